@@ -1,0 +1,60 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Precompiled headers: Qt Core for every target, Widgets for ui targets.
+function(varnoke_pch target kind)
+  if(kind STREQUAL "ui")
+    target_precompile_headers(${target} PRIVATE
+      <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
+      <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+      <vector> <memory> <functional> <optional>)
+  else()
+    target_precompile_headers(${target} PRIVATE
+      <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
+      <QtCore/QDateTime> <vector> <memory> <functional> <optional>)
+  endif()
+endfunction()
+
+function(varnoke_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# varnoke_core_library(name SOURCES ... LIBS ...): a rules library (no Widgets).
+function(varnoke_core_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_include_directories(${name} PUBLIC ${VARNOKE_SOURCE_DIR})
+  varnoke_pch(${name} core)
+  varnoke_warnings(${name})
+endfunction()
+
+function(varnoke_ui_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} Qt6::Widgets Qt6::PrintSupport)
+  target_include_directories(${name} PUBLIC ${VARNOKE_SOURCE_DIR})
+  varnoke_pch(${name} ui)
+  varnoke_warnings(${name})
+endfunction()
+
+# varnoke_test(name core|ui SOURCES ... LIBS ...): one GoogleTest program,
+# each test run by CTest in its own process. Core tests run under
+# QCoreApplication, ui tests under QApplication (offscreen).
+function(varnoke_test name kind)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(kind STREQUAL "ui")
+    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_ui)
+    varnoke_pch(${name} ui)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing)
+    varnoke_pch(${name} core)
+  endif()
+  varnoke_warnings(${name})
+  add_dependencies(${name} varnoke_template_db)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNOKE_TEMPLATE_DB=${VARNOKE_BINARY_DIR}/testdata/template.fdb;VARNOKE_BINARY_DIR=${VARNOKE_BINARY_DIR}"
+    TIMEOUT 120)
+endfunction()

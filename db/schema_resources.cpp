@@ -1,0 +1,2 @@
+// Anchors the schema resources in this library.
+int varnokeSchemaResourcesAnchor = 0;

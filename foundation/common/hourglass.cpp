@@ -1,0 +1,27 @@
+#include "foundation/common/hourglass.h"
+#include <QtCore/QCoreApplication>
+
+namespace {
+std::function<void(bool)>& handler() {
+  static std::function<void(bool)> h;
+  return h;
+}
+bool& busy() {
+  static bool b = false;
+  return b;
+}
+
+void show(bool on) {
+  if (busy() != on) {
+    busy() = on;
+    if (handler()) handler()(on);
+  }
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+}  // namespace
+
+void Sablier::setHandler(std::function<void(bool busy)> h) { handler() = std::move(h); }
+bool Sablier::actif() { return busy(); }
+
+void SablierOn() { show(true); }
+void SablierOff() { show(false); }

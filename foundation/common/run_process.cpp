@@ -1,0 +1,64 @@
+#include "foundation/common/run_process.h"
+#include "foundation/common/files_folders.h"
+#include "platform/base/errors.h"
+#include "platform/base/win1252.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+
+namespace {
+[[noreturn]] void cannotStart(const QString& commandLine) {
+  throw Error(QStringLiteral("Impossible de lancer le process ") + commandLine);
+}
+}  // namespace
+
+int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool shown, const QString& workingFolder) {
+  Q_UNUSED(shown);
+  QStringList args = QProcess::splitCommand(commandLine);
+  if (args.isEmpty()) cannotStart(commandLine);
+  const QString program = args.takeFirst();
+
+  if (!wait && !output) {
+    if (!QProcess::startDetached(program, args, workingFolder)) cannotStart(commandLine);
+    return 0;
+  }
+
+  // Each capture reads its own pipes: a shared output file let two captures
+  // running at once read each other's lines.
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(args);
+  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+  if (output) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+  } else {
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+  }
+  process.start();
+  if (!process.waitForStarted(-1)) cannotStart(commandLine);
+  process.closeWriteChannel();  // the program gets no input
+
+  QByteArray captured;
+  while (process.state() != QProcess::NotRunning) {
+    process.waitForFinished(200);
+    if (output) captured += process.readAll();
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  }
+  if (output) captured += process.readAll();
+
+  // A program that crashed reports -1 (written unsigned after "Exit Code =").
+  const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  if (output) output->append(LignesSortie(captured, static_cast<quint32>(code)));
+  return code;
+}
+
+QStringList LignesSortie(const QByteArray& captured, quint32 exitCode) {
+  QStringList lines;
+  for (const QByteArray& line : DecoupeLignes(captured)) lines.append(Win1252::decodeUtf8OrWin1252(line));
+  lines.append(QStringLiteral("Exit Code =") + QString::number(exitCode));
+  return lines;
+}
+
+int ExecuteEtAttend(const QString& commandLine, QStringList& output) {
+  return RunProcess(commandLine, &output, true, true, QString());
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Values written into SQL text. Texts always go through QuotedStr; numbers
+// are written as numbers and nothing else gets through unquoted.
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <cstdint>
+
+// "null" for a Null value; else the value in quotes, its quotes doubled.
+// Dates are written 'yyyy-mm-dd[ hh:mm:ss.zzz]' and numbers with '.', as
+// the server reads them whatever the workstation's locale.
+QString VarToQuotedSqlValue(const QVariant& value);
+// "null" for a Null value; else the number as is. Raises Error for anything
+// that is not a number (a text only when it is a plain decimal number).
+QString VarToSqlValue(const QVariant& value);
+// An identifier into SQL: "null" for 0.
+QString IntToSQL(std::int64_t id);

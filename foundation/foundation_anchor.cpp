@@ -1,0 +1,1 @@
+// Anchor of the foundation libraries; their files come from the subfolders.

@@ -1,0 +1,3 @@
+#include "platform/base/errors.h"
+
+Error::Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}

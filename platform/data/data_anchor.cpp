@@ -1,0 +1,1 @@
+// Anchor of platform_data until its files come.

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/base/errors.h"
+
+// An error raised by Firebird, with the server's full text.
+class DbError : public Error {
+public:
+  enum class Kind {
+    Other,
+    UniqueViolation,     // unique or primary key
+    ForeignKey,          // foreign key violation
+    LockConflict,        // update conflict, deadlock or lock time-out
+    ConnectionLost,      // network or shutdown
+    PermissionDenied,    // no permission for an operation
+    LoginFailed,         // user name or password not recognised
+    DatabaseNotFound,    // no such file or host
+    SyntaxError,         // statement does not parse or names an unknown object
+  };
+
+  DbError(QString message, int sqlCode, QString sqlState, long gdsCode, Kind kind);
+
+  int sqlCode() const { return sqlCode_; }
+  const QString& sqlState() const { return sqlState_; }
+  long gdsCode() const { return gdsCode_; }
+  Kind kind() const { return kind_; }
+  bool is(Kind k) const { return kind_ == k; }
+
+private:
+  int sqlCode_;
+  QString sqlState_;
+  long gdsCode_;
+  Kind kind_;
+};

@@ -1,0 +1,149 @@
+#include "platform/db/schema_runner.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/db_fixture.h"
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+struct SplitCase {
+  const char* name;
+  QString script;
+  QStringList statements;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitSqlScriptTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitSqlScriptTest, FindsEachStatement) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(splitSqlScript(c.script), c.statements);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SplitSqlScriptTest,
+    ::testing::Values(
+        SplitCase{"Plain",
+                  QStringLiteral("create table A (X integer);\n\n  insert into A values (1);  \n"),
+                  {QStringLiteral("create table A (X integer)"), QStringLiteral("insert into A values (1)")}},
+        SplitCase{"CommentsHoldingTerminators",
+                  QStringLiteral("-- first; a comment\ncreate table A (X integer); /* between; */\n"
+                                 "select 1 /* ; */ from A -- tail;\n;"),
+                  {QStringLiteral("create table A (X integer)"),
+                   QStringLiteral("select 1 /* ; */ from A -- tail;")}},
+        SplitCase{"StringsHoldingTerminators",
+                  QStringLiteral("insert into A values ('a;b', 'it''s; fine', \"odd;name\");select 2 from A;"),
+                  {QStringLiteral("insert into A values ('a;b', 'it''s; fine', \"odd;name\")"),
+                   QStringLiteral("select 2 from A")}},
+        SplitCase{"SetTerm",
+                  QStringLiteral("set term ^ ;\n"
+                                 "create procedure P returns (N integer) as\n"
+                                 "begin\n  N = 1; /* ^ */ if (N = ';') then N = 2;\n  suspend;\nend^\n"
+                                 "SET TERM ; ^\n"
+                                 "select N from P;\n"),
+                  {QStringLiteral("create procedure P returns (N integer) as\n"
+                                  "begin\n  N = 1; /* ^ */ if (N = ';') then N = 2;\n  suspend;\nend"),
+                   QStringLiteral("select N from P")}},
+        SplitCase{"LongerTerminator",
+                  QStringLiteral("SET TERM !! ;\nexecute block as begin exit; end!!\nSET TERM ; !!\nselect 1 from A;"),
+                  {QStringLiteral("execute block as begin exit; end"), QStringLiteral("select 1 from A")}},
+        SplitCase{"EmptyStatementsDropped", QStringLiteral(";;  ;\n-- only a comment;\n"), {}},
+        SplitCase{"LastStatementWithoutTerminator", QStringLiteral("select 1 from A;\nselect 2 from A\n"),
+                  {QStringLiteral("select 1 from A"), QStringLiteral("select 2 from A")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SchemaTest, CreatesTheDatabaseFromTheScriptsOnlyOnce) {
+  const QStringList scripts = Schema::builtinScripts();
+  ASSERT_FALSE(scripts.isEmpty());
+  EXPECT_EQ(scripts.first(), QStringLiteral(":/schema/01_foundation.sql"));
+  QStringList sorted = scripts;
+  sorted.sort();
+  EXPECT_EQ(scripts, sorted);
+
+  QTemporaryDir tmp;
+  const QString path = tmp.path() + QStringLiteral("/nouvelle.fdb");
+  {
+    auto att = Schema::createDatabase(TestDb::optionsFor(path));
+    EXPECT_EQ(att->databaseCharset(), QStringLiteral("UTF8"));
+    Transaction tr(*att);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select ID from PARAMETRES_GENERAUX")), 1);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select count(*) from INFOSBASE")).toLongLong(), 1);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select mon$sql_dialect from mon$database")), 3);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select mon$page_size from mon$database")), 8192);
+    tr.commit();
+    att->detach();
+  }
+  try {
+    Schema::createDatabase(TestDb::optionsFor(path));
+    FAIL() << "a second database was created over the first";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(path)) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("existe déjà"))) << e.what();
+  }
+  // The first one is untouched.
+  auto att = Attachment::attach(TestDb::optionsFor(path));
+  Transaction tr(*att);
+  EXPECT_EQ(selectValue(tr, QStringLiteral("select ID from PARAM_APPLI")), 1);
+}
+
+class SchemaScriptTest : public DbTest {};
+
+TEST_F(SchemaScriptTest, AppliesProceduresAndGrantsEverythingToPublic) {
+  const QString script = QStringLiteral(
+      "create table SCR_T (ID integer not null primary key, LIB varchar(20));\n"
+      "create generator SCR_G;\n"
+      "SET TERM ^ ;\n"
+      "create procedure SCR_P (N integer) returns (TOTAL integer) as\n"
+      "declare variable I integer;\n"
+      "begin\n"
+      "  TOTAL = 0; I = 1;\n"
+      "  while (I <= :N) do begin TOTAL = TOTAL + :I; I = I + 1; end\n"
+      "  insert into SCR_T (ID, LIB) values (gen_id(SCR_G, 1), 'fait; ok');\n"
+      "  suspend;\n"
+      "end^\n"
+      "SET TERM ; ^\n"
+      "commit work;\n");
+  Schema::applyScript(*db, script, QStringLiteral("test.sql"));
+  Schema::grantAll(*db);
+
+  Transaction tr(*db);
+  EXPECT_EQ(selectValue(tr, QStringLiteral("select TOTAL from SCR_P(4)")), 10);
+  EXPECT_EQ(selectValue(tr, QStringLiteral("select LIB from SCR_T")), QStringLiteral("fait; ok"));
+  auto privileges = [&](const QString& object) {
+    QString out;
+    Statement s(tr, QStringLiteral("select trim(rdb$privilege) from rdb$user_privileges "
+                                   "where rdb$user = 'PUBLIC' and rdb$relation_name = ? order by 1"));
+    s.setParam(0, object);
+    s.open();
+    while (s.next()) out += s.value(0).toString();
+    return out;
+  };
+  EXPECT_EQ(privileges(QStringLiteral("SCR_T")), QStringLiteral("DIRSU"));
+  EXPECT_EQ(privileges(QStringLiteral("SCR_G")), QStringLiteral("G"));
+  EXPECT_EQ(privileges(QStringLiteral("SCR_P")), QStringLiteral("X"));
+  EXPECT_EQ(privileges(QStringLiteral("RDB$RELATIONS")).contains(QLatin1Char('I')), false);
+}
+
+TEST_F(SchemaScriptTest, FailingStatementNamesTheScriptAndKeepsWhatCameBefore) {
+  const QString script = QStringLiteral(
+      "create table SCR_OK (ID integer);\n"
+      "\n"
+      "create table SCR_BAD (ID integer,,\n"
+      "  LIB varchar(10));\n"
+      "create table SCR_AFTER (ID integer);\n");
+  try {
+    Schema::applyScript(*db, script, QStringLiteral("99_essai.sql"));
+    FAIL() << "the faulty script went through";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.is(DbError::Kind::SyntaxError)) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("99_essai.sql"))) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("ligne 3"))) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("create table SCR_BAD (ID integer,,"))) << e.what();
+    EXPECT_FALSE(e.message().contains(QStringLiteral("LIB varchar"))) << e.what();
+  }
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SCR_OK'")).toLongLong(), 1);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SCR_AFTER'")).toLongLong(), 0);
+}

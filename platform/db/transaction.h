@@ -1,0 +1,39 @@
+#pragma once
+#include <QtCore/QString>
+
+namespace Firebird { class ITransaction; }
+class Attachment;
+
+enum class Isolation {
+  ReadCommitted,         // read committed, record version, wait with a lock time-out
+  ReadCommittedNoWait,   // read committed, record version, no wait
+  Snapshot,              // concurrency, wait with a lock time-out
+  ReadOnly,              // read committed read-only
+};
+
+// A transaction on one attachment; an active transaction is rolled back
+// when destroyed.
+class Transaction {
+public:
+  explicit Transaction(Attachment& att, Isolation isolation = Isolation::ReadCommitted, int lockTimeoutSeconds = 10);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Starts it again after a commit or rollback.
+  void start();
+  void commit();
+  void commitRetaining();
+  void rollback();
+  void rollbackRetaining();
+  bool isActive() const { return tr_ != nullptr; }
+
+  Attachment& attachment() const { return att_; }
+  Firebird::ITransaction* handle() const { return tr_; }
+
+private:
+  Attachment& att_;
+  Isolation isolation_;
+  int lockTimeout_;
+  Firebird::ITransaction* tr_ = nullptr;
+};

@@ -1,0 +1,55 @@
+#include "platform/testing/db_fixture.h"
+#include "platform/db/statement.h"
+#include <QtCore/QFile>
+
+namespace TestDb {
+QString templatePath() {
+  const QByteArray env = qgetenv("VARNOKE_TEMPLATE_DB");
+  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+  return QStringLiteral(VARNOKE_TEMPLATE_DB_DEFAULT);
+}
+
+QString copyTemplate(const QString& folder, const QString& fileName) {
+  const QString target = folder + QLatin1Char('/') + fileName;
+  QFile::remove(target);
+  if (!QFile::copy(templatePath(), target))
+    throw std::runtime_error(("cannot copy template database " + templatePath() + " to " + target).toStdString());
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  return target;
+}
+
+ConnectionOptions optionsFor(const QString& path) {
+  ConnectionOptions o;
+  o.database = path;
+  o.user = QStringLiteral("SYSDBA");
+  return o;
+}
+}  // namespace TestDb
+
+void DbTest::SetUp() {
+  ASSERT_TRUE(tmp.isValid());
+  dbPath = TestDb::copyTemplate(tmp.path());
+  db = Attachment::attach(TestDb::optionsFor(dbPath));
+}
+
+void DbTest::TearDown() {
+  if (db) db->detach();
+  db.reset();
+}
+
+std::unique_ptr<Attachment> DbTest::attachAgain() const {
+  return Attachment::attach(TestDb::optionsFor(dbPath));
+}
+
+void DbTest::exec(const QString& sql, const QVariantList& params) {
+  Transaction tr(*db);
+  executeSql(tr, sql, params);
+  tr.commit();
+}
+
+QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
+  Transaction tr(*db, Isolation::ReadCommitted);
+  QVariant v = selectValue(tr, sql, params);
+  tr.commit();
+  return v;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Each database test gets its own copy of the template database (made once by
+// the build from the schema scripts) in a temporary folder.
+#include "platform/db/attachment.h"
+#include "platform/db/transaction.h"
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace TestDb {
+// Path of the template database made by the build.
+QString templatePath();
+// Copies the template to `folder` under `fileName`; returns the new path.
+QString copyTemplate(const QString& folder, const QString& fileName = QStringLiteral("data.fdb"));
+ConnectionOptions optionsFor(const QString& path);
+}
+
+class DbTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A second attachment on the same database (another "workstation").
+  std::unique_ptr<Attachment> attachAgain() const;
+  // Runs one statement in its own committed transaction.
+  void exec(const QString& sql, const QVariantList& params = {});
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+  QTemporaryDir tmp;
+  QString dbPath;
+  std::unique_ptr<Attachment> db;
+};

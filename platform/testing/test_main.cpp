@@ -1,0 +1,39 @@
+// Test main for core tests (QCoreApplication) and, with VARNOKE_TEST_UI,
+// widget tests (QApplication on the offscreen platform).
+#include "platform/db/firebird.h"
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#ifdef VARNOKE_TEST_UI
+#include <QtWidgets/QApplication>
+using TestApplication = QApplication;
+#else
+#include <QtCore/QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+#ifdef VARNOKE_TEST_UI
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+  // Settings and per-user files of the tests never touch the real user's.
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+  QStandardPaths::setTestModeEnabled(true);
+  TestApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("VarnokeTests"));
+  QCoreApplication::setApplicationName(QStringLiteral("VarnokeCSv2Tests"));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + "/settings");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + "/settings");
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
+
+  ::testing::InitGoogleTest(&argc, argv);
+  int rc = RUN_ALL_TESTS();
+  FirebirdEnv::shutdown();
+  return rc;
+}

@@ -1,0 +1,1 @@
+// Anchor of platform_ui until its files come.

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds the tree in build/ (Release with debug info).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VARNOKE_BUILD_DIR:-$here/build}"
+gen=()
+if command -v ninja >/dev/null 2>&1; then gen=(-G Ninja); fi
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build" "${gen[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+fi
+cmake --build "$build" --parallel "$(nproc)"

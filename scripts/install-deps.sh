@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the client, its tests and its tools need.
+# Idempotent: does nothing (not even apt-get update) when all are present.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config
+  # tests
+  libgtest-dev libgmock-dev
+  # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Firebird 3: client library and headers, the embedded engine, tools and
+  # the server (our tests start private instances of it on loopback)
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installation des paquets manquants : ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
