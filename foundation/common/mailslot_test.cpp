@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalSocket>
+#include "platform/testing/wait.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,15 +34,6 @@ QString boite(const char* prefixe) {
   return QLatin1String(prefixe) + QString::number(::getpid(), 36);
 }
 
-bool attendre(const std::function<bool()>& condition, int ms = 5000) {
-  const QDeadlineTimer delai(ms);
-  while (!condition()) {
-    if (delai.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 // What another program does: connect, write one message, disconnect.
 bool poster(const QString& mailBox, const QByteArray& message) {
@@ -125,7 +117,7 @@ TEST(MailSlot, StartsInactiveAndDeliversPostedMessagesOnceActive) {
   ASSERT_TRUE(poster(nom, "Message\r\nmarie\r\nposte1\r\nMB_OK-bonjour"));
   ASSERT_TRUE(poster(nom, "Autre chose"));
   ASSERT_TRUE(poster(nom, "Message\r\npaul\r\nposte2\r\nBADGE-1\r\nsuite"));
-  ASSERT_TRUE(attendre([&] { return recus.size() >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return recus.size() >= 2; }));
   QCoreApplication::processEvents();
 
   std::sort(recus.begin(), recus.end(), [](const Recu& a, const Recu& b) { return a.userName < b.userName; });
@@ -168,7 +160,7 @@ TEST(MailSlot, ActiveComponentMovesToItsNewBox) {
   EXPECT_TRUE(slot.Active());
   EXPECT_FALSE(poster(ancien, "Message\r\nu\r\nc\r\nancien"));
   ASSERT_TRUE(poster(nouveau, "Message\r\nu\r\nc\r\nnouveau"));
-  ASSERT_TRUE(attendre([&] { return !recus.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !recus.isEmpty(); }));
   EXPECT_EQ(recus.first().text, QStringLiteral("nouveau\r\n"));
   EXPECT_TRUE(ui.shown.isEmpty());
 }
@@ -192,7 +184,7 @@ TEST(MailSlot, BoxHeldElsewhereLeavesComponentInactiveSilently) {
   // The holder keeps its box; the probe of the second reached it as an
   // empty message and raised nothing.
   ASSERT_TRUE(poster(nom, "Message\r\nu\r\nc\r\ntoujours"));
-  ASSERT_TRUE(attendre([&] { return !recus.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !recus.isEmpty(); }));
   QCoreApplication::processEvents();
   ASSERT_EQ(recus.size(), 1);
   EXPECT_EQ(recus.first().text, QStringLiteral("toujours\r\n"));
@@ -219,7 +211,7 @@ TEST(MailSlot, SocketLeftByADeadProgramIsReplaced) {
   slot.SetActive(true);
   ASSERT_TRUE(slot.Active());
   ASSERT_TRUE(poster(nom, "Message\r\nu\r\nc\r\nrepris"));
-  ASSERT_TRUE(attendre([&] { return !recus.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !recus.isEmpty(); }));
   EXPECT_EQ(recus.first().text, QStringLiteral("repris\r\n"));
 }
 
@@ -241,10 +233,10 @@ TEST(MailSlot, HandlerMaySwitchTheBoxOffAndOnAgain) {
   slot.SetActive(true);
 
   ASSERT_TRUE(poster(nom, "Message\r\nu\r\nc\r\nun"));
-  ASSERT_TRUE(attendre([&] { return textes.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return textes.size() == 1; }));
   EXPECT_FALSE(actifPendant);
   EXPECT_TRUE(slot.Active());
   ASSERT_TRUE(poster(nom, "Message\r\nu\r\nc\r\ndeux"));
-  ASSERT_TRUE(attendre([&] { return textes.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return textes.size() == 2; }));
   EXPECT_EQ(textes, (QStringList{QStringLiteral("un\r\n"), QStringLiteral("deux\r\n")}));
 }

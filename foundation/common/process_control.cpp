@@ -44,41 +44,25 @@ void TProcessControl::Terminate() { arreter_ = true; }
 
 void TProcessControl::executer() {
   QByteArray capture;
-  QStringList arguments = QProcess::splitCommand(ligneCommande_);
-  if (arguments.isEmpty()) {
+  QProcess process;
+  if (!StartProcess(process, ligneCommande_, dossierTravail_, sortie_ != nullptr)) {
     statut_ = StatutNonLance;
   } else {
-    QProcess process;
-    process.setProgram(arguments.takeFirst());
-    process.setArguments(arguments);
-    if (!dossierTravail_.isEmpty()) process.setWorkingDirectory(dossierTravail_);
-    if (sortie_) {
-      process.setProcessChannelMode(QProcess::MergedChannels);
-    } else {
-      process.setStandardOutputFile(QProcess::nullDevice());
-      process.setStandardErrorFile(QProcess::nullDevice());
-    }
-    process.start();
-    if (!process.waitForStarted(-1)) {
-      statut_ = StatutNonLance;
-    } else {
-      process.closeWriteChannel();  // the program gets no input
-      for (;;) {
-        const bool fini = process.waitForFinished(200) || process.state() == QProcess::NotRunning;
+    for (;;) {
+      const bool fini = process.waitForFinished(200) || process.state() == QProcess::NotRunning;
+      if (sortie_) capture += process.readAll();
+      if (fini) {
+        statut_ = StatutTermine;
+        // A program that crashed reports -1, as RunProcess does.
+        exitCode_ = process.exitStatus() == QProcess::NormalExit ? quint32(process.exitCode()) : quint32(-1);
+        break;
+      }
+      if (arreter_) {
+        // Killed: the status stays "stopped" and the exit code 0.
+        process.kill();
+        process.waitForFinished(-1);
         if (sortie_) capture += process.readAll();
-        if (fini) {
-          statut_ = StatutTermine;
-          // A program that crashed reports -1, as RunProcess does.
-          exitCode_ = process.exitStatus() == QProcess::NormalExit ? quint32(process.exitCode()) : quint32(-1);
-          break;
-        }
-        if (arreter_) {
-          // Killed: the status stays "stopped" and the exit code 0.
-          process.kill();
-          process.waitForFinished(-1);
-          if (sortie_) capture += process.readAll();
-          break;
-        }
+        break;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include "platform/testing/wait.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,15 +17,6 @@
 
 namespace {
 
-bool attendre(const std::function<bool()>& condition, int ms = 10000) {
-  const QDeadlineTimer delai(ms);
-  while (!condition()) {
-    if (delai.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 // What a creator sees of one run.
 struct Fin {
@@ -71,7 +63,7 @@ TEST_P(ProcessControlRun, ReportsOutcomeOnTheCreatorsThread) {
     Fin fin;
     QPointer<TProcessControl> control =
         lancer(QString::fromUtf8(cas.commande), avecSortie ? &sortie : nullptr, fin);
-    ASSERT_TRUE(attendre([&] { return fin.recue; }));
+    ASSERT_TRUE(WaitUntil([&] { return fin.recue; }, 10000));
     EXPECT_TRUE(fin.surLeThreadDuCreateur);
     EXPECT_EQ(fin.statut, cas.statut);
     EXPECT_EQ(fin.exitCode, cas.exitCode);
@@ -82,7 +74,7 @@ TEST_P(ProcessControlRun, ReportsOutcomeOnTheCreatorsThread) {
     } else {
       EXPECT_EQ(sortie, QStringList{QStringLiteral("déjà là")});
     }
-    EXPECT_TRUE(attendre([&] { return control.isNull(); })) << "frees itself after the notice";
+    EXPECT_TRUE(WaitUntil([&] { return control.isNull(); }, 10000)) << "frees itself after the notice";
   }
 }
 
@@ -104,7 +96,7 @@ TEST(ProcessControl, RunsInItsWorkingFolder) {
   QStringList sortie;
   Fin fin;
   lancer(QStringLiteral("pwd"), &sortie, fin, dossier.path());
-  ASSERT_TRUE(attendre([&] { return fin.recue; }));
+  ASSERT_TRUE(WaitUntil([&] { return fin.recue; }, 10000));
   ASSERT_EQ(sortie.size(), 2);
   EXPECT_EQ(QDir(sortie[0]).canonicalPath(), QDir(dossier.path()).canonicalPath());
 }
@@ -118,17 +110,17 @@ TEST(ProcessControl, TerminateKillsARunningProgram) {
   QPointer<TProcessControl> control = lancer(
       QStringLiteral(R"(sh -c "echo parti; echo $$ > '%1'; exec sleep 60")").arg(fichierPid), &sortie, fin);
   qint64 pid = 0;
-  ASSERT_TRUE(attendre([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     QFile f(fichierPid);
     if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
     return pid > 0;
-  }));
+  }, 10000));
   ASSERT_EQ(::kill(pid_t(pid), 0), 0);
 
   QElapsedTimer chrono;
   chrono.start();
   control->Terminate();
-  ASSERT_TRUE(attendre([&] { return fin.recue; }));
+  ASSERT_TRUE(WaitUntil([&] { return fin.recue; }, 10000));
   EXPECT_LT(chrono.elapsed(), 3000);
   EXPECT_EQ(fin.statut, TProcessControl::StatutArrete);
   EXPECT_EQ(fin.exitCode, 0u);
@@ -145,7 +137,7 @@ TEST(ProcessControl, TwoCapturesAtOnceKeepTheirOwnOutput) {
   Fin finA, finB;
   lancer(script.arg(QStringLiteral("A")).arg(5), &sortieA, finA);
   lancer(script.arg(QStringLiteral("B")).arg(6), &sortieB, finB);
-  ASSERT_TRUE(attendre([&] { return finA.recue && finB.recue; }));
+  ASSERT_TRUE(WaitUntil([&] { return finA.recue && finB.recue; }, 10000));
   EXPECT_EQ(sortieA, (QStringList{"A1", "A2", "A3", "A4", "A5", "Exit Code =5"}));
   EXPECT_EQ(sortieB, (QStringList{"B1", "B2", "B3", "B4", "B5", "Exit Code =6"}));
 }
@@ -156,11 +148,11 @@ TEST(ProcessControl, DestroyedEarlyStopsItsProgram) {
   auto* control = new TProcessControl(
       QStringLiteral(R"(sh -c "echo $$ > '%1'; exec sleep 60")").arg(fichierPid), QString(), false, nullptr);
   qint64 pid = 0;
-  ASSERT_TRUE(attendre([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     QFile f(fichierPid);
     if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
     return pid > 0;
-  }));
+  }, 10000));
   bool notifiee = false;
   control->OnFinProcessus = [&](QObject*, quint8, quint32) { notifiee = true; };
   delete control;

@@ -25,18 +25,7 @@ int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool 
   // Each capture reads its own pipes: a shared output file let two captures
   // running at once read each other's lines.
   QProcess process;
-  process.setProgram(program);
-  process.setArguments(args);
-  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
-  if (output) {
-    process.setProcessChannelMode(QProcess::MergedChannels);
-  } else {
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-  }
-  process.start();
-  if (!process.waitForStarted(-1)) cannotStart(commandLine);
-  process.closeWriteChannel();  // the program gets no input
+  if (!StartProcess(process, commandLine, workingFolder, output != nullptr)) cannotStart(commandLine);
 
   QByteArray captured;
   while (process.state() != QProcess::NotRunning) {
@@ -50,6 +39,24 @@ int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool 
   const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   if (output) output->append(LignesSortie(captured, static_cast<quint32>(code)));
   return code;
+}
+
+bool StartProcess(QProcess& process, const QString& commandLine, const QString& workingFolder, bool capture) {
+  QStringList args = QProcess::splitCommand(commandLine);
+  if (args.isEmpty()) return false;
+  process.setProgram(args.takeFirst());
+  process.setArguments(args);
+  if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+  if (capture) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+  } else {
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+  }
+  process.start();
+  if (!process.waitForStarted(-1)) return false;
+  process.closeWriteChannel();  // the program gets no input
+  return true;
 }
 
 QStringList LignesSortie(const QByteArray& captured, quint32 exitCode) {

@@ -3,6 +3,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QProcess;
+
 // Starts the command line ("program" arg "arg with blanks") in workingFolder
 // (the current folder when empty). When waiting, returns the exit code and
 // keeps the interface alive meanwhile (pending events run, so the caller's
@@ -13,6 +15,10 @@
 // `shown` has no effect here: a program shows its own windows.
 int RunProcess(const QString& commandLine, QStringList* output = nullptr, bool wait = true, bool shown = true,
                const QString& workingFolder = QString());
+// Starts the command line (split without a shell) in workingFolder, its
+// output and errors merged into the process's pipe when capturing, thrown away
+// otherwise; the program gets no input. False when it cannot start.
+bool StartProcess(QProcess& process, const QString& commandLine, const QString& workingFolder, bool capture);
 // A capture as the callers read it: the output line by line (UTF-8 when
 // valid, else Windows-1252), then "Exit Code =<code>".
 QStringList LignesSortie(const QByteArray& captured, quint32 exitCode);
