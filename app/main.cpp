@@ -1,6 +1,7 @@
 // VarnokeCSv2: the management client. Until the start-up sequence is built,
 // the program opens its embedded database (creating it from the schema on
 // the first start) and shows its main window.
+#include "foundation/ui/varnoke_application.h"
 #include "platform/base/errors.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
@@ -9,7 +10,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
 
@@ -35,7 +35,7 @@ QString databasePath() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TVarnokeApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VarnokeCSv2"));
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
 

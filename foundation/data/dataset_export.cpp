@@ -1,0 +1,91 @@
+#include "foundation/data/dataset_export.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/common/text_split.h"
+#include "platform/base/errors.h"
+#include "platform/base/win1252.h"
+#include "platform/data/client_dataset.h"
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+std::optional<QStringList> ExportDataSetToStrings(DataSet& ds, QChar separator, int firstField, int lastField,
+                                                  bool withHeader) {
+  try {
+    if (!ds.Active()) ds.Open();
+    const int last = ds.FieldCount() - 1;
+    if (firstField > last) firstField = 0;
+    if (lastField == 0 || lastField > last) lastField = last;
+    QStringList lines;
+    if (withHeader) {
+      QStringList names;
+      for (int i = firstField; i <= lastField; ++i) names << ds.Fields(i).FieldName();
+      lines << names.join(separator);
+    }
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      QStringList values;
+      for (int i = firstField; i <= lastField; ++i) values << ds.Fields(i).AsString();
+      lines << values.join(separator);
+    }
+    return lines;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<QStringList> ExportAllFieldsToStrings(DataSet& ds, QChar separator, bool withHeader) {
+  return ExportDataSetToStrings(ds, separator, 0, 0, withHeader);
+}
+
+void SaveDataSetToDelimitedFile(DataSet& ds, const QString& fileName, QChar separator) {
+  const std::optional<QStringList> lines = ExportAllFieldsToStrings(ds, separator, true);
+  if (!lines) throw Error(QStringLiteral("Impossible d'exporter les données vers %1").arg(fileName));
+  QSaveFile file(fileName);
+  QByteArray bytes;
+  for (const QString& line : *lines) bytes += Win1252::encode(line) + "\r\n";
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw Error(QStringLiteral("Impossible d'écrire le fichier %1").arg(fileName));
+}
+
+std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Impossible de lire le fichier %1").arg(fileName));
+  QStringList lines = Win1252::decodeUtf8OrWin1252(file.readAll()).split(QLatin1Char('\n'));
+  for (QString& l : lines)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+
+  auto ds = std::make_unique<ClientDataSet>();
+  if (lines.isEmpty()) return ds;
+  const QString first = AsciiImprimable(QString(lines.first()).remove(QLatin1Char('"')));
+  QString separator = QStringLiteral("  ");  // two characters never match: one column
+  for (QChar c : first) {
+    if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+      separator = c;
+      break;
+    }
+  }
+  const QStringList header = ExplodeString(separator, first, false);
+  for (int i = 0; i < header.size(); ++i) {
+    // A blank heading still needs a name.
+    const QString name = noHeader || header[i].trimmed().isEmpty() ? QStringLiteral("num%1").arg(i) : header[i];
+    ds->FieldDefs().Add(name, FieldType::String, fieldSize);
+  }
+  if (header.isEmpty()) ds->FieldDefs().Add(QStringLiteral("num0"), FieldType::String, fieldSize);
+  ds->CreateDataSet();
+  auto insert = [&](const QStringList& pieces) {
+    try {
+      ds->Append();
+      for (int i = 0; i < pieces.size() && i < ds->FieldCount(); ++i) ds->Fields(i).SetAsString(pieces[i].left(fieldSize));
+      ds->Post();
+    } catch (const std::exception&) {
+      ds->Cancel();
+    }
+  };
+  if (noHeader) insert(header);
+  for (int n = 1; n < lines.size(); ++n) {
+    const QString line = SansCaracteresControle(lines[n]).remove(QLatin1Char('"'));
+    insert(ExplodeString(separator, line, false));
+  }
+  ds->MergeChangeLog();
+  ds->First();
+  return ds;
+}

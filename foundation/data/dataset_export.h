@@ -1,0 +1,33 @@
+#pragma once
+// Datasets as delimited text: the exports of a dataset's rows, and the load
+// of a delimited file into a new in-memory dataset.
+#include <QtCore/QChar>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <memory>
+#include <optional>
+
+class ClientDataSet;
+class DataSet;
+
+// Opens the dataset when closed; with `withHeader` one line of the field
+// names from firstField to lastField, then one line per record of the
+// fields' texts joined by the separator, without quoting. A firstField past
+// the last field becomes 0; a lastField of 0 or past the last field becomes
+// the last one. Nothing (nullopt) when anything fails.
+std::optional<QStringList> ExportDataSetToStrings(DataSet& dataSet, QChar separator, int firstField, int lastField,
+                                                  bool withHeader);
+std::optional<QStringList> ExportAllFieldsToStrings(DataSet& dataSet, QChar separator, bool withHeader);
+// The header and every record, in Windows-1252 with CR LF, replacing the file;
+// raises when the dataset cannot be read or the file written.
+void SaveDataSetToDelimitedFile(DataSet& dataSet, const QString& fileName, QChar separator);
+
+// A new in-memory dataset (owned by the caller) from a delimited file: the
+// separator is the first ',' or ';' of the first line (none: one column);
+// one text field of `fieldSize` characters per piece of the first line,
+// named after the piece (quotes removed, printable ASCII kept) or "num0",
+// "num1"... with `noHeader`, where the first line is a record too. Each
+// further line loses its control characters and quotes and fills the
+// fields in order; a line that cannot be inserted is skipped. Raises when
+// the file cannot be read.
+std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize);

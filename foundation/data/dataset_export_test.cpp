@@ -1,0 +1,62 @@
+// Datasets as delimited text, both ways.
+#include "foundation/data/dataset_export.h"
+#include "platform/base/win1252.h"
+#include "platform/data/client_dataset.h"
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+}  // namespace
+
+TEST(DatasetExport, ExportsAndSavesWithoutQuoting) {
+  ClientDataSet ds;
+  ds.FieldDefs().Add("ID", FieldType::Integer);
+  ds.FieldDefs().Add("NOM", FieldType::String, 20);
+  ds.FieldDefs().Add("VILLE", FieldType::String, 20);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("ID").SetAsInteger(1);
+  ds.FieldByName("NOM").SetAsString("Hélène; \"H\"");
+  ds.Post();
+  EXPECT_EQ(*ExportAllFieldsToStrings(ds, ';', true), (QStringList{"ID;NOM;VILLE", "1;Hélène; \"H\";"}));
+  EXPECT_EQ(*ExportDataSetToStrings(ds, ',', 5, 1, false), QStringList{"1,Hélène; \"H\""});
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("export.csv");
+  SaveDataSetToDelimitedFile(ds, path, ';');
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), Win1252::encode(u"ID;NOM;VILLE\r\n1;Hélène; \"H\";\r\n"));
+}
+
+TEST(DatasetExport, LoadsADelimitedFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("import.csv");
+  // The accented letter of a heading is dropped; quotes are removed; a line too short leaves fields empty.
+  writeFile(path, Win1252::encode(u"\"Nom\",Prénom,Ville\r\nDurand,\"Paul\",Lyon\r\nMartin,Léa\r\n"));
+  std::unique_ptr<ClientDataSet> ds = LoadDelimitedFileToDataSet(path, false, 10);
+  EXPECT_EQ(ds->FieldNames(), (QStringList{"Nom", "Prnom", "Ville"}));
+  ASSERT_EQ(ds->RecordCount(), 2);
+  EXPECT_EQ(ds->FieldByName("Prnom").AsString(), "Paul");
+  ds->Last();
+  EXPECT_EQ(ds->FieldByName("Prnom").AsString(), "Léa");
+  EXPECT_TRUE(ds->FieldByName("Ville").IsNull());
+
+  writeFile(path, "a;b\nc;d;e\n");
+  ds = LoadDelimitedFileToDataSet(path, true, 5);
+  EXPECT_EQ(ds->FieldNames(), (QStringList{"num0", "num1"}));
+  ASSERT_EQ(ds->RecordCount(), 2);
+  ds->Last();
+  EXPECT_EQ(ds->FieldByName("num1").AsString(), "d");
+
+  writeFile(path, "seule colonne\nvaleur, avec virgule\n");
+  ds = LoadDelimitedFileToDataSet(path, false, 30);
+  EXPECT_EQ(ds->FieldCount(), 1);
+  EXPECT_EQ(ds->RecordCount(), 1);
+}

@@ -1,0 +1,139 @@
+#include "foundation/data/interbase_utils.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/testing/db_fixture.h"
+#include <gtest/gtest.h>
+
+namespace {
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// A table whose trigger refuses every insert, and a check constraint whose
+// system triggers must be left alone.
+class foundation_settings_Triggers : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    exec(U("create table T_BULK (ID integer not null primary key, N integer, constraint CK_N check (N >= 0))"));
+    exec(U("create exception E_REFUS 'refusé'"));
+    exec(U("create trigger T_BULK_BI for T_BULK active before insert as begin exception E_REFUS; end"));
+    exec(U("create trigger \"t_bulk_au\" for T_BULK active after update as begin end"));
+  }
+  bool active(const char* trigger) { return TIBTriggers::IsTriggerActive(U(trigger), *db); }
+  bool insertRefused(int id) {
+    try {
+      exec(U("insert into T_BULK (ID, N) values (?, 0)"), {id});
+      return false;
+    } catch (const DbError& e) {
+      return e.message().contains(U("E_REFUS"));
+    }
+  }
+  int checkTriggersActive() {
+    return scalar(U("select count(*) from rdb$triggers where rdb$relation_name = 'T_BULK' "
+                    "and rdb$system_flag = 3 and rdb$trigger_inactive = 0"))
+        .toInt();
+  }
+};
+}  // namespace
+
+TEST_F(foundation_settings_Triggers, TableSwitchRunsOnFirebird3) {
+  const int checks = checkTriggersActive();
+  ASSERT_GT(checks, 0);
+  exec(GetSetTableTriggersActiveSQL(U("t_bulk"), false));
+  EXPECT_FALSE(active("T_BULK_BI"));
+  EXPECT_FALSE(active("t_bulk_au"));
+  {
+    SqlConnection sql;
+    sql.UseAttachment(db.get());
+    TZylClientDataSet ds;
+    ds.SetConnection(&sql);
+    EXPECT_FALSE(TIBTriggers::IsTriggerActive(U("T_BULK_BI"), ds));
+    ds.Close();
+    sql.Close();
+  }
+  EXPECT_EQ(checkTriggersActive(), checks);
+  EXPECT_FALSE(insertRefused(1));
+  exec(GetSetTableTriggersActiveSQL(U("T_BULK"), true));
+  EXPECT_TRUE(active("T_BULK_BI"));
+  EXPECT_TRUE(active("t_bulk_au"));
+  EXPECT_TRUE(insertRefused(2));
+
+  exec(GetSetTriggerActiveSQL(U("t_bulk_au"), false));
+  EXPECT_FALSE(active("t_bulk_au"));
+  EXPECT_TRUE(active("T_BULK_BI"));
+}
+
+TEST_F(foundation_settings_Triggers, GuardSwitchesBackWhateverHappens) {
+  {
+    TableTriggersOff off(*db, U("T_BULK"));
+    EXPECT_FALSE(active("T_BULK_BI"));
+    EXPECT_FALSE(insertRefused(1));
+  }
+  EXPECT_TRUE(active("T_BULK_BI"));
+  EXPECT_TRUE(insertRefused(2));
+
+  // An error in the middle of the bulk work, with its transaction still open.
+  try {
+    TableTriggersOff off(*db, U("T_BULK"));
+    Transaction work(*db);
+    executeSql(work, U("insert into T_BULK (ID, N) values (3, 0)"));
+    executeSql(work, U("insert into T_BULK (ID, N) values (4, -1)"));  // the check constraint refuses
+    work.commit();
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(U("CK_N"))) << e.message().toStdString();
+  }
+  EXPECT_TRUE(active("T_BULK_BI"));
+  EXPECT_TRUE(insertRefused(5));
+  EXPECT_EQ(scalar(U("select count(*) from T_BULK")).toInt(), 1);
+}
+
+TEST(foundation_settings_InterbaseSQL, Texts) {
+  EXPECT_EQ(TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("individu")),
+            U("select  count(*) as N from rdb$relation_fields r  where upper(rdb$relation_name)='INDIVIDU' and "
+              "upper(rdb$field_name) = 'NOM'"));
+  EXPECT_EQ(TIBUtils::GetFieldExistsSQL(U("nom"), U("individu")), TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("individu")));
+  EXPECT_EQ(TInterbaseSQL::GetConcatFieldsSQL(U("NOM"), U("PRENOM"), U("NOMPRENOM"), 60),
+            U(" cast(substring ( ( coalesce(NOM,'') ||' '|| coalesce(PRENOM,'') ) from 1 for 60 ) as varchar(60)) as NOMPRENOM"));
+  const QString sql = GetSetTableTriggersActiveSQL(U("individu"), false);
+  EXPECT_TRUE(sql.contains(U("rdb$relation_name = 'INDIVIDU'")));
+  EXPECT_TRUE(sql.contains(U("inactive")));
+  EXPECT_TRUE(sql.startsWith(U("execute block")));
+  EXPECT_EQ(GetSetTriggerActiveSQL(U("Mon\"Trig"), true), U("alter trigger \"Mon\"\"Trig\" active"));
+  EXPECT_EQ(GetSetTableTriggersActiveSQL(U("O'Neil"), true).count(U("'O''NEIL'")), 1);
+}
+
+TEST_F(foundation_settings_Triggers, CatalogueQueriesRun) {
+  Transaction tr(*db, Isolation::ReadOnly);
+  for (const QString& sql : {GetInactiveIndicesSQL(), GetInactiveUniqueIndicesSQL(), GetInactiveTriggersSQL(),
+                             TIBUtils::GetProceduresSQL(), TIBUtils::GetViewsSQL(), TIBUtils::GetTablesSQL()}) {
+    Statement st(tr, sql);
+    EXPECT_NO_THROW(st.open()) << sql.toStdString();
+  }
+  Statement tables(tr, TIBUtils::GetTablesSQL());
+  tables.open();
+  QStringList names;
+  while (tables.next()) names << tables.value(0).toString().trimmed();
+  EXPECT_TRUE(names.contains(U("T_BULK")));
+  EXPECT_FALSE(names.contains(U("RDB$DATABASE")));
+  EXPECT_TRUE(TIBUtils::FieldExists(*db, U("n"), U("t_bulk")));
+  EXPECT_FALSE(TIBUtils::FieldExists(*db, U("absent"), U("t_bulk")));
+  Statement concat(tr, U("select") + TInterbaseSQL::GetConcatFieldsSQL(U("'Durand'"), U("cast(null as varchar(5))"), U("X"), 4) +
+                           U(" from rdb$database"));
+  concat.open();
+  ASSERT_TRUE(concat.next());
+  EXPECT_EQ(concat.value(0).toString(), U("Dura"));
+}
+
+TEST(foundation_settings_InterbaseSQL, IsLocal) {
+  EXPECT_TRUE(TFBConnectionString::IsLocal(QString()));
+  EXPECT_TRUE(TFBConnectionString::IsLocal(U("LOCALHOST/3050")));
+  EXPECT_TRUE(TFBConnectionString::IsLocal(U("127.0.0.1")));
+  EXPECT_TRUE(TFBConnectionString::IsLocal(GetNomOrdinateur().toLower()));
+  EXPECT_FALSE(TFBConnectionString::IsLocal(U("serveur-de-l-intendance")));
+  if (!GetAdresseIPLocale().isEmpty()) {
+    EXPECT_TRUE(TFBConnectionString::IsLocal(GetAdresseIPLocale()));
+  }
+}

@@ -1,0 +1,187 @@
+#include "foundation/data/logger.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/data/zyl_tools.h"
+#include "platform/base/errors.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace {
+QPointer<TLogger> g_application;
+QPointer<TLogger> g_diagnostic;
+QPointer<TLogger> g_aux;
+
+QString dateTimeText(DateTime t) { return t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+}  // namespace
+
+TLogger::TLogger(QObject* owner) : TLogger(owner, QCoreApplication::applicationFilePath() + QStringLiteral(".log.txt"), 6) {}
+
+TLogger::TLogger(QObject* owner, const QString& fileName, int level) : QObject(owner), Level(level) {
+  fileName_ = fileName.isEmpty() ? QStringLiteral("log.txt") : fileName;
+  html_ = fileName_.contains(QLatin1String("htm"));
+  const QString folder = QFileInfo(fileName_).absolutePath();
+  if (!QFileInfo::exists(folder)) QDir().mkpath(folder);  // a failure shows at the first flush
+}
+
+TLogger::~TLogger() {
+  stopping_ = true;
+  try {
+    Write(QStringLiteral(" - Arrêt du log - ") + dateTimeText(Now()), 1);
+    Flush();
+  } catch (...) {
+  }
+}
+
+QString TLogger::header() {
+  const DateTime now = Now();
+  lastElapsed_ = now.msOfDay() - previous_.msOfDay();
+  previous_ = now;
+  return now.toString(QStringLiteral("hh.mm.ss.zzz")) + QStringLiteral(". Delta ms : ") + QString::number(lastElapsed_);
+}
+
+void TLogger::echo(const QStringList& lines) {
+  if (!echo_.memo || !echo_.append) return;
+  try {
+    for (const QString& l : lines) echo_.append(l);
+  } catch (...) {
+    // A memo that fails is not the log's concern.
+  }
+}
+
+void TLogger::Write(const QString& text, int level) {
+  if (level > Level) return;
+  const QString head = ElapsedMode ? header() : QString();
+  QString line = text;
+  if (DateMode) line = dateTimeText(Now()) + QStringLiteral(" - ") + line;
+  if (ElapsedMode) line = head + QStringLiteral(" - ") + line;
+  if (html_) line += QStringLiteral("<br>");
+  lines_.append(line);
+  if (stopping_) return;
+  echo(ElapsedMode ? QStringList{head, line} : QStringList{line});
+  if (lines_.size() >= flushThreshold_) Flush();
+  if (echo_.memo && echo_.lineCount) {
+    try {
+      if (echo_.lineCount() > 1000 && echo_.clear) echo_.clear();
+    } catch (...) {
+      echo_ = LogEcho();
+    }
+  }
+}
+
+void TLogger::WriteLines(const QStringList& lines, int level) {
+  if (level > Level) return;
+  const QString head = ElapsedMode ? header() : QString();
+  if (DateMode) lines_.append(dateTimeText(Now()));
+  if (ElapsedMode) lines_.append(head);
+  lines_.append(lines);
+  if (stopping_) return;
+  echo(ElapsedMode ? QStringList{head} + lines : lines);
+  if (lines_.size() > flushThreshold_) {
+    Flush();
+    if (echo_.memo && echo_.lineCount) {
+      try {
+        if (echo_.lineCount() > 1000 && echo_.clear) echo_.clear();
+      } catch (...) {
+        echo_ = LogEcho();
+      }
+    }
+  }
+}
+
+void TLogger::LogWithDate(const QString& text, int level) {
+  if (level > Level) return;
+  const bool was = DateMode;
+  DateMode = true;
+  Write(text, level);
+  DateMode = was;
+}
+
+bool TLogger::rotate() {
+  const QString stamp = fileName_ + QLatin1Char('_') + HorodatageFichier(Now());
+  QString moved = stamp + QStringLiteral(".log");
+  // Twice in the same minute: the first file moved aside must stay.
+  for (int n = 2; QFileInfo::exists(moved); ++n) moved = stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".log");
+  if (!QFile::rename(fileName_, moved)) return false;
+  // The new file opens with where the old one went.
+  lines_.prepend(QStringLiteral("Log, maxlines atteind le fichier est sauvegardé : ") + moved);
+  if (SaveBuffer()) lines_.clear();
+  return true;
+}
+
+bool TLogger::Flush() {
+  if (fileName_.isEmpty()) return true;
+  if (flushCount_ <= 20) {
+    ++flushCount_;
+  } else {
+    flushCount_ = 0;
+    if (GetFileSize64(fileName_) > SizeLimit && rotate()) return lines_.isEmpty();
+  }
+  if (lines_.isEmpty()) return true;
+  QByteArray bytes("\r\n");
+  for (const QString& l : lines_) bytes += l.toUtf8() + "\r\n";
+  QFile f(fileName_);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) return false;
+  lines_.clear();
+  return true;
+}
+
+bool TLogger::SaveBuffer() {
+  QByteArray bytes;
+  for (const QString& l : lines_) bytes += l.toUtf8() + "\r\n";
+  QFile f(fileName_);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QString TLogger::CopyLogFile() {
+  Flush();
+  const qsizetype dot = fileName_.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot < 0 ? QString() : fileName_.mid(dot);
+  const QString copy = RemoveFileExtension(fileName_) + QStringLiteral(".copy.") + extension;
+  CopyFileChecked(fileName_, copy, true);
+  return copy;
+}
+
+// ---------------------------------------------------------------- global logs
+
+TLogger* ApplicationLog() { return g_application; }
+void SetApplicationLog(TLogger* logger) { g_application = logger; }
+TLogger* DiagnosticLog() { return g_diagnostic; }
+void SetDiagnosticLog(TLogger* logger) { g_diagnostic = logger; }
+TLogger* AuxLog() { return g_aux; }
+void SetAuxLog(TLogger* logger) { g_aux = logger; }
+
+namespace {
+QString dated(TLogger& log, const QString& text, bool withDate) {
+  if (!withDate || log.DateMode) return text;
+  return dateTimeText(log.Now()) + QStringLiteral(" : ") + text;
+}
+}  // namespace
+
+void LogMessage(const QString& text, bool withDate, int level) {
+  try {
+    if (TLogger* log = g_application; log && log->Level >= level) log->Write(dated(*log, text, withDate), level);
+  } catch (...) {
+  }
+}
+
+void LogLines(const QStringList& lines, int level) {
+  try {
+    if (TLogger* log = g_application; log && log->Level >= level) log->WriteLines(lines, level);
+  } catch (...) {
+  }
+}
+
+void LogDiagnostic(const QString& text, bool withDate) {
+  try {
+    if (TLogger* log = g_diagnostic) log->Write(dated(*log, text, withDate), 1);
+  } catch (...) {
+  }
+}
+
+void LogAux(const QString& text) {
+  try {
+    if (TLogger* log = g_aux) log->Write(text, 1);
+  } catch (...) {
+  }
+}

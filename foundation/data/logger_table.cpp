@@ -1,0 +1,67 @@
+#include "foundation/data/logger_table.h"
+#include "foundation/common/sql_helpers.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
+
+namespace LoggerTable {
+
+namespace {
+QString timeLiteral(DateTime t) { return QuotedStr(t.toString(QStringLiteral("hh:mm:ss"))); }
+
+QString range(const QString& expression, const std::optional<QString>& low, const std::optional<QString>& high) {
+  QStringList parts;
+  if (low) parts << expression + QStringLiteral(" >= ") + *low;
+  if (high) parts << expression + QStringLiteral(" <= ") + *high;
+  return parts.join(QStringLiteral(" and "));
+}
+}  // namespace
+
+QString DateCondition(std::optional<DateTime> first, std::optional<DateTime> last) {
+  return range(QStringLiteral("cast(date_heure as date)"), first ? std::optional(DateToSQL(first->datePart())) : std::nullopt,
+               last ? std::optional(DateToSQL(last->datePart())) : std::nullopt);
+}
+
+QString TimeCondition(std::optional<DateTime> first, std::optional<DateTime> last) {
+  return range(QStringLiteral("cast(date_heure as time)"), first ? std::optional(timeLiteral(*first)) : std::nullopt,
+               last ? std::optional(timeLiteral(*last)) : std::nullopt);
+}
+
+QString SelectSQL(const QString& dateCondition, const QString& timeCondition) {
+  QStringList conditions;
+  for (const QString& c : {dateCondition, timeCondition})
+    if (!c.trimmed().isEmpty()) conditions << c;
+  QString sql = QStringLiteral("select * from LOGGER");
+  if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+  return sql + QStringLiteral(" order by date_heure");
+}
+
+QString DeleteAllSQL() { return QStringLiteral("delete from LOGGER"); }
+
+QString DeleteBeforeSQL(DateTime day) { return QStringLiteral("delete from LOGGER where DATE_heure < ") + DateToSQL(day); }
+
+QList<QPair<int, QString>> Levels(TZylClientDataSet& ds) {
+  QList<QPair<int, QString>> levels;
+  ds.OpenSQL(QStringLiteral("select id,designation from LOG_LEVEL"));
+  for (ds.First(); !ds.Eof(); ds.Next())
+    levels.append({ds.FieldByName(QStringLiteral("ID")).AsInteger(), ds.FieldByName(QStringLiteral("DESIGNATION")).AsString()});
+  ds.Close();
+  return levels;
+}
+
+LogSettings Read(TZylClientDataSet& ds) {
+  LogSettings s;
+  try {
+    s.level = ds.GetSQLInteger(QStringLiteral("select logLevel from VRKV2INI"));
+    s.inDatabase = ds.GetSQLInteger(QStringLiteral("select LogInDatabase from VRKV2INI")) == 1;
+  } catch (const Error&) {
+  }
+  return s;
+}
+
+void Save(TZylClientDataSet& ds, const LogSettings& settings) {
+  ds.ExecSQL(QStringLiteral("update VRKV2INI set logLevel=") + QString::number(settings.level) +
+             QStringLiteral(", LogInDatabase=") + (settings.inDatabase ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+}  // namespace LoggerTable

@@ -1,0 +1,45 @@
+#pragma once
+// Test helper: drives modal windows from the event loop. Each step waits for
+// a modal window that matches, then acts on it from a fresh event, so that
+// an action may open another modal window (which a later step handles).
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+#include <deque>
+#include <functional>
+#include <ostream>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class ModalScript {
+public:
+  using Match = std::function<bool(QWidget*)>;
+  using Act = std::function<void(QWidget*)>;
+
+  explicit ModalScript(int timeoutMs = 10000);
+  ~ModalScript();
+
+  // The next modal window of that class (and for which `extra` holds).
+  ModalScript& then(const char* className, Act act, Match extra = nullptr);
+  // Steps still waiting: a test fails when they did not run.
+  int pending() const { return int(steps_.size()); }
+
+private:
+  void poll();
+  struct Step {
+    Match match;
+    Act act;
+  };
+  std::deque<Step> steps_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  int timeoutMs_;
+};
+
+// Helpers for the steps.
+template <class T>
+T* child(QWidget* w, const char* name) {
+  return w->findChild<T*>(QLatin1String(name));
+}

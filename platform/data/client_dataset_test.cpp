@@ -1,0 +1,159 @@
+// ClientDataSet over providers on a real database: the registry, both kinds
+// of connection, declared fields over optional columns, master and detail.
+#include "platform/base/errors.h"
+#include "platform/base/money.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/dataset_provider.h"
+#include "platform/data/ib_database.h"
+#include "platform/data/ib_transaction.h"
+#include "platform/data/provider_registry.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_query.h"
+#include "platform/testing/db_fixture.h"
+#include <gtest/gtest.h>
+
+namespace {
+class ProviderTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    exec("create table FAMILLE (ID integer not null primary key, NOM varchar(30))");
+    exec("create table ENFANT (ID integer not null primary key, FAMILLE integer, PRENOM varchar(30), "
+         "SOLDE numeric(15,2), NOTE blob sub_type text)");
+    exec("insert into FAMILLE values (1, 'Durand')");
+    exec("insert into FAMILLE values (2, 'Martin')");
+    exec("insert into ENFANT values (10, 1, 'Paul', 1.50, 'a')");
+    exec("insert into ENFANT values (11, 1, 'Anne', 2.00, null)");
+    exec("insert into ENFANT values (12, 2, 'Léa', -1.25, 'b')");
+    sql.UseAttachment(db.get());
+    ib.UseAttachment(db.get());
+    registry.SetConnection(&sql);
+  }
+  void TearDown() override {
+    registry.Clear();
+    sql.Close();
+    ib.Close();
+    DbTest::TearDown();
+  }
+  SqlConnection sql;
+  IBDatabase ib;
+  ProviderRegistry registry;
+};
+}  // namespace
+
+TEST_F(ProviderTest, RegisteredProvidersAreMadeOnFirstUseAndShared) {
+  registry.Register({"EnfantProvider", "select * from ENFANT order by ID", {}, UpdateMode::WhereAll, {}, {}});
+  EXPECT_TRUE(registry.Contains("enfantprovider"));
+  EXPECT_EQ(registry.Find("Absent"), nullptr);
+  ClientDataSet a, b;
+  a.SetProviderName("EnfantProvider", &registry);
+  b.SetProviderName("EnfantProvider", &registry);
+  a.Open();
+  b.Open();
+  EXPECT_EQ(a.RecordCount(), 3);
+  EXPECT_EQ(a.Provider(), b.Provider());
+  // Without "allow command text", a client's own text is refused.
+  a.Close();
+  a.SetCommandText("select * from FAMILLE");
+  try {
+    a.Open();
+    FAIL() << "text accepted";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains("EnfantProvider")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("select * from FAMILLE")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(a.Active());
+  ClientDataSet unknown;
+  unknown.SetProviderName("Absent", &registry);
+  EXPECT_THROW(unknown.Open(), Error);
+}
+
+TEST_F(ProviderTest, ProvidersOnAnIBDatabaseCommitWhatTheyStart) {
+  registry.SetConnection(&ib);
+  registry.Register({"Familles", "select * from FAMILLE", DataSetProvider::Option::AllowCommandText,
+                     UpdateMode::WhereKeyOnly, {}, {}});
+  ClientDataSet ds;
+  ds.SetProviderName("Familles", &registry);
+  ds.Open();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(scalar("select count(*) - 1 from MON$TRANSACTIONS where MON$ATTACHMENT_ID = current_connection").toInt(), 0);
+  ds.Edit();
+  ds.FieldByName("NOM").SetAsString("Dupont");
+  ds.Post();
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(scalar("select NOM from FAMILLE where ID = 1").toString(), "Dupont");
+}
+
+TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
+  SqlQuery query;
+  query.SetConnection(&sql);
+  DataSetProvider provider;
+  provider.SetQuery(&query);
+  provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
+  ClientDataSet ds;
+  ds.SetProvider(&provider);
+  ds.AddField("ID", FieldType::Integer);
+  ds.AddField("SOLDE", FieldType::Float);  // the column is NUMERIC: the field's type wins
+  ds.AddField("INACTIF", FieldType::SmallInt);  // a column older databases lack
+  ds.AddField("LIBELLE", FieldType::String, 40, FieldKind::Calculated);
+  ds.AddAggregateField("TOTAL", "sum(SOLDE)");
+  ds.OnCalcFields = [](DataSet& d) {
+    d.FieldByName("LIBELLE").SetAsString(QStringLiteral("%1 (%2)").arg(d.FieldByName("ID").AsInteger()).arg(
+        d.FieldByName("INACTIF").IsNull() ? "actif" : "inactif"));
+  };
+  ds.SetCommandText("select * from ENFANT order by ID");
+  ds.Open();
+  EXPECT_EQ(ds.FieldCount(), 5);
+  EXPECT_EQ(ds.FindField("PRENOM"), nullptr);
+  EXPECT_EQ(ds.FieldByName("INACTIF").Kind(), FieldKind::Calculated);
+  EXPECT_EQ(ds.FieldByName("SOLDE").DataType(), FieldType::Float);
+  EXPECT_EQ(ds.FieldByName("SOLDE").AsFloat(), 1.5);
+  EXPECT_EQ(ds.FieldByName("LIBELLE").AsString(), "10 (actif)");
+  EXPECT_DOUBLE_EQ(ds.FieldByName("TOTAL").AsFloat(), 2.25);
+  ds.SetFilter("libelle like '11%'");
+  ds.SetFiltered(true);
+  EXPECT_EQ(ds.RecordCount(), 1);
+}
+
+TEST_F(ProviderTest, DetailFollowsItsMaster) {
+  SqlQuery query;
+  query.SetConnection(&sql);
+  DataSetProvider provider;
+  provider.SetQuery(&query);
+  provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
+  ClientDataSet master, detail;
+  master.SetProvider(&provider);
+  master.SetCommandText("select ID as FAMILLE, NOM from FAMILLE order by ID");
+  detail.SetProvider(&provider);
+  detail.SetCommandText("select * from ENFANT where FAMILLE = :FAMILLE order by ID");
+  detail.SetMasterSource(&master, "FAMILLE");
+  master.Open();
+  EXPECT_TRUE(detail.Active());
+  EXPECT_EQ(detail.RecordCount(), 2);
+  master.Next();
+  EXPECT_EQ(detail.RecordCount(), 1);
+  EXPECT_EQ(detail.FieldByName("PRENOM").AsString(), "Léa");
+  master.Close();
+  EXPECT_FALSE(detail.Active());
+}
+
+TEST_F(ProviderTest, ExecuteAndRefresh) {
+  SqlQuery query;
+  query.SetConnection(&sql);
+  DataSetProvider provider;
+  provider.SetQuery(&query);
+  provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
+  ClientDataSet ds;
+  ds.SetProvider(&provider);
+  ds.SetCommandText("update ENFANT set SOLDE = 0 where FAMILLE = :F");
+  ds.Params().ParamByName("F").SetAsInteger(1);
+  EXPECT_EQ(ds.Execute(), 2);
+  ds.SetCommandText("select * from ENFANT order by ID");
+  ds.Open();
+  ds.Last();
+  exec("update ENFANT set PRENOM = 'Lou' where ID = 12");
+  ds.Refresh();
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.FieldByName("PRENOM").AsString(), "Lou");
+  EXPECT_EQ(ds.FieldByName("SOLDE").AsMoney(), Money::fromString(u"-1.25"));
+}

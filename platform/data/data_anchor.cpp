@@ -1,1 +1,0 @@
-// Anchor of platform_data until its files come.

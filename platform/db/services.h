@@ -1,0 +1,41 @@
+#pragma once
+// The service manager of a Firebird server, or of the embedded engine: the
+// server's user accounts, and physical copies of a live database (nbackup)
+// that stay consistent while the database is in use.
+#include <QtCore/QString>
+#include <functional>
+
+namespace Firebird {
+class IService;
+class IXpbBuilder;
+class ThrowStatusWrapper;
+}
+
+class ServiceManager {
+public:
+  // `server` is "host" or "host/port"; empty for the embedded engine of this
+  // process. Raises DbError when the service manager refuses the login.
+  ServiceManager(const QString& server, const QString& user, const QString& password);
+  ~ServiceManager();
+  ServiceManager(const ServiceManager&) = delete;
+  ServiceManager& operator=(const ServiceManager&) = delete;
+
+  // Accounts of the server's security database.
+  bool userExists(const QString& name);
+  void addUser(const QString& name, const QString& password);
+  void modifyUser(const QString& name, const QString& password);
+  void deleteUser(const QString& name);
+
+  // A full (level 0) physical copy of the database into `file`, as paths of
+  // the server; the database stays in use meanwhile.
+  void nbackup(const QString& database, const QString& file);
+  // Builds the database `database` (which must not exist) from a level 0 copy.
+  void nrestore(const QString& database, const QString& file);
+
+private:
+  using Fill = std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>;
+  // Starts an action and reads its output until it ends.
+  QByteArray run(unsigned char action, const Fill& fill, unsigned char infoItem);
+
+  Firebird::IService* svc_ = nullptr;
+};

@@ -1,0 +1,119 @@
+// The dataset model and the field link, under plain Qt views and editors.
+#include "platform/base/money.h"
+#include "platform/data/client_dataset.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/field_data_link.h"
+#include <QtCore/QLocale>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+void makePupils(ClientDataSet& ds) {
+  ds.FieldDefs().Add("ID", FieldType::Integer);
+  ds.FieldDefs().Add("NOM", FieldType::String, 30);
+  ds.FieldDefs().Add("SOLDE", FieldType::Money, 2);
+  ds.FieldDefs().Add("ACTIF", FieldType::SmallInt);
+  ds.CreateDataSet();
+  for (auto [id, nom, solde, actif] : {std::tuple{1, "Durand", "1.5", 1}, std::tuple{2, "Martin", "-2", 0},
+                                       std::tuple{3, "Zola", "10", 1}}) {
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(id);
+    ds.FieldByName("NOM").SetAsString(nom);
+    ds.FieldByName("SOLDE").SetAsString(solde);
+    ds.FieldByName("ACTIF").SetAsInteger(actif);
+    ds.Post();
+  }
+  ds.MergeChangeLog();
+  ds.First();
+}
+}  // namespace
+
+TEST(DataSetModel, ShowsTheVisibleRowsWithTitlesWidthsAndCheckBoxes) {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  ClientDataSet ds;
+  makePupils(ds);
+  DataSetModel model;
+  model.SetDataSet(&ds);
+  EXPECT_EQ(model.columnCount(), 4);  // every visible field until columns are chosen
+  model.SetColumns({{"NOM", "Nom de famille", 25, false, false},
+                    {"SOLDE", "", 0, true, false},
+                    {"ACTIF", "Actif", 5, false, true}});
+  QTableView view;
+  view.setModel(&model);
+  view.show();
+  ASSERT_EQ(model.rowCount(), 3);
+  ASSERT_EQ(model.columnCount(), 3);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nom de famille");
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "SOLDE");
+  EXPECT_EQ(model.ColumnWidth(0), 25);
+  EXPECT_EQ(model.index(1, 0).data().toString(), "Martin");
+  EXPECT_EQ(model.index(0, 1).data().toString(), "1,5");
+  EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+  EXPECT_EQ(model.index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model.index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(model.index(0, 1).flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.index(0, 0).flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.index(0, 2).flags() & Qt::ItemIsUserCheckable);
+
+  // Filter and sort of the dataset are the rows of the model.
+  ds.SetFilter("ACTIF = 1");
+  ds.SetFiltered(true);
+  EXPECT_EQ(model.rowCount(), 2);
+  ds.SetIndexFieldNames("SOLDE");
+  EXPECT_EQ(model.index(0, 0).data().toString(), "Durand");
+  ds.Close();
+  EXPECT_EQ(model.rowCount(), 0);
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(DataSetModel, EditingACellWritesTheRecordAndFollowsTheCursor) {
+  ClientDataSet ds;
+  makePupils(ds);
+  DataSetModel model;
+  model.SetDataSet(&ds);
+  model.SetColumns({{"NOM", "", 0, false, false}, {"ACTIF", "", 0, false, true}});
+  QList<int> rows;
+  QObject::connect(&model, &DataSetModel::currentRowChanged, [&](int row) { rows << row; });
+  EXPECT_TRUE(model.setData(model.index(2, 0), "Zorro"));
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.FieldByName("NOM").AsString(), "Zorro");
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  EXPECT_TRUE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(ds.FieldByName("ACTIF").AsInteger(), 1);
+  EXPECT_EQ(ds.ChangeCount(), 2);
+  EXPECT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.last(), 1);
+  EXPECT_FALSE(model.setData(model.index(0, 0), "x", Qt::CheckStateRole));
+}
+
+TEST(FieldDataLink, AnEditorShowsTheFieldAndWritesItBackBeforePost) {
+  ClientDataSet ds;
+  makePupils(ds);
+  QLineEdit edit;
+  FieldDataLink link;
+  link.OnDataChange = [&] { edit.setText(link.GetField() ? link.GetField()->DisplayText() : QString()); };
+  link.OnUpdateData = [&] { link.GetField()->SetAsString(edit.text()); };
+  QObject::connect(&edit, &QLineEdit::textEdited, [&] {
+    if (link.Edit()) link.Modified();
+  });
+  link.SetDataSet(&ds);
+  link.SetFieldName("NOM");
+  EXPECT_EQ(edit.text(), "Durand");
+  ds.Next();
+  EXPECT_EQ(edit.text(), "Martin");
+
+  edit.setText("Mart");
+  emit edit.textEdited("Mart");
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  ds.Post();  // the pending text is written first
+  EXPECT_EQ(ds.FieldByName("NOM").AsString(), "Mart");
+
+  edit.setText("Oublié");
+  emit edit.textEdited("Oublié");
+  ds.Cancel();
+  EXPECT_EQ(edit.text(), "Mart");  // a cancelled edit shows the field again
+  ds.Close();
+  EXPECT_EQ(edit.text(), "");
+  EXPECT_FALSE(link.Edit());
+}

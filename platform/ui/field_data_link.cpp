@@ -1,0 +1,54 @@
+#include "platform/ui/field_data_link.h"
+#include "platform/data/dataset.h"
+
+void FieldDataLink::SetFieldName(const QString& name) {
+  fieldName_ = name;
+  dataChange();
+}
+
+Field* FieldDataLink::GetField() const {
+  DataSet* ds = dataSet();
+  if (!ds || !ds->Active() || fieldName_.isEmpty()) return nullptr;
+  return ds->FindField(fieldName_);
+}
+
+bool FieldDataLink::CanModify() const {
+  const Field* f = GetField();
+  return f && !f->ReadOnly && !dataSet()->ReadOnly && f->Kind() != FieldKind::Aggregate;
+}
+
+bool FieldDataLink::Edit() {
+  if (!CanModify()) return false;
+  DataSet* ds = dataSet();
+  if (!ds->IsEditing()) ds->Edit();
+  return ds->IsEditing();
+}
+
+void FieldDataLink::UpdateRecord() {
+  if (!modified_ || updating_) return;
+  updating_ = true;
+  try {
+    if (OnUpdateData) OnUpdateData();
+  } catch (...) {
+    updating_ = false;
+    throw;
+  }
+  updating_ = false;
+  modified_ = false;
+}
+
+void FieldDataLink::RecordChanged(Field* field) {
+  if (updating_) return;  // our own write: the control shows it already
+  if (!field || field->FieldName().compare(fieldName_, Qt::CaseInsensitive) == 0) dataChange();
+}
+
+void FieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange();
+  // A cancelled edit shows the field's value again.
+  if (DataSet* ds = dataSet(); ds && !ds->IsEditing()) dataChange();
+}
+
+void FieldDataLink::dataChange() {
+  modified_ = false;
+  if (OnDataChange) OnDataChange();
+}

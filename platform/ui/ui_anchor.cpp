@@ -1,1 +1,0 @@
-// Anchor of platform_ui until its files come.
