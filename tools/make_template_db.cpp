@@ -1,4 +1,5 @@
-// Creates a database from the built-in schema scripts (the tests' template).
+// Creates a database from the built-in schema scripts (the tests' template),
+// with forced writes off.
 #include "platform/base/errors.h"
 #include "platform/db/firebird.h"
 #include "platform/db/schema_runner.h"
@@ -17,8 +18,11 @@ int main(int argc, char** argv) {
   try {
     ConnectionOptions o;
     o.database = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    auto att = Schema::createDatabase(o);
-    att->detach();
+    Schema::createDatabase(o)->detach();
+    // Test databases are copies of this one: without a disk sync at every
+    // commit the database tests run several times faster.
+    o.forcedWrites = false;
+    Attachment::attach(o)->detach();
   } catch (const Error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     rc = 1;

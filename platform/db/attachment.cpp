@@ -44,6 +44,7 @@ Firebird::IAttachment* connect(const ConnectionOptions& o, const QString& charse
     if (!o.role.isEmpty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, o.role.toUtf8().constData());
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, o.dialect);
     dpb->insertString(st.get(), isc_dpb_lc_ctype, charset.toLatin1().constData());
+    if (o.forcedWrites) dpb->insertInt(st.get(), isc_dpb_force_write, *o.forcedWrites ? 1 : 0);
     if (create) {
       dpb->insertInt(st.get(), isc_dpb_page_size, 8192);
       dpb->insertInt(st.get(), isc_dpb_set_db_sql_dialect, o.dialect);

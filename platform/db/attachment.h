@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Firebird { class IAttachment; }
 class PreparedStatement;
@@ -19,6 +20,9 @@ struct ConnectionOptions {
   // Empty: UTF8, or WIN1252 when the database's default character set is
   // NONE or WIN1252 (databases shared with the family's Windows programs).
   QString charset;
+  // Sets the database's forced writes on attach (owner only); unset leaves
+  // it as it is. Only scratch databases (the tests' template) turn it off.
+  std::optional<bool> forcedWrites;
 };
 
 class Attachment {

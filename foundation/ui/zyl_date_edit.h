@@ -1,0 +1,31 @@
+#pragma once
+// A date picker with its calendar drop-down, on today's date at start.
+#include "platform/base/date_time.h"
+#include <QtWidgets/QDateEdit>
+#include <functional>
+
+class TZyldateEdit : public QDateEdit {
+  Q_OBJECT
+public:
+  explicit TZyldateEdit(QWidget* parent = nullptr);
+  ~TZyldateEdit() override;
+
+  DateTime Date() const;
+  void SetDate(DateTime date);
+  // "dd/mm/yyyy"
+  QString GetDateTexte() const;
+  // 'mm-dd-yyyy'
+  QString GetSQLDate() const;
+
+  // The calendar drop-down closed.
+  std::function<void()> OnCloseUp;
+  // The focus left the edit for another control of the window.
+  std::function<void()> OnExit;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  QWidget* popup_ = nullptr;
+};

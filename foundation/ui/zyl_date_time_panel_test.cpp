@@ -1,0 +1,164 @@
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_mask_edit.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/recording_user_interaction.h"
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kOrdreHeures = QStringLiteral("L'heure de début doit être inférieure à l'heure de fin");
+const QString kOrdreDates = QStringLiteral("La date de fin doit être supérieure ou égale à la date de début");
+
+// A window with the panel and another control to move the focus to.
+template <class Panel>
+class PanelWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window.resize(300, 120);
+    panel = new Panel(&window);
+    other = new QLineEdit(&window);
+    other->move(10, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  // The order checks run once the focus has settled.
+  void settle() { QTest::qWait(20); }
+
+  QWidget window;
+  Panel* panel = nullptr;
+  QLineEdit* other = nullptr;
+  RecordingUserInteraction ui;
+};
+}  // namespace
+
+using TimePanel = PanelWindow<TZylTimeBetweenPanel>;
+using DatePanel = PanelWindow<TZylDateBetweenPanel>;
+
+TEST_F(TimePanel, EndNotAfterStartIsEmptiedAndRefocused) {
+  panel->Fieldname = QStringLiteral("HEURE");
+  panel->SetHeureDebut(DateTime::fromTime(12, 0));
+  TZylHeureEdit* fin = panel->EditFin();
+  fin->setFocus();
+  fin->setCursorPosition(0);
+  QTest::keyClicks(fin, "1130");
+  other->setFocus();
+  settle();
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.shown[0].kind, "system");
+  EXPECT_EQ(ui.shown[0].text, kOrdreHeures);
+  EXPECT_EQ(fin->displayText(), "__:__");
+  EXPECT_TRUE(fin->hasFocus());
+  EXPECT_EQ(panel->GetSQLCondition(false), " (  cast(HEURE as TIME)  > '12:00')");
+}
+
+TEST_F(TimePanel, TheStartLeftLastIsTheOneEmptied) {
+  panel->Fieldname = QStringLiteral("HEURE");
+  panel->SetHeureFin(DateTime::fromTime(12, 0));
+  TZylHeureEdit* debut = panel->EditDebut();
+  debut->setFocus();
+  debut->setCursorPosition(0);
+  QTest::keyClicks(debut, "12");  // equal is not before
+  other->setFocus();
+  settle();
+  ASSERT_EQ(ui.texts(), QStringList{kOrdreHeures});
+  EXPECT_FALSE(panel->HeureDebut().has_value());
+  EXPECT_EQ(panel->HeureFin(), DateTime::fromTime(12, 0));
+  EXPECT_TRUE(debut->hasFocus());
+
+  QTest::keyClicks(debut, "0815");
+  other->setFocus();
+  settle();
+  EXPECT_EQ(ui.shown.size(), 1);  // in order now: nothing said
+  EXPECT_EQ(panel->GetSQLCondition(true), " AND  (  cast(HEURE as TIME)  BETWEEN '08:15' AND '12:00')");
+}
+
+TEST_F(DatePanel, EndBeforeStartTakesTheStart) {
+  panel->EditDebut()->SetDate(DateTime::fromDate(2024, 1, 10));
+  panel->EditFin()->SetDate(DateTime::fromDate(2024, 1, 5));
+  panel->EditFin()->setFocus();
+  other->setFocus();
+  settle();
+  ASSERT_EQ(ui.texts(), QStringList{kOrdreDates});
+  EXPECT_EQ(ui.shown[0].kind, "system");
+  EXPECT_EQ(panel->EditFin()->Date(), DateTime::fromDate(2024, 1, 10));
+  EXPECT_TRUE(panel->EditFin()->hasFocus());
+  EXPECT_EQ(panel->SQLdateFin(), "'01-10-2024'");
+
+  // Leaving the start date checks nothing.
+  panel->EditDebut()->setFocus();
+  settle();
+  panel->EditFin()->SetDate(DateTime::fromDate(2024, 1, 5));
+  other->setFocus();
+  settle();
+  EXPECT_EQ(ui.shown.size(), 1);
+}
+
+TEST_F(DatePanel, ClosingACalendarRaisesOnDateChange) {
+  QList<TZylDateBetweenPanel*> senders;
+  panel->OnDateChange = [&](TZylDateBetweenPanel& sender) { senders << &sender; };
+  for (TZyldateEdit* edit : {panel->EditDebut(), panel->EditFin()}) {
+    QWidget* popup = edit->calendarWidget()->window();
+    ASSERT_NE(popup, edit->window());
+    popup->show();
+    popup->hide();
+  }
+  EXPECT_EQ(senders, (QList<TZylDateBetweenPanel*>{panel, panel}));
+}
+
+TEST_F(DatePanel, DisabledStillRestrictsAndLaysOutAsDesigned) {
+  panel->Fieldname = QStringLiteral("JOUR");
+  panel->EditDebut()->SetDate(DateTime::fromDate(2024, 1, 1));
+  panel->EditFin()->SetDate(DateTime::fromDate(2024, 1, 31));
+  panel->setEnabled(false);
+  EXPECT_FALSE(panel->EditDebut()->isEnabled());
+  EXPECT_FALSE(panel->EditFin()->isEnabled());
+  EXPECT_EQ(panel->GetSQLCondition(true), " AND (JOUR >= '01-01-2024' AND JOUR < '02-01-2024')");
+  EXPECT_EQ(panel->GetSQLConditionForField(QStringLiteral("P.JOUR"), false),
+            "(P.JOUR >= '01-01-2024' AND P.JOUR < '02-01-2024')");
+  EXPECT_EQ(panel->Fieldname, "JOUR");
+  EXPECT_EQ(panel->SQLDateDebut(), "'01-01-2024'");
+  EXPECT_EQ(panel->SQLdateFin(), "'01-31-2024'");
+  EXPECT_EQ(panel->GetSelectionLabel(QStringLiteral(".")), "  du 01/01/2024 au 31/01/2024.");
+
+  EXPECT_EQ(panel->size(), QSize(240, 30));
+  EXPECT_EQ(panel->EditDebut()->pos(), QPoint(30, 5));
+  EXPECT_EQ(panel->EditFin()->pos(), QPoint(140, 5));
+  EXPECT_EQ(panel->EditDebut()->width(), 90);
+  auto* du = panel->template findChild<QLineEdit*>(QStringLiteral("LabelDu"));
+  ASSERT_NE(du, nullptr);
+  EXPECT_EQ(du->geometry(), QRect(7, 8, 17, 15));
+  EXPECT_EQ(du->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(DateEdit, StartsOnTodayAndWritesItsDates) {
+  TZyldateEdit edit;
+  EXPECT_EQ(edit.Date(), DateTime::today());
+  edit.SetDate(DateTime::fromDate(2024, 3, 9));
+  EXPECT_EQ(edit.GetDateTexte(), "09/03/2024");
+  EXPECT_EQ(edit.GetSQLDate(), "'03-09-2024'");
+}
+
+// The panels and a check list as a report form shows them, for a reviewer.
+TEST(FilterScreenshots, PanelsAndCheckList) {
+  QWidget form;
+  form.resize(420, 120);
+  auto* dates = new TZylDateBetweenPanel(&form);
+  dates->move(5, 5);
+  dates->EditDebut()->SetDate(DateTime::fromDate(2024, 1, 1));
+  dates->EditFin()->SetDate(DateTime::fromDate(2024, 1, 31));
+  auto* heures = new TZylTimeBetweenPanel(&form);
+  heures->move(5, 45);
+  heures->SetHeureDebut(DateTime::fromTime(11, 30));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QString folder = qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/screenshots");
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/filter_panels.png");
+  ASSERT_TRUE(form.grab().save(path)) << path.toStdString();
+}
