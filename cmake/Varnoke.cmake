@@ -39,7 +39,9 @@ endfunction()
 
 # varnoke_test(name core|ui SOURCES ... LIBS ...): one GoogleTest program,
 # each test run by CTest in its own process. Core tests run under
-# QCoreApplication, ui tests under QApplication (offscreen).
+# QCoreApplication, ui tests under QApplication (offscreen). The test main
+# sets the offscreen platform and the build's folders (VARNOKE_BINARY_DIR,
+# VARNOKE_TEMPLATE_DB) when the environment does not.
 function(varnoke_test name kind)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -55,6 +57,5 @@ function(varnoke_test name kind)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNOKE_TEMPLATE_DB=${VARNOKE_BINARY_DIR}/testdata/template.fdb;VARNOKE_BINARY_DIR=${VARNOKE_BINARY_DIR}"
-    TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
 #ifdef VARNOKE_TEST_UI
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+  // The build's folders, for tests run outside CTest too.
+  if (qEnvironmentVariableIsEmpty("VARNOKE_BINARY_DIR")) qputenv("VARNOKE_BINARY_DIR", VARNOKE_BINARY_DIR_DEFAULT);
+  if (qEnvironmentVariableIsEmpty("VARNOKE_TEMPLATE_DB")) qputenv("VARNOKE_TEMPLATE_DB", VARNOKE_TEMPLATE_DB_DEFAULT);
   // Settings and per-user files of the tests never touch the real user's.
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());

@@ -1,0 +1,6 @@
+# The parameter tables PARAMETERS and PARAMS.
+target_sources(foundation_core PRIVATE parameters.cpp params_table.cpp)
+
+varnoke_test(foundation_parameters_tests core
+  SOURCES parameters_test.cpp
+  LIBS foundation_core)

@@ -1,0 +1,291 @@
+// The server data module on the embedded engine. The database's refusal of
+// a password is played by the connector (the embedded engine does not check
+// passwords); the server test below meets the real one.
+#include "foundation/common/constants.h"
+#include "foundation/common/user_settings.h"
+#include "foundation/data/base_connection.h"
+#include "foundation/data/dbexpress_connection.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/data/server_providers.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/test_firebird_server.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/data/zyl_simple_dataset.h"
+#include "platform/data/dataset_provider.h"
+#include "platform/data/field.h"
+#include "platform/data/ib_database.h"
+#include "platform/data/provider_registry.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_query.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/testing/db_fixture.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/recording_user_interaction.h"
+#include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <gtest/gtest.h>
+
+namespace {
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+const QString Configured = U("mauvais-ou-bon");
+
+void writeSettings(const QString& folder, const QByteArray& general) {
+  qputenv("VARNOKE_HOME", QFile::encodeName(folder + U("/home")));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), folder + U("/home"));
+  QFile f(folder + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\n" + general);
+}
+
+QString settingsValue(const QString& folder, const QString& key) {
+  TVarnokeCSv2Ini ini(nullptr, folder, true);
+  ini.NoSave = true;
+  return ini.ReadString(U("General"), key, U("(absent)"));
+}
+
+class ServerModule : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=SYSDBA\r\nPassword=" +
+                                  Configured.toUtf8() + "\r\n");
+    ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
+    ini->NoSave = true;
+    SetGlobalIni(ini.get());
+    TVarnokeCSv2Ini::ResetPasswordFallback();
+    SetConnectionDialog({});
+  }
+  void TearDown() override {
+    SetConnectionDialog({});
+    SetGlobalIni(nullptr);
+    ini.reset();
+    DbTest::TearDown();
+  }
+  // The passwords the "database" accepts; every attempt is recorded.
+  TServeurRDM::Connector connector() {
+    return [this](const ConnectionOptions& o) {
+      attempts << o.password;
+      if (!accepted.contains(o.password))
+        throw DbError(U("Your user name and password are not defined. Ask your database administrator to set up a Firebird login."),
+                      -902, U("28000"), 335544472, DbError::Kind::LoginFailed);
+      return Attachment::attach(o);
+    };
+  }
+
+  RecordingUserInteraction ui;
+  std::unique_ptr<TVarnokeCSv2Ini> ini;
+  QSet<QString> accepted{Configured};
+  QStringList attempts;
+};
+
+TEST_F(ServerModule, CountsItsAttachmentsAndPublishesOneStableConnection) {
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_EQ(ServeurRDM(), &rdm);
+  EXPECT_EQ(rdm.ConnectedCount(), 2);
+  EXPECT_TRUE(rdm.Connected());
+  EXPECT_EQ(ui.texts(), QStringList());  // INFOSBASE.IB5 = 1: nothing to say
+  EXPECT_EQ(GlobalSQLConnection(), rdm.Database());
+  EXPECT_EQ(GlobalIBDatabaseConnection(), rdm.IBDatabase());
+  EXPECT_EQ(GetGlobalConnection(), &rdm.Database()->attachment());
+  EXPECT_NE(&rdm.Database()->attachment(), &rdm.IBDatabase()->attachment());
+
+  // Datasets bound before a reconnection keep working after it: by the
+  // connection, by the published connection, by a provider of the module.
+  std::unique_ptr<TZylClientDataSet> own(rdm.NewClientDataSet(nullptr));
+  std::unique_ptr<TZylSimpleDataSet> simple(rdm.NewSimpleDataSet(nullptr));
+  TZylClientDataSet published, provided;
+  BindToGlobalConnection(published);
+  provided.AttachProvider(rdm.Provider(U("servicesprovider")));
+  auto readAll = [&] {
+    EXPECT_EQ(own->GetSQLInteger(U("select count(*) from INFOSBASE")), 1);
+    EXPECT_EQ(simple->GetSQLInteger(U("select count(*) from INFOSBASE")), 1);
+    EXPECT_EQ(published.GetSQLInteger(U("select IB5 from INFOSBASE")), 1);
+    provided.Close();
+    provided.SetCommandText(QString());
+    provided.Open();
+    EXPECT_EQ(provided.RecordCount(), scalar(U("select count(*) from SERVICE")).toInt());
+  };
+  readAll();
+
+  rdm.Disconnect();
+  EXPECT_EQ(rdm.ConnectedCount(), 0);
+  EXPECT_FALSE(rdm.Connected());
+  EXPECT_EQ(GlobalSQLConnection(), rdm.Database());  // still the program's connection
+  EXPECT_THROW(own->GetSQLInteger(U("select count(*) from INFOSBASE")), Error);
+
+  rdm.OpenConnection();  // the first connection only
+  EXPECT_EQ(rdm.ConnectedCount(), 1);
+  EXPECT_EQ(GetGlobalConnection(), &rdm.Database()->attachment());
+  readAll();
+
+  rdm.ConnectDatabase();
+  EXPECT_EQ(rdm.ConnectedCount(), 2);
+  readAll();
+  EXPECT_EQ(rdm.GetNextId(U("LOGGER")), 1);
+  EXPECT_EQ(rdm.GetNextId(U("LOGGER")), 2);
+}
+
+TEST_F(ServerModule, BothPasswordsRefusedLeaveItDisconnectedWithOneMessage) {
+  accepted.clear();
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_EQ(rdm.ConnectedCount(), 0);
+  EXPECT_FALSE(rdm.Connected());
+  EXPECT_FALSE(rdm.HasConnectedOnce());
+  EXPECT_EQ(attempts, (QStringList{Configured, TVarnokeCSv2Ini::AlternatePassword}));
+  ASSERT_EQ(ui.texts().size(), 1);
+  EXPECT_TRUE(ui.lastText().startsWith(U("Impossible de se connecter à la base : Your user name and password")));
+  EXPECT_FALSE(ini->newpass);
+
+  // The other password had its one try; a later attempt says so again.
+  attempts.clear();
+  rdm.ConnectDatabase();
+  EXPECT_EQ(attempts, QStringList{Configured});
+  EXPECT_EQ(ui.texts().size(), 2);
+  EXPECT_THROW(rdm.OpenConnection(), DbError);
+  EXPECT_FALSE(rdm.Connected());
+}
+
+TEST_F(ServerModule, TheOtherPasswordOpensBothConnectionsAndTheDialectIsChecked) {
+  exec(U("update INFOSBASE set IB5 = 0"));
+  accepted = {TVarnokeCSv2Ini::AlternatePassword};
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_EQ(rdm.ConnectedCount(), 2);
+  EXPECT_EQ(rdm.IBDatabase()->attachment().options().password, TVarnokeCSv2Ini::AlternatePassword);
+  EXPECT_TRUE(ini->newpass);
+  EXPECT_EQ(settingsValue(tmp.path(), U("newpass")), U("1"));
+  EXPECT_EQ(ui.texts(), QStringList{U("La base de données n'a pas été convertie au Dialect1. Voulez devez lancer le "
+                                      "programme de conversion en Dialect1 \"ConversionDialect1.exe\"")});
+}
+
+TEST_F(ServerModule, TheDialectCheckShowsWhatItCouldNotRead) {
+  exec(U("drop table INFOSBASE"));
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_EQ(rdm.ConnectedCount(), 2);
+  ASSERT_EQ(ui.texts().size(), 1);
+  EXPECT_TRUE(ui.lastText().contains(U("INFOSBASE"))) << ui.lastText().toStdString();
+}
+
+TEST_F(ServerModule, ProvidersAreDescribedOnceAndMadeOnFirstUse) {
+  const QList<ProviderSpec> specs = ServerProviders::Specs();
+  QSet<QString> names;
+  for (const ProviderSpec& s : specs) names.insert(s.name.toUpper());
+  EXPECT_EQ(specs.size(), 65);
+  EXPECT_EQ(names.size(), 65);
+
+  TServeurRDM rdm(nullptr, connector());
+  DataSetProvider* etab = rdm.Provider(U("ETABLISSEMENTPROVIDER"));
+  ASSERT_NE(etab, nullptr);
+  EXPECT_EQ(etab, rdm.Provider(U("EtablissementProvider")));
+  EXPECT_EQ(etab->Query()->SQL, U("select * from ETABLISSEMENT where ID> 0 order by designation"));
+  EXPECT_TRUE(etab->ProviderOptions.testFlag(DataSetProvider::Option::AllowMultiRecordUpdates));
+  EXPECT_EQ(rdm.Provider(U("ParamGenerauxProvider"))->Mode, UpdateMode::WhereChanged);
+  EXPECT_EQ(rdm.Provider(U("repasprovider"))->Query()->SQL, U("select * from REPAS"));
+  EXPECT_EQ(rdm.Provider(U("NoSuchProvider")), nullptr);
+
+  // A fixed list refuses a client's text; it reads its own select.
+  exec(U("create table GROUPE (ID integer not null primary key, DESIGNATION varchar(50))"));
+  exec(U("insert into GROUPE values (1, 'Internes')"));
+  TZylClientDataSet groups;
+  groups.AttachProvider(rdm.Provider(U("GroupeProvider")));
+  try {
+    groups.OpenSQL(U("select * from GROUPE where ID = 1"));
+    ADD_FAILURE() << "text accepted";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("n'accepte pas de texte de commande"))) << e.message().toStdString();
+  }
+  groups.SetCommandText(QString());
+  groups.Open();
+  EXPECT_EQ(groups.FieldByName(U("DESIGNATION")).AsString(), U("Internes"));
+
+  // Declared without a query: nothing to read.
+  TZylClientDataSet users;
+  users.AttachProvider(rdm.Provider(U("UserProvider")));
+  EXPECT_THROW(users.Open(), Error);
+}
+
+TEST_F(ServerModule, TheDebugModeAsksForTheConnectionOnceAndSavesIt) {
+  const QString other = TestDb::copyTemplate(tmp.path(), U("autre.fdb"));
+  ini->debug = true;
+  int asked = 0;
+  SetConnectionDialog([&](const Tbaseconnection& current) -> std::optional<Tbaseconnection> {
+    ++asked;
+    EXPECT_EQ(current.user, U("SYSDBA"));
+    EXPECT_EQ(current.password, Configured);
+    EXPECT_EQ(current.connectionString, dbPath);
+    Tbaseconnection answer = current;
+    answer.connectionString = other;
+    answer.databaseCopyPath = tmp.path() + U("/copie.fdb");
+    answer.save = true;
+    return answer;
+  });
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rdm.Database()->attachment().options().database, other);
+  EXPECT_EQ(ini->BaseName, other);
+  EXPECT_EQ(settingsValue(tmp.path(), U("DBConnect")), other);
+  EXPECT_EQ(settingsValue(tmp.path(), U("DBCopy")), tmp.path() + U("/copie.fdb"));
+  rdm.ConnectDatabase();
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ServerModule, ACancelledConnectionDialogConnectsNothing) {
+  ini->debug = true;
+  SetConnectionDialog([](const Tbaseconnection&) { return std::optional<Tbaseconnection>(); });
+  TServeurRDM rdm(nullptr, connector());
+  EXPECT_TRUE(rdm.ConnectionCancelled());
+  EXPECT_EQ(rdm.ConnectedCount(), 0);
+  EXPECT_EQ(attempts, QStringList());
+  EXPECT_EQ(ui.texts(), QStringList());
+}
+
+TEST_F(ServerModule, TheToolsConnectionTakesWhatItIsNotGiven) {
+  TDBExpressConnection tools(nullptr, QString(), QString(), QString(), tmp.path());
+  EXPECT_TRUE(tools.Connected());
+  EXPECT_EQ(tools.ConnectionString(), dbPath);
+  EXPECT_EQ(tools.User(), U("SYSDBA"));
+  EXPECT_EQ(tools.CDS()->GetSQLInteger(U("select IB5 from INFOSBASE")), 1);
+  EXPECT_EQ(tools.CDS()->GetReconcileErrorMode(), 2);
+  EXPECT_THROW(TDBExpressConnection(nullptr, tmp.path() + U("/absente.fdb"), QString(), QString(), tmp.path()), DbError);
+}
+
+// A school's workstation: the database on a server, the configured password
+// refused by the server itself and the other one accepted.
+TEST(foundation_server_Connection, TheOtherPasswordOnAServerFlipsNewpass) {
+  TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  const QString path = server.newDatabase();
+  AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, TVarnokeCSv2Ini::DefaultUserName,
+                   TVarnokeCSv2Ini::AlternatePassword, server.server());
+  {
+    ConnectionOptions o;
+    o.database = server.connectionString(path);
+    o.user = TestFirebirdServer::AdminUser;
+    o.password = TestFirebirdServer::AdminPassword;
+    auto admin = Attachment::attach(o);
+    Transaction tr(*admin);
+    executeSql(tr, U("grant select on INFOSBASE to ") + TVarnokeCSv2Ini::DefaultUserName);
+    tr.commit();
+    admin->detach();
+  }
+  QTemporaryDir home;
+  writeSettings(home.path(), "DBConnect=" + server.connectionString(path).toUtf8() + "\r\nPassword=refuse\r\nnewpass=0\r\n");
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  SetGlobalIni(&ini);
+  TVarnokeCSv2Ini::ResetPasswordFallback();
+  RecordingUserInteraction ui;
+  {
+    TServeurRDM rdm;
+    EXPECT_EQ(rdm.ConnectedCount(), 2);
+    EXPECT_EQ(ui.texts(), QStringList());  // dialect checked on the second try too, and fine
+    EXPECT_TRUE(ini.newpass);
+    EXPECT_EQ(settingsValue(home.path(), U("newpass")), U("1"));
+    EXPECT_EQ(rdm.SelectCDS()->GetSQLInteger(U("select IB5 from INFOSBASE")), 1);
+  }
+  SetGlobalIni(nullptr);
+}
+}  // namespace

@@ -1,0 +1,52 @@
+#include "foundation/ui/grid_search_support.h"
+#include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/errors.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/dataset_model.h"
+#include <QtWidgets/QHeaderView>
+
+namespace GridSearch {
+
+int LimiterColonnes(TZyldbGrid& grid) {
+  DataSetModel* model = grid.Modele();
+  QList<TColonneGrille> colonnes = grid.Colonnes();
+  if (colonnes.size() != model->columnCount()) {
+    colonnes.clear();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      const DataSetModel::Column& column = model->ColumnAt(c);
+      colonnes.append({column.fieldName, column.title, 0, column.readOnly});
+    }
+  }
+  int total = 0;
+  for (int c = 0; c < colonnes.size(); ++c) {
+    colonnes[c].Width = qMin(grid.horizontalHeader()->sectionSize(c), LargeurMaxColonne);
+    total += colonnes[c].Width;
+  }
+  grid.SetColonnes(colonnes);
+  return total;
+}
+
+void ColorerColonneRecherche(TZyldbGrid& grid, int column, const QColor& highlight) {
+  QList<TColonneGrille> colonnes = grid.Colonnes();
+  for (int c = 0; c < colonnes.size(); ++c) {
+    colonnes[c].Color = c == column ? highlight : QColor();
+    colonnes[c].Width = grid.horizontalHeader()->sectionSize(c);
+  }
+  grid.SetColonnes(colonnes);
+}
+
+QString ChampDeColonne(const TZyldbGrid& grid, int column) {
+  DataSetModel* model = grid.Modele();
+  return column >= 0 && column < model->columnCount() ? model->ColumnAt(column).fieldName : QString();
+}
+
+void ChercherPrefixe(DataSet& dataset, const QString& field, const QString& text) {
+  if (text.isEmpty() || field.isEmpty() || !dataset.Active()) return;
+  try {
+    dataset.Locate(field, text, LocateOption::CaseInsensitive | LocateOption::PartialKey);
+  } catch (const Error&) {
+    // A search that fails leaves the user on the row they were on.
+  }
+}
+
+}  // namespace GridSearch

@@ -1,0 +1,64 @@
+#pragma once
+// TFRechercheGrid: picks one record of a dataset in a grid, with a prefix
+// search on one column and sorting by a click on a column title. The sort
+// chosen in the window does not stay on the caller's dataset.
+//   TFRechercheGrid form;
+//   if (form.AfficherDataset(&cdsIndividus, true) == ModalResult::mrOk) ouvrir(*form.IdChoisi());
+#include "foundation/ui/form_modale.h"
+#include "platform/data/index_def.h"
+#include <QtCore/QPointer>
+#include <optional>
+
+class ClientDataSet;
+class DataSet;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class TZyldbGrid;
+
+class TFRechercheGrid : public TFormModale {
+  Q_OBJECT
+public:
+  explicit TFRechercheGrid(QWidget* parent = nullptr);
+  // Puts the caller's sort back on the dataset.
+  ~TFRechercheGrid() override;
+
+  // Attaches the dataset (opened when closed): columns capped at 120 pixels,
+  // the window as wide as the columns + 50, the first column searched; then
+  // shows the window, modal (returns its result) or not (returns mrNone).
+  int AfficherDataset(ClientDataSet* dataset, bool modal);
+  // The "ID" of the record chosen with OK; nullopt otherwise.
+  std::optional<int> IdChoisi() const { return idChoisi_; }
+
+  void SetColonneRecherche(int column);
+  int ColonneRecherche() const { return colonneRecherche_; }
+  // The current record's "ID" becomes the result and the window closes;
+  // nothing without a current record.
+  void Choisir();
+
+  TZyldbGrid* DBGrid1;
+  QWidget* PanelBas;
+  QLabel* SkinLabel1;
+  QLineEdit* Edit1;
+  QPushButton* Valider;
+  QPushButton* Annuler;
+
+  static const QColor CouleurRecherche;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void titreClick(int column);
+  void restaurerTri();
+
+  QPointer<DataSet> dataset_;
+  IndexDefList indexDefs_;
+  QString indexName_;
+  QString indexFieldNames_;
+  int colonneRecherche_ = -1;
+  std::optional<int> idChoisi_;
+};

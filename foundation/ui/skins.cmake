@@ -1,0 +1,32 @@
+# Skins, the modal dialog bases, the small shared forms and the grids.
+# The version record and the menu display rows are rules: foundation_core.
+target_sources(foundation_core PRIVATE infos_prog.cpp etat_affichage_module.cpp)
+
+target_sources(foundation_ui PRIVATE
+  control_tag.cpp skin_engine.cpp skin_data.cpp skin_unit.cpp
+  form_modale.cpp modele_form_modal.cpp form_show_class.cpp
+  clavier_azerty_frame.cpp clavier_virtuel_form.cpp etat_affichage_type_dialog.cpp
+  grid_title_header.cpp grid_zyl.cpp zyl_db_grid.cpp zyl_string_grid.cpp)
+
+# The skin files beside the program, where the general parameters look for them.
+set(VARNOKE_SKIN_FILES
+  ${CMAKE_CURRENT_SOURCE_DIR}/skins/VarnokeCSv2.skn
+  ${CMAKE_CURRENT_SOURCE_DIR}/skins/VarnokeCSv3.skn
+  ${CMAKE_CURRENT_SOURCE_DIR}/skins/VRKv2_VCL.skn)
+add_custom_target(varnoke_skin_files ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARNOKE_SKIN_FILES} $<TARGET_FILE_DIR:VarnokeCSv2>
+  SOURCES ${VARNOKE_SKIN_FILES}
+  COMMENT "Copying the skin files beside the program")
+
+varnoke_test(foundation_skins_core_tests core
+  SOURCES infos_prog_test.cpp etat_affichage_module_test.cpp
+  LIBS foundation_core)
+
+varnoke_test(foundation_skins_tests ui
+  SOURCES skin_unit_test.cpp form_modale_test.cpp clavier_virtuel_form_test.cpp grid_zyl_test.cpp
+          zyl_db_grid_test.cpp skins_screenshots_test.cpp
+  LIBS foundation_ui Qt6::Test)
+# The build folder is compiled in as well: the screenshots land there even
+# when the test runs without the environment of CTest.
+target_compile_definitions(foundation_skins_tests PRIVATE VARNOKE_SKINS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/skins"
+  VARNOKE_BINARY_DIR_AT_BUILD="${VARNOKE_BINARY_DIR}")

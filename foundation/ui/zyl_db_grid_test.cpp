@@ -1,0 +1,137 @@
+// TZyldbGrid: check-box columns drawn per value, toggled by a click and posted.
+#include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/errors.h"
+#include "platform/data/client_dataset.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/ui/dataset_model.h"
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class DbGrid : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ds.FieldDefs().Add("ID", FieldType::Integer);
+    ds.FieldDefs().Add("NOM", FieldType::String, 30);
+    ds.FieldDefs().Add("ACTIF", FieldType::SmallInt);
+    ds.FieldDefs().Add("PRESENT", FieldType::SmallInt);
+    ds.CreateDataSet();
+    const QVariant null;
+    for (auto [id, nom, actif] : {std::tuple{1, "Durand", QVariant(1)}, std::tuple{2, "Martin", QVariant(0)},
+                                  std::tuple{3, "Zola", null}, std::tuple{4, "Petit", QVariant(2)}}) {
+      ds.Append();
+      ds.FieldByName("ID").SetAsInteger(id);
+      ds.FieldByName("NOM").SetAsString(nom);
+      ds.FieldByName("ACTIF").SetValue(actif);
+      ds.FieldByName("PRESENT").SetAsInteger(1);
+      ds.Post();
+    }
+    ds.MergeChangeLog();
+    ds.First();
+    grid.resize(500, 200);
+    grid.SetDataSet(&ds);
+    grid.SetColonnes({{"NOM", "Nom", 150},
+                      {"ACTIF", "Actif", 60, false, TZyldbGrid::CouleurCaseACocher},
+                      {"PRESENT", "Présent", 60, true, TZyldbGrid::CouleurCaseACocher},
+                      {"ID", "N°", 60, false, QColor(255, 255, 241)}});
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+
+  void click(int row, int column) {
+    const QRect r = grid.visualRect(grid.model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QVariant value(int row, const char* field) { return ds.ValueAt(row, ds.FieldByName(QLatin1String(field))); }
+
+  ClientDataSet ds;
+  TZyldbGrid grid;
+};
+
+TEST_F(DbGrid, ACheckBoxColumnIsOneOfExactlyThatColour) {
+  EXPECT_FALSE(grid.IsCaseACocher(0));
+  EXPECT_TRUE(grid.IsCaseACocher(1));
+  EXPECT_TRUE(grid.IsCaseACocher(2));
+  EXPECT_FALSE(grid.IsCaseACocher(3));
+  EXPECT_EQ(grid.Modele()->columnCount(), 4);
+  EXPECT_EQ(grid.Modele()->headerData(2, Qt::Horizontal).toString(), "Présent");
+}
+
+TEST_F(DbGrid, AClickTogglesOneToZeroAndAnythingElseToOneAndPostsAtOnce) {
+  const QVariant expected[] = {0, 1, 1, 1};
+  for (int row = 0; row < 4; ++row) {
+    click(row, 1);
+    EXPECT_EQ(ds.RecNo(), row + 1);
+    EXPECT_EQ(ds.State(), DataSetState::Browse) << row;
+    EXPECT_EQ(value(row, "ACTIF").toInt(), expected[row].toInt()) << row;
+    EXPECT_FALSE(value(row, "ACTIF").isNull()) << row;
+  }
+  EXPECT_EQ(ds.ChangeCount(), 4);
+  click(0, 1);
+  EXPECT_EQ(value(0, "ACTIF").toInt(), 1);
+}
+
+TEST_F(DbGrid, ReadOnlyColumnsGridsAndDatasetsDoNotChange) {
+  click(0, 2);  // read-only column
+  EXPECT_EQ(value(0, "PRESENT").toInt(), 1);
+  click(1, 3);  // an ordinary column
+  EXPECT_EQ(value(1, "ID").toInt(), 2);
+  grid.SetReadOnly(true);
+  click(0, 1);
+  EXPECT_EQ(value(0, "ACTIF").toInt(), 1);
+  grid.SetReadOnly(false);
+  ds.ReadOnly = true;
+  click(0, 1);
+  EXPECT_EQ(value(0, "ACTIF").toInt(), 1);
+  ds.ReadOnly = false;
+  ds.FieldByName("ACTIF").ReadOnly = true;
+  click(0, 1);
+  EXPECT_EQ(value(0, "ACTIF").toInt(), 1);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+TEST_F(DbGrid, ARefusedPostReachesTheCallerAndLeavesTheRecordAsItWas) {
+  ds.SetRecNo(3);
+  ds.Edit();
+  ds.FieldByName("NOM").Clear();
+  ds.Post();
+  ds.MergeChangeLog();
+  ds.FieldByName("NOM").Required = true;
+  EXPECT_THROW(grid.ZylCellClick(1), Error);
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  EXPECT_TRUE(value(2, "ACTIF").isNull());
+  EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+TEST_F(DbGrid, AFormsOwnHandlersReplaceTheGridsOwn) {
+  QList<int> clicked;
+  grid.OnCellClick = [&](int column) { clicked << column; };
+  click(2, 1);
+  EXPECT_EQ(clicked, QList<int>{1});
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_TRUE(value(2, "ACTIF").isNull());
+  grid.ZylCellClick(1);  // the grid's own handler stays callable
+  EXPECT_EQ(value(2, "ACTIF").toInt(), 1);
+}
+
+TEST_F(DbGrid, EachValueShowsItsImage) {
+  const QModelIndex actif[] = {grid.model()->index(0, 1), grid.model()->index(1, 1), grid.model()->index(2, 1),
+                               grid.model()->index(3, 1)};
+  EXPECT_EQ(grid.ImageIndex(actif[0]), 1);
+  EXPECT_EQ(grid.ImageIndex(actif[1]), 0);
+  EXPECT_EQ(grid.ImageIndex(actif[2]), -1);  // null
+  EXPECT_EQ(grid.ImageIndex(actif[3]), -1);  // no third image
+  grid.ImageList1.append(grid.ImageList1.first());
+  EXPECT_EQ(grid.ImageIndex(actif[3]), 2);
+
+  // Drawn: the column's colour around an image centred one pixel below the top.
+  const QRect r = grid.visualRect(actif[1]);
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  const QImage shot = grid.viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(r.left() + 2, r.bottom() - 1).name(), TZyldbGrid::CouleurCaseACocher.name());
+  const QImage& image = grid.ImageList1[0].toImage();
+  const int x = r.left() + (r.width() - image.width()) / 2;
+  EXPECT_EQ(shot.pixelColor(x + image.width() / 2, r.top() + 1 + image.height() / 2).name(),
+            image.pixelColor(image.width() / 2, image.height() / 2).name());
+}
+}  // namespace
