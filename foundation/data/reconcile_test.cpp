@@ -101,7 +101,9 @@ TEST_F(ApplyTest, ARowChangedElsewhereReachesTheHandlerInEachMode) {
     EXPECT_EQ(ds.LastReconcileError(), "L'enregistrement a été modifié par un autre utilisateur");
     const QString shown = ui.shown.isEmpty() ? QString() : ui.shown.first().kind;
     EXPECT_EQ(shown, QString::fromUtf8(c.shown));
-    if (shown == "system") EXPECT_EQ(ui.shown.first().text, ds.LastReconcileError());
+    if (shown == "system") {
+      EXPECT_EQ(ui.shown.first().text, ds.LastReconcileError());
+    }
     if (shown == "reconcile") {
       ASSERT_EQ(ui.reconcileRequests.size(), 1);
       const ReconcileRequest& r = ui.reconcileRequests.first();

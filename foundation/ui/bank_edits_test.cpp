@@ -1,5 +1,6 @@
 // The three bank identifier edits driven by key events: typing, leaving,
 // masks, and stored values the rules now refuse.
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/bank_edits.h"
 #include "foundation/ui/help_bic_frame.h"
 #include "platform/base/errors.h"
@@ -221,10 +222,5 @@ TEST(BankEditTest, Screenshot) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
   EXPECT_TRUE(iban->LabelInvalide->isVisible());
 
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  QDir().mkpath(base + "/screenshots");
-  const QImage image = panel.grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(base + "/screenshots/bank_edits.png"));
+  EXPECT_TRUE(SaveScreenshot(panel, QStringLiteral("bank_edits.png")));
 }

@@ -1,5 +1,6 @@
 // Renders the value dialog and the record pick window into
 // <build>/screenshots so that a reviewer can look at them.
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/recherche_grid_form.h"
@@ -11,15 +12,8 @@
 
 namespace {
 void render(QWidget& w, const char* name) {
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  const QString folder = base + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  const QImage image = w.grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-  ASSERT_TRUE(image.save(path)) << path.toStdString();
+  ASSERT_TRUE(SaveScreenshot(w, QLatin1String(name))) << name;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The help browser window on pages of a test help folder and entries of a
 // test HELP table, and the help buttons.
+#include "platform/testing/screenshot.h"
 #include "foundation/common/data_mod_help.h"
 #include "foundation/common/help.h"
 #include "foundation/common/help_test_support.h"
@@ -29,13 +30,6 @@
 #include <stdexcept>
 
 namespace {
-QString screenshotFolder() {
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  const QString folder = base + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
-  return folder;
-}
 
 QByteArray pageA() {
   QByteArray html = "<html><head><meta charset=\"utf-8\"><title>A</title></head><body><h1>Page A</h1>"
@@ -248,7 +242,7 @@ TEST_F(HelpBrowserTest, TheBicHelpButtonShowsTheBicPage) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QImage image = w.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(screenshotFolder() + "/help_browser.png"));
+  EXPECT_TRUE(image.save(ScreenshotFolder() + "/help_browser.png"));
 
   // With its help entry number, the entry's page.
   SetHelpContext(frame.ButtonHelp, 2);

@@ -1,3 +1,4 @@
+#include "platform/testing/screenshot.h"
 #include "foundation/data/logger_table.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/log_viewer_form.h"
@@ -127,8 +128,5 @@ TEST_F(foundation_progress_LogViewer, Screenshot) {
   form.Afficher();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  QDir().mkpath(base + U("/screenshots"));
-  EXPECT_TRUE(form.grab().toImage().save(base + U("/screenshots/log_viewer.png")));
+  EXPECT_TRUE(SaveScreenshot(form, U("log_viewer.png")));
 }

@@ -1,3 +1,4 @@
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/param_base_form.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/varnoke_ini.h"
@@ -199,11 +200,6 @@ TEST(ParamBase, Screenshot) {
   form.Fill(U("VRK_USER"), U("secret"), U("serveur:/var/lib/varnoke/data.fdb"), U("/mnt/serveur/VarnokeCSv2/database/data.fdb"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  QDir().mkpath(base + U("/screenshots"));
-  const QImage image = form.grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  EXPECT_TRUE(image.save(base + U("/screenshots/param_base.png")));
+  EXPECT_TRUE(SaveScreenshot(form, U("param_base.png")));
 }
 }  // namespace

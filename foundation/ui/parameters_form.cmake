@@ -4,5 +4,3 @@ target_sources(foundation_ui PRIVATE parameters_form.cpp)
 varnoke_test(foundation_parameters_ui_tests ui
   SOURCES parameters_form_test.cpp modal_script.cpp
   LIBS foundation_ui Qt6::Test)
-# The screenshots go to the build folder even where ctest leaves the environment out.
-target_compile_definitions(foundation_parameters_ui_tests PRIVATE VARNOKE_BINARY_DIR_AT_BUILD="${VARNOKE_BINARY_DIR}")

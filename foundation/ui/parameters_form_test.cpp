@@ -1,4 +1,5 @@
 // The "Paramètres" window on a real database.
+#include "platform/testing/screenshot.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
@@ -77,10 +78,7 @@ protected:
   }
   int columnOf(const TFParameters& form, const QString& title) { return int(titles(form).indexOf(title)); }
   void saveScreenshot(QWidget& w, const QString& file) {
-    QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-    if (base.isEmpty()) base = QStringLiteral(VARNOKE_BINARY_DIR_AT_BUILD);
-    QDir().mkpath(base + U("/screenshots"));
-    EXPECT_TRUE(w.grab().toImage().save(base + U("/screenshots/") + file));
+    EXPECT_TRUE(SaveScreenshot(w, file));
   }
 
   SqlConnection sql;

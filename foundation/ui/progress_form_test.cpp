@@ -1,3 +1,4 @@
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/prepared_report.h"
@@ -254,8 +255,5 @@ TEST(foundation_progress_Screenshot, Window) {
   TFProgress::SetPosition(40);
   TFProgress* w = TFProgress::Current();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  QDir().mkpath(base + U("/screenshots"));
-  EXPECT_TRUE(w->grab().toImage().save(base + U("/screenshots/progress_window.png")));
+  EXPECT_TRUE(SaveScreenshot(*w, U("progress_window.png")));
 }

@@ -1,5 +1,6 @@
 // Renders the common windows into <build>/screenshots so that a reviewer
 // can look at them.
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/message_vrkv2_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/show_message_form.h"
@@ -14,20 +15,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString screenshotFolder() {
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QDir::currentPath();
-  const QString folder = base + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
-  return folder;
-}
 
 void render(QWidget& w, const char* name) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QImage image = w.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  const QString path = screenshotFolder() + QLatin1Char('/') + QLatin1String(name);
+  const QString path = ScreenshotFolder() + QLatin1Char('/') + QLatin1String(name);
   ASSERT_TRUE(image.save(path)) << path.toStdString();
   w.hide();
 }

@@ -1,3 +1,4 @@
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/show_message_form_dataset.h"
 #include "foundation/ui/filter_test_dataset.h"
 #include "foundation/ui/modal_script.h"
@@ -40,9 +41,7 @@ TEST(ChoixDataset, OkTakesExactlyOneCheckedRow) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(ui.texts(), QStringList({"Vous devez sélectionner un choix", "Vous devez sélectionner un seul choix"}));
 
-    const QString folder = qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    w->grab().save(folder + QStringLiteral("/choix_dataset.png"));
+    EXPECT_TRUE(SaveScreenshot(*w, QStringLiteral("choix_dataset.png")));
 
     list->Items().SetChecked(list->Items().IndexOfID(QStringLiteral("12")), false);
     valider(w);

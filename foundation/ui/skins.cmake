@@ -26,7 +26,4 @@ varnoke_test(foundation_skins_tests ui
   SOURCES skin_unit_test.cpp form_modale_test.cpp clavier_virtuel_form_test.cpp grid_zyl_test.cpp
           zyl_db_grid_test.cpp skins_screenshots_test.cpp
   LIBS foundation_ui Qt6::Test)
-# The build folder is compiled in as well: the screenshots land there even
-# when the test runs without the environment of CTest.
-target_compile_definitions(foundation_skins_tests PRIVATE VARNOKE_SKINS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/skins"
-  VARNOKE_BINARY_DIR_AT_BUILD="${VARNOKE_BINARY_DIR}")
+target_compile_definitions(foundation_skins_tests PRIVATE VARNOKE_SKINS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/skins")

@@ -1,5 +1,6 @@
 // Renders a skinned dialog, the on-screen keyboard and both grids into
 // <build>/screenshots so that a reviewer can look at them.
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/clavier_azerty_frame.h"
 #include "foundation/ui/clavier_virtuel_form.h"
 #include "foundation/ui/control_tag.h"
@@ -26,20 +27,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString screenshotFolder() {
-  QString base = qEnvironmentVariable("VARNOKE_BINARY_DIR");
-  if (base.isEmpty()) base = QStringLiteral(VARNOKE_BINARY_DIR_AT_BUILD);
-  const QString folder = base + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
-  return folder;
-}
 
 void render(QWidget& w, const char* name) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QImage image = w.grab().toImage();
   ASSERT_FALSE(image.isNull());
-  const QString path = screenshotFolder() + QLatin1Char('/') + QLatin1String(name);
+  const QString path = ScreenshotFolder() + QLatin1Char('/') + QLatin1String(name);
   ASSERT_TRUE(image.save(path)) << path.toStdString();
   w.hide();
 }

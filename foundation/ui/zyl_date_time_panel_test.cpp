@@ -1,3 +1,4 @@
+#include "platform/testing/screenshot.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_mask_edit.h"
@@ -157,8 +158,5 @@ TEST(FilterScreenshots, PanelsAndCheckList) {
   heures->SetHeureDebut(DateTime::fromTime(11, 30));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const QString folder = qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
-  const QString path = folder + QStringLiteral("/filter_panels.png");
-  ASSERT_TRUE(form.grab().save(path)) << path.toStdString();
+  ASSERT_TRUE(SaveScreenshot(form, QStringLiteral("filter_panels.png")));
 }

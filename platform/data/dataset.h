@@ -199,6 +199,7 @@ private:
   void buildView(int keepRowId, bool toFirst);
   void compileFilter();
   void compileOrder();
+  void changeOrder(const QString& fields, const QString& name);
   void setCurrent(int index, bool scrolled);
   void doScroll(const std::function<void()>& move);
   int naturalPosition(int rowId) const;

@@ -104,27 +104,16 @@ void DataSet::SetFiltered(bool filtered) {
 }
 
 void DataSet::SetIndexFieldNames(const QString& fields) {
-  const QString previousFields = indexFieldNames_, previousName = indexName_;
-  indexFieldNames_ = fields;
-  if (!fields.isEmpty()) indexName_.clear();
-  if (!Active()) return;
-  CheckBrowseMode();
-  try {
-    compileOrder();
-  } catch (...) {
-    indexFieldNames_ = previousFields;
-    indexName_ = previousName;
-    compileOrder();
-    throw;
-  }
-  buildView(CurrentRowId(), false);
-  Notify(Notice::Changed);
+  changeOrder(fields, fields.isEmpty() ? indexName_ : QString());
 }
 
-void DataSet::SetIndexName(const QString& name) {
+void DataSet::SetIndexName(const QString& name) { changeOrder(QString(), name); }
+
+// A sort that does not compile leaves the previous one in place.
+void DataSet::changeOrder(const QString& fields, const QString& name) {
   const QString previousFields = indexFieldNames_, previousName = indexName_;
+  indexFieldNames_ = fields;
   indexName_ = name;
-  indexFieldNames_.clear();
   if (!Active()) return;
   CheckBrowseMode();
   try {

@@ -1,0 +1,17 @@
+#pragma once
+// Pictures of windows for a reviewer to look at: <build>/screenshots/<name>.
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+inline QString ScreenshotFolder() {
+  const QString folder = qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/screenshots");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// Renders the widget offscreen and saves it; false when nothing was drawn or saved.
+inline bool SaveScreenshot(QWidget& widget, const QString& fileName) {
+  const QImage image = widget.grab().toImage();
+  return !image.isNull() && image.save(ScreenshotFolder() + QLatin1Char('/') + fileName);
+}
