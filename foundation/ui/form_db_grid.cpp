@@ -30,32 +30,18 @@ TFormDBGrid::TFormDBGrid(QWidget* parent) : TFormModale(parent) {
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
-  PanelBas = new QWidget(this);
-  PanelBas->setObjectName(QStringLiteral("PanelBas"));
-  PanelBas->setAutoFillBackground(true);
-  QPalette palette = PanelBas->palette();
-  palette.setColor(QPalette::Window, QColor(44, 164, 199));
-  PanelBas->setPalette(palette);
-  SkinLabel1 = new QLabel(PanelBas);
-  SkinLabel1->setObjectName(QStringLiteral("SkinLabel1"));
-  Edit1 = new QLineEdit(PanelBas);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
+  const GridSearch::BarreRecherche barre = GridSearch::CreerBarreRecherche(this);
+  PanelBas = barre.PanelBas;
+  SkinLabel1 = barre.SkinLabel1;
+  Edit1 = barre.Edit1;
+  Valider = barre.Valider;
+  Annuler = barre.Annuler;
   QPalette editPalette = Edit1->palette();
   editPalette.setColor(QPalette::Base, CouleurRecherche);
   Edit1->setPalette(editPalette);
-  Valider = new QPushButton(QStringLiteral("OK"), PanelBas);
-  Valider->setObjectName(QStringLiteral("Valider"));
-  Annuler = new QPushButton(QStringLiteral("Annuler"), PanelBas);
-  Annuler->setObjectName(QStringLiteral("Annuler"));
   // Enter belongs to the grid's editor: only a click validates.
   Valider->setAutoDefault(false);
-  Annuler->setAutoDefault(false);
 
-  auto* bottom = new QHBoxLayout(PanelBas);
-  bottom->addWidget(SkinLabel1);
-  bottom->addWidget(Edit1, 1);
-  bottom->addWidget(Valider);
-  bottom->addWidget(Annuler);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -3,6 +3,10 @@
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dataset_model.h"
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 
 namespace GridSearch {
@@ -47,6 +51,31 @@ void ChercherPrefixe(DataSet& dataset, const QString& field, const QString& text
   } catch (const Error&) {
     // A search that fails leaves the user on the row they were on.
   }
+}
+
+BarreRecherche CreerBarreRecherche(QWidget* parent) {
+  BarreRecherche b;
+  b.PanelBas = new QWidget(parent);
+  b.PanelBas->setObjectName(QStringLiteral("PanelBas"));
+  b.PanelBas->setAutoFillBackground(true);
+  QPalette palette = b.PanelBas->palette();
+  palette.setColor(QPalette::Window, QColor(44, 164, 199));
+  b.PanelBas->setPalette(palette);
+  b.SkinLabel1 = new QLabel(b.PanelBas);
+  b.SkinLabel1->setObjectName(QStringLiteral("SkinLabel1"));
+  b.Edit1 = new QLineEdit(b.PanelBas);
+  b.Edit1->setObjectName(QStringLiteral("Edit1"));
+  b.Valider = new QPushButton(QStringLiteral("OK"), b.PanelBas);
+  b.Valider->setObjectName(QStringLiteral("Valider"));
+  b.Annuler = new QPushButton(QStringLiteral("Annuler"), b.PanelBas);
+  b.Annuler->setObjectName(QStringLiteral("Annuler"));
+  b.Annuler->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout(b.PanelBas);
+  bottom->addWidget(b.SkinLabel1);
+  bottom->addWidget(b.Edit1, 1);
+  bottom->addWidget(b.Valider);
+  bottom->addWidget(b.Annuler);
+  return b;
 }
 
 }  // namespace GridSearch

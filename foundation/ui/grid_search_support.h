@@ -6,6 +6,10 @@
 #include <QtGui/QColor>
 
 class DataSet;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 class TZyldbGrid;
 
 namespace GridSearch {
@@ -20,4 +24,15 @@ QString ChampDeColonne(const TZyldbGrid& grid, int column);
 // Moves to the first row whose field starts with the text, in any case;
 // an empty text, a missing field or a failed search leave the row.
 void ChercherPrefixe(DataSet& dataset, const QString& field, const QString& text);
+
+// The bottom bar of both windows: a label, the search edit, "OK" and "Annuler"
+// on the blue panel, laid out; the caller adds PanelBas to its own layout.
+struct BarreRecherche {
+  QWidget* PanelBas;
+  QLabel* SkinLabel1;
+  QLineEdit* Edit1;
+  QPushButton* Valider;
+  QPushButton* Annuler;
+};
+BarreRecherche CreerBarreRecherche(QWidget* parent);
 }  // namespace GridSearch

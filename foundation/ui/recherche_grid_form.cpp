@@ -29,28 +29,14 @@ TFRechercheGrid::TFRechercheGrid(QWidget* parent) : TFormModale(parent) {
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
-  PanelBas = new QWidget(this);
-  PanelBas->setObjectName(QStringLiteral("PanelBas"));
-  PanelBas->setAutoFillBackground(true);
-  QPalette palette = PanelBas->palette();
-  palette.setColor(QPalette::Window, QColor(44, 164, 199));
-  PanelBas->setPalette(palette);
-  SkinLabel1 = new QLabel(PanelBas);
-  SkinLabel1->setObjectName(QStringLiteral("SkinLabel1"));
-  Edit1 = new QLineEdit(PanelBas);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Valider = new QPushButton(QStringLiteral("OK"), PanelBas);
-  Valider->setObjectName(QStringLiteral("Valider"));
-  Annuler = new QPushButton(QStringLiteral("Annuler"), PanelBas);
-  Annuler->setObjectName(QStringLiteral("Annuler"));
+  const GridSearch::BarreRecherche barre = GridSearch::CreerBarreRecherche(this);
+  PanelBas = barre.PanelBas;
+  SkinLabel1 = barre.SkinLabel1;
+  Edit1 = barre.Edit1;
+  Valider = barre.Valider;
+  Annuler = barre.Annuler;
   Valider->setDefault(true);
-  Annuler->setAutoDefault(false);
 
-  auto* bottom = new QHBoxLayout(PanelBas);
-  bottom->addWidget(SkinLabel1);
-  bottom->addWidget(Edit1, 1);
-  bottom->addWidget(Valider);
-  bottom->addWidget(Annuler);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
