@@ -1,4 +1,5 @@
 #include "foundation/ui/qt_user_interaction.h"
+#include "foundation/ui/reconcile_error_dialog.h"
 #include "foundation/ui/message_vrkv2_form.h"
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/show_message_form.h"
@@ -63,9 +64,7 @@ int QtUserInteraction::systemQuestion(const QString& text, const QString& captio
 }
 
 ReconcileAction QtUserInteraction::reconcile(const ReconcileRequest& request) {
-  // The central data modules report a refused update and cancel the change.
-  AfficheMessage(QStringLiteral("Impossible d'effectuer l'opération demandée.  \rErreur : ") + request.errorText);
-  return ReconcileAction::Cancel;
+  return TReconcileErrorForm::Ask(request);
 }
 
 // Core progress goes to the one progress window of the process; nested
