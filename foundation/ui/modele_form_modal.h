@@ -1,23 +1,10 @@
 #pragma once
-// The second base of modal dialogs, kept apart from TFormModale because
-// dialogs name the one they derive from; it behaves the same way.
-#include <QtWidgets/QDialog>
+// The second base of modal dialogs: dialogs name the one they derive from,
+// and both behave the same way, so it is TFormModale under its own name.
+#include "foundation/ui/form_modale.h"
 
-class TModeleFormModal : public QDialog {
+class TModeleFormModal : public TFormModale {
   Q_OBJECT
 public:
-  explicit TModeleFormModal(QWidget* parent = nullptr);
-  ~TModeleFormModal() override;
-
-  void SetModalResult(int result) { done(result); }
-  void AssurerCreation();
-
-protected:
-  // Once, before the first showing: applies the skin (see TFormModale).
-  virtual void FormCreate();
-  void showEvent(QShowEvent* event) override;
-  void reject() override;
-
-private:
-  bool created_ = false;
+  explicit TModeleFormModal(QWidget* parent = nullptr) : TFormModale(parent) {}
 };

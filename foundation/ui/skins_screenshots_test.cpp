@@ -28,15 +28,7 @@
 
 namespace {
 
-void render(QWidget& w, const char* name) {
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  const QImage image = w.grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  const QString path = ScreenshotFolder() + QLatin1Char('/') + QLatin1String(name);
-  ASSERT_TRUE(image.save(path)) << path.toStdString();
-  w.hide();
-}
+void render(QWidget& w, const char* name) { RenderScreenshot(w, QLatin1String(name)); }
 
 template <class T>
 T* named(T* w, const char* name) {

@@ -2,7 +2,9 @@
 // Pictures of windows for a reviewer to look at: <build>/screenshots/<name>.
 #include <QtCore/QDir>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
 
 inline QString ScreenshotFolder() {
   const QString folder = qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/screenshots");
@@ -14,4 +16,12 @@ inline QString ScreenshotFolder() {
 inline bool SaveScreenshot(QWidget& widget, const QString& fileName) {
   const QImage image = widget.grab().toImage();
   return !image.isNull() && image.save(ScreenshotFolder() + QLatin1Char('/') + fileName);
+}
+
+// Shows the window, waits until it is on screen, saves it, hides it again.
+inline void RenderScreenshot(QWidget& widget, const QString& fileName) {
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  ASSERT_TRUE(SaveScreenshot(widget, fileName)) << fileName.toStdString();
+  widget.hide();
 }
