@@ -59,3 +59,12 @@ function(varnoke_test name kind)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# varnoke_include_check(name FOLDER dir FORBIDDEN regex): a test that fails
+# when a file of dir includes a header whose path matches regex.
+function(varnoke_include_check name)
+  cmake_parse_arguments(A "" "FOLDER;FORBIDDEN" "" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${A_FOLDER} "-DFORBIDDEN=${A_FORBIDDEN}"
+            -P ${VARNOKE_SOURCE_DIR}/cmake/include_check.cmake)
+endfunction()

@@ -1,16 +1,8 @@
-# Help pages (the HELP entries, the help browser and the help buttons) and
-# the bank identifier edits. The HELP rules are core files of ../common.
-target_sources(foundation_core PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/../common/help.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/../common/data_mod_help.cpp)
-
+# The help browser and the help buttons (the HELP rules are in ../data) and
+# the bank identifier edits.
 # zyl_edit.h has no source file of its own: listed so that moc sees it.
 target_sources(foundation_ui PRIVATE
   help_browser_window.cpp help_frame.cpp help_bic_frame.cpp zyl_edit.h bank_id_edit.cpp bank_edits.cpp)
-
-varnoke_test(foundation_help_tests core
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../common/help_test.cpp
-  LIBS foundation_core)
 
 varnoke_test(foundation_help_bank_tests ui
   SOURCES help_browser_window_test.cpp bank_edits_test.cpp

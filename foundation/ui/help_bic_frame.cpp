@@ -1,6 +1,6 @@
 #include "foundation/ui/help_bic_frame.h"
 
-#include "foundation/common/help.h"
+#include "foundation/data/help.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/help_browser_window.h"
 #include "foundation/ui/help_frame.h"

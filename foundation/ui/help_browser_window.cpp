@@ -1,7 +1,7 @@
 #include "foundation/ui/help_browser_window.h"
 
-#include "foundation/common/data_mod_help.h"
-#include "foundation/common/help.h"
+#include "foundation/data/data_mod_help.h"
+#include "foundation/data/help.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"

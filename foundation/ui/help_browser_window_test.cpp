@@ -1,9 +1,9 @@
 // The help browser window on pages of a test help folder and entries of a
 // test HELP table, and the help buttons.
 #include "platform/testing/screenshot.h"
-#include "foundation/common/data_mod_help.h"
-#include "foundation/common/help.h"
-#include "foundation/common/help_test_support.h"
+#include "foundation/data/data_mod_help.h"
+#include "foundation/data/help.h"
+#include "foundation/data/help_test_support.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/help_bic_frame.h"
 #include "foundation/ui/help_browser_window.h"

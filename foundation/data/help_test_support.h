@@ -2,7 +2,7 @@
 // What the help tests share: a workstation whose help folder is a
 // temporary folder, a recorder in place of the desktop's programs, and the
 // HELP rows of the tests.
-#include "foundation/common/help.h"
+#include "foundation/data/help.h"
 #include "foundation/data/varnoke_ini.h"
 
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "foundation/common/help.h"
+#include "foundation/data/help.h"
 
 #include "foundation/common/files_folders.h"
 #include "foundation/data/global_connection.h"

@@ -1,4 +1,4 @@
-#include "foundation/common/data_mod_help.h"
+#include "foundation/data/data_mod_help.h"
 
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"

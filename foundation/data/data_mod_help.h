@@ -1,7 +1,7 @@
 #pragma once
 // The help browser's own reader of HELP: the page and title of an entry
 // number, for TFHelpBroswer::AfficherAideID.
-#include "foundation/common/help.h"
+#include "foundation/data/help.h"
 
 #include <QtCore/QObject>
 #include <memory>

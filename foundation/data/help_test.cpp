@@ -1,9 +1,9 @@
 // The help entries of the HELP table and the decisions how to show them,
 // with the browser replaced by a recorder.
-#include "foundation/common/data_mod_help.h"
+#include "foundation/data/data_mod_help.h"
 #include "foundation/common/files_folders.h"
-#include "foundation/common/help.h"
-#include "foundation/common/help_test_support.h"
+#include "foundation/data/help.h"
+#include "foundation/data/help_test_support.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
