@@ -1,11 +1,11 @@
 #include "foundation/common/files_folders.h"
+#include "foundation/common/run_process.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 
 namespace {
@@ -27,9 +27,10 @@ QString commonDataFolder() {
 }
 
 QString openTarget(const QString& target) {
-  // The desktop's handler takes files, folders and addresses alike.
+  // The desktop's handler takes files, folders and addresses alike. A
+  // desktop without one opens nothing, as a double click would.
   if (target.isEmpty()) return QString();
-  QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+  LanceProgramme(QStringLiteral("xdg-open"), {target});
   return target;
 }
 

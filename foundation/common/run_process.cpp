@@ -18,7 +18,7 @@ int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool 
   const QString program = args.takeFirst();
 
   if (!wait && !output) {
-    if (!QProcess::startDetached(program, args, workingFolder)) cannotStart(commandLine);
+    if (!LanceProgramme(program, args, workingFolder)) cannotStart(commandLine);
     return 0;
   }
 
@@ -39,6 +39,11 @@ int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool 
   const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   if (output) output->append(LignesSortie(captured, static_cast<quint32>(code)));
   return code;
+}
+
+bool LanceProgramme(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+  if (program.isEmpty()) return false;
+  return QProcess::startDetached(program, arguments, workingFolder);
 }
 
 bool StartProcess(QProcess& process, const QString& commandLine, const QString& workingFolder, bool capture) {

@@ -15,6 +15,11 @@ class QProcess;
 // `shown` has no effect here: a program shows its own windows.
 int RunProcess(const QString& commandLine, QStringList* output = nullptr, bool wait = true, bool shown = true,
                const QString& workingFolder = QString());
+// Starts `program` with its arguments as they are (not split, no shell: a
+// file name with blanks or quotes is one argument) and lets it run on alone.
+// False when it cannot start. Every outside program started without waiting
+// goes through here.
+bool LanceProgramme(const QString& program, const QStringList& arguments, const QString& workingFolder = QString());
 // Starts the command line (split without a shell) in workingFolder, its
 // output and errors merged into the process's pipe when capturing, thrown away
 // otherwise; the program gets no input. False when it cannot start.

@@ -59,6 +59,27 @@ TEST(RunProcess, WithoutWaitingReturnsAtOnce) {
   EXPECT_TRUE(QFile::exists(marker));
 }
 
+// A file name is one argument whatever it holds: the desktop's handler gets
+// the whole name, not its words.
+TEST(LanceProgramme, PassesEachArgumentWhole) {
+  QTemporaryDir dir;
+  const QString marker = dir.filePath(U("reçu"));
+  const QString argument = U("Relevé de \"mars\" 'B' $HOME.pdf");
+  ASSERT_TRUE(LanceProgramme(U("sh"), {U("-c"), U("printf %s \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\""), U("sh"),
+                                       argument, marker}));
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(marker) && t.elapsed() < 10000) QThread::msleep(20);
+  QFile f(marker);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()), argument);
+}
+
+TEST(LanceProgramme, SaysWhenNothingStarts) {
+  EXPECT_FALSE(LanceProgramme(U("/no/such/program"), {U("x")}));
+  EXPECT_FALSE(LanceProgramme(QString(), {}));
+}
+
 // Captures running at the same time (a timer firing during a wait, another
 // thread) each keep their own lines.
 TEST(RunProcess, CapturesAtOnceKeepTheirOwnOutput) {
