@@ -1,5 +1,6 @@
 #include "foundation/common/delimited_text.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -155,10 +156,10 @@ void DelimitedWriter::close() {
 }
 
 void SaveDelimitedFile(const QString& fileName, QChar separator, const QStringList& header, const QList<QStringList>& rows) {
-  DelimitedWriter writer(fileName, separator);
-  if (!header.isEmpty()) writer.writeRow(header);
-  for (const QStringList& row : rows) writer.writeRow(row);
-  writer.close();
+  QStringList lines;
+  if (!header.isEmpty()) lines.append(DelimitedLine(header, separator));
+  for (const QStringList& row : rows) lines.append(DelimitedLine(row, separator));
+  EcrireLignesFichier(fileName, lines);
 }
 
 DelimitedTable LoadDelimitedFile(const QString& fileName, bool noHeader) {

@@ -1,9 +1,9 @@
 #include "foundation/common/ini_file.h"
 #include "foundation/common/files_folders.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
 namespace {
@@ -122,11 +122,11 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 void IniFile::save() const {
-  QByteArray bytes = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-  for (const QString& l : lines_) bytes += (utf8_ ? l.toUtf8() : Win1252::encode(l)) + "\r\n";
-  QSaveFile f(fileName_);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + fileName_ + QStringLiteral(" : ") + f.errorString());
+  // Written back in the encoding it was read in.
+  const EncodageFichier encodage = bom_    ? EncodageFichier::Utf8AvecBom
+                                   : utf8_ ? EncodageFichier::Utf8
+                                           : EncodageFichier::Windows1252;
+  EcrireLignesFichier(fileName_, lines_, encodage);
 }
 
 QString LireIniDefaut(IniFile& ini, const QString& section, const QString& key, const QString& defaultValue) {

@@ -1,11 +1,11 @@
 #include "foundation/data/dataset_export.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/common/text_split.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 std::optional<QStringList> ExportDataSetToStrings(DataSet& ds, QChar separator, int firstField, int lastField,
                                                   bool withHeader) {
@@ -38,11 +38,7 @@ std::optional<QStringList> ExportAllFieldsToStrings(DataSet& ds, QChar separator
 void SaveDataSetToDelimitedFile(DataSet& ds, const QString& fileName, QChar separator) {
   const std::optional<QStringList> lines = ExportAllFieldsToStrings(ds, separator, true);
   if (!lines) throw Error(QStringLiteral("Impossible d'exporter les données vers %1").arg(fileName));
-  QSaveFile file(fileName);
-  QByteArray bytes;
-  for (const QString& line : *lines) bytes += Win1252::encode(line) + "\r\n";
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier %1").arg(fileName));
+  EcrireLignesFichier(fileName, *lines);
 }
 
 std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize) {

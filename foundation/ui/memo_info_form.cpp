@@ -1,7 +1,7 @@
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/modal_script.h"
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>

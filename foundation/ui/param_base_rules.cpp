@@ -1,5 +1,5 @@
 #include "foundation/ui/param_base_rules.h"
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 

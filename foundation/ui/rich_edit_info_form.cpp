@@ -5,7 +5,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/rtf_text.h"
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/user_interaction.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontDatabase>

@@ -2,7 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/modal_script.h"
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/data/client_dataset.h"

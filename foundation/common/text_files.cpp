@@ -1,4 +1,4 @@
-#include "foundation/ui/text_files.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
@@ -34,14 +34,30 @@ void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes) {
     throw Error(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, file.errorString()));
 }
 
-void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8) {
+void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageFichier encodage) {
+  switch (encodage) {
+    case EncodageFichier::Windows1252: return EcrireFichierOctets(fileName, Win1252::encode(text));
+    case EncodageFichier::Utf8: return EcrireFichierOctets(fileName, text.toUtf8());
+    case EncodageFichier::Utf8AvecBom: return EcrireFichierOctets(fileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+  }
+}
+
+void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage) {
   QString crlf = text;
   crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  QByteArray bytes;
-  if (utf8 || !Win1252::canEncode(crlf))
-    bytes = QByteArray("\xEF\xBB\xBF") + crlf.toUtf8();
-  else
-    bytes = Win1252::encode(crlf);
-  EcrireFichierOctets(fileName, bytes);
+  EcrireFichierEncode(fileName, crlf, encodage);
+}
+
+void EcrireLignesFichier(const QString& fileName, const QStringList& lines, EncodageFichier encodage) {
+  // A line keeps what it holds: a quoted field's own line break stays as it was typed.
+  QString text;
+  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+  EcrireFichierEncode(fileName, text, encodage);
+}
+
+void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8) {
+  const bool win1252 = !utf8 && Win1252::canEncode(text);
+  EcrireFichierCrLf(fileName, text, win1252 ? EncodageFichier::Windows1252 : EncodageFichier::Utf8AvecBom);
 }

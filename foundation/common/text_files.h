@@ -1,0 +1,43 @@
+#pragma once
+// Whole text files. Every text file the program writes whole for people or
+// other programs goes through EcrireFichierEncode: CR LF line ends,
+// Windows-1252 unless told otherwise, and the file replaced whole or not at
+// all (a full disk or a crash leaves the previous file, never half of the
+// new one).
+// Reading takes UTF-8 when the file is, else Windows-1252.
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+enum class EncodageFichier {
+  Windows1252,  // a character it lacks is written '?'
+  Utf8,
+  Utf8AvecBom,  // UTF-8 behind its byte-order mark, as Windows programs recognise it
+};
+
+struct FichierTexte {
+  QString texte;
+  bool utf8 = false;  // the file was UTF-8 (with a byte-order mark or non-ASCII text)
+};
+
+// Raises Error("Impossible de lire le fichier …").
+FichierTexte LireFichierTexte(const QString& fileName);
+QByteArray LireFichierOctets(const QString& fileName);
+
+// Replaces the file with the bytes, whole or not at all; raises
+// Error("Impossible d'écrire le fichier <name> : <reason>").
+void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes);
+// The text as it is (its line ends already CR LF), encoded, then
+// EcrireFichierOctets.
+void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageFichier encodage);
+// The text with every line end (LF, CR LF or CR) written CR LF, encoded, then
+// EcrireFichierOctets.
+void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage);
+// Each line followed by CR LF (the last one too), then EcrireFichierEncode.
+// A line break inside a line (a quoted field's) is left as it is.
+void EcrireLignesFichier(const QString& fileName, const QStringList& lines,
+                         EncodageFichier encodage = EncodageFichier::Windows1252);
+// The memo and result windows' rule: Windows-1252 unless the text came from
+// a UTF-8 file or holds characters Windows-1252 lacks (then UTF-8 with its
+// byte-order mark, so that nothing typed is lost).
+void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8 = false);

@@ -1,0 +1,94 @@
+#include "foundation/common/text_files.h"
+#include "platform/base/errors.h"
+#include "platform/testing/qt_printers.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+struct WriteCase {
+  const char* name;
+  std::function<void(const QString& fileName)> write;
+  QByteArray expected;
+};
+
+class TextFileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+// Each way of writing a whole text file, with the bytes another program gets.
+TEST_P(TextFileWrite, GivesTheBytesOtherProgramsRead) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("sortie.txt"));
+  GetParam().write(name);
+  EXPECT_EQ(LireFichierOctets(name), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFileWrite,
+    ::testing::Values(
+        WriteCase{"LinesInWindows1252",
+                  [](const QString& f) { EcrireLignesFichier(f, {U("Élève"), U("Noël;€")}); },
+                  QByteArray("\xC9l\xE8ve\r\nNo\xEBl;\x80\r\n")},
+        WriteCase{"LinesKeepABreakInsideAField",
+                  [](const QString& f) { EcrireLignesFichier(f, {U("\"a\nb\";c")}); },
+                  QByteArray("\"a\nb\";c\r\n")},
+        WriteCase{"NoLinesIsAnEmptyFile", [](const QString& f) { EcrireLignesFichier(f, {}); }, QByteArray()},
+        WriteCase{"CharacterWindows1252LacksBecomesAQuestionMark",
+                  [](const QString& f) { EcrireLignesFichier(f, {U("a→b")}); }, QByteArray("a?b\r\n")},
+        WriteCase{"LinesInUtf8",
+                  [](const QString& f) { EcrireLignesFichier(f, {U("a→b")}, EncodageFichier::Utf8); },
+                  QByteArray("a\xE2\x86\x92" "b\r\n")},
+        WriteCase{"LinesInUtf8BehindItsMark",
+                  [](const QString& f) { EcrireLignesFichier(f, {U("é")}, EncodageFichier::Utf8AvecBom); },
+                  QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n")},
+        WriteCase{"EveryLineEndBecomesCrLf",
+                  [](const QString& f) { EcrireFichierCrLf(f, U("a\nb\r\nc\rd"), EncodageFichier::Windows1252); },
+                  QByteArray("a\r\nb\r\nc\r\nd")},
+        WriteCase{"WindowTextInWindows1252WhenItFits",
+                  [](const QString& f) { EcrireFichierTexte(f, U("ligne 1\nélève")); },
+                  QByteArray("ligne 1\r\n\xE9l\xE8ve")},
+        WriteCase{"WindowTextInUtf8RatherThanLoseACharacter",
+                  [](const QString& f) { EcrireFichierTexte(f, U("a→b\n")); },
+                  QByteArray("\xEF\xBB\xBF" "a\xE2\x86\x92" "b\r\n")},
+        WriteCase{"WindowTextReadFromUtf8StaysUtf8",
+                  [](const QString& f) { EcrireFichierTexte(f, U("é"), true); },
+                  QByteArray("\xEF\xBB\xBF\xC3\xA9")}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(TextFileWrite, ReplacesTheWholeFile) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("sortie.txt"));
+  EcrireLignesFichier(name, {U("une ligne bien plus longue que la suivante")});
+  EcrireLignesFichier(name, {U("court")});
+  EXPECT_EQ(LireFichierOctets(name), QByteArray("court\r\n"));
+  // Nothing of the temporary file the write goes through stays beside it.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{U("sortie.txt")});
+}
+
+TEST(TextFileWrite, SaysWhichFileItCouldNotWrite) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("absent/sortie.txt"));
+  try {
+    EcrireLignesFichier(name, {U("x")});
+    FAIL() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Impossible d'écrire le fichier ") + name + U(" : "))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(name));
+}
+
+// What is written comes back as it was, whichever encoding was chosen.
+TEST(TextFileWrite, ReadsBackWhatItWrote) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("aller-retour.txt"));
+  for (bool utf8 : {false, true}) {
+    EcrireFichierTexte(name, U("Élève\nfin"), utf8);
+    const FichierTexte back = LireFichierTexte(name);
+    EXPECT_EQ(back.texte, U("Élève\nfin"));
+    EXPECT_EQ(back.utf8, utf8);
+  }
+}
+}  // namespace
