@@ -7,6 +7,7 @@
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/skin_unit.h"
 #include "platform/base/errors.h"
+#include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -25,13 +26,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));
   return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
 }
 
 // An edit with the small button that opens the file picker.
@@ -63,16 +57,16 @@ TFParamBase::TFParamBase(QWidget* parent, const QString& programFolder)
   EditBaseName = lineEdit(group, "EditBaseName");
   EditdbConnect = lineEdit(group, "EditdbConnect");
   editDBCopy = lineEdit(group, "editDBCopy");
-  auto* pickBase = button(group, "EditBaseNameButton", QStringLiteral("..."));
-  auto* pickCopy = button(group, "editDBCopyButton", QStringLiteral("..."));
+  auto* pickBase = NamedPushButton(group, "EditBaseNameButton", QStringLiteral("..."));
+  auto* pickCopy = NamedPushButton(group, "editDBCopyButton", QStringLiteral("..."));
   comboDBConnect = new QComboBox(group);
   comboDBConnect->setObjectName(QStringLiteral("comboDBConnect"));
   comboDBConnect->setMaxVisibleItems(15);
   comboDBConnect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   comboDBConnect->setMinimumContentsLength(40);
-  Button1 = button(group, "Button1", QStringLiteral("Défaut"));
-  ButtondeleteBase = button(group, "ButtondeleteBase", QStringLiteral("-"));
-  ButtonDelAll = button(group, "ButtonDelAll", QStringLiteral("- -"));
+  Button1 = NamedPushButton(group, "Button1", QStringLiteral("Défaut"));
+  ButtondeleteBase = NamedPushButton(group, "ButtondeleteBase", QStringLiteral("-"));
+  ButtonDelAll = NamedPushButton(group, "ButtonDelAll", QStringLiteral("- -"));
   ButtondeleteBase->setFixedWidth(32);
   ButtonDelAll->setFixedWidth(40);
   CheckBoxNewPass = new QCheckBox(QStringLiteral("newpass"), group);
@@ -97,10 +91,10 @@ TFParamBase::TFParamBase(QWidget* parent, const QString& programFolder)
   grid->addWidget(CheckBoxNewPass, r++, 2, 1, 2);
   grid->setColumnStretch(1, 1);
 
-  Valider = button(this, "Valider", QStringLiteral("Valider"));
+  Valider = NamedPushButton(this, "Valider", QStringLiteral("Valider"));
   Valider->setDefault(true);  // Enter validates
-  Annuler = button(this, "Annuler", QStringLiteral("Annuler"));
-  ButtonSave = button(this, "ButtonSave", QStringLiteral("Enregistrer"));
+  Annuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
+  ButtonSave = NamedPushButton(this, "ButtonSave", QStringLiteral("Enregistrer"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ButtonSave);
   buttons->addStretch(1);

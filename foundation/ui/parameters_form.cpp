@@ -6,6 +6,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/ui/push_button.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -24,12 +25,6 @@ TZylDatasetComboBox* makeCombo(QWidget* parent, const char* objectName, const QS
   combo->SetNoChoiceAllowed(true);
   combo->setMinimumWidth(150);
   return combo;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(objectName));
-  return button;
 }
 }  // namespace
 
@@ -60,9 +55,9 @@ TFParameters::TFParameters(QWidget* parent)
   DBGrid = new TZyldbGrid(this);
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
 
-  Valider = makeButton(this, "Valider", QStringLiteral("Valider"));
-  Annuler = makeButton(this, "Annuler", QStringLiteral("Annuler"));
-  ButtonDefaut = makeButton(this, "ButtonDefaut", QStringLiteral("Defaut"));
+  Valider = NamedPushButton(this, "Valider", QStringLiteral("Valider"));
+  Annuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
+  ButtonDefaut = NamedPushButton(this, "ButtonDefaut", QStringLiteral("Defaut"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ButtonDefaut);
   buttons->addStretch(1);

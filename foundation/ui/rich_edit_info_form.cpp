@@ -7,6 +7,7 @@
 #include "foundation/ui/rtf_text.h"
 #include "foundation/common/text_files.h"
 #include "platform/base/user_interaction.h"
+#include "platform/ui/push_button.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QScreen>
@@ -41,13 +42,6 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
   return b;
 }
 
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 bool isHtmlName(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
@@ -71,8 +65,8 @@ TFRichEditInfo::TFRichEditInfo(QWidget* parent) : QDialog(parent) {
   LabelMessage->setWordWrap(true);
   PanelModalOK = new QWidget(PanelMessage);
   PanelModalOK->setObjectName(QStringLiteral("PanelModalOK"));
-  ButtonValider = pushButton(PanelModalOK, "ButtonValider", QStringLiteral("Valider"));
-  ButtonAnnuler = pushButton(PanelModalOK, "ButtonAnnuler", QStringLiteral("Annuler"));
+  ButtonValider = NamedPushButton(PanelModalOK, "ButtonValider", QStringLiteral("Valider"));
+  ButtonAnnuler = NamedPushButton(PanelModalOK, "ButtonAnnuler", QStringLiteral("Annuler"));
   auto* okLayout = new QHBoxLayout(PanelModalOK);
   okLayout->setContentsMargins(0, 0, 0, 0);
   okLayout->addWidget(ButtonValider);
@@ -123,8 +117,8 @@ TFRichEditInfo::TFRichEditInfo(QWidget* parent) : QDialog(parent) {
 
   auto* bottom = new QWidget(this);
   bottom->setObjectName(QStringLiteral("Panel1"));
-  Button1 = pushButton(bottom, "Button1", QStringLiteral("Fermer"));
-  ButtonSaveToFile = pushButton(bottom, "ButtonSaveToFile", QStringLiteral("Enregistrer"));
+  Button1 = NamedPushButton(bottom, "Button1", QStringLiteral("Fermer"));
+  ButtonSaveToFile = NamedPushButton(bottom, "ButtonSaveToFile", QStringLiteral("Enregistrer"));
   ButtonSaveToFile->hide();
   auto* bottomLayout = new QHBoxLayout(bottom);
   bottomLayout->addStretch();

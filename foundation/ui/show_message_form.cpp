@@ -1,6 +1,7 @@
 #include "foundation/ui/show_message_form.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/memo_info_form.h"
+#include "platform/ui/push_button.h"
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -21,13 +22,6 @@ constexpr int kMinWidth = 380, kMinHeight = 190, kMaxWidth = 600, kMaxHeight = 4
 constexpr int kButtonWidth = 75, kButtonHeight = 25;
 constexpr int kLabelMax = 300;
 constexpr int kChoixTop = 118;
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  b->resize(kButtonWidth, kButtonHeight);
-  return b;
-}
 
 QScrollArea* makeBareScrollArea(QWidget* parent, const char* name) {
   auto* area = new QScrollArea(parent);
@@ -81,10 +75,11 @@ TShowMessageForm::TShowMessageForm(QWidget* parent) : QDialog(parent), validerRe
   RadioGroupChoose->setWidget(choixBox_);
   RadioGroupChoose->hide();
 
-  Valider = makeButton(this, "Valider", QStringLiteral("OK"));
-  Refuser = makeButton(this, "Refuser", QStringLiteral("Non"));
-  Annuler = makeButton(this, "Annuler", QStringLiteral("Annuler"));
-  btnAides = makeButton(this, "btnAides", QStringLiteral("Aide"));
+  Valider = NamedPushButton(this, "Valider", QStringLiteral("OK"));
+  Refuser = NamedPushButton(this, "Refuser", QStringLiteral("Non"));
+  Annuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
+  btnAides = NamedPushButton(this, "btnAides", QStringLiteral("Aide"));
+  for (QPushButton* b : {Valider, Refuser, Annuler, btnAides}) b->resize(kButtonWidth, kButtonHeight);
   Refuser->hide();
   Annuler->hide();
   btnAides->hide();
