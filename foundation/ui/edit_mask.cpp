@@ -28,9 +28,9 @@ QStringList fields(const QString& mask) {
 }
 }  // namespace
 
-QtEditMask QtEditMaskFromDelphi(const QString& delphiMask) {
+QtEditMask QtInputMaskFromEditMask(const QString& editMask) {
   QtEditMask result;
-  const QStringList parts = fields(delphiMask);
+  const QStringList parts = fields(editMask);
   if (parts.size() > 1 && parts[1].trimmed() == QLatin1String("0")) result.saveLiterals = false;
   if (parts.size() > 2 && !parts[2].isEmpty()) result.blank = parts[2][0];
 

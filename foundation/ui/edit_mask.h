@@ -19,4 +19,4 @@ struct QtEditMask {
 };
 
 // "mask;save;blank" with the classic defaults (literals saved, blank "_").
-QtEditMask QtEditMaskFromDelphi(const QString& delphiMask);
+QtEditMask QtInputMaskFromEditMask(const QString& editMask);

@@ -7,9 +7,9 @@
 TZylMaskEdit::TZylMaskEdit(QWidget* parent) : QLineEdit(parent) {}
 TZylMaskEdit::~TZylMaskEdit() = default;
 
-void TZylMaskEdit::SetEditMask(const QString& delphiMask) {
-  editMask_ = delphiMask;
-  const QtEditMask mask = QtEditMaskFromDelphi(delphiMask);
+void TZylMaskEdit::SetEditMask(const QString& editMask) {
+  editMask_ = editMask;
+  const QtEditMask mask = QtInputMaskFromEditMask(editMask);
   blank_ = mask.blank;
   setInputMask(mask.inputMask);
 }

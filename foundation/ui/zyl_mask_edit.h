@@ -13,7 +13,7 @@ public:
   ~TZylMaskEdit() override;
 
   // A mask as the forms write it ("!99:99;1;_"), translated for Qt.
-  void SetEditMask(const QString& delphiMask);
+  void SetEditMask(const QString& editMask);
   const QString& EditMask() const { return editMask_; }
   // The text position by position, blank positions as ' ' (text() leaves them out).
   QString Positions() const;
