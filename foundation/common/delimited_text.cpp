@@ -2,6 +2,7 @@
 #include "foundation/common/date_routines.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/base/win1252.h"
@@ -51,6 +52,7 @@ QString DelimitedValueText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
   const QMetaType type = value.metaType();
   if (type == QMetaType::fromType<Money>()) return withLocaleDecimal(value.value<Money>().toString());
+  if (type == QMetaType::fromType<Decimal>()) return withLocaleDecimal(value.value<Decimal>().toString());
   if (type == QMetaType::fromType<DateTime>()) {
     const DateTime d = value.value<DateTime>();
     const QString sep = SeparateurDate();
