@@ -32,7 +32,7 @@ QChar detectSeparator(const QString& text) {
 QString DelimitedField(const QString& text, QChar separator) {
   bool quote = false;
   for (QChar c : text)
-    if (c == separator || c == QLatin1Char('"') || isLineBreak(c)) quote = true;
+    if (c == separator || c == QLatin1Char('"') || isLineBreak(c) || c == QLatin1Char('\t')) quote = true;
   if (!quote) return text;
   QString out = text;
   out.replace(QLatin1Char('"'), QLatin1String("\"\""));
