@@ -3,6 +3,7 @@
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/base/win1252.h"
@@ -32,7 +33,7 @@ QChar detectSeparator(const QString& text) {
 QString DelimitedField(const QString& text, QChar separator) {
   bool quote = false;
   for (QChar c : text)
-    if (c == separator || c == QLatin1Char('"') || isLineBreak(c)) quote = true;
+    if (c == separator || c == QLatin1Char('"') || isLineBreak(c) || c == QLatin1Char('\t')) quote = true;
   if (!quote) return text;
   QString out = text;
   out.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -52,6 +53,7 @@ QString DelimitedValueText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
   const QMetaType type = value.metaType();
   if (type == QMetaType::fromType<Money>()) return withLocaleDecimal(value.value<Money>().toString());
+  if (type == QMetaType::fromType<Decimal>()) return withLocaleDecimal(value.value<Decimal>().toString());
   if (type == QMetaType::fromType<DateTime>()) {
     const DateTime d = value.value<DateTime>();
     const QString sep = SeparateurDate();

@@ -4,8 +4,9 @@
 // UTF-8 accepted on load when the file is valid UTF-8, else Windows-1252.
 //
 // A field is put in double quotes only when it holds the separator, a double
-// quote or a line break (its quotes doubled), and such fields are read back
-// whole; every other field is written as it is, so ordinary files stay as
+// quote, a CR, a LF or a tab (its quotes doubled), and such fields are read
+// back whole, those characters included (a tab outside quotes is a control
+// character and is dropped); every other field is written as it is, so ordinary files stay as
 // they have always been. This is the row level a dataset export or import
 // calls: the dataset walks its records and hands over each row's values.
 #include <QtCore/QList>

@@ -127,6 +127,37 @@ TEST_F(DelimitedText, DatasetValuesAsText) {
   EXPECT_THROW(DelimitedWriter(file("no/such/folder/x.csv"), u';'), Error);
 }
 
+// Fields holding the characters a reader would take for structure (or drop)
+// come back unchanged, through the text and through a file.
+struct AwkwardField {
+  const char* name;
+  const char* text;
+};
+class DelimitedAwkwardField : public DelimitedText, public ::testing::WithParamInterface<AwkwardField> {};
+
+TEST_P(DelimitedAwkwardField, ReadsBackUnchanged) {
+  const QString text = U(GetParam().text);
+  for (QChar sep : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
+    SCOPED_TRACE(sep == u'\t' ? std::string("tab") : std::string(1, char(sep.unicode())));
+    const QStringList row{U("avant"), text, U("après")};
+    const QString line = DelimitedLine(row, sep);
+    EXPECT_TRUE(line.contains(QLatin1Char('"'))) << "a field holding structure must be quoted";
+    EXPECT_EQ(ParseDelimitedText(line + U("\r\n") + DelimitedLine(row, sep), sep), (QList<QStringList>{row, row}));
+  }
+  SaveDelimitedFile(file("awkward.csv"), u';', {U("A"), U("B")}, {{text, U("fin")}, {U("x"), text}});
+  const DelimitedTable loaded = LoadDelimitedFile(file("awkward.csv"), false);
+  EXPECT_EQ(loaded.rows, (QList<QStringList>{{text, U("fin")}, {U("x"), text}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, DelimitedAwkwardField,
+                         ::testing::Values(AwkwardField{"Tab", "a\tb"}, AwkwardField{"LoneTab", "\t"},
+                                           AwkwardField{"LoneLf", "ligne 1\nligne 2"},
+                                           AwkwardField{"LoneCr", "ligne 1\rligne 2"},
+                                           AwkwardField{"CrLf", "ligne 1\r\nligne 2"},
+                                           AwkwardField{"TrailingCr", "fin\r"},
+                                           AwkwardField{"Everything", "\"a\";b,c\td\re\nf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DelimitedParse, QuotesOnlyWhereNeeded) {
   EXPECT_EQ(DelimitedLine({U("a"), U(" b "), U("c;d"), U("e\"f"), QString()}, u';'), U("a; b ;\"c;d\";\"e\"\"f\";"));
   EXPECT_EQ(DelimitedField(U("a,b"), u';'), U("a,b"));

@@ -6,7 +6,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 bool endsWithSeparator(const QString& path) {
@@ -132,12 +134,63 @@ QString NomFichierValide(const QString& text) {
   return out;
 }
 
+namespace {
+// Same device and inode: one file, whatever the names, links or "./" lead to it.
+bool sameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
+  if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+CopyResult failed(const QString& error) { return {CopyOutcome::Failed, error}; }
+}  // namespace
+
+CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool overwrite,
+                            QFileDevice::Permissions newFilePermissions) {
+  const bool existed = QFileInfo::exists(destination);
+  if (existed && !overwrite) return {CopyOutcome::TargetExists, {}};
+  QSaveFile out(destination);
+  // Without a rename over (a folder that forbids it), Qt would write in
+  // place: the destination would be lost again on failure.
+  out.setDirectWriteFallback(false);
+  if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString() + QStringLiteral(" : ") + destination);
+  if (!existed) out.setPermissions(newFilePermissions);
+  QByteArray block(256 * 1024, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = source.read(block.data(), block.size());
+    if (n < 0) {
+      out.cancelWriting();
+      const QString why = source.errorString();
+      return failed((why.isEmpty() ? QStringLiteral("Erreur de lecture") : why) + QStringLiteral(" : ") +
+                    destination);
+    }
+    if (n == 0 && source.atEnd()) break;
+    if (n == 0 && !source.waitForReadyRead(30000)) break;
+    if (n > 0 && out.write(block.constData(), n) != n) {
+      const QString why = out.errorString();
+      out.cancelWriting();
+      return failed(why + QStringLiteral(" : ") + destination);
+    }
+  }
+  if (!out.commit()) return failed(out.errorString() + QStringLiteral(" : ") + destination);
+  return {CopyOutcome::Copied, {}};
+}
+
+CopyResult CopyFileSafely(const QString& source, const QString& destination, bool overwrite) {
+  const QFileInfo info(source);
+  if (!info.exists()) return failed(QStringLiteral("Fichier introuvable : ") + source);
+  if (info.isDir()) return failed(QStringLiteral("Le fichier est un dossier : ") + source);
+  if (sameFile(source, destination)) return {CopyOutcome::SameFile, {}};
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return failed(in.errorString() + QStringLiteral(" : ") + source);
+  return CopyDeviceToFile(in, destination, overwrite, in.permissions());
+}
+
 void CopieFichier(const QString& source, const QString& target, bool overwrite) {
   QDir().mkpath(QFileInfo(target).absolutePath());
-  bool ok = QFileInfo(source).isFile();
-  if (ok && QFileInfo::exists(target)) ok = overwrite && QFile::remove(target);
-  if (ok) ok = QFile::copy(source, target);
-  if (!ok) throw Error(QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target);
+  if (CopyFileSafely(source, target, overwrite).outcome != CopyOutcome::Copied)
+    throw Error(QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target);
 }
 
 void CreerFichierVide(const QString& fileName) {

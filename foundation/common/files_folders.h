@@ -2,9 +2,12 @@
 // Files and folders of the program and of the user. Paths use '/'; a
 // folder given with a trailing '\' (a setting written by a Windows peer)
 // is accepted where a folder is joined to a name.
+#include <QtCore/QFileDevice>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <cstdint>
+
+class QIODevice;
 
 // folder + '/' + name, the separator added only when missing.
 QString ConcatChemin(const QString& folder, const QString& name);
@@ -32,8 +35,25 @@ QString GetDossierSysteme(int kind);
 QString CheminAppData(const QString& fileName, const QString& subFolder = QString(), bool create = false);
 // Removes " / < > ? \ and |; ':' and '*' stay.
 QString NomFichierValide(const QString& text);
+// How a copy ended, for the routines that word their own errors.
+enum class CopyOutcome { Copied, SameFile, TargetExists, Failed };
+struct CopyResult {
+  CopyOutcome outcome = CopyOutcome::Failed;
+  QString error;  // the system's text when Failed
+};
+// The one copy every file routine goes through. The destination is never
+// lost: the bytes go to a temporary file beside it, which replaces it in one
+// rename once complete and flushed. A missing or unreadable source, or one
+// that fails while read, leaves the destination as it was. A file is never
+// copied onto itself, whatever names or links lead to it (SameFile).
+CopyResult CopyFileSafely(const QString& source, const QString& destination, bool overwrite);
+// The same from a source already open for reading (the file's permissions
+// are given for a new destination; an existing one keeps its own).
+CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool overwrite,
+                            QFileDevice::Permissions newFilePermissions);
 // Copies, creating the target's folder; an existing target is replaced only
-// with `overwrite`. Raises "Impossible de copier le fichier …" on failure.
+// with `overwrite`, and never by itself. Raises "Impossible de copier le
+// fichier …" on failure, the target then as it was.
 void CopieFichier(const QString& source, const QString& target, bool overwrite);
 void CreerFichierVide(const QString& fileName);
 // 0 when the name is empty or the file cannot be read.

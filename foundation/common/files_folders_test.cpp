@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -78,6 +79,102 @@ TEST_F(FilesFolders, CopieFichier) {
   EXPECT_EQ(readFile(path("new/deep/dst.txt")), QByteArray("two"));
   EXPECT_THROW(CopieFichier(path("missing.txt"), path("x.txt"), true), Error);
 }
+
+// A copy that cannot complete leaves the destination byte for byte as it was.
+TEST_F(FilesFolders, CopieFichierNeverLosesItsTarget) {
+  writeFile(path("live.gdb"), "the live database");
+  try {
+    CopieFichier(path("wrong-name.gdb"), path("live.gdb"), true);
+    FAIL() << "a missing source must raise";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Impossible de copier le fichier ") + path("wrong-name.gdb") + U(" vers ") + path("live.gdb"));
+  }
+  EXPECT_EQ(readFile(path("live.gdb")), QByteArray("the live database"));
+  // A folder given as the source.
+  QDir().mkpath(path("folder"));
+  EXPECT_THROW(CopieFichier(path("folder"), path("live.gdb"), true), Error);
+  EXPECT_EQ(readFile(path("live.gdb")), QByteArray("the live database"));
+  // Nothing is left beside it.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{U("live.gdb")});
+}
+
+TEST_F(FilesFolders, CopieFichierKeepsTheTargetsPermissions) {
+  writeFile(path("src"), "new");
+  writeFile(path("dst"), "old");
+  QFile::setPermissions(path("dst"), QFile::ReadOwner | QFile::WriteOwner);
+  CopieFichier(path("src"), path("dst"), true);
+  EXPECT_EQ(readFile(path("dst")), QByteArray("new"));
+  const QFile::Permissions kept = QFile::permissions(path("dst"));
+  EXPECT_TRUE(kept.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+  EXPECT_FALSE(kept & (QFile::ReadGroup | QFile::ReadOther));
+  // A destination reached through a link is replaced, the link kept.
+  ASSERT_TRUE(QFile::link(path("dst"), path("dst-link")));
+  writeFile(path("src"), "newer");
+  CopieFichier(path("src"), path("dst-link"), true);
+  EXPECT_TRUE(QFileInfo(path("dst-link")).isSymLink());
+  EXPECT_EQ(readFile(path("dst")), QByteArray("newer"));
+}
+
+namespace {
+// A source that gives `good` bytes, then fails as a disk read error would.
+class FailingDevice : public QIODevice {
+public:
+  explicit FailingDevice(qint64 good) : good_(good) { open(QIODevice::ReadOnly); }
+protected:
+  qint64 readData(char* data, qint64 max) override {
+    if (given_ >= good_) {
+      setErrorString(QStringLiteral("Erreur d'entrée/sortie"));
+      return -1;
+    }
+    const qint64 n = qMin(max, good_ - given_);
+    std::fill(data, data + n, 'x');
+    given_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+private:
+  qint64 good_;
+  qint64 given_ = 0;
+};
+}  // namespace
+
+TEST_F(FilesFolders, ASourceFailingMidReadLeavesTheTargetAsItWas) {
+  writeFile(path("live.gdb"), "the live database");
+  FailingDevice source(600 * 1024);  // past the first blocks
+  const CopyResult r = CopyDeviceToFile(source, path("live.gdb"), true, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(r.outcome, CopyOutcome::Failed);
+  EXPECT_TRUE(r.error.contains(U("Erreur d'entrée/sortie"))) << r.error.toStdString();
+  EXPECT_EQ(readFile(path("live.gdb")), QByteArray("the live database"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{U("live.gdb")});
+  // Without a previous file, none is left behind.
+  FailingDevice again(10);
+  EXPECT_EQ(CopyDeviceToFile(again, path("new.gdb"), true, QFile::ReadOwner).outcome, CopyOutcome::Failed);
+  EXPECT_FALSE(QFile::exists(path("new.gdb")));
+}
+
+// The same file reached by another name is never copied onto itself (the
+// old copy removed the target first: the source with it).
+struct SelfCopyCase {
+  const char* name;
+  const char* target;  // relative to the folder holding "a.txt"
+};
+class FilesFoldersSelfCopy : public FilesFolders, public ::testing::WithParamInterface<SelfCopyCase> {};
+
+TEST_P(FilesFoldersSelfCopy, IsRefusedAndTheSourceStays) {
+  writeFile(path("a.txt"), "precious");
+  QFile::link(path("a.txt"), path("link-to-a"));
+  QDir().mkpath(path("sub"));
+  const QString target = path(QString::fromUtf8(GetParam().target));
+  EXPECT_EQ(CopyFileSafely(path("a.txt"), target, true).outcome, CopyOutcome::SameFile);
+  EXPECT_THROW(CopieFichier(path("a.txt"), target, true), Error);
+  EXPECT_EQ(readFile(path("a.txt")), QByteArray("precious"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilesFoldersSelfCopy,
+                         ::testing::Values(SelfCopyCase{"SameName", "a.txt"}, SelfCopyCase{"DotSlash", "./a.txt"},
+                                           SelfCopyCase{"ThroughParent", "sub/../a.txt"},
+                                           SelfCopyCase{"SymbolicLink", "link-to-a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesFolders, SizesAndEmptyFiles) {
   EXPECT_EQ(TailleFichier(QString()), 0);

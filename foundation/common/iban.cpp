@@ -87,6 +87,8 @@ bool TIBAN::IsIBANValide(const QString& text) {
   // standard never issues them.
   const int cle = n.mid(2, 2).toInt();
   if (cle < 2 || cle > 98) return false;
+  // Check digits agree for any two letters: a code no country holds is a typing error.
+  if (!IsAssignedCountryCode(QStringView(n).left(2))) return false;
   const int longueur = IbanRegistryLength(QStringView(n).left(2));
   if (longueur != 0 && n.size() != longueur) return false;
   return ModuloIBAN(n) == 1;

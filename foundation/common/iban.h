@@ -40,8 +40,9 @@ public:
   const TRIB& RIB() const;
 
   // Blanks and dots are ignored; true for two letters, two check digits from
-  // 02 to 98 and letters or digits, 34 at most, whose remainder is 1; a
-  // country of the registry must also have its length.
+  // 02 to 98 and letters or digits, 34 at most, whose remainder is 1; the
+  // letters a country code ISO 3166 assigns; a country of the registry must
+  // also have its length.
   static bool IsIBANValide(const QString& text);
   // The ISO 7064 MOD 97-10 remainder of an IBAN text (1 for a right one); 0
   // when it does not start with two letters or holds a character that is

@@ -110,13 +110,49 @@ TEST(IBANTest, RegistryLengthIsRequiredUnknownCountriesGetTheCheckOnly) {
   const QString allemandCourt = avecCle("DE", "3704004405320130");
   ASSERT_EQ(resteReference(allemandCourt), 1);
   EXPECT_FALSE(TIBAN::IsIBANValide(allemandCourt));
-  const QString inconnu = avecCle("XY", "12345ABC");
+  const QString inconnu = avecCle("US", "12345ABC");
   ASSERT_EQ(resteReference(inconnu), 1);
   EXPECT_TRUE(TIBAN::IsIBANValide(inconnu));
-  const QString tropLong = avecCle("XY", QString(31, u'7'));
+  const QString tropLong = avecCle("US", QString(31, u'7'));
   ASSERT_EQ(resteReference(tropLong), 1);
   EXPECT_FALSE(TIBAN::IsIBANValide(tropLong));  // 35 characters
 }
+
+// Two letters that name no country are refused even when the check digits
+// agree; assigned countries outside the registry keep the check alone, and
+// registry countries their length.
+struct PaysCas {
+  const char* nom;
+  const char* pays;
+  const char* bban;
+  bool valide;
+};
+class IBANPays : public ::testing::TestWithParam<PaysCas> {};
+
+TEST_P(IBANPays, CountryCodeDecides) {
+  const PaysCas& c = GetParam();
+  const QString sansCle = QString::fromLatin1(c.pays) + "00" + QString::fromLatin1(c.bban);
+  const QString iban = QString::fromLatin1(c.pays) + QStringLiteral("%1").arg(98 - resteReference(sansCle), 2, 10, QChar(u'0')) +
+                       QString::fromLatin1(c.bban);
+  ASSERT_EQ(resteReference(iban), 1) << iban.toStdString();
+  EXPECT_EQ(TIBAN::IsIBANValide(iban), c.valide) << iban.toStdString();
+  EXPECT_EQ(TIBAN::IsIBANValide(TIBAN::Grouper(iban).toLower()), c.valide);
+  if (!c.valide) EXPECT_EQ(raisonDe(iban), "IBAN invalide");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, IBANPays,
+    ::testing::Values(PaysCas{"QQ", "QQ", "12345678", false}, PaysCas{"XY", "XY", "12345ABC", false},
+                      PaysCas{"ZZ", "ZZ", "0000000000000", false}, PaysCas{"AA", "AA", "123456789", false},
+                      PaysCas{"EU", "EU", "123456789", false},  // reserved, not a country
+                      PaysCas{"UK", "UK", "NWBK60161331926818", false},  // reserved: GB is the code
+                      PaysCas{"US", "US", "12345678", true}, PaysCas{"JP", "JP", "0001234567", true},
+                      PaysCas{"XKRegistry", "XK", "1212012345678906", true},
+                      PaysCas{"FRRegistryLength", "FR", "30006000011234567890189", true},
+                      PaysCas{"FRTooShort", "FR", "3000600001123456789018", false},
+                      PaysCas{"DERegistryLength", "DE", "370400440532013000", true},
+                      PaysCas{"DETooLong", "DE", "3704004405320130001", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(IBANTest, CheckDigitsOutsideTwoToNinetyEightAreRefused) {
   // 99 passes the remainder wherever 02 would, 00 and 01 wherever 97 and 98
@@ -124,16 +160,16 @@ TEST(IBANTest, CheckDigitsOutsideTwoToNinetyEightAreRefused) {
   bool vu99 = false, vu00 = false;
   for (int n = 0; n < 5000 && !(vu99 && vu00); ++n) {
     const QString bban = QStringLiteral("%1").arg(n, 10, 10, QChar(u'0'));
-    const int cle = 98 - resteReference("XY00" + bban);
+    const int cle = 98 - resteReference("US00" + bban);
     if (cle == 2) {
-      ASSERT_EQ(resteReference("XY99" + bban), 1);
-      EXPECT_TRUE(TIBAN::IsIBANValide("XY02" + bban));
-      EXPECT_FALSE(TIBAN::IsIBANValide("XY99" + bban));
+      ASSERT_EQ(resteReference("US99" + bban), 1);
+      EXPECT_TRUE(TIBAN::IsIBANValide("US02" + bban));
+      EXPECT_FALSE(TIBAN::IsIBANValide("US99" + bban));
       vu99 = true;
     } else if (cle == 97) {
-      ASSERT_EQ(resteReference("XY00" + bban), 1);
-      EXPECT_TRUE(TIBAN::IsIBANValide("XY97" + bban));
-      EXPECT_FALSE(TIBAN::IsIBANValide("XY00" + bban));
+      ASSERT_EQ(resteReference("US00" + bban), 1);
+      EXPECT_TRUE(TIBAN::IsIBANValide("US97" + bban));
+      EXPECT_FALSE(TIBAN::IsIBANValide("US00" + bban));
       vu00 = true;
     }
   }

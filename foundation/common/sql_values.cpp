@@ -1,5 +1,6 @@
 #include "foundation/common/sql_values.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/base/sql_quote.h"
@@ -28,13 +29,18 @@ bool isPlainNumber(QStringView t) {
 }
 
 QString dateText(DateTime d) {
-  return d.msOfDay() == 0 ? d.toString(QStringLiteral("yyyy-MM-dd")) : d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+  if (d.ticksOfDay() == 0) return d.toString(QStringLiteral("yyyy-MM-dd"));
+  QString text = d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+  // The server keeps a fourth decimal of the second.
+  if (const std::int64_t tenth = d.ticksOfDay() % DateTime::TicksPerMs) text += QString::number(tenth);
+  return text;
 }
 
 // The text of a number as SQL reads it; empty when the value is not a number.
 QString numberText(const QVariant& value) {
   const QMetaType type = value.metaType();
   if (type == QMetaType::fromType<Money>()) return value.value<Money>().toString();
+  if (type == QMetaType::fromType<Decimal>()) return value.value<Decimal>().toString();
   switch (type.id()) {
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Int:

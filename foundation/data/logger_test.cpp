@@ -177,6 +177,12 @@ TEST(foundation_settings_ZylTools, FileRoutines) {
   EXPECT_EQ(GetFileSize64(b), 3);
   EXPECT_THROW(CopyFileChecked(a, b, false), Error);
   EXPECT_NO_THROW(CopyFileChecked(a, b, true));
+  // A missing source leaves the destination whole; the same file under
+  // another name is refused, not emptied.
+  EXPECT_THROW(CopyFileChecked(tmp.path() + U("/absent.txt"), b, true), Error);
+  EXPECT_EQ(GetFileSize64(b), 3);
+  EXPECT_THROW(CopyFileChecked(a, tmp.path() + U("/./a.txt"), true), Error);
+  EXPECT_EQ(GetFileSize64(a), 3);
 }
 
 TEST(foundation_settings_QXTextFile, WritesDatesHtmlAndRotates) {

@@ -134,8 +134,16 @@ bool TLock::Release() {
   timer_->stop();
   held_ = false;
   lost_ = false;
-  removeOwnAndStale();
-  return true;
+  // Called on validate, cancel and closing: a lost connection must not turn
+  // them into errors. The rows stay known, so a later Release can remove
+  // them; otherwise they go stale in five minutes.
+  try {
+    if (!connection_ || !connection_->Connected()) return false;
+    removeOwnAndStale();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void TLock::RefreshLock() {

@@ -58,7 +58,8 @@ public:
   // none of them stays. Any other refusal of the database raises.
   bool Acquire();
   // Deletes the rows this lock inserted and every stale row; stops the
-  // refresh. Errors of the database raise.
+  // refresh. Never raises: false when the rows could not be deleted (no
+  // connection, a closed or dropped one, any refusal of the database).
   bool Release();
   // The refresh timer's work: the rows' time stamp moves to now. A row that
   // another workstation removed as stale is lost: Held() turns false.

@@ -200,4 +200,39 @@ TEST_F(NamedLock, ARefusalForAnotherReasonRaises) {
   EXPECT_THROW(lock.AddLockRowsFromSelect(U("INDIVIDU; delete from LOCK"), U("ID"), U("1=1")), Error);
   EXPECT_TRUE(rows().isEmpty());
 }
+// Release runs on validate, cancel and closing: it answers false and never
+// raises, whatever became of the connection; Acquire still raises.
+TEST_F(NamedLock, ReleaseOnALostConnectionAnswersFalse) {
+  TLock lock(U("FicheIndividu"), &b);
+  lock.SetComputerName(U("POSTE-2"));
+  lock.AddLockRow(U("INDIVIDU"), U("1"));
+  ASSERT_TRUE(lock.Acquire());
+  // The server drops the attachment (as an administrator or a network cut would).
+  const QVariant id = [&] {
+    Transaction tr(*other, Isolation::ReadOnly);
+    return selectValue(tr, U("select current_connection from RDB$DATABASE"));
+  }();
+  exec(U("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ?"), {id});
+  bool answer = true;
+  EXPECT_NO_THROW(answer = lock.Release());
+  EXPECT_FALSE(answer);
+  EXPECT_FALSE(lock.Held());
+  EXPECT_EQ(rows().size(), 1);  // left to go stale
+  EXPECT_ANY_THROW(lock.Acquire());
+  b.Close();
+  other.reset();  // the dead attachment is let go quietly
+
+  // A connection closed by the program, and none at all.
+  TLock closed(U("Aides"), &a);
+  closed.AddLockRow(U("INDIVIDU"), U("2"));
+  ASSERT_TRUE(closed.Acquire());
+  a.Close();
+  EXPECT_NO_THROW(answer = closed.Release());
+  EXPECT_FALSE(answer);
+  auto gone = std::make_unique<SqlConnection>();
+  TLock orphan(U("Aides"), gone.get());
+  gone.reset();
+  EXPECT_NO_THROW(answer = orphan.Release());
+  EXPECT_FALSE(answer);
+}
 }  // namespace

@@ -2,6 +2,9 @@
 // workstation meanwhile, the reconcile modes, and the maximum error count.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/zyl_test_support.h"
+#include "platform/base/date_time.h"
+#include "platform/base/money.h"
+#include "platform/data/dataset_provider.h"
 #include "platform/db/statement.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <gtest/gtest.h>
@@ -183,3 +186,83 @@ TEST_F(ApplyTest, MaxErrorsZeroWritesNothingMinusOneWritesTheRest) {
   EXPECT_EQ(nomInDatabase(2), "Autre2");
   EXPECT_EQ(nomInDatabase(4), "Autre4");
 }
+
+// Values finer than the dataset used to read them: a TIMESTAMP and a TIME
+// carrying tenths of milliseconds (the database's own precision, written by
+// another program) and a NUMERIC(18,6). Read, edited on another column and
+// written back, then deleted, the row is found again in every update mode:
+// nobody changed those columns, so they never make a conflict.
+namespace {
+struct PrecisionCase {
+  const char* name;
+  UpdateMode mode;
+  bool ib;
+};
+
+class FinePrecision : public ZylDbTest, public ::testing::WithParamInterface<PrecisionCase> {
+protected:
+  void SetUp() override {
+    ZylDbTest::SetUp();
+    exec("create table FIN (ID integer not null primary key, NOM varchar(20), "
+         "MOMENT timestamp, HEURE time, TAUX numeric(18,6), PETIT numeric(9,5))");
+    // Plain SQL, as another program writes it.
+    exec("insert into FIN values (1, 'Avant', '2024-03-05 10:11:12.3457', '08:09:10.1234', 1.234567, -0.00001)");
+    if (GetParam().ib) ds.SetConnection(static_cast<QObject*>(&ib));
+    else ds.SetConnection(static_cast<QObject*>(&sql));
+    ds.OpenSQL("select * from FIN");
+    ds.GetInternalProvider()->Mode = GetParam().mode;
+  }
+  TZylClientDataSet ds;
+};
+}  // namespace
+
+TEST_P(FinePrecision, ARowIsUpdatedAndDeletedAsItWasRead) {
+  // Read at the database's own precision.
+  const DateTime moment = ds.FieldByName("MOMENT").AsDateTime();
+  EXPECT_EQ(moment, DateTime::fromDateTime(2024, 3, 5, 10, 11, 12, 345).addTicks(7));
+  EXPECT_EQ(ds.FieldByName("HEURE").AsDateTime(), DateTime::fromTime(8, 9, 10, 123).addTicks(4));
+  EXPECT_EQ(ds.FieldByName("TAUX").AsString(), "1.234567");
+  EXPECT_EQ(ds.FieldByName("PETIT").AsString(), "-0.00001");
+  EXPECT_EQ(ds.FieldByName("TAUX").AsMoney(), Money::fromString(u"1.2346"));
+
+  ds.SetFieldValue("NOM", QStringLiteral("Après"));
+  ASSERT_EQ(ds.ApplyUpdates(-1), 0) << ds.LastReconcileError().toStdString();
+  EXPECT_EQ(scalar("select NOM from FIN where ID = 1").toString(), "Après");
+  // The untouched columns were not rewritten at a coarser precision.
+  EXPECT_EQ(scalar("select count(*) from FIN where MOMENT = '2024-03-05 10:11:12.3457' and HEURE = '08:09:10.1234' "
+                   "and TAUX = 1.234567 and PETIT = -0.00001").toInt(), 1);
+
+  // A second change of the same rows in memory, now against the values written.
+  ds.SetFieldValue("NOM", QStringLiteral("Encore"));
+  ASSERT_EQ(ds.ApplyUpdates(-1), 0) << ds.LastReconcileError().toStdString();
+
+  ds.Delete();
+  ASSERT_EQ(ds.ApplyUpdates(-1), 0) << ds.LastReconcileError().toStdString();
+  EXPECT_EQ(scalar("select count(*) from FIN").toInt(), 0);
+}
+
+// A tenth of a millisecond or a millionth changed elsewhere is a change for
+// the modes that compare values; key-only writes over it, as it always does.
+TEST_P(FinePrecision, AChangeByAnotherWorkstationIsStillSeen) {
+  exec("update FIN set MOMENT = '2024-03-05 10:11:12.3458', TAUX = 1.234568 where ID = 1");
+  const UpdateMode mode = GetParam().mode;
+  if (mode == UpdateMode::WhereChanged) ds.SetFieldValue("MOMENT", QVariant::fromValue(DateTime::fromDate(2024, 1, 1)));
+  else ds.SetFieldValue("NOM", QStringLiteral("X"));
+  if (mode == UpdateMode::WhereKeyOnly) {
+    EXPECT_EQ(ds.ApplyUpdates(-1), 0);
+    EXPECT_EQ(scalar("select NOM from FIN").toString(), "X");
+    return;
+  }
+  EXPECT_EQ(ds.ApplyUpdates(-1), 1);
+  EXPECT_EQ(ds.LastReconcileError(), "L'enregistrement a été modifié par un autre utilisateur");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FinePrecision,
+    ::testing::Values(PrecisionCase{"WhereAll", UpdateMode::WhereAll, false},
+                      PrecisionCase{"WhereChanged", UpdateMode::WhereChanged, false},
+                      PrecisionCase{"KeyOnly", UpdateMode::WhereKeyOnly, false},
+                      PrecisionCase{"WhereAllIB", UpdateMode::WhereAll, true},
+                      PrecisionCase{"WhereChangedIB", UpdateMode::WhereChanged, true},
+                      PrecisionCase{"KeyOnlyIB", UpdateMode::WhereKeyOnly, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -17,10 +17,18 @@ TZylClientDataSet::TZylClientDataSet(QObject* owner) : ClientDataSet(owner) { in
 
 TZylClientDataSet::~TZylClientDataSet() {
   // The rows are in memory; only an own transaction can still be running.
+  // It ends as every implicit end of it does (rebinding, the next action,
+  // StartTransaction): committed. A caller who wants the work undone says
+  // Rollback before letting the dataset go.
   if (transaction_ && transaction_->InTransaction()) {
     try {
-      transaction_->Rollback();
+      transaction_->Commit();
     } catch (const std::exception&) {
+      // The connection is gone: the server undoes the work itself.
+      try {
+        transaction_->Rollback();
+      } catch (const std::exception&) {
+      }
     }
   }
 }

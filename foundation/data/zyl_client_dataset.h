@@ -15,7 +15,9 @@
 //    commits on its own unless StartTransaction began a transaction that all
 //    datasets of the connection share until Commit or Rollback. On an
 //    IBDatabase it owns its transaction: with CommitEachAction (the default)
-//    OpenSQL and ExecSQL commit it after each statement;
+//    OpenSQL and ExecSQL commit it after each statement; without it the
+//    transaction runs until Commit or Rollback, and a transaction still
+//    running when the dataset is bound again or destroyed is committed;
 //  - by provider (AttachProvider, or a ProviderName of a registry): the text
 //    runs through that provider; StartTransaction, Commit and Rollback do
 //    nothing then.

@@ -195,6 +195,45 @@ TEST_F(ZylBindingTest, CommitEachActionLeavesNoTransactionOpenOnAnIBDatabase) {
   EXPECT_EQ(otherTransactions(), 0);
 }
 
+// Work left in a dataset's own transaction ends the same way whether the
+// dataset is bound again or destroyed: committed.
+TEST_F(ZylBindingTest, AnOwnTransactionLeftRunningIsCommittedOnRebindingAndOnDestruction) {
+  auto nomOf = [&](int id) { return scalar(QStringLiteral("select NOM from T where ID = %1").arg(id)).toString(); };
+  {
+    TZylClientDataSet rebound;
+    rebound.BindIBDatabase(&ib);
+    rebound.CommitEachAction = false;
+    rebound.ExecSQL("update T set NOM = 'Rebound' where ID = 1");
+    ASSERT_TRUE(rebound.InternalTransaction()->InTransaction());
+    rebound.BindIBDatabase(&ib);
+    EXPECT_EQ(otherTransactions(), 0);
+    EXPECT_EQ(nomOf(1), "Rebound");
+    rebound.CommitEachAction = false;
+    rebound.ExecSQL("update T set NOM = 'ToSql' where ID = 1");
+    rebound.BindSQLConnection(&sql);
+    EXPECT_EQ(otherTransactions(), 0);
+    EXPECT_EQ(nomOf(1), "ToSql");
+  }
+  {
+    TZylClientDataSet destroyed;
+    destroyed.BindIBDatabase(&ib);
+    destroyed.CommitEachAction = false;
+    destroyed.ExecSQL("update T set NOM = 'Destroyed' where ID = 2");
+    ASSERT_TRUE(destroyed.InternalTransaction()->InTransaction());
+  }
+  EXPECT_EQ(otherTransactions(), 0);
+  EXPECT_EQ(nomOf(2), "Destroyed");
+  {
+    // An explicit Rollback before it goes is kept.
+    TZylClientDataSet undone;
+    undone.BindIBDatabase(&ib);
+    undone.CommitEachAction = false;
+    undone.ExecSQL("update T set NOM = 'Undone' where ID = 3");
+    undone.Rollback();
+  }
+  EXPECT_EQ(nomOf(3), "durand");
+}
+
 TEST_F(ZylBindingTest, ConnectionsOfAnotherKindLeaveTheDatasetUnbound) {
   struct OtherConnection : QObject {};
   OtherConnection other;

@@ -1,4 +1,5 @@
 #include "foundation/data/zyl_tools.h"
+#include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -14,14 +15,15 @@ QString PathCombine(const QString& folder, const QString& name) {
 
 void CopyFileChecked(const QString& source, const QString& destination, bool overwrite) {
   if (source == destination) return;
-  if (QFileInfo::exists(destination)) {
-    if (!overwrite)
-      throw Error(QStringLiteral("Le fichier existe déjà : ") + destination);
-    QFile old(destination);
-    if (!old.remove()) throw Error(old.errorString() + QStringLiteral(" : ") + destination);
+  const CopyResult r = CopyFileSafely(source, destination, overwrite);
+  switch (r.outcome) {
+    case CopyOutcome::Copied: return;
+    case CopyOutcome::SameFile:
+      throw Error(QStringLiteral("Copie d'un fichier sur lui-même refusée : ") + source + QStringLiteral(" vers ") +
+                  destination);
+    case CopyOutcome::TargetExists: throw Error(QStringLiteral("Le fichier existe déjà : ") + destination);
+    case CopyOutcome::Failed: throw Error(r.error);
   }
-  QFile in(source);
-  if (!in.copy(destination)) throw Error(in.errorString() + QStringLiteral(" : ") + source);
 }
 
 std::int64_t GetFileSize64(const QString& fileName) {

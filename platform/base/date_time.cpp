@@ -58,7 +58,7 @@ DateTime DateTime::fromTime(int hour, int minute, int second, int msec) {
 }
 
 DateTime DateTime::fromDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
-  return fromMs(fromDate(year, month, day).ms_ + fromTime(hour, minute, second, msec).ms_);
+  return fromTicks(fromDate(year, month, day).ticks_ + fromTime(hour, minute, second, msec).ticks_);
 }
 
 DateTime DateTime::fromDays(double days) {
@@ -71,13 +71,13 @@ DateTime DateTime::fromDays(double days) {
 
 double DateTime::toDays() const {
   const std::int64_t day = dayNumber();
-  const double frac = double(msOfDay()) / double(MsPerDay);
+  const double frac = double(ticksOfDay()) / double(TicksPerDay);
   // Negative days keep the time of day as a positive fraction.
   return day >= 0 ? double(day) + frac : double(day) - frac;
 }
 
-std::int64_t DateTime::dayNumber() const { return floorDiv(ms_, MsPerDay); }
-std::int64_t DateTime::msOfDay() const { return ms_ - dayNumber() * MsPerDay; }
+std::int64_t DateTime::dayNumber() const { return floorDiv(ticks_, TicksPerDay); }
+std::int64_t DateTime::ticksOfDay() const { return ticks_ - dayNumber() * TicksPerDay; }
 
 DateTime DateTime::fromQDate(const QDate& d) {
   if (!d.isValid()) return DateTime();
@@ -91,7 +91,7 @@ DateTime DateTime::fromQTime(const QTime& t) {
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt) {
   if (!dt.isValid()) return DateTime();
-  return fromMs(fromQDate(dt.date()).ms_ + fromQTime(dt.time()).ms_);
+  return fromTicks(fromQDate(dt.date()).ticks_ + fromQTime(dt.time()).ticks_);
 }
 
 DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
@@ -129,14 +129,18 @@ DateTime DateTime::addMonths(int months) const {
   int ny = int(floorDiv(total, 12));
   int nm = int(total - std::int64_t(ny) * 12) + 1;
   int nd = std::min(d, daysInMonth(ny, nm));
-  return fromMs(fromDate(ny, nm, nd).ms_ + msOfDay());
+  return fromTicks(fromDate(ny, nm, nd).ticks_ + ticksOfDay());
 }
 
 QString DateTime::toString(const QString& qtFormat) const {
   return QDateTime(toQDate(), toQTime(), Qt::UTC).toString(qtFormat);
 }
 
-QString DateTime::debugString() const { return toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")); }
+QString DateTime::debugString() const {
+  QString text = toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"));
+  if (const std::int64_t tenth = ticksOfDay() % TicksPerMs) text += QString::number(tenth);
+  return text;
+}
 
 namespace {
 const int kDateTimeMetaType = qRegisterMetaType<DateTime>("DateTime");

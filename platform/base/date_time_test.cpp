@@ -49,3 +49,21 @@ TEST(DateTime, NaiveAcrossDaylightSaving) {
   EXPECT_EQ(dt.toQDateTime().time(), QTime(2, 30));
   EXPECT_EQ(dt.toString(QStringLiteral("dd/MM/yyyy hh:mm")), QStringLiteral("31/03/2024 02:30"));
 }
+
+// The database keeps tenths of milliseconds; so does a DateTime, and the
+// millisecond readings floor (also before 1899, where days are negative).
+TEST(DateTime, TenthsOfMillisecondsAreKept) {
+  const DateTime t = DateTime::fromDateTime(2024, 3, 5, 10, 11, 12, 345).addTicks(7);
+  EXPECT_NE(t, DateTime::fromDateTime(2024, 3, 5, 10, 11, 12, 345));
+  EXPECT_EQ(t.msec(), 345);
+  EXPECT_EQ(t.ticksOfDay() % DateTime::TicksPerMs, 7);
+  EXPECT_EQ(t.timePart().datePart(), DateTime());
+  EXPECT_EQ(t.timePart().addDays(t.dayNumber()), t);
+  EXPECT_EQ(t.addMonths(1).ticksOfDay(), t.ticksOfDay());
+  EXPECT_EQ(t.debugString(), "05/03/2024 10:11:12.3457");
+  EXPECT_EQ(DateTime::fromDateTime(2024, 3, 5, 10, 11, 12, 345).debugString(), "05/03/2024 10:11:12.345");
+  const DateTime before = DateTime::fromTicks(-1);  // a tenth of a ms before 30/12/1899
+  EXPECT_EQ(before.ms(), -1);
+  EXPECT_EQ(before.dayNumber(), -1);
+  EXPECT_EQ(before.msOfDay(), DateTime::MsPerDay - 1);
+}

@@ -1,5 +1,6 @@
 #include "platform/data/dataset_file.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/data/field_value.h"
@@ -21,8 +22,17 @@ void writeValue(QDataStream& out, const QVariant& v) {
   else if (id == QMetaType::Double) out << quint8(3) << v.toDouble();
   else if (id == FieldValue::moneyTypeId()) out << quint8(4) << qint64(v.value<Money>().raw());
   else if (id == QMetaType::QByteArray) out << quint8(6) << v.toByteArray();
-  else if (id == FieldValue::dateTimeTypeId()) out << quint8(7) << qint64(v.value<DateTime>().ms());
+  else if (id == FieldValue::dateTimeTypeId()) {
+    // Whole milliseconds keep the first layout; a finer time goes in ticks.
+    const DateTime d = v.value<DateTime>();
+    if (d.ticks() % DateTime::TicksPerMs == 0) out << quint8(7) << qint64(d.ms());
+    else out << quint8(9) << qint64(d.ticks());
+  }
   else if (id == QMetaType::Bool) out << quint8(8) << v.toBool();
+  else if (id == FieldValue::decimalTypeId()) {
+    const Decimal d = v.value<Decimal>();
+    out << quint8(10) << qint64(d.raw()) << qint8(d.scale());
+  }
   else out << quint8(5) << FieldValue::toText(v);
 }
 
@@ -39,6 +49,14 @@ QVariant readValue(QDataStream& in) {
     case 6: { QByteArray x; in >> x; return QVariant(x); }
     case 7: { qint64 x; in >> x; return QVariant::fromValue(DateTime::fromMs(x)); }
     case 8: { bool x; in >> x; return QVariant(x); }
+    case 9: { qint64 x; in >> x; return QVariant::fromValue(DateTime::fromTicks(x)); }
+    case 10: {
+      qint64 x;
+      qint8 scale;
+      in >> x >> scale;
+      if (scale < 0 || scale > Decimal::MaxScale) { in.setStatus(QDataStream::ReadCorruptData); return {}; }
+      return QVariant::fromValue(Decimal::fromScaled(x, scale));
+    }
     default: in.setStatus(QDataStream::ReadCorruptData); return {};
   }
 }

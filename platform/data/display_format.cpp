@@ -93,8 +93,8 @@ int maxDecimals(const QString& pattern) {
 
 // The absolute value rounded half away from zero, as plain digits.
 QString plainDigits(const QVariant& value, int decimals, bool& negative, bool& zero) {
-  if (value.typeId() == FieldValue::moneyTypeId()) {
-    Money m = value.value<Money>();
+  if (value.typeId() == FieldValue::moneyTypeId() || value.typeId() == FieldValue::decimalTypeId()) {
+    Money m = FieldValue::toMoney(value);
     if (decimals <= Money::Decimals) m = m.round(decimals, RoundingMode::HalfUp);
     negative = m.sign() < 0;
     zero = m.isZero();

@@ -1,5 +1,6 @@
 #include "platform/data/field_value.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/db/column_info.h"
@@ -92,6 +93,11 @@ int moneyTypeId() {
   return id;
 }
 
+int decimalTypeId() {
+  static const int id = qMetaTypeId<Decimal>();
+  return id;
+}
+
 int dateTimeTypeId() {
   static const int id = qMetaTypeId<DateTime>();
   return id;
@@ -143,6 +149,10 @@ std::int64_t toInt64(const QVariant& v) {
     const Money m = v.value<Money>();
     return m.round(0).raw() / Money::Scale;
   }
+  if (id == decimalTypeId()) {
+    if (auto n = v.value<Decimal>().toScaled(0)) return *n;
+    throw Error(QStringLiteral("Valeur hors limites"));
+  }
   if (id == dateTimeTypeId()) return v.value<DateTime>().dayNumber();
   const QString text = v.toString();
   std::int64_t out = 0;
@@ -157,6 +167,7 @@ double toDouble(const QVariant& v) {
   const int id = v.typeId();
   if (isIntegral(id) || isFloating(id)) return v.toDouble();
   if (id == moneyTypeId()) return v.value<Money>().toDouble();
+  if (id == decimalTypeId()) return v.value<Decimal>().toDouble();
   if (id == dateTimeTypeId()) return v.value<DateTime>().toDays();
   const QString text = v.toString();
   double d = 0;
@@ -168,6 +179,7 @@ Money toMoney(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return Money();
   const int id = v.typeId();
   if (id == moneyTypeId()) return v.value<Money>();
+  if (id == decimalTypeId()) return v.value<Decimal>().toMoney();
   if (isIntegral(id)) return Money::fromInt(v.toLongLong());
   if (isFloating(id)) return Money::fromDouble(v.toDouble());
   const QString text = v.toString();
@@ -196,6 +208,7 @@ bool toBool(const QVariant& v) {
   if (id == QMetaType::Bool) return v.toBool();
   if (isIntegral(id) || isFloating(id)) return v.toDouble() != 0;
   if (id == moneyTypeId()) return !v.value<Money>().isZero();
+  if (id == decimalTypeId()) return v.value<Decimal>().raw() != 0;
   const QString text = v.toString().trimmed();
   if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
       text.compare(QLatin1String("vrai"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
@@ -275,7 +288,7 @@ QVariant coerce(FieldType type, const QVariant& v) {
       if (id == QMetaType::Double) return v;
       return QVariant(toDouble(v));
     case FieldType::Money:
-      if (id == moneyTypeId()) return v;
+      if (id == moneyTypeId() || id == decimalTypeId()) return v;
       return QVariant::fromValue(toMoney(v));
     case FieldType::String:
     case FieldType::Memo:
@@ -324,10 +337,11 @@ QString toText(const QVariant& v) {
   if (id == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
   if (id == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   if (id == moneyTypeId()) return v.value<Money>().toString();
+  if (id == decimalTypeId()) return v.value<Decimal>().toString();
   if (id == dateTimeTypeId()) {
     const DateTime d = v.value<DateTime>();
     QString text = toText(FieldType::Date, v);
-    if (d.msOfDay() != 0) text += QLatin1Char(' ') + toText(FieldType::Time, v);
+    if (d.ticksOfDay() != 0) text += QLatin1Char(' ') + toText(FieldType::Time, v);
     return text;
   }
   if (id == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
@@ -343,15 +357,26 @@ int compare(const QVariant& a, const QVariant& b) {
   }
   const int money = moneyTypeId(), dt = dateTimeTypeId();
   if (ia == dt || ib == dt) {
-    const std::int64_t x = toDateTime(a).ms(), y = toDateTime(b).ms();
+    const std::int64_t x = toDateTime(a).ticks(), y = toDateTime(b).ticks();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  const bool numA = isIntegral(ia) || isFloating(ia) || ia == money;
-  const bool numB = isIntegral(ib) || isFloating(ib) || ib == money;
+  const int decimal = decimalTypeId();
+  const bool numA = isIntegral(ia) || isFloating(ia) || ia == money || ia == decimal;
+  const bool numB = isIntegral(ib) || isFloating(ib) || ib == money || ib == decimal;
   if (numA && numB) {
     if (isFloating(ia) || isFloating(ib)) {
       const double x = toDouble(a), y = toDouble(b);
       return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ia == decimal || ib == decimal) {
+      // Exactly, at the finer of the two scales.
+      auto exact = [&](const QVariant& v, int id) {
+        if (id == decimal) return v.value<Decimal>();
+        if (id == money) return Decimal::fromScaled(v.value<Money>().raw(), Money::Decimals);
+        return Decimal::fromScaled(v.toLongLong(), 0);
+      };
+      const auto c = exact(a, ia) <=> exact(b, ib);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (ia == money || ib == money) {
       const Money x = toMoney(a), y = toMoney(b);

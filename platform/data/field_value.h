@@ -12,6 +12,9 @@ struct ColumnInfo;
 
 namespace FieldValue {
 int moneyTypeId();
+// A NUMERIC finer than four decimals is read as a Decimal (platform/base/decimal.h)
+// and a Money field keeps it so; every reading below accepts it.
+int decimalTypeId();
 int dateTimeTypeId();
 
 // The field type that holds a column's values.

@@ -187,7 +187,7 @@ int compareAs(CompareMode mode, const QVariant& a, const QVariant& b) {
     case CompareMode::Text:
       return rightTrimmed(FieldValue::toText(a)).compare(rightTrimmed(FieldValue::toText(b)));
     case CompareMode::Date: {
-      const std::int64_t x = FieldValue::toDateTime(a).ms(), y = FieldValue::toDateTime(b).ms();
+      const std::int64_t x = FieldValue::toDateTime(a).ticks(), y = FieldValue::toDateTime(b).ticks();
       return x < y ? -1 : (x > y ? 1 : 0);
     }
     case CompareMode::Number:

@@ -40,8 +40,8 @@ RowOrder::SortKey makeKey(const RowOrder::Key& k, const QVariant& v) {
   switch (k.kind) {
     case 0: {
       const int id = v.typeId();
-      if (id == FieldValue::moneyTypeId()) key.i = v.value<Money>().raw();
-      else if (id == FieldValue::dateTimeTypeId()) key.i = v.value<DateTime>().ms();
+      if (id == FieldValue::moneyTypeId() || id == FieldValue::decimalTypeId()) key.i = FieldValue::toMoney(v).raw();
+      else if (id == FieldValue::dateTimeTypeId()) key.i = v.value<DateTime>().ticks();
       else key.i = v.toLongLong();
       break;
     }

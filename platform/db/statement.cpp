@@ -1,5 +1,6 @@
 #include "platform/db/statement.h"
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/money.h"
 #include "platform/db/attachment.h"
 #include "platform/db/fb_internal.h"
@@ -69,6 +70,7 @@ Coercion naturalTypeOf(const QVariant& v, const Attachment& att) {
   if (v.typeId() == QMetaType::Bool) return {SQL_BOOLEAN, 0, 1, 0, 0};
   if (isFloating(v)) return {SQL_DOUBLE, 0, 8, 0, 0};
   if (isMoney(v)) return {SQL_INT64, -Money::Decimals, 8, 0, 0};
+  if (isDecimal(v)) return {SQL_INT64, -v.value<Decimal>().scale(), 8, 0, 0};
   if (isDateTime(v) || v.typeId() == QMetaType::QDateTime) return {SQL_TIMESTAMP, 0, 8, 0, 0};
   if (v.typeId() == QMetaType::QDate) return {SQL_TYPE_DATE, 0, 4, 0, 0};
   if (v.typeId() == QMetaType::QTime) return {SQL_TYPE_TIME, 0, 4, 0, 0};
@@ -228,7 +230,8 @@ void Statement::Impl::writeParam(int i, unsigned char* buf) {
     case SQL_INT64: {
       std::optional<std::int64_t> n;
       if (p.scale < 0) {
-        if (auto m = moneyOf(v)) n = m->toScaled(-p.scale);
+        if (isDecimal(v)) n = v.value<Decimal>().toScaled(-p.scale);
+        else if (auto m = moneyOf(v)) n = m->toScaled(-p.scale);
       } else if (p.scale > 0) {
         if (auto whole = integerOf(v)) n = *whole / pow10(p.scale);
       } else {
@@ -264,7 +267,8 @@ void Statement::Impl::writeParam(int i, unsigned char* buf) {
       const auto dt = dateTimeOf(v);
       if (!dt) conversionError(i, v);
       const ISC_DATE date = ISC_DATE(dt->dayNumber() + IscDateShift);
-      const ISC_TIME time = ISC_TIME(dt->msOfDay() * IscTimePerMs);
+      static_assert(DateTime::TicksPerMs == IscTimePerMs, "a DateTime tick is a Firebird time unit");
+      const ISC_TIME time = ISC_TIME(dt->ticksOfDay());
       if (p.sqlType == SQL_TYPE_DATE) put<ISC_DATE>(data, date);
       else if (p.sqlType == SQL_TYPE_TIME) put<ISC_TIME>(data, time);
       else put<ISC_TIMESTAMP>(data, ISC_TIMESTAMP{date, time});
@@ -339,6 +343,8 @@ QVariant Statement::Impl::readColumn(int i, const unsigned char* buf) const {
   const unsigned char* p = buf + slot.offset;
 
   auto exact = [&](std::int64_t raw, bool small) -> QVariant {
+    // Finer than an amount: kept whole, or the row could not be found again by it.
+    if (c.scale < -Money::Decimals) return QVariant::fromValue(Decimal::fromScaled(raw, -c.scale));
     if (c.scale < 0) return QVariant::fromValue(Money::fromScaled(raw, -c.scale));
     if (c.scale > 0) return QVariant(qlonglong(raw * pow10(c.scale)));
     return small ? QVariant(int(raw)) : QVariant(qlonglong(raw));
@@ -381,11 +387,11 @@ QVariant Statement::Impl::readColumn(int i, const unsigned char* buf) const {
     case SQL_TYPE_DATE:
       return QVariant::fromValue(DateTime::fromDayNumber(std::int64_t(get<ISC_DATE>(p)) - IscDateShift));
     case SQL_TYPE_TIME:
-      return QVariant::fromValue(DateTime::fromMs(std::int64_t(get<ISC_TIME>(p)) / IscTimePerMs));
+      return QVariant::fromValue(DateTime::fromTicks(std::int64_t(get<ISC_TIME>(p))));
     case SQL_TIMESTAMP: {
       const auto ts = get<ISC_TIMESTAMP>(p);
-      return QVariant::fromValue(DateTime::fromMs((std::int64_t(ts.timestamp_date) - IscDateShift) * DateTime::MsPerDay +
-                                                  std::int64_t(ts.timestamp_time) / IscTimePerMs));
+      return QVariant::fromValue(DateTime::fromTicks((std::int64_t(ts.timestamp_date) - IscDateShift) * DateTime::TicksPerDay +
+                                                     std::int64_t(ts.timestamp_time)));
     }
     case SQL_BOOLEAN: return get<FB_BOOLEAN>(p) != FB_FALSE;
     case SQL_BLOB: {

@@ -24,12 +24,14 @@ bool isFloating(const QVariant& v) {
 }
 
 bool isMoney(const QVariant& v) { return v.typeId() == qMetaTypeId<Money>(); }
+bool isDecimal(const QVariant& v) { return v.typeId() == qMetaTypeId<Decimal>(); }
 bool isDateTime(const QVariant& v) { return v.typeId() == qMetaTypeId<DateTime>(); }
 bool isString(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 bool isBytes(const QVariant& v) { return v.typeId() == QMetaType::QByteArray; }
 
 std::optional<Money> moneyOf(const QVariant& v) {
   if (isMoney(v)) return v.value<Money>();
+  if (isDecimal(v)) return v.value<Decimal>().toMoney();
   if (isIntegral(v)) return Money::fromInt(v.toLongLong());
   if (v.typeId() == QMetaType::Bool) return Money::fromInt(v.toBool() ? 1 : 0);
   if (isFloating(v)) {
@@ -64,6 +66,7 @@ std::optional<std::int64_t> integerOf(const QVariant& v) {
     return std::nullopt;
   }
   if (isMoney(v)) return v.value<Money>().toScaled(0);
+  if (isDecimal(v)) return v.value<Decimal>().toScaled(0);
   return std::nullopt;
 }
 
@@ -71,6 +74,7 @@ std::optional<double> doubleOf(const QVariant& v) {
   if (isFloating(v) || isIntegral(v)) return v.toDouble();
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
   if (isMoney(v)) return v.value<Money>().toDouble();
+  if (isDecimal(v)) return v.value<Decimal>().toDouble();
   if (isString(v) || isBytes(v)) {
     QString s = isString(v) ? v.toString().trimmed() : QString::fromLatin1(v.toByteArray()).trimmed();
     s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -134,6 +138,7 @@ std::optional<bool> boolOf(const QVariant& v) {
   if (isIntegral(v)) return v.toLongLong() != 0;
   if (isFloating(v)) return v.toDouble() != 0.0;
   if (isMoney(v)) return !v.value<Money>().isZero();
+  if (isDecimal(v)) return v.value<Decimal>().raw() != 0;
   if (isString(v) || isBytes(v)) {
     const QString s = (isString(v) ? v.toString() : QString::fromLatin1(v.toByteArray())).trimmed().toLower();
     for (const char* t : {"1", "true", "t", "vrai", "oui", "o", "yes", "y"})
@@ -147,10 +152,14 @@ std::optional<bool> boolOf(const QVariant& v) {
 QString textOf(const QVariant& v) {
   if (isString(v)) return v.toString();
   if (isMoney(v)) return v.value<Money>().toString();
+  if (isDecimal(v)) return v.value<Decimal>().toString();
   if (isDateTime(v)) {
     const DateTime dt = v.value<DateTime>();
-    return dt.msOfDay() == 0 ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                             : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    if (dt.ticksOfDay() == 0) return dt.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text = dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    // The server reads four decimals of a second.
+    if (const std::int64_t tenth = dt.ticksOfDay() % DateTime::TicksPerMs) text += QString::number(tenth);
+    return text;
   }
   if (isFloating(v)) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");

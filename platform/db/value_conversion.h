@@ -2,6 +2,7 @@
 // Inside platform_db only: what a QVariant given as a parameter value means
 // as a number, an amount, a date, a truth value or a text.
 #include "platform/base/date_time.h"
+#include "platform/base/decimal.h"
 #include "platform/base/money.h"
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -12,6 +13,7 @@ namespace ValueConversion {
 bool isIntegral(const QVariant& v);
 bool isFloating(const QVariant& v);
 bool isMoney(const QVariant& v);
+bool isDecimal(const QVariant& v);
 bool isDateTime(const QVariant& v);
 bool isString(const QVariant& v);
 bool isBytes(const QVariant& v);
