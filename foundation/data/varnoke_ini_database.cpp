@@ -3,6 +3,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
