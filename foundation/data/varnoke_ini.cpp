@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
 #include <variant>
 
 using WorkstationPaths::FileNameOf;
@@ -266,16 +267,59 @@ TVarnokeCSv2Ini::~TVarnokeCSv2Ini() {
   }
 }
 
+namespace {
+// The per-user InstallPath: empty when it is not set; raises with the reason
+// when the stored value cannot be read.
+QString readInstallPath(const QSettings& store) {
+  if (store.status() == QSettings::FormatError)
+    throw Error(QStringLiteral("le fichier ") + store.fileName() + QStringLiteral(" est mal formé"));
+  const QVariant v = store.value(CleRegistre(CleVarnokeCSv2, QStringLiteral("InstallPath")));
+  if (!v.isValid()) return QString();
+  if (v.typeId() != QMetaType::QString)
+    throw Error(QStringLiteral("la valeur InstallPath n'est pas un texte (") + QString::fromLatin1(v.typeName()) +
+                QLatin1Char(')'));
+  return v.toString().trimmed();
+}
+
+// A folder this user can enter; a missing one may still be made by the installer.
+bool usableFolder(const QString& folder) {
+  const QFileInfo fi(folder);
+  return !fi.exists() || (fi.isDir() && fi.isReadable() && fi.isExecutable());
+}
+}  // namespace
+
 void TVarnokeCSv2Ini::readRegistry() {
-  const QString path = LireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("InstallPath"), QString());
   const QString def = WorkstationPaths::DefaultInstallFolder();
-  installPath_ = path.trimmed().isEmpty() ? def : WorkstationPaths::LocalPath(path.trimmed(), def);
-  const QVariant v = LireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"));
+  const QString useDefault =
+      QStringLiteral("Impossible d'acceder au chemin d'installation défini dans la base de registre.  Le chemin sera le chemin par défaut ") +
+      def;
+  installPath_ = def;
+  const std::unique_ptr<QSettings> store = OuvrirRegistre(RacineRegistre::CurrentUser);
+  if (store->status() == QSettings::AccessError) {
+    AfficheMessage(useDefault);
+    return;
+  }
+  try {
+    const QString path = readInstallPath(*store);
+    if (!path.isEmpty()) {
+      const QString local = WorkstationPaths::LocalPath(path, def);
+      if (usableFolder(local)) installPath_ = local;
+      else AfficheMessage(useDefault);
+    }
+  } catch (const Error& e) {
+    AfficheMessage(QStringLiteral("Impossible de lire la valeur du chemin d'installation dans la base de registre\rLa valeur par défaut est fixée à ") +
+                   def + QStringLiteral("\n\n(Erreur : ") + e.message() + QLatin1Char(')'));
+  }
+  const QVariant v = store->value(CleRegistre(CleVarnokeCSv2, QStringLiteral("VieScolaire")));
   if (v.isValid()) {
     vieScolaire_ = v.toBool();
   } else {
     vieScolaire_ = false;
-    EcrireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"), false);
+    try {
+      EcrireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"), false);
+    } catch (const Error&) {
+      // Read again, and written, at the next start.
+    }
   }
 }
 
