@@ -244,11 +244,15 @@ QString EEchecSave::GetFullMessage() const {
 
 // ============================================================== construction
 
-TVarnokeCSv2Ini::TVarnokeCSv2Ini(QObject* owner, const QString& folder, bool readOnly)
+TVarnokeCSv2Ini::TVarnokeCSv2Ini(QObject* owner, const QString& folder, bool readOnly, MissingFile missing)
     : QObject(owner), readOnly_(readOnly) {
   SQLDialect = QStringLiteral("3");
   readRegistry();
   iniPath_ = GetIniFilePath(folder);
+  if (!QFileInfo::exists(iniPath_) && missing == MissingFile::Create) {
+    QDir().mkpath(QFileInfo(iniPath_).absolutePath());
+    QFile(iniPath_).open(QIODevice::WriteOnly);
+  }
   if (!QFileInfo::exists(iniPath_))
     throw Error(QStringLiteral("le fichier ") + iniPath_ + QStringLiteral(" n'existe pas"));
   // A file that holds nothing yet is about to receive the database passwords.

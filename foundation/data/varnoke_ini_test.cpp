@@ -104,6 +104,21 @@ TEST(foundation_settings_Ini, MissingFileIsAnError) {
   }
 }
 
+// The program's first start on a workstation: the file is made in the install
+// folder, readable by this user only, and fills itself.
+TEST(foundation_settings_Ini, MissingFileMadeForTheProgram) {
+  IniFolder folder;
+  const QString made = folder.tmp.path() + U("/home/VarnokeCSv2.ini");
+  {
+    TVarnokeCSv2Ini ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    EXPECT_EQ(ini.IniFilePath(), made);
+    EXPECT_EQ(ini.BaseName, WorkstationPaths::DefaultDatabasePath());
+  }
+  IniFile file(made);
+  EXPECT_EQ(file.readString(U("General"), U("BaseName"), QString()), WorkstationPaths::DefaultDatabasePath());
+  EXPECT_EQ(QFile::permissions(made) & 0x0077, QFileDevice::Permissions());
+}
+
 // A file laid out by hand (comments, accents in Windows-1252, unknown keys,
 // spaces around "=") keeps every byte through a save but the changed line.
 TEST(foundation_settings_Ini, HandWrittenFileKeptThroughSave) {
