@@ -20,7 +20,9 @@ TEST_P(ProgramStop, LeavesThroughItsNormalExit) {
   QTemporaryDir tmp;
   const QString home = tmp.path() + U("/home"), ready = tmp.path() + U("/ready");
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // the test's own per-user store
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A per-user store of its own: the program writes its install path there on the way out.
+  env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
   env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
   env.insert(U("VARNOKE_HOME"), home);
   env.insert(U("VARNOKE_READY_FILE"), ready);
