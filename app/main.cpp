@@ -1,36 +1,62 @@
 // VarnokeCSv2: the management client. Until the start-up sequence is built,
-// the program opens its embedded database (creating it from the schema on
-// the first start) and shows its main window.
+// the program reads the workstation settings, opens their database
+// (creating a local one from the schema on the first start) and shows its
+// main window. It leaves the same way whether the window is closed or the
+// program is asked to stop (SIGTERM, SIGINT, SIGHUP): the window closes, the
+// settings are written back, the database is detached, exit code 0.
+#include "app/termination_signals.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "foundation/ui/varnoke_application.h"
 #include "platform/base/errors.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
 #include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
 
 namespace {
-// The install folder: VARNOKE_HOME, else ~/VarnokeCSv2 (the workstation's
-// C:\VarnokeCSv2 of the Windows installations).
-QString installFolder() {
-  const QString env = qEnvironmentVariable("VARNOKE_HOME");
-  return env.isEmpty() ? QDir::homePath() + QStringLiteral("/VarnokeCSv2") : env;
+// The database the settings name; a local one that does not exist yet is
+// created from the schema by its owner.
+std::unique_ptr<Attachment> openDatabase(const TVarnokeCSv2Ini& settings) {
+  const ConnectionOptions options = settings.GetConnectionOptions();
+  if (ConnectionString::NamesServer(options.database) || QFileInfo::exists(options.database))
+    return Attachment::attach(options);
+  QDir().mkpath(QFileInfo(options.database).absolutePath());
+  ConnectionOptions owner;
+  owner.database = options.database;
+  return Schema::createDatabase(owner);
 }
 
-// General/BaseName of "VarnokeCSv2.ini" next to the program, else the default
-// database of the install folder.
-QString databasePath() {
-  const QString ini = QCoreApplication::applicationDirPath() + QStringLiteral("/VarnokeCSv2.ini");
-  if (qEnvironmentVariableIsEmpty("VARNOKE_HOME") && QFileInfo::exists(ini)) {
-    QSettings s(ini, QSettings::IniFormat);
-    const QString base = s.value(QStringLiteral("General/BaseName")).toString();
-    if (!base.isEmpty()) return base;
-  }
-  return installFolder() + QStringLiteral("/database/data.gdb");
+// Unattended runs (VARNOKE_EXIT_AFTER_START, the tests) get the error on
+// stderr instead of a window nobody would close.
+void reportStartFailure(const Error& e) {
+  if (qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"))
+    QMessageBox::critical(nullptr, QStringLiteral("Erreur"), QStringLiteral("Impossible de se connecter à la base :\n") + e.message());
+  else
+    qCritical("%s", e.what());
+}
+
+int runMainWindow(TVarnokeApplication& app) {
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("VarnokeCS"));
+  window.resize(1024, 700);
+  window.show();
+  // Only now: the engine, started by the attachment, has put its own
+  // handlers in place, and ours must be the last ones.
+  TerminationSignals stop([&](int) {
+    window.close();
+    QCoreApplication::quit();
+  });
+  if (!qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  // Tells a test that starts the program when it is ready to be stopped.
+  if (const QString ready = qEnvironmentVariable("VARNOKE_READY_FILE"); !ready.isEmpty())
+    QTimer::singleShot(0, &app, [ready] { QFile(ready).open(QIODevice::WriteOnly); });
+  return app.exec();
 }
 }  // namespace
 
@@ -39,37 +65,23 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("VarnokeCSv2"));
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
 
-  int rc = 0;
-  std::unique_ptr<Attachment> db;
-  try {
-    ConnectionOptions options;
-    options.database = databasePath();
-    const bool local = !options.database.contains(QLatin1Char(':'));
-    if (local && !QFileInfo::exists(options.database)) {
-      QDir().mkpath(QFileInfo(options.database).absolutePath());
-      db = Schema::createDatabase(options);
-    } else {
-      db = Attachment::attach(options);
+  int rc = 1;
+  {
+    std::unique_ptr<TVarnokeCSv2Ini> settings;
+    std::unique_ptr<Attachment> db;
+    try {
+      settings = std::make_unique<TVarnokeCSv2Ini>(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+      SetGlobalIni(settings.get());
+      db = openDatabase(*settings);
+    } catch (const Error& e) {
+      reportStartFailure(e);
     }
-  } catch (const Error& e) {
-    if (qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"))
-      QMessageBox::critical(nullptr, QStringLiteral("Erreur"),
-                            QStringLiteral("Impossible de se connecter à la base :\n") + e.message());
-    else
-      qCritical("%s", e.what());
-    rc = 1;
+    if (db) {
+      rc = runMainWindow(app);
+      db->detach();
+    }
+    // Destroying the settings writes them back.
   }
-
-  if (db) {
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("VarnokeCS"));
-    window.resize(1024, 700);
-    window.show();
-    if (!qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    rc = app.exec();
-    db->detach();
-  }
-  db.reset();
   FirebirdEnv::shutdown();
   return rc;
 }

@@ -78,18 +78,12 @@ void SetCouleursApplication(bool versionTrois) {
 }
 
 // --- Process-wide state ---------------------------------------------------------
-Attachment* GlobalConnection = nullptr;
-Attachment* GlobalIBDatabase = nullptr;
 bool ModePressing = false;
 bool SuppressionEnCours = false;
 bool EnSaisie = false;
 QString DerniereErreurReconcile;
 int MsgChequeScanning = 0;
 int MsgPrintTicketPassage = 0;
-
-void SetGlobalConnection(Attachment* connection) { GlobalConnection = connection; }
-void SetGlobalIBDatabase(Attachment* connection) { GlobalIBDatabase = connection; }
-Attachment* GetGlobalConnection() { return GlobalConnection ? GlobalConnection : GlobalIBDatabase; }
 
 namespace {
 LecteurReglagePoste& lecteurReglage() {

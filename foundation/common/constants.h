@@ -81,17 +81,9 @@ extern TCouleur CouleurGrille;
 void SetCouleursApplication(bool versionTrois);
 
 // --- Process-wide state (interface thread only) -----------------------------
-class Attachment;
-
-// The program's database connection, published by the server data module
-// once connected. The client datasets bind to it.
-extern Attachment* GlobalConnection;
-// The second connection of the family's older modules; here the same attachment.
-extern Attachment* GlobalIBDatabase;
-void SetGlobalConnection(Attachment* connection);
-void SetGlobalIBDatabase(Attachment* connection);
-// GlobalConnection when set, else GlobalIBDatabase, else nullptr.
-Attachment* GetGlobalConnection();
+// The program's current connections (GlobalConnection, GlobalIBDatabase,
+// GetGlobalConnection) are held by foundation/data/global_connection.h: one
+// place publishes them and every reader asks it.
 
 // Service 5 is a pressing on this site, not a cafeteria.
 extern bool ModePressing;

@@ -1,5 +1,4 @@
 #include "foundation/data/global_connection.h"
-#include "foundation/common/constants.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/ib_database.h"
 #include "platform/data/sql_connection.h"
@@ -9,18 +8,11 @@ namespace {
 QPointer<SqlConnection> g_sql;
 QPointer<IBDatabase> g_ib;
 
-Attachment* attachmentOf(DbConnection* c) { return c && c->Connected() ? &c->attachment() : nullptr; }
+Attachment* liveAttachmentOf(DbConnection* c) { return c && c->Connected() ? &c->attachment() : nullptr; }
 }  // namespace
 
-void SetGlobalConnection(SqlConnection* connection) {
-  g_sql = connection;
-  SetGlobalConnection(attachmentOf(connection));
-}
-
-void SetGlobalIBDatabase(IBDatabase* database) {
-  g_ib = database;
-  SetGlobalIBDatabase(attachmentOf(database));
-}
+void SetGlobalConnection(SqlConnection* connection) { g_sql = connection; }
+void SetGlobalIBDatabase(IBDatabase* database) { g_ib = database; }
 
 SqlConnection* GlobalSQLConnection() { return g_sql.data(); }
 IBDatabase* GlobalIBDatabaseConnection() { return g_ib.data(); }
@@ -28,6 +20,11 @@ IBDatabase* GlobalIBDatabaseConnection() { return g_ib.data(); }
 DbConnection* GetGlobalConnectionObject() {
   if (g_sql) return g_sql.data();
   return g_ib.data();
+}
+
+Attachment* GetGlobalConnection() {
+  if (Attachment* a = liveAttachmentOf(g_sql.data())) return a;
+  return liveAttachmentOf(g_ib.data());
 }
 
 void BindToGlobalConnection(TZylClientDataSet& dataSet) {

@@ -1,24 +1,32 @@
 #pragma once
-// The program's current connections, set by the server data module when its
-// connection comes up, and the routines that bind datasets to them:
+// The program's current connections: the server data module publishes its
+// two connection objects here (GlobalConnection, the statement connection;
+// GlobalIBDatabase, the one whose datasets own their transactions), and
+// every reader asks here:
 //   BindToGlobalConnection(ds);   ds.SetConnection(GetGlobalConnection());
 //
-// The shared globals of the constants (GlobalConnection, GlobalIBDatabase,
-// GetGlobalConnection) hold the attachments; these setters publish them too,
-// and TZylClientDataSet::SetConnection recognises a published attachment as
-// its connection.
+// Only the connection objects are kept, never an attachment: the objects
+// live as long as the module, while a reconnection replaces their
+// attachments. The attachment a reader gets (GetGlobalConnection) is the
+// one the published object holds at that moment, so it can never be an
+// attachment the module has already freed.
+class Attachment;
 class DbConnection;
 class IBDatabase;
 class SqlConnection;
 class TZylClientDataSet;
 
-// The setters of the current connections (nullptr clears one).
+// The setters of the current connections (nullptr clears one). A published
+// object that is destroyed clears itself.
 void SetGlobalConnection(SqlConnection* connection);
 void SetGlobalIBDatabase(IBDatabase* database);
 SqlConnection* GlobalSQLConnection();
 IBDatabase* GlobalIBDatabaseConnection();
 // The current SqlConnection when set, else the current IBDatabase, else nullptr.
 DbConnection* GetGlobalConnectionObject();
+// The live attachment of the current SqlConnection, else of the current
+// IBDatabase; nullptr when neither is connected.
+Attachment* GetGlobalConnection();
 
 // Binds to the current SqlConnection when set, else to the current
 // IBDatabase; does nothing when neither is set.

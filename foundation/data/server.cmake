@@ -5,9 +5,20 @@ target_sources(foundation_core PRIVATE
   identifiers.cpp named_lock.cpp server_providers.cpp server_rdm.cpp dbexpress_connection.cpp)
 
 varnoke_test(foundation_server_tests core
-  SOURCES identifiers_test.cpp named_lock_test.cpp named_lock_server_test.cpp server_rdm_test.cpp
+  SOURCES identifiers_test.cpp named_lock_test.cpp named_lock_server_test.cpp server_rdm_test.cpp server_reconnect_test.cpp
           test_firebird_server.cpp
   LIBS foundation_core)
 # The lock tool is the second workstation of the server tests.
 add_dependencies(foundation_server_tests varnoke_lock_tool)
 target_compile_definitions(foundation_server_tests PRIVATE VARNOKE_LOCK_TOOL="$<TARGET_FILE:varnoke_lock_tool>")
+
+# The reconnection test once more under AddressSanitizer: a published
+# connection that points into freed memory is caught by the allocator, not
+# only by the owner checks. Only this program is instrumented.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fsanitize=address VARNOKE_HAVE_ASAN)
+if(VARNOKE_HAVE_ASAN)
+  varnoke_test(foundation_connection_asan_tests core SOURCES server_reconnect_test.cpp LIBS foundation_core)
+  target_compile_options(foundation_connection_asan_tests PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  target_link_options(foundation_connection_asan_tests PRIVATE -fsanitize=address)
+endif()

@@ -133,23 +133,25 @@ void TServeurRDM::beforeFirstConnect(ConnectionOptions& options) {
   }
 }
 
+// The connection object takes the new attachment before the old one is
+// freed, and is published at once: whatever fails next (the second
+// connection, the dialect check) and whatever a message's event loop runs
+// meanwhile, a reader of the program's connection finds this live attachment.
 void TServeurRDM::attachDatabase(std::unique_ptr<Attachment> attachment) {
   database_->UseAttachment(attachment.get());
   databaseAttachment_ = std::move(attachment);
+  SetGlobalConnection(database_);
 }
 
 void TServeurRDM::attachIBDatabase(std::unique_ptr<Attachment> attachment) {
   ibDatabase_->UseAttachment(attachment.get());
   ibAttachment_ = std::move(attachment);
+  SetGlobalIBDatabase(ibDatabase_);
 }
 
 void TServeurRDM::afterConnect() {
   connected_ = true;
   connectedOnce_ = true;
-  // The connection objects are the same as before; their attachments are
-  // new and published again.
-  SetGlobalIBDatabase(ibDatabase_);
-  SetGlobalConnection(database_);
 }
 
 void TServeurRDM::closeBoth() {

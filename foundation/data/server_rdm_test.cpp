@@ -5,6 +5,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/data/base_connection.h"
 #include "foundation/data/dbexpress_connection.h"
+#include "foundation/data/server_module_fixture.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/server_providers.h"
@@ -29,58 +30,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
-const QString Configured = U("mauvais-ou-bon");
-
-void writeSettings(const QString& folder, const QByteArray& general) {
-  qputenv("VARNOKE_HOME", QFile::encodeName(folder + U("/home")));
-  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), folder + U("/home"));
-  QFile f(folder + U("/VarnokeCSv2.ini"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[General]\r\n" + general);
-}
-
-QString settingsValue(const QString& folder, const QString& key) {
-  TVarnokeCSv2Ini ini(nullptr, folder, true);
-  ini.NoSave = true;
-  return ini.ReadString(U("General"), key, U("(absent)"));
-}
-
-class ServerModule : public DbTest {
-protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=SYSDBA\r\nPassword=" +
-                                  Configured.toUtf8() + "\r\n");
-    ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
-    ini->NoSave = true;
-    SetGlobalIni(ini.get());
-    TVarnokeCSv2Ini::ResetPasswordFallback();
-    SetConnectionDialog({});
-  }
-  void TearDown() override {
-    SetConnectionDialog({});
-    SetGlobalIni(nullptr);
-    ini.reset();
-    DbTest::TearDown();
-  }
-  // The passwords the "database" accepts; every attempt is recorded.
-  TServeurRDM::Connector connector() {
-    return [this](const ConnectionOptions& o) {
-      attempts << o.password;
-      if (!accepted.contains(o.password))
-        throw DbError(U("Your user name and password are not defined. Ask your database administrator to set up a Firebird login."),
-                      -902, U("28000"), 335544472, DbError::Kind::LoginFailed);
-      return Attachment::attach(o);
-    };
-  }
-
-  RecordingUserInteraction ui;
-  std::unique_ptr<TVarnokeCSv2Ini> ini;
-  QSet<QString> accepted{Configured};
-  QStringList attempts;
-};
+using namespace server_module_test;
 
 TEST_F(ServerModule, CountsItsAttachmentsAndPublishesOneStableConnection) {
   TServeurRDM rdm(nullptr, connector());

@@ -36,10 +36,17 @@ public:
   // The application's database user: the default of General/UserName.
   static const QString DefaultUserName;
 
+  // What the constructor does when no settings file is found: raise "le
+  // fichier … n'existe pas", or (the program, on a workstation's first
+  // start) make an empty one in the install folder, which then fills itself
+  // with the defaults.
+  enum class MissingFile { Raise, Create };
+
   // Reads the settings file found in `folder` (may be empty), the program
-  // folder or the install folder; raises "le fichier … n'existe pas". A
-  // read-only object never writes its settings back when destroyed.
-  TVarnokeCSv2Ini(QObject* owner, const QString& folder = QString(), bool readOnly = false);
+  // folder or the install folder. A read-only object never writes its
+  // settings back when destroyed.
+  TVarnokeCSv2Ini(QObject* owner, const QString& folder = QString(), bool readOnly = false,
+                  MissingFile missing = MissingFile::Raise);
   ~TVarnokeCSv2Ini() override;
 
   // ------------------------------------------------------------------ file

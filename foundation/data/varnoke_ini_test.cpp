@@ -1,6 +1,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/ini_file.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/common/workstation.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/win1252.h"
 #include "platform/db/attachment.h"
@@ -9,6 +10,8 @@
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,6 +102,21 @@ TEST(foundation_settings_Ini, MissingFileIsAnError) {
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), U("le fichier ") + folder.tmp.path() + U("/home/VarnokeCSv2.ini n'existe pas"));
   }
+}
+
+// The program's first start on a workstation: the file is made in the install
+// folder, readable by this user only, and fills itself.
+TEST(foundation_settings_Ini, MissingFileMadeForTheProgram) {
+  IniFolder folder;
+  const QString made = folder.tmp.path() + U("/home/VarnokeCSv2.ini");
+  {
+    TVarnokeCSv2Ini ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    EXPECT_EQ(ini.IniFilePath(), made);
+    EXPECT_EQ(ini.BaseName, WorkstationPaths::DefaultDatabasePath());
+  }
+  IniFile file(made);
+  EXPECT_EQ(file.readString(U("General"), U("BaseName"), QString()), WorkstationPaths::DefaultDatabasePath());
+  EXPECT_EQ(QFile::permissions(made) & 0x0077, QFileDevice::Permissions());
 }
 
 // A file laid out by hand (comments, accents in Windows-1252, unknown keys,
@@ -322,6 +340,109 @@ TEST(foundation_settings_Ini, PathsOfServerAndLocalDatabase) {
   EXPECT_EQ(ini.GetInstallFolder(), U("/srv/shares/ecole/VarnokeCSv2"));
   qunsetenv("VARNOKE_SHARES");
 }
+
+// A server that is this workstation has no share to mount: its install and
+// database folders are this workstation's own.
+class foundation_settings_LocalServer : public ::testing::TestWithParam<QString> {};
+
+TEST_P(foundation_settings_LocalServer, UsesTheWorkstationsOwnFolders) {
+  IniFolder folder;
+  writeAll(folder.path(), QByteArray());
+  qputenv("VARNOKE_SHARES", "/srv/shares");
+  TVarnokeCSv2Ini ini(nullptr, folder.tmp.path(), true);
+  ini.BaseName = U("C:\\VarnokeCSv2\\database\\data.gdb");
+  ini.BaseServer = GetParam();
+  EXPECT_TRUE(ini.IsLocalServer());
+  EXPECT_EQ(ini.GetInstallFolder(), ini.InstallPath());
+  EXPECT_EQ(ini.GetDatabaseFolder(), ini.InstallPath() + U("/database/"));
+  EXPECT_EQ(ini.GetDefaultLettersDatabase(), ini.InstallPath() + U("/database/courriers.gdb"));
+  // The connection still goes through the server named.
+  EXPECT_EQ(ini.GetConnectionString(), GetParam() + U(":C:\\VarnokeCSv2\\database\\data.gdb"));
+  qunsetenv("VARNOKE_SHARES");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, foundation_settings_LocalServer,
+                         ::testing::Values(U("localhost"), U("LocalHost/3051"), U("127.0.0.1"), U("127.0.0.1\\fb3"),
+                                           GetNomOrdinateur()));
+
+// ---------------------------------------------------------------- per-user install path
+
+// The per-user store in a state the settings cannot use; the install path
+// falls back to the default, and the user is told why.
+struct StoreCase {
+  const char* name;
+  std::function<void(const QString& store, const QString& scratch)> spoil;
+  const char* message;  // "" for none; "~" stands for the default install folder
+};
+
+class foundation_settings_InstallPath : public ::testing::TestWithParam<StoreCase> {
+protected:
+  void SetUp() override {
+    store = OuvrirRegistre(RacineRegistre::CurrentUser)->fileName();
+    saved = readAll(store);
+  }
+  void TearDown() override {
+    if (QFileInfo(store).isDir()) QDir(store).removeRecursively();
+    writeAll(store, saved);
+  }
+  QString store;
+  QByteArray saved;
+};
+
+TEST_P(foundation_settings_InstallPath, FallsBackToTheDefaultAndSaysWhy) {
+  IniFolder folder;
+  writeAll(folder.path(), QByteArray());
+  const QString def = WorkstationPaths::DefaultInstallFolder();
+  GetParam().spoil(store, folder.tmp.path());
+  RecordingUserInteraction ui;
+  TVarnokeCSv2Ini ini(nullptr, folder.tmp.path(), true);
+  QString expected = U(GetParam().message);
+  expected.replace(U("~"), def);
+  if (expected.isEmpty()) {
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(ini.InstallPath(), folder.tmp.path() + U("/home"));
+  } else {
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(expected)) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.shown.last().kind, U("message"));
+    EXPECT_EQ(ini.InstallPath(), def);
+  }
+}
+
+const char* const CannotRead =
+    "Impossible de lire la valeur du chemin d'installation dans la base de registre\rLa valeur par défaut est fixée à ~\n\n(Erreur : ";
+const char* const CannotAccess =
+    "Impossible d'acceder au chemin d'installation défini dans la base de registre.  Le chemin sera le chemin par défaut ~";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, foundation_settings_InstallPath,
+    ::testing::Values(
+        StoreCase{"Readable", [](const QString&, const QString&) {}, ""},
+        // The store cannot be opened at all (a folder stands where its file should).
+        StoreCase{"StoreNotAFile",
+                  [](const QString& store, const QString&) {
+                    QFile::remove(store);
+                    QDir().mkpath(store);
+                  },
+                  CannotAccess},
+        StoreCase{"StoreMalformed",
+                  [](const QString& store, const QString&) { writeAll(store, "[software\nvarnokecsv2\\installpath=/x\n"); },
+                  CannotRead},
+        // Two values where one text is expected.
+        StoreCase{"ValueNotAText",
+                  [](const QString&, const QString&) {
+                    OuvrirRegistre(RacineRegistre::CurrentUser)
+                        ->setValue(CleRegistre(CleVarnokeCSv2, U("InstallPath")), QStringList{U("/a"), U("/b")});
+                  },
+                  CannotRead},
+        // The path names a file, not a folder.
+        StoreCase{"PathNotAFolder",
+                  [](const QString&, const QString& scratch) {
+                    writeAll(scratch + U("/fichier"), "x");
+                    EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), scratch + U("/fichier"));
+                  },
+                  CannotAccess}),
+    [](const ::testing::TestParamInfo<StoreCase>& i) { return std::string(i.param.name); });
 
 TEST(foundation_settings_Ini, MissingReportsAndScriptsFolders) {
   IniFolder folder;

@@ -13,7 +13,10 @@
 //   backslashes become slashes. A path that already is a Linux path stays.
 // - The share "\\server\VarnokeCSv2" of a database server is where this
 //   workstation mounts it: $VARNOKE_SHARES (default /mnt) + "/server/VarnokeCSv2"
-//   (the host alone, without a port).
+//   (the host alone, without a port). A server that is this workstation
+//   ("localhost", "127.0.0.1", its own name or address, with or without a
+//   port) has no share: its install and database folders are this
+//   workstation's own (the install folder, the folder of BaseName).
 // - The folder of the server's programs (General/ServerExePath) defaults to
 //   /usr/bin, where the distribution installs gbak, gfix and isql-fb.
 // - The settings file is looked for in the folder given, the program folder,
