@@ -1,7 +1,7 @@
 # Workstation settings, logs and the Firebird catalogue helpers (core).
 target_sources(foundation_core PRIVATE
   zyl_tools.cpp workstation_paths.cpp varnoke_ini.cpp varnoke_ini_database.cpp
-  logger.cpp logger_table.cpp qx_text_file.cpp interbase_utils.cpp)
+  logger.cpp logger_table.cpp qx_text_file.cpp qx_list_components.cpp interbase_utils.cpp)
 
 varnoke_test(foundation_settings_tests core
   SOURCES varnoke_ini_test.cpp varnoke_ini_database_test.cpp interbase_utils_test.cpp logger_test.cpp
