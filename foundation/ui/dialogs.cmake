@@ -4,7 +4,7 @@ target_sources(foundation_core PRIVATE ../common/input_helpers.cpp)
 
 target_sources(foundation_ui PRIVATE
   form_helpers.cpp currency_edit.cpp printer_choice.cpp get_valeur_form.cpp select_one_value_form.cpp
-  search_form.cpp grid_search_support.cpp recherche_grid_form.cpp form_db_grid.cpp)
+  search_form.cpp grid_search_support.cpp grid_search_form.cpp recherche_grid_form.cpp form_db_grid.cpp)
 
 varnoke_test(foundation_input_tests core
   SOURCES ../common/input_helpers_test.cpp
