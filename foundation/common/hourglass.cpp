@@ -25,3 +25,9 @@ bool Sablier::actif() { return busy(); }
 
 void SablierOn() { show(true); }
 void SablierOff() { show(false); }
+
+bool JaugeAChanger(int compteur, int progression, int maximum) {
+  if (maximum == 0) return false;
+  // In 64 bits: counter × 100 of a large loop would overflow an int.
+  return qint64(compteur) * 100 / maximum != qint64(progression) * 100 / maximum;
+}

@@ -22,3 +22,8 @@ public:
   SablierScope(const SablierScope&) = delete;
   SablierScope& operator=(const SablierScope&) = delete;
 };
+
+// The gauge of a long loop repaints at most once per percent: true when the
+// counter's whole percentage of `maximum` differs from the one of `progress`
+// (never for a maximum of 0). The ui's AvanceJauge asks it at each step.
+bool JaugeAChanger(int compteur, int progression, int maximum);

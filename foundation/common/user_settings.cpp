@@ -20,13 +20,24 @@ QString normalisedName(const QString& valueName) {
   return n;
 }
 
+Error writeError(const QString& keyPath, const QString& valueName) {
+  return Error(QStringLiteral("Impossible d'écrire la valeur ") + valueName + QStringLiteral(" dans ") + keyPath);
+}
+
+Error readError(const QString& keyPath, const QString& valueName) {
+  return Error(QStringLiteral("Impossible de lire la valeur ") + valueName + QStringLiteral(" dans ") + keyPath);
+}
+
+void writeTo(QSettings& s, const QString& keyPath, const QString& valueName, const QVariant& value) {
+  if (!s.isWritable()) throw writeError(keyPath, valueName);
+  s.setValue(CleRegistre(keyPath, valueName), value);
+  s.sync();
+  if (s.status() != QSettings::NoError) throw writeError(keyPath, valueName);
+}
+
 void write(RacineRegistre root, const QString& keyPath, const QString& valueName, const QVariant& value) {
   auto s = OuvrirRegistre(root);
-  if (!s->isWritable()) throw Error(QStringLiteral("Impossible d'écrire la valeur ") + valueName + QStringLiteral(" dans ") + keyPath);
-  s->setValue(CleRegistre(keyPath, valueName), value);
-  s->sync();
-  if (s->status() != QSettings::NoError)
-    throw Error(QStringLiteral("Impossible d'écrire la valeur ") + valueName + QStringLiteral(" dans ") + keyPath);
+  writeTo(*s, keyPath, valueName, value);
 }
 }  // namespace
 
@@ -74,4 +85,51 @@ void EcrireRegistreProgramme(bool currentUser, const QString& valueName, const Q
   } catch (const Error&) {
     // The machine's store is read-only to ordinary users: nothing is written.
   }
+}
+
+CleRegistreOuverte::CleRegistreOuverte(RacineRegistre root, const QString& keyPath, bool creer)
+    : settings_(OuvrirRegistre(root)), keyPath_(keyPath) {
+  if (creer) return;
+  // A key exists once it holds a value or a sub-key.
+  const QString path = normalisedPath(keyPath);
+  bool exists = path.isEmpty() && !settings_->allKeys().isEmpty();
+  if (!exists) {
+    settings_->beginGroup(path);
+    exists = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();
+    settings_->endGroup();
+  }
+  if (settings_->status() != QSettings::NoError || !exists)
+    throw Error(QStringLiteral("Impossible d'ouvrir la clé ") + keyPath);
+}
+
+CleRegistreOuverte::~CleRegistreOuverte() = default;
+
+bool CleRegistreOuverte::ValeurExiste(const QString& valueName) const {
+  return settings_->contains(CleRegistre(keyPath_, valueName));
+}
+
+int CleRegistreOuverte::LireEntier(const QString& valueName) const {
+  const QVariant v = settings_->value(CleRegistre(keyPath_, valueName));
+  bool ok = false;
+  const int n = v.isValid() ? v.toString().trimmed().toInt(&ok) : 0;
+  if (!ok) throw readError(keyPath_, valueName);
+  return n;
+}
+
+bool CleRegistreOuverte::LireBooleen(const QString& valueName) const { return LireEntier(valueName) != 0; }
+
+QString CleRegistreOuverte::LireTexte(const QString& valueName) const {
+  return settings_->value(CleRegistre(keyPath_, valueName)).toString();
+}
+
+void CleRegistreOuverte::EcrireEntier(const QString& valueName, int value) {
+  writeTo(*settings_, keyPath_, valueName, value);
+}
+
+void CleRegistreOuverte::EcrireBooleen(const QString& valueName, bool value) {
+  writeTo(*settings_, keyPath_, valueName, value ? 1 : 0);
+}
+
+void CleRegistreOuverte::EcrireTexte(const QString& valueName, const QString& text) {
+  writeTo(*settings_, keyPath_, valueName, text);
 }

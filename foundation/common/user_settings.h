@@ -34,3 +34,33 @@ void EcrireRegistreValeur(RacineRegistre root, const QString& keyPath, const QSt
 QString LireRegistreProgramme(bool currentUser, const QString& valueName, const QString& defaultValue);
 // Writes in the program key; nothing is written when the store cannot be (no error).
 void EcrireRegistreProgramme(bool currentUser, const QString& valueName, const QString& text);
+
+// A key opened once for several values, as the forms' control routines use
+// it. Names follow the same rules as above (any case; a separator in a name
+// stays in the name).
+class CleRegistreOuverte {
+public:
+  // `creer` false: opening a key that does not exist raises Error (the key
+  // is never created by a read).
+  CleRegistreOuverte(RacineRegistre root, const QString& keyPath, bool creer);
+  ~CleRegistreOuverte();
+  CleRegistreOuverte(const CleRegistreOuverte&) = delete;
+  CleRegistreOuverte& operator=(const CleRegistreOuverte&) = delete;
+
+  const QString& Chemin() const { return keyPath_; }
+  bool ValeurExiste(const QString& valueName) const;
+  // A missing value, or one that is not a whole number, raises Error.
+  int LireEntier(const QString& valueName) const;
+  // Stored as 0/1; read as any whole number, not 0 being true.
+  bool LireBooleen(const QString& valueName) const;
+  // A missing value reads as an empty text.
+  QString LireTexte(const QString& valueName) const;
+  // Raise Error when the store cannot be written.
+  void EcrireEntier(const QString& valueName, int value);
+  void EcrireBooleen(const QString& valueName, bool value);
+  void EcrireTexte(const QString& valueName, const QString& text);
+
+private:
+  std::unique_ptr<QSettings> settings_;
+  QString keyPath_;
+};

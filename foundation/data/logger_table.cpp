@@ -6,27 +6,6 @@
 
 namespace LoggerTable {
 
-namespace {
-QString timeLiteral(DateTime t) { return QuotedStr(t.toString(QStringLiteral("hh:mm:ss"))); }
-
-QString range(const QString& expression, const std::optional<QString>& low, const std::optional<QString>& high) {
-  QStringList parts;
-  if (low) parts << expression + QStringLiteral(" >= ") + *low;
-  if (high) parts << expression + QStringLiteral(" <= ") + *high;
-  return parts.join(QStringLiteral(" and "));
-}
-}  // namespace
-
-QString DateCondition(std::optional<DateTime> first, std::optional<DateTime> last) {
-  return range(QStringLiteral("cast(date_heure as date)"), first ? std::optional(DateToSQL(first->datePart())) : std::nullopt,
-               last ? std::optional(DateToSQL(last->datePart())) : std::nullopt);
-}
-
-QString TimeCondition(std::optional<DateTime> first, std::optional<DateTime> last) {
-  return range(QStringLiteral("cast(date_heure as time)"), first ? std::optional(timeLiteral(*first)) : std::nullopt,
-               last ? std::optional(timeLiteral(*last)) : std::nullopt);
-}
-
 QString SelectSQL(const QString& dateCondition, const QString& timeCondition) {
   QStringList conditions;
   for (const QString& c : {dateCondition, timeCondition})

@@ -10,11 +10,8 @@
 class TZylClientDataSet;
 
 namespace LoggerTable {
-// cast(date_heure as date) within the days (either end may be open).
-QString DateCondition(std::optional<DateTime> first, std::optional<DateTime> last);
-// cast(date_heure as time) within the times of day (either end may be open).
-QString TimeCondition(std::optional<DateTime> first, std::optional<DateTime> last);
-// "select * from LOGGER" with the conditions that are set.
+// "select * from LOGGER" with the conditions that are set (those of the
+// viewer's period and hours panels).
 QString SelectSQL(const QString& dateCondition, const QString& timeCondition);
 QString DeleteAllSQL();
 // Rows dated before that day's midnight.

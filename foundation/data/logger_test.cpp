@@ -1,9 +1,11 @@
 #include "foundation/data/logger.h"
+#include "foundation/data/qx_list_components.h"
 #include "foundation/data/qx_text_file.h"
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -204,4 +206,37 @@ TEST(foundation_settings_QXTextFile, WritesDatesHtmlAndRotates) {
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(GetFileSize64(tmp.path() + U("/") + saved.first()), 31 * 7);
   EXPECT_EQ(GetFileSize64(tmp.path() + U("/trace.txt")), QByteArray("après\r\n").size());
+}
+
+TEST(foundation_settings_QXListComponents, OwnsItsComponentsOnlyWhenAsked) {
+  QPointer<QObject> kept;
+  QPointer<QObject> owned;
+  QObject form;
+  {
+    QXListComponents borrowed;
+    kept = new QObject(&form);
+    EXPECT_EQ(borrowed.Add(kept), 0);
+    EXPECT_EQ(borrowed.Add(new QObject(&form)), 1);
+    EXPECT_EQ(borrowed.property("count").toInt(), 2);
+    EXPECT_EQ(borrowed.Items(0), kept.data());
+    EXPECT_EQ(borrowed.IndexOf(kept), 0);
+    EXPECT_THROW(borrowed.Items(2), Error);
+  }
+  EXPECT_FALSE(kept.isNull());  // a list that does not own leaves its components to their form
+
+  auto* list = new QXListComponents(&form);
+  ASSERT_TRUE(list->setProperty("OwnsObject", true));
+  owned = new QObject;
+  auto* destroyedFirst = new QObject(&form);
+  list->Add(owned);
+  list->Add(destroyedFirst);
+  list->Add(kept);
+  delete destroyedFirst;  // its place stays, empty
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(list->Items(1), nullptr);
+  EXPECT_EQ(list->IndexOf(nullptr), -1);
+  delete list;
+  EXPECT_TRUE(owned.isNull());
+  EXPECT_TRUE(kept.isNull());
+  EXPECT_EQ(form.children().size(), 1);  // the second borrowed one
 }

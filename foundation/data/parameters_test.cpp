@@ -1,59 +1,30 @@
 // PARAMETERS and PARAMS against a real database, on the program's connection.
-#include "foundation/common/workstation.h"
-#include "foundation/data/global_connection.h"
-#include "foundation/data/parameters.h"
+#include "foundation/data/parameters_test_support.h"
 #include "foundation/data/params_table.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
-#include "platform/data/sql_connection.h"
-#include "platform/testing/db_fixture.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-class foundation_parameters : public DbTest {
+class foundation_parameters : public ParametersDbTest {
 protected:
   void SetUp() override {
-    DbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
+    ParametersDbTest::SetUp();
     params = std::make_unique<TParameters>();
   }
   void TearDown() override {
     params.reset();
-    SetGlobalConnection(static_cast<SqlConnection*>(nullptr));
-    sql.Close();
-    DbTest::TearDown();
-  }
-  void row(const QString& section, const QString& name, const QString& computer, const QVariant& designation,
-           const QString& type, const QVariant& content) {
-    exec(U("insert into PARAMETERS values (?, ?, ?, ?, ?, ?)"), {section, name, computer, designation, type, content});
-  }
-  int count(const QString& section, const QString& name, const QString& computer) {
-    return scalar(U("select count(*) from PARAMETERS where SECTION = ? and NAME = ? and COMPUTER = ?"),
-                  {section, name, computer})
-        .toInt();
-  }
-  // DESIGNATION, TYPE, CONTENT of the one row of that section, name and computer.
-  QStringList stored(const QString& section, const QString& name, const QString& computer) {
-    EXPECT_EQ(count(section, name, computer), 1);
-    const QVariantList key{section, name, computer};
-    const QString w = U(" from PARAMETERS where SECTION = ? and NAME = ? and COMPUTER = ?");
-    return {scalar(U("select DESIGNATION") + w, key).toString(), scalar(U("select \"TYPE\"") + w, key).toString(),
-            scalar(U("select CONTENT") + w, key).toString()};
+    ParametersDbTest::TearDown();
   }
   int paramsRows(const QString& section, const QString& designation) {
     return scalar(U("select count(*) from PARAMS where SECTION = ? and DESIGNATION = ?"), {section, designation})
         .toInt();
   }
 
-  SqlConnection sql;
   std::unique_ptr<TParameters> params;
-  const QString here = GetNomOrdinateur();
-  const QString model = U("<MODEL>");
-  const QString global = U("<GLOBAL>");
 };
 }  // namespace
 

@@ -16,56 +16,26 @@
 
 const QColor TFormDBGrid::CouleurRecherche(214, 218, 176);
 
-TFormDBGrid::TFormDBGrid(QWidget* parent) : TFormModale(parent) {
+TFormDBGrid::TFormDBGrid(QWidget* parent) : TFormGrilleRecherche(parent, CouleurRecherche) {
   setObjectName(QStringLiteral("FormDBGrid"));
-  setWindowTitle(QStringLiteral("Recherche d'un enregistrement"));
-  setMinimumWidth(400);
   if (QScreen* s = screen()) setMaximumWidth(qMax(400, s->availableGeometry().width() - 100));
-  resize(400, 360);
 
   PanelTrier = new QLabel(QStringLiteral("Nota : Cliquer sur le titre d'une colonne pour trier sur la colonne"), this);
   PanelTrier->setObjectName(QStringLiteral("PanelTrier"));
   PanelTrier->hide();
-  DBGrid1 = new TZyldbGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->horizontalHeader()->setSectionsClickable(true);
-
-  const GridSearch::BarreRecherche barre = GridSearch::CreerBarreRecherche(this);
-  PanelBas = barre.PanelBas;
-  SkinLabel1 = barre.SkinLabel1;
-  Edit1 = barre.Edit1;
-  Valider = barre.Valider;
-  Annuler = barre.Annuler;
-  QPalette editPalette = Edit1->palette();
-  editPalette.setColor(QPalette::Base, CouleurRecherche);
-  Edit1->setPalette(editPalette);
+  Disposition->insertWidget(0, PanelTrier);
   // Enter belongs to the grid's editor: only a click validates.
   Valider->setAutoDefault(false);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(PanelTrier);
-  layout->addWidget(DBGrid1, 1);
-  layout->addWidget(PanelBas);
-
   connect(Valider, &QPushButton::clicked, this, [this] { ValiderClick(); });
   connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
-  connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { titreClick(c); });
-  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (dataset_) GridSearch::ChercherPrefixe(*dataset_, GridSearch::ChampDeColonne(*DBGrid1, colonneRecherche_), text);
-  });
 }
 
-TFormDBGrid::~TFormDBGrid() { DBGrid1->SetDataSet(nullptr); }
+TFormDBGrid::~TFormDBGrid() = default;
 
 int TFormDBGrid::AfficherDataset(DataSet* dataset, bool modal) {
-  dataset_ = dataset;
-  if (dataset && !dataset->Active()) dataset->Open();
-  DBGrid1->SetDataSet(dataset);
-  const int total = GridSearch::LimiterColonnes(*DBGrid1);
+  const int total = AttacherDataset(dataset);
   resize(qBound(minimumWidth(), total + 50, maximumWidth()), height());
-  SetColonneRecherche(0);
   PanelTrier->setVisible(dynamic_cast<ClientDataSet*>(dataset) != nullptr);
   if (modal) return exec();
   show();
@@ -83,30 +53,16 @@ int TFormDBGrid::AfficherColonnes(DataSet* dataset, const QStringList& fieldName
   return AfficherDataset(dataset, modal);
 }
 
-void TFormDBGrid::SetColonneRecherche(int column) {
-  colonneRecherche_ = column;
-  GridSearch::ColorerColonneRecherche(*DBGrid1, column, CouleurRecherche);
-  SkinLabel1->setText(GridSearch::ChampDeColonne(*DBGrid1, column));
-}
-
-void TFormDBGrid::titreClick(int column) {
-  const QString field = GridSearch::ChampDeColonne(*DBGrid1, column);
-  if (!dataset_ || field.isEmpty()) return;
-  if (dynamic_cast<ClientDataSet*>(dataset_.data())) ToggleDataSetSort(*dataset_, field);
-  SetColonneRecherche(column);
-  Edit1->clear();
-  Edit1->setFocus();
-}
-
 void TFormDBGrid::ValiderClick() {
-  if (!dataset_) {
+  DataSet* dataset = Dataset();
+  if (!dataset) {
     SetModalResult(ModalResult::mrOk);
     return;
   }
-  auto* client = dynamic_cast<ClientDataSet*>(dataset_.data());
+  auto* client = dynamic_cast<ClientDataSet*>(dataset);
   QString refus;
   try {
-    if (dataset_->IsEditing()) dataset_->Post();
+    if (dataset->IsEditing()) dataset->Post();
     if (client) {
       // The first refusal is the one shown; the caller's own handler still decides.
       const ClientDataSet::ReconcileErrorEvent previous = client->OnReconcileError;
@@ -135,11 +91,6 @@ void TFormDBGrid::ValiderClick() {
     return;
   }
   SetModalResult(ModalResult::mrOk);
-}
-
-void TFormDBGrid::showEvent(QShowEvent* event) {
-  TFormModale::showEvent(event);
-  Edit1->setFocus();
 }
 
 void ShowFormDBGrid(DataSet* dataset, const QString& caption) {

@@ -4,19 +4,14 @@
 // sorting by a click on a column title. OK writes the edits; when the
 // database refuses them the window stays open with the edits and the message.
 //   ShowFormDBGrid(&cdsAnomalies, "Anomalies du prélèvement");
-#include "foundation/ui/form_modale.h"
+#include "foundation/ui/grid_search_form.h"
 #include <QtCore/QList>
-#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
 class DataSet;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-class TZyldbGrid;
 
-class TFormDBGrid : public TFormModale {
+class TFormDBGrid : public TFormGrilleRecherche {
   Q_OBJECT
 public:
   explicit TFormDBGrid(QWidget* parent = nullptr);
@@ -32,29 +27,13 @@ public:
   int AfficherColonnes(DataSet* dataset, const QStringList& fieldNames, bool modal,
                        const QList<bool>& readOnly = {}, const QStringList& titles = {});
 
-  void SetColonneRecherche(int column);
-  int ColonneRecherche() const { return colonneRecherche_; }
   // Posts a pending edit and writes a client dataset's changes; closes with
   // OK when all went through, else shows the error and stays open.
   void ValiderClick();
 
   QLabel* PanelTrier;
-  TZyldbGrid* DBGrid1;
-  QWidget* PanelBas;
-  QLabel* SkinLabel1;
-  QLineEdit* Edit1;
-  QPushButton* Valider;
-  QPushButton* Annuler;
 
   static const QColor CouleurRecherche;
-
-protected:
-  void showEvent(QShowEvent* event) override;
-
-private:
-  void titreClick(int column);
-  QPointer<DataSet> dataset_;
-  int colonneRecherche_ = -1;
 };
 
 // The window captioned `caption` (else "Recherche d'un enregistrement")

@@ -168,3 +168,38 @@ TEST_F(GridForms, FormDBGridClosesWhenNothingIsRefused) {
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 4);
 }
 }  // namespace
+
+// The two windows share the search column and the title click: the column
+// takes the window's colour and name, the rows sort on it, typing searches it.
+template <class Window>
+class GridWindows : public GridForms {};
+using Windows = ::testing::Types<TFormDBGrid, TFRechercheGrid>;
+TYPED_TEST_SUITE(GridWindows, Windows);
+
+TYPED_TEST(GridWindows, TitleClickSortsAndSearchesThatColumn) {
+  TypeParam form;
+  form.AfficherDataset(&this->ds, false);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  auto colours = [&form] {
+    QList<QColor> out;
+    for (const TColonneGrille& c : form.DBGrid1->Colonnes()) out << c.Color;
+    return out;
+  };
+  EXPECT_EQ(colours(), (QList<QColor>{TypeParam::CouleurRecherche, QColor(), QColor(), QColor()}));
+
+  QTest::keyClicks(form.Edit1, QStringLiteral("x"));
+  this->clickTitle(form.DBGrid1, 2);
+  EXPECT_EQ(form.ColonneRecherche(), 2);
+  EXPECT_EQ(form.SkinLabel1->text(), QStringLiteral("PRENOM"));
+  EXPECT_EQ(colours(), (QList<QColor>{QColor(), QColor(), TypeParam::CouleurRecherche, QColor()}));
+  EXPECT_EQ(form.Edit1->text(), QString());
+  EXPECT_TRUE(form.Edit1->hasFocus());
+  EXPECT_EQ(this->valueAt(0), 2);  // Jean first
+  QTest::keyClicks(form.Edit1, QString::fromUtf8("zo"));
+  EXPECT_EQ(this->ds.FieldByName("ID").AsInteger(), 4);
+
+  form.SetColonneRecherche(3);
+  EXPECT_EQ(form.SkinLabel1->text(), QStringLiteral("CLASSE"));
+  EXPECT_EQ(colours(), (QList<QColor>{QColor(), QColor(), QColor(), TypeParam::CouleurRecherche}));
+}

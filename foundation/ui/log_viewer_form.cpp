@@ -4,18 +4,17 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/logger_table.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/valid_sup_form.h"
+#include "foundation/ui/zyl_date_time_panel.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetrics>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
-#include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -36,23 +35,12 @@ TdataModLogForm::TdataModLogForm(QWidget* parent, QObject* connection)
   bind(*exec_, connection);
 
   const QDate today = QDate::currentDate();
-  DateDebut = new QDateEdit(today, this);
-  DateFin = new QDateEdit(today, this);
-  CheckHeure = new QCheckBox(QStringLiteral("Heure de"), this);
-  HeureDebut = new QTimeEdit(QTime(0, 0), this);
-  HeureFin = new QTimeEdit(QTime(23, 59, 59), this);
-  for (QDateEdit* d : {DateDebut, DateFin}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  }
-  for (QTimeEdit* t : {HeureDebut, HeureFin}) {
-    t->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    t->setEnabled(false);
-  }
-  connect(CheckHeure, &QCheckBox::toggled, this, [this](bool on) {
-    HeureDebut->setEnabled(on);
-    HeureFin->setEnabled(on);
-  });
+  PanelDates = new TZylDateBetweenPanel(this);
+  PanelDates->setObjectName(QStringLiteral("PanelDates"));
+  PanelDates->Fieldname = QStringLiteral("cast(date_heure as date)");
+  PanelHeures = new TZylTimeBetweenPanel(this);
+  PanelHeures->setObjectName(QStringLiteral("PanelHeures"));
+  PanelHeures->Fieldname = QStringLiteral("cast(date_heure as time)");
   LabelHint = new QLabel(QStringLiteral("Sélectionner \"date\" et éventuellement \"heure\" et cliquer sur afficher"), this);
   LabelHint->setAlignment(Qt::AlignCenter);
 
@@ -76,17 +64,11 @@ TdataModLogForm::TdataModLogForm(QWidget* parent, QObject* connection)
   DateSuppression->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
 
   auto* filters = new QGridLayout;
-  filters->addWidget(new QLabel(QStringLiteral("Du"), this), 0, 0);
-  filters->addWidget(DateDebut, 0, 1);
-  filters->addWidget(new QLabel(QStringLiteral("au"), this), 0, 2);
-  filters->addWidget(DateFin, 0, 3);
-  filters->addWidget(CheckHeure, 1, 0);
-  filters->addWidget(HeureDebut, 1, 1);
-  filters->addWidget(new QLabel(QStringLiteral("à"), this), 1, 2);
-  filters->addWidget(HeureFin, 1, 3);
-  filters->setColumnStretch(4, 1);
-  filters->addWidget(ButtonAfficher, 0, 5);
-  filters->addWidget(ButtonFichierLog, 1, 5);
+  filters->addWidget(PanelDates, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  filters->addWidget(PanelHeures, 0, 1, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+  filters->setColumnStretch(2, 1);
+  filters->addWidget(ButtonAfficher, 0, 3);
+  filters->addWidget(ButtonFichierLog, 1, 3);
 
   auto* purge = new QHBoxLayout;
   purge->addWidget(ButtonSupprimerTout);
@@ -116,12 +98,8 @@ TdataModLogForm::~TdataModLogForm() {
 void TdataModLogForm::Afficher() {
   LabelHint->hide();
   Grid->show();
-  const QString dates = LoggerTable::DateCondition(toDateTime(DateDebut->date()), toDateTime(DateFin->date()));
-  const QString times = CheckHeure->isChecked()
-                            ? LoggerTable::TimeCondition(DateTime::fromQTime(HeureDebut->time()), DateTime::fromQTime(HeureFin->time()))
-                            : QString();
   cds_->Close();
-  cds_->OpenSQL(LoggerTable::SelectSQL(dates, times));
+  cds_->OpenSQL(LoggerTable::SelectSQL(PanelDates->GetSQLCondition(false), PanelHeures->GetSQLCondition(false)));
   model_->SetColumns({{QStringLiteral("DATE_HEURE"), QStringLiteral("Date Heure")},
                       {QStringLiteral("MSG"), QStringLiteral("Message")},
                       {QStringLiteral("LECTEUR"), QStringLiteral("Lecteur")},
@@ -137,12 +115,10 @@ void TdataModLogForm::Afficher() {
 
 void TdataModLogForm::SupprimerTout() {
   // Every program's log of every workstation goes: the user types it out.
-  bool ok = false;
-  const QString answer = QInputDialog::getText(
-      this, QStringLiteral("Supprimer tout le log"),
-      QStringLiteral("Tous les messages du log de tous les postes vont être supprimés.\nTapez OUI pour confirmer :"),
-      QLineEdit::Normal, QString(), &ok);
-  if (!ok || answer.trimmed() != QLatin1String("OUI")) return;
+  if (!TFormValidSup::ConfirmerParOUI(
+          QStringLiteral("Tous les messages du log de tous les postes vont être supprimés.\n\nTapez OUI pour confirmer."),
+          QStringLiteral("Supprimer tout le log")))
+    return;
   exec_->ExecSQL(LoggerTable::DeleteAllSQL());
   Afficher();
 }

@@ -1,17 +1,19 @@
 #pragma once
 // "Log": the rows of the LOGGER table between two dates (and times), and
-// their purge. Deleting the whole log asks for "OUI" typed by the user.
+// their purge. The period and the hours are the report forms' filter panels,
+// with their order checks. Deleting the whole log asks for "OUI" typed by
+// the user.
 #include <QtWidgets/QDialog>
 #include <memory>
 
 class DataSetModel;
-class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
-class QTimeEdit;
 class TZylClientDataSet;
+class TZylDateBetweenPanel;
+class TZylTimeBetweenPanel;
 
 class TdataModLogForm : public QDialog {
 public:
@@ -24,11 +26,10 @@ public:
   void SupprimerAvant();
   TZylClientDataSet& DataSet() { return *cds_; }
 
-  QDateEdit* DateDebut = nullptr;
-  QDateEdit* DateFin = nullptr;
-  QCheckBox* CheckHeure = nullptr;
-  QTimeEdit* HeureDebut = nullptr;
-  QTimeEdit* HeureFin = nullptr;
+  // On cast(date_heure as date), today to today at first.
+  TZylDateBetweenPanel* PanelDates = nullptr;
+  // On cast(date_heure as time), empty (every hour) at first.
+  TZylTimeBetweenPanel* PanelHeures = nullptr;
   QLabel* LabelHint = nullptr;
   QTableView* Grid = nullptr;
   QPushButton* ButtonAfficher = nullptr;

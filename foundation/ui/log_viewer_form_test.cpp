@@ -4,16 +4,20 @@
 #include "foundation/ui/log_viewer_form.h"
 #include "foundation/ui/logger_params_frame.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_mask_edit.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
-#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
-#include <QtWidgets/QTimeEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +42,16 @@ protected:
     DbTest::TearDown();
   }
   int rows() { return scalar(U("select count(*) from LOGGER")).toInt(); }
+  static void period(TdataModLogForm& form, int firstDay, int lastDay) {
+    form.PanelDates->EditDebut()->SetDate(DateTime::fromDate(2024, 3, firstDay));
+    form.PanelDates->EditFin()->SetDate(DateTime::fromDate(2024, 3, lastDay));
+  }
+  static QStringList messages(TdataModLogForm& form) {
+    QStringList out;
+    for (form.DataSet().First(); !form.DataSet().Eof(); form.DataSet().Next())
+      out << form.DataSet().FieldByName(U("MSG")).AsString();
+    return out;
+  }
   SqlConnection sql;
 };
 }  // namespace
@@ -46,11 +60,12 @@ TEST_F(foundation_progress_LogViewer, ShowsTheDaysAndHoursChosen) {
   TdataModLogForm form(nullptr, &sql);
   EXPECT_EQ(form.windowTitle(), U("Log"));
   EXPECT_TRUE(form.LabelHint->isVisibleTo(&form));
-  form.DateDebut->setDate(QDate(2024, 3, 5));
-  form.DateFin->setDate(QDate(2024, 3, 5));
+  EXPECT_EQ(form.PanelDates->EditDebut()->Date(), DateTime::today());
+  EXPECT_FALSE(form.PanelHeures->HeureDebut().has_value());
+  period(form, 5, 5);
   form.Afficher();
   EXPECT_FALSE(form.LabelHint->isVisibleTo(&form));
-  EXPECT_EQ(form.DataSet().RecordCount(), 2);
+  EXPECT_EQ(messages(form), (QStringList{U("minuit"), U("midi")}));
   QAbstractItemModel* model = form.Grid->model();
   QStringList titles;
   for (int c = 0; c < model->columnCount(); ++c) titles << model->headerData(c, Qt::Horizontal).toString();
@@ -58,13 +73,54 @@ TEST_F(foundation_progress_LogViewer, ShowsTheDaysAndHoursChosen) {
                                  U("Nom du programme")}));
   EXPECT_GE(form.Grid->columnWidth(1), 407);
 
-  form.CheckHeure->setChecked(true);
-  form.HeureDebut->setTime(QTime(12, 0));
-  form.HeureFin->setTime(QTime(13, 0));
-  form.DateFin->setDate(QDate(2024, 3, 6));
+  period(form, 4, 6);
+  form.PanelHeures->SetHeureDebut(DateTime::fromTime(12, 0));
+  form.PanelHeures->SetHeureFin(DateTime::fromTime(13, 0));
   form.Afficher();
-  ASSERT_EQ(form.DataSet().RecordCount(), 1);
-  EXPECT_EQ(form.DataSet().FieldByName(U("MSG")).AsString(), U("midi"));
+  EXPECT_EQ(messages(form), QStringList{U("midi")});
+  // Only the end: strictly before it, whatever the day.
+  form.PanelHeures->SetHeureDebut(std::nullopt);
+  form.PanelHeures->SetHeureFin(DateTime::fromTime(8, 0));
+  form.Afficher();
+  EXPECT_EQ(messages(form), QStringList{U("minuit")});
+}
+
+// The panels' own checks: the end of the period is put back on its start,
+// an hour out of order is emptied.
+TEST_F(foundation_progress_LogViewer, OrderChecks) {
+  RecordingUserInteraction ui;
+  TdataModLogForm form(nullptr, &sql);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  period(form, 6, 4);
+  form.PanelDates->EditFin()->setFocus();
+  form.ButtonAfficher->setFocus();
+  QTest::qWait(20);
+  ASSERT_EQ(ui.texts(), QStringList{U("La date de fin doit être supérieure ou égale à la date de début")});
+  EXPECT_EQ(ui.shown[0].kind, "system");
+  EXPECT_EQ(form.PanelDates->EditFin()->Date(), DateTime::fromDate(2024, 3, 6));
+  EXPECT_TRUE(form.PanelDates->EditFin()->hasFocus());
+
+  form.PanelHeures->SetHeureDebut(DateTime::fromTime(12, 0));
+  TZylHeureEdit* fin = form.PanelHeures->EditFin();
+  fin->setFocus();
+  fin->setCursorPosition(0);
+  QTest::keyClicks(fin, "1130");
+  form.ButtonAfficher->setFocus();
+  QTest::qWait(20);
+  ASSERT_EQ(ui.shown.size(), 2);
+  EXPECT_EQ(ui.shown[1].text, U("L'heure de début doit être inférieure à l'heure de fin"));
+  EXPECT_FALSE(form.PanelHeures->HeureFin().has_value());
+  EXPECT_TRUE(fin->hasFocus());
+
+  // Corrected, the rows shown follow: the 6th from 12:00 on.
+  form.Afficher();
+  EXPECT_EQ(messages(form), QStringList());
+  period(form, 5, 6);
+  form.Afficher();
+  EXPECT_EQ(messages(form), QStringList{U("midi")});
 }
 
 TEST_F(foundation_progress_LogViewer, DeletesBeforeTheDay) {
@@ -75,25 +131,35 @@ TEST_F(foundation_progress_LogViewer, DeletesBeforeTheDay) {
   EXPECT_EQ(scalar(U("select min(MSG) from LOGGER where ID = 2")).toString(), U("minuit"));
 }
 
-// Every workstation's log goes: only the word typed out deletes it.
+// Every workstation's log goes: only the word typed out, as typed, deletes it.
 TEST_F(foundation_progress_LogViewer, DeleteAllAsksForOUI) {
+  RecordingUserInteraction ui;
   TdataModLogForm form(nullptr, &sql);
-  for (const char* answer : {"", "oui", "OUI"}) {
-    ModalScript script;
-    script.then("QInputDialog", [answer](QWidget* w) {
-      auto* dialog = static_cast<QInputDialog*>(w);
-      dialog->setTextValue(U(answer));
-      dialog->accept();
-    });
-    form.SupprimerTout();
-    EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(rows(), QByteArray(answer) == "OUI" ? 0 : 4) << answer;
-  }
-  ModalScript script;
-  script.then("QInputDialog", [](QWidget* w) { static_cast<QInputDialog*>(w)->reject(); });
-  exec(U("insert into LOGGER (ID, MSG) values (9, 'x')"));
+  auto type = [](QWidget* w, const char* text) {
+    auto* edit = child<QLineEdit>(w, "EditOUI");
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  ModalScript refused;
+  refused.then("TFormValidSup", [&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), U("Supprimer tout le log"));
+    for (const char* answer : {"", "OUI ", " OUI", "NON"}) {
+      type(w, answer);
+      EXPECT_TRUE(w->isVisible()) << answer;
+    }
+    child<QPushButton>(w, "Annuler")->click();
+  });
   form.SupprimerTout();
-  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(refused.pending(), 0);
+  EXPECT_EQ(rows(), 4);
+  EXPECT_EQ(ui.shown.size(), 4);
+
+  ModalScript accepted;
+  accepted.then("TFormValidSup", [&](QWidget* w) { type(w, "oui"); });
+  form.SupprimerTout();
+  EXPECT_EQ(accepted.pending(), 0);
+  EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(foundation_progress_LogViewer, SettingsFrame) {
@@ -115,16 +181,23 @@ TEST(foundation_progress_LoggerTable, Conditions) {
   const DateTime d = DateTime::fromDate(2024, 3, 5);
   EXPECT_EQ(LoggerTable::DeleteBeforeSQL(d), U("delete from LOGGER where DATE_heure < '03-05-2024'"));
   EXPECT_EQ(LoggerTable::SelectSQL(QString(), QString()), U("select * from LOGGER order by date_heure"));
-  EXPECT_EQ(LoggerTable::SelectSQL(LoggerTable::DateCondition(d, std::nullopt),
-                                   LoggerTable::TimeCondition(std::nullopt, DateTime::fromTime(8, 30))),
-            U("select * from LOGGER where cast(date_heure as date) >= '03-05-2024' and cast(date_heure as time) <= "
-              "'08:30:00' order by date_heure"));
+  TZylDateBetweenPanel dates;
+  dates.Fieldname = U("cast(date_heure as date)");
+  dates.EditDebut()->SetDate(d);
+  dates.EditFin()->SetDate(d);
+  TZylTimeBetweenPanel heures;
+  heures.Fieldname = U("cast(date_heure as time)");
+  heures.SetHeureFin(DateTime::fromTime(8, 30));
+  EXPECT_EQ(LoggerTable::SelectSQL(dates.GetSQLCondition(false), heures.GetSQLCondition(false)),
+            U("select * from LOGGER where (cast(date_heure as date) >= '03-05-2024' AND cast(date_heure as date) < "
+              "'03-06-2024') and  ( cast(date_heure as time) < '08:30') order by date_heure"));
 }
 
 TEST_F(foundation_progress_LogViewer, Screenshot) {
   TdataModLogForm form(nullptr, &sql);
-  form.DateDebut->setDate(QDate(2024, 3, 4));
-  form.DateFin->setDate(QDate(2024, 3, 6));
+  period(form, 4, 6);
+  form.PanelHeures->SetHeureDebut(DateTime::fromTime(0, 0));
+  form.PanelHeures->SetHeureFin(DateTime::fromTime(23, 0));
   form.Afficher();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

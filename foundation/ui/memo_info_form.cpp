@@ -1,6 +1,7 @@
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/common/text_files.h"
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QGroupBox>
@@ -64,9 +65,13 @@ TFMemoInfo::TFMemoInfo(QWidget* parent) : QDialog(parent) {
   connect(ButtonSavetoFile, &QPushButton::clicked, this, GuardedSlot([this] { enregistrer(); }));
 }
 
-void TFMemoInfo::reject() {
-  resultat_ = Annule;
-  QDialog::reject();
+// The close box and Escape close the window as "Fermer" does: only the
+// "Annuler" button cancels.
+
+void TFMemoInfo::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ApplySkinToForm(this, QStringLiteral("formEnfant"));
+  ApplySkinElement(PanelHaut, QStringLiteral("BackGroundFormEnfant"));
 }
 
 void TFMemoInfo::SetMessage(const QString& message) { LabelMessage->setText(message); }

@@ -40,7 +40,7 @@ public:
   QPushButton* ButtonSavetoFile = nullptr;
 
 protected:
-  void reject() override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void enregistrer();

@@ -1,7 +1,10 @@
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_engine.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/common/text_files.h"
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -29,4 +32,30 @@ TEST(MemoInfo, ResultCodes) {
       .then("TFMemoInfo", [](QWidget* w) { child<QPushButton>(w, "Button1")->click(); });
   EXPECT_EQ(TFMemoInfo::ShowMemoInfo(QStringLiteral("texte"), QStringLiteral("Aides")), TFMemoInfo::Annule);
   EXPECT_EQ(TFMemoInfo::ShowMemoInfoLines({QStringLiteral("a")}, QStringLiteral("message")), TFMemoInfo::Ferme);
+}
+
+// Only "Annuler" cancels: the close box and Escape close as "Fermer" does.
+TEST(MemoInfo, TheCloseBoxAnswersZero) {
+  ModalScript script;
+  script.then("TFMemoInfo", [](QWidget* w) { w->close(); })
+      .then("TFMemoInfo", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(TFMemoInfo::ShowMemoInfo(QStringLiteral("texte"), QStringLiteral("Aides")), TFMemoInfo::Ferme);
+  EXPECT_EQ(TFMemoInfo::ShowMemoInfo(QStringLiteral("texte"), QStringLiteral("Aides")), TFMemoInfo::Ferme);
+  EXPECT_EQ(script.pending(), 0);
+}
+
+TEST(MemoInfo, TakesItsSkin) {
+  ResetSkins();
+  TSkinEngine engine;
+  InitSkinFile(&engine, QStringLiteral(VARNOKE_SKINS_DIR "/VarnokeCSv2.skn"));
+  ASSERT_TRUE(SkinningOn());
+  ModalScript script;
+  script.then("TFMemoInfo", [](QWidget* w) {
+    EXPECT_EQ(SkinElementOf(w), QStringLiteral("formEnfant"));
+    EXPECT_EQ(SkinElementOf(child<QWidget>(w, "PanelHaut")), QStringLiteral("BackGroundFormEnfant"));
+    child<QPushButton>(w, "Button1")->click();
+  });
+  TFMemoInfo::ShowMemoInfo(QStringLiteral("texte"), QStringLiteral("Aides"));
+  EXPECT_EQ(script.pending(), 0);
+  ResetSkins();
 }

@@ -1,16 +1,12 @@
 // The "Paramètres" window on a real database.
 #include "platform/testing/screenshot.h"
 #include "foundation/common/messages.h"
-#include "foundation/common/workstation.h"
-#include "foundation/data/global_connection.h"
-#include "foundation/data/parameters.h"
+#include "foundation/data/parameters_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/parameters_form.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
-#include "platform/data/sql_connection.h"
-#include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -23,35 +19,19 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 const QStringList kTitles{U("Section"), U("Nom"), U("Machine"), U("Désignation"), U("Type"), U("Valeur")};
 
-class foundation_parameters_Form : public DbTest {
+class foundation_parameters_Form : public ParametersDbTest {
 protected:
   void SetUp() override {
-    DbTest::SetUp();
-    row(U("general"), U("annee"), U("<MODEL>"), U("Année scolaire"), U("Entier"), U("2023"));
-    row(U("general"), U("annee"), U("<GLOBAL>"), U("Année scolaire"), U("Entier"), U("2024"));
-    row(U("general"), U("pass"), U("<GLOBAL>"), U("Mot de passe"), U("unknown"), U("secret"));
+    ParametersDbTest::SetUp();
+    row(U("general"), U("annee"), model, U("Année scolaire"), U("Entier"), U("2023"));
+    row(U("general"), U("annee"), global, U("Année scolaire"), U("Entier"), U("2024"));
+    row(U("general"), U("pass"), global, U("Mot de passe"), U("unknown"), U("secret"));
     row(U("general"), U("PaSs"), here, U("Mot de passe"), U("unknown"), U("secret"));
     row(U("general"), U("retard"), here, QVariant(), U("Entier"), QVariant());
     row(U("general"), U("TYPE_SKIN"), here, U("Habillage"), U("Entier"), U("2"));
-    row(U("calendrier"), U("debut"), U("<GLOBAL>"), U("Début"), U("unknown"), U("09/2024"));
-    row(U("calendrier"), U("debut"), U("<MODEL>"), U("Début"), U("unknown"), U("01/2024"));
-    row(U("photos"), U("webcam_direct"), U("<MODEL>"), U("Webcam directe"), U("unknown"), U("1"));
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    delete GetParameters();  // bound to this test's database
-    SetGlobalConnection(static_cast<SqlConnection*>(nullptr));
-    sql.Close();
-    DbTest::TearDown();
-  }
-  void row(const QString& section, const QString& name, const QString& computer, const QVariant& designation,
-           const QString& type, const QVariant& content) {
-    exec(U("insert into PARAMETERS values (?, ?, ?, ?, ?, ?)"), {section, name, computer, designation, type, content});
-  }
-  QVariant content(const QString& section, const QString& name, const QString& computer) {
-    return scalar(U("select CONTENT from PARAMETERS where SECTION = ? and NAME = ? and COMPUTER = ?"),
-                  {section, name, computer});
+    row(U("calendrier"), U("debut"), global, U("Début"), U("unknown"), U("09/2024"));
+    row(U("calendrier"), U("debut"), model, U("Début"), U("unknown"), U("01/2024"));
+    row(U("photos"), U("webcam_direct"), model, U("Webcam directe"), U("unknown"), U("1"));
   }
   static QStringList titles(const TFParameters& form) {
     QStringList out;
@@ -81,8 +61,6 @@ protected:
     EXPECT_TRUE(SaveScreenshot(w, file));
   }
 
-  SqlConnection sql;
-  const QString here = GetNomOrdinateur();
 };
 }  // namespace
 

@@ -57,10 +57,20 @@ void QtUserInteraction::systemMessage(const QString& text, const QString& captio
   }
 }
 
-int QtUserInteraction::systemQuestion(const QString& text, const QString& caption) {
-  const auto answer = QMessageBox::question(QApplication::activeWindow(), captionOr(caption), text,
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  return answer == QMessageBox::Yes ? MsgButton::Oui : MsgButton::Non;
+int QtUserInteraction::systemQuestion(const QString& text, const QString& caption, int buttons) {
+  QMessageBox::StandardButtons offered;
+  if (buttons & MsgButton::Oui) offered |= QMessageBox::Yes;
+  if (buttons & MsgButton::Non) offered |= QMessageBox::No;
+  if (buttons & MsgButton::Annuler) offered |= QMessageBox::Cancel;
+  if (!offered) offered = QMessageBox::Yes | QMessageBox::No;
+  const QMessageBox::StandardButton safe = offered.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+  const auto answer = QMessageBox::question(QApplication::activeWindow(), captionOr(caption), text, offered, safe);
+  switch (answer) {
+    case QMessageBox::Yes: return MsgButton::Oui;
+    case QMessageBox::Cancel: return MsgButton::Annuler;
+    case QMessageBox::No: return MsgButton::Non;
+    default: return offered.testFlag(QMessageBox::Cancel) ? MsgButton::Annuler : MsgButton::Non;
+  }
 }
 
 ReconcileAction QtUserInteraction::reconcile(const ReconcileRequest& request) {

@@ -15,7 +15,8 @@ public:
   int ask(const QString& text, const QString& caption, int buttons, int defaultButton) override;
   int choose(const QString& text, const QString& caption, const QStringList& choices, int current) override;
   void systemMessage(const QString& text, const QString& caption, MessageKind kind) override;
-  int systemQuestion(const QString& text, const QString& caption) override;
+  int systemQuestion(const QString& text, const QString& caption,
+                     int buttons = MsgButton::Oui | MsgButton::Non) override;
   ReconcileAction reconcile(const ReconcileRequest& request) override;
   void progressBegin(const QString& caption, const QString& text, int minimum, int maximum, bool cancellable) override;
   void progressStep(int position, const QString& text) override;

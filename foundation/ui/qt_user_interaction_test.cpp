@@ -1,6 +1,7 @@
 #include "foundation/ui/qt_user_interaction.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/progress_form.h"
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProgressBar>
@@ -35,4 +36,22 @@ TEST(QtUserInteraction, SystemQuestionAnswersOuiOrNon) {
     });
   EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString()), MsgButton::Oui);
   EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString()), MsgButton::Non);
+}
+
+TEST(QtUserInteraction, SystemQuestionWithCancel) {
+  QtUserInteraction qt;
+  const int ouiNonAnnuler = MsgButton::Oui | MsgButton::Non | MsgButton::Annuler;
+  ModalScript script;
+  for (auto button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes})
+    script.then("QMessageBox", [button](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box->button(button)->click();
+    });
+  script.then("QMessageBox", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString(), ouiNonAnnuler), MsgButton::Annuler);
+  EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString(), ouiNonAnnuler), MsgButton::Non);
+  EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString(), ouiNonAnnuler), MsgButton::Oui);
+  EXPECT_EQ(qt.systemQuestion(QStringLiteral("Remplacer le fichier a.rtf"), QString(), ouiNonAnnuler), MsgButton::Annuler);
+  EXPECT_EQ(script.pending(), 0);
 }

@@ -4,20 +4,13 @@
 // chosen in the window does not stay on the caller's dataset.
 //   TFRechercheGrid form;
 //   if (form.AfficherDataset(&cdsIndividus, true) == ModalResult::mrOk) ouvrir(*form.IdChoisi());
-#include "foundation/ui/form_modale.h"
+#include "foundation/ui/grid_search_form.h"
 #include "platform/data/index_def.h"
-#include <QtCore/QPointer>
 #include <optional>
 
 class ClientDataSet;
-class DataSet;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-class TZyldbGrid;
 
-class TFRechercheGrid : public TFormModale {
+class TFRechercheGrid : public TFormGrilleRecherche {
   Q_OBJECT
 public:
   explicit TFRechercheGrid(QWidget* parent = nullptr);
@@ -31,18 +24,9 @@ public:
   // The "ID" of the record chosen with OK; nullopt otherwise.
   std::optional<int> IdChoisi() const { return idChoisi_; }
 
-  void SetColonneRecherche(int column);
-  int ColonneRecherche() const { return colonneRecherche_; }
   // The current record's "ID" becomes the result and the window closes;
   // nothing without a current record.
   void Choisir();
-
-  TZyldbGrid* DBGrid1;
-  QWidget* PanelBas;
-  QLabel* SkinLabel1;
-  QLineEdit* Edit1;
-  QPushButton* Valider;
-  QPushButton* Annuler;
 
   static const QColor CouleurRecherche;
 
@@ -52,13 +36,11 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void titreClick(int column);
   void restaurerTri();
 
-  QPointer<DataSet> dataset_;
+  // The caller's sort, put back on closing.
   IndexDefList indexDefs_;
   QString indexName_;
   QString indexFieldNames_;
-  int colonneRecherche_ = -1;
   std::optional<int> idChoisi_;
 };

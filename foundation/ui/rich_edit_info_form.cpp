@@ -5,6 +5,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/rtf_text.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/common/text_files.h"
 #include "platform/base/user_interaction.h"
 #include "platform/ui/push_button.h"
@@ -277,8 +278,8 @@ void TFRichEditInfo::enregistrer() {
   const QString name = FileDialogs::choose(this, request);
   if (name.isEmpty()) return;
   if (QFileInfo::exists(name) &&
-      UserInteraction::get().systemQuestion(QStringLiteral("Remplacer le fichier %1").arg(name), windowTitle()) !=
-          MsgButton::Oui)
+      UserInteraction::get().systemQuestion(QStringLiteral("Remplacer le fichier %1").arg(name), windowTitle(),
+                                            MsgButton::Oui | MsgButton::Non | MsgButton::Annuler) != MsgButton::Oui)
     return;
   EnregistrerFichier(name);
 }
@@ -304,6 +305,8 @@ void TFRichEditInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
+  ApplySkinToForm(this, QStringLiteral("formEnfant"));
+  ApplySkinElement(PanelMessage, QStringLiteral("BackGroundFormEnfant"));
   if (presetFile_) {
     try {
       ChargerFichier(fileName_);
@@ -340,7 +343,7 @@ int TFRichEditInfo::ConfirmerDataset(const ResultTable& table, const QString& ca
   form.setWindowTitle(caption);
   form.AjouterLignes({message, QString()});
   form.AfficherDatasetTexte(table);
-  form.SetMessage(message);
+  // The message opens the document, as in the plain display: not above it a second time.
   form.SetModalOK(true);
   return form.exec();
 }

@@ -10,6 +10,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
+#include "foundation/ui/skin_engine.h"
+#include "foundation/ui/skin_unit.h"
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
@@ -86,7 +89,11 @@ TEST(ResultWindow, ConfirmationAnswers) {
   for (const Case c : {Case{"ButtonValider", mrOk}, Case{"ButtonAnnuler", mrCancel}, Case{"Button1", mrCancel}}) {
     ModalScript script;
     script.then("TFRichEditInfo", [c](QWidget* w) {
-      EXPECT_GT(child<QWidget>(w, "PanelMessage")->height(), 0);
+      EXPECT_GT(child<QWidget>(w, "PanelMessage")->height(), 0);  // open for its buttons
+      // The question is read once, at the head of the document.
+      EXPECT_EQ(child<QLabel>(w, "LabelMessage")->text(), QString());
+      EXPECT_EQ(editorText(w).count(QStringLiteral("Valider la clôture ?")), 1);
+      EXPECT_TRUE(editorText(w).startsWith(QStringLiteral("Valider la clôture ?\n\n")));
       child<QPushButton>(w, c.button)->click();
     });
     EXPECT_EQ(TFRichEditInfo::ConfirmerDataset(individus(), QStringLiteral("Clôture"), QStringLiteral("Valider la clôture ?")),
@@ -128,17 +135,20 @@ TEST(ResultWindow, SavesRtfAndAsksBeforeReplacingAFile) {
   const QString name = dir.filePath(QStringLiteral("resultat.rtf"));
   EcrireFichierOctets(name, "ancien");
   RecordingUserInteraction ui;
-  ui.answers = {MsgButton::Non, MsgButton::Oui};
-  ChooserScope chooser({name, name});
+  ui.answers = {MsgButton::Non, MsgButton::Annuler, MsgButton::Oui};
+  ChooserScope chooser({name, name, name});
 
   TFRichEditInfo form;
   form.AjouterLignes({QStringLiteral("Élève {1}"), QStringLiteral("\tfin \\ €")});
   form.SaveButton->click();  // refused
+  form.SaveButton->click();  // cancelled
   EXPECT_EQ(LireFichierOctets(name), QByteArray("ancien"));
+  EXPECT_TRUE(form.FileName().isEmpty());
   form.SaveButton->click();  // replaced
-  ASSERT_EQ(ui.shown.size(), 2);
+  ASSERT_EQ(ui.shown.size(), 3);
   EXPECT_EQ(ui.shown[0].kind, QStringLiteral("systemQuestion"));
   EXPECT_EQ(ui.shown[0].text, QStringLiteral("Remplacer le fichier ") + name);
+  EXPECT_EQ(ui.shown[0].buttons, MsgButton::Oui | MsgButton::Non | MsgButton::Annuler);
   EXPECT_EQ(form.FileName(), name);
 
   TFRichEditInfo reread;
@@ -147,7 +157,7 @@ TEST(ResultWindow, SavesRtfAndAsksBeforeReplacingAFile) {
   // Once named, the document saves in place without a question.
   form.AjouterLignes({QStringLiteral("suite")});
   form.SaveButton->click();
-  EXPECT_EQ(ui.shown.size(), 2);
+  EXPECT_EQ(ui.shown.size(), 3);
   reread.ChargerFichier(name);
   EXPECT_TRUE(reread.Texte().endsWith(QStringLiteral("suite")));
 }
@@ -211,4 +221,21 @@ TEST(ResultWindow, RestrictedTableOfADataset) {
   AfficherResultatDatasetColonnes(ds, {QStringLiteral("nom"), QStringLiteral("ID")},
                                   {QStringLiteral("Nom"), QStringLiteral("N°")}, QStringLiteral("Soldes"),
                                   QStringLiteral("Au 05/03/2024"));
+}
+
+// The window and its message panel take the children windows' look.
+TEST(ResultWindow, TakesItsSkin) {
+  ResetSkins();
+  TSkinEngine engine;
+  InitSkinFile(&engine, QStringLiteral(VARNOKE_SKINS_DIR "/VarnokeCSv2.skn"));
+  ASSERT_TRUE(SkinningOn());
+  ModalScript script;
+  script.then("TFRichEditInfo", [](QWidget* w) {
+    EXPECT_EQ(SkinElementOf(w), QStringLiteral("formEnfant"));
+    EXPECT_EQ(SkinElementOf(child<QWidget>(w, "PanelMessage")), QStringLiteral("BackGroundFormEnfant"));
+    child<QPushButton>(w, "Button1")->click();
+  });
+  AfficherResultatLignes({QStringLiteral("ligne")}, QStringLiteral("Résultat"), QStringLiteral("Fin"));
+  EXPECT_EQ(script.pending(), 0);
+  ResetSkins();
 }

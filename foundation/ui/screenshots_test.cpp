@@ -1,9 +1,12 @@
 // Renders the common windows into <build>/screenshots so that a reviewer
 // can look at them.
 #include "platform/testing/screenshot.h"
+#include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/message_vrkv2_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/show_message_form.h"
+#include "foundation/ui/skin_engine.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "platform/base/money.h"
 #include <QtCore/QDir>
@@ -11,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <gtest/gtest.h>
 
@@ -82,4 +86,34 @@ TEST(Screenshots, ResultWindow) {
   form.AfficherDatasetTexte(table);
   form.resize(form.width(), 420);
   render(form, "result_window.png");
+}
+
+// The result and memo windows as the program shows them, in its skin.
+TEST(Screenshots, TextWindowsSkinned) {
+  ResetSkins();
+  TSkinEngine engine;
+  InitSkinFile(&engine, QStringLiteral(VARNOKE_SKINS_DIR "/VarnokeCSv2.skn"));
+  ASSERT_TRUE(SkinningOn());
+  {
+    ResultTable table({QStringLiteral("ID"), QStringLiteral("NOM"), QStringLiteral("CLASSE")});
+    table.addRow({1024, QStringLiteral("DUPONT Élodie"), QStringLiteral("6e A")});
+    table.addRow({77, QStringLiteral("MARTIN-LEFÈVRE Noé"), QStringLiteral("5e B")});
+    TFRichEditInfo form;
+    form.setWindowTitle(QStringLiteral("Clôture de l'année"));
+    form.SetMessage(QStringLiteral("2 individus changent de classe : validez pour continuer."));
+    form.SetModalOK(true);
+    form.AfficherDatasetTexte(table);
+    form.resize(form.width(), 380);
+    render(form, "rich_edit_info_skinned.png");
+  }
+  {
+    TFMemoInfo form;
+    form.SetMessage(QStringLiteral("Le fichier d'import contient 3 lignes refusées."));
+    form.SetTitre(QStringLiteral("Lignes refusées"));
+    form.MemoInfos->setPlainText(QStringLiteral("ligne 4 : classe « 6e Z » inconnue\nligne 9 : date de naissance vide\n"
+                                                "ligne 12 : badge 000123 déjà attribué"));
+    form.resize(form.width(), 320);
+    render(form, "memo_info_skinned.png");
+  }
+  ResetSkins();
 }

@@ -2,9 +2,11 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/zyl_mask_edit.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 using namespace ModalResult;
 
@@ -28,7 +30,9 @@ TFormValidSup::TFormValidSup(QWidget* parent) : QDialog(parent) {
   f.setPixelSize(24);
   EditOUI->setFont(f);
   EditOUI->setAlignment(Qt::AlignCenter);
-  EditOUI->setGeometry(180, 184, 65, 37);
+  // 65 pixels at least, and the word whole in its large bold font.
+  const int largeurOUI = std::max(65, LargeurPourTexte(*EditOUI, QStringLiteral("OUI ")));
+  EditOUI->setGeometry((424 - largeurOUI) / 2 + 1, 184, largeurOUI, 37);
 
   Valider = new QPushButton(QStringLiteral("Valider"), this);
   Valider->setObjectName(QStringLiteral("Valider"));

@@ -16,6 +16,9 @@ public:
   QString GetDateTexte() const;
   // 'mm-dd-yyyy'
   QString GetSQLDate() const;
+  // 90 pixels, wider when the font needs it to show a date whole beside
+  // the calendar button.
+  void AjusterLargeur();
 
   // The calendar drop-down closed.
   std::function<void()> OnCloseUp;
@@ -25,6 +28,7 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   QWidget* popup_ = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
-// The date-range and time-range filter panels of report forms.
+// The date-range and time-range filter panels of report forms. Their
+// controls sit at the design positions and sizes, moved right and widened
+// where the font needs more room to show a caption or a value whole (the
+// panel grows with them and never gets smaller than its design size).
 #include "foundation/ui/sql_condition.h"
 #include "platform/base/date_time.h"
 #include <QtWidgets/QFrame>
@@ -18,10 +21,17 @@ public:
 
   QString Fieldname;
   QString FieldLabel = QStringLiteral(" ");
+  // The size its controls need (at least the design size), for layouts.
+  QSize sizeHint() const override { return minimumSize(); }
 
 protected:
   // The panels' captions: borderless read-only edits that never take the focus.
   QLineEdit* AddLabel(const QString& text, int left, int top, int width);
+  // Places the children again for the current font.
+  virtual void Disposer() {}
+  void changeEvent(QEvent* event) override;
+  // At least `width` (the design width) and as wide as the caption.
+  static void PlacerLabel(QLineEdit* label, int left, int top, int width);
 };
 
 class TZylDateBetweenPanel : public TZylDateTimePanel, public ISQLCondition {
@@ -45,11 +55,16 @@ public:
   // The calendar of either date closed.
   std::function<void(TZylDateBetweenPanel& sender)> OnDateChange;
 
+protected:
+  void Disposer() override;
+
 private:
   void checkOrder();
 
   TZyldateEdit* editDebut_;
   TZyldateEdit* editFin_;
+  QLineEdit* labelDu_ = nullptr;
+  QLineEdit* labelAu_ = nullptr;
 };
 
 class TZylTimeBetweenPanel : public TZylDateTimePanel, public ISQLCondition {
@@ -72,9 +87,14 @@ public:
   // The suffix is not used.
   QString GetSelectionLabel(const QString& suffix) const override;
 
+protected:
+  void Disposer() override;
+
 private:
   void checkOrder(TZylHeureEdit* left);
 
   TZylHeureEdit* editDebut_;
   TZylHeureEdit* editFin_;
+  QLineEdit* labelDebut_ = nullptr;
+  QLineEdit* labelFin_ = nullptr;
 };

@@ -8,7 +8,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 const QString kOrdreHeures = QStringLiteral("L'heure de début doit être inférieure à l'heure de fin");
@@ -127,14 +130,108 @@ TEST_F(DatePanel, DisabledStillRestrictsAndLaysOutAsDesigned) {
   EXPECT_EQ(panel->SQLdateFin(), "'01-31-2024'");
   EXPECT_EQ(panel->GetSelectionLabel(QStringLiteral(".")), "  du 01/01/2024 au 31/01/2024.");
 
-  EXPECT_EQ(panel->size(), QSize(240, 30));
-  EXPECT_EQ(panel->EditDebut()->pos(), QPoint(30, 5));
-  EXPECT_EQ(panel->EditFin()->pos(), QPoint(140, 5));
-  EXPECT_EQ(panel->EditDebut()->width(), 90);
+  // The design positions and sizes are the least they get.
+  EXPECT_GE(panel->width(), 240);
+  EXPECT_GE(panel->height(), 30);
+  EXPECT_GE(panel->EditDebut()->x(), 30);
+  EXPECT_EQ(panel->EditDebut()->y(), 5);
+  EXPECT_GE(panel->EditFin()->x(), 140);
+  EXPECT_GE(panel->EditDebut()->width(), 90);
   auto* du = panel->template findChild<QLineEdit*>(QStringLiteral("LabelDu"));
   ASSERT_NE(du, nullptr);
-  EXPECT_EQ(du->geometry(), QRect(7, 8, 17, 15));
+  EXPECT_EQ(du->x(), 7);
+  EXPECT_GE(du->y(), 8);
+  EXPECT_GE(du->width(), 17);
+  EXPECT_GE(du->height(), 15);
   EXPECT_EQ(du->focusPolicy(), Qt::NoFocus);
+}
+
+namespace {
+// The width in which a line edit draws its text, as its painting finds it:
+// the style's contents rectangle less the text margins and the 2 pixels kept
+// on each side.
+int LargeurDessin(const QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.rect = edit.rect();
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+  return contents.marginsRemoved(edit.textMargins()).width() - 2 * 2;
+}
+
+// Every caption and value of a panel shows whole: each control as wide as
+// its text, none over the next one, all inside the panel.
+void ExpectNothingCut(QWidget& panel, const char* font) {
+  SCOPED_TRACE(font);
+  QList<QWidget*> row1, row2;
+  for (QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(QRect(QPoint(0, 0), panel.size()).contains(w->geometry())) << w->objectName().toStdString();
+    if (auto* date = qobject_cast<TZyldateEdit*>(w)) {
+      EXPECT_GE(date->width(), date->sizeHint().width()) << w->objectName().toStdString();
+      // The text's own part of the edit, beside the calendar button.
+      auto* inner = date->findChild<QLineEdit*>();
+      ASSERT_NE(inner, nullptr);
+      EXPECT_GE(inner->width(), LargeurPourTexte(*inner, date->text())) << w->objectName().toStdString();
+      EXPECT_GE(LargeurDessin(*inner), inner->fontMetrics().horizontalAdvance(date->text()));
+    } else if (auto* heure = qobject_cast<TZylHeureEdit*>(w)) {
+      EXPECT_GE(heure->width(), LargeurPourTexte(*heure, QStringLiteral("23:59"))) << w->objectName().toStdString();
+      EXPECT_GE(LargeurDessin(*heure), heure->fontMetrics().horizontalAdvance(QStringLiteral("23:59")));
+      EXPECT_GE(heure->height(), heure->sizeHint().height());
+    } else if (auto* label = qobject_cast<QLineEdit*>(w)) {
+      EXPECT_GE(label->width(), LargeurPourTexte(*label, label->text())) << label->text().toStdString();
+      EXPECT_GE(LargeurDessin(*label), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_GE(label->height(), label->fontMetrics().height()) << label->text().toStdString();
+    }
+    (w->y() < 20 ? row1 : row2) << w;
+  }
+  for (QList<QWidget*>* row : {&row1, &row2}) {
+    std::sort(row->begin(), row->end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    for (int i = 1; i < row->size(); ++i) {
+      // A caption's text ends before the next control begins.
+      QWidget* before = (*row)[i - 1];
+      const int end = qobject_cast<QLineEdit*>(before) && !qobject_cast<TZylHeureEdit*>(before)
+                          ? before->x() + LargeurPourTexte(*static_cast<QLineEdit*>(before), static_cast<QLineEdit*>(before)->text())
+                          : before->geometry().right() + 1;
+      EXPECT_LE(end, (*row)[i]->x()) << before->objectName().toStdString() << " / "
+                                     << (*row)[i]->objectName().toStdString();
+    }
+  }
+}
+}  // namespace
+
+TEST(Panels, NothingIsCutWhateverTheFont) {
+  for (const int points : {0, 14}) {
+    QWidget form;
+    if (points) {
+      QFont f = form.font();
+      f.setPointSize(points);
+      form.setFont(f);
+    }
+    auto* dates = new TZylDateBetweenPanel(&form);
+    dates->EditDebut()->SetDate(DateTime::fromDate(2024, 12, 28));
+    auto* heures = new TZylTimeBetweenPanel(&form);
+    heures->move(0, dates->height());
+    heures->SetHeureDebut(DateTime::fromTime(23, 59));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ExpectNothingCut(*dates, points ? "14 points" : "default font");
+    ExpectNothingCut(*heures, points ? "14 points" : "default font");
+    // The design sizes stay the least.
+    EXPECT_GE(heures->width(), 145);
+    EXPECT_GE(heures->height(), 57);
+    EXPECT_GE(heures->EditDebut()->x(), 100);
+    EXPECT_EQ(heures->minimumSize(), heures->size());
+    EXPECT_EQ(dates->minimumSize(), dates->size());
+  }
+  // A font set later moves the controls again.
+  QWidget form;
+  auto* heures = new TZylTimeBetweenPanel(&form);
+  const int before = heures->EditDebut()->x();
+  QFont f = form.font();
+  f.setPointSize(18);
+  form.setFont(f);
+  EXPECT_GT(heures->EditDebut()->x(), before);
+  ExpectNothingCut(*heures, "18 points, set afterwards");
 }
 
 TEST(DateEdit, StartsOnTodayAndWritesItsDates) {
@@ -151,10 +248,11 @@ TEST(FilterScreenshots, PanelsAndCheckList) {
   form.resize(420, 120);
   auto* dates = new TZylDateBetweenPanel(&form);
   dates->move(5, 5);
-  dates->EditDebut()->SetDate(DateTime::fromDate(2024, 1, 1));
-  dates->EditFin()->SetDate(DateTime::fromDate(2024, 1, 31));
+  dates->EditDebut()->SetDate(DateTime::fromDate(2024, 12, 28));
+  dates->EditFin()->SetDate(DateTime::fromDate(2024, 12, 31));
   auto* heures = new TZylTimeBetweenPanel(&form);
-  heures->move(5, 45);
+  heures->move(5, dates->geometry().bottom() + 10);
+  form.resize(std::max(420, dates->width() + 10), heures->geometry().bottom() + 10);
   heures->SetHeureDebut(DateTime::fromTime(11, 30));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

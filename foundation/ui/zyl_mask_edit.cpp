@@ -3,6 +3,26 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/heure_saisie.h"
 #include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
+#include <algorithm>
+
+int LargeurPourTexte(const QLineEdit& edit, const QString& text) {
+  const QFontMetrics fm(edit.font());
+  const QMargins tm = edit.textMargins();
+  const QMargins cm = edit.contentsMargins();
+  // Qt's line edit keeps 2 pixels on each side of its text, and room for the cursor.
+  const int inner = fm.horizontalAdvance(text) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  option.features = QStyleOptionFrame::None;
+  if (!edit.hasFrame()) return inner;
+  return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, fm.height()), &edit).width();
+}
 
 TZylMaskEdit::TZylMaskEdit(QWidget* parent) : QLineEdit(parent) {}
 TZylMaskEdit::~TZylMaskEdit() = default;
@@ -54,12 +74,24 @@ void TZylMaskEdit::focusOutEvent(QFocusEvent* event) {
 
 TZylHeureEdit::TZylHeureEdit(QWidget* parent) : TZylMaskEdit(parent) {
   SetEditMask(QStringLiteral("!99:99;1;_"));
-  setFixedWidth(40);
+  AjusterLargeur();
   SetTime(std::nullopt);
   connect(this, &QLineEdit::textEdited, this, GuardedSlot([this] { userEdited(); }));
 }
 
 TZylHeureEdit::~TZylHeureEdit() = default;
+
+void TZylHeureEdit::AjusterLargeur() {
+  // Any time of the font, and the empty mask, show whole.
+  int largeur = std::max(40, LargeurPourTexte(*this, QStringLiteral("__:__")));
+  for (char c = '0'; c <= '9'; ++c) largeur = std::max(largeur, LargeurPourTexte(*this, QString(4, QLatin1Char(c)).insert(2, u':')));
+  setFixedWidth(largeur);
+}
+
+void TZylHeureEdit::changeEvent(QEvent* event) {
+  TZylMaskEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) AjusterLargeur();
+}
 
 void TZylHeureEdit::userEdited() {
   const HeureCorrigee corrigee = CorrigerFrappeHeure(Positions());

@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+// The width a line edit needs to show the text whole in its own font and
+// style (frame and inner margins included).
+int LargeurPourTexte(const QLineEdit& edit, const QString& text);
+
 class TZylMaskEdit : public QLineEdit {
   Q_OBJECT
 public:
@@ -47,9 +51,12 @@ public:
   // nullopt or a negative value shows the empty mask.
   void SetTime(std::optional<DateTime> time);
   void SetTime(DateTime time) { SetTime(std::optional<DateTime>(time)); }
+  // 40 pixels, wider when the font needs it to show "00:00" whole.
+  void AjusterLargeur();
 
 protected:
   void Exiting() override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void userEdited();

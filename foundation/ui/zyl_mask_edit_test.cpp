@@ -90,7 +90,10 @@ TEST_F(HeureEditTyping, TakesKeypadDigits) {
 
 TEST(HeureEdit, ShowsTimesAndTheEmptyMask) {
   TZylHeureEdit edit;
-  EXPECT_EQ(edit.width(), 40);
+  // 40 pixels at least, more when the font needs it for a time or the empty mask.
+  EXPECT_GE(edit.width(), 40);
+  EXPECT_GE(edit.width(), LargeurPourTexte(edit, QStringLiteral("23:59")));
+  EXPECT_GE(edit.width(), LargeurPourTexte(edit, QStringLiteral("__:__")));
   EXPECT_EQ(edit.displayText(), "__:__");
   edit.SetTime(DateTime::fromTime(7, 5));
   EXPECT_EQ(edit.text(), "07:05");

@@ -44,8 +44,11 @@ public:
   virtual int choose(const QString& text, const QString& caption, const QStringList& choices, int current) = 0;
   // The system message box, used in the few places the system has always used it.
   virtual void systemMessage(const QString& text, const QString& caption, MessageKind kind) = 0;
-  // A yes/no question in the system message box; returns MsgButton::Oui or Non.
-  virtual int systemQuestion(const QString& text, const QString& caption) = 0;
+  // A question in the system message box with some of the buttons Oui, Non
+  // and Annuler (MsgButton bits); returns the one clicked. Closing the box
+  // answers Annuler when it is offered, else Non.
+  virtual int systemQuestion(const QString& text, const QString& caption,
+                             int buttons = MsgButton::Oui | MsgButton::Non) = 0;
   // A row refused on apply.
   virtual ReconcileAction reconcile(const ReconcileRequest& request) = 0;
 

@@ -33,8 +33,8 @@ void RecordingUserInteraction::systemMessage(const QString& text, const QString&
   shown.append({QStringLiteral("system"), text, caption, 0, 0});
 }
 
-int RecordingUserInteraction::systemQuestion(const QString& text, const QString& caption) {
-  shown.append({QStringLiteral("systemQuestion"), text, caption, 0, 0});
+int RecordingUserInteraction::systemQuestion(const QString& text, const QString& caption, int buttons) {
+  shown.append({QStringLiteral("systemQuestion"), text, caption, 0, buttons});
   return nextAnswer(text);
 }
 
