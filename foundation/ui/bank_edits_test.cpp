@@ -175,7 +175,7 @@ TEST(BankEditTest, TheMarkerIsNeverPartOfTheText) {
 }
 
 TEST(BankEditTest, TheMaskTakesA34CharacterIBANAndStepsAsideForARefusedStoredValue) {
-  const QString long34 = "ZZ22ABCD12345678901234567890123456";
+  const QString long34 = "US88ABCD12345678901234567890123456";
   TZylIBANEdit edit;
   edit.SetMasque(true);
   EXPECT_FALSE(edit.inputMask().isEmpty());
