@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     } else {
       db = Attachment::attach(options);
     }
+    Schema::upgradeDatabase(*db);
   } catch (const Error& e) {
     if (qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"))
       QMessageBox::critical(nullptr, QStringLiteral("Erreur"),
