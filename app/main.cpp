@@ -22,14 +22,35 @@
 namespace {
 // The database the settings name; a local one that does not exist yet is
 // created from the schema by its owner.
+// The schema belongs to the database's owner: a new local database is created,
+// and an older one upgraded, through an owner's attachment (SYSDBA for the
+// embedded engine, the INI's DBA account for a server) before the
+// workstation's own attachment opens, since the upgrade refuses to run while
+// another attachment is open.
 std::unique_ptr<Attachment> openDatabase(const TVarnokeCSv2Ini& settings) {
   const ConnectionOptions options = settings.GetConnectionOptions();
-  if (ConnectionString::NamesServer(options.database) || QFileInfo::exists(options.database))
-    return Attachment::attach(options);
-  QDir().mkpath(QFileInfo(options.database).absolutePath());
+  const bool server = ConnectionString::NamesServer(options.database);
   ConnectionOptions owner;
   owner.database = options.database;
-  return Schema::createDatabase(owner);
+  if (server) {
+    owner.user = settings.DBAUserName;
+    owner.password = settings.DBAPassword;
+  }
+  if (!server && !QFileInfo::exists(options.database)) {
+    QDir().mkpath(QFileInfo(options.database).absolutePath());
+    Schema::createDatabase(owner)->detach();
+  } else {
+    std::unique_ptr<Attachment> probe = Attachment::attach(options);
+    const bool behind = Schema::databaseVersion(*probe) < Schema::latestVersion();
+    probe->detach();
+    probe.reset();
+    if (behind) {
+      std::unique_ptr<Attachment> admin = Attachment::attach(owner);
+      Schema::upgradeDatabase(*admin);
+      admin->detach();
+    }
+  }
+  return Attachment::attach(options);
 }
 
 // Unattended runs (VARNOKE_EXIT_AFTER_START, the tests) get the error on

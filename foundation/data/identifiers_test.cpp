@@ -82,9 +82,11 @@ TEST_F(IdentifiersTest, ErrorsReachTheCaller) {
 }
 
 TEST_F(IdentifiersTest, ReceiptNumbersComeFromTheirGenerator) {
-  exec(U("create generator NUMRECU"));
+  // The schema has the generator; a new database starts it at 0.
   EXPECT_EQ(Identifiers::GetNextReceiptNumber(scratch), 1);
   EXPECT_EQ(Identifiers::GetNextReceiptNumber(scratch), 2);
+  exec(U("set generator NUMRECU to 41"));
+  EXPECT_EQ(Identifiers::GetNextReceiptNumber(scratch), 42);
 }
 
 struct BadgeCase {
@@ -98,11 +100,10 @@ void PrintTo(const BadgeCase& c, std::ostream* os) { *os << c.rows; }
 class NextBadge : public IdentifiersTest, public ::testing::WithParamInterface<BadgeCase> {};
 
 TEST_P(NextBadge, FollowsTheHighestBarcodeBadge) {
-  exec(U("create table INDIVIDU (ID integer not null primary key, BADGE integer, MODELEBADGE smallint)"));
   int id = 0;
   for (const QString& pair : U(GetParam().rows).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     const QStringList p = pair.split(QLatin1Char(':'));
-    exec(U("insert into INDIVIDU values (?, ?, ?)"), {++id, p[0].toInt(), p[1] == U("N") ? QVariant() : QVariant(p[1].toInt())});
+    exec(U("insert into INDIVIDU (ID, NOM, BADGE, MODELEBADGE) values (?, 'X', ?, ?)"), {++id, p[0].toInt(), p[1] == U("N") ? QVariant() : QVariant(p[1].toInt())});
   }
   EXPECT_EQ(Identifiers::GetNextBadgeNumber(scratch), GetParam().expected);
 }

@@ -18,10 +18,9 @@ class NamedLock : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    exec(U("create table INDIVIDU (ID integer not null primary key, NOM varchar(50))"));
-    exec(U("insert into INDIVIDU values (1, 'UN')"));
-    exec(U("insert into INDIVIDU values (2, 'DEUX')"));
-    exec(U("insert into INDIVIDU values (3, 'TROIS')"));
+    exec(U("insert into INDIVIDU (ID, NOM) values (1, 'UN')"));
+    exec(U("insert into INDIVIDU (ID, NOM) values (2, 'DEUX')"));
+    exec(U("insert into INDIVIDU (ID, NOM) values (3, 'TROIS')"));
     other = attachAgain();
     a.UseAttachment(db.get());
     b.UseAttachment(other.get());

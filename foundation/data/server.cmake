@@ -2,7 +2,7 @@
 # providers, identifiers and named locks, and the second connection of the
 # database tools.
 target_sources(foundation_core PRIVATE
-  identifiers.cpp named_lock.cpp server_providers.cpp server_rdm.cpp dbexpress_connection.cpp)
+  identifiers.cpp named_lock.cpp server_providers.cpp server_rdm.cpp dbexpress_connection.cpp sans_triggers.cpp)
 
 varnoke_test(foundation_server_tests core
   SOURCES identifiers_test.cpp named_lock_test.cpp named_lock_server_test.cpp server_rdm_test.cpp server_reconnect_test.cpp

@@ -137,8 +137,7 @@ TEST_F(ServerModule, ProvidersAreDescribedOnceAndMadeOnFirstUse) {
   EXPECT_EQ(rdm.Provider(U("NoSuchProvider")), nullptr);
 
   // A fixed list refuses a client's text; it reads its own select.
-  exec(U("create table GROUPE (ID integer not null primary key, DESIGNATION varchar(50))"));
-  exec(U("insert into GROUPE values (1, 'Internes')"));
+  exec(U("insert into GROUPE (ID, DESIGNATION) values (1, 'Internes')"));
   TZylClientDataSet groups;
   groups.AttachProvider(rdm.Provider(U("GroupeProvider")));
   try {

@@ -39,9 +39,9 @@ protected:
 TEST_F(foundation_settings_Database, LoadsThisComputersRow) {
   exec(U("insert into VRKV2INI (COMPUTER_NAME, LOGLEVEL, LOGINDATABASE) values ('DEFAUT', 3, 0)"));
   exec(U("insert into VRKV2INI (COMPUTER_NAME, LOGLEVEL, LOGINDATABASE) values (?, 9, 1)"), {GetNomOrdinateur()});
-  exec(U("insert into SERVICE (ID, DESIGNATION) values (5, 'Pressing')"));
+  exec(U("update or insert into SERVICE (ID, DESIGNATION) values (5, 'Pressing') matching (ID)"));
   exec(U("update PARAM_APPLI set NO_DELETE_IN_FORMS = 1, ROZA3 = 1"));
-  exec(U("insert into PARAM_BADGES (MODELE_BADGE) values (13)"));
+  exec(U("update PARAM_BADGES set MODELE_BADGE = 13"));
   exec(U("insert into PARAMS values ('BJ', 'BJTicket', '1')"));
   ini->LoadDatabaseSettings(*db);
   EXPECT_EQ(ini->logLevel, 9);
@@ -56,7 +56,7 @@ TEST_F(foundation_settings_Database, LoadsThisComputersRow) {
 TEST_F(foundation_settings_Database, FallsBackOnDefautRowAndLeavesTheRest) {
   exec(U("insert into VRKV2INI (COMPUTER_NAME, LOGLEVEL, LOGINDATABASE) values ('DEFAUT', 4, null)"));
   exec(U("insert into VRKV2INI (COMPUTER_NAME, LOGLEVEL, LOGINDATABASE) values ('AUTRE-POSTE', 9, 1)"));
-  exec(U("insert into SERVICE (ID, DESIGNATION) values (5, 'Cafétéria')"));
+  exec(U("update or insert into SERVICE (ID, DESIGNATION) values (5, 'Cafétéria') matching (ID)"));
   ini->logLevel = 2;
   ini->LogInDatabase = true;
   ini->LoadDatabaseSettings(*db);
@@ -70,6 +70,10 @@ TEST_F(foundation_settings_Database, FallsBackOnDefautRowAndLeavesTheRest) {
 }
 
 TEST_F(foundation_settings_Database, OlderDatabaseWithoutTablesIsIgnored) {
+  // Such a database has none of the routines that read SERVICE either.
+  exec(U("drop trigger FINANCES_H_DELETE"));
+  exec(U("drop procedure H_COPY_FINANCE"));
+  exec(U("drop procedure H_COPY_FINANCE_LOGIN"));
   exec(U("drop table PARAM_BADGES"));
   exec(U("drop table SERVICE"));
   exec(U("insert into PARAMS values ('BJ', 'BJTicket', '1')"));

@@ -1,5 +1,6 @@
 #include "platform/db/schema_runner.h"
 #include "platform/db/db_error.h"
+#include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -7,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -134,22 +136,102 @@ void grantAll(Attachment& att) {
   for (const QString& p : names(tr, QStringLiteral("select rdb$procedure_name from rdb$procedures "
                                                    "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
     grants << QStringLiteral("grant execute on procedure %1 to public").arg(quoteIdentifier(p));
+  // Functions as well: the triggers call them under the user's name.
+  for (const QString& f : names(tr, QStringLiteral("select rdb$function_name from rdb$functions "
+                                                   "where coalesce(rdb$system_flag, 0) = 0 "
+                                                   "and coalesce(rdb$legacy_flag, 0) = 0 and rdb$package_name is null order by 1")))
+    grants << QStringLiteral("grant execute on function %1 to public").arg(quoteIdentifier(f));
   for (const QString& g : grants) executeSql(tr, g);
   tr.commit();
 }
 
-std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options) {
-  const QStringList scripts = builtinScripts();
-  if (scripts.isEmpty()) throw Error(QStringLiteral("Aucun script de création de la base n'est intégré au programme."));
-  std::unique_ptr<Attachment> att = Attachment::create(options);
-  try {
-    for (const QString& path : scripts) {
+int scriptNumber(const QString& fileNameOrPath) {
+  static const QRegularExpression re(QStringLiteral("^(\\d\\d)_[^0-9]*\\.sql$"), QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(QFileInfo(fileNameOrPath).fileName());
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int latestVersion() {
+  int latest = 0;
+  for (const QString& path : builtinScripts()) latest = std::max(latest, scriptNumber(path));
+  return latest;
+}
+
+int databaseVersion(Attachment& att) {
+  Transaction tr(att, Isolation::ReadCommitted);
+  auto hasTable = [&](const char* name) {
+    return selectValue(tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"),
+                       {QString::fromLatin1(name)})
+               .toLongLong() > 0;
+  };
+  int version = 0;
+  if (hasTable("INFOSBASE")) {
+    version = selectValue(tr, QStringLiteral("select max(VERSION) from INFOSBASE")).toInt();
+    // Databases made before the version was kept have the first two scripts.
+    if (version == 0 && hasTable("LOCK")) version = 2;
+  }
+  tr.commit();
+  return version;
+}
+
+namespace {
+qint64 otherAttachments(Attachment& att) {
+  Transaction tr(att, Isolation::ReadCommitted);
+  const qint64 n = selectValue(tr, QStringLiteral("select count(*) from mon$attachments "
+                                                  "where mon$attachment_id <> current_connection "
+                                                  "and coalesce(mon$system_flag, 0) = 0"))
+                       .toLongLong();
+  tr.commit();
+  return n;
+}
+
+void setVersion(Attachment& att, int version) {
+  Transaction tr(att);
+  if (executeSql(tr, QStringLiteral("update INFOSBASE set VERSION = ?, DATEMAJ = current_timestamp"), {version}) == 0)
+    executeSql(tr, QStringLiteral("insert into INFOSBASE (VERSION, DATEMAJ, CORROMPUE, IB5) values (?, current_timestamp, 0, 1)"),
+               {version});
+  tr.commit();
+}
+}  // namespace
+
+int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
+  QStringList scripts = options.scripts.isEmpty() ? builtinScripts() : options.scripts;
+  std::sort(scripts.begin(), scripts.end(),
+            [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
+  int version = databaseVersion(att);
+  QStringList due;
+  for (const QString& path : scripts) {
+    const int n = scriptNumber(path);
+    if (n < 0) throw Error(QStringLiteral("Script « %1 » mal nommé : deux chiffres puis « _ » attendus.").arg(path));
+    if (n > version) due << path;
+  }
+  if (!due.isEmpty()) {
+    const int target = scriptNumber(due.last());
+    if (otherAttachments(att) > 0)
+      throw Error(QStringLiteral("La base de données doit être mise à jour (version %1 vers %2) : fermez VarnokeCS "
+                                 "sur les autres postes puis relancez-le.")
+                      .arg(version)
+                      .arg(target));
+    for (const QString& path : due) {
       QFile f(path);
       if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
-      applyScript(*att, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
+      applyScript(att, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
+      version = scriptNumber(path);
+      setVersion(att, version);
     }
-    grantAll(*att);
+    grantAll(att);
+  }
+  fillDefaultRows(att, options.today.isValid() ? options.today : QDate::currentDate());
+  return version;
+}
+
+std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options, const UpgradeOptions& upgrade) {
+  if (builtinScripts().isEmpty() && upgrade.scripts.isEmpty())
+    throw Error(QStringLiteral("Aucun script de création de la base n'est intégré au programme."));
+  std::unique_ptr<Attachment> att = Attachment::create(options);
+  try {
+    upgradeDatabase(*att, upgrade);
   } catch (...) {
     // A half-made database would block the next attempt ("existe déjà").
     try {
@@ -158,7 +240,67 @@ std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options) {
     }
     throw;
   }
+  // The pictures of a new local database live beside it.
+  if (upgrade.photosBeside && !options.database.contains(QLatin1Char(':'))) {
+    ConnectionOptions photos = options;
+    photos.database = photosPathBeside(options.database);
+    if (!QFileInfo::exists(photos.database)) createPhotosDatabase(photos)->detach();
+  }
   return att;
+}
+
+QString photosPathBeside(const QString& databasePath) {
+  return QFileInfo(databasePath).absolutePath() + QStringLiteral("/photos.gdb");
+}
+
+std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& options) {
+  std::unique_ptr<Attachment> att = Attachment::create(options);
+  try {
+    for (const QString& path : QDir(QStringLiteral(":/schema/photos"))
+                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+      QFile f(QStringLiteral(":/schema/photos/") + path);
+      if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
+      applyScript(*att, QString::fromUtf8(f.readAll()), path);
+    }
+    grantAll(*att);
+  } catch (...) {
+    try {
+      att->dropDatabase();
+    } catch (...) {
+    }
+    throw;
+  }
+  return att;
+}
+
+void upgradePhotosDatabase(Attachment& att) {
+  auto hasColumn = [&](const char* table, const char* column) {
+    Transaction tr(att, Isolation::ReadCommitted);
+    const bool found = selectValue(tr, QStringLiteral("select count(*) from rdb$relation_fields "
+                                                      "where rdb$relation_name = ? and rdb$field_name = ?"),
+                                   {QString::fromLatin1(table), QString::fromLatin1(column)})
+                           .toLongLong() > 0;
+    tr.commit();
+    return found;
+  };
+  // Each change is committed before the rows it needs are written.
+  auto run = [&](const QString& sql) {
+    Transaction tr(att);
+    executeSql(tr, sql);
+    tr.commit();
+  };
+  if (!hasColumn("PHOTO", "DATE_HEURE")) {
+    run(QStringLiteral("alter table PHOTO add DATE_HEURE timestamp"));
+    run(QStringLiteral("update PHOTO set DATE_HEURE = current_timestamp where DATE_HEURE is null"));
+  }
+  if (!hasColumn("PARAMS", "STRECHPHOTO")) {
+    run(QStringLiteral("alter table PARAMS add STRECHPHOTO integer"));
+    run(QStringLiteral("update PARAMS set STRECHPHOTO = 0 where STRECHPHOTO is null"));
+  }
+  run(QStringLiteral("insert into PARAMS (MAX_WIDTH_PIXEL, STRECHPHOTO) select 200, 0 from rdb$database "
+                     "where not exists (select 1 from PARAMS)"));
+  grantAll(att);
 }
 
 }  // namespace Schema

@@ -9,11 +9,21 @@ QString templatePath() {
   return QStringLiteral(VARNOKE_TEMPLATE_DB_DEFAULT);
 }
 
+QString schoolPath() {
+  const QByteArray env = qgetenv("VARNOKE_SCHOOL_DB");
+  if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+  return QStringLiteral(VARNOKE_BINARY_DIR_DEFAULT "/testdata/ecole.fdb");
+}
+
 QString copyTemplate(const QString& folder, const QString& fileName) {
+  return copyDatabase(templatePath(), folder, fileName);
+}
+
+QString copyDatabase(const QString& source, const QString& folder, const QString& fileName) {
   const QString target = folder + QLatin1Char('/') + fileName;
   QFile::remove(target);
-  if (!QFile::copy(templatePath(), target))
-    throw std::runtime_error(("cannot copy template database " + templatePath() + " to " + target).toStdString());
+  if (!QFile::copy(source, target))
+    throw std::runtime_error(("cannot copy database " + source + " to " + target).toStdString());
   QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
   return target;
 }
@@ -28,7 +38,7 @@ ConnectionOptions optionsFor(const QString& path) {
 
 void DbTest::SetUp() {
   ASSERT_TRUE(tmp.isValid());
-  dbPath = TestDb::copyTemplate(tmp.path());
+  dbPath = TestDb::copyDatabase(sourceDatabase(), tmp.path());
   db = Attachment::attach(TestDb::optionsFor(dbPath));
 }
 

@@ -10,6 +10,11 @@
 namespace TestDb {
 // Path of the template database made by the build.
 QString templatePath();
+// Path of the school fixture database made by the build (fixtures/ecole.sql
+// over a new database).
+QString schoolPath();
+// Copies a database to `folder` under `fileName`; returns the new path.
+QString copyDatabase(const QString& source, const QString& folder, const QString& fileName = QStringLiteral("data.fdb"));
 // Copies the template to `folder` under `fileName`; returns the new path.
 QString copyTemplate(const QString& folder, const QString& fileName = QStringLiteral("data.fdb"));
 ConnectionOptions optionsFor(const QString& path);
@@ -19,6 +24,8 @@ class DbTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // The database each test starts from: the template, unless a fixture says otherwise.
+  virtual QString sourceDatabase() const { return TestDb::templatePath(); }
 
   // A second attachment on the same database (another "workstation").
   std::unique_ptr<Attachment> attachAgain() const;

@@ -1,0 +1,54 @@
+// The school fixture is what its header says it is.
+#include "platform/db/statement.h"
+#include "platform/testing/school_db.h"
+#include <gtest/gtest.h>
+
+using namespace Ecole;
+
+class SchoolFixtureTest : public SchoolDbTest {};
+
+TEST_F(SchoolFixtureTest, IsTheSecondQuarterOf2024WithoutAClock) {
+  EXPECT_EQ(scalar(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt(), Annee);
+  EXPECT_EQ(scalar(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toInt(), Trimestre);
+  EXPECT_EQ(scalar(QStringLiteral("select MAIN_ETABLISSEMENT from PARAMETRES_GENERAUX")).toInt(), Etablissement::Lycee);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU")).toLongLong(), 20);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(), 20);
+}
+
+TEST_F(SchoolFixtureTest, TheNamedIdsAreTheRowsTheyName) {
+  auto text = [&](const char* sql, int id) { return scalar(QString::fromUtf8(sql), {id}).toString(); };
+  EXPECT_EQ(text("select DESIGNATION from ETABLISSEMENT where ID = ?", Etablissement::Lycee), QStringLiteral("Lycée Jean Moulin"));
+  EXPECT_EQ(text("select TYPE_ETABLISSEMENT from ETABLISSEMENT where ID = ?", Etablissement::College), QStringLiteral("1"));
+  EXPECT_EQ(text("select DESIGNATION from PROFIL where ID = ?", Profil::Administrateur), QStringLiteral("Administrateur"));
+  EXPECT_EQ(text("select PROFIL from USERS where LOGIN = 'admin' and ? > 0", 1), QString::number(Profil::Administrateur));
+  EXPECT_EQ(text("select PASS from USERS where LOGIN = 'intendant' and ? > 0", 1), QStringLiteral("Compta2024"));
+  EXPECT_EQ(text("select BASE_SAVED_TYPE from BASE_SAVED where ID = ?", BaseSaved::ClotureMois12), QStringLiteral("2"));
+  EXPECT_EQ(text("select DESIGNATION from DIVISION where ID = ?", Division::Tempo), QStringLiteral("TEMPO_2024"));
+  EXPECT_EQ(text("select DESIGNATION from REGIME where ID = ?", Regime::Externe), QStringLiteral("EXTERNE"));
+  EXPECT_EQ(text("select NOM || ' ' || PRENOM from INDIVIDU where ID = ?", Individu::DAlembertZoe), QStringLiteral("D'ALEMBERT Zoé"));
+  EXPECT_EQ(text("select NOM || ' ' || PRENOM from INDIVIDU where ID = ?", Individu::LefevreEloise),
+            QStringLiteral("LEFÈVRE Éloïse-Anaïs"));
+  EXPECT_EQ(text("select BADGE_TEMPO from INDIVIDU where ID = ?", Individu::DupontChloe), QStringLiteral("30001"));
+  EXPECT_EQ(text("select \"SESSION\" from INDIVIDU where ID = ?", Individu::MartinLea), QStringLiteral("lea.martin"));
+  EXPECT_EQ(text("select RESPONSABLE || RESPONSABLE2 || RESPONSABLE_BOURSE || RESPONSABLE_PRELEV || RESPONSABLE_PRELEV2 "
+                 "from INDIVIDU where ID = ?",
+                 Individu::BernardEmma),
+            QStringLiteral("34534"));
+  EXPECT_EQ(text("select count(*) from VENTILATION where ENCAISSEMENT = ?", Finances::EspecesDupont), QStringLiteral("2"));
+  EXPECT_EQ(text("select NON_MODIFIABLE from FINANCES where ID = ?", Finances::VerrouilleDupont), QStringLiteral("1"));
+  EXPECT_EQ(text("select RECU from MODE_REGLEMENT where ID = ?", Mode::Especes), QStringLiteral("1"));
+  EXPECT_EQ(text("select max(ID) from PASSAGE where ? > 0", 1), QString::number(DernierPassage));
+  // The closed quarter's wallets are closed, the current ones open.
+  EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 1), QStringLiteral("1"));
+  EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 2), QStringLiteral("0"));
+}
+
+TEST_F(SchoolFixtureTest, GeneratorsGoPastTheIdsUsed) {
+  for (const char* table : {"INDIVIDU", "RESPONSABLE", "PASSAGE", "FINANCES", "VENTILATION", "PORTE_MONNAIE", "ACCES",
+                            "ETABLISSEMENT", "BASE_SAVED", "PROFIL", "DIVISION", "REGIME", "TARIF"}) {
+    const QString t = QString::fromLatin1(table);
+    EXPECT_GE(scalar(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(t)).toLongLong(),
+              scalar(QStringLiteral("select max(ID) from %1").arg(t)).toLongLong())
+        << table;
+  }
+}

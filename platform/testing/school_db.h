@@ -1,0 +1,130 @@
+#pragma once
+// A test on a copy of the school fixture (fixtures/ecole.sql): school year
+// 2024-2025, second quarter, a lycée and a collège. The names below are the
+// ids of its rows; the comments say what each row is there for.
+#include "platform/testing/db_fixture.h"
+
+namespace Ecole {
+
+constexpr int Annee = 2024;
+constexpr int Trimestre = 2;
+
+namespace Profil {
+constexpr int Administrateur = 1;  // every right, manages logins
+constexpr int Intendance = 2;      // receipts and closings
+constexpr int VieScolaire = 3;     // reading; the profile of unlogged use
+}  // namespace Profil
+
+// Users with clear-text passwords (older databases keep them so).
+namespace User {
+inline constexpr const char* Admin = "admin";          // password "admin", Administrateur
+inline constexpr const char* Intendant = "intendant";  // password "Compta2024", Intendance
+inline constexpr const char* Cpe = "cpe";              // password "vie.scolaire", Vie scolaire
+inline constexpr const char* Stagiaire = "stagiaire";  // empty password, no profile
+}  // namespace User
+
+namespace Etablissement {
+constexpr int Lycee = 1;    // "Lycée Jean Moulin", code L, main establishment, IBAN accounts
+constexpr int College = 2;  // "Collège Les Tilleuls", code C, RIB account
+}  // namespace Etablissement
+
+namespace BaseSaved {
+constexpr int ClotureT1 = 1;     // type 1, 2024 quarter 1
+constexpr int ClotureMois12 = 2; // type 2, month 12, comment "Clôture mois 12"
+}  // namespace BaseSaved
+
+namespace Division {
+constexpr int SecondeA = 1;   // lycée; access 12:00-13:00 on weekdays
+constexpr int PremiereB = 2;  // lycée; no access rule
+constexpr int TermC = 3;      // lycée; access all day on weekdays
+constexpr int SixiemeUn = 4;  // collège
+constexpr int TroisiemeDeux = 5;  // collège
+constexpr int Tempo = 6;      // "TEMPO_2024"
+}  // namespace Division
+
+namespace Regime {
+constexpr int Forfait4 = 1;    // lunch Mon, Tue, Thu, Fri 11:30-13:30
+constexpr int Forfait5 = 2;    // lunch Mon-Fri 11:30-13:30
+constexpr int Ticket = 3;      // lunch Mon-Fri 11:00-14:00
+constexpr int Interne = 4;     // lunch Mon-Fri 08:00-00:00 (end of day), dinner Mon-Thu 18:30-20:00
+constexpr int Commensal = 5;   // lunch Mon-Fri 11:00-14:00 on reader 1 only
+constexpr int Externe = 6;     // no access rule at all
+}  // namespace Regime
+
+namespace Groupe {
+constexpr int Internat = 1;  // allowed Saturday lunch 11:30-13:00
+constexpr int Sport = 2;     // forbidden Wednesday 12:30-14:00
+}  // namespace Groupe
+
+namespace Prestation {
+constexpr int Dejeuner = 1;   // service 1
+constexpr int Diner = 2;      // service 1
+constexpr int Cafeteria = 3;  // service 5
+}  // namespace Prestation
+
+namespace Lecteur {
+constexpr int Defaut = 0;
+constexpr int SelfEntree = 1;
+constexpr int SelfSortie = 2;
+constexpr int Caisse = 3;  // cafeteria till
+}  // namespace Lecteur
+
+namespace Mode {
+constexpr int Cheque = 1;         // RECU 0: printed without asking
+constexpr int Especes = 2;        // RECU 1: asked
+constexpr int CarteBancaire = 3;  // RECU 2: never
+constexpr int Prelevement = 4;    // RECU 2
+}  // namespace Mode
+
+namespace Responsable {
+constexpr int MartinSophie = 1;     // IBAN and BIC, mail, direct debit
+constexpr int DupontMarc = 2;       // RIB (23 characters), cheques
+constexpr int BernardClaire = 3;    // IBAN, 60 % of the direct debit
+constexpr int BernardOlivier = 4;   // IBAN, 40 %, Lyon
+constexpr int BernardGermaine = 5;  // scholarship payee, no mail
+constexpr int RobertAlain = 6;
+constexpr int DAlembertHelene = 7;  // apostrophe and accent
+constexpr int GarciaJose = 8;
+constexpr int RouxNathalie = 9;
+constexpr int GirardPierre = 10;
+}  // namespace Responsable
+
+namespace Individu {
+constexpr int MartinLea = 1;        // 2NDE A, forfait 4 days, portal login, tranche 2, wallets T1 (closed) and T2
+constexpr int MartinHugo = 2;       // sibling, collège, forfait 5 days
+constexpr int DupontChloe = 3;      // 1ERE B, ticket, temporary badge 30001, receipt over two wallets
+constexpr int DupontNathan = 4;     // TERM C, ticket, locked receipt of the closed quarter
+constexpr int BernardEmma = 5;      // TERM C, boarder, all five guardians, scholarships
+constexpr int PetitLucas = 6;       // smart card (model 1, BADGE row), no wallet
+constexpr int RobertJade = 7;       // collège, forfait 4 days
+constexpr int RichardLouis = 8;     // 2NDE A, boarder, exclusive Wednesday 12:00-12:30, sports group
+constexpr int DurandManon = 9;      // 1ERE B, forfait 4 days, allowed Saturday 12:00-13:00
+constexpr int DuboisGabriel = 10;   // no guardian, suspended 20-24 January
+constexpr int DAlembertZoe = 11;    // apostrophe
+constexpr int LefevreEloise = 12;   // accents, regime without access rule, no wallet
+constexpr int MoreauArthur = 13;    // TEMPO division, no wallet
+constexpr int SimonCamille = 14;    // commensal, cafeteria wallet
+constexpr int LaurentPaul = 15;     // commensal, key-ring badge 9002
+constexpr int GarciaInes = 16;
+constexpr int GarciaNoah = 17;
+constexpr int RouxAlice = 18;
+constexpr int FournierJules = 19;   // portal login deactivated
+constexpr int GirardLina = 20;      // no badge, no wallet
+}  // namespace Individu
+
+namespace Finances {
+constexpr int ChequeMartin = 1;     // validated (daily sheet 1)
+constexpr int EspecesDupont = 2;    // over two wallets (tickets, products)
+constexpr int VerrouilleDupont = 3; // closed quarter, NON_MODIFIABLE 1
+constexpr int CarteSimon = 4;       // cafeteria, card
+}  // namespace Finances
+
+// Passages of the week 13-17 January 2025, ids 1 to 10 (10: unknown badge).
+constexpr int DernierPassage = 10;
+
+}  // namespace Ecole
+
+class SchoolDbTest : public DbTest {
+protected:
+  QString sourceDatabase() const override { return TestDb::schoolPath(); }
+};
