@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QtGlobal>
 
 namespace {
 
@@ -154,7 +155,9 @@ std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options) {
     // A half-made database would block the next attempt ("existe déjà").
     try {
       att->dropDatabase();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // The first failure is the one the caller needs; this one is told aside.
+      qWarning("Base incomplète non supprimée : %s", e.what());
     }
     throw;
   }
