@@ -15,7 +15,7 @@ function(varnoke_pch target kind)
 endfunction()
 
 function(varnoke_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=float-conversion)
 endfunction()
 
 # varnoke_core_library(name SOURCES ... LIBS ...): a rules library (no Widgets).
@@ -67,4 +67,33 @@ function(varnoke_include_check name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${A_FOLDER} "-DFORBIDDEN=${A_FORBIDDEN}"
             -P ${VARNOKE_SOURCE_DIR}/cmake/include_check.cmake)
+endfunction()
+
+# varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest
+# per case, each compiling SOURCE (syntax only, no build step) with
+# -DCHECK_<case>, with the include folders and definitions of LIBS. The case
+# named "ACCEPTED" must compile (it proves the check's own set-up); every
+# other case must be refused by the compiler with a "deleted" diagnostic.
+function(varnoke_compile_check name)
+  cmake_parse_arguments(A "" "SOURCE" "LIBS;CASES" ${ARGN})
+  set(rsp ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsp)
+  set(includes "")
+  set(defines "")
+  foreach(lib IN LISTS A_LIBS)
+    string(APPEND includes "$<$<BOOL:$<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>>:-I$<JOIN:$<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>,\n-I>\n>")
+    string(APPEND defines "$<$<BOOL:$<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>>:-D$<JOIN:$<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>,\n-D>\n>")
+  endforeach()
+  file(GENERATE OUTPUT ${rsp} CONTENT "-std=c++20\n-fsyntax-only\n-fPIC\n-I${VARNOKE_SOURCE_DIR}\n${includes}${defines}")
+  get_filename_component(source ${A_SOURCE} ABSOLUTE)
+  foreach(case IN LISTS A_CASES)
+    if(case STREQUAL "ACCEPTED")
+      set(expect accepted)
+    else()
+      set(expect refused)
+    endif()
+    add_test(NAME ${name}.${case}
+      COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DRSP=${rsp} -DSOURCE=${source}
+              -DCASE=CHECK_${case} -DEXPECT=${expect} -P ${VARNOKE_SOURCE_DIR}/cmake/compile_check.cmake)
+    set_tests_properties(${name}.${case} PROPERTIES TIMEOUT 120)
+  endforeach()
 endfunction()

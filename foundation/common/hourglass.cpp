@@ -1,5 +1,5 @@
 #include "foundation/common/hourglass.h"
-#include <QtCore/QCoreApplication>
+#include "foundation/common/event_loops.h"
 
 namespace {
 std::function<void(bool)>& handler() {
@@ -16,7 +16,8 @@ void show(bool on) {
     busy() = on;
     if (handler()) handler()(on);
   }
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  // Painted at once; a click meanwhile waits for the work to end.
+  RunPendingEvents(NestedEvents::WithoutUserInput);
 }
 }  // namespace
 

@@ -10,7 +10,8 @@ void setHandler(std::function<void(bool busy)> handler);
 bool actif();
 }
 
-// Show (hide) the hourglass, then let pending events run so that it shows.
+// Show (hide) the hourglass, then let pending events but user input run so
+// that it shows (event_loops.h).
 void SablierOn();
 void SablierOff();
 

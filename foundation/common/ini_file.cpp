@@ -5,6 +5,7 @@
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QtGlobal>
 
 namespace {
 bool isUtf8(const QByteArray& bytes) {
@@ -153,6 +154,9 @@ void EcrireFichierIni(const QString& fileName, const QString& section, const QSt
   try {
     IniFile ini(fileName);
     ini.writeString(section, key, text);
-  } catch (const Error&) {
+  } catch (const Error& e) {
+    // The callers keep going without the value; the reason is not lost.
+    qWarning("%s", qUtf8Printable(QStringLiteral("Écriture de %1 [%2] %3 impossible : %4")
+                                      .arg(fileName, section, key, QString::fromUtf8(e.what()))));
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
+#include <QtCore/QtGlobal>
 
 // Why a thread of our own rather than QProcess's signals on the interface
 // thread: the child, its pipes and the 200 ms polling live on the worker, so
@@ -21,8 +22,9 @@ TProcessControl::TProcessControl(const QString& ligneCommande, const QString& do
   worker_ = QThread::create([this] {
     try {
       executer();
-    } catch (...) {
-      // Nothing reaches the creator but the notice.
+    } catch (const std::exception& e) {
+      // Nothing reaches the creator but the notice; the reason is told aside.
+      qWarning("Programme %s : %s", qUtf8Printable(ligneCommande_), e.what());
     }
   });
   worker_->setParent(this);

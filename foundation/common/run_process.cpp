@@ -1,4 +1,5 @@
 #include "foundation/common/run_process.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
@@ -31,7 +32,8 @@ int RunProcess(const QString& commandLine, QStringList* output, bool wait, bool 
   while (process.state() != QProcess::NotRunning) {
     process.waitForFinished(200);
     if (output) captured += process.readAll();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // The screen keeps painting; clicks and keys wait for the program to end.
+    RunPendingEvents(NestedEvents::WithoutUserInput);
   }
   if (output) captured += process.readAll();
 

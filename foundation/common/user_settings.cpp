@@ -2,6 +2,7 @@
 #include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
 #include <QtCore/QSettings>
+#include <QtCore/QtGlobal>
 
 namespace {
 QString normalisedPath(const QString& keyPath) {
@@ -82,8 +83,9 @@ QString LireRegistreProgramme(bool currentUser, const QString& valueName, const 
 void EcrireRegistreProgramme(bool currentUser, const QString& valueName, const QString& text) {
   try {
     write(currentUser ? RacineRegistre::CurrentUser : RacineRegistre::LocalMachine, CleProgramme(), valueName, text);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     // The machine's store is read-only to ordinary users: nothing is written.
+    qWarning("%s", qUtf8Printable(QStringLiteral("Valeur %1 non enregistrée : %2").arg(valueName, QString::fromUtf8(e.what()))));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
 #include <algorithm>
+#include "foundation/data/logger.h"
 
 namespace {
 // Assigns when the values differ; a field that refuses its value is skipped.
@@ -11,7 +12,8 @@ void assignIfDifferent(const Field& from, Field& to) {
   try {
     const QVariant v = from.Value();
     if (!FieldValue::same(v, to.Value())) to.SetValue(v);
-  } catch (const Error&) {
+  } catch (const Error& e) {
+    LogError(QStringLiteral("Champ %1 non recopié").arg(to.FieldName()), e);
   }
 }
 

@@ -29,7 +29,8 @@ TLogger::~TLogger() {
   try {
     Write(QStringLiteral(" - Arrêt du log - ") + dateTimeText(Now()), 1);
     Flush();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    qWarning("Écriture du journal impossible : %s", e.what());
   }
 }
 
@@ -44,8 +45,9 @@ void TLogger::echo(const QStringList& lines) {
   if (!echo_.memo || !echo_.append) return;
   try {
     for (const QString& l : lines) echo_.append(l);
-  } catch (...) {
-    // A memo that fails is not the log's concern.
+  } catch (const std::exception& e) {
+    // A memo that fails is not the log's concern; the file still gets the lines.
+    qWarning("Écho du journal impossible : %s", e.what());
   }
 }
 
@@ -158,30 +160,46 @@ QString dated(TLogger& log, const QString& text, bool withDate) {
 }
 }  // namespace
 
+namespace {
+// Logging never fails its caller; a log that cannot be written says so on
+// the warning channel instead.
+void logUnwritable(const std::exception& e) { qWarning("Écriture du journal impossible : %s", e.what()); }
+}  // namespace
+
 void LogMessage(const QString& text, bool withDate, int level) {
   try {
     if (TLogger* log = g_application; log && log->Level >= level) log->Write(dated(*log, text, withDate), level);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    logUnwritable(e);
   }
 }
 
 void LogLines(const QStringList& lines, int level) {
   try {
     if (TLogger* log = g_application; log && log->Level >= level) log->WriteLines(lines, level);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    logUnwritable(e);
   }
 }
 
 void LogDiagnostic(const QString& text, bool withDate) {
   try {
     if (TLogger* log = g_diagnostic) log->Write(dated(*log, text, withDate), 1);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    logUnwritable(e);
   }
 }
 
 void LogAux(const QString& text) {
   try {
     if (TLogger* log = g_aux) log->Write(text, 1);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    logUnwritable(e);
   }
+}
+
+void LogError(const QString& context, const std::exception& error) {
+  const QString text = context + QStringLiteral(" : ") + QString::fromUtf8(error.what());
+  if (g_application) LogMessage(text, true);
+  else qWarning("%s", qUtf8Printable(text));
 }

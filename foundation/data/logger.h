@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <exception>
 #include <functional>
 
 // The memo of a form that shows the lines as they come. The ui side fills
@@ -89,6 +90,9 @@ void SetAuxLog(TLogger* logger);
 // The log routines never fail their caller and do nothing without their log.
 // `withDate` prefixes the date and time and " : " unless the log dates its lines.
 void LogMessage(const QString& text, bool withDate = false, int level = 1);
+// An error a routine chose not to raise: "<context> : <its text>" in the
+// application log, or on the warning channel when there is no log, never lost.
+void LogError(const QString& context, const std::exception& error);
 void LogLines(const QStringList& lines, int level = 1);
 void LogDiagnostic(const QString& text, bool withDate = false);
 void LogAux(const QString& text);

@@ -1,4 +1,5 @@
 #include "foundation/data/named_lock.h"
+#include "foundation/data/logger.h"
 #include "foundation/common/workstation.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -166,8 +167,9 @@ void TLock::RefreshLock() {
     if (kept.size() != rows_.size()) lost_ = true;
     rows_ = kept;
     stamp_ = t;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A refresh that fails is tried again at the next tick; the rows stay
     // fresh for five minutes meanwhile.
+    LogError(QStringLiteral("Rafraîchissement du verrou %1 impossible").arg(name_), e);
   }
 }

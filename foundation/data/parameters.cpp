@@ -1,6 +1,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
@@ -67,31 +68,46 @@ bool TParameters::ExistsForComputer(const QString& section, const QString& name)
   return RowExists(section, name, GetNomOrdinateur());
 }
 
+void TParameters::ensureRow(const QString& section, const QString& name, const QString& computer,
+                            const QString& designation) {
+  if (countRows(section, name, computer) != 0) return;
+  const QString shown = designation.isEmpty() ? name : designation;
+  ds_->ExecSQL(kInsertColumns + QStringLiteral("values(") + QuotedStr(section) + u',' + QuotedStr(name) + u',' +
+               QuotedStr(computer) + u',' + QuotedStr(shown) + QStringLiteral(",'unknown','')"));
+}
+
+void TParameters::ensureRowFromModel(const QString& section, const QString& name, const QString& computer,
+                                     const QString& designation) {
+  if (computer == GetGlobalstring() || computer == GetModelstring()) {
+    ensureRow(section, name, computer, designation);
+    return;
+  }
+  // The template and the workstation's copy of it are made together or not at all.
+  ds_->InWriteTransaction([&] {
+    ensureRow(section, name, GetModelstring(), designation);
+    if (countRows(section, name, computer) != 0) return;
+    // One copy even where the template row was stored twice.
+    ds_->ExecSQL(kInsertColumns + QStringLiteral("select SECTION,NAME,") + QuotedStr(computer) +
+                 QStringLiteral(",DESIGNATION,\"TYPE\",CONTENT from PARAMETERS") +
+                 where(section, name, GetModelstring()) + QStringLiteral(" rows 1"));
+  });
+}
+
 void TParameters::EnsureRow(const QString& section, const QString& name, const QString& computer,
                             const QString& designation) {
   try {
-    if (countRows(section, name, computer) != 0) return;
-    const QString shown = designation.isEmpty() ? name : designation;
-    ds_->ExecSQL(kInsertColumns + QStringLiteral("values(") + QuotedStr(section) + u',' + QuotedStr(name) + u',' +
-                 QuotedStr(computer) + u',' + QuotedStr(shown) + QStringLiteral(",'unknown','')"));
-  } catch (const std::exception&) {
+    ensureRow(section, name, computer, designation);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Paramètre %1/%2 (%3) non créé").arg(section, name, computer), e);
   }
 }
 
 void TParameters::EnsureRowFromModel(const QString& section, const QString& name, const QString& computer,
                                      const QString& designation) {
-  if (computer == GetGlobalstring() || computer == GetModelstring()) {
-    EnsureRow(section, name, computer, designation);
-    return;
-  }
-  EnsureRow(section, name, GetModelstring(), designation);
   try {
-    if (RowExists(section, name, computer)) return;
-    // One copy even where the template row was stored twice.
-    ds_->ExecSQL(kInsertColumns + QStringLiteral("select SECTION,NAME,") + QuotedStr(computer) +
-                 QStringLiteral(",DESIGNATION,\"TYPE\",CONTENT from PARAMETERS") +
-                 where(section, name, GetModelstring()) + QStringLiteral(" rows 1"));
-  } catch (const std::exception&) {
+    ensureRowFromModel(section, name, computer, designation);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Paramètre %1/%2 (%3) non créé").arg(section, name, computer), e);
   }
 }
 
@@ -114,25 +130,35 @@ QString TParameters::GetModelValue(const QString& section, const QString& name, 
 void TParameters::SetLocalValue(const QString& section, const QString& name, const QString& value,
                                 const QString& designation) {
   const QString computer = GetNomOrdinateur();
-  EnsureRowFromModel(section, name, computer, designation);
-  SetColumnValue(section, name, computer, QStringLiteral("CONTENT"), value);
+  ds_->InWriteTransaction([&] {
+    ensureRowFromModel(section, name, computer, designation);
+    SetColumnValue(section, name, computer, QStringLiteral("CONTENT"), value);
+  });
 }
 
 void TParameters::SetGlobalValue(const QString& section, const QString& name, const QString& value,
                                  const QString& designation) {
-  EnsureRowFromModel(section, name, GetGlobalstring(), designation);
-  SetColumnValue(section, name, GetGlobalstring(), QStringLiteral("CONTENT"), value);
+  ds_->InWriteTransaction([&] {
+    ensureRowFromModel(section, name, GetGlobalstring(), designation);
+    SetColumnValue(section, name, GetGlobalstring(), QStringLiteral("CONTENT"), value);
+  });
 }
 
 void TParameters::CopyModelValues(const DataSet& rows) {
   const Field& section = rows.FieldByName(QStringLiteral("SECTION"));
   const Field& name = rows.FieldByName(QStringLiteral("NAME"));
   const Field& designation = rows.FieldByName(QStringLiteral("DESIGNATION"));
-  for (int row = 0; row < rows.RecordCount(); ++row) {
-    const QString s = rows.ValueAt(row, section).toString();
-    const QString n = rows.ValueAt(row, name).toString();
-    SetLocalValue(s, n, GetModelValue(s, n, true), rows.ValueAt(row, designation).toString());
-  }
+  // Every row takes its template value, or none does: a failure halfway
+  // leaves the workstation's values as they were.
+  ds_->InWriteTransaction([&] {
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+      const QString s = rows.ValueAt(row, section).toString();
+      const QString n = rows.ValueAt(row, name).toString();
+      ensureRow(s, n, GetModelstring(), QString());
+      const QString model = GetColumnValue(s, n, GetModelstring(), QStringLiteral("CONTENT"));
+      SetLocalValue(s, n, model, rows.ValueAt(row, designation).toString());
+    }
+  });
 }
 
 QString ParametersComputer(int kind) {

@@ -38,10 +38,11 @@ public:
   bool RowExists(const QString& section, const QString& name, const QString& computer);
   bool ExistsForComputer(const QString& section, const QString& name);
   // Inserts the row (TYPE "unknown", CONTENT empty) when missing; an empty
-  // designation gives the name. Errors are ignored.
+  // designation gives the name. An error is logged with its text, not raised.
   void EnsureRow(const QString& section, const QString& name, const QString& computer, const QString& designation);
   // For a workstation: the "<MODEL>" row first, then the workstation's row
-  // as its copy. For "<GLOBAL>" and "<MODEL>": EnsureRow. Errors are ignored.
+  // as its copy, in one transaction. For "<GLOBAL>" and "<MODEL>": EnsureRow.
+  // An error is logged with its text, not raised.
   void EnsureRowFromModel(const QString& section, const QString& name, const QString& computer,
                           const QString& designation);
 
@@ -49,6 +50,8 @@ public:
   QString GetLocalValue(const QString& section, const QString& name, bool create = false);
   QString GetGlobalValue(const QString& section, const QString& name, bool create = false);
   QString GetModelValue(const QString& section, const QString& name, bool create = false);
+  // The row is made from the template when missing and takes the value, in
+  // one transaction; any error (the row's creation included) reaches the caller.
   void SetLocalValue(const QString& section, const QString& name, const QString& value,
                      const QString& designation = QString());
   void SetGlobalValue(const QString& section, const QString& name, const QString& value,
@@ -56,12 +59,17 @@ public:
 
   // "Defaut" of the parameters window: for each visible row of `rows` (fields
   // SECTION, NAME, DESIGNATION), this computer's row takes the template's
-  // value, whichever computer the row belongs to.
+  // value, whichever computer the row belongs to. One transaction: on an
+  // error no row is changed and the error reaches the caller.
   void CopyModelValues(const DataSet& rows);
 
 private:
   QString where(const QString& section, const QString& name, const QString& computer) const;
   int countRows(const QString& section, const QString& name, const QString& computer);
+  // The ensuring routines, raising the database's error.
+  void ensureRow(const QString& section, const QString& name, const QString& computer, const QString& designation);
+  void ensureRowFromModel(const QString& section, const QString& name, const QString& computer,
+                          const QString& designation);
 
   std::unique_ptr<TZylClientDataSet> ds_;
 };

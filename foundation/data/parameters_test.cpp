@@ -178,3 +178,53 @@ TEST_F(foundation_parameters, ParamsWriteErrorReachesTheCaller) {
   EXPECT_THROW(TParamsTable::SetValue(U("GUI"), U("trop_long"), QString(300, u'x')), std::exception);
   EXPECT_EQ(paramsRows(U("GUI"), U("trop_long")), 0);
 }
+
+// "Defaut" over four rows whose third one the database refuses, on the
+// update of an existing row or on the insert of a missing copy: no row is
+// changed and the refusal reaches the caller.
+struct CopyFailure {
+  const char* label;
+  bool thirdRowExists;  // false: the copy of the template must be inserted
+  const char* trigger;
+};
+
+class foundation_parameters_CopyFailure : public foundation_parameters,
+                                          public ::testing::WithParamInterface<CopyFailure> {};
+
+TEST_P(foundation_parameters_CopyFailure, NothingIsCopiedWhenTheThirdRowFails) {
+  const CopyFailure& c = GetParam();
+  const QStringList names{U("a"), U("b"), U("c"), U("d")};
+  for (const QString& n : names) {
+    row(U("calendrier"), n, model, n, U("Entier"), U("M") + n);
+    if (n != U("c") || c.thirdRowExists) row(U("calendrier"), n, here, n, U("Entier"), U("L") + n);
+  }
+  exec(U("create exception E_REFUS 'Valeur refusée'"));
+  exec(U(c.trigger));
+  TZylClientDataSet shown;
+  BindToGlobalConnection(shown);
+  shown.OpenSQL(ParametersSelectSQL({U("SECTION='calendrier'"), U("COMPUTER='<MODEL>'")}) + U(" order by NAME"));
+  ASSERT_EQ(shown.RecordCount(), 4);
+
+  EXPECT_THROW(params->CopyModelValues(shown), std::exception);
+  EXPECT_FALSE(sql.InTransaction());
+  for (const QString& n : names) {
+    SCOPED_TRACE(n.toStdString());
+    if (n == U("c") && !c.thirdRowExists) {
+      EXPECT_EQ(count(U("calendrier"), n, here), 0);
+      continue;
+    }
+    EXPECT_EQ(params->GetLocalValue(U("calendrier"), n), U("L") + n);
+  }
+  EXPECT_EQ(scalar(U("select count(*) from PARAMETERS")).toInt(), c.thirdRowExists ? 8 : 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , foundation_parameters_CopyFailure,
+    ::testing::Values(
+        CopyFailure{"UpdateRefused", true,
+                    "create trigger PARAMETERS_REFUS for PARAMETERS before update as begin "
+                    "if (new.NAME = 'c' and new.COMPUTER <> '<MODEL>') then exception E_REFUS; end"},
+        CopyFailure{"InsertRefused", false,
+                    "create trigger PARAMETERS_REFUS for PARAMETERS before insert as begin "
+                    "if (new.NAME = 'c' and new.COMPUTER <> '<MODEL>') then exception E_REFUS; end"}),
+    [](const auto& info) { return std::string(info.param.label); });

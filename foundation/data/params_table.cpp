@@ -4,7 +4,9 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/ib_database.h"
 #include "platform/data/sql_connection.h"
+#include "foundation/common/workstation.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QPointer>
 #include <exception>
 
@@ -45,15 +47,23 @@ QString TParamsTable::GetValue(const QString& section, const QString& designatio
 
 void TParamsTable::SetValue(const QString& section, const QString& designation, const QString& value) {
   TZylClientDataSet& ds = *Instance().ds_;
-  // Decided by the row's existence, not by its value: a row holding the
-  // empty text is updated, not doubled; duplicates already stored all take
-  // the value, so that whichever one a reader gets is right.
-  const int rows = ds.GetSQLInteger(QStringLiteral("select count(*) from PARAMS") + where(section, designation));
-  if (rows == 0)
-    ds.ExecSQL(QStringLiteral("Insert into PARAMS values (") + QuotedStr(section) + u',' + QuotedStr(designation) +
-               u',' + QuotedStr(value) + u')');
-  else
-    ds.ExecSQL(QStringLiteral("update PARAMS set valeur = ") + QuotedStr(value) + where(section, designation));
+  // PARAMS has no unique key (older databases hold duplicates), so one
+  // statement alone does not keep two workstations from both inserting a new
+  // designation: each first takes the item in LOCK, whose key makes the
+  // second wait for the first's commit and then update the row it inserted.
+  // The lock row goes with the transaction. Duplicates already stored all
+  // take the value, so that whichever one a reader gets is right.
+  const QString item = QString::fromLatin1(
+      QCryptographicHash::hash((section + u'\n' + designation).toUtf8(), QCryptographicHash::Md5).toHex());
+  ds.InWriteTransaction([&] {
+    ds.ExecSQL(QStringLiteral("insert into LOCK (LOCK_NAME, LOCK_TABLE, LOCK_VALUE, COMPUTER_NAME, DATE_LOCK) "
+                              "values ('PARAMS', 'PARAMS', ") +
+               QuotedStr(item) + u',' + QuotedStr(GetNomOrdinateur()) + QStringLiteral(", current_timestamp)"));
+    ds.ExecSQL(QStringLiteral("update or insert into PARAMS (\"SECTION\", DESIGNATION, VALEUR) values (") +
+               QuotedStr(section) + u',' + QuotedStr(designation) + u',' + QuotedStr(value) +
+               QStringLiteral(") matching (\"SECTION\", DESIGNATION)"));
+    ds.ExecSQL(QStringLiteral("delete from LOCK where LOCK_TABLE = 'PARAMS' and LOCK_VALUE = ") + QuotedStr(item));
+  });
 }
 
 bool TParamsTable::GetBool(const QString& section, const QString& designation) {

@@ -23,7 +23,8 @@ public:
   // The value as text; empty on any error or when there is no row.
   static QString GetValue(const QString& section, const QString& designation);
   // Updates every row of that section and designation, or inserts one when
-  // there is none; the database's error reaches the caller.
+  // there is none, in one transaction: two workstations setting a new
+  // designation at once leave one row. The database's error reaches the caller.
   static void SetValue(const QString& section, const QString& designation, const QString& value);
   // True when the value is "1".
   static bool GetBool(const QString& section, const QString& designation);

@@ -3,6 +3,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include <QtCore/QFileInfo>
+#include <QtCore/QtGlobal>
 
 namespace {
 QString now() { return DateTime::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
@@ -44,7 +45,9 @@ void QXTextFile::counted() {
   if (++lineCount_ > checkInterval_) {
     try {
       CheckSize();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // The line is written; only the trimming of the file waits for the next check.
+      qWarning("%s", qUtf8Printable(QStringLiteral("Taille de %1 non vérifiée : %2").arg(file_.fileName(), QString::fromUtf8(e.what()))));
     }
   }
 }

@@ -6,11 +6,14 @@ target_sources(foundation_core PRIVATE
 
 varnoke_test(foundation_server_tests core
   SOURCES identifiers_test.cpp named_lock_test.cpp named_lock_server_test.cpp server_rdm_test.cpp server_reconnect_test.cpp
-          test_firebird_server.cpp
+          params_table_server_test.cpp test_firebird_server.cpp
   LIBS foundation_core)
 # The lock tool is the second workstation of the server tests.
 add_dependencies(foundation_server_tests varnoke_lock_tool)
 target_compile_definitions(foundation_server_tests PRIVATE VARNOKE_LOCK_TOOL="$<TARGET_FILE:varnoke_lock_tool>")
+# The params tool is the second workstation writing PARAMS.
+add_dependencies(foundation_server_tests varnoke_params_tool)
+target_compile_definitions(foundation_server_tests PRIVATE VARNOKE_PARAMS_TOOL="$<TARGET_FILE:varnoke_params_tool>")
 
 # The reconnection test once more under AddressSanitizer: a published
 # connection that points into freed memory is caught by the allocator, not

@@ -10,8 +10,10 @@
 #include "platform/data/ib_transaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
+#include "platform/data/write_guard.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include "foundation/data/logger.h"
 
 TZylClientDataSet::TZylClientDataSet(QObject* owner) : ClientDataSet(owner) { installReconcileHandler(); }
 
@@ -23,11 +25,13 @@ TZylClientDataSet::~TZylClientDataSet() {
   if (transaction_ && transaction_->InTransaction()) {
     try {
       transaction_->Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // The connection is gone: the server undoes the work itself.
+      LogError(QStringLiteral("Validation de la transaction du jeu de données impossible"), e);
       try {
         transaction_->Rollback();
       } catch (const std::exception&) {
+        // Already reported above; the server rolls the work back on its own.
       }
     }
   }
@@ -212,6 +216,28 @@ void TZylClientDataSet::Commit() {
 void TZylClientDataSet::Rollback() {
   if (transaction_ && transaction_->InTransaction()) transaction_->Rollback();
   else if (sqlConnection_ && sqlConnection_->InTransaction()) sqlConnection_->Rollback();
+}
+
+void TZylClientDataSet::InWriteTransaction(const std::function<void()>& body) {
+  if (sqlConnection_) {
+    WriteGuard::run(*sqlConnection_, body);
+    return;
+  }
+  if (ibDatabase_ && transaction_) {
+    const bool commitEach = CommitEachAction;
+    struct Restore {
+      TZylClientDataSet& ds;
+      bool commitEach;
+      ~Restore() { ds.CommitEachAction = commitEach; }
+    } restore{*this, commitEach};
+    CommitEachAction = false;
+    // What an earlier statement left open is not part of these rows.
+    if (transaction_->InTransaction()) transaction_->Commit();
+    transaction_->StartTransaction();
+    WriteGuard::run(transaction_->transaction(), body);
+    return;
+  }
+  throw Error(QStringLiteral("Écriture impossible : le jeu de données n'est lié à aucune connexion"));
 }
 
 // ---------------------------------------------------------------- records

@@ -25,6 +25,7 @@
 #include "platform/data/client_dataset.h"
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 
 class Attachment;
@@ -104,6 +105,13 @@ public:
   // SqlConnection's transaction when one is in progress; nothing otherwise.
   void Commit();
   void Rollback();
+  // Runs `body` as one transaction (WriteGuard): every statement of this
+  // dataset, and on an SqlConnection of every dataset sharing it, is
+  // committed when body returns and rolled back when it raises. Inside a
+  // transaction already running on the SqlConnection, body joins it. On an
+  // IBDatabase the dataset's own transaction is used, CommitEachAction being
+  // suspended meanwhile. Raises when the dataset is not bound by connection.
+  void InWriteTransaction(const std::function<void()>& body);
 
   // ------------------------------------------------------------ records
   // The field's text in the current record; "" when there is no such field.

@@ -7,6 +7,7 @@
 //
 //   connect(ButtonValider, &QPushButton::clicked, this, GuardedSlot([this] { Valider(); }));
 //   if (!ValiderSaisie([&] { CheckFields(); })) return;
+#include "foundation/common/event_loops.h"
 #include <concepts>
 #include <exception>
 #include <functional>
@@ -23,7 +24,9 @@ void afficherSaisie(const TSaisieException& exception) noexcept;
 }  // namespace ExceptionBoundary
 
 // A callable for QObject::connect that stops every exception at the slot.
-template <class F>
+// With SingleEntry, a call that arrives while the previous one still runs
+// (a nested event loop let a second click through) is ignored.
+template <class F, bool SingleEntry = false>
 class GuardedCall {
 public:
   explicit GuardedCall(F f) : f_(std::move(f)) {}
@@ -32,6 +35,8 @@ public:
   template <class... Args>
     requires std::invocable<F&, Args...>
   void operator()(Args&&... args) {
+    ReentryGuard guard(running_);
+    if (SingleEntry && !guard) return;
     try {
       std::invoke(f_, std::forward<Args>(args)...);
     } catch (...) {
@@ -41,11 +46,21 @@ public:
 
 private:
   F f_;
+  bool running_ = false;
 };
 
 template <class F>
 GuardedCall<std::decay_t<F>> GuardedSlot(F&& f) {
   return GuardedCall<std::decay_t<F>>(std::forward<F>(f));
+}
+
+// For a button whose handler writes or runs a nested event loop ("Valider",
+// "Defaut", an export): GuardedSlot, and a second click while the first
+// still runs does nothing (docs/architecture.md, "Nested event loops").
+//   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
+template <class F>
+GuardedCall<std::decay_t<F>, true> GuardedClick(F&& f) {
+  return GuardedCall<std::decay_t<F>, true>(std::forward<F>(f));
 }
 
 // Runs a form's validation: a TSaisieException is shown, its control

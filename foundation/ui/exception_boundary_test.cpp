@@ -62,3 +62,37 @@ TEST(ExceptionBoundary, SaisieExceptionShowsFocusesAndReportsFailure) {
   // Other errors are not input errors: they go on to the caller.
   EXPECT_THROW(ValiderSaisie([] { throw Error(QStringLiteral("autre")); }), Error);
 }
+
+// A second "Valider" delivered by a nested event loop while the first still
+// runs is ignored; once the first has returned (even by an exception), the
+// button answers again. GuardedSlot, used for handlers that may legitimately
+// nest, lets the second call through.
+TEST(ExceptionBoundary, GuardedClickIgnoresASecondClickWhileTheFirstRuns) {
+  RecordingUserInteraction ui;
+  QPushButton valider(QStringLiteral("Valider"));
+  QPushButton plain(QStringLiteral("Autre"));
+  int runs = 0, plainRuns = 0;
+  bool fail = false;
+  QObject::connect(&valider, &QPushButton::clicked, &valider, GuardedClick([&] {
+                     ++runs;
+                     if (runs == 1) {
+                       QMetaObject::invokeMethod(&valider, [&] { valider.click(); }, Qt::QueuedConnection);
+                       for (int i = 0; i < 5; ++i) RunPendingEvents(NestedEvents::All);
+                     }
+                     if (fail) throw Error(QStringLiteral("Enregistrement refusé"));
+                   }));
+  QObject::connect(&plain, &QPushButton::clicked, &plain, GuardedSlot([&] {
+                     if (++plainRuns == 1) plain.click();
+                   }));
+  valider.click();
+  EXPECT_EQ(runs, 1);
+  fail = true;
+  valider.click();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Enregistrement refusé")});
+  fail = false;
+  valider.click();
+  EXPECT_EQ(runs, 3);
+  plain.click();
+  EXPECT_EQ(plainRuns, 2);
+}

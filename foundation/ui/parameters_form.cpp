@@ -83,9 +83,9 @@ TFParameters::TFParameters(QWidget* parent)
 
   for (TZylDatasetComboBox* combo : {ComboBoxSection, ComboBoxName, ComboBoxComputer, ComboBoxType})
     connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { Refresh(); }));
-  connect(Valider, &QPushButton::clicked, this, GuardedSlot([this] { ValiderClick(); }));
+  connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedSlot([this] { AnnulerClick(); }));
-  connect(ButtonDefaut, &QPushButton::clicked, this, GuardedSlot([this] { ButtonDefautClick(); }));
+  connect(ButtonDefaut, &QPushButton::clicked, this, GuardedClick([this] { ButtonDefautClick(); }));
 }
 
 TFParameters::~TFParameters() {

@@ -1,4 +1,5 @@
 #include "foundation/ui/progress_form.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/workstation.h"
 #include "foundation/ui/prepared_report.h"
 #include "platform/base/errors.h"
@@ -19,7 +20,9 @@ QPointer<TFProgress> g_window;
 
 const QString AnnulationEnCours = QStringLiteral("Annulation en cours ...");
 
-void pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// Every event runs, user input included: the window is application-modal,
+// so "Annuler" is the only control a click can reach meanwhile.
+void pump() { RunPendingEvents(NestedEvents::All); }
 
 // The skin engine styles the window by these names.
 void skin(QWidget* w, const char* style) { w->setProperty("skinStyle", QString::fromLatin1(style)); }

@@ -178,22 +178,54 @@ Money Money::mul(Money other, RoundingMode mode) const {
   return fromRaw(roundDivide(__int128(v_) * other.v_, Scale, mode));
 }
 
-Money Money::mul(double factor, RoundingMode mode) const {
-  // The factor as an exact decimal of 12 places is plenty for rates and ratios.
-  const double scaled = std::round(factor * 1e12);
-  if (!std::isfinite(scaled) || std::fabs(scaled) > 9.0e18) throw Error(QStringLiteral("Dépassement de capacité sur un montant"));
-  return fromRaw(roundDivide(__int128(v_) * __int128(std::int64_t(scaled)), __int128(1000000000000LL), mode));
-}
-
 Money Money::div(std::int64_t n, RoundingMode mode) const {
   if (n == 0) throw Error(QStringLiteral("Division par zéro"));
   if (n < 0) return fromRaw(roundDivide(-__int128(v_), -__int128(n), mode));
   return fromRaw(roundDivide(v_, n, mode));
 }
 
-double Money::ratio(Money other) const {
-  if (other.v_ == 0) throw Error(QStringLiteral("Division par zéro"));
-  return double(v_) / double(other.v_);
+Money Money::applyRate(Rate rate, int decimals, RoundingMode mode) const {
+  if (decimals < 0 || decimals > Decimals) throw Error(QStringLiteral("Nombre de décimales non géré : %1").arg(decimals));
+  const __int128 unit = pow10i(Decimals - decimals);
+  const __int128 product = __int128(v_) * rate.numerator();  // |v| * |n| < 2^126
+  return fromRaw(checked(__int128(roundDivide(product, __int128(rate.denominator()) * unit, mode)) * unit));
+}
+
+// ---------------------------------------------------------------- Rate
+
+namespace {
+std::int64_t gcd64(__int128 a, __int128 b) {
+  if (a < 0) a = -a;
+  if (b < 0) b = -b;
+  while (b != 0) { const __int128 t = a % b; a = b; b = t; }
+  return std::int64_t(a);
+}
+}  // namespace
+
+Rate Rate::fraction(std::int64_t numerator, std::int64_t denominator) {
+  if (denominator == 0) throw Error(QStringLiteral("Division par zéro"));
+  __int128 n = numerator, d = denominator;
+  if (d < 0) { n = -n; d = -d; }
+  const std::int64_t g = n == 0 ? std::int64_t(d) : gcd64(n, d);
+  return Rate(checked(n / g), checked(d / g));
+}
+
+Rate Rate::percent(Money percentage) { return fraction(percentage.raw(), 100 * Money::Scale); }
+
+Rate Rate::percent(QStringView percentage) {
+  const auto m = Money::parse(percentage);
+  if (!m) throw Error(QStringLiteral("Taux invalide : %1").arg(percentage.toString()));
+  return percent(*m);
+}
+
+Rate Rate::basisPoints(std::int64_t basisPoints) { return fraction(basisPoints, 10000); }
+
+Rate Rate::ratio(Money part, Money whole) { return fraction(part.raw(), whole.raw()); }
+
+Rate Rate::onePlus() const {
+  const __int128 n = __int128(num_) + den_;
+  if (n > kMax || n < kMin) throw Error(QStringLiteral("Dépassement de capacité sur un taux"));
+  return Rate(std::int64_t(n), den_);
 }
 
 namespace {

@@ -57,7 +57,6 @@ TEST(Money, ScaledValuesAndProducts) {
   EXPECT_EQ(M("1234.5678").toScaled(2), 123457);
   EXPECT_EQ(M("0.125").toScaled(2), 12);
   EXPECT_EQ(M("10.00").mul(M("0.055")), M("0.55"));
-  EXPECT_EQ(M("100").mul(0.196), M("19.6"));
   EXPECT_EQ(M("10").div(3), M("3.3333"));
   EXPECT_EQ(M("-10").div(-4), M("2.5"));
   EXPECT_EQ(Money::fromDouble(0.1), M("0.1"));
@@ -73,4 +72,59 @@ TEST(Money, FormatsForFilesAndForTheUser) {
   const QString shown = M("-1234567.5").toLocaleString(2);
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(shown, QStringLiteral("-1\u202f234\u202f567,50"));
+}
+
+// The rate routine as the finance computations use it: a VAT rate added to a
+// price (price x (1 + rate / 100)), a percentage aid, a ratio of days, each
+// rounded the way its caller asks.
+struct RateCase {
+  const char* name;
+  const char* amount;
+  Rate rate;
+  int decimals;
+  RoundingMode mode;
+  const char* expected;
+};
+
+class RateTable : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(RateTable, AppliesTheRateExactlyThenRounds) {
+  const RateCase& c = GetParam();
+  EXPECT_EQ(M(c.amount).applyRate(c.rate, c.decimals, c.mode), M(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Money, RateTable,
+    ::testing::Values(
+        RateCase{"Vat19_6Of10", "10.00", Rate::percent(u"19.6"), 2, RoundingMode::HalfEven, "1.96"},
+        RateCase{"PriceWithVat5_5", "4.00", Rate::percent(u"5.5").onePlus(), 2, RoundingMode::HalfEven, "4.22"},
+        RateCase{"PriceWithVat5_5Exact", "4.00", Rate::percent(u"5,5").onePlus(), 4, RoundingMode::HalfEven, "4.22"},
+        RateCase{"PriceWithVat19_6", "2.50", Rate::percent(u"19.6").onePlus(), 2, RoundingMode::HalfEven, "2.99"},
+        RateCase{"ZeroRateKeepsThePrice", "4.00", Rate::percent(u"0").onePlus(), 2, RoundingMode::HalfEven, "4.00"},
+        // 3.335 exactly: a double of 0.0667 x 50 would not land on the half.
+        RateCase{"HalfCentToEven", "50.00", Rate::basisPoints(667), 2, RoundingMode::HalfEven, "3.34"},
+        RateCase{"HalfCentUp", "25.00", Rate::percent(u"0.5"), 2, RoundingMode::HalfUp, "0.13"},
+        RateCase{"HalfCentEvenDown", "25.00", Rate::percent(u"0.5"), 2, RoundingMode::HalfEven, "0.12"},
+        RateCase{"AidDownward", "123.45", Rate::percent(u"33"), 2, RoundingMode::Floor, "40.73"},
+        RateCase{"NegativeAmountAwayFromZero", "-10.00", Rate::percent(u"19.6"), 0, RoundingMode::HalfUp, "-2"},
+        RateCase{"SeventeenDaysOfThirty", "300.00", Rate::fraction(17, 30), 2, RoundingMode::HalfEven, "170.00"},
+        RateCase{"OneDayOfThirtyOne", "100.00", Rate::fraction(1, 31), 2, RoundingMode::HalfEven, "3.23"},
+        RateCase{"ThirdToTheTick", "10.00", Rate::fraction(1, 3), 4, RoundingMode::HalfEven, "3.3333"},
+        RateCase{"RatioOfAmounts", "80.00", Rate::ratio(M("1.50"), M("6.00")), 2, RoundingMode::HalfEven, "20.00"},
+        RateCase{"NegativeDenominator", "9.00", Rate::fraction(1, -3), 2, RoundingMode::HalfEven, "-3.00"}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+TEST(Money, RatesAreExactFractions) {
+  EXPECT_EQ(Rate::percent(u"19.6"), Rate::fraction(196, 1000));
+  EXPECT_EQ(Rate::percent(M("5.5")), Rate::basisPoints(550));
+  EXPECT_EQ(Rate::fraction(2, 4), Rate::fraction(-1, -2));
+  EXPECT_EQ(Rate::percent(u"5.5").onePlus(), Rate::fraction(1055, 1000));
+  EXPECT_THROW(Rate::fraction(1, 0), Error);
+  EXPECT_THROW(Rate::ratio(M("1"), Money()), Error);
+  EXPECT_THROW(Rate::percent(u"19,6 %"), Error);
+  EXPECT_THROW(M("1").applyRate(Rate::percent(u"10"), 5, RoundingMode::HalfEven), Error);
+  EXPECT_THROW(Money::fromRaw(INT64_MAX).applyRate(Rate::fraction(3, 2), 4, RoundingMode::HalfEven), Error);
+  // The product is exact before the division: no intermediate overflow.
+  EXPECT_EQ(M("900000000000000").applyRate(Rate::fraction(999999, 1000000), 2, RoundingMode::HalfEven),
+            M("899999100000000"));
 }

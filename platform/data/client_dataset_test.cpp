@@ -93,7 +93,7 @@ TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
   ClientDataSet ds;
   ds.SetProvider(&provider);
   ds.AddField("ID", FieldType::Integer);
-  ds.AddField("SOLDE", FieldType::Float);  // the column is NUMERIC: the field's type wins
+  ds.AddField("SOLDE", FieldType::Float);  // the column is NUMERIC: read as money, never as a double
   ds.AddField("INACTIF", FieldType::SmallInt);  // a column older databases lack
   ds.AddField("LIBELLE", FieldType::String, 40, FieldKind::Calculated);
   ds.AddAggregateField("TOTAL", "sum(SOLDE)");
@@ -106,10 +106,12 @@ TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
   EXPECT_EQ(ds.FieldCount(), 5);
   EXPECT_EQ(ds.FindField("PRENOM"), nullptr);
   EXPECT_EQ(ds.FieldByName("INACTIF").Kind(), FieldKind::Calculated);
-  EXPECT_EQ(ds.FieldByName("SOLDE").DataType(), FieldType::Float);
-  EXPECT_EQ(ds.FieldByName("SOLDE").AsFloat(), 1.5);
+  EXPECT_EQ(ds.FieldByName("SOLDE").DataType(), FieldType::Money);
+  EXPECT_EQ(ds.FieldByName("SOLDE").Value().typeId(), qMetaTypeId<Money>());
+  EXPECT_EQ(ds.FieldByName("SOLDE").AsMoney(), Money::fromString(u"1.5"));
   EXPECT_EQ(ds.FieldByName("LIBELLE").AsString(), "10 (actif)");
-  EXPECT_DOUBLE_EQ(ds.FieldByName("TOTAL").AsFloat(), 2.25);
+  EXPECT_EQ(ds.FieldByName("TOTAL").DataType(), FieldType::Money);
+  EXPECT_EQ(ds.FieldByName("TOTAL").AsMoney(), Money::fromString(u"2.25"));
   ds.SetFilter("libelle like '11%'");
   ds.SetFiltered(true);
   EXPECT_EQ(ds.RecordCount(), 1);

@@ -184,6 +184,10 @@ void DataSet::SetupFields(const QList<FieldDef>& columns) {
     const FieldDef& col = columns[c];
     f->kind_ = FieldKind::Data;
     f->slot_ = slot;
+    // A floating field over an exact column reads it as money: an amount
+    // never passes through a double between the database and the screen.
+    f->type_ = f->declaredType_;
+    if (f->type_ == FieldType::Float && col.type == FieldType::Money) f->type_ = FieldType::Money;
     columnSlots_[std::size_t(c)] = slot;
     if (!FieldValue::sameStorage(col.type, f->type_)) columnConversions_[std::size_t(c)] = f->type_;
     f->originTable_ = col.originTable;

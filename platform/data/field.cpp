@@ -7,7 +7,7 @@
 #include <QtCore/QLocale>
 
 Field::Field(DataSet& owner, const QString& name, FieldType type, int size, FieldKind kind, bool declared)
-    : ds_(&owner), name_(name), type_(type), size_(size), kind_(kind), declaredKind_(kind), declared_(declared) {}
+    : ds_(&owner), name_(name), type_(type), declaredType_(type), size_(size), kind_(kind), declaredKind_(kind), declared_(declared) {}
 
 QVariant Field::Value() const { return ds_->CellValue(*this, ds_->activeBuffer()); }
 

@@ -103,6 +103,7 @@ private:
   DataSet* ds_;
   QString name_;
   FieldType type_;
+  FieldType declaredType_;
   int size_;
   FieldKind kind_;
   FieldKind declaredKind_;

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
+#include <QtCore/QtGlobal>
 
 IBDatabase::IBDatabase(QObject* owner) : DbConnection(owner) {}
 
@@ -65,7 +66,8 @@ void IBTransaction::end() {
   std::unique_ptr<Transaction> tr = std::move(tr_);
   try {
     if (tr->isActive()) tr->rollback();
-  } catch (const std::exception&) {
-    // Ending with its connection: nothing more to do.
+  } catch (const std::exception& e) {
+    // Ending with its connection: the server drops the transaction with it.
+    qWarning("Annulation de la transaction impossible : %s", e.what());
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/base/errors.h"
 #include "platform/db/transaction.h"
+#include <QtCore/QtGlobal>
 
 SqlConnection::SqlConnection(QObject* owner) : DbConnection(owner) {}
 
@@ -31,7 +32,8 @@ void SqlConnection::endTransactions() {
   std::unique_ptr<Transaction> tr = std::move(tr_);
   try {
     if (tr->isActive()) tr->rollback();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The connection is closing; the server drops the transaction with it.
+    qWarning("Annulation de la transaction impossible : %s", e.what());
   }
 }

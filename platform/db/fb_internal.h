@@ -4,6 +4,7 @@
 // Nothing outside this folder includes it (it drags in ibase.h).
 #include "platform/db/column_info.h"
 #include "platform/db/db_error.h"
+#include <QtCore/QtGlobal>
 #include "platform/db/firebird.h"
 #include "platform/db/prepared_statement.h"
 #include <QtCore/QList>
@@ -42,13 +43,17 @@ auto call(F&& f) -> decltype(f(std::declval<Status&>())) {
   }
 }
 
-// Runs f(status) and forgets any failure: for destructors and clean-up paths.
+// Runs f(status) for destructors and clean-up paths: a failure does not
+// leave them, it is reported on the warning channel with its text.
 template <class F>
 void quietly(F&& f) noexcept {
   try {
     Status st;
     f(st);
+  } catch (const std::exception& e) {
+    qWarning("Firebird : %s", e.what());
   } catch (...) {
+    qWarning("Firebird : erreur inconnue pendant une libération");
   }
 }
 

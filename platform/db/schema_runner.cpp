@@ -9,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
+#include <QtCore/QtGlobal>
 
 namespace {
 
@@ -267,7 +268,9 @@ std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& option
   } catch (...) {
     try {
       att->dropDatabase();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      // The first failure is the one the caller needs; this one is told aside.
+      qWarning("Base incomplète non supprimée : %s", e.what());
     }
     throw;
   }
