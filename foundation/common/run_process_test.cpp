@@ -6,12 +6,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 TEST(RunProcess, CapturesOutputAndExitCode) {
   QStringList out{U("déjà là")};
   const int code = RunProcess(U("sh -c \"echo un; echo 'deux é' >&2; exit 3\""), &out);

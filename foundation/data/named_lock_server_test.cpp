@@ -7,13 +7,11 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 ConnectionOptions optionsAs(const QString& database, const QString& user, const QString& password) {
   ConnectionOptions o;
   o.database = database;

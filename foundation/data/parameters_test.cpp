@@ -7,12 +7,10 @@
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class foundation_parameters : public DbTest {
 protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 using Admin = TestFirebirdServer;
 
 std::unique_ptr<Attachment> attachAs(const QString& database, const QString& user, const QString& password) {

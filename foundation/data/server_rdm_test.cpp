@@ -22,15 +22,13 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 const QString Configured = U("mauvais-ou-bon");
 
 void writeSettings(const QString& folder, const QByteArray& general) {

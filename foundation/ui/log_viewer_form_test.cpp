@@ -6,6 +6,7 @@
 #include "foundation/ui/modal_script.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class foundation_progress_LogViewer : public DbTest {
 protected:
   void SetUp() override {

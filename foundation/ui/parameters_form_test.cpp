@@ -12,6 +12,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 const QStringList kTitles{U("Section"), U("Nom"), U("Machine"), U("Désignation"), U("Type"), U("Valeur")};
 
 class foundation_parameters_Form : public DbTest {
