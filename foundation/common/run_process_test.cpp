@@ -7,6 +7,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,14 +48,17 @@ TEST(RunProcess, RefusesWhatCannotStart) {
 }
 
 TEST(RunProcess, WithoutWaitingReturnsAtOnce) {
+  // The program finishes only once the test writes "go", which it does after
+  // RunProcess has returned: a RunProcess that waited would come back (after
+  // the program gives up) with the marker already written.
   QTemporaryDir dir;
+  const QString go = dir.filePath(U("go"));
   const QString marker = dir.filePath(U("fait"));
-  QElapsedTimer t;
-  t.start();
-  EXPECT_EQ(RunProcess(U("sh -c \"sleep 1; touch '%1'\"").arg(marker), nullptr, false), 0);
-  EXPECT_LT(t.elapsed(), 800);
-  while (!QFile::exists(marker) && t.elapsed() < 10000) QThread::msleep(20);
-  EXPECT_TRUE(QFile::exists(marker));
+  const QString program = U("sh -c \"for i in $(seq 300); do [ -e '%1' ] && break; sleep 0.1; done; touch '%2'\"");
+  EXPECT_EQ(RunProcess(program.arg(go, marker), nullptr, false), 0);
+  EXPECT_FALSE(QFile::exists(marker));
+  ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }, 60000));
 }
 
 // Captures running at the same time (a timer firing during a wait, another

@@ -1,6 +1,8 @@
 #pragma once
 // What test files share: UTF-8 literals as QString, readable Qt values in
-// failure messages, and a default locale that goes back when the case ends.
+// failure messages, and a default locale and a clock that go back when the
+// case ends.
+#include "platform/base/clock.h"
 #include "platform/testing/qt_printers.h"
 #include <QtCore/QLocale>
 #include <QtCore/QString>
@@ -22,3 +24,13 @@ private:
   QLocale previous_;
 };
 
+// Stops the clock at one instant for its lifetime: DateTime::now() and
+// today() give it, so a case about "today" does not depend on the day (or
+// the midnight) it runs on.
+class ClockScope {
+public:
+  explicit ClockScope(DateTime instant) { SetClock([instant] { return instant; }); }
+  ~ClockScope() { SetClock(nullptr); }
+  ClockScope(const ClockScope&) = delete;
+  ClockScope& operator=(const ClockScope&) = delete;
+};
