@@ -68,6 +68,7 @@ QStringList lockRows(Attachment& att) {
 // time stamp of its rows tells one holder from the other.
 TEST(foundation_server_Locks, TwoWorkstationsContendThroughTheServer) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString database = server.connectionString(server.newDatabase());
   auto admin = Attachment::attach(optionsAs(database, TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword));
@@ -101,6 +102,7 @@ TEST(foundation_server_Locks, TwoWorkstationsContendThroughTheServer) {
 
 TEST(foundation_server_Locks, QueuedRowsRightsAndTwoLocksOfOneProgram) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString database = server.connectionString(server.newDatabase());
   SqlConnection here, elsewhere;

@@ -254,6 +254,7 @@ TEST_F(ServerModule, TheToolsConnectionTakesWhatItIsNotGiven) {
 // refused by the server itself and the other one accepted.
 TEST(foundation_server_Connection, TheOtherPasswordOnAServerFlipsNewpass) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString path = server.newDatabase();
   AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, TVarnokeCSv2Ini::DefaultUserName,
