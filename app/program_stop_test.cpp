@@ -3,6 +3,7 @@
 // its normal exit (code 0) and writes its settings back on the way.
 #include "foundation/common/ini_file.h"
 #include "platform/testing/wait.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class ProgramStop : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramStop, LeavesThroughItsNormalExit) {

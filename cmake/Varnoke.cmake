@@ -37,13 +37,21 @@ function(varnoke_ui_library name)
   varnoke_warnings(${name})
 endfunction()
 
-# varnoke_test(name core|ui SOURCES ... LIBS ...): one GoogleTest program,
-# each test run by CTest in its own process. Core tests run under
-# QCoreApplication, ui tests under QApplication (offscreen). The test main
-# sets the offscreen platform and the build's folders (VARNOKE_BINARY_DIR,
-# VARNOKE_TEMPLATE_DB) when the environment does not.
+# varnoke_test(name core|ui SOURCES ... LIBS ... [SHARDS n] [ISOLATED pattern...]):
+# one GoogleTest program. Core tests run under QCoreApplication, ui tests
+# under QApplication (offscreen). The test main sets the offscreen platform
+# and the build's folders (VARNOKE_BINARY_DIR, VARNOKE_TEMPLATE_DB) when the
+# environment does not, and gives each case the program's start-up state.
+#
+# CTest runs the program's cases in one process (the engine starts once), as
+# SHARDS entries "<name>/<i>" (1 by default) that split the cases between
+# them; a failure shows the program's output (--output-on-failure). A case
+# that needs a process of its own is named in ISOLATED (gtest filter
+# patterns, "Suite.Case" or "Suite.*"): each pattern is an entry
+# "<name>.<pattern>" and the shards leave it out. scripts/check-repeat.sh
+# checks that the cases share a process safely.
 function(varnoke_test name kind)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(kind STREQUAL "ui")
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_ui)
@@ -54,10 +62,35 @@ function(varnoke_test name kind)
   endif()
   varnoke_warnings(${name})
   add_dependencies(${name} varnoke_template_db)
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120)
+  varnoke_register_test(${name} SHARDS "${A_SHARDS}" ISOLATED ${A_ISOLATED})
+endfunction()
+
+# The CTest entries of a test program (see varnoke_test).
+function(varnoke_register_test name)
+  cmake_parse_arguments(A "" "SHARDS" "ISOLATED" ${ARGN})
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  set(excluded "")
+  foreach(pattern IN LISTS A_ISOLATED)
+    add_test(NAME "${name}.${pattern}" COMMAND ${name} "--gtest_filter=${pattern}"
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties("${name}.${pattern}" PROPERTIES TIMEOUT 300 LABELS "${name}")
+    string(APPEND excluded ":${pattern}")
+  endforeach()
+  set(filter "")
+  if(excluded)
+    string(SUBSTRING "${excluded}" 1 -1 excluded)
+    set(filter "--gtest_filter=-${excluded}")
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME "${name}/${i}" COMMAND ${name} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # The whole program's cases run in one entry: a longer time-out than a
+    # single case's (it overrides ctest --timeout).
+    set_tests_properties("${name}/${i}" PROPERTIES TIMEOUT 900 LABELS "${name}"
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # varnoke_include_check(name FOLDER dir FORBIDDEN regex): a test that fails

@@ -1,22 +1,12 @@
 #include "foundation/common/amount_routines.h"
 #include "platform/base/errors.h"
 #include <QtCore/QLocale>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 Money M(const char* s) { return Money::fromString(QString::fromLatin1(s)); }
 MontantExact X(const char* s) { return *MontantExact::parse(QString::fromLatin1(s)); }
-
-class LocaleScope {
-public:
-  explicit LocaleScope(const QLocale& l) { QLocale::setDefault(l); }
-  ~LocaleScope() { QLocale::setDefault(previous_); }
-
-private:
-  QLocale previous_;
-};
 
 struct RoundCase {
   const char* in;
@@ -127,7 +117,7 @@ TEST(Amounts, FileFormatsIgnoreTheLocale) {
 }
 
 TEST(Amounts, MontantToStrFollowsTheUserLocale) {
-  LocaleScope scope{QLocale(QLocale::French, QLocale::France)};
+  const LocaleScope french;
   const QString g = QLocale().groupSeparator();
   EXPECT_EQ(MontantToStr(M("1234.5")), U("1") + g + U("234,50"));
   EXPECT_EQ(MontantToStr(M("-0.125")), U("-0,13"));

@@ -1,6 +1,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/text_routines.h"
+#include "platform/base/program_state.h"
 #include <QtCore/QLocale>
 
 const std::array<QString, 12> DesignationsServices = {
@@ -84,6 +85,27 @@ bool EnSaisie = false;
 QString DerniereErreurReconcile;
 int MsgChequeScanning = 0;
 int MsgPrintTicketPassage = 0;
+
+namespace {
+// Start-up state of the palette and of the session's flags (test programs
+// run many cases in one process; see platform/base/program_state.h).
+void resetConstants() {
+  CouleurNavConsultation = {196, 187, 168};
+  CouleurNavModification = {235, 119, 99};
+  CouleurNavAjout = {68, 107, 155};
+  CouleurPanelRemiseOrdre = {196, 187, 168};
+  CouleurFondPrincipal = {0, 0, 0};
+  CouleurPanelIdent = {44, 164, 199};
+  CouleurGrille = {44, 164, 199};
+  ModePressing = false;
+  SuppressionEnCours = false;
+  EnSaisie = false;
+  DerniereErreurReconcile.clear();
+  MsgChequeScanning = 0;
+  MsgPrintTicketPassage = 0;
+}
+[[maybe_unused]] const bool constantsResetRegistered = RegisterProgramStateReset(&resetConstants);
+}  // namespace
 
 namespace {
 LecteurReglagePoste& lecteurReglage() {

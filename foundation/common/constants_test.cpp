@@ -1,4 +1,5 @@
 #include "foundation/common/constants.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
@@ -85,11 +86,10 @@ TEST(Constants, CafeteriaLabelsFollowThePressingMode) {
 }
 
 TEST(Constants, FormatMontantUsesTheLocaleSeparators) {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(FormatMontant(m(u"-1234.5")), QStringLiteral("-1,234.50"));
   // The number format rounds halves away from zero.
   EXPECT_EQ(FormatMontant(m(u"0.005")), QStringLiteral("0.01"));
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(Constants, SaisieExceptionForgetsADestroyedControl) {

@@ -1,20 +1,16 @@
 #include "foundation/common/date_routines.h"
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 DateTime D(int y, int m, int d) { return DateTime::fromDate(y, m, d); }
 
 class DateRoutines : public ::testing::Test {
 protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
-  void TearDown() override { QLocale::setDefault(previous_); }
-
 private:
-  QLocale previous_;
+  const LocaleScope french_;
 };
 
 TEST_F(DateRoutines, EmptyDateShowsNothing) {
@@ -52,7 +48,7 @@ TEST_F(DateRoutines, TypedDates) {
 }
 
 TEST_F(DateRoutines, FollowsTheLocaleOrder) {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(StrToDateVide(U("3/5/2024")), D(2024, 3, 5));
   EXPECT_EQ(DateToStrVide(D(2024, 3, 5)), U("05/03/2024"));  // always day first
 }

@@ -6,17 +6,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 class DelimitedText : public ::testing::Test {
 protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
-  void TearDown() override { QLocale::setDefault(previous_); }
-
   QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   void write(const char* name, const QByteArray& bytes) const {
     QFile f(file(name));
@@ -31,7 +26,7 @@ protected:
   QTemporaryDir dir;
 
 private:
-  QLocale previous_;
+  const LocaleScope french_;
 };
 
 TEST_F(DelimitedText, AwkwardNamesRoundTrip) {

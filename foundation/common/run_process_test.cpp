@@ -6,12 +6,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 TEST(RunProcess, CapturesOutputAndExitCode) {
   QStringList out{U("déjà là")};
   const int code = RunProcess(U("sh -c \"echo un; echo 'deux é' >&2; exit 3\""), &out);
@@ -49,14 +48,17 @@ TEST(RunProcess, RefusesWhatCannotStart) {
 }
 
 TEST(RunProcess, WithoutWaitingReturnsAtOnce) {
+  // The program finishes only once the test writes "go", which it does after
+  // RunProcess has returned: a RunProcess that waited would come back (after
+  // the program gives up) with the marker already written.
   QTemporaryDir dir;
+  const QString go = dir.filePath(U("go"));
   const QString marker = dir.filePath(U("fait"));
-  QElapsedTimer t;
-  t.start();
-  EXPECT_EQ(RunProcess(U("sh -c \"sleep 1; touch '%1'\"").arg(marker), nullptr, false), 0);
-  EXPECT_LT(t.elapsed(), 800);
-  while (!QFile::exists(marker) && t.elapsed() < 10000) QThread::msleep(20);
-  EXPECT_TRUE(QFile::exists(marker));
+  const QString program = U("sh -c \"for i in $(seq 300); do [ -e '%1' ] && break; sleep 0.1; done; touch '%2'\"");
+  EXPECT_EQ(RunProcess(program.arg(go, marker), nullptr, false), 0);
+  EXPECT_FALSE(QFile::exists(marker));
+  ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }, 60000));
 }
 
 // A file name is one argument whatever it holds: the desktop's handler gets

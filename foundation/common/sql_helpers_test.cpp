@@ -1,5 +1,6 @@
 #include "foundation/common/sql_helpers.h"
 #include "platform/base/sql_quote.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(SqlHelpers, TextLiteralsAreQuotedBesideTheHelpers) {
 }
 
 TEST(SqlHelpers, FloatToSqlKeepsThePointWhateverTheLocale) {
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  const LocaleScope french;
   struct Case { double value; const char* expected; };
   const Case cases[] = {
       {0.00005, "0"}, {-0.00009, "0"}, {-0.0, "0"}, {0.0001, "0.0001"}, {-12.5, "-12.5"},
@@ -51,7 +52,6 @@ TEST(SqlHelpers, FloatToSqlKeepsThePointWhateverTheLocale) {
   for (const auto& c : cases) EXPECT_EQ(FloatToSQL(c.value), QLatin1String(c.expected)) << c.value;
   EXPECT_EQ(FloatToSQL(Money::fromString(u"-12.50")), QStringLiteral("-12.5"));
   EXPECT_EQ(FloatToSQL(Money()), QStringLiteral("0"));
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(SqlHelpers, ScholarshipConditionsGolden) {

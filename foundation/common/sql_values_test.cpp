@@ -5,12 +5,10 @@
 #include "platform/base/sql_quote.h"
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 TEST(SqlQuote, QuotesAndIdentifiers) {
   EXPECT_EQ(QuotedStr(u"O'Neil"), U("'O''Neil'"));
   EXPECT_EQ(QuotedStr(u"''"), U("''''''"));
@@ -28,8 +26,7 @@ TEST(SqlQuote, QuotesAndIdentifiers) {
 }
 
 TEST(SqlValues, QuotedValues) {
-  QLocale previous;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  const LocaleScope french;
   const struct { QVariant value; const char* sql; } cases[] = {
       {QVariant(), "null"},
       {QVariant(QStringLiteral("O'Neil")), "'O''Neil'"},
@@ -46,7 +43,6 @@ TEST(SqlValues, QuotedValues) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(VarToQuotedSqlValue(c.value), U(c.sql));
   }
-  QLocale::setDefault(previous);
 }
 
 TEST(SqlValues, UnquotedValuesAreNumbersOnly) {

@@ -1,6 +1,7 @@
 #include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 struct WriteCase {
   const char* name;
   std::function<void(const QString& fileName)> write;

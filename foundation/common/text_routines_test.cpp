@@ -3,12 +3,10 @@
 #include "platform/base/win1252.h"
 #include <QtCore/QSet>
 #include <functional>
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 struct TextCase {
   const char* what;
   std::function<QString()> got;

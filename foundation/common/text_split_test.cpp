@@ -1,12 +1,10 @@
 #include "foundation/common/text_split.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <cctype>
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 struct ExplodeCase {
   const char* separator;
   const char* text;

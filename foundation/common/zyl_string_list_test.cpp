@@ -1,11 +1,9 @@
 #include "foundation/common/zyl_string_list.h"
 #include "platform/base/errors.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 TEST(ZylStringList, AddWithIntegerNeedsOwnedObjects) {
   TZylStringList list(false);
   list.Add(U("a"));

@@ -3,12 +3,10 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class IdentifiersTest : public DbTest {
 protected:
   void SetUp() override {

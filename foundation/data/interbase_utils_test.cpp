@@ -5,11 +5,10 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 // A table whose trigger refuses every insert, and a check constraint whose
 // system triggers must be left alone.
 class foundation_settings_Triggers : public DbTest {

@@ -3,6 +3,7 @@
 #include "foundation/data/qx_text_file.h"
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/errors.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 QStringList fileLines(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -7,13 +7,11 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 ConnectionOptions optionsAs(const QString& database, const QString& user, const QString& password) {
   ConnectionOptions o;
   o.database = database;
@@ -70,6 +68,7 @@ QStringList lockRows(Attachment& att) {
 // time stamp of its rows tells one holder from the other.
 TEST(foundation_server_Locks, TwoWorkstationsContendThroughTheServer) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString database = server.connectionString(server.newDatabase());
   auto admin = Attachment::attach(optionsAs(database, TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword));
@@ -103,6 +102,7 @@ TEST(foundation_server_Locks, TwoWorkstationsContendThroughTheServer) {
 
 TEST(foundation_server_Locks, QueuedRowsRightsAndTwoLocksOfOneProgram) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString database = server.connectionString(server.newDatabase());
   SqlConnection here, elsewhere;

@@ -6,14 +6,12 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class NamedLock : public DbTest {
 protected:
   void SetUp() override {

@@ -3,12 +3,10 @@
 #include "foundation/data/params_table.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class foundation_parameters : public ParametersDbTest {
 protected:
   void SetUp() override {

@@ -5,12 +5,11 @@
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class Writer {
 public:
   Writer(const QString& database, const QString& value, int count) {

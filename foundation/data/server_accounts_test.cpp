@@ -9,6 +9,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 using Admin = TestFirebirdServer;
 
 std::unique_ptr<Attachment> attachAs(const QString& database, const QString& user, const QString& password) {
@@ -40,7 +39,8 @@ QString errorOf(const std::function<void()>& f) {
 
 TEST(foundation_settings_Server, AccountsThroughTheSecurityService) {
   TestFirebirdServer server;
-  if (!server.failure().isEmpty()) GTEST_SKIP() << server.failure().toStdString();
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString db = TestDb::copyTemplate(server.folder());
   const QString remote = server.server() + U(":") + db;
   auto manage = [&](int kind, const QString& password) {
@@ -75,7 +75,8 @@ TEST(foundation_settings_Server, AccountsThroughTheSecurityService) {
 // connections counted there and a copy taken while the base is in use.
 TEST(foundation_settings_Server, WorkstationOnAServer) {
   TestFirebirdServer server;
-  if (!server.failure().isEmpty()) GTEST_SKIP() << server.failure().toStdString();
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString db = TestDb::copyTemplate(server.folder());
   AddServerAccount(Admin::AdminUser, Admin::AdminPassword, TVarnokeCSv2Ini::DefaultUserName,
                    TVarnokeCSv2Ini::AlternatePassword, server.server());

@@ -10,14 +10,13 @@
 #include "platform/db/db_error.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
 
 namespace server_module_test {
-inline QString U(const char* s) { return QString::fromUtf8(s); }
-
 inline const QString Configured = U("mauvais-ou-bon");
 
 inline void writeSettings(const QString& folder, const QByteArray& general) {

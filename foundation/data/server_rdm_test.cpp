@@ -23,7 +23,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QFile>
 #include <QtCore/QSet>
@@ -205,6 +205,7 @@ TEST_F(ServerModule, TheToolsConnectionTakesWhatItIsNotGiven) {
 // refused by the server itself and the other one accepted.
 TEST(foundation_server_Connection, TheOtherPasswordOnAServerFlipsNewpass) {
   TestFirebirdServer server(TestFirebirdServer::Account::Firebird);
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
   ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
   const QString path = server.newDatabase();
   AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, TVarnokeCSv2Ini::DefaultUserName,

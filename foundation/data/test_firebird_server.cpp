@@ -125,18 +125,18 @@ bool TestFirebirdServer::prepare() {
   const QString isql = program({QStringLiteral("isql-fb"), QStringLiteral("isql")}, {home + QStringLiteral("/bin")});
   port_ = freePort();
   if (home.isEmpty() || server.isEmpty() || isql.isEmpty() || port_ == 0) {
-    failure_ = QStringLiteral("pas de serveur Firebird 3 installé");
+    failure_ = missing_ = QStringLiteral("pas de serveur Firebird 3 installé");
     return false;
   }
   if (account_ == Account::Firebird) {
     if (::geteuid() != 0) {
-      failure_ = QStringLiteral("le serveur sous le compte firebird demande les droits root");
+      failure_ = missing_ = QStringLiteral("le serveur sous le compte firebird demande les droits root");
       return false;
     }
     if (!::getpwnam("firebird") || !QFileInfo(QString::fromLatin1(GuardProgram)).isExecutable() ||
         QStandardPaths::findExecutable(QStringLiteral("start-stop-daemon"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty() ||
         !QFileInfo(QString::fromLatin1(RunFolder)).isDir()) {
-      failure_ = QStringLiteral("firebird3.0-server incomplet : compte firebird, fbguard, start-stop-daemon ou /run/firebird3.0 manquant");
+      failure_ = missing_ = QStringLiteral("firebird3.0-server incomplet : compte firebird, fbguard, start-stop-daemon ou /run/firebird3.0 manquant");
       return false;
     }
   }

@@ -33,6 +33,10 @@ public:
 
   // Empty when the server runs; else why it could not start.
   const QString& failure() const { return failure_; }
+  // What this machine lacks to run the server that way (no Firebird 3
+  // server, not root, no firebird account or guard); empty when it has all.
+  // A test skips with it: a failure with nothing missing is a fault.
+  const QString& missing() const { return missing_; }
   // "localhost/<port>": the server part of a connection string.
   QString server() const;
   // A folder the server can use for its databases.
@@ -58,6 +62,7 @@ private:
   std::unique_ptr<QProcess> process_;
   int port_ = 0;
   QString failure_;
+  QString missing_;
   QString pidFile_;
   qint64 guardPid_ = 0;
   qint64 serverPid_ = 0;

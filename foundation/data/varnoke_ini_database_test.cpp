@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class foundation_settings_Database : public DbTest {
 protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 QByteArray readAll(const QString& path) {
   QFile f(path);
   f.open(QIODevice::ReadOnly);

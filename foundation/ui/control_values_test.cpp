@@ -3,6 +3,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -24,8 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 // A settings form as the report forms have them: one control of each kind
 // kept, some inside a named panel, some inside an unnamed one.
 struct Form : QWidget {

@@ -10,6 +10,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -99,11 +100,12 @@ TEST(GetValeurForm, SaisirMontantIsExact) {
 }
 
 TEST(GetValeurForm, SaisirDate) {
+  const ClockScope clock(DateTime::fromDateTime(2031, 5, 17, 8, 30));
   ModalScript script;
   script.then("TGetValeurForm", [](QWidget* w) {
     EXPECT_EQ(child<QLabel>(w, "Label1")->text(), QStringLiteral("Saisissez une date"));
     auto* date = child<TZyldateEdit>(w, "DateEdit");
-    EXPECT_EQ(date->Date(), DateTime::today());
+    EXPECT_EQ(date->Date(), DateTime::fromDate(2031, 5, 17));
     date->SetDate(DateTime::fromDate(2026, 9, 1));
     ok(w);
   });

@@ -10,6 +10,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -21,8 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 class foundation_progress_LogViewer : public DbTest {
 protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 // Test helper: drives modal windows from the event loop. Each step waits for
 // a modal window that matches, then acts on it from a fresh event, so that
 // an action may open another modal window (which a later step handles).
+#include "platform/testing/qt_printers.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -9,9 +10,6 @@
 #include <deque>
 #include <functional>
 #include <ostream>
-
-// Readable failures for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class ModalScript {
 public:

@@ -7,6 +7,7 @@
 #include "foundation/ui/param_base_rules.h"
 #include "platform/base/errors.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -21,8 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 QLineEdit* edit(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
 
 QStringList fileLines(const QString& folder) {

@@ -8,6 +8,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 const QStringList kTitles{U("Section"), U("Nom"), U("Machine"), U("Désignation"), U("Type"), U("Valeur")};
 
 class foundation_parameters_Form : public ParametersDbTest {

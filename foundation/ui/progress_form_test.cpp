@@ -5,6 +5,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 int openProgressWindows() {
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())

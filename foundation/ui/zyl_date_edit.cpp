@@ -11,7 +11,7 @@
 TZyldateEdit::TZyldateEdit(QWidget* parent) : QDateEdit(parent) {
   setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   setCalendarPopup(true);
-  setDate(QDate::currentDate());
+  setDate(DateTime::today().toQDate());
   AjusterLargeur();
   // The drop-down is a window of its own: its closing is seen from outside.
   if (QCalendarWidget* calendar = calendarWidget()) {

@@ -2,8 +2,9 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_mask_edit.h"
-#include "platform/testing/qt_printers.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCalendarWidget>
@@ -31,8 +32,13 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
-  // The order checks run once the focus has settled.
-  void settle() { QTest::qWait(20); }
+  // The order checks run from the event loop once the focus has settled: a
+  // call queued now runs after them.
+  void settle() {
+    bool settled = false;
+    QMetaObject::invokeMethod(&window, [&settled] { settled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&settled] { return settled; }));
+  }
 
   QWidget window;
   Panel* panel = nullptr;
@@ -235,8 +241,9 @@ TEST(Panels, NothingIsCutWhateverTheFont) {
 }
 
 TEST(DateEdit, StartsOnTodayAndWritesItsDates) {
+  const ClockScope clock(DateTime::fromDateTime(2031, 5, 17, 23, 59, 59));
   TZyldateEdit edit;
-  EXPECT_EQ(edit.Date(), DateTime::today());
+  EXPECT_EQ(edit.Date(), DateTime::fromDate(2031, 5, 17));
   edit.SetDate(DateTime::fromDate(2024, 3, 9));
   EXPECT_EQ(edit.GetDateTexte(), "09/03/2024");
   EXPECT_EQ(edit.GetSQLDate(), "'03-09-2024'");

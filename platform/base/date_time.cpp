@@ -1,5 +1,7 @@
 #include "platform/base/date_time.h"
+#include "platform/base/clock.h"
 #include "platform/base/errors.h"
+#include "platform/base/program_state.h"
 #include <cmath>
 
 namespace {
@@ -94,7 +96,20 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt) {
   return fromTicks(fromQDate(dt.date()).ticks_ + fromQTime(dt.time()).ticks_);
 }
 
-DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+namespace {
+std::function<DateTime()>& clockOverride() {
+  static std::function<DateTime()> clock;
+  return clock;
+}
+[[maybe_unused]] const bool clockResetRegistered = RegisterProgramStateReset([] { clockOverride() = nullptr; });
+}  // namespace
+
+void SetClock(std::function<DateTime()> clock) { clockOverride() = std::move(clock); }
+
+DateTime DateTime::now() {
+  if (const auto& clock = clockOverride()) return clock();
+  return fromQDateTime(QDateTime::currentDateTime());
+}
 DateTime DateTime::today() { return now().datePart(); }
 
 QDate DateTime::toQDate() const {

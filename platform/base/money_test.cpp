@@ -1,5 +1,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
@@ -68,9 +69,10 @@ TEST(Money, FormatsForFilesAndForTheUser) {
   EXPECT_EQ(M("1234567.5").toFixed(2), QStringLiteral("1234567.50"));
   EXPECT_EQ(M("-0.5").toFixed(0), QStringLiteral("0"));  // half-even
   EXPECT_EQ(M("-0.05").toFixed(2), QStringLiteral("-0.05"));
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  const QString shown = M("-1234567.5").toLocaleString(2);
-  QLocale::setDefault(QLocale::c());
+  const QString shown = [] {
+    const LocaleScope french;
+    return M("-1234567.5").toLocaleString(2);
+  }();
   EXPECT_EQ(shown, QStringLiteral("-1\u202f234\u202f567,50"));
 }
 

@@ -2,15 +2,17 @@
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
 #include "platform/data/display_format.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 class FrenchLocale : public ::testing::Test {
 protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
-  void TearDown() override { QLocale::setDefault(QLocale::c()); }
   static QString group() { return QLocale().groupSeparator(); }
+
+private:
+  const LocaleScope french_;
 };
 
 QVariant money(const char16_t* text) { return QVariant::fromValue(Money::fromString(text)); }

@@ -5,6 +5,7 @@
 #include "platform/base/money.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/data_link.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -406,7 +407,7 @@ TEST(MemoryDataSet, DeclaredFieldsKeepTheirSettingsAndAMissingColumnBecomesCalcu
 }
 
 TEST(MemoryDataSet, DisplayTextUsesTheDisplayFormat) {
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  const LocaleScope french;
   ClientDataSet ds;
   ds.FieldDefs().Add("M", FieldType::Money, 2);
   ds.FieldDefs().Add("D", FieldType::DateTime);
@@ -421,7 +422,6 @@ TEST(MemoryDataSet, DisplayTextUsesTheDisplayFormat) {
   EXPECT_EQ(ds.FieldByName("D").AsString(), "07/03/2024 08:05:00");
   ds.FieldByName("D").DisplayFormat = "dd/mm/yyyy hh:nn";
   EXPECT_EQ(ds.FieldByName("D").DisplayText(), "07/03/2024 08:05");
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(MemoryDataSet, SaveAndLoadKeepFieldsAndExactValues) {

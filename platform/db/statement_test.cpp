@@ -5,21 +5,11 @@
 #include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/qt_printers.h"
 #include <QtCore/QDateTime>
 #include <gtest/gtest.h>
 #include <ctime>
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QVariant& v, std::ostream* os) {
-  QString text;
-  if (!v.isValid()) text = QStringLiteral("NULL");
-  else if (v.typeId() == qMetaTypeId<Money>()) text = v.value<Money>().toString();
-  else if (v.typeId() == qMetaTypeId<DateTime>()) text = v.value<DateTime>().debugString();
-  else if (v.typeId() == QMetaType::QByteArray) text = QString::fromLatin1(v.toByteArray().left(40).toHex());
-  else text = v.toString().left(80);
-  *os << v.metaType().name() << "(" << text.toStdString() << ")";
-}
 
 namespace {
 

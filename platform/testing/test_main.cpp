@@ -1,6 +1,8 @@
 // Test main for core tests (QCoreApplication) and, with VARNOKE_TEST_UI,
 // widget tests (QApplication on the offscreen platform).
+#include "platform/base/program_state.h"
 #include "platform/db/firebird.h"
+#include <QtCore/QLocale>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
@@ -13,6 +15,30 @@ using TestApplication = QApplication;
 #include <QtCore/QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+// Each case starts from the program's start-up state, whatever the cases run
+// before it (in any order, any number of times) left behind: the registered
+// program-wide values, the default locale, and an empty settings store of
+// its own.
+class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
+public:
+  explicit FreshStateForEachTest(QString settingsRoot) : settingsRoot_(std::move(settingsRoot)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    ResetProgramState();
+    QLocale::setDefault(startLocale_);
+    const QString settings = settingsRoot_ + QStringLiteral("/%1").arg(++count_);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+  }
+
+private:
+  const QLocale startLocale_;
+  const QString settingsRoot_;
+  int count_ = 0;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef VARNOKE_TEST_UI
@@ -36,6 +62,7 @@ int main(int argc, char** argv) {
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
 
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEachTest(home.path() + "/settings"));
   int rc = RUN_ALL_TESTS();
   FirebirdEnv::shutdown();
   return rc;

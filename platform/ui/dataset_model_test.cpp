@@ -3,6 +3,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_data_link.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
@@ -30,7 +31,7 @@ void makePupils(ClientDataSet& ds) {
 }  // namespace
 
 TEST(DataSetModel, ShowsTheVisibleRowsWithTitlesWidthsAndCheckBoxes) {
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  const LocaleScope french;
   ClientDataSet ds;
   makePupils(ds);
   DataSetModel model;
@@ -64,7 +65,6 @@ TEST(DataSetModel, ShowsTheVisibleRowsWithTitlesWidthsAndCheckBoxes) {
   EXPECT_EQ(model.index(0, 0).data().toString(), "Durand");
   ds.Close();
   EXPECT_EQ(model.rowCount(), 0);
-  QLocale::setDefault(QLocale::c());
 }
 
 TEST(DataSetModel, EditingACellWritesTheRecordAndFollowsTheCursor) {
