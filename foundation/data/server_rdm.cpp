@@ -128,8 +128,9 @@ void TServeurRDM::beforeFirstConnect(ConnectionOptions& options) {
     ini.SetBaseNameFromDBConnect();
     if (answer->save) ini.SaveConnectionSettings();
     options = connectionOptions();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The connection goes on with the settings as they are.
+    LogError(QStringLiteral("Enregistrement des paramètres de connexion impossible"), e);
   }
 }
 

@@ -4,6 +4,7 @@
 // strings and passwords, paths, database rows and database copies each have
 // their own varnoke_ini_*.cpp.
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/logger.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/ini_file.h"
@@ -51,8 +52,9 @@ TVarnokeCSv2Ini::~TVarnokeCSv2Ini() {
   if (readOnly_ || NoSave) return;
   try {
     Save();
-  } catch (...) {
-    // Written back on the way out: nobody is left to tell.
+  } catch (const std::exception& e) {
+    // Written back on the way out: nobody is left to tell but the log.
+    LogError(QStringLiteral("Enregistrement des paramètres du poste impossible"), e);
   }
 }
 
@@ -106,8 +108,9 @@ void TVarnokeCSv2Ini::readRegistry() {
     vieScolaire_ = false;
     try {
       EcrireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"), false);
-    } catch (const Error&) {
+    } catch (const Error& e) {
       // Read again, and written, at the next start.
+      LogError(QStringLiteral("Enregistrement de VieScolaire impossible"), e);
     }
   }
 }
@@ -161,7 +164,8 @@ void TVarnokeCSv2Ini::Save() {
   }
   try {
     EcrireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"), vieScolaire_);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Enregistrement de VieScolaire impossible"), e);
   }
 
   static const std::pair<const char*, const char*> saved[] = {
@@ -224,7 +228,8 @@ void TVarnokeCSv2Ini::SetVieScolaire(bool value) {
   vieScolaire_ = value;
   try {
     EcrireRegistreValeur(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("VieScolaire"), value);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Enregistrement de VieScolaire impossible"), e);
   }
 }
 
@@ -252,8 +257,9 @@ void TVarnokeCSv2Ini::SetBackgroundImage(const QString& path) {
         QDir().mkpath(QFileInfo(copy).absolutePath());
         CopyFileChecked(path, copy, true);
         kept = copy;
-      } catch (const Error&) {
+      } catch (const Error& e) {
         // The program folder is often read-only here: the image stays where it is.
+        LogError(QStringLiteral("Copie de l'image de fond impossible"), e);
       }
     } else {
       kept = copy;

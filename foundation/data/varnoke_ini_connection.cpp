@@ -2,6 +2,7 @@
 // two passwords of the database user and the count of other attachments.
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
@@ -107,8 +108,9 @@ bool TVarnokeCSv2Ini::ConnectWithPasswordFallback(ConnectionOptions& options, st
   }
   try {
     SetNewPass(!newpass);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     // The switch is kept for this run even when the file cannot take it.
+    LogError(QStringLiteral("Enregistrement de newpass impossible"), e);
   }
   return true;
 }
