@@ -13,6 +13,8 @@ PACKAGES=(
   # Firebird 3: client library and headers, the embedded engine, tools and
   # the server (our tests start private instances of it on loopback)
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  # password hashes (argon2id)
+  libsodium-dev
 )
 
 missing=()

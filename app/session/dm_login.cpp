@@ -1,0 +1,240 @@
+#include "app/session/dm_login.h"
+#include "app/session/password_hash.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/logger.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include <array>
+
+TDMLogin* DMLogin = nullptr;
+
+namespace {
+
+TDMLogin::LoginDialog& loginDialog() {
+  static TDMLogin::LoginDialog dialog;
+  return dialog;
+}
+
+constexpr std::array<const char*, 11> DomainColumns = {
+    "TOUT", "ENCAISSEMENT", "RO", "FICHE_INDIV", "DIVISION", "REGIME",
+    "BOURSES", "BADGES_JETABLES", "GROUPE", "ACCESPORTES", "BADGES"};
+constexpr std::array<const char*, 7> FunctionColumns = {
+    "SAUVEGARDE", "RESTAURATION", "CLOTURE", "OUTILS", "PARAM_GENERAUX", "IMPORT", "PASSAGESMANUELS"};
+
+TDroits tousLesDroits() { return TDroits{true, true, true, true, true, false}; }
+
+TDroits completer(TDroits d) {
+  d.Tout = d.Visualiser && d.Ajouter && d.Supprimer && d.Modifier;
+  d.Aucun = !d.Visualiser && !d.Ajouter && !d.Supprimer && !d.Modifier;
+  return d;
+}
+
+const char* const UsersOfLogin =
+    " from USERS u join PROFIL p on u.PROFIL = p.ID where u.LOGIN = :LOGIN";
+
+}  // namespace
+
+TDMLogin::TDMLogin(QObject* owner) : QObject(owner) { DataModuleCreate(); }
+
+TDMLogin::~TDMLogin() {
+  if (DMLogin == this) DMLogin = nullptr;
+}
+
+void TDMLogin::SetLoginDialog(LoginDialog dialog) { loginDialog() = std::move(dialog); }
+
+QString TDMLogin::MessageParametresIllisibles() {
+  return QStringLiteral("Paramètres de connexion illisibles : identification obligatoire");
+}
+
+void TDMLogin::DataModuleCreate() {
+  try {
+    BindToGlobalConnection(query_);
+    BindToGlobalConnection(CDSUser);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Connexion du module des logins"), e);
+  }
+  // An error here is not a "no": it may hide settings that enforce logins,
+  // so the program then asks for an identification rather than open
+  // everything (an answer of 0, Null or no row still turns logins off).
+  try {
+    loginsActifs_ = query_.GetSQLInteger(QStringLiteral("select USE_LOGIN from PARAMETRES_GENERAUX")) == 1;
+    if (loginsActifs_)
+      loginsActifs_ = query_.GetSQLInteger(QStringLiteral("select count(*) as n from USERS where profil is not null")) > 0;
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Lecture des paramètres de connexion"), e);
+    loginsActifs_ = true;
+    parametresIllisibles_ = true;
+  }
+  bool lireProfil = true;
+  try {
+    modeNonLoggeAutorise_ =
+        query_.GetSQLInteger(QStringLiteral("select LOGIN_UNLOGGED_ALLOWED from PARAMETRES_GENERAUX")) == 1;
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Lecture du mode non loggé"), e);
+    modeNonLoggeAutorise_ = false;
+    lireProfil = false;
+  }
+  if (lireProfil) {
+    try {
+      profilNonLogge_ = query_.GetSQLInteger(QStringLiteral(
+          "select LOGIN_UNLOGGED_PROFIL from PARAMETRES_GENERAUX pa join PROFIL pr on pr.id = pa.LOGIN_UNLOGGED_PROFIL "));
+    } catch (const std::exception& e) {
+      LogError(QStringLiteral("Lecture du profil non loggé"), e);
+      profilNonLogge_ = 0;
+      modeNonLoggeAutorise_ = false;
+    }
+  }
+  try {
+    afficherListeLogins_ = query_.GetSQLInteger(QStringLiteral("select LOGIN_DISPLAY_COMBO from PARAMETRES_GENERAUX")) == 1;
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Lecture de l'affichage des logins"), e);
+    afficherListeLogins_ = false;
+  }
+  try {
+    gererAccesPortes_ = query_.GetSQLInteger(QStringLiteral("select LOGIN_ACCESPORTES from PARAMETRES_GENERAUX")) == 1;
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Lecture de la gestion des accès portes"), e);
+    gererAccesPortes_ = false;
+  }
+}
+
+bool TDMLogin::Identifier() {
+  if (!loginsActifs_) return true;
+  if (!loginDialog()) throw Error(QStringLiteral("Aucune fenêtre d'identification n'est disponible"));
+  return loginDialog()(*this);
+}
+
+void TDMLogin::VerifierLogin(const QString& login, const QString& motPasse) {
+  if (!login.isEmpty() || !modeNonLoggeAutorise_ || profilNonLogge_ <= 0) {
+    query_.Close();
+    query_.SetText(QStringLiteral("select u.PASS as PASS") + UsersOfLogin);
+    query_.Params().ParamByName(QStringLiteral("LOGIN")).SetAsString(login);
+    query_.Open();
+    if (query_.IsEmpty()) {
+      query_.Close();
+      throw Error(QStringLiteral("Login incorrect"));
+    }
+    const QString stocke = query_.FieldByName(QStringLiteral("PASS")).AsString();  // Null reads as empty
+    query_.Close();
+    const bool empreinte = PasswordHash::IsHash(stocke);
+    const bool accepte = empreinte ? PasswordHash::Verify(stocke, motPasse) : stocke == motPasse;
+    if (!accepte) throw Error(QStringLiteral("Mot de passe incorrect"));
+    if (!empreinte) remplacerParEmpreinte(login, motPasse);
+    // The profile row only: the stored password never stays in memory.
+    CDSUser.Close();
+    CDSUser.SetText(QStringLiteral("select cast(null as varchar(128)) as PASS, p.*") + UsersOfLogin);
+    CDSUser.Params().ParamByName(QStringLiteral("LOGIN")).SetAsString(login);
+    CDSUser.Open();
+  } else {
+    CDSUser.Close();
+    CDSUser.SetText(QStringLiteral("select cast(null as varchar(128)) as PASS, p.* from PROFIL p where p.ID = :ID"));
+    CDSUser.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(profilNonLogge_);
+    CDSUser.Open();
+    if (CDSUser.IsEmpty()) {
+      CDSUser.Close();
+      throw Error(QStringLiteral("Login incorrect"));
+    }
+  }
+  loginCourant_ = login;
+}
+
+// A clear-text password is replaced by its hash at its first successful
+// use. The login goes on when the column is too narrow for a hash (a
+// database not yet upgraded): the error is logged and the next login tries
+// again.
+void TDMLogin::remplacerParEmpreinte(const QString& login, const QString& motPasse) {
+  try {
+    const QString hash = PasswordHash::Hash(motPasse);
+    TZylClientDataSet update;
+    BindToGlobalConnection(update);
+    update.InWriteTransaction([&] {
+      update.SetText(QStringLiteral("update USERS set PASS = :PASS where LOGIN = :LOGIN"));
+      update.Params().ParamByName(QStringLiteral("PASS")).SetAsString(hash);
+      update.Params().ParamByName(QStringLiteral("LOGIN")).SetAsString(login);
+      update.Execute();
+    });
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Remplacement du mot de passe en clair de ") + login, e);
+  }
+}
+
+void TDMLogin::OuvrirSessionDerogatoire() {
+  sessionDerogatoire_ = true;
+  loginCourant_.clear();
+}
+
+bool TDMLogin::profilCharge() const { return CDSUser.Active() && !CDSUser.IsEmpty(); }
+
+TDroits TDMLogin::droitsTout() const {
+  const Field* tout = CDSUser.FindField(QStringLiteral("TOUT"));
+  return DecoderDroits(tout ? tout->AsInteger() : 0);
+}
+
+TDroits TDMLogin::GetDroitsDomaine(quint8 domaine) const {
+  if (!LoginActif() || domaine > 10) return tousLesDroits();
+  // Logins enforced and nobody identified: nothing is granted.
+  if (!profilCharge()) return TDroits{};
+  const TDroits t = droitsTout();
+  const Field* colonne = CDSUser.FindField(ColonneDomaine(domaine));
+  if (!colonne) return t;
+  const TDroits v = DecoderDroits(colonne->AsInteger());
+  TDroits d;
+  d.Visualiser = v.Visualiser || t.Visualiser;
+  d.Ajouter = v.Ajouter || t.Ajouter;
+  d.Supprimer = v.Supprimer || t.Supprimer;
+  d.Modifier = v.Modifier || t.Modifier;
+  return completer(d);
+}
+
+bool TDMLogin::GetDroitFonction(quint8 fonction) const {
+  if (!LoginActif() || fonction > 6) return true;
+  if (!profilCharge()) return false;
+  const Field* tout = CDSUser.FindField(QStringLiteral("TOUT"));
+  if (tout && tout->AsInteger() >= 1) return true;
+  const Field* colonne = CDSUser.FindField(ColonneFonction(fonction));
+  if (!colonne) return fonction == 6;  // older profiles had no manual passages right: everyone had it
+  return colonne->AsInteger() > 0;
+}
+
+bool TDMLogin::AucunDroitDomaine(quint8 domaine) const { return LoginActif() && GetDroitsDomaine(domaine).Aucun; }
+
+void TDMLogin::ExigerDroitDomaine(quint8 domaine) const {
+  if (AucunDroitDomaine(domaine)) throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
+}
+
+bool TDMLogin::AucunDroitSuppression() const {
+  for (quint8 d = 0; d <= 7; ++d)
+    if (GetDroitsDomaine(d).Supprimer) return false;
+  return true;
+}
+
+bool TDMLogin::PeutGererLogins() const {
+  if (!CDSUser.Active()) return false;
+  const Field* maj = CDSUser.FindField(QStringLiteral("MAJ_LOGIN"));
+  return maj && !CDSUser.IsEmpty() && maj->AsInteger() == 1;
+}
+
+int TDMLogin::NouvelIdProfil() { return query_.GetSQLInteger(QStringLiteral("select gen_id(profil,1) from rdb$database")); }
+
+TDroits TDMLogin::DecoderDroits(int valeur) {
+  auto chiffre = [valeur](int poids) { return (valeur / poids) % 10 == 1; };
+  TDroits d;
+  d.Visualiser = chiffre(1);
+  d.Ajouter = chiffre(10);
+  d.Modifier = chiffre(100);
+  d.Supprimer = chiffre(1000);
+  return completer(d);
+}
+
+int TDMLogin::CoderDroits(const TDroits& droits) {
+  return (droits.Visualiser ? 1 : 0) + (droits.Ajouter ? 10 : 0) + (droits.Modifier ? 100 : 0) +
+         (droits.Supprimer ? 1000 : 0);
+}
+
+QString TDMLogin::ColonneDomaine(quint8 domaine) {
+  return domaine < DomainColumns.size() ? QString::fromLatin1(DomainColumns[domaine]) : QString();
+}
+
+QString TDMLogin::ColonneFonction(quint8 fonction) {
+  return fonction < FunctionColumns.size() ? QString::fromLatin1(FunctionColumns[fonction]) : QString();
+}

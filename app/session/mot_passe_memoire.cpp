@@ -1,0 +1,93 @@
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/installation_settings.h"
+#include "app/session/password_hash.h"
+#include "foundation/common/date_routines.h"
+#include <cstdlib>
+
+namespace MotPasse {
+
+namespace {
+struct Etat {
+  QStringList acceptes;
+  DateTime derniere = DateTime::now();  // the start of the process
+};
+Etat& etat() {
+  static Etat e;
+  return e;
+}
+// Created with the program, as the unit state always was.
+[[maybe_unused]] const bool initialise = (etat(), true);
+}  // namespace
+
+QString MajusculesAZ(const QString& texte) {
+  QString r = texte;
+  for (QChar& c : r)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+  return r;
+}
+
+bool ComparerMotPasse(const QString& a, const QString& b) { return MajusculesAZ(a) == MajusculesAZ(b); }
+
+bool CodeAdministrateurConfigure() { return PasswordHash::IsHash(ReglagesInstallationCourants().CodeAdministrateur); }
+
+bool EstCodeAdministrateur(const QString& texte) {
+  const QString& hash = ReglagesInstallationCourants().CodeAdministrateur;
+  return PasswordHash::IsHash(hash) && PasswordHash::Verify(hash, MajusculesAZ(texte));
+}
+
+QString Attendu(const QString& attenduAppelant) {
+  return attenduAppelant.isEmpty() ? ReglagesInstallationCourants().CodeAdministrateur : attenduAppelant;
+}
+
+bool PeutValider(const QString& attendu) {
+  return !(attendu.isEmpty() || attendu == ReglagesInstallationCourants().CodeAdministrateur) ||
+         CodeAdministrateurConfigure();
+}
+
+QString MessageNonConfigure() {
+  return QStringLiteral("Code administrateur non configuré sur ce poste : voir la documentation d'installation.");
+}
+
+Resultat Valider(const QString& attendu, bool avecUtilisateur, const QString& utilisateur, const QString& tape) {
+  QStringList& acceptes = etat().acceptes;
+  const qsizetype i = acceptes.indexOf(attendu);
+  if (i >= 0) acceptes.removeAt(i);
+  if (avecUtilisateur && utilisateur.isEmpty()) return Resultat::UtilisateurVide;
+  const bool attenduEstCode = attendu == ReglagesInstallationCourants().CodeAdministrateur;
+  const bool egalAttendu = !attendu.isEmpty() && !attenduEstCode && ComparerMotPasse(tape, attendu);
+  if (!egalAttendu && !EstCodeAdministrateur(tape)) return Resultat::Incorrect;
+  acceptes.append(attendu);
+  etat().derniere = DateTime::now();
+  return Resultat::Accepte;
+}
+
+QStringList& MotsPasseAcceptes() { return etat().acceptes; }
+DateTime& DerniereAcceptation() { return etat().derniere; }
+
+void ReinitialiserEtat(DateTime depart) {
+  etat().acceptes.clear();
+  etat().derniere = depart;
+}
+
+bool MotPasseMemorise(const QString& attenduAppelant) {
+  const QString attendu = Attendu(attenduAppelant);
+  return !attendu.isEmpty() && etat().acceptes.contains(attendu);
+}
+
+void OublierMotsPasse() { etat().acceptes.clear(); }
+
+// Only a skipped question or an accepted answer restarts the window: a
+// cancelled or wrong answer restarting it would let anyone cancel a prompt
+// once and pass the next call unasked.
+bool DemanderMotPasseMemorise(const QString& attenduAppelant, const Prompt& prompt) {
+  const DateTime maintenant = DateTime::now();
+  if (MotPasseMemorise(attenduAppelant) && std::abs(MinutesEntre(etat().derniere, maintenant)) < 7) {
+    etat().derniere = maintenant;
+    return true;
+  }
+  const bool ok = prompt(attenduAppelant);
+  if (ok) etat().derniere = DateTime::now();
+  return ok;
+}
+
+}  // namespace MotPasse

@@ -1,0 +1,173 @@
+#include "app/session/installation_settings.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "platform/base/clock.h"
+#include "platform/testing/test_support.h"
+#include <gtest/gtest.h>
+#include <deque>
+
+using namespace MotPasse;
+
+namespace {
+
+const DateTime Debut = DateTime::fromDateTime(2025, 1, 15, 10, 0, 0);
+
+// A person at the dialog: each answer is a typed password, or nullopt for Annuler.
+class Dialogue {
+public:
+  std::deque<std::optional<QString>> reponses;
+  int montre = 0;
+  Prompt prompt() {
+    return [this](const QString& attenduAppelant) {
+      ++montre;
+      const QString attendu = Attendu(attenduAppelant);
+      if (!PeutValider(attendu)) return false;
+      while (!reponses.empty()) {
+        const auto r = reponses.front();
+        reponses.pop_front();
+        if (!r) return false;
+        if (Valider(attendu, false, "", *r) == Resultat::Accepte) return true;
+      }
+      return false;
+    };
+  }
+};
+
+class MemoireTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ReglagesInstallation r;
+    r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
+    InjecterReglagesInstallation(r);
+    ReinitialiserEtat(Debut);
+    SetClock([this] { return maintenant; });
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    InjecterReglagesInstallation(std::nullopt);
+    ReinitialiserEtat(DateTime::now());
+  }
+  bool demander(const QString& attendu) { return DemanderMotPasseMemorise(attendu, dialogue.prompt()); }
+  DateTime maintenant = Debut;
+  Dialogue dialogue;
+};
+
+}  // namespace
+
+TEST(ComparerMotPasseTest, OnlyLettersAToZIgnoreCase) {
+  EXPECT_TRUE(ComparerMotPasse("Secret-1", "sECRET-1"));
+  EXPECT_FALSE(ComparerMotPasse(U("élève"), U("Élève")));
+  EXPECT_TRUE(ComparerMotPasse(U("élève"), U("éLèVE")));
+  EXPECT_FALSE(ComparerMotPasse("abc", "abc "));
+}
+
+struct Pas {
+  const char* nom;
+  int secondes;
+  bool montre;
+};
+
+class FenetreTest : public MemoireTest, public ::testing::WithParamInterface<Pas> {};
+
+TEST_P(FenetreTest, SecondCachedCallAfter) {
+  dialogue.reponses = {QString("code")};
+  ASSERT_TRUE(demander("code"));
+  ASSERT_EQ(dialogue.montre, 1);
+  maintenant = maintenant.addMs(GetParam().secondes * 1000LL);
+  dialogue.reponses = {QString("code")};
+  EXPECT_TRUE(demander("code"));
+  EXPECT_EQ(dialogue.montre, GetParam().montre ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, FenetreTest,
+                         ::testing::Values(Pas{"SixMinutes59", 6 * 60 + 59, false}, Pas{"SevenMinutes", 7 * 60, true}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(MemoireTest, AdministratorCodeAcceptedForAnotherPasswordWhichIsThenRemembered) {
+  dialogue.reponses = {QString("admin-7")};  // the code, in another case
+  EXPECT_TRUE(demander("fiche"));
+  EXPECT_TRUE(MotPasseMemorise("fiche"));
+  EXPECT_FALSE(MotPasseMemorise(""));
+  EXPECT_EQ(MotsPasseAcceptes(), QStringList{"fiche"});
+}
+
+TEST_F(MemoireTest, AdministratorCodeIsRememberedByItsHashNeverInClear) {
+  dialogue.reponses = {QString("Admin-7")};
+  EXPECT_TRUE(demander(""));
+  ASSERT_EQ(MotsPasseAcceptes().size(), 1);
+  EXPECT_TRUE(MotsPasseAcceptes()[0].startsWith("$argon2id$"));
+  EXPECT_FALSE(MotsPasseAcceptes().join("").contains("ADMIN-7", Qt::CaseInsensitive));
+  EXPECT_TRUE(MotPasseMemorise(""));
+  // The hash typed as such is no code.
+  EXPECT_EQ(Valider(Attendu(""), false, "", MotsPasseAcceptes()[0]), Resultat::Incorrect);
+}
+
+TEST_F(MemoireTest, AnotherLetterCaseIsAccepted) {
+  dialogue.reponses = {QString("COMPTES")};
+  EXPECT_TRUE(demander("comptes"));
+}
+
+TEST_F(MemoireTest, AWrongAnswerThenCancelForgets) {
+  dialogue.reponses = {QString("code")};
+  ASSERT_TRUE(demander("code"));
+  maintenant = maintenant.addMs(8 * 60 * 1000LL);
+  dialogue.reponses = {QString("faux"), std::nullopt};
+  EXPECT_FALSE(demander("code"));
+  EXPECT_FALSE(MotPasseMemorise("code"));
+}
+
+TEST_F(MemoireTest, ACancelledPromptLeavesTheWindowAsItWas) {
+  dialogue.reponses = {QString("code")};
+  ASSERT_TRUE(demander("code"));            // 10:00, remembered
+  maintenant = maintenant.addMs(8 * 60 * 1000LL);
+  dialogue.reponses = {std::nullopt};
+  EXPECT_FALSE(demander("autre"));         // 10:08, cancelled: the window does not restart
+  EXPECT_EQ(DerniereAcceptation(), Debut);
+  maintenant = maintenant.addMs(60 * 1000LL);
+  dialogue.reponses = {std::nullopt};
+  EXPECT_FALSE(demander("code"));          // 10:09: asked again, not passed unasked
+  EXPECT_EQ(dialogue.montre, 3);
+  EXPECT_TRUE(MotPasseMemorise("code"));    // cancelling without Valider keeps the memory
+}
+
+TEST_F(MemoireTest, ASkippedQuestionRestartsTheWindow) {
+  dialogue.reponses = {QString("code")};
+  ASSERT_TRUE(demander("code"));
+  for (int i = 0; i < 3; ++i) {
+    maintenant = maintenant.addMs(5 * 60 * 1000LL);
+    EXPECT_TRUE(demander("code"));
+  }
+  EXPECT_EQ(dialogue.montre, 1);
+  EXPECT_EQ(DerniereAcceptation(), maintenant);
+}
+
+TEST_F(MemoireTest, UserLineMustBeFilled) {
+  EXPECT_EQ(Valider("code", true, "", "code"), Resultat::UtilisateurVide);
+  EXPECT_EQ(Valider("code", true, "dupont", "code"), Resultat::Accepte);
+  EXPECT_EQ(DerniereAcceptation(), maintenant);
+}
+
+TEST_F(MemoireTest, DuplicatesAreKeptAndOneIsRemovedPerValidation) {
+  EXPECT_EQ(Valider("code", false, "", "code"), Resultat::Accepte);
+  EXPECT_EQ(Valider("code", false, "", "code"), Resultat::Accepte);
+  EXPECT_EQ(MotsPasseAcceptes(), (QStringList{"code"}));  // the second removed one first
+  MotsPasseAcceptes().append("code");
+  EXPECT_EQ(Valider("code", false, "", "faux"), Resultat::Incorrect);
+  EXPECT_TRUE(MotPasseMemorise("code"));
+  OublierMotsPasse();
+  EXPECT_FALSE(MotPasseMemorise("code"));
+}
+
+TEST_F(MemoireTest, NotConfiguredAdministratorCode) {
+  InjecterReglagesInstallation(ReglagesInstallation{});
+  EXPECT_FALSE(CodeAdministrateurConfigure());
+  EXPECT_FALSE(PeutValider(Attendu("")));
+  EXPECT_EQ(MessageNonConfigure(), U("Code administrateur non configuré sur ce poste : voir la documentation d'installation."));
+  dialogue.reponses = {QString(""), QString("ADMIN-7")};
+  EXPECT_FALSE(demander(""));
+  EXPECT_EQ(Valider(Attendu(""), false, "", ""), Resultat::Incorrect);  // an empty text is no code
+  // A caller's own password still works, without the administrator answer.
+  EXPECT_TRUE(PeutValider(Attendu("fiche")));
+  EXPECT_EQ(Valider("fiche", false, "", "ADMIN-7"), Resultat::Incorrect);
+  EXPECT_EQ(Valider("fiche", false, "", "FICHE"), Resultat::Accepte);
+}

@@ -1,0 +1,11 @@
+# Login, profile rights, the password hash, the maintenance pass and the
+# installation settings. Rules and SQL only (app_core).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
+
+target_sources(app_core PRIVATE password_hash.cpp dm_login.cpp installation_settings.cpp zyl_password.cpp mot_passe_memoire.cpp)
+target_link_libraries(app_core PUBLIC foundation_core PkgConfig::SODIUM)
+
+varnoke_test(app_session_tests core
+  SOURCES password_hash_test.cpp dm_login_test.cpp installation_settings_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
+  LIBS app_core)
