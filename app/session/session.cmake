@@ -9,3 +9,10 @@ target_link_libraries(app_core PUBLIC foundation_core PkgConfig::SODIUM)
 varnoke_test(app_session_tests core
   SOURCES password_hash_test.cpp dm_login_test.cpp installation_settings_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
   LIBS app_core)
+
+# The password dialogs (ui).
+target_sources(app_ui PRIVATE form_zyl_password.cpp)
+
+varnoke_test(app_session_ui_tests ui
+  SOURCES form_zyl_password_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS app_ui Qt6::Test)

@@ -1,0 +1,120 @@
+#include "app/session/form_zyl_password.h"
+#include "app/session/installation_settings.h"
+#include "app/session/zyl_password.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/modal_script.h"
+#include "platform/base/clock.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ConstantesMaintenance constantesEssai() {
+  ConstantesMaintenance c;
+  c.PoidsAnnee = 1000;
+  c.PoidsMois = 31000;
+  c.PoidsJour = 1000;
+  c.PoidsHeure = 60;
+  c.PoidsMinute = 1;
+  c.PoidsSeconde = 7;
+  c.Seuil = 5;
+  c.Facteur = 7919;
+  c.FacteurR = 3.5;
+  c.DiviseurAnnee = 7;
+  c.FacteurJour = 13;
+  c.Facteur1 = 17.25;
+  c.Facteur2 = 11;
+  return c;
+}
+
+const DateTime Instant = DateTime::fromDateTime(2025, 1, 15, 12, 13, 5);
+
+class FormZylPasswordTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetClock([] { return Instant; }); }
+  void TearDown() override {
+    SetClock(nullptr);
+    InjecterReglagesInstallation(std::nullopt);
+  }
+  void configurer(bool avecConstantes) {
+    ReglagesInstallation r;
+    if (avecConstantes) r.Constantes = constantesEssai();
+    InjecterReglagesInstallation(r);
+  }
+  RecordingUserInteraction ui;
+};
+
+}  // namespace
+
+TEST_F(FormZylPasswordTest, ShowsTheChallengeOfNowAndAcceptsItsPassword) {
+  configurer(true);
+  TFormZylPassword form;
+  EXPECT_EQ(form.windowTitle(), U("Vérifier le mot de passe"));
+  EXPECT_EQ(form.LabelMessage->text(),
+            U("Veuillez contacter Zyl Zidovove pour obtenir le mot de passe\r correspondant au code"));
+  const int code = TZylPassword::CodeDefi(Instant);
+  EXPECT_EQ(form.EditCode->text(), QString::number(code));
+  EXPECT_TRUE(form.EditCode->isReadOnly());
+  EXPECT_EQ(form.EditPass->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(form.BtnVerifier->isEnabled());
+  RenderScreenshot(form, U("form_zyl_password.png"));
+
+  form.EditPass->setText(U("12345"));
+  form.Verifier();
+  EXPECT_EQ(form.result(), 0);
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.shown[0].kind, U("system"));
+  EXPECT_EQ(ui.shown[0].text, U("Mot de passe incorrect"));
+
+  form.EditPass->setText(TZylPassword::Calculer(code));
+  form.Verifier();
+  EXPECT_EQ(form.result(), ModalResult::mrOk);
+  EXPECT_EQ(ui.shown.size(), 1);
+}
+
+TEST_F(FormZylPasswordTest, AcceptsBothDateTimePasswords) {
+  configurer(true);
+  for (const QString& pass : {TZylPassworddateTime::Calculer2(Instant), TZylPassworddateTime::Calculer30(Instant)}) {
+    TFormZylPassword form;
+    form.EditPass->setText(pass);
+    form.Verifier();
+    EXPECT_EQ(form.result(), ModalResult::mrOk) << pass.toStdString();
+  }
+  EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+TEST_F(FormZylPasswordTest, NotConfiguredSaysSoAndCannotVerify) {
+  configurer(false);
+  TFormZylPassword form;
+  EXPECT_EQ(form.LabelMessage->text(), U("Mot de passe de maintenance non configuré sur ce poste."));
+  EXPECT_TRUE(form.EditCode->text().isEmpty());
+  EXPECT_FALSE(form.BtnVerifier->isEnabled());
+  RenderScreenshot(form, U("form_zyl_password_non_configure.png"));
+  form.EditPass->setText(U("0"));
+  form.Verifier();
+  EXPECT_EQ(form.result(), 0);
+}
+
+TEST_F(FormZylPasswordTest, VerifierZylPasswordAnswersTheDialogsResult) {
+  configurer(true);
+  {
+    ModalScript script;
+    script.then("TFormZylPassword", [](QWidget* w) {
+      child<QLineEdit>(w, "EditPass")->setText(TZylPassword::Calculer(TZylPassword::CodeDefi(Instant)));
+      child<QPushButton>(w, "BtnVerifier")->click();
+    });
+    EXPECT_TRUE(VerifierZylPassword());
+    EXPECT_EQ(script.pending(), 0);
+  }
+  {
+    ModalScript script;
+    script.then("TFormZylPassword", [](QWidget* w) { child<QPushButton>(w, "BtnFermer")->click(); });
+    EXPECT_FALSE(VerifierZylPassword());
+    EXPECT_EQ(script.pending(), 0);
+  }
+}
