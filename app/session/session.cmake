@@ -11,8 +11,8 @@ varnoke_test(app_session_tests core
   LIBS app_core)
 
 # The password dialogs (ui).
-target_sources(app_ui PRIVATE form_zyl_password.cpp)
+target_sources(app_ui PRIVATE form_zyl_password.cpp form_pass.cpp)
 
 varnoke_test(app_session_ui_tests ui
-  SOURCES form_zyl_password_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  SOURCES form_zyl_password_test.cpp form_pass_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_ui Qt6::Test)
