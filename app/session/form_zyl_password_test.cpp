@@ -1,5 +1,6 @@
 #include "app/session/form_zyl_password.h"
 #include "app/session/installation_settings.h"
+#include "app/session/maintenance_test_support.h"
 #include "app/session/zyl_password.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/modal_script.h"
@@ -13,24 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ConstantesMaintenance constantesEssai() {
-  ConstantesMaintenance c;
-  c.PoidsAnnee = 1000;
-  c.PoidsMois = 31000;
-  c.PoidsJour = 1000;
-  c.PoidsHeure = 60;
-  c.PoidsMinute = 1;
-  c.PoidsSeconde = 7;
-  c.Seuil = 5;
-  c.Facteur = 7919;
-  c.FacteurR = 3.5;
-  c.DiviseurAnnee = 7;
-  c.FacteurJour = 13;
-  c.Facteur1 = 17.25;
-  c.Facteur2 = 11;
-  return c;
-}
 
 const DateTime Instant = DateTime::fromDateTime(2025, 1, 15, 12, 13, 5);
 

@@ -1,4 +1,5 @@
 #include "app/session/installation_settings.h"
+#include "app/session/maintenance_test_support.h"
 #include "app/session/password_hash.h"
 #include "app/session/zyl_password.h"
 #include "platform/testing/test_support.h"
@@ -6,24 +7,6 @@
 #include <climits>
 
 namespace {
-
-ConstantesMaintenance constantesEssai() {
-  ConstantesMaintenance c;
-  c.PoidsAnnee = 1000;
-  c.PoidsMois = 31000;
-  c.PoidsJour = 1000;
-  c.PoidsHeure = 60;
-  c.PoidsMinute = 1;
-  c.PoidsSeconde = 7;
-  c.Seuil = 5;
-  c.Facteur = 7919;
-  c.FacteurR = 3.5;
-  c.DiviseurAnnee = 7;
-  c.FacteurJour = 13;
-  c.Facteur1 = 17.25;
-  c.Facteur2 = 11;
-  return c;
-}
 
 class ZylPasswordTest : public ::testing::Test {
 protected:
