@@ -20,8 +20,6 @@
 #include <QtWidgets/QMessageBox>
 
 namespace {
-// The database the settings name; a local one that does not exist yet is
-// created from the schema by its owner.
 // The schema belongs to the database's owner: a new local database is created,
 // and an older one upgraded, through an owner's attachment (SYSDBA for the
 // embedded engine, the INI's DBA account for a server) before the
@@ -39,17 +37,15 @@ std::unique_ptr<Attachment> openDatabase(const TVarnokeCSv2Ini& settings) {
   if (!server && !QFileInfo::exists(options.database)) {
     QDir().mkpath(QFileInfo(options.database).absolutePath());
     Schema::createDatabase(owner)->detach();
-  } else {
-    std::unique_ptr<Attachment> probe = Attachment::attach(options);
-    const bool behind = Schema::databaseVersion(*probe) < Schema::latestVersion();
-    probe->detach();
-    probe.reset();
-    if (behind) {
-      std::unique_ptr<Attachment> admin = Attachment::attach(owner);
-      Schema::upgradeDatabase(*admin);
-      admin->detach();
-    }
+    return Attachment::attach(options);
   }
+  std::unique_ptr<Attachment> db = Attachment::attach(options);
+  if (Schema::databaseVersion(*db) >= Schema::latestVersion()) return db;
+  db->detach();
+  db.reset();
+  std::unique_ptr<Attachment> admin = Attachment::attach(owner);
+  Schema::upgradeDatabase(*admin);
+  admin->detach();
   return Attachment::attach(options);
 }
 
