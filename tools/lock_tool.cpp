@@ -17,6 +17,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
+#include "tools/workstation_tool.h"
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>
@@ -25,34 +26,27 @@
 #include <unistd.h>
 
 namespace {
-void say(const QString& line) {
-  QTextStream out(stdout);
-  out << line << Qt::endl;
-}
+using workstation_tool::say;
 
 int run(QCoreApplication& app) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Prend, garde et rend un verrou nommé."));
   parser.addHelpOption();
-  const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Chaîne de connexion."), QStringLiteral("chaine"));
-  const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Utilisateur."), QStringLiteral("nom"), QStringLiteral("SYSDBA"));
-  const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Mot de passe."), QStringLiteral("texte"));
+  const workstation_tool::ConnectionArgs connection_args;
   const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Nom du verrou."), QStringLiteral("nom"));
   const QCommandLineOption row(QStringLiteral("row"), QStringLiteral("Élément TABLE=valeur (répétable)."), QStringLiteral("element"));
   const QCommandLineOption computer(QStringLiteral("computer"), QStringLiteral("Nom du poste."), QStringLiteral("nom"));
   const QCommandLineOption refresh(QStringLiteral("refresh-ms"), QStringLiteral("Intervalle de rafraîchissement."),
                                    QStringLiteral("ms"), QString::number(TLock::DefaultRefreshIntervalMs));
-  parser.addOptions({database, user, password, name, row, computer, refresh});
+  connection_args.addTo(parser);
+  parser.addOptions({name, row, computer, refresh});
   parser.process(app);
-  if (!parser.isSet(database) || !parser.isSet(name) || parser.values(row).isEmpty()) {
+  if (!parser.isSet(connection_args.database) || !parser.isSet(name) || parser.values(row).isEmpty()) {
     say(QStringLiteral("ERROR --database, --name et --row sont demandés"));
     return 2;
   }
 
-  ConnectionOptions options;
-  options.database = parser.value(database);
-  options.user = parser.value(user);
-  options.password = parser.value(password);
+  const ConnectionOptions options = connection_args.read(parser);
   SqlConnection connection;
   connection.Open(options);
 
@@ -107,15 +101,4 @@ int run(QCoreApplication& app) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
-  int code = 2;
-  try {
-    code = run(app);
-  } catch (const std::exception& e) {
-    say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()));
-  }
-  FirebirdEnv::shutdown();
-  return code;
-}
+int main(int argc, char** argv) { return workstation_tool::runTool(argc, argv, run); }

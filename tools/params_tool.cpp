@@ -13,6 +13,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
+#include "tools/workstation_tool.h"
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTextStream>
@@ -21,32 +22,25 @@
 #include <string>
 
 namespace {
-void say(const QString& line) {
-  QTextStream out(stdout);
-  out << line << Qt::endl;
-}
+using workstation_tool::say;
 
 int run(QCoreApplication& app) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Écrit des valeurs de PARAMS comme un poste."));
   parser.addHelpOption();
-  const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Chaîne de connexion."), QStringLiteral("chaine"));
-  const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Utilisateur."), QStringLiteral("nom"), QStringLiteral("SYSDBA"));
-  const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Mot de passe."), QStringLiteral("texte"));
+  const workstation_tool::ConnectionArgs connection_args;
   const QCommandLineOption section(QStringLiteral("section"), QStringLiteral("Section."), QStringLiteral("nom"));
   const QCommandLineOption designation(QStringLiteral("designation"), QStringLiteral("Début des désignations."), QStringLiteral("nom"));
   const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Nombre de désignations."), QStringLiteral("n"), QStringLiteral("1"));
   const QCommandLineOption value(QStringLiteral("value"), QStringLiteral("Valeur écrite."), QStringLiteral("texte"));
-  parser.addOptions({database, user, password, section, designation, count, value});
+  connection_args.addTo(parser);
+  parser.addOptions({section, designation, count, value});
   parser.process(app);
-  if (!parser.isSet(database) || !parser.isSet(section) || !parser.isSet(designation)) {
+  if (!parser.isSet(connection_args.database) || !parser.isSet(section) || !parser.isSet(designation)) {
     say(QStringLiteral("ERROR --database, --section et --designation sont demandés"));
     return 2;
   }
-  ConnectionOptions options;
-  options.database = parser.value(database);
-  options.user = parser.value(user);
-  options.password = parser.value(password);
+  const ConnectionOptions options = connection_args.read(parser);
   SqlConnection connection;
   connection.Open(options);
   SetGlobalConnection(&connection);
@@ -64,15 +58,4 @@ int run(QCoreApplication& app) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
-  int code = 2;
-  try {
-    code = run(app);
-  } catch (const std::exception& e) {
-    say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()));
-  }
-  FirebirdEnv::shutdown();
-  return code;
-}
+int main(int argc, char** argv) { return workstation_tool::runTool(argc, argv, run); }
