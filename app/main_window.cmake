@@ -1,0 +1,6 @@
+# The main window, its open-window registry and the openers (ui).
+target_sources(app_ui PRIVATE gestion_form.cpp window_classes.cpp)
+
+varnoke_test(app_main_window_tests ui
+  SOURCES gestion_form_test.cpp
+  LIBS app_ui)
