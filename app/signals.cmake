@@ -1,6 +1,7 @@
 # The program's switches, its single instance and leaving it on a stop
 # signal (no widgets).
-varnoke_core_library(app_core SOURCES termination_signals.cpp start_options.cpp single_instance.cpp LIBS platform_base)
+varnoke_core_library(app_core SOURCES termination_signals.cpp start_options.cpp single_instance.cpp
+  menu_layout.cpp menu_layout_data.cpp menu_rules.cpp LIBS platform_base)
 
 # The hand-off in this process, then the program itself stopped by signals.
 varnoke_test(app_signals_tests core
