@@ -1,8 +1,8 @@
 # The main window, its open-window registry and the openers (ui).
-target_sources(app_ui PRIVATE gestion_form.cpp window_classes.cpp)
+target_sources(app_ui PRIVATE gestion_form.cpp window_classes.cpp client_main.cpp)
 
 varnoke_test(app_main_window_tests ui
-  SOURCES gestion_form_test.cpp
+  SOURCES gestion_form_test.cpp client_main_test.cpp
   LIBS app_ui)
 
 # The menus as data and the rules that show or hide them (no widgets).

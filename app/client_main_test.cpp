@@ -1,0 +1,132 @@
+#include "app/client_main.h"
+#include "app/gestion_form.h"
+#include "app/window_classes.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientMainTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QDir(dossier.path()).mkpath("fonds");
+    QImage fond(640, 400, QImage::Format_RGB32);
+    QPainter p(&fond);
+    p.fillRect(fond.rect(), QColor(40, 90, 150));
+    p.fillRect(QRect(120, 80, 400, 240), QColor(230, 200, 90));
+    p.end();
+    ASSERT_TRUE(fond.save(dossier.filePath("fonds/defaut.jpg")));
+    ASSERT_TRUE(fond.save(dossier.filePath("fonds/VRKv2.jpg")));
+  }
+  ContexteMenus contexte(bool version3) {
+    ContexteMenus c;
+    c.ServicesActifs = {1, 2, 3, 4, 5};
+    c.Version3 = version3;
+    c.BoutonsAccesRapide = true;
+    const QString racine = dossier.path();
+    c.FichierExiste = [racine](const QString& f) { return QFileInfo::exists(QDir(racine).filePath(f)); };
+    c.LoginsActifs = true;
+    c.Login = "cpe";
+    c.Profil = U("Vie scolaire");
+    c.Droits.fill(TDMLogin::DecoderDroits(1));
+    c.Fonctions.fill(false);
+    return c;
+  }
+  static QStringList sousFenetres(TFClientMain& w) {
+    QStringList l;
+    for (QMdiSubWindow* s : w.MdiArea()->subWindowList()) l << s->widget()->windowTitle();
+    return l;
+  }
+  QTemporaryDir dossier;
+};
+
+}  // namespace
+
+TEST_F(ClientMainTest, MenusFollowTheRulesAndTheStatusBarTheLogin) {
+  TFClientMain w(contexte(true), dossier.path());
+  EXPECT_EQ(w.windowTitle(), "VarnokeCS");
+  EXPECT_EQ(w.Panneau(2)->text(), U("Login : cpe - Profil Vie scolaire"));
+  ASSERT_NE(w.Action("Gestion1"), nullptr);
+  EXPECT_TRUE(w.Action("Gestion1")->isVisible());
+  EXPECT_FALSE(w.Action("Compte1")->isVisible()) << "view only on receipts";
+  EXPECT_FALSE(w.Action("Sauvegarde1")->isVisible()) << "no backup function";
+  EXPECT_EQ(w.Action("EtatPassagesCafeteria")->text(), U("Cafétéria"));
+  w.show();
+  RenderScreenshot(w, U("client_main_v3.png"));
+}
+
+TEST_F(ClientMainTest, ACommandWithoutWindowOpensItsPlaceholderOnce) {
+  TFClientMain w(contexte(false), dossier.path());
+  w.show();
+  w.ExecuterMenu("Rgimes1");
+  w.ExecuterMenu("Rgimes1");
+  EXPECT_EQ(sousFenetres(w), QStringList({U("Régimes")}));
+  QWidget* f = w.Gestion().GetFenetre("TRgimes1Click");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->findChild<QLabel*>("LabelAttente")->text(), U("Cette fonction n'est pas encore disponible."));
+  w.ExecuterMenu("Division1");
+  EXPECT_EQ(sousFenetres(w), QStringList({U("Régimes"), "Divisions"}));
+  RenderScreenshot(w, U("client_main_classique.png"));
+  // Closing a window takes it off the registry.
+  w.MdiArea()->subWindowList().first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.Gestion().EstOuverte("TRgimes1Click"));
+  EXPECT_EQ(sousFenetres(w), QStringList({"Divisions"}));
+}
+
+TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
+  QString recu;
+  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const QString& libelle) { recu = libelle; });
+  int creations = 0;
+  EnregistrerClasseFenetre("TFDivision", {GenreFenetre::Editeur, [&](int mode, int id) {
+                                            ++creations;
+                                            QWidget* f = CreerFenetreAttente("TFDivision", "Divisions", GenreFenetre::Editeur);
+                                            f->setProperty("id", id);
+                                            return f;
+                                          }});
+  TFClientMain w(contexte(false), dossier.path());
+  w.ExecuterMenu("Apropos1");
+  EXPECT_EQ(recu, "A propos ...");
+  w.OpenMdiFormOnRecord("TFDivision", "Divisions", 0, 7);
+  w.OpenMdiFormOnRecord("TFDivision", "Divisions", 0, 8);
+  EXPECT_EQ(creations, 1) << "an open window is brought forward";
+  TFClientMain::OublierCommandes();
+  OublierClassesFenetres();
+}
+
+TEST_F(ClientMainTest, ReportsOnlyShowsTheReportMenusAlone) {
+  ContexteMenus c = contexte(false);
+  c.ConsultationEtats = true;
+  c.CheminBase = "/srv/ancienne.gdb";
+  TFClientMain w(c, dossier.path());
+  QStringList visibles;
+  for (QAction* a : w.menuBar()->actions())
+    if (a->isVisible()) visibles << a->objectName();
+  EXPECT_TRUE(visibles.contains("MenuEtats"));
+  for (const char* n : {"Fichier1", "Edition1", "Gestion1", "Finances1", "MenuUtilitaires1"})
+    EXPECT_FALSE(visibles.contains(n)) << n;
+  EXPECT_EQ(w.Panneau(0)->text(), U("Base de données : /srv/ancienne.gdb"));
+  EXPECT_TRUE(w.Panneau(1)->isHidden());
+}
+
+TEST_F(ClientMainTest, AccessOnlyWorkstationUsesItsOwnMenus) {
+  ContexteMenus c = contexte(false);
+  c.VRKPrintVersion = true;
+  c.AccesSeul = true;
+  TFClientMain w(c, dossier.path());
+  QStringList titres;
+  for (QAction* a : w.menuBar()->actions()) titres << a->text();
+  EXPECT_EQ(titres, QStringList({"Fichier", "Gestion", "Etats", "Utilitaires", "?"}));
+}
