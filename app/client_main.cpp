@@ -1,7 +1,10 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
+#include "foundation/data/logger.h"
 #include "platform/base/program_state.h"
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -60,8 +63,9 @@ void TFClientMain::EnregistrerCommande(const QString& handler, Commande commande
 
 void TFClientMain::OublierCommandes() { commandes().clear(); }
 
-TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossierProgramme, QWidget* parent)
-    : QMainWindow(parent), contexte_(contexte), dossierProgramme_(dossierProgramme) {
+TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossierProgramme,
+                           const QString& dossierReglages, ServicesFenetrePrincipale services, QWidget* parent)
+    : QMainWindow(parent), contexte_(contexte), services_(std::move(services)), dossierProgramme_(dossierProgramme) {
   setObjectName(QStringLiteral("FClientMain"));
   setWindowTitle(QStringLiteral("VarnokeCS"));
   resize(1102, 777);
@@ -122,13 +126,105 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
   menuFenetres_ = new QMenu(QStringLiteral("Fenêtres"), this);
   gestion_ = std::make_unique<TgestionForm>(menuFenetres_);
   SetGestionForm(gestion_.get());
+  // The application log, once per run (Alt+F10 keeps it).
+  if (!ApplicationLog()) {
+    auto* log = new TLogger(nullptr, QDir(dossierReglages).filePath(QStringLiteral("LogClient.txt")), 6);
+    log->DateMode = true;
+    SetApplicationLog(log);
+  }
   Reappliquer(contexte_);
+
+  timerStart_ = new QTimer(this);
+  timerStart_->setObjectName(QStringLiteral("TimerStart"));
+  timerStart_->setSingleShot(true);
+  timerStart_->setInterval(200);
+  connect(timerStart_, &QTimer::timeout, this, &TFClientMain::TimerStart);
+  timerStart_->start();
+  timerRelance_ = new QTimer(this);
+  timerRelance_->setObjectName(QStringLiteral("Timerrelance"));
+  timerRelance_->setSingleShot(true);
+  timerRelance_->setInterval(800);
+  connect(timerRelance_, &QTimer::timeout, this, &TFClientMain::TimerRelance);
 }
 
 TFClientMain::~TFClientMain() {
   // Child windows unregister while the registry still exists.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
   if (GestionForm() == gestion_.get()) SetGestionForm(nullptr);
+  // The logs are flushed; errors here are of no use to anyone.
+  if (TLogger* log = ApplicationLog()) {
+    SetApplicationLog(nullptr);
+    log->Flush();
+    delete log;
+  }
+  if (TLogger* diagnostic = DiagnosticLog()) diagnostic->Flush();
+}
+
+void TFClientMain::TimerStart() {
+  timerStart_->stop();
+  if (contexte_.ConsultationEtats) return;
+  auto afficher = [this](const QString& m) {
+    if (services_.AfficherMessage) services_.AfficherMessage(m);
+  };
+  try {
+    if (services_.EnregistrerVersion) {
+      try {
+        services_.EnregistrerVersion();
+      } catch (const std::exception& e) {
+        LogError(QStringLiteral("Enregistrement de la version"), e);
+      }
+    }
+    // The start password, unless restarted for a pending task.
+    if (services_.MenuRelance.isEmpty() && services_.MotPasseDemarrage && services_.DemanderMotPasse) {
+      QString pass;
+      try {
+        pass = services_.MotPasseDemarrage();
+      } catch (const std::exception&) {
+        pass.clear();  // unreadable counts as none
+      }
+      if (!pass.isEmpty() && !services_.DemanderMotPasse(pass)) {
+        afficher(QStringLiteral("Mot de passe invalide, l'application va être arrêtée"));
+        if (services_.Quitter) services_.Quitter();
+        return;
+      }
+    }
+    if (services_.VerifierParametres) {
+      try {
+        services_.VerifierParametres();
+      } catch (const std::exception& e) {
+        afficher(QString::fromUtf8(e.what()));
+        ExecuterMenu(QStringLiteral("Paramtresgnraux1"));
+      }
+    }
+    if (services_.CompleterValeursNulles) services_.CompleterValeursNulles();
+  } catch (const std::exception& e) {
+    afficher(QString::fromUtf8(e.what()));
+  }
+}
+
+void TFClientMain::TimerRelance() {
+  timerRelance_->stop();
+  if (!services_.MenuRelance.isEmpty()) ExecuterMenu(services_.MenuRelance);
+}
+
+void TFClientMain::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if (key == Qt::Key_F1 && services_.Aide) services_.Aide(1);
+  else if (key == Qt::Key_F3) ExecuterMenu(QStringLiteral("Choisirunindividu1"));
+  else if (key == Qt::Key_F4) ExecuterMenu(QStringLiteral("Nouvelleimagedefond1"));
+  else if (key == Qt::Key_F10 && alt) {
+    ContexteMenus c = contexte_;
+    c.Debug = !c.Debug;
+    Reappliquer(c);
+  } else if (key == Qt::Key_F11 && services_.CommandeTest) services_.CommandeTest();
+  else if (!event->text().isEmpty() && event->text().at(0).isDigit() && services_.ChiffreBadge)
+    services_.ChiffreBadge(event->text().at(0));
+  else {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  event->accept();
 }
 
 void TFClientMain::Reappliquer(const ContexteMenus& contexte) {
@@ -196,6 +292,7 @@ void TFClientMain::appliquerChoix() {
 void TFClientMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   buttonNothing_->setFocus();
+  if (!services_.MenuRelance.isEmpty()) timerRelance_->start();
 }
 
 QAction* TFClientMain::Action(const QString& nom) const { return actions_.value(nom); }

@@ -14,7 +14,27 @@ class QMdiArea;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QTimer;
+class QKeyEvent;
 class TgestionForm;
+
+// What the window's timers and keys run that belongs to other modules; the
+// start-up fills it, tests give their own.
+struct ServicesFenetrePrincipale {
+  std::function<void()> EnregistrerVersion;    // errors are ignored
+  std::function<QString()> MotPasseDemarrage;  // general/pass; empty: none
+  std::function<bool(const QString&)> DemanderMotPasse;
+  std::function<void()> VerifierParametres;    // raises with its message
+  std::function<void()> CompleterValeursNulles;
+  std::function<void()> Quitter;
+  std::function<void(const QString&)> AfficherMessage;
+  std::function<void(int id)> Aide;            // F1
+  std::function<void(QChar)> ChiffreBadge;     // digits typed (badge readers)
+  std::function<void()> CommandeTest;          // F11
+  // The pending task after a restart: "Clotreannuelle1", "Clturetrimestrielle1"
+  // or "Paiementdesbourses1"; empty for none.
+  QString MenuRelance;
+};
 
 class TFClientMain : public QMainWindow {
   Q_OBJECT
@@ -24,8 +44,10 @@ public:
   static void EnregistrerCommande(const QString& handler, Commande commande);
   static void OublierCommandes();
 
-  // `dossierProgramme` holds "fonds/" and the skins.
-  TFClientMain(const ContexteMenus& contexte, const QString& dossierProgramme, QWidget* parent = nullptr);
+  // `dossierProgramme` holds "fonds/" and the skins; the application log
+  // "LogClient.txt" goes into `dossierReglages`, beside the settings file.
+  TFClientMain(const ContexteMenus& contexte, const QString& dossierProgramme, const QString& dossierReglages,
+               ServicesFenetrePrincipale services = {}, QWidget* parent = nullptr);
   ~TFClientMain() override;
 
   // Runs the command of a menu item (the placeholder when none is registered).
@@ -44,9 +66,18 @@ public:
 
   // Re-applies the rules (Alt+F10 toggles debug and runs them again).
   void Reappliquer(const ContexteMenus& contexte);
+  const ContexteMenus& Contexte() const { return contexte_; }
+
+  // 200 ms after creation: version, start password, parameters check.
+  void TimerStart();
+  // After a restart for a pending task.
+  void TimerRelance();
+  QTimer* MinuterieDemarrage() const { return timerStart_; }
+  QTimer* MinuterieRelance() const { return timerRelance_; }
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void construireMenus();
@@ -54,6 +85,9 @@ private:
   QWidget* ajouterFenetre(QWidget* fenetre, bool editeur);
 
   ContexteMenus contexte_;
+  ServicesFenetrePrincipale services_;
+  QTimer* timerStart_ = nullptr;
+  QTimer* timerRelance_ = nullptr;
   QString dossierProgramme_;
   MenuModel menus_;
   ChoixFenetre choix_;
