@@ -248,7 +248,7 @@ void TOldDbConnectListForm::remplirListes() {
   GridBaseSaved->SetDataSet(CDSBaseSaved);
   GridBaseSaved->SetColonnes({{QStringLiteral("an"), QStringLiteral("Année"), 50},
                               {QStringLiteral("trimestre"), QStringLiteral("Trim."), 45},
-                              {QStringLiteral("DATE_SAVE"), QStringLiteral("Date"), 120},
+                              {QStringLiteral("DATE_SAVE"), QStringLiteral("Date"), 135},
                               {QStringLiteral("description"), QStringLiteral("Description"), 160},
                               {QStringLiteral("filename"), QStringLiteral("Fichier"), 220}});
 }

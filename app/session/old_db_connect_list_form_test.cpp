@@ -109,6 +109,29 @@ TEST_F(ChooserFormTest, OpensOnTheMenuWhoseButtonsOpenTheirPages) {
   EXPECT_TRUE(ui.shown.isEmpty());
 }
 
+TEST_F(ChooserFormTest, WithAServerItsClosingsAreConnectionStrings) {
+  qputenv("VARNOKE_SHARES", QFile::encodeName(tmp.path() + U("/shares")));
+  touch(tmp.path() + U("/shares/srvcantine/VarnokeCSv2/database/cloture/T4_2023/data.gdb"));
+  ini->BaseServer = U("srvcantine");
+  ini->BaseName = U("D:\\VarnokeCSv2\\database\\data.gdb");
+  RecordingUserInteraction ui;
+  TOldDbConnectListForm form(*ini);
+  qunsetenv("VARNOKE_SHARES");
+  EXPECT_FALSE(form.BoutonsMenu[0]->isHidden());
+  EXPECT_EQ(items(form.ListBoxlabelServeur), QStringList{U("Cloture T4_2023")});
+  EXPECT_EQ(items(form.ListBoxFilesServeur),
+            QStringList{U("srvcantine:D:\\VarnokeCSv2\\database\\cloture\\T4_2023\\data.gdb")});
+  EXPECT_EQ(items(form.ListBoxlabel), (QStringList{U("Cloture T1_2023"), U("Cloture T2_2023")}));
+  EXPECT_FALSE(form.ListBoxFilesServeur->isEnabled());
+  form.BoutonsMenu[0]->click();
+  form.ListBoxlabelServeur->setCurrentRow(0);
+  form.RadioGroupVisu->findChildren<QRadioButton*>()[0]->click();
+  form.valider->click();
+  EXPECT_EQ(form.result(), ModalResult::mrOk);
+  EXPECT_EQ(form.ConnectionChoisie(), U("srvcantine:D:\\VarnokeCSv2\\database\\cloture\\T4_2023\\data.gdb"));
+  EXPECT_TRUE(ui.shown.isEmpty());
+}
+
 TEST_F(ChooserFormTest, LabelAndPathStayOnTheSameLine) {
   RecordingUserInteraction ui;
   TOldDbConnectListForm form(*ini);
