@@ -45,6 +45,7 @@ void ajouterIndividus(const QString& path, int nombre) {
   ConnectionOptions options;
   options.database = path;
   std::unique_ptr<Attachment> att = Attachment::attach(options);
+  {
   Transaction tr(*att);
   Statement st(tr, QStringLiteral("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, DIVISION, REGIME, STATUT, "
                                   "ETABLISSEMENT, SEXE) values (gen_id(INDIVIDU, 1), ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -62,6 +63,7 @@ void ajouterIndividus(const QString& path, int nombre) {
     st.execute();
   }
   tr.commit();
+  }
   att->detach();
 }
 }  // namespace
@@ -112,13 +114,15 @@ int main(int argc, char** argv) {
       [&] { module.reset(); });
 
   module = std::make_unique<Tcdm>();
+  module->ListIndividuCDS.Close();
   const double liste = bestOf(5, [&] { module->ListIndividuCDS.Open(); }, [&] { module->ListIndividuCDS.Close(); });
   module.reset();
 
   std::printf("individuals                 %d (%d generated)\n", lignes, nombre);
   std::printf("Tcdm creation (best of 5)   %8.1f ms  %llu statements on the statement connection\n", creation,
               static_cast<unsigned long long>(instructions));
-  std::printf("ListIndividuCDS open alone  %8.1f ms  %6.0f us/row\n", liste, liste * 1000.0 / std::max(1, lignes));
+  std::printf("ListIndividuCDS open alone  %8.1f ms  %6.2f us/row\n", liste, liste * 1000.0 / std::max(1, lignes));
+  std::printf("messages shown              %d\n", int(ui.shown.size()));
   if (TQuotientfamilialParams::Existe()) TQuotientfamilialParams::Liberer();
   SetGlobalIni(nullptr);
   return 0;

@@ -156,7 +156,7 @@ void Tcdm::declarerEvenements() {
   };
   RepasCDS.AfterOpen = [](DataSet& ds) {
     for (const char* name : ChampsHeureRepas)
-      if (Field* f = ds.FindField(QString::fromLatin1(name))) f->DisplayFormat = QStringLiteral("hh:nn");
+      if (Field* f = ds.FindField(QString::fromLatin1(name))) f->DisplayFormat = QStringLiteral("hh:mm");
   };
   ParamAppliSDS.AfterOpen = [this](DataSet& ds) { ParamAppliSDSAfterOpen(ds); };
   ParamBoursesCDS.AfterOpen = [this](DataSet& ds) { ParamBoursesCDSAfterOpen(ds); };

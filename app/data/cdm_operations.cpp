@@ -181,15 +181,18 @@ void Tcdm::RecalerGenerateurs() {
     Statement t(tr, TIBUtils::GetTablesSQL());
     t.open();
     while (t.next()) tables.insert(t.value(0).toString().trimmed().toUpper());
+    t.close();
     Statement g(tr, QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS TAB where TAB.RDB$SYSTEM_FLAG=0 or "
                                    "TAB.RDB$SYSTEM_FLAG is null"));
     g.open();
     while (g.next()) generateurs << g.value(0).toString().trimmed();
+    g.close();
     tr.commit();
   }
   for (const QString& nom : generateurs) {
     if (!tables.contains(nom.toUpper()) || !IsSqlIdentifier(nom)) continue;
     try {
+      if (!ChampExiste(QStringLiteral("ID"), nom)) continue;
       Transaction tr(att);
       const qint64 max = selectValue(tr, QStringLiteral("select max(id) from ") + nom).toLongLong();
       const qint64 courant =
@@ -199,7 +202,7 @@ void Tcdm::RecalerGenerateurs() {
                             QStringLiteral(") from rdb$database"));
       tr.commit();
     } catch (const std::exception&) {
-      // A table without ID, or one this user cannot read: its generator stays.
+      // A table this user cannot read: its generator stays.
     }
   }
 }

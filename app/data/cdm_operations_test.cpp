@@ -20,15 +20,13 @@ protected:
   QString sourceDatabase() const override { return TestDb::templatePath(); }
 };
 
-TEST_F(CdmNouvelleBase, VerifierParametresStopsAtTheYearOfANewDatabase) {
-  // A new database has no school year yet: the first check says so.
+TEST_F(CdmNouvelleBase, VerifierParametresPassesOnANewDatabase) {
+  // A new database gets its school year from the day it is made, and has no
+  // establishment yet: the main one stays unset.
   Tcdm& m = creer();
-  try {
-    m.VerifierParametres();
-    SUCCEED();  // a template that carries a year passes
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().startsWith(U("Vous devez impérativement renseigner"))) << e.message().toStdString();
-  }
+  EXPECT_NO_THROW(m.VerifierParametres());
+  EXPECT_EQ(scalar(U("select MAIN_ETABLISSEMENT from PARAMETRES_GENERAUX")).toInt(), 0);
+  EXPECT_EQ(appelsCoordEtab(), 1);
 }
 
 struct VerifCase {
