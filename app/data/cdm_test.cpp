@@ -312,3 +312,66 @@ TEST_F(CdmTest, CachedAnswersKeepTheirFirstValue) {
   EXPECT_TRUE(n.BoissonAddActif());
   EXPECT_TRUE(n.DossiersIndividusActifs());
 }
+
+// ---------------------------------------------------------------- dataset events
+
+struct NouvelleLigneCase {
+  const char* nom;
+  TZylClientDataSet Tcdm::*dataset;
+  const char* table;
+};
+
+class CdmNouvelleLigne : public CdmTest, public ::testing::WithParamInterface<NouvelleLigneCase> {};
+
+TEST_P(CdmNouvelleLigne, TakesTheNextIdOfItsTable) {
+  const NouvelleLigneCase& c = GetParam();
+  Tcdm& m = creer();
+  TZylClientDataSet& ds = m.*c.dataset;
+  if (!ds.Active()) ds.Open();
+  const int max = scalar(U("select max(ID) from ") + QString::fromLatin1(c.table)).toInt();
+  ds.Append();
+  const int id = ds.FieldByName(U("ID")).AsInteger();
+  EXPECT_GT(id, max);
+  EXPECT_EQ(scalar(U("select gen_id(") + QString::fromLatin1(c.table) + U(", 0) from rdb$database")).toInt(), id);
+  ds.Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, CdmNouvelleLigne,
+                         ::testing::Values(NouvelleLigneCase{"Service", &Tcdm::ServiceCDS, "SERVICE"},
+                                           NouvelleLigneCase{"Regime", &Tcdm::RegimeCDS, "REGIME"},
+                                           NouvelleLigneCase{"Division", &Tcdm::DivisionCDS, "DIVISION"},
+                                           NouvelleLigneCase{"Groupe", &Tcdm::GroupeCDS, "GROUPE"}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(CdmTest, ANewServiceIsWrittenAtOnce) {
+  Tcdm& m = creer();
+  m.ServiceCDS.Append();
+  const int id = m.ServiceCDS.FieldByName(U("ID")).AsInteger();
+  m.ServiceCDS.FieldByName(U("DESIGNATION")).SetAsString(U("Internat"));
+  m.ServiceCDS.Post();
+  EXPECT_EQ(m.ServiceCDS.ChangeCount(), 0);
+  EXPECT_EQ(scalar(U("select DESIGNATION from SERVICE where ID = ?"), {id}).toString(), U("Internat"));
+}
+
+TEST_F(CdmTest, ApplyingRegimesRecountsTheBoardingPremium) {
+  exec(U("update REGIME set PRIMEINTERNAT = 0"));
+  Tcdm& m = creer();
+  m.RegimeCDS.Open();
+  ASSERT_TRUE(m.RegimeCDS.Locate(U("ID"), Ecole::Regime::Interne));
+  m.RegimeCDS.Edit();
+  m.RegimeCDS.FieldByName(U("PRIMEINTERNAT")).SetAsInteger(1);
+  m.RegimeCDS.Post();
+  EXPECT_FALSE(scalar(U("select count(*) from REGIME where PRIMEINTERNAT = 1")).toInt());
+  EXPECT_EQ(m.RegimeCDS.ApplyUpdates(0), 0);
+  EXPECT_EQ(scalar(U("select count(*) from REGIME where PRIMEINTERNAT = 1")).toInt(), 1);
+  EXPECT_TRUE(primeInternat());
+}
+
+TEST_F(CdmTest, ScholarshipAmountsAndMealTimesHaveTheirFormats) {
+  Tcdm& m = creer();
+  for (const char* name : {"TAUX1", "PARTCYCLE2", "PRIMEENTREET", "PRIMEEQUIP"})
+    EXPECT_EQ(m.ParamBoursesCDS.FieldByName(QString::fromLatin1(name)).DisplayFormat, U("#,##0.00")) << name;
+  ASSERT_TRUE(m.RepasCDS.Locate(U("ID"), 2));
+  EXPECT_EQ(m.RepasCDS.FieldByName(U("HEURE_DEBUT")).DisplayText(), U("11:30"));
+  EXPECT_EQ(m.RepasCDS.FieldByName(U("HFIN_RESA")).DisplayFormat, U("hh:mm"));
+}

@@ -66,3 +66,5 @@ Tcdm& CdmTest::creer() {
 }
 
 int CdmTest::appelsCoordEtab() const { return dm ? dm->AppelsOuvrirCoordEtabEnTete() : 0; }
+
+bool CdmTest::primeInternat() const { return bourses && bourses->PrimeInternatExiste; }

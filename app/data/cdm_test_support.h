@@ -34,6 +34,8 @@ protected:
   Tcdm& creer();
   // The calls the report module received for its header establishment.
   int appelsCoordEtab() const;
+  // The scholarship module's boarding-premium flag.
+  bool primeInternat() const;
 
   RecordingUserInteraction ui;
   std::unique_ptr<TVarnokeCSv2Ini> ini;
