@@ -228,7 +228,21 @@ void Tcdm::lierDbExpress(TZylSimpleDataSet& ds, const QString& sql) {
 }
 
 void Tcdm::lierDatasets() {
-  for (TZylClientDataSet* ds : clientDatasets())
+  // Named as the forms and the logs know them.
+  const char* const noms[] = {"ServiceCDS",      "ServicesPrestationCDS", "ServicePassageCDS", "Sous_ServiceCDS",
+                              "PrestationCDS",   "RegimeCDS",             "DivisionCDS",       "EtablissementCDS",
+                              "AccesCDS",        "HeureCDS",              "TarifCDS",          "LecteurPrestCDS",
+                              "Prest_lecteurCDS", "AllLecteursCDS",       "RepasCDS",          "ListIndividuCDS",
+                              "ParamGenerauxCDS", "ParamBoursesCDS",      "InfosbaseCDS",      "PrestationOfRegimeCDS",
+                              "SelectCDS",       "SelectCDS2",            "ExecCDS",           "GroupeCDS",
+                              "ParamAppliSDS",   "CDSQuotientFamilial",   "CDSBaseInfos",      "CDSPARAM_RESA"};
+  const QList<TZylClientDataSet*> clients = clientDatasets();
+  for (int i = 0; i < clients.size(); ++i) clients[i]->setObjectName(QString::fromLatin1(noms[i]));
+  VieScolaireSDS.setObjectName(QStringLiteral("VieScolaireSDS"));
+  ParamsSDS.setObjectName(QStringLiteral("ParamsSDS"));
+  ExecuteCDS.setObjectName(QStringLiteral("ExecuteCDS"));
+  SelectSDS.setObjectName(QStringLiteral("SelectSDS"));
+  for (TZylClientDataSet* ds : clients)
     ds->OnReconcileError = [this](ClientDataSet& d, const UpdateError& e) { return Reconcile(d, e); };
   for (ClientDataSet* ds : std::initializer_list<ClientDataSet*>{&VieScolaireSDS, &ParamsSDS, &ExecuteCDS, &SelectSDS})
     ds->OnReconcileError = [this](ClientDataSet& d, const UpdateError& e) { return Reconcile(d, e); };

@@ -116,18 +116,10 @@ int Tcdm::NouvelId(const QString& table) {
 
 QString Tcdm::GetParam(const QString& section, const QString& designation) {
   if (!ParamsSDS.Active()) ParamsSDS.Open();
-  const QVariant valeur = ParamsSDS.Lookup(QStringLiteral("SECTION;DESIGNATION"), QVariantList{section, designation},
-                                           QStringLiteral("VALEUR"));
-  if (valeur.isValid()) return valeur.toString();
-  // Lookup compares exactly; the names are matched whatever their case.
-  for (int row = 0; row < ParamsSDS.RecordCount(); ++row) {
-    const Field& s = ParamsSDS.FieldByName(QStringLiteral("SECTION"));
-    const Field& d = ParamsSDS.FieldByName(QStringLiteral("DESIGNATION"));
-    if (ParamsSDS.ValueAt(row, s).toString().compare(section, Qt::CaseInsensitive) == 0 &&
-        ParamsSDS.ValueAt(row, d).toString().compare(designation, Qt::CaseInsensitive) == 0)
-      return ParamsSDS.ValueAt(row, ParamsSDS.FieldByName(QStringLiteral("VALEUR"))).toString();
-  }
-  return QString();
+  if (!ParamsSDS.Locate(QStringLiteral("SECTION;DESIGNATION"), QVariantList{section, designation},
+                        LocateOption::CaseInsensitive))
+    return QString();
+  return ParamsSDS.FieldByName(QStringLiteral("VALEUR")).AsString();
 }
 
 // ---------------------------------------------------------------- labels
