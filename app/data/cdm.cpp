@@ -110,11 +110,10 @@ void Tcdm::DataModuleCreate() {
                  {{QStringLiteral("FERIE"), FieldType::SmallInt, 0}});
   // 8.
   lireActivations();
-  // 9.
-  construireRequetesServices();
-  if (!etatsSeuls) {
+  // 9. The service and prestation queries were set before step 6 (the
+  // lists opened there read them); the prestations are open from now on.
+  if (!etatsSeuls && !PrestationCDS.Active()) {
     try {
-      PrestationCDS.Close();
       PrestationCDS.Open();
     } catch (const std::exception& e) {
       LogError(QStringLiteral("Ouverture des prestations"), e);
