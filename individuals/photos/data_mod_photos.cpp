@@ -1,5 +1,6 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -23,6 +24,7 @@ const bool g_reset = RegisterProgramStateReset([] {
   delete g_module.data();
   g_module = nullptr;
   g_creationEchouee = false;
+  TDataModPhotos::SaisirTailleMax = nullptr;
 });
 
 QString selectIndividu(int id) { return QStringLiteral("select * from PHOTO where individu=") + QString::number(id); }
@@ -47,7 +49,10 @@ TDataModPhotos::~TDataModPhotos() {
   delete cds_;
   delete cdsParams_;
   delete cdsScript_;
+  const bool etaitConnectee = database_->Connected();
   database_->Close();
+  if (etaitConnectee && GlobalIni() != nullptr && GlobalIni()->debug)
+    LogMessage(QStringLiteral("Base  de données (") + options_.database + QStringLiteral(") déconnectée"));
 }
 
 void TDataModPhotos::init() {

@@ -5,6 +5,11 @@
 #include "individuals/photos/frame_photo_display.h"
 #include "individuals/photos/image_zyl.h"
 #include "individuals/photos/photos_test_support.h"
+#include "individuals/photos/scanner_photo.h"
+#include "foundation/common/user_settings.h"
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtCore/QFileInfo>
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
@@ -186,6 +191,53 @@ TEST_F(FramePhotoTest, BothFramesShowTheSamePhotoAndTheFormatIsShared) {
 
   display->Afficher(Ecole::Individu::GirardLina);
   EXPECT_FALSE(display->PhotoPresente);
+}
+
+// Another workstation stored a photo for the same individual meanwhile: the
+// database refuses the insert, the paste is dropped and the reason shown.
+TEST_F(FramePhotoTest, ARefusedValidationDropsThePendingPhotoAndSaysWhy) {
+  RecordingUserInteraction ui;
+  module();
+  TFramePhoto frame;
+  int enregistrees = 0;
+  frame.OnPhotoEnregistree = [&] { ++enregistrees; };
+  frame.ChargerIndividu(Ecole::Individu::GarciaInes);
+  QGuiApplication::clipboard()->setImage(ImageDeTest(50, 50));
+  frame.Coller();
+  photosExec(QStringLiteral("insert into PHOTO (INDIVIDU, PHOTO) values (?, ?)"),
+             {Ecole::Individu::GarciaInes, TImageZyl::VersBitmap(ImageDeTest(20, 20, Qt::red))});
+  frame.ValiderPhoto();
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_FALSE(ui.lastText().isEmpty());
+  EXPECT_EQ(enregistrees, 0);
+  EXPECT_EQ(DataModPhotos()->CDS()->ChangeCount(), 0);
+  EXPECT_EQ(QImage::fromData(stockee(Ecole::Individu::GarciaInes)).size(), QSize(20, 20));
+}
+
+// "Activer Scanner / WebCam" starts the drop folder's watch for this frame;
+// a second time it stops it.
+TEST_F(FramePhotoTest, TheScannerCommandWatchesTheDropFolderForThisFrame) {
+  RecordingUserInteraction ui;
+  module();
+  const QString dossier = tmp.path() + QStringLiteral("/scans");
+  QDir().mkpath(dossier);
+  EcrireRegistreProgramme(true, QStringLiteral("scanner_path"), dossier);
+  TScannerPhoto::Apercu = [](const QString&) { return true; };
+  TFramePhoto frame;
+  frame.ChargerIndividu(Ecole::Individu::RouxAlice);
+  frame.ActiverScanner();
+  ASSERT_NE(ScannerPhoto(), nullptr);
+  EXPECT_EQ(ui.texts(),
+            QStringList{QStringLiteral("Nota : Il est souhaitable de le désactiver, quand vous ne vous en servez plus")});
+  ScannerPhoto()->Timer()->stop();
+  ASSERT_TRUE(ImageDeTest(400, 300).save(dossier + QStringLiteral("/photo.jpg"), "JPEG"));
+  ScannerPhoto()->Tick();
+  ScannerPhoto()->Tick();
+  EXPECT_EQ(QImage::fromData(stockee(Ecole::Individu::RouxAlice)).size(), QSize(200, 150));
+  EXPECT_TRUE(QFileInfo::exists(dossier + QStringLiteral("/traitees/photo.jpg")));
+  frame.ActiverScanner();
+  EXPECT_EQ(ScannerPhoto(), nullptr);
+  TScannerPhoto::Apercu = nullptr;
 }
 
 // The photo database cannot be reached: the frame shows the file named in

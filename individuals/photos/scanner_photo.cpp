@@ -21,6 +21,8 @@ QPointer<TScannerPhoto> g_scanner;
 const bool g_reset = RegisterProgramStateReset([] {
   delete g_scanner.data();
   g_scanner = nullptr;
+  TScannerPhoto::DemanderDossier = nullptr;
+  TScannerPhoto::Apercu = nullptr;
 });
 
 const QString kCleDossier = QStringLiteral("scanner_path");

@@ -12,6 +12,8 @@ QPointer<TWebCamControl> g_control;
 const bool g_reset = RegisterProgramStateReset([] {
   delete g_control.data();
   g_control = nullptr;
+  TWebCamControl::MenuWebcamVisible = nullptr;
+  TWebCamControl::MontrerFenetreWebcam = nullptr;
 });
 
 const QString kSection = QStringLiteral("photos");
