@@ -8,6 +8,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/schema_runner.h"
@@ -101,8 +102,8 @@ void TDataModPhotos::Connecter() {
   // not own the database could not run it every time.
   auto aColonne = [this](const char* table, const char* colonne) {
     return cdsScript_->GetSQLInteger(QStringLiteral("select count(*) from rdb$relation_fields where "
-                                                    "rdb$relation_name = '%1' and rdb$field_name = '%2'")
-                                         .arg(QLatin1String(table), QLatin1String(colonne))) > 0;
+                                                    "rdb$relation_name = %1 and rdb$field_name = %2")
+                                         .arg(QuotedStr(QString::fromLatin1(table)), QuotedStr(QString::fromLatin1(colonne)))) > 0;
   };
   try {
     if (!aColonne("PHOTO", "DATE_HEURE") || !aColonne("PARAMS", "STRECHPHOTO") || cdsParams_->IsEmpty()) {
@@ -229,8 +230,9 @@ void TDataModPhotos::AnnulerModifications() {
 
 void TDataModPhotos::EnregistrerPhoto(const QImage& bitmap, int id) {
   if (!Connecte) throw Error(QStringLiteral("Impossible de se connecter à la base de données des photos"));
-  // The row is read again: another workstation may have stored it meanwhile.
-  ouvrirIndividu(id);
+  // The row is read again (another workstation may have stored it
+  // meanwhile), unless a frame holds changes of its own not yet stored.
+  if (!cds_->Active() || (cds_->ChangeCount() == 0 && !cds_->IsEditing())) ouvrirIndividu(id);
   EditerLigne(id);
   EcrirePhoto(bitmap);
   AppliquerModifications();

@@ -41,6 +41,8 @@ TFramePhoto::TFramePhoto(QWidget* parent) : QFrame(parent) {
   Photo->setObjectName(QStringLiteral("Photo"));
   Photo->setAlignment(Qt::AlignCenter);
   Photo->setMinimumSize(32, 32);
+  Photo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  Photo->installEventFilter(this);
   MemoPhotoFileName = new QLabel(GroupBoxPhoto);
   MemoPhotoFileName->setObjectName(QStringLiteral("MemoPhotoFileName"));
   MemoPhotoFileName->setWordWrap(true);
@@ -167,9 +169,10 @@ void TFramePhoto::majImageFichier() {
       QPixmap::fromImage(imageFichier_.scaled(Photo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void TFramePhoto::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  if (!modeBase_) majImageFichier();
+bool TFramePhoto::eventFilter(QObject* watched, QEvent* event) {
+  // The file's picture fills its label whatever size the layout gives it.
+  if (watched == Photo && event->type() == QEvent::Resize && !modeBase_) majImageFichier();
+  return QFrame::eventFilter(watched, event);
 }
 
 void TFramePhoto::ValiderPhoto() {
