@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt 6 Multimedia (the webcam) and the image plugins (TIFF pictures of the
+  # photo drop folder)
+  qt6-multimedia-dev qt6-image-formats-plugins
   # Firebird 3: client library and headers, the embedded engine, tools and
   # the server (our tests start private instances of it on loopback)
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server

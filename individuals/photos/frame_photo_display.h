@@ -1,0 +1,36 @@
+#pragma once
+// TFramePhotoDisplay: the read-only photo of the current individual (the
+// individual's file, the manual passage window). It shows the photo module's
+// row, so loading an individual in the editable frame shows it here too.
+#include <QtWidgets/QFrame>
+
+class DBImage;
+class QMenu;
+
+class TFramePhotoDisplay : public QFrame {
+public:
+  explicit TFramePhotoDisplay(QWidget* parent = nullptr);
+
+  // Creates the photo module when needed; its Connecte.
+  bool Connecter();
+  void Vider();
+  void Afficher(int id);
+  // Toggles "adapter au cadre" / "taille d'origine" and applies it.
+  void ChangerFormat();
+  void AppliquerFormat();
+
+  int IdIndividu = 0;
+  bool PhotoPresente = false;
+
+  DBImage* DBImage1;
+  QMenu* PopupMenu;
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  void lier();
+};
+
+// The entry of both frames' menus.
+extern const QString TexteChangerFormat;
