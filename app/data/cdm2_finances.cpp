@@ -381,8 +381,15 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
 
 void TCDM2::OuvrirAidesIndividu(const QString& condition) {
   if (!AideCDS.Active()) AideCDS.Open();
-  if (!AideIndivCDS.FindField(champ("montant_max")) && !ChampExiste2(champ("montant_max"), champ("AIDES")))
-    AideIndivCDS.AddField(champ("montant_max"), FieldType::Money, 2, FieldKind::Calculated);
   AideIndivCDS.Close();
+  // The ceiling of the aid, read from its AIDES row; an empty field on a
+  // database whose aids have none.
+  if (!AideIndivCDS.FindField(champ("montant_max"))) {
+    if (AideCDS.FindField(champ("montant_max")))
+      AideIndivCDS.AddLookupField(champ("montant_max"), FieldType::Money, 2, champ("AIDE"), &AideCDS, champ("ID"),
+                                  champ("MONTANT_MAX"));
+    else
+      AideIndivCDS.AddField(champ("montant_max"), FieldType::Money, 2, FieldKind::Calculated);
+  }
   AideIndivCDS.OpenSQL(champ("select AIDE_INDIV.* from AIDE_INDIV  ") + condition);
 }

@@ -407,3 +407,33 @@ TEST_F(Cdm2Test, ANewFinanceRowIsStampedWithTheLogin) {
   EXPECT_LE(TCDM2::GetLoginUtilisateur().size(), 50);
   cdm.FinancesCDS.Cancel();
 }
+
+// ------------------------------------------------------------------ aids
+
+TEST_F(Cdm2Test, AidsOfAnIndividualWithTheirCeiling) {
+  exec("update AIDES set MONTANT_MAX = 40 where ID = 1");
+  TCDM2& cdm = module();
+  cdm.OuvrirAidesIndividu("where INDIVIDU = 3");
+  EXPECT_TRUE(cdm.AideCDS.Active());
+  ASSERT_EQ(cdm.AideIndivCDS.RecordCount(), 1);
+  EXPECT_EQ(cdm.AideIndivCDS.FieldByName("MONTANT").AsMoney(), m("25"));
+  EXPECT_EQ(cdm.AideIndivCDS.FieldByName("montant_max").AsMoney(), m("40"));
+  cdm.OuvrirAidesIndividu("where INDIVIDU = 1");
+  EXPECT_TRUE(cdm.AideIndivCDS.IsEmpty());
+  cdm.AideCDS.Append();
+  EXPECT_EQ(cdm.AideCDS.FieldByName("TICKET_REPAS").Value(), QVariant(0));
+  cdm.AideCDS.Cancel();
+}
+
+class Cdm2AidesSansPlafondTest : public Cdm2Test {
+protected:
+  void prepare() override { exec("alter table AIDES drop MONTANT_MAX"); }
+};
+
+TEST_F(Cdm2AidesSansPlafondTest, TheCeilingIsAnEmptyField) {
+  TCDM2& cdm = module();
+  cdm.OuvrirAidesIndividu("where INDIVIDU = 3");
+  ASSERT_EQ(cdm.AideIndivCDS.RecordCount(), 1);
+  EXPECT_TRUE(cdm.AideIndivCDS.FieldByName("montant_max").IsNull());
+  EXPECT_TRUE(cdm.AideIndivCDS.FieldByName("montant_max").IsCalculated());
+}

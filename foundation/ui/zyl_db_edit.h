@@ -8,7 +8,6 @@
 class DataSet;
 
 class TZylDBEdit : public TZylMaskEdit {
-  Q_OBJECT
 public:
   explicit TZylDBEdit(QWidget* parent = nullptr);
   ~TZylDBEdit() override;
