@@ -3,6 +3,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -87,6 +88,11 @@ void TQuotientfamilialParams::Recreer(QObject* owner, IZylDataset* dataSet) {
 }
 
 bool TQuotientfamilialParams::Existe() { return g_instance != nullptr; }
+
+namespace {
+// A run starts without settings: each test case loads its own database's.
+[[maybe_unused]] const bool parametresResetRegistered = RegisterProgramStateReset(&TQuotientfamilialParams::Liberer);
+}  // namespace
 
 void TQuotientfamilialParams::Liberer() {
   if (g_sansProprietaire) {

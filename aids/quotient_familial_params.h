@@ -69,7 +69,7 @@ public:
   static void Recreer(QObject* owner, IZylDataset* dataSet);
   // True when the object exists.
   static bool Existe();
-  // Frees the object (end of run, tests).
+  // Frees the object (end of run; each test case starts without one).
   static void Liberer();
 
   // Reads the settings (nullptr: a temporary dataset of the program's connection).
