@@ -1,6 +1,7 @@
 #include "app/data/cdm2.h"
 #include "access/code_refus.h"
 #include "access/passage_libelle.h"
+#include "app/data/cdm.h"
 #include "app/data/finances_selection.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/bank_settings.h"
@@ -229,6 +230,16 @@ void TCDM2::brancherEvenements() {
     ds.FieldByName(champ("DivisionDes")).SetValue(ds.FieldByName(champ("DLDivision")).Value());
   };
   IndividuCDS.BeforePost = [this](DataSet& ds) { IndividuCDSBeforePost(ds); };
+  // The regimes and divisions are the first central module's, which the
+  // start-up creates after this one: found when the individuals open.
+  IndividuCDS.BeforeOpen = [](DataSet& ds) {
+    Tcdm* central = cdm();
+    if (!central) return;
+    for (auto [nom, source] : {std::pair{"DLRegime", &central->RegimeCDS}, std::pair{"DLDivision", &central->DivisionCDS}}) {
+      if (!source->Active()) source->Open();
+      ds.FieldByName(champ(nom)).LookupDataSet = source;
+    }
+  };
   ListIndividuCDS2.OnCalcFields = [](DataSet& ds) {
     ds.FieldByName(champ("NomPrenom"))
         .SetAsString(ds.FieldByName(champ("nom")).AsString() + QLatin1Char(' ') +
@@ -433,7 +444,12 @@ QString TCDM2::nomRepas(int id) {
   if (auto it = repas_.constFind(id); it != repas_.cend()) return *it;
   QString nom;
   try {
-    nom = SelectCDS.GetSQLString(champ("select designation from REPAS where id = ") + QString::number(id));
+    if (Tcdm* central = cdm()) {
+      if (!central->RepasCDS.Active()) central->RepasCDS.Open();
+      nom = central->RepasCDS.Lookup(champ("ID"), id, champ("DESIGNATION")).toString();
+    } else {
+      nom = SelectCDS.GetSQLString(champ("select designation from REPAS where id = ") + QString::number(id));
+    }
   } catch (const std::exception&) {
   }
   repas_.insert(id, nom);
@@ -453,6 +469,8 @@ TZylClientDataSet* TCDM2::GetResponsableCDS(const QString& role) {
 }
 
 int TCDM2::courant(const char* colonne) {
+  if (Tcdm* central = cdm())
+    return qstrcmp(colonne, "trimestrecourant") == 0 ? central->GetTrimestreCourant() : central->GetAnneeCourante();
   return SelectCDS.GetSQLInteger(champ("select ") + champ(colonne) + champ(" from PARAMETRES_GENERAUX"));
 }
 

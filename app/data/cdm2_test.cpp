@@ -389,3 +389,26 @@ TEST_F(Cdm2Test, ColumnTestIgnoresCase) {
   EXPECT_TRUE(m.ChampExiste2("mail", "individu"));
   EXPECT_FALSE(m.ChampExiste2("MAIL2", "INDIVIDU"));
 }
+
+// ------------------------------------------------------------------ with the first central module
+
+TEST_F(Cdm2Test, WithTheCentralModuleRegimesDivisionsAndMealsAreItsOwn) {
+  TCDM2& m = module();
+  centraux = creerModulesCentraux();
+  const LocaleScope french;
+  m.IndividuCDS.Open();
+  ASSERT_TRUE(m.IndividuCDS.Locate("ID", Ecole::Individu::DupontChloe));
+  EXPECT_EQ(m.IndividuCDS.FieldByName("RegimeDes").AsString(), "TICKET");
+  EXPECT_EQ(m.IndividuCDS.FieldByName("DivisionDes").AsString(), "1ERE B");
+  EXPECT_EQ(m.IndividuCDS.FieldByName("DLRegime").AsString(), "TICKET");
+  // A refused reservation names its meal from the central module's list.
+  exec("update PASSAGE set SERVICE = 4, DATE_REPAS_RESA = '2025-01-20' where ID = 4");
+  m.OuvrirPassagesJour(DateTime::fromDate(2025, 1, 15));
+  ASSERT_TRUE(m.PassageCDS.Locate("ID", 4));
+  const QString texte = m.PassageCDS.FieldByName("MESSAGES").DisplayText();
+  EXPECT_TRUE(texte.startsWith(c("Pas d'accès ce jour - \"")) && texte.contains(c("\" du 20 janv"))) << texte.toStdString();
+  // Quarter and year from the central module.
+  exec("update RECONSTATATION set MONTANT_TOTAL = 12 where ID = 1");
+  m.IndividuCDS.Locate("ID", Ecole::Individu::DurandManon);
+  EXPECT_TRUE(m.ReconstatationIndividu());
+}

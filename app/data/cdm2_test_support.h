@@ -9,6 +9,7 @@
 #include "foundation/data/server_rdm.h"
 #include "platform/testing/school_db.h"
 #include <deque>
+#include <vector>
 #include <memory>
 
 // Answers questions from `answers` (MsgButton bits) and the pass from
@@ -38,6 +39,8 @@ public:
 // The wallet module (made in a file of its own: its header and the
 // constants unit both name a list of services).
 std::unique_ptr<QObject> creerModuleMonnaie();
+// The modules the start-up creates after this one, the first central module last.
+std::vector<std::unique_ptr<QObject>> creerModulesCentraux();
 
 class Cdm2Test : public server_module_test::ServerModule {
 protected:
@@ -50,6 +53,7 @@ protected:
     monnaie = creerModuleMonnaie();
   }
   void TearDown() override {
+    while (!centraux.empty()) centraux.pop_back();  // the central module first
     cdm2.reset();
     monnaie.reset();
     TQuotientfamilialParams::Liberer();
@@ -67,4 +71,5 @@ protected:
   std::unique_ptr<TServeurRDM> serveur;
   std::unique_ptr<QObject> monnaie;
   std::unique_ptr<TCDM2> cdm2;
+  std::vector<std::unique_ptr<QObject>> centraux;
 };
