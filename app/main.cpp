@@ -4,6 +4,7 @@
 // main window. It leaves the same way whether the window is closed or the
 // program is asked to stop (SIGTERM, SIGINT, SIGHUP): the window closes, the
 // settings are written back, the database is detached, exit code 0.
+#include "app/session/installation_command.h"
 #include "app/termination_signals.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -78,6 +79,12 @@ int runMainWindow(TVarnokeApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The administrator's set-up of this workstation runs in the terminal,
+  // before any window or database.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (EstOptionReglagesInstallation(arguments)) return ExecuterReglagesInstallation(arguments, ConsoleSysteme());
+
   TVarnokeApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VarnokeCSv2"));
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());

@@ -1,5 +1,6 @@
 #include "app/session/dm_login.h"
 #include "app/session/password_hash.h"
+#include "app/session/zyl_password.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
@@ -136,6 +137,30 @@ void TDMLogin::VerifierLogin(const QString& login, const QString& motPasse) {
     }
   }
   loginCourant_ = login;
+}
+
+void TDMLogin::ValiderConnexion(const QString& login, const QString& motPasse) {
+  if (TZylPassworddateTime::Verifier(motPasse)) {
+    OuvrirSessionDerogatoire();
+    return;
+  }
+  bool numerique = false;
+  const int code = login.toInt(&numerique);
+  if (numerique && TZylPassword::Verifier(motPasse, code)) {
+    OuvrirSessionDerogatoire();
+    return;
+  }
+  VerifierLogin(login, motPasse);
+}
+
+QStringList TDMLogin::ListeLogins() {
+  QStringList logins;
+  query_.Close();
+  query_.SetText(QStringLiteral("select LOGIN as ID, LOGIN as DESIGNATION from USERS order by LOGIN"));
+  query_.Open();
+  for (query_.First(); !query_.Eof(); query_.Next()) logins << query_.FieldByName(QStringLiteral("ID")).AsString();
+  query_.Close();
+  return logins;
 }
 
 // A clear-text password is replaced by its hash at its first successful

@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 
 // The rights of one domain, in the order callers have always read them.
@@ -35,6 +36,13 @@ public:
   // loads the profile into CDSUser and sets LoginCourant.
   void VerifierLogin(const QString& login, const QString& motPasse);
   bool LoginActif() const { return loginsActifs_ && !sessionDerogatoire_; }
+  // The login dialog's "Valider": the date-time maintenance pass, then the
+  // challenge pass when the login is a number (the challenge code), then
+  // VerifierLogin. A maintenance pass opens an override run. Raises with
+  // the message the dialog shows.
+  void ValiderConnexion(const QString& login, const QString& motPasse);
+  // The logins the dialog's list offers, in order.
+  QStringList ListeLogins();
 
   TDroits GetDroitsDomaine(quint8 domaine) const;
   bool GetDroitFonction(quint8 fonction) const;

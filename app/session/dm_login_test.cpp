@@ -345,3 +345,115 @@ TEST_F(LoginTest, NewProfileIdsComeFromTheGenerator) {
   EXPECT_EQ(a, 4);  // the fixture set the generator to 3
   EXPECT_EQ(m.NouvelIdProfil(), a + 1);
 }
+
+// ---------------------------------------------------------------- the dialog's Valider
+
+#include "app/session/installation_settings.h"
+#include "app/session/maintenance_test_support.h"
+#include "app/session/zyl_password.h"
+#include "foundation/common/user_settings.h"
+#include "platform/base/clock.h"
+
+namespace {
+
+const DateTime Midi = DateTime::fromDateTime(2025, 1, 15, 12, 13, 30);
+
+enum class Issue { Derogatoire, Connecte, Refuse };
+
+struct ValiderCase {
+  const char* nom;
+  bool constantes;
+  QString login;
+  // The password, from the challenge computed for the login when
+  // `defiDuLogin`, else the date-time pass when `passHoraire`, else as is.
+  QString motPasse;
+  bool defiDuLogin;
+  bool passHoraire;
+  Issue issue;
+  const char* message;
+};
+
+class ValiderConnexionTest : public LoginTest, public ::testing::WithParamInterface<ValiderCase> {
+protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    SetClock([] { return Midi; });
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    InjecterReglagesInstallation(std::nullopt);
+    LoginTest::TearDown();
+  }
+  static void configurer(bool constantes) {
+    ReglagesInstallation r;
+    if (constantes) r.Constantes = constantesEssai();
+    InjecterReglagesInstallation(r);
+  }
+};
+
+}  // namespace
+
+TEST_P(ValiderConnexionTest, OverridesComeBeforeTheLogin) {
+  const ValiderCase& c = GetParam();
+  configurer(true);
+  QString motPasse = c.motPasse;
+  if (c.defiDuLogin) motPasse = TZylPassword::Calculer(c.login.toInt());
+  if (c.passHoraire) motPasse = TZylPassworddateTime::Calculer2(Midi);
+  ASSERT_FALSE((c.defiDuLogin || c.passHoraire) && motPasse.isEmpty());
+  configurer(c.constantes);
+  TDMLogin& m = module();
+  try {
+    m.ValiderConnexion(c.login, motPasse);
+    EXPECT_NE(c.issue, Issue::Refuse) << "accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(c.issue, Issue::Refuse) << e.message().toStdString();
+    EXPECT_EQ(e.message(), U(c.message));
+  }
+  EXPECT_EQ(m.SessionDerogatoire(), c.issue == Issue::Derogatoire);
+  if (c.issue == Issue::Derogatoire) {
+    EXPECT_FALSE(m.LoginActif());
+    EXPECT_EQ(m.LoginCourant(), "");
+  }
+  if (c.issue == Issue::Connecte) EXPECT_EQ(m.LoginCourant(), c.login);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValiderConnexionTest,
+    ::testing::Values(
+        ValiderCase{"DateTimePassOpensAnOverride", true, "cpe", "", false, true, Issue::Derogatoire, ""},
+        ValiderCase{"NumericLoginWithItsChallenge", true, "48213", "", true, false, Issue::Derogatoire, ""},
+        // A challenge that wraps below zero in 32 bits is still its pass.
+        ValiderCase{"ChallengeOfALargeCode", true, "2147483", "", true, false, Issue::Derogatoire, ""},
+        ValiderCase{"NonNumericLoginSkipsTheChallenge", true, "12a", "", false, false, Issue::Refuse, "Login incorrect"},
+        ValiderCase{"NumericLoginWrongPass", true, "48213", "123", false, false, Issue::Refuse, "Login incorrect"},
+        ValiderCase{"NoConstantsNoOverride", false, "cpe", "", false, true, Issue::Refuse, "Mot de passe incorrect"},
+        ValiderCase{"NoConstantsNoChallenge", false, "48213", "", true, false, Issue::Refuse, "Login incorrect"},
+        ValiderCase{"PlainLogin", true, "cpe", "vie.scolaire", false, false, Issue::Connecte, ""},
+        ValiderCase{"PlainLoginWrongPass", true, "cpe", "Vie.scolaire", false, false, Issue::Refuse,
+                    "Mot de passe incorrect"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(ValiderConnexionTest, NonNumericLoginIsNeverTriedAsAChallenge) {
+  // The pass of challenge 12 typed with login "12a": the challenge is not
+  // even tried, the login check refuses it.
+  configurer(true);
+  TDMLogin& m = module();
+  EXPECT_THROW(m.ValiderConnexion("12a", TZylPassword::Calculer(12)), Error);
+  EXPECT_FALSE(m.SessionDerogatoire());
+  EXPECT_NO_THROW(TDMLogin().ValiderConnexion("12", TZylPassword::Calculer(12)));
+}
+
+TEST_F(ValiderConnexionTest, APassInTheUsersOwnStoreIsIgnored) {
+  configurer(true);
+  // Where the permanent pass used to be kept, writable by any user.
+  EcrireRegistreStr(RacineRegistre::CurrentUser, "VRKPass", "permanentPass", "ouvre-tout");
+  TDMLogin& m = module();
+  EXPECT_FALSE(TZylPass::EstPassPermanent("ouvre-tout"));
+  EXPECT_THROW(m.ValiderConnexion("cpe", "ouvre-tout"), Error);
+  EXPECT_THROW(m.ValiderConnexion("48213", "ouvre-tout"), Error);
+  EXPECT_FALSE(m.SessionDerogatoire());
+}
+
+TEST_F(ValiderConnexionTest, TheDialogListsEveryLoginInOrder) {
+  EXPECT_EQ(module().ListeLogins(), QStringList({"admin", "cpe", "intendant", "stagiaire"}));
+}

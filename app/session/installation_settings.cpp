@@ -45,36 +45,10 @@ bool sur(const QString& chemin, uid_t proprietaire, QString* raison) {
 const char* const Noms[] = {"PoidsAnnee", "PoidsMois", "PoidsJour", "PoidsHeure", "PoidsMinute", "PoidsSeconde",
                             "Seuil", "Facteur", "FacteurR", "DiviseurAnnee", "FacteurJour", "Facteur1", "Facteur2"};
 
-}  // namespace
-
-bool ConstantesMaintenance::Valides() const {
-  const qint64 poids[] = {PoidsAnnee, PoidsMois, PoidsJour, PoidsHeure, PoidsMinute, PoidsSeconde};
-  for (qint64 p : poids)
-    if (p < 0 || p > INT_MAX) return false;
-  if (PoidsAnnee < 1) return false;
-  const qint64 maximum = PoidsAnnee * 9999 + PoidsMois * 12 + PoidsJour * 31 + PoidsHeure * 23 + PoidsMinute * 59 +
-                         PoidsSeconde * 59;
-  if (maximum > INT_MAX) return false;
-  if (Seuil < 0 || Seuil > 10) return false;
-  if (DiviseurAnnee == 0 || !std::isfinite(DiviseurAnnee)) return false;
-  for (double f : {FacteurR, FacteurJour, Facteur1, Facteur2})
-    if (!std::isfinite(f)) return false;
-  return true;
-}
-
-QString CheminReglagesInstallation() { return QStringLiteral("/etc/VarnokeCS/installation.ini"); }
-
-std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemin, uid_t proprietaire, QString* raison) {
-  const QString dossier = QFileInfo(chemin).absolutePath();
-  if (!sur(dossier, proprietaire, raison) || !sur(chemin, proprietaire, raison)) return std::nullopt;
-  QSettings ini(chemin, QSettings::IniFormat);
-  if (ini.status() != QSettings::NoError) {
-    if (raison) *raison = QStringLiteral("%1 illisible").arg(chemin);
-    return std::nullopt;
-  }
-  ReglagesInstallation r;
-  r.CodeAdministrateur = ini.value(QStringLiteral("VRKPass/CodeAdministrateur")).toString();
-  r.PassPermanent = ini.value(QStringLiteral("VRKPass/permanentPass")).toString();
+// The [Maintenance] section: every constant present, readable and valid,
+// else nothing (with the reason when some are there but wrong).
+std::optional<ConstantesMaintenance> lireConstantes(QSettings& ini, const QString& chemin, QString* raison) {
+  std::optional<ConstantesMaintenance> resultat;
   ini.beginGroup(QStringLiteral("Maintenance"));
   bool complet = true;
   for (const char* nom : Noms) complet = complet && ini.contains(QString::fromLatin1(nom));
@@ -108,11 +82,60 @@ std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemi
     c.FacteurJour = reel("FacteurJour");
     c.Facteur1 = reel("Facteur1");
     c.Facteur2 = reel("Facteur2");
-    if (ok && c.Valides()) r.Constantes = c;
+    if (ok && c.Valides()) resultat = c;
     else if (raison) *raison = QStringLiteral("constantes de maintenance invalides dans %1").arg(chemin);
   }
   ini.endGroup();
+  return resultat;
+}
+
+}  // namespace
+
+bool ConstantesMaintenance::Valides() const {
+  const qint64 poids[] = {PoidsAnnee, PoidsMois, PoidsJour, PoidsHeure, PoidsMinute, PoidsSeconde};
+  for (qint64 p : poids)
+    if (p < 0 || p > INT_MAX) return false;
+  if (PoidsAnnee < 1) return false;
+  const qint64 maximum = PoidsAnnee * 9999 + PoidsMois * 12 + PoidsJour * 31 + PoidsHeure * 23 + PoidsMinute * 59 +
+                         PoidsSeconde * 59;
+  if (maximum > INT_MAX) return false;
+  if (Seuil < 0 || Seuil > 10) return false;
+  if (DiviseurAnnee == 0 || !std::isfinite(DiviseurAnnee)) return false;
+  for (double f : {FacteurR, FacteurJour, Facteur1, Facteur2})
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
+QString CheminReglagesInstallation() { return QStringLiteral("/etc/VarnokeCS/installation.ini"); }
+
+std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemin, uid_t proprietaire, QString* raison) {
+  const QString dossier = QFileInfo(chemin).absolutePath();
+  if (!sur(dossier, proprietaire, raison) || !sur(chemin, proprietaire, raison)) return std::nullopt;
+  QSettings ini(chemin, QSettings::IniFormat);
+  if (ini.status() != QSettings::NoError) {
+    if (raison) *raison = QStringLiteral("%1 illisible").arg(chemin);
+    return std::nullopt;
+  }
+  ReglagesInstallation r;
+  r.CodeAdministrateur = ini.value(QStringLiteral("VRKPass/CodeAdministrateur")).toString();
+  r.PassPermanent = ini.value(QStringLiteral("VRKPass/permanentPass")).toString();
+  QString raisonConstantes;
+  r.Constantes = lireConstantes(ini, chemin, &raisonConstantes);
+  if (raison && !raisonConstantes.isEmpty()) *raison = raisonConstantes;
   return r;
+}
+
+std::optional<ConstantesMaintenance> LireFichierConstantes(const QString& chemin, QString* raison) {
+  if (!QFileInfo(chemin).isReadable()) {
+    if (raison) *raison = QStringLiteral("%1 illisible").arg(chemin);
+    return std::nullopt;
+  }
+  QSettings ini(chemin, QSettings::IniFormat);
+  QString r;
+  auto c = lireConstantes(ini, chemin, &r);
+  if (!c && r.isEmpty()) r = QStringLiteral("section [Maintenance] incomplète dans %1").arg(chemin);
+  if (raison) *raison = r;
+  return c;
 }
 
 void EcrireFichierInstallation(const QString& chemin, const ReglagesInstallation& reglages) {

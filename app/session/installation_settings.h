@@ -36,6 +36,9 @@ QString CheminReglagesInstallation();
 // writable by no one else; otherwise nullopt, with the reason in `raison`.
 std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemin, uid_t proprietaire,
                                                             QString* raison = nullptr);
+// The [Maintenance] section of any file (the constants an administrator
+// hands to the option that sets the installation up).
+std::optional<ConstantesMaintenance> LireFichierConstantes(const QString& chemin, QString* raison = nullptr);
 // Writes the file in the same format (the option that sets it up).
 void EcrireFichierInstallation(const QString& chemin, const ReglagesInstallation& reglages);
 

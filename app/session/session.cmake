@@ -3,17 +3,17 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
 
-target_sources(app_core PRIVATE password_hash.cpp dm_login.cpp installation_settings.cpp zyl_password.cpp mot_passe_memoire.cpp
-  verification_zyl_password.cpp)
+target_sources(app_core PRIVATE password_hash.cpp dm_login.cpp installation_settings.cpp installation_command.cpp
+  zyl_password.cpp mot_passe_memoire.cpp verification_zyl_password.cpp)
 target_link_libraries(app_core PUBLIC foundation_core PkgConfig::SODIUM)
 
 varnoke_test(app_session_tests core
-  SOURCES password_hash_test.cpp dm_login_test.cpp installation_settings_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
+  SOURCES password_hash_test.cpp dm_login_test.cpp installation_settings_test.cpp installation_command_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
   LIBS app_core)
 
 # The password dialogs (ui).
-target_sources(app_ui PRIVATE form_zyl_password.cpp form_pass.cpp)
+target_sources(app_ui PRIVATE form_zyl_password.cpp form_pass.cpp login_form.cpp)
 
 varnoke_test(app_session_ui_tests ui
-  SOURCES form_zyl_password_test.cpp form_pass_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  SOURCES form_zyl_password_test.cpp form_pass_test.cpp login_form_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_ui Qt6::Test)

@@ -59,9 +59,9 @@ QString TZylPassword::Calculer(int code) {
 }
 
 bool TZylPassword::Verifier(const QString& texte, int code) {
-  if (EstPassPermanent(texte)) return true;
+  // A workstation without the scheme takes no maintenance pass at all.
   if (!Configure()) return false;
-  return texte == Calculer(code);
+  return EstPassPermanent(texte) || texte == Calculer(code);
 }
 
 QString TZylPassworddateTime::Calculer(int fenetre, const DateTime& instant) {
@@ -79,7 +79,7 @@ QString TZylPassworddateTime::Calculer(int fenetre, const DateTime& instant) {
 }
 
 bool TZylPassworddateTime::Verifier(const QString& texte, const DateTime& instant) {
-  if (EstPassPermanent(texte)) return true;
   if (!Configure()) return false;
+  if (EstPassPermanent(texte)) return true;
   return texte == Calculer2(instant) || texte == Calculer30(instant);
 }

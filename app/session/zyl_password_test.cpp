@@ -116,4 +116,8 @@ TEST_F(ZylPasswordTest, WithoutConstantsNothingIsAccepted) {
   EXPECT_FALSE(TZylPassword::Verifier("0", 0));
   EXPECT_FALSE(TZylPassworddateTime::Verifier("", at(12, 0, 0)));
   EXPECT_FALSE(TZylPassworddateTime::Verifier("0", at(12, 0, 0)));
+  // A permanent pass alone does not open the scheme either.
+  configurer(false, "Maintenance!42");
+  EXPECT_FALSE(TZylPassword::Verifier("Maintenance!42", 19999));
+  EXPECT_FALSE(TZylPassworddateTime::Verifier("Maintenance!42", at(12, 0, 0)));
 }

@@ -1,0 +1,225 @@
+#include "app/client_main.h"
+#include "app/gestion_form.h"
+#include "app/window_classes.h"
+#include "foundation/data/logger.h"
+#include "platform/base/errors.h"
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <memory>
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientMainTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QDir(dossier.path()).mkpath("fonds");
+    QImage fond(640, 400, QImage::Format_RGB32);
+    QPainter p(&fond);
+    p.fillRect(fond.rect(), QColor(40, 90, 150));
+    p.fillRect(QRect(120, 80, 400, 240), QColor(230, 200, 90));
+    p.end();
+    ASSERT_TRUE(fond.save(dossier.filePath("fonds/defaut.jpg")));
+    ASSERT_TRUE(fond.save(dossier.filePath("fonds/VRKv2.jpg")));
+  }
+  ContexteMenus contexte(bool version3) {
+    ContexteMenus c;
+    c.ServicesActifs = {1, 2, 3, 4, 5};
+    c.Version3 = version3;
+    c.BoutonsAccesRapide = true;
+    const QString racine = dossier.path();
+    c.FichierExiste = [racine](const QString& f) { return QFileInfo::exists(QDir(racine).filePath(f)); };
+    c.LoginsActifs = true;
+    c.Login = "cpe";
+    c.Profil = U("Vie scolaire");
+    c.Droits.fill(TDMLogin::DecoderDroits(1));
+    c.Fonctions.fill(false);
+    return c;
+  }
+  static QStringList sousFenetres(TFClientMain& w) {
+    QStringList l;
+    for (QMdiSubWindow* s : w.MdiArea()->subWindowList()) l << s->widget()->windowTitle();
+    return l;
+  }
+  QTemporaryDir dossier;
+};
+
+}  // namespace
+
+TEST_F(ClientMainTest, MenusFollowTheRulesAndTheStatusBarTheLogin) {
+  TFClientMain w(contexte(true), dossier.path(), dossier.path());
+  EXPECT_EQ(w.windowTitle(), "VarnokeCS");
+  EXPECT_EQ(w.Panneau(2)->text(), U("Login : cpe - Profil Vie scolaire"));
+  ASSERT_NE(w.Action("Gestion1"), nullptr);
+  EXPECT_TRUE(w.Action("Gestion1")->isVisible());
+  EXPECT_FALSE(w.Action("Compte1")->isVisible()) << "view only on receipts";
+  EXPECT_FALSE(w.Action("Sauvegarde1")->isVisible()) << "no backup function";
+  EXPECT_EQ(w.Action("EtatPassagesCafeteria")->text(), U("Cafétéria"));
+  w.show();
+  RenderScreenshot(w, U("client_main_v3.png"));
+}
+
+TEST_F(ClientMainTest, ACommandWithoutWindowOpensItsPlaceholderOnce) {
+  TFClientMain w(contexte(false), dossier.path(), dossier.path());
+  w.show();
+  w.ExecuterMenu("Rgimes1");
+  w.ExecuterMenu("Rgimes1");
+  EXPECT_EQ(sousFenetres(w), QStringList({U("Régimes")}));
+  QWidget* f = w.Gestion().GetFenetre("TRgimes1Click");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->findChild<QLabel*>("LabelAttente")->text(), U("Cette fonction n'est pas encore disponible."));
+  w.ExecuterMenu("Division1");
+  EXPECT_EQ(sousFenetres(w), QStringList({U("Régimes"), "Divisions"}));
+  RenderScreenshot(w, U("client_main_classique.png"));
+  // Closing a window takes it off the registry.
+  w.MdiArea()->subWindowList().first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w.Gestion().EstOuverte("TRgimes1Click"));
+  EXPECT_EQ(sousFenetres(w), QStringList({"Divisions"}));
+}
+
+TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
+  QString recu;
+  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const QString& libelle) { recu = libelle; });
+  int creations = 0;
+  EnregistrerClasseFenetre("TFDivision", {GenreFenetre::Editeur, [&](int mode, int id) {
+                                            ++creations;
+                                            QWidget* f = CreerFenetreAttente("TFDivision", "Divisions", GenreFenetre::Editeur);
+                                            f->setProperty("id", id);
+                                            return f;
+                                          }});
+  TFClientMain w(contexte(false), dossier.path(), dossier.path());
+  w.ExecuterMenu("Apropos1");
+  EXPECT_EQ(recu, "A propos ...");
+  w.OpenMdiFormOnRecord("TFDivision", "Divisions", 0, 7);
+  w.OpenMdiFormOnRecord("TFDivision", "Divisions", 0, 8);
+  EXPECT_EQ(creations, 1) << "an open window is brought forward";
+  TFClientMain::OublierCommandes();
+  OublierClassesFenetres();
+}
+
+TEST_F(ClientMainTest, ReportsOnlyShowsTheReportMenusAlone) {
+  ContexteMenus c = contexte(false);
+  c.ConsultationEtats = true;
+  c.CheminBase = "/srv/ancienne.gdb";
+  TFClientMain w(c, dossier.path(), dossier.path());
+  QStringList visibles;
+  for (QAction* a : w.menuBar()->actions())
+    if (a->isVisible()) visibles << a->objectName();
+  EXPECT_TRUE(visibles.contains("MenuEtats"));
+  for (const char* n : {"Fichier1", "Edition1", "Gestion1", "Finances1", "MenuUtilitaires1"})
+    EXPECT_FALSE(visibles.contains(n)) << n;
+  EXPECT_EQ(w.Panneau(0)->text(), U("Base de données : /srv/ancienne.gdb"));
+  EXPECT_TRUE(w.Panneau(1)->isHidden());
+}
+
+TEST_F(ClientMainTest, AccessOnlyWorkstationUsesItsOwnMenus) {
+  ContexteMenus c = contexte(false);
+  c.VRKPrintVersion = true;
+  c.AccesSeul = true;
+  TFClientMain w(c, dossier.path(), dossier.path());
+  QStringList titres;
+  for (QAction* a : w.menuBar()->actions()) titres << a->text();
+  EXPECT_EQ(titres, QStringList({"Fichier", "Gestion", "Etats", "Utilitaires", "?"}));
+}
+
+TEST_F(ClientMainTest, StartTimerChecksThePasswordThenTheParameters) {
+  QStringList faits;
+  ServicesFenetrePrincipale s;
+  s.EnregistrerVersion = [&] { faits << "version"; throw Error("base en lecture seule"); };
+  s.MotPasseDemarrage = [&] { return QString("ouvre"); };
+  s.DemanderMotPasse = [&](const QString& p) { faits << "mot de passe " + p; return false; };
+  s.VerifierParametres = [&] { faits << "parametres"; };
+  s.Quitter = [&] { faits << "quitter"; };
+  s.AfficherMessage = [&](const QString& m) { faits << m; };
+  {
+    TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+    EXPECT_TRUE(w.MinuterieDemarrage()->isActive());
+    EXPECT_EQ(w.MinuterieDemarrage()->interval(), 200);
+    w.TimerStart();
+    EXPECT_EQ(faits, QStringList({"version", "mot de passe ouvre", U("Mot de passe invalide, l'application va être arrêtée"),
+                                  "quitter"}));
+  }
+  // Accepted password; parameters incomplete: their message, then the parameters window.
+  faits.clear();
+  s.DemanderMotPasse = [&](const QString&) { return true; };
+  s.VerifierParametres = [&] { throw Error(U("L'année scolaire n'est pas renseignée")); };
+  s.CompleterValeursNulles = [&] { faits << "valeurs nulles"; };
+  TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+  w.TimerStart();
+  EXPECT_EQ(faits, QStringList({"version", U("L'année scolaire n'est pas renseignée"), "valeurs nulles"}));
+  EXPECT_TRUE(w.Gestion().EstOuverte("TParamtresgnraux1Click"));
+  // Reports-only consultation does none of it.
+  faits.clear();
+  ContexteMenus etats = contexte(false);
+  etats.ConsultationEtats = true;
+  TFClientMain e(etats, dossier.path(), dossier.path(), s);
+  e.TimerStart();
+  EXPECT_TRUE(faits.isEmpty());
+}
+
+TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
+  ServicesFenetrePrincipale s;
+  s.MenuRelance = "Clotreannuelle1";
+  QString lance;
+  TFClientMain::EnregistrerCommande("Clotreannuelle1Click", [&](TFClientMain&, const QString& l) { lance = l; });
+  TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+  EXPECT_FALSE(w.MinuterieRelance()->isActive());
+  w.show();
+  EXPECT_TRUE(w.MinuterieRelance()->isActive());
+  EXPECT_EQ(w.MinuterieRelance()->interval(), 800);
+  w.TimerRelance();
+  EXPECT_EQ(lance, U("Clotûre annuelle"));
+  TFClientMain::OublierCommandes();
+}
+
+TEST_F(ClientMainTest, AltF10TogglesDebugAndKeepsWindowsAndLog) {
+  auto w = std::make_unique<TFClientMain>(contexte(false), dossier.path(), dossier.path());
+  w->show();
+  w->ExecuterMenu("Rgimes1");
+  TLogger* log = ApplicationLog();
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->FileName(), dossier.filePath("LogClient.txt"));
+  EXPECT_FALSE(w->Action("Choisirunindividu1")->isVisible());
+  QTest::keyClick(w.get(), Qt::Key_F10, Qt::AltModifier);
+  EXPECT_TRUE(w->Contexte().Debug);
+  EXPECT_TRUE(w->Action("Choisirunindividu1")->isVisible()) << "debug items shown";
+  EXPECT_EQ(ApplicationLog(), log) << "one log per run";
+  EXPECT_TRUE(w->Gestion().EstOuverte("TRgimes1Click"));
+  log->LogWithDate("ligne de fin", 1);
+  w.reset();
+  EXPECT_EQ(ApplicationLog(), nullptr);
+  QFile f(dossier.filePath("LogClient.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("ligne de fin")) << "flushed at close";
+}
+
+TEST_F(ClientMainTest, KeysReachTheirCommandsAndDigitsTheBadgeReader) {
+  ServicesFenetrePrincipale s;
+  QString chiffres;
+  int aide = 0;
+  s.ChiffreBadge = [&](QChar c) { chiffres += c; };
+  s.Aide = [&](int id) { aide = id; };
+  TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+  w.show();
+  QTest::keyClicks(&w, "0427");
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_EQ(chiffres, "0427");
+  EXPECT_EQ(aide, 1);
+  QTest::keyClick(&w, Qt::Key_F3);
+  EXPECT_TRUE(w.Gestion().EstOuverte("TChoisirunindividu1Click"));
+}

@@ -1,0 +1,73 @@
+#include "app/window_classes.h"
+#include "app/gestion_form.h"
+#include "platform/base/program_state.h"
+#include <QtCore/QHash>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QHash<QString, FabriqueFenetre>& classes() {
+  static QHash<QString, FabriqueFenetre> c;
+  return c;
+}
+
+const bool reinitialisation = [] {
+  RegisterProgramStateReset([] { classes().clear(); });
+  return true;
+}();
+
+// An editor placeholder: a plain child window that registers itself while
+// it lives, as record forms do.
+class FenetreAttente : public QWidget {
+public:
+  FenetreAttente(const QString& classe, const QString& titre) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    construire(this, classe, titre);
+    if (GestionForm()) GestionForm()->Ajouter(this);
+  }
+  ~FenetreAttente() override {
+    if (GestionForm()) GestionForm()->Retirer(this);
+  }
+  static void construire(QWidget* w, const QString& classe, const QString& titre) {
+    w->setObjectName(classe.startsWith(QLatin1Char('T')) ? classe.mid(1) : classe);
+    w->setWindowTitle(titre);
+    TgestionForm::SetNomClasse(w, classe);
+    auto* layout = new QVBoxLayout(w);
+    auto* texte = new QLabel(TexteFenetreAttente(), w);
+    texte->setObjectName(QStringLiteral("LabelAttente"));
+    texte->setAlignment(Qt::AlignCenter);
+    layout->addWidget(texte);
+    w->resize(420, 160);
+  }
+};
+
+}  // namespace
+
+void EnregistrerClasseFenetre(const QString& classe, FabriqueFenetre fabrique) {
+  (void)reinitialisation;
+  classes().insert(classe, std::move(fabrique));
+}
+
+const FabriqueFenetre* TrouverClasseFenetre(const QString& classe) {
+  auto it = classes().constFind(classe);
+  return it == classes().constEnd() ? nullptr : &it.value();
+}
+
+void OublierClassesFenetres() { classes().clear(); }
+
+QString TexteFenetreAttente() { return QStringLiteral("Cette fonction n'est pas encore disponible."); }
+
+QWidget* CreerFenetreAttente(const QString& classe, const QString& titre, GenreFenetre genre) {
+  if (genre == GenreFenetre::Editeur) return new FenetreAttente(classe, titre);
+  auto* dialogue = new QDialog;
+  FenetreAttente::construire(dialogue, classe, titre);
+  auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok, dialogue);
+  boutons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  QObject::connect(boutons, &QDialogButtonBox::accepted, dialogue, &QDialog::accept);
+  dialogue->layout()->addWidget(boutons);
+  return dialogue;
+}

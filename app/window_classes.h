@@ -1,0 +1,27 @@
+#pragma once
+// The window classes the menu commands open, by class name: an editor (a
+// child of the main window's MDI area) or a dialog (modal). A class not
+// built yet is opened as a placeholder that says so, registered under the
+// class it stands for, so that the openers treat both alike.
+#include <QtCore/QString>
+#include <functional>
+
+class QWidget;
+
+enum class GenreFenetre { Editeur, Dialogue };
+
+struct FabriqueFenetre {
+  GenreFenetre Genre = GenreFenetre::Editeur;
+  // mode and record id are those of the record-form constructor (-1: none).
+  std::function<QWidget*(int mode, int id)> Creer;
+};
+
+void EnregistrerClasseFenetre(const QString& classe, FabriqueFenetre fabrique);
+// Null when the class has no factory.
+const FabriqueFenetre* TrouverClasseFenetre(const QString& classe);
+void OublierClassesFenetres();
+
+// The placeholder of a class: titled with the command's caption, object
+// named after the class without its "T", answering to `classe`.
+QWidget* CreerFenetreAttente(const QString& classe, const QString& titre, GenreFenetre genre);
+QString TexteFenetreAttente();
