@@ -1,5 +1,6 @@
 // The finance services of the second central data module on the school.
 #include "aids/reglement_info.h"
+#include "app/session/dm_login.h"
 #include "app/data/cdm2_test_support.h"
 #include "finance/produits.h"
 #include "foundation/data/varnoke_ini.h"
@@ -436,4 +437,22 @@ TEST_F(Cdm2AidesSansPlafondTest, TheCeilingIsAnEmptyField) {
   ASSERT_EQ(cdm.AideIndivCDS.RecordCount(), 1);
   EXPECT_TRUE(cdm.AideIndivCDS.FieldByName("montant_max").IsNull());
   EXPECT_TRUE(cdm.AideIndivCDS.FieldByName("montant_max").IsCalculated());
+}
+
+TEST_F(Cdm2Test, WithLoginsTheLoggedUserSignsTheRowsAndTheirHistory) {
+  TDMLogin login;
+  ASSERT_TRUE(login.LoginsActifs());
+  login.VerifierLogin(Ecole::User::Intendant, "Compta2024");
+  DMLogin = &login;
+  TCDM2& cdm = module();
+  EXPECT_EQ(TCDM2::GetLoginUtilisateur(), "intendant");
+  cdm.HistoriserFinanceAvant(4);
+  cdm.FinancesCDS.OpenSQL("select * from FINANCES where ID = 4");  // written by admin
+  cdm.FinancesCDS.Delete();
+  cdm.FinancesCDS.ApplyUpdates(0);
+  DMLogin = nullptr;
+  EXPECT_EQ(scalar("select list(ID_MODIF || ':' || TYPE_MODIF || ':' || USER_LOGIN, ' ') from (select * from H_FINANCE "
+                   "where ID = 4 order by ID_MODIF)")
+                .toString(),
+            "1:0:intendant 2:2:intendant");
 }
