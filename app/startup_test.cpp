@@ -146,7 +146,9 @@ TEST_P(FinSilencieuseTest, EndsWithoutMainWindowOrMessage) {
   for (const QString& m : d.messages) EXPECT_FALSE(m.startsWith("erreur")) << m.toStdString();
   // Whatever was created is freed.
   for (const QString& l : d.journal)
-    if (l.startsWith('+')) EXPECT_TRUE(d.journal.contains("-" + l.mid(1))) << l.toStdString();
+    if (l.startsWith('+')) {
+      EXPECT_TRUE(d.journal.contains("-" + l.mid(1))) << l.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,14 +51,21 @@ endfunction()
 # "<name>.<pattern>" and the shards leave it out. scripts/check-repeat.sh
 # checks that the cases share a process safely.
 function(varnoke_test name kind)
-  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;ISOLATED" ${ARGN})
+  cmake_parse_arguments(A "OWN_PCH" "SHARDS" "SOURCES;LIBS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # Every test program of a kind reuses one precompiled header (built by
+  # the host program of platform/testing): one per program would cost a
+  # compilation and some 150 MB each. OWN_PCH: a program built with other
+  # flags (a sanitizer) makes its own.
   if(kind STREQUAL "ui")
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_ui)
-    varnoke_pch(${name} ui)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing)
-    varnoke_pch(${name} core)
+  endif()
+  if(A_OWN_PCH)
+    varnoke_pch(${name} ${kind})
+  else()
+    target_precompile_headers(${name} REUSE_FROM varnoke_pch_host_${kind})
   endif()
   varnoke_warnings(${name})
   add_dependencies(${name} varnoke_template_db)

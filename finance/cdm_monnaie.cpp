@@ -100,7 +100,7 @@ void TCDMMonnaie::ChargerServicesUtilises() {
     return;
   }
   try {
-    TArrayOfServices lus;
+    TNumerosServices lus;
     selectCds_->OpenSQL(QStringLiteral("select id from service where actif=1"));
     for (selectCds_->First(); !selectCds_->Eof(); selectCds_->Next())
       lus.append(selectCds_->FieldByName(QStringLiteral("ID")).AsInteger());
@@ -113,22 +113,22 @@ void TCDMMonnaie::ChargerServicesUtilises() {
 
 bool TCDMMonnaie::IsServiceUtilise(int service) const { return Services.contains(service); }
 
-TArrayOfServices TCDMMonnaie::FiltrerServicesUtilises(const TArrayOfServices& services, int highIndex) const {
+TNumerosServices TCDMMonnaie::FiltrerServicesUtilises(const TNumerosServices& services, int highIndex) const {
   if (highIndex == -1) return Services;
-  TArrayOfServices filtres;
+  TNumerosServices filtres;
   const int dernier = std::min(highIndex, int(services.size()) - 1);
   for (int i = 0; i <= dernier; ++i)
     if (IsServiceUtilise(services[i])) filtres.append(services[i]);
   return filtres;
 }
 
-TArrayOfServices TCDMMonnaie::FiltrerServicesUtilises(const TArrayOfServices& services) const {
+TNumerosServices TCDMMonnaie::FiltrerServicesUtilises(const TNumerosServices& services) const {
   if (services.isEmpty()) return {};
   return FiltrerServicesUtilises(services, int(services.size()) - 1);
 }
 
 namespace {
-QString enListeSQL(const TArrayOfServices& services) {
+QString enListeSQL(const TNumerosServices& services) {
   if (services.isEmpty()) return QStringLiteral("(0)");
   QStringList nombres;
   for (int s : services) nombres << QString::number(s);
@@ -136,16 +136,16 @@ QString enListeSQL(const TArrayOfServices& services) {
 }
 }  // namespace
 
-QString TCDMMonnaie::GetServicesUtilisesSQL(const TArrayOfServices& services, int highIndex) const {
+QString TCDMMonnaie::GetServicesUtilisesSQL(const TNumerosServices& services, int highIndex) const {
   return enListeSQL(FiltrerServicesUtilises(services, highIndex));
 }
 
-QString TCDMMonnaie::GetServicesUtilisesSQL(const TArrayOfServices& services) const {
+QString TCDMMonnaie::GetServicesUtilisesSQL(const TNumerosServices& services) const {
   return enListeSQL(FiltrerServicesUtilises(services));
 }
 
 QString TCDMMonnaie::GetTousServicesUtilisesSQL() const {
-  TArrayOfServices tous;
+  TNumerosServices tous;
   for (int s = 0; s <= 11; ++s) tous.append(s);
   return GetServicesUtilisesSQL(tous);
 }

@@ -16,7 +16,9 @@
 class TVarnokeCSv2Ini;
 class TZylClientDataSet;
 
-using TArrayOfServices = QList<int>;
+// Service numbers as SERVICE.ID holds them (the TServices values of
+// constants.h, read from the database or written by callers).
+using TNumerosServices = QList<int>;
 
 class TCDMMonnaie : public QObject {
 public:
@@ -29,7 +31,7 @@ public:
 
   // ------------------------------------------------------------ switches
   // The services in use, in the order read.
-  TArrayOfServices Services;
+  TNumerosServices Services;
   // PARAM_APPLI.LIMITE_CONSO = 1.
   bool LimiteConsoActive = false;
   // PARAM_APPLI.GESTION_DECOUVERT = 1: overdrafts read from PORTE_MONNAIE.DECOUVERT.
@@ -47,11 +49,11 @@ public:
   bool IsServiceUtilise(int service) const;
   // The services of `services[0..highIndex]` that are in use, in their
   // order; a high index of -1 gives the whole list in use.
-  TArrayOfServices FiltrerServicesUtilises(const TArrayOfServices& services, int highIndex) const;
-  TArrayOfServices FiltrerServicesUtilises(const TArrayOfServices& services) const;
+  TNumerosServices FiltrerServicesUtilises(const TNumerosServices& services, int highIndex) const;
+  TNumerosServices FiltrerServicesUtilises(const TNumerosServices& services) const;
   // "(1,5)": the filtered services as an SQL in-list; "(0)" when none.
-  QString GetServicesUtilisesSQL(const TArrayOfServices& services, int highIndex) const;
-  QString GetServicesUtilisesSQL(const TArrayOfServices& services) const;
+  QString GetServicesUtilisesSQL(const TNumerosServices& services, int highIndex) const;
+  QString GetServicesUtilisesSQL(const TNumerosServices& services) const;
   // The same over the service numbers 0 to 11.
   QString GetTousServicesUtilisesSQL() const;
 

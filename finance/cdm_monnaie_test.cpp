@@ -60,7 +60,7 @@ struct ServicesCase {
   const char* sAs;       // General/sAs
   const char* actifs;    // SERVICE ids set active, the others inactive (nullptr: the school's)
   bool queryFails;
-  TArrayOfServices expected;
+  TNumerosServices expected;
 };
 
 class MonnaieServicesTest : public MonnaieTest, public ::testing::WithParamInterface<ServicesCase> {};
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and every service and prestation query build their lists this way.
 struct SqlListCase {
   const char* name;
-  TArrayOfServices inUse;
+  TNumerosServices inUse;
   const char* expected;
 };
 
@@ -120,7 +120,7 @@ TEST_F(MonnaieTest, HighIndexBoundsTheListAndMinusOneTakesEveryServiceInUse) {
   EXPECT_EQ(m.GetServicesUtilisesSQL({1, 3, 5, 9, 7}, 1), U("(1)"));
   EXPECT_EQ(m.GetServicesUtilisesSQL({1, 3, 5, 9, 7}, 99), U("(1,5)"));
   EXPECT_EQ(m.GetServicesUtilisesSQL({3, 9}, -1), U("(1,2,5)"));
-  EXPECT_EQ(m.FiltrerServicesUtilises({5, 4, 2}), (TArrayOfServices{5, 2}));
+  EXPECT_EQ(m.FiltrerServicesUtilises({5, 4, 2}), (TNumerosServices{5, 2}));
   EXPECT_EQ(m.GetServicesUtilisesSQL({}), U("(0)"));
   EXPECT_EQ(m.GetTousServicesUtilisesSQL(), U("(1,2,5)"));
   EXPECT_TRUE(m.IsServiceUtilise(5));
@@ -133,7 +133,7 @@ TEST_F(MonnaieTest, ReloadFollowsTheTable) {
   exec(QStringLiteral("update SERVICE set ACTIF = 1 where ID = 9"));
   EXPECT_FALSE(m.IsServiceUtilise(9));
   m.ChargerServicesUtilises();
-  EXPECT_EQ(m.Services, (TArrayOfServices{1, 2, 5, 9}));
+  EXPECT_EQ(m.Services, (TNumerosServices{1, 2, 5, 9}));
 }
 
 // ---------------------------------------------------------------- switches

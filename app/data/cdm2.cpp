@@ -35,7 +35,6 @@ QString nomTypePassage(int valeur) {
   return QString::fromLatin1(Noms[valeur]);
 }
 
-int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? ZylVariantToInteger(v) : 0; }
 }  // namespace
 
 void SetConsultationEtatsSeuls(bool on) { consultationEtatsSeuls = on; }

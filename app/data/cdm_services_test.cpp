@@ -146,7 +146,9 @@ TEST_P(CdmRecu, ByThePaymentModesSetting) {
   for (int r : c.reponses) ui.answers.push_back(r);
   EXPECT_EQ(m.DemanderImpressionRecu(c.mode, c.badge), c.attendu);
   EXPECT_EQ(ui.shown.size(), c.question ? 1 : 0);
-  if (c.question) EXPECT_EQ(ui.shown[0].text, U("Voulez vous imprimer un reçu ?"));
+  if (c.question) {
+    EXPECT_EQ(ui.shown[0].text, U("Voulez vous imprimer un reçu ?"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

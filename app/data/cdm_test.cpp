@@ -113,8 +113,9 @@ TEST_P(CdmListeIndividus, TextAndRows) {
   // The temporary badge is a column only when temporary badges are on.
   const Field& badge = m.ListIndividuCDS.FieldByName(U("BADGE_TEMPO"));
   EXPECT_EQ(badge.IsStored(), c.badgeTempo);
-  if (c.badgeTempo && m.ListIndividuCDS.Locate(U("ID"), Ecole::Individu::DupontChloe))
+  if (c.badgeTempo && m.ListIndividuCDS.Locate(U("ID"), Ecole::Individu::DupontChloe)) {
     EXPECT_EQ(badge.AsInteger(), 30001);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -414,7 +414,9 @@ TEST_P(ValiderConnexionTest, OverridesComeBeforeTheLogin) {
     EXPECT_FALSE(m.LoginActif());
     EXPECT_EQ(m.LoginCourant(), "");
   }
-  if (c.issue == Issue::Connecte) EXPECT_EQ(m.LoginCourant(), c.login);
+  if (c.issue == Issue::Connecte) {
+    EXPECT_EQ(m.LoginCourant(), c.login);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,7 +21,8 @@ target_compile_definitions(foundation_server_tests PRIVATE VARNOKE_PARAMS_TOOL="
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fsanitize=address VARNOKE_HAVE_ASAN)
 if(VARNOKE_HAVE_ASAN)
-  varnoke_test(foundation_connection_asan_tests core SOURCES server_reconnect_test.cpp LIBS foundation_core)
+  # OWN_PCH: the shared precompiled header was built without the sanitizer.
+  varnoke_test(foundation_connection_asan_tests core OWN_PCH SOURCES server_reconnect_test.cpp LIBS foundation_core)
   target_compile_options(foundation_connection_asan_tests PRIVATE -fsanitize=address -fno-omit-frame-pointer)
   target_link_options(foundation_connection_asan_tests PRIVATE -fsanitize=address)
 endif()
