@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -82,6 +83,8 @@ TFrmModele::~TFrmModele() {
 // ------------------------------------------------------------ creation, showing
 
 void TFrmModele::FormCreate() {
+  // The size the descendant gave is the form's for good.
+  setFixedSize(size());
   if (GestionForm()) GestionForm()->Ajouter(this);
   Consultation = true;
   TNavFrame* trouve = nullptr;
@@ -120,11 +123,10 @@ void TFrmModele::installerDefilement(DataSet* ds) {
 void TFrmModele::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (QMdiSubWindow* cadre = CadreMdi(); cadre && !cadreAjuste_) {
-    // A fixed-size child.
+    // The sub-window takes the form's fixed size and keeps it.
     cadreAjuste_ = true;
-    setFixedSize(size());
-    cadre->adjustSize();
-    cadre->setFixedSize(cadre->size());
+    if (QLayout* l = cadre->layout()) l->activate();
+    cadre->setFixedSize(cadre->sizeHint().expandedTo(cadre->minimumSizeHint()));
   }
   FormShow();
 }
