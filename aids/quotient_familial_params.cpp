@@ -1,0 +1,211 @@
+#include "aids/quotient_familial_params.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include "platform/base/sql_quote.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include <QtCore/QThread>
+#include <memory>
+
+namespace {
+// The object in use; owned by g_sansProprietaire when it has no owner,
+// else by its owner (its destructor then clears the reference).
+TQuotientfamilialParams* g_instance = nullptr;
+std::unique_ptr<TQuotientfamilialParams> g_sansProprietaire;
+
+const QString Interne = QStringLiteral("INTERNE");
+const QString InterneExterne = QStringLiteral("INT-EXTERN");
+
+bool colonneExiste(IZylDataset& ds, const QString& champ, const QString& table) {
+  try {
+    return ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The column holds 1 (a missing column or a Null is not 1).
+bool vautUn(const DataSet& ds, const QString& champ) {
+  const Field* f = ds.FindField(champ);
+  return f && !f->IsNull() && f->AsInteger() == 1;
+}
+
+// A dataset on the program's connection for the loads that get none.
+std::unique_ptr<TZylClientDataSet> datasetTemporaire() {
+  auto ds = std::make_unique<TZylClientDataSet>();
+  BindToGlobalConnection(*ds);
+  if (!ds->HasInternalProvider())
+    throw Error(QStringLiteral("Paramètres du quotient familial : aucune connexion à la base de données"));
+  return ds;
+}
+
+// Loads a new object; nothing is published when loading raises.
+std::unique_ptr<TQuotientfamilialParams> creerCharge(IZylDataset* dataSet) {
+  auto p = std::make_unique<TQuotientfamilialParams>(nullptr);
+  std::unique_ptr<TZylClientDataSet> temporaire;
+  if (!dataSet) {
+    temporaire = datasetTemporaire();
+    dataSet = temporaire.get();
+  }
+  p->Charger(dataSet);
+  p->ChargerDernieresTranches(dataSet);
+  return p;
+}
+
+void publier(std::unique_ptr<TQuotientfamilialParams> p, QObject* owner) {
+  g_instance = p.get();
+  if (owner)
+    p.release()->setParent(owner);
+  else
+    g_sansProprietaire = std::move(p);
+}
+}  // namespace
+
+TQuotientfamilialParams::TQuotientfamilialParams(QObject* owner) : QObject(owner) {}
+
+TQuotientfamilialParams::~TQuotientfamilialParams() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+// The start-up creates the wallet module (which asks for the object) before
+// the scholarship module (which would have read the highest tranche ids):
+// the object made here reads them as well, else they would stay 0 all run.
+TQuotientfamilialParams& TQuotientfamilialParams::Instance() {
+  if (!g_instance) publier(creerCharge(nullptr), nullptr);
+  return *g_instance;
+}
+
+void TQuotientfamilialParams::Initialiser(QObject* owner, IZylDataset* dataSet) {
+  if (!g_instance) Recreer(owner, dataSet);
+}
+
+void TQuotientfamilialParams::Recreer(QObject* owner, IZylDataset* dataSet) {
+  Liberer();
+  publier(creerCharge(dataSet), owner);
+}
+
+bool TQuotientfamilialParams::Existe() { return g_instance != nullptr; }
+
+namespace {
+// A run starts without settings: each test case loads its own database's.
+[[maybe_unused]] const bool parametresResetRegistered = RegisterProgramStateReset(&TQuotientfamilialParams::Liberer);
+}  // namespace
+
+void TQuotientfamilialParams::Liberer() {
+  if (g_sansProprietaire) {
+    g_sansProprietaire.reset();
+  } else if (g_instance) {
+    delete g_instance;
+  }
+  g_instance = nullptr;
+}
+
+void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
+  std::unique_ptr<TZylClientDataSet> temporaire;
+  if (!dataSet) {
+    temporaire = datasetTemporaire();
+    dataSet = temporaire.get();
+  }
+  IZylDataset& ds = *dataSet;
+
+  // The aid designation: its presence is the aid mode.
+  try {
+    if (colonneExiste(ds, QStringLiteral("QF_AIDE_DESIGNATION"), QStringLiteral("PARAM_APPLI"))) {
+      const QVariant v = ds.GetSQLValue(QStringLiteral("select QF_AIDE_DESIGNATION from PARAM_APPLI"));
+      AideDesignation = v.isNull() ? QString() : v.toString();
+    }
+  } catch (const std::exception&) {
+  }
+  ModeAide = !AideDesignation.isEmpty();
+
+  ColonneOgilAnnee = colonneExiste(ds, QStringLiteral("OGIL_ANNEE"), QStringLiteral("INDIVIDU"));
+
+  try {
+    ds.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
+    DataSet& pg = ds.GetDataSet();
+    if (!pg.IsEmpty()) {
+      QuotientDate = vautUn(pg, QStringLiteral("QUOTIENT_FAMILIAL_DATE"));
+      UseQuotientFamilial = vautUn(pg, QStringLiteral("USE_QUOTIENT_FAMILIAL"));
+      UseOGIL = vautUn(pg, QStringLiteral("USE_QUOTIENT_FAMILIAL_OGIL"));
+      if (const Field* college = pg.FindField(QStringLiteral("OGIL_USE_COLLEGE")))
+        OgilUseCollege = (!college->IsNull() && college->AsInteger() == 1) ? 1 : 2;
+      UseQuotientFamilialMois = vautUn(pg, QStringLiteral("USE_QUOTIENT_FAMILIAL_MOIS"));
+      InterneLimited = vautUn(pg, QStringLiteral("OGIL_INTERNELIMITED"));
+      NewCalculResa = vautUn(pg, QStringLiteral("OGIL_NEWCALCULRESA"));
+      Ogil2019 = vautUn(pg, QStringLiteral("OGIL_2019"));
+      InterneTarifLastYear = vautUn(pg, QStringLiteral("INTERNETARIFLASTYEAR"));
+      try {
+        ds.OpenSQL(QStringLiteral("select * from QUOTIENT_FAMILIAL_PARAMS"));
+        DataSet& qp = ds.GetDataSet();
+        const Field* cap = qp.FindField(QStringLiteral("MT_MAX_INTERNE_TRANCHEJ"));
+        if (cap && !qp.IsEmpty() && !cap->IsNull()) MtMaxInterneTrancheJ = cap->AsMoney();
+      } catch (const std::exception&) {
+      }
+    }
+  } catch (const std::exception&) {
+  }
+
+  // Another workstation may be changing PARAM_APPLI: a short pause, then on.
+  try {
+    if (colonneExiste(ds, QStringLiteral("DUZUDARIDUR93"), QStringLiteral("PARAM_APPLI")))
+      TarifBaseCollege93 = ds.GetSQLInteger(QStringLiteral("select DUZUDARIDUR93 from PARAM_APPLI")) == 1;
+  } catch (const std::exception&) {
+    QThread::msleep(10);
+  }
+
+  ColonneAidePassage = colonneExiste(ds, QStringLiteral("AIDE"), QStringLiteral("PASSAGE"));
+
+  try {
+    RegimesInternesOGIL.clear();
+    if (colonneExiste(ds, QStringLiteral("REGIME_OGIL"), QStringLiteral("REGIME"))) {
+      ds.OpenSQL(QStringLiteral("select id from REGIME where ") + TQuotientFamilialOGIL::GetConditionRegimeInterne());
+      DataSet& r = ds.GetDataSet();
+      for (r.First(); !r.Eof(); r.Next()) RegimesInternesOGIL.append(r.FieldByName(QStringLiteral("ID")).AsInteger());
+    }
+  } catch (const std::exception&) {
+    RegimesInternesOGIL.clear();
+  }
+
+  if (UseQuotientFamilialMois || UseOGIL) UseQuotientFamilial = true;
+}
+
+void TQuotientfamilialParams::ChargerDernieresTranches(IZylDataset* dataSet) {
+  std::unique_ptr<TZylClientDataSet> temporaire;
+  if (!dataSet) {
+    temporaire = datasetTemporaire();
+    dataSet = temporaire.get();
+  }
+  try {
+    DerniereTrancheOrdinaire =
+        dataSet->GetSQLInteger(QStringLiteral("select max(id) as N from quotient_familial where id < 100"));
+    DerniereTranche = dataSet->GetSQLInteger(QStringLiteral("select max(id) as N from quotient_familial"));
+  } catch (const std::exception&) {
+  }
+}
+
+bool TQuotientfamilialParams::UseAideParPassage() {
+  const TQuotientfamilialParams& p = Instance();
+  return p.ColonneAidePassage && p.NewCalculResa && p.UseOGIL && p.ModeAide;
+}
+
+bool TQuotientfamilialParams::IsRegimeInterneOGIL(int regime) {
+  return Instance().RegimesInternesOGIL.contains(regime);
+}
+
+QString TQuotientfamilialParams::LibelleTranche(int tranche, bool prefixe) {
+  if (tranche == 0) return QString();
+  const QString lettre = QString(QChar(64 + tranche));
+  return prefixe ? QStringLiteral("TRANCHE ") + lettre : lettre;
+}
+
+bool TQuotientFamilialOGIL::IsRegimeOgilInterne(const QString& texte) {
+  return texte == Interne || texte == InterneExterne;
+}
+
+QString TQuotientFamilialOGIL::GetConditionRegimeInterne() {
+  return QStringLiteral(" (REGIME_OGIL = ") + QuotedStr(Interne) + QStringLiteral(" or REGIME_OGIL = ") +
+         QuotedStr(InterneExterne) + QStringLiteral(") ");
+}

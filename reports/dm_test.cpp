@@ -1,0 +1,26 @@
+#include "reports/dm.h"
+#include <gtest/gtest.h>
+
+// The central data module's start-up check asks for the header
+// establishment once the main establishment is known: the calls are
+// counted so that its tests can see it.
+TEST(ReportModulesTest, HeaderEstablishmentCallsAreCounted) {
+  QObject application;
+  auto* dm = new TDM(&application);
+  EXPECT_EQ(DM(), dm);
+  EXPECT_EQ(dm->AppelsOuvrirCoordEtabEnTete(), 0);
+  dm->OuvrirCoordEtabEnTete();
+  dm->OuvrirCoordEtabEnTete();
+  EXPECT_EQ(dm->AppelsOuvrirCoordEtabEnTete(), 2);
+  delete dm;
+  EXPECT_EQ(DM(), nullptr);
+}
+
+TEST(ReportModulesTest, ReportsDatabaseModuleIsPublishedWhileItLives) {
+  {
+    TDataModEtat etat;
+    EXPECT_EQ(DataModEtat(), &etat);
+    etat.ConnecterBaseEtats(true, true);
+  }
+  EXPECT_EQ(DataModEtat(), nullptr);
+}
