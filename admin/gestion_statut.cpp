@@ -1,4 +1,5 @@
 #include "admin/gestion_statut.h"
+#include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "platform/data/dataset.h"
@@ -6,8 +7,8 @@
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QLabel>
 
-TFGestionStatut::TFGestionStatut(const Creation& creation, DataSet* statuts)
-    : TFrmModele(creation), statuts_(statuts) {
+TFGestionStatut::TFGestionStatut(const Creation& creation)
+    : TFrmModele(creation), statuts_(CDM2() ? &CDM2()->StatutCDS : nullptr) {
   setObjectName(QStringLiteral("FGestionStatut"));
   setWindowTitle(QStringLiteral("Statut"));
   resize(645, 170);
@@ -47,21 +48,30 @@ void TFGestionStatut::FormCreate() {
 
 void TFGestionStatut::FormShow() {
   TFrmModele::FormShow();
-  if (statuts_ && !statuts_->Active()) statuts_->Open();
+  if (statuts_ && !statuts_->Active()) {
+    // The module's provider reads STATUT unsorted and takes no text of ours:
+    // the editor lists by designation in memory, and leaves the module's
+    // order as it found it when it closes.
+    ordreModule_ = statuts_->IndexFieldNames();
+    statuts_->Open();
+    statuts_->SetIndexFieldNames(QStringLiteral("DESIGNATION"));
+    statuts_->First();
+  }
   NavFrame1->SynchroniserComboListe();
   NavFrame1->MajBoutons();
 }
 
 void TFGestionStatut::FormClose(bool& fermer) {
   TFrmModele::FormClose(fermer);
-  if (fermer && statuts_) statuts_->Close();
+  if (fermer && statuts_) {
+    statuts_->Close();
+    statuts_->SetIndexFieldNames(ordreModule_);
+  }
 }
 
-void EnregistrerFGestionStatut(std::function<DataSet*()> source) {
+void EnregistrerFGestionStatut() {
   FabriqueFenetre f;
   f.Genre = GenreFenetre::Editeur;
-  f.Creer = [source](int mode, int id) -> QWidget* {
-    return TFrmModele::CreateAvecId<TFGestionStatut>(quint8(mode), id, source ? source() : nullptr);
-  };
+  f.Creer = [](int mode, int id) -> QWidget* { return TFrmModele::CreateAvecId<TFGestionStatut>(quint8(mode), id); };
   EnregistrerClasseFenetre(QStringLiteral("TFGestionStatut"), std::move(f));
 }

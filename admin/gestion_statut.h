@@ -4,7 +4,6 @@
 // change and delete, each change written at once; the dataset is closed
 // when the window closes.
 #include "app/data/modele_form.h"
-#include <functional>
 
 class DataSet;
 class QLabel;
@@ -13,9 +12,9 @@ class TDBEdit;
 class TFGestionStatut : public TFrmModele {
   Q_OBJECT
 public:
-  // `statuts`: "select * from STATUT order by designation", giving new rows
-  // their ID from the generator "Statut".
-  TFGestionStatut(const Creation& creation, DataSet* statuts);
+  // On the second central module's statuses ("select * from STATUT order by
+  // designation", new rows numbered by the generator "Statut").
+  explicit TFGestionStatut(const Creation& creation);
   ~TFGestionStatut() override;
 
   TNavFrame* NavFrame1;
@@ -30,9 +29,9 @@ public:
   void FormClose(bool& fermer) override;
 
 private:
-  DataSet* statuts_;
+  QPointer<DataSet> statuts_;
+  QString ordreModule_;
 };
 
-// Registers the class "TFGestionStatut" for the openers (OpenMdiForm), on the
-// statuses dataset `source` gives when a window is created.
-void EnregistrerFGestionStatut(std::function<DataSet*()> source);
+// Registers the class "TFGestionStatut" for the openers (OpenMdiForm).
+void EnregistrerFGestionStatut();

@@ -1,6 +1,8 @@
-// The statuses editor on the school, opened by the main window.
+// The statuses editor on the school's second central module, opened by the
+// main window.
 #include "admin/gestion_statut.h"
 #include "app/client_main.h"
+#include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
 #include "app/session/dm_login.h"
@@ -26,18 +28,13 @@ ContexteMenus contexte() {
   return c;
 }
 
-class GestionStatutTest : public server_module_test::ServerModule {
+class GestionStatutTest : public Cdm2Test {
 protected:
-  QString sourceDatabase() const override { return TestDb::schoolPath(); }
   void SetUp() override {
-    ServerModule::SetUp();
+    Cdm2Test::SetUp();
     if (HasFatalFailure()) return;
-    serveur = std::make_unique<TServeurRDM>(nullptr, connector());
-    statuts = std::make_unique<TZylClientDataSet>();
-    statuts->AttachProvider(serveur->Provider("QueryProvider"));
-    statuts->SetText("select * from STATUT order by designation");
-    statuts->AfterInsert = [this](DataSet& ds) { ds.FieldByName("ID").SetValue(serveur->GetNewId("Statut")); };
-    EnregistrerFGestionStatut([this] { return statuts.get(); });
+    statuts = &module().StatutCDS;
+    EnregistrerFGestionStatut();
     principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
     principale->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
@@ -45,9 +42,7 @@ protected:
   void TearDown() override {
     principale.reset();
     OublierClassesFenetres();
-    statuts.reset();
-    serveur.reset();
-    ServerModule::TearDown();
+    Cdm2Test::TearDown();
   }
   TFGestionStatut* ouvrir() {
     return qobject_cast<TFGestionStatut*>(principale->OpenMdiForm("TFGestionStatut", U("Statut")));
@@ -67,8 +62,7 @@ protected:
   }
 
   QTemporaryDir dossier;
-  std::unique_ptr<TServeurRDM> serveur;
-  std::unique_ptr<TZylClientDataSet> statuts;
+  TZylClientDataSet* statuts = nullptr;
   std::unique_ptr<TFClientMain> principale;
 };
 
@@ -106,7 +100,7 @@ TEST_F(GestionStatutTest, AddModifyAndDeleteReachTheTable) {
   CliquerDansFenetreModale(U("Oui"));
   f->NavFrame1->Supprimer->click();
   EXPECT_EQ(enBase(), (QStringList{U("1=Internes"), U("2=Commensaux")}));
-  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join("|").toStdString();
+  EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join("|").toStdString();
 }
 
 TEST_F(GestionStatutTest, OpenedOnceClosedWithItsDataset) {
@@ -117,6 +111,7 @@ TEST_F(GestionStatutTest, OpenedOnceClosedWithItsDataset) {
   f->CadreMdi()->close();
   ASSERT_TRUE(WaitUntil([&] { return f.isNull(); }));
   EXPECT_FALSE(statuts->Active());
+  EXPECT_TRUE(statuts->IndexFieldNames().isEmpty()) << "the module's order is left as found";
   EXPECT_FALSE(principale->Gestion().EstOuverte("TFGestionStatut"));
   // The dataset outlives the window: scrolling it calls nothing of it.
   EXPECT_FALSE(bool(statuts->AfterScroll));
