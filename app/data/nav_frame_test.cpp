@@ -5,6 +5,8 @@
 #include "app/data/record_form_test_support.h"
 #include "foundation/common/constants.h"
 #include "foundation/ui/search_form.h"
+#include "foundation/ui/skin_data.h"
+#include "foundation/ui/skin_unit.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QLabel>
@@ -259,6 +261,24 @@ TEST(NavFrame, CreationDefaultsAndCaptions) {
   EXPECT_TRUE(f.Premier->text().isEmpty());  // the skin's images, no skin-data engine here
   EXPECT_TRUE(f.Rafraichir->isHidden());
   EXPECT_EQ(f.STATUS->text(), U("Visualisation"));
+}
+
+TEST(NavFrame, MovesGetCaptionsOnlyWithTheSkinDataEngine) {
+  QTemporaryDir dossier;
+  const QString fichier = dossier.filePath("neutre.skn");
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("QFrame { }\n");
+  f.close();
+  TSkinData data;
+  InitSkinData(&data, fichier);
+  ASSERT_EQ(SkinKind(), SkinKindData);
+  NavFixture n;
+  TNavFrame& nav = n.creer();
+  EXPECT_EQ(QStringList({nav.Premier->text(), nav.Precedent->text(), nav.Suivant->text(), nav.Dernier->text()}),
+            (QStringList{"|<", "<", ">", ">|"}));
+  data.SetActive(false);
+  ResetSkins();
 }
 
 // ---------------------------------------------------------------- cancel
