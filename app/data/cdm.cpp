@@ -417,15 +417,7 @@ ReconcileAction Tcdm::Reconcile(ClientDataSet& dataSet, const UpdateError& error
   AfficheMessage(QStringLiteral("Impossible d'effectuer l'opération demandée.  \rErreur : ") + error.message);
   DerniereErreurReconcile = error.message;
   if (!IsDebugMode()) return ReconcileAction::Cancel;
-  ReconcileRequest request;
-  request.tableName = error.tableName;
-  request.errorText = error.message;
-  request.updateKind = error.kind;
-  request.fieldNames = error.fieldNames;
-  request.oldValues = error.oldValues;
-  request.newValues = error.newValues;
-  request.currentValues = error.currentValues;
-  return UserInteraction::get().reconcile(request);
+  return DemanderReconcile(error);
 }
 
 void Tcdm::ParamAppliSDSAfterOpen(DataSet& ds) {

@@ -518,15 +518,7 @@ int TCDM2::nouvelId(const QString& table) {
 ReconcileAction TCDM2::ReconcileError(ClientDataSet&, const UpdateError& error) {
   DerniereErreurReconcile = error.message;
   if (IsDebugMode()) {
-    ReconcileRequest request;
-    request.tableName = error.tableName;
-    request.errorText = error.message;
-    request.updateKind = error.kind;
-    request.fieldNames = error.fieldNames;
-    request.oldValues = error.oldValues;
-    request.newValues = error.newValues;
-    request.currentValues = error.currentValues;
-    return UserInteraction::get().reconcile(request);
+    return DemanderReconcile(error);
   }
   UserInteraction::get().systemMessage(
       QStringLiteral("Impossible d'effectuer l'opération demandée \rErreur : ") + error.message,

@@ -2,6 +2,7 @@
 #include "app/session/mot_passe_memoire.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/ui/push_button.h"
 #include "platform/base/user_interaction.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGridLayout>
@@ -28,14 +29,8 @@ TFormMotPasse::TFormMotPasse(const QString& attenduAppelant, bool avecUtilisateu
   EditPasse = new QLineEdit(this);
   EditPasse->setObjectName(QStringLiteral("EditPasse"));
   EditPasse->setEchoMode(QLineEdit::Password);
-  BtnValider = new QPushButton(QStringLiteral("Valider"), this);
-  BtnValider->setObjectName(QStringLiteral("Valider"));
-  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BtnAnnuler->setObjectName(QStringLiteral("Annuler"));
-  for (QPushButton* b : {BtnValider, BtnAnnuler}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  BtnValider = NamedPushButton(this, "Valider", QStringLiteral("Valider"));
+  BtnAnnuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
 
   auto* champs = new QGridLayout;
   champs->addWidget(LabelLogin, 0, 0);

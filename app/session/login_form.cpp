@@ -2,6 +2,7 @@
 #include "app/session/dm_login.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/logger.h"
+#include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -32,14 +33,8 @@ TLoginForm::TLoginForm(TDMLogin& login, QWidget* parent) : TFormModale(parent), 
   labelMsgError->setStyleSheet(QStringLiteral("color: #c00000;"));
   CheckBoxNotLogged = new QCheckBox(QStringLiteral("se connecter en profil non loggé"), this);
   CheckBoxNotLogged->setObjectName(QStringLiteral("CheckBoxNotLogged"));
-  BtnValider = new QPushButton(QStringLiteral("Valider"), this);
-  BtnValider->setObjectName(QStringLiteral("Valider"));
-  BtnAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BtnAnnuler->setObjectName(QStringLiteral("Annuler"));
-  for (QPushButton* b : {BtnValider, BtnAnnuler}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  BtnValider = NamedPushButton(this, "Valider", QStringLiteral("Valider"));
+  BtnAnnuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
 
   auto* champs = new QGridLayout;
   champs->addWidget(labelLogin, 0, 0);

@@ -314,6 +314,18 @@ void TZylClientDataSet::SetReconcileErrorMode(int mode) { reconcileMode_ = std::
 
 void TZylClientDataSet::ClearReconcileErrorHandler() { OnReconcileError = nullptr; }
 
+ReconcileAction DemanderReconcile(const UpdateError& error) {
+  ReconcileRequest request;
+  request.tableName = error.tableName;
+  request.errorText = error.message;
+  request.updateKind = error.kind;
+  request.fieldNames = error.fieldNames;
+  request.oldValues = error.oldValues;
+  request.newValues = error.newValues;
+  request.currentValues = error.currentValues;
+  return UserInteraction::get().reconcile(request);
+}
+
 ReconcileAction TZylClientDataSet::HandleReconcileError(ClientDataSet&, const UpdateError& error) {
   lastReconcileError_ = error.message;
   int mode = reconcileMode_;
@@ -322,17 +334,7 @@ ReconcileAction TZylClientDataSet::HandleReconcileError(ClientDataSet&, const Up
     case 1:
       UserInteraction::get().systemMessage(error.message, QCoreApplication::applicationName(), MessageKind::Error);
       return ReconcileAction::Skip;
-    case 2: {
-      ReconcileRequest request;
-      request.tableName = error.tableName;
-      request.errorText = error.message;
-      request.updateKind = error.kind;
-      request.fieldNames = error.fieldNames;
-      request.oldValues = error.oldValues;
-      request.newValues = error.newValues;
-      request.currentValues = error.currentValues;
-      return UserInteraction::get().reconcile(request);
-    }
+    case 2: return DemanderReconcile(error);
     case 3: return ReconcileAction::Skip;
     case 4: return ReconcileAction::Cancel;
     case 5: return ReconcileAction::Correct;

@@ -36,6 +36,10 @@ class Money;
 class SqlConnection;
 class SqlQuery;
 
+// The reconcile prompt of the user interaction, on one update error (the
+// dataset's own handler in its prompting mode, and the data modules').
+ReconcileAction DemanderReconcile(const UpdateError& error);
+
 class TZylClientDataSet : public ClientDataSet, public IZylDataset {
 public:
   explicit TZylClientDataSet(QObject* owner = nullptr);
