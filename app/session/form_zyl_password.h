@@ -1,6 +1,7 @@
 #pragma once
 // The maintenance pass check: shows a fresh challenge code; the support
 // answers with the password of that code, or the date-time password.
+#include "app/session/verification_zyl_password.h"
 #include "foundation/ui/form_modale.h"
 
 class QLabel;
@@ -28,3 +29,10 @@ private:
 
 // True when the check dialog closed with OK.
 bool VerifierZylPassword();
+
+// The dialog as rules code reaches it (verification_zyl_password.h); the
+// start-up registers one.
+class TVerificationZylPasswordDialogue : public IVerificationZylPassword {
+public:
+  bool verifierZylPassword() override { return VerifierZylPassword(); }
+};

@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
 
 target_sources(app_core PRIVATE password_hash.cpp dm_login.cpp installation_settings.cpp installation_command.cpp
-  zyl_password.cpp mot_passe_memoire.cpp)
+  zyl_password.cpp mot_passe_memoire.cpp verification_zyl_password.cpp)
 target_link_libraries(app_core PUBLIC foundation_core PkgConfig::SODIUM)
 
 varnoke_test(app_session_tests core

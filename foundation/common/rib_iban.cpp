@@ -37,6 +37,11 @@ QString TRIB_IBAN::EditMaskIBAN() {
   return QStringLiteral(">aa00.nnnn.nnnn.nnnn.nnnn.nnnn.nnnn.nnnn.nn;_");
 }
 
+QString TRIB_IBAN::EditMaskChamp() {
+  return ModeIBAN() ? QStringLiteral(">ll99.aaaa.aaaa.aaaa.aaaa.aaaa.aaaa.aaaa.aa;0;_")
+                    : QStringLiteral(">99999.99999.aaaaaaaaaaa.99;0;_");
+}
+
 QString TRIB_IBAN::EditMaskRIB() { return QStringLiteral(">00000.00000.nnnnnnnnnnn.00;_"); }
 
 QString TRIB_IBAN::Formater(const QString& text, bool grouped) {

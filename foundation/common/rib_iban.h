@@ -29,6 +29,10 @@ public:
   static QString EditMask();
   static QString EditMaskIBAN();
   static QString EditMaskRIB();
+  // The same masks in the forms' own notation, for a dataset field's
+  // EditMask (edit_mask.h turns them into the ones above); the literals are
+  // not saved: the field's value is the letters and digits.
+  static QString EditMaskChamp();
 
   // The grouped IBAN in IBAN mode, the RIB with key (dotted when grouped)
   // otherwise; raises "IBAN invalide" or "RIB invalide".

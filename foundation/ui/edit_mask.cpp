@@ -68,3 +68,29 @@ QtEditMask QtInputMaskFromEditMask(const QString& editMask) {
   if (!out.isEmpty()) result.inputMask = out + QLatin1Char(';') + result.blank;
   return result;
 }
+
+QString ValeurMasquee(const QtEditMask& mask, const QString& positions) {
+  if (mask.inputMask.isEmpty()) return positions;
+  // Which positions of the Qt mask are literals: commands and case switches
+  // take none; a backslash makes the next character a literal position.
+  QList<bool> literals;
+  const QString m = mask.inputMask.section(QLatin1Char(';'), 0, 0);
+  for (qsizetype i = 0; i < m.size(); ++i) {
+    const QChar c = m[i];
+    if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) continue;
+    if (c == QLatin1Char('\\')) {
+      ++i;
+      literals << true;
+    } else {
+      literals << !QStringView(u"AaNnXx90Dd#HhBb").contains(c);
+    }
+  }
+  QString out;
+  for (qsizetype i = 0; i < positions.size(); ++i) {
+    const bool literal = i < literals.size() && literals[i];
+    if (literal && !mask.saveLiterals) continue;
+    if (!literal && positions[i] == mask.blank) continue;
+    out += positions[i];
+  }
+  return out;
+}

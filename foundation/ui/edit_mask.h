@@ -20,3 +20,8 @@ struct QtEditMask {
 
 // "mask;save;blank" with the classic defaults (literals saved, blank "_").
 QtEditMask QtInputMaskFromEditMask(const QString& editMask);
+
+// The value a masked edit gives its field: the text as shown (positions,
+// blanks as `blank`) without blanks and, when the mask does not save its
+// literals, without them either ("12345.67890.___" -> "1234567890").
+QString ValeurMasquee(const QtEditMask& mask, const QString& positions);

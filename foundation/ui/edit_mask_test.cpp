@@ -1,4 +1,6 @@
 #include "foundation/ui/edit_mask.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/common/rib_iban.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
@@ -32,3 +34,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EditMaskLiterals, PlainLiteralsPassAsTheyAre) {
   EXPECT_EQ(QtInputMaskFromEditMask(QStringLiteral("(000) 000.00;0;*")).inputMask, "(999) 999.99;*");
 }
+
+TEST(EditMaskBank, TheFieldMasksOfBankDetailsAreTheEditsMasks) {
+  for (bool iban : {false, true}) {
+    ScopedBankSettings mode(iban);
+    const QtEditMask m = QtInputMaskFromEditMask(TRIB_IBAN::EditMaskChamp());
+    EXPECT_EQ(m.inputMask, TRIB_IBAN::EditMask()) << iban;
+    EXPECT_FALSE(m.saveLiterals);
+  }
+}
+
+struct ValeurCase {
+  const char* editMask;
+  const char* positions;
+  const char* valeur;
+};
+
+class ValeurMasqueeTest : public ::testing::TestWithParam<ValeurCase> {};
+
+TEST_P(ValeurMasqueeTest, KeepsWhatWasTyped) {
+  const QtEditMask m = QtInputMaskFromEditMask(QString::fromUtf8(GetParam().editMask));
+  EXPECT_EQ(ValeurMasquee(m, QString::fromUtf8(GetParam().positions)), QString::fromUtf8(GetParam().valeur));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValeurMasqueeTest,
+    ::testing::Values(ValeurCase{">99999.99999.aaaaaaaaaaa.99;0;_", "20041.00001.0123456789A.12", "20041000010123456789A12"},
+                      ValeurCase{">99999.99999.aaaaaaaaaaa.99;0;_", "20041.000__.___________.__", "20041000"},
+                      ValeurCase{"99/99/9999;1;_", "07/03/2024", "07/03/2024"},   // literals saved
+                      ValeurCase{"\\A-99;0;_", "A-12", "12"},                        // escaped literal
+                      ValeurCase{"", "texte libre", "texte libre"}));

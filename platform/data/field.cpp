@@ -33,7 +33,17 @@ DateTime Field::AsDateTime() const { return FieldValue::toDateTime(Value()); }
 bool Field::AsBoolean() const { return FieldValue::toBool(Value()); }
 QByteArray Field::AsBytes() const { return FieldValue::toBytes(Value()); }
 
-QString Field::DisplayText() const { return DisplayTextOf(Value()); }
+QString Field::DisplayText() const { return OnGetText ? OnGetText(*this, -1) : DisplayTextOf(Value()); }
+
+QVariant Field::ValueAt(int row) const {
+  if (row < 0 || (row == ds_->CurrentRow() && ds_->IsEditing())) return Value();
+  return ds_->ValueAt(row, *this);
+}
+
+QString Field::DisplayTextAt(int row) const {
+  if (row >= 0 && row == ds_->CurrentRow() && ds_->IsEditing()) row = -1;
+  return OnGetText ? OnGetText(*this, row) : DisplayTextOf(ValueAt(row));
+}
 
 QString Field::DisplayTextOf(const QVariant& v) const {
   if (!v.isValid() || v.isNull()) return {};

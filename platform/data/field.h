@@ -53,7 +53,12 @@ public:
   // and floats with the locale's decimal separator.
   QString DisplayText() const;
   // The same text for a value of this field read elsewhere (another row).
+  // OnGetText is not asked: it reads the row, which a lone value lacks.
   QString DisplayTextOf(const QVariant& value) const;
+  // The value and the shown text on a visible row (0-based) of the dataset;
+  // -1 is the current record (pending values of an edit included).
+  QVariant ValueAt(int row) const;
+  QString DisplayTextAt(int row) const;
 
   // Writes need the dataset in Edit or Insert (or the field being computed in
   // OnCalcFields); the value is converted to the field's type or raises.
@@ -83,6 +88,13 @@ public:
   ProviderFlags Flags = ProviderFlags(ProviderFlag::InUpdate) | ProviderFlag::InWhere;
   // Called after a value was written to the field.
   std::function<void(Field&)> OnChange;
+  // The shown text of the field on a row (see ValueAt), in place of the
+  // formatted value: a code shown by its name, a text built from several
+  // columns. Read by DisplayText, DisplayTextAt and the grids.
+  std::function<QString(const Field& field, int row)> OnGetText;
+  // The edit mask the data-aware edits give their control, in the forms'
+  // own notation (">99999.99999.aaaaaaaaaaa.99;0;_"); empty: none.
+  QString EditMask;
 
   // Lookup fields: the value of LookupResultField in LookupDataSet on the row
   // whose LookupKeyFields equal this dataset's KeyFields ("A;B" lists).

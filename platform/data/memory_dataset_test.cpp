@@ -424,6 +424,32 @@ TEST(MemoryDataSet, DisplayTextUsesTheDisplayFormat) {
   EXPECT_EQ(ds.FieldByName("D").DisplayText(), "07/03/2024 08:05");
 }
 
+TEST(MemoryDataSet, OnGetTextReadsTheRowItShowsAndThePendingEdit) {
+  ClientDataSet ds;
+  makePeople(ds);
+  Field& nom = ds.FieldByName("NOM");
+  // A text made of two columns of the same row: each row shows its own.
+  nom.OnGetText = [](const Field& f, int row) {
+    return f.ValueAt(row).toString() + " / " + f.Dataset().FieldByName("PRENOM").ValueAt(row).toString();
+  };
+  ds.First();
+  EXPECT_EQ(nom.DisplayText(), "Durand / Paul");
+  EXPECT_EQ(nom.DisplayTextAt(1), QString("Martin / Hélène"));
+  EXPECT_EQ(nom.DisplayTextAt(4), QString("Zola / Émile"));
+  // The value alone never goes through the hook (it lacks the row).
+  EXPECT_EQ(nom.DisplayTextOf(QVariant("X")), "X");
+  // The record being edited shows its pending values, on its row as current.
+  ds.Edit();
+  ds.FieldByName("PRENOM").SetAsString("Pierre");
+  EXPECT_EQ(nom.DisplayText(), "Durand / Pierre");
+  EXPECT_EQ(nom.DisplayTextAt(0), "Durand / Pierre");
+  EXPECT_EQ(nom.DisplayTextAt(1), QString("Martin / Hélène"));
+  ds.Cancel();
+  EXPECT_EQ(nom.DisplayTextAt(0), "Durand / Paul");
+  nom.OnGetText = nullptr;
+  EXPECT_EQ(nom.DisplayTextAt(0), "Durand");
+}
+
 TEST(MemoryDataSet, SaveAndLoadKeepFieldsAndExactValues) {
   QTemporaryDir dir;
   ClientDataSet ds;

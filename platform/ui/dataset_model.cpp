@@ -82,7 +82,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   const QVariant v = valueAt(index.row(), *f);
   switch (role) {
     case Qt::DisplayRole:
-      return c.checkBox ? QVariant() : QVariant(f->DisplayTextOf(v));
+      return c.checkBox ? QVariant() : QVariant(f->DisplayTextAt(index.row()));
     case Qt::EditRole:
       return c.checkBox ? QVariant() : QVariant(FieldValue::toText(f->DataType(), v));
     case Qt::CheckStateRole:

@@ -67,6 +67,21 @@ TEST(DataSetModel, ShowsTheVisibleRowsWithTitlesWidthsAndCheckBoxes) {
   EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST(DataSetModel, AFieldWithOnGetTextShowsItsTextOnEveryRow) {
+  ClientDataSet ds;
+  makePupils(ds);
+  ds.FieldByName("ACTIF").OnGetText = [](const Field& f, int row) {
+    return f.ValueAt(row).toInt() == 1 ? QString("Oui (%1)").arg(f.Dataset().FieldByName("NOM").ValueAt(row).toString())
+                                       : QString("Non");
+  };
+  DataSetModel model;
+  model.SetDataSet(&ds);
+  model.SetColumns({{"NOM", "", 0, false, false}, {"ACTIF", "", 0, false, false}});
+  EXPECT_EQ(model.index(0, 1).data().toString(), "Oui (Durand)");
+  EXPECT_EQ(model.index(1, 1).data().toString(), "Non");
+  EXPECT_EQ(model.index(2, 1).data().toString(), "Oui (Zola)");
+}
+
 TEST(DataSetModel, EditingACellWritesTheRecordAndFollowsTheCursor) {
   ClientDataSet ds;
   makePupils(ds);

@@ -1,0 +1,536 @@
+#include "app/data/cdm2.h"
+#include "access/code_refus.h"
+#include "access/passage_libelle.h"
+#include "app/data/cdm.h"
+#include "app/data/finances_selection.h"
+#include "app/session/etab_selected.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/rib_iban.h"
+#include "foundation/common/sql_helpers.h"
+#include "foundation/common/sql_values.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/data/server_rdm.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include "platform/base/sql_quote.h"
+#include "platform/base/user_interaction.h"
+#include "platform/data/field.h"
+#include "terminals/type_badge.h"
+#include <QtCore/QCoreApplication>
+
+namespace {
+TCDM2* instance = nullptr;
+bool consultationEtatsSeuls = false;
+const bool consultationReset = RegisterProgramStateReset([] { consultationEtatsSeuls = false; });
+
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+
+// The names of the passage kinds (PASSAGE.TYPE_PASSAGE).
+QString nomTypePassage(int valeur) {
+  static const char* const Noms[] = {"Normal", "Manuel", "Secours", "PDA_ANDROID", "Handkey", "importAutre",
+                                     "ExportFromVRKv2"};
+  if (valeur < 0 || valeur >= int(std::size(Noms))) return QString::number(valeur);
+  return QString::fromLatin1(Noms[valeur]);
+}
+
+int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? ZylVariantToInteger(v) : 0; }
+}  // namespace
+
+void SetConsultationEtatsSeuls(bool on) { consultationEtatsSeuls = on; }
+bool ConsultationEtatsSeuls() { return consultationEtatsSeuls; }
+
+TCDM2* CDM2() { return instance; }
+
+TCDM2::TCDM2(QObject* owner, TServeurRDM* serveur) : QObject(owner), serveur_(serveur ? serveur : ServeurRDM()) {
+  instance = this;
+  DataModuleCreate();
+}
+
+TCDM2::~TCDM2() {
+  delete Selection;
+  Selection = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+QList<TZylClientDataSet*> TCDM2::Datasets() {
+  return {&EtablissementCDS, &EtablissementsAllCDS, &Ville1CDS, &Ville3CDS, &Ville4CDS, &Ville2CDS, &StatutCDS,
+          &RegroupementCDS, &TypeAccesCDS, &OrgBancCDS, &OrgBanq2CDS, &FraisCDS, &AutreBourseCDS,
+          &ModeReglementCDS, &LecteurCDS, &IndividuCDS, &ListIndividuCDS2, &IndividuGroupeCDS, &ResponsableCDS,
+          &ResponsableBourseCDS, &Responsable2CDS, &ResponsablePrelevCDS, &ResponsablePrelev2CDS, &FinancesCDS,
+          &VentilationCDS, &Ventilation2CDS, &PorteMonnaieCDS, &TrimestreCDS, &CompteCDS, &AideCDS, &AideIndivCDS,
+          &SuspensionCDS, &SuspensionIndivCDS, &ReconstatationCDS, &Regime1CDS, &Regime2CDS, &Regime3CDS,
+          &BadgeJetableCDS, &BadgeJetableGestionCDS, &GepCDS, &PassageCDS, &PassageIndivSDS, &FraisLienSDS,
+          &PMFraisDetailSDS, &ZonesCDS, &SuspInactifCDS, &SelectCDS, &ExecuteCDS};
+}
+
+// ------------------------------------------------------------------ creation
+
+void TCDM2::attacherFournisseurs(TServeurRDM& serveur) {
+  const std::pair<TZylClientDataSet*, const char*> liens[] = {
+      {&EtablissementCDS, "EtablissementProvider"},
+      {&Ville1CDS, "VilleProvider1"},
+      {&Ville3CDS, "VilleProvider3"},
+      {&Ville4CDS, "VilleProvider4"},
+      {&Ville2CDS, "VilleProvider2"},
+      {&StatutCDS, "StatutProvider"},
+      {&RegroupementCDS, "RegroupementProvider"},
+      {&TypeAccesCDS, "TypeAccesProvider"},
+      {&OrgBancCDS, "OrgBanqueProvider1"},
+      {&OrgBanq2CDS, "OrgBanqueprovider2"},
+      {&FraisCDS, "FraisProvider"},
+      {&AutreBourseCDS, "AutreBourseProvider"},
+      {&ModeReglementCDS, "ModeReglementProvider"},
+      {&LecteurCDS, "LecteurProvider"},
+      {&IndividuCDS, "IndividuProvider"},
+      {&ListIndividuCDS2, "IndividuProvider"},
+      {&IndividuGroupeCDS, "IndividuGroupeProvider"},
+      {&ResponsableCDS, "ResponsableProvider"},
+      {&ResponsableBourseCDS, "ResponsableProvider"},
+      {&VentilationCDS, "VentilationProvider"},
+      {&Ventilation2CDS, "Ventilation2Provider"},
+      {&PorteMonnaieCDS, "PorteMonnaieProvider"},
+      {&TrimestreCDS, "TrimestreProvider"},
+      {&CompteCDS, "CompteProvider"},
+      {&AideCDS, "AideProvider"},
+      {&AideIndivCDS, "AideIndivProvider"},
+      {&SuspensionCDS, "SuspensionProvider"},
+      {&SuspensionIndivCDS, "SuspensionProvider"},
+      {&ReconstatationCDS, "ReconstatationProvider"},
+      {&Regime1CDS, "Regime2Provider"},
+      {&Regime2CDS, "Regime2Provider"},
+      {&Regime3CDS, "Regime3Provider"},
+      {&BadgeJetableCDS, "BadgeJetableProvider"},
+      {&BadgeJetableGestionCDS, "Badge_Jetable_GestionProvider"},
+      {&GepCDS, "AccesProvider"},
+      {&PassageCDS, "PassageProvider"},
+      {&SuspInactifCDS, "QueryProvider"},
+      {&SelectCDS, "QueryProvider"},
+      {&ExecuteCDS, "ExecuteProvider"},
+  };
+  for (const auto& [ds, nom] : liens)
+    if (DataSetProvider* p = serveur.Provider(QString::fromLatin1(nom))) ds->AttachProvider(p);
+}
+
+struct Optionnel {
+  const char* nom;
+  FieldType type;
+  int taille;
+};
+
+namespace {
+
+const Optionnel OptionnelsIndividu[] = {
+    {"GROUPE", FieldType::Integer, 0},          {"NUM_INTERNE", FieldType::Integer, 0},
+    {"LIMITE_CONSO", FieldType::Money, 2},      {"RUM", FieldType::String, 35},
+    {"DATE_RUM", FieldType::DateTime, 0},       {"RUM2", FieldType::String, 35},
+    {"DATE_RUM2", FieldType::DateTime, 0},      {"SEPA_LAST_PRELEV", FieldType::DateTime, 0},
+    {"QUOTIENT_FAMILIAL_DATE", FieldType::DateTime, 0}, {"OGIL_ANNEE", FieldType::Integer, 0},
+    {"NO_COURRIER", FieldType::SmallInt, 0},    {"RESPONSABLE2", FieldType::Integer, 0},
+    {"BADGE_TEMPO", FieldType::Integer, 0},     {"BADGE_TEMPO_ACTIF", FieldType::SmallInt, 0},
+    {"BADGE_OUBLI_PASS", FieldType::String, 10}, {"DOSSIER", FieldType::Integer, 0},
+    {"RESPONSABLE_PRELEV", FieldType::Integer, 0}, {"RESPONSABLE_PRELEV2", FieldType::Integer, 0},
+    {"MAIL", FieldType::String, 50},            {"SESSION", FieldType::String, 30},
+    {"MOT_PASSE", FieldType::String, 6},        {"DIVISION_LAST_YEAR", FieldType::String, 50},
+    {"QUOTIENT_FAMILIAL", FieldType::Integer, 0},
+};
+const Optionnel OptionnelsEtablissement[] = {
+    {"ICS", FieldType::String, 35}, {"BIC", FieldType::String, 11}, {"BIC2", FieldType::String, 11},
+    {"OGIL_LYCEE0_COLLEGE1", FieldType::SmallInt, 0}};
+const Optionnel OptionnelsFinances[] = {{"BIC", FieldType::String, 11},
+                                        {"NON_MODIFIABLE", FieldType::SmallInt, 0},
+                                        {"NUM_FQE", FieldType::Integer, 0},
+                                        {"USER_LOGIN", FieldType::String, 50},
+                                        {"MONTANT_PRELEV_REJETER", FieldType::Money, 2}};
+}  // namespace
+
+// Optional columns: the probe's result set says which the database has; a
+// missing one becomes an empty calculated field of the same name, so that
+// forms and reports read it without asking.
+void TCDM2::declarerOptionnels(TZylClientDataSet& ds, const QString& sonde, const Optionnel* optionnels, int nombre,
+                               QStringList* presents) {
+  SelectCDS.OpenSQL(sonde);
+  for (int i = 0; i < nombre; ++i) {
+    const QString nom = champ(optionnels[i].nom);
+    if (SelectCDS.FindField(nom)) {
+      if (presents) *presents << nom.toUpper();
+    } else if (!ds.FindField(nom)) {
+      ds.AddField(nom, optionnels[i].type, optionnels[i].taille, FieldKind::Calculated);
+    }
+  }
+  SelectCDS.Close();
+}
+
+void TCDM2::declarerChamps() {
+  IndividuCDS.AddField(champ("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
+  IndividuCDS.AddField(champ("RegimeDes"), FieldType::String, 50, FieldKind::Calculated);
+  IndividuCDS.AddField(champ("DivisionDes"), FieldType::String, 50, FieldKind::Calculated);
+  IndividuCDS.AddLookupField(champ("DLStatut"), FieldType::String, 50, champ("STATUT"), &StatutCDS, champ("ID"),
+                             champ("DESIGNATION"));
+  IndividuCDS.AddLookupField(champ("DLRegime"), FieldType::String, 50, champ("REGIME"), nullptr, champ("ID"),
+                             champ("DESIGNATION"));
+  IndividuCDS.AddLookupField(champ("DLDivision"), FieldType::String, 50, champ("DIVISION"), nullptr, champ("ID"),
+                             champ("DESIGNATION"));
+  IndividuCDS.AddLookupField(champ("DLEtablissement"), FieldType::String, 50, champ("ETABLISSEMENT"),
+                             &EtablissementsAllCDS, champ("ID"), champ("DESIGNATION"));
+  ListIndividuCDS2.AddField(champ("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
+
+  // PASSAGE: the day and time together, the codes by their names.
+  PassageCDS.AddField(champ("DateHeure"), FieldType::DateTime, 0, FieldKind::Calculated);
+  PassageCDS.AddField(champ("DesTypeBadge"), FieldType::String, 30, FieldKind::Calculated);
+  PassageCDS.AddField(champ("DesRefus"), FieldType::String, 40, FieldKind::Calculated);
+  PassageCDS.AddField(champ("DesTypePassage"), FieldType::String, 30, FieldKind::Calculated);
+}
+
+void TCDM2::brancherEvenements() {
+  auto appliquer = [](DataSet& ds) { static_cast<ClientDataSet&>(ds).ApplyUpdates(0); };
+  auto nouvelIdPour = [this](const char* table) {
+    return [this, table](DataSet& ds) { ds.FieldByName(champ("ID")).SetValue(nouvelId(champ(table))); };
+  };
+
+  EtablissementCDS.AfterOpen = [this](DataSet&) { etablissementAvantOuverture(); };
+  EtablissementCDS.AfterInsert = nouvelIdPour("Etablissement");
+  EtablissementCDS.AfterPost = appliquer;
+  for (TZylClientDataSet* ville : {&Ville1CDS, &Ville2CDS, &Ville3CDS, &Ville4CDS}) {
+    ville->AfterInsert = nouvelIdPour("ville");
+    ville->AfterPost = appliquer;
+  }
+  Ville1CDS.AfterDelete = appliquer;
+  StatutCDS.AfterInsert = nouvelIdPour("Statut");
+  StatutCDS.AfterPost = appliquer;
+  RegroupementCDS.AfterInsert = nouvelIdPour("Regroupement");
+  RegroupementCDS.AfterPost = appliquer;
+  OrgBancCDS.AfterInsert = nouvelIdPour("Organisme_bancaire");
+  OrgBancCDS.AfterPost = appliquer;
+  OrgBancCDS.AfterDelete = appliquer;
+  FraisCDS.AfterInsert = nouvelIdPour("Frais");
+  FraisCDS.AfterPost = appliquer;
+  AutreBourseCDS.AfterPost = appliquer;
+  // A new payment mode prints no receipt and asks nothing until it is set.
+  ModeReglementCDS.AfterInsert = [this](DataSet& ds) {
+    ds.FieldByName(champ("ID")).SetValue(nouvelId(champ("Mode_Reglement")));
+    ds.FieldByName(champ("RECU")).SetAsInteger(2);
+    ds.FieldByName(champ("RECU_BADGE")).SetAsInteger(2);
+    ds.FieldByName(champ("TYPE_REGT")).SetAsInteger(3);
+  };
+  ModeReglementCDS.AfterPost = appliquer;
+  LecteurCDS.AfterInsert = [](DataSet& ds) {
+    if (Field* f = ds.FindField(champ("NO_RECORD_PASSAGE")); f && f->IsStored()) f->SetAsInteger(0);
+  };
+  AideCDS.AfterInsert = [](DataSet& ds) {
+    if (Field* f = ds.FindField(champ("TICKET_REPAS")); f && f->IsStored()) f->SetAsInteger(0);
+  };
+
+  IndividuCDS.OnCalcFields = [this](DataSet& ds) {
+    ds.FieldByName(champ("NomPrenom"))
+        .SetAsString(ds.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
+                     ds.FieldByName(champ("PRENOM")).AsString());
+    ds.FieldByName(champ("RegimeDes")).SetValue(ds.FieldByName(champ("DLRegime")).Value());
+    ds.FieldByName(champ("DivisionDes")).SetValue(ds.FieldByName(champ("DLDivision")).Value());
+  };
+  IndividuCDS.BeforePost = [this](DataSet& ds) { IndividuCDSBeforePost(ds); };
+  // The regimes and divisions are the first central module's, which the
+  // start-up creates after this one: found when the individuals open.
+  IndividuCDS.BeforeOpen = [](DataSet& ds) {
+    Tcdm* central = cdm();
+    if (!central) return;
+    for (auto [nom, source] : {std::pair{"DLRegime", &central->RegimeCDS}, std::pair{"DLDivision", &central->DivisionCDS}}) {
+      if (!source->Active()) source->Open();
+      ds.FieldByName(champ(nom)).LookupDataSet = source;
+    }
+  };
+  ListIndividuCDS2.OnCalcFields = [](DataSet& ds) {
+    ds.FieldByName(champ("NomPrenom"))
+        .SetAsString(ds.FieldByName(champ("nom")).AsString() + QLatin1Char(' ') +
+                     ds.FieldByName(champ("prenom")).AsString());
+  };
+
+  FinancesCDS.AfterOpen = [](DataSet& ds) {
+    if (Field* montant = ds.FindField(champ("MONTANT"))) montant->DisplayFormat = champ("0.00");
+    if (Field* rejete = ds.FindField(champ("MONTANT_PRELEV_REJETER"))) rejete->DisplayFormat = QStringLiteral("0.00 €");
+    Field* ribChamp = ds.FindField(champ("RIB"));
+    if (!ribChamp) return;
+    Field& rib = *ribChamp;
+    if (ModeIBAN()) {
+      rib.DisplayWidth = 34;
+      rib.EditMask = QStringLiteral(">aa99.aaaa.aaaa.aaaa.aaaa.aaaa.a99;0;_");
+    } else {
+      rib.DisplayWidth = 26;
+      rib.EditMask = QStringLiteral(">99999.99999.aaaaaaaaaaa.99;0;_");
+    }
+  };
+  FinancesCDS.AfterInsert = [this](DataSet& ds) { FinancesCDSAfterInsert(ds); };
+  FinancesCDS.BeforeDelete = [this](DataSet& ds) { FinancesCDSBeforeDelete(ds); };
+
+  CompteCDS.AfterOpen = [this](DataSet&) { CalculerComptesParService(); };
+  CompteCDS.AfterApplyUpdates = [this](DataSet&) { CalculerComptesParService(); };
+
+  PassageCDS.OnCalcFields = [this](DataSet& ds) { calculerPassage(ds); };
+  PassageCDS.AfterOpen = [this](DataSet& ds) {
+    if (Field* messages = ds.FindField(champ("MESSAGES")))
+      messages->OnGetText = [this](const Field& f, int row) {
+        return GetPassageLibelleAt(f.Dataset(), row, [this](int id) { return nomRepas(id); });
+      };
+  };
+}
+
+void TCDM2::etablissementAvantOuverture() {
+  const QString masque = TRIB_IBAN::EditMaskChamp();
+  for (const char* nom : {"CLE_RIB", "CLE_RIB2"})
+    if (Field* f = EtablissementCDS.FindField(champ(nom))) f->EditMask = masque;
+}
+
+void TCDM2::DataModuleCreate() {
+  for (TZylClientDataSet* ds : Datasets())
+    ds->OnReconcileError = [this](ClientDataSet& d, const UpdateError& e) { return ReconcileError(d, e); };
+  if (serveur_) attacherFournisseurs(*serveur_);
+  for (TZylClientDataSet* ds : Datasets())
+    if (!ds->HasInternalProvider()) BindToGlobalConnection(*ds);
+
+  declarerChamps();
+  brancherEvenements();
+
+  // Texts of the datasets.
+  FraisCDS.SetText(champ("select * from FRAIS order by designation"));
+  IndividuGroupeCDS.SetText(champ("select * from individu_groupe"));
+  for (TZylClientDataSet* r : {&ResponsableCDS, &ResponsableBourseCDS, &Responsable2CDS, &ResponsablePrelevCDS,
+                               &ResponsablePrelev2CDS})
+    r->SetText(champ("select * from RESPONSABLE where id=0"));
+  AideCDS.SetText(champ("select * from AIDES"));
+  SuspensionIndivCDS.SetText(champ("select * from SUSPENSION where id = 0"));
+  BadgeJetableCDS.SetText(champ("select * from BADGE_JETABLE order by DATE_ENC"));
+  BadgeJetableGestionCDS.SetText(champ("select * from BADGE_JETABLE_GESTION"));
+
+  // Establishment-dependent queries.
+  const QString filtreEtab = EtabSelected ? EtabSelected->GetFiltreEtab(champ("ETABLISSEMENT.id")) : QString();
+  EtablissementCDS.SetText(filtreEtab.isEmpty()
+                               ? champ("select * from ETABLISSEMENT order by designation ")
+                               : champ("select * from ETABLISSEMENT where ") + filtreEtab + champ(" order by designation "));
+  const QString listeIndividus =
+      champ(" select  id, nom, prenom, badge, MODELEBADGE, statut, etablissement, regime  from INDIVIDU ");
+  const QString filtreListe = EtabSelected ? EtabSelected->GetFiltreEtabCommensaux(champ("etablissement")) : QString();
+  ListIndividuCDS2.SetText(filtreListe.isEmpty()
+                               ? listeIndividus + champ("Order by Nom, prenom, badge")
+                               : listeIndividus + champ(" where ") + filtreListe + champ(" Order by Nom, prenom "));
+
+  // Every establishment, with the optional columns of ETABLISSEMENT.
+  EtablissementsAllCDS.OpenSQL(champ("select * from ETABLISSEMENT order by designation"));
+  declarerOptionnels(EtablissementCDS, champ("select * from ETABLISSEMENT order by designation"),
+                     OptionnelsEtablissement, int(std::size(OptionnelsEtablissement)), nullptr);
+
+  // INDIVIDU probes: the first lays the optional fields out; the second,
+  // once, only reads (its failure is of no consequence).
+  QStringList individu;
+  declarerOptionnels(IndividuCDS, champ("select * from individu where id=0 "), OptionnelsIndividu,
+                     int(std::size(OptionnelsIndividu)), &individu);
+  mailIndividu_ = individu.contains(champ("MAIL"));
+  if (!sondeIndividu2Faite_) {
+    sondeIndividu2Faite_ = true;
+    try {
+      SelectCDS.OpenSQL(champ("select * from INDIVIDU where id=0"));
+    } catch (const std::exception&) {
+    }
+  }
+  IndividuCDS.SetText(champ("select * from INDIVIDU order by NOM"));
+
+  for (DataSet* ds : {static_cast<DataSet*>(&TrimestreCDS), static_cast<DataSet*>(&TypeAccesCDS),
+                      static_cast<DataSet*>(&LecteurCDS), static_cast<DataSet*>(&RegroupementCDS),
+                      static_cast<DataSet*>(&StatutCDS), static_cast<DataSet*>(&ModeReglementCDS),
+                      static_cast<DataSet*>(&OrgBancCDS), static_cast<DataSet*>(&EtablissementCDS),
+                      static_cast<DataSet*>(&CompteCDS)})
+    ListeReferences2.Add(ds);
+
+  try {
+    zonesActives_ = ChampExiste2(champ("ID"), champ("ZONE")) && ChampExiste2(champ("ZONE"), champ("LECTEUR"));
+  } catch (const std::exception&) {
+    zonesActives_ = false;
+  }
+  if (zonesActives_) {
+    ZonesCDS.OpenSQL(champ("select * from ZONE order by designation"));
+    ListeReferences2.Add(&ZonesCDS);
+  }
+
+  QStringList finances;
+  declarerOptionnels(FinancesCDS, champ("select * from FINANCES where id=0"), OptionnelsFinances,
+                     int(std::size(OptionnelsFinances)), &finances);
+  PrelevRejeteActif = finances.contains(champ("MONTANT_PRELEV_REJETER"));
+  FinancesCDS.SetText(champ("select * from FINANCES order by nom_prenom"));
+
+  try {
+    NumFqeParAn = SelectCDS.GetSQLInteger(champ("select NUM_FQE_USE_AN from PARAMETRES_GENERAUX")) == 1;
+  } catch (const std::exception&) {
+    NumFqeParAn = false;
+  }
+  try {
+    PassagesNonModifiablesActif = ChampExiste2(champ("NON_MODIFIABLE"), champ("PASSAGE"));
+  } catch (const std::exception&) {
+    PassagesNonModifiablesActif = false;
+  }
+  SelectCDS.Close();
+
+  if (!ConsultationEtatsSeuls()) OuvrirPassagesIndividu(0);
+  Selection = new TFinancesSelection(this, &FinancesCDS);
+}
+
+// ------------------------------------------------------------------ flags
+
+bool TCDM2::MailIndividuActif() const { return mailIndividu_; }
+
+bool TCDM2::ChampExiste2(const QString& champ, const QString& table) {
+  SelectCDS.OpenSQL(TIBUtils::GetFieldExistsSQL(champ, table));
+  return SelectCDS.Fields(0).AsInteger() > 0;
+}
+
+void TCDM2::CalculerComptesParService() {
+  try {
+    ComptesParService = ChampExiste2(champ("SERVICE"), champ("COMPTE")) &&
+                        SelectCDS.GetSQLInteger(champ("select count(*) from COMPTE where service is not null")) > 0;
+  } catch (const std::exception&) {
+    ComptesParService = false;
+  }
+}
+
+// ------------------------------------------------------------------ passages
+
+QString TCDM2::RequetePassages() {
+  return champ(" Select (nom|| ") + champ("' '") + champ("||(select R from NVL(i.prenom))) as NomPrenom, ps.*, ") +
+         champ(" pr.designation as DesPrestation, s.designation as DesService, l.designation as lecteurDes from PASSAGE ps ") +
+         champ(" left join INDIVIDU i on i.id = ps.individu ") +
+         champ(" left join PRESTATION pr on  ps.prestation = pr.id ") +
+         champ(" left join SERVICE s on ps.service = s.id ") + champ(" left join LECTEUR L on ps.lecteur=l.id ");
+}
+
+namespace {
+const char* const OrdrePassages = " order by jour desc, date_repas_resa desc, heure desc, nom ";
+}
+
+void TCDM2::OuvrirPassagesJour(DateTime jour) {
+  if (jour.isNull()) jour = DateTime::today();
+  JourPassages = jour.datePart();
+  repas_.clear();
+  PassageCDS.Reset();
+  PassageCDS.OpenSQL(RequetePassages() + champ(" where JOUR = ") + DateToSQL(JourPassages) + champ(OrdrePassages));
+}
+
+void TCDM2::OuvrirPassagesIndividu(int individu, bool autorisesSeuls, DateTime jour, const QString& condition) {
+  PassageIndivSDS.Close();
+  QString sql = RequetePassages() + champ(" where individu = ") + QString::number(individu);
+  if (!jour.isNull()) sql += champ(" and JOUR=") + DateToSQL(jour);
+  if (!condition.isEmpty()) sql += champ(" and ") + condition;
+  if (autorisesSeuls) sql += champ(" and (refus = 0 or forced = 1) ");
+  PassageIndivSDS.OpenSQL(sql + champ(OrdrePassages));
+}
+
+void TCDM2::calculerPassage(DataSet& ds) {
+  const Field* jour = ds.FindField(champ("JOUR"));
+  const Field* heure = ds.FindField(champ("HEURE"));
+  if (jour && !jour->IsNull()) {
+    DateTime dh = jour->AsDateTime().datePart();
+    if (heure && !heure->IsNull()) dh = dh.addTicks(heure->AsDateTime().ticksOfDay());
+    ds.FieldByName(champ("DateHeure")).SetAsDateTime(dh);
+  }
+  auto nom = [&](const char* colonne, QString (*nommer)(int)) {
+    const Field* f = ds.FindField(champ(colonne));
+    return f && !f->IsNull() ? nommer(f->AsInteger()) : QString();
+  };
+  ds.FieldByName(champ("DesTypeBadge")).SetAsString(nom("TYPEBADGE", NomTypeBadge));
+  ds.FieldByName(champ("DesRefus")).SetAsString(nom("REFUS", NomCodeRefus));
+  ds.FieldByName(champ("DesTypePassage")).SetAsString(nom("TYPE_PASSAGE", nomTypePassage));
+}
+
+QString TCDM2::nomRepas(int id) {
+  // Read once per list: a grid asks it for every row it paints.
+  if (auto it = repas_.constFind(id); it != repas_.cend()) return *it;
+  QString nom;
+  try {
+    if (Tcdm* central = cdm()) {
+      if (!central->RepasCDS.Active()) central->RepasCDS.Open();
+      nom = central->RepasCDS.Lookup(champ("ID"), id, champ("DESIGNATION")).toString();
+    } else {
+      nom = SelectCDS.GetSQLString(champ("select designation from REPAS where id = ") + QString::number(id));
+    }
+  } catch (const std::exception&) {
+  }
+  repas_.insert(id, nom);
+  return nom;
+}
+
+// ------------------------------------------------------------------ guardians, banks
+
+TZylClientDataSet* TCDM2::GetResponsableCDS(const QString& role) {
+  const QString r = role.toLower();
+  if (r == QLatin1String("responsable")) return &ResponsableCDS;
+  if (r == QLatin1String("responsable_bourse")) return &ResponsableBourseCDS;
+  if (r == QLatin1String("responsable_prelev")) return &ResponsablePrelevCDS;
+  if (r == QLatin1String("responsable_prelev2")) return &ResponsablePrelev2CDS;
+  if (r == QLatin1String("responsable2")) return &Responsable2CDS;
+  return nullptr;
+}
+
+int TCDM2::courant(const char* colonne) {
+  if (Tcdm* central = cdm())
+    return qstrcmp(colonne, "trimestrecourant") == 0 ? central->GetTrimestreCourant() : central->GetAnneeCourante();
+  return SelectCDS.GetSQLInteger(champ("select ") + champ(colonne) + champ(" from PARAMETRES_GENERAUX"));
+}
+
+bool TCDM2::ReconstatationIndividu() {
+  const int individu = IndividuCDS.Active() ? IndividuCDS.FieldByName(champ("ID")).AsInteger() : 0;
+  const int trimestre = courant("trimestrecourant");
+  const int annee = courant("anneecourante");
+  return SelectCDS.GetSQLInteger(champ("select count(*)  from RECONSTATATION where  Individu=") +
+                                 QString::number(individu) + champ(" and trimestre = ") + QString::number(trimestre) +
+                                 champ(" and annee = ") + QString::number(annee) +
+                                 champ(" and (montant_total is not null or montant_total <> 0)")) > 0;
+}
+
+void TCDM2::RenseignerOrganismesBancaires(bool seulementVides) {
+  OrgBancCDS.Close();
+  OrgBancCDS.Open();
+  TZylClientDataSet responsables;
+  BindToGlobalConnection(responsables);
+  responsables.OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Skip; };
+  QString sql = champ("select id, ORGANISME, RIB from RESPONSABLE where RIB is not null and rib <> ") + champ("''");
+  if (seulementVides) sql += champ(" and ORGANISME is null");
+  responsables.SetIdKeyOnly(true);
+  responsables.OpenSQL(sql);
+  int n = 0;
+  for (responsables.First(); !responsables.Eof(); responsables.Next()) {
+    const QString code = responsables.FieldByName(champ("RIB")).AsString().left(5);
+    if (!OrgBancCDS.Locate(champ("CODE_BANQUE"), code)) continue;
+    responsables.Edit();
+    responsables.FieldByName(champ("ORGANISME")).SetValue(OrgBancCDS.FieldByName(champ("ID")).Value());
+    responsables.Post();
+    ++n;
+  }
+  responsables.ApplyUpdates(-1);
+  UserInteraction::get().showMessage(QStringLiteral("Traitement terminé : ") + QString::number(n) +
+                                         QStringLiteral(" \"Organisme bancaire\" ont été renseignés"),
+                                     QCoreApplication::applicationName(), MessageKind::Information, 0);
+}
+
+// ------------------------------------------------------------------ handlers
+
+int TCDM2::nouvelId(const QString& table) {
+  if (!serveur_) throw Error(QStringLiteral("Module serveur non créé"));
+  return ZylVariantToInteger(serveur_->GetNewId(table));
+}
+
+ReconcileAction TCDM2::ReconcileError(ClientDataSet&, const UpdateError& error) {
+  DerniereErreurReconcile = error.message;
+  if (IsDebugMode()) {
+    ReconcileRequest request;
+    request.tableName = error.tableName;
+    request.errorText = error.message;
+    request.updateKind = error.kind;
+    request.fieldNames = error.fieldNames;
+    request.oldValues = error.oldValues;
+    request.newValues = error.newValues;
+    request.currentValues = error.currentValues;
+    return UserInteraction::get().reconcile(request);
+  }
+  UserInteraction::get().systemMessage(
+      QStringLiteral("Impossible d'effectuer l'opération demandée \rErreur : ") + error.message,
+      QCoreApplication::applicationName(), MessageKind::Error);
+  return ReconcileAction::Cancel;
+}

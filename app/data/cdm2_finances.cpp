@@ -1,0 +1,395 @@
+// The finance services of the second central data module: audit fields and
+// history copies of a finance row, the lock on changing a receipt, the
+// marking of closed periods, the daily-sheet number, the SEPA mandate
+// reference, the product lines of an individual and the spreading of a
+// payment over them.
+#include "aids/reglement_info.h"
+#include "app/data/cdm2.h"
+#include "app/session/dm_login.h"
+#include "app/session/verification_zyl_password.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/produits.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/sql_helpers.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
+#include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
+#include "platform/data/field.h"
+#include <QtCore/QThread>
+
+namespace {
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? ZylVariantToInteger(v) : 0; }
+QString n(qint64 v) { return QString::number(v); }
+
+// The number as SQL, or null.
+QString entierOuNull(const std::optional<int>& v) { return v ? n(*v) : champ("null"); }
+QString texteOuNull(const QString& v) { return v.isEmpty() ? champ("null") : QuotedStr(v); }
+
+TCDMMonnaie& monnaie() {
+  TCDMMonnaie* m = CDMMonnaie();
+  if (!m) throw Error(QStringLiteral("Module des porte-monnaies non créé"));
+  return *m;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ audit and history
+
+QString TCDM2::GetLoginUtilisateur() {
+  try {
+    const QString login = DMLogin && DMLogin->LoginsActifs() ? DMLogin->LoginCourant() : GetNomUtilisateurWindows();
+    return login.left(50);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void TCDM2::FinancesCDSAfterInsert(DataSet& ds) {
+  ds.FieldByName(champ("USER_LOGIN")).SetAsString(GetLoginUtilisateur());
+}
+
+// The row is stamped with the user's login and written before it goes, so
+// that the history copy the database makes of a deleted row names him.
+void TCDM2::FinancesCDSBeforeDelete(DataSet& ds) {
+  Field& login = ds.FieldByName(champ("USER_LOGIN"));
+  if (!login.IsStored()) return;
+  const bool miseEnEdition = !ds.IsEditing();
+  if (miseEnEdition) ds.Edit();
+  login.SetAsString(GetLoginUtilisateur());
+  if (miseEnEdition) ds.Post();
+  auto& cds = static_cast<TZylClientDataSet&>(ds);
+  const auto gestionnaire = cds.OnReconcileError;
+  cds.OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Skip; };
+  try {
+    cds.ApplyUpdates(0);
+  } catch (const std::exception&) {
+  }
+  cds.OnReconcileError = gestionnaire;
+  QThread::msleep(1);
+}
+
+void TCDM2::historiser(int finance, int phase) {
+  if (ChampExiste2(champ("DISPLAY_LOGIN_MODIF_FINANCES"), champ("PARAM_APPLI")))
+    SelectCDS.OpenSQL(champ("select ID from H_COPY_FINANCE_LOGIN(") + n(finance) + QLatin1Char(',') + n(phase) +
+                      QLatin1Char(',') + QuotedStr(GetLoginUtilisateur()) + QLatin1Char(')'));
+  else
+    SelectCDS.OpenSQL(champ("select ID from H_COPY_FINANCE(") + n(finance) + QLatin1Char(',') + n(phase) +
+                      QLatin1Char(')'));
+}
+
+void TCDM2::HistoriserFinanceAvant(int finance) { historiser(finance, 0); }
+void TCDM2::HistoriserFinanceApres(int finance) { historiser(finance, 1); }
+
+// ------------------------------------------------------------------ locks
+
+bool TCDM2::AutoriserModifFinance(bool suppression) {
+  if (TVarnokeCSv2Ini* ini = GlobalIni(); ini && ini->encaissement_maj_toujours_ok == 1) return true;
+  const QString verbe = suppression ? champ("supprimer") : champ("modifier");
+  auto valeur = [this](const char* nom) {
+    const Field* f = FinancesCDS.FindField(champ(nom));
+    return f && FinancesCDS.Active() ? entier(f->Value()) : 0;
+  };
+  if (valeur("NUM_FQE") > 0) {
+    if (!Confirmer(QStringLiteral("Cet encaissement a été validé sur une fiche quotidienne d’encaissements, il ne peut "
+                                  "pas être modifié ou supprimé. \r\rVoulez vous tout de même le ") +
+                   verbe + champ(" ?")))
+      return false;
+    if (!DemanderZylPassword()) return false;
+  }
+  if (valeur("NON_MODIFIABLE") <= 0) return true;
+  return Confirmer(QStringLiteral("Cet encaissement est non modifiable (Fait avant la clôture ou autre cause "
+                                  "...)\r\rVoulez vous tout de même le ") +
+                   verbe + champ(" ?")) &&
+         DemanderZylPassword();
+}
+
+void TCDM2::MarquerFinancesNonModifiables(bool nonModifiable) {
+  const QString v = nonModifiable ? champ("1") : champ("0");
+  ExecuteCDS.ExecSQL(champ("update FINANCES f set f.NON_MODIFIABLE = ") + v +
+                     champ(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + champ(")") +
+                     champ(" and f.id in (select v.ENCAISSEMENT from ventilation v join PORTE_MONNAIE pm on pm.id = "
+                           "v.PORTE_MONNAIE ") +
+                     champ(" where ") +
+                     champ(" (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
+                     champ("   and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
+                     champ(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
+}
+
+void TCDM2::MarquerPassagesNonModifiables(bool nonModifiable) {
+  const QString v = nonModifiable ? champ("1") : champ("0");
+  ExecuteCDS.ExecSQL(champ("update PASSAGE p set p.NON_MODIFIABLE = ") + v +
+                     champ(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + champ(")") +
+                     champ(" and p.PORTE_MONNAIE in ") + champ("(select pm.id from PORTE_MONNAIE pm  ") +
+                     champ(" where (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
+                     champ("     and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
+                     champ(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
+}
+
+void TCDM2::MarquerFinancesAvant(bool nonModifiable, DateTime date) {
+  ExecuteCDS.ExecSQL(champ("update FINANCES set NON_MODIFIABLE = ") + (nonModifiable ? champ("1") : champ("0")) +
+                     champ(" where DATE_ENCAISSEMENT < ") + DateToSQL(date));
+}
+
+bool TCDM2::PassageModifiable(int passage) {
+  if (!PassagesNonModifiablesActif) return true;
+  return SelectCDS.GetSQLInteger(champ("select NON_MODIFIABLE from PASSAGE where id = ") + n(passage)) == 0;
+}
+
+// ------------------------------------------------------------------ numbers and references
+
+QString TCDM2::LibelleNumFqe(int numero) {
+  if (NumFqeParAn) {
+    const QString libelle = SelectCDS.GetSQLString(champ("select annee||") + champ("' - '") +
+                                                   champ("|| num_an from NUM_FQE_AN where num_fqe =") + n(numero));
+    if (!libelle.isEmpty()) return libelle;
+  }
+  return n(numero);
+}
+
+QString TCDM2::GetRUM(int individu, bool secondMandat) {
+  SelectCDS.OpenSQL(champ("select  cast(substring ( (nom || coalesce(prenom,") + champ("''") +
+                    champ(") ) from   1 for 20 ) as varchar(50)) as nomprenom, e.ICS from individu i left join "
+                          "etablissement e on i.etablissement = e.id where i.id = ") +
+                    n(individu));
+  const QString nomPrenom = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(champ("nomprenom")).AsString();
+  QString ics = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(champ("ICS")).AsString().trimmed();
+  const QString nom = SansAccent(nomPrenom, true);
+  if (ics.isEmpty())
+    ics = SelectCDS
+              .GetSQLString(champ("select e.ICS from etablissement e join PARAMETRES_GENERAUX p on "
+                                  "p.MAIN_ETABLISSEMENT = e.id"))
+              .trimmed();
+  if (ics.isEmpty()) throw Error(QStringLiteral("Vous devez renseigner l'ICS de l'établissement"));
+  // A second mandate ends with "B": the id + 1 of old was the first
+  // mandate of the next individual, a sibling's when the names were cut.
+  const QString numero = n(individu) + (secondMandat ? champ("B") : QString());
+  const int place = 34 - int(ics.size()) - int(numero.size());
+  const QString reference = ics + (place > 0 ? nom.left(place).toUpper() : QString()) + numero;
+
+  // A reference stored earlier by the old rule may be another individual's.
+  QString condition;
+  for (const char* colonne : {"RUM", "RUM2"})
+    if (ChampExiste2(champ(colonne), champ("INDIVIDU")))
+      condition += (condition.isEmpty() ? QString() : champ(" or ")) + champ(colonne) + champ(" = ") +
+                   QuotedStr(reference);
+  if (!condition.isEmpty() &&
+      SelectCDS.GetSQLInteger(champ("select count(*) from INDIVIDU where id <> ") + n(individu) + champ(" and (") +
+                              condition + champ(")")) > 0)
+    throw Error(QStringLiteral("La référence de mandat ") + reference +
+                QStringLiteral(" est déjà utilisée par un autre individu"));
+  return reference;
+}
+
+// ------------------------------------------------------------------ products
+
+std::vector<std::unique_ptr<TFrais>> TCDM2::GetListeFrais() {
+  std::vector<std::unique_ptr<TFrais>> liste;
+  TZylClientDataSet frais;
+  BindToGlobalConnection(frais);
+  frais.OpenSQL(champ("select * from FRAIS "));
+  for (frais.First(); !frais.Eof(); frais.Next()) {
+    auto f = std::make_unique<TFrais>();
+    f->Designation = frais.FieldByName(champ("DESIGNATION")).AsString();
+    f->Id = frais.FieldByName(champ("ID")).AsInteger();
+    f->Montant = frais.FieldByName(champ("MONTANT")).AsMoney();
+    f->DeductionBourse = frais.FieldByName(champ("DEDUCTION_BOURSE")).AsInteger() == 1;
+    f->DateFrais = frais.FieldByName(champ("DATE_FRAIS")).AsDateTime();
+    liste.push_back(std::move(f));
+  }
+  return liste;
+}
+
+std::vector<std::unique_ptr<TPMFraisDetail>> TCDM2::ListePMFraisDetail(int individu, bool sommerNonAffectes) {
+  std::vector<std::unique_ptr<TPMFraisDetail>> liste;
+  if (individu == 0) return liste;
+  const int porteMonnaie = monnaie().GetIDPorteMonnaieProduits(individu);
+  SelectCDS.OpenSQL(champ(" select regime, division from INDIVIDU where ID = ") + n(individu));
+  const int regime = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(champ("regime")).Value());
+  const int division = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(champ("division")).Value());
+
+  PMFraisDetailSDS.Reset();
+  PMFraisDetailSDS.OpenSQL(champ(" select * from PM_FRAIS_DETAIL where  PORTE_MONNAIE = ") + n(porteMonnaie));
+  const Field* aides = PMFraisDetailSDS.FindField(champ("AIDES"));
+  auto montantAides = [&] { return aides ? aides->AsMoney() : Money(); };
+  auto actif = [&] {
+    const QVariant a = PMFraisDetailSDS.FieldByName(champ("ACTIF")).Value();
+    return a.isNull() || !a.isValid() || entier(a) == 1;
+  };
+  std::unique_ptr<TPMFraisDetail> somme;
+  for (PMFraisDetailSDS.First(); !PMFraisDetailSDS.Eof(); PMFraisDetailSDS.Next()) {
+    if (!PMFraisDetailSDS.FieldByName(champ("FRAIS_LIEN")).IsNull() || !actif()) continue;
+    if (sommerNonAffectes) {
+      if (!somme) {
+        somme = std::make_unique<TPMFraisDetail>();
+        somme->NonAffecte = true;
+        somme->Individu = individu;
+      }
+      somme->Paye += PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+    } else {
+      auto ligne = std::make_unique<TPMFraisDetail>();
+      ligne->NonAffecte = true;
+      ligne->Individu = individu;
+      ligne->PorteMonnaie = porteMonnaie;
+      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(champ("ID")).AsInteger();
+      ligne->Paye = PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+      ligne->Aides = montantAides();
+      liste.push_back(std::move(ligne));
+    }
+  }
+  if (somme) liste.push_back(std::move(somme));
+
+  if (!FraisCDS.Active()) FraisCDS.Open();
+  FraisLienSDS.Reset();
+  FraisLienSDS.OpenSQL(champ(" select * from FRAIS_LIEN where  (REGROUPEMENT = 2 AND VALEUR = ") + n(division) +
+                       champ(")") + champ(" OR (REGROUPEMENT = 3 AND VALEUR = ") + n(regime) + champ(") ") +
+                       champ(" OR (REGROUPEMENT = 5 AND VALEUR = ") + n(individu) + champ(") ") +
+                       champ(" order by REGROUPEMENT"));
+  for (FraisLienSDS.First(); !FraisLienSDS.Eof(); FraisLienSDS.Next()) {
+    auto ligne = std::make_unique<TPMFraisDetail>();
+    ligne->Individu = individu;
+    ligne->Frais = FraisLienSDS.FieldByName(champ("FRAIS")).AsInteger();
+    ligne->FraisLien = FraisLienSDS.FieldByName(champ("ID")).AsInteger();
+    ligne->Designation = FraisCDS.Lookup(champ("ID"), ligne->Frais, champ("DESIGNATION")).toString();
+    ligne->PorteMonnaie = porteMonnaie;
+    ligne->MontantDu = FraisLienSDS.FieldByName(champ("MONTANT_REEL")).AsMoney();
+    if (!FraisLienSDS.FieldByName(champ("DATE_FRAIS")).IsNull())
+      ligne->Date = FraisLienSDS.FieldByName(champ("DATE_FRAIS")).AsDateTime();
+    switch (FraisLienSDS.FieldByName(champ("REGROUPEMENT")).AsInteger()) {
+      case 2: ligne->Origine = OrigineFrais::Division; break;
+      case 3: ligne->Origine = OrigineFrais::Regime; break;
+      default: ligne->Origine = OrigineFrais::Individu; break;
+    }
+    if (PMFraisDetailSDS.Locate(champ("FRAIS_LIEN"), ligne->FraisLien)) {
+      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(champ("ID")).AsInteger();
+      ligne->Paye = PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+      ligne->Aides = montantAides();
+      ligne->Actif = actif();
+    }
+    liste.push_back(std::move(ligne));
+  }
+  return liste;
+}
+
+std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
+    int individu, int typeEnreg, Money montant, bool solderNonAffecte, bool enregistrerFinances,
+    const TIndividuReglementInfo* reglement) {
+  if (montant > Money() && solderNonAffecte)
+    throw Error(QStringLiteral("ERREUR DE CODE :  Il n'est pas possible de solder le \"non affecté\" et de solder les "
+                               "produits en même temps. Effectuer l'opération en 2 fois."));
+  std::vector<std::unique_ptr<TMouvementProduit>> mouvements;
+  TZylClientDataSet sql;
+  BindToGlobalConnection(sql);
+
+  // Every statement below is one transaction (the caller's when one runs).
+  sql.InWriteTransaction([&] {
+    const auto lignes = ListePMFraisDetail(individu, false);
+    // The wallet of every movement of the call: the individual's products
+    // wallet of the year, which every line of the list carries.
+    const int porteMonnaie = monnaie().GetIDPorteMonnaieProduits(individu);
+    Money reste = montant;
+    const TPMFraisDetail* nonAffecte = nullptr;
+    Money totalDu;
+    for (const auto& ligne : lignes) {
+      if (!ligne->Actif) continue;
+      if (ligne->NonAffecte) {
+        if (!nonAffecte && ligne->PMFraisDetail != 0) nonAffecte = ligne.get();
+        if (solderNonAffecte) reste += ligne->Paye;
+      } else if (ligne->Solde() < Money()) {
+        totalDu += ligne->Solde().abs();
+      }
+    }
+    // Nothing due: nothing is placed. Otherwise the due lines are paid in
+    // their order as far as the amount goes, and what remains is a payment
+    // linked to no product (a debited amount never goes nowhere).
+    if (totalDu <= Money()) return;
+
+    auto ecrire = [&](const TMouvementProduit& mv) {
+      const int finance = sql.GetSQLInteger(champ("select gen_id(FINANCES,1) from rdb$database"));
+      QString badge = champ("null"), mode = champ("null"), compensation = champ("null"), organisme = champ("null"),
+              tire = champ("null"), compte = champ("null");
+      if (reglement) {
+        bool ok = false;
+        const qint64 numero = reglement->Badge.trimmed().toLongLong(&ok);
+        if (ok) badge = n(numero);
+        mode = entierOuNull(reglement->ModeReglement);
+        compensation = entierOuNull(reglement->Domiciliation);
+        organisme = entierOuNull(reglement->Organisme);
+        tire = texteOuNull(reglement->GetBeneficiaire());
+        compte = texteOuNull(reglement->NumeroCompte.left(34));
+      }
+      sql.ExecSQL(champ("insert into FINANCES (ID,INDIVIDU,date_encaissement,TYPE_ENREG,montant,badge, mode, "
+                        "compensation, organisme,tire, rib, reference)  values (") +
+                  n(finance) + QLatin1Char(',') + n(individu) + champ(",current_timestamp,") + n(mv.TypeEnreg) +
+                  QLatin1Char(',') + FloatToSQL(mv.Montant) + QLatin1Char(',') + badge + QLatin1Char(',') + mode +
+                  QLatin1Char(',') + compensation + QLatin1Char(',') + organisme + QLatin1Char(',') + tire +
+                  QLatin1Char(',') + compte + QLatin1Char(',') + compte + QLatin1Char(')'));
+      sql.ExecSQL(champ("insert into VENTILATION (ID,Encaissement,PORTE_MONNAIE,montant,prelevement,ventil_on,"
+                        "PM_FRAIS_DETAIL)  values (gen_id(ventilation,1),") +
+                  n(finance) + QLatin1Char(',') + n(mv.PorteMonnaie) + QLatin1Char(',') + FloatToSQL(mv.Montant) +
+                  champ(",0,") + champ("0") + QLatin1Char(',') + n(mv.PMFraisDetail) + QLatin1Char(')'));
+    };
+    auto ajouter = [&](int frais, int pmFraisDetail, Money part) {
+      auto mv = std::make_unique<TMouvementProduit>();
+      mv->Frais = frais;
+      mv->PMFraisDetail = pmFraisDetail;
+      mv->PorteMonnaie = porteMonnaie;
+      mv->Montant = part;
+      mv->TypeEnreg = quint8(typeEnreg);
+      if (enregistrerFinances) ecrire(*mv);
+      mouvements.push_back(std::move(mv));
+    };
+    auto nouvelIdPM = [&] {
+      return sql.GetSQLInteger(champ("select gen_id(PM_FRAIS_DETAIL,1) as genid from rdb$database"));
+    };
+
+    for (const auto& ligne : lignes) {
+      if (reste <= Money()) break;
+      if (!ligne->Actif || ligne->NonAffecte || ligne->Solde() >= Money()) continue;
+      const Money du = ligne->Solde().abs();
+      const Money part = reste < du ? reste : du;
+      reste -= part;
+      int pm = ligne->PMFraisDetail;
+      if (pm == 0) {
+        pm = nouvelIdPM();
+        sql.ExecSQL(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) values (") +
+                    n(pm) + QLatin1Char(',') + n(porteMonnaie) + QLatin1Char(',') + n(ligne->FraisLien) +
+                    champ(",0,1,0)"));
+      }
+      ajouter(ligne->Frais, pm, part);
+    }
+    if (solderNonAffecte)
+      for (const auto& ligne : lignes)
+        if (ligne->NonAffecte && ligne->PMFraisDetail != 0)
+          sql.ExecSQL(champ("delete from VENTILATION where PM_FRAIS_DETAIL=") + n(ligne->PMFraisDetail));
+    if (reste > Money()) {
+      int pm = nonAffecte ? nonAffecte->PMFraisDetail : 0;
+      if (pm == 0) {
+        pm = nouvelIdPM();
+        sql.ExecSQL(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,PAYE,ACTIF,AIDES) values (") + n(pm) +
+                    QLatin1Char(',') + n(porteMonnaie) + QLatin1Char(',') + champ("0,1,0)"));
+      }
+      ajouter(0, pm, reste);
+    }
+  });
+  return mouvements;
+}
+
+// ------------------------------------------------------------------ aids
+
+void TCDM2::OuvrirAidesIndividu(const QString& condition) {
+  if (!AideCDS.Active()) AideCDS.Open();
+  AideIndivCDS.Close();
+  // The ceiling of the aid, read from its AIDES row; an empty field on a
+  // database whose aids have none.
+  if (!AideIndivCDS.FindField(champ("montant_max"))) {
+    if (AideCDS.FindField(champ("montant_max")))
+      AideIndivCDS.AddLookupField(champ("montant_max"), FieldType::Money, 2, champ("AIDE"), &AideCDS, champ("ID"),
+                                  champ("MONTANT_MAX"));
+    else
+      AideIndivCDS.AddField(champ("montant_max"), FieldType::Money, 2, FieldKind::Calculated);
+  }
+  AideIndivCDS.OpenSQL(champ("select AIDE_INDIV.* from AIDE_INDIV  ") + condition);
+}
