@@ -3,7 +3,9 @@
 // the family-quotient default, the passage lists and the guardians.
 #include "app/data/cdm2_test_support.h"
 #include "app/data/finances_selection.h"
+#include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/rib_iban.h"
 #include "foundation/common/sql_helpers.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
@@ -411,4 +413,25 @@ TEST_F(Cdm2Test, WithTheCentralModuleRegimesDivisionsAndMealsAreItsOwn) {
   exec("update RECONSTATATION set MONTANT_TOTAL = 12 where ID = 1");
   m.IndividuCDS.Locate("ID", Ecole::Individu::DurandManon);
   EXPECT_TRUE(m.ReconstatationIndividu());
+}
+
+TEST_F(Cdm2Test, BankDetailsTakeTheMaskOfTheBankMode) {
+  TCDM2& m = module();
+  {
+    ScopedBankSettings rib(false);
+    m.FinancesCDS.OpenSQL("select * from FINANCES where ID = 1");
+    EXPECT_EQ(m.FinancesCDS.FieldByName("RIB").EditMask, ">99999.99999.aaaaaaaaaaa.99;0;_");
+    EXPECT_EQ(m.FinancesCDS.FieldByName("MONTANT").DisplayFormat, "0.00");
+    m.EtablissementCDS.Open();
+    EXPECT_EQ(m.EtablissementCDS.FieldByName("CLE_RIB2").EditMask, TRIB_IBAN::EditMaskChamp());
+  }
+  ScopedBankSettings iban(true);
+  m.FinancesCDS.OpenSQL("select * from FINANCES where ID = 1");
+  EXPECT_EQ(m.FinancesCDS.FieldByName("RIB").EditMask, ">aa99.aaaa.aaaa.aaaa.aaaa.aaaa.a99;0;_");
+  EXPECT_EQ(m.FinancesCDS.FieldByName("RIB").DisplayWidth, 34);
+  EXPECT_EQ(m.FinancesCDS.FieldByName("MONTANT_PRELEV_REJETER").DisplayFormat, QString::fromUtf8("0.00 €"));
+  m.EtablissementCDS.Close();
+  m.EtablissementCDS.Open();
+  EXPECT_EQ(m.EtablissementCDS.FieldByName("CLE_RIB").EditMask, TRIB_IBAN::EditMaskChamp());
+  EXPECT_TRUE(m.EtablissementCDS.FieldByName("CLE_RIB").EditMask.startsWith(">ll99."));
 }
