@@ -23,6 +23,8 @@ public:
   // The control holds a value not yet written to the field.
   void Modified() { modified_ = true; }
   bool IsModified() const { return modified_; }
+  // Drops the control's pending value and shows the field again (OnDataChange).
+  void Reset() { dataChange(); }
   // Writes the control's pending value now (OnUpdateData).
   void UpdateRecord();
   // The field can take a value: dataset open and writable, field not read-only.

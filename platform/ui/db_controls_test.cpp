@@ -1,0 +1,140 @@
+// The data-aware edit and the quick-choice combo over an in-memory dataset.
+#include "platform/data/client_dataset.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
+#include "platform/testing/test_support.h"
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+void makeStatuses(ClientDataSet& ds) {
+  ds.FieldDefs().Add("ID", FieldType::Integer);
+  ds.FieldDefs().Add("DESIGNATION", FieldType::String, 20);
+  ds.FieldDefs().Add("MONTANT", FieldType::Integer);
+  ds.CreateDataSet();
+  for (auto [id, nom] : {std::pair{4, "Commensaux"}, std::pair{7, "Elèves"}, std::pair{9, "Stagiaires"}}) {
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(id);
+    ds.FieldByName("DESIGNATION").SetAsString(U(nom));
+    ds.FieldByName("MONTANT").SetAsInteger(id * 10);
+    ds.Post();
+  }
+  ds.MergeChangeLog();
+  ds.First();
+}
+
+QStringList entries(const QComboBox& combo) {
+  QStringList out;
+  for (int i = 0; i < combo.count(); ++i) out << combo.itemText(i) + U("=") + combo.itemData(i).toString();
+  return out;
+}
+}  // namespace
+
+TEST(TDBEdit, FollowsTheRecordAndWritesTypingBackBeforePost) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBEdit edit;
+  edit.SetDataSet(&ds);
+  edit.SetDataField("designation");
+  EXPECT_EQ(edit.text(), U("Commensaux"));
+  EXPECT_EQ(edit.maxLength(), 20);
+  ds.Next();
+  EXPECT_EQ(edit.text(), U("Elèves"));
+
+  // Typing starts the edit; the text reaches the field when the record posts.
+  edit.show();
+  edit.setFocus();
+  edit.selectAll();
+  QTest::keyClicks(&edit, "Internes");
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_TRUE(edit.IsModified());
+  EXPECT_EQ(ds.FieldByName("DESIGNATION").AsString(), U("Elèves"));
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("DESIGNATION").AsString(), U("Internes"));
+  EXPECT_FALSE(edit.IsModified());
+
+  // A cancelled edit shows the stored value again.
+  ds.Edit();
+  QTest::keyClicks(&edit, "XX");
+  ds.Cancel();
+  EXPECT_EQ(edit.text(), U("Internes"));
+
+  // Escape drops the typing.
+  QTest::keyClicks(&edit, "YY");
+  QTest::keyClick(&edit, Qt::Key_Escape);
+  EXPECT_EQ(edit.text(), U("Internes"));
+  EXPECT_FALSE(edit.IsModified());
+}
+
+TEST(TDBEdit, ClosedOrReadOnlyDatasetKeepsWhatItHolds) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  ds.ReadOnly = true;
+  TDBEdit edit;
+  edit.SetDataSet(&ds);
+  edit.SetDataField("DESIGNATION");
+  EXPECT_TRUE(edit.isReadOnly());
+  ds.ReadOnly = false;
+  ds.Close();
+  EXPECT_EQ(edit.text(), QString());
+  EXPECT_EQ(edit.GetField(), nullptr);
+}
+
+TEST(TDBLookupComboBox, ListsTheFirstListFieldKnownByTheKey) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBLookupComboBox combo;
+  combo.SetListSource(&ds);
+  combo.SetKeyField("ID");
+  combo.SetListField("DESIGNATION;MONTANT");
+  EXPECT_EQ(combo.ShownField(), U("DESIGNATION"));
+  EXPECT_EQ(entries(combo), (QStringList{U("Commensaux=4"), U("Elèves=7"), U("Stagiaires=9")}));
+  EXPECT_TRUE(combo.KeyValue().isNull());
+  EXPECT_EQ(combo.currentIndex(), -1);
+
+  combo.SetKeyValue(9);
+  EXPECT_EQ(combo.Text(), U("Stagiaires"));
+  combo.SetKeyValue(123);  // unknown: nothing shown, the key kept
+  EXPECT_EQ(combo.currentIndex(), -1);
+  EXPECT_EQ(combo.KeyValue().toInt(), 123);
+
+  // A designation changed in the dataset shows at once; a closed dataset empties the list, the key kept.
+  combo.SetKeyValue(7);
+  ds.Locate("ID", 7);
+  ds.Edit();
+  ds.FieldByName("DESIGNATION").SetAsString(U("Demi-pensionnaires"));
+  ds.Post();
+  EXPECT_EQ(combo.Text(), U("Demi-pensionnaires"));
+  ds.Close();
+  EXPECT_EQ(combo.count(), 0);
+  EXPECT_EQ(combo.KeyValue().toInt(), 7);
+}
+
+TEST(TDBLookupComboBox, ChoosingAnEntryMovesTheListDatasetThenClosesUp) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBLookupComboBox combo;
+  combo.SetListSource(&ds);
+  combo.SetListField("DESIGNATION");
+  int recordAtCloseUp = -1;
+  QObject::connect(&combo, &TDBLookupComboBox::closeUp, [&] { recordAtCloseUp = ds.FieldByName("ID").AsInteger(); });
+  QSignalSpy spy(&combo, &TDBLookupComboBox::closeUp);
+  combo.show();
+  combo.setFocus();
+  QTest::keyClick(&combo, Qt::Key_End);  // the keyboard chooses as the list does
+  EXPECT_EQ(combo.KeyValue().toInt(), 9);
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 9);
+  EXPECT_EQ(recordAtCloseUp, 9);
+  EXPECT_EQ(spy.count(), 1);
+
+  // Setting the key from code is no choice: the dataset stays, no signal.
+  combo.SetKeyValue(4);
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 9);
+  EXPECT_EQ(spy.count(), 1);
+
+  combo.setEnabled(false);
+  QTest::keyClick(&combo, Qt::Key_Home);
+  EXPECT_EQ(combo.KeyValue().toInt(), 4);
+  EXPECT_EQ(spy.count(), 1);
+}
