@@ -4,6 +4,7 @@
 #include "app/entrees_exterieures.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
+#include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
@@ -21,8 +22,10 @@
 #include "terminals/badge_cryptage.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -275,6 +278,23 @@ TEST_F(EntreesTest, ScannerProgramThatCannotStart) {
   ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
   exe.close();
   EXPECT_TRUE(VisionXInstalle(tmp.path()));
+}
+
+TEST_F(EntreesTest, UsbReaderDialogSaysItIsNotAvailable) {
+  QString message;
+  QTimer repondre;
+  repondre.setInterval(10);
+  QObject::connect(&repondre, &QTimer::timeout, [&] {
+    auto* d = fenetre->findChild<TFormLecteurChequeMagtek*>();
+    if (!d || !d->isVisible()) return;
+    repondre.stop();
+    message = d->LabelMessage->text();
+    d->BoutonAnnuler->click();
+  });
+  repondre.start();
+  entrees->LireUnCheque();
+  EXPECT_EQ(message, U("Le lecteur de chèques n'est pas disponible sur ce poste."));
+  EXPECT_EQ(sousFenetres(), 0);
 }
 
 // ---------------------------------------------------------------- badges typed

@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/sql_quote.h"
 #include "terminals/badge_cryptage.h"
+#include <algorithm>
 #include <limits>
 
 const std::array<const char*, NombrePrefixesLecteurs> PrefixesLecteurs = {
