@@ -1,0 +1,192 @@
+#include "app/entrees_exterieures.h"
+#include "app/client_main.h"
+#include "app/data/nav_frame.h"
+#include "app/encaissement_attente.h"
+#include "app/gestion_form.h"
+#include "app/message_mailbox.h"
+#include "app/window_classes.h"
+#include "finance/lecteur_cheque_magtek_form.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/run_process.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/data/dataset_utils.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "terminals/badge.h"
+#include <QtCore/QDebug>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+
+const QString TEntreesExterieures::ClasseFicheIndividu = QStringLiteral("TFGestionIndividu");
+const QString TEntreesExterieures::ClasseEncaissement = QStringLiteral("TFEncaissement");
+
+TEntreesExterieures::TEntreesExterieures(TFClientMain& fenetre, SourcesEntrees sources)
+    : QObject(&fenetre), fenetre_(fenetre), sources_(std::move(sources)),
+      fenetreMessages_(TFenetreMessages::TitreClient) {
+  AfficherErreur = [](const QString& message) { AfficheMessageErreur(message); };
+  for (const QString& nom : TFenetreMessages::NomsClient(!sources_.ProgrammePortes.isEmpty()))
+    fenetreMessages_.Enregistrer(nom);
+  fenetreMessages_.OnMessage = [this](const TFenetreMessages::Message& m) {
+    if (m.Nom != QLatin1String("WM_CHEQUE_SCANNING")) return;
+    try {
+      HandleScannedCheque(m.Texte);
+    } catch (const Error& e) {
+      if (AfficherErreur) AfficherErreur(e.message());
+    }
+  };
+  fenetreMessages_.Ecouter();
+  if (!TrouverClasseFenetre(ClasseEncaissement)) EnregistrerEncaissementAttente(sources_.Finances);
+  qApp->installEventFilter(this);
+}
+
+TEntreesExterieures::~TEntreesExterieures() { qApp->removeEventFilter(this); }
+
+// ---------------------------------------------------------------- cheques
+
+void TEntreesExterieures::HandleScannedCheque(const QString& texte) {
+  OpenCashingWithCheque(nullptr, TCheque::LireChaine(texte));
+}
+
+void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeLu& cheque) {
+  (void)lecteur;
+  // The test first: a refused cheque leaves every window as it was (a
+  // record being edited elsewhere must not be closed for nothing).
+  const int individu = TCheque::VerifierCheque(*sources_.Select, cheque);
+  fenetre_.Gestion().FermerAutresFenetres(QStringLiteral("FEncaissement"));
+  QWidget* w = fenetre_.OpenMdiForm(ClasseEncaissement, libelleMenu("Encaissement1", "Encaissements"));
+  auto* encaissement = dynamic_cast<IFenetreEncaissement*>(w);
+  if (!encaissement) return;  // a placeholder: nothing to fill
+  if (TNavFrame* nav = encaissement->Navigateur(); nav && nav->Etat != 0) encaissement->NavFrame1ValiderClick();
+  encaissement->NavFrame1AjouterClick();
+  if (individu != 0) encaissement->ChoisirIndividu(individu);
+  if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
+  if (auto* attente = dynamic_cast<TFEncaissement*>(w)) attente->MajCheque();
+}
+
+void TEntreesExterieures::DemarrerLecteurVisionX() {
+  if (!visionX_) {
+    visionX_ = new TLecteurChequeVisionX(&fenetre_);
+    visionX_->OnNewCheque = [this](TLecteurChequeVisionX& lecteur, const TChequeLu& cheque) {
+      try {
+        OpenCashingWithCheque(&lecteur, cheque);
+      } catch (const Error& e) {
+        if (AfficherErreur) AfficherErreur(e.message());
+      }
+    };
+    visionX_->OnFinProgramme = [this](TLecteurChequeVisionX& lecteur, int code) {
+      if (visionX_ == &lecteur) visionX_ = nullptr;
+      lecteur.deleteLater();
+      if (code == 2)
+        UserInteraction::get().systemQuestion(
+            QStringLiteral("Erreur lancement programme de contrôle du lecteur de chèque"), QStringLiteral("Erreur"),
+            MsgButton::OK | MsgButton::Annuler);
+    };
+  }
+  visionX_->Demarrer();
+}
+
+void TEntreesExterieures::ArreterLecteurVisionX() {
+  if (!visionX_) return;
+  visionX_->Arreter();
+  visionX_->deleteLater();
+  visionX_ = nullptr;
+}
+
+void TEntreesExterieures::LireUnCheque() {
+  try {
+    TFormLecteurChequeMagtek dialogue(&fenetre_);
+    if (dialogue.exec() == QDialog::Accepted) OpenCashingWithCheque(nullptr, dialogue.Cheque);
+  } catch (const Error& e) {
+    AfficheMessage(e.message());
+  }
+}
+
+// ---------------------------------------------------------------- badges and files
+
+qint32 TEntreesExterieures::BadgeDigitsToNumber(const QString& chiffres) {
+  return tBadge::LireNumeroConnexion(chiffres, sources_.Connexion);
+}
+
+QString TEntreesExterieures::libelleMenu(const char* nom, const char* defaut) const {
+  const MenuItem* item = fenetre_.Menus().Find(QString::fromLatin1(nom));
+  return item ? item->Caption : QString::fromUtf8(defaut);
+}
+
+void TEntreesExterieures::ouvrirFiche(int id) {
+  // Registered: activated on the individual; otherwise created in mode 0.
+  fenetre_.OpenMdiFormOnRecord(ClasseFicheIndividu, libelleMenu("FicheIndividuelle1", "Fiches individuelles"), 0, id);
+}
+
+void TEntreesExterieures::OpenIndividualById(int id) {
+  DataSet& liste = *sources_.ListeIndividus;
+  if (!liste.Active()) liste.Open();
+  if (!liste.Locate(QStringLiteral("ID"), id)) {
+    // A search window's filter may hide it.
+    liste.SetFiltered(false);
+    liste.SetFilter(QString());
+    ReopenKeepingId(liste);
+    if (!liste.Locate(QStringLiteral("ID"), id)) throw Error(QStringLiteral("L'individu n'existe pas"));
+  }
+  ouvrirFiche(id);
+}
+
+bool TEntreesExterieures::controlePropre(QWidget* w) const {
+  // Only the window's own controls: an MDI child (the file has its own
+  // typed badge) or a dialog is another window.
+  if (!w || w->window() != &fenetre_) return false;
+  for (QWidget* p = w; p && p != &fenetre_; p = p->parentWidget())
+    if (qobject_cast<QMdiSubWindow*>(p)) return false;
+  return true;
+}
+
+bool TEntreesExterieures::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  // A key climbs from the focused control to its parents: counted once, at the control.
+  QWidget* focus = QApplication::focusWidget();
+  if (w != (focus ? focus : static_cast<QWidget*>(&fenetre_)) || !controlePropre(w)) return false;
+  const QString texte = static_cast<QKeyEvent*>(event)->text();
+  for (QChar c : texte) CaractereTape(c);
+  return false;
+}
+
+void TEntreesExterieures::CaractereTape(QChar c) {
+  auto* puits = fenetre_.findChild<QPushButton*>(QStringLiteral("ButtonNothing"));
+  const auto effet = saisie_.Caractere(c, puits && puits->hasFocus());
+  if (effet.focusVersPuits && puits) puits->setFocus();
+  qDebug().noquote() << CaracteresControleVisibles(effet.badgeComplet ? effet.chiffres : saisie_.Tampon());
+  if (!effet.badgeComplet) return;
+  const auto r = TSaisieBadgeClavier::Chercher(
+      effet.chiffres, [this](const QString& t) { return BadgeDigitsToNumber(t); },
+      [this](qint32 numero) {
+        DataSet& liste = *sources_.ListeIndividus;
+        if (!liste.Active()) liste.Open();
+        return liste.Locate(QStringLiteral("BADGE"), numero) ? liste.FieldByName(QStringLiteral("ID")).AsInteger() : 0;
+      });
+  if (r.issue == TSaisieBadgeClavier::Recherche::Issue::Trouve)
+    ouvrirFiche(r.individu);
+  else
+    AfficheMessage(r.message);
+}
+
+// ---------------------------------------------------------------- other programs
+
+void TEntreesExterieures::AccesPortes() {
+  if (TFenetreMessages::FenetreExiste(TFenetreMessages::TitrePortes)) {
+    TFenetreMessages::Poster(TFenetreMessages::TitrePortes, QStringLiteral("WM_SHOW_WINDOW_NUM"), 0, 0);
+    return;
+  }
+  RunProcess(QLatin1Char('"') + sources_.ProgrammePortes + QStringLiteral("\" admin"), nullptr, false);
+}
+
+void TEntreesExterieures::MailSlotNewMessage(TALMailSlot& boite, const QString& texte) {
+  TraiterMessageMailBox(boite, texte,
+                        {[this] {
+                           if (fenetre_.isMinimized()) fenetre_.showNormal();
+                         },
+                         [](const QString& m) { AfficheMessage(m); },
+                         [this] { fenetre_.ExecuterMenu(QStringLiteral("FicheIndividuelle1")); }});
+}
