@@ -1,0 +1,57 @@
+#include "terminals/terminal_tables.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/parameters.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/sql_connection.h"
+#include "platform/testing/school_db.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class TerminalTablesTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    sql.UseAttachment(db.get());
+    SetGlobalConnection(&sql);
+    BindToGlobalConnection(scratch);
+  }
+  void TearDown() override {
+    scratch.Close();
+    delete GetParameters();
+    SetGlobalConnection(static_cast<SqlConnection*>(nullptr));
+    sql.Close();
+    SchoolDbTest::TearDown();
+  }
+  SqlConnection sql;
+  TZylClientDataSet scratch;
+};
+
+}  // namespace
+
+TEST_F(TerminalTablesTest, ForgottenBadgeTableIsAskedOnceThenKept) {
+  EXPECT_FALSE(TbadgeOubli::TableExiste(scratch));
+  exec("create table BADGE_OUBLI_INDIVIDU (ID integer not null primary key, INDIVIDU integer)");
+  EXPECT_FALSE(TbadgeOubli::TableExiste(scratch)) << "the first answer is kept for the run";
+  TbadgeOubli::Oublier();
+  EXPECT_TRUE(TbadgeOubli::TableExiste(scratch));
+}
+
+TEST_F(TerminalTablesTest, CollectionsNeedRowsAndNeverRaise) {
+  EXPECT_FALSE(TelecollecteActive(nullptr));
+  EXPECT_FALSE(TelecollecteActive(&scratch)) << "no table";
+  exec("create table BORNE_TELECOLLECTE (ID integer not null primary key, DATE_HEURE timestamp)");
+  EXPECT_FALSE(TelecollecteActive(&scratch)) << "no row";
+  exec("insert into BORNE_TELECOLLECTE values (1, current_timestamp)");
+  EXPECT_TRUE(TelecollecteActive(&scratch));
+}
+
+TEST_F(TerminalTablesTest, UnitecnicExportFollowsItsGlobalParameter) {
+  TParameters parametres;
+  EXPECT_FALSE(ExportUnitecnicActif(parametres));
+  parametres.SetGlobalValue("Export", "unitecnic", "0", "Export Dialog 900");
+  EXPECT_FALSE(ExportUnitecnicActif(parametres));
+  parametres.SetGlobalValue("Export", "unitecnic", "1", "Export Dialog 900");
+  EXPECT_TRUE(ExportUnitecnicActif(parametres));
+}
