@@ -4,3 +4,7 @@ target_sources(finance_core PRIVATE cdm_monnaie.cpp)
 varnoke_test(finance_monnaie_tests core
   SOURCES cdm_monnaie_test.cpp
   LIBS finance_core)
+
+# Stand-ins of the balances engine, the serial cheque reader and the
+# pre-receipts until the finance core brings them.
+target_sources(finance_core PRIVATE calcul_soldes.cpp)

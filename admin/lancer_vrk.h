@@ -1,0 +1,10 @@
+#pragma once
+// Stand-in for the relaunch service until the maintenance subsystem brings
+// it: the task pending after a restart, read from its marker files there;
+// none here.
+enum TRelanceAction { relance_noAction, relance_cloture_A, relance_cloture_T, relance_bourses };
+
+class TLancerVRKv2 {
+public:
+  static TRelanceAction GetActionRelance() { return relance_noAction; }
+};
