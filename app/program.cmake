@@ -1,7 +1,7 @@
-# The program. Until the start-up sequence comes, it reads the workstation
-# settings, opens (or creates) its database and shows an empty main window.
-add_executable(VarnokeCSv2 main.cpp)
-target_link_libraries(VarnokeCSv2 PRIVATE app_core foundation_ui db_schema)
+# The program: the start-up sequence with the real modules, then the main window.
+add_executable(VarnokeCSv2 main.cpp lancement.cpp)
+target_link_libraries(VarnokeCSv2 PRIVATE app_entrees_ui app_ui app_data_ui app_data_core individuals_ui admin_ui finance_core
+  terminals_core reports_core aids_core foundation_ui db_schema)
 varnoke_warnings(VarnokeCSv2)
 
 # Starts the program offscreen on a fresh install folder (and a per-user

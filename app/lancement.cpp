@@ -1,0 +1,328 @@
+#include "app/lancement.h"
+#include "access/calendrier_acces.h"
+#include "admin/data_mod_module.h"
+#include "admin/gestion_statut.h"
+#include "admin/lancer_vrk.h"
+#include "aids/bourse_dm.h"
+#include "aids/quotient_familial_aide.h"
+#include "app/client_main.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2.h"
+#include "app/entrees_exterieures.h"
+#include "app/session/dm_login.h"
+#include "app/session/etab_selected.h"
+#include "app/session/form_pass.h"
+#include "app/session/form_zyl_password.h"
+#include "app/session/verification_zyl_password.h"
+#include "app/session/login_form.h"
+#include "app/session/old_db_connect_list_form.h"
+#include "app/single_instance.h"
+#include "app/startup.h"
+#include "app/termination_signals.h"
+#include "finance/calcul_soldes.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/help.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/parameters.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
+#include "foundation/ui/infos_prog.h"
+#include "foundation/ui/progress_form.h"
+#include "foundation/ui/varnoke_application.h"
+#include "individuals/photos/data_mod_photos.h"
+#include "individuals/photos/photo_windows.h"
+#include "letters/lettres_dm.h"
+#include "platform/base/errors.h"
+#include "platform/data/db_connection.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/attachment.h"
+#include "platform/db/schema_runner.h"
+#include "reports/dm.h"
+#include "reports/script_sql.h"
+#include "terminals/morpho_users.h"
+#include "terminals/terminal_tables.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+
+namespace {
+
+template <class T>
+ObjetDemarrage garder(T* objet) {
+  return std::shared_ptr<void>(objet, [](void* p) { delete static_cast<T*>(p); });
+}
+
+bool sansSurveillance() { return !qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"); }
+
+// A new local database is made from the schema before the server module
+// connects; an older one is brought up to date through the owner's
+// attachment, the module's own attachments closed meanwhile.
+void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
+  const ConnectionOptions options = ini.GetConnectionOptions();
+  if (ConnectionString::NamesServer(options.database) || QFileInfo::exists(options.database)) return;
+  QDir().mkpath(QFileInfo(options.database).absolutePath());
+  ConnectionOptions owner;
+  owner.database = options.database;
+  Schema::createDatabase(owner)->detach();
+}
+
+void mettreSchemaAJour(TServeurRDM& serveur) {
+  TVarnokeCSv2Ini& ini = serveur.Ini();
+  if (Schema::databaseVersion(serveur.Database()->attachment()) >= Schema::latestVersion()) return;
+  const ConnectionOptions options = ini.GetConnectionOptions();
+  ConnectionOptions owner;
+  owner.database = options.database;
+  if (ConnectionString::NamesServer(options.database)) {
+    owner.user = ini.DBAUserName;
+    owner.password = ini.DBAPassword;
+  }
+  serveur.Disconnect();
+  std::unique_ptr<Attachment> admin = Attachment::attach(owner);
+  Schema::upgradeDatabase(*admin);
+  admin->detach();
+  serveur.ConnectDatabase();
+}
+
+// What the menu rules read, gathered once from the settings and the modules.
+ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2Ini& ini, bool consultationEtats,
+                                 bool ancienneBase, const QString& dossierProgramme) {
+  ContexteMenus c;
+  c.Tele = options.Tele;
+  c.Debug = ini.debug;
+  c.DebogueurActif = IsDebogueurActif();
+  c.CafeteriaMode = ini.CafeteriaMode;
+  c.VersionSpecial1 = ini.versionSpecial1;
+  c.VRKPrintVersion = ini.VRKPrintVersion;
+  c.AccesSeul = ini.sAs;
+  c.ConsultationSeule = ini.ConsultationSeule;
+  c.ConsultationEtats = consultationEtats;
+  c.ConsultationAncienneBase = ancienneBase;
+  c.FichierExiste = [dossierProgramme](const QString& f) { return QFileInfo::exists(QDir(dossierProgramme).filePath(f)); };
+  c.CheminBase = ini.GetConnectionString();
+  if (Tcdm* m = cdm()) {
+    c.Version3 = m->ROZA3;
+    c.Version4 = m->VRKV4;
+    c.BoursesInactives = !m->BoursesActives;
+    try {
+      c.Groupes = m->GROUPES_ACTIF();
+    } catch (const std::exception&) {
+    }
+    c.TableBadgeOubli = TbadgeOubli::TableExiste(m->SelectCDS);
+    c.BornesTelecollecte = TelecollecteActive(&m->SelectCDS);
+  }
+  if (TCDMMonnaie* monnaie = CDMMonnaie()) {
+    for (int s : monnaie->Services) c.ServicesActifs.insert(s);
+    c.QuotientFamilial = monnaie->UseQuotientFamilial();
+  }
+  if (TParameters* p = GetParameters()) c.Unitecnic = ExportUnitecnicActif(*p);
+  c.PhotosConnectees = DataModPhotosConnecte();
+  c.MorphoWave = TMorphoUsers::IsActif();
+  c.LibelleCafeteria = LibelleCafeteria();
+  if (DMLogin && DMLogin->LoginActif()) {
+    c.LoginsActifs = true;
+    c.Login = DMLogin->LoginCourant();
+    if (const Field* f = DMLogin->CDSUser.FindField(QStringLiteral("DESIGNATION"))) c.Profil = f->AsString();
+    for (quint8 d = 0; d < c.Droits.size(); ++d) c.Droits[d] = DMLogin->GetDroitsDomaine(d);
+    for (quint8 f = 0; f < c.Fonctions.size(); ++f) c.Fonctions[f] = DMLogin->GetDroitFonction(f);
+    c.AucunDroitSuppression = DMLogin->AucunDroitSuppression();
+  }
+  c.Relance = TLancerVRKv2::GetActionRelance() != relance_noAction;
+  return c;
+}
+
+}  // namespace
+
+int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments) {
+  const StartOptions options = StartOptions::Parse(arguments);
+  TVarnokeCSv2Ini* ini = nullptr;
+  TServeurRDM* serveur = nullptr;
+  TFClientMain* fenetre = nullptr;
+  bool consultationEtats = false;
+  const QString dossierProgramme = QCoreApplication::applicationDirPath();
+
+  HooksDemarrage h;
+  h.PlusieursInstances = [] {
+    try {
+      TVarnokeCSv2Ini lu(nullptr, QString(), true, TVarnokeCSv2Ini::MissingFile::Create);
+      return lu.debug || lu.MultiVarnokeCSv2;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  h.PrendreVerrou = [] {
+    auto verrou = std::make_shared<InstanceUnique>();
+    return verrou->Prendre() ? std::static_pointer_cast<void>(verrou) : nullptr;
+  };
+  h.MessageSysteme = [](const QString& m, const QString& t) { QMessageBox::warning(nullptr, t, m); };
+  h.Progression = [](const QString& texte) {
+    if (sansSurveillance()) return;
+    if (texte.isEmpty()) TFProgress::CloseProgress();
+    else TFProgress::ShowWait(texte);
+  };
+  h.CreerReglages = [&] {
+    ini = new TVarnokeCSv2Ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    SetGlobalIni(ini);
+    return std::shared_ptr<void>(ini, [](void* p) {
+      SetGlobalIni(nullptr);
+      delete static_cast<TVarnokeCSv2Ini*>(p);
+    });
+  };
+  h.AppliquerDebug = [&](bool debug) { ini->debug = debug; };
+  h.CreerJournalDiagnostic = [&]() -> ObjetDemarrage {
+    if (!ini->debugLog || DiagnosticLog()) return nullptr;
+    auto* log = new TLogger(nullptr);
+    log->Write(QStringLiteral("ouverture ROZa3 en cours ..."));
+    SetDiagnosticLog(log);
+    return std::shared_ptr<void>(log, [](void* p) {
+      SetDiagnosticLog(nullptr);
+      delete static_cast<TLogger*>(p);
+    });
+  };
+  h.SansVRKPrint = [&] { ini->VRKPrintVersion = false; };
+  h.ChoisirBase = [&](bool pageLocale) {
+    ChoixBaseDemarrage choix;
+    TOldDbConnectListForm form(*ini);
+    if (pageLocale) form.OuvrirPage(3);
+    if (form.exec() != ModalResult::mrOk) return choix;
+    choix.Ok = true;
+    choix.Connexion = form.ConnectionChoisie();
+    choix.EtatsSeulement = form.Visualisation() == 0;
+    ini->SetDBConnect(choix.Connexion);
+    return choix;
+  };
+  h.ConsultationChoisie = [&](bool seule, bool etats) {
+    // For this run only: never written back.
+    ini->ConsultationSeule = seule;
+    consultationEtats = etats;
+    SetConsultationEtatsSeuls(etats);
+  };
+  h.CreerServeur = [&] {
+    creerBaseLocaleAbsente(*ini);
+    serveur = new TServeurRDM(nullptr);
+    return garder(serveur);
+  };
+  h.ServeurConnecte = [&] { return serveur->Connected(); };
+  h.Reconnecter = [&] {
+    serveur->ConnectDatabase();
+    return serveur->Connected();
+  };
+  h.DemanderOuiNon = [](const QString& q) { return DemandeOuiNon(q, false); };
+  h.MettreSchemaAJour = [&] { mettreSchemaAJour(*serveur); };
+  h.CreerLogin = [] {
+    InstallerFenetreLogin();
+    DMLogin = new TDMLogin();
+    return std::shared_ptr<void>(DMLogin, [](void* p) {
+      if (DMLogin == p) DMLogin = nullptr;
+      delete static_cast<TDMLogin*>(p);
+    });
+  };
+  h.LoginActif = [] { return DMLogin->LoginActif(); };
+  h.Identifier = [] { return DMLogin->Identifier(); };
+  h.ModulesSession = {
+      {QStringLiteral("TEtabSelected"),
+       [&] { return garder(new TEtabSelected(nullptr, serveur->NewClientDataSet(nullptr), ini)); }},
+      {QStringLiteral("TParameters"), [] { return garder(new TParameters(nullptr)); }},
+      {QStringLiteral("LoadDatabaseSettings"),
+       [&] {
+         ini->LoadDatabaseSettings();
+         return ObjetDemarrage();
+       }},
+  };
+  h.ModulesDonnees = {
+      {QStringLiteral("TDataModModule"), [] { return garder(new TDataModModule(nullptr)); }},
+      {QStringLiteral("TDataModCalendrierAcces"), [] { return garder(new TDataModCalendrierAcces(nullptr)); }},
+      {QStringLiteral("TCDMMonnaie"), [] { return garder(new TCDMMonnaie(nullptr)); }},
+      {QStringLiteral("TBourseDM"), [] { return garder(new TBourseDM(nullptr)); }},
+      {QStringLiteral("TCDM2"),
+       [&] {
+         static TVerificationZylPasswordDialogue verification;
+         SetVerificationZylPassword(&verification);
+         Tcdm::SetListeSecondModule([] { return CDM2() ? &CDM2()->ListeReferences2 : nullptr; });
+         return garder(new TCDM2(nullptr, serveur));
+       }},
+      {QStringLiteral("Tcdm"),
+       [] {
+         Tcdm::SetDemandeFin([] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+         return garder(new Tcdm(nullptr));
+       }},
+      {QStringLiteral("TLettresDM"), [] { return garder(new TLettresDM(nullptr)); }},
+      {QStringLiteral("TDM"), [] { return garder(new TDM(nullptr)); }},
+      {QStringLiteral("TDateModuleScriptSQL"), [] { return garder(new TDateModuleScriptSQL(nullptr)); }},
+      {QStringLiteral("TDataModEtat"), [] { return garder(new TDataModEtat(nullptr)); }},
+  };
+  h.ConnecterBaseEtats = [] {
+    if (DataModEtat()) DataModEtat()->ConnecterBaseEtats(true, true);
+  };
+  h.CreerFenetrePrincipale = [&] {
+    EnregistrerFGestionStatut();
+    InstallerFenetresPhotos();
+    TQuotientFamilialAide::SetEcrireAidesIndiv(true);
+    ServicesFenetrePrincipale s;
+    s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };
+    s.MotPasseDemarrage = [] {
+      TParameters& p = EnsureParameters();
+      const QString local = p.GetLocalValue(QStringLiteral("general"), QStringLiteral("pass"));
+      return local.isEmpty() ? p.GetGlobalValue(QStringLiteral("general"), QStringLiteral("pass")) : local;
+    };
+    s.DemanderMotPasse = [](const QString& pass) { return DemanderMotPasse(pass); };
+    s.VerifierParametres = [] { cdm()->VerifierParametres(); };
+    s.CompleterValeursNulles = [] { cdm()->CompleterValeursNulles(); };
+    s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
+    s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
+    const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);
+    fenetre = new TFClientMain(contexte, dossierProgramme, QFileInfo(ini->IniFilePath()).absolutePath(), s);
+    SourcesEntrees sources;
+    if (cdm()) {
+      sources.ListeIndividus = &cdm()->ListIndividuCDS;
+      sources.Select = &cdm()->SelectCDS;
+    }
+    if (CDM2()) sources.Finances = &CDM2()->FinancesCDS;
+    sources.Connexion = GetGlobalConnectionObject();
+    new TEntreesExterieures(*fenetre, sources);
+    fenetre->showMaximized();
+    return garder(fenetre);
+  };
+  h.CreerCalculSoldes = [&] {
+    auto* soldes = new TCalculSoldes(fenetre);
+    soldes->SetBourseDM(BourseDM());
+    soldes->SetCDMMonnaie(CDMMonnaie());
+    SetCalculSoldes(soldes);
+    return ObjetDemarrage();  // freed with the main window
+  };
+  h.CreerBIC = [] { return ObjetDemarrage(); };
+  h.Boucle = [&] {
+    // Only now: the engine, started by the attachment, has put its own
+    // handlers in place, and ours must be the last ones.
+    TerminationSignals stop([&](int) {
+      if (fenetre) fenetre->close();
+      QCoreApplication::quit();
+    });
+    if (sansSurveillance()) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // Tells a test that starts the program when it is ready to be stopped.
+    if (const QString ready = qEnvironmentVariable("VARNOKE_READY_FILE"); !ready.isEmpty())
+      QTimer::singleShot(0, &app, [ready] { QFile(ready).open(QIODevice::WriteOnly); });
+    return app.exec();
+  };
+  h.SignalerErreur = [](const QString& message) {
+    LogMessage(QStringLiteral("Erreur au démarrage : ") + message, true);
+    if (sansSurveillance()) qCritical("%s", qPrintable(message));
+    else QMessageBox::critical(nullptr, QStringLiteral("VarnokeCS"), message);
+  };
+  const int code = Demarrer(options, h);
+  // The photo module belongs to the application object, which outlives the
+  // engine: it goes now, while its connection can still be closed.
+  if (TDataModPhotos* photos = DataModPhotos()) {
+    SetDataModPhotos(nullptr);
+    delete photos;
+  }
+  return code;
+}
