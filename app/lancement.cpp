@@ -34,7 +34,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "foundation/ui/infos_prog.h"
 #include "foundation/ui/progress_form.h"
-#include "foundation/ui/varnoke_application.h"
+#include <QtWidgets/QApplication>
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/photo_windows.h"
 #include "letters/lettres_dm.h"
@@ -140,7 +140,7 @@ ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2
 
 }  // namespace
 
-int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments) {
+int LancerProgramme(QApplication& app, const QStringList& arguments, const OptionsLancement& lancement) {
   const StartOptions options = StartOptions::Parse(arguments);
   TVarnokeCSv2Ini* ini = nullptr;
   TServeurRDM* serveur = nullptr;
@@ -157,8 +157,9 @@ int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments) {
       return false;
     }
   };
-  h.PrendreVerrou = [] {
-    auto verrou = std::make_shared<InstanceUnique>();
+  h.PrendreVerrou = [&] {
+    auto verrou = lancement.DossierVerrou.isEmpty() ? std::make_shared<InstanceUnique>()
+                                                     : std::make_shared<InstanceUnique>(lancement.DossierVerrou);
     return verrou->Prendre() ? std::static_pointer_cast<void>(verrou) : nullptr;
   };
   h.MessageSysteme = [](const QString& m, const QString& t) { QMessageBox::warning(nullptr, t, m); };
@@ -229,7 +230,8 @@ int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments) {
   h.ModulesSession = {
       {QStringLiteral("TEtabSelected"),
        [&] { return garder(new TEtabSelected(nullptr, serveur->NewClientDataSet(nullptr), ini)); }},
-      {QStringLiteral("TParameters"), [] { return garder(new TParameters(nullptr)); }},
+      // The program's one parameter store, freed with the others.
+      {QStringLiteral("TParameters"), [] { return garder(&EnsureParameters()); }},
       {QStringLiteral("LoadDatabaseSettings"),
        [&] {
          ini->LoadDatabaseSettings();
@@ -289,6 +291,10 @@ int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments) {
     sources.Connexion = GetGlobalConnectionObject();
     new TEntreesExterieures(*fenetre, sources);
     fenetre->showMaximized();
+    if (lancement.FenetreOuverte) {
+      TFClientMain* f = fenetre;
+      QTimer::singleShot(0, f, [f, &lancement] { lancement.FenetreOuverte(*f); });
+    }
     return garder(fenetre);
   };
   h.CreerCalculSoldes = [&] {

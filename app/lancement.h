@@ -2,8 +2,18 @@
 // The program's start with its real modules: the start-up sequence
 // (startup.h) given the workstation settings, the server module, the login,
 // the shared data modules and the main window.
+#include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
-class TVarnokeApplication;
+class QApplication;
+class TFClientMain;
 
-int LancerProgramme(TVarnokeApplication& app, const QStringList& arguments);
+struct OptionsLancement {
+  // Where the one-copy lock lives; empty: the user's runtime folder.
+  QString DossierVerrou;
+  // Called once the main window is shown (tests look at it, then close it).
+  std::function<void(TFClientMain&)> FenetreOuverte;
+};
+
+int LancerProgramme(QApplication& app, const QStringList& arguments, const OptionsLancement& options = {});

@@ -1,7 +1,9 @@
 # The program: the start-up sequence with the real modules, then the main window.
-add_executable(VarnokeCSv2 main.cpp lancement.cpp)
-target_link_libraries(VarnokeCSv2 PRIVATE app_entrees_ui app_ui app_data_ui app_data_core individuals_ui admin_ui finance_core
-  terminals_core reports_core aids_core foundation_ui db_schema)
+varnoke_ui_library(app_lancement SOURCES lancement.cpp
+  LIBS app_entrees_ui app_ui app_data_ui app_data_core individuals_ui admin_ui finance_core terminals_core reports_core
+  aids_core foundation_ui db_schema)
+add_executable(VarnokeCSv2 main.cpp)
+target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
 varnoke_warnings(VarnokeCSv2)
 
 # Starts the program offscreen on a fresh install folder (and a per-user
@@ -12,3 +14,9 @@ add_test(NAME program_starts_and_creates_its_database
           XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/smoke-home/config
           ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:VarnokeCSv2> -DHOME_DIR=${CMAKE_CURRENT_BINARY_DIR}/smoke-home
           -P ${CMAKE_CURRENT_SOURCE_DIR}/smoke_test.cmake)
+
+# The real start in this process: a fresh install folder, the school with
+# its logins.
+varnoke_test(app_lancement_tests ui
+  SOURCES lancement_test.cpp
+  LIBS app_lancement Qt6::Test)
