@@ -5,6 +5,7 @@
 #include "admin/lancer_vrk.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
 #include "app/client_main.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -37,8 +38,10 @@
 #include <QtWidgets/QApplication>
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/photo_windows.h"
+#include "individuals/photos/webcam_control.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
 #include "platform/data/db_connection.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -107,6 +110,57 @@ ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2
   c.ConsultationAncienneBase = ancienneBase;
   c.FichierExiste = [dossierProgramme](const QString& f) { return QFileInfo::exists(QDir(dossierProgramme).filePath(f)); };
   c.CheminBase = ini.GetConnectionString();
+  c.ImportCorbelin = ini.ImportCorbelin;
+  c.ExportCorbelin = ini.ExportCorbelin;
+  c.LecteurChequeComConnecte = ini.LecteurChequeComConnected == 1;
+  c.LecteurChequeComNum = ini.LecteurChequeComNum;
+  c.LecteurChequeMagtekUSB = ini.LecteurChequeMagtekUSB == 1;
+  c.EnregistrementBadgesProx = ini.EnregistrementBadgesProx == 1;
+  c.DossierEtats = ini.DebugEtatPath;
+  c.DossierScripts = ini.DebugScriptPath;
+  c.VisionX = VisionXInstalle(dossierProgramme);
+  c.WebCam = TWebCamControl::WebCamScannerActive();
+  // Each database answer is read on its own: one that fails keeps its
+  // fallback without hiding the others.
+  auto lire = [](auto&& lecture) -> std::optional<bool> {
+    try {
+      return lecture();
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  if (Tcdm* m = cdm()) {
+    auto valeur = [m](const char* sql) { return m->SelectCDS.GetSQLInteger(QString::fromLatin1(sql)); };
+    c.Sconet = lire([&] { return valeur("select ISC from PARAMETRES_GENERAUX") == 1; }).value_or(false);
+    c.OrtValider = lire([&] { return valeur("select ORT_VALIDER from PARAMETRES_GENERAUX") == 1; }).value_or(false);
+    c.NoDeleteInForms = lire([&] { return valeur("select NO_DELETE_IN_FORMS from PARAM_APPLI") == 1; }).value_or(false);
+    c.SuspensionInactive =
+        lire([&] { return valeur("select SUSPENSION_NOT_ACTIF from PARAM_APPLI") != 0; }).value_or(false);
+    c.QuotientBourse = lire([&] {
+      return valeur("select USE_QUOTIENT_BOURSE from PARAM_BOURSES") == 1 ||
+             valeur("select USE_REDUCTION from PARAM_BOURSES") == 1;
+    });
+    c.Handkey = lire([m] { return m->HandKeyActif(); });
+    c.BadgesTempo = lire([&] { return valeur("select count(*) from individu where badge_tempo is not null") > 0; });
+    c.IndividuAColonneMail = lire([m] { return m->ChampExiste(QStringLiteral("MAIL"), QStringLiteral("INDIVIDU")); }).value_or(false);
+    c.ColonneBadge2 = lire([m] { return m->ChampExiste(QStringLiteral("BADGE2"), QStringLiteral("INDIVIDU")); }).value_or(false);
+    c.ColonneImmatriculation =
+        lire([m] { return m->ChampExiste(QStringLiteral("IMMATRICULATION"), QStringLiteral("INDIVIDU")); }).value_or(false);
+    c.CarteJeuneOccitanie =
+        lire([&] { return valeur("select count(*) from rdb$relations where rdb$relation_name = 'CARTE_JEUNE_OCCITANIE_STATUT'") > 0; })
+            .value_or(false);
+    c.BoissonAdd = lire([m] { return m->BoissonAddActif(); }).value_or(false);
+    c.PrestationPresence = lire([m] {
+      return m->SelectCDS.GetSQLInteger(QStringLiteral("select count(*) from prestation where designation=") +
+                                        QuotedStr(QStringLiteral("<PRESENCE>"))) > 0;
+    });
+  }
+  if (TParameters* p = GetParameters()) {
+    c.Retards = lire([p] {
+      return p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard")) == QLatin1String("1") ||
+             p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard_ticket")) == QLatin1String("1");
+    });
+  }
   if (Tcdm* m = cdm()) {
     c.Version3 = m->ROZA3;
     c.Version4 = m->VRKV4;
@@ -118,6 +172,10 @@ ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2
     c.TableBadgeOubli = TbadgeOubli::TableExiste(m->SelectCDS);
     c.BornesTelecollecte = TelecollecteActive(&m->SelectCDS);
   }
+  const TQuotientfamilialParams& qf = TQuotientfamilialParams::Instance();
+  c.Ogil = qf.UseOGIL;
+  c.OgilCollege = qf.OgilUseCollege == 1;
+  c.AidesParPassage = TQuotientfamilialParams::UseAideParPassage();
   if (TCDMMonnaie* monnaie = CDMMonnaie()) {
     for (int s : monnaie->Services) c.ServicesActifs.insert(s);
     c.QuotientFamilial = monnaie->UseQuotientFamilial();
