@@ -1,6 +1,6 @@
-# The copy of a guardian's details to another guardian (core).
-target_sources(individuals_core PRIVATE copie_responsable.cpp)
+# The guardian roles, the copy of a guardian's details to another one (core).
+target_sources(individuals_core PRIVATE copie_responsable.cpp roles_responsables.cpp bic_resp_change.cpp)
 
 varnoke_test(individuals_responsables_tests core
-  SOURCES copie_responsable_test.cpp
+  SOURCES copie_responsable_test.cpp roles_responsables_test.cpp bic_resp_change_test.cpp
   LIBS individuals_core)
