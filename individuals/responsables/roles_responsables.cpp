@@ -1,4 +1,7 @@
 #include "individuals/responsables/roles_responsables.h"
+#include "foundation/common/messages.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
 
 int TypeResponsable(const QString& colonneIndividu) {
   const QString c = colonneIndividu.toLower();
@@ -56,3 +59,22 @@ QString LibelleTaux(int type) {
 bool TauxValide(int taux) { return taux >= 0 && taux <= 100; }
 
 QString MessageTauxInvalide() { return QStringLiteral("Le taux doit être compris entre 0 et 100%"); }
+
+namespace {
+void ecrireTaux(DataSet& ds, int taux) {
+  const bool dejaEnSaisie = ds.IsEditing();
+  if (!dejaEnSaisie) ds.Edit();
+  ds.FieldByName(QStringLiteral("prelevement_taux_pourcent")).SetAsInteger(taux);
+  if (!dejaEnSaisie) ds.Post();
+}
+}  // namespace
+
+bool AppliquerTauxPrelevement(DataSet& ceResponsable, DataSet& autreResponsable, int taux) {
+  if (!TauxValide(taux)) {
+    AfficheMessage(MessageTauxInvalide());
+    return false;
+  }
+  ecrireTaux(ceResponsable, taux);
+  ecrireTaux(autreResponsable, 100 - taux);
+  return true;
+}

@@ -5,6 +5,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class DataSet;
+
 // 0 responsable (and any other name), 1 responsable2, 2 responsable_bourse,
 // 3 responsable_prelev, 4 responsable_prelev2; the name in any case.
 int TypeResponsable(const QString& colonneIndividu);
@@ -38,3 +40,8 @@ QString LegendeTaux(int type);
 QString LibelleTaux(int type);
 bool TauxValide(int taux);
 QString MessageTauxInvalide();
+// The rate typed for one direct-debit guardian: `taux` into its row's
+// prelevement_taux_pourcent and the rest to 100 into the other's, each row
+// put in edit and posted only when it was not being edited already. A rate
+// outside 0..100 shows MessageTauxInvalide and changes nothing: false.
+bool AppliquerTauxPrelevement(DataSet& ceResponsable, DataSet& autreResponsable, int taux);

@@ -1,4 +1,8 @@
 #include "individuals/responsables/roles_responsables.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/field_def.h"
+#include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -103,3 +107,53 @@ TEST(TauxPrelevement, DialogTextsAndBounds) {
   for (int t : {-1, 101, 1000}) EXPECT_FALSE(TauxValide(t)) << t;
   EXPECT_EQ(MessageTauxInvalide(), U("Le taux doit être compris entre 0 et 100%"));
 }
+
+namespace {
+void ligneTaux(ClientDataSet& ds, int taux) {
+  ds.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer, 0);
+  ds.FieldDefs().Add(QStringLiteral("PRELEVEMENT_TAUX_POURCENT"), FieldType::Integer, 0);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+  ds.FieldByName(QStringLiteral("PRELEVEMENT_TAUX_POURCENT")).SetAsInteger(taux);
+  ds.Post();
+}
+int taux(const ClientDataSet& ds) { return ds.FieldByName(QStringLiteral("PRELEVEMENT_TAUX_POURCENT")).AsInteger(); }
+}  // namespace
+
+struct TauxCase {
+  const char* name;
+  int saisi;
+  bool premierEnSaisie;  // the first guardian's row is being edited already
+  bool accepte;
+  int premier, second;
+};
+
+class TauxAppliqueTest : public ::testing::TestWithParam<TauxCase> {};
+
+// The school's split: 60 % on the first direct-debit guardian, 40 % on the second.
+TEST_P(TauxAppliqueTest, SplitsTheRateOrRefusesIt) {
+  const TauxCase& c = GetParam();
+  RecordingUserInteraction ui;
+  ClientDataSet premier, second;
+  ligneTaux(premier, 60);
+  ligneTaux(second, 40);
+  if (c.premierEnSaisie) premier.Edit();
+  EXPECT_EQ(AppliquerTauxPrelevement(premier, second, c.saisi), c.accepte);
+  EXPECT_EQ(taux(premier), c.premier);
+  EXPECT_EQ(taux(second), c.second);
+  // A row edited by the user stays in edit; the other is posted.
+  EXPECT_EQ(premier.IsEditing(), c.premierEnSaisie);
+  EXPECT_FALSE(second.IsEditing());
+  EXPECT_EQ(ui.texts(), c.accepte ? QStringList{} : QStringList{U("Le taux doit être compris entre 0 et 100%")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TauxAppliqueTest,
+                         ::testing::Values(TauxCase{"Soixante_dix", 70, false, true, 70, 30},
+                                           TauxCase{"Zero", 0, false, true, 0, 100},
+                                           TauxCase{"Cent", 100, false, true, 100, 0},
+                                           TauxCase{"EnSaisie", 70, true, true, 70, 30},
+                                           TauxCase{"CentUn", 101, false, false, 60, 40},
+                                           TauxCase{"MoinsUn", -1, false, false, 60, 40},
+                                           TauxCase{"CentUnEnSaisie", 101, true, false, 60, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
