@@ -12,6 +12,20 @@ int TypeResponsable(const QString& colonneIndividu) {
   return 0;
 }
 
+int TypeDepuisNomDataset(const QString& nomDataset) {
+  static const QString noms[] = {QStringLiteral("ResponsableCDS"), QStringLiteral("Responsable2CDS"),
+                                 QStringLiteral("ResponsableBourseCDS"), QStringLiteral("ResponsablePrelevCDS"),
+                                 QStringLiteral("ResponsablePrelev2CDS")};
+  for (int i = 0; i < 5; ++i)
+    if (nomDataset.compare(noms[i], Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+EtatGroupeResponsable EtatGroupe(bool modeVieScolaire, bool modeConsultation, int verrouVieScolaire) {
+  const bool verrouille = modeVieScolaire && verrouVieScolaire != 0;
+  return EtatGroupeResponsable{!modeConsultation && !verrouille, verrouille ? -10 : 0};
+}
+
 QString MessageCopieResponsable(bool civiles, const QString& nomSource) {
   return QStringLiteral("Copier les données ") + (civiles ? QStringLiteral("civiles") : QStringLiteral("financières")) +
          QStringLiteral(" du responsable ") + QLatin1Char('"') + nomSource + QLatin1Char('"') +

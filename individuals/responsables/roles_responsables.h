@@ -11,6 +11,22 @@ class DataSet;
 // 3 responsable_prelev, 4 responsable_prelev2; the name in any case.
 int TypeResponsable(const QString& colonneIndividu);
 
+// The role dataset's name in the second central module (ResponsableCDS,
+// Responsable2CDS, ResponsableBourseCDS, ResponsablePrelevCDS,
+// ResponsablePrelev2CDS) → the kind; -1 for any other name.
+int TypeDepuisNomDataset(const QString& nomDataset);
+
+// A group of the frame (contact or bank) as ActiverSaisie leaves it:
+// disabled while browsing, or in school-life mode when the school-life
+// setting (NOT_RESPONSABLE_COORD or NOT_RESPONSABLE_FINANCE) is not 0; a
+// group that setting locks gets the Tag -10, which the generic enabling of
+// a window leaves alone, any other the Tag 0.
+struct EtatGroupeResponsable {
+  bool Actif = true;
+  int Tag = 0;
+};
+EtatGroupeResponsable EtatGroupe(bool modeVieScolaire, bool modeConsultation, int verrouVieScolaire);
+
 // The settings that decide which roles exist.
 struct ReglagesResponsables {
   bool BoursesActives = false;     // PARAM_APPLI.bourse_not_actif absent or 0

@@ -23,6 +23,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypeResponsableTest,
                                            TypeCase{"responsable_prelev", 3}, TypeCase{"RESPONSABLE_PRELEV2", 4},
                                            TypeCase{"tuteur", 0}, TypeCase{"", 0}));
 
+TEST(TypeResponsable, FromTheRoleDatasetName) {
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("ResponsableCDS")), 0);
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("Responsable2CDS")), 1);
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("ResponsableBourseCDS")), 2);
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("ResponsablePrelevCDS")), 3);
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("ResponsablePrelev2CDS")), 4);
+  EXPECT_EQ(TypeDepuisNomDataset(QStringLiteral("IndividuCDS")), -1);
+  EXPECT_EQ(TypeDepuisNomDataset(QString()), -1);
+}
+
+struct GroupeCase {
+  const char* name;
+  bool vieScolaire, consultation;
+  int verrou;
+  bool actif;
+  int tag;
+};
+
+class EtatGroupeTest : public ::testing::TestWithParam<GroupeCase> {};
+
+TEST_P(EtatGroupeTest, LockedOnlyBySchoolLifeSetting) {
+  const GroupeCase& c = GetParam();
+  const EtatGroupeResponsable e = EtatGroupe(c.vieScolaire, c.consultation, c.verrou);
+  EXPECT_EQ(e.Actif, c.actif);
+  EXPECT_EQ(e.Tag, c.tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EtatGroupeTest,
+                         ::testing::Values(GroupeCase{"Saisie", false, false, 0, true, 0},
+                                           GroupeCase{"Consultation", false, true, 0, false, 0},
+                                           GroupeCase{"VerrouHorsVieScolaire", false, false, 1, true, 0},
+                                           GroupeCase{"VieScolaireSansVerrou", true, false, 0, true, 0},
+                                           GroupeCase{"VieScolaireVerrou", true, false, 1, false, -10},
+                                           GroupeCase{"VieScolaireVerrouConsultation", true, true, 2, false, -10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- copy candidates
 
 struct CandidatsCase {
