@@ -1,4 +1,5 @@
 #include "individuals/responsables/donnees_responsable.h"
+#include "banking/bic_data_module.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/responsables/roles_responsables.h"
@@ -58,4 +59,20 @@ void AnnulerResponsable(TZylClientDataSet& responsable) {
   if (!responsable.Active()) return;
   if (responsable.IsEditing()) responsable.Cancel();
   responsable.CancelUpdates();
+}
+
+void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& texte) {
+  const bool parcouru = !responsable.IsEditing();
+  if (parcouru) responsable.Edit();
+  responsable.FieldByName(QStringLiteral("RIB")).SetAsString(texte);
+  if (TBIC_DataModule* bic = BIC_DataModule()) {
+    if (Field* f = responsable.FindField(QStringLiteral("BIC"))) {
+      // GetBIC never raises: a text it cannot read gives an empty BIC.
+      f->SetAsString(bic->GetBIC(texte));
+    }
+  }
+  if (parcouru) {
+    responsable.Post();
+    responsable.ApplyUpdates(-1);
+  }
 }

@@ -26,3 +26,8 @@ bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu,
 bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib);
 // The current edit and every pending change dropped.
 void AnnulerResponsable(TZylClientDataSet& responsable);
+// A bank identifier read for the guardian: RIB := text and BIC := the BIC
+// the BIC table proposes for it (when the program has that table). A row
+// being edited only takes the values; a browsed row is put in edit, posted
+// and applied at once.
+void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& texte);

@@ -1,4 +1,5 @@
 #include "individuals/responsables/donnees_responsable.h"
+#include "banking/bic_data_module.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
@@ -141,3 +142,38 @@ TEST_F(DonneesResponsableTest, CallersTransactionRolledBackLeavesNoRow) {
   sql.Rollback();
   EXPECT_EQ(responsables(), avant);
 }
+
+struct AppliquerCase {
+  const char* name;
+  bool enSaisie;   // the row is being edited already
+  bool moduleBIC;  // the program has its BIC table
+  const char* bicAttendu;
+};
+
+class AppliquerRIBTest : public DonneesResponsableTest, public ::testing::WithParamInterface<AppliquerCase> {};
+
+// Sophie Martin (IBAN of 20041, BIC PSSTFRPPPAR) reads an IBAN of branch
+// 20041/00001, which the BIC table gives as PSSTFRPPNCE.
+TEST_P(AppliquerRIBTest, BrowsedRowIsAppliedAtOnce) {
+  const AppliquerCase& c = GetParam();
+  exec(QStringLiteral("insert into BIC_CODE_BANQUE (CODE_BANQUE, CODE_GUICHET, BIC) values (20041, 1, 'PSSTFRPPNCE')"));
+  std::unique_ptr<TBIC_DataModule> module;
+  if (c.moduleBIC) module = std::make_unique<TBIC_DataModule>();
+  ouvrirIndividu(Ecole::Individu::MartinLea);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  if (c.enSaisie) responsable.Edit();
+  const QString iban = QStringLiteral("FR7620041000010123456789063");
+  AppliquerRIBResponsable(responsable, iban);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("RIB")).AsString(), iban);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("BIC")).AsString(), U(c.bicAttendu));
+  EXPECT_EQ(responsable.IsEditing(), c.enSaisie);
+  const QString stocke =
+      scalar(QStringLiteral("select RIB from RESPONSABLE where ID = ?"), {Ecole::Responsable::MartinSophie}).toString();
+  EXPECT_EQ(stocke == iban, !c.enSaisie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppliquerRIBTest,
+                         ::testing::Values(AppliquerCase{"Parcouru", false, true, "PSSTFRPPNCE"},
+                                           AppliquerCase{"EnSaisie", true, true, "PSSTFRPPNCE"},
+                                           AppliquerCase{"SansTableBIC", false, false, "PSSTFRPPPAR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
