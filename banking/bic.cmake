@@ -1,0 +1,6 @@
+# The BIC table and its lookups (core).
+target_sources(banking_core PRIVATE bic_data_module.cpp)
+
+varnoke_test(banking_bic_tests core
+  SOURCES bic_data_module_test.cpp
+  LIBS banking_core)

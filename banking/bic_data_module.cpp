@@ -1,0 +1,246 @@
+#include "banking/bic_data_module.h"
+#include "foundation/common/bic.h"
+#include "foundation/common/iban.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/rib.h"
+#include "foundation/common/rib_iban.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
+#include "platform/data/field.h"
+#include <QtCore/QCoreApplication>
+
+namespace {
+TBIC_DataModule* g_module = nullptr;
+
+void lierDataset(TZylClientDataSet& ds, QObject* connection) {
+  if (connection)
+    ds.SetConnection(connection);
+  else
+    BindToGlobalConnection(ds);
+}
+
+QString messageDe(const std::exception& e) {
+  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
+  return QString::fromUtf8(e.what());
+}
+
+int entier(const QString& code) {
+  bool ok = false;
+  const int n = code.trimmed().toInt(&ok);
+  if (!ok) throw Error(QStringLiteral("'") + code + QStringLiteral("' n'est pas un entier valide"));
+  return n;
+}
+
+bool renseigne(const Field& f) { return !f.IsNull() && !f.AsString().trimmed().isEmpty(); }
+}  // namespace
+
+TBIC_DataModule* BIC_DataModule() { return g_module; }
+
+TBIC_DataModule& BIC_DataModuleCree() {
+  if (!g_module) new TBIC_DataModule(QCoreApplication::instance());
+  return *g_module;
+}
+
+QString TBIC_DataModule::MessageChampsObligatoires() {
+  return QStringLiteral("Vous devez renseigner le \"BIC\", \"Code banque\" et \"code guichet (ou 0)\" ");
+}
+
+QString TBIC_DataModule::QuestionRemplacer() {
+  return QStringLiteral(
+      "Un enregistrement avec ces codes banque et guichet existe déjà pour ce BIC. Voulez vous les changer ?");
+}
+
+QString TBIC_DataModule::SelectBICCodeBanque() {
+  return QStringLiteral("select * from BIC_CODE_BANQUE order by CODE_BANQUE,CODE_GUICHET");
+}
+
+QString TBIC_DataModule::SelectCodeBanque() { return QStringLiteral("select * from CODE_BANQUE order by designation"); }
+
+TBIC_DataModule::TBIC_DataModule(QObject* owner, QObject* connection)
+    : QObject(owner),
+      bicCodeBanque_(std::make_unique<TZylClientDataSet>()),
+      codeBanque_(std::make_unique<TZylClientDataSet>()),
+      cds_(std::make_unique<TZylClientDataSet>()) {
+  lierDataset(*bicCodeBanque_, connection);
+  lierDataset(*codeBanque_, connection);
+  lierDataset(*cds_, connection);
+  bicCodeBanque_->BeforePost = [](DataSet& ds) {
+    if (!renseigne(ds.FieldByName(QStringLiteral("CODE_BANQUE"))) ||
+        !renseigne(ds.FieldByName(QStringLiteral("CODE_GUICHET"))) || !renseigne(ds.FieldByName(QStringLiteral("BIC"))))
+      throw Error(MessageChampsObligatoires());
+  };
+  g_module = this;
+  ouvrir();
+}
+
+TBIC_DataModule::~TBIC_DataModule() {
+  if (g_module == this) g_module = nullptr;
+}
+
+void TBIC_DataModule::ouvrir() {
+  try {
+    bicCodeBanque_->SetCommandText(SelectBICCodeBanque());
+    bicCodeBanque_->Open();
+    codeBanque_->SetCommandText(SelectCodeBanque());
+    codeBanque_->Open();
+  } catch (const std::exception& e) {
+    if (IsDebogueurActif()) AfficheMessage(messageDe(e));
+  }
+}
+
+// ---------------------------------------------------------------- lookups
+
+QString TBIC_DataModule::GetBIC(const QString& text) {
+  if (text.isEmpty()) return QString();
+  if (TRIB_IBAN::IsIBAN(text)) return GetBICFromIBAN(text);
+  if (TRIB_IBAN::IsRIB(text)) return GetBICFromRIB(text);
+  return QString();
+}
+
+QString TBIC_DataModule::GetBICFromIBAN(const QString& iban) {
+  try {
+    const TIBAN parsed = TIBAN::CreateFromIBAN(iban);
+    return ChercherBIC(entier(parsed.RIB().Banque()), entier(parsed.RIB().Guichet()));
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+QString TBIC_DataModule::GetBICFromRIB(const QString& rib) {
+  try {
+    const TRIB parsed = TRIB::CreateFromRIB(rib);
+    return ChercherBIC(entier(parsed.Banque()), entier(parsed.Guichet()));
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+QString TBIC_DataModule::ChercherBIC(int banque, int guichet) {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  if (banque == 0 || !ds.Active()) return QString();
+  QString resultat;
+  try {
+    ds.SetFilter(QStringLiteral("CODE_BANQUE = ") + QString::number(banque) + QStringLiteral(" and CODE_GUICHET = ") +
+                 QString::number(guichet));
+    ds.SetFiltered(true);
+    if (ds.RecordCount() == 1) {
+      ds.First();
+      resultat = ds.FieldByName(QStringLiteral("BIC")).AsString();
+    } else {
+      // A bank's "XXX" row stands for no branch in particular: a row naming
+      // the branch is the better answer.
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        const QString bic = ds.FieldByName(QStringLiteral("BIC")).AsString();
+        if (!bic.contains(QLatin1String("XXX"))) {
+          resultat = bic;
+          break;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    resultat.clear();
+  }
+  try {
+    ds.SetFiltered(false);
+    ds.SetFilter(QString());
+  } catch (const std::exception&) {
+  }
+  return resultat;
+}
+
+// ---------------------------------------------------------------- learning pairs
+
+bool TBIC_DataModule::AjouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  try {
+    return ajouterBIC(bic, banque, designation, mode, guichet);
+  } catch (const std::exception&) {
+    // The table is left as it was: a refused row must not wait in the log
+    // for the next apply of the editor.
+    try {
+      if (ds.IsEditing()) ds.Cancel();
+      ds.CancelUpdates();
+    } catch (const std::exception&) {
+    }
+    return false;
+  }
+}
+
+bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  if (!TBIC::IsBICValide(bic)) return false;
+  if (!ds.Active()) return false;
+  if (mode == 0 && ds.Locate(QStringLiteral("BIC"), bic)) return false;
+  if (ds.Locate(QStringLiteral("CODE_BANQUE;CODE_GUICHET;BIC"), QVariantList{banque, guichet, bic})) return false;
+  if (ds.Locate(QStringLiteral("CODE_BANQUE;CODE_GUICHET"), QVariantList{banque, guichet})) {
+    switch (mode) {
+      case 1: ds.Edit(); break;
+      case 2:
+        if (!DemandeOuiNon(QuestionRemplacer(), true)) return false;
+        ds.Edit();
+        break;
+      case 3: ds.Append(); break;
+      default: return false;
+    }
+  } else {
+    ds.Append();
+  }
+  ds.FieldByName(QStringLiteral("CODE_BANQUE")).SetAsInteger(banque);
+  ds.FieldByName(QStringLiteral("CODE_GUICHET")).SetAsInteger(guichet);
+  ds.FieldByName(QStringLiteral("BIC")).SetAsString(bic);
+  ds.FieldByName(QStringLiteral("DESIGNATION_GUICHET")).SetAsString(designation);
+  ds.Post();
+  // A refusal is answered by false, never by the reconcile prompt.
+  const int modeErreur = ds.GetReconcileErrorMode();
+  ds.SetReconcileErrorMode(3);
+  int refus = 0;
+  try {
+    refus = ds.ApplyUpdates(0);
+  } catch (...) {
+    ds.SetReconcileErrorMode(modeErreur);
+    throw;
+  }
+  ds.SetReconcileErrorMode(modeErreur);
+  if (refus > 0) throw Error(ds.LastReconcileError());
+  return true;
+}
+
+bool TBIC_DataModule::AjouterBICIBAN(const QString& bic, const QString& iban, int mode) {
+  if (iban.isEmpty() || !TIBAN::IsIBANFrancais(iban)) return false;
+  try {
+    const TRIB rib = TRIB_IBAN::CreateRIB(iban);
+    return AjouterBIC(bic, entier(rib.Banque()), QString(), mode, entier(rib.Guichet()));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- guardians of a branch
+
+QString TBIC_DataModule::CleGuichet(const QString& banque, const QString& guichet) {
+  return PadGauche(banque, 5, QLatin1Char('0')) + PadGauche(guichet, 5, QLatin1Char('0'));
+}
+
+void TBIC_DataModule::MajBICResponsables(const QString& banque, const QString& guichet, bool seulementVides,
+                                         const QString& bic) {
+  QString sql = QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(bic) +
+                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet));
+  if (seulementVides) sql += QStringLiteral(" and (BIC = '' or BIC is null)");
+  cds_->ExecSQL(sql);
+}
+
+void TBIC_DataModule::RemplacerBICResponsables(const QString& banque, const QString& guichet,
+                                               const QString& nouveauBIC, const QString& ancienBIC) {
+  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(nouveauBIC) +
+                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet)) +
+                QStringLiteral(" and BIC = ") + QuotedStr(ancienBIC));
+}
+
+void TBIC_DataModule::EffacerBICResponsables(const QString& banque, const QString& guichet, const QString& bic) {
+  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC = null  where substring(RIB from 5 for 10) = ") +
+                QuotedStr(CleGuichet(banque, guichet)) + QStringLiteral(" and BIC = ") + QuotedStr(bic));
+}

@@ -1,0 +1,109 @@
+#include "individuals/badges/badge_tempo.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/test_support.h"
+#include <gtest/gtest.h>
+
+// The school uses temporary badges (PARAM_APPLI.BADGE_TEMPO_ACTIF = 1,
+// BADGE_TEMPO_AND_BADGE1 null); Chloé Dupont holds 30001, in use.
+class BadgeTempoTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    sql.UseAttachment(db.get());
+    SetGlobalConnection(&sql);
+  }
+  void TearDown() override {
+    paramAppli.reset();
+    SetGlobalConnection(nullptr);
+    sql.Close();
+    SchoolDbTest::TearDown();
+  }
+  // The PARAM_APPLI dataset as the central module declares it, closed.
+  DataSet& parametres() {
+    paramAppli = std::make_unique<TZylClientDataSet>();
+    BindToGlobalConnection(*paramAppli);
+    paramAppli->SetCommandText(QStringLiteral("select * from PARAM_APPLI"));
+    return *paramAppli;
+  }
+  QStringList lignes(const QString& requete) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(requete);
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      out << ds.FieldByName(QStringLiteral("BADGE_TEMPO")).AsString() + QLatin1Char('|') +
+                 ds.FieldByName(QStringLiteral("BADGE")).AsString() + QLatin1Char('|') +
+                 ds.FieldByName(QStringLiteral("nom prenom")).AsString();
+    return out;
+  }
+
+  SqlConnection sql;
+  std::unique_ptr<TZylClientDataSet> paramAppli;
+};
+
+struct ParamCase {
+  const char* name;
+  const char* colonne;
+  const char* valeur;  // nullptr: the column is dropped
+  bool attendu;
+};
+
+class BadgeTempoParamTest : public BadgeTempoTest, public ::testing::WithParamInterface<ParamCase> {};
+
+TEST_P(BadgeTempoParamTest, ColumnAtOne) {
+  const ParamCase& c = GetParam();
+  const QString colonne = U(c.colonne);
+  if (c.valeur)
+    exec(QStringLiteral("update PARAM_APPLI set ") + colonne + QStringLiteral(" = ") + U(c.valeur));
+  else
+    exec(QStringLiteral("alter table PARAM_APPLI drop ") + colonne);
+  DataSet& ds = parametres();
+  const bool vu = colonne == QLatin1String("BADGE_TEMPO_ACTIF") ? BadgeTempoUtilise(ds) : BadgeTempoEtBadge1(ds);
+  EXPECT_EQ(vu, c.attendu);
+  EXPECT_TRUE(ds.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadgeTempoParamTest,
+    ::testing::Values(ParamCase{"UtiliseUn", "BADGE_TEMPO_ACTIF", "1", true},
+                      ParamCase{"UtiliseZero", "BADGE_TEMPO_ACTIF", "0", false},
+                      ParamCase{"UtiliseNul", "BADGE_TEMPO_ACTIF", "null", false},
+                      ParamCase{"UtiliseSansColonne", "BADGE_TEMPO_ACTIF", nullptr, false},
+                      ParamCase{"EtBadge1Un", "BADGE_TEMPO_AND_BADGE1", "1", true},
+                      ParamCase{"EtBadge1Zero", "BADGE_TEMPO_AND_BADGE1", "0", false},
+                      ParamCase{"EtBadge1SansColonne", "BADGE_TEMPO_AND_BADGE1", nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadgeTempoTest, UnreadableSettingsAreOff) {
+  exec(QStringLiteral("drop table PARAM_APPLI"));
+  DataSet& ds = parametres();
+  EXPECT_FALSE(BadgeTempoUtilise(ds));
+  EXPECT_FALSE(BadgeTempoEtBadge1(ds));
+  // No central module yet: off as well.
+  EXPECT_FALSE(BadgeTempoUtilise());
+  EXPECT_FALSE(BadgeTempoEtBadge1());
+}
+
+TEST_F(BadgeTempoTest, ListQueryText) {
+  EXPECT_EQ(RequeteListeBadgesTempo(false),
+            U("select Badge_tempo, Badge, (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\"  from individu "
+              "where  badge_tempo is not null  and badge_tempo_actif = 1  order by nom"));
+  EXPECT_EQ(RequeteListeBadgesTempo(true),
+            U("select Badge_tempo, Badge, (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\"  from individu "
+              "where  badge_tempo is not null  order by nom"));
+}
+
+// Arthur Moreau gets a temporary badge not in use and loses his first name.
+TEST_F(BadgeTempoTest, ListRunsOnTheSchool) {
+  exec(QStringLiteral("update INDIVIDU set BADGE_TEMPO = 30002, BADGE_TEMPO_ACTIF = 0, PRENOM = null where ID = ?"),
+       {Ecole::Individu::MoreauArthur});
+  const QString badgeMoreau =
+      scalar(QStringLiteral("select BADGE from INDIVIDU where ID = ?"), {Ecole::Individu::MoreauArthur}).toString();
+  EXPECT_EQ(lignes(RequeteListeBadgesTempo(false)), QStringList{U("30001|1003|DUPONT Chloé")});
+  EXPECT_EQ(lignes(RequeteListeBadgesTempo(true)),
+            (QStringList{U("30001|1003|DUPONT Chloé"), U("30002|") + badgeMoreau + U("|MOREAU ")}));
+}

@@ -1,0 +1,78 @@
+#include "individuals/responsables/donnees_responsable.h"
+#include "banking/bic_data_module.h"
+#include "foundation/data/identifiers.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "individuals/responsables/roles_responsables.h"
+#include "platform/data/field.h"
+
+namespace {
+const QString ColonneNoPrint = QStringLiteral("NoPrintCourrier");
+
+QString idLie(const DataSet& individu, const QString& colonne) {
+  const Field* f = individu.FindField(colonne);
+  if (!f || f->IsNull()) return QString();
+  return QString::number(f->AsInteger());
+}
+}  // namespace
+
+void ChargerResponsable(TZylClientDataSet& responsable, const DataSet& individu, const QString& colonne) {
+  const QString id = idLie(individu, colonne);
+  responsable.OpenSQL(QStringLiteral("SELECT * FROM RESPONSABLE WHERE ID = ") + (id.isEmpty() ? QStringLiteral("0") : id));
+}
+
+bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne, bool force,
+                              TZylClientDataSet& scratch) {
+  if (!force && !idLie(individu, colonne).isEmpty()) {
+    if (!responsable.Active()) ChargerResponsable(responsable, individu, colonne);
+    if (!responsable.IsEmpty()) {
+      responsable.Edit();
+      return false;
+    }
+  }
+  if (!responsable.Active()) responsable.OpenSQL(QStringLiteral("select * from RESPONSABLE where id=0"));
+  const int id = Identifiers::GetNewId(scratch, QStringLiteral("Responsable")).toInt();
+  responsable.Append();
+  responsable.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+  individu.FieldByName(colonne).SetAsInteger(id);
+  if (Field* f = responsable.FindField(ColonneNoPrint)) f->SetAsInteger(TypeResponsable(colonne) == 1 ? 1 : 0);
+  return true;
+}
+
+bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib) {
+  if (!responsable.Active()) return false;
+  const Field* idField = responsable.FindField(QStringLiteral("ID"));
+  const bool ligne = responsable.IsEditing() || !responsable.IsEmpty();
+  if (!idField || !ligne || idField->IsNull() || idField->AsInteger() == 0) {
+    if (responsable.IsEditing()) responsable.Cancel();
+    return false;
+  }
+  if (!responsable.IsEditing()) responsable.Edit();
+  Field& tire = responsable.FieldByName(QStringLiteral("TIRE_BENEFICIAIRE"));
+  if (tire.AsString().isEmpty()) tire.SetAsString(responsable.FieldByName(QStringLiteral("RESPONSABLE")).AsString());
+  responsable.FieldByName(QStringLiteral("RIB")).SetAsString(rib);
+  responsable.Post();
+  responsable.ApplyUpdates(-1);
+  return true;
+}
+
+void AnnulerResponsable(TZylClientDataSet& responsable) {
+  if (!responsable.Active()) return;
+  if (responsable.IsEditing()) responsable.Cancel();
+  responsable.CancelUpdates();
+}
+
+void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& texte) {
+  const bool parcouru = !responsable.IsEditing();
+  if (parcouru) responsable.Edit();
+  responsable.FieldByName(QStringLiteral("RIB")).SetAsString(texte);
+  if (TBIC_DataModule* bic = BIC_DataModule()) {
+    if (Field* f = responsable.FindField(QStringLiteral("BIC"))) {
+      // GetBIC never raises: a text it cannot read gives an empty BIC.
+      f->SetAsString(bic->GetBIC(texte));
+    }
+  }
+  if (parcouru) {
+    responsable.Post();
+    responsable.ApplyUpdates(-1);
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The guardian row of one role of an individual (a RESPONSABLE row whose ID
+// the individual's column of that role holds), as the guardian frame
+// loads, creates, saves and cancels it. A row whose ID is 0 stands for "no
+// guardian" and is never written.
+#include <QtCore/QString>
+
+class DataSet;
+class TZylClientDataSet;
+
+// Opens the role's dataset on the individual's guardian, or on the empty
+// row of ID 0 when the link is null.
+void ChargerResponsable(TZylClientDataSet& responsable, const DataSet& individu, const QString& colonne);
+// Without `force` and with a linked guardian: the row goes into edit.
+// Otherwise a new row with a new id of "Responsable" (drawn through
+// `scratch`), the id written into the individual's column (the individual
+// being edited), NoPrintCourrier 1 for the second legal guardian and 0 for
+// the others when the column exists. Returns true when a row was made.
+bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne, bool force,
+                              TZylClientDataSet& scratch);
+// ID 0: the pending row is cancelled, nothing written, false. Otherwise an
+// empty TIRE_BENEFICIAIRE takes RESPONSABLE, RIB takes `rib` (the bank
+// edit's text without its separators), the row is posted and applied with
+// no error limit. No commit of its own: inside a transaction the caller has
+// open on the connection, the row is written in it.
+bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib);
+// The current edit and every pending change dropped.
+void AnnulerResponsable(TZylClientDataSet& responsable);
+// A bank identifier read for the guardian: RIB := text and BIC := the BIC
+// the BIC table proposes for it (when the program has that table). A row
+// being edited only takes the values; a browsed row is put in edit, posted
+// and applied at once.
+void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& texte);

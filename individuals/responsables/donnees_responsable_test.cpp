@@ -1,0 +1,179 @@
+#include "individuals/responsables/donnees_responsable.h"
+#include "banking/bic_data_module.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/test_support.h"
+#include <gtest/gtest.h>
+
+// Emma Bernard has her five guardians; Gabriel Dubois none.
+class DonneesResponsableTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    sql.UseAttachment(db.get());
+    SetGlobalConnection(&sql);
+    for (TZylClientDataSet* ds : {&individu, &responsable, &scratch}) BindToGlobalConnection(*ds);
+  }
+  void TearDown() override {
+    for (TZylClientDataSet* ds : {&individu, &responsable, &scratch}) ds->Close();
+    SetGlobalConnection(nullptr);
+    sql.Close();
+    SchoolDbTest::TearDown();
+  }
+  void ouvrirIndividu(int id) {
+    individu.OpenSQL(QStringLiteral("select * from INDIVIDU where ID = ") + QString::number(id));
+  }
+  int responsables() { return scalar(QStringLiteral("select count(*) from RESPONSABLE")).toInt(); }
+
+  SqlConnection sql;
+  TZylClientDataSet individu, responsable, scratch;
+};
+
+TEST_F(DonneesResponsableTest, ChargerReadsTheLinkedRowOrNone) {
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  EXPECT_TRUE(responsable.Active());
+  EXPECT_TRUE(responsable.IsEmpty());
+  ouvrirIndividu(Ecole::Individu::BernardEmma);
+  ChargerResponsable(responsable, individu, QStringLiteral("responsable_prelev2"));
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("ID")).AsInteger(), Ecole::Responsable::BernardOlivier);
+}
+
+struct CreerCase {
+  const char* colonne;
+  int noPrint;
+};
+
+class CreerResponsableTest : public DonneesResponsableTest, public ::testing::WithParamInterface<CreerCase> {};
+
+// A new individual: each role gets a new row whose id the individual's column takes.
+TEST_P(CreerResponsableTest, ForcedCreationLinksANewId) {
+  const CreerCase& c = GetParam();
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  individu.Edit();
+  const int maxId = scalar(QStringLiteral("select max(ID) from RESPONSABLE")).toInt();
+  EXPECT_TRUE(EditerOuCreerResponsable(responsable, individu, U(c.colonne), true, scratch));
+  const int id = responsable.FieldByName(QStringLiteral("ID")).AsInteger();
+  EXPECT_GT(id, maxId);
+  EXPECT_EQ(individu.FieldByName(U(c.colonne)).AsInteger(), id);
+  EXPECT_EQ(responsable.State(), DataSetState::Insert);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("NOPRINTCOURRIER")).AsInteger(), c.noPrint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreerResponsableTest,
+                         ::testing::Values(CreerCase{"RESPONSABLE", 0}, CreerCase{"RESPONSABLE2", 1},
+                                           CreerCase{"RESPONSABLE_BOURSE", 0}, CreerCase{"RESPONSABLE_PRELEV", 0},
+                                           CreerCase{"RESPONSABLE_PRELEV2", 0}));
+
+TEST_F(DonneesResponsableTest, WithoutForceTheLinkedRowIsEdited) {
+  ouvrirIndividu(Ecole::Individu::BernardEmma);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  EXPECT_FALSE(EditerOuCreerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"), false, scratch));
+  EXPECT_EQ(responsable.State(), DataSetState::Edit);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("ID")).AsInteger(), Ecole::Responsable::BernardClaire);
+  EXPECT_EQ(individu.FieldByName(QStringLiteral("RESPONSABLE")).AsInteger(), Ecole::Responsable::BernardClaire);
+}
+
+TEST_F(DonneesResponsableTest, EnregistrerFillsTheDraweeAndStoresTheRib) {
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  individu.Edit();
+  EditerOuCreerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"), true, scratch);
+  const int id = responsable.FieldByName(QStringLiteral("ID")).AsInteger();
+  responsable.FieldByName(QStringLiteral("RESPONSABLE")).SetAsString(QStringLiteral("DUBOIS Paul"));
+  EXPECT_TRUE(EnregistrerResponsable(responsable, QStringLiteral("FR7620041000010123456789063")));
+  EXPECT_EQ(responsable.ChangeCount(), 0);
+  EXPECT_EQ(scalar(QStringLiteral("select TIRE_BENEFICIAIRE from RESPONSABLE where ID = ?"), {id}).toString(),
+            QStringLiteral("DUBOIS Paul"));
+  EXPECT_EQ(scalar(QStringLiteral("select RIB from RESPONSABLE where ID = ?"), {id}).toString(),
+            QStringLiteral("FR7620041000010123456789063"));
+  // A drawee name of its own is kept.
+  ouvrirIndividu(Ecole::Individu::BernardEmma);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  responsable.Edit();
+  responsable.FieldByName(QStringLiteral("TIRE_BENEFICIAIRE")).SetAsString(QStringLiteral("M. et Mme BERNARD"));
+  EXPECT_TRUE(EnregistrerResponsable(responsable, QStringLiteral("FR7618206000010555566667778")));
+  EXPECT_EQ(scalar(QStringLiteral("select TIRE_BENEFICIAIRE from RESPONSABLE where ID = ?"),
+                   {Ecole::Responsable::BernardClaire}).toString(),
+            QStringLiteral("M. et Mme BERNARD"));
+}
+
+// The empty row of an individual without guardian is never written.
+TEST_F(DonneesResponsableTest, NoGuardianRowIsNeverWritten) {
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  const int avant = responsables();
+  responsable.Append();
+  responsable.FieldByName(QStringLiteral("RESPONSABLE")).SetAsString(QStringLiteral("saisi sans fiche"));
+  EXPECT_FALSE(EnregistrerResponsable(responsable, QString()));
+  EXPECT_FALSE(responsable.IsEditing());
+  EXPECT_EQ(responsable.ChangeCount(), 0);
+  EXPECT_EQ(responsables(), avant);
+}
+
+TEST_F(DonneesResponsableTest, AnnulerDropsPendingChanges) {
+  ouvrirIndividu(Ecole::Individu::BernardEmma);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  responsable.Edit();
+  responsable.FieldByName(QStringLiteral("VILLE")).SetAsString(QStringLiteral("NANTES"));
+  responsable.Post();
+  responsable.Edit();
+  responsable.FieldByName(QStringLiteral("ADRESSE1")).SetAsString(QStringLiteral("1 rue Neuve"));
+  AnnulerResponsable(responsable);
+  EXPECT_FALSE(responsable.IsEditing());
+  EXPECT_EQ(responsable.ChangeCount(), 0);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("VILLE")).AsString(), QStringLiteral("PARIS"));
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("ADRESSE1")).AsString(), U("4 place d'Italie"));
+}
+
+// The individual's validation runs in one transaction: rolled back, it
+// leaves no guardian row behind.
+TEST_F(DonneesResponsableTest, CallersTransactionRolledBackLeavesNoRow) {
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  individu.Edit();
+  const int avant = responsables();
+  sql.StartTransaction();
+  EditerOuCreerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"), true, scratch);
+  responsable.FieldByName(QStringLiteral("RESPONSABLE")).SetAsString(QStringLiteral("DUBOIS Paul"));
+  EXPECT_TRUE(EnregistrerResponsable(responsable, QString()));
+  EXPECT_TRUE(sql.InTransaction());
+  sql.Rollback();
+  EXPECT_EQ(responsables(), avant);
+}
+
+struct AppliquerCase {
+  const char* name;
+  bool enSaisie;   // the row is being edited already
+  bool moduleBIC;  // the program has its BIC table
+  const char* bicAttendu;
+};
+
+class AppliquerRIBTest : public DonneesResponsableTest, public ::testing::WithParamInterface<AppliquerCase> {};
+
+// Sophie Martin (IBAN of 20041, BIC PSSTFRPPPAR) reads an IBAN of branch
+// 20041/00001, which the BIC table gives as PSSTFRPPNCE.
+TEST_P(AppliquerRIBTest, BrowsedRowIsAppliedAtOnce) {
+  const AppliquerCase& c = GetParam();
+  exec(QStringLiteral("insert into BIC_CODE_BANQUE (CODE_BANQUE, CODE_GUICHET, BIC) values (20041, 1, 'PSSTFRPPNCE')"));
+  std::unique_ptr<TBIC_DataModule> module;
+  if (c.moduleBIC) module = std::make_unique<TBIC_DataModule>();
+  ouvrirIndividu(Ecole::Individu::MartinLea);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  if (c.enSaisie) responsable.Edit();
+  const QString iban = QStringLiteral("FR7620041000010123456789063");
+  AppliquerRIBResponsable(responsable, iban);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("RIB")).AsString(), iban);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("BIC")).AsString(), U(c.bicAttendu));
+  EXPECT_EQ(responsable.IsEditing(), c.enSaisie);
+  const QString stocke =
+      scalar(QStringLiteral("select RIB from RESPONSABLE where ID = ?"), {Ecole::Responsable::MartinSophie}).toString();
+  EXPECT_EQ(stocke == iban, !c.enSaisie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppliquerRIBTest,
+                         ::testing::Values(AppliquerCase{"Parcouru", false, true, "PSSTFRPPNCE"},
+                                           AppliquerCase{"EnSaisie", true, true, "PSSTFRPPNCE"},
+                                           AppliquerCase{"SansTableBIC", false, false, "PSSTFRPPPAR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
