@@ -7,6 +7,7 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/client_main.h"
+#include "banking/bic_data_module.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/entrees_exterieures.h"
@@ -362,7 +363,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     SetCalculSoldes(soldes);
     return ObjetDemarrage();  // freed with the main window
   };
-  h.CreerBIC = [] { return ObjetDemarrage(); };
+  h.CreerBIC = [] { return BIC_DataModule() ? ObjetDemarrage() : garder(new TBIC_DataModule(nullptr)); };
   h.Boucle = [&] {
     // Only now: the engine, started by the attachment, has put its own
     // handlers in place, and ours must be the last ones.
