@@ -221,7 +221,10 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
                                                      : std::make_shared<InstanceUnique>(lancement.DossierVerrou);
     return verrou->Prendre() ? std::static_pointer_cast<void>(verrou) : nullptr;
   };
-  h.MessageSysteme = [](const QString& m, const QString& t) { QMessageBox::warning(nullptr, t, m); };
+  h.MessageSysteme = [](const QString& m, const QString& t) {
+    if (sansSurveillance()) qCritical("%s", qPrintable(t + QStringLiteral(" ") + m));
+    else QMessageBox::warning(nullptr, t, m);
+  };
   h.Progression = [](const QString& texte) {
     if (sansSurveillance()) return;
     if (texte.isEmpty()) TFProgress::CloseProgress();

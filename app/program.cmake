@@ -12,6 +12,7 @@ add_test(NAME program_starts_and_creates_its_database
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen VARNOKE_EXIT_AFTER_START=1
           VARNOKE_HOME=${CMAKE_CURRENT_BINARY_DIR}/smoke-home
           XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/smoke-home/config
+          XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/smoke-runtime
           ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:VarnokeCSv2> -DHOME_DIR=${CMAKE_CURRENT_BINARY_DIR}/smoke-home
           -P ${CMAKE_CURRENT_SOURCE_DIR}/smoke_test.cmake)
 

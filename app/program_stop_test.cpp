@@ -22,6 +22,8 @@ TEST_P(ProgramStop, LeavesThroughItsNormalExit) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   // A per-user store of its own: the program writes its install path there on the way out.
   env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
+  // The one-copy lock of its own: other programs of the test run stay apart.
+  env.insert(U("XDG_RUNTIME_DIR"), tmp.path() + U("/runtime"));
   env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
   env.insert(U("VARNOKE_HOME"), home);
   env.insert(U("VARNOKE_READY_FILE"), ready);
