@@ -192,11 +192,13 @@ void TFRechercheBase::ValiderRecherche() {
   if (v == Validation::BadgeInconnu) EditBadge->setFocus();
   if (v == Validation::Badge2Inconnu) EditBadge2->setFocus();
   if (v != Validation::Acceptee) return;
-  if (isModal() || !isVisible()) {
-    SetModalResult(ModalResult::mrOk);
-  } else {
+  // An opener that shows the dialog as a plain window sets OnValider and
+  // keeps the window open; a modal showing closes with OK.
+  if (OnValider) {
     setResult(ModalResult::mrOk);
-    if (OnValider) OnValider();
+    OnValider();
+  } else {
+    SetModalResult(ModalResult::mrOk);
   }
 }
 

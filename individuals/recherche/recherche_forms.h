@@ -47,7 +47,8 @@ public:
   QPushButton* BtnValider;
   TZyldbGrid* Grille;
 
-  // Shown as a plain window, "Valider" calls this after a validation accepted.
+  // Set by an opener that shows the dialog as a plain window: "Valider"
+  // then calls it after a validation accepted, and the window stays open.
   std::function<void()> OnValider;
 
   void Filtrer();

@@ -71,6 +71,18 @@ TEST_F(RechercheFormsTest, EmptyFilteredListDisablesValidation) {
   f.close();
 }
 
+TEST_F(RechercheFormsTest, PlainWindowHandsTheChoiceToItsOpener) {
+  TFRecherche f;
+  int choisi = 0;
+  f.OnValider = [&] { choisi = f.IdChoisi; };
+  f.show();
+  QTest::keyClicks(f.EditNom, U("girard"));
+  f.BtnValider->click();
+  EXPECT_EQ(choisi, Ind::GirardLina);
+  EXPECT_TRUE(f.isVisible());
+  f.close();
+}
+
 TEST_F(RechercheFormsTest, RechercherIndividuCancelledClearsTheRecord) {
   TIndivInfo info{5, U("BERNARD"), U("Emma"), 1005};
   ModalScript script;
