@@ -1,0 +1,164 @@
+// One keystroke of the individual search on the central list of a school of
+// 2,000 generated individuals (joins, calculated NomPrenom): best of several
+// runs for the combo filter on and off, the partial name locate for prefixes
+// of 1 to 6 letters, the exact badge locate, the first-letter sort toggle and
+// a mail filter of 40 ids. Each timing ends on the first row, so that a
+// filter is applied, not only asked for. The generated names all start
+// with "NOM": short prefixes find the first row at once.
+//   search_bench [individuals]
+#include "individuals/recherche/recherche_individu.h"
+#include "admin/data_mod_module.h"
+#include "aids/bourse_dm.h"
+#include "aids/quotient_familial_params.h"
+#include "app/data/cdm.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/common/user_settings.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/attachment.h"
+#include "platform/db/firebird.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "reports/dm.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+double bestOf(int runs, const std::function<void()>& work, const std::function<void()>& after = {}) {
+  if (runs <= 0) return 0;
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    if (after) after();
+  }
+  return best;
+}
+
+// Individuals spread over the school's divisions, regimes and both
+// establishments, one in twenty a commensal.
+void ajouterIndividus(const QString& path, int nombre) {
+  ConnectionOptions options;
+  options.database = path;
+  std::unique_ptr<Attachment> att = Attachment::attach(options);
+  {
+  Transaction tr(*att);
+  Statement st(tr, QStringLiteral("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, DIVISION, REGIME, STATUT, "
+                                  "ETABLISSEMENT, SEXE) values (gen_id(INDIVIDU, 1), ?, ?, ?, ?, ?, ?, ?, ?)"));
+  for (int n = 0; n < nombre; ++n) {
+    const bool commensal = n % 20 == 0;
+    const int division = 1 + n % 5;
+    st.setParam(0, QStringLiteral("NOM%1").arg(n % 1499));
+    st.setParam(1, QStringLiteral("Prénom %1").arg(n % 211));
+    st.setParam(2, 100000 + n);
+    st.setParam(3, commensal ? QVariant() : QVariant(division));
+    st.setParam(4, commensal ? 5 : 1 + n % 4);
+    st.setParam(5, commensal ? 2 : 1);
+    st.setParam(6, division <= 3 ? 1 : 2);
+    st.setParam(7, 1 + n % 2);
+    st.execute();
+  }
+  tr.commit();
+  }
+  att->detach();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int nombre = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
+  FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
+  RecordingUserInteraction ui;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("data.fdb"));
+  if (!QFile::copy(QStringLiteral(VARNOKE_SCHOOL_DB), path)) {
+    std::fprintf(stderr, "cannot copy the school database %s\n", VARNOKE_SCHOOL_DB);
+    return 1;
+  }
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  ajouterIndividus(path, nombre);
+
+  qputenv("VARNOKE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("InstallPath"),
+                    dir.filePath(QStringLiteral("home")));
+  QFile ini(dir.filePath(QStringLiteral("VarnokeCSv2.ini")));
+  ini.open(QIODevice::WriteOnly);
+  ini.write("[General]\r\nBaseName=" + QFile::encodeName(path) + "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\n");
+  ini.close();
+  TVarnokeCSv2Ini settings(nullptr, dir.path(), true);
+  settings.NoSave = true;
+  SetGlobalIni(&settings);
+
+  TDataModModule modules;
+  TServeurRDM serveur;
+  TCDMMonnaie monnaie;
+  TBourseDM bourses;
+  TDM dm;
+  Attachment& att = serveur.Database()->attachment();
+
+  Tcdm module;
+  DataSet& liste = module.ListIndividuCDS;
+  if (!liste.Active()) liste.Open();
+  RechercheIndividu r(GenreRecherche::Recherche);
+  r.SetListe(&liste);
+  r.Montrer();
+  const int runs = 20;
+  const int lignes = liste.RecordCount();
+
+  const double filtreOn = bestOf(runs, [&] {
+    r.AppliquerFiltre({QStringLiteral("division=2"), {}, {}, QStringLiteral("regime=3")});
+    liste.First();
+  },
+                                 [&] { r.AppliquerFiltre({}); });
+  r.AppliquerFiltre({QStringLiteral("division=2"), {}, {}, {}});
+  const double filtreOff = bestOf(runs, [&] {
+    r.AppliquerFiltre({});
+    liste.First();
+  },
+                                  [&] { r.AppliquerFiltre({QStringLiteral("division=2"), {}, {}, {}}); });
+  r.AppliquerFiltre({});
+  std::printf("individuals in the list       %d (%d generated)\n", lignes, nombre);
+  std::printf("combo filter on               %8.3f ms\n", filtreOn);
+  std::printf("combo filter off              %8.3f ms\n", filtreOff);
+  const QString nom = QStringLiteral("NOM1234 ");
+  for (int n = 2; n <= 6; ++n) {
+    // The first letter toggles the sort: typed once untimed, the prefix is what is measured.
+    const QString prefixe = nom.left(n);
+    const double t = bestOf(runs, [&] { r.NomChange(prefixe); }, [&] { liste.First(); });
+    std::printf("name locate, %d letters        %8.3f ms\n", n, t);
+  }
+  const double tri = bestOf(runs, [&] { r.NomChange(QStringLiteral("N")); });
+  std::printf("first-letter sort toggle      %8.3f ms\n", tri);
+  const double nom1 = bestOf(runs, [&] { r.NomChange(QStringLiteral("N")); });
+  std::printf("name locate, 1 letter (sort)  %8.3f ms\n", nom1);
+  liste.IndexDefs().Clear();
+  liste.SetIndexName(QString());
+  const double badge =
+      bestOf(runs, [&] { r.BadgeChange(0, QString::number(100000 + nombre - 7)); }, [&] { liste.First(); });
+  std::printf("exact badge locate            %8.3f ms  found %d\n", badge, int(r.BadgeTrouve));
+  QList<int> ids;
+  for (liste.First(); !liste.Eof() && ids.size() < 40; liste.Next())
+    if (liste.RecNo() % 37 == 0) ids << liste.FieldByName(QStringLiteral("ID")).AsInteger();
+  while (ids.size() < 40) ids << ids.size() + 1;
+  const QString filtreMail = RechercheIndividu::FiltreMail(ids);
+  const double mail = bestOf(runs, [&] {
+    liste.SetFiltered(false);
+    liste.SetFilter(filtreMail);
+    liste.SetFiltered(true);
+    liste.First();
+  }, [&] { liste.SetFiltered(false); });
+  std::printf("40-id mail filter             %8.3f ms\n", mail);
+  std::printf("messages shown                %d\n", int(ui.shown.size()));
+  if (TQuotientfamilialParams::Existe()) TQuotientfamilialParams::Liberer();
+  SetGlobalIni(nullptr);
+  return 0;
+}

@@ -1,0 +1,180 @@
+// The search dialogs on the school's central list, under offscreen Qt.
+#include "individuals/recherche/recherche_forms.h"
+#include "app/data/cdm_test_support.h"
+#include "foundation/ui/list_box_items.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_db_grid.h"
+#include "foundation/ui/zyl_list_box.h"
+#include "platform/data/field.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "terminals/badge.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Ind = Ecole::Individu;
+
+class RechercheFormsTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    creer();
+  }
+  void TearDown() override {
+    // The shared dialogs read this test's module: none may outlive it.
+    TIndivInfo vide;
+    delete FRecherche();
+    delete FRechercheIndiv();
+    CdmTest::TearDown();
+  }
+  static int id(DataSet* ds) { return ds->FieldByName(U("ID")).AsInteger(); }
+};
+
+TEST_F(RechercheFormsTest, FileModeShowsAddMailAndTemporaryBadge) {
+  TFRecherche f;
+  f.ModeFiche = true;
+  f.resize(640, 420);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), U("Recherche"));
+  EXPECT_EQ(f.minimumSize(), QSize(585, 230));
+  EXPECT_TRUE(f.BtnAjouter->isVisible());
+  EXPECT_EQ(f.BtnValider->text(), U("Ouvrir"));
+  EXPECT_TRUE(f.BtnMail->isVisible());
+  EXPECT_TRUE(f.PanelBadge2->isVisible());
+  QTest::keyClicks(f.EditNom, U("dup"));
+  EXPECT_EQ(f.EditNom->text(), U("DUP"));
+  EXPECT_EQ(id(f.Liste()), Ind::DupontChloe);
+  RenderScreenshot(f, U("individuals_recherche_fiche.png"));
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, EmptyFilteredListDisablesValidation) {
+  TFRecherche f;
+  f.show();
+  ASSERT_TRUE(f.ComboBoxDivision->SelectID(U("3")));
+  ASSERT_TRUE(f.ComboBoxRegime->SelectID(U("6")));
+  f.Filtrer();
+  EXPECT_EQ(f.Liste()->RecordCount(), 0);
+  EXPECT_FALSE(f.BtnValider->isEnabled());
+  QTest::keyClick(&f, Qt::Key_Return);
+  EXPECT_TRUE(f.isVisible());
+  // Delete in a combo removes its condition and the list has rows again.
+  QTest::keyClick(f.ComboBoxRegime, Qt::Key_Delete);
+  EXPECT_EQ(f.Liste()->Filter(), U("division=3"));
+  EXPECT_TRUE(f.BtnValider->isEnabled());
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, PlainWindowHandsTheChoiceToItsOpener) {
+  TFRecherche f;
+  int choisi = 0;
+  f.OnValider = [&] { choisi = f.IdChoisi; };
+  f.show();
+  QTest::keyClicks(f.EditNom, U("girard"));
+  f.BtnValider->click();
+  EXPECT_EQ(choisi, Ind::GirardLina);
+  EXPECT_TRUE(f.isVisible());
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, RechercherIndividuCancelledClearsTheRecord) {
+  TIndivInfo info{5, U("BERNARD"), U("Emma"), 1005};
+  ModalScript script;
+  script.then("TFRecherche", [](QWidget* w) {
+    auto* f = static_cast<TFRecherche*>(w);
+    EXPECT_EQ(f->BtnAnnuler->text(), U("Aucun"));
+    f->BtnAnnuler->click();
+  });
+  RechercherIndividu(false, info);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(info.id, 0);
+  EXPECT_EQ(info.badge, 0);
+  EXPECT_TRUE(info.nom.isEmpty());
+  EXPECT_TRUE(info.prenom.isEmpty());
+}
+
+TEST_F(RechercheFormsTest, RechercherIndividuReturnsTheRowFoundByName) {
+  TIndivInfo info;
+  ModalScript script;
+  script.then("TFRecherche", [](QWidget* w) {
+    auto* f = static_cast<TFRecherche*>(w);
+    QTest::keyClicks(f->EditNom, U("roux"));
+    f->BtnValider->click();
+  });
+  RechercherIndividu(true, info);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(info.id, Ind::RouxAlice);
+  EXPECT_EQ(info.nom, U("ROUX"));
+  EXPECT_EQ(info.prenom, U("Alice"));
+  EXPECT_EQ(info.badge, 1018);
+}
+
+TEST_F(RechercheFormsTest, ReaderDigitsAnywhereInTheDialogPositionTheList) {
+  exec(U("insert into SITES (ID) values ('345')"));
+  TFRecherche f;
+  f.show();
+  tValidBadge::LibererGlobal();
+  f.Grille->setFocus();
+  QTest::keyClicks(f.Grille, U("003450010097"));
+  EXPECT_EQ(id(f.Liste()), Ind::DurandManon);
+  EXPECT_TRUE(f.SaisieBadgeClavier.isEmpty()) << f.SaisieBadgeClavier.toStdString();
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, SideListCopiedBackOnOkOnly) {
+  TZylDatasetListBox box;
+  box.Items().Add(U("7"), U("ROBERT Jade 1007"));
+  auto ajouterPetit = [](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    EXPECT_TRUE(f->PanelListe->isVisible());
+    QTest::keyClicks(f->EditNom, U("PETIT"));
+    f->BtnPlus->click();
+    EXPECT_EQ(f->ListBoxIndividus->Items().Count(), 2);
+  };
+  ModalScript script;
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    ajouterPetit(w);
+    static_cast<TFRechercheIndiv*>(w)->BtnAnnuler->click();
+  });
+  ChoisirIndividusListBox(box, true);
+  EXPECT_EQ(box.Items().GetIDs(), QStringList{U("7")});
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    ajouterPetit(w);
+    static_cast<TFRechercheIndiv*>(w)->BtnValider->click();
+  });
+  ChoisirIndividusListBox(box, true);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(box.Items().GetIDs(), (QStringList{U("7"), U("6")}));
+}
+
+TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
+  TFRechercheIndiv f;
+  f.AfficherListe(true);
+  f.resize(720, 420);
+  f.show();
+  EXPECT_EQ(f.windowTitle(), U("d"));
+  EXPECT_FALSE(f.BtnAjouter->isVisible());
+  EXPECT_TRUE(f.PanelBadge2->isVisible());
+  QTest::keyClicks(f.EditNom, U("MARTIN"));
+  QTest::keyClick(&f, Qt::Key_Plus, Qt::KeypadModifier);
+  QTest::keyClicks(f.EditNom, U(""));
+  f.EditNom->clear();
+  QTest::keyClicks(f.EditNom, U("GARCIA"));
+  f.Plus();
+  f.Plus();
+  EXPECT_EQ(f.ListBoxIndividus->Items().Count(), 2);
+  // Twelve digits are a plain number in this dialog: nothing found.
+  QTest::keyClicks(f.EditBadge, U("003450010097"));
+  EXPECT_FALSE(f.BadgeTrouve);
+  f.EditBadge->clear();
+  RenderScreenshot(f, U("individuals_recherche_indiv_liste.png"));
+  f.close();
+}
+
+}  // namespace

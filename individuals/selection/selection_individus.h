@@ -1,0 +1,66 @@
+#pragma once
+// The rules of the main individual selection frame: check lists of
+// establishments, divisions, regimes and statuses, hand-picked individuals
+// and a free clause, turned into a condition on INDIVIDU, the criteria text
+// of reports, and back from a stored condition into check marks.
+//   SelectionIndividus s;
+//   s.Charger();                        // every list loaded, all checked
+//   ... the user checks ...
+//   const QString where = s.GetSQLCondition(false);
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/dataset_check_list.h"
+#include "foundation/ui/dataset_list_box.h"
+#include "foundation/ui/sql_condition.h"
+#include <QtCore/QString>
+
+class SelectionIndividus : public ISQLCondition {
+public:
+  SelectionIndividus();
+  ~SelectionIndividus() override;
+
+  DatasetCheckList Etablissements, Divisions, Regimes, Statuts;
+  DatasetListBox Individus;
+  // The "Autres" page: the one typed text joined to the SQL as typed; only
+  // shown when a caller asks for it.
+  QString ClauseSQL;
+  bool ClauseSQLVisible = false;
+  QString ExempleClauseSQL;
+  bool StatutsVisibles = true;
+  // The division page's "Afficher les divisions TEMPO" box: shown, and ticked.
+  bool CaseTempoVisible = false;
+  bool CaseTempoCochee = false;
+
+  // Bound to the global connection; loads the lists and opens the selection.
+  TZylClientDataSet Donnees;
+
+  // The four lists from the database, "Aucun" first, everything checked.
+  void Charger();
+  bool UtiliserEtabSelected() const { return utiliserEtabSelected_; }
+  void SetUtiliserEtabSelected(bool utiliser);
+
+  QString GetSQLCondition(bool withAnd) const override;
+  void AppendSQLCondition(QString& where) const override;
+  QString GetSelectionLabel(const QString& suffix) const override;
+  QString GetSelectionLabelLines(const QString& suffix) const;
+  static QString GetSQLJoins();
+  bool IsAllSelected() const;
+  QString RequeteSelection() const;
+  QString RequeteSelectionFiltre(const QString& sqlSupplementaire, const QString& conditionSupplementaire) const;
+  DataSet& OuvrirSelection();
+  DataSet& OuvrirSelectionFiltre(const QString& sqlSupplementaire, const QString& conditionSupplementaire);
+  void MasquerStatuts();
+  void AfficherClauseSQL(const QString& exemple);
+  // Checks again what a stored condition names (see the .cpp for the forms read).
+  void SelectionnerDepuisCondition(const QString& condition);
+  void ToutDecocher();
+
+  // The division list's condition followed by the TEMPO exclusion when the box is shown and unticked.
+  void AjouterWhereDivisions(QString& where) const;
+  static QString ConditionSansTempo(const QString& champ);
+
+private:
+  // The lists' conditions joined by " and " (no picked individuals, no free clause).
+  QString conditionListes() const;
+  QString conditionEtablissements() const;
+  bool utiliserEtabSelected_ = false;
+};

@@ -1,0 +1,195 @@
+// The main selection frame's condition on the school, and a stored
+// condition read back into check marks.
+#include "individuals/selection/selection_individus.h"
+#include "app/data/cdm_test_support.h"
+#include "platform/data/field.h"
+#include "platform/testing/test_support.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Ind = Ecole::Individu;
+constexpr int SansEtablissement = 21;
+
+class SelectionTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    demarrer();
+    // An individual of no establishment, and regimes enough for a list
+    // written over its unchecked items.
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, REGIME, STATUT, SEXE) "
+           "values (21, 'VIDAL', 'Tom', 1021, 0, 3, 1, 1)"));
+    for (int id = 100; id < 122; ++id)
+      exec(U("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, U("REGIME %1").arg(id)});
+  }
+  static QList<int> ids(DataSet& ds) {
+    QList<int> r;
+    for (ds.First(); !ds.Eof(); ds.Next()) r << ds.Fields(0).AsInteger();
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  static void cocher(DatasetCheckList& liste, const QStringList& ids, bool coche) {
+    for (const QString& id : ids) liste.Items().SetChecked(liste.Items().IndexOfID(id), coche);
+  }
+};
+
+TEST_F(SelectionTest, EverythingCheckedRestrictsNothing) {
+  SelectionIndividus s;
+  s.Charger();
+  EXPECT_EQ(s.Etablissements.Items().Count(), 3);
+  EXPECT_EQ(s.Etablissements.Items().ID(0), U("-1"));
+  EXPECT_TRUE(s.GetSQLCondition(true).isEmpty());
+  EXPECT_TRUE(s.IsAllSelected());
+  EXPECT_TRUE(s.GetSelectionLabel(U("\r")).isEmpty());
+  EXPECT_EQ(ids(s.OuvrirSelection()).size(), 21);
+}
+
+TEST_F(SelectionTest, PickedIndividualsWinOutright) {
+  SelectionIndividus s;
+  s.Charger();
+  cocher(s.Regimes, {U("3")}, false);
+  s.ClauseSQL = U("INDIVIDU.SEXE = 2");
+  s.Individus.Items().Add(U("42"), U("X Y 42"));
+  EXPECT_EQ(s.GetSQLCondition(false), U(" INDIVIDU.id in (42)"));
+  EXPECT_EQ(s.GetSQLCondition(true), U(" and  INDIVIDU.id in (42)"));
+  QString where = U("a=1");
+  s.AppendSQLCondition(where);
+  EXPECT_EQ(where, U("a=1 and  INDIVIDU.id in (42)"));
+  EXPECT_FALSE(s.IsAllSelected());
+}
+
+TEST_F(SelectionTest, NoneUncheckedExcludesTheIndividualWithoutEstablishment) {
+  SelectionIndividus s;
+  s.Charger();
+  cocher(s.Etablissements, {U("-1")}, false);
+  EXPECT_EQ(s.GetSQLCondition(false), U(" (INDIVIDU.ETABLISSEMENT in (2,1)) "));
+  const QList<int> vus = ids(s.OuvrirSelection());
+  EXPECT_EQ(vus.size(), 20);
+  EXPECT_FALSE(vus.contains(SansEtablissement));
+}
+
+struct CasSeuil {
+  int coches;  // of the 29 regime items
+  const char* forme;
+};
+
+class SeuilTest : public SelectionTest, public ::testing::WithParamInterface<CasSeuil> {};
+
+TEST_P(SeuilTest, ManyCheckedWrittenOverTheUnchecked) {
+  SelectionIndividus s;
+  s.Charger();
+  ASSERT_EQ(s.Regimes.Items().Count(), 29);
+  for (int i = GetParam().coches; i < 29; ++i) s.Regimes.Items().SetChecked(i, false);
+  const QString condition = s.GetSQLCondition(false);
+  EXPECT_TRUE(condition.startsWith(U(" (INDIVIDU.regime") + QString::fromUtf8(GetParam().forme))) << condition.toStdString();
+}
+
+// 22, 21 and 20 checked of 25 in the lists' own rule are 26, 25 and 20 of these 29.
+INSTANTIATE_TEST_SUITE_P(Regimes, SeuilTest,
+                         ::testing::Values(CasSeuil{26, " not in ("}, CasSeuil{25, " not in ("},
+                                           CasSeuil{21, " not in ("}, CasSeuil{20, " in ("}, CasSeuil{14, " in ("}));
+
+TEST_F(SelectionTest, MasquerStatutsKeepsThePupils) {
+  SelectionIndividus s;
+  s.Charger();
+  s.MasquerStatuts();
+  EXPECT_FALSE(s.StatutsVisibles);
+  EXPECT_EQ(s.GetSQLCondition(false), U(" (INDIVIDU.statut in (1)) "));
+  EXPECT_FALSE(ids(s.OuvrirSelection()).contains(Ind::SimonCamille));
+}
+
+TEST_F(SelectionTest, FreeClauseLastAndOnlyInTheCondition) {
+  SelectionIndividus s;
+  s.Charger();
+  s.AfficherClauseSQL(U("INDIVIDU.SEXE = 1"));
+  EXPECT_TRUE(s.ClauseSQLVisible);
+  s.ClauseSQL = U("INDIVIDU.SEXE = 2");
+  EXPECT_EQ(s.GetSQLCondition(false), U("INDIVIDU.SEXE = 2"));
+  cocher(s.Divisions, {U("-1")}, false);
+  ASSERT_TRUE(s.Divisions.GetSQLCondition(false).startsWith(U(" (INDIVIDU.DIVISION in (")));
+  EXPECT_EQ(s.GetSQLCondition(false), s.Divisions.GetSQLCondition(false) + U(" and INDIVIDU.SEXE = 2"));
+  QString where;
+  s.AppendSQLCondition(where);
+  EXPECT_EQ(where, s.Divisions.GetSQLCondition(false));
+  for (int id : ids(s.OuvrirSelection())) EXPECT_NE(id, Ind::SimonCamille);
+}
+
+TEST_F(SelectionTest, LabelsOfTheChoice) {
+  SelectionIndividus s;
+  s.Charger();
+  s.Etablissements.Items().UnCheckAll();
+  cocher(s.Etablissements, {U("2")}, true);
+  EXPECT_EQ(s.GetSelectionLabel(U("\r")), U("Individus sélectionnés : \rEtablissements : Collège Les Tilleuls\r"));
+  EXPECT_EQ(s.GetSelectionLabelLines(U("\r\r")),
+            U("Etablissements : \r---------------------\rCollège Les Tilleuls\r\r"));
+  s.Individus.Items().Add(U("5"), U("BERNARD Emma 1005"));
+  EXPECT_EQ(s.GetSelectionLabelLines(U("\r")), s.Individus.GetSelectionLabel(U("\r")));
+}
+
+TEST_F(SelectionTest, TempoExclusionFollowsTheListAndIsNotARestriction) {
+  SelectionIndividus s;
+  s.Charger();
+  s.CaseTempoVisible = true;
+  EXPECT_EQ(s.GetSQLCondition(false),
+            U(" (INDIVIDU.DIVISION is null or INDIVIDU.DIVISION not in (select id from DIVISION where designation like "
+              "'TEMPO%'))"));
+  EXPECT_TRUE(s.IsAllSelected());
+  EXPECT_FALSE(ids(s.OuvrirSelection()).contains(Ind::MoreauArthur));
+  s.CaseTempoCochee = true;
+  EXPECT_TRUE(s.GetSQLCondition(false).isEmpty());
+}
+
+// ---------------------------------------------------------------- round trip
+
+struct CasRetour {
+  const char* nom;
+  QStringList etabDecoches, divisionsDecochees, regimesDecoches, statutsDecoches;
+  bool tempo;
+};
+
+class RetourTest : public SelectionTest, public ::testing::WithParamInterface<CasRetour> {};
+
+TEST_P(RetourTest, StoredConditionChecksAFreshFrameTheSameWay) {
+  const CasRetour& c = GetParam();
+  SelectionIndividus s;
+  s.Charger();
+  cocher(s.Etablissements, c.etabDecoches, false);
+  cocher(s.Divisions, c.divisionsDecochees, false);
+  cocher(s.Regimes, c.regimesDecoches, false);
+  cocher(s.Statuts, c.statutsDecoches, false);
+  s.CaseTempoVisible = c.tempo;
+  const QString condition = s.GetSQLCondition(false);
+
+  SelectionIndividus relu;
+  relu.Charger();
+  relu.CaseTempoVisible = c.tempo;
+  relu.SelectionnerDepuisCondition(condition);
+  EXPECT_EQ(relu.GetSQLCondition(false), condition);
+  for (auto [a, b] : {std::pair{&s.Etablissements, &relu.Etablissements}, std::pair{&s.Divisions, &relu.Divisions},
+                      std::pair{&s.Regimes, &relu.Regimes}, std::pair{&s.Statuts, &relu.Statuts}})
+    EXPECT_EQ(b->Items().GetCheckedIDs(), a->Items().GetCheckedIDs()) << a->Fieldname.toStdString() << " in "
+                                                                      << condition.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Etats, RetourTest,
+    ::testing::Values(CasRetour{"InOnly", {}, {}, {U("-1"), U("1"), U("2"), U("4"), U("6")}, {}, false},
+                      CasRetour{"NotIn", {}, {}, {U("3"), U("101"), U("102")}, {}, false},
+                      CasRetour{"NotInWithoutNone", {}, {}, {U("-1"), U("3")}, {}, false},
+                      CasRetour{"NoneUncheckedIn", {U("-1")}, {U("6")}, {}, {U("2")}, false},
+                      CasRetour{"TempoOnly", {}, {}, {}, {}, true},
+                      CasRetour{"TempoAfterList", {U("2")}, {U("4"), U("5")}, {U("-1"), U("117")}, {}, true}),
+    [](const ::testing::TestParamInfo<CasRetour>& info) { return std::string(info.param.nom); });
+
+TEST_F(SelectionTest, ToutDecocherEmptiesEverything) {
+  SelectionIndividus s;
+  s.Charger();
+  s.Individus.Items().Add(U("5"), U("BERNARD Emma 1005"));
+  s.ToutDecocher();
+  EXPECT_EQ(s.Individus.Items().Count(), 0);
+  EXPECT_TRUE(s.Regimes.Items().IsNoneChecked());
+  EXPECT_TRUE(s.GetSQLCondition(false).isEmpty());
+}
+
+}  // namespace
