@@ -49,6 +49,7 @@
 #include "platform/db/schema_runner.h"
 #include "reports/dm.h"
 #include "reports/script_sql.h"
+#include "terminals/badge.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
 #include <QtCore/QDir>
@@ -297,6 +298,12 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       {QStringLiteral("LoadDatabaseSettings"),
        [&] {
          ini->LoadDatabaseSettings();
+         return ObjetDemarrage();
+       }},
+      // The badge validation tables, on the program's connection, once.
+      {QStringLiteral("InitGlobal"),
+       [] {
+         tValidBadge::InitGlobal(GetGlobalConnectionObject(), false);
          return ObjetDemarrage();
        }},
   };
