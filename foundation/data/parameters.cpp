@@ -3,6 +3,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -24,6 +25,13 @@ QString columnSQL(const QString& column) {
 }
 
 QPointer<TParameters> g_parameters;
+
+// The program's store is bound to the connection of its time: a new start
+// (each test case) makes a new one on the connection it then has.
+const bool reinitialisation = [] {
+  RegisterProgramStateReset([] { delete g_parameters.data(); });
+  return true;
+}();
 }  // namespace
 
 TParameters::TParameters(QObject* owner) : QObject(owner), ds_(std::make_unique<TZylClientDataSet>()) {
@@ -181,6 +189,7 @@ QString ParametersHidePassFilter() { return QStringLiteral(" upper(name)<>") + Q
 TParameters* GetParameters() { return g_parameters.data(); }
 
 TParameters& EnsureParameters() {
+  (void)reinitialisation;
   if (!g_parameters) g_parameters = new TParameters(QCoreApplication::instance());
   return *g_parameters;
 }
