@@ -1,10 +1,15 @@
 #pragma once
 // What the benchmarks share: the best time of several runs, and the school
 // database filled with generated individuals.
+#include "foundation/common/user_settings.h"
+#include "foundation/data/varnoke_ini.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <cstdio>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <algorithm>
@@ -53,3 +58,40 @@ inline void ajouterIndividus(const QString& path, int nombre) {
   }
   att->detach();
 }
+
+// A copy of the school (VARNOKE_SCHOOL_DB) with `nombre` generated
+// individuals, and the workstation settings pointing at it, published as
+// the program's.
+class EcoleGeneree {
+public:
+  // False, with the reason on stderr, when the school cannot be copied.
+  bool Preparer(int nombre) {
+    Chemin = dir_.filePath(QStringLiteral("data.fdb"));
+    if (!QFile::copy(QStringLiteral(VARNOKE_SCHOOL_DB), Chemin)) {
+      std::fprintf(stderr, "cannot copy the school database %s\n", VARNOKE_SCHOOL_DB);
+      return false;
+    }
+    QFile::setPermissions(Chemin, QFile::ReadOwner | QFile::WriteOwner);
+    ajouterIndividus(Chemin, nombre);
+    const QString home = dir_.filePath(QStringLiteral("home"));
+    qputenv("VARNOKE_HOME", QFile::encodeName(home));
+    EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("InstallPath"), home);
+    QFile ini(dir_.filePath(QStringLiteral("VarnokeCSv2.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[General]\r\nBaseName=" + QFile::encodeName(Chemin) + "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\n");
+    ini.close();
+    Reglages = std::make_unique<TVarnokeCSv2Ini>(nullptr, dir_.path(), true);
+    Reglages->NoSave = true;
+    SetGlobalIni(Reglages.get());
+    return true;
+  }
+  ~EcoleGeneree() {
+    if (Reglages) SetGlobalIni(nullptr);
+  }
+
+  QString Chemin;
+  std::unique_ptr<TVarnokeCSv2Ini> Reglages;
+
+private:
+  QTemporaryDir dir_;
+};

@@ -33,25 +33,8 @@ int main(int argc, char** argv) {
   const int nombre = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
   RecordingUserInteraction ui;
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("data.fdb"));
-  if (!QFile::copy(QStringLiteral(VARNOKE_SCHOOL_DB), path)) {
-    std::fprintf(stderr, "cannot copy the school database %s\n", VARNOKE_SCHOOL_DB);
-    return 1;
-  }
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  ajouterIndividus(path, nombre);
-
-  qputenv("VARNOKE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
-  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("InstallPath"),
-                    dir.filePath(QStringLiteral("home")));
-  QFile ini(dir.filePath(QStringLiteral("VarnokeCSv2.ini")));
-  ini.open(QIODevice::WriteOnly);
-  ini.write("[General]\r\nBaseName=" + QFile::encodeName(path) + "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\n");
-  ini.close();
-  TVarnokeCSv2Ini settings(nullptr, dir.path(), true);
-  settings.NoSave = true;
-  SetGlobalIni(&settings);
+  EcoleGeneree ecole;
+  if (!ecole.Preparer(nombre)) return 1;
 
   TDataModModule modules;
   TServeurRDM serveur;
