@@ -1,4 +1,5 @@
 #include "app/messages_fenetres.h"
+#include "foundation/common/boite_locale.h"
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <memory>
@@ -21,80 +22,29 @@ QStringList TFenetreMessages::NomsClient(bool programmePortes) {
   return noms;
 }
 
-TFenetreMessages::TFenetreMessages(const QString& titre, QObject* owner) : QObject(owner), titre_(titre) {}
+TFenetreMessages::TFenetreMessages(const QString& titre, QObject* owner)
+    : QObject(owner), titre_(titre), boite_(new TBoiteLocale(this)) {
+  boite_->Recu = [this](const QByteArray& octets) { Recevoir(octets); };
+}
+
+bool TFenetreMessages::Active() const { return boite_->Active(); }
 
 TFenetreMessages::~TFenetreMessages() { Arreter(); }
 
+// Window titles were found without regard to case; every other character
+// (blanks, accents) is escaped so that "VarnokeCSv2  Scanning" and
+// "VarnokeCS Scanning" stay two names.
 QString TFenetreMessages::NomServeur(const QString& titre) {
-  // Window titles were found without regard to case; every other character
-  // (blanks, accents) is escaped so that "VarnokeCSv2  Scanning" and
-  // "VarnokeCS Scanning" stay two names.
-  QString nom;
-  for (const char c : titre.toLower().toUtf8()) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.')
-      nom += QLatin1Char(c);
-    else
-      nom += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0'));
-  }
-  return QStringLiteral("varnoke-fenetre-%1-%2").arg(::getuid()).arg(nom);
+  return TBoiteLocale::NomServeur(QStringLiteral("varnoke-fenetre"), titre);
 }
 
 void TFenetreMessages::Enregistrer(const QString& nom) { noms_.insert(nom); }
 
-bool TFenetreMessages::Ecouter() {
-  if (Active()) return true;
-  const QString nom = NomServeur(titre_);
-  if (FenetreExiste(titre_)) return false;
-  // Nobody answers: a socket left there is from a program that died.
-  QLocalServer::removeServer(nom);
-  auto* server = new QLocalServer(this);
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(nom)) {
-    delete server;
-    return false;
-  }
-  connect(server, &QLocalServer::newConnection, this, &TFenetreMessages::nouvelleConnexion);
-  server_ = server;
-  return true;
-}
+bool TFenetreMessages::Ecouter() { return boite_->Ecouter(NomServeur(titre_)); }
 
-void TFenetreMessages::Arreter() {
-  QLocalServer* server = std::exchange(server_, nullptr);
-  if (!server) return;
-  server->close();
-  for (QLocalSocket* socket : server->findChildren<QLocalSocket*>()) {
-    socket->disconnect(this);
-    socket->abort();
-  }
-  // Later: stopping may be asked from inside OnMessage.
-  server->deleteLater();
-}
+void TFenetreMessages::Arreter() { boite_->Arreter(); }
 
-void TFenetreMessages::nouvelleConnexion() {
-  while (server_ && server_->hasPendingConnections()) {
-    QLocalSocket* socket = server_->nextPendingConnection();
-    // One connection, one message: complete when the sender disconnects.
-    auto recu = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [socket, recu] { recu->append(socket->readAll()); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, recu] {
-      recu->append(socket->readAll());
-      socket->disconnect(this);
-      socket->setParent(nullptr);
-      socket->deleteLater();
-      Recevoir(*recu);
-    });
-  }
-}
-
-bool TFenetreMessages::FenetreExiste(const QString& titre) {
-  // The probe sends nothing; the owner drops the empty connection.
-  QLocalSocket sonde;
-  sonde.connectToServer(NomServeur(titre));
-  const bool existe = sonde.waitForConnected(500);
-  sonde.abort();
-  return existe;
-}
+bool TFenetreMessages::FenetreExiste(const QString& titre) { return TBoiteLocale::Repond(NomServeur(titre)); }
 
 bool TFenetreMessages::Poster(const QString& titre, const QString& nom, qint64 param1, qint64 param2,
                               const QString& texte) {

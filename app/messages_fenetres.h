@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
+class TBoiteLocale;
 
 class TFenetreMessages : public QObject {
   Q_OBJECT
@@ -43,7 +43,7 @@ public:
   // answers there (a socket left by a dead one is removed first).
   bool Ecouter();
   void Arreter();
-  bool Active() const { return server_ != nullptr; }
+  bool Active() const;
 
   // The names this window handles; a message of another name is dropped.
   void Enregistrer(const QString& nom);
@@ -76,9 +76,7 @@ public:
   void Recevoir(const QByteArray& octets);
 
 private:
-  void nouvelleConnexion();
-
   QString titre_;
   QSet<QString> noms_;
-  QLocalServer* server_ = nullptr;
+  TBoiteLocale* boite_;
 };

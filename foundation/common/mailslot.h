@@ -11,7 +11,7 @@
 #include <QtCore/QThread>
 #include <functional>
 
-class QLocalServer;
+class TBoiteLocale;
 
 class TALMailSlot : public QObject {
   Q_OBJECT
@@ -27,7 +27,7 @@ public:
   // name stays; an active component moves to the new box.
   void SetMailBox(const QString& nom);
 
-  bool Active() const { return server_ != nullptr; }
+  bool Active() const;
   // A box that cannot be opened (another program holds it) leaves the
   // component inactive without a word.
   void SetActive(bool actif);
@@ -49,10 +49,9 @@ public:
 private:
   void activer();
   void desactiver();
-  void nouvelleConnexion();
 
   QString mailBox_ = QStringLiteral("MailBox");
   int checkInterval_ = 1000;
   QThread::Priority threadPriority_ = QThread::NormalPriority;
-  QLocalServer* server_ = nullptr;
+  TBoiteLocale* boite_;
 };
