@@ -17,6 +17,8 @@ Chooser setChooser(Chooser chooser) {
 
 QString choose(QWidget* parent, const Request& request) {
   if (current()) return current()(parent, request);
+  if (request.kind == Request::Folder)
+    return QFileDialog::getExistingDirectory(parent, request.caption, request.proposed);
   QFileDialog dialog(parent, request.caption, request.proposed, request.filter);
   dialog.setAcceptMode(request.kind == Request::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.kind == Request::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

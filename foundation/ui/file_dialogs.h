@@ -8,7 +8,8 @@ class QWidget;
 
 namespace FileDialogs {
 struct Request {
-  enum Kind { Open, Save };
+  // Folder: an existing folder (filter and suffix unused).
+  enum Kind { Open, Save, Folder };
   Kind kind = Open;
   QString caption;
   QString proposed;       // file name or folder
