@@ -7,6 +7,10 @@
 #include "app/data/cdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/workstation.h"
+#include "individuals/photos/data_mod_photos.h"
+#include "individuals/photos/scanner_photo.h"
+#include "individuals/photos/webcam_control.h"
+#include "terminals/gestion_photo.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/screenshot.h"
@@ -132,6 +136,22 @@ TEST_F(LancementTest, TheVersionThreeLook) {
             }),
             0);
   EXPECT_TRUE(version3);
+}
+
+TEST_F(LancementTest, ThePhotoWindowsAreInstalledBeforeTheMainWindow) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  TgestionPhoto::DemanderDossier = nullptr;
+  TDataModPhotos::SaisirTailleMax = nullptr;
+  bool installees = false;
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              installees = TgestionPhoto::DemanderDossier && TDataModPhotos::SaisirTailleMax &&
+                           TScannerPhoto::DemanderDossier && TScannerPhoto::Apercu &&
+                           TWebCamControl::MontrerFenetreWebcam;
+            }),
+            0);
+  EXPECT_TRUE(installees);
 }
 
 TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {

@@ -91,6 +91,9 @@ TFrameSelectIndivListBoxEtabDivisionRegime::TFrameSelectIndivListBoxEtabDivision
   EditExemple = new QLineEdit(PageAutres);
   EditExemple->setReadOnly(true);
   la->addWidget(EditExemple);
+  // Not a page until AfficherClauseSQL adds it: hidden, it would otherwise
+  // lie over the tabs.
+  PageAutres->hide();
   l->addWidget(Pages, 1);
 
   auto* bas = new QHBoxLayout;

@@ -1,0 +1,265 @@
+// The import and export windows under offscreen Qt, on the school and a
+// photo database made from its script.
+#include "individuals/photos/export_photo_form.h"
+#include "individuals/photos/import_photos_form.h"
+#include "app/data/cdm_test_support.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/common/user_settings.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_edit.h"
+#include "individuals/photos/data_mod_photos.h"
+#include "individuals/photos/photos_test_support.h"
+#include "individuals/selection/selection_frames.h"
+#include "platform/base/errors.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "terminals/adb_test_support.h"
+#include "terminals/gestion_photo.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The folder dialog's answers, in order; "" cancels.
+class Dossiers {
+public:
+  explicit Dossiers(QStringList reponses) {
+    previous_ = FileDialogs::setChooser([this, reponses](QWidget*, const FileDialogs::Request& r) mutable {
+      demandes << r;
+      return reponses.isEmpty() ? QString() : reponses.takeFirst();
+    });
+  }
+  ~Dossiers() { FileDialogs::setChooser(previous_); }
+  QList<FileDialogs::Request> demandes;
+
+private:
+  FileDialogs::Chooser previous_;
+};
+
+class PhotoTransferFormsTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    creer();
+    photosPath = tmp.path() + "/photos.gdb";
+    Schema::createPhotosDatabase(TestDb::optionsFor(photosPath))->detach();
+    SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(photosPath)));
+    for (const char* cle : {"exportPhoto_Dir", "exportPhoto_trieDivision", "exportPhoto_NomFichierPhotoType",
+                            "exportPhoto_separNomPrenom", "photo_separateur_nom_prenom"})
+      EcrireRegistreProgramme(true, QString::fromLatin1(cle), QString());
+  }
+  void TearDown() override {
+    delete DataModPhotos();
+    TgestionPhoto::DemanderDossier = nullptr;
+    CdmTest::TearDown();
+  }
+  QVariant photosScalar(const QString& sqlText, const QVariantList& params = {}) {
+    auto att = Attachment::attach(TestDb::optionsFor(photosPath));
+    Transaction tr(*att);
+    const QVariant v = selectValue(tr, sqlText, params);
+    tr.commit();
+    return v;
+  }
+  QString photosPath;
+};
+
+TEST_F(PhotoTransferFormsTest, ImportWindowNeedsThePhotoDatabase) {
+  delete DataModPhotos();
+  SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(tmp.path() + "/absent/photos.gdb")));
+  try {
+    TFormImportPhotos form;
+    ADD_FAILURE() << "opened without photo database";
+  } catch (const Error& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), U("Impossible de se connecter à la base des photos"));
+  }
+}
+
+TEST_F(PhotoTransferFormsTest, ImportRefusesASizeOutOfRangeAndACancelledFolder) {
+  TFormImportPhotos form;
+  EXPECT_EQ(form.windowTitle(), U("Importer les photos"));
+  EXPECT_EQ(form.SpinTaille->value(), 200) << "the photo database's size";
+  EXPECT_EQ(form.EditSeparateur->text(), " ");
+  EXPECT_TRUE(form.RadioNomPrenom->isChecked());
+  Dossiers dossiers({});
+  for (int taille : {99, 401}) {
+    form.SpinTaille->setValue(taille);
+    form.BtnExecuter->click();
+    EXPECT_EQ(ui.lastText(), U("La valeur \"taille photo\" doit être comprise entre 100 et 400")) << taille;
+    EXPECT_TRUE(form.BtnExecuter->isEnabled());
+  }
+  EXPECT_TRUE(dossiers.demandes.isEmpty()) << "no folder asked for a refused size";
+  EXPECT_EQ(DataModPhotos()->TailleMax(), 200);
+  form.SpinTaille->setValue(100);
+  form.BtnExecuter->click();
+  ASSERT_EQ(dossiers.demandes.size(), 1);
+  EXPECT_EQ(dossiers.demandes.first().caption, U("Choisissez le dossier contenant les photos"));
+  EXPECT_TRUE(form.BtnExecuter->isEnabled()) << "a cancelled folder leaves Executer";
+  EXPECT_FALSE(form.BtnRevoir->isVisible());
+  EXPECT_EQ(DataModPhotos()->TailleMax(), 100);
+}
+
+TEST_F(PhotoTransferFormsTest, ImportRunShowsItsLogAndResult) {
+  QTemporaryDir photos;
+  ASSERT_TRUE(ImageDeTest(400, 300).save(photos.filePath("martin-lea.jpg"), "JPEG"));
+  ASSERT_TRUE(ImageDeTest(300, 400).save(photos.filePath("petit-lucas.jpg"), "JPEG"));
+  ASSERT_TRUE(ImageDeTest(300, 400).save(photos.filePath("inconnu-x.jpg"), "JPEG"));
+  TFormImportPhotos form;
+  form.show();
+  form.EditSeparateur->clear();
+  form.SpinTaille->setValue(120);
+  // No separator: asked whether a blank separates them; "Non" keeps none,
+  // so the files are read whole and only their names are tried.
+  ui.answers.push_back(MsgButton::Non);
+  Dossiers dossiers({photos.path()});
+  ModalScript script;
+  QString resultat, titre;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    titre = w->windowTitle();
+    resultat = child<QTextEdit>(w, "editor")->toPlainText();
+    static_cast<QDialog*>(w)->reject();
+  });
+  form.BtnExecuter->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.texts().first().startsWith(U("Aucun caractère de séparation entre le nom et le prénom n'est défini.")));
+  EXPECT_EQ(form.Import().Importees, 0);
+
+  // A second window: the blank question answered yes, then "-" typed.
+  TFormImportPhotos suivante;
+  suivante.show();
+  suivante.EditSeparateur->setText("-");
+  suivante.SpinTaille->setValue(120);
+  Dossiers encore({photos.path()});
+  QString message;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    titre = w->windowTitle();
+    message = child<QLabel>(w, "LabelMessage")->text();
+    resultat = child<QTextEdit>(w, "editor")->toPlainText();
+    RenderScreenshot(*w, U("individuals_import_photos_resultat.png"));
+    static_cast<QDialog*>(w)->reject();
+  });
+  suivante.BtnExecuter->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(titre, U("Résultat de l'importation"));
+  EXPECT_EQ(message, U("2 photos importées sur 3 fichiers"));
+  EXPECT_TRUE(resultat.contains(U("aucun individu correspondant")));
+  EXPECT_FALSE(suivante.BtnExecuter->isEnabled()) << "one import per opening";
+  EXPECT_TRUE(suivante.BtnRevoir->isVisible());
+  EXPECT_FALSE(suivante.ProgressBar->isVisible());
+  EXPECT_EQ(suivante.ProgressBar->maximum(), 3);
+  EXPECT_TRUE(suivante.MemoLog->toPlainText().contains(U("Photo enregistrée : MARTIN LÉA")));
+  EXPECT_EQ(LireRegistreProgramme(true, "photo_separateur_nom_prenom", QString()), "-");
+  EXPECT_EQ(ImageDepuisBlob(photosScalar("select PHOTO from PHOTO where INDIVIDU = ?", {Ecole::Individu::PetitLucas}))
+                .size(),
+            QSize(90, 120));
+  RenderScreenshot(suivante, U("individuals_import_photos.png"));
+
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    titre = w->windowTitle();
+    static_cast<QDialog*>(w)->reject();
+  });
+  titre.clear();
+  suivante.BtnRevoir->click();
+  EXPECT_EQ(titre, U("Résultat de l'importation"));
+}
+
+TEST_F(PhotoTransferFormsTest, ExportWindowOpensOnTheStoredSettings) {
+  EcrireRegistreProgramme(true, "exportPhoto_NomFichierPhotoType", "0");
+  EcrireRegistreProgramme(true, "exportPhoto_Dir", "/media/usb/photos");
+  {
+    TExportPhotoForm form;
+    EXPECT_EQ(form.windowTitle(), U("Exporter les photos"));
+    ASSERT_EQ(form.PageControl->count(), 4);
+    EXPECT_EQ(form.PageControl->currentWidget(), form.TabTouchPanel);
+    EXPECT_EQ(form.EditDossier->text(), "/media/usb/photos");
+    EXPECT_EQ(form.TypeExport(), 0);
+    form.PageControl->setCurrentWidget(form.TabAndroid);
+    EXPECT_EQ(form.TypeExport(), 3);
+  }
+  EcrireRegistreProgramme(true, "exportPhoto_NomFichierPhotoType", "2");
+  EcrireRegistreProgramme(true, "exportPhoto_separNomPrenom", "_");
+  EcrireRegistreProgramme(true, "exportPhoto_trieDivision", "1");
+  TExportPhotoForm form;
+  EXPECT_EQ(form.PageControl->currentWidget(), form.TabExport);
+  EXPECT_TRUE(form.RadioMatricule->isChecked());
+  EXPECT_EQ(form.EditSeparateur->text(), "_");
+  EXPECT_TRUE(form.CheckDivision->isChecked());
+  EXPECT_EQ(form.TypeExport(), 2);
+  form.RadioNomPrenom->setChecked(true);
+  EXPECT_EQ(form.TypeExport(), 1);
+  form.show();
+  RenderScreenshot(form, U("individuals_export_photos.png"));
+}
+
+TEST_F(PhotoTransferFormsTest, ExportByRegistrationNumberWithItsErrors) {
+  for (int id : {Ecole::Individu::MartinLea, Ecole::Individu::DupontChloe})
+    DataModPhotos()->EnregistrerPhoto(ImageDeTest(100, 120), id);
+  QTemporaryDir sortie;
+  TExportPhotoForm form;
+  form.PageControl->setCurrentWidget(form.TabExport);
+  form.RadioMatricule->setChecked(true);
+  form.CheckDivision->setChecked(false);
+  form.EditDossier->setText(sortie.path());
+  ModalScript script;
+  QString erreurs;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), U("Erreur d'exportation"));
+    erreurs = child<QTextEdit>(w, "editor")->toPlainText();
+    static_cast<QDialog*>(w)->reject();
+  });
+  form.BtnExporter->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(ui.lastText(), U("Exportation terminée"));
+  EXPECT_TRUE(erreurs.contains(U("Erreur export DUPONT Chloé (3) : pas de matricule"))) << erreurs.toStdString();
+  EXPECT_EQ(QDir(sortie.path()).entryList(QDir::Files), QStringList{"070123456AA.jpg"});
+  EXPECT_EQ(QImageReader(sortie.filePath("070123456AA.jpg")).format(), QByteArray("jpeg"));
+  EXPECT_EQ(LireRegistreProgramme(true, "exportPhoto_NomFichierPhotoType", QString()), "2");
+}
+
+TEST_F(PhotoTransferFormsTest, ExportToTheTablet) {
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(100, 120), Ecole::Individu::MartinLea);
+  const QString dossier = TExportPhotoForm::DossierAndroid();
+  {
+    FakeAdb fake;
+    TExportPhotoForm form;
+    form.PageControl->setCurrentWidget(form.TabAndroid);
+    form.BtnExporter->click();
+    EXPECT_EQ(form.EditDossier->text(), dossier);
+    EXPECT_TRUE(QFile::exists(dossier + "/1.jpg"));
+    EXPECT_EQ(fake.Appels(), (QStringList{"[shell][rm][-r][/sdcard/VRKPocket/photos/*]",
+                                          "[push][" + dossier + "][/sdcard/VRKPocket/photos]", "[kill-server]"}));
+    EXPECT_EQ(ui.lastText(), U("Exportation terminée"));
+  }
+  {
+    FakeAdb sansOutil(false);
+    TExportPhotoForm form;
+    form.PageControl->setCurrentWidget(form.TabAndroid);
+    EXPECT_THROW(form.ExporterClick(), Error);
+    EXPECT_TRUE(sansOutil.Appels().isEmpty());
+    form.BtnExporter->click();
+    EXPECT_EQ(ui.lastText(), U("le programme \"adb\" n'existe pas dans le dossier de l'apllication"));
+  }
+  SupprimeDossier(dossier);
+}
+
+TEST_F(PhotoTransferFormsTest, PurgeButton) {
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(40, 40), Ecole::Individu::MartinLea);
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(40, 40), 4242);
+  TExportPhotoForm form;
+  form.PageControl->setCurrentWidget(form.TabSupprimer);
+  form.BtnSupprimer->click();
+  EXPECT_EQ(ui.lastText(), U("1 photos supprimées sur 2 photos"));
+}
+
+}  // namespace
