@@ -1,6 +1,6 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/common/messages.h"
-#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/chooser_scope.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
@@ -28,22 +28,6 @@ ResultTable individus() {
   t.addRow({420, QStringLiteral("Hélène")});
   return t;
 }
-
-// Answers the file dialogs with fixed names for one test.
-class ChooserScope {
-public:
-  explicit ChooserScope(QStringList answers) {
-    previous_ = FileDialogs::setChooser([this, answers](QWidget*, const FileDialogs::Request& r) mutable {
-      requests << r;
-      return answers.isEmpty() ? QString() : answers.takeFirst();
-    });
-  }
-  ~ChooserScope() { FileDialogs::setChooser(previous_); }
-  QList<FileDialogs::Request> requests;
-
-private:
-  FileDialogs::Chooser previous_;
-};
 
 QString editorText(QWidget* w) { return child<QTextEdit>(w, "editor")->toPlainText(); }
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/data/cdm_test_support.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/user_settings.h"
-#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/chooser_scope.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_edit.h"
 #include "individuals/photos/data_mod_photos.h"
@@ -32,22 +32,6 @@
 
 namespace {
 
-// The folder dialog's answers, in order; "" cancels.
-class Dossiers {
-public:
-  explicit Dossiers(QStringList reponses) {
-    previous_ = FileDialogs::setChooser([this, reponses](QWidget*, const FileDialogs::Request& r) mutable {
-      demandes << r;
-      return reponses.isEmpty() ? QString() : reponses.takeFirst();
-    });
-  }
-  ~Dossiers() { FileDialogs::setChooser(previous_); }
-  QList<FileDialogs::Request> demandes;
-
-private:
-  FileDialogs::Chooser previous_;
-};
-
 class PhotoTransferFormsTest : public CdmTest {
 protected:
   void SetUp() override {
@@ -66,11 +50,7 @@ protected:
     CdmTest::TearDown();
   }
   QVariant photosScalar(const QString& sqlText, const QVariantList& params = {}) {
-    auto att = Attachment::attach(TestDb::optionsFor(photosPath));
-    Transaction tr(*att);
-    const QVariant v = selectValue(tr, sqlText, params);
-    tr.commit();
-    return v;
+    return ValeurBasePhotos(photosPath, sqlText, params);
   }
   QString photosPath;
 };
@@ -92,19 +72,19 @@ TEST_F(PhotoTransferFormsTest, ImportRefusesASizeOutOfRangeAndACancelledFolder) 
   EXPECT_EQ(form.SpinTaille->value(), 200) << "the photo database's size";
   EXPECT_EQ(form.EditSeparateur->text(), " ");
   EXPECT_TRUE(form.RadioNomPrenom->isChecked());
-  Dossiers dossiers({});
+  ChooserScope dossiers({});
   for (int taille : {99, 401}) {
     form.SpinTaille->setValue(taille);
     form.BtnExecuter->click();
     EXPECT_EQ(ui.lastText(), U("La valeur \"taille photo\" doit être comprise entre 100 et 400")) << taille;
     EXPECT_TRUE(form.BtnExecuter->isEnabled());
   }
-  EXPECT_TRUE(dossiers.demandes.isEmpty()) << "no folder asked for a refused size";
+  EXPECT_TRUE(dossiers.requests.isEmpty()) << "no folder asked for a refused size";
   EXPECT_EQ(DataModPhotos()->TailleMax(), 200);
   form.SpinTaille->setValue(100);
   form.BtnExecuter->click();
-  ASSERT_EQ(dossiers.demandes.size(), 1);
-  EXPECT_EQ(dossiers.demandes.first().caption, U("Choisissez le dossier contenant les photos"));
+  ASSERT_EQ(dossiers.requests.size(), 1);
+  EXPECT_EQ(dossiers.requests.first().caption, U("Choisissez le dossier contenant les photos"));
   EXPECT_TRUE(form.BtnExecuter->isEnabled()) << "a cancelled folder leaves Executer";
   EXPECT_FALSE(form.BtnRevoir->isVisible());
   EXPECT_EQ(DataModPhotos()->TailleMax(), 100);
@@ -122,7 +102,7 @@ TEST_F(PhotoTransferFormsTest, ImportRunShowsItsLogAndResult) {
   // No separator: asked whether a blank separates them; "Non" keeps none,
   // so the files are read whole and only their names are tried.
   ui.answers.push_back(MsgButton::Non);
-  Dossiers dossiers({photos.path()});
+  ChooserScope dossiers({photos.path()});
   ModalScript script;
   QString resultat, titre;
   script.then("TFRichEditInfo", [&](QWidget* w) {
@@ -140,7 +120,7 @@ TEST_F(PhotoTransferFormsTest, ImportRunShowsItsLogAndResult) {
   suivante.show();
   suivante.EditSeparateur->setText("-");
   suivante.SpinTaille->setValue(120);
-  Dossiers encore({photos.path()});
+  ChooserScope encore({photos.path()});
   QString message;
   script.then("TFRichEditInfo", [&](QWidget* w) {
     titre = w->windowTitle();

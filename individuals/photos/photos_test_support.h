@@ -13,6 +13,15 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+// One value read from a photo database, in a transaction of its own.
+inline QVariant ValeurBasePhotos(const QString& chemin, const QString& sqlText, const QVariantList& params = {}) {
+  auto att = Attachment::attach(TestDb::optionsFor(chemin));
+  Transaction tr(*att);
+  const QVariant v = selectValue(tr, sqlText, params);
+  tr.commit();
+  return v;
+}
+
 class PhotosDbTest : public SchoolDbTest {
 protected:
   void SetUp() override {
@@ -36,11 +45,7 @@ protected:
   }
   // One statement on the photo database, in a transaction of its own.
   QVariant photosScalar(const QString& sqlText, const QVariantList& params = {}) {
-    auto att = Attachment::attach(TestDb::optionsFor(photosPath));
-    Transaction tr(*att);
-    const QVariant v = selectValue(tr, sqlText, params);
-    tr.commit();
-    return v;
+    return ValeurBasePhotos(photosPath, sqlText, params);
   }
   void photosExec(const QString& sqlText, const QVariantList& params = {}) {
     auto att = Attachment::attach(TestDb::optionsFor(photosPath));
