@@ -8,7 +8,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_db.h"
+#include "app/session/logins_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtTest/QTest>
@@ -24,20 +24,8 @@ namespace {
 
 using namespace Ecole;
 
-class LoginGestionFormTest : public SchoolDbTest {
+class LoginGestionFormTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
-  }
-  SqlConnection sql;
-  RecordingUserInteraction ui;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_db.h"
+#include "app/session/logins_test_support.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QHash>
 #include <gtest/gtest.h>
@@ -23,18 +23,11 @@ public:
   QHash<QString, int> valeurs;
 };
 
-class LoginGestionTest : public SchoolDbTest {
+class LoginGestionTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     g.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   TLoginGestion& ouvrir() {
     g = std::make_unique<TLoginGestion>();
@@ -56,8 +49,6 @@ protected:
     exec("alter table PARAMETRES_GENERAUX drop LOGIN_ACCESPORTES");
   }
 
-  SqlConnection sql;
-  RecordingUserInteraction ui;
   CadresMemoire cadres;
   std::unique_ptr<TLoginGestion> g;
 };

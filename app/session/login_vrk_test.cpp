@@ -3,25 +3,15 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
-#include "platform/testing/school_db.h"
+#include "app/session/logins_test_support.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-class LoginVRKTest : public SchoolDbTest {
+class LoginVRKTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
-  }
   void individu(int id, const QString& nom, const QString& prenom, const QVariant& session = {},
                 const QVariant& passe = {}, int regime = Ecole::Regime::Ticket) {
     exec("insert into INDIVIDU (ID, NOM, PRENOM, REGIME, \"SESSION\", MOT_PASSE) values (?, ?, ?, ?, ?, ?)",
@@ -30,7 +20,6 @@ protected:
   QString session(int id) { return scalar("select \"SESSION\" from INDIVIDU where ID = ?", {id}).toString(); }
   QString passe(int id) { return scalar("select MOT_PASSE from INDIVIDU where ID = ?", {id}).toString(); }
 
-  SqlConnection sql;
 };
 
 bool motPasseValide(const QString& p) {

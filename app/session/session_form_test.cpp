@@ -13,13 +13,14 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_db.h"
+#include "app/session/logins_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -29,12 +30,10 @@ namespace {
 
 using namespace Ecole;
 
-class SessionFormTest : public SchoolDbTest {
+class SessionFormTest : public EcoleConnecteeTest {
 protected:
   void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
+    EcoleConnecteeTest::SetUp();
     // The settings folder of this run: the install folder of a fresh user.
     ancienHome_ = qgetenv("VARNOKE_HOME");
     qputenv("VARNOKE_HOME", tmp.path().toUtf8());
@@ -45,9 +44,7 @@ protected:
     InjecterReglagesInstallation(std::nullopt);
     MotPasse::ReinitialiserEtat(DateTime::now());
     qputenv("VARNOKE_HOME", ancienHome_);
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   static QStringList titres(const TZyldbGrid* grille) {
     QStringList t;
@@ -56,8 +53,6 @@ protected:
   }
   int avecLogin() { return scalar("select count(*) from INDIVIDU where \"SESSION\" is not null").toInt(); }
 
-  SqlConnection sql;
-  RecordingUserInteraction ui;
   QByteArray ancienHome_;
 };
 
@@ -116,6 +111,14 @@ TEST_F(SessionFormTest, BoxesFilterAndTheSearchFieldsFind) {
   f.CheckDejaConnecte->setChecked(true);
   EXPECT_EQ(f.Donnees().Liste.RecordCount(), 1);
   f.CheckDejaConnecte->setChecked(false);
+
+  // A title sorts by its column, a second click reverses.
+  emit f.DBGrid1->horizontalHeader()->sectionClicked(2);  // Prénom
+  f.Donnees().Liste.First();
+  EXPECT_EQ(f.Donnees().Liste.FieldByName("PRENOM").AsString(), U("Alice"));
+  emit f.DBGrid1->horizontalHeader()->sectionClicked(2);
+  f.Donnees().Liste.First();
+  EXPECT_EQ(f.Donnees().Liste.FieldByName("PRENOM").AsString(), U("Zoé"));
 
   QTest::keyClicks(f.EditNom, U("ric"));
   EXPECT_EQ(f.EditNom->text(), U("RIC"));

@@ -8,7 +8,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_db.h"
+#include "app/session/logins_test_support.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -18,18 +18,11 @@ namespace {
 
 using namespace Ecole;
 
-class SessionLoginsTest : public SchoolDbTest {
+class SessionLoginsTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     s.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   TSessionLogins& ouvrir() {
     s = std::make_unique<TSessionLogins>();
@@ -46,8 +39,6 @@ protected:
   QString passe(int id) { return scalar("select MOT_PASSE from INDIVIDU where ID = ?", {id}).toString(); }
   void selection(const QString& condition) { s->ChoisirSelection = [condition] { return std::optional<QString>(condition); }; }
 
-  SqlConnection sql;
-  RecordingUserInteraction ui;
   std::unique_ptr<TSessionLogins> s;
 };
 
