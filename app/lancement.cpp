@@ -18,6 +18,7 @@
 #include "app/session/verification_zyl_password.h"
 #include "app/session/login_form.h"
 #include "app/session/old_db_connect_list_form.h"
+#include "app/session/session_form.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/termination_signals.h"
@@ -334,6 +335,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   };
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFGestionStatut();
+    EnregistrerFenetresLogins();
     InstallerFenetresPhotos();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

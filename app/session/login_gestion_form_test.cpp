@@ -1,0 +1,131 @@
+#include "app/session/frame_allows.h"
+#include "app/session/login_gestion_form.h"
+#include "app/session/password_hash.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/help.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "foundation/ui/zyl_db_grid.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "app/session/logins_test_support.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Ecole;
+
+class LoginGestionFormTest : public EcoleConnecteeTest {
+protected:
+};
+
+}  // namespace
+
+TEST(FrameAllowsTest, DigitsAndButtons) {
+  TFrameAllows f;
+  f.AfficherDroits(1101, U("Bourses"));
+  EXPECT_EQ(f.LabelDesignation->text(), U("Bourses"));
+  EXPECT_TRUE(f.CheckBoxVisu->isChecked());
+  EXPECT_FALSE(f.CheckBoxAjout->isChecked());
+  EXPECT_TRUE(f.CheckBoxModif->isChecked());
+  EXPECT_TRUE(f.CheckBoxDelete->isChecked());
+  EXPECT_EQ(f.LireDroits(), 1101);
+  EXPECT_FALSE(f.TousCoches());
+  f.AfficherDroits(11);  // the label stays
+  EXPECT_EQ(f.LabelDesignation->text(), U("Bourses"));
+  EXPECT_EQ(f.LireDroits(), 11);
+  f.BtnTous->click();
+  EXPECT_TRUE(f.TousCoches());
+  EXPECT_EQ(f.LireDroits(), 1111);
+  f.BtnAucun->click();
+  EXPECT_EQ(f.LireDroits(), 0);
+}
+
+TEST_F(LoginGestionFormTest, ToutUntickedShowsTheRightsTickedHidesThem) {
+  exec("update PROFIL set TOUT = 11, BADGES_JETABLES = 1 where ID = ?", {Profil::Intendance});
+  TLoginGestionForm f;
+  EXPECT_EQ(f.windowTitle(), U("Gestion des profils et des logins"));
+  EXPECT_EQ(HelpContext(&f), 128);
+  f.Donnees().CDSProfils.Locate("ID", Profil::Intendance);
+  EXPECT_EQ(f.FrameTout->LireDroits(), 11);
+  EXPECT_FALSE(f.GroupDomaines->isHidden());
+  EXPECT_FALSE(f.LabelNote->isHidden());
+  EXPECT_EQ(f.Cadre("BADGES_JETABLES")->LireDroits(), 1);
+  EXPECT_EQ(f.Cadre("BADGES_JETABLES")->LabelDesignation->text(), U("Badges jetables"));
+  f.show();
+  RenderScreenshot(f, U("login_gestion_form.png"));
+
+  f.FrameTout->BtnTous->click();
+  EXPECT_TRUE(f.GroupDomaines->isHidden());
+  EXPECT_TRUE(f.GroupFonctions->isHidden());
+  EXPECT_TRUE(f.LabelNote->isHidden());
+  RenderScreenshot(f, U("login_gestion_form_tout.png"));
+
+  f.FrameTout->CheckBoxDelete->setChecked(false);
+  EXPECT_FALSE(f.GroupDomaines->isHidden());
+  EXPECT_EQ(f.Cadre("BADGES_JETABLES")->LireDroits(), 1);  // the stored values again
+  EXPECT_EQ(f.Cadre("ENCAISSEMENT")->LireDroits(), scalar("select ENCAISSEMENT from PROFIL where ID = ?", {Profil::Intendance}).toInt());
+}
+
+TEST_F(LoginGestionFormTest, ScrollingWritesTheFramesOfTheProfileLeft) {
+  TLoginGestionForm f;
+  f.Donnees().CDSProfils.Locate("ID", Profil::Intendance);
+  f.FrameTout->BtnAucun->click();
+  f.Cadre("BADGES_JETABLES")->BtnTous->click();
+  f.Donnees().CDSProfils.Locate("ID", Profil::VieScolaire);
+  EXPECT_EQ(scalar("select BADGES_JETABLES from PROFIL where ID = ?", {Profil::Intendance}).toInt(), 1111);
+  EXPECT_EQ(scalar("select TOUT from PROFIL where ID = ?", {Profil::Intendance}).toInt(), 0);
+  EXPECT_EQ(f.Cadre("BADGES_JETABLES")->LireDroits(),
+            scalar("select BADGES_JETABLES from PROFIL where ID = ?", {Profil::VieScolaire}).toInt());
+}
+
+TEST_F(LoginGestionFormTest, MissingColumnsHideTheirControlsAndAddNothing) {
+  for (const char* c : {"PASSAGESMANUELS", "GROUPE", "ACCESPORTES", "BADGES"})
+    exec(QStringLiteral("alter table PROFIL drop %1").arg(QLatin1String(c)));
+  exec("alter table PARAMETRES_GENERAUX drop LOGIN_ACCESPORTES");
+  TLoginGestionForm f;
+  for (const char* c : {"GROUPE", "ACCESPORTES", "BADGES"}) EXPECT_TRUE(f.Cadre(c)->isHidden()) << c;
+  EXPECT_FALSE(f.Cadre("BADGES_JETABLES")->isHidden());
+  EXPECT_TRUE(f.CasesFonctions.value("PASSAGESMANUELS")->isHidden());
+  EXPECT_FALSE(f.CasesFonctions.value("SAUVEGARDE")->isHidden());
+  EXPECT_TRUE(f.CheckAccesPortes->isHidden());
+  EXPECT_FALSE(f.CheckDisplayCombo->isHidden());
+  f.BtnValider->click();
+  EXPECT_EQ(scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'PROFIL' and "
+                   "rdb$field_name in ('PASSAGESMANUELS', 'GROUPE', 'ACCESPORTES', 'BADGES')")
+                .toInt(),
+            0);
+}
+
+TEST_F(LoginGestionFormTest, TypedPasswordIsHashedAndTheEditNeverShowsOne) {
+  TLoginGestionForm f;
+  f.Donnees().CDSLogins.Locate("LOGIN", "intendant");
+  EXPECT_TRUE(f.EditPasse->text().isEmpty());
+  EXPECT_EQ(f.ComboProfil->currentText(), U("Intendance"));
+  EXPECT_EQ(f.Donnees().CDSProfils.FieldByName("ID").AsInteger(), Profil::Intendance);
+  QTest::keyClicks(f.EditPasse, U("Cantine-2025"));
+  f.BtnValider->click();
+  const QString stocke = scalar("select PASS from USERS where LOGIN = 'intendant'").toString();
+  EXPECT_TRUE(PasswordHash::Verify(stocke, U("Cantine-2025")));
+  EXPECT_TRUE(f.EditPasse->text().isEmpty());
+  f.Donnees().CDSLogins.Locate("LOGIN", "admin");
+  f.Donnees().CDSLogins.Locate("LOGIN", "intendant");
+  EXPECT_TRUE(f.EditPasse->text().isEmpty());
+  ASSERT_EQ(f.DBGridLogins->Colonnes().size(), 1);
+  EXPECT_EQ(f.DBGridLogins->Colonnes()[0].FieldName, U("LOGIN"));
+
+  // The profile list stores the login's profile.
+  f.ComboProfil->setCurrentIndex(f.ComboProfil->findText(U("Vie scolaire")));
+  emit f.ComboProfil->activated(f.ComboProfil->currentIndex());
+  f.BtnValider->click();
+  EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'intendant'").toInt(), Profil::VieScolaire);
+}
