@@ -117,6 +117,24 @@ TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
   EXPECT_EQ(ds.RecordCount(), 1);
 }
 
+TEST_F(ProviderTest, ColumnsOfOneNameEachGetAField) {
+  SqlQuery query;
+  query.SetConnection(&sql);
+  DataSetProvider provider;
+  provider.SetQuery(&query);
+  provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
+  ClientDataSet ds;
+  ds.SetProvider(&provider);
+  // A join naming "NOM" twice, and a column already called NOM_1.
+  ds.SetCommandText("select e.PRENOM as NOM, f.NOM, 'x' as NOM_1, f.NOM from ENFANT e join FAMILLE f on f.ID = e.FAMILLE "
+                    "where e.ID = 12");
+  ds.Open();
+  EXPECT_EQ(ds.FieldNames(), (QStringList{"NOM", "NOM_2", "NOM_1", "NOM_3"}));
+  EXPECT_EQ(ds.FieldByName("NOM").AsString(), QStringLiteral("Léa"));
+  EXPECT_EQ(ds.FieldByName("NOM_2").AsString(), "Martin");
+  EXPECT_EQ(ds.FieldByName("NOM_1").AsString(), "x");
+}
+
 TEST_F(ProviderTest, DetailFollowsItsMaster) {
   SqlQuery query;
   query.SetConnection(&sql);
