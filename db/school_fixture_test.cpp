@@ -11,8 +11,8 @@ TEST_F(SchoolFixtureTest, IsTheSecondQuarterOf2024WithoutAClock) {
   EXPECT_EQ(scalar(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt(), Annee);
   EXPECT_EQ(scalar(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toInt(), Trimestre);
   EXPECT_EQ(scalar(QStringLiteral("select MAIN_ETABLISSEMENT from PARAMETRES_GENERAUX")).toInt(), Etablissement::Lycee);
-  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU")).toLongLong(), 20);
-  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(), 20);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU")).toLongLong(), 21);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(), 21);
 }
 
 TEST_F(SchoolFixtureTest, TheNamedIdsAreTheRowsTheyName) {
@@ -38,6 +38,12 @@ TEST_F(SchoolFixtureTest, TheNamedIdsAreTheRowsTheyName) {
   EXPECT_EQ(text("select NON_MODIFIABLE from FINANCES where ID = ?", Finances::VerrouilleDupont), QStringLiteral("1"));
   EXPECT_EQ(text("select RECU from MODE_REGLEMENT where ID = ?", Mode::Especes), QStringLiteral("1"));
   EXPECT_EQ(text("select max(ID) from PASSAGE where ? > 0", 1), QString::number(DernierPassage));
+  EXPECT_EQ(text("select coalesce(ETABLISSEMENT, 0) || coalesce(DIVISION, 0) || coalesce(RESPONSABLE, 0) || "
+                 "RESPONSABLE_BOURSE from INDIVIDU where ID = ?",
+                 Recherche::VidalTom),
+            QStringLiteral("000") + QString::number(Recherche::OConnorAgnes));
+  EXPECT_EQ(text("select MAIL from RESPONSABLE where ID = ?", Recherche::OConnorAgnes),
+            QString::fromUtf8(Recherche::MailOConnor));
   // The closed quarter's wallets are closed, the current ones open.
   EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 1), QStringLiteral("1"));
   EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 2), QStringLiteral("0"));

@@ -1,20 +1,85 @@
 #include "reports/dm.h"
+#include "app/session/etab_selected.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "platform/data/field.h"
+#include <QtCore/QStringList>
 
 namespace {
 TDM* g_dm = nullptr;
 TDataModEtat* g_dataModEtat = nullptr;
+
+// The first column of the first row of a one-value query, 0 without a row.
+int valeurEntiere(TZylClientDataSet& ds, const QString& sql) {
+  ds.OpenSQL(sql);
+  const int v = ds.RecordCount() > 0 && !ds.Fields(0).IsNull() ? ds.Fields(0).AsInteger() : 0;
+  ds.Close();
+  return v;
+}
 }  // namespace
 
 TDM* DM() { return g_dm; }
 TDataModEtat* DataModEtat() { return g_dataModEtat; }
 
-TDM::TDM(QObject* owner) : QObject(owner) { g_dm = this; }
+TDM::TDM(QObject* owner) : QObject(owner) {
+  g_dm = this;
+  BindToGlobalConnection(CDSOngletDivision);
+  BindToGlobalConnection(CDSExec);
+  LireSansDivisionsTempo();
+}
 
 TDM::~TDM() {
   if (g_dm == this) g_dm = nullptr;
 }
 
 void TDM::OuvrirCoordEtabEnTete() { ++appelsCoordEtab_; }
+
+void TDM::LireSansDivisionsTempo() {
+  sansDivisionsTempo_ = false;
+  if (!CDSExec.HasInternalProvider()) return;
+  try {
+    sansDivisionsTempo_ = valeurEntiere(CDSExec, QStringLiteral("select ROZA3 from PARAM_APPLI")) == 1 &&
+                          valeurEntiere(CDSExec, QStringLiteral("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")) == 1;
+  } catch (const std::exception&) {
+    sansDivisionsTempo_ = false;
+  }
+}
+
+QString TDM::RequeteDivisions(const QString& filtreEtab, bool avecTempo) {
+  QStringList conditions;
+  if (!filtreEtab.isEmpty()) conditions << filtreEtab;
+  if (!avecTempo) conditions << QStringLiteral(" DIVISION.designation not like 'TEMPO%'");
+  return QStringLiteral(
+             " SELECT DIVISION.id, DIVISION.designation, ETABLISSEMENT.designation, DIVISION.cycle,  "
+             "DIVISION.primeentree, DIVISION.primequalif, DIVISION.primeequip FROM DIVISION  left join ETABLISSEMENT on "
+             "DIVISION.etablissement = ETABLISSEMENT.id ") +
+         (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "))) +
+         QStringLiteral(" order by DIVISION.designation");
+}
+
+TZylClientDataSet& TDM::GetDataSetDivisions(bool avecTempo) {
+  const QString filtre = EtabSelected ? EtabSelected->GetFiltreEtab(QStringLiteral("DIVISION.etablissement")) : QString();
+  CDSOngletDivision.Close();
+  CDSOngletDivision.SetCommandText(RequeteDivisions(filtre, avecTempo));
+  return CDSOngletDivision;
+}
+
+bool TDM::ChoisirAffichageDivisionsTempo() {
+  const int choix = ChoixParmiListe(QStringLiteral("Choisir d'afficher ou non les divisions TEMPO dans tous les états"),
+                                    {QStringLiteral("AFFICHER les divisions TEMPO dans tous les états"),
+                                     QStringLiteral("NE PAS AFFICHER les divisions TEMPO dans tous les états"),
+                                     QStringLiteral("Annuler")},
+                                    sansDivisionsTempo_ ? 1 : 0);
+  if (choix != 0 && choix != 1) return false;
+  SetSansDivisionsTempo(choix == 1);
+  return true;
+}
+
+void TDM::SetSansDivisionsTempo(bool sans) {
+  CDSExec.ExecSQL(QStringLiteral("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = ") +
+                  (sans ? QStringLiteral("1") : QStringLiteral("0")));
+  sansDivisionsTempo_ = sans;
+}
 
 TDataModEtat::TDataModEtat(QObject* owner) : QObject(owner) { g_dataModEtat = this; }
 

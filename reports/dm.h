@@ -1,11 +1,17 @@
 #pragma once
-// Stand-ins for the two report data modules, until the report framework
-// brings the real ones: the start-up creates them and the central data
-// module asks for the header establishment once the main one is known.
+// The two report data modules. TDataModEtat stands in until the report
+// framework brings the reports database; TDM stands in for most of its
+// members too, and has for real what the division lists use:
+// SansDivisionsTempo, GetDataSetDivisions, ChoisirAffichageDivisionsTempo
+// and SetSansDivisionsTempo (the rule hiding the temporary divisions, whose
+// designation begins with "TEMPO", from the lists of every report).
+#include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QObject>
 
 class TDM : public QObject {
 public:
+  // Reads the TEMPO rule from PARAM_APPLI when the program's connection is
+  // there (false without it, or on any error).
   explicit TDM(QObject* owner = nullptr);
   ~TDM() override;
 
@@ -14,8 +20,31 @@ public:
   void OuvrirCoordEtabEnTete();
   int AppelsOuvrirCoordEtabEnTete() const { return appelsCoordEtab_; }
 
+  // Hide the TEMPO divisions in every report: the version-3 behaviour
+  // (PARAM_APPLI.ROZA3 = 1) with PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO = 1.
+  bool SansDivisionsTempo() const { return sansDivisionsTempo_; }
+  // Reads the rule again from the database.
+  void LireSansDivisionsTempo();
+
+  // The divisions of the establishments this workstation shows (with their
+  // establishment's designation), the TEMPO ones left out unless asked for;
+  // the dataset's text is rebuilt, it opens when loaded.
+  TZylClientDataSet& GetDataSetDivisions(bool avecTempo);
+  // Its text; `filtreEtab` is the workstation's condition on DIVISION.etablissement (empty: all).
+  static QString RequeteDivisions(const QString& filtreEtab, bool avecTempo);
+
+  // Asks whether every report shows the TEMPO divisions; false when the
+  // user cancels (nothing changes), else the choice is stored.
+  bool ChoisirAffichageDivisionsTempo();
+  // PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO and the rule in memory.
+  void SetSansDivisionsTempo(bool sans);
+
+  TZylClientDataSet CDSOngletDivision;
+  TZylClientDataSet CDSExec;
+
 private:
   int appelsCoordEtab_ = 0;
+  bool sansDivisionsTempo_ = false;
 };
 
 class TDataModEtat : public QObject {

@@ -1,6 +1,9 @@
 // The search dialogs on the school's central list, under offscreen Qt.
 #include "individuals/recherche/recherche_forms.h"
 #include "app/data/cdm_test_support.h"
+#include "foundation/ui/clavier_azerty_frame.h"
+#include "foundation/ui/clavier_virtuel_form.h"
+#include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/list_box_items.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_combo_box.h"
@@ -11,7 +14,10 @@
 #include "platform/testing/test_support.h"
 #include "terminals/badge.h"
 #include <QtTest/QTest>
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -34,6 +40,26 @@ protected:
     CdmTest::TearDown();
   }
   static int id(DataSet* ds) { return ds->FieldByName(U("ID")).AsInteger(); }
+  static QList<int> visibles(DataSet* ds) {
+    QList<int> ids;
+    for (ds->First(); !ds->Eof(); ds->Next()) ids << id(ds);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  // Answers the mail question with `texte` (cancels when it is null).
+  static void repondreMail(ModalScript& script, const QString& texte) {
+    script.then("TGetValeurForm", [texte](QWidget* w) {
+      auto* d = static_cast<TGetValeurForm*>(w);
+      EXPECT_EQ(d->windowTitle(), U("Renseigner le mail"));
+      EXPECT_EQ(d->Label1->text(), U("Renseigner le mail"));
+      if (texte.isNull()) {
+        d->Annuler->click();
+        return;
+      }
+      d->Edit->setText(texte);
+      d->Valider->click();
+    });
+  }
 };
 
 TEST_F(RechercheFormsTest, FileModeShowsAddMailAndTemporaryBadge) {
@@ -174,6 +200,120 @@ TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
   EXPECT_FALSE(f.BadgeTrouve);
   f.EditBadge->clear();
   RenderScreenshot(f, U("individuals_recherche_indiv_liste.png"));
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, ChoisirIndividusReturnsTheSideListOnOkOnly) {
+  ModalScript script;
+  auto ajouter = [](TFRechercheIndiv* f, const QString& nom) {
+    f->EditNom->clear();
+    QTest::keyClicks(f->EditNom, nom);
+    f->BtnPlus->click();
+  };
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    EXPECT_TRUE(f->PanelListe->isVisible());
+    EXPECT_EQ(f->BtnAnnuler->text(), U("Annuler"));
+    ajouter(f, U("ROUX"));
+    f->BtnAnnuler->click();
+  });
+  EXPECT_FALSE(ChoisirIndividus(false).has_value());
+  // Not recreated: the shared dialog still holds what was added.
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    EXPECT_EQ(f->ListBoxIndividus->Items().GetIDs(), QStringList{U("18")});
+    ajouter(f, U("DURAND"));
+    f->BtnValider->click();
+  });
+  const std::optional<QStringList> ids = ChoisirIndividus(false);
+  ASSERT_TRUE(ids.has_value());
+  EXPECT_EQ(*ids, (QStringList{U("18"), U("9")}));
+  // Recreated: an empty side list, validated after the question.
+  ui.answers = {MsgButton::Oui};
+  script.then("TFRechercheIndiv", [](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    EXPECT_EQ(f->ListBoxIndividus->Items().Count(), 0);
+    f->BtnValider->click();
+  });
+  const std::optional<QStringList> vide = ChoisirIndividus(true);
+  EXPECT_EQ(script.pending(), 0);
+  ASSERT_TRUE(vide.has_value());
+  EXPECT_TRUE(vide->isEmpty());
+  EXPECT_EQ(ui.lastText(), U("Attention, Aucun individu n'est sélectionné\rVoulez vous continuer ?"));
+}
+
+TEST_F(RechercheFormsTest, MailButtonAsksTheMailAndFiltersUntilTheNextComboClick) {
+  TFRecherche f;
+  f.show();
+  ASSERT_TRUE(f.BtnMail->isVisible());
+  ModalScript script;
+  repondreMail(script, U("Marc.Dupont@EXAMPLE.fr"));
+  f.BtnMail->click();
+  EXPECT_EQ(visibles(f.Liste()), (QList<int>{Ind::DupontChloe, Ind::DupontNathan}));
+  EXPECT_EQ(f.BtnMail->text(), U("Mail : Marc.Dupont@EXAMPLE.fr"));
+  EXPECT_EQ(f.BtnMail->maximumWidth(), 200);
+  // The guardian of the scholarship link only, and an apostrophe.
+  repondreMail(script, QString::fromUtf8(Ecole::Recherche::MailOConnor).toUpper());
+  f.BtnMail->click();
+  EXPECT_EQ(visibles(f.Liste()), QList<int>{Ecole::Recherche::VidalTom});
+  // A combo click puts the combos' filter back.
+  ASSERT_TRUE(f.ComboBoxDivision->SelectID(U("3")));
+  f.Filtrer();
+  EXPECT_EQ(f.Liste()->Filter(), U("division=3"));
+  // Cancelled: the button is back to normal, the list as it was.
+  repondreMail(script, QString());
+  f.BtnMail->click();
+  EXPECT_EQ(f.BtnMail->text(), U("mail"));
+  EXPECT_EQ(f.BtnMail->maximumWidth(), 50);
+  EXPECT_EQ(f.Liste()->Filter(), U("division=3"));
+  EXPECT_TRUE(f.Liste()->Filtered());
+  // Nobody: the message, and the list unfiltered.
+  repondreMail(script, U("personne@example.fr"));
+  f.BtnMail->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(ui.lastText(), U("Aucun individu ne correspond au mail : personne@example.fr"));
+  EXPECT_FALSE(f.Liste()->Filtered());
+  f.close();
+}
+
+TEST_F(RechercheFormsTest, OnScreenKeyboardTypesTheSearch) {
+  ini->utiliserClavierVirtuel = true;
+  {
+    TFRecherche f;
+    f.show();
+    EXPECT_EQ(TFormClavierVirtuel::Instance(), nullptr);
+    QFocusEvent entree(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(f.EditNom, &entree);
+    TFormClavierVirtuel* clavier = TFormClavierVirtuel::Instance();
+    ASSERT_NE(clavier, nullptr);
+    EXPECT_TRUE(clavier->isVisible());
+    EXPECT_EQ(clavier->x(), 300);
+    EXPECT_EQ(f.pos(), QPoint(30, 20));
+    TFrameClavierAzertyVRK* touches = clavier->FrameClavierAzertyVRK1;
+    EXPECT_EQ(touches->Controle(), f.EditNom);
+    for (const char* t : {"G", "I", "R"}) {
+      QAbstractButton* touche = touches->Touche(QString::fromLatin1(t));
+      ASSERT_NE(touche, nullptr) << t;
+      touche->click();
+    }
+    EXPECT_EQ(f.EditNom->text(), U("GIR"));
+    EXPECT_EQ(id(f.Liste()), Ind::GirardLina);
+    // Entering "Badge" moves the keyboard there.
+    QApplication::sendEvent(f.EditBadge, &entree);
+    EXPECT_EQ(TFormClavierVirtuel::Instance(), clavier);
+    EXPECT_EQ(touches->Controle(), f.EditBadge);
+    f.close();
+  }
+  // The dialog takes the keyboard with it.
+  EXPECT_EQ(TFormClavierVirtuel::Instance(), nullptr);
+}
+
+TEST_F(RechercheFormsTest, WithoutTheOptionNoKeyboard) {
+  TFRecherche f;
+  f.show();
+  QFocusEvent entree(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(f.EditNom, &entree);
+  EXPECT_EQ(TFormClavierVirtuel::Instance(), nullptr);
   f.close();
 }
 

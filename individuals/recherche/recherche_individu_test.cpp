@@ -13,6 +13,7 @@ namespace {
 using Genre = GenreRecherche;
 using V = RechercheIndividu::Validation;
 namespace Ind = Ecole::Individu;
+namespace Rech = Ecole::Recherche;
 
 // The printed form of stored badge N on site 345 (the last digit is a key the school does not check).
 QString imprime(int badge) { return U("00345") + QString::number(badge).rightJustified(6, QLatin1Char('0')) + U("7"); }
@@ -24,11 +25,6 @@ protected:
     // The badge parser knows the site of the printed badges.
     exec(U("insert into SITES (ID) values ('345')"));
     tValidBadge::LibererGlobal();
-    // A guardian reached through the scholarship link only, and a mail with an apostrophe.
-    exec(U("update RESPONSABLE set MAIL = 'germaine.bernard@example.fr' where ID = ?"),
-         {Ecole::Responsable::BernardGermaine});
-    exec(U("update RESPONSABLE set MAIL = 'h.d''alembert@example.fr' where ID = ?"),
-         {Ecole::Responsable::DAlembertHelene});
     liste = &creer().ListIndividuCDS;
     if (!liste->Active()) liste->Open();
   }
@@ -75,10 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     Combos, FiltreTest,
     ::testing::Values(
         CasFiltre{{U("division=1"), {}, {}, {}}, "division=1", {1, 6, 8, 12, 20}},
-        CasFiltre{{U("division is null"), {}, {}, {}}, "division is null", {Ind::SimonCamille, Ind::LaurentPaul}},
+        CasFiltre{{U("division is null"), {}, {}, {}}, "division is null",
+                  {Ind::SimonCamille, Ind::LaurentPaul, Rech::VidalTom}},
+        CasFiltre{{{}, U("etablissement is null"), {}, {}}, "etablissement is null", {Rech::VidalTom}},
         CasFiltre{{U("division=3"), {}, {}, U("regime=4")}, "division=3 and regime=4", {Ind::BernardEmma}},
         CasFiltre{{{}, U("etablissement=2"), U("statut=2"), {}}, "etablissement=2 and statut=2", {Ind::LaurentPaul}},
-        CasFiltre{{{}, {}, {}, {}}, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}));
+        CasFiltre{{{}, {}, {}, {}}, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 150}}));
 
 // ---------------------------------------------------------------- name
 
@@ -115,7 +113,7 @@ TEST_F(RechercheTest, FirstLetterTypedTwiceSortsAscendingThenDescending) {
   r.NomChange(U("D"));
   EXPECT_EQ(courant(), Ind::DurandManon);
   liste->First();
-  EXPECT_EQ(courant(), Ind::SimonCamille);
+  EXPECT_EQ(courant(), Rech::VidalTom);
 }
 
 TEST_F(RechercheTest, SecondDialogSearchesTheNameColumn) {
@@ -218,8 +216,9 @@ TEST_P(MailTest, EitherGuardianLinkIgnoringCase) {
 
 INSTANTIATE_TEST_SUITE_P(Responsables, MailTest,
                          ::testing::Values(CasMail{"Sophie.Martin@EXAMPLE.fr", {1, 2, 6}},
-                                           CasMail{"germaine.bernard@example.fr", {Ind::BernardEmma}},
-                                           CasMail{"H.D'Alembert@example.fr", {Ind::DAlembertZoe}}));
+                                           // The scholarship link only, and an apostrophe.
+                                           CasMail{"AGNES.O'Connor@example.fr", {Rech::VidalTom}},
+                                           CasMail{"Helene.DAlembert@example.fr", {Ind::DAlembertZoe}}));
 
 TEST_F(RechercheTest, MailFoundNowhereSaysSoAndLeavesTheListUnfiltered) {
   RechercheIndividu r = recherche(Genre::Recherche);

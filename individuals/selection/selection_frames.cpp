@@ -7,6 +7,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_list_box.h"
 #include "platform/data/dataset.h"
+#include "reports/frame_list_box_division.h"
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
 #include <QtWidgets/QCheckBox>
@@ -63,26 +64,24 @@ void TSelectMultipleIndividuFrame::Moins() {
 
 TFrameSelectIndivListBoxEtabDivisionRegime::TFrameSelectIndivListBoxEtabDivisionRegime(QWidget* parent)
     : QWidget(parent) {
-  selection_.Individus.FieldLabel = QString();
   auto* l = new QVBoxLayout(this);
   Pages = new QTabWidget(this);
-  ListeEtablissements = new VueCheckList(selection_.Etablissements.Items(), Pages);
+  // The division frame loads its list when created; the selection reads it.
+  FrameDivisions = new TFrameListBox_Division(Pages);
+  selection_ = std::make_unique<SelectionIndividus>(&FrameDivisions->Regles());
+  selection_->Individus.FieldLabel = QString();
+  ListeEtablissements = new VueCheckList(selection_->Etablissements.Items(), Pages);
   Pages->addTab(ListeEtablissements, QStringLiteral("Etablissements"));
-  auto* pageDivisions = new QWidget(Pages);
-  auto* ld = new QVBoxLayout(pageDivisions);
-  ListeDivisions = new VueCheckList(selection_.Divisions.Items(), pageDivisions);
-  Checkbox_displayTempo = new QCheckBox(QStringLiteral("Afficher les divisions TEMPO"), pageDivisions);
-  Checkbox_displayTempo->setVisible(selection_.CaseTempoVisible);
-  ld->addWidget(ListeDivisions, 1);
-  ld->addWidget(Checkbox_displayTempo);
-  Pages->addTab(pageDivisions, QStringLiteral("Divisions"));
-  ListeRegimes = new VueCheckList(selection_.Regimes.Items(), Pages);
+  Pages->addTab(FrameDivisions, QStringLiteral("Divisions"));
+  ListeRegimes = new VueCheckList(selection_->Regimes.Items(), Pages);
   Pages->addTab(ListeRegimes, QStringLiteral("Régimes"));
-  ListeStatuts = new VueCheckList(selection_.Statuts.Items(), Pages);
+  ListeStatuts = new VueCheckList(selection_->Statuts.Items(), Pages);
   Pages->addTab(ListeStatuts, QStringLiteral("Statuts"));
-  FrameIndividus = new TSelectMultipleIndividuFrame(selection_.Individus, Pages);
+  FrameIndividus = new TSelectMultipleIndividuFrame(selection_->Individus, Pages);
   Pages->addTab(FrameIndividus, QStringLiteral("Individu"));
   PageAutres = new QWidget(Pages);
+  // Not a page until a caller shows it.
+  PageAutres->hide();
   auto* la = new QVBoxLayout(PageAutres);
   la->addWidget(new QLabel(QStringLiteral("Clause supplémentaire du \"where\""), PageAutres));
   EditClauseSQL = new QPlainTextEdit(PageAutres);
@@ -110,68 +109,71 @@ TFrameSelectIndivListBoxEtabDivisionRegime::TFrameSelectIndivListBoxEtabDivision
   connect(BtnToutSelectionner, &QPushButton::clicked, this, [this] { CocherPage(true); });
   connect(BtnRienSelectionner, &QPushButton::clicked, this, [this] { CocherPage(false); });
   connect(BtnVoirSelections, &QToolButton::clicked, this, [this] { VoirSelections(); });
-  connect(Checkbox_displayTempo, &QCheckBox::toggled, this, [this](bool on) { selection_.CaseTempoCochee = on; });
 
-  selection_.Charger();
+  selection_->Charger();
 }
 
 TFrameSelectIndivListBoxEtabDivisionRegime::~TFrameSelectIndivListBoxEtabDivisionRegime() = default;
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::lireEdition() const {
-  selection_.ClauseSQL = selection_.ClauseSQLVisible ? EditClauseSQL->toPlainText().trimmed() : QString();
+  selection_->ClauseSQL = selection_->ClauseSQLVisible ? EditClauseSQL->toPlainText().trimmed() : QString();
 }
 
 QString TFrameSelectIndivListBoxEtabDivisionRegime::GetSQLCondition(bool withAnd) const {
   lireEdition();
-  return selection_.GetSQLCondition(withAnd);
+  return selection_->GetSQLCondition(withAnd);
 }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::AppendSQLCondition(QString& where) const {
-  selection_.AppendSQLCondition(where);
+  selection_->AppendSQLCondition(where);
 }
 
 QString TFrameSelectIndivListBoxEtabDivisionRegime::GetSelectionLabel(const QString& suffix) const {
-  return selection_.GetSelectionLabel(suffix);
+  return selection_->GetSelectionLabel(suffix);
 }
 
 DataSet& TFrameSelectIndivListBoxEtabDivisionRegime::OuvrirSelection() {
   lireEdition();
-  return selection_.OuvrirSelection();
+  return selection_->OuvrirSelection();
 }
 
 DataSet& TFrameSelectIndivListBoxEtabDivisionRegime::OuvrirSelectionFiltre(const QString& sql, const QString& condition) {
   lireEdition();
-  return selection_.OuvrirSelectionFiltre(sql, condition);
+  return selection_->OuvrirSelectionFiltre(sql, condition);
 }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::MasquerStatuts() {
-  selection_.MasquerStatuts();
+  selection_->MasquerStatuts();
   Pages->setTabVisible(Pages->indexOf(ListeStatuts), false);
 }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::SetUtiliserEtabSelected(bool utiliser) {
-  selection_.SetUtiliserEtabSelected(utiliser);
+  selection_->SetUtiliserEtabSelected(utiliser);
 }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::AfficherClauseSQL(const QString& exemple) {
-  selection_.AfficherClauseSQL(exemple);
+  selection_->AfficherClauseSQL(exemple);
   if (Pages->indexOf(PageAutres) < 0) Pages->addTab(PageAutres, QStringLiteral("Autres"));
   EditExemple->setText(exemple);
 }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::SelectionnerDepuisCondition(const QString& condition) {
-  selection_.SelectionnerDepuisCondition(condition);
+  selection_->SelectionnerDepuisCondition(condition);
 }
 
-void TFrameSelectIndivListBoxEtabDivisionRegime::ToutDecocher() { selection_.ToutDecocher(); }
+void TFrameSelectIndivListBoxEtabDivisionRegime::ToutDecocher() { selection_->ToutDecocher(); }
 
 void TFrameSelectIndivListBoxEtabDivisionRegime::CocherPage(bool coche) {
   QWidget* page = Pages->currentWidget();
   DatasetCheckList* liste = nullptr;
-  if (page == ListeEtablissements) liste = &selection_.Etablissements;
-  else if (page == ListeDivisions->parentWidget()) liste = &selection_.Divisions;
-  else if (page == ListeRegimes) liste = &selection_.Regimes;
-  else if (page == ListeStatuts) liste = &selection_.Statuts;
+  if (page == ListeEtablissements) liste = &selection_->Etablissements;
+  else if (page == FrameDivisions) {
+    if (coche) FrameDivisions->CheckAll();
+    else FrameDivisions->UnCheckAll();
+    return;
+  }
+  else if (page == ListeRegimes) liste = &selection_->Regimes;
+  else if (page == ListeStatuts) liste = &selection_->Statuts;
   if (!liste) return;
   if (coche) liste->Items().CheckAll();
   else liste->Items().UnCheckAll();

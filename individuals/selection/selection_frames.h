@@ -20,6 +20,7 @@ class QToolButton;
 class TZylCheckListBox;
 class TZylDatasetCheckListBox;
 class TZylDatasetListBox;
+class TFrameListBox_Division;
 
 // Hand-picked individuals: "+" opens the search with its side list, "-" removes the selected ones.
 class TSelectMultipleIndividuFrame : public QWidget {
@@ -42,10 +43,11 @@ public:
   explicit TFrameSelectIndivListBoxEtabDivisionRegime(QWidget* parent = nullptr);
   ~TFrameSelectIndivListBoxEtabDivisionRegime() override;
 
-  SelectionIndividus& Selection() { return selection_; }
+  SelectionIndividus& Selection() { return *selection_; }
   QTabWidget* Pages;
-  TZylCheckListBox *ListeEtablissements, *ListeDivisions, *ListeRegimes, *ListeStatuts;
-  QCheckBox* Checkbox_displayTempo;
+  TZylCheckListBox *ListeEtablissements, *ListeRegimes, *ListeStatuts;
+  // The division page: the report framework's division frame, which loads its own list.
+  TFrameListBox_Division* FrameDivisions;
   TSelectMultipleIndividuFrame* FrameIndividus;
   QWidget* PageAutres;
   QPlainTextEdit* EditClauseSQL;
@@ -57,9 +59,9 @@ public:
   QString GetSQLCondition(bool withAnd) const override;
   void AppendSQLCondition(QString& where) const override;
   QString GetSelectionLabel(const QString& suffix) const override;
-  QString GetSelectionLabelLines(const QString& suffix) const { return selection_.GetSelectionLabelLines(suffix); }
+  QString GetSelectionLabelLines(const QString& suffix) const { return selection_->GetSelectionLabelLines(suffix); }
   QString GetSQLJoins() const { return SelectionIndividus::GetSQLJoins(); }
-  bool IsAllSelected() const { return selection_.IsAllSelected(); }
+  bool IsAllSelected() const { return selection_->IsAllSelected(); }
   DataSet& OuvrirSelection();
   DataSet& OuvrirSelectionFiltre(const QString& sql, const QString& condition);
   void MasquerStatuts();
@@ -72,7 +74,7 @@ public:
 
 private:
   void lireEdition() const;
-  mutable SelectionIndividus selection_;
+  std::unique_ptr<SelectionIndividus> selection_;
 };
 
 class TFormSelectIndivEtabDivRegime : public TFormModale {

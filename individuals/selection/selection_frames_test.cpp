@@ -3,9 +3,14 @@
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_check_list_box_tree_view.h"
 #include "platform/testing/screenshot.h"
+#include "platform/data/field.h"
 #include "platform/testing/test_support.h"
+#include "reports/dm.h"
+#include "reports/frame_list_box_division.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -22,7 +27,22 @@ protected:
     CdmTest::SetUp();
     creer();
   }
+  static QList<int> ids(DataSet& ds) {
+    QList<int> r;
+    for (ds.First(); !ds.Eof(); ds.Next()) r << ds.Fields(0).AsInteger();
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  QList<int> individus(const QString& condition) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(U("select ID from INDIVIDU where ") + condition);
+    return ids(ds);
+  }
 };
+
+const QString kSansTempo = U(" (INDIVIDU.DIVISION is null or INDIVIDU.DIVISION not in (select id from DIVISION where "
+                             "designation like 'TEMPO%'))");
 
 TEST_F(SelectionFramesTest, WindowWithTheFreeClauseShown) {
   TFormSelectIndivEtabDivRegime f(nullptr, true);
@@ -104,6 +124,91 @@ TEST_F(SelectionFramesTest, HostWithTheThreeOneLineFrames) {
   hote.resize(420, 130);
   hote.show();
   RenderScreenshot(hote, U("individuals_selection_lignes.png"));
+}
+
+TEST_F(SelectionFramesTest, DivisionPageIsTheReportsDivisionFrameWithItsTempoRule) {
+  // Every report hides the TEMPO divisions.
+  exec(U("update PARAM_APPLI set ROZA3 = 1, ETAT_NO_DISPLAY_TEMPO = 1"));
+  dm->LireSansDivisionsTempo();
+  ini->LookVersion = 1;
+  TFrameSelectIndivListBoxEtabDivisionRegime f;
+  ASSERT_EQ(f.Pages->widget(1), f.FrameDivisions);
+  EXPECT_EQ(f.Pages->tabText(1), U("Divisions"));
+  EXPECT_EQ(&f.Selection().Divisions, &f.FrameDivisions->ListBox->Rules());
+  EXPECT_EQ(f.FrameDivisions->ListBox->Items().IndexOfID(QString::number(Ecole::Division::Tempo)), -1);
+  // Every list checked: only the TEMPO exclusion, which is no restriction of the user's.
+  EXPECT_EQ(f.GetSQLCondition(false), kSansTempo);
+  EXPECT_TRUE(f.IsAllSelected());
+  const QList<int> vus = ids(f.OuvrirSelection());
+  EXPECT_FALSE(vus.contains(Ecole::Individu::MoreauArthur));
+  EXPECT_TRUE(vus.contains(Ecole::Individu::SimonCamille));
+  EXPECT_TRUE(vus.contains(Ecole::Recherche::VidalTom));
+
+  f.Pages->setCurrentIndex(1);
+  f.resize(560, 360);
+  f.show();
+  QCheckBox* tempo = f.FrameDivisions->Checkbox_displayTempo;
+  EXPECT_TRUE(tempo->isVisible());
+  EXPECT_TRUE(f.FrameDivisions->ButtonETAT_NO_DISPLAY_TEMPO->isVisible());
+  RenderScreenshot(f, U("individuals_selection_divisions.png"));
+  // Ticked: the TEMPO division comes back and nothing is excluded.
+  QTest::mouseClick(tempo, Qt::LeftButton, {}, QPoint(4, tempo->height() / 2));
+  EXPECT_TRUE(f.GetSQLCondition(false).isEmpty());
+  EXPECT_GE(f.FrameDivisions->ListBox->Items().IndexOfID(QString::number(Ecole::Division::Tempo)), 0);
+  // The frame's buttons act on the division page.
+  f.BtnRienSelectionner->click();
+  EXPECT_TRUE(f.FrameDivisions->ListBox->IsNoneChecked());
+  f.FrameDivisions->SetIDsCoches(U("1,2"));
+  EXPECT_EQ(f.GetSQLCondition(false), U(" (INDIVIDU.DIVISION in (2,1)) "));
+  EXPECT_EQ(f.GetSelectionLabelLines(U("\r")), U("Divisions : \r---------------------\r1ERE B,2NDE A\r"));
+  f.BtnToutSelectionner->click();
+  EXPECT_TRUE(f.FrameDivisions->EstToutOuRien());
+}
+
+TEST_F(SelectionFramesTest, EstablishmentFrameOnTwoShownEstablishmentsWidensToTheirCommensals) {
+  // An annex this workstation does not show, with a pupil and a commensal.
+  exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (151, 'Annexe')"));
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM, MODELEBADGE, STATUT, ETABLISSEMENT, SEXE) "
+         "values (151, 'NOEL', 'Eva', 0, 1, 151, 2)"));
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM, MODELEBADGE, STATUT, ETABLISSEMENT, SEXE) "
+         "values (152, 'NOEL', 'Marc', 0, 2, 151, 1)"));
+  selectionner(U("151"), true);
+  TFrameSelectIndivEtab frame;
+  frame.Initialiser();
+  TZylDatasetCheckListBox* liste = frame.Dialogue()->GetCheckListBox();
+  EXPECT_EQ(liste->GetIDs(), (QStringList{U("-1"), U("2"), U("1")}));
+  EXPECT_EQ(liste->Fieldname(), U("INDIVIDU.ETABLISSEMENT"));
+  EXPECT_EQ(frame.Dialogue()->windowTitle(), U("Etablissement"));
+
+  // The list restricts nothing: the two establishments shown, and every commensal.
+  const QString condition = frame.GetSQLCondition(false);
+  EXPECT_EQ(condition, etab->GetFiltreEtabCommensaux(U("INDIVIDU.ETABLISSEMENT")));
+  EXPECT_EQ(frame.GetSQLCondition(true), U(" and ") + condition);
+  QList<int> vus = individus(condition);
+  EXPECT_TRUE(vus.contains(152));
+  EXPECT_FALSE(vus.contains(151));
+  EXPECT_TRUE(vus.contains(Ecole::Individu::MartinHugo));
+  EXPECT_TRUE(vus.contains(Ecole::Individu::LaurentPaul));
+  // Commensals not shown on this workstation: the annex's stays out.
+  etab->AfficheCommensaux = false;
+  vus = individus(frame.GetSQLCondition(false));
+  EXPECT_FALSE(vus.contains(152));
+  EXPECT_TRUE(vus.contains(Ecole::Individu::MartinLea));
+
+  // A list that restricts is taken as it is.
+  ModalScript script;
+  script.then("TFormSelection", [](QWidget* w) {
+    auto* d = static_cast<TFormSelection*>(w);
+    d->GetCheckListBox()->Items().SetChecked(d->GetCheckListBox()->Items().IndexOfID(U("2")), false);
+    d->BtnValider->click();
+  });
+  frame.Selectionner();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(frame.LabelEtat->text(), U("Sélection"));
+  EXPECT_EQ(frame.GetSQLCondition(false), liste->GetSQLCondition(false));
+  QString where = U("a=1");
+  frame.AppendSQLCondition(where);
+  EXPECT_EQ(where, U("a=1 AND ") + liste->GetSQLCondition(false));
 }
 
 }  // namespace

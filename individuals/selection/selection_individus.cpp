@@ -25,11 +25,13 @@ std::optional<QStringList> listeEntiers(const QString& texte) {
 }
 }  // namespace
 
-SelectionIndividus::SelectionIndividus() {
+SelectionIndividus::SelectionIndividus(ListeDivisionsTempo* divisions)
+    : divisionsPropres_(divisions ? nullptr : std::make_unique<DatasetCheckList>()),
+      tempoPropre_(divisions ? nullptr : std::make_unique<ListeDivisionsTempo>(*divisionsPropres_)),
+      DivisionsTempo(divisions ? *divisions : *tempoPropre_),
+      Divisions(DivisionsTempo.Liste()) {
   Etablissements.Fieldname = QStringLiteral("INDIVIDU.ETABLISSEMENT");
   Etablissements.FieldLabel = QStringLiteral("Etablissements");
-  Divisions.Fieldname = QStringLiteral("INDIVIDU.DIVISION");
-  Divisions.FieldLabel = QStringLiteral("Divisions");
   Regimes.Fieldname = QStringLiteral("INDIVIDU.regime");
   Regimes.FieldLabel = QStringLiteral("Régimes");
   Statuts.Fieldname = QStringLiteral("INDIVIDU.statut");
@@ -48,7 +50,7 @@ void SelectionIndividus::Charger() {
     Donnees.Close();
   };
   SetUtiliserEtabSelected(utiliserEtabSelected_);
-  charger(Divisions, QStringLiteral("select id,designation from division order by designation"));
+  if (tempoPropre_) DivisionsTempo.Creer();
   charger(Regimes, QStringLiteral("select id,designation from regime order by designation"));
   charger(Statuts, QStringLiteral("select id,designation from statut order by designation"));
 }
@@ -65,20 +67,6 @@ void SelectionIndividus::SetUtiliserEtabSelected(bool utiliser) {
   Donnees.Close();
 }
 
-QString SelectionIndividus::ConditionSansTempo(const QString& champ) {
-  return QStringLiteral(" (") + champ + QStringLiteral(" is null or ") + champ +
-         QStringLiteral(" not in (select id from DIVISION where designation like 'TEMPO%'))");
-}
-
-void SelectionIndividus::AjouterWhereDivisions(QString& where) const {
-  QString condition = Divisions.GetSQLCondition(false);
-  if (CaseTempoVisible && !CaseTempoCochee) {
-    if (!condition.isEmpty()) condition += QStringLiteral(" and ");
-    condition += ConditionSansTempo(Divisions.Fieldname);
-  }
-  joindre(where, condition);
-}
-
 QString SelectionIndividus::conditionEtablissements() const {
   QString where;
   if (utiliserEtabSelected_ && EtabSelected) EtabSelected->AjouterFiltreCheckListBox(where, Etablissements);
@@ -88,7 +76,7 @@ QString SelectionIndividus::conditionEtablissements() const {
 
 QString SelectionIndividus::conditionListes() const {
   QString where = conditionEtablissements();
-  AjouterWhereDivisions(where);
+  DivisionsTempo.AjouterWhere(where);
   joindre(where, Regimes.GetSQLCondition(false));
   joindre(where, Statuts.GetSQLCondition(false));
   return where;
@@ -112,7 +100,7 @@ void SelectionIndividus::AppendSQLCondition(QString& where) const {
 QString SelectionIndividus::GetSelectionLabel(const QString& suffix) const {
   QString texte = Individus.GetSelectionLabel(suffix);
   if (texte.isEmpty()) {
-    texte = Etablissements.GetSelectionLabel(suffix) + Divisions.GetSelectionLabel(suffix) +
+    texte = Etablissements.GetSelectionLabel(suffix) + DivisionsTempo.GetSelectionLabel(suffix) +
             Regimes.GetSelectionLabel(suffix) + Statuts.GetSelectionLabel(suffix);
   }
   return texte.isEmpty() ? texte : QStringLiteral("Individus sélectionnés : \r") + texte;
@@ -121,7 +109,7 @@ QString SelectionIndividus::GetSelectionLabel(const QString& suffix) const {
 QString SelectionIndividus::GetSelectionLabelLines(const QString& suffix) const {
   const QString individus = Individus.GetSelectionLabel(suffix);
   if (!individus.isEmpty()) return individus;
-  return Etablissements.GetSelectionLabelLines(suffix) + Divisions.GetSelectionLabelLines(suffix) +
+  return Etablissements.GetSelectionLabelLines(suffix) + DivisionsTempo.GetSelectionLabelLignes(suffix) +
          Regimes.GetSelectionLabelLines(suffix) + Statuts.GetSelectionLabelLines(suffix);
 }
 
@@ -134,7 +122,8 @@ QString SelectionIndividus::GetSQLJoins() {
 
 bool SelectionIndividus::IsAllSelected() const {
   if (Individus.Items().Count() > 0) return false;
-  return conditionEtablissements().isEmpty() && Divisions.GetSQLCondition(false).isEmpty() &&
+  // The TEMPO exclusion is no choice of the user's.
+  return conditionEtablissements().isEmpty() && DivisionsTempo.EstToutOuRien() &&
          Regimes.GetSQLCondition(false).isEmpty() && Statuts.GetSQLCondition(false).isEmpty();
 }
 

@@ -11,14 +11,25 @@
 #include "foundation/ui/dataset_check_list.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/sql_condition.h"
+#include "reports/liste_divisions.h"
 #include <QtCore/QString>
+#include <memory>
 
 class SelectionIndividus : public ISQLCondition {
+  // The division list of its own, when no division frame lends one.
+  std::unique_ptr<DatasetCheckList> divisionsPropres_;
+  std::unique_ptr<ListeDivisionsTempo> tempoPropre_;
+
 public:
-  SelectionIndividus();
+  // `divisions`: the rules of a division frame that fills its own list;
+  // without it the selection keeps a list of its own and loads it itself.
+  explicit SelectionIndividus(ListeDivisionsTempo* divisions = nullptr);
   ~SelectionIndividus() override;
 
-  DatasetCheckList Etablissements, Divisions, Regimes, Statuts;
+  DatasetCheckList Etablissements, Regimes, Statuts;
+  // The division page: its list, and the TEMPO rule over it.
+  ListeDivisionsTempo& DivisionsTempo;
+  DatasetCheckList& Divisions;
   DatasetListBox Individus;
   // The "Autres" page: the one typed text joined to the SQL as typed; only
   // shown when a caller asks for it.
@@ -26,14 +37,12 @@ public:
   bool ClauseSQLVisible = false;
   QString ExempleClauseSQL;
   bool StatutsVisibles = true;
-  // The division page's "Afficher les divisions TEMPO" box: shown, and ticked.
-  bool CaseTempoVisible = false;
-  bool CaseTempoCochee = false;
 
   // Bound to the global connection; loads the lists and opens the selection.
   TZylClientDataSet Donnees;
 
-  // The four lists from the database, "Aucun" first, everything checked.
+  // The lists from the database, "Aucun" first, everything checked (the
+  // divisions by their own rules, unless a division frame loaded them).
   void Charger();
   bool UtiliserEtabSelected() const { return utiliserEtabSelected_; }
   void SetUtiliserEtabSelected(bool utiliser);
@@ -53,10 +62,6 @@ public:
   // Checks again what a stored condition names (see the .cpp for the forms read).
   void SelectionnerDepuisCondition(const QString& condition);
   void ToutDecocher();
-
-  // The division list's condition followed by the TEMPO exclusion when the box is shown and unticked.
-  void AjouterWhereDivisions(QString& where) const;
-  static QString ConditionSansTempo(const QString& champ);
 
 private:
   // The lists' conditions joined by " and " (no picked individuals, no free clause).

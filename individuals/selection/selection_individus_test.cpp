@@ -9,18 +9,15 @@
 namespace {
 
 namespace Ind = Ecole::Individu;
-constexpr int SansEtablissement = 21;
+constexpr int SansEtablissement = Ecole::Recherche::VidalTom;
 
 class SelectionTest : public CdmTest {
 protected:
   void SetUp() override {
     CdmTest::SetUp();
     demarrer();
-    // An individual of no establishment, and regimes enough for a list
-    // written over its unchecked items.
-    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, REGIME, STATUT, SEXE) "
-           "values (21, 'VIDAL', 'Tom', 1021, 0, 3, 1, 1)"));
-    for (int id = 100; id < 122; ++id)
+    // Regimes enough for a list written over its unchecked items.
+    for (int id = 100; id < 118; ++id)
       exec(U("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, U("REGIME %1").arg(id)});
   }
   static QList<int> ids(DataSet& ds) {
@@ -70,7 +67,7 @@ TEST_F(SelectionTest, NoneUncheckedExcludesTheIndividualWithoutEstablishment) {
 }
 
 struct CasSeuil {
-  int coches;  // of the 29 regime items
+  int coches;  // of the 25 regime items ("Aucun" included)
   const char* forme;
 };
 
@@ -79,16 +76,15 @@ class SeuilTest : public SelectionTest, public ::testing::WithParamInterface<Cas
 TEST_P(SeuilTest, ManyCheckedWrittenOverTheUnchecked) {
   SelectionIndividus s;
   s.Charger();
-  ASSERT_EQ(s.Regimes.Items().Count(), 29);
-  for (int i = GetParam().coches; i < 29; ++i) s.Regimes.Items().SetChecked(i, false);
+  ASSERT_EQ(s.Regimes.Items().Count(), 25);
+  for (int i = GetParam().coches; i < 25; ++i) s.Regimes.Items().SetChecked(i, false);
   const QString condition = s.GetSQLCondition(false);
   EXPECT_TRUE(condition.startsWith(U(" (INDIVIDU.regime") + QString::fromUtf8(GetParam().forme))) << condition.toStdString();
 }
 
-// 22, 21 and 20 checked of 25 in the lists' own rule are 26, 25 and 20 of these 29.
 INSTANTIATE_TEST_SUITE_P(Regimes, SeuilTest,
-                         ::testing::Values(CasSeuil{26, " not in ("}, CasSeuil{25, " not in ("},
-                                           CasSeuil{21, " not in ("}, CasSeuil{20, " in ("}, CasSeuil{14, " in ("}));
+                         ::testing::Values(CasSeuil{22, " not in ("}, CasSeuil{21, " not in ("}, CasSeuil{20, " in ("},
+                                           CasSeuil{12, " in ("}));
 
 TEST_F(SelectionTest, MasquerStatutsKeepsThePupils) {
   SelectionIndividus s;
@@ -130,13 +126,13 @@ TEST_F(SelectionTest, LabelsOfTheChoice) {
 TEST_F(SelectionTest, TempoExclusionFollowsTheListAndIsNotARestriction) {
   SelectionIndividus s;
   s.Charger();
-  s.CaseTempoVisible = true;
+  s.DivisionsTempo.CaseTempoVisible = true;
   EXPECT_EQ(s.GetSQLCondition(false),
             U(" (INDIVIDU.DIVISION is null or INDIVIDU.DIVISION not in (select id from DIVISION where designation like "
               "'TEMPO%'))"));
   EXPECT_TRUE(s.IsAllSelected());
   EXPECT_FALSE(ids(s.OuvrirSelection()).contains(Ind::MoreauArthur));
-  s.CaseTempoCochee = true;
+  s.DivisionsTempo.CaseTempoCochee = true;
   EXPECT_TRUE(s.GetSQLCondition(false).isEmpty());
 }
 
@@ -158,12 +154,12 @@ TEST_P(RetourTest, StoredConditionChecksAFreshFrameTheSameWay) {
   cocher(s.Divisions, c.divisionsDecochees, false);
   cocher(s.Regimes, c.regimesDecoches, false);
   cocher(s.Statuts, c.statutsDecoches, false);
-  s.CaseTempoVisible = c.tempo;
+  s.DivisionsTempo.CaseTempoVisible = c.tempo;
   const QString condition = s.GetSQLCondition(false);
 
   SelectionIndividus relu;
   relu.Charger();
-  relu.CaseTempoVisible = c.tempo;
+  relu.DivisionsTempo.CaseTempoVisible = c.tempo;
   relu.SelectionnerDepuisCondition(condition);
   EXPECT_EQ(relu.GetSQLCondition(false), condition);
   for (auto [a, b] : {std::pair{&s.Etablissements, &relu.Etablissements}, std::pair{&s.Divisions, &relu.Divisions},

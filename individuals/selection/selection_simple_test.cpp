@@ -84,7 +84,9 @@ TEST_F(EtabFrameTest, ListRestrictingNothingTakesTheWorkstationsEstablishmentsAn
   for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.Fields(0).AsInteger();
   EXPECT_FALSE(ids.contains(21));
   EXPECT_TRUE(ids.contains(22));
-  EXPECT_EQ(ids.size(), 21);
+  // The individuals of no establishment stay: this workstation shows them ("Aucun").
+  EXPECT_TRUE(ids.contains(Ecole::Recherche::VidalTom));
+  EXPECT_EQ(ids.size(), 22);
   // A list that restricts is taken as it is.
   l.Items().SetChecked(l.Items().IndexOfID(U("2")), false);
   EXPECT_EQ(ConditionEtablissementsIndividu(l), l.GetSQLCondition(false));

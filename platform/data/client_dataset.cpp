@@ -7,6 +7,7 @@
 #include "platform/data/provider_registry.h"
 #include "platform/db/column_info.h"
 #include "platform/db/statement.h"
+#include <QtCore/QSet>
 
 struct ClientDataSet::Loaded {
   DataSetFile file;
@@ -68,6 +69,27 @@ DataSetProvider& ClientDataSet::RequireProvider() const {
 // ---------------------------------------------------------------- opening
 
 namespace {
+// Two columns of one name (a join's "designation" twice): the later ones
+// are named after it with "_1", "_2", ... so that each is a field of its own.
+void uniqueNames(QList<FieldDef>& defs) {
+  QSet<QString> taken;
+  for (const FieldDef& d : defs) taken.insert(d.name.toUpper());
+  QSet<QString> seen;
+  for (FieldDef& d : defs) {
+    const QString name = d.name.toUpper();
+    if (!seen.contains(name)) {
+      seen.insert(name);
+      continue;
+    }
+    QString other;
+    for (int n = 1; taken.contains((other = d.name + QStringLiteral("_") + QString::number(n)).toUpper()); ++n) {
+    }
+    d.name = other;
+    taken.insert(other.toUpper());
+    seen.insert(other.toUpper());
+  }
+}
+
 FieldDef defOf(const ColumnInfo& c) {
   FieldDef def;
   def.name = c.alias.isEmpty() ? c.name : c.alias;
@@ -122,6 +144,7 @@ void ClientDataSet::fetch(DataSetProvider& provider) {
   provider.Fetch(commandText_, params_, [this](Statement& st) {
     QList<FieldDef> defs;
     for (const ColumnInfo& c : st.columns()) defs << defOf(c);
+    uniqueNames(defs);
     SetupFields(defs);
     struct Map {
       int column;

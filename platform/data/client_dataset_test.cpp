@@ -35,6 +35,20 @@ protected:
     ib.Close();
     DbTest::TearDown();
   }
+  // A dataset on this test's connection that may send its own text.
+  struct Direct {
+    SqlQuery query;
+    DataSetProvider provider;
+    ClientDataSet ds;
+  };
+  std::unique_ptr<Direct> direct() {
+    auto d = std::make_unique<Direct>();
+    d->query.SetConnection(&sql);
+    d->provider.SetQuery(&d->query);
+    d->provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
+    d->ds.SetProvider(&d->provider);
+    return d;
+  }
   SqlConnection sql;
   IBDatabase ib;
   ProviderRegistry registry;
@@ -85,13 +99,8 @@ TEST_F(ProviderTest, ProvidersOnAnIBDatabaseCommitWhatTheyStart) {
 }
 
 TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
-  SqlQuery query;
-  query.SetConnection(&sql);
-  DataSetProvider provider;
-  provider.SetQuery(&query);
-  provider.ProviderOptions = DataSetProvider::Option::AllowCommandText;
-  ClientDataSet ds;
-  ds.SetProvider(&provider);
+  const std::unique_ptr<Direct> d = direct();
+  ClientDataSet& ds = d->ds;
   ds.AddField("ID", FieldType::Integer);
   ds.AddField("SOLDE", FieldType::Float);  // the column is NUMERIC: read as money, never as a double
   ds.AddField("INACTIF", FieldType::SmallInt);  // a column older databases lack
@@ -115,6 +124,19 @@ TEST_F(ProviderTest, DeclaredFieldsOverOptionalColumnsAndOnCalcFields) {
   ds.SetFilter("libelle like '11%'");
   ds.SetFiltered(true);
   EXPECT_EQ(ds.RecordCount(), 1);
+}
+
+TEST_F(ProviderTest, ColumnsOfOneNameEachGetAField) {
+  const std::unique_ptr<Direct> d = direct();
+  ClientDataSet& ds = d->ds;
+  // A join naming "NOM" twice, and a column already called NOM_1.
+  ds.SetCommandText("select e.PRENOM as NOM, f.NOM, 'x' as NOM_1, f.NOM from ENFANT e join FAMILLE f on f.ID = e.FAMILLE "
+                    "where e.ID = 12");
+  ds.Open();
+  EXPECT_EQ(ds.FieldNames(), (QStringList{"NOM", "NOM_2", "NOM_1", "NOM_3"}));
+  EXPECT_EQ(ds.FieldByName("NOM").AsString(), QStringLiteral("Léa"));
+  EXPECT_EQ(ds.FieldByName("NOM_2").AsString(), "Martin");
+  EXPECT_EQ(ds.FieldByName("NOM_1").AsString(), "x");
 }
 
 TEST_F(ProviderTest, DetailFollowsItsMaster) {

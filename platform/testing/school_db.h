@@ -119,6 +119,13 @@ constexpr int VerrouilleDupont = 3; // closed quarter, NON_MODIFIABLE 1
 constexpr int CarteSimon = 4;       // cafeteria, card
 }  // namespace Finances
 
+// Search and selection of individuals.
+namespace Recherche {
+constexpr int VidalTom = 150;       // individual: no establishment, no division, badge 1150, ticket
+constexpr int OConnorAgnes = 150;   // guardian of VIDAL Tom through the scholarship link only
+inline constexpr const char* MailOConnor = "agnes.o'connor@example.fr";
+}  // namespace Recherche
+
 // Passages of the week 13-17 January 2025, ids 1 to 10 (10: unknown badge).
 constexpr int DernierPassage = 10;
 
