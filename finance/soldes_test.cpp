@@ -217,16 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
         WalletFigures{"GirardLina", Individu::GirardLina, false, "0", false, true, false, true,
                       false, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
         // Flat rate not paid up; tickets at two prices, own prepayment off; every yearly wallet.
-        WalletFigures{"VincentRose", Soldes::VincentRose, true, "-72.50", true, true, false, true,
+        WalletFigures{"LambertRose", Soldes::LambertRose, true, "-72.50", true, true, false, true,
                       true, "9", true, true, true, "4", -1, false, "0", "0", "1.25", "-2", "10.50"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoldesTest, RowColumnsIntoFieldsAndTheOverdraftOnlyWhenManaged) {
   TCalculSoldes& s = calcul();
-  s.CalculSoldeIndividu(Soldes::VincentRose);
+  s.CalculSoldeIndividu(Soldes::LambertRose);
   const TPorteMonnaieForfait& f = *s.GetPorteMonnaieForfait();
-  EXPECT_EQ(f.Id, Soldes::ForfaitVincent);
-  EXPECT_EQ(f.Individu, Soldes::VincentRose);
+  EXPECT_EQ(f.Id, Soldes::ForfaitLambert);
+  EXPECT_EQ(f.Individu, Soldes::LambertRose);
   EXPECT_EQ(f.Service, 1);
   EXPECT_EQ(f.Annee, Annee);
   EXPECT_EQ(f.Trimestre, Trimestre);
@@ -245,7 +245,7 @@ TEST_F(SoldesTest, RowColumnsIntoFieldsAndTheOverdraftOnlyWhenManaged) {
   exec(QStringLiteral("update PARAM_APPLI set GESTION_DECOUVERT = 1"));
   calcul_.reset();
   TCalculSoldes& avec = calcul();
-  avec.CalculSoldeIndividu(Soldes::VincentRose);
+  avec.CalculSoldeIndividu(Soldes::LambertRose);
   EXPECT_EQ(avec.GetPorteMonnaieTicket()->Decouvert, M("3"));
   EXPECT_EQ(avec.GetPorteMonnaieTicket()->GetCreditRepasPrix(M("4")), 3);
 }
@@ -264,7 +264,7 @@ TEST_F(SoldesTest, CalculatedFieldsOfTheWalletRows) {
   EXPECT_EQ(m.PMFraisCDS.FieldByName(U("NonAffecte")).AsMoney(), M("15"));
   EXPECT_EQ(m.GetSoldeTicket(), M("30"));
 
-  s.CalculSoldeIndividu(Soldes::VincentRose);
+  s.CalculSoldeIndividu(Soldes::LambertRose);
   EXPECT_EQ(m.PorteMonnaieForfaitCDS.FieldByName(U("Solde")).AsMoney(), M("-72.50"));
   EXPECT_EQ(m.PorteMonnaieForfaitCDS.FieldByName(U("montant")).AsMoney(), M("140"));
   EXPECT_TRUE(m.PorteMonnaieForfaitCDS.FieldByName(U("finDroits")).IsNull());
@@ -284,7 +284,7 @@ TEST_F(SoldesTest, CalculatedFieldsOfTheWalletRows) {
 TEST_F(SoldesTest, CombinedWalletInSingleServiceFinance) {
   exec(QStringLiteral("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = 1"));
   TCalculSoldes& s = calcul();
-  s.CalculSoldeIndividu(Soldes::VincentRose);
+  s.CalculSoldeIndividu(Soldes::LambertRose);
   const TPorteMonnaieOneServiceFinance* o = s.GetPorteMonnaieOneService();
   ASSERT_NE(o, nullptr);
   // Both restaurant wallets and the year's 5, 7, 9: the sum of every balance.
@@ -297,7 +297,7 @@ TEST_F(SoldesTest, CombinedWalletInSingleServiceFinance) {
   EXPECT_EQ(o->GetSolde(true), M("-53.75"));
 
   exec(QStringLiteral("update TARIF set PREPAIEMENT = 0 where ID = 250"));  // the flat rate no longer prepaid
-  s.CalculSoldeIndividu(Soldes::VincentRose);
+  s.CalculSoldeIndividu(Soldes::LambertRose);
   o = s.GetPorteMonnaieOneService();
   EXPECT_FALSE(o->ForfaitPrepaye);
   EXPECT_EQ(o->GetSolde(true), M("86.25"));
@@ -371,15 +371,15 @@ TEST_F(SoldesTest, ClosedQuartersAndTheCombinedWalletsQuarters) {
   exec(QStringLiteral("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = 1"));
   TCalculSoldes& s = calcul();
   TCDMMonnaie& m = *monnaie;
-  m.ListerTrimestresClotures(Soldes::VincentRose, Annee, 2);
+  m.ListerTrimestresClotures(Soldes::LambertRose, Annee, 2);
   ASSERT_EQ(m.ListPMClotureCDS.RecordCount(), 1);
-  EXPECT_EQ(m.ListPMClotureCDS.FieldByName(U("ID")).AsInteger(), Soldes::TicketVincentT1);
+  EXPECT_EQ(m.ListPMClotureCDS.FieldByName(U("ID")).AsInteger(), Soldes::TicketLambertT1);
 
-  m.ListerTrimestresOneService(Soldes::VincentRose, Annee);
+  m.ListerTrimestresOneService(Soldes::LambertRose, Annee);
   ASSERT_EQ(m.ListPMOneServiceCDS.RecordCount(), 1);  // the first quarter; yearly sums added
   EXPECT_EQ(m.ListPMOneServiceCDS.FieldByName(U("PAYE")).AsMoney(), M("26"));
   EXPECT_EQ(m.ListPMOneServiceCDS.FieldByName(U("CONSOMME")).AsMoney(), M("17.50"));
-  s.CalculSoldeIndividu(Soldes::VincentRose);
+  s.CalculSoldeIndividu(Soldes::LambertRose);
   m.AjouterTrimestreCourantOneService();
   ASSERT_EQ(m.ListPMOneServiceCDS.RecordCount(), 2);
   ASSERT_TRUE(m.ListPMOneServiceCDS.Locate(U("TRIMESTRE"), Trimestre));

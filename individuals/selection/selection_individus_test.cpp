@@ -20,7 +20,9 @@ protected:
     // written over its unchecked items.
     exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, REGIME, STATUT, SEXE) "
            "values (21, 'VIDAL', 'Tom', 1021, 0, 3, 1, 1)"));
-    for (int id = 100; id < 122; ++id)
+    // 28 regimes in all, whatever the fixture holds.
+    const int regimes = scalar(U("select count(*) from REGIME")).toInt();
+    for (int id = 100; id < 100 + 28 - regimes; ++id)
       exec(U("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, U("REGIME %1").arg(id)});
   }
   static QList<int> ids(DataSet& ds) {
@@ -42,7 +44,7 @@ TEST_F(SelectionTest, EverythingCheckedRestrictsNothing) {
   EXPECT_TRUE(s.GetSQLCondition(true).isEmpty());
   EXPECT_TRUE(s.IsAllSelected());
   EXPECT_TRUE(s.GetSelectionLabel(U("\r")).isEmpty());
-  EXPECT_EQ(ids(s.OuvrirSelection()).size(), 21);
+  EXPECT_EQ(ids(s.OuvrirSelection()).size(), scalar(U("select count(*) from INDIVIDU")).toInt());
 }
 
 TEST_F(SelectionTest, PickedIndividualsWinOutright) {
@@ -65,7 +67,7 @@ TEST_F(SelectionTest, NoneUncheckedExcludesTheIndividualWithoutEstablishment) {
   cocher(s.Etablissements, {U("-1")}, false);
   EXPECT_EQ(s.GetSQLCondition(false), U(" (INDIVIDU.ETABLISSEMENT in (2,1)) "));
   const QList<int> vus = ids(s.OuvrirSelection());
-  EXPECT_EQ(vus.size(), 20);
+  EXPECT_EQ(vus.size(), scalar(U("select count(*) from INDIVIDU where ETABLISSEMENT is not null")).toInt());
   EXPECT_FALSE(vus.contains(SansEtablissement));
 }
 
