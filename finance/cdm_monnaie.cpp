@@ -376,6 +376,10 @@ void TCDMMonnaie::ouvrirPorteMonnaie(TZylClientDataSet& ds, int individu, int se
   if (Param* p = ds.Params().FindParam(QStringLiteral("SOUS_SERVICE"))) p->SetAsInteger(sousService);
   if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
   ds.Open();
+  for (const QString& nom : ds.FieldNames()) {
+    Field& f = ds.FieldByName(nom);
+    if (f.DataType() == FieldType::Money) f.DisplayFormat = QStringLiteral("#,##0.00");
+  }
 }
 
 namespace {

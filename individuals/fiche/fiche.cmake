@@ -8,3 +8,11 @@ varnoke_test(individuals_fiche_tests core
   SOURCES fiche_plan_test.cpp fiche_individu_test.cpp
   LIBS individuals_core)
 
+# The window (ui) and the stand-in frames of the later subsystems it hosts.
+target_sources(individuals_ui PRIVATE gestion_individu_form.cpp)
+target_link_libraries(individuals_ui PUBLIC app_data_ui)
+
+varnoke_test(individuals_fiche_ui_tests ui
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../../app/data/cdm_test_support.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_form_test.cpp
+  LIBS individuals_ui Qt6::Test)

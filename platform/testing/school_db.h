@@ -132,7 +132,7 @@ constexpr int TicketLambertT1 = 252; // the closed first quarter
 constexpr int CafetLambert = 253;    // 1.25 carried over
 constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
 constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
-// Named after her first surname in the fixture's first version of this block.
+// The same rows under their other names.
 constexpr int VincentRose = LambertRose;
 constexpr int ForfaitVincent = ForfaitLambert;
 constexpr int TicketVincent = TicketLambert;
