@@ -5,6 +5,7 @@
 #include "foundation/data/named_lock.h"
 #include "platform/base/errors.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "terminals/badge.h"
 #include <gtest/gtest.h>
 
 using namespace Ecole;
@@ -16,6 +17,7 @@ protected:
     record.SetConnection(&sql);
   }
   void TearDown() override {
+    tValidBadge::LibererGlobal();  // bound to this case's connection
     fiche_.reset();
     record.Close();
     MonnaieTest::TearDown();
@@ -295,7 +297,9 @@ TEST_P(AjoutTest, StoredAtOnceThenEdited) {
   EXPECT_EQ(record.FieldByName(U("DIVISION")).Value(), GetParam().division);
   EXPECT_EQ(record.FieldByName(U("MODELEBADGE")).AsInteger(), 0);
   EXPECT_GT(record.FieldByName(U("BADGE")).AsInteger(), 1250) << "the next barcode number";
-  if (GetParam().filtre.Regime) EXPECT_EQ(record.FieldByName(U("REGIME")).AsInteger(), GetParam().filtre.Regime);
+  if (GetParam().filtre.Regime) {
+    EXPECT_EQ(record.FieldByName(U("REGIME")).AsInteger(), GetParam().filtre.Regime);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,9 +552,9 @@ TEST(SaisieBadgeTest, DigitsFocusAtTheEighthBadgeAtTheTwelfth) {
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(s.Touche(QLatin1Char('x')), TSaisieBadge::Action::Rien);
     const auto a = s.Touche(digits[i], &complet);
-    if (i < 7) EXPECT_EQ(a, TSaisieBadge::Action::Rien) << i;
-    else if (i < 11) EXPECT_EQ(a, TSaisieBadge::Action::Focus) << i;
-    else EXPECT_EQ(a, TSaisieBadge::Action::Badge);
+    const auto attendue = i < 7 ? TSaisieBadge::Action::Rien : i < 11 ? TSaisieBadge::Action::Focus
+                                                                      : TSaisieBadge::Action::Badge;
+    EXPECT_EQ(a, attendue) << i;
   }
   EXPECT_EQ(complet, digits);
   EXPECT_TRUE(s.Texte.isEmpty());

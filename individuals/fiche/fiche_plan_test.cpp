@@ -48,7 +48,9 @@ TEST_P(PlanTest, PagesAndControls) {
   c.contexte(ctx);
   const TPlanFiche p = PlanFiche(ctx);
   EXPECT_EQ(p.Pages, c.pages);
-  if (!c.pagesPorteMonnaie.isEmpty()) EXPECT_EQ(p.PagesPorteMonnaie, c.pagesPorteMonnaie);
+  if (!c.pagesPorteMonnaie.isEmpty()) {
+    EXPECT_EQ(p.PagesPorteMonnaie, c.pagesPorteMonnaie);
+  }
   for (const QString& n : c.caches) EXPECT_TRUE(p.Caches.contains(n)) << n.toStdString();
   for (const QString& n : c.visibles) EXPECT_FALSE(p.Caches.contains(n)) << n.toStdString();
   for (const QString& n : c.figes) EXPECT_TRUE(p.Figes.contains(n)) << n.toStdString();

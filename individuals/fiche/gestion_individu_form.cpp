@@ -780,14 +780,21 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
 void TFGestionIndividu::NavFrame1ModifierClick() {
   const int id = fiche_->IdCourant();
   if (!id) return;
-  const bool entre = fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
-    BrowseMode = false;
-    NavFrame1->Etat = 2;
-    BoursesFrame->ChargerIndividu(id);
-    NavFrame1->MajBoutons();
-    SetEditMode(true);
-  });
-  if (!entre) return;
+  try {
+    fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
+      BrowseMode = false;
+      NavFrame1->Etat = 2;
+      BoursesFrame->ChargerIndividu(id);
+      NavFrame1->MajBoutons();
+      SetEditMode(true);
+    });
+  } catch (...) {
+    // The lock is released already; the file browses the individual again and the error shows.
+    NavFrame1->RetourNavigation();
+    SetEditMode(false);
+    LoadIndividu(id);
+    throw;
+  }
 }
 
 TTypePaiement TFGestionIndividu::TypePaiementForfait() const {

@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTabWidget>
+#include "terminals/badge.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +29,7 @@ protected:
     demarrer();
   }
   void TearDown() override {
+    tValidBadge::LibererGlobal();  // bound to this case's connection
     delete fiche;
     SetCalculSoldes(nullptr);
     calcul.reset();
@@ -182,5 +184,47 @@ TEST_F(FicheFormTest, SchoolLifeWorkstation) {
   EXPECT_TRUE(f.Prenom->isEnabled());
   RenderScreenshot(f, U("individuals_fiche_vie_scolaire.png"));
   f.NavFrame1AnnulerClick();
+}
+}  // namespace
+
+namespace {
+TEST_F(FicheFormTest, SearchFilterLinesAndANewRecordTakingThem) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  TFiltreEnAttente ids;
+  ids.Division = Ecole::Division::PremiereB;
+  f.AfficherFiltresRecherche(ids, {U("1ERE B"), QString(), QString(), QString()});
+  EXPECT_TRUE(f.PanelFiltres->isVisible());
+  EXPECT_EQ(f.LabelFiltres->text(), U("Division : 1ERE B"));
+  f.NavFrame1AjouterClick();
+  EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("DIVISION")).AsInteger(), Ecole::Division::PremiereB);
+  EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("STATUT")).AsInteger(), 1);
+  f.NavFrame1AnnulerClick();
+  f.BtnCancelFiltres->click();
+  EXPECT_FALSE(f.PanelFiltres->isVisible());
+  EXPECT_TRUE(f.Fiche()->PendingFilter.Vide());
+}
+
+TEST(TWarningsTest, ArrangedSideBySideCollapsedForOneService) {
+  QWidget parent;
+  TWarnings w;
+  QList<QWidget*> bandes;
+  for (const char* nom : {"WarningForfaitSolde", "WarningTicketSolde", "WarningFraisSolde", "WarningOneServiceSolde"}) {
+    auto* b = new QWidget(&parent);
+    b->setObjectName(U(nom));
+    b->setGeometry(10, 0, 30, 4);
+    w.Ajouter(b);
+    bandes << b;
+  }
+  bandes[1]->setFixedHeight(0);  // its page hidden
+  w.Arrange();
+  EXPECT_EQ(bandes[0]->x(), 10);
+  EXPECT_EQ(bandes[2]->x(), 44);
+  EXPECT_EQ(bandes[3]->x(), 78);
+  w.CollapseForOneService();
+  EXPECT_EQ(bandes[0]->height(), 0);
+  EXPECT_EQ(bandes[2]->height(), 4);
+  EXPECT_EQ(bandes[3]->height(), 4);
+  w.SetAllVisible(false);
+  EXPECT_TRUE(bandes[3]->isHidden());
 }
 }  // namespace
