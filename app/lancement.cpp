@@ -1,4 +1,5 @@
 #include "app/lancement.h"
+#include "individuals/fiche/gestion_individu_form.h"
 #include "access/calendrier_acces.h"
 #include "admin/data_mod_module.h"
 #include "admin/gestion_statut.h"
@@ -336,6 +337,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFGestionStatut();
     EnregistrerFenetresLogins();
+    EnregistrerFGestionIndividu();
     InstallerFenetresPhotos();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -39,7 +39,7 @@ TEST_F(CdmTest, ChampExisteIgnoresTheCaseOfBothNames) {
 
 TEST_F(CdmTest, OuvrirSQLHandsOutFreeDatasetsOfItsPool) {
   Tcdm& m = creer();
-  TZylSimpleDataSet& a = m.OuvrirSQL(U("select * from REGIME"));
+  TZylSimpleDataSet& a = m.OuvrirSQL(U("select * from REGIME where ID <= 6"));
   TZylSimpleDataSet& b = m.OuvrirSQL(U("select * from DIVISION"));
   EXPECT_NE(&a, &b);
   EXPECT_TRUE(a.Active());

@@ -64,7 +64,13 @@ TEST_P(FiltreTest, ComboConditionsGiveTheFilterAndTheRows) {
   r.AppliquerFiltre(c.conditions);
   EXPECT_EQ(liste->Filter(), QString::fromUtf8(c.filtre));
   EXPECT_EQ(liste->Filtered(), !QString::fromUtf8(c.filtre).isEmpty());
-  EXPECT_EQ(visibles(), c.ids);
+  // No ids: every individual of the school.
+  QList<int> attendus = c.ids;
+  if (attendus.isEmpty())
+    for (const QString& id : scalar(U("select list(ID) from INDIVIDU")).toString().split(QLatin1Char(',')))
+      attendus << id.toInt();
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(visibles(), attendus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasFiltre{{{}, U("etablissement is null"), {}, {}}, "etablissement is null", {Rech::VidalTom}},
         CasFiltre{{U("division=3"), {}, {}, U("regime=4")}, "division=3 and regime=4", {Ind::BernardEmma}},
         CasFiltre{{{}, U("etablissement=2"), U("statut=2"), {}}, "etablissement=2 and statut=2", {Ind::LaurentPaul}},
-        CasFiltre{{{}, {}, {}, {}}, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 150}}));
+        CasFiltre{{{}, {}, {}, {}}, "", {}}));
 
 // ---------------------------------------------------------------- name
 

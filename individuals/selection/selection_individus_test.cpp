@@ -16,8 +16,10 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     demarrer();
-    // Regimes enough for a list written over its unchecked items.
-    for (int id = 100; id < 118; ++id)
+    // Regimes enough for a list written over its unchecked items: 28 in all,
+    // whatever the fixture holds.
+    const int regimes = scalar(U("select count(*) from REGIME")).toInt();
+    for (int id = 100; id < 100 + 28 - regimes; ++id)
       exec(U("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, U("REGIME %1").arg(id)});
   }
   static QList<int> ids(DataSet& ds) {
@@ -39,7 +41,7 @@ TEST_F(SelectionTest, EverythingCheckedRestrictsNothing) {
   EXPECT_TRUE(s.GetSQLCondition(true).isEmpty());
   EXPECT_TRUE(s.IsAllSelected());
   EXPECT_TRUE(s.GetSelectionLabel(U("\r")).isEmpty());
-  EXPECT_EQ(ids(s.OuvrirSelection()).size(), 21);
+  EXPECT_EQ(ids(s.OuvrirSelection()).size(), scalar(U("select count(*) from INDIVIDU")).toInt());
 }
 
 TEST_F(SelectionTest, PickedIndividualsWinOutright) {
@@ -62,7 +64,7 @@ TEST_F(SelectionTest, NoneUncheckedExcludesTheIndividualWithoutEstablishment) {
   cocher(s.Etablissements, {U("-1")}, false);
   EXPECT_EQ(s.GetSQLCondition(false), U(" (INDIVIDU.ETABLISSEMENT in (2,1)) "));
   const QList<int> vus = ids(s.OuvrirSelection());
-  EXPECT_EQ(vus.size(), 20);
+  EXPECT_EQ(vus.size(), scalar(U("select count(*) from INDIVIDU where ETABLISSEMENT is not null")).toInt());
   EXPECT_FALSE(vus.contains(SansEtablissement));
 }
 

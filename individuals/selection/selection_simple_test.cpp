@@ -86,7 +86,7 @@ TEST_F(EtabFrameTest, ListRestrictingNothingTakesTheWorkstationsEstablishmentsAn
   EXPECT_TRUE(ids.contains(22));
   // The individuals of no establishment stay: this workstation shows them ("Aucun").
   EXPECT_TRUE(ids.contains(Ecole::Recherche::VidalTom));
-  EXPECT_EQ(ids.size(), 22);
+  EXPECT_EQ(ids.size(), scalar(U("select count(*) from INDIVIDU")).toInt() - 1);
   // A list that restricts is taken as it is.
   l.Items().SetChecked(l.Items().IndexOfID(U("2")), false);
   EXPECT_EQ(ConditionEtablissementsIndividu(l), l.GetSQLCondition(false));

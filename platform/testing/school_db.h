@@ -129,6 +129,22 @@ inline constexpr const char* MailOConnor = "agnes.o'connor@example.fr";
 // Passages of the week 13-17 January 2025, ids 1 to 10 (10: unknown badge).
 constexpr int DernierPassage = 10;
 
+// The balances of the individual's file.
+namespace Soldes {
+constexpr int RegimeMixte = 250;     // prepaid flat rate 140.00 this quarter; tickets 4.00 and 5.50 (postpaid)
+constexpr int LambertRose = 250;     // 1ERE B, regime MIXTE
+constexpr int ForfaitLambert = 250;  // SA 10, paid 50, aids 5, remittance 2.50, closing amount 140: -72.50; debited
+constexpr int TicketLambert = 251;   // paid 20, eaten 11, overdraft 3, own prepayment 0: 9.00
+constexpr int TicketLambertT1 = 252; // the closed first quarter
+constexpr int CafetLambert = 253;    // 1.25 carried over
+constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
+constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
+// The same rows under their other names.
+constexpr int VincentRose = LambertRose;
+constexpr int ForfaitVincent = ForfaitLambert;
+constexpr int TicketVincent = TicketLambert;
+}  // namespace Soldes
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {

@@ -138,3 +138,62 @@ TEST(TDBLookupComboBox, ChoosingAnEntryMovesTheListDatasetThenClosesUp) {
   EXPECT_EQ(combo.KeyValue().toInt(), 4);
   EXPECT_EQ(spy.count(), 1);
 }
+
+#include "platform/ui/db_controls.h"
+#include <QtWidgets/QRadioButton>
+
+TEST(TDBMemo, ShowsTheFieldCutsAtTheSizeAndWritesBack) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBMemo memo;
+  memo.SetDataSet(&ds);
+  memo.SetDataField("DESIGNATION");
+  EXPECT_EQ(memo.toPlainText(), U("Commensaux"));
+  ds.Next();
+  EXPECT_EQ(memo.toPlainText(), U("Elèves"));
+  memo.setFocus();
+  memo.selectAll();
+  QTest::keyClicks(&memo, QStringLiteral("une ligne bien trop longue pour le champ"));
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_EQ(memo.toPlainText().size(), 20);
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("DESIGNATION").AsString(), U("une ligne bien trop "));
+}
+
+TEST(TDBRadioGroup, ItemsValuesAndAFieldMatchingNone) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBRadioGroup group;
+  group.setObjectName(U("Groupe"));
+  group.SetItems({U("quarante"), U("soixante-dix"), U("quatre-vingt-dix")}, {U("40"), U("70"), U("90")});
+  group.SetDataSet(&ds);
+  group.SetDataField("MONTANT");
+  EXPECT_EQ(group.ItemIndex(), 0);
+  ds.Next();
+  EXPECT_EQ(group.Value(), U("70"));
+  ds.Edit();
+  ds.FieldByName("MONTANT").SetAsInteger(55);
+  EXPECT_EQ(group.ItemIndex(), -1);
+  ds.Cancel();
+  int clics = 0;
+  group.OnClick = [&] { ++clics; };
+  group.findChild<QRadioButton*>(U("Groupe2"))->click();
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_EQ(ds.FieldByName("MONTANT").AsInteger(), 90);
+  EXPECT_EQ(clics, 1);
+}
+
+TEST(TDBMaskEdit, TakesAQtMask) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBMaskEdit edit;
+  edit.setInputMask(U("99;_"));
+  edit.SetDataSet(&ds);
+  edit.SetDataField("ID");
+  EXPECT_EQ(edit.text(), U("4"));
+  edit.setFocus();
+  edit.selectAll();
+  QTest::keyClicks(&edit, QStringLiteral("1x2"));
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 12);
+}

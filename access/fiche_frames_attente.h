@@ -1,0 +1,48 @@
+#pragma once
+// Stand-ins of the access subsystem's frames in the individual's file,
+// until that subsystem is built: they record the calls the file makes.
+#include "foundation/ui/frame_attente.h"
+
+// The weekly access plan of the individual.
+class TFPlanningAccesIndividu : public TFrameAttente {
+public:
+  explicit TFPlanningAccesIndividu(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFPlanningAccesIndividu"), QStringLiteral("Planning d'accès"), parent) {}
+  bool LectureSeule = true;
+  bool PopupIndiv = false;
+  bool CheckBoxCumul = false;
+  bool ButtonNewAcces = true;
+  void SetOwnerFilter(int id, int regime, int groupe, int division) {
+    Noter(QStringLiteral("SetOwnerFilter"), {id, regime, groupe, division});
+  }
+};
+
+class TFrameCalendrier : public TFrameAttente {
+public:
+  explicit TFrameCalendrier(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameCalendrier"), QStringLiteral("Calendrier d'accès"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+  void Vider() { Noter("Vider"); }
+  void Annuler() { Noter("Annuler"); }
+};
+
+class TFSuspensionIndiv : public TFrameAttente {
+public:
+  explicit TFSuspensionIndiv(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFSuspensionIndiv"), QStringLiteral("Suspensions"), parent) {}
+  bool LectureSeule = false;
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+};
+
+class TFrameRetard : public TFrameAttente {
+public:
+  explicit TFrameRetard(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameRetard"), QStringLiteral("Retards"), parent) {}
+};
+
+class TFrameCalendrierPassages : public TFrameAttente {
+public:
+  explicit TFrameCalendrierPassages(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameCalendrierPassages"), QStringLiteral("Calendrier des passages"), parent) {}
+  void Load(int id) { Noter("Load", id); }
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Stand-ins of the scholarship and family-quotient frames in the
+// individual's file, until that subsystem is built.
+#include "foundation/ui/frame_attente.h"
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+class TBoursesFrame : public TFrameAttente {
+public:
+  explicit TBoursesFrame(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TBoursesFrame"), QStringLiteral("Bourses"), parent),
+        Grid(new QTableWidget(2, 4, this)) {
+    Grid->setObjectName(QStringLiteral("BoursesGrid"));
+    static_cast<QVBoxLayout*>(layout())->addWidget(Grid);
+  }
+  QTableWidget* Grid;
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+  void NouvelIndividu(int id) { Noter("NouvelIndividu", id); }
+  // Its checks pass.
+  void Verifier() { Noter("Verifier"); }
+  void Annuler() { Noter("Annuler"); }
+};
+
+class TQFMoisIndividuFrame : public TFrameAttente {
+public:
+  explicit TQFMoisIndividuFrame(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TQFMoisIndividuFrame"), QStringLiteral("QF mois"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+};
+
+class TFrameDateQF : public TFrameAttente {
+public:
+  explicit TFrameDateQF(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameDateQF"), QStringLiteral("Date du quotient familial"), parent) {}
+};
+
+// The OGIL next-year registration is never open yet.
+inline bool IsInscriptionAnneeSuivante() { return false; }
+inline void MajRemisesOrdreIndividu(int /*individu*/) {}

@@ -1,0 +1,80 @@
+#pragma once
+// Stand-ins of the finance core's frames in the individual's file, until
+// the finance core is built: each records the calls the file makes and
+// answers "not used" (no page shows for it). finance/porte_monnaie.h and
+// finance/calcul_soldes.h give the figures meanwhile.
+#include "foundation/ui/frame_attente.h"
+
+class TPorteMonnaieFrais;
+
+// Pages "Cafétéria" (service 5) and "Foyer" (service 9).
+class TFramePorteMonnaieCafet : public TFrameAttente {
+public:
+  TFramePorteMonnaieCafet(int service, QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFramePorteMonnaieCafet"),
+                      service == 9 ? QStringLiteral("Porte-monnaie Foyer") : QStringLiteral("Porte-monnaie Cafétéria"),
+                      parent),
+        Service(service) {}
+  const int Service;
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+  bool ServiceUtilise() const { return false; }
+  bool SoldeNegatif() const { return false; }
+};
+
+class TFramePhotocopieurIndiv : public TFrameAttente {
+public:
+  explicit TFramePhotocopieurIndiv(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFramePhotocopieurIndiv"), QStringLiteral("Comptes photocopieur"), parent) {}
+  void LoadIndividu(int id) { Noter("LoadIndividu", id); }
+  bool ServiceUtilise() const { return false; }
+  bool SoldeNegatif() const { return false; }
+};
+
+class TSituationFraisFrame : public TFrameAttente {
+public:
+  explicit TSituationFraisFrame(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TSituationFraisFrame"), QStringLiteral("Situation des produits"), parent) {}
+  void Vider() { Noter("Vider"); }
+  void Afficher(const TPorteMonnaieFrais*) { Noter("Afficher"); }
+};
+
+class TFramefraisIndiv : public TFrameAttente {
+public:
+  explicit TFramefraisIndiv(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFramefraisIndiv"), QStringLiteral("Produits de l'individu"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+  void NouvelIndividu(int id, int regime, int division) { Noter(QStringLiteral("NouvelIndividu"), {id, regime, division}); }
+  void ChangerRegime(int regime) { Noter("ChangerRegime", regime); }
+  void ChangerDivision(int division) { Noter("ChangerDivision", division); }
+  void Vider() { Noter("Vider"); }
+};
+
+// History "Situation restauration".
+class TSituationResto : public TFrameAttente {
+public:
+  explicit TSituationResto(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TSituationResto"), QStringLiteral("Situation restauration"), parent) {}
+  // The row titles of the situation.
+  QStringList Lignes;
+  void Initialiser() {
+    Noter("Initialiser");
+    Lignes = {QStringLiteral("Antérieur"), QStringLiteral("Montant"), QStringLiteral("Consommé"),
+              QStringLiteral("Rem.ordre"), QStringLiteral("Payé"), QStringLiteral("Bourses"), QStringLiteral("Aides"),
+              QStringLiteral("Solde")};
+  }
+};
+
+class TFrameHistoriqueMouvement : public TFrameAttente {
+public:
+  explicit TFrameHistoriqueMouvement(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameHistoriqueMouvement"), QStringLiteral("Historique des mouvements"),
+                      parent) {}
+  void Load(int id, int service) { Noter(QStringLiteral("Load"), {id, service}); }
+};
+
+class TFrameLimiteConso : public TFrameAttente {
+public:
+  explicit TFrameLimiteConso(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameLimiteConso"), QStringLiteral("Limite de consommation"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+};

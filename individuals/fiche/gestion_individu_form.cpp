@@ -1,0 +1,960 @@
+#include "individuals/fiche/gestion_individu_form.h"
+#include "access/fiche_frames_attente.h"
+#include "aids/fiche_frames_attente.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2.h"
+#include "app/data/nav_frame.h"
+#include "app/window_classes.h"
+#include "banking/fiche_frames_attente.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/fiche_frames_attente.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/form_helpers.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "letters/fiche_frames_attente.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
+#include "terminals/fiche_frames_attente.h"
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+QPointer<TFGestionIndividu> g_fiche;
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+template <class T>
+T* nomme(T* w, const char* nom) {
+  w->setObjectName(QString::fromLatin1(nom));
+  return w;
+}
+
+TDBEdit* edit(QWidget* parent, const char* nom, DataSet* ds, const char* champ, bool lectureSeule = false) {
+  auto* e = nomme(new TDBEdit(parent), nom);
+  e->SetDataSet(ds);
+  e->SetDataField(QString::fromLatin1(champ));
+  if (lectureSeule) SetTag(e, -8);
+  return e;
+}
+
+TZylDBCheckBox* caseDB(QWidget* parent, const char* nom, const QString& texte, DataSet* ds, const char* champ) {
+  auto* c = nomme(new TZylDBCheckBox(parent), nom);
+  c->setText(texte);
+  c->SetValueChecked(S("1"));
+  c->SetValueUnchecked(S("0"));
+  c->SetDataSet(ds);
+  c->SetDataField(QString::fromLatin1(champ));
+  return c;
+}
+
+QWidget* bandeRouge(QWidget* parent, const char* nom) {
+  auto* w = nomme(new QWidget(parent), nom);
+  w->setStyleSheet(S("background: red"));
+  w->setFixedSize(60, 4);
+  w->hide();
+  return w;
+}
+}  // namespace
+
+TFGestionIndividu* FGestionIndividu() { return g_fiche; }
+
+// ---------------------------------------------------------------- warnings
+
+void TWarnings::Arrange() {
+  if (bandes_.isEmpty()) return;
+  int x = bandes_.first()->x();
+  for (QWidget* b : bandes_) {
+    if (b->height() == 0) continue;
+    b->move(x, b->y());
+    x += b->width() + 4;
+  }
+}
+
+void TWarnings::CollapseForOneService() {
+  for (QWidget* b : bandes_)
+    if (b->objectName() != QLatin1String("WarningOneServiceSolde") && b->objectName() != QLatin1String("WarningFraisSolde"))
+      b->setFixedHeight(0);
+}
+
+void TWarnings::SetAllVisible(bool visible) {
+  for (QWidget* b : bandes_) b->setVisible(visible);
+}
+
+// ---------------------------------------------------------------- construction
+
+TFGestionIndividu::TFGestionIndividu(const Creation& creation) : TFrmModele(creation) {
+  setObjectName(S("FGestionIndividu"));
+  setWindowTitle(S("Fiche individuelle"));
+  HelpContext = 38;
+  resize(900, 640);
+  g_fiche = this;
+  construire();
+}
+
+TFGestionIndividu::~TFGestionIndividu() {
+  // The controls leave their datasets (which outlive the window) while the window is whole.
+  for (auto* c : findChildren<TZylDBCheckBox*>()) c->SetDataSet(nullptr);
+  for (auto* c : findChildren<TDBEdit*>()) c->SetDataSet(nullptr);
+  for (auto* c : findChildren<TDBMemo*>()) c->SetDataSet(nullptr);
+  for (auto* c : findChildren<TDBRadioGroup*>()) c->SetDataSet(nullptr);
+  for (auto* c : findChildren<TDBLookupCombo*>()) c->SetDataSet(nullptr);
+  if (CDMMonnaie()) CDMMonnaie()->SetIndividuDataSet(nullptr);
+  if (fiche_) fiche_->Deverrouiller();
+  if (g_fiche == this) g_fiche = nullptr;
+}
+
+void TFGestionIndividu::construire() {
+  TCDM2* cdm2 = CDM2();
+  DataSet* ind = cdm2 ? &cdm2->IndividuCDS : nullptr;
+  TCDMMonnaie* monnaie = CDMMonnaie();
+  DataSet* forfait = monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr;
+  DataSet* ticket = monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr;
+
+  auto* racine = new QVBoxLayout(this);
+  racine->setContentsMargins(6, 6, 6, 6);
+  auto* haut = new QHBoxLayout;
+  NavFrame1 = new TNavFrame(this);
+  haut->addWidget(NavFrame1);
+  PanelFiltres = nomme(new QWidget(this), "PanelFiltres");
+  auto* filtres = new QHBoxLayout(PanelFiltres);
+  filtres->setContentsMargins(0, 0, 0, 0);
+  LabelFiltres = nomme(new QLabel(PanelFiltres), "LabelFiltres");
+  BtnCancelFiltres = nomme(new QPushButton(S("-"), PanelFiltres), "BtnCancelFiltres");
+  BtnCancelFiltres->setFixedWidth(22);
+  filtres->addWidget(LabelFiltres);
+  filtres->addWidget(BtnCancelFiltres);
+  PanelFiltres->hide();
+  haut->addWidget(PanelFiltres);
+  haut->addStretch(1);
+  racine->addLayout(haut);
+
+  // The identity banner.
+  IdentitePanel = nomme(new QFrame(this), "IdentitePanel");
+  static_cast<QFrame*>(IdentitePanel)->setFrameShape(QFrame::StyledPanel);
+  IdentitePanel->setStyleSheet(S("#IdentitePanel { background: #dfe8f5 }"));
+  auto* bandeau = new QHBoxLayout(IdentitePanel);
+  LabelNom = new QLabel(S("Nom"), IdentitePanel);
+  Nom = edit(IdentitePanel, "Nom", ind, "NOM");
+  LabelPrenom = nomme(new QLabel(S("Prénom"), IdentitePanel), "LabelPrenom");
+  Prenom = edit(IdentitePanel, "Prenom", ind, "PRENOM");
+  LabelBadge = new QLabel(S("Badge"), IdentitePanel);
+  BadgeE = edit(IdentitePanel, "BadgeE", ind, "BADGE");
+  BadgeE->setMaximumWidth(110);
+  EditIndivID = edit(IdentitePanel, "EditIndivID", ind, "ID", true);
+  EditIndivID->setMaximumWidth(50);
+  LabelDivision2 = nomme(new QLabel(S("Division"), IdentitePanel), "LabelDivision2");
+  EditDivision2 = edit(IdentitePanel, "EditDivision2", ind, "DivisionDes", true);
+  LabelRegime2 = nomme(new QLabel(S("Régime"), IdentitePanel), "LabelRegime2");
+  EditRegime2 = edit(IdentitePanel, "EditRegime2", ind, "RegimeDes", true);
+  PanelNoBadgeNum = nomme(new QLabel(S("Badge non enrolé"), IdentitePanel), "PanelNoBadgeNum");
+  PanelNoBadgeNum->setStyleSheet(S("background: red; color: white"));
+  PanelNoBadgeNum->hide();
+  ButtonEnregistrerbadge = nomme(new QPushButton(S("..."), IdentitePanel), "ButtonEnregistrerbadge");
+  ButtonNothing = nomme(new QPushButton(IdentitePanel), "ButtonNothing");
+  ButtonNothing->setFixedSize(1, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
+                                                     EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
+                                                     EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
+                                                     ButtonNothing})
+    bandeau->addWidget(w);
+  racine->addWidget(IdentitePanel);
+  FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
+  FrameBadgeOubliPrint->hide();
+
+  // The pages, tabs at the bottom.
+  InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
+  InformationTPC->setTabPosition(QTabWidget::South);
+  racine->addWidget(InformationTPC, 1);
+  const auto nouvellePage = [&](const char* nom, const char* titre) {
+    auto* p = nomme(new QWidget(InformationTPC), nom);
+    InformationTPC->addTab(p, S(titre));
+    pagesInfo_ << p;
+    return p;
+  };
+  Situation = nouvellePage("Situation", "Situation");
+  TabSheetAcces = nouvellePage("TabSheetAcces", "Accès");
+  TabSheetCalendrier = nouvellePage("TabSheetCalendrier", "Calendrier");
+  Suspensions = nouvellePage("Suspensions", "Suspensions");
+  Bourses = nouvellePage("Bourses", "Bourses");
+  TabSheetFrais = nouvellePage("TabSheetFrais", "Produits");
+  Responsables = nouvellePage("Responsables", "Responsables");
+  Informations = nouvellePage("Informations", "Informations");
+  Historiques = nouvellePage("Historiques", "Historiques");
+
+  // Situation: the combos, the wallets, the money buttons, the warnings.
+  auto* situation = new QGridLayout(Situation);
+  auto* combos = new QFormLayout;
+  const auto lookup = [&](const char* nom) { return nomme(new TDBLookupCombo(Situation), nom); };
+  DivisionLC = lookup("DivisionLC");
+  DBLookupRegime = lookup("DBLookupRegime");
+  DBLStatut = lookup("DBLStatut");
+  EtablissementLC = lookup("EtablissementLC");
+  ComboGroupe = lookup("ComboGroupe");
+  LabelGroupe = nomme(new QLabel(S("Groupe"), Situation), "LabelGroupe");
+  combos->addRow(S("Division"), DivisionLC);
+  combos->addRow(S("Régime"), DBLookupRegime);
+  combos->addRow(S("Statut"), DBLStatut);
+  combos->addRow(S("Etablissement"), EtablissementLC);
+  combos->addRow(LabelGroupe, ComboGroupe);
+  DBRadioGroupTypeBadge = nomme(new TDBRadioGroup(Situation), "DBRadioGroupTypeBadge");
+  DBRadioGroupTypeBadge->setTitle(S("Type de badge"));
+  DBRadioGroupTypeBadge->SetItems({S("Badge Code barre"), S("Badge Carte à puce")}, {S("0"), S("1")});
+  DBRadioGroupTypeBadge->SetDataSet(ind);
+  DBRadioGroupTypeBadge->SetDataField(S("MODELEBADGE"));
+  combos->addRow(DBRadioGroupTypeBadge);
+  situation->addLayout(combos, 0, 0);
+
+  auto* boutons = new QGridLayout;
+  const auto bouton = [&](const char* nom, const char* texte) { return nomme(new QPushButton(S(texte), Situation), nom); };
+  ButtonReconstatation = bouton("ButtonReconstatation", "Reconstatation");
+  ButtonAides = bouton("ButtonAides", "Aides");
+  ButtonVirement = bouton("ButtonVirement", "Virement");
+  ButtonEncaissement = bouton("ButtonEncaissement", "Encaissement");
+  ButtonRemiseOrdre = bouton("ButtonRemiseOrdre", "Remise d'ordre");
+  ButtonMouvements = bouton("ButtonMouvements", "Mouvements");
+  ButtonRetard = bouton("ButtonRetard", "Retard");
+  ButtonCommentaires = bouton("ButtonCommentaires", "Commentaires ...");
+  ButtonCopier = bouton("ButtonCopier", "Copier l'individu");
+  int i = 0;
+  for (QPushButton* b : {ButtonEncaissement, ButtonVirement, ButtonRemiseOrdre, ButtonMouvements, ButtonAides,
+                         ButtonReconstatation, ButtonRetard, ButtonCommentaires, ButtonCopier}) {
+    boutons->addWidget(b, i / 3, i % 3);
+    ++i;
+  }
+  situation->addLayout(boutons, 0, 1);
+
+  auto* etats = new QVBoxLayout;
+  for (const char* texte : {"Fiche suspendue", "Resto suspendue", "Cafet. suspendue", "Photo. suspendue",
+                            "Acces suspendue"}) {
+    auto* c = new QCheckBox(S(texte), Situation);
+    c->setObjectName(S("CheckSuspendu") + QString::number(CasesSuspension.size()));
+    c->setChecked(true);
+    c->setStyleSheet(S("color: red"));
+    SetTag(c, -9);
+    connect(c, &QCheckBox::clicked, c, [c] { c->setChecked(true); });
+    c->hide();
+    CasesSuspension << c;
+    etats->addWidget(c);
+  }
+  WarningCourriers = nomme(new QLabel(S("Impression des courriers désactivée"), Situation), "WarningCourriers");
+  WarningCourriers->setStyleSheet(S("color: red"));
+  WarningCourriers->hide();
+  WarningReconstatation = nomme(new QLabel(S("Changement de régime ce trimestre"), Situation), "WarningReconstatation");
+  WarningReconstatation->setStyleSheet(S("background: red; color: white"));
+  WarningReconstatation->hide();
+  Label_SEPA_LAST_PRELEV = nomme(new QLabel(Situation), "Label_SEPA_LAST_PRELEV");
+  LabelBourses = nomme(new QLabel(Situation), "LabelBourses");
+  etats->addWidget(WarningCourriers);
+  etats->addWidget(WarningReconstatation);
+  etats->addWidget(Label_SEPA_LAST_PRELEV);
+  etats->addWidget(LabelBourses);
+  etats->addStretch(1);
+  situation->addLayout(etats, 0, 2, 2, 1);
+
+  // The wallet pages.
+  auto* bandes = new QHBoxLayout;
+  WarningForfaitSolde = bandeRouge(Situation, "WarningForfaitSolde");
+  WarningTicketSolde = bandeRouge(Situation, "WarningTicketSolde");
+  WarningCafetSolde = bandeRouge(Situation, "WarningCafetSolde");
+  WarningFraisSolde = bandeRouge(Situation, "WarningFraisSolde");
+  WarningPhotocopieSolde = bandeRouge(Situation, "WarningPhotocopieSolde");
+  WarningFoyerSolde = bandeRouge(Situation, "WarningFoyerSolde");
+  WarningOneServiceSolde = bandeRouge(Situation, "WarningOneServiceSolde");
+  for (QWidget* b : {WarningForfaitSolde, WarningTicketSolde, WarningCafetSolde, WarningFraisSolde,
+                     WarningPhotocopieSolde, WarningFoyerSolde, WarningOneServiceSolde}) {
+    Warnings.Ajouter(b);
+    bandes->addWidget(b);
+  }
+  bandes->addStretch(1);
+  situation->addLayout(bandes, 1, 0, 1, 2);
+  PorteMonnaieTPC = nomme(new QTabWidget(Situation), "PorteMonnaieTPC");
+  situation->addWidget(PorteMonnaieTPC, 2, 0, 1, 3);
+  situation->setRowStretch(2, 1);
+  const auto pagePM = [&](const char* nom, const char* titre) {
+    auto* p = nomme(new QWidget(PorteMonnaieTPC), nom);
+    PorteMonnaieTPC->addTab(p, S(titre));
+    pagesPM_ << p;
+    return p;
+  };
+  PageForfait = pagePM("PageForfait", "Restaurant Forfait");
+  PageTicket = pagePM("PageTicket", "Restaurant Ticket");
+  PageCafeteria = pagePM("PageCafeteria", "Cafétéria");
+  PageProduits = pagePM("PageProduits", "Produits");
+  PagePhotocopie = pagePM("PagePhotocopie", "Photocopie");
+  PageFoyer = pagePM("PageFoyer", "Foyer");
+  PageOneService = pagePM("PageOneService", "Tous services");
+
+  const auto pageResto = [&](QWidget* p, DataSet* ds, bool estTicket) {
+    auto* g = new QGridLayout(p);
+    QStringList lignes = {S("SOLDE_ANTERIEUR|Antérieur"), S("montant|Montant"), S("PAYE|Payé"),
+                          S("REMISE_ORDRE|Rem. ordre"), S("BoursesCalcul|Bourses"), S("AidesCalcul|Aides"),
+                          S("Solde|Solde")};
+    if (estTicket) lignes = QStringList{S("REPAS_CONSOMMES|Repas consommés"), S("CONSOMME|Consommé"),
+                                        S("montant|Prix du repas"), S("creditRepas|Crédit repas")} + lignes.mid(2);
+    int r = 0;
+    const QString suffixe = estTicket ? S("Ticket") : S("Forfait");
+    for (const QString& l : lignes) {
+      const QStringList parts = l.split(QLatin1Char('|'));
+      auto* label = new QLabel(parts[1], p);
+      label->setObjectName(S("Label") + parts[0] + suffixe);
+      auto* e = new TDBEdit(p);
+      e->setObjectName(S("Edit") + parts[0] + suffixe);
+      e->SetDataSet(ds);
+      e->SetDataField(parts[0]);
+      SetTag(e, -8);
+      g->addWidget(label, r, 0);
+      g->addWidget(e, r, 1);
+      ++r;
+    }
+    return g;
+  };
+  auto* gf = pageResto(PageForfait, forfait, false);
+  CheckRespectForfait = caseDB(PageForfait, "CheckRespectForfait", S("Suivre le régime"), forfait, "RESPECT_REGIME");
+  CheckPrepaiementForfait = caseDB(PageForfait, "CheckPrepaiementForfait", S("Prépaiement"), forfait, "PREPAIEMENT");
+  DBCheckBoxPrelevForfait = caseDB(PageForfait, "DBCheckBoxPrelevForfait", S("Prélèvement"), forfait, "PRELEVEMENT");
+  DBRadioGroupPrelevForfait = nomme(new TDBRadioGroup(PageForfait), "DBRadioGroupPrelevForfait");
+  DBRadioGroupPrelevForfait->setTitle(S("Type paiement"));
+  DBRadioGroupPrelevForfait->SetItems({S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1")});
+  DBRadioGroupPrelevForfait->SetDataSet(forfait);
+  DBRadioGroupPrelevForfait->SetDataField(S("PRELEV_MT_FIXE"));
+  EditDecouvertForfait = edit(PageForfait, "EditDecouvertForfait", forfait, "DECOUVERT");
+  gf->addWidget(CheckRespectForfait, 0, 2);
+  gf->addWidget(CheckPrepaiementForfait, 1, 2);
+  gf->addWidget(DBCheckBoxPrelevForfait, 2, 2);
+  gf->addWidget(DBRadioGroupPrelevForfait, 3, 2, 2, 1);
+  gf->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageForfait), "LabelDecouvertForfait"), 5, 2);
+  gf->addWidget(EditDecouvertForfait, 6, 2);
+  auto* gt = pageResto(PageTicket, ticket, true);
+  CheckRespectTicket = caseDB(PageTicket, "CheckRespectTicket", S("Suivre le régime"), ticket, "RESPECT_REGIME");
+  CheckPrepaiementTicket = caseDB(PageTicket, "CheckPrepaiementTicket", S("Prépaiement"), ticket, "PREPAIEMENT");
+  CheckPrelevTicket = caseDB(PageTicket, "CheckPrelevTicket", S("Prélèvement"), ticket, "PRELEVEMENT");
+  DBRadioGroupPrelevTicket = nomme(new TDBRadioGroup(PageTicket), "DBRadioGroupPrelevTicket");
+  DBRadioGroupPrelevTicket->setTitle(S("Type paiement"));
+  DBRadioGroupPrelevTicket->SetItems({S("Consommés"), S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1"), S("2")});
+  DBRadioGroupPrelevTicket->SetDataSet(ticket);
+  DBRadioGroupPrelevTicket->SetDataField(S("PRELEV_MT_FIXE"));
+  EditDecouvertTicket = edit(PageTicket, "EditDecouvertTicket", ticket, "DECOUVERT");
+  gt->addWidget(CheckRespectTicket, 0, 2);
+  gt->addWidget(CheckPrepaiementTicket, 1, 2);
+  gt->addWidget(CheckPrelevTicket, 2, 2);
+  gt->addWidget(DBRadioGroupPrelevTicket, 3, 2, 3, 1);
+  gt->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageTicket), "LabelDecouvertTicket"), 6, 2);
+  gt->addWidget(EditDecouvertTicket, 7, 2);
+  const auto remplir = [](QWidget* page, QWidget* frame) {
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(frame);
+    return frame;
+  };
+  FrameCafet = static_cast<TFramePorteMonnaieCafet*>(remplir(PageCafeteria, new TFramePorteMonnaieCafet(5, PageCafeteria)));
+  SituationFraisFrame = static_cast<TSituationFraisFrame*>(remplir(PageProduits, new TSituationFraisFrame(PageProduits)));
+  FramePhotocopieur =
+      static_cast<TFramePhotocopieurIndiv*>(remplir(PagePhotocopie, new TFramePhotocopieurIndiv(PagePhotocopie)));
+  FrameFoyer = static_cast<TFramePorteMonnaieCafet*>(remplir(PageFoyer, new TFramePorteMonnaieCafet(9, PageFoyer)));
+  FrameFoyer->setObjectName(S("FramePorteMonnaieFoyer"));
+  FrameOneService =
+      static_cast<TFrameOneServiceFinance*>(remplir(PageOneService, new TFrameOneServiceFinance(PageOneService)));
+
+  // The other pages host their frames.
+  PlanningAcces = static_cast<TFPlanningAccesIndividu*>(remplir(TabSheetAcces, new TFPlanningAccesIndividu(TabSheetAcces)));
+  FrameCalendrier = static_cast<TFrameCalendrier*>(remplir(TabSheetCalendrier, new TFrameCalendrier(TabSheetCalendrier)));
+  FrameSuspension = static_cast<TFSuspensionIndiv*>(remplir(Suspensions, new TFSuspensionIndiv(Suspensions)));
+  BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
+  FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
+
+  // Guardians: the five roles' places, fed by the guardians' frames.
+  auto* resp = new QVBoxLayout(Responsables);
+  ResponsableTPC = nomme(new QTabWidget(Responsables), "ResponsableTPC");
+  resp->addWidget(ResponsableTPC);
+  const std::pair<const char*, const char*> roles[] = {{"Légal 1", "PlaceResponsable_Legal1"},
+                                                       {"Légal 2", "PlaceResponsable_Legal2"},
+                                                       {"Bourse", "PlaceResponsable_Bourse"},
+                                                       {"Prélèvements", "PlaceResponsable_Prelevements"},
+                                                       {"Prélèvements 2", "PlaceResponsable_Prelevements2"}};
+  for (const auto& [titre, nom] : roles) {
+    auto* place = nomme(new QWidget(ResponsableTPC), nom);
+    new QVBoxLayout(place);
+    ResponsableTPC->addTab(place, S(titre));
+    PlacesResponsables.insert(S(titre), place);
+  }
+
+  // Informations.
+  auto* infos = new QGridLayout(Informations);
+  auto* identite = new QFormLayout;
+  DBEdit25 = edit(Informations, "DBEdit25", ind, "MATRICULE");
+  DBEdit28 = edit(Informations, "DBEdit28", ind, "RECONSTATATION", true);
+  DBEdit26 = edit(Informations, "DBEdit26", ind, "DATE_CREATE", true);
+  DBEditDateNaissance = nomme(new TDBMaskEdit(Informations), "DBEditDateNaissance");
+  DBEditDateNaissance->SetDataSet(ind);
+  DBEditDateNaissance->SetDataField(S("DATE_NAISSANCE"));
+  DBEditLieuNaissance = edit(Informations, "DBEditLieuNaissance", ind, "LIEU_NAISSANCE");
+  DBEditNationalite = edit(Informations, "DBEditNationalite", ind, "NATIONALITE");
+  DBEditMail = edit(Informations, "DBEditMail", ind, "MAIL");
+  DBEditDossier = edit(Informations, "DBEditDossier", ind, "DOSSIER");
+  DBEditDivisionLastYear = edit(Informations, "DBEditDivisionLastYear", ind, "DIVISION_LAST_YEAR");
+  identite->addRow(S("Matricule"), DBEdit25);
+  identite->addRow(S("Date de création"), DBEdit26);
+  identite->addRow(S("Date de naissance"), DBEditDateNaissance);
+  identite->addRow(S("Lieu de naissance"), DBEditLieuNaissance);
+  identite->addRow(S("Nationalité"), DBEditNationalite);
+  identite->addRow(S("mail élève"), DBEditMail);
+  identite->addRow(S("Num dossier"), DBEditDossier);
+  identite->addRow(nomme(new QLabel(S("Division de l'année précédente"), Informations), "LabelDivisionLastYear"),
+                   DBEditDivisionLastYear);
+  identite->addRow(S("Reconstatation"), DBEdit28);
+  infos->addLayout(identite, 0, 0);
+  auto* memos = new QFormLayout;
+  DBMemo1 = nomme(new TDBMemo(Informations), "DBMemo1");
+  DBMemo1->MaxLength = 2000;
+  DBMemo1->SetDataSet(ind);
+  DBMemo1->SetDataField(S("COMMENTAIRES"));
+  DBMemo2 = nomme(new TDBMemo(Informations), "DBMemo2");
+  DBMemo2->MaxLength = 255;
+  DBMemo2->SetDataSet(ind);
+  DBMemo2->SetDataField(S("MESSAGES"));
+  memos->addRow(S("Commentaires"), DBMemo1);
+  memos->addRow(S("Message"), DBMemo2);
+  // The portal login: its fields, and the place of the login frame.
+  DBEditSession = edit(Informations, "DBEditSession", ind, "SESSION");
+  DBEditPass = edit(Informations, "DBEditPass", ind, "MOT_PASSE");
+  DBEditPass->setEchoMode(QLineEdit::Password);
+  CheckBoxAfficherPass = nomme(new QCheckBox(S("Afficher"), Informations), "CheckBoxAfficherPass");
+  SetTag(CheckBoxAfficherPass, -9);
+  connect(CheckBoxAfficherPass, &QCheckBox::toggled, this,
+          [this](bool on) { DBEditPass->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+  memos->addRow(S("Login"), DBEditSession);
+  memos->addRow(S("Mot de passe"), DBEditPass);
+  memos->addRow(QString(), CheckBoxAfficherPass);
+  PlaceLoginVRK = nomme(new QWidget(Informations), "PlaceLoginVRK");
+  memos->addRow(PlaceLoginVRK);
+  infos->addLayout(memos, 0, 1);
+  PanelRUM = nomme(new QWidget(Informations), "PanelRUM");
+  auto* rum = new QFormLayout(PanelRUM);
+  DBEditRUM = edit(PanelRUM, "DBEditRUM", ind, "RUM");
+  rum->addRow(S("RUM"), DBEditRUM);
+  rum->addRow(S("Date RUM"), edit(PanelRUM, "DBEditDateRUM", ind, "DATE_RUM"));
+  PanelRUM2 = nomme(new QWidget(Informations), "PanelRUM2");
+  auto* rum2 = new QFormLayout(PanelRUM2);
+  DBEditRUM2 = edit(PanelRUM2, "DBEditRUM2", ind, "RUM2");
+  rum2->addRow(S("RUM 2"), DBEditRUM2);
+  rum2->addRow(S("Date RUM 2"), edit(PanelRUM2, "DBEditDateRUM2", ind, "DATE_RUM2"));
+  infos->addWidget(PanelRUM, 1, 0);
+  infos->addWidget(PanelRUM2, 1, 1);
+  DBCheckBoxNoCourrier = caseDB(Informations, "DBCheckBoxNoCourrier", S("Ne pas imprimer de courrier pour cette fiche"),
+                                ind, "NO_COURRIER");
+  infos->addWidget(DBCheckBoxNoCourrier, 2, 0);
+  FrameArchiveCourrier = new TFrameArchiveCourrier(Informations);
+  infos->addWidget(FrameArchiveCourrier, 2, 1);
+
+  // Histories: the header and the views' notebook (the wallets' issue fills them).
+  auto* hist = new QVBoxLayout(Historiques);
+  auto* entete = new QHBoxLayout;
+  auto* historiqueCB = nomme(new QComboBox(Historiques), "HistoriqueCB");
+  historiqueCB->addItems({S("Situation restauration"), S("Mouvements")});
+  auto* serviceHist = nomme(new QComboBox(Historiques), "ComboServiceHistorique");
+  serviceHist->addItem(S("Tous services "));
+  SetTag(historiqueCB, -9);
+  SetTag(serviceHist, -9);
+  entete->addWidget(historiqueCB);
+  entete->addWidget(serviceHist);
+  entete->addStretch(1);
+  hist->addLayout(entete);
+  HistCorpsP = nomme(new QStackedWidget(Historiques), "HistCorpsP");
+  SituationResto = new TSituationResto(HistCorpsP);
+  FrameHistoriqueMouvement = new TFrameHistoriqueMouvement(HistCorpsP);
+  HistCorpsP->addWidget(SituationResto);
+  HistCorpsP->addWidget(FrameHistoriqueMouvement);
+  hist->addWidget(HistCorpsP, 1);
+  connect(historiqueCB, QOverload<int>::of(&QComboBox::currentIndexChanged), HistCorpsP,
+          &QStackedWidget::setCurrentIndex);
+}
+
+// ---------------------------------------------------------------- creation and showing
+
+void TFGestionIndividu::FormCreate() {
+  TFrmModele::FormCreate();
+  TCDM2* cdm2 = CDM2();
+  Tcdm* c = cdm();
+  TCDMMonnaie* monnaie = CDMMonnaie();
+  SqlConnection* connexion = ServeurRDM() ? ServeurRDM()->Database() : nullptr;
+  fiche_ = std::make_unique<TFicheIndividu>(cdm2->IndividuCDS, connexion, monnaie, GlobalIni(), this);
+  if (monnaie) monnaie->SetIndividuDataSet(&cdm2->IndividuCDS);
+
+  // The navigator walks the central list; the record is read by the file itself.
+  if (c) {
+    if (!c->ListIndividuCDS.Active()) c->ListIndividuCDS.Open();
+    SetMasterDataSet(&c->ListIndividuCDS);
+    c->ListIndividuCDS.AfterScroll = nullptr;
+    NavFrame1->DBLookupComboBox1->SetListSource(&c->ListIndividuCDS);
+    NavFrame1->DBLookupComboBox1->SetListField(S("NOM;PRENOM;BADGE"));
+    NavFrame1->DBLookupComboBox1->view()->setMinimumWidth(600);
+    for (auto* ds : {&c->DivisionCDS, &c->RegimeCDS, &c->GroupeCDS})
+      if (!ds->Active()) ds->Open();
+    DivisionLC->SetListSource(&c->DivisionCDS, S("ID"), S("DESIGNATION"), S("<Aucune>"));
+    DBLookupRegime->SetListSource(&c->RegimeCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
+    ComboGroupe->SetListSource(&c->GroupeCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
+  }
+  for (auto* ds : {&cdm2->StatutCDS, &cdm2->EtablissementCDS})
+    if (!ds->Active()) ds->Open();
+  DBLStatut->SetListSource(&cdm2->StatutCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
+  EtablissementLC->SetListSource(&cdm2->EtablissementCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
+  for (auto [combo, champ] : {std::pair{DivisionLC, "DIVISION"}, std::pair{DBLookupRegime, "REGIME"},
+                              std::pair{DBLStatut, "STATUT"}, std::pair{EtablissementLC, "ETABLISSEMENT"},
+                              std::pair{ComboGroupe, "GROUPE"}}) {
+    combo->SetDataSet(&cdm2->IndividuCDS);
+    combo->SetDataField(S(champ));
+  }
+  DBLookupRegime->OnClick = GuardedSlot([this] {
+    if (TCalculSoldes* calcul = CalculSoldes(); calcul && !Plan.SansSoldes) {
+      calcul->ChangerRegime(fiche_->Individu().FieldByName(S("REGIME")).AsInteger(),
+                            fiche_->Individu().FieldByName(S("DIVISION")).AsInteger());
+      afficherPagesPorteMonnaie();
+    }
+  });
+  DivisionLC->OnClick = GuardedSlot([this] {
+    DataSet& r = fiche_->Individu();
+    r.FieldByName(S("STATUT")).SetAsInteger(r.FieldByName(S("DIVISION")).IsNull() ? 2 : 1);
+  });
+
+  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] { NavFrame1ModifierClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] { NavFrame1ValiderClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedClick([this] { NavFrame1AnnulerClick(); }));
+  connect(NavFrame1->DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
+          GuardedSlot([this](int) { AfficherDetailsIndividu(); }));
+  connect(BtnCancelFiltres, &QPushButton::clicked, this, [this] {
+    fiche_->PendingFilter = {};
+    LabelFiltres->clear();
+    PanelFiltres->hide();
+  });
+  connect(InformationTPC, &QTabWidget::currentChanged, this, [this](int index) {
+    PreviousPageIndex = LastPageIndex;
+    LastPageIndex = index;
+  });
+
+  // The shape by this workstation, database and profile.
+  TZylClientDataSet requete;
+  requete.SetConnection(connexion);
+  Contexte = LireContexteFiche(requete, *GlobalIni(), monnaie ? monnaie->Services : QList<int>{}, DMLogin);
+  Plan = PlanFiche(Contexte);
+  appliquerPlan();
+  WarningsEnabled = Plan.WarningsEnabled;
+  SizeStrips();
+  Warnings.Arrange();
+  if (Plan.UnSeulService) Warnings.CollapseForOneService();
+  // The typed badge: every key of the window first.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  installEventFilter(this);
+}
+
+QWidget* TFGestionIndividu::page(const QString& nom) const { return findChild<QWidget*>(nom); }
+
+void TFGestionIndividu::appliquerPlan() {
+  for (int i = 0; i < pagesInfo_.size(); ++i)
+    InformationTPC->setTabVisible(i, Plan.Pages.contains(pagesInfo_[i]->objectName()));
+  for (int i = 0; i < ResponsableTPC->count(); ++i)
+    ResponsableTPC->setTabVisible(i, Plan.Responsables.contains(ResponsableTPC->tabText(i)));
+  for (const QString& nom : Plan.Caches)
+    if (QWidget* w = page(nom)) w->hide();
+  if (Plan.Caches.contains(S("Ajouter"))) NavFrame1->Ajouter->hide();
+  if (Plan.Caches.contains(S("Supprimer"))) NavFrame1->Supprimer->hide();
+  if (Plan.Caches.contains(S("Modifier"))) NavFrame1->Modifier->hide();
+  for (const QString& nom : Plan.Figes)
+    if (QWidget* w = page(nom)) {
+      SetTag(w, -10);
+      w->setEnabled(false);
+    }
+  for (const QString& nom : Plan.Desactives)
+    if (QWidget* w = page(nom)) SetTag(w, -8);
+  if (!Plan.Bandeau)
+    for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
+                       static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
+      w->hide();
+  afficherPagesPorteMonnaie();
+}
+
+void TFGestionIndividu::FormShow() {
+  TFrmModele::FormShow();
+  InformationTPC->setCurrentIndex(LastPageIndex);
+  ResponsableTPC->setCurrentIndex(0);
+  SetEditMode(false);
+  NavFrame1->MajBoutons();
+  if (Tcdm* c = cdm(); c && IdEnregistrement > 0) c->ListIndividuCDS.Locate(S("ID"), IdEnregistrement);
+  AfficherDetailsIndividu();
+  if (Mode == 1) {
+    Mode = 0;
+    NavFrame1AjouterClick();
+  }
+}
+
+// ---------------------------------------------------------------- loading
+
+void TFGestionIndividu::AfficherDetailsIndividu() {
+  Tcdm* c = cdm();
+  const int id = c && c->ListIndividuCDS.Active() && !c->ListIndividuCDS.IsEmpty()
+                     ? c->ListIndividuCDS.FieldByName(S("ID")).AsInteger()
+                     : 0;
+  LoadIndividu(id);
+}
+
+void TFGestionIndividu::SetIdEnregistrement(int id) {
+  TFrmModele::SetIdEnregistrement(id);
+  if (fiche_ && isVisible() && BrowseMode && id > 0) AfficherIndividu(id);
+}
+
+void TFGestionIndividu::AfficherIndividu(int id) {
+  Tcdm* c = cdm();
+  if (c && c->ListIndividuCDS.Locate(S("ID"), id)) AfficherDetailsIndividu();
+}
+
+void TFGestionIndividu::LoadIndividu(int id) {
+  TypedBadge.Vider();
+  QuotientChanged = false;
+  // A record another workstation deleted: said once, then the list's current one.
+  while (!fiche_->LireIndividu(id) && id != 0) {
+    AfficheMessage(S("La fiche selectionnée n'est plus disponible sur le serveur"));
+    Tcdm* c = cdm();
+    if (!c) break;
+    c->ListIndividuCDS.IndexDefs().Clear();
+    c->ListIndividuCDS.Close();
+    c->ListIndividuCDS.Open();
+    id = c->ListIndividuCDS.IsEmpty() ? 0 : c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
+  }
+  NavFrame1->SynchroniserCombo(id);
+  for (QWidget* b : Warnings.Bandes()) b->hide();
+  afficherSuspensions(id);
+  if (!Plan.SansSoldes) {
+    RefreshSoldes();
+    FramefraisIndiv->ChargerIndividu(id);
+    FrameCafet->ChargerIndividu(id);
+    FrameFoyer->ChargerIndividu(id);
+  }
+  DataSet& r = fiche_->Individu();
+  const auto entier = [&](const char* champ) {
+    const Field* f = r.FindField(S(champ));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+  };
+  PlanningAcces->SetOwnerFilter(id, entier("REGIME"), entier("GROUPE"), entier("DIVISION"));
+  FrameSuspension->ChargerIndividu(id);
+  if (Contexte.Service(1)) FrameCalendrier->ChargerIndividu(id);
+  const Field* commentaires = r.FindField(S("COMMENTAIRES"));
+  ButtonCommentaires->setVisible(commentaires && !commentaires->AsString().trimmed().isEmpty());
+  afficherPagesPorteMonnaie();
+  SizeStrips();
+  Warnings.Arrange();
+  // SEPA: the kind of the next debit of a debited restaurant wallet.
+  TCDMMonnaie* monnaie = CDMMonnaie();
+  const bool preleve = monnaie && (monnaie->PMForfait->Prelevement || monnaie->PMTicket->Prelevement);
+  const Field* sepa = r.FindField(S("SEPA_LAST_PRELEV"));
+  Label_SEPA_LAST_PRELEV->setText(!preleve ? QString()
+                                  : sepa && !sepa->IsNull() ? S("Type du prochain prélèvement : Rcur")
+                                                            : S("Type du prochain prélèvement : First"));
+  WarningCourriers->setVisible(entier("NO_COURRIER") == 1);
+  if (FrameBadgeOubliPrint->Active) FrameBadgeOubliPrint->ChargerIndividu(id);
+}
+
+void TFGestionIndividu::afficherSuspensions(int id) {
+  QStringList services;
+  try {
+    if (id) services = fiche_->GetSuspendedServices(id);
+  } catch (const std::exception&) {
+  }
+  const char* const codes[] = {"6", "1", "5", "7", "3"};
+  for (int i = 0; i < CasesSuspension.size(); ++i) CasesSuspension[i]->setVisible(services.contains(S(codes[i])));
+}
+
+void TFGestionIndividu::RefreshSoldes() {
+  TCalculSoldes* calcul = CalculSoldes();
+  if (!calcul) return;
+  calcul->CalculSoldeIndividu(fiche_->IdCourant(), false);
+  if (TCDMMonnaie* m = CDMMonnaie()) {
+    m->UpdateSoldesCDS();
+    if (WarningsEnabled) {
+      WarningForfaitSolde->setVisible(m->GetSoldeForfait().sign() < 0);
+      WarningTicketSolde->setVisible(m->GetSoldeTicket().sign() < 0);
+      WarningFraisSolde->setVisible(m->PMFrais->GetSolde().sign() < 0);
+    }
+  }
+}
+
+void TFGestionIndividu::afficherPagesPorteMonnaie() {
+  TCDMMonnaie* m = CDMMonnaie();
+  for (int i = 0; i < pagesPM_.size(); ++i) {
+    const QString nom = pagesPM_[i]->objectName();
+    bool visible = Plan.PagesPorteMonnaie.contains(nom);
+    if (visible && m) {
+      if (nom == QLatin1String("PageForfait")) visible = m->PMForfait->TarifExiste || m->PMForfait->EstUtiliseForfait();
+      else if (nom == QLatin1String("PageTicket")) visible = m->PMTicket->TarifExiste || m->PMTicket->EstUtilise();
+      else if (nom == QLatin1String("PageProduits")) visible = m->PMFrais->EstUtilise();
+      else if (nom == QLatin1String("PageCafeteria")) visible = FrameCafet->ServiceUtilise();
+      else if (nom == QLatin1String("PagePhotocopie")) visible = FramePhotocopieur->ServiceUtilise();
+      else if (nom == QLatin1String("PageFoyer")) visible = FrameFoyer->ServiceUtilise();
+    }
+    PorteMonnaieTPC->setTabVisible(i, visible);
+  }
+  if (QWidget* initiale = page(Plan.PagePorteMonnaieInitiale); initiale && PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(initiale)))
+    PorteMonnaieTPC->setCurrentWidget(initiale);
+}
+
+void TFGestionIndividu::SizeStrips() {
+  const std::pair<QWidget*, QWidget*> bandes[] = {
+      {WarningForfaitSolde, PageForfait},       {WarningTicketSolde, PageTicket},   {WarningCafetSolde, PageCafeteria},
+      {WarningFraisSolde, PageProduits},        {WarningPhotocopieSolde, PagePhotocopie},
+      {WarningFoyerSolde, PageFoyer},           {WarningOneServiceSolde, PageOneService}};
+  for (const auto& [bande, pagePM] : bandes)
+    bande->setFixedHeight(PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(pagePM)) ? 4 : 0);
+}
+
+void TFGestionIndividu::AfficherFiltresRecherche(const TFiltreEnAttente& ids, const QStringList& textes) {
+  fiche_->PendingFilter = ids;
+  const char* const titres[] = {"Division : ", "Régime : ", "Statut : ", "Etabl. : "};
+  QStringList lignes;
+  for (int i = 0; i < 4 && i < textes.size(); ++i)
+    if (!textes[i].isEmpty()) lignes << S(titres[i]) + textes[i];
+  LabelFiltres->setText(lignes.join(QLatin1Char('\n')));
+  PanelFiltres->setVisible(!lignes.isEmpty());
+}
+
+// ---------------------------------------------------------------- edit cycle
+
+void TFGestionIndividu::SetEditMode(bool edition) {
+  BrowseMode = !edition;
+  ::ActiverControles(InformationTPC, edition);
+  ::ActiverControles(IdentitePanel, edition);
+  BtnCancelFiltres->setEnabled(!edition);
+  for (QFrame* cadre : findChildren<QFrame*>())
+    if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
+  DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
+  if (!Plan.BadgeEditable) BadgeE->setEnabled(false);
+  PlanningAcces->LectureSeule = !edition || Plan.AccesLectureSeule;
+  if (edition) PlanningAcces->CheckBoxCumul = false;
+  AppliquerDroits(3);
+}
+
+void TFGestionIndividu::AppliquerDroits(quint8 domaine) {
+  TFrmModele::AppliquerDroits(domaine);
+  const TPlanDroits d = ::AppliquerDroits(Contexte);
+  for (const QString& nom : d.Desactives)
+    if (QWidget* w = page(nom)) w->setEnabled(false);
+  for (const QString& nom : d.Caches)
+    if (QWidget* w = page(nom)) w->hide();
+  if (d.MontrerModifier) NavFrame1->Modifier->show();
+}
+
+void TFGestionIndividu::NavFrame1AjouterClick() {
+  if (!BrowseMode) NavFrame1ValiderClick();
+  BrowseMode = false;
+  NavFrame1->Etat = 1;
+  SetTag(DBLookupRegime, 0);
+  InformationTPC->setCurrentWidget(Situation);
+  fiche_->Ajouter();
+  if (!Plan.SansSoldes) RefreshSoldes();
+  BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
+  if (Contexte.Service(1)) FrameCalendrier->Vider();
+  for (QCheckBox* c : CasesSuspension) c->hide();
+  NavFrame1->MajBoutons();
+  afficherPagesPorteMonnaie();
+  SetEditMode(true);
+  Nom->setFocus();
+}
+
+void TFGestionIndividu::NavFrame1ModifierClick() {
+  const int id = fiche_->IdCourant();
+  if (!id) return;
+  try {
+    fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
+      BrowseMode = false;
+      NavFrame1->Etat = 2;
+      BoursesFrame->ChargerIndividu(id);
+      NavFrame1->MajBoutons();
+      SetEditMode(true);
+    });
+  } catch (...) {
+    // The lock is released already; the file browses the individual again and the error shows.
+    NavFrame1->RetourNavigation();
+    SetEditMode(false);
+    LoadIndividu(id);
+    throw;
+  }
+}
+
+TTypePaiement TFGestionIndividu::TypePaiementForfait() const {
+  TTypePaiement t;
+  t.RespectRegime = CheckRespectForfait->isChecked();
+  t.Prepaiement = CheckPrepaiementForfait->isChecked();
+  t.Prelevement = DBCheckBoxPrelevForfait->isChecked();
+  t.TypePrelevement = DBRadioGroupPrelevForfait->ItemIndex();
+  t.Decouvert = Money::parse(EditDecouvertForfait->text().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
+  return t;
+}
+
+TTypePaiement TFGestionIndividu::TypePaiementTicket() const {
+  TTypePaiement t;
+  t.RespectRegime = CheckRespectTicket->isChecked();
+  t.Prepaiement = CheckPrepaiementTicket->isChecked();
+  t.Prelevement = CheckPrelevTicket->isChecked();
+  t.TypePrelevement = DBRadioGroupPrelevTicket->ItemIndex();
+  t.Decouvert = Money::parse(EditDecouvertTicket->text().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
+  return t;
+}
+
+void TFGestionIndividu::montrerPage(const QString& nom) {
+  QWidget* p = page(nom);
+  if (!p) return;
+  if (InformationTPC->indexOf(p) >= 0) InformationTPC->setCurrentWidget(p);
+  else if (PorteMonnaieTPC->indexOf(p) >= 0) PorteMonnaieTPC->setCurrentWidget(p);
+}
+
+TValidationFiche TFGestionIndividu::EtapesValidation() {
+  TValidationFiche v;
+  v.Verifications.Forfait = TypePaiementForfait();
+  v.Verifications.Ticket = TypePaiementTicket();
+  v.Verifications.VerifierBourses = [this] { BoursesFrame->Verifier(); };
+  v.Verifications.MontrerPage = [this](const QString& nom) { montrerPage(nom); };
+  const int id = fiche_->IdCourant();
+  v.AvantIndividu = {{S("Suspensions"), [this, id] { FrameSuspension->Enregistrer(id); }},
+                     {S("Responsables"), nullptr}};
+  v.AccesSeul = Plan.SansSoldes;
+  v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},
+                     {S("Foyer"), [this, id] { if (PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(PageFoyer))) FrameFoyer->Enregistrer(id); }},
+                     {S("Bourses"), [this, id] { BoursesFrame->Enregistrer(id); }},
+                     {S("Produits"), [this, id] { FramefraisIndiv->Enregistrer(id); }},
+                     {S("Photocopieur"), [this, id] { FramePhotocopieur->Enregistrer(id); }},
+                     {S("Retard"), nullptr},
+                     {S("Calendrier"), [this, id] { if (Contexte.Service(1)) FrameCalendrier->Enregistrer(id); }}};
+  if (Plan.SansSoldes)
+    v.ApresIndividu.removeIf([](const TEtapeValidation& e) {
+      return e.Nom != QLatin1String("Retard") && e.Nom != QLatin1String("Calendrier");
+    });
+  return v;
+}
+
+void TFGestionIndividu::NavFrame1ValiderClick() {
+  if (BrowseMode) return;
+  const bool insertion = NavFrame1->Etat == 1;
+  const int id = fiche_->IdCourant();
+  try {
+    fiche_->Valider(EtapesValidation());
+  } catch (const TSaisieException& e) {
+    if (!fiche_->Individu().IsEditing()) {
+      // Raised after the checks: the file is back on the stored individual.
+      NavFrame1->RetourNavigation();
+      SetEditMode(false);
+      LoadIndividu(id);
+      throw;
+    }
+    AfficheMessageDlg(e.message(), MessageKind::Warning, MsgButton::OK);
+    if (QWidget* w = e.NomControle().isEmpty() ? nullptr : page(e.NomControle()); w && w->isVisible()) w->setFocus();
+    return;
+  } catch (...) {
+    NavFrame1->RetourNavigation();
+    SetEditMode(false);
+    LoadIndividu(id);
+    throw;
+  }
+  NavFrame1->RetourNavigation();
+  SetEditMode(false);
+  if (insertion)
+    if (Tcdm* c = cdm()) {
+      c->ListIndividuCDS.Close();
+      c->ListIndividuCDS.Open();
+      c->ListIndividuCDS.Locate(S("ID"), id);
+    }
+  LoadIndividu(id);
+}
+
+void TFGestionIndividu::NavFrame1AnnulerClick() {
+  const bool insertion = NavFrame1->Etat == 1;
+  BoursesFrame->Annuler();
+  fiche_->Annuler(insertion);
+  if (Contexte.Service(1)) FrameCalendrier->Annuler();
+  NavFrame1->RetourNavigation();
+  SetEditMode(false);
+  AfficherDetailsIndividu();
+}
+
+// ---------------------------------------------------------------- typed badge
+
+bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(watched) ? static_cast<QWidget*>(watched) : nullptr) | (watched == this))
+    if (touche(static_cast<QKeyEvent*>(event))) return true;
+  return TFrmModele::eventFilter(watched, event);
+}
+
+bool TFGestionIndividu::touche(QKeyEvent* event) {
+  const QString texte = event->text();
+  if (texte.size() != 1) return false;
+  if (BrowseMode) {
+    QString complet;
+    switch (TypedBadge.Touche(texte[0], &complet)) {
+      case TSaisieBadge::Action::Rien: return false;
+      case TSaisieBadge::Action::Focus: ButtonNothing->setFocus(); return true;
+      case TSaisieBadge::Action::Badge: {
+        const bool rechercher = !GlobalIni() || GlobalIni()->SearchIndivOnPassBadge;
+        Tcdm* c = cdm();
+        const int id = fiche_->BadgeTape(complet, c ? &c->ListIndividuCDS : nullptr, rechercher);
+        if (id > 0) AfficherDetailsIndividu();
+        else if (!rechercher) LoadIndividu(fiche_->IdCourant());
+        return true;
+      }
+    }
+    return false;
+  }
+  // Editing: the badge edit at twelve characters.
+  if (BadgeE->hasFocus() && BadgeE->text().size() + 1 >= 12 && texte[0].isDigit()) {
+    const QString saisi = BadgeE->text() + texte;
+    TypedBadge.Vider();
+    try {
+      const qint32 numero = fiche_->ParseBadgeText(saisi);
+      BadgeE->setText(QString::number(numero));
+      if (!fiche_->AssignBadge(numero)) {
+        BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
+        BadgeE->setFocus();
+        BadgeE->selectAll();
+      }
+    } catch (const std::exception& e) {
+      AfficheMessageTempo(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
+                                                         : QString::fromUtf8(e.what()),
+                          1500);
+      BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
+      BadgeE->setFocus();
+      BadgeE->selectAll();
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- registration
+
+void EnregistrerFGestionIndividu() {
+  FabriqueFenetre f;
+  f.Genre = GenreFenetre::Editeur;
+  f.Creer = [](int mode, int id) -> QWidget* {
+    if (TFGestionIndividu* ouverte = FGestionIndividu()) {
+      if (id > 0) ouverte->AfficherIndividu(id);
+      return ouverte;
+    }
+    return TFrmModele::CreateAvecId<TFGestionIndividu>(quint8(mode), id);
+  };
+  EnregistrerClasseFenetre(S("TFGestionIndividu"), std::move(f));
+}

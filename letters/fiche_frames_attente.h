@@ -1,0 +1,11 @@
+#pragma once
+// Stand-in of the letters archive of the individual's file, until the
+// letters subsystem is built.
+#include "foundation/ui/frame_attente.h"
+
+class TFrameArchiveCourrier : public TFrameAttente {
+public:
+  explicit TFrameArchiveCourrier(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameArchiveCourrier"), QStringLiteral("Courriers archivés"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+};

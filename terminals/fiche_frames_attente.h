@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins of the badge subsystem in the individual's file, until it is
+// built: the frames record the calls, the registrations give no number,
+// the biometric database is never in use.
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/frame_attente.h"
+
+// The temporary badge frame of the "Vabrune" variant.
+class TFrameBadgeTempoVabrune : public TFrameAttente {
+public:
+  explicit TFrameBadgeTempoVabrune(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameBadgeTempoVabrune"), QStringLiteral("Badge temporaire"), parent) {}
+  // PARAM_APPLI.BADGE_TEMPO_VABRUNE = 1 (a missing column: off).
+  static bool VarianteActive(TZylClientDataSet& requete) {
+    try {
+      return requete.GetSQLInteger(QStringLiteral("select BADGE_TEMPO_VABRUNE from PARAM_APPLI")) == 1;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+};
+
+class TFrameBadgeOubliPrint : public TFrameAttente {
+public:
+  explicit TFrameBadgeOubliPrint(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameBadgeOubliPrint"), QStringLiteral("Ticket badge oublié"), parent) {}
+  bool Active = false;
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
+};
+
+class TFrameTicketRetard : public TFrameAttente {
+public:
+  explicit TFrameTicketRetard(QWidget* parent)
+      : TFrameAttente(QStringLiteral("TFrameTicketRetard"), QStringLiteral("Tickets de retard"), parent) {}
+};
+
+// Card registration forms: no number read yet.
+struct TEnregistrementBadge_NumFormOld {
+  static int EnregistrerBadge(int /*individu*/, int /*badge*/) { return 0; }
+};
+struct TKorrigoEnregistreBadge {
+  static int Enregistrer(int /*individu*/) { return 0; }
+};
+
+// The biometric terminals' database: never in use yet.
+inline bool IsMorphoActif() { return false; }
+struct TMorphoMySQL {
+  bool Actif() const { return false; }
+  void AjouterIndividu(int, int, const QString&, const QString&) {}
+};
