@@ -94,7 +94,7 @@ TEST_F(ClientMainTest, ACommandWithoutWindowOpensItsPlaceholderOnce) {
 
 TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
   QString recu;
-  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const QString& libelle) { recu = libelle; });
+  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const Clic& c) { recu = c.Libelle; });
   int creations = 0;
   EnregistrerClasseFenetre("TFDivision", {GenreFenetre::Editeur, [&](int mode, int id) {
                                             ++creations;
@@ -176,7 +176,9 @@ TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
   ServicesFenetrePrincipale s;
   s.MenuRelance = "Clotreannuelle1";
   QString lance;
-  TFClientMain::EnregistrerCommande("Clotreannuelle1Click", [&](TFClientMain&, const QString& l) { lance = l; });
+  QObject marqueur;
+  QObject* emetteur = &marqueur;  // anything but null until the command runs
+  TFClientMain::EnregistrerCommande("Clotreannuelle1Click", [&](TFClientMain&, const Clic& c) { lance = c.Libelle; emetteur = c.Emetteur; });
   TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
   EXPECT_FALSE(w.MinuterieRelance()->isActive());
   w.show();
@@ -184,6 +186,7 @@ TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
   EXPECT_EQ(w.MinuterieRelance()->interval(), 800);
   w.TimerRelance();
   EXPECT_EQ(lance, U("Clotûre annuelle"));
+  EXPECT_EQ(emetteur, nullptr) << "no sender: the other connections are not counted";
   TFClientMain::OublierCommandes();
 }
 

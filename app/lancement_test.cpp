@@ -5,6 +5,7 @@
 #include "app/lancement.h"
 #include "app/session/login_form.h"
 #include "app/data/cdm.h"
+#include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/workstation.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -14,6 +15,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -50,6 +54,18 @@ protected:
     };
     return LancerProgramme(*qApp, {"VarnokeCSv2"}, options);
   }
+  // The install folder is the program folder too, with its background picture.
+  void fond(const QString& nom) {
+    options.DossierProgramme = home;
+    QDir(home).mkpath("fonds");
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor(30, 80, 140));
+    p.setBrush(QColor(240, 210, 100));
+    p.drawEllipse(QRect(250, 120, 300, 260));
+    p.end();
+    ASSERT_TRUE(image.save(home + "/fonds/" + nom, "JPG"));
+  }
   // Answers the login dialog when it shows.
   void repondreLogin(const QString& login, const QString& pass) {
     auto* essai = new QTimer(qApp);
@@ -79,7 +95,7 @@ TEST_F(LancementTest, AnEmptyInstallFolderGetsItsSettingsDatabaseAndMainWindow) 
     vu = true;
     EXPECT_EQ(f.windowTitle(), "VarnokeCS");
     f.TimerStart();
-    EXPECT_FALSE(f.Gestion().EstOuverte("TParamtresgnraux1Click")) << "a new database carries its school year";
+    EXPECT_FALSE(f.Gestion().EstOuverte("TFParamGeneraux")) << "a new database carries its school year";
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(vu);
@@ -95,7 +111,7 @@ TEST_F(LancementTest, ASchoolWithoutItsYearOpensTheGeneralParameters) {
   EXPECT_EQ(lancer([&](TFClientMain& f) {
               vu = true;
               f.TimerStart();
-              EXPECT_TRUE(f.Gestion().EstOuverte("TParamtresgnraux1Click"));
+              EXPECT_TRUE(f.Gestion().EstOuverte("TFParamGeneraux"));
             }),
             0);
   EXPECT_TRUE(vu);
@@ -105,6 +121,7 @@ TEST_F(LancementTest, ASchoolWithoutItsYearOpensTheGeneralParameters) {
 TEST_F(LancementTest, TheSchoolsLoginOpensTheMainWindowOnItsProfile) {
   db.reset();
   vers(dbPath);
+  fond("VRKv2.jpg");
   repondreLogin("cpe", "vie.scolaire");
   QString panneau;
   int versions = -1;
@@ -125,13 +142,54 @@ TEST_F(LancementTest, TheVersionThreeLook) {
   exec("update PARAM_APPLI set ROZA3 = 1");
   db.reset();
   vers(dbPath);
+  fond("defaut.jpg");
   bool version3 = false;
+  QString image;
   EXPECT_EQ(lancer([&](TFClientMain& f) {
               version3 = f.Action("MenuFavorisAutres") && f.Action("MenuFavorisAutres")->isVisible();
+              image = f.Choix().FichierImageFond;
               RenderScreenshot(f, U("client_main_ecole_v3.png"));
             }),
             0);
   EXPECT_TRUE(version3);
+  EXPECT_EQ(image, "fonds/defaut.jpg");
+}
+
+// The answers the rules read from the settings and the database, each from
+// its own source.
+TEST_F(LancementTest, TheWindowReadsItsSettingsAndItsSkinType) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("update PARAM_APPLI set TYPE_SKIN = 1, SKIN_FILENAME = 'absent.skn'");
+  db.reset();
+  {
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\n[Affichage]\r\nBoutonsAccesRapide=1\r\nNoSkinOnMainForm=1\r\n")
+                  .toUtf8());
+  }
+  ContexteMenus lu;
+  QString skin, parametre;
+  bool barre = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              lu = f.Contexte();
+              skin = f.Choix().FichierSkin;
+              parametre = EnsureParameters().GetLocalValue("general", "TYPE_SKIN");
+              barre = f.findChild<QToolBar*>("ToolBarBoutonAccesRapide")->isVisible();
+            }),
+            0);
+  EXPECT_TRUE(lu.BoutonsAccesRapide);
+  EXPECT_TRUE(barre) << "classic look with the quick-access buttons";
+  EXPECT_TRUE(lu.PasDeSkinFenetrePrincipale);
+  EXPECT_FALSE(lu.PanelDebug);
+  EXPECT_EQ(lu.TypeSkin, 1) << "copied from the database into this computer's parameter";
+  EXPECT_EQ(lu.SkinFilename, "absent.skn");
+  EXPECT_FALSE(lu.SkinFilenameExiste);
+  EXPECT_EQ(skin, "VRKv2_VCL.skn");
+  EXPECT_FALSE(lu.PreEncaissementsActifs);
+  EXPECT_EQ(parametre, "1");
+  QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("PanelDebug=")) << "the key is written empty when missing";
 }
 
 TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {
