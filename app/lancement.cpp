@@ -37,6 +37,12 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/ui/infos_prog.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/param_base_form.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/common/run_process.h"
+#include <QtWidgets/QFileDialog>
 #include "foundation/ui/progress_form.h"
 #include <QtWidgets/QApplication>
 #include "individuals/photos/data_mod_photos.h"
@@ -404,6 +410,38 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     sc.IndividuChoisi = [] {
       const Field* id = cdm() && cdm()->ListIndividuCDS.Active() ? cdm()->ListIndividuCDS.FindField(QStringLiteral("ID")) : nullptr;
       return id ? id->AsInteger() : -1;
+    };
+    sc.RechercherPaiementWeb = [] {
+      const int ticket =
+          TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));
+      AfficherResultatDataset(PaiementsWeb(*GetGlobalConnection(), QString::number(ticket)),
+                              QStringLiteral("paiement par internet"), QString());
+    };
+    sc.ConnexionBase = [&] {
+      const Tbaseconnection b = TFParamBase::AskConnection(ini->UserName, ini->Password, ini->DBConnect, QString());
+      ini->UserName = b.user;
+      ini->Password = b.password;
+      ini->SetDBConnect(b.connectionString);
+      serveur->ConnectDatabase();
+    };
+    sc.LancerProgrammeFamille = [](const QString& programme, bool attendre) {
+      const QString chemin = QDir(GetDossierProgramme()).filePath(programme);
+      if (!QFileInfo::exists(chemin)) return false;
+      RunProcess(QLatin1Char('"') + chemin + QLatin1Char('"'), nullptr, attendre);
+      return true;
+    };
+    sc.SetImageFond = [&](const QString& image) { ini->SetBackgroundImage(image); };
+    sc.ChoisirImageFond = [] {
+      return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Nouvelle image de fond"),
+                                          QDir(GetDossierProgramme()).filePath(QStringLiteral("fonds")),
+                                          QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
+    };
+    sc.AideNommee = [](const QString& nom) {
+      return THelp::AfficherAideDesignation(nom, QString(), true);
+    };
+    sc.WebCam = [] { TWebCamControl::AfficherWebcam(); };
+    sc.RafraichirApresSconet = [] {
+      if (cdm() && cdm()->ListIndividuCDS.Active()) cdm()->ListIndividuCDS.Refresh();
     };
     InstallerCommandesMenus(std::move(sc));
     const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);

@@ -6,6 +6,9 @@
 #include "aids/data_module_ogil.h"
 #include "exchange/export_resa.h"
 #include "foundation/data/logger.h"
+#include "foundation/ui/result_table.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "terminals/morpho_users.h"
 #include "app/gestion_form.h"
 #include "foundation/common/messages.h"
@@ -592,6 +595,16 @@ QList<QPair<QByteArray, QVariant>> ValeursCommande(const DefinitionCommande& d, 
     poser(v, "Service", nom.compare(QLatin1String("MenuResasDeleted"), Qt::CaseInsensitive) == 0 ? 4 : 1);
   }
   return v;
+}
+
+ResultTable PaiementsWeb(Attachment& base, const QString& ticket) {
+  Transaction tr(base);
+  Statement st(tr, QStringLiteral("select NOMPRENOM, \"DATE\", MONTANT from FINANCE where REF_WEB = ?"));
+  st.setParam(0, ticket);
+  st.open();
+  ResultTable table({QStringLiteral("NOMPRENOM"), QStringLiteral("DATE"), QStringLiteral("MONTANT")});
+  while (st.next()) table.addRow({st.value(0), st.value(1), st.value(2)});
+  return table;
 }
 
 QWidget* ReferenceGlobale(const QString& classe) { return references().value(classe); }

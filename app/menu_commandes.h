@@ -85,6 +85,11 @@ struct ServicesCommandes {
   std::function<bool(const QString& nom)> AideNommee;
 };
 
+class Attachment;
+class ResultTable;
+// The internet payments of a ticket number (name, date, amount).
+ResultTable PaiementsWeb(Attachment& base, const QString& ticket);
+
 // Registers every command in the main window's table.
 void InstallerCommandesMenus(ServicesCommandes services = {});
 

@@ -9,6 +9,8 @@
 #include "foundation/ui/etat_affichage_module.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "foundation/ui/result_table.h"
+#include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -542,4 +544,17 @@ TEST_F(CommandesTest, Pictures) {
   QCoreApplication::processEvents();
   RenderScreenshot(*etats, U("menu_etats.png"));
   etats->hide();
+}
+
+// The web payment search binds the ticket number, and quotes the column
+// named DATE that dialect 3 reserves.
+class PaiementWebTest : public DbTest {};
+
+TEST_F(PaiementWebTest, ReadsThePaymentsOfATicket) {
+  exec("insert into FINANCE (NOMPRENOM, \"DATE\", MONTANT, REF_WEB) values ('MARTIN Léa', '2026-03-02 10:00', 12.50, '4711')");
+  exec("insert into FINANCE (NOMPRENOM, \"DATE\", MONTANT, REF_WEB) values ('DURAND Paul', '2026-03-02 11:00', 8, '4712')");
+  const ResultTable t = PaiementsWeb(*db, "4711");
+  ASSERT_EQ(t.rowCount(), 1);
+  EXPECT_EQ(t.columnCount(), 3);
+  EXPECT_EQ(PaiementsWeb(*db, "4711' or '1'='1").rowCount(), 0) << "the ticket is a bound value";
 }
