@@ -16,6 +16,7 @@
 #include "app/session/dm_login.h"
 #include "app/session/etab_selected.h"
 #include "app/session/form_pass.h"
+#include "app/session/installation_settings.h"
 #include "app/session/form_zyl_password.h"
 #include "app/session/verification_zyl_password.h"
 #include "app/session/login_form.h"
@@ -443,6 +444,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     sc.RafraichirApresSconet = [] {
       if (cdm() && cdm()->ListIndividuCDS.Active()) cdm()->ListIndividuCDS.Refresh();
     };
+    // The wallet-access code is the installation's; without it the command says so.
+    if (const QString code = ReglagesInstallationCourants().CodeAccesComptes; !code.isEmpty())
+      sc.DemanderCodeAccesComptes = [code](QString& login) { return DemanderLoginMotPasse(code, login); };
     InstallerCommandesMenus(std::move(sc));
     const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);
     fenetre = new TFClientMain(contexte, dossierProgramme, QFileInfo(ini->IniFilePath()).absolutePath(), s);

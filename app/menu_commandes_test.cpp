@@ -558,3 +558,29 @@ TEST_F(PaiementWebTest, ReadsThePaymentsOfATicket) {
   EXPECT_EQ(t.columnCount(), 3);
   EXPECT_EQ(PaiementsWeb(*db, "4711' or '1'='1").rowCount(), 0) << "the ticket is a bound value";
 }
+
+TEST_F(CommandesTest, AccountAccessNeedsTheInstallationsCode) {
+  {
+    auto f = fenetre();
+    clic(*f, "Accsgestion1");
+    EXPECT_EQ(ui.lastText(), U("Le code d'accès aux comptes n'est pas configuré sur ce poste."));
+    EXPECT_TRUE(vus.isEmpty());
+  }
+  ServicesCommandes s;
+  bool accepte = false;
+  s.DemanderCodeAccesComptes = [&](QString& login) {
+    login = "intendant";
+    return accepte;
+  };
+  InstallerCommandesMenus(s);
+  auto f = fenetre();
+  clic(*f, "Accsgestion1");
+  EXPECT_TRUE(vus.isEmpty()) << "refused: nothing shown";
+  EXPECT_TRUE(tousLibres());
+  accepte = true;
+  clic(*f, "Accsgestion1");
+  ASSERT_EQ(vus.size(), 1);
+  EXPECT_EQ(vus[0].Classe, "TFModifPorteMonnaies");
+  EXPECT_EQ(vus[0].Proprietes.value("Login"), "intendant");
+  EXPECT_TRUE(tousLibres());
+}
