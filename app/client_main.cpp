@@ -379,7 +379,10 @@ void TFClientMain::keyPressEvent(QKeyEvent* event) {
     ContexteMenus c = contexte_;
     c.Debug = !c.Debug;
     Reappliquer(c);
-  } else if (key == Qt::Key_F11) ExecuterCommande(QStringLiteral("ButtonTestClick"), nullptr);
+  } else if (key == Qt::Key_F11) {
+    if (services_.CommandeTest) services_.CommandeTest();
+    else ExecuterCommande(QStringLiteral("ButtonTestClick"), nullptr);
+  }
   else if (!event->text().isEmpty() && event->text().at(0).isDigit() && services_.ChiffreBadge)
     services_.ChiffreBadge(event->text().at(0));
   else {

@@ -46,13 +46,13 @@ protected:
     ini.write(("[General]\r\nDBConnect=" + base + "\r\n").toUtf8());
   }
   // Runs the program; `regarder` sees the main window, then it closes.
-  int lancer(std::function<void(TFClientMain&)> regarder) {
+  int lancer(std::function<void(TFClientMain&)> regarder, const QStringList& arguments = {"VarnokeCSv2"}) {
     options.FenetreOuverte = [regarder](TFClientMain& f) {
       regarder(f);
       f.close();
       QCoreApplication::quit();
     };
-    return LancerProgramme(*qApp, {"VarnokeCSv2"}, options);
+    return LancerProgramme(*qApp, arguments, options);
   }
   // The install folder is the program folder too, with its background picture.
   void fond(const QString& nom) {
@@ -207,4 +207,16 @@ TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {
   bool vu = false;
   EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
   EXPECT_FALSE(vu);
+}
+
+TEST_F(LancementTest, TheDebugSwitchStaysInTheSettingsAfterTheRun) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  bool debug = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) { debug = f.Contexte().Debug; }, {"VarnokeCSv2", "debug"}), 0);
+  EXPECT_TRUE(debug);
+  QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("debug=1")) << "written back at exit";
 }

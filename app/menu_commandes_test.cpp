@@ -573,6 +573,7 @@ TEST_F(CommandesTest, AccountAccessNeedsTheInstallationsCode) {
     return accepte;
   };
   InstallerCommandesMenus(s);
+  enregistrer("TFModifPorteMonnaies");
   auto f = fenetre();
   clic(*f, "Accsgestion1");
   EXPECT_TRUE(vus.isEmpty()) << "refused: nothing shown";
