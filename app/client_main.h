@@ -9,7 +9,14 @@
 #include <memory>
 
 class QAction;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QToolButton;
+class TFavoris;
+class TSkinData;
+class TSkinEngine;
 class QMdiArea;
 class QMenu;
 class QPushButton;
@@ -31,18 +38,36 @@ struct ServicesFenetrePrincipale {
   std::function<void(int id)> Aide;            // F1
   std::function<void(QChar)> ChiffreBadge;     // digits typed (badge readers)
   std::function<void()> CommandeTest;          // F11
+  std::function<void()> MiseAJourSEPA;         // each time the window is shown
   // The pending task after a restart: "Clotreannuelle1", "Clturetrimestrielle1"
   // or "Paiementdesbourses1"; empty for none.
   QString MenuRelance;
 };
 
+// A click given to a command: the clicked object (a menu action, a
+// favourite, a favourite's button, a window control; null from a timer),
+// and the menu entry it stands for (a favourite's source entry).
+struct Clic {
+  QObject* Emetteur = nullptr;
+  QString Nom;      // component name of the entry; empty for a window control
+  QString Libelle;  // its caption
+  int Tag = 0;
+};
+
 class TFClientMain : public QMainWindow {
   Q_OBJECT
 public:
-  // A menu command, by the handler name the menu design gives.
-  using Commande = std::function<void(TFClientMain&, const QString& libelle)>;
-  static void EnregistrerCommande(const QString& handler, Commande commande);
+  // A menu command, by the handler name the menu design gives. A command
+  // offered to the favourites is first handed to TFavoris::TraiterClic.
+  using Commande = std::function<void(TFClientMain&, const Clic&)>;
+  static void EnregistrerCommande(const QString& handler, Commande commande, bool offertAuxFavoris = true);
+  static bool CommandeEnregistree(const QString& handler);
+  static QStringList HandlersEnregistres();
   static void OublierCommandes();
+
+  // The menu sets, in the order the workstation may use them.
+  static const QStringList JeuxMenus;    // the five menu bars
+  static const QStringList MenusPopup;   // the three pop-ups
 
   // `dossierProgramme` holds "fonds/" and the skins; the application log
   // "LogClient.txt" goes into `dossierReglages`, beside the settings file.
@@ -50,8 +75,12 @@ public:
                ServicesFenetrePrincipale services = {}, QWidget* parent = nullptr);
   ~TFClientMain() override;
 
-  // Runs the command of a menu item (the placeholder when none is registered).
-  void ExecuterMenu(const QString& nom);
+  // Runs the command of a menu item (the placeholder when none is
+  // registered); a favourite ("X_new", "X_new_popup") runs its source's.
+  // Errors go to the message window.
+  void ExecuterMenu(const QString& nom, QObject* emetteur = nullptr);
+  // Runs a handler bound to a window control (not to a menu entry).
+  void ExecuterCommande(const QString& handler, QObject* emetteur);
   // Opens the window of a class once: an open one is brought forward.
   QWidget* OpenMdiForm(const QString& classe, const QString& libelle);
   // The same for a record window, on a record (-1: none) in a mode.
@@ -62,7 +91,20 @@ public:
   const MenuModel& Menus() const { return menus_; }
   const ChoixFenetre& Choix() const { return choix_; }
   QAction* Action(const QString& nom) const;
+  QMenu* Menu(const QString& nom) const;
+  QMenuBar* Barre(const QString& jeu) const;
   QLabel* Panneau(int i) const;
+  TFavoris* FavorisFenetre() const { return favoris_; }
+  QToolBar* BarreFavoris() const { return barreFavoris_; }
+  QFrame* PanelFavorisMode() const { return panelFavorisMode_; }
+  QLabel* LabelFavorisTitre() const { return labelFavorisTitre_; }
+  QLabel* LabelFavorisInfos() const { return labelFavorisInfos_; }
+  QLineEdit* EditTest() const { return editTest_; }
+
+  // The menu configuration mode: a click on an entry records it as a
+  // frequent one instead of running it.
+  void SetModeConfigurationMenus(bool actif);
+  bool ModeConfigurationMenus() const { return configurationMenus_; }
 
   // Re-applies the rules (Alt+F10 toggles debug and runs them again).
   void Reappliquer(const ContexteMenus& contexte);
@@ -81,7 +123,13 @@ protected:
 
 private:
   void construireMenus();
+  void construireEntree(int i, QWidget* parent);
+  void appliquerMenus();
+  void choisirBarre(const QString& jeu);
   void appliquerChoix();
+  void installerFavoris();
+  void lancer(const QString& handler, const Clic& clic);
+  void afficherErreur(const QString& message);
   QWidget* ajouterFenetre(QWidget* fenetre, bool editeur);
 
   ContexteMenus contexte_;
@@ -94,11 +142,24 @@ private:
   QMdiArea* mdi_ = nullptr;
   QMenu* menuFenetres_ = nullptr;
   QHash<QString, QAction*> actions_;
+  QHash<QString, QMenu*> sousMenus_;
+  QHash<QString, QMenuBar*> barres_;
+  QHash<QString, QAction*> separateurs_;  // the separator following an entry
+  bool configurationMenus_ = false;
+  TFavoris* favoris_ = nullptr;
+  QToolBar* barreFavoris_ = nullptr;
+  QFrame* panelFavorisMode_ = nullptr;
+  QLabel* labelFavorisTitre_ = nullptr;
+  QLabel* labelFavorisInfos_ = nullptr;
+  QWidget* controlesDeveloppeur_ = nullptr;
+  QLineEdit* editTest_ = nullptr;
+  TSkinEngine* skin1_ = nullptr;
+  TSkinData* skinDataVCL_ = nullptr;
   std::unique_ptr<TgestionForm> gestion_;
   QLabel* labelConsultation_ = nullptr;
   QLabel* panelDebug_ = nullptr;
   QToolBar* barreAccesRapide_ = nullptr;
   QPushButton* buttonNothing_ = nullptr;
   QVector<QLabel*> panneaux_;
-  QVector<QWidget*> imagesAcces_;
+  QHash<QString, QToolButton*> images_;  // the quick-access images
 };

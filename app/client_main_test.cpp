@@ -1,4 +1,5 @@
 #include "app/client_main.h"
+#include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "foundation/data/logger.h"
@@ -20,6 +21,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,7 +97,7 @@ TEST_F(ClientMainTest, ACommandWithoutWindowOpensItsPlaceholderOnce) {
 
 TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
   QString recu;
-  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const QString& libelle) { recu = libelle; });
+  TFClientMain::EnregistrerCommande("Apropos1Click", [&](TFClientMain&, const Clic& c) { recu = c.Libelle; });
   int creations = 0;
   EnregistrerClasseFenetre("TFDivision", {GenreFenetre::Editeur, [&](int mode, int id) {
                                             ++creations;
@@ -176,7 +179,9 @@ TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
   ServicesFenetrePrincipale s;
   s.MenuRelance = "Clotreannuelle1";
   QString lance;
-  TFClientMain::EnregistrerCommande("Clotreannuelle1Click", [&](TFClientMain&, const QString& l) { lance = l; });
+  QObject marqueur;
+  QObject* emetteur = &marqueur;  // anything but null until the command runs
+  TFClientMain::EnregistrerCommande("Clotreannuelle1Click", [&](TFClientMain&, const Clic& c) { lance = c.Libelle; emetteur = c.Emetteur; });
   TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
   EXPECT_FALSE(w.MinuterieRelance()->isActive());
   w.show();
@@ -184,6 +189,7 @@ TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
   EXPECT_EQ(w.MinuterieRelance()->interval(), 800);
   w.TimerRelance();
   EXPECT_EQ(lance, U("Clotûre annuelle"));
+  EXPECT_EQ(emetteur, nullptr) << "no sender: the other connections are not counted";
   TFClientMain::OublierCommandes();
 }
 
@@ -222,4 +228,32 @@ TEST_F(ClientMainTest, KeysReachTheirCommandsAndDigitsTheBadgeReader) {
   EXPECT_EQ(aide, 1);
   QTest::keyClick(&w, Qt::Key_F3);
   EXPECT_TRUE(w.Gestion().EstOuverte("TChoisirunindividu1Click"));
+}
+
+TEST_F(ClientMainTest, FavouritesPlacesAndTheUpdateRunAtEachShow) {
+  int miseAJour = 0;
+  ServicesFenetrePrincipale s;
+  s.MiseAJourSEPA = [&] { ++miseAJour; };
+  // Version 3: the favourites bar, its image and pop-up; the status bar only while the buttons are hidden.
+  TFClientMain w(contexte(true), dossier.path(), dossier.path(), s);
+  ASSERT_NE(w.FavorisFenetre(), nullptr);
+  EXPECT_EQ(w.FavorisFenetre()->MenuFavoris1, w.Menu("MenuFavorisAutres"));
+  EXPECT_EQ(w.FavorisFenetre()->MenuPrincipal, w.Barre("MainMenu1")) << "the favourites live in the main menu";
+  EXPECT_EQ(w.FavorisFenetre()->Barre1, w.BarreFavoris());
+  EXPECT_EQ(w.FavorisFenetre()->PopupFavoris, w.Menu("FavorisVoirPopupMenu"));
+  EXPECT_EQ(w.BarreFavoris()->objectName(), "ToolBarFavoris");
+  EXPECT_TRUE(w.PanelFavorisMode()->isHidden());
+  EXPECT_EQ(w.statusBar()->isHidden(), w.FavorisFenetre()->BoutonsVisibles);
+  EXPECT_FALSE(w.findChild<QWidget*>("FavorisImage")->isHidden());
+  // The favourites menu keeps its five fixed entries.
+  EXPECT_EQ(w.Menu("MenuFavorisAutres")->actions().size(), 5);
+  w.show();
+  w.hide();
+  w.show();
+  EXPECT_EQ(miseAJour, 2) << "each time the window is shown";
+  // Classic look: no favourites bar, no favourites image.
+  TFClientMain c(contexte(false), dossier.path(), dossier.path());
+  EXPECT_TRUE(c.BarreFavoris()->isHidden());
+  EXPECT_TRUE(c.findChild<QWidget*>("FavorisImage")->isHidden());
+  EXPECT_FALSE(c.statusBar()->isHidden());
 }

@@ -1,4 +1,6 @@
 #include "app/entrees_exterieures.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
 #include "app/encaissement_attente.h"
@@ -173,6 +175,11 @@ void TEntreesExterieures::CaractereTape(QChar c) {
 }
 
 // ---------------------------------------------------------------- other programs
+
+QString ProgrammePortesInstalle(const QString& dossierInstallation) {
+  const QString chemin = QDir(dossierInstallation).filePath(QStringLiteral("portes/GestionAcces"));
+  return QFileInfo::exists(chemin) ? chemin : QString();
+}
 
 void TEntreesExterieures::AccesPortes() {
   if (TFenetreMessages::FenetreExiste(TFenetreMessages::TitrePortes)) {

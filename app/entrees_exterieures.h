@@ -29,6 +29,10 @@ struct SourcesEntrees {
   QString ProgrammePortes;               // the door-access program; empty: not installed
 };
 
+// The door-access administration program below the install folder
+// ("portes/GestionAcces"); empty when it is not installed.
+QString ProgrammePortesInstalle(const QString& dossierInstallation);
+
 class TEntreesExterieures : public QObject {
 public:
   static const QString ClasseFicheIndividu;   // "TFGestionIndividu"

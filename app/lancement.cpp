@@ -9,12 +9,15 @@
 #include "aids/quotient_familial_params.h"
 #include "app/client_main.h"
 #include "banking/bic_data_module.h"
+#include "banking/prelevements_sepa.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/entrees_exterieures.h"
+#include "app/menu_commandes.h"
 #include "app/session/dm_login.h"
 #include "app/session/etab_selected.h"
 #include "app/session/form_pass.h"
+#include "app/session/installation_settings.h"
 #include "app/session/form_zyl_password.h"
 #include "app/session/verification_zyl_password.h"
 #include "app/session/login_form.h"
@@ -37,6 +40,12 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/ui/infos_prog.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/param_base_form.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/common/run_process.h"
+#include <QtWidgets/QFileDialog>
 #include "foundation/ui/progress_form.h"
 #include <QtWidgets/QApplication>
 #include "individuals/photos/data_mod_photos.h"
@@ -57,6 +66,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMessageBox>
 
@@ -99,7 +109,7 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
 }
 
 // What the menu rules read, gathered once from the settings and the modules.
-ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2Ini& ini, bool consultationEtats,
+ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& ini, bool consultationEtats,
                                  bool ancienneBase, const QString& dossierProgramme) {
   ContexteMenus c;
   c.Tele = options.Tele;
@@ -123,10 +133,18 @@ ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2
   c.DossierEtats = ini.DebugEtatPath;
   c.DossierScripts = ini.DebugScriptPath;
   c.VisionX = VisionXInstalle(dossierProgramme);
+  c.AccesPortes = !ProgrammePortesInstalle(WorkstationPaths::DefaultInstallFolder()).isEmpty();
+  // The key is written empty when missing, for the user to find it.
+  c.PanelDebug = ini.ReadStringOrDefault(QStringLiteral("Debug"), QStringLiteral("PanelDebug"), QString()) ==
+                 QLatin1String("1");
+  c.BoutonsAccesRapide = ini.BoutonsAccesRapide;
+  c.PasDeSkinFenetrePrincipale = ini.NoSkinOnMainForm;
+  c.ImageFondPoste = ini.GetBackgroundImage();
+  c.PreEncaissementsActifs = TPreEncaissementDM::IsActif();
   c.WebCam = TWebCamControl::WebCamScannerActive();
   // Each database answer is read on its own: one that fails keeps its
   // fallback without hiding the others.
-  auto lire = [](auto&& lecture) -> std::optional<bool> {
+  auto lire = [](auto&& lecture) -> std::optional<std::decay_t<decltype(lecture())>> {
     try {
       return lecture();
     } catch (const std::exception&) {
@@ -160,6 +178,24 @@ ContexteMenus rassemblerContexte(const StartOptions& options, const TVarnokeCSv2
     });
   }
   if (TParameters* p = GetParameters()) {
+    // The skin type is this computer's parameter, first copied from the
+    // database-wide column when the computer has none yet.
+    Tcdm* m = cdm();
+    c.TypeSkin = lire([&] {
+                   const QString section = QStringLiteral("general"), nom = QStringLiteral("TYPE_SKIN");
+                   if (m && !p->ExistsForComputer(section, nom) &&
+                       m->ChampExiste(QStringLiteral("TYPE_SKIN"), QStringLiteral("PARAM_APPLI")))
+                     p->SetLocalValue(section, nom, m->SelectCDS.GetSQLString(QStringLiteral("select TYPE_SKIN from PARAM_APPLI")));
+                   return p->GetLocalValue(section, nom).toInt();
+                 })
+                     .value_or(0);
+    if (m) {
+      c.SkinFilename = lire([&] { return m->SelectCDS.GetSQLString(QStringLiteral("select SKIN_FILENAME from PARAM_APPLI")); })
+                           .value_or(QString());
+      const QString chemin = QFileInfo(c.SkinFilename).isAbsolute() ? c.SkinFilename
+                                                                     : QDir(dossierProgramme).filePath(c.SkinFilename);
+      c.SkinFilenameExiste = !c.SkinFilename.isEmpty() && QFileInfo::exists(chemin);
+    }
     c.Retards = lire([p] {
       return p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard")) == QLatin1String("1") ||
              p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard_ticket")) == QLatin1String("1");
@@ -208,7 +244,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   TServeurRDM* serveur = nullptr;
   TFClientMain* fenetre = nullptr;
   bool consultationEtats = false;
-  const QString dossierProgramme = QCoreApplication::applicationDirPath();
+  const QString dossierProgramme =
+      lancement.DossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : lancement.DossierProgramme;
 
   HooksDemarrage h;
   h.PlusieursInstances = [] {
@@ -219,10 +256,14 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       return false;
     }
   };
+  // Dropped by "Consultation anciennes bases" before the program starts again.
+  std::shared_ptr<InstanceUnique> verrouPris;
   h.PrendreVerrou = [&] {
     auto verrou = lancement.DossierVerrou.isEmpty() ? std::make_shared<InstanceUnique>()
                                                      : std::make_shared<InstanceUnique>(lancement.DossierVerrou);
-    return verrou->Prendre() ? std::static_pointer_cast<void>(verrou) : nullptr;
+    if (!verrou->Prendre()) return std::shared_ptr<void>();
+    verrouPris = verrou;
+    return std::static_pointer_cast<void>(verrou);
   };
   h.MessageSysteme = [](const QString& m, const QString& t) {
     if (sansSurveillance()) qCritical("%s", qPrintable(t + QStringLiteral(" ") + m));
@@ -353,6 +394,64 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
     s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
+    s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
+    ServicesCommandes sc;
+    sc.TrimestreCourant = [] { return cdm() ? cdm()->GetTrimestreCourant() : 0; };
+    sc.VerifierAutresConnexions = [&] { ini->CheckOtherConnections(serveur->ConnectedCount()); };
+    sc.AideModale = [](const QString& page, const QString& message) {
+      if (HelpViewer::isRegistered()) HelpViewer::get().AfficherFichierAncre(page, QString(), true, message, QString());
+      else AfficheMessage(message);
+    };
+    sc.TerminerApplication = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    sc.RelancerProgramme = [&](const QStringList& arguments) {
+      if (verrouPris) verrouPris.reset();
+      QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+    };
+    sc.ModeDebug = [&] { return ini->debug; };
+    sc.DemanderMotPasseAdministrateur = [] { return DemanderMotPasse(QString()); };
+    sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
+    sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };
+    sc.ColonneKorrigo = [] { return cdm() && cdm()->ChampExiste(QStringLiteral("KORRIGO"), QStringLiteral("BADGE")); };
+    sc.IndividuChoisi = [] {
+      const Field* id = cdm() && cdm()->ListIndividuCDS.Active() ? cdm()->ListIndividuCDS.FindField(QStringLiteral("ID")) : nullptr;
+      return id ? id->AsInteger() : -1;
+    };
+    sc.RechercherPaiementWeb = [] {
+      const int ticket =
+          TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));
+      AfficherResultatDataset(PaiementsWeb(*GetGlobalConnection(), QString::number(ticket)),
+                              QStringLiteral("paiement par internet"), QString());
+    };
+    sc.ConnexionBase = [&] {
+      const Tbaseconnection b = TFParamBase::AskConnection(ini->UserName, ini->Password, ini->DBConnect, QString());
+      ini->UserName = b.user;
+      ini->Password = b.password;
+      ini->SetDBConnect(b.connectionString);
+      serveur->ConnectDatabase();
+    };
+    sc.LancerProgrammeFamille = [](const QString& programme, bool attendre) {
+      const QString chemin = QDir(GetDossierProgramme()).filePath(programme);
+      if (!QFileInfo::exists(chemin)) return false;
+      RunProcess(QLatin1Char('"') + chemin + QLatin1Char('"'), nullptr, attendre);
+      return true;
+    };
+    sc.SetImageFond = [&](const QString& image) { ini->SetBackgroundImage(image); };
+    sc.ChoisirImageFond = [] {
+      return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Nouvelle image de fond"),
+                                          QDir(GetDossierProgramme()).filePath(QStringLiteral("fonds")),
+                                          QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
+    };
+    sc.AideNommee = [](const QString& nom) {
+      return THelp::AfficherAideDesignation(nom, QString(), true);
+    };
+    sc.WebCam = [] { TWebCamControl::AfficherWebcam(); };
+    sc.RafraichirApresSconet = [] {
+      if (cdm() && cdm()->ListIndividuCDS.Active()) cdm()->ListIndividuCDS.Refresh();
+    };
+    // The wallet-access code is the installation's; without it the command says so.
+    if (const QString code = ReglagesInstallationCourants().CodeAccesComptes; !code.isEmpty())
+      sc.DemanderCodeAccesComptes = [code](QString& login) { return DemanderLoginMotPasse(code, login); };
+    InstallerCommandesMenus(std::move(sc));
     const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);
     fenetre = new TFClientMain(contexte, dossierProgramme, QFileInfo(ini->IniFilePath()).absolutePath(), s);
     SourcesEntrees sources;
@@ -362,6 +461,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     }
     if (CDM2()) sources.Finances = &CDM2()->FinancesCDS;
     sources.Connexion = GetGlobalConnectionObject();
+    sources.ProgrammePortes = ProgrammePortesInstalle(WorkstationPaths::DefaultInstallFolder());
     new TEntreesExterieures(*fenetre, sources);
     fenetre->showMaximized();
     if (lancement.FenetreOuverte) {

@@ -12,6 +12,8 @@ class TFClientMain;
 struct OptionsLancement {
   // Where the one-copy lock lives; empty: the user's runtime folder.
   QString DossierVerrou;
+  // The program folder ("fonds/", the skins); empty: the executable's.
+  QString DossierProgramme;
   // Called once the main window is shown (tests look at it, then close it).
   std::function<void(TFClientMain&)> FenetreOuverte;
 };

@@ -5,6 +5,7 @@
 #include "app/lancement.h"
 #include "app/session/login_form.h"
 #include "app/data/cdm.h"
+#include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/workstation.h"
 #include "individuals/photos/data_mod_photos.h"
@@ -18,6 +19,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -46,13 +50,25 @@ protected:
     ini.write(("[General]\r\nDBConnect=" + base + "\r\n").toUtf8());
   }
   // Runs the program; `regarder` sees the main window, then it closes.
-  int lancer(std::function<void(TFClientMain&)> regarder) {
+  int lancer(std::function<void(TFClientMain&)> regarder, const QStringList& arguments = {"VarnokeCSv2"}) {
     options.FenetreOuverte = [regarder](TFClientMain& f) {
       regarder(f);
       f.close();
       QCoreApplication::quit();
     };
-    return LancerProgramme(*qApp, {"VarnokeCSv2"}, options);
+    return LancerProgramme(*qApp, arguments, options);
+  }
+  // The install folder is the program folder too, with its background picture.
+  void fond(const QString& nom) {
+    options.DossierProgramme = home;
+    QDir(home).mkpath("fonds");
+    QImage image(800, 500, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor(30, 80, 140));
+    p.setBrush(QColor(240, 210, 100));
+    p.drawEllipse(QRect(250, 120, 300, 260));
+    p.end();
+    ASSERT_TRUE(image.save(home + "/fonds/" + nom, "JPG"));
   }
   // Answers the login dialog when it shows.
   void repondreLogin(const QString& login, const QString& pass) {
@@ -83,7 +99,7 @@ TEST_F(LancementTest, AnEmptyInstallFolderGetsItsSettingsDatabaseAndMainWindow) 
     vu = true;
     EXPECT_EQ(f.windowTitle(), "VarnokeCS");
     f.TimerStart();
-    EXPECT_FALSE(f.Gestion().EstOuverte("TParamtresgnraux1Click")) << "a new database carries its school year";
+    EXPECT_FALSE(f.Gestion().EstOuverte("TFParamGeneraux")) << "a new database carries its school year";
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(vu);
@@ -99,7 +115,7 @@ TEST_F(LancementTest, ASchoolWithoutItsYearOpensTheGeneralParameters) {
   EXPECT_EQ(lancer([&](TFClientMain& f) {
               vu = true;
               f.TimerStart();
-              EXPECT_TRUE(f.Gestion().EstOuverte("TParamtresgnraux1Click"));
+              EXPECT_TRUE(f.Gestion().EstOuverte("TFParamGeneraux"));
             }),
             0);
   EXPECT_TRUE(vu);
@@ -109,6 +125,7 @@ TEST_F(LancementTest, ASchoolWithoutItsYearOpensTheGeneralParameters) {
 TEST_F(LancementTest, TheSchoolsLoginOpensTheMainWindowOnItsProfile) {
   db.reset();
   vers(dbPath);
+  fond("VRKv2.jpg");
   repondreLogin("cpe", "vie.scolaire");
   QString panneau;
   int versions = -1;
@@ -129,13 +146,54 @@ TEST_F(LancementTest, TheVersionThreeLook) {
   exec("update PARAM_APPLI set ROZA3 = 1");
   db.reset();
   vers(dbPath);
+  fond("defaut.jpg");
   bool version3 = false;
+  QString image;
   EXPECT_EQ(lancer([&](TFClientMain& f) {
               version3 = f.Action("MenuFavorisAutres") && f.Action("MenuFavorisAutres")->isVisible();
+              image = f.Choix().FichierImageFond;
               RenderScreenshot(f, U("client_main_ecole_v3.png"));
             }),
             0);
   EXPECT_TRUE(version3);
+  EXPECT_EQ(image, "fonds/defaut.jpg");
+}
+
+// The answers the rules read from the settings and the database, each from
+// its own source.
+TEST_F(LancementTest, TheWindowReadsItsSettingsAndItsSkinType) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("update PARAM_APPLI set TYPE_SKIN = 1, SKIN_FILENAME = 'absent.skn'");
+  db.reset();
+  {
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\n[Affichage]\r\nBoutonsAccesRapide=1\r\nNoSkinOnMainForm=1\r\n")
+                  .toUtf8());
+  }
+  ContexteMenus lu;
+  QString skin, parametre;
+  bool barre = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              lu = f.Contexte();
+              skin = f.Choix().FichierSkin;
+              parametre = EnsureParameters().GetLocalValue("general", "TYPE_SKIN");
+              barre = f.findChild<QToolBar*>("ToolBarBoutonAccesRapide")->isVisible();
+            }),
+            0);
+  EXPECT_TRUE(lu.BoutonsAccesRapide);
+  EXPECT_TRUE(barre) << "classic look with the quick-access buttons";
+  EXPECT_TRUE(lu.PasDeSkinFenetrePrincipale);
+  EXPECT_FALSE(lu.PanelDebug);
+  EXPECT_EQ(lu.TypeSkin, 1) << "copied from the database into this computer's parameter";
+  EXPECT_EQ(lu.SkinFilename, "absent.skn");
+  EXPECT_FALSE(lu.SkinFilenameExiste);
+  EXPECT_EQ(skin, "VRKv2_VCL.skn");
+  EXPECT_FALSE(lu.PreEncaissementsActifs);
+  EXPECT_EQ(parametre, "1");
+  QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("PanelDebug=")) << "the key is written empty when missing";
 }
 
 TEST_F(LancementTest, ThePhotoWindowsAreInstalledBeforeTheMainWindow) {
@@ -169,4 +227,16 @@ TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {
   bool vu = false;
   EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
   EXPECT_FALSE(vu);
+}
+
+TEST_F(LancementTest, TheDebugSwitchStaysInTheSettingsAfterTheRun) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  bool debug = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) { debug = f.Contexte().Debug; }, {"VarnokeCSv2", "debug"}), 0);
+  EXPECT_TRUE(debug);
+  QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("debug=1")) << "written back at exit";
 }

@@ -81,6 +81,7 @@ ChoixFenetre AppliquerReglesCreation(const ContexteMenus& c, MenuModel& m) {
       f.FichierSkin = !c.SkinFilename.isEmpty() && c.SkinFilenameExiste ? c.SkinFilename : QStringLiteral("VRKv2_VCL.skn");
     } else {
       f.SkinParVersion = true;
+      f.VersionLook = c.Version4 ? 4 : c.Version3 ? 3 : 2;
     }
   }
   // 16. Debug-mode items.

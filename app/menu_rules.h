@@ -98,6 +98,7 @@ struct ChoixFenetre {
   bool SkinVCL = false;
   QString FichierSkin;        // with SkinVCL
   bool SkinParVersion = false;
+  int VersionLook = 2;        // the skin file's version with SkinParVersion: 4, 3 or 2
   bool LecteurChequeSerie = false;
   bool EcrireAidesIndiv = false;
   bool PanneauUnique = false;

@@ -109,10 +109,14 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
     const auto pass = demanderDeuxFois(console, QStringLiteral("Mot de passe de maintenance permanent (vide : aucun) : "),
                                        QStringLiteral("Mot de passe de maintenance permanent (confirmation) : "));
     if (!pass) return 1;
+    const auto comptes = demanderDeuxFois(console, QStringLiteral("Code d'accès aux comptes (vide : aucun) : "),
+                                          QStringLiteral("Code d'accès aux comptes (confirmation) : "));
+    if (!comptes) return 1;
 
     ReglagesInstallation r;
     r.CodeAdministrateur = PasswordHash::Hash(MotPasse::MajusculesAZ(*code));
     if (!pass->isEmpty()) r.PassPermanent = PasswordHash::Hash(*pass);
+    if (!comptes->isEmpty()) r.CodeAccesComptes = PasswordHash::Hash(MotPasse::MajusculesAZ(*comptes));
     r.Constantes = constantes;
 
     const QString dossier = QFileInfo(console.chemin).absolutePath();

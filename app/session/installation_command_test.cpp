@@ -50,7 +50,7 @@ TEST_F(ReglagesCommandeTest, RecognisesItsOption) {
 }
 
 TEST_F(ReglagesCommandeTest, RefusesToRunAsAnOrdinaryUser) {
-  reponses = {"code", "code", "", ""};
+  reponses = {"code", "code", "", "", "", ""};
   EXPECT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console(false)), 1);
   EXPECT_EQ(erreurs, U("Cette option doit être lancée par root (sudo).\n"));
   EXPECT_TRUE(invites.isEmpty());
@@ -58,9 +58,10 @@ TEST_F(ReglagesCommandeTest, RefusesToRunAsAnOrdinaryUser) {
 }
 
 TEST_F(ReglagesCommandeTest, WritesHashesNeverTheCodesAndDrawsConstants) {
-  reponses = {"Admin-7", "Admin-7", "Perm!anent", "Perm!anent"};
+  reponses = {"Admin-7", "Admin-7", "Perm!anent", "Perm!anent", "Comptes-9", "Comptes-9"};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0) << erreurs.toStdString();
-  EXPECT_EQ(invites.size(), 4);
+  EXPECT_EQ(invites.size(), 6);
+  EXPECT_FALSE(contenu().contains("Comptes-9"));
   const QByteArray texte = contenu();
   EXPECT_FALSE(texte.contains("Admin-7"));
   EXPECT_FALSE(texte.contains("ADMIN-7"));
@@ -73,6 +74,7 @@ TEST_F(ReglagesCommandeTest, WritesHashesNeverTheCodesAndDrawsConstants) {
   ASSERT_TRUE(lus.has_value());
   // The code is kept upper-cased (a-z), as the prompt compares it.
   EXPECT_TRUE(PasswordHash::Verify(lus->CodeAdministrateur, "ADMIN-7"));
+  EXPECT_TRUE(PasswordHash::Verify(lus->CodeAccesComptes, "COMPTES-9"));
   EXPECT_FALSE(PasswordHash::Verify(lus->CodeAdministrateur, "Admin-7"));
   EXPECT_TRUE(PasswordHash::Verify(lus->PassPermanent, "Perm!anent"));
   ASSERT_TRUE(lus->Constantes.has_value());
@@ -98,7 +100,7 @@ TEST_F(ReglagesCommandeTest, ConstantsRoundTripAndAreKeptByTheNextRun) {
     r.Constantes = constantesEssai();
     EcrireFichierInstallation(source, r);
   }
-  reponses = {"code", "code", "", ""};
+  reponses = {"code", "code", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation", "--constantes", source}, console()), 0)
       << erreurs.toStdString();
   ASSERT_TRUE(relire().has_value());
@@ -107,14 +109,14 @@ TEST_F(ReglagesCommandeTest, ConstantsRoundTripAndAreKeptByTheNextRun) {
   EXPECT_FALSE(sortie.contains("[Maintenance]")) << "constants given are not printed";
 
   // A new code later keeps the constants the support already has.
-  reponses = {"autre", "autre", "", ""};
+  reponses = {"autre", "autre", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0);
   EXPECT_EQ(relire()->Constantes, constantesEssai());
   EXPECT_TRUE(PasswordHash::Verify(relire()->CodeAdministrateur, "AUTRE"));
 }
 
 TEST_F(ReglagesCommandeTest, RefusalsLeaveTheFileAsItWas) {
-  reponses = {"code", "code", "", ""};
+  reponses = {"code", "code", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0);
   const QByteArray avant = contenu();
 

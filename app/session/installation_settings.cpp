@@ -119,6 +119,7 @@ std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemi
   ReglagesInstallation r;
   r.CodeAdministrateur = ini.value(QStringLiteral("VRKPass/CodeAdministrateur")).toString();
   r.PassPermanent = ini.value(QStringLiteral("VRKPass/permanentPass")).toString();
+  r.CodeAccesComptes = ini.value(QStringLiteral("VRKPass/CodeAccesComptes")).toString();
   QString raisonConstantes;
   r.Constantes = lireConstantes(ini, chemin, &raisonConstantes);
   if (raison && !raisonConstantes.isEmpty()) *raison = raisonConstantes;
@@ -146,6 +147,7 @@ void EcrireFichierInstallation(const QString& chemin, const ReglagesInstallation
     QSettings ini(brouillon, QSettings::IniFormat);
     ini.setValue(QStringLiteral("VRKPass/CodeAdministrateur"), reglages.CodeAdministrateur);
     ini.setValue(QStringLiteral("VRKPass/permanentPass"), reglages.PassPermanent);
+    ini.setValue(QStringLiteral("VRKPass/CodeAccesComptes"), reglages.CodeAccesComptes);
     if (reglages.Constantes) {
       const ConstantesMaintenance& c = *reglages.Constantes;
       ini.beginGroup(QStringLiteral("Maintenance"));

@@ -27,6 +27,7 @@ struct ConstantesMaintenance {
 struct ReglagesInstallation {
   QString CodeAdministrateur;  // argon2id hash of the code upper-cased (a-z); empty: not configured
   QString PassPermanent;       // argon2id hash; empty: none
+  QString CodeAccesComptes;    // argon2id hash of the wallet-access code upper-cased (a-z); empty: not configured
   std::optional<ConstantesMaintenance> Constantes;  // absent: no maintenance pass on this workstation
 };
 

@@ -54,7 +54,10 @@ Resultat Valider(const QString& attendu, bool avecUtilisateur, const QString& ut
   if (i >= 0) acceptes.removeAt(i);
   if (avecUtilisateur && utilisateur.isEmpty()) return Resultat::UtilisateurVide;
   const bool attenduEstCode = attendu == ReglagesInstallationCourants().CodeAdministrateur;
-  const bool egalAttendu = !attendu.isEmpty() && !attenduEstCode && ComparerMotPasse(tape, attendu);
+  // An installation code (a hash) is checked like the administrator code.
+  const bool egalAttendu = !attendu.isEmpty() && !attenduEstCode &&
+                           (PasswordHash::IsHash(attendu) ? PasswordHash::Verify(attendu, MajusculesAZ(tape))
+                                                          : ComparerMotPasse(tape, attendu));
   if (!egalAttendu && !EstCodeAdministrateur(tape)) return Resultat::Incorrect;
   acceptes.append(attendu);
   etat().derniere = DateTime::now();

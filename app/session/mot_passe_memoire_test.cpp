@@ -171,3 +171,13 @@ TEST_F(MemoireTest, NotConfiguredAdministratorCode) {
   EXPECT_EQ(Valider("fiche", false, "", "ADMIN-7"), Resultat::Incorrect);
   EXPECT_EQ(Valider("fiche", false, "", "FICHE"), Resultat::Accepte);
 }
+
+// An installation code other than the administrator's (the wallet-access
+// code) is expected through its hash, in any letter case.
+TEST_F(MemoireTest, AnInstallationCodeIsCheckedThroughItsHash) {
+  const QString hash = PasswordHash::Hash("COMPTES-9");
+  EXPECT_EQ(Valider(hash, true, "intendant", "comptes-9"), Resultat::Accepte);
+  EXPECT_EQ(Valider(hash, true, "intendant", "comptes-8"), Resultat::Incorrect);
+  EXPECT_EQ(Valider(hash, true, "intendant", hash), Resultat::Incorrect) << "the hash itself is no code";
+  EXPECT_EQ(Valider(hash, true, "", "comptes-9"), Resultat::UtilisateurVide);
+}

@@ -1,0 +1,661 @@
+#include "app/menu_commandes.h"
+#include "admin/form_suppression.h"
+#include "app/entrees_exterieures.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "app/favoris.h"
+#include "aids/data_module_ogil.h"
+#include "exchange/export_resa.h"
+#include "foundation/data/logger.h"
+#include "foundation/ui/result_table.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "terminals/morpho_users.h"
+#include "app/gestion_form.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/control_tag.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+namespace {
+
+QHash<QString, QPointer<QWidget>>& references() {
+  static QHash<QString, QPointer<QWidget>> r;
+  return r;
+}
+
+ServicesCommandes& services() {
+  static ServicesCommandes s;
+  return s;
+}
+
+const bool reinitialisation = [] {
+  RegisterProgramStateReset([] { references().clear(); });
+  return true;
+}();
+
+const QString ClasseFicheIndividu = QStringLiteral("TFGestionIndividu");
+
+// Shows a window modally until it closes; a QDialog through exec().
+int montrerModal(QWidget* w) {
+  if (auto* d = qobject_cast<QDialog*>(w)) return d->exec();
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->setWindowModality(Qt::ApplicationModal);
+  QEventLoop boucle;
+  class Fermeture : public QObject {
+  public:
+    explicit Fermeture(QEventLoop& b) : boucle_(b) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) boucle_.quit();
+      return false;
+    }
+    QEventLoop& boucle_;
+  } filtre(boucle);
+  w->installEventFilter(&filtre);
+  w->show();
+  boucle.exec();
+  w->removeEventFilter(&filtre);
+  return 0;
+}
+
+void fermerSiOuverte(const QString& classe) {
+  if (TgestionForm* g = GestionForm())
+    if (QWidget* w = g->GetFenetre(classe)) {
+      w->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool estAttente(const QWidget* w) { return w && w->findChild<QLabel*>(QStringLiteral("LabelAttente")); }
+
+// "tag0:5": the Tag, 5 when 0; "tag+:5": the Tag, 5 when not positive.
+QVariant valeur(const QString& texte, const Clic& clic) {
+  if (texte == QLatin1String("tag")) return clic.Tag;
+  if (texte.startsWith(QLatin1String("tag0:"))) return clic.Tag == 0 ? texte.mid(5).toInt() : clic.Tag;
+  if (texte.startsWith(QLatin1String("tag+:"))) return clic.Tag <= 0 ? texte.mid(5).toInt() : clic.Tag;
+  if (texte == QLatin1String("true")) return true;
+  if (texte == QLatin1String("false")) return false;
+  bool nombre = false;
+  const int n = texte.toInt(&nombre);
+  if (nombre) return n;
+  return texte;
+}
+
+void poser(QList<QPair<QByteArray, QVariant>>& v, const QByteArray& nom, const QVariant& x) {
+  for (auto& p : v)
+    if (p.first == nom) {
+      p.second = x;
+      return;
+    }
+  v.append({nom, x});
+}
+
+void commande(const char* handler, TFClientMain::Commande c, bool offert = true) {
+  TFClientMain::EnregistrerCommande(QString::fromLatin1(handler), std::move(c), offert);
+}
+
+void dialogue(TFClientMain& f, const char* classe, const Clic& clic, bool referenceGlobale = false,
+              bool erreursIgnorees = false) {
+  OuvrirFenetreCommande(f, QString::fromLatin1(classe), GenreFenetre::Dialogue, clic.Libelle, {}, referenceGlobale,
+                        erreursIgnorees);
+}
+
+bool demander(const std::function<bool()>& prompt) { return prompt ? prompt() : false; }
+
+// The closings: the third quarter refuses the quarterly one; from a menu
+// the other connections are counted first (a failure only informs).
+void verifierConnexions(const Clic& clic) {
+  if (!clic.Emetteur || !services().VerifierAutresConnexions) return;
+  try {
+    services().VerifierAutresConnexions();
+  } catch (const std::exception&) {
+    if (services().AideModale)
+      services().AideModale(
+          QStringLiteral("fermeture.programmes.htm"),
+          QStringLiteral("Des programmes de la famille VarnokecsV2 sont ouverts  sur ce poste ou sur d'autres "
+                         "postes.\r\rLa clôture peut tout de même être faite. Il est cependant préférable que "
+                         "d'autres personnes n'utilisent pas le logiciel pendant cette opération, et qu'un service "
+                         "de restauration à la cantine ne soit pas en cours.\r\rAprès la clôture, veuillez relancer "
+                         "les programmes de contrôles d'accés, ou mieux, redemarrer les PC sur lesquels ils "
+                         "s'executent"));
+  }
+}
+
+void modeFavoris(TFClientMain& f, const Clic& clic, bool ajout) {
+  TFavoris* favoris = f.FavorisFenetre();
+  if (!favoris) return;
+  QMenu* menu = nullptr;
+  if (QAction* a = qobject_cast<QAction*>(clic.Emetteur))
+    for (QMenu* m : f.findChildren<QMenu*>())
+      if (m->actions().contains(a) && m->objectName().startsWith(QLatin1String("MenuFavoris"))) menu = m;
+  if (!menu) menu = f.Menu(QStringLiteral("MenuFavorisAutres"));
+  const bool etats = menu->objectName() == QLatin1String("MenuFavorisEtat");
+  if (ajout) {
+    favoris->SetModeAjout(menu, false);
+    f.LabelFavorisInfos()->setText(QStringLiteral("Cliquer sur un menu pour l'ajouter aux favoris "));
+    f.LabelFavorisTitre()->setText(etats ? QStringLiteral("Mode ajout de FAVORIS ETATS")
+                                         : QStringLiteral("Mode ajout de FAVORIS"));
+    f.LabelFavorisTitre()->setStyleSheet(QStringLiteral("color: green;"));
+  } else {
+    // The buttons go while removing, without remembering it.
+    favoris->AfficherBoutons(false, false);
+    favoris->SetModeSuppression(menu, false);
+    f.LabelFavorisInfos()->setText(
+        QStringLiteral("Cliquer sur un favori dans le menu des favoris pour le supprimer des favoris "));
+    f.LabelFavorisTitre()->setText(menu->objectName() == QLatin1String("MenuFavorisAutres")
+                                       ? QStringLiteral("Mode suppression de FAVORIS")
+                                       : QStringLiteral("Mode suppression de FAVORIS ETATS"));
+    f.LabelFavorisTitre()->setStyleSheet(QStringLiteral("color: red;"));
+  }
+  f.PanelFavorisMode()->show();
+}
+
+void quitterModeFavoris(TFClientMain& f) {
+  TFavoris* favoris = f.FavorisFenetre();
+  if (!favoris) return;
+  favoris->QuitterModes();
+  favoris->EnregistrerFavoris();
+  if (favoris->BoutonsVisibles) favoris->AfficherBoutons(true, false);
+  f.PanelFavorisMode()->hide();
+}
+
+void installerSpeciales() {
+  auto& s = services();
+  // Receipts.
+  auto droitEncaissements = [] {
+    if (services().DroitEncaissements && !services().DroitEncaissements())
+      throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
+    fermerSiOuverte(QStringLiteral("TFVirement"));
+  };
+  commande("Encaissement1Click", [droitEncaissements](TFClientMain& f, const Clic& clic) {
+    droitEncaissements();
+    f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
+  });
+  commande(
+      "ImageMouvementSearchClick",
+      [droitEncaissements](TFClientMain& f, const Clic&) {
+        droitEncaissements();
+        f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
+      },
+      false);
+  commande("Remboursement1Click", [](TFClientMain& f, const Clic& clic) {
+    f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), clic.Libelle, 3, -1);
+  });
+  // The individual's file, the search, the passages.
+  commande("Rechercherunefiche1Click", [](TFClientMain& f, const Clic& clic) {
+    fermerSiOuverte(QStringLiteral("TFGestionRegime"));
+    fermerSiOuverte(QStringLiteral("TFGestionDivision"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+      f.OpenMdiForm(ClasseFicheIndividu, clic.Libelle);
+    } catch (...) {
+      QApplication::restoreOverrideCursor();
+      throw;
+    }
+    QApplication::restoreOverrideCursor();
+  });
+  commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic& clic) {
+    const QList<QPair<QByteArray, QVariant>> choix = {{"Choisir", true}, {"OuvrirFiche", true}};
+    QPointer<QWidget> recherche;
+    const int resultat = OuvrirFenetreCommande(f, QStringLiteral("TFRecherche"), GenreFenetre::Dialogue,
+                                               clic.Libelle.isEmpty() ? QStringLiteral("Choisir un individu") : clic.Libelle,
+                                               choix, true);
+    if (resultat != QDialog::Accepted || !services().IndividuChoisi) return;
+    const int id = services().IndividuChoisi();
+    if (id < 0) return;
+    if (services().OuvrirIndividu) services().OuvrirIndividu(id);
+    else f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), 0, id);
+  });
+  commande("Listedespassages1Click", [](TFClientMain& f, const Clic& clic) {
+    const QString classe = QStringLiteral("TFRecherchePassage");
+    QPointer<QWidget>& ref = references()[classe];
+    if (!ref) {
+      const FabriqueFenetre* fab = TrouverClasseFenetre(classe);
+      ref = fab ? fab->Creer(0, -1) : CreerFenetreAttente(classe, clic.Libelle, GenreFenetre::Dialogue);
+      ref->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ref->show();
+    ref->raise();
+    (void)f;
+  });
+  commande("MenuPassagemanuelClick", [](TFClientMain& f, const Clic& clic) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget* w = nullptr;
+    try {
+      w = f.OpenMdiForm(QStringLiteral("TFPassageManuel"), clic.Libelle);
+    } catch (...) {
+      QApplication::restoreOverrideCursor();
+      throw;
+    }
+    // The passage window gives the cursor back when it shows; a placeholder does it here.
+    if (!w || estAttente(w)) QApplication::restoreOverrideCursor();
+  });
+  // Program.
+  commande("Quitter1Click", [](TFClientMain& f, const Clic&) { f.close(); }, false);
+  commande("RafraichirClick", [](TFClientMain& f, const Clic&) {
+    if (QMdiSubWindow* w = f.MdiArea()->activeSubWindow())
+      if (w->widget()) QMetaObject::invokeMethod(w->widget(), "Rafraichir");
+  }, false);
+  commande("Sauvegarde1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFSauvegarde", clic, false, true); });
+  commande("Restauration1Click", [](TFClientMain& f, const Clic& clic) {
+    if (OuvrirFenetreCommande(f, QStringLiteral("TFRestauration"), GenreFenetre::Dialogue, clic.Libelle) ==
+            QDialog::Accepted &&
+        services().TerminerApplication)
+      services().TerminerApplication();
+  }, false);
+  commande("MenuAnciennesbases1Click", [](TFClientMain& f, const Clic&) {
+    if (services().RelancerProgramme) services().RelancerProgramme({QStringLiteral("old")});
+    f.close();
+  }, false);
+  // Closings.
+  commande("Clturetrimestrielle1Click", [](TFClientMain& f, const Clic& clic) {
+    if (services().TrimestreCourant && services().TrimestreCourant() == 3) {
+      AfficheMessage(QStringLiteral("Le trimestre est le dernier trimestre de l'année, veuillez effectuer la "
+                                    "clôture annuelle"));
+      return;
+    }
+    verifierConnexions(clic);
+    dialogue(f, "TFClotureT", clic, true);
+  }, false);
+  commande("Clotreannuelle1Click", [](TFClientMain& f, const Clic& clic) {
+    verifierConnexions(clic);
+    if (OuvrirFenetreCommande(f, QStringLiteral("TFClotureAnnu"), GenreFenetre::Dialogue, clic.Libelle, {}, true) ==
+        QDialog::Accepted)
+      f.close();
+  }, false);
+  // Behind the administrator password.
+  commande("MenuOutilsClick", [](TFClientMain& f, const Clic& clic) {
+    const bool debug = services().ModeDebug && services().ModeDebug();
+    if (!debug && !demander(services().DemanderMotPasseAdministrateur)) return;
+    dialogue(f, "TFOutils", clic);
+  });
+  commande("menuRenumBadgeClick", [](TFClientMain& f, const Clic& clic) {
+    if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TFRenumBadge", clic, true, true);
+  });
+  commande("Lecteur2Click", [](TFClientMain& f, const Clic& clic) {
+    if (demander(services().DemanderMotPasseAdministrateur)) f.OpenMdiForm(QStringLiteral("TFGestionLecteur"), clic.Libelle);
+  }, false);
+  commande("menuTouchPanelClick", [](TFClientMain& f, const Clic& clic) {
+    if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TTouchPanelForm", clic);
+  });
+  commande("MenuScanningControlClick", [](TFClientMain& f, const Clic& clic) {
+    if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TScanningControlInterfaceForm", clic);
+  }, false);
+  commande("MenuSuppressionTestClick", [](TFClientMain& f, const Clic& clic) {
+    for (const char* c : {"TFGestionIndividu", "TFGestionRegime", "TFGestionDivision", "TFEncaissement"})
+      fermerSiOuverte(QString::fromLatin1(c));
+    if (!demander(services().DemanderMotPasseMemorise)) return;
+    dialogue(f, "TFormSuppression", clic);
+  });
+  commande("MenuBadge2Click", [](TFClientMain& f, const Clic& clic) {
+    if (demander(services().DemanderMotPasseMemorise)) dialogue(f, "TFormBadge2", clic);
+  });
+  commande("MenuEnregistrementBadgesProxOldClick", [](TFClientMain& f, const Clic& clic) {
+    const bool korrigo = services().ColonneKorrigo && services().ColonneKorrigo();
+    dialogue(f, korrigo ? "TKorrigoEnregistreBadge" : "TEnregistrementBadge_NumFormOld", clic);
+  });
+  commande("Enregistrementbadgeprox1Click", [](TFClientMain&, const Clic&) {
+    throw Error(QStringLiteral("Cette fonction n'existe plus. Veuillez contacter Zyl Zidovove"));
+  }, false);
+  commande("Connectionbase1Click", [](TFClientMain&, const Clic&) {
+    if (services().ConnexionBase) services().ConnexionBase();
+  }, false);
+  // Other programs and readers, through the outside entries of the window.
+  auto entrees = [](TFClientMain& f) -> TEntreesExterieures& {
+    auto* e = f.findChild<TEntreesExterieures*>();
+    if (!e) throw Error(QStringLiteral("Fonction indisponible sur ce poste"));
+    return *e;
+  };
+  commande("MenuPorvexAdminClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).AccesPortes(); }, false);
+  commande("menuVisionXStartClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).DemarrerLecteurVisionX(); }, false);
+  commande("menuVisionXStopClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).ArreterLecteurVisionX(); }, false);
+  commande("menuLireChequeUSBClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).LireUnCheque(); }, false);
+  // Reports needing more than a value.
+  commande("MenuEtatConfigurationClick", [](TFClientMain& f, const Clic& clic) {
+    QWidget* w = f.OpenMdiFormOnRecord(QStringLiteral("TFParamGeneraux"), clic.Libelle, 3, -1);
+    references()[QStringLiteral("TFParamGeneraux")] = w;
+  });
+  commande("menuQuotientFamilialTarifClick", [](TFClientMain& f, const Clic& clic) {
+    OuvrirFenetreCommande(f, QStringLiteral("TQuotientFamilialeForm"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"College", clic.Libelle == QStringLiteral("Quotient familial collège")}});
+  });
+  commande("EtatPassagesBadgesJetablesClick",
+           [](TFClientMain& f, const Clic&) { f.ExecuterCommande(QStringLiteral("EtatBadgesJetablesPresencesClick"), nullptr); });
+  // Menu configuration mode.
+  commande("Configuration2Click", [](TFClientMain& f, const Clic&) {
+    f.SetModeConfigurationMenus(!f.ModeConfigurationMenus());
+  });
+  // Favourites.
+  commande("MenuFavorisModeAjoutClick", [](TFClientMain& f, const Clic& clic) { modeFavoris(f, clic, true); }, false);
+  commande("FavorisPopupAjouterClick", [](TFClientMain& f, const Clic&) {
+    Clic ajout;
+    ajout.Emetteur = f.Action(QStringLiteral("MenuFavorisModeAjout"));
+    modeFavoris(f, ajout, true);
+  }, false);
+  commande("MenuFavorisModeSupprimerClick", [](TFClientMain& f, const Clic& clic) { modeFavoris(f, clic, false); }, false);
+  commande("Sortirdumodeditiondefavoris1Click", [](TFClientMain& f, const Clic&) { quitterModeFavoris(f); }, false);
+  commande("MenuFavorisMasquerBoutonsClick", [](TFClientMain& f, const Clic&) {
+    TFavoris* favoris = f.FavorisFenetre();
+    if (!favoris) return;
+    favoris->AfficherBoutons(!favoris->BoutonsVisibles, true);
+    f.statusBar()->setVisible(!favoris->BoutonsVisibles);
+  }, false);
+  commande("FavorisImageClick", [](TFClientMain& f, const Clic& clic) {
+    auto* image = qobject_cast<QWidget*>(clic.Emetteur);
+    const QPoint point = image ? QPoint(image->x() + 10, image->y() + 50) : QPoint(10, 50);
+    f.Menu(QStringLiteral("FavorisPopupMenu"))->popup(point);
+  }, false);
+  commande("FavorisPopupAffciherClick", [](TFClientMain& f, const Clic&) {
+    if (f.PanelFavorisMode()->isVisible()) quitterModeFavoris(f);
+    f.Menu(QStringLiteral("FavorisVoirPopupMenu"))->popup(QPoint(100, 200));
+  }, false);
+  // Developer commands.
+  commande("ButtonTestClick", [](TFClientMain& f, const Clic&) {
+    bool ok = false;
+    const qlonglong n = f.EditTest()->text().trimmed().toLongLong(&ok);
+    if (ok) f.EditTest()->setText(QString::number(n, 16).toUpper());
+  }, false);
+  commande("menu_testClick", [](TFClientMain& f, const Clic&) { f.ExecuterCommande(QStringLiteral("ButtonTestClick"), nullptr); }, false);
+  // The retired name of the workbook conversion binds the same command.
+  auto excel = [](TFClientMain&, const Clic&) {
+    AfficheMessage(QStringLiteral("La conversion des classeurs Excel n'est pas disponible sur ce poste."));
+  };
+  commande("Excelltocsv1Click", excel, false);
+  // The individual-file exchanges, one window set up for each.
+  struct Echange {
+    const char* handler;
+    const char* mode;
+    const char* titre;
+    bool offert;
+  };
+  for (const Echange& e : {Echange{"MenuImportMailClick", "mailResponsables", nullptr, false},
+                           Echange{"MenuImportLoginPassClick", "loginPass", nullptr, false},
+                           Echange{"menuImportImmatriculationClick", "immatriculations", nullptr, false},
+                           Echange{"menuImportAidesIndivClick", "aidesIndividus", nullptr, false},
+                           Echange{"MenuExportationfichesClick", "export", "Exportations fiches", true},
+                           Echange{"MenuImportationFichesClick", "import", "Importations fiches", true},
+                           Echange{"MenuCrerunfichierSIECLE1Click", "siecle", "Exportations SIECLE", true}}) {
+    const QString mode = QString::fromLatin1(e.mode);
+    const QString titre = e.titre ? QString::fromUtf8(e.titre) : QString();
+    commande(e.handler, [mode, titre](TFClientMain& f, const Clic& clic) {
+      QList<QPair<QByteArray, QVariant>> v = {{"Mode", mode}};
+      if (!titre.isEmpty()) v.append({"Caption", titre});
+      if (mode == QLatin1String("siecle")) v.append({"Fichier", QStringLiteral("ExportSiecle.csv")});
+      OuvrirFenetreCommande(f, QStringLiteral("TFormExportationFiche"), GenreFenetre::Dialogue, clic.Libelle, v);
+    }, e.offert);
+  }
+  commande("MenuSCONETClick", [](TFClientMain& f, const Clic& clic) {
+    OuvrirFenetreCommande(f, QStringLiteral("TImportSconetForm"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"Mode", QStringLiteral("siecle")}});
+    try {
+      if (services().RafraichirApresSconet) services().RafraichirApresSconet();
+    } catch (const std::exception&) {
+      // The lists are refreshed when possible; the import itself is done.
+    }
+  });
+  commande("ExportUnitecnicDialog9001Click", [](TFClientMain& f, const Clic& clic) {
+    OuvrirFenetreCommande(f, QStringLiteral("TFormExportationUnitecnic"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"Mode", 1}, {"Caption", QStringLiteral("Exportations fiches vers Dialog 900")}});
+  });
+  commande("EtatGeneralCourrierInactifClick", [](TFClientMain& f, const Clic& clic) {
+    OuvrirFenetreCommande(f, QStringLiteral("TFEtatGeneralIndividus"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"Caption", QStringLiteral("Impression courriers désactivée")},
+                           {"Condition", QStringLiteral("NO_COURRIER = 1")},
+                           {"Modele", QStringLiteral("General\\IndividusBase")}});
+  });
+  commande("ImportationGep2Click", [](TFClientMain& f, const Clic& clic) {
+    try {
+      dialogue(f, "TFImportGep", clic, true);
+    } catch (const std::exception& e) {
+      AfficheMessage(QString::fromUtf8(e.what()) + QStringLiteral(". Importation GEP non terminée"));
+    }
+  }, false);
+  commande("testAcces1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFTestAcces", clic, true); }, false);
+  commande("MenuConfigurerAppliClick", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFormParametresROZa3", clic); }, false);
+  commande("MenuPreEncaissementClick", [](TFClientMain& f, const Clic& clic) {
+    f.OpenMdiForm(QStringLiteral("TPreEncaissementForm"), clic.Libelle);
+  });
+  commande("menuSearchMouvementClick", [](TFClientMain& f, const Clic& clic) {
+    const int types[] = {1, 4, 3, 2};
+    const int choix = ChoixParmiListe(QStringLiteral("Sélectionner un type de mouvement"),
+                                      {QStringLiteral("Règlement"), QStringLiteral("Virement"),
+                                       QStringLiteral("Remboursement"), QStringLiteral("Remise d'ordre")});
+    if (choix < 0 || choix > 3) return;
+    OuvrirFenetreCommande(f, QStringLiteral("TFSearchFinances"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"TypeMouvement", types[choix]}});
+  });
+  commande("menuRechercherPaiementWEBClick", [](TFClientMain&, const Clic&) {
+    if (services().RechercherPaiementWeb) services().RechercherPaiementWeb();
+  }, false);
+  commande("Accsgestion1Click", [](TFClientMain& f, const Clic& clic) {
+    // The wallet access code is the installation's; without it nothing opens.
+    if (!services().DemanderCodeAccesComptes) {
+      AfficheMessage(QStringLiteral("Le code d'accès aux comptes n'est pas configuré sur ce poste."));
+      return;
+    }
+    QString login;
+    if (!services().DemanderCodeAccesComptes(login)) return;
+    OuvrirFenetreCommande(f, QStringLiteral("TFModifPorteMonnaies"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"Login", login}});
+  });
+  // Other programs of the family.
+  commande("Exportationdesindividus1Click", [](TFClientMain&, const Clic&) {
+    if (services().LancerProgrammeFamille) services().LancerProgrammeFamille(QStringLiteral("exportPDA.exe"), true);
+  });
+  commande("MenuHandKeyExportExcelClick", [](TFClientMain&, const Clic&) {
+    if (!services().LancerProgrammeFamille || !services().LancerProgrammeFamille(QStringLiteral("HandkeyExport.exe"), false))
+      AfficheMessage(QStringLiteral("Le programme \"HandkeyExport.exe\" n'est pas installé sur votre poste "));
+  }, false);
+  commande("MenuTelemaintenanceClick", [](TFClientMain&, const Clic&) {
+    if (services().Telemaintenance) services().Telemaintenance();
+  });
+  commande("ExportResaClick", [](TFClientMain&, const Clic&) {
+    const QString dossier = QDir::current().filePath(QStringLiteral("EXPORT_RESA"));
+    if (!QDir().mkpath(dossier)) {
+      AfficheMessage(QStringLiteral("Impossible de créer le dossier ") + dossier);
+      return;
+    }
+    try {
+      TExportResaManager export_(dossier);
+      const QString message = export_.Exporter();
+      if (!message.isEmpty()) {
+        AfficheMessage(message);
+        return;
+      }
+    } catch (const std::exception& e) {
+      AfficheMessage(QStringLiteral("Une exception s'est produite. message d'erreur : ") + QString::fromUtf8(e.what()));
+      return;
+    }
+    AfficheMessage(QStringLiteral("Exportation générée dans le dossier : ") + dossier);
+  });
+  // Commands acting on other modules of the program.
+  auto crochet = [](const char* handler, std::function<void()> ServicesCommandes::*membre, bool offert) {
+    commande(handler, [membre](TFClientMain&, const Clic&) {
+      const std::function<void()>& f = services().*membre;
+      if (!f) throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
+      f();
+    }, offert);
+  };
+  crochet("MenuRestaurerIndividuClick", &ServicesCommandes::RestaurerIndividu, true);
+  crochet("CreateUser1Click", &ServicesCommandes::CreerUtilisateur, false);
+  crochet("MenuExecuteProcedureClick", &ServicesCommandes::ExecuterProcedure, false);
+  crochet("MenuReindexationClick", &ServicesCommandes::Reindexation, false);
+  crochet("MenuTaillePhotoClick", &ServicesCommandes::TaillePhoto, false);
+  crochet("menuWebCamClick", &ServicesCommandes::WebCam, false);
+  crochet("MenuTestDeleteIndividuClick", &ServicesCommandes::SupprimerIndividuTest, false);
+  crochet("MenuTestDisableEditMouvementsClick", &ServicesCommandes::InterdireModifMouvements, false);
+  crochet("MenuOGIL_ListeTrancheClick", &ServicesCommandes::ListeTranchesOgil, false);
+  commande("CheckPass1Click", [](TFClientMain&, const Clic&) {
+    AfficheMessage(services().VerifierMaintenance && services().VerifierMaintenance() ? QStringLiteral("OK")
+                                                                                      : QStringLiteral("KO"));
+  }, false);
+  commande("Menu_helpClick", [](TFClientMain&, const Clic&) {
+    if (services().AideNommee && !services().AideNommee(QStringLiteral("VarnokeCS")))
+      services().AideNommee(QStringLiteral("VarnokeCSv3"));
+  }, false);
+  commande("MenuImagedefond1Click", [](TFClientMain& f, const Clic&) {
+    if (!services().ChoisirImageFond) return;
+    const QString image = services().ChoisirImageFond();
+    if (image.isEmpty()) return;
+    if (services().SetImageFond) services().SetImageFond(image);
+    ContexteMenus c = f.Contexte();
+    c.ImageFondPoste = image;
+    f.Reappliquer(c);
+  });
+  commande("MenuDefautImageFondClick", [](TFClientMain&, const Clic&) {
+    if (services().SetImageFond) services().SetImageFond(QString());
+    AfficheMessage(QStringLiteral("Relancer l'application pour que l'image par defaut s'affiche "));
+  }, false);
+  // The OGIL utilities and the enrolments, on their modules.
+  commande("MenuOGILSetTranchesClick", [](TFClientMain&, const Clic&) { TDataModuleOGIL(qApp).AttribuerTypeJustificatif(); }, false);
+  commande("MenuOGILNomUserClick", [](TFClientMain&, const Clic&) {
+    TDataModuleOGIL(qApp).SaisirNomUtilisateur();
+    AfficheMessage(QStringLiteral("Traitement terminé"));
+  }, false);
+  commande("Mmettre1Click", [](TFClientMain& f, const Clic&) {
+    TDataModuleOGIL(&f).MettreAJourTranches();
+    AfficheMessage(QStringLiteral("Traitement terminé"));
+  }, false);
+  commande("menuMorpholoadClick", [](TFClientMain&, const Clic&) {
+    TMorphoUsers::Rafraichir();
+    AfficheMessage(QStringLiteral("Enrôlements rechargés"));
+  });
+  // Windows of their own.
+  commande("MenuStopProgrammesClick", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFStopProgrammes", clic); });
+  commande("StopAll1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFStopProgrammes", clic); }, false);
+  commande("MenuGetIBANTestClick", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFormGetRIB", clic); }, false);
+  commande("AffichedataSet1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFAfficheDataSet", clic, true); }, false);
+  commande("P1Click", [](TFClientMain&, const Clic&) {}, false);  // "Profil" runs nothing
+  // The diagnostic log "debuglog.txt".
+  auto creerLog = [](TFClientMain& f) {
+    if (!DiagnosticLog()) SetDiagnosticLog(new TLogger(&f, QStringLiteral("debuglog.txt"), 6));
+    return DiagnosticLog();
+  };
+  commande("Crerlog1Click", [creerLog](TFClientMain& f, const Clic&) { creerLog(f); }, false);
+  commande("Crerlog1ChronoClick", [creerLog](TFClientMain& f, const Clic&) { creerLog(f)->ElapsedMode = true; }, false);
+  commande("Enregistrelog1Click", [](TFClientMain&, const Clic&) {
+    if (DiagnosticLog()) DiagnosticLog()->Flush();
+  }, false);
+  auto voirLog = [](TFClientMain& f, const Clic& clic) {
+    if (!DiagnosticLog()) {
+      AfficheMessage(QStringLiteral("Objet log non créé !"));
+      return;
+    }
+    OuvrirFenetreCommande(f, QStringLiteral("TFLogger"), GenreFenetre::Dialogue, clic.Libelle,
+                          {{"Fichier", DiagnosticLog()->FileName()}});
+  };
+  commande("Voirlog1Click", [creerLog, voirLog](TFClientMain& f, const Clic& clic) {
+    creerLog(f);
+    voirLog(f, clic);
+  }, false);
+  commande("VoirLogClick", voirLog, false);
+  commande("Excelltvrkv1Click", excel, false);
+  (void)s;
+}
+
+}  // namespace
+
+QList<QPair<QByteArray, QVariant>> ValeursCommande(const DefinitionCommande& d, const Clic& clic) {
+  QList<QPair<QByteArray, QVariant>> v;
+  for (const QString& paire : QString::fromUtf8(d.Valeurs).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const int egal = paire.indexOf(QLatin1Char('='));
+    v.append({paire.left(egal).toLatin1(), valeur(paire.mid(egal + 1), clic)});
+  }
+  // The entries sharing one command are told apart by the clicked entry.
+  const QString h = QString::fromLatin1(d.Handler);
+  const QString& nom = clic.Nom;
+  if (h == QLatin1String("EtatPassagesRestaurationBilanPresencesClick")) {
+    if (nom.contains(QLatin1String("EtatPassagesRestaurationBilanPresencesQuotientRegime")))
+      poser(v, "Mode", QStringLiteral("quotientRegime"));
+    else if (nom.contains(QLatin1String("EtatPassagesRestaurationBilanPresencesQuotient")))
+      poser(v, "Mode", QStringLiteral("quotient"));
+  } else if (h == QLatin1String("EtatBoursesGeneraleClick")) {
+    poser(v, "Totaux", clic.Libelle == QLatin1String("Total bourses"));
+  } else if (h == QLatin1String("EtatFinancesEncaissementsClick")) {
+    if (clic.Libelle == QStringLiteral("Prélèvements rejetés")) poser(v, "Mode", QStringLiteral("prelevementsRejetes"));
+  } else if (h == QLatin1String("EtatGeneralListeGeneraleClick")) {
+    if (clic.Libelle == QLatin1String("Login / Mot de passe")) poser(v, "Mode", QStringLiteral("login"));
+    else if (clic.Libelle == QLatin1String("RUM")) poser(v, "Mode", QStringLiteral("rum"));
+  } else if (h == QLatin1String("MenuPassagesDeletedRestoClick")) {
+    poser(v, "Service", nom.compare(QLatin1String("MenuResasDeleted"), Qt::CaseInsensitive) == 0 ? 4 : 1);
+  }
+  return v;
+}
+
+ResultTable PaiementsWeb(Attachment& base, const QString& ticket) {
+  Transaction tr(base);
+  Statement st(tr, QStringLiteral("select NOMPRENOM, \"DATE\", MONTANT from FINANCE where REF_WEB = ?"));
+  st.setParam(0, ticket);
+  st.open();
+  ResultTable table({QStringLiteral("NOMPRENOM"), QStringLiteral("DATE"), QStringLiteral("MONTANT")});
+  while (st.next()) table.addRow({st.value(0), st.value(1), st.value(2)});
+  return table;
+}
+
+QWidget* ReferenceGlobale(const QString& classe) { return references().value(classe); }
+
+int OuvrirFenetreCommande(TFClientMain& fenetre, const QString& classe, GenreFenetre genre, const QString& libelle,
+                          const QList<QPair<QByteArray, QVariant>>& valeurs, bool referenceGlobale,
+                          bool erreursIgnorees) {
+  (void)reinitialisation;
+  if (genre == GenreFenetre::Editeur) {
+    fenetre.OpenMdiForm(classe, libelle);
+    return 0;
+  }
+  QWidget* w = nullptr;
+  int resultat = 0;
+  try {
+    const FabriqueFenetre* fab = TrouverClasseFenetre(classe);
+    w = fab ? fab->Creer(0, -1) : CreerFenetreAttente(classe, libelle, GenreFenetre::Dialogue);
+    if (!w) return 0;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (const auto& [nom, x] : valeurs) {
+      if (nom == "Caption") w->setWindowTitle(x.toString());
+      else w->setProperty(nom.constData(), x);
+    }
+    if (referenceGlobale) references()[classe] = w;
+    // A placeholder gives back the hourglass its command may have set.
+    if (estAttente(w) && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    resultat = montrerModal(w);
+  } catch (const std::exception&) {
+    if (referenceGlobale) references().remove(classe);
+    delete w;
+    if (erreursIgnorees) return 0;
+    throw;
+  }
+  if (referenceGlobale) references().remove(classe);
+  delete w;
+  return resultat;
+}
+
+void InstallerCommandesMenus(ServicesCommandes s) {
+  services() = std::move(s);
+  if (!TrouverClasseFenetre(QStringLiteral("TFormSuppression"))) EnregistrerFormSuppression();
+  for (const DefinitionCommande& d : CommandesFenetres()) {
+    const DefinitionCommande* def = &d;
+    TFClientMain::EnregistrerCommande(
+        QString::fromLatin1(d.Handler),
+        [def](TFClientMain& f, const Clic& clic) {
+          if (def->FermerFicheIndividu) fermerSiOuverte(ClasseFicheIndividu);
+          OuvrirFenetreCommande(f, QString::fromLatin1(def->Classe), def->Genre, clic.Libelle, ValeursCommande(*def, clic),
+                                def->ReferenceGlobale, def->ErreursIgnorees);
+        },
+        d.OffertAuxFavoris);
+  }
+  installerSpeciales();
+}

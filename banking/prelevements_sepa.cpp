@@ -1,0 +1,3 @@
+#include "banking/prelevements_sepa.h"
+
+void MiseAJourPremiersPrelevementsSEPA() {}
