@@ -11,8 +11,9 @@ TEST_F(SchoolFixtureTest, IsTheSecondQuarterOf2024WithoutAClock) {
   EXPECT_EQ(scalar(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt(), Annee);
   EXPECT_EQ(scalar(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toInt(), Trimestre);
   EXPECT_EQ(scalar(QStringLiteral("select MAIN_ETABLISSEMENT from PARAMETRES_GENERAUX")).toInt(), Etablissement::Lycee);
-  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU")).toLongLong(), 20);
-  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(), 20);
+  // The twenty individuals of the first block (later blocks add theirs from id 100 on).
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU where ID <= 20")).toLongLong(), 20);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU where ID <= 20")).toLongLong(), 20);
 }
 
 TEST_F(SchoolFixtureTest, TheNamedIdsAreTheRowsTheyName) {

@@ -1,5 +1,6 @@
 #include "finance/cdm_monnaie.h"
 #include "aids/quotient_familial_params.h"
+#include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -41,6 +42,8 @@ Identite identiteDe(int service) {
   }
 }
 
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+
 void lierDataset(TZylClientDataSet& ds, QObject* connection) {
   if (connection)
     ds.SetConnection(connection);
@@ -58,6 +61,18 @@ TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* i
       getIdCds_(std::make_unique<TZylClientDataSet>()) {
   lierDataset(*selectCds_, connection);
   lierDataset(*getIdCds_, connection);
+  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS, &ParamGenerauxCDS,
+                                &ListPMClotureCDS, &ListPMOneServiceCDS}) {
+    lierDataset(*ds, connection);
+    ds->SetIdKeyOnly(true);
+  }
+  declarerChampsCalcules();
+  PMForfait = std::make_unique<TPorteMonnaieForfait>();
+  PMTicket = std::make_unique<TPorteMonnaieTicket>();
+  PMFrais = std::make_unique<TPorteMonnaieFrais>();
+  PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
+  PMFoyer = std::make_unique<TPorteMonnaieCafet>();
+  PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
   ChargerServicesUtilises();
   TQuotientfamilialParams::Instance();
   lireSwitches();
@@ -262,4 +277,416 @@ void TCDMMonnaie::CreerPorteMonnaieResto(int individu, int sousService) {
     throw Error(QStringLiteral("Impossible de créer le Porte monnaies sous service ") + QString::number(sousService) +
                 QStringLiteral(" individu ID : ") + QString::number(individu) + QStringLiteral(" : ") + messageDe(e));
   }
+}
+
+// ---------------------------------------------------------------- the individual's wallets
+
+namespace {
+constexpr int ServiceRestauration = 1;
+constexpr int SousServiceForfait = 1;
+constexpr int SousServiceTicket = 2;
+
+Money montant(const DataSet& ds, const char* nom) {
+  const Field* f = ds.FindField(QString::fromLatin1(nom));
+  return f && !f->IsNull() ? f->AsMoney() : Money();
+}
+int entier(const DataSet& ds, const char* nom) {
+  const Field* f = ds.FindField(QString::fromLatin1(nom));
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+bool drapeau(const DataSet& ds, const char* nom) { return entier(ds, nom) == 1; }
+}  // namespace
+
+void TCDMMonnaie::declarerChampsCalcules() {
+  const auto ajouter = [](TZylClientDataSet& ds, std::initializer_list<const char*> noms) {
+    for (const char* nom : noms) ds.AddField(champ(nom), FieldType::Money, 0, FieldKind::Calculated);
+  };
+  ajouter(PorteMonnaieForfaitCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
+  PorteMonnaieForfaitCDS.AddField(champ("finDroits"), FieldType::Date, 0, FieldKind::Calculated);
+  ajouter(PorteMonnaieTicketCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
+  PorteMonnaieTicketCDS.AddField(champ("creditRepas"), FieldType::Integer, 0, FieldKind::Calculated);
+  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS}) {
+    ds->AddField(champ("IsPrepaiement"), FieldType::Boolean, 0, FieldKind::Calculated);
+    ds->AddField(champ("PrepaiementRegime"), FieldType::Boolean, 0, FieldKind::Calculated);
+  }
+  ajouter(PMFraisCDS, {"montant", "Solde", "BoursesCalcul", "NonAffecte"});
+
+  PorteMonnaieForfaitCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMForfait, false); };
+  PorteMonnaieTicketCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMTicket, true); };
+  PMFraisCDS.OnCalcFields = [this](DataSet& ds) {
+    ds.FieldByName(champ("montant")).SetAsMoney(PMFrais->GetMontant());
+    ds.FieldByName(champ("Solde")).SetAsMoney(PMFrais->GetSolde());
+    ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(PMFrais->GetBoursesTotal());
+    ds.FieldByName(champ("NonAffecte")).SetAsMoney(PMFrais->PayeNonAffecte);
+  };
+}
+
+// The row's figures are the wallet object's: the wallet is what was read
+// from this very row.
+void TCDMMonnaie::calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
+  ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(w.GetBoursesTotal());
+  ds.FieldByName(champ("AidesCalcul")).SetAsMoney(w.GetAidesTotal());
+  ds.FieldByName(champ("Solde")).SetAsMoney(w.GetSolde());
+  ds.FieldByName(champ("IsPrepaiement")).SetAsBoolean(w.IsPrepaiement());
+  ds.FieldByName(champ("PrepaiementRegime")).SetAsBoolean(w.PrepaiementRegime);
+  if (!ticket) {
+    ds.FieldByName(champ("montant")).SetAsMoney(w.GetMontant());
+    return;  // finDroits stays null: no end of rights without the tariff reckoning
+  }
+  const auto& t = static_cast<const TPorteMonnaieTicket&>(w);
+  if (!t.TarifMultiple) {
+    ds.FieldByName(champ("montant")).SetAsMoney(t.PrixRepas);
+    ds.FieldByName(champ("creditRepas")).SetAsInteger(t.GetCreditRepas());
+  }
+}
+
+void TCDMMonnaie::LireParamGeneraux() {
+  ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
+  annee_ = entier(ParamGenerauxCDS, "ANNEECOURANTE");
+  trimestre_ = entier(ParamGenerauxCDS, "TRIMESTRECOURANT");
+}
+
+int TCDMMonnaie::RegimeIndividu(int individu) {
+  if (IndividuDataSet && IndividuDataSet->Active() && !IndividuDataSet->IsEmpty()) {
+    const Field* id = IndividuDataSet->FindField(QStringLiteral("ID"));
+    const Field* regime = IndividuDataSet->FindField(QStringLiteral("REGIME"));
+    if (id && regime && id->AsInteger() == individu) return regime->IsNull() ? 0 : regime->AsInteger();
+  }
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select REGIME from INDIVIDU where ID = :ID"));
+  ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
+  ds.Open();
+  const int regime = entier(ds, "REGIME");
+  ds.Close();
+  return regime;
+}
+
+void TCDMMonnaie::ouvrirPorteMonnaie(TZylClientDataSet& ds, int individu, int service, int sousService) {
+  QString sql = QStringLiteral("select * from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and SERVICE = :SERVICE"
+                               " and ANNEE = :ANNEE");
+  if (service == ServiceRestauration)
+    sql += QStringLiteral(" and SOUS_SERVICE = :SOUS_SERVICE and TRIMESTRE = :TRIMESTRE");
+  sql += QStringLiteral(" order by ID");
+  ds.Close();
+  ds.SetText(sql);
+  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.Params().ParamByName(QStringLiteral("SERVICE")).SetAsInteger(service);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  if (Param* p = ds.Params().FindParam(QStringLiteral("SOUS_SERVICE"))) p->SetAsInteger(sousService);
+  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
+  ds.Open();
+}
+
+namespace {
+// The columns every wallet reads from its row.
+void remplirBase(TPorteMonnaie& w, const DataSet& ds, bool decouvert, int annee, int trimestre) {
+  w.Existe = true;
+  w.Id = entier(ds, "ID");
+  w.Individu = entier(ds, "INDIVIDU");
+  w.Service = entier(ds, "SERVICE");
+  w.Annee = entier(ds, "ANNEE");
+  w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+  w.RemiseOrdre = montant(ds, "REMISE_ORDRE");
+  w.Paye = montant(ds, "PAYE");
+  w.Bourses = montant(ds, "BOURSES");
+  w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
+  w.Prepaiement = drapeau(ds, "PREPAIEMENT");
+  w.Prelevement = drapeau(ds, "PRELEVEMENT");
+  if (decouvert) w.Decouvert = montant(ds, "DECOUVERT");
+  const int service = w.Service;
+  w.Courant = w.Annee == annee && (service != 1 || entier(ds, "TRIMESTRE") == trimestre);
+}
+
+void remplirResto(TPorteMonnaieResto& w, const DataSet& ds, bool decouvert, int annee, int trimestre) {
+  remplirBase(w, ds, decouvert, annee, trimestre);
+  w.Trimestre = entier(ds, "TRIMESTRE");
+  w.Aides = montant(ds, "AIDES");
+  w.RepasConsommes = entier(ds, "REPAS_CONSOMMES");
+  w.RespectRegime = drapeau(ds, "RESPECT_REGIME");
+}
+}  // namespace
+
+void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {
+  TZylClientDataSet& ds = *selectCds_;
+  ouvrirPorteMonnaie(ds, individu, service, 0);
+  if (!ds.IsEmpty()) {
+    remplirBase(w, ds, GestionDecouvert, annee_, trimestre_);
+    w.Consomme = montant(ds, "CONSOMME");
+    w.Montant = ArrondiMontant(w.MontantCloture);
+  }
+  ds.Close();
+}
+
+void TCDMMonnaie::ChargerPorteMonnaies(int individu, int regime) {
+  IndividuCourant = individu;
+  PMForfait = std::make_unique<TPorteMonnaieForfait>();
+  PMTicket = std::make_unique<TPorteMonnaieTicket>();
+  PMFrais = std::make_unique<TPorteMonnaieFrais>();
+  PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
+  PMFoyer = std::make_unique<TPorteMonnaieCafet>();
+  PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
+  PMOneService.reset();
+  LireParamGeneraux();
+  for (TPorteMonnaie* w : std::initializer_list<TPorteMonnaie*>{PMForfait.get(), PMTicket.get(), PMFrais.get(),
+                                                                 PMCafeteria.get(), PMFoyer.get(), PMPhotocopie.get()}) {
+    w->Individu = individu;
+    w->Annee = annee_;
+  }
+  if (individu == 0) {
+    PorteMonnaieForfaitCDS.Close();
+    PorteMonnaieTicketCDS.Close();
+    PMFraisCDS.Close();
+    return;
+  }
+
+  // The rows are read before the calculated fields mean anything: the
+  // wallets are filled from them first, then the fields computed again.
+  ouvrirPorteMonnaie(PorteMonnaieForfaitCDS, individu, ServiceRestauration, SousServiceForfait);
+  if (!PorteMonnaieForfaitCDS.IsEmpty()) {
+    remplirResto(*PMForfait, PorteMonnaieForfaitCDS, GestionDecouvert, annee_, trimestre_);
+    PMForfait->SetMontant(PMForfait->MontantCloture);  // no tariff reckoning here
+  }
+  ouvrirPorteMonnaie(PorteMonnaieTicketCDS, individu, ServiceRestauration, SousServiceTicket);
+  if (!PorteMonnaieTicketCDS.IsEmpty()) {
+    remplirResto(*PMTicket, PorteMonnaieTicketCDS, GestionDecouvert, annee_, trimestre_);
+    PMTicket->Consomme = montant(PorteMonnaieTicketCDS, "CONSOMME");
+    PMTicket->ConsommeRemisePrincipe = montant(PorteMonnaieTicketCDS, "CONSOMME_REMISEPRINCIPE");
+  }
+  ouvrirPorteMonnaie(PMFraisCDS, individu, ServiceProduits, 0);
+  if (!PMFraisCDS.IsEmpty()) {
+    remplirBase(*PMFrais, PMFraisCDS, GestionDecouvert, annee_, trimestre_);
+    PMFrais->Aides = montant(PMFraisCDS, "AIDES");
+    PMFrais->SetMontant(PMFrais->MontantCloture);
+    TZylClientDataSet& ds = *selectCds_;
+    ds.Close();
+    ds.SetText(QStringLiteral("select sum(PAYE) as PAYE from PM_FRAIS_DETAIL where PORTE_MONNAIE = :PM"
+                              " and FRAIS_LIEN is null"));
+    ds.Params().ParamByName(QStringLiteral("PM")).SetAsInteger(PMFrais->Id);
+    ds.Open();
+    PMFrais->PayeNonAffecte = montant(ds, "PAYE");
+    ds.Close();
+  }
+  chargerAnnuel(*PMCafeteria, individu, 5);
+  chargerAnnuel(*PMFoyer, individu, 9);
+  chargerAnnuel(*PMPhotocopie, individu, 7);
+
+  AppliquerTarifs(regime >= 0 ? regime : RegimeIndividu(individu));
+  if (FinanceOneService) construireOneService(individu);
+  UpdateSoldesCDS();
+  PMFraisCDS.RefreshCalcFields();
+}
+
+void TCDMMonnaie::AppliquerTarifs(int regime) {
+  TPorteMonnaieForfait& f = *PMForfait;
+  TPorteMonnaieTicket& t = *PMTicket;
+  f.TarifExiste = f.TarifMultiple = t.TarifExiste = t.TarifMultiple = false;
+  f.PrepaiementRegime = t.PrepaiementRegime = true;
+  t.PrixRepas = Money();
+  if (annee_ == 0) LireParamGeneraux();
+  const int quart = trimestre_ >= 1 && trimestre_ <= 3 ? trimestre_ : 1;
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select t.FORFAIT_TICKET, t.PREPAIEMENT, t.TARIF%1 as PRIX from TARIF t"
+                            " join PRESTATION p on p.ID = t.PRESTATION"
+                            " where t.REGIME = :REGIME and t.ANNEE = :ANNEE and p.SERVICE = 1 order by t.ID")
+                 .arg(quart));
+  ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Open();
+  int forfaits = 0;
+  QList<Money> prix;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int genre = entier(ds, "FORFAIT_TICKET");
+    if (genre == 1) {
+      if (forfaits++ == 0) f.PrepaiementRegime = drapeau(ds, "PREPAIEMENT");
+    } else if (genre == 2) {
+      if (prix.isEmpty()) {
+        t.PrepaiementRegime = drapeau(ds, "PREPAIEMENT");
+        t.SetMontant(montant(ds, "PRIX"));
+      }
+      const Money p = montant(ds, "PRIX");
+      if (!prix.contains(p)) prix.append(p);
+      t.TarifExiste = true;
+    }
+  }
+  ds.Close();
+  f.TarifExiste = forfaits > 0;
+  f.TarifMultiple = forfaits > 1;
+  t.TarifMultiple = prix.size() > 1;
+}
+
+int TCDMMonnaie::GetTypesTarifRegime(int regime) {
+  if (annee_ == 0) LireParamGeneraux();
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select distinct t.FORFAIT_TICKET from TARIF t join PRESTATION p on p.ID = t.PRESTATION"
+                            " where t.REGIME = :REGIME and t.ANNEE = :ANNEE and p.SERVICE = 1"));
+  ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Open();
+  int types = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int genre = entier(ds, "FORFAIT_TICKET");
+    if (genre == 1) types |= 1;
+    if (genre == 2) types |= 2;
+  }
+  ds.Close();
+  return types;
+}
+
+void TCDMMonnaie::construireOneService(int individu) {
+  PMOneService = std::make_unique<TPorteMonnaieOneServiceFinance>();
+  TPorteMonnaieOneServiceFinance& o = *PMOneService;
+  o.Individu = individu;
+  o.Annee = annee_;
+  o.Trimestre = trimestre_;
+  o.Existe = PMForfait->Existe || PMTicket->Existe;
+  o.Vider();
+  o.AjouterTicket(*PMTicket);
+  o.AjouterForfait(*PMForfait);
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select sum(CONSOMME) as CONSOMME, sum(PAYE) as PAYE, sum(SOLDE_ANTERIEUR) as"
+                            " SOLDE_ANTERIEUR from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+                            " and SERVICE in (5, 7, 8, 9)"));
+  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Open();
+  o.AjouterConsomme(montant(ds, "CONSOMME"));
+  o.AjouterPaye(montant(ds, "PAYE"));
+  o.AjouterSoldeAnterieur(montant(ds, "SOLDE_ANTERIEUR"));
+  ds.Close();
+}
+
+void TCDMMonnaie::UpdateSoldesCDS() {
+  const auto majChamps = [this](TZylClientDataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
+    if (!ds.Active()) return;
+    // A row being edited takes the figures in its edit buffer.
+    if (ds.IsEditing())
+      calculerChampsResto(ds, w, ticket);
+    else
+      ds.RefreshCalcFields();
+  };
+  majChamps(PorteMonnaieForfaitCDS, *PMForfait, false);
+  majChamps(PorteMonnaieTicketCDS, *PMTicket, true);
+}
+
+void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& ds) {
+  if (annee_ == 0) LireParamGeneraux();
+  ds.Close();
+  ds.SetText(QStringLiteral(" Select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+                            " and TRIMESTRE = :TRIMESTRE and SERVICE = 1 and SOUS_SERVICE = :SOUS_SERVICE"));
+  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Params().ParamByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
+  ds.Params().ParamByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
+  ds.Open();
+  const bool nouveau = ds.IsEmpty();
+  if (nouveau) {
+    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+  } else {
+    ds.First();
+    ds.Edit();
+  }
+  ds.FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.FieldByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
+  ds.FieldByName(QStringLiteral("SERVICE")).SetAsInteger(ServiceRestauration);
+  ds.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
+  ds.FieldByName(QStringLiteral("RESPECT_REGIME")).SetAsInteger(1);
+  ds.FieldByName(QStringLiteral("ISCLOTURER")).SetAsInteger(0);
+  if (nouveau) {
+    ds.FieldByName(QStringLiteral("CONSOMME")).SetAsInteger(0);
+    ds.FieldByName(QStringLiteral("REPAS_CONSOMMES")).SetAsInteger(0);
+  }
+}
+
+void TCDMMonnaie::ListerTrimestresClotures(int individu, int annee, int sousService) {
+  if (annee_ == 0) LireParamGeneraux();
+  TZylClientDataSet& ds = ListPMClotureCDS;
+  QString sql = QStringLiteral("select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and SERVICE = 1"
+                               " and SOUS_SERVICE = :SOUS_SERVICE and ANNEE = :ANNEE");
+  if (annee == annee_) sql += QStringLiteral(" and trimestre <> :TRIMESTRE");
+  sql += QStringLiteral(" order by TRIMESTRE");
+  ds.Close();
+  ds.SetText(sql);
+  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.Params().ParamByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
+  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
+  ds.Open();
+}
+
+void TCDMMonnaie::ListerTrimestresOneService(int individu, int annee) {
+  if (annee_ == 0) LireParamGeneraux();
+  const QString sommes = QStringLiteral(
+      "select sum(paye) paye, sum(solde_anterieur) as solde_anterieur, sum(consomme) as consomme,"
+      "  sum(montant_cloture) montant_cloture, sum(REMISE_ORDRE) REMISE_ORDRE,  sum(BOURSES) BOURSES,"
+      " sum (AIDES) AIDES, annee %1, sum(SOLDECLOTURER) as SOLDECLOTURER from PORTE_MONNAIE "
+      " where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE%2 and service in %3 group by %4");
+  const QString autreTrimestre = annee == annee_ ? QStringLiteral(" and trimestre <> :TRIMESTRE") : QString();
+  const auto parametrer = [&](TZylClientDataSet& ds) {
+    ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+    ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
+    if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
+  };
+  TZylClientDataSet& liste = ListPMOneServiceCDS;
+  liste.Close();
+  liste.SetText(sommes.arg(QStringLiteral(",trimestre"), autreTrimestre, QStringLiteral("(1)"),
+                           QStringLiteral("trimestre, annee")));
+  parametrer(liste);
+  liste.Open();
+  // Rows of sums are the list's own: nothing of them goes back to the database.
+  liste.MergeChangeLog();
+
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(sommes.arg(QString(), QString(), QStringLiteral("(4,7,8,9)"), QStringLiteral("annee")));
+  parametrer(ds);
+  ds.Open();
+  if (ds.IsEmpty()) {
+    ds.Close();
+    return;
+  }
+  const Money ajouts[] = {montant(ds, "consomme"), montant(ds, "paye"), montant(ds, "solde_anterieur"),
+                          montant(ds, "montant_cloture"), montant(ds, "SOLDECLOTURER")};
+  ds.Close();
+  const char* const colonnes[] = {"CONSOMME", "PAYE", "SOLDE_ANTERIEUR", "MONTANT_CLOTURE", "SOLDECLOTURER"};
+  for (liste.First(); !liste.Eof(); liste.Next()) {
+    liste.Edit();
+    for (int i = 0; i < 5; ++i) {
+      Field& f = liste.FieldByName(QString::fromLatin1(colonnes[i]));
+      f.SetAsMoney((f.IsNull() ? Money() : f.AsMoney()) + ajouts[i]);
+    }
+    liste.Post();
+  }
+  liste.MergeChangeLog();
+}
+
+void TCDMMonnaie::AjouterTrimestreCourantOneService() {
+  if (!PMOneService) return;
+  TZylClientDataSet& liste = ListPMOneServiceCDS;
+  if (!liste.Active()) return;
+  const TPorteMonnaieOneServiceFinance& o = *PMOneService;
+  if (!liste.Locate(QStringLiteral("TRIMESTRE"), trimestre_)) {
+    liste.Append();
+    liste.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
+    liste.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  } else {
+    liste.Edit();
+  }
+  const auto ecrire = [&](const char* nom, Money m) { liste.FieldByName(QString::fromLatin1(nom)).SetAsMoney(m); };
+  ecrire("CONSOMME", o.GetConsomme());
+  ecrire("PAYE", o.Paye);
+  ecrire("SOLDE_ANTERIEUR", o.SoldeAnterieur);
+  ecrire("MONTANT_CLOTURE", Money());
+  ecrire("SOLDECLOTURER", Money());
+  ecrire("BOURSES", o.GetBoursesTotal());
+  ecrire("REMISE_ORDRE", o.RemiseOrdre);
+  ecrire("AIDES", o.GetAidesTotal());
+  liste.Post();
+  liste.MergeChangeLog();
 }

@@ -47,7 +47,8 @@ TEST_F(Cdm2Test, CreationOnTheSchoolOpensEveryDatasetAndSetsTheFlags) {
     EXPECT_TRUE(ds->Active());
   }
   for (int i = 0; i < m.ListeReferences2.Count(); ++i) EXPECT_TRUE(m.ListeReferences2[i]->Active()) << i;
-  EXPECT_EQ(m.IndividuCDS.RecordCount(), 20);
+  EXPECT_EQ(m.IndividuCDS.RecordCount(), scalar(QStringLiteral("select count(*) from INDIVIDU")).toInt());
+  EXPECT_GE(m.IndividuCDS.RecordCount(), 20);
   EXPECT_EQ(m.FraisCDS.FieldByName("DESIGNATION").AsString(), "Carte de self");  // by designation
   m.ListIndividuCDS2.First();
   EXPECT_EQ(m.ListIndividuCDS2.FieldByName("NomPrenom").AsString(), c("BERNARD Emma"));

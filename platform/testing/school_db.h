@@ -150,6 +150,18 @@ constexpr int Finance = 400;       // 30.00 over ForfaitT2 (VENTILATION 400) and
 constexpr int PassageSupprime = 400;  // PASSAGE_DELETED of MARTIN Léa whose id is his
 }  // namespace Supprime
 
+// The balances of the individual's file.
+namespace Soldes {
+constexpr int RegimeMixte = 250;     // prepaid flat rate 140.00 this quarter; tickets 4.00 and 5.50 (postpaid)
+constexpr int VincentRose = 250;     // 1ERE B, regime MIXTE
+constexpr int ForfaitVincent = 250;  // SA 10, paid 50, aids 5, remittance 2.50, closing amount 140: -72.50; debited
+constexpr int TicketVincent = 251;   // paid 20, eaten 11, overdraft 3, own prepayment 0: 9.00
+constexpr int TicketVincentT1 = 252; // the closed first quarter
+constexpr int CafetVincent = 253;    // 1.25 carried over
+constexpr int PhotocopieVincent = 254;  // paid 3, used 5: -2.00
+constexpr int FoyerVincent = 255;    // paid 15, used 4.50: 10.50
+}  // namespace Soldes
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
