@@ -40,6 +40,7 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/photo_windows.h"
 #include "individuals/photos/webcam_control.h"
+#include "individuals/suppression/fenetres_suppression.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -335,6 +336,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFGestionStatut();
     InstallerFenetresPhotos();
+    InstallerFenetresSuppression();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

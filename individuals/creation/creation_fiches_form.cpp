@@ -1,5 +1,7 @@
 #include "individuals/creation/creation_fiches_form.h"
 #include "app/window_classes.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_combo_box.h"

@@ -44,7 +44,7 @@ TEST_F(CreationFichesFormTest, ListsOfferBlankAndAucunAndTheRunEndsInTheResultWi
     EXPECT_EQ(c->itemText(1), U("Aucun"));
     EXPECT_LE(c->GetSelectedIntID(), 0);
   }
-  EXPECT_EQ(f->ComboRegime->count(), 2 + 6);
+  EXPECT_EQ(f->ComboRegime->count(), 2 + scalar(U("select count(*) from REGIME")).toInt());
   f->EditNom->setText(U("VISITEUR"));
   f->EditPrenom->setText(U("Salon"));
   f->ComboRegime->SelectID(QString::number(Ecole::Regime::Ticket));
@@ -57,7 +57,7 @@ TEST_F(CreationFichesFormTest, ListsOfferBlankAndAucunAndTheRunEndsInTheResultWi
   ModalScript script;
   script.then("TFRichEditInfo", [&](QWidget* r) {
     EXPECT_EQ(r->windowTitle(), U("Fiches générées"));
-    texte = child<QTextEdit>(r, "editor")->toPlainText();
+    texte = child<QLabel>(r, "LabelMessage")->text() + QLatin1Char('\n') + child<QTextEdit>(r, "editor")->toPlainText();
     r->close();
   });
   f->show();

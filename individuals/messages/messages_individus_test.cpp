@@ -4,6 +4,7 @@
 #include "individuals/messages/messages_individus.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/common/constants.h"
+#include "finance/cdm_monnaie.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/data/field.h"
@@ -40,8 +41,8 @@ SoldePorteMonnaieResto porteMonnaie(const char* solde, bool prepaiement, bool pr
   return s;
 }
 
-// 1ERE B: DUPONT Chloé, DURAND Manon, GARCIA Inès.
-const QString Division1ereB = U(" 1=1  and i.DIVISION = 2");
+// Three pupils of 1ERE B: DUPONT Chloé, DURAND Manon, GARCIA Inès.
+const QString Division1ereB = U(" 1=1  and i.id in (3, 9, 16)");
 
 class MessagesIndividusTest : public CdmTest {
 protected:
@@ -191,7 +192,7 @@ TEST_F(MessagesIndividusTest, AjouterStopsOnEachCheck) {
 }
 
 TEST_F(MessagesIndividusTest, SupprimerWithAvecMessageClearsEveryListedRow) {
-  exec(U("update INDIVIDU set MESSAGES = 'Voir le CPE' where DIVISION = 2"));
+  exec(U("update INDIVIDU set MESSAGES = 'Voir le CPE' where ID in (3, 9, 16)"));
   FiltresMessages f;
   m->AfficherSelection(Division1ereB, f);
   f.AvecMessage = true;
@@ -201,7 +202,7 @@ TEST_F(MessagesIndividusTest, SupprimerWithAvecMessageClearsEveryListedRow) {
   EXPECT_TRUE(m->Supprimer(f));
   EXPECT_FALSE(f.AvecMessage);
   EXPECT_EQ(ui.shown.last().text, U("Confirmez vous la suppression du message des individus sélectionnés ?"));
-  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where DIVISION = 2 and MESSAGES is not null")).toInt(), 0);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID in (3, 9, 16) and MESSAGES is not null")).toInt(), 0);
   EXPECT_EQ(messageEnBase(Ind::LefevreEloise), U("Allergie : arachides"));
   EXPECT_EQ(m->Liste().RecordCount(), 3);
 }
@@ -215,6 +216,18 @@ TEST_F(MessagesIndividusTest, ViderSelectionEmptiesTheList) {
   EXPECT_EQ(m->Condition(), U(" 1=2 "));
   EXPECT_TRUE(m->Liste().Active());
   EXPECT_EQ(m->Liste().RecordCount(), 0);
+}
+
+TEST_F(MessagesIndividusTest, DebiteursOnTheBalancesEngineFigures) {
+  TMessagesIndividus reel(CreerSoldesResto());
+  FiltresMessages f{.Debiteurs = true};
+  // DUPONT Chloé 30.00 on tickets; SUPPRIME Théo -70.40 + 11.60; VINCENT Rose -72.50 + 9.00.
+  reel.AfficherSelection(U(" 1=1  and i.id in (3, 250, 400)"), f);
+  QStringList r;
+  DataSet& l = reel.Liste();
+  for (l.First(); !l.Eof(); l.Next()) r << l.FieldByName(U("nomprenom")).AsString();
+  EXPECT_EQ(r, QStringList({U("SUPPRIME Théo"), U("VINCENT Rose")}));
+  EXPECT_EQ(CDMMonnaie(), monnaie.get());
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TFrameSelectIndivListBoxEtabDivisionRegime::TFrameSelectIndivListBoxEtabDivision
   EditExemple = new QLineEdit(PageAutres);
   EditExemple->setReadOnly(true);
   la->addWidget(EditExemple);
+  // Out of the tabs until the free clause is asked for: not drawn over them.
+  PageAutres->hide();
   l->addWidget(Pages, 1);
 
   auto* bas = new QHBoxLayout;

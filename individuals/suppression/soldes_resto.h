@@ -32,7 +32,7 @@ public:
   virtual SoldesResto Calculer(int individu, bool flag) = 0;
 };
 
-// Over a balances engine of its own. With modules given, the engine uses
-// them; without, it creates its own scholarship and money modules (owned by
-// the engine).
+// Over a balances engine of its own. Its scholarship and money modules: the
+// ones given, else the program's, else modules of its own (owned by the
+// engine).
 std::unique_ptr<ISoldesResto> CreerSoldesResto(TBourseDM* bourses = nullptr, TCDMMonnaie* monnaie = nullptr);
