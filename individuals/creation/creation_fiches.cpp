@@ -1,7 +1,7 @@
 #include "individuals/creation/creation_fiches.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
-#include "foundation/data/global_connection.h"
+#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -11,13 +11,7 @@ namespace {
 
 std::unique_ptr<TZylClientDataSet> lie(QObject* connection) {
   auto ds = std::make_unique<TZylClientDataSet>();
-  if (connection) {
-    ds->SetConnection(connection);
-  } else {
-    BindToGlobalConnection(*ds);
-  }
-  // A row the database refuses stops the run with the server's message.
-  ds->OnReconcileError = [](ClientDataSet&, const UpdateError& e) -> ReconcileAction { throw Error(e.message); };
+  LierDataset(*ds, connection);
   return ds;
 }
 

@@ -2,7 +2,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
-#include "foundation/data/global_connection.h"
+#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
@@ -14,11 +14,7 @@ namespace {
 
 std::unique_ptr<TZylClientDataSet> lie(QObject* connection) {
   auto ds = std::make_unique<TZylClientDataSet>();
-  if (connection) {
-    ds->SetConnection(connection);
-  } else {
-    BindToGlobalConnection(*ds);
-  }
+  LierDataset(*ds, connection);
   return ds;
 }
 

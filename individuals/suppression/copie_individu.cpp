@@ -4,7 +4,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
-#include "foundation/data/global_connection.h"
+#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
@@ -37,10 +37,7 @@ QString messageDe(const std::exception& e) {
 class Copie {
 public:
   Copie() {
-    for (TZylClientDataSet* ds : {&source_, &nouveau_, &dependant_}) {
-      BindToGlobalConnection(*ds);
-      ds->OnReconcileError = [](ClientDataSet&, const UpdateError& e) -> ReconcileAction { throw Error(e.message); };
-    }
+    for (TZylClientDataSet* ds : {&source_, &nouveau_, &dependant_}) LierDataset(*ds);
   }
 
   int copier(int source) {
@@ -122,10 +119,7 @@ private:
 
   int copierResponsable(Tcdm& c, int ancien) {
     TZylClientDataSet lu, copie;
-    for (TZylClientDataSet* ds : {&lu, &copie}) {
-      BindToGlobalConnection(*ds);
-      ds->OnReconcileError = [](ClientDataSet&, const UpdateError& e) -> ReconcileAction { throw Error(e.message); };
-    }
+    for (TZylClientDataSet* ds : {&lu, &copie}) LierDataset(*ds);
     ouvrir(lu, QStringLiteral("select * from RESPONSABLE where id = :ID"), ancien);
     if (lu.IsEmpty()) throw Error(QStringLiteral("Responsable inexistant : ") + QString::number(ancien));
     copie.OpenSQL(QStringLiteral("select * from responsable where id = 0 "));
@@ -142,8 +136,7 @@ private:
   // owner column (INDIVIDU, or `colonneValeur`) takes the new individual.
   void copierLignes(const QString& table, const QString& vide, const char* colonneValeur) {
     TZylClientDataSet cible;
-    BindToGlobalConnection(cible);
-    cible.OnReconcileError = [](ClientDataSet&, const UpdateError& e) -> ReconcileAction { throw Error(e.message); };
+    LierDataset(cible);
     cible.OpenSQL(vide);
     for (dependant_.First(); !dependant_.Eof(); dependant_.Next()) {
       cible.Append();

@@ -1,6 +1,6 @@
 #include "individuals/suppression/delete_individu.h"
 #include "foundation/common/messages.h"
-#include "foundation/data/global_connection.h"
+#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
@@ -62,13 +62,7 @@ TDeleteIndividuDataMod::TDeleteIndividuDataMod(std::unique_ptr<ISoldesResto> sol
   (void)reinitialisation;
   for (auto* ds : {&cds_, &cdsSup_, &cdsSelect_}) {
     *ds = std::make_unique<TZylClientDataSet>();
-    if (connection) {
-      (*ds)->SetConnection(connection);
-    } else {
-      BindToGlobalConnection(**ds);
-    }
-    // A refused row raises with the server's message.
-    (*ds)->OnReconcileError = [](ClientDataSet&, const UpdateError& e) -> ReconcileAction { throw Error(e.message); };
+    LierDataset(**ds, connection);
   }
   if (!tablesTestees) {
     tablesTestees = true;
