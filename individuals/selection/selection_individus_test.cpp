@@ -42,7 +42,7 @@ TEST_F(SelectionTest, EverythingCheckedRestrictsNothing) {
   EXPECT_TRUE(s.GetSQLCondition(true).isEmpty());
   EXPECT_TRUE(s.IsAllSelected());
   EXPECT_TRUE(s.GetSelectionLabel(U("\r")).isEmpty());
-  EXPECT_EQ(ids(s.OuvrirSelection()).size(), 21);
+  EXPECT_EQ(ids(s.OuvrirSelection()).size(), scalar(U("select count(*) from INDIVIDU")).toInt());
 }
 
 TEST_F(SelectionTest, PickedIndividualsWinOutright) {
@@ -65,7 +65,7 @@ TEST_F(SelectionTest, NoneUncheckedExcludesTheIndividualWithoutEstablishment) {
   cocher(s.Etablissements, {U("-1")}, false);
   EXPECT_EQ(s.GetSQLCondition(false), U(" (INDIVIDU.ETABLISSEMENT in (2,1)) "));
   const QList<int> vus = ids(s.OuvrirSelection());
-  EXPECT_EQ(vus.size(), 20);
+  EXPECT_EQ(vus.size(), scalar(U("select count(*) from INDIVIDU where ETABLISSEMENT is not null")).toInt());
   EXPECT_FALSE(vus.contains(SansEtablissement));
 }
 

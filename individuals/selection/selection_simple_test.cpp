@@ -84,7 +84,7 @@ TEST_F(EtabFrameTest, ListRestrictingNothingTakesTheWorkstationsEstablishmentsAn
   for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.Fields(0).AsInteger();
   EXPECT_FALSE(ids.contains(21));
   EXPECT_TRUE(ids.contains(22));
-  EXPECT_EQ(ids.size(), 21);
+  EXPECT_EQ(ids.size(), scalar(U("select count(*) from INDIVIDU where ETABLISSEMENT in (1, 2)")).toInt() + 1);
   // A list that restricts is taken as it is.
   l.Items().SetChecked(l.Items().IndexOfID(U("2")), false);
   EXPECT_EQ(ConditionEtablissementsIndividu(l), l.GetSQLCondition(false));

@@ -17,6 +17,9 @@ class CopieIndividuTest : public CdmTest {
 protected:
   void SetUp() override {
     CdmTest::SetUp();
+    // His temporary badge and portal login, which a copy must not take.
+    exec(U("update INDIVIDU set BADGE_TEMPO = 30400, BADGE_TEMPO_ACTIF = 1, \"SESSION\" = 'theo.supprime', "
+           "MOT_PASSE = 'k4m2p9' where ID = 400"));
     creer();
   }
   int compte(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }

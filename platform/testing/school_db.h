@@ -125,7 +125,7 @@ constexpr int DernierPassage = 10;
 // SUPPRIME Théo (ids 400 to 449): every kind of row that hangs off an
 // individual, for his backup, restore and copy.
 namespace Supprime {
-constexpr int Individu = 400;      // badge 4400 (smart card), temporary badge 30400, key ring 9400, portal login
+constexpr int Individu = 400;      // badge 4400 (smart card), key ring 9400, mandates, no portal login
 constexpr int Responsable = 400;   // RESPONSABLE; 401 RESPONSABLE2, 402 _BOURSE, 403 _PRELEV, 404 _PRELEV2
 constexpr int ForfaitT1 = 400;     // closed, paid 180.00
 constexpr int ForfaitT2 = 401;     // paid 100.00, MONTANT_CLOTURE 170.40
