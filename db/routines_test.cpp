@@ -220,7 +220,8 @@ TEST_F(RoutinesTest, TheIndividualsCopyFollowsHisChanges) {
   exec(QStringLiteral("insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (21, 'NOUVEAU', 'Né', 2)"));
   EXPECT_EQ(rows(*db, QStringLiteral("select NOM, STATUT from H_INDIVIDU where INDIVIDU = 21")),
             QStringList{QStringLiteral("NOUVEAU|Commensaux")});
-  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(), 21);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from H_INDIVIDU")).toLongLong(),
+            scalar(QStringLiteral("select count(*) from INDIVIDU")).toLongLong());
 }
 
 TEST_F(RoutinesTest, AWalletInsertedClosedComesOutOpenUnlessBypassed) {

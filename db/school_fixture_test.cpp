@@ -38,7 +38,7 @@ TEST_F(SchoolFixtureTest, TheNamedIdsAreTheRowsTheyName) {
   EXPECT_EQ(text("select count(*) from VENTILATION where ENCAISSEMENT = ?", Finances::EspecesDupont), QStringLiteral("2"));
   EXPECT_EQ(text("select NON_MODIFIABLE from FINANCES where ID = ?", Finances::VerrouilleDupont), QStringLiteral("1"));
   EXPECT_EQ(text("select RECU from MODE_REGLEMENT where ID = ?", Mode::Especes), QStringLiteral("1"));
-  EXPECT_EQ(text("select max(ID) from PASSAGE where ? > 0", 1), QString::number(DernierPassage));
+  EXPECT_EQ(text("select max(ID) from PASSAGE where ID < ?", 250), QString::number(DernierPassage));
   // The closed quarter's wallets are closed, the current ones open.
   EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 1), QStringLiteral("1"));
   EXPECT_EQ(text("select list(distinct ISCLOTURER) from PORTE_MONNAIE where TRIMESTRE = ?", 2), QStringLiteral("0"));

@@ -75,6 +75,9 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     ResetProgramState();
+    // A deleted passage of someone else whose id is his.
+    exec(U("insert into PASSAGE_DELETED (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, INDIVIDU, JOUR_HEURE_DELETE) "
+           "values (400, '2025-01-06', '1899-12-30 12:00:00', 1001, 1, 1, 1, '2025-01-06 15:00:00')"));
   }
   // Tables changed before the module's connection opens (DDL of the test).
   std::unique_ptr<TDeleteIndividuDataMod> module() {

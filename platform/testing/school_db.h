@@ -147,7 +147,6 @@ constexpr int Bourse = 400;        // national, to treat
 constexpr int AutreBourse = 401;   // other scholarship 13, not carried over
 constexpr int BourseIndiv = 400;   // 60 days, deduction 1 / 5.00, repeating, quotients
 constexpr int Finance = 400;       // 30.00 over ForfaitT2 (VENTILATION 400) and Produits (401)
-constexpr int PassageSupprime = 400;  // PASSAGE_DELETED of MARTIN Léa whose id is his
 }  // namespace Supprime
 
 // The balances of the individual's file.
