@@ -51,6 +51,7 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/photo_windows.h"
 #include "individuals/photos/webcam_control.h"
+#include "individuals/suppression/fenetres_suppression.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -380,6 +381,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresLogins();
     EnregistrerFGestionIndividu();
     InstallerFenetresPhotos();
+    InstallerFenetresSuppression();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

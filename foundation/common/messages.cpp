@@ -59,3 +59,19 @@ QString LegendeErreurProgramme() {
 void AfficheMessageErreur(const QString& message) {
   UserInteraction::get().showMessage(message, LegendeErreurProgramme(), MessageKind::Error, 0);
 }
+
+ProgressionEnCours::ProgressionEnCours(const QString& texte, int maximum, bool annulable, const QString& legende) {
+  UserInteraction::get().progressBegin(legende, texte, 0, maximum, annulable);
+}
+
+ProgressionEnCours::~ProgressionEnCours() {
+  try {
+    UserInteraction::get().progressEnd();
+  } catch (...) {
+    // Nothing registered any more: there is no window to close.
+  }
+}
+
+void ProgressionEnCours::Position(int position) { UserInteraction::get().progressStep(position, QString()); }
+
+bool ProgressionEnCours::Annulee() const { return UserInteraction::get().progressCancelled(); }

@@ -46,3 +46,19 @@ int ChoixParmiListe(const QString& message, const QStringList& choix, int presel
 void AfficheMessageErreur(const QString& message);
 // "<program file name> - Erreur"
 QString LegendeErreurProgramme();
+
+// The progress window of a long operation of core code, closed when the
+// scope ends whatever happens.
+//   ProgressionEnCours progression("Sauvegarde en cours ...", lignes.size());
+//   for (...) { ...; progression.Position(n); }
+class ProgressionEnCours {
+public:
+  // maximum 0: a waiting message without bar.
+  explicit ProgressionEnCours(const QString& texte, int maximum = 0, bool annulable = false,
+                              const QString& legende = QString());
+  ~ProgressionEnCours();
+  ProgressionEnCours(const ProgressionEnCours&) = delete;
+  ProgressionEnCours& operator=(const ProgressionEnCours&) = delete;
+  void Position(int position);
+  bool Annulee() const;
+};

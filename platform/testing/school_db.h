@@ -129,6 +129,33 @@ inline constexpr const char* MailOConnor = "agnes.o'connor@example.fr";
 // Passages of the week 13-17 January 2025, ids 1 to 10 (10: unknown badge).
 constexpr int DernierPassage = 10;
 
+// SUPPRIME Théo (ids 400 to 449): every kind of row that hangs off an
+// individual, for his backup, restore and copy.
+namespace Supprime {
+constexpr int Individu = 400;      // badge 4400 (smart card), key ring 9400, mandates, no portal login
+constexpr int Responsable = 400;   // RESPONSABLE; 401 RESPONSABLE2, 402 _BOURSE, 403 _PRELEV, 404 _PRELEV2
+constexpr int ForfaitT1 = 400;     // closed, paid 180.00
+constexpr int ForfaitT2 = 401;     // paid 100.00, MONTANT_CLOTURE 170.40
+constexpr int TicketT2 = 402;      // paid 20.00, eaten 8.40
+constexpr int Produits = 403;      // paid 10.00
+constexpr int FraisLien = 400;     // owner 5, the self card
+constexpr int PmFraisDetail = 400;
+constexpr int Passage = 400;       // 401 links to it, reservation 7, photocopier line 400
+constexpr int PassageLie = 401;
+constexpr int PhotocopieurIndiv = 400;
+constexpr int PassagePhotocopie = 400;
+constexpr int CfDetail = 400;
+constexpr int Reconstatation = 400;
+constexpr int Acces = 400;         // and 401, owner 5
+constexpr int Suspension = 400;    // owner 5
+constexpr int AideIndiv = 400;     // on ForfaitT2
+constexpr int AideIndivProduit = 400;
+constexpr int Bourse = 400;        // national, to treat
+constexpr int AutreBourse = 401;   // other scholarship 13, not carried over
+constexpr int BourseIndiv = 400;   // 60 days, deduction 1 / 5.00, repeating, quotients
+constexpr int Finance = 400;       // 30.00 over ForfaitT2 (VENTILATION 400) and Produits (401)
+}  // namespace Supprime
+
 // The balances of the individual's file.
 namespace Soldes {
 constexpr int RegimeMixte = 250;     // prepaid flat rate 140.00 this quarter; tickets 4.00 and 5.50 (postpaid)

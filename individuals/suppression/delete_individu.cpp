@@ -1,0 +1,637 @@
+#include "individuals/suppression/delete_individu.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/liaison_dataset.h"
+#include "foundation/data/sans_triggers.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "individuals/suppression/soldes_resto.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include "platform/data/field.h"
+#include "platform/data/params.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include <optional>
+
+namespace {
+
+// Unit-level: the SUP_ tables are tested once per run.
+bool tablesTestees = false;
+bool tablesPresentes = false;
+TDeleteIndividuDataMod::ChoixFicheSupprimee choixFiche;
+TDeleteIndividuDataMod::AffichageLignes affichageLignes;
+
+const bool reinitialisation = RegisterProgramStateReset([] {
+  tablesTestees = false;
+  tablesPresentes = false;
+  choixFiche = nullptr;
+  affichageLignes = nullptr;
+});
+
+QString messageDe(const std::exception& e) {
+  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
+  return QString::fromUtf8(e.what());
+}
+
+const QString LigneAnnulee = QStringLiteral("!!!  Il y a des erreurs, la restauration est annulée !!!");
+
+// The five guardian links of an individual, as an SQL condition on alias i and r.
+const QString LiensResponsables = QStringLiteral(
+    "(i.responsable=r.id or i.responsable2=r.id or i.responsable_bourse=r.id or i.responsable_prelev=r.id "
+    "or i.responsable_prelev2=r.id)");
+
+// A dataset's pending rows dropped after a failure (it may not even be open).
+void annuler(TZylClientDataSet& ds) {
+  if (!ds.Active()) return;
+  if (ds.IsEditing()) ds.Cancel();
+  ds.CancelUpdates();
+}
+
+void setParams(TZylClientDataSet& ds, const QString& sql, const QVariantList& params) {
+  ds.Close();
+  ds.SetText(sql);
+  for (int i = 0; i < params.size() && i < ds.Params().Count(); ++i) ds.Params()[i].SetValue(params[i]);
+}
+
+}  // namespace
+
+void TDeleteIndividuDataMod::SetChoixFicheSupprimee(ChoixFicheSupprimee choix) { choixFiche = std::move(choix); }
+void TDeleteIndividuDataMod::SetAffichageLignes(AffichageLignes affichage) { affichageLignes = std::move(affichage); }
+
+TDeleteIndividuDataMod::TDeleteIndividuDataMod(std::unique_ptr<ISoldesResto> soldes, QObject* connection)
+    : soldes_(std::move(soldes)) {
+  (void)reinitialisation;
+  for (auto* ds : {&cds_, &cdsSup_, &cdsSelect_}) {
+    *ds = std::make_unique<TZylClientDataSet>();
+    LierDataset(**ds, connection);
+  }
+  if (!tablesTestees) {
+    tablesTestees = true;
+    tablesPresentes = false;
+    try {
+      cdsSelect_->GetSQLInteger(QStringLiteral("select count(*) from SUP_INDIVIDU"));
+      try {
+        cdsSelect_->GetSQLInteger(QStringLiteral("select count(*) from SUP_PORTE_MONNAIE"));
+        tablesPresentes = true;
+      } catch (const std::exception&) {
+        AfficheMessage(QStringLiteral(
+            "Il manque la table SUP_PORTE_MONNAIE  (Il faut executé le script SUP_PM.sql).  L'individu supprimé ne "
+            "pourra être sauvegardé.\rVeuillez contacter la hotline Zyl pour résoudre ce problème ou désactiver la "
+            "fonction de sauvegarde des individus supprimés"));
+      }
+    } catch (const std::exception&) {
+      AfficheMessage(
+          QStringLiteral("Il manque la table SUP_INDIVIDU. L'individu supprimé ne pourra pas être sauvegardé"));
+    }
+  }
+  if (tablesPresentes) {
+    if (!soldes_) soldes_ = CreerSoldesResto();
+    annee_ = cdsSelect_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
+    trimestre_ = cdsSelect_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
+  }
+}
+
+TDeleteIndividuDataMod::~TDeleteIndividuDataMod() = default;
+
+bool TDeleteIndividuDataMod::TablesSupPresentes() { return tablesPresentes; }
+
+// ---------------------------------------------------------------- SQL helpers
+
+void TDeleteIndividuDataMod::ouvrir(TZylClientDataSet& ds, const QString& sql, const QVariantList& params) {
+  setParams(ds, sql, params);
+  ds.Open();
+}
+
+int TDeleteIndividuDataMod::compter(const QString& sql, const QVariantList& params) {
+  ouvrir(*cdsSelect_, sql, params);
+  const int n = cdsSelect_->IsEmpty() ? 0 : cdsSelect_->Fields(0).AsInteger();
+  cdsSelect_->Close();
+  return n;
+}
+
+void TDeleteIndividuDataMod::executer(const QString& sql, const QVariantList& params) {
+  setParams(*cdsSelect_, sql, params);
+  cdsSelect_->Execute();
+}
+
+void TDeleteIndividuDataMod::echec(const QString& texte) {
+  erreurs_ << QStringLiteral("-Echec ") + libelle_ + QStringLiteral(" : ") + texte;
+  erreur_ = true;
+}
+
+// ---------------------------------------------------------------- backup
+
+void TDeleteIndividuDataMod::copier(const QString& source, int id, const QString& tableSup, const QString& texte,
+                                    const Ajustement& ajuster, const QString& cible) {
+  try {
+    ouvrir(*cds_, source, {id});
+    TZylClientDataSet& sup = *cdsSup_;
+    sup.Close();
+    sup.OpenSQL(cible.isEmpty() ? QStringLiteral("select * from ") + tableSup + QStringLiteral(" where 1=2") : cible);
+    for (cds_->First(); !cds_->Eof(); cds_->Next()) {
+      sup.Append();
+      sup.CopyFieldsByNameFrom(*cds_, 0, 0);
+      if (ajuster) ajuster(sup, *cds_);
+      if (sup.IsEditing()) sup.Post();
+    }
+    sup.ApplyUpdates(-1);
+  } catch (const std::exception& e) {
+    annuler(*cdsSup_);
+    echec(texte + QStringLiteral(" - (") + messageDe(e) + QLatin1Char(')'));
+  }
+}
+
+void TDeleteIndividuDataMod::copierTable(const QString& table, const QString& cle, int id) {
+  const QString t = table.toUpper();
+  copier(QStringLiteral("select * from ") + t + QStringLiteral(" where ") + cle + QStringLiteral("=:ID"), id,
+         QStringLiteral("SUP_") + t, QStringLiteral(" sauvegarde table : ") + table);
+}
+
+void TDeleteIndividuDataMod::preparer(int id) {
+  // His rows of an earlier backup, dependants first; a table that fails is
+  // its line, the others go on.
+  const struct {
+    const char* table;
+    const char* condition;
+  } tables[] = {
+      {"SUP_FINANCES",
+       "id in (select v.encaissement from sup_ventilation v join sup_porte_monnaie pm on v.porte_monnaie=pm.id "
+       "where pm.individu=:ID)"},
+      {"SUP_VENTILATION", "porte_monnaie in (select id from sup_porte_monnaie where individu=:ID)"},
+      {"SUP_AIDE_INDIV_PRODUIT", "individu=:ID"},
+      {"SUP_PM_FRAIS_DETAIL", "porte_monnaie in (select id from sup_porte_monnaie where individu=:ID)"},
+      {"SUP_AIDE_INDIV", "individu=:ID"},
+      {"SUP_PASSAGE_PHOTOCOPIE", "passage in (select id from sup_passage where individu=:ID)"},
+      {"SUP_CFDETAIL", "individu=:ID"},
+      {"SUP_PASSAGE", "individu=:ID"},
+      {"SUP_PHOTOCOPIEUR_INDIV", "individu=:ID"},
+      {"SUP_RECONSTATATION", "individu=:ID"},
+      {"SUP_BOURSES", "individu=:ID"},
+      {"SUP_BOURSE_INDIV", "individu=:ID"},
+      {"SUP_ACCES", "regroupement=5 and valeur=:ID"},
+      {"SUP_FRAIS_LIEN", "REGROUPEMENT=5 and valeur=:ID"},
+      {"SUP_PORTE_MONNAIE", "individu=:ID"},
+  };
+  for (const auto& t : tables) {
+    const QString table = QLatin1String(t.table);
+    try {
+      executer(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + QLatin1String(t.condition), {id});
+    } catch (const std::exception& e) {
+      echec(QStringLiteral(" suppression table : ") + table + QStringLiteral(" - (") + messageDe(e) +
+            QLatin1Char(')'));
+    }
+  }
+  // Raised: the earlier backup of the same individual and his guardians
+  // (linked by the individual or by his earlier backup).
+  executer(QStringLiteral("delete from SUP_FINANCES  where individu = :ID"), {id});
+  executer(QStringLiteral("delete from SUP_RESPONSABLE  where id in (select r.id from responsable r   join individu i on ") +
+               LiensResponsables + QStringLiteral(" where i.id = :ID) or id in (select r.id from sup_responsable r "
+                                                  "join sup_individu i on ") +
+               LiensResponsables + QStringLiteral(" where i.id = :ID2)"),
+           {id, id});
+  executer(QStringLiteral("delete from SUP_INDIVIDU where id = :ID"), {id});
+}
+
+void TDeleteIndividuDataMod::copierPorteMonnaies(int id) {
+  try {
+    const SoldesResto soldes = soldes_ ? soldes_->Calculer(id, false) : SoldesResto();
+    ouvrir(*cds_, QStringLiteral("select * from PORTE_MONNAIE where individu=:ID"), {id});
+    TZylClientDataSet& sup = *cdsSup_;
+    sup.Close();
+    sup.OpenSQL(QStringLiteral("select * from SUP_PORTE_MONNAIE where 1=2"));
+    for (cds_->First(); !cds_->Eof(); cds_->Next()) {
+      sup.Append();
+      sup.CopyFieldsByNameFrom(*cds_, 0, 0);
+      const auto entier = [&](const char* champ) { return cds_->FieldByName(QLatin1String(champ)).AsInteger(); };
+      if (entier("SERVICE") == 1 && entier("ANNEE") == annee_ && entier("TRIMESTRE") == trimestre_) {
+        const int sousService = entier("SOUS_SERVICE");
+        if (soldes.Forfait.Utilise && sousService == 1) {
+          sup.FieldByName(QStringLiteral("MONTANT_CLOTURE")).SetAsMoney(soldes.Forfait.MontantCloture);
+          sup.FieldByName(QStringLiteral("BOURSES_CALCUL")).SetAsMoney(soldes.Forfait.BoursesCalcul);
+          sup.FieldByName(QStringLiteral("AIDES_CALCUL")).SetAsMoney(soldes.Forfait.AidesCalcul);
+        } else if (soldes.Ticket.Utilise && sousService == 2) {
+          sup.FieldByName(QStringLiteral("BOURSES_CALCUL")).SetAsMoney(soldes.Ticket.BoursesCalcul);
+          sup.FieldByName(QStringLiteral("AIDES_CALCUL")).SetAsMoney(soldes.Ticket.AidesCalcul);
+        }
+      }
+      sup.Post();
+    }
+    sup.ApplyUpdates(-1);
+  } catch (const std::exception& e) {
+    annuler(*cdsSup_);
+    echec(QStringLiteral(" Table Porte_monnaie - (") + messageDe(e) + QLatin1Char(')'));
+  }
+}
+
+void TDeleteIndividuDataMod::copierFinances(int id) {
+  try {
+    ouvrir(*cds_,
+           QStringLiteral("select f.* from FINANCES f join ventilation v on v.encaissement=f.id  join porte_monnaie pm "
+                          "on v.porte_monnaie=pm.id where pm.individu=:ID"),
+           {id});
+    TZylClientDataSet& sup = *cdsSup_;
+    sup.Close();
+    sup.OpenSQL(QStringLiteral("select * from SUP_FINANCES where 1=2"));
+    QSet<int> copies;
+    for (cds_->First(); !cds_->Eof(); cds_->Next()) {
+      // A receipt over several of his wallets comes once per wallet: kept once.
+      const int finance = cds_->FieldByName(QStringLiteral("ID")).AsInteger();
+      if (copies.contains(finance)) continue;
+      copies.insert(finance);
+      sup.Append();
+      sup.CopyFieldsByNameFrom(*cds_, 0, 0);
+      sup.FieldByName(QStringLiteral("NEW_ID"))
+          .SetAsInteger(cdsSelect_->GetSQLInteger(QStringLiteral("select gen_id(SUP_FINANCES,1) from rdb$database")));
+      sup.Post();
+    }
+    sup.ApplyUpdates(-1);
+  } catch (const std::exception& e) {
+    annuler(*cdsSup_);
+    echec(QStringLiteral(" Table Finances - (") + messageDe(e) + QLatin1Char(')'));
+  }
+  copier(QStringLiteral("select v.* from ventilation v join porte_monnaie pm on v.porte_monnaie=pm.id where "
+                        "pm.individu=:ID"),
+         id, QStringLiteral("SUP_VENTILATION"), QStringLiteral(" table : VENTILATION"));
+}
+
+void TDeleteIndividuDataMod::SauvegarderIndividu(int id, bool supprimer) {
+  erreur_ = false;
+  cds_->InWriteTransaction([&] {
+    ouvrir(*cdsSelect_,
+           QStringLiteral("select nom|| ' '|| coalesce(prenom,' ')|| ' Badge '|| coalesce(badge,' ') from individu "
+                          "where id=:ID"),
+           {id});
+    libelle_ = cdsSelect_->IsEmpty() ? QString() : cdsSelect_->Fields(0).AsString();
+    cdsSelect_->Close();
+    preparer(id);
+    // Guardians: the five links.
+    copier(QStringLiteral("select r.* from responsable r, individu i  where ") + LiensResponsables +
+               QStringLiteral(" and i.id=:ID"),
+           id, QStringLiteral("SUP_RESPONSABLE"), QStringLiteral(" table : RESPONSABLE"));
+    copierTable(QStringLiteral("INDIVIDU"), QStringLiteral("ID"), id);
+    executer(QStringLiteral("update SUP_INDIVIDU set annee=:ANNEE, trimestre=:TRIMESTRE, "
+                            "DATE_DELETED=current_timestamp where id=:ID"),
+             {annee_, trimestre_, id});
+    copierPorteMonnaies(id);
+    copier(QStringLiteral("select * from PASSAGE where INDIVIDU=:ID"), id, QStringLiteral("SUP_PASSAGE"),
+           QStringLiteral(" table : PASSAGE"), [](TZylClientDataSet& sup, TZylClientDataSet&) {
+             sup.FieldByName(QStringLiteral("PASSAGE")).Clear();
+             sup.FieldByName(QStringLiteral("RESERVATION")).Clear();
+           });
+    const QString reconstatation = QStringLiteral(
+        "select id, INDIVIDU, ANNEE,TRIMESTRE,REGIME1,JOUR1,REGIME2,JOUR2,REGIME3,JOUR3 from RECONSTATATION where "
+        "individu=");
+    copier(reconstatation + QStringLiteral(":ID"), id, QStringLiteral("SUP_RECONSTATATION"),
+           QStringLiteral(" Requete : ") + reconstatation + QString::number(id), nullptr,
+           QStringLiteral("select id, INDIVIDU, ANNEE,TRIMESTRE,REGIME1,JOUR1,REGIME2,JOUR2,REGIME3,JOUR3 from "
+                          "SUP_RECONSTATATION where 1=2"));
+    copier(QStringLiteral("select * from ACCES where regroupement=5 and valeur=:ID"), id, QStringLiteral("SUP_ACCES"),
+           QStringLiteral(" table : ACCES"));
+    copierTable(QStringLiteral("AIDE_INDIV"), QStringLiteral("INDIVIDU"), id);
+    copier(QStringLiteral("select PMF.* from PM_FRAIS_DETAIL PMF join porte_monnaie PM on PMF.porte_monnaie=PM.id "
+                          "where pm.individu=:ID"),
+           id, QStringLiteral("SUP_PM_FRAIS_DETAIL"), QStringLiteral(" table : PM_FRAIS_DETAIL"));
+    for (const char* table : {"AIDE_INDIV_PRODUIT", "BOURSES", "BOURSE_INDIV", "CFDETAIL"})
+      copierTable(QLatin1String(table), QStringLiteral("INDIVIDU"), id);
+    copier(QStringLiteral("select * from frais_lien where REGROUPEMENT=5 and valeur=:ID"), id,
+           QStringLiteral("SUP_FRAIS_LIEN"), QStringLiteral(" table : FRAIS_LIEN"));
+    copierTable(QStringLiteral("PHOTOCOPIEUR_INDIV"), QStringLiteral("INDIVIDU"), id);
+    copier(QStringLiteral("select PP.* from PASSAGE_PHOTOCOPIE PP join PASSAGE P on PP.Passage=p.id where "
+                          "p.individu=:ID"),
+           id, QStringLiteral("SUP_PASSAGE_PHOTOCOPIE"), QStringLiteral(" table : PASSAGE_PHOTOCOPIE"));
+    copierFinances(id);
+    if (supprimer && !erreur_) executer(QStringLiteral("delete from INDIVIDU where id=:ID"), {id});
+  });
+}
+
+int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
+  std::optional<TDeleteIndividuDataMod> dm;
+  try {
+    dm.emplace();
+    if (!TablesSupPresentes()) return 1;
+    bool erreurs = false;
+    {
+      ProgressionEnCours progression(QStringLiteral("Sauvegarde en cours ..."), individus.RecordCount());
+      for (individus.First(); !individus.Eof(); individus.Next()) {
+        dm->SauvegarderIndividu(individus.FieldByName(QStringLiteral("ID")).AsInteger(), false);
+        progression.Position(individus.RecNo());
+        erreurs = erreurs || dm->ErreurSauvegarde();
+      }
+    }
+    if (!erreurs) return 1;
+    if (affichageLignes) affichageLignes(dm->GetErreurs(), QStringLiteral("Liste des erreurs de sauvegarde"));
+    return AfficheMessageDlg(QStringLiteral("Il y a eu des erreurs lors de la sauvegarde des individus avant "
+                                            "suppression, Voulez vous continuer  ?"),
+                             MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrNo
+               ? 2
+               : 1;
+  } catch (const std::exception&) {
+    // An unexpected failure: the progress window is closed, the module freed.
+    return 1;
+  }
+}
+
+void TDeleteIndividuDataMod::SupprimerSauvegarde(int id) {
+  executer(QStringLiteral("delete from SUP_INDIVIDU where id=:ID"), {id});
+}
+
+// ---------------------------------------------------------------- restore
+
+void TDeleteIndividuDataMod::restaurerTable(const QString& source, int id, const QString& table,
+                                            const QList<Reference>& references) {
+  QSet<int>& inseres = inseres_[table];
+  try {
+    ouvrir(*cdsSup_, source, {id});
+    TZylClientDataSet& cible = *cds_;
+    cible.Close();
+    cible.OpenSQL(QStringLiteral("select * from ") + table.toUpper() + QStringLiteral(" where 1=2"));
+    QSet<int> ajoutes;
+    for (cdsSup_->First(); !cdsSup_->Eof(); cdsSup_->Next()) {
+      const int ligne = cdsSup_->FieldByName(QStringLiteral("ID")).AsInteger();
+      // A row saved twice by an older backup is written once.
+      if (inseres.contains(ligne) || ajoutes.contains(ligne)) continue;
+      if (compter(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where id=:ID"), {ligne}) > 0) {
+        erreurs_ << QStringLiteral("-L'enregistrement existe déjà. Table ") + table;
+        continue;
+      }
+      cible.Append();
+      cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      for (const Reference& r : references) {
+        Field& f = cible.FieldByName(r.colonne);
+        if (f.IsNull()) continue;
+        if (compter(QStringLiteral("select count(*) from ") + r.table + QStringLiteral(" where id=:ID"),
+                    {f.AsInteger()}) == 0) {
+          f.Clear();
+          erreurs_ << r.table + QStringLiteral(" : l'enregistrement n'existe plus");
+        }
+      }
+      cible.Post();
+      ajoutes.insert(ligne);
+    }
+    cible.ApplyUpdates(-1);
+    inseres.unite(ajoutes);
+  } catch (const std::exception&) {
+    annuler(*cds_);
+    erreurs_ << QStringLiteral("-Erreur récupération table : ") + table;
+    erreur_ = true;
+  }
+}
+
+void TDeleteIndividuDataMod::restaurerPorteMonnaies(int id) {
+  try {
+    ouvrir(*cdsSup_, QStringLiteral("select * from SUP_PORTE_MONNAIE where individu=:ID"), {id});
+    TZylClientDataSet& cible = *cds_;
+    cible.Close();
+    cible.OpenSQL(QStringLiteral("select * from PORTE_MONNAIE where 1=2"));
+    QSet<int> ajoutes;
+    for (cdsSup_->First(); !cdsSup_->Eof(); cdsSup_->Next()) {
+      const auto champ = [&](const char* nom) -> Field& { return cdsSup_->FieldByName(QLatin1String(nom)); };
+      const int ligne = champ("ID").AsInteger();
+      if (ajoutes.contains(ligne)) continue;
+      if (compter(QStringLiteral("select count(*) from PORTE_MONNAIE where id=:ID"), {ligne}) > 0) {
+        erreurs_ << QStringLiteral("-L'enregistrement existe déjà. Table PORTE_MONNAIE");
+        continue;
+      }
+      cible.Append();
+      cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      const Money bourses = champ("BOURSES_CALCUL").AsMoney();
+      const Money aides = champ("AIDES_CALCUL").AsMoney();
+      const bool autrePeriode =
+          !(champ("ANNEE").AsInteger() == annee_ && champ("TRIMESTRE").AsInteger() == trimestre_);
+      if ((!bourses.isZero() || !aides.isZero()) && champ("SERVICE").AsInteger() == 1 && autrePeriode) {
+        if (!bourses.isZero()) cible.FieldByName(QStringLiteral("BOURSES")).SetAsMoney(bourses);
+        if (!aides.isZero()) cible.FieldByName(QStringLiteral("AIDES")).SetAsMoney(aides);
+      }
+      cible.Post();
+      ajoutes.insert(ligne);
+    }
+    cible.ApplyUpdates(-1);
+    inseres_[QStringLiteral("PORTE_MONNAIE")].unite(ajoutes);
+    executer(QStringLiteral("update PORTE_MONNAIE set ISCLOTURER=1 where service=1  and individu=:ID and not "
+                            "(annee=:ANNEE and trimestre=:TRIMESTRE)"),
+             {id, annee_, trimestre_});
+  } catch (const std::exception& e) {
+    annuler(*cds_);
+    erreurs_ << QStringLiteral("-Erreur récupération table : PORTE_MONNAIE : ") + messageDe(e);
+    erreur_ = true;
+  }
+}
+
+void TDeleteIndividuDataMod::restaurerFinances(int id) {
+  try {
+    ouvrir(*cdsSup_,
+           QStringLiteral("select f.* from SUP_FINANCES f join sup_ventilation v on v.encaissement=f.id  join "
+                          "sup_porte_monnaie pm on v.porte_monnaie=pm.id where pm.individu=:ID"),
+           {id});
+    TZylClientDataSet& cible = *cds_;
+    cible.Close();
+    cible.OpenSQL(QStringLiteral("select * from FINANCES where 1=2"));
+    QSet<int>& notes = inseres_[QStringLiteral("FINANCES")];
+    QSet<int> ajoutes;
+    for (cdsSup_->First(); !cdsSup_->Eof(); cdsSup_->Next()) {
+      const int finance = cdsSup_->FieldByName(QStringLiteral("ID")).AsInteger();
+      if (notes.contains(finance) || ajoutes.contains(finance)) continue;
+      if (compter(QStringLiteral("select count(*) from FINANCES where id=:ID"), {finance}) > 0) {
+        try {
+          executer(QStringLiteral("update FINANCES set INDIVIDU=:INDIVIDU where ID=:ID and INDIVIDU is null"),
+                   {cdsSup_->FieldByName(QStringLiteral("INDIVIDU")).Value(), finance});
+        } catch (const std::exception&) {
+          // The link is put back when it can be; the receipt is there anyway.
+        }
+        ajoutes.insert(finance);
+        continue;
+      }
+      cible.Append();
+      cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      cible.Post();
+      ajoutes.insert(finance);
+    }
+    cible.ApplyUpdates(-1);
+    notes.unite(ajoutes);
+  } catch (const std::exception& e) {
+    annuler(*cds_);
+    erreurs_ << QStringLiteral(" Table Finances non récupérée - (") + messageDe(e) + QLatin1Char(')');
+    erreur_ = true;
+  }
+  restaurerTable(QStringLiteral("select v.* from sup_ventilation v join sup_porte_monnaie pm on "
+                                "v.porte_monnaie=pm.id where pm.individu=:ID"),
+                 id, QStringLiteral("VENTILATION"), {{QStringLiteral("COMPTE"), QStringLiteral("COMPTE")}});
+}
+
+void TDeleteIndividuDataMod::reinitialiser(int id, bool anneePrecedente) {
+  executer(QStringLiteral("UPDATE BOURSE_INDIV set JOURS=90, DEDUCTION_TYPE=0, DEDUCTION_MONTANT=null where "
+                          "INDIVIDU=:ID"),
+           {id});
+  executer(QStringLiteral(" delete from bourses where autre_bourse = 1  and INDIVIDU=:ID and bourse in ") +
+               QStringLiteral(" (select Id from BOURSES_DEF where reaffect_auto <> 1) "),
+           {id});
+  executer(QStringLiteral("update BOURSE_INDIV set REDUCTION_BOURSES_DEF=null where INDIVIDU=:ID and "
+                          "REDUCTION_BOURSES_DEF in ") +
+               QStringLiteral("(select id from BOURSES_DEF where REDUCTION is not null and (REAFFECT_AUTO=0 or "
+                              "REAFFECT_AUTO is null))"),
+           {id});
+  executer(QStringLiteral(" update BOURSES set traiter = 0 where INDIVIDU=:ID"), {id});
+  executer(QStringLiteral("update PORTE_MONNAIE PM set annee=:ANNEE where service<>1 and individu=:ID and "
+                          "annee=(select max(annee) from PORTE_MONNAIE PM2 where service<>1 and individu=:ID2 and "
+                          "PM.service=PM2.service)"),
+           {annee_, id, id});
+  if (!anneePrecedente) return;
+  executer(QStringLiteral("UPDATE BOURSE_INDIV set JOURS=90, REDOUBLANT=0, PAYE_EXCEDANT=1, DEDUCTION_TYPE=0, "
+                          "DEDUCTION_MONTANT=null  ,quotient1=0, quotient2=0, quotient3=0, quotient4=0, "
+                          "REDUCTION_BOURSES_DEF=null  where INDIVIDU=:ID"),
+           {id});
+  executer(QStringLiteral("update AIDE_INDIV set PORTE_MONNAIE=null where individu=:ID"), {id});
+  executer(QStringLiteral("delete from AIDE_INDIV where annee <= :ANNEE and individu=:ID"), {annee_, id});
+  executer(QStringLiteral(" delete from RECONSTATATION where individu=:ID"), {id});
+  try {
+    executer(QStringLiteral("update INDIVIDU set limite_conso=0 where id=:ID"), {id});
+  } catch (const std::exception&) {
+    // An older database without the column.
+  }
+}
+
+bool TDeleteIndividuDataMod::autreIndividu(int id) {
+  ouvrir(*cdsSelect_,
+         QStringLiteral("select count(*) from INDIVIDU i join SUP_INDIVIDU s on s.ID = i.ID where i.ID = :ID and "
+                        "(i.NOM is distinct from s.NOM or i.DATE_CREATE is distinct from s.DATE_CREATE)"),
+         {id});
+  const bool autre = cdsSelect_->Fields(0).AsInteger() > 0;
+  cdsSelect_->Close();
+  return autre;
+}
+
+bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
+  ProgressionEnCours progression(QStringLiteral("Restauration en cours ..."), 0, true);
+  erreur_ = false;
+  inseres_.clear();
+  ouvrir(*cdsSelect_,
+         QStringLiteral("select nom|| ' '|| coalesce(prenom,' ')|| 'Badge'|| coalesce(badge,' ') from sup_individu "
+                        "where id=:ID"),
+         {id});
+  libelle_ = cdsSelect_->IsEmpty() ? QString() : cdsSelect_->Fields(0).AsString();
+  cdsSelect_->Close();
+  const bool ceTrimestre =
+      compter(QStringLiteral(" select count(*) as N from sup_individu where id=:ID and annee=(select ANNEECOURANTE "
+                             "from PARAMETRES_GENERAUX)  and trimestre=(select TRIMESTRECOURANT from "
+                             "PARAMETRES_GENERAUX)"),
+              {id}) > 0;
+  const bool anneePrecedente =
+      compter(QStringLiteral(" select count(*) as N from sup_individu where id=:ID and annee<(select ANNEECOURANTE "
+                             "from PARAMETRES_GENERAUX) "),
+              {id}) > 0;
+  // His id now carries someone else: his rows must not join that person.
+  if (autreIndividu(id)) {
+    erreurs_ << QStringLiteral("-L'identifiant ") + QString::number(id) +
+                    QStringLiteral(" est celui d'un autre individu. Table INDIVIDU");
+    erreurs_ << LigneAnnulee;
+    erreur_ = true;
+    return false;
+  }
+
+  SqlConnection* connexion = cds_->BoundSQLConnection();
+  if (!connexion) throw Error(QStringLiteral("La restauration demande une connexion SQL"));
+  WriteGuard transaction(*connexion);
+  Transaction& tr = transaction.transaction();
+  const QString liens = LiensResponsables;
+  try {
+    restaurerTable(QStringLiteral("select r.* from sup_responsable r, sup_individu i  where ") + liens +
+                       QStringLiteral(" and i.id=:ID"),
+                   id, QStringLiteral("RESPONSABLE"),
+                   {{QStringLiteral("ville"), QStringLiteral("DOMICILIATION")},
+                    {QStringLiteral("ville"), QStringLiteral("COMPENSATION")},
+                    {QStringLiteral("MODE_REGLEMENT"), QStringLiteral("MODE")},
+                    {QStringLiteral("ORGANISME_BANCAIRE"), QStringLiteral("ORGANISME")}});
+    restaurerTable(QStringLiteral("select * from SUP_INDIVIDU where ID=:ID"), id, QStringLiteral("INDIVIDU"),
+                   {{QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE")},
+                    {QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE2")},
+                    {QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE_BOURSE")},
+                    {QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE_PRELEV")},
+                    {QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE_PRELEV2")},
+                    {QStringLiteral("REGIME"), QStringLiteral("REGIME")},
+                    {QStringLiteral("DIVISION"), QStringLiteral("DIVISION")},
+                    {QStringLiteral("ETABLISSEMENT"), QStringLiteral("ETABLISSEMENT")},
+                    {QStringLiteral("REGIME"), QStringLiteral("REGIME_NEXT_TRIMESTRE")}});
+    {
+      SansTriggers sans(tr);
+      restaurerPorteMonnaies(id);
+    }
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select * from SUP_PASSAGE where individu=:ID"), id, QStringLiteral("PASSAGE"),
+                     {{QStringLiteral("PRESTATION"), QStringLiteral("PRESTATION")},
+                      {QStringLiteral("LECTEUR"), QStringLiteral("LECTEUR")},
+                      {QStringLiteral("REGIME"), QStringLiteral("REGIME")}});
+    }
+    restaurerTable(QStringLiteral("select * from SUP_RECONSTATATION where individu=:ID"), id,
+                   QStringLiteral("RECONSTATATION"),
+                   {{QStringLiteral("REGIME"), QStringLiteral("REGIME1")},
+                    {QStringLiteral("REGIME"), QStringLiteral("REGIME2")},
+                    {QStringLiteral("REGIME"), QStringLiteral("REGIME3")}});
+    restaurerTable(QStringLiteral("select * from SUP_ACCES where regroupement=5 and valeur=:ID"), id,
+                   QStringLiteral("ACCES"),
+                   {{QStringLiteral("TARIF"), QStringLiteral("TARIF")},
+                    {QStringLiteral("PRESTATION"), QStringLiteral("PRESTATION")}});
+    restaurerTable(QStringLiteral("select * from SUP_FRAIS_LIEN where REGROUPEMENT=5 and valeur=:ID"), id,
+                   QStringLiteral("FRAIS_LIEN"), {});
+    restaurerTable(QStringLiteral("select PMF.* from SUP_PM_FRAIS_DETAIL PMF join sup_porte_monnaie PM on "
+                                  "PMF.porte_monnaie=PM.id where pm.individu=:ID"),
+                   id, QStringLiteral("PM_FRAIS_DETAIL"), {{QStringLiteral("FRAIS_LIEN"), QStringLiteral("FRAIS_LIEN")}});
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select * from SUP_AIDE_INDIV where individu=:ID"), id,
+                     QStringLiteral("AIDE_INDIV"),
+                     {{QStringLiteral("PORTE_MONNAIE"), QStringLiteral("PORTE_MONNAIE")},
+                      {QStringLiteral("AIDES"), QStringLiteral("AIDE")}});
+    }
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select * from SUP_AIDE_INDIV_PRODUIT where individu=:ID"), id,
+                     QStringLiteral("AIDE_INDIV_PRODUIT"),
+                     {{QStringLiteral("PM_FRAIS_DETAIL"), QStringLiteral("PM_FRAIS_DETAIL")},
+                      {QStringLiteral("PORTE_MONNAIE"), QStringLiteral("PORTE_MONNAIE")},
+                      {QStringLiteral("AIDES"), QStringLiteral("AIDE")}});
+    }
+    restaurerTable(QStringLiteral("select * from SUP_BOURSES where individu=:ID"), id, QStringLiteral("BOURSES"),
+                   {{QStringLiteral("BOURSES_DEF"), QStringLiteral("BOURSE")}});
+    restaurerTable(QStringLiteral("select * from SUP_BOURSE_INDIV where individu=:ID"), id,
+                   QStringLiteral("BOURSE_INDIV"),
+                   {{QStringLiteral("BOURSES_DEF"), QStringLiteral("REDUCTION_BOURSES_DEF")}});
+    restaurerTable(QStringLiteral("select * from SUP_CFDETAIL where individu=:ID"), id, QStringLiteral("CFDETAIL"), {});
+    restaurerTable(QStringLiteral("select * from SUP_PHOTOCOPIEUR_INDIV where individu=:ID"), id,
+                   QStringLiteral("PHOTOCOPIEUR_INDIV"), {{QStringLiteral("TARIF"), QStringLiteral("PRESTATION")}});
+    restaurerTable(QStringLiteral("select * from SUP_PASSAGE_PHOTOCOPIE where passage in (select id from sup_passage "
+                                  "where individu=:ID)"),
+                   id, QStringLiteral("PASSAGE_PHOTOCOPIE"), {});
+    {
+      SansTriggers sans(tr);
+      restaurerFinances(id);
+    }
+    if (!ceTrimestre) reinitialiser(id, anneePrecedente);
+  } catch (const std::exception& e) {
+    // A raised statement (a reset): everything goes back, the backup stays.
+    erreurs_ << QStringLiteral("-") + messageDe(e);
+    erreurs_ << LigneAnnulee;
+    erreur_ = true;
+    throw;
+  }
+  if (erreur_) {
+    erreurs_ << LigneAnnulee;
+    return false;  // the guard rolls back
+  }
+  if (supprimerSauvegarde) executer(QStringLiteral("delete from SUP_INDIVIDU where id=:ID"), {id});
+  transaction.commit();
+  return true;
+}
+
+int TDeleteIndividuDataMod::ChoisirEtRestaurer(bool supprimerSauvegarde, int id) {
+  if (id <= 0) {
+    if (!choixFiche) throw Error(QStringLiteral("Aucune fenêtre de choix des fiches supprimées"));
+    TZylClientDataSet& liste = *cdsSelect_;
+    liste.OpenSQL(
+        QStringLiteral("select nom , prenom, badge,DATE_DELETED as Date_sup, ID from SUP_INDIVIDU order by nom, prenom "));
+    id = choixFiche(liste, QStringLiteral("Fiches supprimées"));
+    liste.Close();
+    if (id <= 0) return 0;
+  }
+  Restaurer(id, supprimerSauvegarde);
+  return id;
+}

@@ -1,0 +1,464 @@
+// The backup of an individual into the SUP_ tables and his restore, on a
+// copy of the school with SUPPRIME Théo and every row that hangs off him.
+#include "individuals/suppression/delete_individu.h"
+#include "app/data/cdm_test_support.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/porte_monnaie.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "individuals/suppression/soldes_resto.h"
+#include "platform/base/program_state.h"
+#include "platform/data/field.h"
+#include "platform/testing/test_support.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace S = Ecole::Supprime;
+const int Theo = S::Individu;
+
+// Balances given by the test; the deletion asks them with flag 0.
+class SoldesFixes : public ISoldesResto {
+public:
+  explicit SoldesFixes(SoldesResto s) : s_(s) {}
+  SoldesResto Calculer(int individu, bool flag) override {
+    EXPECT_EQ(individu, Theo);
+    EXPECT_FALSE(flag);
+    return s_;
+  }
+
+private:
+  SoldesResto s_;
+};
+
+std::unique_ptr<ISoldesResto> soldesTheo() {
+  SoldesResto s;
+  s.Forfait.Existe = s.Forfait.Utilise = true;
+  s.Forfait.MontantCloture = Money::fromString(u"55.10");
+  s.Forfait.BoursesCalcul = Money::fromString(u"1.50");
+  s.Forfait.AidesCalcul = Money::fromString(u"2.50");
+  s.Ticket.Existe = s.Ticket.Utilise = true;
+  s.Ticket.BoursesCalcul = Money::fromString(u"3.00");
+  s.Ticket.AidesCalcul = Money::fromString(u"4.00");
+  return std::make_unique<SoldesFixes>(s);
+}
+
+// His rows in each table the backup keeps, and the SUP_ twin's selection.
+struct TableSuivie {
+  const char* table;
+  const char* condition;  // on the live table
+  const char* conditionSup;
+  int lignes;
+};
+const TableSuivie Tables[] = {
+    {"RESPONSABLE", "ID between 400 and 404", "ID between 400 and 404", 5},
+    {"INDIVIDU", "ID = 400", "ID = 400", 1},
+    {"PORTE_MONNAIE", "INDIVIDU = 400", "INDIVIDU = 400", 4},
+    {"PASSAGE", "INDIVIDU = 400", "INDIVIDU = 400", 2},
+    {"RECONSTATATION", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"ACCES", "REGROUPEMENT = 5 and VALEUR = 400", "REGROUPEMENT = 5 and VALEUR = 400", 2},
+    {"FRAIS_LIEN", "REGROUPEMENT = 5 and VALEUR = 400", "REGROUPEMENT = 5 and VALEUR = 400", 1},
+    {"PM_FRAIS_DETAIL", "ID = 400", "ID = 400", 1},
+    {"AIDE_INDIV", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"AIDE_INDIV_PRODUIT", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"BOURSES", "INDIVIDU = 400", "INDIVIDU = 400", 2},
+    {"BOURSE_INDIV", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"CFDETAIL", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"PHOTOCOPIEUR_INDIV", "INDIVIDU = 400", "INDIVIDU = 400", 1},
+    {"PASSAGE_PHOTOCOPIE", "ID = 400", "ID = 400", 1},
+    {"FINANCES", "ID = 400", "ID = 400", 1},
+    {"VENTILATION", "ENCAISSEMENT = 400", "ENCAISSEMENT = 400", 2},
+};
+
+class SuppressionTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    ResetProgramState();
+    // A deleted passage of someone else whose id is his.
+    exec(U("insert into PASSAGE_DELETED (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, INDIVIDU, JOUR_HEURE_DELETE) "
+           "values (400, '2025-01-06', '1899-12-30 12:00:00', 1001, 1, 1, 1, '2025-01-06 15:00:00')"));
+  }
+  // Tables changed before the module's connection opens (DDL of the test).
+  std::unique_ptr<TDeleteIndividuDataMod> module() {
+    demarrer();
+    return std::make_unique<TDeleteIndividuDataMod>(soldesTheo());
+  }
+  // Every row of a selection, every column, as text.
+  QStringList lignes(const QString& sql) {
+    demarrer();
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(sql);
+    QStringList r;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      QStringList valeurs;
+      for (int i = 0; i < ds.FieldCount(); ++i)
+        valeurs << ds.Fields(i).FieldName() + QLatin1Char('=') +
+                       (ds.Fields(i).IsNull() ? QStringLiteral("<null>") : ds.Fields(i).AsString());
+      r << valeurs.join(QLatin1Char(' '));
+    }
+    return r;
+  }
+  QHash<QString, QStringList> photo() {
+    QHash<QString, QStringList> p;
+    for (const TableSuivie& t : Tables)
+      p.insert(QLatin1String(t.table), lignes(U("select * from %1 where %2 order by ID").arg(QLatin1String(t.table),
+                                                                                          QLatin1String(t.condition))));
+    p.insert(U("PASSAGE_DELETED"), lignes(U("select * from PASSAGE_DELETED order by ID, JOUR_HEURE_DELETE")));
+    return p;
+  }
+  int compte(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
+  int catalogue() {
+    return compte(U("select count(*) from RDB$TRIGGERS where coalesce(RDB$TRIGGER_INACTIVE, 0) = 0")) * 1000 +
+           compte(U("select count(*) from RDB$RELATION_CONSTRAINTS"));
+  }
+  static void attendreEgal(const QHash<QString, QStringList>& avant, const QHash<QString, QStringList>& apres) {
+    for (auto it = avant.begin(); it != avant.end(); ++it) EXPECT_EQ(apres.value(it.key()), it.value()) << it.key().toStdString();
+  }
+};
+
+TEST_F(SuppressionTest, BackupTwiceKeepsOneCopyOfEveryRowAndTouchesNothingElse) {
+  const int catalogueAvant = catalogue();
+  const auto avant = photo();
+  auto dm = module();
+  EXPECT_TRUE(TDeleteIndividuDataMod::TablesSupPresentes());
+  EXPECT_EQ(dm->AnneeCourante(), 2024);
+  EXPECT_EQ(dm->TrimestreCourant(), 2);
+  dm->SauvegarderIndividu(Theo, false);
+  EXPECT_FALSE(dm->ErreurSauvegarde()) << dm->GetErreurs().join(U("\n")).toStdString();
+  const QVariant premier = scalar(U("select DATE_DELETED from SUP_INDIVIDU where ID = 400"));
+  dm->SauvegarderIndividu(Theo, false);
+  EXPECT_FALSE(dm->ErreurSauvegarde()) << dm->GetErreurs().join(U("\n")).toStdString();
+  EXPECT_TRUE(dm->GetErreurs().isEmpty());
+
+  for (const TableSuivie& t : Tables) {
+    SCOPED_TRACE(t.table);
+    EXPECT_EQ(compte(U("select count(*) from SUP_%1 where %2").arg(QLatin1String(t.table), QLatin1String(t.conditionSup))),
+              t.lignes);
+  }
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+  EXPECT_GE(scalar(U("select DATE_DELETED from SUP_INDIVIDU where ID = 400")).toDateTime(), premier.toDateTime());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400 and ANNEE = 2024 and TRIMESTRE = 2")), 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_PASSAGE where PASSAGE is not null or RESERVATION is not null")), 0);
+  EXPECT_EQ(compte(U("select count(*) from SUP_FINANCES where NEW_ID is not null")), 1);
+  // The engine's figures on this quarter's restaurant wallets only.
+  EXPECT_EQ(lignes(U("select ID, MONTANT_CLOTURE, BOURSES_CALCUL, AIDES_CALCUL from SUP_PORTE_MONNAIE order by ID")),
+            QStringList({U("ID=400 MONTANT_CLOTURE=180 BOURSES_CALCUL=<null> AIDES_CALCUL=<null>"),
+                         U("ID=401 MONTANT_CLOTURE=55.1 BOURSES_CALCUL=1.5 AIDES_CALCUL=2.5"),
+                         U("ID=402 MONTANT_CLOTURE=0 BOURSES_CALCUL=3 AIDES_CALCUL=4"),
+                         U("ID=403 MONTANT_CLOTURE=0 BOURSES_CALCUL=<null> AIDES_CALCUL=<null>")}));
+  attendreEgal(avant, photo());
+  EXPECT_EQ(catalogue(), catalogueAvant);
+}
+
+TEST_F(SuppressionTest, TheBalancesEngineFiguresGoIntoTheBackup) {
+  demarrer();
+  TCalculSoldes calcul;
+  calcul.SetBourseDM(bourses.get());
+  calcul.SetCDMMonnaie(monnaie.get());
+  calcul.CalculSoldeIndividu(Theo, false);
+  const Money forfait = calcul.GetPorteMonnaieForfait()->GetSolde();
+  TDeleteIndividuDataMod dm;  // its own engine over the program's modules
+  dm.SauvegarderIndividu(Theo, false);
+  ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(U("select MONTANT_CLOTURE, BOURSES_CALCUL, AIDES_CALCUL from SUP_PORTE_MONNAIE where ID = 401"));
+  EXPECT_EQ(ds.FieldByName(U("MONTANT_CLOTURE")).AsMoney(), forfait);
+  EXPECT_EQ(forfait, Money::fromString(u"-70.40"));  // paid 100.00, closing amount 170.40
+  EXPECT_TRUE(ds.FieldByName(U("BOURSES_CALCUL")).AsMoney().isZero());
+  EXPECT_TRUE(ds.FieldByName(U("AIDES_CALCUL")).AsMoney().isZero());
+  EXPECT_EQ(CDMMonnaie(), monnaie.get());
+}
+
+TEST_F(SuppressionTest, AFailingTableIsItsLineAndTheOthersAreSaved) {
+  exec(U("drop table SUP_CFDETAIL"));
+  auto dm = module();
+  dm->SauvegarderIndividu(Theo, true);
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  ASSERT_FALSE(dm->GetErreurs().isEmpty());
+  for (const QString& l : dm->GetErreurs())
+    EXPECT_TRUE(l.startsWith(U("-Echec SUPPRIME Théo Badge 4400 : "))) << l.toStdString();
+  EXPECT_TRUE(dm->GetErreurs().filter(U(" sauvegarde table : CFDETAIL - (")).size() == 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_PASSAGE")), 2);
+  EXPECT_EQ(compte(U("select count(*) from SUP_VENTILATION")), 2);
+  // A backup with errors never deletes.
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+}
+
+TEST_F(SuppressionTest, WithoutErrorTheDeleteFlagDeletesTheIndividual) {
+  auto dm = module();
+  dm->SauvegarderIndividu(Theo, true);
+  EXPECT_FALSE(dm->ErreurSauvegarde());
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1);
+  dm->SupprimerSauvegarde(Theo);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 0);
+}
+
+// A missing SUP_ table: its message at the first module of the run only,
+// no backup (a deletion goes on without one).
+void verifierTableManquante(SuppressionTest& t, RecordingUserInteraction& ui, const QString& message) {
+  { TDeleteIndividuDataMod dm; }
+  { TDeleteIndividuDataMod dm; }
+  EXPECT_FALSE(TDeleteIndividuDataMod::TablesSupPresentes());
+  EXPECT_EQ(ui.texts(), QStringList{message});
+  TZylClientDataSet liste;
+  liste.FieldDefs().Add(U("ID"), FieldType::Integer);
+  liste.CreateDataSet();
+  liste.Append();
+  liste.FieldByName(U("ID")).SetAsInteger(Theo);
+  liste.Post();
+  EXPECT_EQ(TDeleteIndividuDataMod::SauvegarderIndividus(liste), 1);
+  EXPECT_EQ(ui.texts().size(), 1);
+  (void)t;
+}
+
+TEST_F(SuppressionTest, MissingSupIndividuIsReportedOncePerRun) {
+  exec(U("drop table SUP_INDIVIDU"));
+  demarrer();
+  verifierTableManquante(*this, ui, U("Il manque la table SUP_INDIVIDU. L'individu supprimé ne pourra pas être sauvegardé"));
+}
+
+TEST_F(SuppressionTest, MissingSupPorteMonnaieIsReportedOncePerRun) {
+  exec(U("drop table SUP_PORTE_MONNAIE"));
+  demarrer();
+  verifierTableManquante(*this, ui,
+                         U("Il manque la table SUP_PORTE_MONNAIE  (Il faut executé le script SUP_PM.sql).  L'individu "
+                           "supprimé ne pourra être sauvegardé.\rVeuillez contacter la hotline Zyl pour résoudre ce "
+                           "problème ou désactiver la fonction de sauvegarde des individus supprimés"));
+}
+
+TEST_F(SuppressionTest, SaveOfASelectionAsksOnlyAfterErrors) {
+  demarrer();
+  QStringList memo;
+  TDeleteIndividuDataMod::SetAffichageLignes([&](const QStringList& l, const QString& m) { memo = l; memo << m; });
+  TZylClientDataSet liste;
+  liste.FieldDefs().Add(U("ID"), FieldType::Integer);
+  liste.CreateDataSet();
+  EXPECT_EQ(TDeleteIndividuDataMod::SauvegarderIndividus(liste), 1);
+  EXPECT_TRUE(ui.shown.isEmpty());
+  EXPECT_TRUE(memo.isEmpty());
+  liste.Append();
+  liste.FieldByName(U("ID")).SetAsInteger(Theo);
+  liste.Post();
+  EXPECT_EQ(TDeleteIndividuDataMod::SauvegarderIndividus(liste), 1);
+  EXPECT_TRUE(ui.shown.isEmpty());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+
+  exec(U("delete from SUP_INDIVIDU"));
+  arreter();
+  exec(U("drop table SUP_BOURSES"));
+  demarrer();
+  const struct {
+    int reponse;
+    int attendu;
+  } cas[] = {{MsgButton::Non, 2}, {MsgButton::Oui, 1}};
+  for (const auto& c : cas) {
+    ui.shown.clear();
+    ui.answers = {c.reponse};
+    EXPECT_EQ(TDeleteIndividuDataMod::SauvegarderIndividus(liste), c.attendu);
+    EXPECT_EQ(ui.texts(), QStringList{U("Il y a eu des erreurs lors de la sauvegarde des individus avant suppression, "
+                                        "Voulez vous continuer  ?")});
+    EXPECT_EQ(memo.last(), U("Liste des erreurs de sauvegarde"));
+    EXPECT_EQ(memo.filter(U("BOURSES")).size(), 2);  // the preparation's line and the copy's
+  }
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+  EXPECT_EQ(ui.progressDepth, 0);
+}
+
+// His deletion as the file does it after a clean backup.
+class RestaurationTest : public SuppressionTest {
+protected:
+  void SetUp() override {
+    SuppressionTest::SetUp();
+    avant = photo();
+    dm = module();
+    dm->SauvegarderIndividu(Theo, true);
+    ASSERT_FALSE(dm->ErreurSauvegarde()) << dm->GetErreurs().join(U("\n")).toStdString();
+    ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+    supprime = photo();
+  }
+  // The rows as before, but for what a restore changes by design: the
+  // links of passages to other passages and reservations.
+  QHash<QString, QStringList> attendu() const {
+    QHash<QString, QStringList> a = avant;
+    // The current flat rate's closing amount is the engine's figure of the backup.
+    for (QString& l : a[U("PORTE_MONNAIE")])
+      if (l.startsWith(U("ID=401 "))) l.replace(U("MONTANT_CLOTURE=170.4"), U("MONTANT_CLOTURE=55.1"));
+    QStringList& passages = a[U("PASSAGE")];
+    for (QString& l : passages) {
+      l.replace(U("PASSAGE=400"), U("PASSAGE=<null>"));
+      l.replace(U("RESERVATION=7"), U("RESERVATION=<null>"));
+    }
+    return a;
+  }
+  QHash<QString, QStringList> avant, supprime;
+  std::unique_ptr<TDeleteIndividuDataMod> dm;
+};
+
+TEST_F(RestaurationTest, RoundTripGivesBackEveryRow) {
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where INDIVIDU = 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where ID = 400 and INDIVIDU is null")), 1);
+  // His guardians gone too: the five come back.
+  exec(U("delete from RESPONSABLE where ID between 400 and 404"));
+  EXPECT_TRUE(dm->Restaurer(Theo, true));
+  EXPECT_FALSE(dm->ErreurSauvegarde());
+  EXPECT_TRUE(dm->GetErreurs().isEmpty()) << dm->GetErreurs().join(U("\n")).toStdString();
+  attendreEgal(attendu(), photo());
+  EXPECT_EQ(lignes(U("select ID, ISCLOTURER from PORTE_MONNAIE where INDIVIDU = 400 order by ID")),
+            QStringList({U("ID=400 ISCLOTURER=1"), U("ID=401 ISCLOTURER=0"), U("ID=402 ISCLOTURER=0"),
+                         U("ID=403 ISCLOTURER=0")}));
+  EXPECT_EQ(lignes(U("select RESPONSABLE, RESPONSABLE2, RESPONSABLE_BOURSE, RESPONSABLE_PRELEV, RESPONSABLE_PRELEV2 "
+                     "from INDIVIDU where ID = 400")),
+            QStringList{U("RESPONSABLE=400 RESPONSABLE2=401 RESPONSABLE_BOURSE=402 RESPONSABLE_PRELEV=403 "
+                          "RESPONSABLE_PRELEV2=404")});
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 0);
+  EXPECT_EQ(ui.progressDepth, 0);
+}
+
+TEST_F(RestaurationTest, AReceiptOverTwoWalletsGoneMeanwhileIsInsertedOnce) {
+  exec(U("delete from FINANCES where ID = 400"));
+  EXPECT_TRUE(dm->Restaurer(Theo, false));
+  // The guardians stayed: each is a line, no error.
+  EXPECT_EQ(dm->GetErreurs(), QStringList(5, U("-L'enregistrement existe déjà. Table RESPONSABLE")));
+  attendreEgal(attendu(), photo());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+}
+
+TEST_F(RestaurationTest, ReferencesDeletedMeanwhileAreNulledWithTheirLines) {
+  exec(U("delete from REGIME where ID = ?"), {Ecole::Regime::Forfait4});
+  exec(U("delete from MODE_REGLEMENT where ID = ?"), {Ecole::Mode::Cheque});
+  exec(U("delete from PRESTATION where ID = ?"), {Ecole::Prestation::Diner});
+  exec(U("delete from RESPONSABLE where ID between 400 and 404"));
+  EXPECT_TRUE(dm->Restaurer(Theo, true));
+  EXPECT_FALSE(dm->ErreurSauvegarde());
+  const QStringList e = dm->GetErreurs();
+  EXPECT_EQ(e.count(U("REGIME : l'enregistrement n'existe plus")), 4);  // INDIVIDU, two passages, RECONSTATATION
+  EXPECT_EQ(e.count(U("MODE_REGLEMENT : l'enregistrement n'existe plus")), 2);
+  EXPECT_EQ(e.count(U("PRESTATION : l'enregistrement n'existe plus")), 1);  // ACCES 401
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400 and REGIME is null and DIVISION = 3")), 1);
+  EXPECT_EQ(compte(U("select count(*) from RESPONSABLE where ID in (400, 401) and MODE is null")), 2);
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 401 and PRESTATION is null")), 1);
+  EXPECT_EQ(compte(U("select count(*) from RECONSTATATION where ID = 400 and REGIME1 is null and REGIME2 = 2")), 1);
+}
+
+TEST_F(RestaurationTest, TheSameIndividualKeepsHisRowAndGetsHisMissingRows) {
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM, DATE_CREATE, BADGE) values (400, 'SUPPRIME', 'Théo modifié', "
+         "'2024-09-03 08:00:00', 4401)"));
+  EXPECT_TRUE(dm->Restaurer(Theo, true));
+  EXPECT_EQ(dm->GetErreurs().filter(U("existe déjà")).size(), 6);  // five guardians and him
+  EXPECT_TRUE(dm->GetErreurs().contains(U("-L'enregistrement existe déjà. Table INDIVIDU")));
+  EXPECT_FALSE(dm->ErreurSauvegarde());
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400 and PRENOM = 'Théo modifié' and BADGE = 4401")), 1);
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where INDIVIDU = 400")), 2);
+  EXPECT_EQ(compte(U("select count(*) from PORTE_MONNAIE where INDIVIDU = 400")), 4);
+}
+
+TEST_F(RestaurationTest, AnotherIndividualOnHisIdRefusesTheRestore) {
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM, DATE_CREATE) values (400, 'NOUVEAU', 'Quelqu''un', "
+         "'2025-01-20 08:00:00')"));
+  const auto juste = photo();
+  EXPECT_FALSE(dm->Restaurer(Theo, true));
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  EXPECT_EQ(dm->GetErreurs().last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+  attendreEgal(juste, photo());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+}
+
+TEST_F(RestaurationTest, ALateTableRaisingUndoesTheWholeRestore) {
+  exec(U("create exception E_TEST_REFUS 'refus de test'"));
+  exec(U("create trigger T_TEST_CFDETAIL for CFDETAIL active before insert position 0 as begin "
+         "exception E_TEST_REFUS; end"));
+  EXPECT_FALSE(dm->Restaurer(Theo, true));
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  const QStringList e = dm->GetErreurs();
+  EXPECT_TRUE(e.contains(U("-Erreur récupération table : CFDETAIL")));
+  EXPECT_EQ(e.last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+  attendreEgal(supprime, photo());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_PASSAGE")), 2);
+}
+
+TEST_F(RestaurationTest, ARaisingResetUndoesTheWholeRestore) {
+  exec(U("update SUP_INDIVIDU set TRIMESTRE = 1"));
+  exec(U("create exception E_TEST_REFUS 'refus de test'"));
+  exec(U("create trigger T_TEST_BOURSE_INDIV for BOURSE_INDIV active before update position 0 as begin "
+         "exception E_TEST_REFUS; end"));
+  EXPECT_THROW(dm->Restaurer(Theo, true), std::exception);
+  EXPECT_EQ(dm->GetErreurs().last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+  attendreEgal(supprime, photo());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+  EXPECT_EQ(ui.progressDepth, 0);
+}
+
+TEST_F(RestaurationTest, ResetsFollowTheQuarterAndYearOfTheDeletion) {
+  struct Cas {
+    const char* nom;
+    int annee, trimestre;
+    const char* bourseIndiv;
+    int bourses, aides, reconstatations;
+    const char* individu;
+  } cas[] = {
+      {"this quarter", 2024, 2,
+       "JOURS=60 REDOUBLANT=1 PAYE_EXCEDANT=0 DEDUCTION_TYPE=1 DEDUCTION_MONTANT=5 QUOTIENT1=0.5", 2, 1, 1,
+       "LIMITE_CONSO=15"},
+      {"an earlier quarter", 2024, 1,
+       "JOURS=90 REDOUBLANT=1 PAYE_EXCEDANT=0 DEDUCTION_TYPE=0 DEDUCTION_MONTANT=<null> QUOTIENT1=0.5", 1, 1, 1,
+       "LIMITE_CONSO=15"},
+      {"an earlier year", 2023, 3,
+       "JOURS=90 REDOUBLANT=0 PAYE_EXCEDANT=1 DEDUCTION_TYPE=0 DEDUCTION_MONTANT=<null> QUOTIENT1=0", 1, 0, 0,
+       "LIMITE_CONSO=0"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // The products wallet of an earlier year moves to this one on a reset.
+    exec(U("update SUP_PORTE_MONNAIE set ANNEE = 2023 where ID = 403"));
+    exec(U("update SUP_INDIVIDU set ANNEE = ?, TRIMESTRE = ?"), {c.annee, c.trimestre});
+    ASSERT_TRUE(dm->Restaurer(Theo, false)) << dm->GetErreurs().join(U("\n")).toStdString();
+    EXPECT_EQ(lignes(U("select JOURS, REDOUBLANT, PAYE_EXCEDANT, DEDUCTION_TYPE, DEDUCTION_MONTANT, QUOTIENT1 from "
+                       "BOURSE_INDIV where INDIVIDU = 400")),
+              QStringList{U(c.bourseIndiv)});
+    EXPECT_EQ(compte(U("select count(*) from BOURSES where INDIVIDU = 400")), c.bourses);
+    const bool reinitialise = c.trimestre != 2;
+    EXPECT_EQ(compte(U("select count(*) from BOURSES where INDIVIDU = 400 and TRAITER = 1")), reinitialise ? 0 : 2);
+    EXPECT_EQ(compte(U("select ANNEE from PORTE_MONNAIE where ID = 403")), reinitialise ? 2024 : 2023);
+    EXPECT_EQ(compte(U("select count(*) from AIDE_INDIV where INDIVIDU = 400")), c.aides);
+    EXPECT_EQ(compte(U("select count(*) from RECONSTATATION where INDIVIDU = 400")), c.reconstatations);
+    EXPECT_EQ(lignes(U("select LIMITE_CONSO from INDIVIDU where ID = 400")), QStringList{U(c.individu)});
+    // Ready for the next case: deleted again, backup kept.
+    exec(U("delete from INDIVIDU where ID = 400"));
+    exec(U("delete from FINANCES where ID = 400"));
+  }
+}
+
+TEST_F(RestaurationTest, ScholarshipsOfAnotherPeriodComeFromTheSavedFigures) {
+  exec(U("update SUP_PORTE_MONNAIE set BOURSES_CALCUL = 12.00, AIDES_CALCUL = 0 where ID = 400"));
+  exec(U("update SUP_PORTE_MONNAIE set BOURSES_CALCUL = 7.00 where ID = 401"));
+  ASSERT_TRUE(dm->Restaurer(Theo, true));
+  EXPECT_EQ(lignes(U("select ID, BOURSES, AIDES from PORTE_MONNAIE where ID in (400, 401) order by ID")),
+            QStringList({U("ID=400 BOURSES=12 AIDES=0"), U("ID=401 BOURSES=0 AIDES=0")}));
+}
+
+TEST_F(RestaurationTest, TheListOfDeletedFilesLeadsToTheRestore) {
+  QStringList colonnes;
+  QString legende;
+  TDeleteIndividuDataMod::SetChoixFicheSupprimee([&](ClientDataSet& liste, const QString& caption) {
+    legende = caption;
+    colonnes = liste.FieldNames();
+    EXPECT_EQ(liste.RecordCount(), 1);
+    return 0;
+  });
+  EXPECT_EQ(dm->ChoisirEtRestaurer(true), 0);
+  EXPECT_EQ(legende, U("Fiches supprimées"));
+  EXPECT_EQ(colonnes, QStringList({U("NOM"), U("PRENOM"), U("BADGE"), U("DATE_SUP"), U("ID")}));
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  TDeleteIndividuDataMod::SetChoixFicheSupprimee([](ClientDataSet& liste, const QString&) {
+    return liste.FieldByName(U("ID")).AsInteger();
+  });
+  EXPECT_EQ(dm->ChoisirEtRestaurer(true), Theo);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "individuals/suppression/fenetres_suppression.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/memo_info_form.h"
+#include "foundation/ui/recherche_grid_form.h"
+#include "individuals/creation/creation_fiches_form.h"
+#include "individuals/messages/messages_individus_form.h"
+#include "individuals/suppression/delete_individu.h"
+#include "platform/data/client_dataset.h"
+
+void InstallerFenetresSuppression() {
+  TDeleteIndividuDataMod::SetChoixFicheSupprimee([](ClientDataSet& liste, const QString& caption) {
+    TFRechercheGrid form;
+    form.setWindowTitle(caption);
+    if (form.AfficherDataset(&liste, true) != ModalResult::mrOk || !form.IdChoisi()) return 0;
+    return *form.IdChoisi();
+  });
+  TDeleteIndividuDataMod::SetAffichageLignes(
+      [](const QStringList& lignes, const QString& message) { TFMemoInfo::ShowMemoInfoLines(lignes, message); });
+  EnregistrerCreationFichesAuto();
+  EnregistrerMessagesIndividu();
+}
