@@ -296,6 +296,12 @@ void TCDM2::DataModuleCreate() {
   for (TZylClientDataSet* r : {&ResponsableCDS, &ResponsableBourseCDS, &Responsable2CDS, &ResponsablePrelevCDS,
                                &ResponsablePrelev2CDS})
     r->SetText(champ("select * from RESPONSABLE where id=0"));
+  // The guardians frame finds a role's frame by its dataset's name.
+  ResponsableCDS.setObjectName(champ("ResponsableCDS"));
+  ResponsableBourseCDS.setObjectName(champ("ResponsableBourseCDS"));
+  Responsable2CDS.setObjectName(champ("Responsable2CDS"));
+  ResponsablePrelevCDS.setObjectName(champ("ResponsablePrelevCDS"));
+  ResponsablePrelev2CDS.setObjectName(champ("ResponsablePrelev2CDS"));
   AideCDS.SetText(champ("select * from AIDES"));
   SuspensionIndivCDS.SetText(champ("select * from SUSPENSION where id = 0"));
   BadgeJetableCDS.SetText(champ("select * from BADGE_JETABLE order by DATE_ENC"));

@@ -12,6 +12,14 @@ public:
 
   int opens = 0;
 
+  static FieldDef def(const char* name, FieldType type, int size = 0) {
+    FieldDef d;
+    d.name = QLatin1String(name);
+    d.type = type;
+    d.size = size;
+    return d;
+  }
+
   // designation/ID rows: ("6A", 7), ...; the identifiers as integers.
   static QList<FieldDef> ReferenceColumns(FieldType checkType = FieldType::Unknown) {
     QList<FieldDef> cols{def("ID", FieldType::Integer), def("DESIGNATION", FieldType::String, 40)};
@@ -32,13 +40,6 @@ protected:
   }
 
 private:
-  static FieldDef def(const char* name, FieldType type, int size = 0) {
-    FieldDef d;
-    d.name = QLatin1String(name);
-    d.type = type;
-    d.size = size;
-    return d;
-  }
   QList<FieldDef> columns_;
   QList<QVariantList> rows_;
 };

@@ -9,6 +9,7 @@ target_sources(foundation_core PRIVATE
 target_sources(foundation_ui PRIVATE
   zyl_list_box.cpp zyl_check_list_box.cpp zyl_check_list_box_tree_view.cpp zyl_combo_box.cpp
   zyl_radio_group.cpp zyl_check_box.cpp zyl_db_check_box.cpp zyl_mask_edit.cpp zyl_db_edit.cpp zyl_date_edit.cpp
+  zyl_db_lookup_combo.cpp saisie_majuscules.cpp
   zyl_date_time_panel.cpp show_message_form_dataset.cpp)
 
 varnoke_test(foundation_filters_tests core
@@ -19,5 +20,6 @@ varnoke_test(foundation_filters_tests core
 
 varnoke_test(foundation_filter_controls_tests ui
   SOURCES zyl_check_list_box_test.cpp zyl_combo_box_test.cpp zyl_mask_edit_test.cpp zyl_date_time_panel_test.cpp
-          zyl_db_check_box_test.cpp zyl_db_edit_test.cpp show_message_form_dataset_test.cpp modal_script.cpp
+          zyl_db_check_box_test.cpp zyl_db_edit_test.cpp zyl_db_lookup_combo_test.cpp show_message_form_dataset_test.cpp
+          modal_script.cpp
   LIBS foundation_ui Qt6::Test)

@@ -37,7 +37,7 @@ void TZylDBEdit::showField() {
   } else {
     setText(field->DisplayText());
   }
-  setReadOnly(field && !link_.CanModify());
+  setReadOnly(readOnly_ || (field && !link_.CanModify()));
   showing_ = false;
 }
 

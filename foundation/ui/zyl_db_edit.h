@@ -17,6 +17,11 @@ public:
   void SetDataField(const QString& name) { link_.SetFieldName(name); showField(); }
   const QString& DataField() const { return link_.FieldName(); }
   Field* GetField() const { return link_.GetField(); }
+  // Shown only, never typed into, whatever the record allows.
+  void SetReadOnlyField(bool on) {
+    readOnly_ = on;
+    showField();
+  }
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -27,4 +32,5 @@ private:
 
   FieldDataLink link_;
   bool showing_ = false;
+  bool readOnly_ = false;
 };

@@ -9,6 +9,7 @@
 #include "foundation/ui/clavier_virtuel_form.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/list_box_items.h"
+#include "foundation/ui/saisie_majuscules.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "foundation/ui/zyl_list_box.h"
@@ -33,16 +34,6 @@ namespace {
 constexpr quint8 DomaineFicheIndiv = 3;
 
 bool ajoutAutorise() { return !DMLogin || DMLogin->GetDroitsDomaine(DomaineFicheIndiv).Ajouter; }
-
-class MajusculesValidator : public QValidator {
-public:
-  using QValidator::QValidator;
-  void fixup(QString& input) const override { input = input.toUpper(); }
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 TZylDatasetComboBox* combo(QWidget* parent, const char* champ) {
   auto* c = new TZylDatasetComboBox(parent);
@@ -72,7 +63,7 @@ TFRechercheBase::TFRechercheBase(GenreRecherche genre, QWidget* parent)
   EditBadge->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EditBadge));
   EditNom = new QLineEdit(GroupeRecherche);
   EditNom->setObjectName(QStringLiteral("EditNom"));
-  EditNom->setValidator(new MajusculesValidator(EditNom));
+  SaisieMajuscules(EditNom);
   formRecherche->addRow(QStringLiteral("Badge"), EditBadge);
   formRecherche->addRow(QStringLiteral("Nom"), EditNom);
   PanelBadge2 = new QWidget(GroupeRecherche);

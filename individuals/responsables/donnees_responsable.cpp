@@ -65,14 +65,40 @@ void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& text
   const bool parcouru = !responsable.IsEditing();
   if (parcouru) responsable.Edit();
   responsable.FieldByName(QStringLiteral("RIB")).SetAsString(texte);
-  if (TBIC_DataModule* bic = BIC_DataModule()) {
-    if (Field* f = responsable.FindField(QStringLiteral("BIC"))) {
-      // GetBIC never raises: a text it cannot read gives an empty BIC.
-      f->SetAsString(bic->GetBIC(texte));
-    }
+  if (BIC_DataModule()) {
+    if (Field* f = responsable.FindField(QStringLiteral("BIC"))) f->SetAsString(BICPropose(texte));
   }
   if (parcouru) {
     responsable.Post();
     responsable.ApplyUpdates(-1);
   }
+}
+
+QString MessageIdentifiantInvalide(const QString& libelle) {
+  return libelle + QStringLiteral(" du responsable est invalide");
+}
+
+QString QuestionModifierIdentifiant(const QString& message) {
+  return message + QLatin1Char('\n') + QStringLiteral("Voulez vous le modifier ?");
+}
+
+QString BICPropose(const QString& texte) {
+  TBIC_DataModule* module = BIC_DataModule();
+  if (!module || texte.trimmed().isEmpty()) return QString();
+  try {
+    return module->GetBIC(texte);
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+bool ProposerBIC(DataSet& responsable, const QString& texte, bool ecraser) {
+  Field* bic = responsable.FindField(QStringLiteral("BIC"));
+  if (!bic) return false;
+  const QString propose = BICPropose(texte);
+  if (!ecraser && (!bic->AsString().isEmpty() || (propose.isEmpty() && !texte.trimmed().isEmpty()))) return false;
+  if (bic->AsString() == propose) return false;
+  if (!responsable.IsEditing()) responsable.Edit();
+  bic->SetAsString(propose);
+  return true;
 }

@@ -31,3 +31,18 @@ void AnnulerResponsable(TZylClientDataSet& responsable);
 // being edited only takes the values; a browsed row is put in edit, posted
 // and applied at once.
 void AppliquerRIBResponsable(TZylClientDataSet& responsable, const QString& texte);
+
+// "l'IBAN du responsable est invalide" / "le RIB du responsable est invalide"
+// (`libelle`: the edit's kind with its article).
+QString MessageIdentifiantInvalide(const QString& libelle);
+// A refused identifier's message asked back: modify it?
+QString QuestionModifierIdentifiant(const QString& message);
+// The BIC the program's BIC table proposes for a bank identifier; "" without
+// a table, for an unknown branch or a text it cannot read.
+QString BICPropose(const QString& texte);
+// The BIC of the row after a bank identifier was typed: without `ecraser`
+// only an empty BIC is filled, with the proposal when there is one (an empty
+// identifier empties it); with `ecraser` the proposal always replaces it.
+// The row is put in edit first. Nothing without a BIC column. True when the
+// field changed.
+bool ProposerBIC(DataSet& responsable, const QString& texte, bool ecraser);

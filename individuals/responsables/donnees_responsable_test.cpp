@@ -177,3 +177,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppliquerRIBTest,
                                            AppliquerCase{"EnSaisie", true, true, "PSSTFRPPNCE"},
                                            AppliquerCase{"SansTableBIC", false, false, "PSSTFRPPPAR"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessagesIdentifiant, RefusedAndAskedBack) {
+  EXPECT_EQ(MessageIdentifiantInvalide(QStringLiteral("l'IBAN")), U("l'IBAN du responsable est invalide"));
+  EXPECT_EQ(QuestionModifierIdentifiant(MessageIdentifiantInvalide(QStringLiteral("le RIB"))),
+            U("le RIB du responsable est invalide\nVoulez vous le modifier ?"));
+}
+
+struct ProposerCase {
+  const char* name;
+  const char* bicAvant;
+  const char* texte;
+  bool ecraser;
+  bool ecrit;
+  const char* bicApres;
+};
+
+class ProposerBICTest : public DonneesResponsableTest, public ::testing::WithParamInterface<ProposerCase> {};
+
+// Sophie Martin's row (BIC PSSTFRPPPAR) after an identifier was typed; the
+// table knows 20041/00001 as PSSTFRPPNCE and nothing of 30004.
+TEST_P(ProposerBICTest, FillsAnEmptyBICOrReplacesWhenAsked) {
+  const ProposerCase& c = GetParam();
+  exec(QStringLiteral("insert into BIC_CODE_BANQUE (CODE_BANQUE, CODE_GUICHET, BIC) values (20041, 1, 'PSSTFRPPNCE')"));
+  TBIC_DataModule module;
+  ouvrirIndividu(Ecole::Individu::MartinLea);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  responsable.Edit();
+  responsable.FieldByName(QStringLiteral("BIC")).SetAsString(U(c.bicAvant));
+  responsable.Post();
+  EXPECT_EQ(ProposerBIC(responsable, U(c.texte), c.ecraser), c.ecrit);
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("BIC")).AsString(), U(c.bicApres));
+  EXPECT_EQ(responsable.IsEditing(), c.ecrit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProposerBICTest,
+    ::testing::Values(ProposerCase{"VideRempli", "", "FR7620041000010123456789063", false, true, "PSSTFRPPNCE"},
+                      ProposerCase{"VideInconnu", "", "FR7630004000031234567890143", false, false, ""},
+                      ProposerCase{"PresentGarde", "PSSTFRPPPAR", "FR7620041000010123456789063", false, false,
+                                   "PSSTFRPPPAR"},
+                      ProposerCase{"RIBRemplace", "PSSTFRPPPAR", "20041000010123456789063", true, true, "PSSTFRPPNCE"},
+                      ProposerCase{"InconnuEfface", "PSSTFRPPPAR", "FR7630004000031234567890143", true, true, ""},
+                      ProposerCase{"IllisibleRien", "", "FR00", false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });

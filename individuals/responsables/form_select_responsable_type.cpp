@@ -1,9 +1,10 @@
 #include "individuals/responsables/form_select_responsable_type.h"
-#include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/check_list_items.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "individuals/responsables/frame_responsable_list.h"
+#include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -61,15 +62,9 @@ QString TFormSelectResponsableType::Message() const { return LabelMessage->text(
 
 QStringList TFormSelectResponsableType::Legendes() const { return ListeResponsables->Items().GetCaptions(); }
 
-QList<TZylClientDataSet*> TFormSelectResponsableType::ChoisirDatasets(const QString& colonneSource, bool civiles) {
-  QList<TZylClientDataSet*> out;
-  if (!CDM2()) return out;
-  ReglagesResponsables r;
-  if (cdm()) {
-    r.BoursesActives = cdm()->BoursesActives;
-    r.Prelevement = cdm()->ResponsablePrelev;
-    r.DeuxPrelevements = cdm()->ResponsablePrelev2;
-  }
+QStringList TFormSelectResponsableType::choisirColonnes(const QString& colonneSource, bool civiles,
+                                                       const ReglagesResponsables& reglages) {
+  if (!CDM2()) return {};
   const auto noms = [](const QString& colonne) {
     Noms n;
     TZylClientDataSet* ds = CDM2()->GetResponsableCDS(colonne);
@@ -80,9 +75,33 @@ QList<TZylClientDataSet*> TFormSelectResponsableType::ChoisirDatasets(const QStr
     return n;
   };
   TFormSelectResponsableType f;
-  f.Preparer(colonneSource, civiles, r, noms);
-  if (f.exec() != QDialog::Accepted) return out;
-  for (const QString& colonne : f.ColonnesCochees())
+  f.Preparer(colonneSource, civiles, reglages, noms);
+  if (f.exec() != QDialog::Accepted) return {};
+  return f.ColonnesCochees();
+}
+
+QList<TZylClientDataSet*> TFormSelectResponsableType::ChoisirDatasets(const QString& colonneSource, bool civiles) {
+  return ChoisirDatasets(colonneSource, civiles, ReglagesResponsablesCentraux());
+}
+
+QList<TZylClientDataSet*> TFormSelectResponsableType::ChoisirDatasets(const QString& colonneSource, bool civiles,
+                                                                      const ReglagesResponsables& reglages) {
+  QList<TZylClientDataSet*> out;
+  for (const QString& colonne : choisirColonnes(colonneSource, civiles, reglages))
     if (TZylClientDataSet* ds = CDM2()->GetResponsableCDS(colonne)) out << ds;
+  return out;
+}
+
+QList<TFrameResponsable*> TFormSelectResponsableType::ChoisirFrames(const QString& colonneSource, bool civiles) {
+  return ChoisirFrames(colonneSource, civiles, ReglagesResponsablesCentraux());
+}
+
+QList<TFrameResponsable*> TFormSelectResponsableType::ChoisirFrames(const QString& colonneSource, bool civiles,
+                                                                    const ReglagesResponsables& reglages) {
+  TFrameResponsableList* liste = FrameResponsableList();
+  if (!liste) throw Error(QStringLiteral("Erreur : FGestionIndividu est null"));
+  QList<TFrameResponsable*> out;
+  for (const QString& colonne : choisirColonnes(colonneSource, civiles, reglages))
+    if (TFrameResponsable* frame = liste->ParType(TypeResponsable(colonne))) out << frame;
   return out;
 }

@@ -11,9 +11,11 @@
 
 class QLabel;
 class TZylCheckListBox;
+class TFrameResponsable;
 class TZylClientDataSet;
 
 class TFormSelectResponsableType : public QDialog {
+  Q_OBJECT
 public:
   // A role's RESPONSABLE and TIRE_BENEFICIAIRE by its INDIVIDU column (lower-case).
   struct Noms {
@@ -34,12 +36,22 @@ public:
 
   // The guardian datasets of the second central module the user checks;
   // empty when the dialog is cancelled. The settings come from the central
-  // module.
+  // module unless given.
   static QList<TZylClientDataSet*> ChoisirDatasets(const QString& colonneSource, bool civiles);
+  static QList<TZylClientDataSet*> ChoisirDatasets(const QString& colonneSource, bool civiles,
+                                                   const ReglagesResponsables& reglages);
+  // The same as the frames of the open individual's file (a role without
+  // frame is left out); raises "Erreur : FGestionIndividu est null" when no
+  // file is open.
+  static QList<TFrameResponsable*> ChoisirFrames(const QString& colonneSource, bool civiles,
+                                                 const ReglagesResponsables& reglages);
+  static QList<TFrameResponsable*> ChoisirFrames(const QString& colonneSource, bool civiles);
 
   QLabel* LabelMessage = nullptr;
   TZylCheckListBox* ListeResponsables = nullptr;
 
 private:
+  // The INDIVIDU columns the user checks; empty when cancelled.
+  static QStringList choisirColonnes(const QString& colonneSource, bool civiles, const ReglagesResponsables& reglages);
   QStringList colonnes_;
 };

@@ -1,4 +1,6 @@
 #include "individuals/responsables/roles_responsables.h"
+#include "app/data/cdm.h"
+#include "individuals/badges/badge_tempo.h"
 #include "foundation/common/messages.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -24,6 +26,35 @@ int TypeDepuisNomDataset(const QString& nomDataset) {
 EtatGroupeResponsable EtatGroupe(bool modeVieScolaire, bool modeConsultation, int verrouVieScolaire) {
   const bool verrouille = modeVieScolaire && verrouVieScolaire != 0;
   return EtatGroupeResponsable{!modeConsultation && !verrouille, verrouille ? -10 : 0};
+}
+
+namespace {
+int entierVieScolaire(DataSet& vieScolaire, const QString& colonne) {
+  try {
+    if (!vieScolaire.Active()) vieScolaire.Open();
+    const Field* f = vieScolaire.FindField(colonne);
+    return f && !vieScolaire.IsEmpty() && !f->IsNull() ? f->AsInteger() : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+}  // namespace
+
+ReglagesResponsables ReglagesResponsablesCentraux() {
+  ReglagesResponsables r;
+  Tcdm* central = cdm();
+  if (!central) return r;
+  r.BoursesActives = central->BoursesActives;
+  r.Prelevement = central->ResponsablePrelev;
+  r.DeuxPrelevements = central->ResponsablePrelev2;
+  r.AfficherRIB = ParamAppliColonneEgaleUn(central->ParamAppliSDS, QStringLiteral("DISPLAY_RIB"));
+  r.VerrouCoordonnees = entierVieScolaire(central->VieScolaireSDS, QStringLiteral("NOT_RESPONSABLE_COORD"));
+  r.VerrouFinances = entierVieScolaire(central->VieScolaireSDS, QStringLiteral("NOT_RESPONSABLE_FINANCE"));
+  return r;
+}
+
+bool TauxAffiche(int type, const ReglagesResponsables& reglages) {
+  return (type == 3 || type == 4) && reglages.DeuxPrelevements;
 }
 
 QString MessageCopieResponsable(bool civiles, const QString& nomSource) {

@@ -27,12 +27,20 @@ struct EtatGroupeResponsable {
 };
 EtatGroupeResponsable EtatGroupe(bool modeVieScolaire, bool modeConsultation, int verrouVieScolaire);
 
-// The settings that decide which roles exist.
+// The settings that decide which roles exist and what their frames show.
 struct ReglagesResponsables {
   bool BoursesActives = false;     // PARAM_APPLI.bourse_not_actif absent or 0
   bool Prelevement = false;        // PARAMETRES_GENERAUX.RESPONSABLE_PRELEV = 1
   bool DeuxPrelevements = false;   // PARAMETRES_GENERAUX.RESPONSABLE_PRELEV2 = 1
+  bool AfficherRIB = false;        // PARAM_APPLI.DISPLAY_RIB = 1: the RIB line under an IBAN
+  int VerrouCoordonnees = 0;       // PARAM_VIE_SCOLAIRE.NOT_RESPONSABLE_COORD
+  int VerrouFinances = 0;          // PARAM_VIE_SCOLAIRE.NOT_RESPONSABLE_FINANCE
 };
+// The settings of the central module; all off without one.
+ReglagesResponsables ReglagesResponsablesCentraux();
+// The rate of the direct debit is shown for the two direct-debit guardians
+// when there are two.
+bool TauxAffiche(int type, const ReglagesResponsables& reglages);
 
 // "Copier les données civiles du responsable "NOM" vers : "
 QString MessageCopieResponsable(bool civiles, const QString& nomSource);

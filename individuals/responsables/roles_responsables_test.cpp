@@ -193,3 +193,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TauxAppliqueTest,
                                            TauxCase{"MoinsUn", -1, false, false, 60, 40},
                                            TauxCase{"CentUnEnSaisie", 101, true, false, 60, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TauxPrelevement, ShownForTheTwoDebtorsOnly) {
+  ReglagesResponsables r;
+  r.DeuxPrelevements = true;
+  for (int type = 0; type < 5; ++type) EXPECT_EQ(TauxAffiche(type, r), type >= 3) << type;
+  r.DeuxPrelevements = false;
+  for (int type = 0; type < 5; ++type) EXPECT_FALSE(TauxAffiche(type, r)) << type;
+  // Without the central module every setting is off.
+  const ReglagesResponsables central = ReglagesResponsablesCentraux();
+  EXPECT_FALSE(central.BoursesActives || central.Prelevement || central.DeuxPrelevements || central.AfficherRIB);
+  EXPECT_EQ(central.VerrouCoordonnees + central.VerrouFinances, 0);
+}
