@@ -639,6 +639,21 @@ QWidget* TFClientMain::ajouterFenetre(QWidget* fenetre, bool editeur) {
   return fenetre;
 }
 
+QWidget* TFClientMain::OuvrirEncaissement(int genre, int drapeau, int valeur) {
+  const QString classe = QStringLiteral("TFEncaissement");
+  if (gestion_->EstOuverte(classe)) {
+    gestion_->Activer(classe, false, -1);
+    return gestion_->GetFenetre(classe);
+  }
+  QWidget* fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
+  if (fenetre) fenetre->setProperty("Drapeau", drapeau);
+  return fenetre;
+}
+
+void TFClientMain::RafraichirIndividus() {
+  if (services_.RafraichirIndividus) services_.RafraichirIndividus();
+}
+
 QWidget* TFClientMain::OpenMdiForm(const QString& classe, const QString& libelle) {
   return OpenMdiFormOnRecord(classe, libelle, 0, -1);
 }

@@ -39,6 +39,8 @@ struct ServicesFenetrePrincipale {
   std::function<void(QChar)> ChiffreBadge;     // digits typed (badge readers)
   std::function<void()> CommandeTest;          // F11
   std::function<void()> MiseAJourSEPA;         // each time the window is shown
+  // Refreshes the open individual lists of the central modules.
+  std::function<void()> RafraichirIndividus;
   // The pending task after a restart: "Clotreannuelle1", "Clturetrimestrielle1"
   // or "Paiementdesbourses1"; empty for none.
   QString MenuRelance;
@@ -85,6 +87,13 @@ public:
   QWidget* OpenMdiForm(const QString& classe, const QString& libelle);
   // The same for a record window, on a record (-1: none) in a mode.
   QWidget* OpenMdiFormOnRecord(const QString& classe, const QString& libelle, int mode, int id);
+  // The receipts window: an open one is brought forward; a new one gets
+  // the kind as its mode, the value as its record and the flag as its
+  // "Drapeau" property ("Remboursements": kind 3, flag 0, no value).
+  QWidget* OuvrirEncaissement(int genre, int drapeau, int valeur);
+  // The individual lists of the central modules read again when open
+  // (after a change made in the individual's file).
+  void RafraichirIndividus();
 
   QMdiArea* MdiArea() const { return mdi_; }
   TgestionForm& Gestion() const { return *gestion_; }

@@ -115,6 +115,17 @@ TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
   OublierClassesFenetres();
 }
 
+TEST_F(ClientMainTest, RefreshingIndividualsGoesToTheStartUpsService) {
+  int appels = 0;
+  ServicesFenetrePrincipale s;
+  s.RafraichirIndividus = [&] { ++appels; };
+  TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+  w.RafraichirIndividus();
+  EXPECT_EQ(appels, 1);
+  TFClientMain sans(contexte(false), dossier.path(), dossier.path());
+  EXPECT_NO_THROW(sans.RafraichirIndividus());
+}
+
 TEST_F(ClientMainTest, ReportsOnlyShowsTheReportMenusAlone) {
   ContexteMenus c = contexte(false);
   c.ConsultationEtats = true;

@@ -397,6 +397,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
     s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
     s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
+    s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
     ServicesCommandes sc;
     sc.TrimestreCourant = [] { return cdm() ? cdm()->GetTrimestreCourant() : 0; };
     sc.VerifierAutresConnexions = [&] { ini->CheckOtherConnections(serveur->ConnectedCount()); };

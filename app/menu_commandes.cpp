@@ -193,9 +193,7 @@ void installerSpeciales() {
         f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
       },
       false);
-  commande("Remboursement1Click", [](TFClientMain& f, const Clic& clic) {
-    f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), clic.Libelle, 3, -1);
-  });
+  commande("Remboursement1Click", [](TFClientMain& f, const Clic&) { f.OuvrirEncaissement(3, 0, 0); });
   // The individual's file, the search, the passages.
   commande("Rechercherunefiche1Click", [](TFClientMain& f, const Clic& clic) {
     fermerSiOuverte(QStringLiteral("TFGestionRegime"));

@@ -585,3 +585,23 @@ TEST_F(CommandesTest, AccountAccessNeedsTheInstallationsCode) {
   EXPECT_EQ(vus[0].Proprietes.value("Login"), "intendant");
   EXPECT_TRUE(tousLibres());
 }
+
+TEST_F(CommandesTest, RefundsOpenTheReceiptsWindowInRefundModeThenBringItForward) {
+  OublierClassesFenetres();
+  QList<QPair<int, int>> creations;
+  EnregistrerClasseFenetre("TFEncaissement", {GenreFenetre::Editeur, [&](int mode, int id) -> QWidget* {
+                                                creations << qMakePair(mode, id);
+                                                return CreerFenetreAttente("TFEncaissement", "Encaissements",
+                                                                           GenreFenetre::Editeur);
+                                              }});
+  auto f = fenetre();
+  clic(*f, "Remboursement1");
+  ASSERT_EQ(creations.size(), 1);
+  EXPECT_EQ(creations[0], qMakePair(3, 0)) << "kind 3, no value";
+  QWidget* w = f->Gestion().GetFenetre("TFEncaissement");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->property("Drapeau").toInt(), 0);
+  // Open already: brought forward, never made twice.
+  EXPECT_EQ(f->OuvrirEncaissement(1, 1, 42), w);
+  EXPECT_EQ(creations.size(), 1);
+}

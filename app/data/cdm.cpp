@@ -103,7 +103,7 @@ void Tcdm::DataModuleCreate() {
   // 6. The service lists (step 9) are needed by the lists opened here.
   construireRequetesServices();
   const bool etatsSeuls = GlobalIni() && GlobalIni()->ReportsOnly;
-  if (!etatsSeuls) ouvrirReferences();
+  if (!etatsSeuls) OpenSharedDatasetLists(*this);
   // 7. The unique constraint of BIC_CODE_BANQUE is not dropped here: the
   // schema has none, and DDL at each start would race the other workstations.
   declarerChamps(AccesCDS, QStringLiteral("select first 0 * from ACCES"),
@@ -368,10 +368,10 @@ void Tcdm::lireParametresGeneraux() {
   }
 }
 
-void Tcdm::ouvrirReferences() {
+void OpenSharedDatasetLists(Tcdm& cdm) {
   // One list that cannot open does not keep the others closed.
-  for (int i = 0; i < ListeReferences.Count(); ++i) {
-    DataSet* ds = ListeReferences[i];
+  for (int i = 0; i < cdm.ListeReferences.Count(); ++i) {
+    DataSet* ds = cdm.ListeReferences[i];
     if (!ds) continue;
     try {
       ds->Open();

@@ -169,7 +169,6 @@ private:
   void construireRequetesEtab();
   void construireListeReferences();
   void lireParametresGeneraux();
-  void ouvrirReferences();
   void lireParamAppli();
   void lireActivations();
   void construireRequetesServices();
@@ -189,3 +188,8 @@ private:
 
 // The program's module (nullptr before it is created).
 Tcdm* cdm();
+
+// Opens every dataset of the shared dataset lists of Tcdm and of the second
+// central module; a list that cannot open is logged and the others open.
+// Tcdm's creation calls it unless only reports are consulted.
+void OpenSharedDatasetLists(Tcdm& cdm);

@@ -531,3 +531,15 @@ ReconcileAction TCDM2::ReconcileError(ClientDataSet&, const UpdateError& error) 
       QCoreApplication::applicationName(), MessageKind::Error);
   return ReconcileAction::Cancel;
 }
+
+void RafraichirListesIndividus(TCDM2* cdm2, Tcdm* cdm) {
+  QList<ClientDataSet*> listes;
+  if (cdm2) listes << &cdm2->IndividuCDS;
+  if (cdm) listes << &cdm->ListIndividuCDS;
+  for (ClientDataSet* ds : listes) {
+    if (!ds->Active()) continue;
+    const QVariant id = ds->IsEmpty() ? QVariant() : ds->FieldByName(QStringLiteral("ID")).Value();
+    ds->Refresh();
+    if (id.isValid()) ds->Locate(QStringLiteral("ID"), id);
+  }
+}

@@ -139,3 +139,9 @@ private:
 
 // The program's module (nullptr until the start-up creates it).
 TCDM2* CDM2();
+
+class Tcdm;
+// Reads the individual lists of the central modules again (TCDM2's
+// IndividuCDS, Tcdm's ListIndividuCDS), each only when open and each back on
+// the individual it stood on; a null module is passed over.
+void RafraichirListesIndividus(TCDM2* cdm2, Tcdm* cdm);

@@ -90,10 +90,11 @@ TEST_F(Cdm2Test, MarkingLocksTheRowsOfClosedPeriodsOnly) {
   cdm.MarquerFinancesNonModifiables(true);
   // Quarter 2 of 2024 is the current one: every wallet up to it is closed.
   EXPECT_EQ(scalar("select list(ID, ',') from (select ID from FINANCES where NON_MODIFIABLE = 1 order by ID)").toString(),
-            "1,2,3");
+            "1,2,3,400");
   EXPECT_EQ(scalar("select NON_MODIFIABLE from FINANCES where ID = 4").toInt(), 0);
   cdm.MarquerPassagesNonModifiables(true);
-  EXPECT_EQ(scalar("select count(*) from PASSAGE where NON_MODIFIABLE = 1").toInt(), 7);  // 2 without wallet, 1 open
+  // The week's ten passages less 2 without wallet and 1 open, and SUPPRIME Théo's two.
+  EXPECT_EQ(scalar("select count(*) from PASSAGE where NON_MODIFIABLE = 1").toInt(), 9);
   EXPECT_TRUE(scalar("select NON_MODIFIABLE from PASSAGE where ID = 8").isNull());
   EXPECT_FALSE(cdm.PassageModifiable(1));
   EXPECT_TRUE(cdm.PassageModifiable(8));   // null reads 0
@@ -267,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Cdm2ProduitsTest, AProductWithoutDetailRowGetsOneBeforeItsMovement) {
   TCDM2& cdm = module();
+  const int recus = scalar("select count(*) from FINANCES").toInt();
   const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("25"), false, false, nullptr);
   ASSERT_EQ(mv.size(), 1u);
   const int pm = porteMonnaie();
@@ -276,7 +278,7 @@ TEST_F(Cdm2ProduitsTest, AProductWithoutDetailRowGetsOneBeforeItsMovement) {
                            "where ID = %1").arg(mv[0]->PMFraisDetail))
                 .toString(),
             "11/0.00/1/0.00");
-  EXPECT_EQ(scalar("select count(*) from FINANCES").toInt(), 4);  // nothing recorded
+  EXPECT_EQ(scalar("select count(*) from FINANCES").toInt(), recus);  // nothing recorded
 }
 
 TEST_F(Cdm2ProduitsTest, SettlingWithAnAmountIsACodingError) {
@@ -303,7 +305,7 @@ TEST_F(Cdm2ProduitsTest, SettlingSpreadsTheUnassignedAndDropsItsLines) {
   for (const auto& x : mv) EXPECT_EQ(x->TypeEnreg, 9);
   EXPECT_EQ(scalar("select count(*) from VENTILATION where PM_FRAIS_DETAIL = 21").toInt(), 0);
   EXPECT_EQ(scalar("select list(TYPE_ENREG || ':' || MONTANT, ' ') from (select TYPE_ENREG, MONTANT from FINANCES "
-                   "where ID between 5 and 29 order by ID)")
+                   "where ID > 400 order by ID)")
                 .toString(),
             "9:30.00 9:5.00");
 }
@@ -321,14 +323,14 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("40.5"), false, true, &payeur);
   ASSERT_EQ(mouvements(mv), "2:30 1:10.5");
   const QString attendu = c("13/1/1013/4/1/2/D'ALEMBERT Hélène/FR7620041000010123456789012/FR7620041000010123456789012");
-  EXPECT_EQ(scalar("select list(MONTANT, ' ') from (select MONTANT from FINANCES where ID > 4 order by ID)").toString(),
+  EXPECT_EQ(scalar("select list(MONTANT, ' ') from (select MONTANT from FINANCES where ID > 400 order by ID)").toString(),
             "30.00 10.50");
   EXPECT_EQ(scalar("select INDIVIDU || '/' || TYPE_ENREG || '/' || BADGE || '/' || MODE || '/' || COMPENSATION || '/' "
-                   "|| ORGANISME || '/' || TIRE || '/' || RIB || '/' || REFERENCE from FINANCES where ID = 5")
+                   "|| ORGANISME || '/' || TIRE || '/' || RIB || '/' || REFERENCE from FINANCES where ID = 401")
                 .toString(),
             attendu);
   EXPECT_EQ(scalar(QString("select list(PM_FRAIS_DETAIL || ':' || MONTANT || ':' || PORTE_MONNAIE || ':' || "
-                           "PRELEVEMENT || VENTIL_ON, ' ') from (select * from VENTILATION where ENCAISSEMENT > 4 "
+                           "PRELEVEMENT || VENTIL_ON, ' ') from (select * from VENTILATION where ENCAISSEMENT > 400 "
                            "order by ID)"))
                 .toString(),
             QString("%1:30.00:%3:00 %2:10.50:%3:00").arg(mv[0]->PMFraisDetail).arg(mv[1]->PMFraisDetail).arg(porteMonnaie()));
@@ -338,7 +340,7 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   const auto mv2 = cdm.RepartirMontantProduits(Arthur, 1, m("1"), false, true, nullptr);
   ASSERT_EQ(mv2.size(), 1u);
   EXPECT_EQ(scalar("select coalesce(BADGE, MODE, COMPENSATION, ORGANISME, TIRE, RIB, REFERENCE, 'null') from FINANCES "
-                   "where ID = 7")
+                   "where ID = 403")
                 .toString(),
             "null");
 }
@@ -350,10 +352,11 @@ TEST_F(Cdm2ProduitsTest, AnErrorMidwayLeavesTheDatabaseUnchanged) {
   cdm.ListePMFraisDetail(Arthur, false);  // the wallet exists before
   const int avantFinances = scalar("select count(*) from FINANCES").toInt();
   const int avantPM = scalar("select count(*) from PM_FRAIS_DETAIL").toInt();
+  const int avantVentilations = scalar("select count(*) from VENTILATION").toInt();
   EXPECT_THROW(cdm.RepartirMontantProduits(Arthur, 1, m("60"), false, true, nullptr), std::exception);
   EXPECT_EQ(scalar("select count(*) from FINANCES").toInt(), avantFinances);
   EXPECT_EQ(scalar("select count(*) from PM_FRAIS_DETAIL").toInt(), avantPM);
-  EXPECT_EQ(scalar("select count(*) from VENTILATION").toInt(), 5);
+  EXPECT_EQ(scalar("select count(*) from VENTILATION").toInt(), avantVentilations);
 }
 
 TEST_F(Cdm2Test, FeesInDatabaseOrder) {

@@ -436,3 +436,17 @@ TEST_F(Cdm2Test, BankDetailsTakeTheMaskOfTheBankMode) {
   EXPECT_EQ(m.EtablissementCDS.FieldByName("CLE_RIB").EditMask, TRIB_IBAN::EditMaskChamp());
   EXPECT_TRUE(m.EtablissementCDS.FieldByName("CLE_RIB").EditMask.startsWith(">ll99."));
 }
+
+TEST_F(Cdm2Test, IndividualListsAreReadAgainWhereTheyStood) {
+  TCDM2& m = module();
+  m.IndividuCDS.Open();
+  ASSERT_TRUE(m.IndividuCDS.Locate("ID", Ecole::Individu::DupontChloe));
+  const int avant = m.IndividuCDS.RecordCount();
+  exec("insert into INDIVIDU (ID, NOM, PRENOM, MODELEBADGE, STATUT, SEXE) values (9001, 'AAJOUT', 'Zoé', 0, 1, 2)");
+  RafraichirListesIndividus(&m, nullptr);
+  EXPECT_EQ(m.IndividuCDS.RecordCount(), avant + 1);
+  EXPECT_EQ(m.IndividuCDS.FieldByName("ID").AsInteger(), Ecole::Individu::DupontChloe);
+  m.IndividuCDS.Close();
+  EXPECT_NO_THROW(RafraichirListesIndividus(&m, nullptr));
+  EXPECT_FALSE(m.IndividuCDS.Active()) << "a closed list stays closed";
+}

@@ -31,9 +31,9 @@ TEST_F(FinancesSelectionTest, DefaultPeriodAndReceiptsOnly) {
   EXPECT_EQ(s.DateDebut, DateTime::fromDateTime(2024, 1, 26, 10, 0, 0));  // 360 days back
   EXPECT_EQ(s.DateFin, DateTime::fromDateTime(2025, 4, 20, 10, 0, 0));    // 90 days ahead
   s.Charger();
-  EXPECT_EQ(ids(*s.DataSet), "3,2,1,4");  // by name, type 1, within the period
+  EXPECT_EQ(ids(*s.DataSet), "3,2,1,4,400");  // by name, type 1, within the period
   s.AppliquerFiltreType(0);
-  EXPECT_EQ(ids(*s.DataSet), "5,3,2,1,4");  // every type
+  EXPECT_EQ(ids(*s.DataSet), "5,3,2,1,4,400");  // every type
   s.SetTypeEnreg(2);
   EXPECT_EQ(ids(*s.DataSet), "5");
 }
@@ -46,9 +46,9 @@ TEST_F(FinancesSelectionTest, ChargerByIndividualAndByPeriod) {
   EXPECT_EQ(ids(*s.DataSet), "6");  // whatever the period
   s.SetPeriode(DateTime::fromDate(2025, 1, 8), DateTime::fromDate(2025, 1, 9));
   EXPECT_EQ(s.IndividuFiltre, 0);
-  EXPECT_EQ(ids(*s.DataSet), "2,4");  // whole days, both ends
+  EXPECT_EQ(ids(*s.DataSet), "2,4,400");  // whole days, both ends
   s.Reinitialiser();
-  EXPECT_EQ(ids(*s.DataSet), "5,3,2,1,4");
+  EXPECT_EQ(ids(*s.DataSet), "5,3,2,1,4,400");
 }
 
 TEST_F(FinancesSelectionTest, ChargerKeepsTheEstablishmentsShown) {
@@ -79,7 +79,7 @@ TEST_F(FinancesSelectionTest, LocaliserIdInsideOutsideAndHidden) {
   EXPECT_FALSE(s.LocaliserId(999));
   s.RetablirSelection();
   EXPECT_EQ(s.IdSelectionne, 0);
-  EXPECT_EQ(ids(*s.DataSet), "3,2,1,4");
+  EXPECT_EQ(ids(*s.DataSet), "3,2,1,4,400");
 }
 
 TEST_F(FinancesSelectionTest, LocaliserRecuAndTypeChanges) {

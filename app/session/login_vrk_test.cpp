@@ -41,7 +41,7 @@ class GenererLoginSansConflit : public LoginVRKTest, public ::testing::WithParam
 
 TEST_P(GenererLoginSansConflit, NameLettersThenTwoFirstNameLetters) {
   const CasLogin& c = GetParam();
-  EXPECT_EQ(TLoginVRK::GenererLogin(100, U(c.nom), U(c.prenom)), U(c.attendu));
+  EXPECT_EQ(TLoginVRK::GenererLogin(1000, U(c.nom), U(c.prenom)), U(c.attendu));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasLogin{"O'NEIL-SMITH", "  a.b", "ONEILSMITHAB"}, CasLogin{"TOURE2", "7e", "TOURE27E"}));
 
 TEST_F(LoginVRKTest, ClashAddsANumberFromOneToHundredOwnLoginIsNoClash) {
-  individu(100, "DE LA FONTAINE", "Jean-Marc", "DELAFONTAINEJE");
+  individu(1000, "DE LA FONTAINE", "Jean-Marc", "DELAFONTAINEJE");
   // The individual's own login is not a clash for itself.
-  EXPECT_EQ(TLoginVRK::GenererLogin(100, "DE LA FONTAINE", "Jean-Marc"), "DELAFONTAINEJE");
+  EXPECT_EQ(TLoginVRK::GenererLogin(1000, "DE LA FONTAINE", "Jean-Marc"), "DELAFONTAINEJE");
   static const QRegularExpression re(QStringLiteral("^DELAFONTAINEJE([0-9]+)$"));
   for (int i = 0; i < 30; ++i) {
-    const QString login = TLoginVRK::GenererLogin(101, "DE LA FONTAINE", "Jean-Marc");
+    const QString login = TLoginVRK::GenererLogin(1001, "DE LA FONTAINE", "Jean-Marc");
     const auto m = re.match(login);
     ASSERT_TRUE(m.hasMatch()) << login.toStdString();
     EXPECT_GE(m.captured(1).toInt(), 1);
@@ -67,17 +67,17 @@ TEST_F(LoginVRKTest, ClashAddsANumberFromOneToHundredOwnLoginIsNoClash) {
 }
 
 TEST_F(LoginVRKTest, StoredLoginInAnotherCaseIsAClash) {
-  individu(100, "DE LA FONTAINE", "Jean-Marc", "delafontaineje");
-  const QString login = TLoginVRK::GenererLogin(101, "De la Fontaine", "jean");
+  individu(1000, "DE LA FONTAINE", "Jean-Marc", "delafontaineje");
+  const QString login = TLoginVRK::GenererLogin(1001, "De la Fontaine", "jean");
   EXPECT_NE(login, "DELAFONTAINEJE");
   EXPECT_TRUE(login.startsWith("DELAFONTAINEJE")) << login.toStdString();
 }
 
 TEST_F(LoginVRKTest, EverySuffixTakenStillEndsWithAFreeLoginOfThirtyAtMost) {
   const QString racine = "ABCDEFGHIJKLMNOPQRSTUVWXYZJE";  // 28 characters
-  individu(100, "X", "", racine);
-  for (int n = 1; n <= 100; ++n) individu(100 + n, "X", "", TLoginVRK::AvecSuffixe(racine, QString::number(n)));
-  EXPECT_EQ(session(200), "ABCDEFGHIJKLMNOPQRSTUVWXYZJ100");  // the base cut, 30 characters
+  individu(1000, "X", "", racine);
+  for (int n = 1; n <= 100; ++n) individu(1000 + n, "X", "", TLoginVRK::AvecSuffixe(racine, QString::number(n)));
+  EXPECT_EQ(session(1100), "ABCDEFGHIJKLMNOPQRSTUVWXYZJ100");  // the base cut, 30 characters
   const QString login = TLoginVRK::GenererLogin(300, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Jean");
   EXPECT_EQ(login, "ABCDEFGHIJKLMNOPQRSTUVWXYZJ101");
   EXPECT_LE(login.size(), TLoginVRK::LongueurLogin);
@@ -130,11 +130,11 @@ TEST_P(CreerLoginAutoTest, FillsOnlyWhatIsEmptyPostsOnlyWhenItStartedEditing) {
   const CasAuto& c = GetParam();
   exec("update PARAM_APPLI set LOGIN_AUTO = ?", {c.loginAuto});
   exec("insert into LOGIN_AUTO (REGIME, NOT_AUTO) values (?, ?)", {Ecole::Regime::Ticket, c.notAuto});
-  individu(100, "MOREL", "Anne", *c.session ? QVariant(QString(c.session)) : QVariant(),
+  individu(1000, "MOREL", "Anne", *c.session ? QVariant(QString(c.session)) : QVariant(),
            *c.passe ? QVariant(QString(c.passe)) : QVariant());
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL("select id,nom,prenom,regime,\"SESSION\",mot_passe from INDIVIDU where ID = 100");
+  ds.OpenSQL("select id,nom,prenom,regime,\"SESSION\",mot_passe from INDIVIDU where ID = 1000");
   if (c.dejaEnEdition) ds.Edit();
   TLoginVRK::CreerLoginAuto(ds);
   const QString s = ds.FieldByName("SESSION").AsString();
@@ -170,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoginVRKTest, CompleterWithoutControlIgnoresTheRegimeRule) {
   exec("update PARAM_APPLI set LOGIN_AUTO = 0");
-  individu(100, "MOREL", "Anne");
+  individu(1000, "MOREL", "Anne");
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL("select id,nom,prenom,regime,\"SESSION\",mot_passe from INDIVIDU where ID = 100");
+  ds.OpenSQL("select id,nom,prenom,regime,\"SESSION\",mot_passe from INDIVIDU where ID = 1000");
   TLoginVRK::CompleterLoginIndividu(ds, false);
   EXPECT_EQ(ds.FieldByName("SESSION").AsString(), "MORELAN");
   EXPECT_FALSE(TLoginVRK::LoginAutoRegime(Ecole::Regime::Ticket));
@@ -182,16 +182,17 @@ TEST_F(LoginVRKTest, CompleterWithoutControlIgnoresTheRegimeRule) {
 // ---------------------------------------------------------------- bulk
 
 TEST_F(LoginVRKTest, TwoNamesakesGetDistinctLoginsAllApplied) {
-  individu(100, "DUPONT", "Jean");
-  individu(101, "DUPONT", "Jean");
-  individu(102, "DUPONT", "Jeanne");
+  individu(1000, "DUPONT", "Jean");
+  individu(1001, "DUPONT", "Jean");
+  individu(1002, "DUPONT", "Jeanne");
+  // The school's individuals without a login, these three included.
+  const int sansLogin = scalar("select count(*) from INDIVIDU where \"SESSION\" is null").toInt();
   QList<int> appels;
   TLoginVRK::CreerLoginsTous(true, [&](int n) { appels << n; return true; });
-  const int sansLogin = 20 - 2 + 3;  // the school's individuals without a login, and these three
   ASSERT_EQ(appels.size(), sansLogin + 1);
   EXPECT_EQ(appels.first(), sansLogin);
   for (int i = 1; i <= sansLogin; ++i) EXPECT_EQ(appels[i], i);
-  QSet<QString> logins{session(100), session(101), session(102)};
+  QSet<QString> logins{session(1000), session(1001), session(1002)};
   EXPECT_EQ(logins.size(), 3);
   for (const QString& l : logins) EXPECT_TRUE(l.startsWith("DUPONTJE")) << l.toStdString();
   EXPECT_EQ(scalar("select count(*) from INDIVIDU where \"SESSION\" is null").toInt(), 0);

@@ -61,7 +61,7 @@ protected:
 TEST_F(SessionFormTest, WindowWithItsRowsThenItsMailPanel) {
   TSessionForm f;
   EXPECT_EQ(f.windowTitle(), U("Login des individus"));
-  EXPECT_EQ(f.Donnees().Liste.RecordCount(), 20);
+  EXPECT_EQ(f.Donnees().Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt());
   EXPECT_EQ(titres(f.DBGrid1), (QStringList{U("Badge"), U("Nom"), U("Prénom"), U("Division"), U("Login"),
                                             U("Mot passe"), U("Mail"), U("Actif"), U("Déjà connecté")}));
   EXPECT_EQ(f.EditMailEtab->text(), U("intendance@lycee.fr"));
@@ -94,7 +94,7 @@ TEST_F(SessionFormTest, WithoutTheOptionalColumnsTheirControlsGo) {
   EXPECT_TRUE(f.CheckDejaConnecte->isHidden());
   EXPECT_TRUE(f.RadioGroupActifs->isHidden());
   EXPECT_FALSE(f.ActionActiver->isVisible());
-  EXPECT_EQ(f.Donnees().Liste.RecordCount(), 20);
+  EXPECT_EQ(f.Donnees().Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt());
 }
 
 TEST_F(SessionFormTest, BoxesFilterAndTheSearchFieldsFind) {
@@ -103,13 +103,14 @@ TEST_F(SessionFormTest, BoxesFilterAndTheSearchFieldsFind) {
   EXPECT_EQ(f.Donnees().Liste.RecordCount(), 2);
   f.CheckSansLogin->setChecked(true);
   f.CheckTempo->setChecked(false);
-  EXPECT_EQ(f.Donnees().Liste.RecordCount(), 19);
+  EXPECT_EQ(f.Donnees().Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt() - 1);
   f.CheckTempo->setChecked(true);
   f.RadioGroupActifs->SetItemIndex(1);
   EXPECT_EQ(f.Donnees().Liste.RecordCount(), 1);
   f.RadioGroupActifs->SetItemIndex(2);
   f.CheckDejaConnecte->setChecked(true);
-  EXPECT_EQ(f.Donnees().Liste.RecordCount(), 1);
+  EXPECT_EQ(f.Donnees().Liste.RecordCount(),
+            scalar(U("select count(*) from INDIVIDU where LAST_VRKWEB_CONNECT is not null")).toInt());
   f.CheckDejaConnecte->setChecked(false);
 
   // A title sorts by its column, a second click reverses.

@@ -50,7 +50,7 @@ const QRegularExpression motPasse(QStringLiteral("^[A-NP-Z1-9]{6}$"));
 
 TEST_F(SessionLoginsTest, ListTakesTheSelectionConditionAndLoginsOnly) {
   TSessionLogins& l = ouvrir();
-  EXPECT_EQ(l.Liste.RecordCount(), 20);
+  EXPECT_EQ(l.Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt());
   EXPECT_TRUE(l.AvecInactif);
   EXPECT_TRUE(l.AvecDejaConnecte);
   // The selection dialog's conditions name INDIVIDU's columns.
@@ -80,7 +80,7 @@ TEST_F(SessionLoginsTest, WithoutTheOptionalColumnsTheirPartsGo) {
   f.Activite = TSessionLogins::Filtre::ActifsSeul;
   EXPECT_TRUE(l.TexteFiltre(f).isEmpty());
   l.AppliquerFiltre(f);
-  EXPECT_EQ(l.Liste.RecordCount(), 20);
+  EXPECT_EQ(l.Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt());
 }
 
 struct CasFiltre {

@@ -221,12 +221,12 @@ TEST_F(MessagesIndividusTest, ViderSelectionEmptiesTheList) {
 TEST_F(MessagesIndividusTest, DebiteursOnTheBalancesEngineFigures) {
   TMessagesIndividus reel(CreerSoldesResto());
   FiltresMessages f{.Debiteurs = true};
-  // DUPONT Chloé 30.00 on tickets; SUPPRIME Théo -70.40 + 11.60; VINCENT Rose -72.50 + 9.00.
+  // DUPONT Chloé 30.00 on tickets; SUPPRIME Théo -70.40 + 11.60; LAMBERT Rose -72.50 + 9.00.
   reel.AfficherSelection(U(" 1=1  and i.id in (3, 250, 400)"), f);
   QStringList r;
   DataSet& l = reel.Liste();
   for (l.First(); !l.Eof(); l.Next()) r << l.FieldByName(U("nomprenom")).AsString();
-  EXPECT_EQ(r, QStringList({U("SUPPRIME Théo"), U("VINCENT Rose")}));
+  EXPECT_EQ(r, QStringList({U("LAMBERT Rose"), U("SUPPRIME Théo")}));
   EXPECT_EQ(CDMMonnaie(), monnaie.get());
 }
 

@@ -16,10 +16,10 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     demarrer();
-    // Regimes enough for a list written over its unchecked items: 28 in all,
-    // whatever the fixture holds.
+    // Regimes enough for a list written over its unchecked items: 24 in all
+    // (25 items with "Aucun"), whatever the fixture holds.
     const int regimes = scalar(U("select count(*) from REGIME")).toInt();
-    for (int id = 100; id < 100 + 28 - regimes; ++id)
+    for (int id = 100; id < 100 + 24 - regimes; ++id)
       exec(U("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, U("REGIME %1").arg(id)});
   }
   static QList<int> ids(DataSet& ds) {

@@ -166,10 +166,6 @@ constexpr int TicketLambertT1 = 252; // the closed first quarter
 constexpr int CafetLambert = 253;    // 1.25 carried over
 constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
 constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
-// The same rows under their other names.
-constexpr int VincentRose = LambertRose;
-constexpr int ForfaitVincent = ForfaitLambert;
-constexpr int TicketVincent = TicketLambert;
 }  // namespace Soldes
 
 }  // namespace Ecole
