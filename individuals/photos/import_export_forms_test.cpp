@@ -2,6 +2,10 @@
 // photo database made from its script.
 #include "individuals/photos/export_photo_form.h"
 #include "individuals/photos/import_photos_form.h"
+#include "app/window_classes.h"
+#include "individuals/photos/photo_windows.h"
+#include "individuals/photos/scanner_photo.h"
+#include "individuals/photos/webcam_control.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/user_settings.h"
@@ -64,6 +68,23 @@ TEST_F(PhotoTransferFormsTest, ImportWindowNeedsThePhotoDatabase) {
   } catch (const Error& e) {
     EXPECT_EQ(QString::fromUtf8(e.what()), U("Impossible de se connecter à la base des photos"));
   }
+}
+
+TEST_F(PhotoTransferFormsTest, TheMenuOpensBothWindowsThroughTheRegistry) {
+  InstallerFenetresPhotos();
+  for (const char* classe : {"TFormImportPhotos", "TExportPhotoForm"}) {
+    const FabriqueFenetre* f = TrouverClasseFenetre(QString::fromLatin1(classe));
+    ASSERT_NE(f, nullptr) << classe;
+    EXPECT_EQ(f->Genre, GenreFenetre::Dialogue);
+    std::unique_ptr<QWidget> w(f->Creer(0, -1));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(classe));
+  }
+  OublierClassesFenetres();
+  TScannerPhoto::DemanderDossier = nullptr;
+  TScannerPhoto::Apercu = nullptr;
+  TWebCamControl::MontrerFenetreWebcam = nullptr;
+  TDataModPhotos::SaisirTailleMax = nullptr;
 }
 
 TEST_F(PhotoTransferFormsTest, ImportRefusesASizeOutOfRangeAndACancelledFolder) {

@@ -1,7 +1,10 @@
 #include "individuals/photos/photo_windows.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/get_valeur_form.h"
+#include "app/window_classes.h"
 #include "individuals/photos/data_mod_photos.h"
+#include "individuals/photos/export_photo_form.h"
+#include "individuals/photos/import_photos_form.h"
 #include "individuals/photos/scanner_photo.h"
 #include "individuals/photos/scanner_photo_form.h"
 #include "individuals/photos/webcam_control.h"
@@ -26,4 +29,13 @@ void InstallerFenetresPhotos() {
   TScannerPhoto::Apercu = [](const QString& fichier) { return TScannerPhotoForm::Montrer(fichier); };
   TWebCamControl::MontrerFenetreWebcam = [] { MontrerFenetreWebcam(); };
   TgestionPhoto::DemanderDossier = choisirDossier;
+  // The main menu's "Importer les photos" and "Exporter les photos".
+  FabriqueFenetre import;
+  import.Genre = GenreFenetre::Dialogue;
+  import.Creer = [](int, int) -> QWidget* { return new TFormImportPhotos; };
+  EnregistrerClasseFenetre(QStringLiteral("TFormImportPhotos"), std::move(import));
+  FabriqueFenetre exportation;
+  exportation.Genre = GenreFenetre::Dialogue;
+  exportation.Creer = [](int, int) -> QWidget* { return new TExportPhotoForm; };
+  EnregistrerClasseFenetre(QStringLiteral("TExportPhotoForm"), std::move(exportation));
 }
