@@ -1,24 +1,12 @@
 #include "admin/data_mod_module.h"
+#include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
 
-class DataModModuleTest : public SchoolDbTest {
-protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
-  }
-  SqlConnection sql;
-};
+using DataModModuleTest = EcoleConnecteeTest;
 
 // A new database records its deleted passages itself; a database where the
 // maintenance switched the trigger off leaves it to the client. The module

@@ -1,23 +1,4 @@
 #pragma once
 // The fixture of the login tests: a copy of the school as the program's
 // connection, and the recorded user interaction.
-#include "foundation/data/global_connection.h"
-#include "platform/data/sql_connection.h"
-#include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_db.h"
-
-class EcoleConnecteeTest : public SchoolDbTest {
-protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
-  }
-  SqlConnection sql;
-  RecordingUserInteraction ui;
-};
+#include "foundation/data/ecole_connectee_test_support.h"
