@@ -2,6 +2,7 @@
 #include "access/code_refus.h"
 #include "access/passage_libelle.h"
 #include "app/data/cdm.h"
+#include "foundation/data/dataset_utils.h"
 #include "app/data/finances_selection.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/bank_settings.h"
@@ -533,13 +534,6 @@ ReconcileAction TCDM2::ReconcileError(ClientDataSet&, const UpdateError& error) 
 }
 
 void RafraichirListesIndividus(TCDM2* cdm2, Tcdm* cdm) {
-  QList<ClientDataSet*> listes;
-  if (cdm2) listes << &cdm2->IndividuCDS;
-  if (cdm) listes << &cdm->ListIndividuCDS;
-  for (ClientDataSet* ds : listes) {
-    if (!ds->Active()) continue;
-    const QVariant id = ds->IsEmpty() ? QVariant() : ds->FieldByName(QStringLiteral("ID")).Value();
-    ds->Refresh();
-    if (id.isValid()) ds->Locate(QStringLiteral("ID"), id);
-  }
+  if (cdm2) ReopenKeepingId(cdm2->IndividuCDS);
+  if (cdm) ReopenKeepingId(cdm->ListIndividuCDS);
 }
