@@ -8,6 +8,7 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
+#include "foundation/data/ecole_connectee_test_support.h"
 #include <gtest/gtest.h>
 
 // The branch every case works on: bank 20041, branch 00001, as in the
@@ -20,18 +21,11 @@ const char* const RibMartin = "20041000010123456789063";
 const char* const IbanBelge = "BE68539007547034";
 }  // namespace
 
-class BICTest : public SchoolDbTest {
+class BICTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     module.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   TBIC_DataModule& creer() {
     module.reset();
@@ -55,7 +49,6 @@ protected:
     return scalar(QStringLiteral("select BIC from RESPONSABLE where ID = ?"), {id}).toString();
   }
 
-  SqlConnection sql;
   std::unique_ptr<TBIC_DataModule> module;
 };
 

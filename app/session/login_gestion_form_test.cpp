@@ -24,7 +24,7 @@ namespace {
 
 using namespace Ecole;
 
-class LoginGestionFormTest : public EcoleConnecteeTest {
+class LoginGestionFormTest : public LoginsTest {
 protected:
 };
 

@@ -23,11 +23,11 @@ public:
   QHash<QString, int> valeurs;
 };
 
-class LoginGestionTest : public EcoleConnecteeTest {
+class LoginGestionTest : public LoginsTest {
 protected:
   void TearDown() override {
     g.reset();
-    EcoleConnecteeTest::TearDown();
+    LoginsTest::TearDown();
   }
   TLoginGestion& ouvrir() {
     g = std::make_unique<TLoginGestion>();

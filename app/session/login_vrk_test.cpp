@@ -10,7 +10,7 @@
 
 namespace {
 
-class LoginVRKTest : public EcoleConnecteeTest {
+class LoginVRKTest : public LoginsTest {
 protected:
   void individu(int id, const QString& nom, const QString& prenom, const QVariant& session = {},
                 const QVariant& passe = {}, int regime = Ecole::Regime::Ticket) {

@@ -30,10 +30,10 @@ namespace {
 
 using namespace Ecole;
 
-class SessionFormTest : public EcoleConnecteeTest {
+class SessionFormTest : public LoginsTest {
 protected:
   void SetUp() override {
-    EcoleConnecteeTest::SetUp();
+    LoginsTest::SetUp();
     // The settings folder of this run: the install folder of a fresh user.
     ancienHome_ = qgetenv("VARNOKE_HOME");
     qputenv("VARNOKE_HOME", tmp.path().toUtf8());
@@ -44,7 +44,7 @@ protected:
     InjecterReglagesInstallation(std::nullopt);
     MotPasse::ReinitialiserEtat(DateTime::now());
     qputenv("VARNOKE_HOME", ancienHome_);
-    EcoleConnecteeTest::TearDown();
+    LoginsTest::TearDown();
   }
   static QStringList titres(const TZyldbGrid* grille) {
     QStringList t;

@@ -18,11 +18,11 @@ namespace {
 
 using namespace Ecole;
 
-class SessionLoginsTest : public EcoleConnecteeTest {
+class SessionLoginsTest : public LoginsTest {
 protected:
   void TearDown() override {
     s.reset();
-    EcoleConnecteeTest::TearDown();
+    LoginsTest::TearDown();
   }
   TSessionLogins& ouvrir() {
     s = std::make_unique<TSessionLogins>();

@@ -1,9 +1,7 @@
 #pragma once
-// A test on a copy of the school that is the program's connection, with the
-// recorded user interaction.
+// A test on a copy of the school that is the program's connection.
 #include "foundation/data/global_connection.h"
 #include "platform/data/sql_connection.h"
-#include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 
 class EcoleConnecteeTest : public SchoolDbTest {
@@ -19,5 +17,4 @@ protected:
     SchoolDbTest::TearDown();
   }
   SqlConnection sql;
-  RecordingUserInteraction ui;
 };

@@ -5,22 +5,16 @@
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
+#include "foundation/data/ecole_connectee_test_support.h"
 #include <gtest/gtest.h>
 
 // The school uses temporary badges (PARAM_APPLI.BADGE_TEMPO_ACTIF = 1,
 // BADGE_TEMPO_AND_BADGE1 null); Chloé Dupont holds 30001, in use.
-class BadgeTempoTest : public SchoolDbTest {
+class BadgeTempoTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     paramAppli.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   // The PARAM_APPLI dataset as the central module declares it, closed.
   DataSet& parametres() {
@@ -41,7 +35,6 @@ protected:
     return out;
   }
 
-  SqlConnection sql;
   std::unique_ptr<TZylClientDataSet> paramAppli;
 };
 

@@ -16,27 +16,21 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
+#include "foundation/data/ecole_connectee_test_support.h"
 #include <gtest/gtest.h>
 
 // The part of an individual's file the frame works with: the identity
 // panel, its badge edit and first-name label and edit, over Chloé Dupont
 // (temporary badge 30001, in use).
-class FrameBadgeTempoTest : public SchoolDbTest {
+class FrameBadgeTempoTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     RemplacerSourcesBadgeTempo(nullptr, nullptr);
     fenetre.reset();
     individu.reset();
     requete.reset();
     paramAppli.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   // The settings are read once the test has written them.
   void sources() {
@@ -83,7 +77,6 @@ protected:
     return f;
   }
 
-  SqlConnection sql;
   std::unique_ptr<TZylClientDataSet> paramAppli, requete, individu;
   std::unique_ptr<QWidget> fenetre;
   int bandeaux = 0;
