@@ -8,6 +8,7 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/client_main.h"
+#include "app/commandes_modules.h"
 #include "banking/bic_data_module.h"
 #include "banking/prelevements_sepa.h"
 #include "app/data/cdm.h"
@@ -425,13 +426,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       AfficherResultatDataset(PaiementsWeb(*GetGlobalConnection(), QString::number(ticket)),
                               QStringLiteral("paiement par internet"), QString());
     };
-    sc.ConnexionBase = [&] {
-      const Tbaseconnection b = TFParamBase::AskConnection(ini->UserName, ini->Password, ini->DBConnect, QString());
-      ini->UserName = b.user;
-      ini->Password = b.password;
-      ini->SetDBConnect(b.connectionString);
-      serveur->ConnectDatabase();
-    };
+    CompleterServicesModules(sc, *ini, [&] { serveur->Disconnect(); }, [&] { serveur->ConnectDatabase(); });
     sc.LancerProgrammeFamille = [](const QString& programme, bool attendre) {
       const QString chemin = QDir(GetDossierProgramme()).filePath(programme);
       if (!QFileInfo::exists(chemin)) return false;

@@ -315,9 +315,11 @@ void installerSpeciales() {
   }, false);
   // Other programs and readers, through the outside entries of the window.
   auto entrees = [](TFClientMain& f) -> TEntreesExterieures& {
-    auto* e = f.findChild<TEntreesExterieures*>();
-    if (!e) throw Error(QStringLiteral("Fonction indisponible sur ce poste"));
-    return *e;
+    // The class has no meta-object of its own: a findChild by its type would
+    // answer with any child of the window.
+    for (QObject* o : f.children())
+      if (auto* e = dynamic_cast<TEntreesExterieures*>(o)) return *e;
+    throw Error(QStringLiteral("Fonction indisponible sur ce poste"));
   };
   commande("MenuPorvexAdminClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).AccesPortes(); }, false);
   commande("menuVisionXStartClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).DemarrerLecteurVisionX(); }, false);
@@ -459,9 +461,6 @@ void installerSpeciales() {
     if (!services().LancerProgrammeFamille || !services().LancerProgrammeFamille(QStringLiteral("HandkeyExport.exe"), false))
       AfficheMessage(QStringLiteral("Le programme \"HandkeyExport.exe\" n'est pas installé sur votre poste "));
   }, false);
-  commande("MenuTelemaintenanceClick", [](TFClientMain&, const Clic&) {
-    if (services().Telemaintenance) services().Telemaintenance();
-  });
   commande("ExportResaClick", [](TFClientMain&, const Clic&) {
     const QString dossier = QDir::current().filePath(QStringLiteral("EXPORT_RESA"));
     if (!QDir().mkpath(dossier)) {
@@ -489,7 +488,11 @@ void installerSpeciales() {
       f();
     }, offert);
   };
-  crochet("MenuRestaurerIndividuClick", &ServicesCommandes::RestaurerIndividu, true);
+  crochet("MenuTelemaintenanceClick", &ServicesCommandes::Telemaintenance, true);
+  commande("MenuRestaurerIndividuClick", [entrees](TFClientMain& f, const Clic&) {
+    if (!services().RestaurerIndividu) throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
+    if (const int id = services().RestaurerIndividu(); id > 0) entrees(f).OpenIndividualById(id);
+  });
   crochet("CreateUser1Click", &ServicesCommandes::CreerUtilisateur, false);
   crochet("MenuExecuteProcedureClick", &ServicesCommandes::ExecuterProcedure, false);
   crochet("MenuReindexationClick", &ServicesCommandes::Reindexation, false);

@@ -67,8 +67,9 @@ struct ServicesCommandes {
   // A program of the family in the program folder; false when missing.
   std::function<bool(const QString& programme, bool attendre)> LancerProgrammeFamille;
   std::function<void()> Telemaintenance;
-  // Restores a deleted individual and opens its file.
-  std::function<void()> RestaurerIndividu;
+  // Restores a deleted individual: his id, whose file the command opens;
+  // 0 when none was restored.
+  std::function<int()> RestaurerIndividu;
   // The commands below act on modules of other parts of the program; a
   // missing one says that the function is not available yet.
   std::function<bool()> VerifierMaintenance;      // "CheckPass"

@@ -4,6 +4,10 @@
 #include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "app/menu_commandes.h"
+#include "app/session/installation_settings.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "platform/base/clock.h"
 #include "foundation/common/constants.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/etat_affichage_module.h"
@@ -439,6 +443,46 @@ TEST_F(CommandesTest, PasswordGuardedCommands) {
   EXPECT_TRUE(f->Gestion().Fenetres().isEmpty());
   EXPECT_TRUE(pendant) << "deletions go through the tool while it lives";
   EXPECT_FALSE(SuppressionEnCours);
+}
+
+// "Suppressions" behind the remembered prompt as the program binds it: once
+// accepted, the administrator code is not asked again for 7 minutes; its
+// four windows close at each click, the tool shows each time.
+TEST_F(CommandesTest, SuppressionsRemembersTheAdministratorCodeForSevenMinutes) {
+  ReglagesInstallation r;
+  r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
+  InjecterReglagesInstallation(r);
+  DateTime maintenant = DateTime::fromDateTime(2025, 1, 15, 10, 0, 0);
+  MotPasse::ReinitialiserEtat(maintenant);
+  SetClock([&] { return maintenant; });
+  int demandes = 0;
+  ServicesCommandes s;
+  s.DemanderMotPasseMemorise = [&] {
+    return MotPasse::DemanderMotPasseMemorise(QString(), [&](const QString& attendu) {
+      ++demandes;
+      return MotPasse::Valider(MotPasse::Attendu(attendu), false, QString(), "admin-7") == MotPasse::Resultat::Accepte;
+    });
+  };
+  InstallerCommandesMenus(s);
+  enregistrer("TFormSuppression");
+  auto f = fenetre();
+  const struct {
+    int secondes;  // since the previous click
+    int demandes;  // prompts shown so far
+  } clics[] = {{0, 1}, {60, 1}, {6 * 60 + 59, 1}, {7 * 60, 2}, {10, 2}};
+  int montres = 0;
+  for (const auto& c : clics) {
+    SCOPED_TRACE(c.secondes);
+    maintenant = maintenant.addMs(c.secondes * 1000LL);
+    f->OpenMdiForm("TFGestionIndividu", "Fiches Individuelles");
+    clic(*f, "MenuSuppression");
+    EXPECT_EQ(demandes, c.demandes);
+    EXPECT_EQ(vus.size(), ++montres);
+    EXPECT_FALSE(f->Gestion().EstOuverte("TFGestionIndividu"));
+  }
+  SetClock(nullptr);
+  InjecterReglagesInstallation(std::nullopt);
+  MotPasse::ReinitialiserEtat(DateTime::now());
 }
 
 TEST_F(CommandesTest, CommandsThatOnlySpeak) {

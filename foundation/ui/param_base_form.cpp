@@ -210,7 +210,7 @@ void TFParamBase::validate() {
 void TFParamBase::reject() {
   // The program cannot go on without its database: "Annuler" ends it once
   // the start-up hands over to the event loop.
-  QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+  if (endOnCancel_) QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
   QDialog::reject();
 }
 
@@ -248,10 +248,12 @@ std::optional<Tbaseconnection> TFParamBase::Ask(const Tbaseconnection& current, 
 
 Tbaseconnection TFParamBase::AskConnection(const QString& user, const QString& password,
                                            const QString& connectionString, const QString& copyPath,
-                                           const QString& programFolder) {
-  const std::optional<Tbaseconnection> answer = Ask({user, password, connectionString, copyPath, false}, programFolder);
-  if (!answer) throw Error(QStringLiteral("Paramètres non renseignés"));
-  return *answer;
+                                           const QString& programFolder, bool endOnCancel) {
+  TFParamBase form(nullptr, programFolder);
+  form.endOnCancel_ = endOnCancel;
+  form.Fill(user, password, connectionString, copyPath);
+  if (form.exec() != QDialog::Accepted) throw Error(QStringLiteral("Paramètres non renseignés"));
+  return form.Result();
 }
 
 void TFParamBase::RegisterAsConnectionDialog() {

@@ -31,8 +31,11 @@ public:
   Tbaseconnection Result() const;
 
   // Shows the dialog; the values entered, or raises "Paramètres non renseignés".
+  // `endOnCancel` false: a cancel leaves the program running (the main
+  // window's "Connexion base", where the current connection stays).
   static Tbaseconnection AskConnection(const QString& user, const QString& password, const QString& connectionString,
-                                       const QString& copyPath, const QString& programFolder = QString());
+                                       const QString& copyPath, const QString& programFolder = QString(),
+                                       bool endOnCancel = true);
   // The same, nullopt when cancelled.
   static std::optional<Tbaseconnection> Ask(const Tbaseconnection& current, const QString& programFolder = QString());
   // Makes this dialog the one the server data module shows in debug mode.
@@ -56,6 +59,7 @@ private:
   void pickFile(QLineEdit* edit, const QString& caption);
 
   QString folder_;
+  bool endOnCancel_ = true;
   QLineEdit* EditUser;
   QLineEdit* EditPass;
   QLineEdit* EditBaseServeur;

@@ -1,0 +1,339 @@
+// The menu commands that work on the program's modules, clicked in the main
+// window on a copy of the school: the restore of a deleted individual (SUPPRIME
+// Théo and every row hanging off him), the test deletion, the receipts locked
+// before a date, the connection dialog, the server account.
+#include "app/commandes_modules.h"
+#include "app/data/cdm_test_support.h"
+#include "app/entrees_exterieures.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "app/menu_commandes.h"
+#include "app/window_classes.h"
+#include "admin/save_restore_form.h"
+#include "aids/data_module_ogil.h"
+#include "app/data/cdm2.h"
+#include "finance/paye_produits.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/memo_info_form.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/recherche_grid_form.h"
+#include "foundation/ui/zyl_db_grid.h"
+#include "individuals/suppression/delete_individu.h"
+#include "individuals/suppression/soldes_resto.h"
+#include "individuals/suppression/fenetres_suppression.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include "platform/data/dataset.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const int Theo = Ecole::Supprime::Individu;
+
+// His rows that the backup keeps and the restore brings back.
+const char* const SesLignes[] = {
+    "select count(*) from INDIVIDU where ID = 400",
+    "select count(*) from PORTE_MONNAIE where INDIVIDU = 400",
+    "select count(*) from PASSAGE where INDIVIDU = 400",
+    "select count(*) from RECONSTATATION where INDIVIDU = 400",
+    "select count(*) from ACCES where REGROUPEMENT = 5 and VALEUR = 400",
+    "select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 400",
+    "select count(*) from AIDE_INDIV where INDIVIDU = 400",
+    "select count(*) from BOURSES where INDIVIDU = 400",
+    "select count(*) from BOURSE_INDIV where INDIVIDU = 400",
+    "select count(*) from CFDETAIL where INDIVIDU = 400",
+    "select count(*) from PHOTOCOPIEUR_INDIV where INDIVIDU = 400",
+    "select count(*) from VENTILATION v join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE where pm.INDIVIDU = 400",
+};
+
+class CommandesModulesTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    ResetProgramState();
+  }
+  void TearDown() override {
+    entrees = nullptr;
+    fenetre.reset();
+    TFClientMain::OublierCommandes();
+    OublierClassesFenetres();
+    CdmTest::TearDown();
+  }
+  // The program as the start-up leaves it: the central module, the deletion
+  // module's windows, the commands with the module services, the main
+  // window and its outside entries. Tables altered by a test come before.
+  void lancer() {
+    Tcdm& m = creer();
+    InstallerFenetresSuppression();
+    EnregistrerClasseFenetre("TFGestionIndividu", {GenreFenetre::Editeur, [this](int mode, int id) -> QWidget* {
+                                                     fiches << qMakePair(mode, id);
+                                                     return CreerFenetreAttente("TFGestionIndividu", "Fiches",
+                                                                                GenreFenetre::Editeur);
+                                                   }});
+    ServicesCommandes s;
+    s.RestaurerIndividu = [] { return RestaurerIndividuSupprime(); };
+    s.SupprimerIndividuTest = [this] { SupprimerIndividuTest([this] { return choisi; }); };
+    InstallerCommandesMenus(s);
+    ContexteMenus c;
+    c.Version3 = true;
+    fenetre = std::make_unique<TFClientMain>(c, dossier.path(), dossier.path());
+    SourcesEntrees sources;
+    sources.ListeIndividus = &m.ListIndividuCDS;
+    sources.Select = &m.SelectCDS;
+    entrees = new TEntreesExterieures(*fenetre, sources);
+  }
+  void clic(const QString& nom) {
+    QAction* a = fenetre->Action(nom);
+    ASSERT_NE(a, nullptr) << qPrintable(nom);
+    fenetre->ExecuterMenu(nom, a);
+  }
+  int compte(const QString& sql) { return scalar(sql).toInt(); }
+  QList<int> sesLignes() {
+    QList<int> n;
+    for (const char* sql : SesLignes) n << compte(QLatin1String(sql));
+    return n;
+  }
+  // Théo backed up and deleted, as the individual's file does.
+  void supprimerTheo() {
+    TDeleteIndividuDataMod dm;
+    dm.SauvegarderIndividu(Theo, true);
+    ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+    ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  }
+
+  QTemporaryDir dossier;
+  std::unique_ptr<TFClientMain> fenetre;
+  TEntreesExterieures* entrees = nullptr;
+  QList<QPair<int, int>> fiches;
+  int choisi = 0;
+};
+
+TEST_F(CommandesModulesTest, RestoringAChosenDeletedIndividualBringsBackHisRowsAndOpensHisFile) {
+  lancer();
+  const QList<int> avant = sesLignes();
+  ASSERT_GT(avant.value(2), 0) << "his passages";
+  supprimerTheo();
+  ASSERT_EQ(compte(U("select count(*) from PASSAGE where INDIVIDU = 400")), 0) << "gone with him";
+  // The individual list, read after the deletion, lies on someone else.
+  Tcdm& m = *module;
+  m.ListIndividuCDS.Close();
+  m.ListIndividuCDS.Open();
+  ASSERT_TRUE(m.ListIndividuCDS.Locate("ID", Ecole::Soldes::LambertRose));
+  ASSERT_FALSE(m.ListIndividuCDS.Locate("ID", Theo));
+
+  ModalScript script;
+  script.then("TFRechercheGrid", [](QWidget* w) {
+    auto* f = static_cast<TFRechercheGrid*>(w);
+    EXPECT_EQ(f->windowTitle(), U("Fiches supprimées"));
+    DataSet* liste = f->DBGrid1->GetDataSet();
+    ASSERT_EQ(liste->RecordCount(), 1);
+    f->Choisir();
+  });
+  ui.shown.clear();
+  clic("MenuRestaurerIndividu");
+  EXPECT_EQ(script.pending(), 0);
+
+  EXPECT_EQ(sesLignes(), avant) << "every row of his is back";
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 0) << "his backup is dropped";
+  EXPECT_TRUE(ui.texts().contains(U("La restauration est terminée"))) << ui.texts().join(U(" | ")).toStdString();
+  ASSERT_EQ(fiches.size(), 1);
+  EXPECT_EQ(fiches[0], qMakePair(0, Theo)) << "his file, created on him";
+  EXPECT_TRUE(m.ListIndividuCDS.Active());
+  EXPECT_EQ(m.ListIndividuCDS.FieldByName("ID").AsInteger(), Theo) << "the list read again and on him";
+}
+
+TEST_F(CommandesModulesTest, ClosingTheListOfDeletedIndividualsRestoresNothing) {
+  lancer();
+  supprimerTheo();
+  ModalScript script;
+  script.then("TFRechercheGrid", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  ui.shown.clear();
+  clic("MenuRestaurerIndividu");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1) << "his backup stays";
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_TRUE(fiches.isEmpty());
+}
+
+TEST_F(CommandesModulesTest, AFailedRestoreShowsItsLinesAndKeepsNothing) {
+  lancer();
+  supprimerTheo();
+  // His saved snack line names a passage that no longer exists: that table fails.
+  exec(U("update SUP_CFDETAIL set IDPASSAGE = 999999 where INDIVIDU = 400"));
+  QString message;
+  QString lignes;
+  ModalScript script;
+  script.then("TFRechercheGrid", [](QWidget* w) { static_cast<TFRechercheGrid*>(w)->Choisir(); })
+      .then("TFMemoInfo", [&](QWidget* w) {
+        auto* memo = static_cast<TFMemoInfo*>(w);
+        message = memo->LabelMessage->text();
+        for (QWidget* e : memo->findChildren<QWidget*>())
+          if (e->inherits("QPlainTextEdit")) lignes = e->property("plainText").toString();
+        memo->reject();
+      });
+  ui.shown.clear();
+  clic("MenuRestaurerIndividu");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(message, U("!!! Il y a des erreurs, la restauration est annulée !!!"));
+  EXPECT_TRUE(lignes.contains(U("CFDETAIL"))) << lignes.toStdString();
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0) << "nothing of him kept";
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1) << "his backup stays for another try";
+  EXPECT_FALSE(ui.texts().contains(U("La restauration est terminée")));
+  EXPECT_TRUE(fiches.isEmpty());
+}
+
+// The test item "DeleteIndividu": the individual picked is backed up and
+// deleted; nothing picked does nothing.
+TEST_F(CommandesModulesTest, TheTestDeletionSavesThenDeletesThePickedIndividual) {
+  lancer();
+  choisi = 0;
+  clic("MenuTestDeleteIndividu");
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+  EXPECT_TRUE(ui.shown.isEmpty());
+
+  const QList<int> avant = sesLignes();
+  choisi = Theo;
+  clic("MenuTestDeleteIndividu");
+  EXPECT_EQ(ui.lastText(), U("Traitement terminé"));
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_PASSAGE where INDIVIDU = 400")), avant.value(2));
+}
+
+TEST_F(CommandesModulesTest, TheTestDeletionListsTheBackupErrorsAndKeepsTheIndividual) {
+  exec(U("drop table SUP_CFDETAIL"));
+  lancer();
+  choisi = Theo;
+  QString message;
+  ModalScript script;
+  script.then("TFMemoInfo", [&](QWidget* w) {
+    message = static_cast<TFMemoInfo*>(w)->LabelMessage->text();
+    static_cast<QDialog*>(w)->reject();
+  });
+  ui.shown.clear();
+  clic("MenuTestDeleteIndividu");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(message, U("Liste des erreurs de sauvegarde"));
+  EXPECT_FALSE(ui.texts().contains(U("Traitement terminé")));
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1) << "a backup with errors never deletes";
+}
+
+// "Connexion base": cancelled, the settings stay and nothing reconnects;
+// entered, they become the workstation's and the server module reconnects.
+TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
+  lancer();
+  const QString user = ini->UserName, pass = ini->Password, connexion = ini->DBConnect;
+  int reconnexions = 0;
+  ServicesCommandes s;
+  s.ConnexionBase = [&] { ConnexionBase(*ini, [&] { ++reconnexions; }, dossier.path()); };
+  InstallerCommandesMenus(s);
+  {
+    ModalScript script;
+    script.then("TFParamBase", [](QWidget* w) { w->findChild<QPushButton*>("Annuler")->click(); });
+    ui.shown.clear();
+    clic("Connectionbase1");
+    EXPECT_EQ(script.pending(), 0);
+  }
+  EXPECT_EQ(ui.lastText(), U("Paramètres non renseignés"));
+  EXPECT_EQ(ini->UserName, user);
+  EXPECT_EQ(ini->Password, pass);
+  EXPECT_EQ(ini->DBConnect, connexion);
+  EXPECT_EQ(reconnexions, 0);
+  {
+    ModalScript script;
+    script.then("TFParamBase", [](QWidget* w) {
+      w->findChild<QLineEdit*>("EditUser")->setText("GESTION");
+      w->findChild<QPushButton*>("Valider")->click();
+    });
+    clic("Connectionbase1");
+    EXPECT_EQ(script.pending(), 0);
+  }
+  EXPECT_EQ(ini->UserName, "GESTION");
+  EXPECT_EQ(ini->DBConnect, connexion);
+  EXPECT_EQ(reconnexions, 1);
+}
+
+// The services as the program binds them: the commands whose module is
+// still to come are recorded by its stand-in and say they are not
+// available; nothing is disconnected, nothing reports success.
+TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable) {
+  lancer();
+  int deconnexions = 0, reconnexions = 0;
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, [&] { ++deconnexions; }, [&] { ++reconnexions; });
+  InstallerCommandesMenus(s);
+  const struct {
+    const char* item;
+    std::function<int()> appels;
+  } cas[] = {
+      {"menureindexation", [] { return TSaveRestoreForm::Appels(); }},
+      {"MenuExecuteProcedure", [] { return TRecalculPayeProduits::Appels(); }},
+      {"MenuOGIL_ListeTranche", [] { return int(TDataModuleOGIL::Appels().count("ListeTranches")); }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.item);
+    const int avant = c.appels();
+    ui.shown.clear();
+    clic(c.item);
+    EXPECT_EQ(c.appels(), avant + 1);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_TRUE(ui.lastText().contains(U("pas encore disponible"))) << ui.lastText().toStdString();
+  }
+  EXPECT_EQ(deconnexions, 0) << "the program keeps its database";
+  EXPECT_EQ(reconnexions, 0);
+}
+
+// "Interdire la modification des mouvements": the date asked, the receipts
+// before it become not modifiable, the later ones stay as they were.
+TEST_F(CommandesModulesTest, ReceiptsBeforeTheDateAskedBecomeNotModifiable) {
+  lancer();
+  TCDM2 finances(nullptr, serveur.get());
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, nullptr, nullptr);
+  InstallerCommandesMenus(s);
+  const QString avant = U("DATE_ENCAISSEMENT < '2025-01-08'");
+  const int anciens = compte(U("select count(*) from FINANCES where ") + avant);
+  const int recentsMarques = compte(U("select count(*) from FINANCES where NON_MODIFIABLE = 1 and not (") + avant + U(")"));
+  ASSERT_GT(anciens, 0);
+  ASSERT_GT(compte(U("select count(*) from FINANCES where not (") + avant + U(")")), 0);
+  ModalScript script;
+  script.then("TGetValeurForm", [](QWidget* w) {
+    auto* f = static_cast<TGetValeurForm*>(w);
+    EXPECT_EQ(f->windowTitle(), U("Confirmation"));
+    f->DateEdit->SetDate(DateTime::fromDate(2025, 1, 8));
+    f->Valider->click();
+  });
+  clic("MenuTestDisableEditMouvements");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where NON_MODIFIABLE = 1 and ") + avant), anciens);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where NON_MODIFIABLE = 1 and not (") + avant + U(")")),
+            recentsMarques);
+}
+
+// "CreateUser" never falls back on a built-in administrator account: the
+// workstation's settings must name one; an empty login or password makes nothing.
+TEST_F(CommandesModulesTest, AServerAccountNeedsTheWorkstationsAdministratorAccount) {
+  ini->DBAUserName.clear();
+  ini->DBAPassword.clear();
+  ui.shown.clear();
+  EXPECT_NO_THROW(CreerUtilisateurServeur(*ini, QString(), U("secret")));
+  EXPECT_NO_THROW(CreerUtilisateurServeur(*ini, U("CANTINE"), QString()));
+  EXPECT_TRUE(ui.shown.isEmpty());
+  try {
+    CreerUtilisateurServeur(*ini, U("CANTINE"), U("secret"));
+    ADD_FAILURE() << "made without an administrator account";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Le compte administrateur du serveur n'est pas renseigné sur ce poste"));
+  }
+  EXPECT_TRUE(ui.shown.isEmpty()) << "nothing said to be created";
+}
+
+}  // namespace
