@@ -66,7 +66,7 @@ void CreerUtilisateurServeur(const TVarnokeCSv2Ini& ini, const QString& login, c
   AfficheMessage(QStringLiteral("Nouveau user créé :") + login + QStringLiteral("/") + motPasse);
 }
 
-void ConnexionBase(TVarnokeCSv2Ini& ini, const std::function<void()>& reconnecter, const QString& dossierProgramme) {
+QString ConnexionBase(TVarnokeCSv2Ini& ini, const std::function<void()>& reconnecter, const QString& dossierProgramme) {
   // A cancel raises here, before anything is changed, and keeps the program running.
   const Tbaseconnection b =
       TFParamBase::AskConnection(ini.UserName, ini.Password, ini.DBConnect, QString(), dossierProgramme, false);
@@ -74,6 +74,7 @@ void ConnexionBase(TVarnokeCSv2Ini& ini, const std::function<void()>& reconnecte
   ini.Password = b.password;
   ini.SetDBConnect(b.connectionString);
   if (reconnecter) reconnecter();
+  return ini.GetConnectionString();
 }
 
 void ChangerTaillePhotos() {
@@ -113,7 +114,7 @@ void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::f
     if (!m) throw Error(QStringLiteral("Le module central n'est pas ouvert"));
     m->LancerTelemaintenance();
   };
-  s.ConnexionBase = [reglages, reconnecter] { ConnexionBase(*reglages, reconnecter); };
+  s.ConnexionBase = [reglages, reconnecter] { return ConnexionBase(*reglages, reconnecter); };
   s.Reindexation = [deconnecter] { TSaveRestoreForm::Reindexer(deconnecter); };
   s.ListeTranchesOgil = [] { TDataModuleOGIL(qApp).ListeTranches(); };
   s.ExecuterProcedure = [] { TRecalculPayeProduits::Executer(); };

@@ -50,8 +50,9 @@ void CreerUtilisateurServeur(const TVarnokeCSv2Ini& ini, const QString& login, c
 // (TFParamBase, no copy path); once entered they become the settings' and
 // `reconnecter` connects the server module again. Cancelled: raises
 // "Paramètres non renseignés", nothing changed and the program goes on.
-void ConnexionBase(TVarnokeCSv2Ini& ini, const std::function<void()>& reconnecter,
-                   const QString& dossierProgramme = QString());
+// Returns the connection string now used.
+QString ConnexionBase(TVarnokeCSv2Ini& ini, const std::function<void()>& reconnecter,
+                      const QString& dossierProgramme = QString());
 
 // "Taille photo": the photo module connected, its maximum size asked and
 // stored; raises when the photo database cannot be reached.

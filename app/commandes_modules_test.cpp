@@ -69,7 +69,7 @@ protected:
   // The program as the start-up leaves it: the central module, the deletion
   // module's windows, the commands with the module services, the main
   // window and its outside entries. Tables altered by a test come before.
-  void lancer() {
+  void lancer(bool debug = false) {
     Tcdm& m = creer();
     InstallerFenetresSuppression();
     EnregistrerClasseFenetre("TFGestionIndividu", {GenreFenetre::Editeur, [this](int mode, int id) -> QWidget* {
@@ -83,6 +83,7 @@ protected:
     InstallerCommandesMenus(s);
     ContexteMenus c;
     c.Version3 = true;
+    c.Debug = debug;
     fenetre = std::make_unique<TFClientMain>(c, dossier.path(), dossier.path());
     SourcesEntrees sources;
     sources.ListeIndividus = &m.ListIndividuCDS;
@@ -229,11 +230,11 @@ TEST_F(CommandesModulesTest, TheTestDeletionListsTheBackupErrorsAndKeepsTheIndiv
 // "Connexion base": cancelled, the settings stay and nothing reconnects;
 // entered, they become the workstation's and the server module reconnects.
 TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
-  lancer();
+  lancer(true);
   const QString user = ini->UserName, pass = ini->Password, connexion = ini->DBConnect;
   int reconnexions = 0;
   ServicesCommandes s;
-  s.ConnexionBase = [&] { ConnexionBase(*ini, [&] { ++reconnexions; }, dossier.path()); };
+  s.ConnexionBase = [&] { return ConnexionBase(*ini, [&] { ++reconnexions; }, dossier.path()); };
   InstallerCommandesMenus(s);
   {
     ModalScript script;
@@ -259,6 +260,8 @@ TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
   EXPECT_EQ(ini->UserName, "GESTION");
   EXPECT_EQ(ini->DBConnect, connexion);
   EXPECT_EQ(reconnexions, 1);
+  EXPECT_EQ(fenetre->Panneau(0)->text(), U("Base de données : ") + ini->GetConnectionString())
+      << "the debug status bar names the database";
 }
 
 // The services as the program binds them: the commands whose module is

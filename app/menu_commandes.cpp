@@ -310,8 +310,14 @@ void installerSpeciales() {
   commande("Enregistrementbadgeprox1Click", [](TFClientMain&, const Clic&) {
     throw Error(QStringLiteral("Cette fonction n'existe plus. Veuillez contacter Zyl Zidovove"));
   }, false);
-  commande("Connectionbase1Click", [](TFClientMain&, const Clic&) {
-    if (services().ConnexionBase) services().ConnexionBase();
+  commande("Connectionbase1Click", [](TFClientMain& f, const Clic&) {
+    if (!services().ConnexionBase) return;
+    const QString connexion = services().ConnexionBase();
+    // In debug mode the status bar names the database now used.
+    ContexteMenus c = f.Contexte();
+    if (!c.Debug) return;
+    c.CheminBase = connexion;
+    f.Reappliquer(c);
   }, false);
   // Other programs and readers, through the outside entries of the window.
   auto entrees = [](TFClientMain& f) -> TEntreesExterieures& {

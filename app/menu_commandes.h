@@ -54,9 +54,9 @@ struct ServicesCommandes {
   // The chosen individual of the search (-1: none).
   std::function<int()> IndividuChoisi;
   std::function<void(int id)> OuvrirIndividu;
-  // Connection dialog: true when the values were entered and the server
+  // Connection dialog: the connection string entered, the server
   // reconnected; raises "Paramètres non renseignés" when cancelled.
-  std::function<void()> ConnexionBase;
+  std::function<QString()> ConnexionBase;
   // The lists reopened after a Sconet import (errors ignored).
   std::function<void()> RafraichirApresSconet;
   // The web payment search: the ticket number asked, its rows shown.

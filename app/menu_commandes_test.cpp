@@ -97,7 +97,7 @@ protected:
       faits << "mot de passe memorise";
       return motPasse;
     };
-    s.ConnexionBase = [] { throw Error(U("Paramètres non renseignés")); };
+    s.ConnexionBase = []() -> QString { throw Error(U("Paramètres non renseignés")); };
     InstallerCommandesMenus(s);
     // Every window class of the commands answers with a recording fake.
     QSet<QString> classes;
