@@ -87,6 +87,7 @@ void ChangerTaillePhotos() {
 void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::function<void()> deconnecter,
                               std::function<void()> reconnecter) {
   TVarnokeCSv2Ini* reglages = &ini;
+  s.TrimestreCourant = [] { return cdm() ? cdm()->GetTrimestreCourant() : 0; };
   s.RestaurerIndividu = [] { return RestaurerIndividuSupprime(); };
   s.SupprimerIndividuTest = [] {
     SupprimerIndividuTest([] {

@@ -13,7 +13,8 @@ class TVarnokeCSv2Ini;
 struct ServicesCommandes;
 
 // Binds into the commands' services those below and the program's modules
-// (the maintenance tool, the maintenance check, the individual search), and
+// (the current quarter, the maintenance tool, the maintenance check, the
+// individual search), and
 // the stand-ins of the parts still to come (re-indexing, the OGIL brackets,
 // the products wallets' repair), which say they are not available.
 // `deconnecter` and `reconnecter` act on the server module.

@@ -18,12 +18,15 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/recherche_grid_form.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "individuals/photos/data_mod_photos.h"
 #include "individuals/suppression/delete_individu.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "individuals/suppression/fenetres_suppression.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "platform/data/dataset.h"
+#include "platform/db/schema_runner.h"
+#include "platform/testing/db_fixture.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -337,6 +340,61 @@ TEST_F(CommandesModulesTest, AServerAccountNeedsTheWorkstationsAdministratorAcco
     EXPECT_EQ(e.message(), U("Le compte administrateur du serveur n'est pas renseigné sur ce poste"));
   }
   EXPECT_TRUE(ui.shown.isEmpty()) << "nothing said to be created";
+}
+
+// The quarterly closing on the school's current quarter: refused in the
+// third, its dialog otherwise.
+TEST_F(CommandesModulesTest, TheQuarterlyClosingFollowsTheSchoolsCurrentQuarter) {
+  class Cloture : public QDialog {
+  public:
+    explicit Cloture(int& montres) : montres_(montres) {}
+    int exec() override { return ++montres_, QDialog::Rejected; }
+
+  private:
+    int& montres_;
+  };
+  for (const int trimestre : {2, 3}) {
+    SCOPED_TRACE(trimestre);
+    exec(U("update PARAMETRES_GENERAUX set TRIMESTRECOURANT = ?"), {trimestre});
+    lancer();
+    ServicesCommandes s;
+    CompleterServicesModules(s, *ini, nullptr, nullptr);
+    InstallerCommandesMenus(s);
+    int montres = 0;
+    EnregistrerClasseFenetre("TFClotureT", {GenreFenetre::Dialogue, [&](int, int) -> QWidget* { return new Cloture(montres); }});
+    ui.shown.clear();
+    fenetre->ExecuterCommande("Clturetrimestrielle1Click", nullptr);
+    EXPECT_EQ(montres, trimestre == 3 ? 0 : 1);
+    EXPECT_EQ(ui.texts().contains(U("Le trimestre est le dernier trimestre de l'année, veuillez effectuer la clôture "
+                                    "annuelle")),
+              trimestre == 3);
+    fenetre.reset();
+    arreter();
+  }
+}
+
+// "Taille photo": the size asked is stored in the photo database.
+TEST_F(CommandesModulesTest, ThePhotoSizeAskedIsStored) {
+  const QString photos = tmp.path() + U("/photos.gdb");
+  Schema::createPhotosDatabase(TestDb::optionsFor(photos))->detach();
+  lancer();
+  SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(photos)));
+  int actuelle = -1;
+  TDataModPhotos::SaisirTailleMax = [&](const QString&, const QString&, int valeur) {
+    actuelle = valeur;
+    return 480;
+  };
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, nullptr, nullptr);
+  InstallerCommandesMenus(s);
+  ui.shown.clear();
+  clic("MenuTaillePhoto");
+  TDataModPhotos::SaisirTailleMax = nullptr;
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(actuelle, 200) << "the current size offered";
+  EXPECT_EQ(DataModPhotos()->TailleMax(), 480);
+  delete DataModPhotos();
+  SetDataModPhotos(nullptr);
 }
 
 }  // namespace

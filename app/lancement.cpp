@@ -400,7 +400,6 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
     s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
     ServicesCommandes sc;
-    sc.TrimestreCourant = [] { return cdm() ? cdm()->GetTrimestreCourant() : 0; };
     sc.VerifierAutresConnexions = [&] { ini->CheckOtherConnections(serveur->ConnectedCount()); };
     sc.AideModale = [](const QString& page, const QString& message) {
       if (HelpViewer::isRegistered()) HelpViewer::get().AfficherFichierAncre(page, QString(), true, message, QString());
