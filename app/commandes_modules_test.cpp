@@ -8,6 +8,10 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/menu_commandes.h"
 #include "app/window_classes.h"
+#include "app/session/installation_settings.h"
+#include "app/session/maintenance_test_support.h"
+#include "app/session/zyl_password.h"
+#include "platform/base/clock.h"
 #include "admin/save_restore_form.h"
 #include "aids/data_module_ogil.h"
 #include "app/data/cdm2.h"
@@ -395,6 +399,41 @@ TEST_F(CommandesModulesTest, ThePhotoSizeAskedIsStored) {
   EXPECT_EQ(DataModPhotos()->TailleMax(), 480);
   delete DataModPhotos();
   SetDataModPhotos(nullptr);
+}
+
+// "CheckPass": the maintenance override dialog, then "OK" or "KO".
+TEST_F(CommandesModulesTest, CheckPassAnswersTheMaintenanceDialog) {
+  const DateTime instant = DateTime::fromDateTime(2025, 1, 15, 12, 13, 5);
+  SetClock([instant] { return instant; });
+  ReglagesInstallation r;
+  r.Constantes = constantesEssai();
+  InjecterReglagesInstallation(r);
+  lancer();
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, nullptr, nullptr);
+  InstallerCommandesMenus(s);
+  const struct {
+    bool juste;
+    const char* reponse;
+  } cas[] = {{true, "OK"}, {false, "KO"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.reponse);
+    ModalScript script;
+    script.then("TFormZylPassword", [&](QWidget* w) {
+      if (!c.juste) {
+        w->findChild<QPushButton*>("BtnFermer")->click();
+        return;
+      }
+      w->findChild<QLineEdit*>("EditPass")->setText(TZylPassworddateTime::Calculer30(instant));
+      w->findChild<QPushButton*>("BtnVerifier")->click();
+    });
+    ui.shown.clear();
+    clic("CheckPass1");
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(ui.lastText(), QLatin1String(c.reponse));
+  }
+  SetClock(nullptr);
+  InjecterReglagesInstallation(std::nullopt);
 }
 
 }  // namespace
