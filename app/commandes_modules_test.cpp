@@ -33,6 +33,8 @@
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -251,6 +253,9 @@ TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
     EXPECT_EQ(script.pending(), 0);
   }
   EXPECT_EQ(ui.lastText(), U("Paramètres non renseignés"));
+  // The program's loop goes on: only our own exit ends it.
+  QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QCoreApplication::exec(), 7) << "a cancel from the menu must not end the program";
   EXPECT_EQ(ini->UserName, user);
   EXPECT_EQ(ini->Password, pass);
   EXPECT_EQ(ini->DBConnect, connexion);
