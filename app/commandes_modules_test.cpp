@@ -32,6 +32,8 @@
 #include "platform/db/schema_runner.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -439,6 +441,30 @@ TEST_F(CommandesModulesTest, CheckPassAnswersTheMaintenanceDialog) {
   }
   SetClock(nullptr);
   InjecterReglagesInstallation(std::nullopt);
+}
+
+// "Télémaintenance" runs the tool of the install folder through the central
+// module and waits for it; a missing tool is named.
+TEST_F(CommandesModulesTest, RemoteMaintenanceRunsTheInstalledTool) {
+  const QString installation = tmp.path() + U("/install");
+  ini->SetInstallPath(installation);
+  lancer();
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, nullptr, nullptr);
+  InstallerCommandesMenus(s);
+  ui.shown.clear();
+  clic("MenuTelemaintenance");
+  EXPECT_TRUE(ui.lastText().contains(U("outils/telemaintenance"))) << ui.lastText().toStdString();
+  ASSERT_TRUE(QDir().mkpath(installation + U("/outils")));
+  QFile outil(installation + U("/outils/telemaintenance"));
+  ASSERT_TRUE(outil.open(QIODevice::WriteOnly));
+  outil.write("#!/bin/sh\nsleep 0.2\necho fini > \"$(dirname \"$0\")/trace\"\n");
+  outil.close();
+  outil.setPermissions(outil.permissions() | QFileDevice::ExeOwner);
+  ui.shown.clear();
+  clic("MenuTelemaintenance");
+  EXPECT_TRUE(QFile::exists(installation + U("/outils/trace"))) << "waited for";
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U(" | ")).toStdString();
 }
 
 }  // namespace
