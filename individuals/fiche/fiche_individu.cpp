@@ -337,6 +337,10 @@ bool TFicheIndividu::BadgeStocke(qint64 badge) {
   return compter(S("select count(*) from individu where badge = :P0"), {badge}) > 0;
 }
 
+bool TFicheIndividu::BadgeHandKey(qint64 badge) {
+  return badge != 0 && compter(S("select count(*) as N from HANDKEY_USERS where ID=:P0"), {badge}) > 0;
+}
+
 bool TFicheIndividu::BadgeEnrole(qint64 badge) {
   TZylClientDataSet& q = *requete_;
   q.Close();

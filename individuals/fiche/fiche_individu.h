@@ -139,6 +139,8 @@ public:
   bool EnregistrerNumeroCarte(qint64 numero);
   // A stored individual has this badge.
   bool BadgeStocke(qint64 badge);
+  // The badge is enrolled on the hand readers (HANDKEY_USERS).
+  bool BadgeHandKey(qint64 badge);
   // The badge has its card numbers registered (a BADGE row).
   bool BadgeEnrole(qint64 badge);
   // The badge number of a typed or read text (the badge parser on this connection).

@@ -6,6 +6,7 @@
 #include "app/data/nav_frame.h"
 #include "app/session/login_vrk.h"
 #include "app/window_classes.h"
+#include "app/gestion_form.h"
 #include "banking/fiche_frames_attente.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -42,6 +43,8 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
@@ -187,11 +190,14 @@ void TFGestionIndividu::construire() {
   PanelNoBadgeNum->hide();
   ButtonEnregistrerbadge = nomme(new QPushButton(S("..."), IdentitePanel), "ButtonEnregistrerbadge");
   ButtonNothing = nomme(new QPushButton(IdentitePanel), "ButtonNothing");
+  ImageHK = nomme(new QLabel(S("✋"), IdentitePanel), "ImageHK");
+  ImageHK->setToolTip(S("Main enrôlée"));
+  ImageHK->hide();
   ButtonNothing->setFixedSize(1, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
                                                      EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
                                                      EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
-                                                     ButtonNothing})
+                                                     ButtonNothing, ImageHK})
     bandeau->addWidget(w);
   racine->addWidget(IdentitePanel);
   FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
@@ -631,14 +637,7 @@ void TFGestionIndividu::FormCreate() {
       }
   });
 
-  // The guardians: one frame per role, driven by the list.
   ResponsableList = new TFrameResponsableList(this);
-  if (FrameResponsable1) {
-    const TFrameResponsable* const frames[] = {FrameResponsable1, FrameResponsable2, FrameResponsableBourse,
-                                               FrameResponsablePrelev, FrameResponsablePrelev2};
-    for (int i = 0; i < 5; ++i)
-      ResponsableList->AjouterFrame(const_cast<TFrameResponsable*>(frames[i]), QString::fromLatin1(ColonnesResponsables[i]));
-  }
 
   // The shape by this workstation, database and profile.
   TZylClientDataSet requete;
@@ -646,7 +645,15 @@ void TFGestionIndividu::FormCreate() {
   Contexte = LireContexteFiche(requete, *GlobalIni(), monnaie ? monnaie->Services : QList<int>{}, DMLogin);
   Plan = PlanFiche(Contexte);
   appliquerPlan();
-  ResponsableList->ActiverSaisie(Contexte.VieScolaire, Contexte.ConsultationSeule);
+  HandKeyActif = c && c->HandKeyActif();
+  // The guardians: the frames of the roles in use, driven by the list.
+  if (FrameResponsable1) {
+    TFrameResponsable* const frames[] = {FrameResponsable1, FrameResponsable2, FrameResponsableBourse,
+                                         FrameResponsablePrelev, FrameResponsablePrelev2};
+    for (int i = 0; i < 5; ++i)
+      if (Plan.Responsables.contains(ResponsableTPC->tabText(i)))
+        ResponsableList->AjouterFrame(frames[i], QString::fromLatin1(ColonnesResponsables[i]));
+  }
   // The on-screen keyboard beside the file, shown for the edit entered.
   if (GlobalIni() && GlobalIni()->utiliserClavierVirtuel) {
     TFormClavierVirtuel::PositionnerFormulaire(this, 450);
@@ -709,6 +716,15 @@ void TFGestionIndividu::FormShow() {
   InformationTPC->setCurrentIndex(LastPageIndex);
   ResponsableTPC->setCurrentIndex(0);
   if (Plan.Bandeau && !BandeauDivisionRegime) AfficherDivisionRegimeBandeau();
+  // Activated in the main window's area: FormActivate, once per activation.
+  if (QMdiSubWindow* cadre = CadreMdi(); cadre && !property("ActivationReliee").toBool())
+    if (QMdiArea* zone = cadre->mdiArea()) {
+      setProperty("ActivationReliee", true);
+      connect(zone, &QMdiArea::subWindowActivated, this, GuardedSlot([this](QMdiSubWindow* w) {
+                if (w && w == CadreMdi()) FormActivate();
+              }));
+      if (zone->activeSubWindow() == cadre) FormActivate();
+    }
   SetEditMode(false);
   NavFrame1->MajBoutons();
   if (Tcdm* c = cdm(); c && IdEnregistrement > 0) c->ListIndividuCDS.Locate(S("ID"), IdEnregistrement);
@@ -784,6 +800,14 @@ void TFGestionIndividu::LoadIndividu(int id) {
   PlanningAcces->SetOwnerFilter(id, entier("REGIME"), entier("GROUPE"), entier("DIVISION"));
   FrameSuspension->ChargerIndividu(id);
   MajBadgeNonEnrole();
+  // The hand readers: the image when the badge is enrolled there (errors leave it as it was).
+  if (HandKeyActif) {
+    try {
+      const qint64 badge = entier("BADGE");
+      ImageHK->setVisible(fiche_->BadgeHandKey(badge));
+    } catch (const std::exception&) {
+    }
+  }
   if (Contexte.Service(1)) FrameCalendrier->ChargerIndividu(id);
   const Field* commentaires = r.FindField(S("COMMENTAIRES"));
   ButtonCommentaires->setVisible(commentaires && !commentaires->AsString().trimmed().isEmpty());
@@ -891,6 +915,7 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
   if (!Plan.BadgeEditable) BadgeE->setEnabled(false);
@@ -956,9 +981,32 @@ void TFGestionIndividu::AfficherDivisionRegimeBandeau() {
   PanelNoBadgeNum->setGeometry(gauche + 180, 4, 110, 22);
   ButtonEnregistrerbadge->setGeometry(gauche + 180, 30, 28, 22);
   ButtonNothing->setGeometry(0, 0, 1, 1);
+  ImageHK->setGeometry(gauche + 212, 30, 22, 22);
   for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
                      static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
     w->show();
+}
+
+void TFGestionIndividu::FormActivate() {
+  // Regimes and divisions are not changed beside an individual's file.
+  if (TgestionForm* gestion = GestionForm())
+    for (const char* classe : {"TFGestionRegime", "TFGestionDivision"})
+      if (QWidget* w = gestion->GetFenetre(S(classe))) {
+        QWidget* cadre = w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow") ? w->parentWidget() : w;
+        cadre->close();
+      }
+  if (++Activations == 1) return;
+  Tcdm* c = cdm();
+  if (!c || !c->ListIndividuCDS.Active()) return;
+  const auto idListe = [c] {
+    return c->ListIndividuCDS.IsEmpty() ? 0 : c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
+  };
+  if (ReturnToId && ReturnToId != idListe()) {
+    c->ListIndividuCDS.Locate(S("ID"), ReturnToId);
+    ReturnToId = 0;
+  }
+  if (BrowseMode) AfficherDetailsIndividu();
+  NavFrame1->SynchroniserCombo(idListe());
 }
 
 void TFGestionIndividu::MajBadgeNonEnrole() {
@@ -1210,7 +1258,11 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
 // ---------------------------------------------------------------- typed badge
 
 bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(watched) ? static_cast<QWidget*>(watched) : nullptr) | (watched == this))
+  // A key climbs from the focused control through its parents: it is read
+  // once, where it arrives.
+  QWidget* cible = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget()
+                                                                                            : this;
+  if (event->type() == QEvent::KeyPress && watched == cible)
     if (touche(static_cast<QKeyEvent*>(event))) return true;
   return TFrmModele::eventFilter(watched, event);
 }

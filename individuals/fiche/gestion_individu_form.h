@@ -195,6 +195,15 @@ public:
   // regime at left 530 (less the thumbnail's width), 173 wide.
   void AfficherDivisionRegimeBandeau();
   bool BandeauDivisionRegime = false;
+  // The hand-reader image of the banner: the badge is enrolled on the hand
+  // readers (when they are in use).
+  QLabel* ImageHK = nullptr;
+  bool HandKeyActif = false;
+  // Each activation of the file: the regimes' and divisions' windows are
+  // closed; from the second on, the list goes back to ReturnToId when set,
+  // and the file reloads the list's individual while browsing.
+  void FormActivate();
+  int Activations = 0;
   // "..." beside the badge: the card registration of the individual.
   void ButtonEnregistrerbadgeClick();
   // "Badge non enrolé": card numbers registered on this workstation and

@@ -6,6 +6,12 @@
 #include "access/fiche_frames_attente.h"
 #include "app/window_classes.h"
 #include "app/client_main.h"
+#include "app/entrees_exterieures.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "platform/data/db_connection.h"
+#include "foundation/data/global_connection.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include "app/session/dm_login.h"
 #include "individuals/recherche/recherche_individu.h"
 #include <QtWidgets/QMdiArea>
@@ -256,6 +262,8 @@ protected:
     FicheFormTest::SetUp();
     // Emma's forfait is debited: with its kind, her file passes its own checks.
     exec(U("update PORTE_MONNAIE set PRELEV_MT_FIXE = 0 where INDIVIDU = ? and PRELEVEMENT = 1"), {Ind::BernardEmma});
+    // Both direct-debit guardians in use: every role has its frame.
+    exec(U("update PARAMETRES_GENERAUX set RESPONSABLE_PRELEV = 1, RESPONSABLE_PRELEV2 = 1"));
   }
   // Claire Bernard's identifier with its key put right (the school's is refused).
   void identifiantClaireValide() {
@@ -287,6 +295,22 @@ TEST_F(FicheResponsablesTest, FiveFramesInTheirPlacesLoadedWithTheIndividual) {
   for (TFrameResponsable* fr : frames) EXPECT_TRUE(fr->EditResponsable->text().isEmpty());
   f.InformationTPC->setCurrentWidget(f.Responsables);
   RenderScreenshot(f, U("individuals_fiche_responsables.png"));
+}
+
+// Only the roles in use have their frame in the list (and their tab).
+TEST_F(FicheFormTest, OnlyTheRolesInUseAreDriven) {
+  exec(U("update PARAM_APPLI set BOURSE_NOT_ACTIF = 1"));
+  exec(U("update PORTE_MONNAIE set PRELEV_MT_FIXE = 0 where INDIVIDU = ? and PRELEVEMENT = 1"), {Ind::BernardEmma});
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  EXPECT_EQ(f.ResponsableList->Frames(), (QList<TFrameResponsable*>{f.FrameResponsable1, f.FrameResponsable2}));
+  for (int i = 2; i < 5; ++i) EXPECT_FALSE(f.ResponsableTPC->isTabVisible(i)) << i;
+  EXPECT_TRUE(f.FrameResponsablePrelev->EditResponsable->text().isEmpty()) << "not loaded";
+  EXPECT_FALSE(f.findChild<QWidget*>(U("PanelBoursesNonGerees"))->isHidden());
+  f.NavFrame1ModifierClick();
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select RESPONSABLE_PRELEV from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toInt(),
+            Ecole::Responsable::BernardClaire) << "a role not in use keeps its link";
 }
 
 TEST_F(FicheResponsablesTest, AGuardianEditIsSavedWithTheIndividual) {
@@ -735,5 +759,78 @@ TEST_F(FicheFormTest, DivisionAndRegimeOnTheBanner) {
   EXPECT_EQ(f.EditDivision2->text(), U("TERM C"));
   EXPECT_EQ(f.EditRegime2->text(), U("INTERNE"));
   RenderScreenshot(f, U("individuals_fiche_bandeau.png"));
+}
+}  // namespace
+
+namespace {
+// A keyboard-wedge reader typing a badge into the main window opens the
+// file on its individual; typed again, the open file moves to the next one.
+TEST_F(FicheOuvertureTest, TwelveDigitsTypedInTheMainWindow) {
+  const QByteArray ancienTmp = qgetenv("TMPDIR");
+  QDir(tmp.path()).mkpath(U("sockets"));
+  qputenv("TMPDIR", QFile::encodeName(tmp.path() + U("/sockets")));  // the window's message endpoint
+  SourcesEntrees sources;
+  sources.ListeIndividus = &module->ListIndividuCDS;
+  sources.Select = &module->SelectCDS;
+  sources.Finances = &cdm2->FinancesCDS;
+  sources.Connexion = GetGlobalConnectionObject();
+  auto* entrees = new TEntreesExterieures(*principale, sources);
+  principale->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
+  const auto taper = [this](const QString& texte) {
+    for (QChar c : texte) {
+      QWidget* cible = QApplication::focusWidget() ? QApplication::focusWidget() : principale.get();
+      QTest::keyClick(cible, c.toLatin1());
+    }
+  };
+  taper(U("000000010030"));
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  EXPECT_EQ(fenetres(), 1);
+  taper(U("000000010010"));
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::MartinLea) << "read by the file itself, once per key";
+  EXPECT_TRUE(f->TypedBadge.Texte.isEmpty());
+  EXPECT_EQ(fenetres(), 1);
+  delete entrees;
+  if (ancienTmp.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", ancienTmp);
+}
+}  // namespace
+
+namespace {
+// Hand readers in use: the image shows for a badge enrolled on them.
+TEST_F(FicheFormTest, HandReaderImageForAnEnrolledBadge) {
+  exec(U("create table HANDKEY_USERS (ID integer not null primary key)"));
+  exec(U("insert into HANDKEY_USERS (ID) values (1003)"));
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  EXPECT_TRUE(f.HandKeyActif);
+  EXPECT_FALSE(f.ImageHK->isHidden());
+  f.AfficherIndividu(Ind::MartinLea);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+}
+
+TEST_F(FicheFormTest, NoHandReaderNoImage) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  EXPECT_FALSE(f.HandKeyActif);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+}
+}  // namespace
+
+namespace {
+// Activated again (back from a receipt, say): the regimes' window closes,
+// the file returns to the individual it was left from.
+TEST_F(FicheOuvertureTest, ActivatedAgainClosesTheRegimesAndReturnsToTheIndividualLeft) {
+  ouvrirSur(Ind::BernardEmma);
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  f->ReturnToId = Ind::DupontChloe;
+  principale->OpenMdiForm(U("TFGestionRegime"), U("Régimes"));
+  ASSERT_EQ(fenetres(), 2);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::BernardEmma) << "not yet";
+  principale->MdiArea()->setActiveSubWindow(f->CadreMdi());
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  EXPECT_EQ(f->ReturnToId, 0);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return fenetres() == 1; }, 2000)) << "the regimes' window closed";
 }
 }  // namespace
