@@ -1264,6 +1264,12 @@ bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
                                                                                             : this;
   if (event->type() == QEvent::KeyPress && watched == cible)
     if (touche(static_cast<QKeyEvent*>(event))) return true;
+  // Editing, the forfait's debit kinds wait for their "Prélèvement": a click on them says so.
+  if (event->type() == QEvent::MouseButtonPress && !BrowseMode && !DBRadioGroupPrelevForfait->isEnabled() &&
+      (watched == DBRadioGroupPrelevForfait || DBRadioGroupPrelevForfait->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+    AfficheMessage(S("Vous devez valider la création de l'individu pour modifier cette propriété"));
+    return true;
+  }
   return TFrmModele::eventFilter(watched, event);
 }
 

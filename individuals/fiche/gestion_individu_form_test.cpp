@@ -701,7 +701,17 @@ TEST_F(FicheFormTest, DebitBoxesWhileEditing) {
   EXPECT_TRUE(ui.shown.isEmpty());
   f.CheckPrelevTicket->click();
   EXPECT_FALSE(f.DBRadioGroupPrelevTicket->isEnabled());
+  // The forfait unticked again: a click on its kinds says why they wait.
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageForfait);
+  f.DBCheckBoxPrelevForfait->click();
+  ASSERT_FALSE(f.DBRadioGroupPrelevForfait->isEnabled());
+  ui.shown.clear();
+  QTest::mouseClick(f.DBRadioGroupPrelevForfait, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(ui.texts(), QStringList{U("Vous devez valider la création de l'individu pour modifier cette propriété")});
   f.NavFrame1AnnulerClick();
+  ui.shown.clear();
+  QTest::mouseClick(f.DBRadioGroupPrelevForfait, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(ui.shown.isEmpty()) << "browsing: nothing";
 }
 }  // namespace
 
