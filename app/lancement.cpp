@@ -451,6 +451,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     InstallerCommandesMenus(std::move(sc));
     const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);
     fenetre = new TFClientMain(contexte, dossierProgramme, QFileInfo(ini->IniFilePath()).absolutePath(), s);
+    TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
+      if (principale) principale->RafraichirIndividus();
+    });
     SourcesEntrees sources;
     if (cdm()) {
       sources.ListeIndividus = &cdm()->ListIndividuCDS;

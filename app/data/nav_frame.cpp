@@ -30,6 +30,14 @@ void TBoutonNav::Refuser() {
   NamedButton::setVisible(false);
 }
 
+void TBoutonNav::Retablir(int hauteur) {
+  refuse_ = false;
+  setMinimumHeight(0);
+  setMaximumHeight(QWIDGETSIZE_MAX);
+  if (hauteur > 0) setFixedHeight(hauteur);
+  NamedButton::setVisible(true);
+}
+
 TNavigateur::TNavigateur(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Navigateur"));
   hide();

@@ -26,6 +26,8 @@ public:
   TBoutonNav(const QString& caption, QWidget* parent) : NamedButton(caption, parent) {}
   void setVisible(bool visible) override;
   void Refuser();
+  // Given back after a refusal (the window's own rights allow it), at that height.
+  void Retablir(int hauteur);
   bool Refuse() const { return refuse_; }
 
 private:

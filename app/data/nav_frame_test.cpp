@@ -237,6 +237,20 @@ TEST(NavFrame, AShrunkButtonStaysInvisibleThroughLaterUpdates) {
   EXPECT_FALSE(f.Modifier->isHidden());
 }
 
+TEST(NavFrame, ARefusedButtonGivenBackShowsAtTheHeightGiven) {
+  NavFixture n;
+  TNavFrame& f = n.creer();
+  f.Modifier->Refuser();
+  f.Modifier->Retablir(25);
+  EXPECT_FALSE(f.Modifier->Refuse());
+  EXPECT_FALSE(f.Modifier->isHidden());
+  EXPECT_EQ(f.Modifier->height(), 25);
+  f.MajBoutons();
+  f.Modifier->setVisible(false);
+  f.Modifier->setVisible(true);
+  EXPECT_FALSE(f.Modifier->isHidden()) << "an ordinary button again";
+}
+
 TEST(NavFrame, DeletionsWindowLeavesOnlySupprimerAtTenTen) {
   SuppressionEnCours = true;
   NavFixture n;

@@ -15,4 +15,4 @@ target_link_libraries(individuals_ui PUBLIC app_data_ui)
 varnoke_test(individuals_fiche_ui_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../../app/data/cdm_test_support.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_form_test.cpp
-  LIBS individuals_ui Qt6::Test)
+  LIBS individuals_ui app_ui app_entrees_ui Qt6::Test)

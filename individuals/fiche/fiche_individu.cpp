@@ -102,6 +102,11 @@ QStringList TFicheIndividu::GetSuspendedServices(int individu, DateTime jour) {
   return services;
 }
 
+bool TFicheIndividu::ChangementRegimeTrimestre(int individu, int trimestre) {
+  return compter(S("select count(*) from RECONSTATATION where individu = :P0 and TRIMESTRE = :P1 and ANNEE = :P2"),
+                 {individu, trimestre, AnneeCourante}) > 0;
+}
+
 // ---------------------------------------------------------------- checks
 
 void TFicheIndividu::CheckBadgeUnique(qint64 badge, int modele) {
@@ -291,6 +296,60 @@ bool TFicheIndividu::AssignBadge(qint64 badge) {
   });
   LireIndividu(id);
   return true;
+}
+
+bool TFicheIndividu::EnregistrerNumeroCarte(qint64 numero) {
+  Field& badge = individu_.FieldByName(S("BADGE"));
+  const qint64 ancien = badge.IsNull() ? 0 : badge.AsLargeInt();
+  if (numero <= 0 || numero == ancien) return false;
+  const Field* modele = individu_.FindField(S("MODELEBADGE"));
+  try {
+    CheckBadgeUnique(numero, modele && !modele->IsNull() ? modele->AsInteger() : 0);
+  } catch (const TSaisieException& e) {
+    AfficheMessage(e.message());
+    return false;
+  }
+  bool copier = false;
+  if (BadgeTempoActif && Confirmer(S("Voulez vous copier le badge existant dans le champ \"badge temporaire\""))) {
+    try {
+      CheckBadgeTempoUnique(ancien);
+      copier = ancien > 0;
+    } catch (const TSaisieException&) {
+      AfficheMessage(S("Le badge tempo est déjà attribué. Il ne sera pas enregistré pour cet individu"));
+    }
+  }
+  const bool edition = individu_.IsEditing();
+  if (!edition) individu_.Edit();
+  badge.SetAsLargeInt(numero);
+  if (copier) individu_.FieldByName(S("BADGE_TEMPO")).SetAsLargeInt(ancien);
+  if (!edition) {
+    individu_.Post();
+    if (individu_.ApplyUpdates(0) > 0) {
+      const QString erreur = individu_.LastReconcileError();
+      individu_.CancelUpdates();
+      throw Error(S("Impossible d'enregistrer le badge : ") + erreur);
+    }
+  }
+  return true;
+}
+
+bool TFicheIndividu::BadgeStocke(qint64 badge) {
+  return compter(S("select count(*) from individu where badge = :P0"), {badge}) > 0;
+}
+
+bool TFicheIndividu::BadgeHandKey(qint64 badge) {
+  return badge != 0 && compter(S("select count(*) as N from HANDKEY_USERS where ID=:P0"), {badge}) > 0;
+}
+
+bool TFicheIndividu::BadgeEnrole(qint64 badge) {
+  TZylClientDataSet& q = *requete_;
+  q.Close();
+  q.SetText(S("select badge from BADGE where badge = :BADGE"));
+  q.Params().ParamByName(S("BADGE")).SetAsLargeInt(badge);
+  q.Open();
+  const bool enrole = !q.IsEmpty();
+  q.Close();
+  return enrole;
 }
 
 qint32 TFicheIndividu::ParseBadgeText(const QString& texte) { return tBadge::LireNumeroConnexion(texte, connection_); }

@@ -114,6 +114,8 @@ public:
   // query over his division (owner 2), regime (3) and himself (5), less
   // his SUSPENSION_INACTIF rows.
   QStringList GetSuspendedServices(int individu, DateTime jour = DateTime::today());
+  // A regime change of the quarter is recorded for the individual (RECONSTATATION).
+  bool ChangementRegimeTrimestre(int individu, int trimestre);
   // Raises TSaisieException("BadgeE", "Badge déjà existant") (a smart card
   // asks first) for a number another individual has.
   void CheckBadgeUnique(qint64 badge, int modele);
@@ -130,6 +132,17 @@ public:
   void CreateIndividu();
   // Gives the badge to the shown individual (see the .cpp); false when refused.
   bool AssignBadge(qint64 badge);
+  // The number a card registration read for the shown individual: checked
+  // as a badge (its message shown when refused), with the temporary-badge
+  // feature the old badge offered as temporary badge, then written (in the
+  // fields while editing, at once otherwise). False when nothing changed.
+  bool EnregistrerNumeroCarte(qint64 numero);
+  // A stored individual has this badge.
+  bool BadgeStocke(qint64 badge);
+  // The badge is enrolled on the hand readers (HANDKEY_USERS).
+  bool BadgeHandKey(qint64 badge);
+  // The badge has its card numbers registered (a BADGE row).
+  bool BadgeEnrole(qint64 badge);
   // The badge number of a typed or read text (the badge parser on this connection).
   qint32 ParseBadgeText(const QString& texte);
   // Twelve digits typed while browsing: with `rechercher`

@@ -7,6 +7,7 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "terminals/badge.h"
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Ecole;
 
@@ -578,4 +579,64 @@ TEST_F(FicheTest, TypedBadgeFoundUnknownQuestionAndParseError) {
   EXPECT_EQ(f.BadgeTape(U("ABCDEFGHIJKL"), &liste, true), -1);
   ASSERT_EQ(ui.shown.size(), 1);
   EXPECT_EQ(ui.shown[0].timeoutMs, 1500);
+}
+
+// ---------------------------------------------------------------- card registration
+
+// The number a card registration read for DUPOND Nathan (badge 1004),
+// browsing: written at once; with the temporary-badge feature his old badge
+// may become his temporary badge.
+struct CarteCase {
+  const char* name;
+  qint64 numero;
+  bool badgeTempo;                  // the feature
+  int copier;                       // the answer to the copy question (0: not asked)
+  const char* tempoExistant;        // another individual's temporary badge 1004
+  qint64 badgeAttendu;
+  qint64 tempoAttendu;              // 0: none written
+  const char* message;              // the last message shown ("" none)
+};
+
+class CarteTest : public FicheTest, public ::testing::WithParamInterface<CarteCase> {};
+
+TEST_P(CarteTest, RegisteredNumber) {
+  const CarteCase& c = GetParam();
+  if (*c.tempoExistant) exec(U("update INDIVIDU set BADGE_TEMPO = 1004 where ID = ?"), {Individu::GirardLina});
+  TFicheIndividu& f = fiche();
+  f.BadgeTempoActif = c.badgeTempo;
+  f.BadgeTempoEtBadge1 = false;
+  ASSERT_TRUE(f.LireIndividu(Individu::DupontNathan));
+  if (c.copier) ui.answers = {c.copier};
+  const bool ecrit = f.EnregistrerNumeroCarte(c.numero);
+  EXPECT_EQ(ecrit, c.badgeAttendu != 1004);
+  EXPECT_EQ(colonne("BADGE", Individu::DupontNathan).toLongLong(), c.badgeAttendu);
+  const QVariant tempo = colonne("BADGE_TEMPO", Individu::DupontNathan);
+  EXPECT_EQ(tempo.isNull() ? 0 : tempo.toLongLong(), c.tempoAttendu);
+  EXPECT_EQ(ui.shown.isEmpty() ? QString() : ui.lastText(), U(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, CarteTest,
+    ::testing::Values(
+        CarteCase{"none", 0, true, 0, "", 1004, 0, ""},
+        CarteCase{"same", 1004, true, 0, "", 1004, 0, ""},
+        CarteCase{"another", 1003, false, 0, "", 1004, 0, "Badge déjà existant"},
+        CarteCase{"free", 777001, false, 0, "", 777001, 0, ""},
+        CarteCase{"copied", 777001, true, MsgButton::Oui, "", 777001, 1004,
+                  "Voulez vous copier le badge existant dans le champ \"badge temporaire\""},
+        CarteCase{"notCopied", 777001, true, MsgButton::Non, "", 777001, 0,
+                  "Voulez vous copier le badge existant dans le champ \"badge temporaire\""},
+        CarteCase{"tempoTaken", 777001, true, MsgButton::Oui, "x", 777001, 0,
+                  "Le badge tempo est déjà attribué. Il ne sera pas enregistré pour cet individu"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FicheTest, RegisteredNumberWhileEditingWaitsForTheValidation) {
+  TFicheIndividu& f = edition(Individu::DupontNathan);
+  f.BadgeTempoActif = false;
+  EXPECT_TRUE(f.EnregistrerNumeroCarte(777002));
+  EXPECT_EQ(record.FieldByName(U("BADGE")).AsInteger(), 777002);
+  EXPECT_EQ(colonne("BADGE", Individu::DupontNathan).toInt(), 1004) << "in the field only";
+  record.Cancel();
+  EXPECT_TRUE(f.BadgeEnrole(scalar(U("select first 1 BADGE from BADGE")).toLongLong()));
+  EXPECT_FALSE(f.BadgeEnrole(777002));
 }

@@ -4,22 +4,32 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
+#include "app/session/login_vrk.h"
 #include "app/window_classes.h"
+#include "app/gestion_form.h"
 #include "banking/fiche_frames_attente.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "aids/quotient_familial_params.h"
 #include "finance/fiche_frames_attente.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_utils.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/clavier_virtuel_form.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/recherche/recherche_individu.h"
+#include "individuals/responsables/frame_responsable.h"
+#include "individuals/responsables/frame_responsable_list.h"
 #include "letters/fiche_frames_attente.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/data/update_delta.h"
+#include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -31,14 +41,23 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 
 namespace {
 QPointer<TFGestionIndividu> g_fiche;
+std::function<void()> g_rafraichirIndividus;
+
+// The guardian roles: the INDIVIDU column of each frame, in the tabs' order.
+constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "responsable_bourse",
+                                                "responsable_prelev", "RESPONSABLE_PRELEV2"};
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -119,6 +138,7 @@ TFGestionIndividu::~TFGestionIndividu() {
   for (auto* c : findChildren<TDBLookupCombo*>()) c->SetDataSet(nullptr);
   if (CDMMonnaie()) CDMMonnaie()->SetIndividuDataSet(nullptr);
   if (fiche_) fiche_->Deverrouiller();
+  if (GlobalIni() && GlobalIni()->utiliserClavierVirtuel) delete TFormClavierVirtuel::Instance();
   if (g_fiche == this) g_fiche = nullptr;
 }
 
@@ -170,11 +190,14 @@ void TFGestionIndividu::construire() {
   PanelNoBadgeNum->hide();
   ButtonEnregistrerbadge = nomme(new QPushButton(S("..."), IdentitePanel), "ButtonEnregistrerbadge");
   ButtonNothing = nomme(new QPushButton(IdentitePanel), "ButtonNothing");
+  ImageHK = nomme(new QLabel(S("✋"), IdentitePanel), "ImageHK");
+  ImageHK->setToolTip(S("Main enrôlée"));
+  ImageHK->hide();
   ButtonNothing->setFixedSize(1, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
                                                      EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
                                                      EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
-                                                     ButtonNothing})
+                                                     ButtonNothing, ImageHK})
     bandeau->addWidget(w);
   racine->addWidget(IdentitePanel);
   FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
@@ -395,6 +418,24 @@ void TFGestionIndividu::construire() {
     ResponsableTPC->addTab(place, S(titre));
     PlacesResponsables.insert(S(titre), place);
   }
+  if (cdm2) {
+    const std::pair<TFrameResponsable**, const char*> frames[] = {
+        {&FrameResponsable1, "FrameResponsable_Legal1"},
+        {&FrameResponsable2, "FrameResponsable_Legal2"},
+        {&FrameResponsableBourse, "FrameResponsable_Bourse"},
+        {&FrameResponsablePrelev, "FrameResponsable_Prelevements"},
+        {&FrameResponsablePrelev2, "FrameResponsable_Prelevements2"}};
+    int n = 0;
+    for (const auto& [membre, nom] : frames) {
+      QWidget* place = ResponsableTPC->widget(n++);
+      *membre = nomme(new TFrameResponsable(place), nom);
+      place->layout()->addWidget(*membre);
+    }
+    auto* nonGerees = nomme(new QLabel(S("Bourses non gérées"), ResponsableTPC->widget(2)), "PanelBoursesNonGerees");
+    nonGerees->setAlignment(Qt::AlignCenter);
+    nonGerees->hide();
+    ResponsableTPC->widget(2)->layout()->addWidget(nonGerees);
+  }
 
   // Informations.
   auto* infos = new QGridLayout(Informations);
@@ -444,6 +485,20 @@ void TFGestionIndividu::construire() {
   memos->addRow(S("Mot de passe"), DBEditPass);
   memos->addRow(QString(), CheckBoxAfficherPass);
   PlaceLoginVRK = nomme(new QWidget(Informations), "PlaceLoginVRK");
+  {
+    auto* login = new QHBoxLayout(PlaceLoginVRK);
+    login->setContentsMargins(0, 0, 0, 0);
+    ButtonCreateLogin = nomme(new QPushButton(S("+"), PlaceLoginVRK), "ButtonCreateLogin");
+    ButtonCreateLogin->setToolTip(S("Créer un login"));
+    ButtonLoginVRK = nomme(new QPushButton(S("..."), PlaceLoginVRK), "ButtonLoginVRK");
+    ButtonLoginVRK->setToolTip(S("Ouvrir la fenêtre de gestion des logins"));
+    for (QPushButton* b : {ButtonCreateLogin, ButtonLoginVRK}) {
+      b->setFixedWidth(28);
+      SetTag(b, -9);  // they act browsing too
+      login->addWidget(b);
+    }
+    login->addStretch(1);
+  }
   memos->addRow(PlaceLoginVRK);
   infos->addLayout(memos, 0, 1);
   PanelRUM = nomme(new QWidget(Informations), "PanelRUM");
@@ -535,12 +590,38 @@ void TFGestionIndividu::FormCreate() {
   });
 
   NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));
+  connect(ButtonEnregistrerbadge, &QPushButton::clicked, this, GuardedSlot([this] { ButtonEnregistrerbadgeClick(); }));
+  // The debit boxes: the kind group follows its "Prélèvement"; ticked with
+  // no kind, the ticket takes the default kind and the forfait asks for one.
+  connect(DBCheckBoxPrelevForfait, &QCheckBox::toggled, this, [this](bool coche) {
+    if (!BrowseMode) DBRadioGroupPrelevForfait->setEnabled(coche);
+  });
+  connect(CheckPrelevTicket, &QCheckBox::toggled, this, [this](bool coche) {
+    if (!BrowseMode) DBRadioGroupPrelevTicket->setEnabled(coche);
+  });
+  connect(DBCheckBoxPrelevForfait, &QCheckBox::clicked, this, GuardedSlot([this] {
+    if (DBCheckBoxPrelevForfait->isChecked() && DBRadioGroupPrelevForfait->ItemIndex() < 0)
+      AfficheMessage(S("Veuillez choisir entre \"Prélèvement montant fixe\" et \"Prélèvement solde\""));
+  }));
+  connect(CheckPrelevTicket, &QCheckBox::clicked, this, GuardedSlot([this] {
+    if (!CheckPrelevTicket->isChecked() || DBRadioGroupPrelevTicket->ItemIndex() >= 0) return;
+    TCDMMonnaie* m = CDMMonnaie();
+    if (Tcdm* c = cdm(); c && m && m->PorteMonnaieTicketCDS.IsEditing())
+      m->PorteMonnaieTicketCDS.FieldByName(S("PRELEV_MT_FIXE")).SetAsInteger(c->ModePrelevementTicketDefaut());
+    if (DBRadioGroupPrelevTicket->ItemIndex() < 0)
+      AfficheMessage(S("Veuillez choisir entre \"Prélèvement du consommé\", \"Prélèvement d'un montant fixe\" et "
+                       "\"Prélèvement du solde\""));
+  }));
   NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] { NavFrame1ModifierClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] { NavFrame1ValiderClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedClick([this] { NavFrame1AnnulerClick(); }));
   connect(NavFrame1->DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
           GuardedSlot([this](int) { AfficherDetailsIndividu(); }));
   connect(BtnCancelFiltres, &QPushButton::clicked, this, [this] {
+    if (Tcdm* c = cdm()) {
+      c->ListIndividuCDS.SetFiltered(false);
+      c->ListIndividuCDS.SetFilter(QString());
+    }
     fiche_->PendingFilter = {};
     LabelFiltres->clear();
     PanelFiltres->hide();
@@ -548,7 +629,15 @@ void TFGestionIndividu::FormCreate() {
   connect(InformationTPC, &QTabWidget::currentChanged, this, [this](int index) {
     PreviousPageIndex = LastPageIndex;
     LastPageIndex = index;
+    // Editing, the first guardian takes the individual's name when he has none.
+    if (!BrowseMode && InformationTPC->widget(index) == Responsables && FrameResponsable1)
+      if (TZylClientDataSet* r = FrameResponsable1->Dataset(); r && r->Active() && r->IsEditing()) {
+        Field& nom = r->FieldByName(S("RESPONSABLE"));
+        if (nom.AsString().trimmed().isEmpty()) nom.SetAsString(fiche_->Individu().FieldByName(S("NOM")).AsString());
+      }
   });
+
+  ResponsableList = new TFrameResponsableList(this);
 
   // The shape by this workstation, database and profile.
   TZylClientDataSet requete;
@@ -556,6 +645,37 @@ void TFGestionIndividu::FormCreate() {
   Contexte = LireContexteFiche(requete, *GlobalIni(), monnaie ? monnaie->Services : QList<int>{}, DMLogin);
   Plan = PlanFiche(Contexte);
   appliquerPlan();
+  HandKeyActif = c && c->HandKeyActif();
+  // The guardians: the frames of the roles in use, driven by the list.
+  if (FrameResponsable1) {
+    TFrameResponsable* const frames[] = {FrameResponsable1, FrameResponsable2, FrameResponsableBourse,
+                                         FrameResponsablePrelev, FrameResponsablePrelev2};
+    for (int i = 0; i < 5; ++i)
+      if (Plan.Responsables.contains(ResponsableTPC->tabText(i)))
+        ResponsableList->AjouterFrame(frames[i], QString::fromLatin1(ColonnesResponsables[i]));
+  }
+  // The on-screen keyboard beside the file, shown for the edit entered.
+  if (GlobalIni() && GlobalIni()->utiliserClavierVirtuel) {
+    TFormClavierVirtuel::PositionnerFormulaire(this, 450);
+    TFormClavierVirtuel::LierEditions(this, [](QWidget* edit) { TFormClavierVirtuel::AfficherClavier(edit, -1, 450); });
+  }
+  // The monthly family quotient: its page, after the others.
+  bool quotientMois = false;
+  try {
+    quotientMois = TQuotientfamilialParams::Instance().UseQuotientFamilialMois;
+  } catch (const std::exception&) {
+  }
+  if (quotientMois) {
+    PageQFMois = nomme(new QWidget(InformationTPC), "PageQFMois");
+    auto* l = new QVBoxLayout(PageQFMois);
+    MonthlyQuotientFrame = new TQFMoisIndividuFrame(PageQFMois);
+    l->addWidget(MonthlyQuotientFrame);
+    InformationTPC->setTabVisible(InformationTPC->addTab(PageQFMois, S("QF mois")), false);
+  }
+  if (Plan.BoursesNonGerees && FrameResponsableBourse) {
+    FrameResponsableBourse->hide();
+    page(S("PanelBoursesNonGerees"))->show();
+  }
   WarningsEnabled = Plan.WarningsEnabled;
   SizeStrips();
   Warnings.Arrange();
@@ -595,14 +715,28 @@ void TFGestionIndividu::FormShow() {
   TFrmModele::FormShow();
   InformationTPC->setCurrentIndex(LastPageIndex);
   ResponsableTPC->setCurrentIndex(0);
+  if (Plan.Bandeau && !BandeauDivisionRegime) AfficherDivisionRegimeBandeau();
+  // Activated in the main window's area: FormActivate, once per activation.
+  if (QMdiSubWindow* cadre = CadreMdi(); cadre && !property("ActivationReliee").toBool())
+    if (QMdiArea* zone = cadre->mdiArea()) {
+      setProperty("ActivationReliee", true);
+      connect(zone, &QMdiArea::subWindowActivated, this, GuardedSlot([this](QMdiSubWindow* w) {
+                if (w && w == CadreMdi()) FormActivate();
+              }));
+      if (zone->activeSubWindow() == cadre) FormActivate();
+    }
   SetEditMode(false);
   NavFrame1->MajBoutons();
   if (Tcdm* c = cdm(); c && IdEnregistrement > 0) c->ListIndividuCDS.Locate(S("ID"), IdEnregistrement);
   AfficherDetailsIndividu();
-  if (Mode == 1) {
-    Mode = 0;
-    NavFrame1AjouterClick();
-  }
+  // TimerAjout: opened to add, the new record starts once the opener has
+  // handed over its filters.
+  if (Mode == 1)
+    QTimer::singleShot(200, this, GuardedSlot([this] {
+                         if (Mode != 1) return;
+                         Mode = 0;
+                         NavFrame1AjouterClick();
+                       }));
 }
 
 // ---------------------------------------------------------------- loading
@@ -640,6 +774,17 @@ void TFGestionIndividu::LoadIndividu(int id) {
   }
   NavFrame1->SynchroniserCombo(id);
   for (QWidget* b : Warnings.Bandes()) b->hide();
+  // A regime change of the quarter freezes the regime (school life has its own rule).
+  if (!Contexte.VieScolaire) {
+    bool change = false;
+    try {
+      Tcdm* c = cdm();
+      change = id && c && fiche_->ChangementRegimeTrimestre(id, c->GetTrimestreCourant());
+    } catch (const std::exception&) {
+    }
+    VerrouillerRegime(change);
+  }
+  if (ResponsableList) ResponsableList->Charger();
   afficherSuspensions(id);
   if (!Plan.SansSoldes) {
     RefreshSoldes();
@@ -654,12 +799,29 @@ void TFGestionIndividu::LoadIndividu(int id) {
   };
   PlanningAcces->SetOwnerFilter(id, entier("REGIME"), entier("GROUPE"), entier("DIVISION"));
   FrameSuspension->ChargerIndividu(id);
+  MajBadgeNonEnrole();
+  // The hand readers: the image when the badge is enrolled there (errors leave it as it was).
+  if (HandKeyActif) {
+    try {
+      const qint64 badge = entier("BADGE");
+      ImageHK->setVisible(fiche_->BadgeHandKey(badge));
+    } catch (const std::exception&) {
+    }
+  }
   if (Contexte.Service(1)) FrameCalendrier->ChargerIndividu(id);
   const Field* commentaires = r.FindField(S("COMMENTAIRES"));
   ButtonCommentaires->setVisible(commentaires && !commentaires->AsString().trimmed().isEmpty());
   afficherPagesPorteMonnaie();
   SizeStrips();
   Warnings.Arrange();
+  // "QF mois": shown beside a visible bracket panel.
+  if (MonthlyQuotientFrame) {
+    MonthlyQuotientFrame->ChargerIndividu(id);
+    bool tranche = false;
+    for (const char* nom : {"PanelQuotientForfait", "PanelQuotientTicket"})
+      if (QWidget* w = page(S(nom)); w && !w->isHidden()) tranche = true;
+    InformationTPC->setTabVisible(InformationTPC->indexOf(PageQFMois), tranche);
+  }
   // SEPA: the kind of the next debit of a debited restaurant wallet.
   TCDMMonnaie* monnaie = CDMMonnaie();
   const bool preleve = monnaie && (monnaie->PMForfait->Prelevement || monnaie->PMTicket->Prelevement);
@@ -733,6 +895,17 @@ void TFGestionIndividu::AfficherFiltresRecherche(const TFiltreEnAttente& ids, co
   PanelFiltres->setVisible(!lignes.isEmpty());
 }
 
+void TFGestionIndividu::AfficherFiltresRecherche(const RechercheIndividu& recherche, bool listeFiltree) {
+  TFiltreEnAttente ids;
+  ids.Division = recherche.IdDivision;
+  ids.Regime = recherche.IdRegime;
+  ids.Statut = recherche.IdStatut;
+  ids.Etablissement = recherche.IdEtablissement;
+  AfficherFiltresRecherche(ids, {recherche.FiltreDivision, recherche.FiltreRegime, recherche.FiltreStatut,
+                                 recherche.FiltreEtablissement});
+  if (!listeFiltree) PanelFiltres->hide();
+}
+
 // ---------------------------------------------------------------- edit cycle
 
 void TFGestionIndividu::SetEditMode(bool edition) {
@@ -742,6 +915,7 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
   if (!Plan.BadgeEditable) BadgeE->setEnabled(false);
@@ -750,14 +924,125 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   AppliquerDroits(3);
 }
 
+// The rights come after the tags: the edit state enables what its tag
+// lets follow it, then every control the profile may not change is
+// disabled again (a frozen control, tag -10, stays disabled whatever).
 void TFGestionIndividu::AppliquerDroits(quint8 domaine) {
   TFrmModele::AppliquerDroits(domaine);
-  const TPlanDroits d = ::AppliquerDroits(Contexte);
-  for (const QString& nom : d.Desactives)
-    if (QWidget* w = page(nom)) w->setEnabled(false);
-  for (const QString& nom : d.Caches)
-    if (QWidget* w = page(nom)) w->hide();
-  if (d.MontrerModifier) NavFrame1->Modifier->show();
+  Droits = ::AppliquerDroits(Contexte);
+  const auto controle = [this](const QString& nom) -> QWidget* {
+    if (nom == QLatin1String("FrameSuspension")) return FrameSuspension;
+    if (nom == QLatin1String("FrameCalendrier")) return FrameCalendrier;
+    if (nom == QLatin1String("BoursesFrame")) return BoursesFrame;
+    return page(nom);
+  };
+  for (const QString& nom : Droits.Desactives)
+    if (QWidget* w = controle(nom)) w->setEnabled(false);
+  for (const QString& nom : Droits.Caches)
+    if (QWidget* w = controle(nom)) w->hide();
+  // "Modifier", refused by the base form for the file's domain, comes back
+  // when the profile may change the badge, group, division or regime.
+  if (Droits.MontrerModifier && NavFrame1->Modifier->Refuse())
+    NavFrame1->Modifier->Retablir(NavFrame1->Valider->sizeHint().height());
+}
+
+void TFGestionIndividu::VerrouillerRegime(bool verrouille) {
+  // A regime frozen or disabled by the workstation's mode keeps its tag.
+  if (Plan.Figes.contains(S("DBLookupRegime")) || Plan.Desactives.contains(S("DBLookupRegime"))) return;
+  SetTag(DBLookupRegime, verrouille ? -10 : 0);
+  DBLookupRegime->setEnabled(!verrouille && !BrowseMode && !Droits.Desactives.contains(S("DBLookupRegime")));
+}
+
+void TFGestionIndividu::AfficherDivisionRegimeBandeau() {
+  BandeauDivisionRegime = true;
+  NavFrame1->setFixedHeight(72);
+  PanelFiltres->setFixedHeight(38);
+  if (auto* racine = qobject_cast<QVBoxLayout*>(layout())) {
+    const QMargins m = racine->contentsMargins();
+    racine->setContentsMargins(m.left(), 0, m.right(), m.bottom());
+    racine->setSpacing(2);  // the banner at 72 + 2
+  }
+  // The banner's controls are placed by hand from here on.
+  delete IdentitePanel->layout();
+  IdentitePanel->setFixedHeight(60);
+  const QWidget* miniature = page(S("FramePhotoDisplay1"));
+  const int gauche = 530 - (miniature && miniature->isVisible() ? miniature->width() : 0);
+  LabelBadge->setGeometry(8, 8, 60, 17);
+  BadgeE->setGeometry(8, 30, 105, 22);
+  LabelNom->setGeometry(121, 8, 45, 17);
+  Nom->setGeometry(170, 4, 230, 22);
+  LabelPrenom->setGeometry(121, 34, 45, 17);
+  Prenom->setGeometry(170, 30, 230, 22);
+  EditIndivID->setGeometry(405, 4, 50, 22);
+  LabelDivision2->setGeometry(gauche - 50, 8, 48, 17);
+  EditDivision2->setGeometry(gauche, 4, 173, 22);
+  LabelRegime2->setGeometry(gauche - 50, 34, 48, 17);
+  EditRegime2->setGeometry(gauche, 30, 173, 22);
+  PanelNoBadgeNum->setGeometry(gauche + 180, 4, 110, 22);
+  ButtonEnregistrerbadge->setGeometry(gauche + 180, 30, 28, 22);
+  ButtonNothing->setGeometry(0, 0, 1, 1);
+  ImageHK->setGeometry(gauche + 212, 30, 22, 22);
+  for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
+                     static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
+    w->show();
+}
+
+void TFGestionIndividu::FormActivate() {
+  // Regimes and divisions are not changed beside an individual's file.
+  if (TgestionForm* gestion = GestionForm())
+    for (const char* classe : {"TFGestionRegime", "TFGestionDivision"})
+      if (QWidget* w = gestion->GetFenetre(S(classe))) {
+        QWidget* cadre = w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow") ? w->parentWidget() : w;
+        cadre->close();
+      }
+  if (++Activations == 1) return;
+  Tcdm* c = cdm();
+  if (!c || !c->ListIndividuCDS.Active()) return;
+  const auto idListe = [c] {
+    return c->ListIndividuCDS.IsEmpty() ? 0 : c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
+  };
+  if (ReturnToId && ReturnToId != idListe()) {
+    c->ListIndividuCDS.Locate(S("ID"), ReturnToId);
+    ReturnToId = 0;
+  }
+  if (BrowseMode) AfficherDetailsIndividu();
+  NavFrame1->SynchroniserCombo(idListe());
+}
+
+void TFGestionIndividu::MajBadgeNonEnrole() {
+  bool montrer = false;
+  if (Contexte.EnregistrementBadgesProx) {
+    const Field* badge = fiche_->Individu().Active() ? fiche_->Individu().FindField(S("BADGE")) : nullptr;
+    const qint64 numero = badge && !badge->IsNull() ? badge->AsLargeInt() : 0;
+    try {
+      montrer = numero > 0 && !fiche_->BadgeEnrole(numero);
+    } catch (const std::exception&) {
+    }
+  }
+  PanelNoBadgeNum->setVisible(montrer);
+}
+
+void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
+  const int id = fiche_->IdCourant();
+  if (!id) return;
+  Tcdm* c = cdm();
+  // The smart-card registration has its own form and writes itself.
+  if (c && c->ChampExiste(S("KORRIGO"), S("BADGE"))) {
+    TKorrigoEnregistreBadge::Enregistrer(id);
+    MajBadgeNonEnrole();
+    return;
+  }
+  const Field& badge = fiche_->Individu().FieldByName(S("BADGE"));
+  const int numero = TEnregistrementBadge_NumFormOld::EnregistrerBadge(id, badge.IsNull() ? 0 : badge.AsInteger());
+  if (fiche_->EnregistrerNumeroCarte(numero) && c) {
+    ReopenKeepingId(c->ListIndividuCDS);
+    if (BrowseMode) LoadIndividu(id);
+  }
+  MajBadgeNonEnrole();
+}
+
+void TFGestionIndividu::SetRafraichirIndividus(std::function<void()> rafraichir) {
+  g_rafraichirIndividus = std::move(rafraichir);
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {
@@ -767,6 +1052,7 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   SetTag(DBLookupRegime, 0);
   InformationTPC->setCurrentWidget(Situation);
   fiche_->Ajouter();
+  if (ResponsableList) ResponsableList->EditerOuCreer(true);
   if (!Plan.SansSoldes) RefreshSoldes();
   BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
   if (Contexte.Service(1)) FrameCalendrier->Vider();
@@ -785,11 +1071,13 @@ void TFGestionIndividu::NavFrame1ModifierClick() {
       BrowseMode = false;
       NavFrame1->Etat = 2;
       BoursesFrame->ChargerIndividu(id);
+      if (ResponsableList) ResponsableList->EditerOuCreer(false);
       NavFrame1->MajBoutons();
       SetEditMode(true);
     });
   } catch (...) {
     // The lock is released already; the file browses the individual again and the error shows.
+    if (ResponsableList) ResponsableList->Annuler();
     NavFrame1->RetourNavigation();
     SetEditMode(false);
     LoadIndividu(id);
@@ -829,10 +1117,70 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.Verifications.Forfait = TypePaiementForfait();
   v.Verifications.Ticket = TypePaiementTicket();
   v.Verifications.VerifierBourses = [this] { BoursesFrame->Verifier(); };
+  v.Verifications.VerifierResponsables = [this] {
+    if (ResponsableList) ResponsableList->Verifier();
+  };
   v.Verifications.MontrerPage = [this](const QString& nom) { montrerPage(nom); };
   const int id = fiche_->IdCourant();
+  // The guardians' rows are applied with no error limit: a refused one is
+  // counted here and fails the validation.
+  const auto enregistrerResponsables = [this] {
+    if (!ResponsableList) return;
+    QList<TZylClientDataSet*> datasets;
+    for (TFrameResponsable* f : ResponsableList->Frames())
+      if (f->Dataset() && !datasets.contains(f->Dataset())) datasets << f->Dataset();
+    int refus = 0;
+    QString erreur;
+    QList<ClientDataSet::ReconcileErrorEvent> anciens;
+    for (TZylClientDataSet* ds : datasets) {
+      anciens << ds->OnReconcileError;
+      ds->OnReconcileError = [&refus, &erreur](ClientDataSet&, const UpdateError& e) {
+        ++refus;
+        erreur = e.message;
+        return ReconcileAction::Skip;
+      };
+    }
+    const auto remettre = [&] {
+      for (int i = 0; i < datasets.size(); ++i) datasets[i]->OnReconcileError = anciens[i];
+    };
+    try {
+      ResponsableList->Enregistrer();
+    } catch (...) {
+      remettre();
+      throw;
+    }
+    remettre();
+    if (refus) throw Error(S("Impossible d'enregistrer les responsables : ") + erreur);
+  };
+  // A new individual gets his portal login when automatic logins are on
+  // for his regime; a failure there keeps the individual without one.
+  const bool insertion = NavFrame1->Etat == 1;
+  const auto loginAuto = [this, insertion] {
+    if (!insertion) return;
+    try {
+      TLoginVRK::CreerLoginAuto(fiche_->Individu());
+    } catch (const std::exception&) {
+    }
+  };
+  // SyncMorpho: a badge no stored individual has yet goes to the biometric
+  // database, counted before the row is written and added once committed.
+  auto morpho = std::make_shared<bool>(false);
+  const auto compterMorpho = [this, morpho] {
+    const Field& badge = fiche_->Individu().FieldByName(S("BADGE"));
+    *morpho = IsMorphoActif() && !badge.IsNull() && badge.AsLargeInt() > 0 && !fiche_->BadgeStocke(badge.AsLargeInt());
+  };
   v.AvantIndividu = {{S("Suspensions"), [this, id] { FrameSuspension->Enregistrer(id); }},
-                     {S("Responsables"), nullptr}};
+                     {S("Responsables"), enregistrerResponsables},
+                     {S("Morpho"), compterMorpho},
+                     {S("Logins"), loginAuto}};
+  v.ApresCommit << TEtapeValidation{S("Morpho"), [this, morpho] {
+                     if (!*morpho) return;
+                     const DataSet& r = fiche_->Individu();
+                     TMorphoMySQL().AjouterIndividu(r.FieldByName(S("ID")).AsInteger(),
+                                                    r.FieldByName(S("BADGE")).AsInteger(),
+                                                    r.FieldByName(S("PRENOM")).AsString(),
+                                                    r.FieldByName(S("NOM")).AsString());
+                   }};
   v.AccesSeul = Plan.SansSoldes;
   v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},
                      {S("Foyer"), [this, id] { if (PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(PageFoyer))) FrameFoyer->Enregistrer(id); }},
@@ -857,15 +1205,25 @@ void TFGestionIndividu::NavFrame1ValiderClick() {
   } catch (const TSaisieException& e) {
     if (!fiche_->Individu().IsEditing()) {
       // Raised after the checks: the file is back on the stored individual.
+      if (ResponsableList) ResponsableList->Annuler();
       NavFrame1->RetourNavigation();
       SetEditMode(false);
       LoadIndividu(id);
       throw;
     }
     AfficheMessageDlg(e.message(), MessageKind::Warning, MsgButton::OK);
-    if (QWidget* w = e.NomControle().isEmpty() ? nullptr : page(e.NomControle()); w && w->isVisible()) w->setFocus();
+    QWidget* w = qobject_cast<QWidget*>(e.Controle());
+    if (!w && !e.NomControle().isEmpty()) w = page(e.NomControle());
+    // A guardian's control: his page and tab first.
+    if (w && Responsables->isAncestorOf(w)) {
+      InformationTPC->setCurrentWidget(Responsables);
+      for (int i = 0; i < ResponsableTPC->count(); ++i)
+        if (ResponsableTPC->widget(i)->isAncestorOf(w)) ResponsableTPC->setCurrentIndex(i);
+    }
+    if (w && w->isVisible()) w->setFocus();
     return;
   } catch (...) {
+    if (ResponsableList) ResponsableList->Annuler();
     NavFrame1->RetourNavigation();
     SetEditMode(false);
     LoadIndividu(id);
@@ -879,24 +1237,39 @@ void TFGestionIndividu::NavFrame1ValiderClick() {
       c->ListIndividuCDS.Open();
       c->ListIndividuCDS.Locate(S("ID"), id);
     }
+  if (g_rafraichirIndividus) g_rafraichirIndividus();
   LoadIndividu(id);
 }
 
 void TFGestionIndividu::NavFrame1AnnulerClick() {
   const bool insertion = NavFrame1->Etat == 1;
+  const bool ligneCreee = insertion && fiche_->JustCreatedId != 0;
+  if (ResponsableList) ResponsableList->Annuler();
   BoursesFrame->Annuler();
   fiche_->Annuler(insertion);
   if (Contexte.Service(1)) FrameCalendrier->Annuler();
   NavFrame1->RetourNavigation();
   SetEditMode(false);
+  // The row "Ajouter" stored is gone: the lists follow.
+  if (ligneCreee && g_rafraichirIndividus) g_rafraichirIndividus();
   AfficherDetailsIndividu();
 }
 
 // ---------------------------------------------------------------- typed badge
 
 bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && isAncestorOf(qobject_cast<QWidget*>(watched) ? static_cast<QWidget*>(watched) : nullptr) | (watched == this))
+  // A key climbs from the focused control through its parents: it is read
+  // once, where it arrives.
+  QWidget* cible = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget()
+                                                                                            : this;
+  if (event->type() == QEvent::KeyPress && watched == cible)
     if (touche(static_cast<QKeyEvent*>(event))) return true;
+  // Editing, the forfait's debit kinds wait for their "Prélèvement": a click on them says so.
+  if (event->type() == QEvent::MouseButtonPress && !BrowseMode && !DBRadioGroupPrelevForfait->isEnabled() &&
+      (watched == DBRadioGroupPrelevForfait || DBRadioGroupPrelevForfait->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+    AfficheMessage(S("Vous devez valider la création de l'individu pour modifier cette propriété"));
+    return true;
+  }
   return TFrmModele::eventFilter(watched, event);
 }
 
@@ -957,4 +1330,16 @@ void EnregistrerFGestionIndividu() {
     return TFrmModele::CreateAvecId<TFGestionIndividu>(quint8(mode), id);
   };
   EnregistrerClasseFenetre(S("TFGestionIndividu"), std::move(f));
+}
+
+TFGestionIndividu* OuvrirFicheDepuisRecherche(const RechercheIndividu& recherche,
+                                              const std::function<QWidget*(int mode, int id)>& ouvrir) {
+  DataSet* liste = recherche.Liste();
+  int id = recherche.IdChoisi;
+  if (liste && liste->Active() && !liste->IsEmpty()) id = liste->FieldByName(S("ID")).AsInteger();
+  const bool filtree = liste && liste->Filtered();
+  if (ouvrir) ouvrir(recherche.AjoutDemande ? 1 : 0, id);
+  TFGestionIndividu* fiche = FGestionIndividu();
+  if (fiche) fiche->AfficherFiltresRecherche(recherche, filtree);
+  return fiche;
 }

@@ -14,6 +14,7 @@
 #include "individuals/fiche/fiche_individu.h"
 #include "individuals/fiche/fiche_plan.h"
 #include <QtCore/QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -39,6 +40,10 @@ class TFrameBadgeOubliPrint;
 class TFrameArchiveCourrier;
 class TSituationResto;
 class TFrameHistoriqueMouvement;
+class TFrameResponsable;
+class TFrameResponsableList;
+class RechercheIndividu;
+class TQFMoisIndividuFrame;
 
 // The red balance strips: 4 pixels high under a shown wallet page, side by side.
 class TWarnings {
@@ -164,6 +169,50 @@ public:
   TTypePaiement TypePaiementForfait() const;
   TTypePaiement TypePaiementTicket() const;
 
+  // ------------------------------------------------------------ guardians, portal login, rights, openers
+  // The guardians' list (program-wide while the file lives) and its five
+  // frames, one per role, in their places of ResponsableTPC.
+  TFrameResponsableList* ResponsableList = nullptr;
+  TFrameResponsable *FrameResponsable1 = nullptr, *FrameResponsable2 = nullptr, *FrameResponsableBourse = nullptr,
+                    *FrameResponsablePrelev = nullptr, *FrameResponsablePrelev2 = nullptr;
+  // The portal login's buttons beside its fields ("+" and "...").
+  QPushButton *ButtonCreateLogin = nullptr, *ButtonLoginVRK = nullptr;
+  // The profile's rights last applied (empty without logins).
+  TPlanDroits Droits;
+  // The regime combo locked (tag -10) by a regime change of the quarter,
+  // else following the edit state and the rights.
+  void VerrouillerRegime(bool verrouille);
+  // The search's filters: lines and ids as chosen; the panel shows only
+  // when the search left its list filtered.
+  void AfficherFiltresRecherche(const RechercheIndividu& recherche, bool listeFiltree);
+  // The monthly family quotient's page "QF mois" (made only when that
+  // quotient is in use; nullptr otherwise).
+  QWidget* PageQFMois = nullptr;
+  TQFMoisIndividuFrame* MonthlyQuotientFrame = nullptr;
+  // Division and regime on the banner (the program option, or F6): the
+  // navigator 72 high, the filter panel 38, the banner at top 74 and 60
+  // high with the first name under the name and the read-only division and
+  // regime at left 530 (less the thumbnail's width), 173 wide.
+  void AfficherDivisionRegimeBandeau();
+  bool BandeauDivisionRegime = false;
+  // The hand-reader image of the banner: the badge is enrolled on the hand
+  // readers (when they are in use).
+  QLabel* ImageHK = nullptr;
+  bool HandKeyActif = false;
+  // Each activation of the file: the regimes' and divisions' windows are
+  // closed; from the second on, the list goes back to ReturnToId when set,
+  // and the file reloads the list's individual while browsing.
+  void FormActivate();
+  int Activations = 0;
+  // "..." beside the badge: the card registration of the individual.
+  void ButtonEnregistrerbadgeClick();
+  // "Badge non enrolé": card numbers registered on this workstation and
+  // none for the individual's badge.
+  void MajBadgeNonEnrole();
+  // The main window's refresh of its individual lists, run after a
+  // validation and after an addition is given up (set at start-up).
+  static void SetRafraichirIndividus(std::function<void()> rafraichir);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -185,3 +234,9 @@ private:
 TFGestionIndividu* FGestionIndividu();
 // Registers "TFGestionIndividu" for the openers.
 void EnregistrerFGestionIndividu();
+// The file on the individual a search in file mode validated (the list's
+// current row), opened or brought forward through `ouvrir` (the main
+// window's opener; mode 1 when the search asked for a new file), then
+// given the search's filters. nullptr when no file could be opened.
+TFGestionIndividu* OuvrirFicheDepuisRecherche(const RechercheIndividu& recherche,
+                                              const std::function<QWidget*(int mode, int id)>& ouvrir);

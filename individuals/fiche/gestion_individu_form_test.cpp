@@ -5,9 +5,27 @@
 #include "app/data/nav_frame.h"
 #include "access/fiche_frames_attente.h"
 #include "app/window_classes.h"
+#include "app/client_main.h"
+#include "app/entrees_exterieures.h"
+#include "finance/lecteur_cheque_visionx.h"
+#include "platform/data/db_connection.h"
+#include "foundation/data/global_connection.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include "app/session/dm_login.h"
+#include "individuals/recherche/recherche_individu.h"
+#include <QtWidgets/QMdiArea>
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "aids/fiche_frames_attente.h"
+#include "aids/quotient_familial_params.h"
 #include "foundation/ui/frame_attente.h"
+#include "foundation/ui/clavier_virtuel_form.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/responsables/frame_responsable.h"
+#include "individuals/responsables/frame_responsable_list.h"
+#include "foundation/ui/zyl_db_edit.h"
+#include "foundation/ui/bank_edits.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -37,12 +55,16 @@ protected:
     cdm2.reset();
     CdmTest::TearDown();
   }
-  TFGestionIndividu& ouvrir(int id, quint8 mode = 0) {
+  // The central modules and the balances engine the file works on.
+  void preparer() {
     cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
     creer();
     calcul = std::make_unique<TCalculSoldes>();
     calcul->SetCDMMonnaie(monnaie.get());
     SetCalculSoldes(calcul.get());
+  }
+  TFGestionIndividu& ouvrir(int id, quint8 mode = 0) {
+    preparer();
     fiche = TFrmModele::CreateAvecId<TFGestionIndividu>(mode, id);
     fiche->show();
     return *fiche;
@@ -226,5 +248,599 @@ TEST(TWarningsTest, ArrangedSideBySideCollapsedForOneService) {
   EXPECT_EQ(bandes[3]->height(), 4);
   w.SetAllVisible(false);
   EXPECT_TRUE(bandes[3]->isHidden());
+}
+}  // namespace
+
+// ---------------------------------------------------------------- guardians and portal login
+
+namespace {
+QString nomResponsable(TFrameResponsable* f) { return f->Dataset()->FieldByName(U("RESPONSABLE")).AsString(); }
+
+class FicheResponsablesTest : public FicheFormTest {
+protected:
+  void SetUp() override {
+    FicheFormTest::SetUp();
+    // Emma's forfait is debited: with its kind, her file passes its own checks.
+    exec(U("update PORTE_MONNAIE set PRELEV_MT_FIXE = 0 where INDIVIDU = ? and PRELEVEMENT = 1"), {Ind::BernardEmma});
+    // Both direct-debit guardians in use: every role has its frame.
+    exec(U("update PARAMETRES_GENERAUX set RESPONSABLE_PRELEV = 1, RESPONSABLE_PRELEV2 = 1"));
+  }
+  // Claire Bernard's identifier with its key put right (the school's is refused).
+  void identifiantClaireValide() {
+    exec(U("update RESPONSABLE set RIB = 'FR7618206000010555566667776' where ID = ?"),
+         {Ecole::Responsable::BernardClaire});
+  }
+  QString stocke(int responsable) {
+    return scalar(U("select RESPONSABLE from RESPONSABLE where ID = ?"), {responsable}).toString();
+  }
+};
+
+TEST_F(FicheResponsablesTest, FiveFramesInTheirPlacesLoadedWithTheIndividual) {
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  ASSERT_EQ(FrameResponsableList(), f.ResponsableList);
+  const QList<TFrameResponsable*> frames = f.ResponsableList->Frames();
+  ASSERT_EQ(frames.size(), 5);
+  const char* const roles[] = {"Légal 1", "Légal 2", "Bourse", "Prélèvements", "Prélèvements 2"};
+  const char* const colonnes[] = {"RESPONSABLE", "RESPONSABLE2", "RESPONSABLE_BOURSE", "RESPONSABLE_PRELEV",
+                                  "RESPONSABLE_PRELEV2"};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(roles[i]);
+    EXPECT_EQ(frames[i]->parentWidget(), f.PlacesResponsables.value(U(roles[i])));
+    const int id = scalar(U("select %1 from INDIVIDU where ID = ?").arg(U(colonnes[i])), {Ind::BernardEmma}).toInt();
+    EXPECT_EQ(nomResponsable(frames[i]), stocke(id));
+    EXPECT_EQ(frames[i]->EditResponsable->text(), stocke(id).toUpper()) << "an upper-case edit";
+  }
+  // Another individual: the frames follow; none linked, none shown.
+  f.AfficherIndividu(Ind::DuboisGabriel);
+  for (TFrameResponsable* fr : frames) EXPECT_TRUE(fr->EditResponsable->text().isEmpty());
+  f.InformationTPC->setCurrentWidget(f.Responsables);
+  RenderScreenshot(f, U("individuals_fiche_responsables.png"));
+}
+
+// Only the roles in use have their frame in the list (and their tab).
+TEST_F(FicheFormTest, OnlyTheRolesInUseAreDriven) {
+  exec(U("update PARAM_APPLI set BOURSE_NOT_ACTIF = 1"));
+  exec(U("update PORTE_MONNAIE set PRELEV_MT_FIXE = 0 where INDIVIDU = ? and PRELEVEMENT = 1"), {Ind::BernardEmma});
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  EXPECT_EQ(f.ResponsableList->Frames(), (QList<TFrameResponsable*>{f.FrameResponsable1, f.FrameResponsable2}));
+  for (int i = 2; i < 5; ++i) EXPECT_FALSE(f.ResponsableTPC->isTabVisible(i)) << i;
+  EXPECT_TRUE(f.FrameResponsablePrelev->EditResponsable->text().isEmpty()) << "not loaded";
+  EXPECT_FALSE(f.findChild<QWidget*>(U("PanelBoursesNonGerees"))->isHidden());
+  f.NavFrame1ModifierClick();
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select RESPONSABLE_PRELEV from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toInt(),
+            Ecole::Responsable::BernardClaire) << "a role not in use keeps its link";
+}
+
+TEST_F(FicheResponsablesTest, AGuardianEditIsSavedWithTheIndividual) {
+  identifiantClaireValide();
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.FrameResponsable1->Dataset()->FieldByName(U("RESPONSABLE")).SetAsString(U("BERNARD Claire-Marie"));
+  f.FrameResponsable2->Dataset()->FieldByName(U("VILLE")).SetAsString(U("LYON 3E"));
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Emmanuelle"));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(stocke(Ecole::Responsable::BernardClaire), U("BERNARD Claire-Marie"))
+      << "the direct-debit frame on the same guardian does not write his old name back";
+  EXPECT_EQ(scalar(U("select VILLE from RESPONSABLE where ID = ?"), {Ecole::Responsable::BernardOlivier}).toString(),
+            U("LYON 3E"));
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toString(), U("Emmanuelle"));
+  EXPECT_EQ(nomResponsable(f.FrameResponsable1), U("BERNARD Claire-Marie"));
+  EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
+  EXPECT_EQ(f.Fiche()->EtapesJouees.mid(0, 4),
+            (QStringList{U("Suspensions"), U("Responsables"), U("Morpho"), U("Logins")}));
+}
+
+TEST_F(FicheResponsablesTest, ALateFailingStepLeavesTheGuardiansAsStored) {
+  identifiantClaireValide();
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  const QString avant = stocke(Ecole::Responsable::BernardClaire);
+  const int responsables = lignes(U("select count(*) from RESPONSABLE"));
+  f.NavFrame1ModifierClick();
+  f.FrameResponsable1->Dataset()->FieldByName(U("RESPONSABLE")).SetAsString(U("CHANGÉ"));
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  f.FrameCalendrier->LeverEnregistrement = true;
+  EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
+  EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Responsables"))) << "written, then rolled back";
+  EXPECT_EQ(stocke(Ecole::Responsable::BernardClaire), avant);
+  EXPECT_EQ(lignes(U("select count(*) from RESPONSABLE")), responsables);
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toString(), U("Emma"));
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(nomResponsable(f.FrameResponsable1), avant) << "the frames show the stored guardians";
+  EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
+}
+
+TEST_F(FicheResponsablesTest, AGuardiansRefusedIdentifierStopsOnHisTabWithNothingWritten) {
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  f.NavFrame1ModifierClick();
+  f.FrameResponsable1->EditRIB->SetTexteFormate(U("FR7618206000010555566667779"));  // a wrong key, typed
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  ui.answers = {MsgButton::OK};
+  f.NavFrame1ValiderClick();
+  EXPECT_FALSE(f.BrowseMode);
+  EXPECT_TRUE(ui.lastText().endsWith(U("du responsable est invalide"))) << ui.lastText().toStdString();
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Responsables);
+  EXPECT_EQ(f.ResponsableTPC->currentIndex(), 0);
+  EXPECT_FALSE(f.Fiche()->EtapesJouees.contains(U("Responsables")));
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toString(), U("Emma"));
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
+}
+
+TEST_F(FicheResponsablesTest, EditingTheGuardiansTabNamesAnUnnamedFirstGuardian) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.NavFrame1AjouterClick();
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(U("NOUVEAU"));
+  f.InformationTPC->setCurrentWidget(f.Responsables);
+  EXPECT_EQ(nomResponsable(f.FrameResponsable1), U("NOUVEAU"));
+  EXPECT_TRUE(nomResponsable(f.FrameResponsable2).isEmpty());
+  f.NavFrame1AnnulerClick();
+}
+
+// A new individual's portal login, by the automatic-login setting and his regime.
+struct LoginCase {
+  const char* name;
+  int loginAuto;
+  int regime;
+  bool login;
+};
+
+class FicheLoginTest : public FicheFormTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(FicheLoginTest, ANewIndividualGetsHisLoginWithHisGuardian) {
+  const LoginCase& c = GetParam();
+  exec(U("update PARAM_APPLI set LOGIN_AUTO = ?"), {c.loginAuto});
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.NavFrame1AjouterClick();
+  const int id = f.Fiche()->JustCreatedId;
+  DataSet& r = f.Fiche()->Individu();
+  r.FieldByName(U("NOM")).SetAsString(U("NOUVEAU"));
+  r.FieldByName(U("PRENOM")).SetAsString(U("Jean"));
+  r.FieldByName(U("REGIME")).SetAsInteger(c.regime);
+  f.FrameResponsable1->Dataset()->FieldByName(U("RESPONSABLE")).SetAsString(U("NOUVEAU Paul"));
+  f.NavFrame1ValiderClick();
+  ASSERT_TRUE(f.BrowseMode);
+  const QVariant session = scalar(U("select \"SESSION\" from INDIVIDU where ID = ?"), {id});
+  const QVariant passe = scalar(U("select MOT_PASSE from INDIVIDU where ID = ?"), {id});
+  if (c.login) {
+    EXPECT_EQ(session.toString(), U("NOUVEAUJE"));
+    EXPECT_EQ(passe.toString().size(), 6);
+  } else {
+    EXPECT_TRUE(session.isNull() || session.toString().isEmpty());
+  }
+  EXPECT_EQ(scalar(U("select r.RESPONSABLE from RESPONSABLE r join INDIVIDU i on i.RESPONSABLE = r.ID where i.ID = ?"),
+                   {id}).toString(),
+            U("NOUVEAU Paul"));
+  // Changed later, the login stays as it is.
+  exec(U("update INDIVIDU set \"SESSION\" = null, MOT_PASSE = null where ID = ?"), {id});
+  f.AfficherIndividu(id);
+  f.NavFrame1ModifierClick();
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(scalar(U("select \"SESSION\" from INDIVIDU where ID = ?"), {id}).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, FicheLoginTest,
+                         ::testing::Values(LoginCase{"auto", 1, Ecole::Regime::Ticket, true},
+                                           LoginCase{"excludedRegime", 1, Ecole::Regime::Commensal, false},
+                                           LoginCase{"notAuto", 0, Ecole::Regime::Ticket, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+// ---------------------------------------------------------------- rights
+
+namespace {
+// The profile "Vie scolaire" (reading everywhere, no group right) with some
+// domains given more, and what its file shows.
+struct DroitsCase {
+  const char* name;
+  const char* profil;  // SET clause for PROFIL 3; empty: as in the school
+  bool logins;
+  std::vector<const char*> desactives;  // while editing
+  std::vector<const char*> actifs;      // while editing
+  std::vector<const char*> caches;      // in both states
+  bool modifier;                                  // "Modifier" offered
+};
+
+class FicheDroitsTest : public FicheFormTest, public ::testing::WithParamInterface<DroitsCase> {
+protected:
+  void TearDown() override {
+    DMLogin = nullptr;
+    login.reset();
+    FicheFormTest::TearDown();
+  }
+  std::unique_ptr<TDMLogin> login;
+};
+
+TEST_P(FicheDroitsTest, RightsComeBackAtEachChangeOfTheEditState) {
+  const DroitsCase& c = GetParam();
+  if (*c.profil) exec(U("update PROFIL set %1 where ID = 3").arg(U(c.profil)));
+  if (!c.logins) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
+  login = std::make_unique<TDMLogin>();
+  if (c.logins) login->VerifierLogin(U("cpe"), U("vie.scolaire"));
+  DMLogin = login.get();
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  const auto controle = [&](const char* nom) -> QWidget* {
+    if (QLatin1String(nom) == QLatin1String("FrameSuspension")) return f.FrameSuspension;
+    QWidget* w = f.findChild<QWidget*>(U(nom));
+    EXPECT_NE(w, nullptr) << nom;
+    return w;
+  };
+  // Twice: the edit state changes four times.
+  for (int tour = 0; tour < 2; ++tour) {
+    SCOPED_TRACE(tour);
+    for (const char* nom : c.caches)
+      if (QWidget* w = controle(nom)) EXPECT_TRUE(w->isHidden()) << nom << " browsing";
+    EXPECT_EQ(!f.NavFrame1->Modifier->isHidden(), c.modifier);
+    f.NavFrame1ModifierClick();
+    ASSERT_FALSE(f.BrowseMode);
+    for (const char* nom : c.desactives)
+      if (QWidget* w = controle(nom)) EXPECT_FALSE(w->isEnabled()) << nom;
+    for (const char* nom : c.actifs)
+      if (QWidget* w = controle(nom)) EXPECT_TRUE(w->isEnabled()) << nom;
+    for (const char* nom : c.caches)
+      if (QWidget* w = controle(nom)) EXPECT_TRUE(w->isHidden()) << nom << " editing";
+    f.NavFrame1AnnulerClick();
+    ASSERT_TRUE(f.BrowseMode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FicheDroitsTest,
+    ::testing::Values(
+        DroitsCase{"readingOnly", "", true,
+                   {"Nom", "Prenom", "DBLStatut", "EtablissementLC", "DivisionLC", "DBLookupRegime", "BadgeE",
+                    "TabSheetFrais", "Informations", "TabSheetAcces", "FrameSuspension", "FrameResponsable_Legal1",
+                    "FrameResponsable_Bourse", "PageForfait", "ButtonReconstatation"},
+                   {"FrameResponsable_Prelevements2"},
+                   {"ButtonEncaissement", "ButtonVirement", "ButtonMouvements", "ButtonRemiseOrdre", "ComboGroupe",
+                    "LabelGroupe", "ButtonLoginVRK", "CheckBoxAfficherPass"},
+                   false},
+        DroitsCase{"fileMayChange", "FICHE_INDIV = 1111, GROUPE = 1", true,
+                   {"BadgeE", "DivisionLC", "DBLookupRegime", "ComboGroupe"},
+                   {"Nom", "Prenom", "DBLStatut", "Informations", "FrameResponsable_Legal1", "PageForfait",
+                    "DBEditSession"},
+                   {"ButtonEncaissement", "ButtonRemiseOrdre"},
+                   true},
+        DroitsCase{"badgesOnly", "BADGES = 101", true,
+                   {"Nom", "Prenom", "Informations"},
+                   {"BadgeE"},
+                   {"ButtonLoginVRK"},
+                   true},
+        DroitsCase{"divisionAndMoney", "DIVISION = 101, ENCAISSEMENT = 11, RO = 11", true,
+                   {"Nom", "DBLookupRegime"},
+                   {"DivisionLC"},
+                   {},
+                   true},
+        DroitsCase{"noLogins", "", false,
+                   {},
+                   {"Nom", "BadgeE", "DivisionLC", "DBLookupRegime", "ComboGroupe", "Informations",
+                    "FrameResponsable_Legal1"},
+                   {},
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FicheFormTest, MoneyButtonsStayWhenTheProfileMayCash) {
+  exec(U("update PROFIL set ENCAISSEMENT = 11, RO = 11 where ID = 3"));
+  auto login = std::make_unique<TDMLogin>();
+  login->VerifierLogin(U("cpe"), U("vie.scolaire"));
+  DMLogin = login.get();
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  for (QWidget* w : {static_cast<QWidget*>(f.ButtonEncaissement), static_cast<QWidget*>(f.ButtonVirement),
+                     static_cast<QWidget*>(f.ButtonMouvements), static_cast<QWidget*>(f.ButtonRemiseOrdre)})
+    EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+  delete fiche;
+  DMLogin = nullptr;
+}
+
+// A regime change of the quarter freezes the regime, whatever the edit state.
+TEST_F(FicheFormTest, ARegimeChangeOfTheQuarterFreezesTheRegime) {
+  exec(U("insert into RECONSTATATION (ID, INDIVIDU, TRIMESTRE, ANNEE) values (500, ?, ?, ?)"),
+       {Ind::DupontNathan, Ecole::Trimestre, Ecole::Annee});
+  TFGestionIndividu& f = ouvrir(Ind::DupontNathan);
+  f.NavFrame1ModifierClick();
+  EXPECT_FALSE(f.DBLookupRegime->isEnabled());
+  EXPECT_TRUE(f.DivisionLC->isEnabled());
+  f.NavFrame1AnnulerClick();
+  f.AfficherIndividu(Ind::DupontChloe);
+  f.NavFrame1ModifierClick();
+  EXPECT_TRUE(f.DBLookupRegime->isEnabled()) << "his sister had none";
+  f.NavFrame1AnnulerClick();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+// The main window's opener with the file registered; its list refresh counted.
+class FicheOuvertureTest : public FicheFormTest {
+protected:
+  void SetUp() override {
+    FicheFormTest::SetUp();
+    preparer();
+    EnregistrerFGestionIndividu();
+    ServicesFenetrePrincipale s;
+    s.RafraichirIndividus = [this] {
+      ++rafraichis;
+      RafraichirListesIndividus(cdm2.get(), module.get());
+    };
+    ContexteMenus c;
+    c.ServicesActifs = {1, 2, 5};
+    principale = std::make_unique<TFClientMain>(c, tmp.path(), tmp.path(), s);
+    TFGestionIndividu::SetRafraichirIndividus([p = principale.get()] { p->RafraichirIndividus(); });
+    principale->show();
+  }
+  void TearDown() override {
+    TFGestionIndividu::SetRafraichirIndividus({});
+    principale.reset();
+    OublierClassesFenetres();
+    FicheFormTest::TearDown();
+  }
+  QWidget* ouvrirSur(int id, int mode = 0) {
+    return principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches individuelles"), mode, id);
+  }
+  int fenetres() const { return int(principale->MdiArea()->subWindowList().size()); }
+
+  std::unique_ptr<TFClientMain> principale;
+  int rafraichis = 0;
+};
+
+TEST_F(FicheOuvertureTest, OpenedOnAnIndividualThenBroughtForwardOnAnother) {
+  QWidget* w = ouvrirSur(Ind::BernardEmma);
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(w, f);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::BernardEmma);
+  EXPECT_EQ(f->Nom->text(), U("BERNARD"));
+  EXPECT_EQ(ouvrirSur(Ind::DupontChloe), f);
+  EXPECT_EQ(fenetres(), 1);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  EXPECT_EQ(nomResponsable(f->FrameResponsable1), U("DUPONT Marc"));
+  // Asked again while editing: the edit goes on, on the same individual.
+  f->NavFrame1ModifierClick();
+  ouvrirSur(Ind::MartinLea);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  f->NavFrame1AnnulerClick();
+}
+
+TEST_F(FicheOuvertureTest, TheListsAreRefreshedAfterAChangeNotAfterAnEditGivenUp) {
+  ouvrirSur(Ind::MartinLea);
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  f->NavFrame1ModifierClick();
+  f->NavFrame1AnnulerClick();
+  EXPECT_EQ(rafraichis, 0);
+  f->NavFrame1ModifierClick();
+  f->Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Léa-Rose"));
+  f->NavFrame1ValiderClick();
+  EXPECT_EQ(rafraichis, 1);
+  ASSERT_TRUE(module->ListIndividuCDS.Locate(U("ID"), Ind::MartinLea));
+  EXPECT_EQ(module->ListIndividuCDS.FieldByName(U("PRENOM")).AsString(), U("Léa-Rose")) << "the list reads it again";
+  f->NavFrame1AjouterClick();
+  const int id = f->Fiche()->JustCreatedId;
+  f->NavFrame1AnnulerClick();
+  EXPECT_EQ(rafraichis, 2);
+  EXPECT_FALSE(module->ListIndividuCDS.Locate(U("ID"), id));
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::MartinLea);
+}
+
+// A search in file mode with a division filter: the file opens on the
+// chosen individual with the filter's lines, and a new record takes it.
+TEST_F(FicheOuvertureTest, FromASearchInFileModeWithItsDivisionFilter) {
+  RechercheIndividu r(GenreRecherche::Recherche);
+  r.ModeFiche = true;
+  r.SetListe(&module->ListIndividuCDS);
+  r.AppliquerFiltre({U("division=3"), {}, {}, {}});
+  ASSERT_TRUE(module->ListIndividuCDS.Locate(U("ID"), Ind::BernardEmma));
+  ChoixFiltres choix;
+  choix.division = {U("TERM C"), Ecole::Division::TermC};
+  ASSERT_EQ(r.Valider(choix), RechercheIndividu::Validation::Acceptee);
+  const auto ouvrir = [this](int mode, int id) { return ouvrirSur(id, mode); };
+  TFGestionIndividu* f = OuvrirFicheDepuisRecherche(r, ouvrir);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::BernardEmma);
+  EXPECT_TRUE(f->PanelFiltres->isVisible());
+  EXPECT_EQ(f->LabelFiltres->text(), U("Division : TERM C"));
+  EXPECT_EQ(f->Fiche()->PendingFilter.Division, Ecole::Division::TermC);
+  SaveScreenshot(*f, U("individuals_fiche_filtre_recherche.png"));
+  // The file already open: brought to the search's next choice, with its filters again.
+  ASSERT_TRUE(module->ListIndividuCDS.Locate(U("ID"), Ind::DupontNathan));
+  EXPECT_EQ(OuvrirFicheDepuisRecherche(r, ouvrir), f);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontNathan);
+  EXPECT_EQ(fenetres(), 1);
+  // "-": the list is whole again and the filter forgotten.
+  f->BtnCancelFiltres->click();
+  EXPECT_FALSE(module->ListIndividuCDS.Filtered());
+  EXPECT_FALSE(f->PanelFiltres->isVisible());
+  EXPECT_TRUE(f->Fiche()->PendingFilter.Vide());
+}
+
+// "Ajouter" in the search: the file opens to add, with the filter's division.
+TEST_F(FicheOuvertureTest, FromASearchAskingForANewFile) {
+  RechercheIndividu r(GenreRecherche::Recherche);
+  r.ModeFiche = true;
+  r.SetListe(&module->ListIndividuCDS);
+  r.AppliquerFiltre({U("division=2"), {}, {}, {}});
+  ChoixFiltres choix;
+  choix.division = {U("1ERE B"), Ecole::Division::PremiereB};
+  ASSERT_EQ(r.Valider(choix), RechercheIndividu::Validation::Acceptee);
+  r.Ajouter();
+  TFGestionIndividu* f = OuvrirFicheDepuisRecherche(r, [this](int mode, int id) { return ouvrirSur(id, mode); });
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f->BrowseMode; }, 2000));
+  EXPECT_EQ(f->NavFrame1->Etat, 1);
+  EXPECT_EQ(f->Fiche()->Individu().FieldByName(U("DIVISION")).AsInteger(), Ecole::Division::PremiereB);
+  EXPECT_EQ(f->Fiche()->Individu().FieldByName(U("STATUT")).AsInteger(), 1);
+  f->NavFrame1AnnulerClick();
+}
+}  // namespace
+
+namespace {
+// Ticking "Prélèvement": the kind group follows; the ticket takes the
+// default kind, the forfait without a kind says to choose one.
+TEST_F(FicheFormTest, DebitBoxesWhileEditing) {
+  exec(U("update PORTE_MONNAIE set PRELEVEMENT = 0, PRELEV_MT_FIXE = null where ID in (?, ?)"),
+       {Ecole::Soldes::ForfaitLambert, Ecole::Soldes::TicketLambert});
+  TFGestionIndividu& f = ouvrir(Ecole::Soldes::LambertRose);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.InformationTPC->setCurrentWidget(f.Situation);
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageForfait);
+  EXPECT_FALSE(f.DBRadioGroupPrelevForfait->isEnabled());
+  ui.shown.clear();
+  f.DBCheckBoxPrelevForfait->click();
+  EXPECT_TRUE(f.DBRadioGroupPrelevForfait->isEnabled());
+  EXPECT_EQ(ui.lastText(), U("Veuillez choisir entre \"Prélèvement montant fixe\" et \"Prélèvement solde\""));
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageTicket);
+  ui.shown.clear();
+  f.CheckPrelevTicket->click();
+  EXPECT_TRUE(f.DBRadioGroupPrelevTicket->isEnabled());
+  EXPECT_EQ(f.DBRadioGroupPrelevTicket->ItemIndex(), 0) << "\"Consommés\", the default kind";
+  EXPECT_TRUE(ui.shown.isEmpty());
+  f.CheckPrelevTicket->click();
+  EXPECT_FALSE(f.DBRadioGroupPrelevTicket->isEnabled());
+  // The forfait unticked again: a click on its kinds says why they wait.
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageForfait);
+  f.DBCheckBoxPrelevForfait->click();
+  ASSERT_FALSE(f.DBRadioGroupPrelevForfait->isEnabled());
+  ui.shown.clear();
+  QTest::mouseClick(f.DBRadioGroupPrelevForfait, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(ui.texts(), QStringList{U("Vous devez valider la création de l'individu pour modifier cette propriété")});
+  f.NavFrame1AnnulerClick();
+  ui.shown.clear();
+  QTest::mouseClick(f.DBRadioGroupPrelevForfait, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(ui.shown.isEmpty()) << "browsing: nothing";
+}
+}  // namespace
+
+namespace {
+// The monthly quotient adds "QF mois" after the other pages; its frame
+// follows the individual, its tab waits for a bracket panel.
+TEST_F(FicheFormTest, MonthlyQuotientPage) {
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL_MOIS = 1"));
+  TQuotientfamilialParams::Recreer(nullptr, nullptr);
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  ASSERT_NE(f.PageQFMois, nullptr);
+  EXPECT_EQ(f.InformationTPC->indexOf(f.PageQFMois), f.InformationTPC->count() - 1);
+  EXPECT_EQ(f.InformationTPC->tabText(f.InformationTPC->count() - 1), U("QF mois"));
+  EXPECT_FALSE(f.InformationTPC->isTabVisible(f.InformationTPC->count() - 1));
+  EXPECT_TRUE(f.MonthlyQuotientFrame->Appels.contains(U("ChargerIndividu(%1)").arg(Ind::MartinLea)));
+  TQuotientfamilialParams::Liberer();
+}
+}  // namespace
+
+namespace {
+// Options/utiliserClavierVirtuel: the keyboard comes with the edit entered
+// and goes with the file.
+TEST_F(FicheFormTest, OnScreenKeyboardForTheEditEntered) {
+  ini->utiliserClavierVirtuel = true;
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.activateWindow();
+  f.NavFrame1ModifierClick();
+  f.Prenom->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([] { return TFormClavierVirtuel::Instance() != nullptr; }, 2000));
+  EXPECT_TRUE(TFormClavierVirtuel::Instance()->isVisible());
+  f.NavFrame1AnnulerClick();
+  delete fiche;
+  EXPECT_EQ(TFormClavierVirtuel::Instance(), nullptr);
+}
+}  // namespace
+
+namespace {
+// MODULE_OPTIONS.REGIMEDIVISIONSURBANDEAU = 1: division and regime on the banner.
+TEST_F(FicheFormTest, DivisionAndRegimeOnTheBanner) {
+  exec(U("update MODULE_OPTIONS set REGIMEDIVISIONSURBANDEAU = 1"));
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  QApplication::processEvents();
+  EXPECT_EQ(f.NavFrame1->height(), 72);
+  EXPECT_EQ(f.PanelFiltres->height(), 38);
+  EXPECT_EQ(f.IdentitePanel->y(), 74);
+  EXPECT_EQ(f.IdentitePanel->height(), 60);
+  EXPECT_EQ(f.LabelPrenom->pos(), QPoint(121, 34));
+  EXPECT_EQ(f.Prenom->y(), 30);
+  EXPECT_EQ(f.Prenom->x(), f.Nom->x()) << "under the name";
+  EXPECT_EQ(f.EditDivision2->geometry(), QRect(530, 4, 173, 22));
+  EXPECT_EQ(f.EditRegime2->geometry(), QRect(530, 30, 173, 22));
+  EXPECT_EQ(f.LabelDivision2->x(), 480);
+  EXPECT_TRUE(f.EditDivision2->isVisible());
+  EXPECT_EQ(f.EditDivision2->text(), U("TERM C"));
+  EXPECT_EQ(f.EditRegime2->text(), U("INTERNE"));
+  RenderScreenshot(f, U("individuals_fiche_bandeau.png"));
+}
+}  // namespace
+
+namespace {
+// A keyboard-wedge reader typing a badge into the main window opens the
+// file on its individual; typed again, the open file moves to the next one.
+TEST_F(FicheOuvertureTest, TwelveDigitsTypedInTheMainWindow) {
+  const QByteArray ancienTmp = qgetenv("TMPDIR");
+  QDir(tmp.path()).mkpath(U("sockets"));
+  qputenv("TMPDIR", QFile::encodeName(tmp.path() + U("/sockets")));  // the window's message endpoint
+  SourcesEntrees sources;
+  sources.ListeIndividus = &module->ListIndividuCDS;
+  sources.Select = &module->SelectCDS;
+  sources.Finances = &cdm2->FinancesCDS;
+  sources.Connexion = GetGlobalConnectionObject();
+  auto* entrees = new TEntreesExterieures(*principale, sources);
+  principale->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
+  const auto taper = [this](const QString& texte) {
+    for (QChar c : texte) {
+      QWidget* cible = QApplication::focusWidget() ? QApplication::focusWidget() : principale.get();
+      QTest::keyClick(cible, c.toLatin1());
+    }
+  };
+  taper(U("000000010030"));
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  EXPECT_EQ(fenetres(), 1);
+  taper(U("000000010010"));
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::MartinLea) << "read by the file itself, once per key";
+  EXPECT_TRUE(f->TypedBadge.Texte.isEmpty());
+  EXPECT_EQ(fenetres(), 1);
+  delete entrees;
+  if (ancienTmp.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", ancienTmp);
+}
+}  // namespace
+
+namespace {
+// Hand readers in use: the image shows for a badge enrolled on them.
+TEST_F(FicheFormTest, HandReaderImageForAnEnrolledBadge) {
+  exec(U("create table HANDKEY_USERS (ID integer not null primary key)"));
+  exec(U("insert into HANDKEY_USERS (ID) values (1003)"));
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  EXPECT_TRUE(f.HandKeyActif);
+  EXPECT_FALSE(f.ImageHK->isHidden());
+  f.AfficherIndividu(Ind::MartinLea);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+}
+
+TEST_F(FicheFormTest, NoHandReaderNoImage) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  EXPECT_FALSE(f.HandKeyActif);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+}
+}  // namespace
+
+namespace {
+// Activated again (back from a receipt, say): the regimes' window closes,
+// the file returns to the individual it was left from.
+TEST_F(FicheOuvertureTest, ActivatedAgainClosesTheRegimesAndReturnsToTheIndividualLeft) {
+  ouvrirSur(Ind::BernardEmma);
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  f->ReturnToId = Ind::DupontChloe;
+  principale->OpenMdiForm(U("TFGestionRegime"), U("Régimes"));
+  ASSERT_EQ(fenetres(), 2);
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::BernardEmma) << "not yet";
+  principale->MdiArea()->setActiveSubWindow(f->CadreMdi());
+  EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
+  EXPECT_EQ(f->ReturnToId, 0);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return fenetres() == 1; }, 2000)) << "the regimes' window closed";
 }
 }  // namespace
