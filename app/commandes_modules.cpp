@@ -7,6 +7,7 @@
 #include "aids/data_module_ogil.h"
 #include "finance/paye_produits.h"
 #include "foundation/ui/get_valeur_form.h"
+#include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/recherche/recherche_forms.h"
 #include <QtWidgets/QApplication>
 #include "foundation/common/messages.h"
@@ -84,9 +85,22 @@ void ChangerTaillePhotos() {
   photos->ChangerTailleMax(0);
 }
 
+QDialog* CreerRechercheFiche() {
+  auto* recherche = new TFRecherche;
+  recherche->ModeFiche = true;
+  return recherche;
+}
+
+void OuvrirFicheRecherche(QDialog& dialogue, const std::function<QWidget*(int mode, int id)>& ouvrir) {
+  auto* recherche = qobject_cast<TFRecherche*>(&dialogue);
+  if (recherche && recherche->ModeFiche) OuvrirFicheDepuisRecherche(*recherche, ouvrir);
+}
+
 void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::function<void()> deconnecter,
                               std::function<void()> reconnecter) {
   TVarnokeCSv2Ini* reglages = &ini;
+  s.CreerRechercheFiche = CreerRechercheFiche;
+  s.OuvrirFicheRecherche = OuvrirFicheRecherche;
   s.TrimestreCourant = [] { return cdm() ? cdm()->GetTrimestreCourant() : 0; };
   s.RestaurerIndividu = [] { return RestaurerIndividuSupprime(); };
   s.SupprimerIndividuTest = [] {

@@ -9,6 +9,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+class QDialog;
+class QWidget;
 class TVarnokeCSv2Ini;
 struct ServicesCommandes;
 
@@ -20,6 +22,13 @@ struct ServicesCommandes;
 // `deconnecter` and `reconnecter` act on the server module.
 void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::function<void()> deconnecter,
                               std::function<void()> reconnecter);
+
+// "Choisir un individu": the search in file mode (the caller owns it), then,
+// once validated, the individual's file opened through `ouvrir` on the
+// list's row (mode 1 when "Ajouter" closed the search) and given the
+// search's filters.
+QDialog* CreerRechercheFiche();
+void OuvrirFicheRecherche(QDialog& recherche, const std::function<QWidget*(int mode, int id)>& ouvrir);
 
 // "Restaurer un individu supprimé": the deletion module lists the deleted
 // individuals; the one chosen is restored with his rows and his backup

@@ -23,6 +23,7 @@
 #include "foundation/ui/recherche_grid_form.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/photos/data_mod_photos.h"
+#include "individuals/recherche/recherche_forms.h"
 #include "individuals/suppression/delete_individu.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "individuals/suppression/fenetres_suppression.h"
@@ -41,6 +42,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -91,6 +93,8 @@ protected:
     ServicesCommandes s;
     s.RestaurerIndividu = [] { return RestaurerIndividuSupprime(); };
     s.SupprimerIndividuTest = [this] { SupprimerIndividuTest([this] { return choisi; }); };
+    s.CreerRechercheFiche = CreerRechercheFiche;
+    s.OuvrirFicheRecherche = OuvrirFicheRecherche;
     InstallerCommandesMenus(s);
     ContexteMenus c;
     c.Version3 = true;
@@ -468,3 +472,41 @@ TEST_F(CommandesModulesTest, RemoteMaintenanceRunsTheInstalledTool) {
 }
 
 }  // namespace
+
+// "Choisir un individu": the search in file mode, held in its global
+// reference while it shows; what closed it decides the file.
+struct ChoixRecherche {
+  const char* nom;
+  const char* bouton;  // nullptr: closed by Esc
+  QList<QPair<int, int>> attendu;
+};
+
+class ChoixIndividuTest : public CommandesModulesTest, public ::testing::WithParamInterface<ChoixRecherche> {};
+
+TEST_P(ChoixIndividuTest, TheSearchDecidesTheFileOpened) {
+  const ChoixRecherche& c = GetParam();
+  lancer();
+  ModalScript script;
+  script.then("TFRecherche", [&](QWidget* w) {
+    auto* r = static_cast<TFRecherche*>(w);
+    EXPECT_EQ(ReferenceGlobale(U("TFRecherche")), w);
+    EXPECT_TRUE(r->ModeFiche);
+    EXPECT_EQ(r->BtnValider->text(), U("Ouvrir")) << "file mode";
+    QTest::keyClicks(r->EditNom, U("lambert"));
+    EXPECT_EQ(module->ListIndividuCDS.FieldByName("ID").AsInteger(), Ecole::Soldes::LambertRose);
+    if (!c.bouton) static_cast<QDialog*>(r)->reject();
+    else if (QLatin1String(c.bouton) == QLatin1String("Valider")) r->BtnValider->click();
+    else r->BtnAjouter->click();
+  });
+  clic("Choisirunindividu1");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(ReferenceGlobale(U("TFRecherche")), nullptr) << "freed after the choice";
+  EXPECT_EQ(fiches, c.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChoisirUnIndividu, ChoixIndividuTest,
+    ::testing::Values(ChoixRecherche{"Ouvrir", "Valider", {qMakePair(0, int(Ecole::Soldes::LambertRose))}},
+                      ChoixRecherche{"Ajouter", "Ajouter", {qMakePair(1, int(Ecole::Soldes::LambertRose))}},
+                      ChoixRecherche{"Aucun", nullptr, {}}),
+    [](const auto& info) { return std::string(info.param.nom); });

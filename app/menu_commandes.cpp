@@ -208,6 +208,24 @@ void installerSpeciales() {
     QApplication::restoreOverrideCursor();
   });
   commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic& clic) {
+    if (services().CreerRechercheFiche && services().OuvrirFicheRecherche) {
+      const QString classe = QStringLiteral("TFRecherche");
+      std::unique_ptr<QDialog> recherche(services().CreerRechercheFiche());
+      references()[classe] = recherche.get();
+      int resultat = QDialog::Rejected;
+      try {
+        resultat = recherche->exec();
+      } catch (...) {
+        references().remove(classe);
+        throw;
+      }
+      references().remove(classe);
+      if (resultat == QDialog::Accepted)
+        services().OuvrirFicheRecherche(*recherche, [&f](int mode, int id) {
+          return f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), mode, id);
+        });
+      return;
+    }
     const QList<QPair<QByteArray, QVariant>> choix = {{"Choisir", true}, {"OuvrirFiche", true}};
     QPointer<QWidget> recherche;
     const int resultat = OuvrirFenetreCommande(f, QStringLiteral("TFRecherche"), GenreFenetre::Dialogue,

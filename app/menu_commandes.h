@@ -34,6 +34,8 @@ QList<QPair<QByteArray, QVariant>> ValeursCommande(const DefinitionCommande& d, 
 
 // What the commands reach outside the windows; the start-up fills it with
 // the real modules, tests with their own.
+class QDialog;
+
 struct ServicesCommandes {
   std::function<int()> TrimestreCourant;
   // Raises when other programs are connected to the database.
@@ -54,6 +56,12 @@ struct ServicesCommandes {
   // The chosen individual of the search (-1: none).
   std::function<int()> IndividuChoisi;
   std::function<void(int id)> OuvrirIndividu;
+  // "Choisir un individu": the search in file mode (owned by the caller) and,
+  // once validated, the individual's file opened through `ouvrir` (mode 1
+  // when "Ajouter" closed the search) showing the search's filters. Unset:
+  // the search window of the registry, then IndividuChoisi and OuvrirIndividu.
+  std::function<QDialog*()> CreerRechercheFiche;
+  std::function<void(QDialog& recherche, const std::function<QWidget*(int mode, int id)>& ouvrir)> OuvrirFicheRecherche;
   // Connection dialog: the connection string entered, the server
   // reconnected; raises "Paramètres non renseignés" when cancelled.
   std::function<QString()> ConnexionBase;
