@@ -396,19 +396,19 @@ TEST_F(PassagesTest, EachColumnOfAPassage) {
                                    U("Montant"), U("Aide"), U("id")}));
   const QStringList* aide = ligne(l, H::PassageAide);
   ASSERT_TRUE(aide);
-  EXPECT_EQ(*aide, (QStringList{U("13/01/2025"), U("12:05:00"), U("1550"), U("Restauration"), U("Déjeuner"),
+  EXPECT_EQ(*aide, (QStringList{U("03/02/2025"), U("12:05:00"), U("1550"), U("Restauration"), U("Déjeuner"),
                                 QString(), QString(), U("1,20"), U("550")}))
       << "no amount for 0, the aid of a lunch";
   EXPECT_EQ(ligne(l, H::PassagePaye)->value(6), U("3,50 "));
   EXPECT_EQ(ligne(l, H::PassagePaye)->value(7), QString()) << "an aid of 0 shows nothing";
   const QStringList* reservation = ligne(l, H::PassageReservation);
-  EXPECT_EQ(reservation->value(0), U("09/01/2025")) << "the day it was reserved";
+  EXPECT_EQ(reservation->value(0), U("01/02/2025")) << "the day it was reserved";
   EXPECT_EQ(reservation->value(1), QString());
   const QStringList* repas = ligne(l, H::PassageRepasReserve);
-  EXPECT_EQ(repas->value(0), U("20/01/2025")) << "the reserved meal's day";
+  EXPECT_EQ(repas->value(0), U("10/02/2025")) << "the reserved meal's day";
   EXPECT_EQ(repas->value(1), QString());
   EXPECT_EQ(repas->value(3), U("Réservation"));
-  EXPECT_EQ(repas->value(5), U("\"Déjeuner\" réservé pour le 20 janv."));
+  EXPECT_EQ(repas->value(5), U("\"Déjeuner\" réservé pour le 10 févr."));
   EXPECT_EQ(ligne(l, H::PassageRefus)->value(5), U("Pas d'accès ce jour"));
   EXPECT_EQ(ligne(l, H::PassageCafet)->value(7), QString()) << "aids are the restaurant's";
 }

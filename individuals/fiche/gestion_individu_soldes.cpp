@@ -179,7 +179,9 @@ void TFGestionIndividu::construireSoldes() {
   PassageGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   PassageGrid->verticalHeader()->hide();
   PassageGrid->horizontalHeader()->setStretchLastSection(true);
-  PassageGrid->setColumnWidth(5, 220);
+  const int largeurs[] = {82, 64, 60, 96, 96, 230, 70, 56, 50};
+  for (int c = 0; c < int(std::size(largeurs)); ++c) PassageGrid->setColumnWidth(c, largeurs[c]);
+  PassageGrid->verticalHeader()->setDefaultSectionSize(22);
   SetTag(PassageGrid, -9);
   acces->layout()->addWidget(PassageGrid);
   // 1 "Calendrier", 2 "Mouvements".
@@ -462,6 +464,7 @@ void TFGestionIndividu::AfficherTableauFinancier() {
   g->setRowCount(TableauFinancier.Lignes());
   g->setColumnCount(TableauFinancier.Colonnes());
   g->setColumnWidth(0, 120);
+  for (int c = 1; c < g->columnCount(); ++c) g->setColumnWidth(c, 86);
   const QColor texte = palette().color(QPalette::WindowText);
   const QColor fond = palette().color(QPalette::Window);
   for (int r = 0; r < TableauFinancier.Lignes(); ++r)
