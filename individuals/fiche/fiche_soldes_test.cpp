@@ -413,6 +413,16 @@ TEST_F(PassagesTest, EachColumnOfAPassage) {
   EXPECT_EQ(ligne(l, H::PassageCafet)->value(7), QString()) << "aids are the restaurant's";
 }
 
+TEST_F(PassagesTest, TheServiceConditionNamesThePassagesByTheQuerysAlias) {
+  // The passage query names PASSAGE "ps": the table's own name beside it is refused.
+  passages.SetConnection(&sql);
+  const QString sql = TCDM2::RequetePassages() + U(" where individu = %1 and ").arg(H::MercierPaul);
+  EXPECT_THROW(passages.OpenSQL(sql + U("PASSAGE.service=5")), std::exception);
+  passages.Close();
+  passages.OpenSQL(sql + ChampServicePassage + U("=5"));
+  EXPECT_EQ(passages.RecordCount(), 1);
+}
+
 TEST_F(PassagesTest, TheGridDoublesAtTheThirdRowFromTheEnd) {
   const std::pair<int, int> cas[] = {{0, 13}, {9, 13}, {10, 26}};
   for (const auto& [premiers, lignes] : cas) {

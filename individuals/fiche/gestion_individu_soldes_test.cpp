@@ -10,6 +10,7 @@
 #include "individuals/fiche/gestion_individu_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "terminals/fiche_frames_attente.h"
 #include <QtWidgets/QCheckBox>
@@ -123,6 +124,29 @@ TEST_F(SoldesFormTest, WhileEditingThePaymentKindFollowsTheBoxes) {
             f.CheckPrepaiementForfait->isChecked() ? U("Individu en prépaiement") : U("Individu en postpaiement"));
   f.NavFrame1AnnulerClick();
   EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
+}
+
+TEST_F(SoldesFormTest, ChoosingARegimeShowsThePagesOfItsTariffKinds) {
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  const std::tuple<int, bool, bool, const char*> cas[] = {
+      {H::RegimeTicketSeul, false, true, "Régime en prépaiement"},
+      {Regime::Forfait4, true, false, ""},
+      {Soldes::RegimeMixte, true, true, "Régime en postpaiement"}};
+  for (const auto& [regime, forfait, ticket, libelleTicket] : cas) {
+    const int index = f.DBLookupRegime->findData(regime);
+    ASSERT_GE(index, 0) << regime;
+    f.DBLookupRegime->setCurrentIndex(index);
+    emit f.DBLookupRegime->activated(index);
+    EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("REGIME")).AsInteger(), regime);
+    EXPECT_EQ(pageVisible(f, f.PageForfait), forfait) << regime;
+    EXPECT_EQ(pageVisible(f, f.PageTicket), ticket) << regime;
+    EXPECT_EQ(f.LabelPaiementTicket->text(), U(libelleTicket)) << regime;
+  }
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
+  EXPECT_FALSE(pageVisible(f, f.PageTicket));
 }
 
 TEST_F(SoldesFormTest, SingleServiceFinanceShowsTheCombinedWallet) {
