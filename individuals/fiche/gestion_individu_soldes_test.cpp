@@ -196,6 +196,10 @@ TEST_F(SoldesFormTest, ThePassagesViewWithItsServiceChoice) {
 TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
   monnaie->LimiteConsoActive = true;  // PARAM_APPLI.LIMITE_CONSO = 1 at start-up
   TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  emit f.ButtonMouvements->clicked();  // its enabled state belongs to the edit cycle
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
+  EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueMouvements));
+  EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
   f.AfficherVueHistorique(VueCalendrier);
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), 1);
