@@ -38,6 +38,9 @@ class TFrameRetard : public TFrameAttente {
 public:
   explicit TFrameRetard(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameRetard"), QStringLiteral("Retards"), parent) {}
+  // Lateness is not in use until the access subsystem brings it.
+  bool Actif() const { return false; }
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
 };
 
 class TFrameCalendrierPassages : public TFrameAttente {
@@ -45,4 +48,5 @@ public:
   explicit TFrameCalendrierPassages(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameCalendrierPassages"), QStringLiteral("Calendrier des passages"), parent) {}
   void Load(int id) { Noter("Load", id); }
+  void ChargerIndividu(int id, int service) { Noter(QStringLiteral("ChargerIndividu"), {id, service}); }
 };

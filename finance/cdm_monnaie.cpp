@@ -54,7 +54,7 @@ void lierDataset(TZylClientDataSet& ds, QObject* connection) {
 
 TCDMMonnaie* CDMMonnaie() { return g_monnaie; }
 
-TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* ini)
+TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* ini, bool duProgramme)
     : QObject(owner),
       ini_(ini),
       selectCds_(std::make_unique<TZylClientDataSet>()),
@@ -76,7 +76,7 @@ TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* i
   ChargerServicesUtilises();
   TQuotientfamilialParams::Instance();
   lireSwitches();
-  g_monnaie = this;
+  if (duProgramme) g_monnaie = this;
 }
 
 TCDMMonnaie::~TCDMMonnaie() {

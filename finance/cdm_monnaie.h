@@ -32,8 +32,10 @@ public:
   // `connection`: an SqlConnection or IBDatabase; nullptr uses the
   // program's connection. `ini`: the workstation settings (nullptr: the
   // program's). Loads the services in use and the switches, and makes sure
-  // the family-quotient settings exist.
-  explicit TCDMMonnaie(QObject* owner = nullptr, QObject* connection = nullptr, TVarnokeCSv2Ini* ini = nullptr);
+  // the family-quotient settings exist. `duProgramme` false: a temporary
+  // module (the restaurant situation's) that leaves the program's module as it is.
+  explicit TCDMMonnaie(QObject* owner = nullptr, QObject* connection = nullptr, TVarnokeCSv2Ini* ini = nullptr,
+                       bool duProgramme = true);
   ~TCDMMonnaie() override;
 
   // ------------------------------------------------------------ switches

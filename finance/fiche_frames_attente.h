@@ -4,6 +4,8 @@
 // answers "not used" (no page shows for it). finance/porte_monnaie.h and
 // finance/calcul_soldes.h give the figures meanwhile.
 #include "foundation/ui/frame_attente.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
 
 class TPorteMonnaieFrais;
 
@@ -61,6 +63,22 @@ public:
     Lignes = {QStringLiteral("Antérieur"), QStringLiteral("Montant"), QStringLiteral("Consommé"),
               QStringLiteral("Rem.ordre"), QStringLiteral("Payé"), QStringLiteral("Bourses"), QStringLiteral("Aides"),
               QStringLiteral("Solde")};
+  }
+  // The quarters of the rows given (TRIMESTRE), after the current flag.
+  void AfficherTrimestres(DataSet& trimestres, bool courant) {
+    Noter(QStringLiteral("AfficherTrimestres"), QList<int>{courant ? 1 : 0} + Trimestres(trimestres));
+  }
+  void AfficherTrimestresOneService(DataSet& trimestres, int trimestre, int annee) {
+    Noter(QStringLiteral("AfficherTrimestresOneService"), QList<int>{trimestre, annee} + Trimestres(trimestres));
+  }
+  void EffacerPayeSolde() { Noter("EffacerPayeSolde"); }
+  static QList<int> Trimestres(DataSet& ds) {
+    QList<int> out;
+    const Field* f = ds.FindField(QStringLiteral("TRIMESTRE"));
+    if (!f) return out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out << (f->IsNull() ? 0 : f->AsInteger());
+    ds.First();
+    return out;
   }
 };
 

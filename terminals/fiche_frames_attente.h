@@ -32,6 +32,7 @@ class TFrameTicketRetard : public TFrameAttente {
 public:
   explicit TFrameTicketRetard(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameTicketRetard"), QStringLiteral("Tickets de retard"), parent) {}
+  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
 };
 
 // Card registration forms: no number read yet.

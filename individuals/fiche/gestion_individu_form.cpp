@@ -519,27 +519,7 @@ void TFGestionIndividu::construire() {
   FrameArchiveCourrier = new TFrameArchiveCourrier(Informations);
   infos->addWidget(FrameArchiveCourrier, 2, 1);
 
-  // Histories: the header and the views' notebook (the wallets' issue fills them).
-  auto* hist = new QVBoxLayout(Historiques);
-  auto* entete = new QHBoxLayout;
-  auto* historiqueCB = nomme(new QComboBox(Historiques), "HistoriqueCB");
-  historiqueCB->addItems({S("Situation restauration"), S("Mouvements")});
-  auto* serviceHist = nomme(new QComboBox(Historiques), "ComboServiceHistorique");
-  serviceHist->addItem(S("Tous services "));
-  SetTag(historiqueCB, -9);
-  SetTag(serviceHist, -9);
-  entete->addWidget(historiqueCB);
-  entete->addWidget(serviceHist);
-  entete->addStretch(1);
-  hist->addLayout(entete);
-  HistCorpsP = nomme(new QStackedWidget(Historiques), "HistCorpsP");
-  SituationResto = new TSituationResto(HistCorpsP);
-  FrameHistoriqueMouvement = new TFrameHistoriqueMouvement(HistCorpsP);
-  HistCorpsP->addWidget(SituationResto);
-  HistCorpsP->addWidget(FrameHistoriqueMouvement);
-  hist->addWidget(HistCorpsP, 1);
-  connect(historiqueCB, QOverload<int>::of(&QComboBox::currentIndexChanged), HistCorpsP,
-          &QStackedWidget::setCurrentIndex);
+  construireSoldes();
 }
 
 // ---------------------------------------------------------------- creation and showing
@@ -581,7 +561,7 @@ void TFGestionIndividu::FormCreate() {
     if (TCalculSoldes* calcul = CalculSoldes(); calcul && !Plan.SansSoldes) {
       calcul->ChangerRegime(fiche_->Individu().FieldByName(S("REGIME")).AsInteger(),
                             fiche_->Individu().FieldByName(S("DIVISION")).AsInteger());
-      afficherPagesPorteMonnaie();
+      afficherPagesPorteMonnaie(fiche_->Individu().FieldByName(S("REGIME")).AsInteger());
     }
   });
   DivisionLC->OnClick = GuardedSlot([this] {
@@ -677,6 +657,7 @@ void TFGestionIndividu::FormCreate() {
     page(S("PanelBoursesNonGerees"))->show();
   }
   WarningsEnabled = Plan.WarningsEnabled;
+  initialiserSoldes();
   SizeStrips();
   Warnings.Arrange();
   if (Plan.UnSeulService) Warnings.CollapseForOneService();
@@ -841,39 +822,6 @@ void TFGestionIndividu::afficherSuspensions(int id) {
   }
   const char* const codes[] = {"6", "1", "5", "7", "3"};
   for (int i = 0; i < CasesSuspension.size(); ++i) CasesSuspension[i]->setVisible(services.contains(S(codes[i])));
-}
-
-void TFGestionIndividu::RefreshSoldes() {
-  TCalculSoldes* calcul = CalculSoldes();
-  if (!calcul) return;
-  calcul->CalculSoldeIndividu(fiche_->IdCourant(), false);
-  if (TCDMMonnaie* m = CDMMonnaie()) {
-    m->UpdateSoldesCDS();
-    if (WarningsEnabled) {
-      WarningForfaitSolde->setVisible(m->GetSoldeForfait().sign() < 0);
-      WarningTicketSolde->setVisible(m->GetSoldeTicket().sign() < 0);
-      WarningFraisSolde->setVisible(m->PMFrais->GetSolde().sign() < 0);
-    }
-  }
-}
-
-void TFGestionIndividu::afficherPagesPorteMonnaie() {
-  TCDMMonnaie* m = CDMMonnaie();
-  for (int i = 0; i < pagesPM_.size(); ++i) {
-    const QString nom = pagesPM_[i]->objectName();
-    bool visible = Plan.PagesPorteMonnaie.contains(nom);
-    if (visible && m) {
-      if (nom == QLatin1String("PageForfait")) visible = m->PMForfait->TarifExiste || m->PMForfait->EstUtiliseForfait();
-      else if (nom == QLatin1String("PageTicket")) visible = m->PMTicket->TarifExiste || m->PMTicket->EstUtilise();
-      else if (nom == QLatin1String("PageProduits")) visible = m->PMFrais->EstUtilise();
-      else if (nom == QLatin1String("PageCafeteria")) visible = FrameCafet->ServiceUtilise();
-      else if (nom == QLatin1String("PagePhotocopie")) visible = FramePhotocopieur->ServiceUtilise();
-      else if (nom == QLatin1String("PageFoyer")) visible = FrameFoyer->ServiceUtilise();
-    }
-    PorteMonnaieTPC->setTabVisible(i, visible);
-  }
-  if (QWidget* initiale = page(Plan.PagePorteMonnaieInitiale); initiale && PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(initiale)))
-    PorteMonnaieTPC->setCurrentWidget(initiale);
 }
 
 void TFGestionIndividu::SizeStrips() {

@@ -13,11 +13,21 @@
 #include "app/data/modele_form.h"
 #include "individuals/fiche/fiche_individu.h"
 #include "individuals/fiche/fiche_plan.h"
+#include "individuals/fiche/fiche_soldes.h"
 #include <QtCore/QHash>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
+class QTableWidget;
+class TZylComboBox;
+class TFrameCalendrierPassages;
+class TFrameLimiteConso;
+class TFrameRetard;
+class TFrameTicketRetard;
+class TFrameDateQF;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -154,7 +164,6 @@ public:
   void AfficherDetailsIndividu();
   // The search's filter lines and ids ("Division : ", "Régime : ", "Statut : ", "Etabl. : ").
   void AfficherFiltresRecherche(const TFiltreEnAttente& ids, const QStringList& textes);
-  void RefreshSoldes();
   void NavFrame1AjouterClick();
   void NavFrame1ModifierClick();
   void NavFrame1ValiderClick() override;
@@ -212,6 +221,45 @@ public:
   // The main window's refresh of its individual lists, run after a
   // validation and after an addition is given up (set at start-up).
   static void SetRafraichirIndividus(std::function<void()> rafraichir);
+  // ------------------------------------------------------------ wallets and histories
+  // (gestion_individu_soldes.cpp; the rules are those of fiche_soldes.h)
+  QLabel *LabelPaiementForfait, *LabelPaiementTicket, *LabelSoldeSuivantForfait, *LabelSoldeSuivantTicket;
+  QLabel *LabelFinDroits, *LabelisBoursier;
+  TDBEdit* EditFinDroits;
+  QWidget *PanelQuotientForfait, *PanelQuotientTicket;
+  QComboBox *ComboQuotientForfait, *ComboQuotientTicket;
+  QPushButton *ButtonQuotientFamForfait, *ButtonQuotientFamTicket;
+  TFrameDateQF *FrameDateQFForfait, *FrameDateQFTicket;
+  TZylComboBox *HistoriqueCB, *ComboServiceHistorique;
+  QSpinBox* EditAnnee;
+  QCheckBox* CheckBoxRefus;  // "Ne pas afficher les refus"
+  QPushButton* ButtonRafraichir;
+  QTableWidget* PassageGrid;
+  QTableWidget* GridTableauFinancier;
+  QTabWidget* SituationTPC;  // "Forfait" (SituationResto), "Ticket", "Tous services"
+  TSituationResto *SituationRestoTicket, *SituationRestoOneService;
+  TFrameCalendrierPassages* FrameCalendrierPassages;
+  TFrameLimiteConso* FrameLimiteConso;
+  TFrameRetard* FrameRetard;
+  TFrameArchiveCourrier* FrameArchiveCourrierHisto;
+  TFrameTicketRetard* FrameTicketRetard;
+  // What the wallet pages show now, and the last passage list and financial table.
+  TAffichagePorteMonnaies AffichageSoldes;
+  TListePassages Passages;
+  TTableauTextes TableauFinancier;
+  bool SituationDejaAffichee = false;
+  // The balances computed again and shown.
+  void RefreshSoldes();
+  void DisplayPorteMonnaies();
+  void SelectPorteMonnaiePage();
+  // 0: no regime given (the wallets' flags decide).
+  void ShowQuotientFamilialPanels(int regime = 0);
+  void ShowHistorique(bool rafraichir);
+  // Opens "Historiques" on a view (the "Mouvements" and "Retard" buttons: 2 and 8).
+  void AfficherVueHistorique(int code);
+  void AfficherPassages();
+  void AfficherTableauFinancier();
+  void AfficherSituationRestauration();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,7 +267,11 @@ protected:
 private:
   void construire();
   void appliquerPlan();
-  void afficherPagesPorteMonnaie();
+  // Wallets and histories: the widgets (from construire), what needs the
+  // context (from FormCreate), the pages (a regime given after its change).
+  void construireSoldes();
+  void initialiserSoldes();
+  void afficherPagesPorteMonnaie(int regime = 0);
   void afficherSuspensions(int id);
   bool touche(QKeyEvent* event);
   void montrerPage(const QString& nom);

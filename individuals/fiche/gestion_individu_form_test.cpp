@@ -1,5 +1,6 @@
 // The individual's file on the school's central modules, under offscreen Qt.
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/gestion_individu_test_support.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
 #include "app/data/nav_frame.h"
@@ -39,42 +40,6 @@
 
 namespace {
 namespace Ind = Ecole::Individu;
-
-class FicheFormTest : public CdmTest {
-protected:
-  void SetUp() override {
-    CdmTest::SetUp();
-    demarrer();
-  }
-  void TearDown() override {
-    tValidBadge::LibererGlobal();  // bound to this case's connection
-    delete fiche;
-    SetCalculSoldes(nullptr);
-    calcul.reset();
-    module.reset();
-    cdm2.reset();
-    CdmTest::TearDown();
-  }
-  // The central modules and the balances engine the file works on.
-  void preparer() {
-    cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
-    creer();
-    calcul = std::make_unique<TCalculSoldes>();
-    calcul->SetCDMMonnaie(monnaie.get());
-    SetCalculSoldes(calcul.get());
-  }
-  TFGestionIndividu& ouvrir(int id, quint8 mode = 0) {
-    preparer();
-    fiche = TFrmModele::CreateAvecId<TFGestionIndividu>(mode, id);
-    fiche->show();
-    return *fiche;
-  }
-  int lignes(const QString& sql) { return scalar(sql).toInt(); }
-
-  std::unique_ptr<TCDM2> cdm2;
-  std::unique_ptr<TCalculSoldes> calcul;
-  QPointer<TFGestionIndividu> fiche;
-};
 
 TEST_F(FicheFormTest, OpensOnTheIndividualWithHisPagesAndWallets) {
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);

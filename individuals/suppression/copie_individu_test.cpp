@@ -148,13 +148,14 @@ TEST_F(CopieIndividuTest, AFailingWalletIsShownAndTheCopyKept) {
 TEST_F(CopieIndividuTest, ARaisingGuardianInsertLeavesNoCopy) {
   const int individus = compte(U("select count(*) from INDIVIDU"));
   const int responsables = compte(U("select count(*) from RESPONSABLE"));
+  const int porteMonnaies = compte(U("select count(*) from PORTE_MONNAIE"));
   exec(U("create exception E_TEST_REFUS 'refus de test'"));
   exec(U("create trigger T_TEST_RESP for RESPONSABLE active before insert position 0 as begin "
          "if (new.RESPONSABLE = 'SUPPRIME Boursier') then exception E_TEST_REFUS; end"));
   EXPECT_THROW(TCopyIndividuDatamod::CopierIndividu(S::Individu), std::exception);
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), individus);
   EXPECT_EQ(compte(U("select count(*) from RESPONSABLE")), responsables);
-  EXPECT_EQ(compte(U("select count(*) from PORTE_MONNAIE where INDIVIDU > 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from PORTE_MONNAIE")), porteMonnaies);
 }
 
 }  // namespace

@@ -168,6 +168,23 @@ constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
 constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
 }  // namespace Soldes
 
+// The wallets and histories of the individual's file.
+namespace Historiques {
+constexpr int RegimeForfaitsMixtes = 550;  // flat rates: lunch prepaid, dinner postpaid
+constexpr int RegimeTicketSeul = 551;      // tickets 4.50, prepaid, POSTPAIEMENT_IF_PRELEV on every row
+constexpr int MercierPaul = 550;           // 1ERE B, regime 550, passages in February 2025
+constexpr int MercierLou = 551;            // 6EME 1, regime 551
+constexpr int ForfaitMercier = 550;        // paid 20, scholarship 30, closing amount 150: -100.00
+constexpr int TicketMercierLou = 551;      // paid 9, eaten 9: 0.00
+constexpr int PassageAide = 550;           // lunch free of charge, aid 1.20
+constexpr int PassagePaye = 551;           // 3.50
+constexpr int PassageRepasReserve = 552;   // service 4, meal of 10 February
+constexpr int PassageReservation = 553;    // eaten on the 11th, reserved on the 1st at 10:30
+constexpr int PassageRefus = 554;
+constexpr int PassageCafet = 555;          // 2.30
+constexpr int NombrePassages = 10;         // 550 to 559
+}  // namespace Historiques
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {

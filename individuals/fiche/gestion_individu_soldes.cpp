@@ -1,0 +1,516 @@
+// The individual's file: the wallet pages of "Situation" and the history
+// views of "Historiques". The rules are in fiche_soldes.h; here they are
+// drawn.
+#include "access/fiche_frames_attente.h"
+#include "access/services_combo.h"
+#include "aids/fiche_frames_attente.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2.h"
+#include "app/data/cdm_modules.h"
+#include "banking/fiche_frames_attente.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/fiche_frames_attente.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "letters/fiche_frames_attente.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/ui/db_edit.h"
+#include "terminals/fiche_frames_attente.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+template <class T>
+T* nomme(T* w, const char* nom) {
+  w->setObjectName(QString::fromLatin1(nom));
+  return w;
+}
+
+SqlConnection* connexion() { return ServeurRDM() ? ServeurRDM()->Database() : nullptr; }
+
+void lier(TZylClientDataSet& ds) {
+  if (SqlConnection* c = connexion())
+    ds.SetConnection(c);
+  else
+    BindToGlobalConnection(ds);
+}
+
+// The header colour of the program's grids.
+const QColor CouleurTitres(0x2f, 0x4f, 0x7f);
+
+void colorerSolde(QWidget* edit, bool rouge) {
+  if (edit) edit->setStyleSheet(rouge ? S("color: red") : S("color: black"));
+}
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+void TFGestionIndividu::construireSoldes() {
+  // The wallet pages: payment kind, next quarter, end of rights, brackets.
+  const auto pageQuotient = [&](QWidget* pagePM, const char* nomPanel, const char* nomCombo, const char* nomBouton,
+                                QComboBox*& combo, QPushButton*& bouton, TFrameDateQF*& date) {
+    auto* panel = nomme(new QWidget(pagePM), nomPanel);
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(S("Quotient familial"), panel));
+    combo = nomme(new QComboBox(panel), nomCombo);
+    bouton = nomme(new QPushButton(S("..."), panel), nomBouton);
+    bouton->setToolTip(S("Modifier le quotient familial"));
+    bouton->setFixedWidth(26);
+    bouton->hide();
+    date = new TFrameDateQF(panel);
+    date->hide();
+    l->addWidget(combo);
+    l->addWidget(bouton);
+    l->addWidget(date);
+    panel->hide();
+    return panel;
+  };
+  auto* gf = static_cast<QGridLayout*>(PageForfait->layout());
+  auto* gt = static_cast<QGridLayout*>(PageTicket->layout());
+  LabelPaiementForfait = nomme(new QLabel(PageForfait), "LabelPaiementForfait");
+  LabelPaiementTicket = nomme(new QLabel(PageTicket), "LabelPaiementTicket");
+  LabelSoldeSuivantForfait = nomme(new QLabel(PageForfait), "LabelSoldeSuivantForfait");
+  LabelSoldeSuivantTicket = nomme(new QLabel(PageTicket), "LabelSoldeSuivantTicket");
+  LabelFinDroits = nomme(new QLabel(S("Fin de droits"), PageForfait), "LabelFinDroits");
+  EditFinDroits = nomme(new TDBEdit(PageForfait), "EditFinDroits");
+  EditFinDroits->SetDataSet(CDMMonnaie() ? &CDMMonnaie()->PorteMonnaieForfaitCDS : nullptr);
+  EditFinDroits->SetDataField(S("finDroits"));
+  SetTag(EditFinDroits, -8);
+  LabelFinDroits->hide();
+  EditFinDroits->hide();
+  for (QLabel* l : {LabelPaiementForfait, LabelPaiementTicket}) l->setStyleSheet(S("font-weight: bold"));
+  PanelQuotientForfait = pageQuotient(PageForfait, "PanelQuotientForfait", "ComboQuotientForfait",
+                                      "ButtonQuotientFamForfait", ComboQuotientForfait, ButtonQuotientFamForfait,
+                                      FrameDateQFForfait);
+  PanelQuotientTicket = pageQuotient(PageTicket, "PanelQuotientTicket", "ComboQuotientTicket",
+                                     "ButtonQuotientFamTicket", ComboQuotientTicket, ButtonQuotientFamTicket,
+                                     FrameDateQFTicket);
+  const int basF = gf->rowCount(), basT = gt->rowCount();
+  gf->addWidget(LabelPaiementForfait, basF, 0, 1, 3);
+  gf->addWidget(LabelSoldeSuivantForfait, basF + 1, 0, 1, 2);
+  gf->addWidget(LabelFinDroits, basF + 2, 0);
+  gf->addWidget(EditFinDroits, basF + 2, 1);
+  gf->addWidget(PanelQuotientForfait, basF + 3, 0, 1, 3);
+  gt->addWidget(LabelPaiementTicket, basT, 0, 1, 3);
+  gt->addWidget(LabelSoldeSuivantTicket, basT + 1, 0, 1, 2);
+  gt->addWidget(PanelQuotientTicket, basT + 2, 0, 1, 3);
+  for (const char* nom : {"LabelDecouvertForfait", "LabelDecouvertTicket"})
+    if (auto* l = findChild<QLabel*>(QString::fromLatin1(nom))) l->setText(S("Découvert autorisé"));
+  if (auto* l = findChild<QLabel*>(S("LabelmontantTicket"))) l->setText(S("Montant unitaire"));
+  auto* soldeTous = nomme(new QLabel(PageOneService), "LabelSoldeOneService");
+  soldeTous->setStyleSheet(S("font-weight: bold"));
+  PageOneService->layout()->addWidget(soldeTous);
+  LabelisBoursier = nomme(new QLabel(Situation), "LabelisBoursier");
+  LabelisBoursier->setFixedWidth(1);
+  LabelisBoursier->setStyleSheet(S("color: #1f4e9a; font-weight: bold"));
+  static_cast<QGridLayout*>(Situation->layout())->addWidget(LabelisBoursier, 3, 0, 1, 3);
+
+  // While editing: the payment kind follows the boxes.
+  const auto reactions = [this](TZylDBCheckBox* respect, TZylDBCheckBox* prepaiement, QLabel* libelle) {
+    connect(respect, &QCheckBox::clicked, this, [respect, prepaiement, libelle] {
+      prepaiement->setVisible(!respect->isChecked());
+      if (!respect->isChecked()) libelle->clear();
+    });
+    connect(prepaiement, &QCheckBox::clicked, this, [respect, prepaiement, libelle] {
+      if (!respect->isChecked()) libelle->setText(LibellePaiementIndividu(prepaiement->isChecked()));
+    });
+  };
+  reactions(CheckRespectForfait, CheckPrepaiementForfait, LabelPaiementForfait);
+  reactions(CheckRespectTicket, CheckPrepaiementTicket, LabelPaiementTicket);
+
+  // Histories: the view and service choices over the views' notebook.
+  auto* hist = new QVBoxLayout(Historiques);
+  auto* entete = new QHBoxLayout;
+  HistoriqueCB = nomme(new TZylComboBox(Historiques), "HistoriqueCB");
+  ComboServiceHistorique = nomme(new TZylComboBox(Historiques), "ComboServiceHistorique");
+  HistoriqueCB->setMinimumWidth(180);
+  ComboServiceHistorique->setMinimumWidth(160);
+  SetTag(HistoriqueCB, -9);
+  SetTag(ComboServiceHistorique, -10);  // enabled by the view shown
+  entete->addWidget(HistoriqueCB);
+  entete->addWidget(ComboServiceHistorique);
+  entete->addStretch(1);
+  hist->addLayout(entete);
+  HistCorpsP = nomme(new QStackedWidget(Historiques), "HistCorpsP");
+  SetTag(HistCorpsP, -9);  // the histories are browsed whatever the edit state
+  hist->addWidget(HistCorpsP, 1);
+  const auto pageVue = [this](const char* nom) {
+    auto* p = nomme(new QWidget(HistCorpsP), nom);
+    SetTag(p, -9);
+    new QVBoxLayout(p);
+    HistCorpsP->addWidget(p);
+    return p;
+  };
+  // 0 "Accès": the passages.
+  QWidget* acces = pageVue("HistPageAcces");
+  auto* barre = new QHBoxLayout;
+  CheckBoxRefus = nomme(new QCheckBox(S("Ne pas afficher les refus"), acces), "CheckBoxRefus");
+  ButtonRafraichir = nomme(new QPushButton(S("Rafraichir"), acces), "ButtonRafraichir");
+  SetTag(CheckBoxRefus, -9);
+  SetTag(ButtonRafraichir, -9);
+  barre->addWidget(CheckBoxRefus);
+  barre->addWidget(ButtonRafraichir);
+  barre->addStretch(1);
+  static_cast<QVBoxLayout*>(acces->layout())->addLayout(barre);
+  PassageGrid = nomme(new QTableWidget(Passages.LignesGrille - 1, int(TitresPassages.size()), acces), "PassageGrid");
+  PassageGrid->setHorizontalHeaderLabels(TitresPassages);
+  PassageGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PassageGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  PassageGrid->verticalHeader()->hide();
+  PassageGrid->horizontalHeader()->setStretchLastSection(true);
+  const int largeurs[] = {82, 64, 60, 96, 96, 230, 70, 56, 50};
+  for (int c = 0; c < int(std::size(largeurs)); ++c) PassageGrid->setColumnWidth(c, largeurs[c]);
+  PassageGrid->verticalHeader()->setDefaultSectionSize(22);
+  SetTag(PassageGrid, -9);
+  acces->layout()->addWidget(PassageGrid);
+  // 1 "Calendrier", 2 "Mouvements".
+  FrameCalendrierPassages = new TFrameCalendrierPassages(pageVue("HistPageCalendrier"));
+  HistCorpsP->widget(1)->layout()->addWidget(FrameCalendrierPassages);
+  FrameHistoriqueMouvement = new TFrameHistoriqueMouvement(pageVue("HistPageMouvements"));
+  HistCorpsP->widget(2)->layout()->addWidget(FrameHistoriqueMouvement);
+  // 3 "Tableau financier".
+  QWidget* tableau = pageVue("HistPageTableauFinancier");
+  GridTableauFinancier = nomme(new QTableWidget(tableau), "GridTableauFinancier");
+  GridTableauFinancier->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridTableauFinancier->horizontalHeader()->hide();
+  GridTableauFinancier->verticalHeader()->hide();
+  GridTableauFinancier->setSelectionMode(QAbstractItemView::NoSelection);
+  SetTag(GridTableauFinancier, -9);
+  tableau->layout()->addWidget(GridTableauFinancier);
+  // 4 "Situation restauration": the year and the three grids.
+  QWidget* situation = pageVue("HistPageSituation");
+  auto* annee = new QHBoxLayout;
+  annee->addWidget(new QLabel(S("Année"), situation));
+  EditAnnee = nomme(new QSpinBox(situation), "EditAnnee");
+  EditAnnee->setRange(1990, 2100);
+  SetTag(EditAnnee, -9);
+  annee->addWidget(EditAnnee);
+  annee->addStretch(1);
+  static_cast<QVBoxLayout*>(situation->layout())->addLayout(annee);
+  SituationTPC = nomme(new QTabWidget(situation), "SituationTPC");
+  SituationResto = new TSituationResto(SituationTPC);
+  SituationRestoTicket = new TSituationResto(SituationTPC);
+  SituationRestoOneService = new TSituationResto(SituationTPC);
+  SituationTPC->addTab(SituationResto, S("Forfait"));
+  SituationTPC->addTab(SituationRestoTicket, S("Ticket"));
+  SituationTPC->addTab(SituationRestoOneService, S("Tous services"));
+  situation->layout()->addWidget(SituationTPC);
+  // 5 to 8: the frames of the other subsystems.
+  FrameLimiteConso = new TFrameLimiteConso(pageVue("HistPageLimiteConso"));
+  HistCorpsP->widget(5)->layout()->addWidget(FrameLimiteConso);
+  FrameRetard = new TFrameRetard(pageVue("HistPageRetard"));
+  HistCorpsP->widget(6)->layout()->addWidget(FrameRetard);
+  FrameArchiveCourrierHisto = new TFrameArchiveCourrier(pageVue("HistPageCourriers"));
+  FrameArchiveCourrierHisto->setObjectName(S("FrameArchiveCourrierHisto"));
+  HistCorpsP->widget(7)->layout()->addWidget(FrameArchiveCourrierHisto);
+  FrameTicketRetard = new TFrameTicketRetard(pageVue("HistPageTicketRetard"));
+  HistCorpsP->widget(8)->layout()->addWidget(FrameTicketRetard);
+}
+
+void TFGestionIndividu::initialiserSoldes() {
+  TCDMMonnaie* m = CDMMonnaie();
+  const bool saveCourrier = GlobalIni() && GlobalIni()->SaveCourrier;
+  HistoriqueCB->Clear();
+  for (int code : VuesHistorique(EntreeVues(Contexte, m && m->LimiteConsoActive, FrameRetard->Actif(), saveCourrier)))
+    HistoriqueCB->AjouterItem(QString::number(code), NomsVuesHistorique[size_t(code)]);
+  HistoriqueCB->setCurrentIndex(0);
+  HistCorpsP->setCurrentIndex(0);
+  if (m) {
+    if (m->AnneeCourante() == 0) m->LireParamGeneraux();
+    EditAnnee->setValue(m->AnneeCourante());
+  }
+  connect(HistoriqueCB, QOverload<int>::of(&QComboBox::activated), this, GuardedSlot([this](int) {
+            const int code = qMax(0, HistoriqueCB->GetSelectedIntID());
+            HistCorpsP->setCurrentIndex(code);
+            if (fiche_ && fiche_->IdCourant() > 0) ShowHistorique(true);
+          }));
+  connect(ComboServiceHistorique, QOverload<int>::of(&QComboBox::activated), this,
+          GuardedSlot([this](int) { ShowHistorique(false); }));
+  connect(CheckBoxRefus, &QCheckBox::clicked, this, GuardedSlot([this](bool) { AfficherPassages(); }));
+  connect(ButtonRafraichir, &QPushButton::clicked, this, GuardedSlot([this](bool) { AfficherPassages(); }));
+  connect(EditAnnee, QOverload<int>::of(&QSpinBox::valueChanged), this, GuardedSlot([this](int) {
+            if (InformationTPC->currentWidget() == Historiques) AfficherSituationRestauration();
+          }));
+  // "Mouvements" and "Retard" of the Situation page: their history views.
+  connect(ButtonMouvements, &QPushButton::clicked, this,
+          GuardedSlot([this](bool) { AfficherVueHistorique(VueMouvements); }));
+  connect(ButtonRetard, &QPushButton::clicked, this,
+          GuardedSlot([this](bool) { AfficherVueHistorique(VueTicketRetard); }));
+  connect(InformationTPC, &QTabWidget::currentChanged, this, GuardedSlot([this](int) {
+            if (InformationTPC->currentWidget() == Historiques && BrowseMode) ShowHistorique(false);
+          }));
+}
+
+// ---------------------------------------------------------------- balances and wallet pages
+
+void TFGestionIndividu::RefreshSoldes() {
+  ::RefreshSoldes(CalculSoldes(), CDMMonnaie(), fiche_->IdCourant());
+  DisplayPorteMonnaies();
+}
+
+void TFGestionIndividu::DisplayPorteMonnaies() {
+  TCDMMonnaie* m = CDMMonnaie();
+  if (!m) return;
+  const int id = fiche_->IdCourant();
+  const Field* champRegime = fiche_->Individu().Active() ? fiche_->Individu().FindField(S("REGIME")) : nullptr;
+  const int regime = champRegime && !champRegime->IsNull() ? champRegime->AsInteger() : 0;
+  TZylClientDataSet requete;
+  lier(requete);
+  TEntreeAffichage e;
+  e.Forfait = m->PMForfait.get();
+  e.Ticket = m->PMTicket.get();
+  e.Frais = m->PMFrais.get();
+  e.OneService = m->PMOneService.get();
+  e.LibelleForfait = GetLibellePaiementRegime(requete, *m->PMForfait, regime, m->AnneeCourante());
+  e.LibelleTicket = GetLibellePaiementRegime(requete, *m->PMTicket, regime, m->AnneeCourante());
+  e.GestionDecouvert = m->GestionDecouvert;
+  e.FinanceOneService = m->FinanceOneService;
+  e.WarningsEnabled = WarningsEnabled;
+  FramePhotocopieur->LoadIndividu(id);
+  e.PhotocopieNegatif = FramePhotocopieur->SoldeNegatif();
+  AffichageSoldes = ::DisplayPorteMonnaies(e);
+  const TAffichagePorteMonnaies& a = AffichageSoldes;
+
+  LabelPaiementForfait->setText(a.Forfait.Libelle);
+  LabelPaiementTicket->setText(a.Ticket.Libelle);
+  CheckPrepaiementForfait->setVisible(a.Forfait.PrepaiementVisible);
+  CheckPrepaiementTicket->setVisible(a.Ticket.PrepaiementVisible);
+  colorerSolde(findChild<QWidget*>(S("EditSoldeForfait")), a.Forfait.SoldeRouge);
+  colorerSolde(findChild<QWidget*>(S("EditSoldeTicket")), a.Ticket.SoldeRouge);
+  for (const char* nom : {"LabelmontantTicket", "EditmontantTicket"})
+    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nom))) w->setVisible(a.Ticket.MontantUnitaireVisible);
+  for (const char* nom : {"LabelcreditRepasTicket", "EditcreditRepasTicket"})
+    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nom))) w->setVisible(a.Ticket.CreditRepasVisible);
+  if (m->GestionDecouvert) {
+    for (const char* nom : {"LabelDecouvertForfait", "EditDecouvertForfait"})
+      if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nom))) w->setVisible(a.Forfait.DecouvertVisible);
+    for (const char* nom : {"LabelDecouvertTicket", "EditDecouvertTicket"})
+      if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nom))) w->setVisible(a.Ticket.DecouvertVisible);
+  }
+  SituationFraisFrame->Afficher(m->PMFrais.get());
+  if (m->FinanceOneService) {
+    FrameOneService->ChargerIndividu(id);
+    if (auto* l = findChild<QLabel*>(S("LabelSoldeOneService"))) l->setText(S("Solde tous services : ") + a.SoldeOneService);
+  }
+  if (WarningsEnabled) {
+    WarningForfaitSolde->setVisible(a.WarningForfait);
+    WarningTicketSolde->setVisible(a.WarningTicket);
+    WarningFraisSolde->setVisible(a.WarningFrais);
+    WarningPhotocopieSolde->setVisible(a.WarningPhotocopie);
+    WarningOneServiceSolde->setVisible(a.WarningOneService);
+  }
+
+  // The scholarship label, the next quarter, the end of rights, the brackets.
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  const TLabelBoursier boursier = LabelBoursier(!ini || ini->DisplayIsBousier, ini && ini->DisplayIsBousierMontant,
+                                                !ButtonRetard->isHidden(), TotalBoursesIndividu(*m));
+  LabelisBoursier->setText(boursier.Texte);
+  LabelisBoursier->setFixedWidth(boursier.Largeur);
+  const QString suivant = LabelSoldeTrimestreSuivant(requete, *m, CdmModules::LienOGIL());
+  LabelSoldeSuivantForfait->setText(suivant);
+  if (!suivant.isEmpty()) LabelSoldeSuivantForfait->setFixedWidth(200);
+  LabelSoldeSuivantTicket->clear();
+  const bool finDroits = FinDroitsVisible(m->PorteMonnaieForfaitCDS);
+  LabelFinDroits->setVisible(finDroits);
+  EditFinDroits->setVisible(finDroits);
+  ShowQuotientFamilialPanels();
+}
+
+void TFGestionIndividu::SelectPorteMonnaiePage() {
+  TCDMMonnaie* m = CDMMonnaie();
+  if (!m || !PorteMonnaieTPC->currentWidget()) return;
+  const QString cible =
+      ::SelectPorteMonnaiePage(PorteMonnaieTPC->currentWidget()->objectName(), Contexte.Services, EtatsPorteMonnaie(*m));
+  if (QWidget* p = page(cible); p && PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(p)))
+    PorteMonnaieTPC->setCurrentWidget(p);
+}
+
+void TFGestionIndividu::afficherPagesPorteMonnaie(int regime) {
+  TCDMMonnaie* m = CDMMonnaie();
+  std::optional<int> types;
+  if (m && regime > 0) {
+    types = m->GetTypesTarifRegime(regime);
+    m->UpdateSoldesCDS();
+    DisplayPorteMonnaies();
+    ShowQuotientFamilialPanels(regime);
+  }
+  TEtatsPorteMonnaie etats = m ? EtatsPorteMonnaie(*m) : TEtatsPorteMonnaie{};
+  etats.CafetUtilise = FrameCafet->ServiceUtilise();
+  etats.PhotocopieUtilise = FramePhotocopieur->ServiceUtilise();
+  etats.FoyerUtilise = FrameFoyer->ServiceUtilise();
+  const QStringList visibles = m ? ShowPorteMonnaiePages(Plan, types, etats) : Plan.PagesPorteMonnaie;
+  for (int i = 0; i < pagesPM_.size(); ++i)
+    PorteMonnaieTPC->setTabVisible(i, visibles.contains(pagesPM_[i]->objectName()));
+  if (QWidget* initiale = page(Plan.PagePorteMonnaieInitiale);
+      initiale && PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(initiale)))
+    PorteMonnaieTPC->setCurrentWidget(initiale);
+  SelectPorteMonnaiePage();
+}
+
+void TFGestionIndividu::ShowQuotientFamilialPanels(int regime) {
+  TCDMMonnaie* m = CDMMonnaie();
+  TEntreeQuotient e;
+  e.UseQuotientFamilial = m && m->UseQuotientFamilial();
+  e.RegimeDonne = regime > 0;
+  if (e.UseQuotientFamilial) {
+    int choisi = regime;
+    if (choisi <= 0 && fiche_->Individu().Active())
+      if (const Field* f = fiche_->Individu().FindField(S("REGIME")); f && !f->IsNull()) choisi = f->AsInteger();
+    TZylClientDataSet requete;
+    lier(requete);
+    LireQuotientRegime(requete, choisi, m->AnneeCourante(), e);
+    e.QuotientForfait = m->PMForfait->TarifQuotient;
+    e.QuotientTicket = m->PMTicket->TarifQuotient;
+    e.LienOgil = CdmModules::LienOGIL();
+  }
+  const TPanneauxQuotient p = ::ShowQuotientFamilialPanels(e);
+  PanelQuotientForfait->setVisible(p.Forfait);
+  PanelQuotientTicket->setVisible(p.Ticket);
+  FrameDateQFForfait->setVisible(p.DateForfait);
+  FrameDateQFTicket->setVisible(p.DateTicket);
+  ButtonQuotientFamForfait->setVisible(p.BoutonsOgil);
+  ButtonQuotientFamTicket->setVisible(p.BoutonsOgil);
+  if (p.CombosFiges)
+    for (QComboBox* c : {ComboQuotientForfait, ComboQuotientTicket}) {
+      SetTag(c, -8);
+      c->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------- histories
+
+void TFGestionIndividu::AfficherVueHistorique(int code) {
+  const int index = HistoriqueCB->IndexOfID(QString::number(code));
+  if (index < 0) return;
+  HistoriqueCB->setCurrentIndex(index);
+  HistCorpsP->setCurrentIndex(code);
+  InformationTPC->setCurrentWidget(Historiques);
+  if (fiche_->IdCourant() > 0) ShowHistorique(true);
+}
+
+void TFGestionIndividu::ShowHistorique(bool rafraichir) {
+  const int code = qMax(0, HistoriqueCB->GetSelectedIntID());
+  const int id = fiche_->IdCourant();
+  ComboServiceHistorique->setEnabled(true);
+  const TComboHistorique combo = ComboHistorique(code, Contexte);
+  if (combo.Remplir && (rafraichir || ComboServiceHistorique->count() < 2))
+    RemplirComboServices(ComboServiceHistorique, combo.Services, combo.Champ, combo.TousServices);
+  if (combo.Selection > 0) ComboServiceHistorique->SelectID(QString::number(combo.Selection));
+  ComboServiceHistorique->setEnabled(combo.Actif);
+  HistCorpsP->setCurrentIndex(code);
+  switch (code) {
+    case VueAcces: AfficherPassages(); break;
+    case VueCalendrier: FrameCalendrierPassages->ChargerIndividu(id, ServiceChoisi(ComboServiceHistorique)); break;
+    case VueMouvements: FrameHistoriqueMouvement->Load(id, ServiceChoisi(ComboServiceHistorique)); break;
+    case VueTableauFinancier: AfficherTableauFinancier(); break;
+    case VueSituationRestauration: AfficherSituationRestauration(); break;
+    case VueLimiteConso: FrameLimiteConso->ChargerIndividu(id); break;
+    case VueRetard: FrameRetard->ChargerIndividu(id); break;
+    case VueCourriers: FrameArchiveCourrierHisto->ChargerIndividu(id); break;
+    case VueTicketRetard: FrameTicketRetard->ChargerIndividu(id); break;
+    default: break;
+  }
+}
+
+void TFGestionIndividu::AfficherPassages() {
+  PassageGrid->clearContents();
+  TCDM2* c2 = CDM2();
+  if (!c2) return;
+  const NomRepasFn nomRepas = [](int idRepas) -> QString {
+    Tcdm* central = cdm();
+    if (!central) return {};
+    try {
+      if (!central->RepasCDS.Active()) central->RepasCDS.Open();
+      return central->RepasCDS.Lookup(S("ID"), idRepas, S("DESIGNATION")).toString();
+    } catch (const std::exception&) {
+      return {};
+    }
+  };
+  Passages = LirePassages(*c2, fiche_->IdCourant(), ComboServiceHistorique->GetSQLCondition(false),
+                          CheckBoxRefus->isChecked(), nomRepas);
+  // The grid's title row is its header: one data row less than the grid's count.
+  PassageGrid->setRowCount(Passages.LignesGrille - 1);
+  for (int r = 0; r < Passages.Lignes.size(); ++r)
+    for (int c = 0; c < Passages.Lignes[r].size(); ++c) {
+      auto* item = new QTableWidgetItem(Passages.Lignes[r][c]);
+      if (c == 2 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      PassageGrid->setItem(r, c, item);
+    }
+  if (!Passages.Lignes.isEmpty()) PassageGrid->selectRow(0);
+}
+
+void TFGestionIndividu::AfficherTableauFinancier() {
+  TCDMMonnaie* m = CDMMonnaie();
+  if (!m) return;
+  TableauFinancier = ::GridTableauFinancier(EntreeTableauFinancier(*m));
+  QTableWidget* g = GridTableauFinancier;
+  g->clear();
+  g->setRowCount(TableauFinancier.Lignes());
+  g->setColumnCount(TableauFinancier.Colonnes());
+  g->setColumnWidth(0, 120);
+  for (int c = 1; c < g->columnCount(); ++c) g->setColumnWidth(c, 86);
+  const QColor texte = palette().color(QPalette::WindowText);
+  const QColor fond = palette().color(QPalette::Window);
+  for (int r = 0; r < TableauFinancier.Lignes(); ++r)
+    for (int c = 0; c < TableauFinancier.Colonnes(); ++c) {
+      auto* item = new QTableWidgetItem(TableauFinancier.Texte(r, c));
+      const TStyleCellule style = TableauFinancier.Styles[r][c];
+      if (style == TStyleCellule::Titre) {
+        item->setBackground(CouleurTitres);
+        item->setForeground(Qt::white);
+      } else {
+        item->setBackground(fond);
+        item->setForeground(style == TStyleCellule::Normal ? texte : QColor(Qt::red));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (style == TStyleCellule::RougeGras) {
+          QFont f = item->font();
+          f.setBold(true);
+          item->setFont(f);
+        }
+      }
+      g->setItem(r, c, item);
+    }
+}
+
+void TFGestionIndividu::AfficherSituationRestauration() {
+  TCDMMonnaie* m = CDMMonnaie();
+  if (!m) return;
+  const auto cible = [](TSituationResto* s) {
+    TCibleSituation c;
+    c.Initialiser = [s] { s->Initialiser(); };
+    c.AfficherTrimestres = [s](DataSet& ds, bool courant) { s->AfficherTrimestres(ds, courant); };
+    c.AfficherTrimestresOneService = [s](DataSet& ds, int t, int a) { s->AfficherTrimestresOneService(ds, t, a); };
+    c.EffacerPayeSolde = [s] { s->EffacerPayeSolde(); };
+    return c;
+  };
+  const TOngletsSituation o =
+      ::AfficherSituationRestauration(fiche_->IdCourant(), EditAnnee->value(), *m, connexion(), GlobalIni(),
+                                      cible(SituationResto), cible(SituationRestoTicket), cible(SituationRestoOneService));
+  SituationTPC->setTabVisible(2, o.TousServicesVisible);
+  if (!SituationDejaAffichee) {
+    for (int i = 0; i < SituationTPC->count(); ++i)
+      if (SituationTPC->tabText(i) == o.OngletInitial) SituationTPC->setCurrentIndex(i);
+    SituationDejaAffichee = true;
+  }
+}

@@ -1,0 +1,276 @@
+// The wallet pages and the history views of the individual's file, on the
+// school's central modules under offscreen Qt.
+#include "access/fiche_frames_attente.h"
+#include "access/services_combo.h"
+#include "banking/fiche_frames_attente.h"
+#include "finance/fiche_frames_attente.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/fiche/gestion_individu_test_support.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include "terminals/fiche_frames_attente.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace Ecole;
+namespace H = Ecole::Historiques;
+
+class SoldesFormTest : public FicheFormTest {
+protected:
+  bool pageVisible(TFGestionIndividu& f, QWidget* p) { return f.PorteMonnaieTPC->isTabVisible(f.PorteMonnaieTPC->indexOf(p)); }
+  QStringList entrees(const QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+  // The ids of the passage grid's filled rows.
+  QStringList idsPassages(TFGestionIndividu& f) {
+    QStringList ids;
+    for (int r = 0; r < f.PassageGrid->rowCount(); ++r)
+      if (QTableWidgetItem* i = f.PassageGrid->item(r, 8); i && !i->text().isEmpty()) ids << i->text();
+    return ids;
+  }
+  void situation(TFGestionIndividu& f, QWidget* pagePM, const QString& png) {
+    f.InformationTPC->setCurrentWidget(f.Situation);
+    f.PorteMonnaieTPC->setCurrentWidget(pagePM);
+    RenderScreenshot(f, png);
+  }
+  LocaleScope locale;
+};
+
+// ---------------------------------------------------------------- Situation
+
+TEST_F(SoldesFormTest, ANegativeFlatRateOnARegimeOfTwoFlatRates) {
+  ini->DisplayIsBousierMontant = true;
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageForfait);
+  EXPECT_FALSE(pageVisible(f, f.PageTicket)) << "no ticket tariff, no ticket wallet";
+  EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
+  EXPECT_EQ(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->text(), U("-100,00"));
+  EXPECT_TRUE(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->styleSheet().contains(U("red")));
+  EXPECT_FALSE(f.WarningForfaitSolde->isHidden());
+  EXPECT_TRUE(f.CheckPrepaiementForfait->isHidden()) << "the wallet follows the regime";
+  // The lateness button is hidden (service 10 is not in use): the total shows.
+  EXPECT_EQ(f.LabelisBoursier->text(), U("Boursier - Total bourses = 30,00 €"));
+  EXPECT_EQ(f.LabelisBoursier->width(), 230);
+  EXPECT_TRUE(f.LabelSoldeSuivantForfait->text().isEmpty());
+  EXPECT_TRUE(f.LabelFinDroits->isHidden());
+  situation(f, f.PageForfait, U("individuals_fiche_soldes_forfait.png"));
+
+  // Another individual without scholarship: the label is emptied at 1 pixel.
+  f.AfficherIndividu(Individu::MartinLea);
+  EXPECT_EQ(f.LabelisBoursier->text(), QString());
+  EXPECT_EQ(f.LabelisBoursier->width(), 1);
+  EXPECT_EQ(f.LabelPaiementForfait->text(), U("Régime en prépaiement"));
+}
+
+TEST_F(SoldesFormTest, ATicketOnlyRegimeWithBalancesAtZeroShowsTheTicket) {
+  exec(U("update PARAM_APPLI set DISPLAY_SOLDE_TSUIVANT = 1"));
+  TFGestionIndividu& f = ouvrir(H::MercierLou);
+  EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageTicket);
+  EXPECT_FALSE(pageVisible(f, f.PageForfait));
+  EXPECT_EQ(f.LabelPaiementTicket->text(), U("Régime en prépaiement"));
+  EXPECT_FALSE(f.findChild<QWidget*>(U("EditmontantTicket"))->isHidden()) << "a single ticket tariff";
+  EXPECT_FALSE(f.findChild<QWidget*>(U("EditcreditRepasTicket"))->isHidden());
+  EXPECT_FALSE(f.findChild<TDBEdit*>(U("EditSoldeTicket"))->styleSheet().contains(U("red")));
+  EXPECT_EQ(f.LabelSoldeSuivantForfait->text(), U("Solde trim. suivant : 0,00 €"));
+  exec(U("update PARAMETRES_GENERAUX set POSTPAIEMENT_IF_PRELEV = 1"));
+  f.RefreshSoldes();
+  EXPECT_EQ(f.LabelPaiementTicket->text(), U("Postpaiement si prélèvement"));
+  situation(f, f.PageTicket, U("individuals_fiche_soldes_ticket.png"));
+}
+
+TEST_F(SoldesFormTest, TheProductsWalletAndTheTicketWithTwoPrices) {
+  TFGestionIndividu& f = ouvrir(Soldes::LambertRose);
+  EXPECT_TRUE(pageVisible(f, f.PageForfait));
+  EXPECT_TRUE(pageVisible(f, f.PageTicket));
+  EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageForfait) << "the flat rate owes";
+  EXPECT_EQ(f.LabelPaiementTicket->text(), U("Individu en postpaiement"));
+  EXPECT_TRUE(f.findChild<QWidget*>(U("EditmontantTicket"))->isHidden()) << "two ticket prices";
+  EXPECT_FALSE(f.CheckPrepaiementTicket->isHidden());
+  situation(f, f.PageTicket, U("individuals_fiche_soldes_ticket_deux_prix.png"));
+  f.AfficherIndividu(Individu::DupontChloe);
+  ASSERT_TRUE(pageVisible(f, f.PageProduits));
+  EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageTicket);
+  EXPECT_EQ(f.SituationFraisFrame->Appels.last(), U("Afficher()"));
+  situation(f, f.PageProduits, U("individuals_fiche_soldes_produits.png"));
+}
+
+TEST_F(SoldesFormTest, WhileEditingThePaymentKindFollowsTheBoxes) {
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  f.InformationTPC->setCurrentWidget(f.Situation);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.CheckRespectForfait->click();
+  EXPECT_FALSE(f.CheckRespectForfait->isChecked());
+  EXPECT_FALSE(f.CheckPrepaiementForfait->isHidden());
+  EXPECT_EQ(f.LabelPaiementForfait->text(), QString());
+  f.CheckPrepaiementForfait->click();
+  EXPECT_EQ(f.LabelPaiementForfait->text(),
+            f.CheckPrepaiementForfait->isChecked() ? U("Individu en prépaiement") : U("Individu en postpaiement"));
+  f.CheckPrepaiementForfait->click();
+  EXPECT_EQ(f.LabelPaiementForfait->text(),
+            f.CheckPrepaiementForfait->isChecked() ? U("Individu en prépaiement") : U("Individu en postpaiement"));
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
+}
+
+TEST_F(SoldesFormTest, ChoosingARegimeShowsThePagesOfItsTariffKinds) {
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  const std::tuple<int, bool, bool, const char*> cas[] = {
+      {H::RegimeTicketSeul, false, true, "Régime en prépaiement"},
+      {Regime::Forfait4, true, false, ""},
+      {Soldes::RegimeMixte, true, true, "Régime en postpaiement"}};
+  for (const auto& [regime, forfait, ticket, libelleTicket] : cas) {
+    const int index = f.DBLookupRegime->findData(regime);
+    ASSERT_GE(index, 0) << regime;
+    f.DBLookupRegime->setCurrentIndex(index);
+    emit f.DBLookupRegime->activated(index);
+    EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("REGIME")).AsInteger(), regime);
+    EXPECT_EQ(pageVisible(f, f.PageForfait), forfait) << regime;
+    EXPECT_EQ(pageVisible(f, f.PageTicket), ticket) << regime;
+    EXPECT_EQ(f.LabelPaiementTicket->text(), U(libelleTicket)) << regime;
+  }
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
+  EXPECT_FALSE(pageVisible(f, f.PageTicket));
+}
+
+TEST_F(SoldesFormTest, SingleServiceFinanceShowsTheCombinedWallet) {
+  exec(U("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = 1"));
+  monnaie->FinanceOneService = true;  // the switch the start-up read
+  TFGestionIndividu& f = ouvrir(Soldes::LambertRose);
+  ASSERT_TRUE(pageVisible(f, f.PageOneService));
+  ASSERT_TRUE(monnaie->PMOneService);
+  const QString attendu = U("Solde tous services : ") + MontantToStr(monnaie->PMOneService->GetSolde(false));
+  EXPECT_EQ(f.findChild<QLabel*>(U("LabelSoldeOneService"))->text(), attendu);
+  EXPECT_EQ(f.WarningOneServiceSolde->isHidden(), monnaie->PMOneService->GetSolde(false).round(2).sign() >= 0);
+  EXPECT_TRUE(f.FrameOneService->Appels.contains(U("ChargerIndividu(%1)").arg(Soldes::LambertRose)));
+  situation(f, f.PageOneService, U("individuals_fiche_soldes_tous_services.png"));
+}
+
+// ---------------------------------------------------------------- histories
+
+TEST_F(SoldesFormTest, ThePassagesViewWithItsServiceChoice) {
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  QStringList vues;
+  for (int code : VuesHistorique(EntreeVues(f.Contexte, monnaie->LimiteConsoActive, false, false)))
+    vues << NomsVuesHistorique[size_t(code)];
+  EXPECT_EQ(entrees(f.HistoriqueCB), vues);
+  f.InformationTPC->setCurrentWidget(f.Historiques);
+  EXPECT_EQ(f.HistCorpsP->currentIndex(), 0);
+  EXPECT_EQ(entrees(f.ComboServiceHistorique), (QStringList{U("Tous services "), U("Restauration"), U("Cafétéria")}));
+  EXPECT_TRUE(f.ComboServiceHistorique->isEnabled());
+  EXPECT_EQ(f.PassageGrid->rowCount(), 25) << "26 rows, the titles' among them: doubled at the tenth passage";
+  EXPECT_EQ(idsPassages(f).size(), H::NombrePassages);
+  EXPECT_EQ(f.PassageGrid->currentRow(), 0);
+  EXPECT_EQ(f.PassageGrid->item(0, 6)->textAlignment() & Qt::AlignRight, Qt::AlignRight);
+  RenderScreenshot(f, U("individuals_fiche_historique_passages.png"));
+
+  f.ComboServiceHistorique->setCurrentIndex(2);
+  emit f.ComboServiceHistorique->activated(2);
+  EXPECT_EQ(idsPassages(f), QStringList{QString::number(H::PassageCafet)});
+  EXPECT_EQ(f.PassageGrid->rowCount(), 12);
+  f.ComboServiceHistorique->setCurrentIndex(1);
+  emit f.ComboServiceHistorique->activated(1);
+  EXPECT_EQ(idsPassages(f).size(), H::NombrePassages - 2) << "no cafeteria, no reserved meal";
+  f.CheckBoxRefus->click();
+  EXPECT_TRUE(f.CheckBoxRefus->isChecked()) << "the histories are browsed: the box is enabled";
+  EXPECT_FALSE(idsPassages(f).contains(QString::number(H::PassageRefus)));
+  EXPECT_EQ(idsPassages(f).size(), H::NombrePassages - 3);
+}
+
+TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
+  monnaie->LimiteConsoActive = true;  // PARAM_APPLI.LIMITE_CONSO = 1 at start-up
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  emit f.ButtonMouvements->clicked();  // its enabled state belongs to the edit cycle
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
+  EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueMouvements));
+  EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
+  f.AfficherVueHistorique(VueCalendrier);
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
+  EXPECT_EQ(f.HistCorpsP->currentIndex(), 1);
+  EXPECT_EQ(ServiceChoisi(f.ComboServiceHistorique), 1) << "the calendar opens on the restaurant";
+  EXPECT_EQ(f.FrameCalendrierPassages->Appels.last(), U("ChargerIndividu(550,1)"));
+  f.AfficherVueHistorique(VueMouvements);
+  EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
+  EXPECT_EQ(entrees(f.ComboServiceHistorique),
+            (QStringList{U("Tous services "), U("Restauration"), U("Produits"), U("Cafétéria")}));
+  EXPECT_EQ(f.ComboServiceHistorique->Fieldname(), U("PORTE_MONNAIE.service"));
+  f.AfficherVueHistorique(VueLimiteConso);
+  EXPECT_EQ(f.FrameLimiteConso->Appels.last(), U("ChargerIndividu(550)"));
+  EXPECT_FALSE(f.ComboServiceHistorique->isEnabled());
+  EXPECT_EQ(entrees(f.ComboServiceHistorique), QStringList{U("Restauration")});
+  // Lateness, letters and late tickets are not offered here.
+  f.AfficherVueHistorique(VueTicketRetard);
+  EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueLimiteConso));
+  EXPECT_FALSE(f.FrameTicketRetard->Appels.join(U(" ")).contains(U("ChargerIndividu")));
+}
+
+TEST_F(SoldesFormTest, TheFinancialTableAndTheRestaurantSituation) {
+  TFGestionIndividu& f = ouvrir(Soldes::LambertRose);
+  f.AfficherVueHistorique(VueTableauFinancier);
+  QTableWidget* g = f.GridTableauFinancier;
+  ASSERT_EQ(g->rowCount(), 4);
+  EXPECT_EQ(g->columnCount(), 9);
+  EXPECT_EQ(g->columnWidth(0), 120);
+  EXPECT_EQ(g->item(1, 8)->text(), U("-72,50"));
+  EXPECT_EQ(g->item(1, 3)->text(), QString()) << "nothing consumed";
+  EXPECT_EQ(g->item(1, 8)->foreground().color(), QColor(Qt::red));
+  EXPECT_NE(g->item(1, 1)->foreground().color(), QColor(Qt::red));
+  EXPECT_TRUE(g->item(3, 8)->font().bold());
+  EXPECT_EQ(g->item(0, 1)->foreground().color(), QColor(Qt::white));
+  EXPECT_EQ(entrees(f.ComboServiceHistorique), QStringList{U("Restauration")});
+  EXPECT_FALSE(f.ComboServiceHistorique->isEnabled());
+  RenderScreenshot(f, U("individuals_fiche_historique_tableau_financier.png"));
+
+  f.AfficherVueHistorique(VueSituationRestauration);
+  EXPECT_EQ(f.EditAnnee->value(), 2024);
+  EXPECT_FALSE(f.SituationTPC->isTabVisible(2));
+  EXPECT_EQ(f.SituationTPC->tabText(f.SituationTPC->currentIndex()), U("Ticket"));
+  EXPECT_EQ(f.SituationRestoTicket->Appels.mid(f.SituationRestoTicket->Appels.size() - 2),
+            (QStringList{U("AfficherTrimestres(0,1)"), U("AfficherTrimestres(1,2)")}));
+  RenderScreenshot(f, U("individuals_fiche_historique_situation.png"));
+  f.InformationTPC->setCurrentWidget(f.Historiques);
+  f.EditAnnee->setValue(2023);
+  EXPECT_EQ(f.SituationRestoTicket->Appels.last(), U("AfficherTrimestres(0)")) << "no quarter in 2023";
+  EXPECT_EQ(CDMMonnaie(), monnaie.get());
+}
+
+TEST_F(SoldesFormTest, TheFinancialTableInSingleServiceMode) {
+  exec(U("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = 1"));
+  exec(U("update SERVICE set ACTIF = 1 where ID in (7, 9)"));
+  monnaie->FinanceOneService = true;  // the switches the start-up read
+  monnaie->ChargerServicesUtilises();
+  TFGestionIndividu& f = ouvrir(Soldes::LambertRose);
+  ASSERT_TRUE(monnaie->PMOneService);
+  f.AfficherVueHistorique(VueTableauFinancier);
+  QTableWidget* g = f.GridTableauFinancier;
+  ASSERT_EQ(g->rowCount(), 8) << "5 rows and the cafeteria, photocopier and Foyer";
+  QStringList titres;
+  for (int r = 0; r < g->rowCount(); ++r) titres << g->item(r, 0)->text();
+  EXPECT_EQ(titres, (QStringList{QString(), U("Restauration forfait"), U("Restauration ticket"), U("Cafétéria"),
+                                 U("Photocopie"), U("Foyer"), U("Tous services"), U("Total")}));
+  EXPECT_EQ(g->item(1, 8)->text(), QString());
+  EXPECT_EQ(g->item(7, 8)->text(), TexteMontantTableau(monnaie->PMOneService->GetSolde(false)));
+  RenderScreenshot(f, U("individuals_fiche_historique_tableau_financier_tous_services.png"));
+  f.AfficherVueHistorique(VueSituationRestauration);
+  EXPECT_TRUE(f.SituationTPC->isTabVisible(2));
+  EXPECT_EQ(f.SituationTPC->currentIndex(), 2);
+  EXPECT_EQ(f.SituationResto->Appels.last(), U("EffacerPayeSolde()"));
+  RenderScreenshot(f, U("individuals_fiche_historique_situation_tous_services.png"));
+}
+}  // namespace
