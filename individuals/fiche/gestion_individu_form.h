@@ -14,6 +14,7 @@
 #include "individuals/fiche/fiche_individu.h"
 #include "individuals/fiche/fiche_plan.h"
 #include <QtCore/QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -163,6 +164,28 @@ public:
   TValidationFiche EtapesValidation();
   TTypePaiement TypePaiementForfait() const;
   TTypePaiement TypePaiementTicket() const;
+
+  // ------------------------------------------------------------ deletion and passages
+  // (gestion_individu_suppression.cpp; rules in fiche_suppression.h)
+  // One row of the passage list: its "id" column, its "Date" and "Service" cells.
+  struct TLignePassage {
+    int Id = 0;
+    QString Date;
+    QString Service;
+  };
+  void NavFrame1SupprimerClick();
+  void PassageGridDblClick(const TLignePassage& ligne);
+  // The Delete key runs the popup's item; true when the key was taken.
+  bool PassageGridKeyDown(int key, const TLignePassage& ligne);
+  void Supprimerlepassage1Click(const TLignePassage& ligne);
+  // Whether the passage list's popup opens on this workstation and profile.
+  bool PopupPassagesOuvert() const;
+  // Set by the passage list: reads the passages again after a deletion.
+  std::function<void()> RechargerPassages;
+  // A passage was deleted: the individual is loaded again at the next change of page while browsing.
+  bool RechargerIndividuAuChangement = false;
+  // The navigator's "Supprimer" and the page change (FormCreate calls it).
+  void ConnecterSuppression();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
