@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTableWidget;
 class TDBEdit;
 class TDBLookupCombo;
 class TDBMemo;
@@ -186,6 +187,10 @@ public:
   bool RechargerIndividuAuChangement = false;
   // The navigator's "Supprimer" and the page change (FormCreate calls it).
   void ConnecterSuppression();
+  // Gives a passage grid (columns "Date", "Service" and "id" by their
+  // titles) its popup "Supprimer le passage ", its Delete key and its double click.
+  void BrancherPassageGrid(QTableWidget* grille);
+  TLignePassage LignePassage(const QTableWidget* grille, int row) const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

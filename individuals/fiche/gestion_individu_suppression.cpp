@@ -17,7 +17,10 @@
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
 #include "terminals/passages_attente.h"
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTabWidget>
 
 namespace {
@@ -28,7 +31,57 @@ void supprimerPassage(int id) {
   if (!c) throw Error(QStringLiteral("Le module central n'est pas ouvert"));
   c->SupprimerPassage(id);
 }
+// The Delete key of a passage grid, handed to the file.
+class ToucheSupprimerPassage : public QObject {
+public:
+  ToucheSupprimerPassage(QTableWidget* grille, std::function<bool(int key)> touche)
+      : QObject(grille), touche_(std::move(touche)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    try {
+      return touche_(static_cast<QKeyEvent*>(event)->key());
+    } catch (...) {
+      ExceptionBoundary::afficher(std::current_exception());
+      return true;
+    }
+  }
+
+private:
+  std::function<bool(int)> touche_;
+};
+
+int colonne(const QTableWidget* grille, const QString& titre) {
+  for (int c = 0; c < grille->columnCount(); ++c)
+    if (const QTableWidgetItem* h = grille->horizontalHeaderItem(c); h && h->text() == titre) return c;
+  return -1;
+}
 }  // namespace
+
+TFGestionIndividu::TLignePassage TFGestionIndividu::LignePassage(const QTableWidget* grille, int row) const {
+  const auto cellule = [&](const char* titre) {
+    const int c = colonne(grille, QString::fromLatin1(titre));
+    const QTableWidgetItem* item = c >= 0 && row >= 0 ? grille->item(row, c) : nullptr;
+    return item ? item->text() : QString();
+  };
+  return {cellule("id").toInt(), cellule("Date"), cellule("Service")};
+}
+
+void TFGestionIndividu::BrancherPassageGrid(QTableWidget* grille) {
+  grille->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grille, &QWidget::customContextMenuRequested, this, GuardedSlot([this, grille](const QPoint& point) {
+            // Closed to this workstation or profile: the popup does not open.
+            if (!PopupPassagesOuvert()) return;
+            QMenu menu(grille);
+            QAction* supprimer = menu.addAction(QStringLiteral("Supprimer le passage "));
+            supprimer->setObjectName(QStringLiteral("Supprimerlepassage1"));
+            if (menu.exec(grille->viewport()->mapToGlobal(point)) == supprimer)
+              Supprimerlepassage1Click(LignePassage(grille, grille->currentRow()));
+          }));
+  connect(grille, &QTableWidget::cellDoubleClicked, this,
+          GuardedSlot([this, grille](int row, int) { PassageGridDblClick(LignePassage(grille, row)); }));
+  grille->installEventFilter(new ToucheSupprimerPassage(
+      grille, [this, grille](int key) { return PassageGridKeyDown(key, LignePassage(grille, grille->currentRow())); }));
+}
 
 void TFGestionIndividu::ConnecterSuppression() {
   NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedClick([this] { NavFrame1SupprimerClick(); }));

@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
 #include <deque>
 
@@ -261,3 +262,55 @@ TEST(ConfirmationParOUIFenetre, TheRegisteredWindowAsksForOuiOnTheDeletionsLines
 }
 
 }  // namespace
+
+namespace {
+// A passage grid of the list's shape, given to the file.
+QTableWidget* grille(TFGestionIndividu& f) {
+  auto* g = new QTableWidget(2, 9, &f);
+  g->setHorizontalHeaderLabels({U("Date"), U("Heure"), U("Badge"), U("Service"), U("Prestation"), U("Message"),
+                                U("Montant"), U("Aide"), U("id")});
+  const QStringList lignes[] = {{U("14/01/2025"), U("Restauration"), U("600")},
+                                {U("15/01/2025"), U("Restauration"), U("601")}};
+  for (int r = 0; r < 2; ++r) {
+    g->setItem(r, 0, new QTableWidgetItem(lignes[r][0]));
+    g->setItem(r, 3, new QTableWidgetItem(lignes[r][1]));
+    g->setItem(r, 8, new QTableWidgetItem(lignes[r][2]));
+  }
+  f.BrancherPassageGrid(g);
+  g->show();
+  return g;
+}
+}  // namespace
+
+TEST_F(SuppressionFormTest, TheGridsDeleteKeyAsksAsThePopupDoes) {
+  TFGestionIndividu& f = ouvrir(E::Lou);
+  QTableWidget* g = grille(f);
+  const TFGestionIndividu::TLignePassage l = f.LignePassage(g, 1);
+  EXPECT_EQ(l.Id, E::PassageNonModifiable);
+  EXPECT_EQ(l.Date, U("15/01/2025"));
+  EXPECT_EQ(l.Service, U("Restauration"));
+  g->setCurrentCell(1, 0);
+  reponses.answers = {MsgButton::Oui};
+  reponses.passes = {false};
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_EQ(reponses.journal, (QStringList{U("question: Ce passage est non modifiable.\r\rVoulez vous tout de même le "
+                                             "supprimer ?"),
+                                           U("mot de passe")}));
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where ID = ?"), {E::PassageNonModifiable}), 1);
+  // Closed to the profile: the key asks nothing.
+  f.Contexte.LoginsActifs = true;
+  f.Contexte.DroitPassagesManuels = false;
+  reponses.journal.clear();
+  g->setCurrentCell(0, 0);
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_TRUE(reponses.journal.isEmpty());
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where ID = ?"), {E::PassageModifiable}), 1);
+}
+
+TEST_F(SuppressionFormTest, SupprimerOnAnEmptyNameSaysSo) {
+  TFGestionIndividu& f = ouvrir(E::Marius);
+  f.Nom->setText(QString());
+  f.NavFrame1SupprimerClick();
+  EXPECT_EQ(reponses.journal, QStringList{U("message: Individu inexistant")});
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = ?"), {E::Marius}), 1);
+}
