@@ -1,6 +1,7 @@
 // The deletion of an individual from his file and of one of his passages,
 // on a copy of the school with EFFACE Marius and EFFACE Lou.
 #include "individuals/fiche/fiche_suppression.h"
+#include "individuals/fiche/fiche_suppression_test_support.h"
 #include "app/data/cdm_test_support.h"
 #include "app/session/verification_zyl_password.h"
 #include "finance/calcul_soldes.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-namespace E = Ecole::Effacement;
+namespace E = Effacement;
 
 // Every prompt, in the order asked, with the file's own steps and the log
 // lines in the same journal; answers from queues.
@@ -80,6 +81,7 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     ResetProgramState();
+    for (const QString& ligne : Effacement::Lignes()) exec(ligne);
     TMorphoMySQL::Suppressions().clear();
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "individuals/fiche/fiche_suppression.h"
+#include "individuals/fiche/fiche_suppression_test_support.h"
 #include "individuals/suppression/fenetres_suppression.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
@@ -29,7 +30,7 @@
 #include <deque>
 
 namespace {
-namespace E = Ecole::Effacement;
+namespace E = Effacement;
 
 // The questions and the pass answered from queues, each recorded in order.
 class Reponses : public RecordingUserInteraction, public IVerificationZylPassword, public IConfirmationParOUI {
@@ -70,6 +71,7 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     ResetProgramState();
+    for (const QString& ligne : Effacement::Lignes()) exec(ligne);
     demarrer();
     TFormDetailCafet::Ouvertures().clear();
   }

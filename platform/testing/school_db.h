@@ -168,20 +168,6 @@ constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
 constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
 }  // namespace Soldes
 
-// Deletion from the individual's file (ids 600 to 649).
-namespace Effacement {
-constexpr int Marius = 600;       // regime MIXTE; wallets 600 forfait, 601 ticket, 602 products, 603 cafeteria,
-                                  // 604 photocopier, 605 "Foyer" (this year and quarter); passage 602
-constexpr int Lou = 601;          // products wallet 606; passages 600 and 601
-constexpr int FinanceForfait = 600;    // Marius's, over his flat rate: goes with him
-constexpr int FinanceSansLigne = 601;  // Marius's, over nothing: goes with him
-constexpr int FinanceLou = 602;        // Lou's, over Marius's tickets and Lou's products: stays
-constexpr int FinanceOrpheline = 603;  // nobody's, over nothing, from before: stays
-constexpr int FinanceSurLou = 604;     // Marius's, over Lou's products only: stays, without owner
-constexpr int PassageModifiable = 600;     // Lou, 14/01/2025
-constexpr int PassageNonModifiable = 601;  // Lou, 15/01/2025, NON_MODIFIABLE 1
-}  // namespace Effacement
-
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
