@@ -126,6 +126,9 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
   setObjectName(QStringLiteral("FClientMain"));
   setWindowTitle(QStringLiteral("VarnokeCS"));
   resize(1102, 777);
+  SetOuvreurFenetre([this](const QString& classe, const QString& libelle, int mode, int id) {
+    return OpenMdiFormOnRecord(classe, libelle, mode, id);
+  });
 
   auto* centre = new QWidget(this);
   auto* colonne = new QVBoxLayout(centre);
@@ -303,6 +306,7 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
 }
 
 TFClientMain::~TFClientMain() {
+  SetOuvreurFenetre(nullptr);
   // Child windows unregister while the registry still exists.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
   if (GestionForm() == gestion_.get()) SetGestionForm(nullptr);

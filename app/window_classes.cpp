@@ -15,8 +15,16 @@ QHash<QString, FabriqueFenetre>& classes() {
   return c;
 }
 
+OuvreurFenetre& ouvreur() {
+  static OuvreurFenetre o;
+  return o;
+}
+
 const bool reinitialisation = [] {
-  RegisterProgramStateReset([] { classes().clear(); });
+  RegisterProgramStateReset([] {
+    classes().clear();
+    ouvreur() = nullptr;
+  });
   return true;
 }();
 
@@ -70,4 +78,15 @@ QWidget* CreerFenetreAttente(const QString& classe, const QString& titre, GenreF
   QObject::connect(boutons, &QDialogButtonBox::accepted, dialogue, &QDialog::accept);
   dialogue->layout()->addWidget(boutons);
   return dialogue;
+}
+
+OuvreurFenetre SetOuvreurFenetre(OuvreurFenetre o) {
+  (void)reinitialisation;
+  OuvreurFenetre precedent = std::move(ouvreur());
+  ouvreur() = std::move(o);
+  return precedent;
+}
+
+QWidget* OuvrirFenetreSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
+  return ouvreur() ? ouvreur()(classe, libelle, mode, id) : nullptr;
 }

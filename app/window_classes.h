@@ -25,3 +25,11 @@ void OublierClassesFenetres();
 // named after the class without its "T", answering to `classe`.
 QWidget* CreerFenetreAttente(const QString& classe, const QString& titre, GenreFenetre genre);
 QString TexteFenetreAttente();
+
+// The main window's opener of record windows (OpenMdiFormOnRecord), for the
+// windows that open others on a record; the main window sets it while it
+// lives (nullptr removes it) and the previous one is returned.
+using OuvreurFenetre = std::function<QWidget*(const QString& classe, const QString& libelle, int mode, int id)>;
+OuvreurFenetre SetOuvreurFenetre(OuvreurFenetre ouvreur);
+// Through the main window's opener; nullptr when there is none.
+QWidget* OuvrirFenetreSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);

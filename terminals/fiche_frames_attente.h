@@ -4,6 +4,7 @@
 // the biometric database is never in use.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/frame_attente.h"
+#include "terminals/morpho_users.h"
 
 // The temporary badge frame of the "Vabrune" variant.
 class TFrameBadgeTempoVabrune : public TFrameAttente {
@@ -41,11 +42,4 @@ struct TEnregistrementBadge_NumFormOld {
 };
 struct TKorrigoEnregistreBadge {
   static int Enregistrer(int /*individu*/) { return 0; }
-};
-
-// The biometric terminals' database: never in use yet.
-inline bool IsMorphoActif() { return false; }
-struct TMorphoMySQL {
-  bool Actif() const { return false; }
-  void AjouterIndividu(int, int, const QString&, const QString&) {}
 };

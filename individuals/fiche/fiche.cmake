@@ -1,15 +1,20 @@
 # The rules of the individual's file (core): its shape by context and
 # rights, the checks, the new record, badges, wallet settings, the record
 # lock and the validation in one transaction.
-target_sources(individuals_core PRIVATE fiche_plan.cpp fiche_individu.cpp fiche_soldes.cpp)
+target_sources(individuals_core PRIVATE fiche_plan.cpp fiche_individu.cpp fiche_soldes.cpp fiche_suppression.cpp)
 target_link_libraries(individuals_core PUBLIC finance_core terminals_core)
 
 varnoke_test(individuals_fiche_tests core
   SOURCES fiche_plan_test.cpp fiche_individu_test.cpp fiche_soldes_test.cpp
   LIBS individuals_core)
 
+# The deletion of an individual and of his passages from the file.
+varnoke_test(individuals_fiche_suppression_tests core
+  SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp fiche_suppression_test.cpp
+  LIBS individuals_core)
+
 # The window (ui) and the stand-in frames of the later subsystems it hosts.
-target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp)
+target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
 target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
 
 varnoke_test(individuals_fiche_ui_tests ui
@@ -17,3 +22,9 @@ varnoke_test(individuals_fiche_ui_tests ui
           ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_form_test.cpp
           gestion_individu_soldes_test.cpp
   LIBS individuals_ui app_ui app_entrees_ui Qt6::Test)
+
+# The deletion and the passage actions of the window.
+varnoke_test(individuals_fiche_suppression_ui_tests ui
+  SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+          gestion_individu_suppression_test.cpp
+  LIBS individuals_ui Qt6::Test)

@@ -595,6 +595,7 @@ void TFGestionIndividu::FormCreate() {
   NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] { NavFrame1ModifierClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] { NavFrame1ValiderClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedClick([this] { NavFrame1AnnulerClick(); }));
+  ConnecterSuppression();
   connect(NavFrame1->DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
           GuardedSlot([this](int) { AfficherDetailsIndividu(); }));
   connect(BtnCancelFiltres, &QPushButton::clicked, this, [this] {

@@ -32,6 +32,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QTableWidget;
 class TDBEdit;
 class TDBLookupCombo;
 class TDBMemo;
@@ -260,6 +261,31 @@ public:
   void AfficherPassages();
   void AfficherTableauFinancier();
   void AfficherSituationRestauration();
+  // ------------------------------------------------------------ deletion and passages
+  // (gestion_individu_suppression.cpp; rules in fiche_suppression.h)
+  // One row of the passage list: its "id" column, its "Date" and "Service" cells.
+  struct TLignePassage {
+    int Id = 0;
+    QString Date;
+    QString Service;
+  };
+  void NavFrame1SupprimerClick();
+  void PassageGridDblClick(const TLignePassage& ligne);
+  // The Delete key runs the popup's item; true when the key was taken.
+  bool PassageGridKeyDown(int key, const TLignePassage& ligne);
+  void Supprimerlepassage1Click(const TLignePassage& ligne);
+  // Whether the passage list's popup opens on this workstation and profile.
+  bool PopupPassagesOuvert() const;
+  // Set by the passage list: reads the passages again after a deletion.
+  std::function<void()> RechargerPassages;
+  // A passage was deleted: the individual is loaded again at the next change of page while browsing.
+  bool RechargerIndividuAuChangement = false;
+  // The navigator's "Supprimer" and the page change (FormCreate calls it).
+  void ConnecterSuppression();
+  // Gives a passage grid (columns "Date", "Service" and "id" by their
+  // titles) its popup "Supprimer le passage ", its Delete key and its double click.
+  void BrancherPassageGrid(QTableWidget* grille);
+  TLignePassage LignePassage(const QTableWidget* grille, int row) const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
