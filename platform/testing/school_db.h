@@ -168,6 +168,13 @@ constexpr int PhotocopieLambert = 254;  // paid 3, used 5: -2.00
 constexpr int FoyerLambert = 255;    // paid 15, used 4.50: 10.50
 }  // namespace Soldes
 
+// The actions of the individual's file (ids 700 to 749).
+namespace Actions {
+constexpr int LettreRtf = 700;        // "Fiche information", ISWORDFILE 0
+constexpr int LettreWord = 701;       // "Convocation Word", ISWORDFILE 1
+constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025, 22:00-02:00
+}  // namespace Actions
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
