@@ -19,6 +19,8 @@ public:
   // Its checks pass.
   void Verifier() { Noter("Verifier"); }
   void Annuler() { Noter("Annuler"); }
+  // "Compte boursier".
+  void ID_SITUATIONBOURSEClick() { Noter("ID_SITUATIONBOURSEClick"); }
 };
 
 class TQFMoisIndividuFrame : public TFrameAttente {

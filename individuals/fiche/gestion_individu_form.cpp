@@ -1,4 +1,5 @@
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/fiche_actions.h"
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_frames_attente.h"
 #include "app/data/cdm.h"
@@ -485,6 +486,7 @@ void TFGestionIndividu::construire() {
   memos->addRow(S("Mot de passe"), DBEditPass);
   memos->addRow(QString(), CheckBoxAfficherPass);
   PlaceLoginVRK = nomme(new QWidget(Informations), "PlaceLoginVRK");
+  SetTag(PlaceLoginVRK, -9);  // its buttons act browsing too
   {
     auto* login = new QHBoxLayout(PlaceLoginVRK);
     login->setContentsMargins(0, 0, 0, 0);
@@ -662,6 +664,7 @@ void TFGestionIndividu::FormCreate() {
   SizeStrips();
   Warnings.Arrange();
   if (Plan.UnSeulService) Warnings.CollapseForOneService();
+  relierActions();
   // The typed badge: every key of the window first.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   installEventFilter(this);
@@ -1220,50 +1223,6 @@ bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TFrmModele::eventFilter(watched, event);
-}
-
-bool TFGestionIndividu::touche(QKeyEvent* event) {
-  const QString texte = event->text();
-  if (texte.size() != 1) return false;
-  if (BrowseMode) {
-    QString complet;
-    switch (TypedBadge.Touche(texte[0], &complet)) {
-      case TSaisieBadge::Action::Rien: return false;
-      case TSaisieBadge::Action::Focus: ButtonNothing->setFocus(); return true;
-      case TSaisieBadge::Action::Badge: {
-        const bool rechercher = !GlobalIni() || GlobalIni()->SearchIndivOnPassBadge;
-        Tcdm* c = cdm();
-        const int id = fiche_->BadgeTape(complet, c ? &c->ListIndividuCDS : nullptr, rechercher);
-        if (id > 0) AfficherDetailsIndividu();
-        else if (!rechercher) LoadIndividu(fiche_->IdCourant());
-        return true;
-      }
-    }
-    return false;
-  }
-  // Editing: the badge edit at twelve characters.
-  if (BadgeE->hasFocus() && BadgeE->text().size() + 1 >= 12 && texte[0].isDigit()) {
-    const QString saisi = BadgeE->text() + texte;
-    TypedBadge.Vider();
-    try {
-      const qint32 numero = fiche_->ParseBadgeText(saisi);
-      BadgeE->setText(QString::number(numero));
-      if (!fiche_->AssignBadge(numero)) {
-        BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
-        BadgeE->setFocus();
-        BadgeE->selectAll();
-      }
-    } catch (const std::exception& e) {
-      AfficheMessageTempo(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
-                                                         : QString::fromUtf8(e.what()),
-                          1500);
-      BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
-      BadgeE->setFocus();
-      BadgeE->selectAll();
-    }
-    return true;
-  }
-  return false;
 }
 
 // ---------------------------------------------------------------- registration

@@ -55,6 +55,11 @@ class TFrameResponsable;
 class TFrameResponsableList;
 class RechercheIndividu;
 class TQFMoisIndividuFrame;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QAction;
+class TActionsFiche;
 
 // The red balance strips: 4 pixels high under a shown wallet page, side by side.
 class TWarnings {
@@ -286,6 +291,61 @@ public:
   // titles) its popup "Supprimer le passage ", its Delete key and its double click.
   void BrancherPassageGrid(QTableWidget* grille);
   TLignePassage LignePassage(const QTableWidget* grille, int row) const;
+  // ------------------------------------------------------------ actions, keys and closing
+  // (gestion_individu_actions.cpp; their rules in fiche_actions.h)
+  QPushButton *ButtonSituationFiche, *BtnCheckSuspension, *ButtonDeleteMessage, *ButtonDeleteCommentaire,
+      *ButtonPrintFiche, *ButtonPrintCourrier, *ButtonRUM, *ButtonRUM2, *ButtonPrintRUM, *ButtonPrintRUM2,
+      *ButtonTableBadgeDebugEDI;
+  // The logins window's "..." (ButtonLoginVRK, beside the portal login).
+  QPushButton* OpenLoginForm = nullptr;
+  QDateEdit* DateCheckSuspension;
+  QLineEdit* HeureCheckSuspension;
+  QMenu* PopupLogin;
+  QAction *loginCreate_item, *loginCreateAll_item, *loginDeleteAll_item, *OpenLoginForm_item;
+  QCheckBox* CheckboxOGILAnneeSuivante;
+  TActionsFiche& Actions() const { return *actions_; }
+
+  // A pending edit validated first; false when it is still pending (refused).
+  bool ValiderEditionEnCours();
+  // "Individu inexistant" when the name edit is empty (false).
+  bool IndividuPresent();
+  void ButtonCopierClick();
+  void EncaissementClick();
+  void BtnVirementClick();
+  void RemiseOrdreClick();
+  void ReconstatationClick();
+  void AidesClick();
+  void BoursesFrame1ID_SITUATIONBOURSEClick();
+  void buttonSituationFicheClick();
+  void ButtonHistoMouvementsClick();
+  void ButtonTicketRetardClick();
+  void ButtonCommentaireClick();
+  void FrameHistoriqueMouvement1MouvementGridDblClick();
+  void BtnCheckSuspensionClick();
+  void loginCreate_itemClick();
+  void ButtonCreateLoginClick();
+  void loginCreateAll_itemClick();
+  void loginDeleteAll_itemClick();
+  void OpenLoginFormClick();
+  void CheckBoxDisplayPassClick();
+  void ButtonDeleteMessageClick();
+  void ButtonDeleteCommentaireClick();
+  // `ficheInfo`: the button of the information sheet (its stored model).
+  void ButtonPrintFicheClick(bool ficheInfo);
+  void ButtonRUMClick(bool second);
+  void ButtonPrintRUMClick(bool second);
+  void ButtonQuotientFamTicketClick();
+  void DBEdit18DblClick();
+  void CheckboxOGILAnneeSuivanteEnter();
+  void CheckboxOGILAnneeSuivanteClick();
+  void CheckboxOGILAnneeSuivanteExit();
+  void ButtonTableBadgeDebugEDIClick();
+  // The keys of the file, before the base form's: true when taken.
+  bool FormKeyDown(QKeyEvent* event);
+  // F10 in the window or in the badge edit: the card numbers of the badge.
+  void AfficherTableBadge();
+  void NavFrame1RechercheClick() override;
+  void FormClose(bool& fermer) override;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -300,6 +360,11 @@ private:
   void afficherPagesPorteMonnaie(int regime = 0);
   void afficherSuspensions(int id);
   bool touche(QKeyEvent* event);
+  void relierActions();
+  QWidget* ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);
+  void fermerFenetre(const QString& classe);
+  std::unique_ptr<TActionsFiche> actions_;
+  bool ogilSaisie_ = false;
   void montrerPage(const QString& nom);
   QWidget* page(const QString& nom) const;
 

@@ -252,11 +252,6 @@ void TFGestionIndividu::initialiserSoldes() {
   connect(EditAnnee, QOverload<int>::of(&QSpinBox::valueChanged), this, GuardedSlot([this](int) {
             if (InformationTPC->currentWidget() == Historiques) AfficherSituationRestauration();
           }));
-  // "Mouvements" and "Retard" of the Situation page: their history views.
-  connect(ButtonMouvements, &QPushButton::clicked, this,
-          GuardedSlot([this](bool) { AfficherVueHistorique(VueMouvements); }));
-  connect(ButtonRetard, &QPushButton::clicked, this,
-          GuardedSlot([this](bool) { AfficherVueHistorique(VueTicketRetard); }));
   connect(InformationTPC, &QTabWidget::currentChanged, this, GuardedSlot([this](int) {
             if (InformationTPC->currentWidget() == Historiques && BrowseMode) ShowHistorique(false);
           }));

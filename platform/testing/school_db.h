@@ -184,6 +184,12 @@ constexpr int PassageRefus = 554;
 constexpr int PassageCafet = 555;          // 2.30
 constexpr int NombrePassages = 10;         // 550 to 559
 }  // namespace Historiques
+// The actions of the individual's file (ids 700 to 749).
+namespace Actions {
+constexpr int LettreRtf = 700;        // "Fiche information", ISWORDFILE 0
+constexpr int LettreWord = 701;       // "Convocation Word", ISWORDFILE 1
+constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025, 22:00-02:00
+}  // namespace Actions
 
 }  // namespace Ecole
 

@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins of the banking windows the individual's file shows modally,
+// until that subsystem is built: each records its calls, says that it is not
+// available yet and reports no change. Raise() makes the next showing raise
+// (to test the file's failure paths).
+#include "foundation/common/messages.h"
+#include "platform/base/errors.h"
+#include <QtCore/QStringList>
+#include <utility>
+
+namespace AttenteBanque {
+inline QString NonDisponible(const QString& titre) {
+  return titre + QStringLiteral(" : fonction non disponible (sous-système en cours de réalisation)");
+}
+}  // namespace AttenteBanque
+
+// The regime change inside the quarter.
+class TFReconstatation {
+public:
+  explicit TFReconstatation(int individu) : Individu(individu) {}
+  const int Individu;
+  // The form changed the individual's regime: never, while it stands in.
+  bool Changed = false;
+  void ShowModal() {
+    Appels() << QStringLiteral("ShowModal(%1)").arg(Individu);
+    if (std::exchange(Lever(), false)) throw Error(QStringLiteral("Reconstatation : erreur"));
+    AfficheMessage(AttenteBanque::NonDisponible(QStringLiteral("Reconstatation")));
+  }
+  static QStringList& Appels() {
+    static QStringList appels;
+    return appels;
+  }
+  static bool& Lever() {
+    static bool lever = false;
+    return lever;
+  }
+};
+
+// The SEPA direct-debit mandate report of an individual (mandate 1 or 2).
+class TFEtatMandatPrelevSEPA {
+public:
+  static void Executer(int individu, int mandat) {
+    Appels() << QStringLiteral("Executer(%1,%2)").arg(individu).arg(mandat);
+    AfficheMessage(AttenteBanque::NonDisponible(QStringLiteral("Mandat de prélèvement SEPA")));
+  }
+  static QStringList& Appels() {
+    static QStringList appels;
+    return appels;
+  }
+};

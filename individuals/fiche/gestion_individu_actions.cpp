@@ -1,0 +1,721 @@
+// The individual's file: the actions besides editing (copy, the money,
+// regime-change, aids and report windows, suspension test, portal logins,
+// letters, mandates, the OGIL family quotient), its keys and its closing.
+// The rules are in fiche_actions.h; the windows of later subsystems are
+// reached through their stand-ins or the main window's opener.
+#include "access/fiche_frames_attente.h"
+#include "aids/fiche_actions_attente.h"
+#include "aids/fiche_frames_attente.h"
+#include "aids/quotient_familial_params.h"
+#include "app/client_main.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2.h"
+#include "app/data/nav_frame.h"
+#include "app/gestion_form.h"
+#include "app/session/dm_login.h"
+#include "app/session/form_pass.h"
+#include "app/session/login_vrk.h"
+#include "app/window_classes.h"
+#include "banking/fiche_actions_attente.h"
+#include "finance/fiche_frames_attente.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/dataset_utils.h"
+#include "foundation/data/help.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/select_one_value_form.h"
+#include "foundation/ui/skin_unit.h"
+#include "individuals/fiche/fiche_actions.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/recherche/recherche_forms.h"
+#include "individuals/suppression/copie_individu.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
+#include "reports/fiche_actions_attente.h"
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <tuple>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QPushButton* bouton(QWidget* parent, const char* nom, const char* texte, const char* bulle = nullptr) {
+  auto* b = new QPushButton(S(texte), parent);
+  b->setObjectName(QString::fromLatin1(nom));
+  if (bulle) b->setToolTip(S(bulle));
+  return b;
+}
+
+// A double click on a control that has no signal for it.
+class DoubleClic : public QObject {
+public:
+  DoubleClic(QWidget* cible, std::function<void()> action) : QObject(cible), action_(std::move(action)) {
+    cible->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      action_();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> action_;
+};
+
+// Entering and leaving a control.
+class EntreeSortie : public QObject {
+public:
+  EntreeSortie(QWidget* cible, std::function<void()> entree, std::function<void()> sortie)
+      : QObject(cible), entree_(std::move(entree)), sortie_(std::move(sortie)) {
+    cible->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) entree_();
+    else if (event->type() == QEvent::FocusOut) sortie_();
+    return false;
+  }
+
+private:
+  std::function<void()> entree_, sortie_;
+};
+
+// The regime's reaction detached while another window changes REGIME, put
+// back however the window ends.
+class ReactionRegimeSuspendue {
+public:
+  explicit ReactionRegimeSuspendue(std::function<void()>& reaction)
+      : reaction_(reaction), gardee_(std::exchange(reaction, nullptr)) {}
+  ~ReactionRegimeSuspendue() { reaction_ = std::move(gardee_); }
+
+private:
+  std::function<void()>& reaction_;
+  std::function<void()> gardee_;
+};
+}  // namespace
+
+// ---------------------------------------------------------------- controls and wiring
+
+void TFGestionIndividu::relierActions() {
+  actions_ = std::make_unique<TActionsFiche>(ServeurRDM() ? ServeurRDM()->Database() : nullptr);
+
+  // Situation: the hints, the situation report, the OGIL box.
+  ButtonCopier->setToolTip(S("Copier l'individu"));
+  ButtonReconstatation->setToolTip(S("Changer le régime de l'individu"));
+  ButtonAides->setToolTip(S("Attribuer des aides à l'individu"));
+  ButtonMouvements->setToolTip(S("Historique des mouvements"));
+  ButtonSituationFiche = bouton(Situation, "ButtonSituationFiche", "Situation", "Imprimer la situation de la fiche");
+  CheckboxOGILAnneeSuivante = new QCheckBox(S("Inscription année suivante"), Situation);
+  CheckboxOGILAnneeSuivante->setObjectName(S("CheckboxOGILAnneeSuivante"));
+  CheckboxOGILAnneeSuivante->setVisible(IsInscriptionAnneeSuivante());
+  if (auto* g = qobject_cast<QGridLayout*>(Situation->layout())) {
+    auto* ligne = new QHBoxLayout;
+    ligne->addWidget(ButtonSituationFiche);
+    ligne->addWidget(CheckboxOGILAnneeSuivante);
+    ligne->addStretch(1);
+    g->addLayout(ligne, g->rowCount(), 0, 1, 3);
+  }
+  // The family-quotient dialog of the OGIL link: the "..." of each restaurant page's quotient panel.
+  for (QPushButton* b : {ButtonQuotientFamForfait, ButtonQuotientFamTicket}) {
+    b->setToolTip(S("Modifier le quotient familial"));
+    SetTag(b, -9);
+  }
+
+  // Suspensions: the check panel.
+  DateCheckSuspension = new QDateEdit(QDate::currentDate(), Suspensions);
+  DateCheckSuspension->setObjectName(S("DateCheckSuspension"));
+  DateCheckSuspension->setCalendarPopup(true);
+  HeureCheckSuspension = new QLineEdit(Suspensions);
+  HeureCheckSuspension->setObjectName(S("HeureCheckSuspension"));
+  HeureCheckSuspension->setInputMask(S("99:99"));
+  HeureCheckSuspension->setMaximumWidth(60);
+  BtnCheckSuspension = bouton(Suspensions, "BtnCheckSuspension", "Vérifier");
+  for (QWidget* w : {static_cast<QWidget*>(DateCheckSuspension), static_cast<QWidget*>(HeureCheckSuspension),
+                     static_cast<QWidget*>(BtnCheckSuspension)})
+    SetTag(w, -9);
+  if (auto* l = qobject_cast<QBoxLayout*>(Suspensions->layout())) {
+    auto* ligne = new QHBoxLayout;
+    ligne->addWidget(new QLabel(S("Vérifier une suspension le"), Suspensions));
+    ligne->addWidget(DateCheckSuspension);
+    ligne->addWidget(HeureCheckSuspension);
+    ligne->addWidget(BtnCheckSuspension);
+    ligne->addStretch(1);
+    l->addLayout(ligne);
+  }
+
+  // Informations: the "-" of the message and the comment, the logins, the letters, the mandates.
+  ButtonDeleteCommentaire = bouton(Informations, "ButtonDeleteCommentaire", "-");
+  ButtonDeleteMessage = bouton(Informations, "ButtonDeleteMessage", "-");
+  // The logins' "+" and "..." stand beside the portal login's fields.
+  OpenLoginForm = ButtonLoginVRK;
+  ButtonPrintFiche = bouton(Informations, "ButtonPrintFiche", "...");
+  ButtonPrintCourrier = bouton(Informations, "ButtonPrintCourrier", "...");
+  for (QPushButton* b : {ButtonDeleteCommentaire, ButtonDeleteMessage, ButtonPrintFiche, ButtonPrintCourrier}) {
+    b->setFixedWidth(26);
+    SetTag(b, -9);
+  }
+  if (auto* g = qobject_cast<QGridLayout*>(Informations->layout())) {
+    auto* colonne = new QFormLayout;
+    colonne->addRow(S("Commentaires"), ButtonDeleteCommentaire);
+    colonne->addRow(S("Message"), ButtonDeleteMessage);
+    colonne->addRow(S("Imprimer fiche \"Information\""), ButtonPrintFiche);
+    colonne->addRow(S("Imprimer un courrier"), ButtonPrintCourrier);
+    g->addLayout(colonne, 0, 2);
+  }
+  PopupLogin = new QMenu(this);
+  PopupLogin->setObjectName(S("PopupLogin"));
+  loginCreate_item = PopupLogin->addAction(S("Créer un login"));
+  loginCreateAll_item = PopupLogin->addAction(S("Créer des logins pour tous les individus qui n'en ont pas"));
+  loginDeleteAll_item = PopupLogin->addAction(S("Supprimer tous les logins"));
+  OpenLoginForm_item = PopupLogin->addAction(S("Ouvrir la fenêtre de gestion des logins"));
+  DBEditSession->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBEditSession, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupLogin->popup(DBEditSession->mapToGlobal(p)); });
+
+  ButtonRUM = bouton(PanelRUM, "ButtonRUM", "...", "Générer le RUM");
+  ButtonPrintRUM = bouton(PanelRUM, "ButtonPrintRUM", "Imprimer", "Imprimer un Mandat de Prélèvement SEPA");
+  ButtonRUM2 = bouton(PanelRUM2, "ButtonRUM2", "...", "Générer le RUM");
+  ButtonPrintRUM2 = bouton(PanelRUM2, "ButtonPrintRUM2", "Imprimer", "Imprimer un Mandat de Prélèvement SEPA");
+  for (auto [panel, rum, impression] : {std::tuple{PanelRUM, ButtonRUM, ButtonPrintRUM},
+                                        std::tuple{PanelRUM2, ButtonRUM2, ButtonPrintRUM2}}) {
+    // The panel stays enabled for its buttons; its edits follow the edit state.
+    if (Tag(panel) == 0) SetTag(panel, -9);
+    SetTag(rum, -9);
+    SetTag(impression, -9);
+    if (auto* f = qobject_cast<QFormLayout*>(panel->layout())) {
+      auto* ligne = new QHBoxLayout;
+      ligne->addWidget(rum);
+      ligne->addWidget(impression);
+      ligne->addStretch(1);
+      f->addRow(QString(), ligne);
+    }
+  }
+
+  // Shown only when the program runs under a debugger.
+  ButtonTableBadgeDebugEDI = bouton(IdentitePanel, "ButtonTableBadgeDebugEDI", "B",
+                                    "Affiche table BADGE (seulement  executionfromEDI)");
+  ButtonTableBadgeDebugEDI->setVisible(Contexte.SousDebogueur);
+  if (auto* l = qobject_cast<QBoxLayout*>(IdentitePanel->layout())) l->addWidget(ButtonTableBadgeDebugEDI);
+
+  // The action buttons work while browsing too (unless the shape froze or disabled them).
+  for (QPushButton* b : {ButtonCopier, ButtonEncaissement, ButtonVirement, ButtonRemiseOrdre, ButtonReconstatation,
+                         ButtonAides, ButtonMouvements, ButtonRetard, ButtonCommentaires, ButtonSituationFiche})
+    if (Tag(b) == 0) SetTag(b, -9);
+
+  // The handlers.
+  const auto relier = [this](QAbstractButton* b, void (TFGestionIndividu::*handler)()) {
+    connect(b, &QAbstractButton::clicked, this, GuardedClick([this, handler] { (this->*handler)(); }));
+  };
+  relier(ButtonCopier, &TFGestionIndividu::ButtonCopierClick);
+  relier(ButtonEncaissement, &TFGestionIndividu::EncaissementClick);
+  relier(ButtonVirement, &TFGestionIndividu::BtnVirementClick);
+  relier(ButtonRemiseOrdre, &TFGestionIndividu::RemiseOrdreClick);
+  relier(ButtonReconstatation, &TFGestionIndividu::ReconstatationClick);
+  relier(ButtonAides, &TFGestionIndividu::AidesClick);
+  relier(ButtonSituationFiche, &TFGestionIndividu::buttonSituationFicheClick);
+  relier(ButtonMouvements, &TFGestionIndividu::ButtonHistoMouvementsClick);
+  relier(ButtonRetard, &TFGestionIndividu::ButtonTicketRetardClick);
+  relier(ButtonCommentaires, &TFGestionIndividu::ButtonCommentaireClick);
+  relier(BtnCheckSuspension, &TFGestionIndividu::BtnCheckSuspensionClick);
+  relier(ButtonCreateLogin, &TFGestionIndividu::ButtonCreateLoginClick);
+  relier(OpenLoginForm, &TFGestionIndividu::OpenLoginFormClick);
+  relier(ButtonDeleteMessage, &TFGestionIndividu::ButtonDeleteMessageClick);
+  relier(ButtonDeleteCommentaire, &TFGestionIndividu::ButtonDeleteCommentaireClick);
+  relier(ButtonQuotientFamForfait, &TFGestionIndividu::ButtonQuotientFamTicketClick);
+  relier(ButtonQuotientFamTicket, &TFGestionIndividu::ButtonQuotientFamTicketClick);
+  relier(ButtonTableBadgeDebugEDI, &TFGestionIndividu::ButtonTableBadgeDebugEDIClick);
+  relier(CheckboxOGILAnneeSuivante, &TFGestionIndividu::CheckboxOGILAnneeSuivanteClick);
+  relier(CheckBoxAfficherPass, &TFGestionIndividu::CheckBoxDisplayPassClick);
+  connect(ButtonPrintFiche, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintFicheClick(true); }));
+  connect(ButtonPrintCourrier, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintFicheClick(false); }));
+  connect(ButtonRUM, &QPushButton::clicked, this, GuardedClick([this] { ButtonRUMClick(false); }));
+  connect(ButtonRUM2, &QPushButton::clicked, this, GuardedClick([this] { ButtonRUMClick(true); }));
+  connect(ButtonPrintRUM, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintRUMClick(false); }));
+  connect(ButtonPrintRUM2, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintRUMClick(true); }));
+  connect(loginCreate_item, &QAction::triggered, this, GuardedClick([this] { loginCreate_itemClick(); }));
+  connect(loginCreateAll_item, &QAction::triggered, this, GuardedClick([this] { loginCreateAll_itemClick(); }));
+  connect(loginDeleteAll_item, &QAction::triggered, this, GuardedClick([this] { loginDeleteAll_itemClick(); }));
+  connect(OpenLoginForm_item, &QAction::triggered, this, GuardedClick([this] { OpenLoginFormClick(); }));
+  if (auto* remiseOrdre = findChild<TDBEdit*>(S("EditREMISE_ORDREForfait")))
+    new DoubleClic(remiseOrdre, GuardedSlot([this] { DBEdit18DblClick(); }));
+  // Only what the operator changes in the OGIL box counts ("clicked" is his alone).
+  new EntreeSortie(CheckboxOGILAnneeSuivante, [this] { CheckboxOGILAnneeSuivanteEnter(); },
+                   [this] { CheckboxOGILAnneeSuivanteExit(); });
+  NavFrame1->RelierBouton(NavFrame1->Recherche, GuardedClick([this] { NavFrame1RechercheClick(); }));
+}
+
+// ---------------------------------------------------------------- shared steps
+
+bool TFGestionIndividu::ValiderEditionEnCours() {
+  if (!BrowseMode) NavFrame1ValiderClick();
+  return BrowseMode;
+}
+
+bool TFGestionIndividu::IndividuPresent() {
+  if (!Nom->text().trimmed().isEmpty() && fiche_->IdCourant() > 0) return true;
+  AfficheMessage(TextesActions::IndividuInexistant);
+  return false;
+}
+
+QWidget* TFGestionIndividu::ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
+  // The main window's opener; a file shown outside it (no main window) opens the window alone.
+  for (QWidget* w = this; w; w = w->parentWidget())
+    if (auto* principale = qobject_cast<TFClientMain*>(w)) return principale->OpenMdiFormOnRecord(classe, libelle, mode, id);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* principale = qobject_cast<TFClientMain*>(w)) return principale->OpenMdiFormOnRecord(classe, libelle, mode, id);
+  if (TgestionForm* registre = GestionForm(); registre && registre->EstOuverte(classe)) {
+    registre->Activer(classe, false, id);
+    return registre->GetFenetre(classe);
+  }
+  const FabriqueFenetre* f = TrouverClasseFenetre(classe);
+  QWidget* fenetre = f ? f->Creer(mode, id) : CreerFenetreAttente(classe, libelle, GenreFenetre::Editeur);
+  if (fenetre) fenetre->show();
+  return fenetre;
+}
+
+void TFGestionIndividu::fermerFenetre(const QString& classe) {
+  if (TgestionForm* registre = GestionForm(); registre && registre->EstOuverte(classe))
+    if (QWidget* w = registre->GetFenetre(classe)) {
+      // Its MDI frame goes with it.
+      if (auto* cadre = qobject_cast<QMdiSubWindow*>(w->parentWidget())) cadre->close();
+      else w->close();
+    }
+}
+
+// ---------------------------------------------------------------- copy and money windows
+
+void TFGestionIndividu::ButtonCopierClick() {
+  if (!IndividuPresent()) return;
+  if (!Confirmer(S("Souhaitez-vous copier cette fiche individuelle ?"))) return;
+  const int nouvel = TCopyIndividuDatamod::CopierIndividu(fiche_->IdCourant());
+  if (Tcdm* c = cdm()) ReopenKeepingId(c->ListIndividuCDS);
+  AfficheMessage(S("La fiche individuelle a été copiée. La nouvelle fiche va être affichée"));
+  AfficherIndividu(nouvel);
+}
+
+void TFGestionIndividu::EncaissementClick() {
+  fermerFenetre(S("TFVirement"));
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
+  ReturnToId = fiche_->IdCourant();
+  ouvrirSurEnregistrement(S("TFEncaissement"), S("Encaissement"), 1, -1);
+}
+
+void TFGestionIndividu::BtnVirementClick() {
+  fermerFenetre(S("TFEncaissement"));
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
+  ReturnToId = fiche_->IdCourant();
+  ouvrirSurEnregistrement(S("TFVirement"), S("Virement"), 1, -1);
+}
+
+void TFGestionIndividu::RemiseOrdreClick() {
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
+  ReturnToId = fiche_->IdCourant();
+  ouvrirSurEnregistrement(S("TFRemiseOrdre"), S("Remise d'ordre"), 1, -1);
+}
+
+void TFGestionIndividu::FrameHistoriqueMouvement1MouvementGridDblClick() {
+  if (Contexte.VieScolaire) return;
+  if (DMLogin && DMLogin->LoginActif() && DMLogin->GetDroitsDomaine(1).Aucun) return;
+  ReturnToId = fiche_->IdCourant();
+  FrameHistoriqueMouvement->Noter("OuvrirMouvement");
+}
+
+// ---------------------------------------------------------------- regime, aids, scholarships, reports
+
+void TFGestionIndividu::ReconstatationClick() {
+  if (!IndividuPresent()) return;
+  const int id = fiche_->IdCourant();
+  TFReconstatation form(id);
+  {
+    // Its changes to REGIME are not the operator's choice of a regime.
+    ReactionRegimeSuspendue suspendue(DBLookupRegime->OnClick);
+    form.ShowModal();
+  }
+  const bool verrouille = actions_->ReconstatationTrimestre(id);
+  SetTag(DBLookupRegime, verrouille ? -10 : 0);
+  DBLookupRegime->setEnabled(!verrouille && !BrowseMode);
+  WarningReconstatation->setVisible(verrouille);
+  if (form.Changed) LoadIndividu(id);
+}
+
+void TFGestionIndividu::AidesClick() {
+  if (!IndividuPresent()) return;
+  TFAideIndiv::Executer(fiche_->IdCourant());
+  if (Plan.SansSoldes) return;
+  RefreshSoldes();
+  afficherPagesPorteMonnaie();
+  SizeStrips();
+  Warnings.Arrange();
+}
+
+void TFGestionIndividu::BoursesFrame1ID_SITUATIONBOURSEClick() {
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
+  BoursesFrame->ID_SITUATIONBOURSEClick();
+}
+
+void TFGestionIndividu::buttonSituationFicheClick() {
+  if (!IndividuPresent()) return;
+  TEtatSituationFicheForm::Executer(fiche_->IdCourant());
+}
+
+// ---------------------------------------------------------------- pages and histories
+
+void TFGestionIndividu::ButtonHistoMouvementsClick() {
+  AfficherVueHistorique(VueMouvements);
+}
+
+void TFGestionIndividu::ButtonTicketRetardClick() {
+  AfficherVueHistorique(VueTicketRetard);
+}
+
+void TFGestionIndividu::ButtonCommentaireClick() { InformationTPC->setCurrentWidget(Informations); }
+
+// ---------------------------------------------------------------- suspension test
+
+void TFGestionIndividu::BtnCheckSuspensionClick() {
+  if (!IndividuPresent()) return;
+  const DateTime moment =
+      MomentTestSuspension(DateTime::fromQDate(DateCheckSuspension->date()), HeureCheckSuspension->text());
+  AfficheMessage(TexteTestSuspension(actions_->TesterSuspension(fiche_->IdCourant(), moment)));
+}
+
+// ---------------------------------------------------------------- portal logins
+
+void TFGestionIndividu::loginCreate_itemClick() {
+  if (!IndividuPresent()) return;
+  QString login, passe;
+  TLoginVRK::GenererLoginIndividu(fiche_->IdCourant(), login, passe);
+  if (login.isEmpty()) return;
+  TActionsFiche::EcrireIndividu(fiche_->Individu(), {{S("SESSION"), login}, {S("MOT_PASSE"), passe}});
+}
+
+void TFGestionIndividu::ButtonCreateLoginClick() {
+  if (!IndividuPresent()) return;
+  const Field* session = fiche_->Individu().FindField(S("SESSION"));
+  if (session && !session->AsString().trimmed().isEmpty() &&
+      !DemandeOuiNon(S("Confirmer la modification du login ?"), true))
+    return;
+  loginCreate_itemClick();
+}
+
+void TFGestionIndividu::loginCreateAll_itemClick() {
+  if (!Confirmer(S("Confirmer la création de login pour tous les individus qui n'en ont pas"))) return;
+  TLoginVRK::CreerLoginsTous(true);
+  AfficheMessage(S("Traitement terminé"));
+  LoadIndividu(fiche_->IdCourant());
+}
+
+void TFGestionIndividu::loginDeleteAll_itemClick() {
+  // The installation's administrator code opens it.
+  if (!DemanderMotPasse(QString())) return;
+  if (!DemandeOuiNon(S("Confirmer la suppression de tous les logins ?"), true)) return;
+  TLoginVRK::SupprimerTousLogins();
+  LoadIndividu(fiche_->IdCourant());
+}
+
+void TFGestionIndividu::OpenLoginFormClick() {
+  const FabriqueFenetre* f = TrouverClasseFenetre(S("TSessionForm"));
+  QWidget* fenetre = f ? f->Creer(0, fiche_->IdCourant())
+                       : CreerFenetreAttente(S("TSessionForm"), S("Gestion des logins"), GenreFenetre::Dialogue);
+  if (!fenetre) return;
+  fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
+  MontrerModal(fenetre);
+  delete fenetre;
+}
+
+void TFGestionIndividu::CheckBoxDisplayPassClick() {
+  DBEditPass->setEchoMode(CheckBoxAfficherPass->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+// ---------------------------------------------------------------- message and comment
+
+void TFGestionIndividu::ButtonDeleteMessageClick() { TActionsFiche::ViderChamp(fiche_->Individu(), S("MESSAGES")); }
+
+void TFGestionIndividu::ButtonDeleteCommentaireClick() {
+  TActionsFiche::ViderChamp(fiche_->Individu(), S("COMMENTAIRES"));
+}
+
+// ---------------------------------------------------------------- letters
+
+void TFGestionIndividu::ButtonPrintFicheClick(bool ficheInfo) {
+  if (!IndividuPresent()) return;
+  int modele = ficheInfo ? actions_->ModeleFicheInfo() : 0;
+  if (modele == 0) {
+    if (ficheInfo)
+      AfficheMessage(S("Aucun modèle de lettres n'a été défini pour la \"Fiche info\". Veuillez sélectionner une lettre"));
+    TZylClientDataSet& lettres = actions_->Requete();
+    lettres.Close();
+    lettres.OpenSQL(TActionsFiche::RequeteLettres());
+    const std::optional<int> choix = TFSelectOneValue::SelectValueDataset(
+        lettres, S("Sélectionner une lettre à imprimer"), S("Si la lettre n'existe pas , veuillez d'abord la créer"), 0);
+    lettres.Close();
+    if (!choix || *choix <= 0) return;
+    modele = *choix;
+    if (ficheInfo) {
+      actions_->EnregistrerModeleFicheInfo(modele);
+      if (Tcdm* c = cdm()) try {
+          c->ParamAppliSDS.Close();
+          c->ParamAppliSDS.Open();
+        } catch (const std::exception&) {
+        }
+    }
+  }
+  actions_->ImprimerLettre(modele, fiche_->IdCourant());
+}
+
+// ---------------------------------------------------------------- SEPA mandates
+
+void TFGestionIndividu::ButtonRUMClick(bool second) {
+  if (!IndividuPresent()) return;
+  TCDM2* cdm2 = CDM2();
+  if (!cdm2) return;
+  const QString rum = cdm2->GetRUM(fiche_->IdCourant(), second);
+  TActionsFiche::EcrireIndividu(fiche_->Individu(), {{second ? S("RUM2") : S("RUM"), rum}});
+}
+
+void TFGestionIndividu::ButtonPrintRUMClick(bool second) {
+  if (!IndividuPresent()) return;
+  TFEtatMandatPrelevSEPA::Executer(fiche_->IdCourant(), second ? 2 : 1);
+}
+
+// ---------------------------------------------------------------- OGIL family quotient
+
+void TFGestionIndividu::ButtonQuotientFamTicketClick() {
+  if (NavFrame1->Etat == 1) {
+    AfficheMessage(S("En mode insertion, veuillez valider l'enregistrement avant de modifier le quotient familial"));
+    return;
+  }
+  if (!IndividuPresent()) return;
+  const int id = fiche_->IdCourant();
+  DataSet& r = fiche_->Individu();
+  const Field& quotient = r.FieldByName(S("QUOTIENT_FAMILIAL"));
+  const int avant = quotient.IsNull() ? 0 : quotient.AsInteger();
+  TFormOgilIndividu::Executer(id, avant,
+                              CheckboxOGILAnneeSuivante->isChecked() && CheckboxOGILAnneeSuivante->isVisible());
+  const int tranche = TdataModOgilIndiv::GetTrancheIndividu(id);
+  if (tranche == -1 || tranche == avant) return;
+  if (!BrowseMode) {
+    r.FieldByName(S("QUOTIENT_FAMILIAL")).SetAsInteger(tranche);
+    QuotientChanged = true;
+    return;
+  }
+  TActionsFiche::EcrireIndividu(fiche_->Individu(), {{S("QUOTIENT_FAMILIAL"), tranche}});
+  try {
+    MajRemisesOrdreIndividu(id);
+  } catch (const std::exception&) {
+    AfficheMessage(S("Erreur de mise à jour des remises d'ordres de l'individu"));
+  }
+  LoadIndividu(id);
+}
+
+void TFGestionIndividu::DBEdit18DblClick() {
+  if (TQuotientfamilialParams::Instance().OgilUseCollege != 1) return;
+  if (!Confirmer(S("Voulez vous mettre à jour les remises d'ordre de cet individu"))) return;
+  MajRemisesOrdreIndividu(fiche_->IdCourant());
+}
+
+void TFGestionIndividu::CheckboxOGILAnneeSuivanteEnter() { ogilSaisie_ = true; }
+
+void TFGestionIndividu::CheckboxOGILAnneeSuivanteExit() { ogilSaisie_ = false; }
+
+void TFGestionIndividu::CheckboxOGILAnneeSuivanteClick() {
+  if (!CheckboxOGILAnneeSuivante->isChecked()) return;
+  if (actions_->InscriptionsOgil(fiche_->IdCourant()) == 0) return;
+  if (!DemandeOuiNon(S("Le paramètre \"Inscription année suivante\" concerne uniquement les nouveaux élèves.\r\r"
+                       "Confirmer la validation de cette fiche avec ce paramètre activé ?"),
+                     true))
+    CheckboxOGILAnneeSuivante->setChecked(false);
+}
+
+// ---------------------------------------------------------------- badge table
+
+void TFGestionIndividu::AfficherTableBadge() {
+  // No password of its own: the installation's administrator code opens it.
+  if (!DemanderMotPasse(QString())) return;
+  const Field* badge = fiche_->Individu().FindField(S("BADGE"));
+  TZylClientDataSet& q = actions_->Requete();
+  q.Close();
+  q.OpenSQL(TActionsFiche::RequeteTableBadge(badge && !badge->IsNull() ? badge->AsLargeInt() : 0));
+  AfficherResultatDataset(q, S("Résultat"), S("Numéros de carte du badge"));
+  q.Close();
+}
+
+void TFGestionIndividu::ButtonTableBadgeDebugEDIClick() {
+  Tcdm* c = cdm();
+  if (!c || c->ListIndividuCDS.IsEmpty()) return;
+  const int id = c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
+  const bool tempo = c->ListIndividuCDS.FindField(S("BADGE_TEMPO")) != nullptr;
+  QString sql = S("select i.Badge, b.badge_num badgeNum_badge ,");
+  if (tempo) sql += S(" i.Badge_tempo , bt.badge_num  badgeNum_badgeTempo, ");
+  sql += S(" (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\" ");
+  sql += S(" from individu i left join badge b on i.badge =  b.badge ");
+  if (tempo) sql += S(" left join badge bt on i.badge_tempo = bt.badge ");
+  sql += S(" where  i.id = ") + QString::number(id);
+  TZylClientDataSet& q = actions_->Requete();
+  q.Close();
+  q.OpenSQL(sql);
+  AfficherResultatDataset(q, S("Résultat"), QString());
+  q.Close();
+}
+
+// ---------------------------------------------------------------- search
+
+void TFGestionIndividu::NavFrame1RechercheClick() {
+  if (!BrowseMode) return;
+  auto recherche = std::make_unique<TFRecherche>();
+  recherche->ModeFiche = true;
+  if (recherche->exec() != QDialog::Accepted) return;
+  Tcdm* c = cdm();
+  int id = recherche->IdChoisi;
+  if (id <= 0 && c && !c->ListIndividuCDS.IsEmpty()) id = c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
+  TFiltreEnAttente filtre;
+  filtre.Division = recherche->IdDivision;
+  filtre.Regime = recherche->IdRegime;
+  filtre.Statut = recherche->IdStatut;
+  filtre.Etablissement = recherche->IdEtablissement;
+  AfficherFiltresRecherche(filtre, {recherche->FiltreDivision, recherche->FiltreRegime, recherche->FiltreStatut,
+                                    recherche->FiltreEtablissement});
+  recherche.reset();
+  if (id <= 0) return;
+  NavFrame1->SynchroniserCombo(id);
+  AfficherIndividu(id);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TFGestionIndividu::FormClose(bool& fermer) {
+  TFrmModele::FormClose(fermer);
+  if (!BrowseMode) {
+    try {
+      if (AfficheMessageDlg(S("Voulez vous enregistrer les modifications ?"), MessageKind::Information,
+                            MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes)
+        NavFrame1ValiderClick();
+      else
+        NavFrame1AnnulerClick();
+    } catch (...) {
+      ExceptionBoundary::afficher(std::current_exception());
+    }
+    // The file stays open: the next close closes it.
+    fermer = false;
+  }
+  if (Tcdm* c = cdm()) {
+    c->ListIndividuCDS.SetFiltered(false);
+    c->ListIndividuCDS.SetFilter(QString());
+  }
+  // Kept open: the list's moves are followed again.
+  if (!fermer) Fermeture = false;
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TFGestionIndividu::FormKeyDown(QKeyEvent* event) {
+  // A popup (a combo's list, a menu) keeps its keys.
+  if (QApplication::activePopupWidget() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      close();
+      return true;
+    case Qt::Key_F1: {
+      QWidget* page = InformationTPC->currentWidget();
+      THelp::AfficherAideID(ContexteAidePage(page ? page->objectName() : QString()), true);
+      return true;
+    }
+    case Qt::Key_F3:
+      NavFrame1RechercheClick();
+      return true;
+    case Qt::Key_F5:
+      AfficherDetailsIndividu();
+      return true;
+    case Qt::Key_F6:
+      for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
+                         static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
+        w->show();
+      return true;
+    case Qt::Key_F10:
+      AfficherTableBadge();
+      return true;
+    case Qt::Key_F12: {
+      FileDialogs::Request demande;
+      demande.kind = FileDialogs::Request::Open;
+      demande.caption = S("Fichier de skin");
+      demande.filter = S("Skins (*.skn);;Tous les fichiers (*)");
+      const QString fichier = FileDialogs::choose(this, demande);
+      if (!fichier.isEmpty()) InitSkinFile(SkinEngine(), fichier);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TFGestionIndividu::touche(QKeyEvent* event) {
+  // Every key runs through the guard: an error is shown, never thrown into Qt.
+  bool prise = false;
+  GuardedSlot([&] { prise = FormKeyDown(event); })();
+  if (prise) return true;
+  const QString texte = event->text();
+  if (texte.size() != 1) return false;
+  if (BrowseMode) {
+    QString complet;
+    switch (TypedBadge.Touche(texte[0], &complet)) {
+      case TSaisieBadge::Action::Rien: return false;
+      case TSaisieBadge::Action::Focus: ButtonNothing->setFocus(); return true;
+      case TSaisieBadge::Action::Badge: {
+        const bool rechercher = !GlobalIni() || GlobalIni()->SearchIndivOnPassBadge;
+        Tcdm* c = cdm();
+        const int id = fiche_->BadgeTape(complet, c ? &c->ListIndividuCDS : nullptr, rechercher);
+        if (id > 0) AfficherDetailsIndividu();
+        else if (!rechercher) LoadIndividu(fiche_->IdCourant());
+        return true;
+      }
+    }
+    return false;
+  }
+  // Editing: the badge edit at twelve characters.
+  if (BadgeE->hasFocus() && BadgeE->text().size() + 1 >= 12 && texte[0].isDigit()) {
+    const QString saisi = BadgeE->text() + texte;
+    TypedBadge.Vider();
+    try {
+      const qint32 numero = fiche_->ParseBadgeText(saisi);
+      BadgeE->setText(QString::number(numero));
+      if (!fiche_->AssignBadge(numero)) {
+        BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
+        BadgeE->setFocus();
+        BadgeE->selectAll();
+      }
+    } catch (const std::exception& e) {
+      AfficheMessageTempo(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
+                                                         : QString::fromUtf8(e.what()),
+                          1500);
+      BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
+      BadgeE->setFocus();
+      BadgeE->selectAll();
+    }
+    return true;
+  }
+  return false;
+}

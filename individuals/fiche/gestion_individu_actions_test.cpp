@@ -1,0 +1,549 @@
+// The actions, keys and closing of the individual's file on the school's
+// central modules, under offscreen Qt.
+#include "aids/fiche_actions_attente.h"
+#include "aids/fiche_frames_attente.h"
+#include "app/client_main.h"
+#include "app/data/cdm2.h"
+#include "app/data/cdm_test_support.h"
+#include "app/data/nav_frame.h"
+#include "app/gestion_form.h"
+#include "app/session/installation_settings.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "app/window_classes.h"
+#include "banking/fiche_actions_attente.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/data/help.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "letters/lettre_builder_attente.h"
+#include "platform/data/field.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
+#include "reports/fiche_actions_attente.h"
+#include "terminals/badge.h"
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+namespace Ind = Ecole::Individu;
+
+class RecordingViewer : public IHelpViewer {
+public:
+  bool AfficherFichierAncre(const QString& file, const QString&, bool, const QString&, const QString&) override {
+    pages << file;
+    return true;
+  }
+  bool AfficherFichierSimple(const QString& file) override {
+    pages << file;
+    return true;
+  }
+  QStringList pages;
+};
+
+class ActionsFormTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    demarrer();
+    ReglagesInstallation r;
+    r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
+    InjecterReglagesInstallation(r);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    TFReconstatation::Appels().clear();
+    TFReconstatation::Lever() = false;
+    TFEtatMandatPrelevSEPA::Appels().clear();
+    AttenteAides::Appels().clear();
+    AttenteLettres::Appels().clear();
+    TEtatSituationFicheForm::Appels().clear();
+  }
+  void TearDown() override {
+    tValidBadge::LibererGlobal();
+    delete fiche;
+    principale.reset();
+    OublierClassesFenetres();
+    SetCalculSoldes(nullptr);
+    calcul.reset();
+    module.reset();
+    cdm2.reset();
+    THelp::Liberer();
+    InjecterReglagesInstallation(std::nullopt);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    CdmTest::TearDown();
+  }
+  void modules() {
+    cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
+    creer();
+    calcul = std::make_unique<TCalculSoldes>();
+    calcul->SetCDMMonnaie(monnaie.get());
+    SetCalculSoldes(calcul.get());
+  }
+  TFGestionIndividu& ouvrir(int id) {
+    modules();
+    fiche = TFrmModele::CreateAvecId<TFGestionIndividu>(0, id);
+    fiche->show();
+    return *fiche;
+  }
+  // The file inside the main window, as the program opens it.
+  TFGestionIndividu& ouvrirDansPrincipale(int id) {
+    modules();
+    ContexteMenus c;
+    c.ServicesActifs = {1, 2, 3, 4, 5};
+    c.FichierExiste = [](const QString&) { return false; };
+    principale = std::make_unique<TFClientMain>(c, dossier.path(), dossier.path());
+    principale->show();
+    EnregistrerFGestionIndividu();
+    fiche = qobject_cast<TFGestionIndividu*>(principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches"), 0, id));
+    EXPECT_TRUE(fiche);
+    return *fiche;
+  }
+  QVariant colonne(const char* col, int id) {
+    return scalar(U("select %1 from INDIVIDU where ID = ?").arg(QString::fromLatin1(col)), {id});
+  }
+  static void touche(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+
+  QTemporaryDir dossier;
+  std::unique_ptr<TCDM2> cdm2;
+  std::unique_ptr<TCalculSoldes> calcul;
+  std::unique_ptr<TFClientMain> principale;
+  QPointer<TFGestionIndividu> fiche;
+};
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(ActionsFormTest, F1ShowsTheHelpOfTheShownPage) {
+  for (int aide : {38, 40, 43, 46, 47, 50, 51, 52, 53})
+    exec(U("insert into HELP (ID, FILENAME) values (?, ?)"), {aide, U("aide%1").arg(aide)});
+  RecordingViewer viewer;
+  ScopedHelpViewer portee(&viewer);
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const std::pair<QWidget*, const char*> pages[] = {
+      {f.Situation, "aide40.htm"},    {f.TabSheetAcces, "aide43.htm"}, {f.Suspensions, "aide46.htm"},
+      {f.Bourses, "aide47.htm"},      {f.TabSheetFrais, "aide50.htm"}, {f.Responsables, "aide51.htm"},
+      {f.Informations, "aide52.htm"}, {f.Historiques, "aide53.htm"},   {f.TabSheetCalendrier, "aide38.htm"}};
+  for (const auto& [page, attendu] : pages) {
+    if (!f.InformationTPC->isTabVisible(f.InformationTPC->indexOf(page))) continue;
+    f.InformationTPC->setCurrentWidget(page);
+    viewer.pages.clear();
+    touche(&f, Qt::Key_F1);
+    EXPECT_EQ(viewer.pages, QStringList{U(attendu)}) << page->objectName().toStdString();
+  }
+}
+
+TEST_F(ActionsFormTest, F5F6F12AndEscape) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  // F5: the list's current individual read again.
+  exec(U("update INDIVIDU set PRENOM = 'Léonie' where ID = ?"), {Ind::MartinLea});
+  touche(&f, Qt::Key_F5);
+  EXPECT_EQ(f.Prenom->text(), U("Léonie"));
+  // F6: division and regime on the banner.
+  f.EditDivision2->hide();
+  f.EditRegime2->hide();
+  touche(&f, Qt::Key_F6);
+  EXPECT_FALSE(f.EditDivision2->isHidden());
+  EXPECT_FALSE(f.EditRegime2->isHidden());
+  // F12: a skin file chosen; none chosen changes nothing.
+  QList<FileDialogs::Request> demandes;
+  FileDialogs::Chooser avant = FileDialogs::setChooser([&](QWidget*, const FileDialogs::Request& r) {
+    demandes << r;
+    return QString();
+  });
+  touche(&f, Qt::Key_F12);
+  FileDialogs::setChooser(avant);
+  ASSERT_EQ(demandes.size(), 1);
+  EXPECT_EQ(demandes[0].kind, FileDialogs::Request::Open);
+  // Escape closes the window while browsing.
+  touche(&f, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(ActionsFormTest, F3SearchesOnlyWhileBrowsing) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.NavFrame1ModifierClick();
+  touche(&f, Qt::Key_F3);  // no dialog while editing (it would wait for the script)
+  f.NavFrame1AnnulerClick();
+  bool vu = false;
+  {
+    ModalScript script;
+    script.then("TFRecherche", [&](QWidget* w) {
+      vu = true;
+      static_cast<QDialog*>(w)->reject();
+    });
+    touche(&f, Qt::Key_F3);
+  }
+  EXPECT_TRUE(vu);
+  EXPECT_EQ(f.Fiche()->IdCourant(), Ind::MartinLea);
+}
+
+TEST_F(ActionsFormTest, F10AsksTheAdministratorCodeThenShowsTheCardNumbers) {
+  TFGestionIndividu& f = ouvrir(Ind::PetitLucas);
+  QString resultat;
+  {
+    ModalScript script;
+    script
+        .then("TFormMotPasse",
+              [](QWidget* w) {
+                child<QLineEdit>(w, "EditPasse")->setText(U("admin-7"));
+                child<QPushButton>(w, "Valider")->click();
+              })
+        .then("TFRichEditInfo", [&](QWidget* w) {
+          resultat = child<QTextEdit>(w, "editor")->toPlainText();
+          static_cast<QDialog*>(w)->reject();
+        });
+    touche(&f, Qt::Key_F10);
+  }
+  EXPECT_TRUE(resultat.contains(U("BADGE_NUM"))) << resultat.toStdString();
+  EXPECT_TRUE(resultat.contains(U("2000123"))) << resultat.toStdString();
+
+  // Another code, in the badge edit while editing: nothing shown (a result
+  // window would stay open and fail the script).
+  MotPasse::ReinitialiserEtat(DateTime::now());
+  f.NavFrame1ModifierClick();
+  f.BadgeE->setEnabled(true);
+  {
+    ModalScript script;
+    script.then("TFormMotPasse", [](QWidget* w) {
+      child<QLineEdit>(w, "EditPasse")->setText(U("qxv41629"));
+      child<QPushButton>(w, "Valider")->click();
+      child<QPushButton>(w, "Annuler")->click();
+    });
+    touche(f.BadgeE, Qt::Key_F10);
+  }
+  EXPECT_TRUE(ui.texts().contains(U("Mot de passe incorrect")));
+  f.NavFrame1AnnulerClick();
+}
+
+// ---------------------------------------------------------------- closing
+
+TEST_F(ActionsFormTest, ClosingWhileEditingSaysAsksAndStaysOpen) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  cdm()->ListIndividuCDS.SetFilter(U("ID = 1"));
+  cdm()->ListIndividuCDS.SetFiltered(true);
+  f.NavFrame1ModifierClick();
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  ui.shown.clear();
+  ui.answers = {MsgButton::Non};
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(ui.texts(), QStringList({U("La fiche est en cours de saisie. Valider ou annuler puis fermer. ! "),
+                                     U("Voulez vous enregistrer les modifications ?")}));
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.BrowseMode) << "\"non\" cancels";
+  EXPECT_EQ(colonne("PRENOM", Ind::MartinLea).toString(), U("Léa"));
+  EXPECT_FALSE(cdm()->ListIndividuCDS.Filtered());
+
+  // "oui" validates; the next close closes.
+  f.NavFrame1ModifierClick();
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  ui.answers = {MsgButton::Oui};
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(colonne("PRENOM", Ind::MartinLea).toString(), U("Changé"));
+  EXPECT_EQ(scalar(U("select count(*) from LOCK")).toInt(), 0);
+  EXPECT_TRUE(f.close());
+}
+
+// ---------------------------------------------------------------- copy and money windows
+
+TEST_F(ActionsFormTest, CopyAsksThenShowsTheNewIndividual) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  ui.answers = {MsgButton::Non};
+  f.ButtonCopier->click();
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+  ui.shown.clear();
+  ui.answers = {MsgButton::Oui};
+  f.ButtonCopier->click();
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant + 1);
+  EXPECT_EQ(ui.texts().first(), U("Souhaitez-vous copier cette fiche individuelle ?"));
+  EXPECT_EQ(ui.lastText(), U("La fiche individuelle a été copiée. La nouvelle fiche va être affichée"));
+  const int nouvel = f.Fiche()->IdCourant();
+  EXPECT_NE(nouvel, Ind::DupontChloe);
+  EXPECT_EQ(colonne("PRENOM", nouvel).toString(), U("Chloé"));
+  EXPECT_EQ(f.Nom->text(), U("DUPONT"));
+}
+
+TEST_F(ActionsFormTest, MoneyWindowsOpenOnTheMainWindowAndRememberTheIndividual) {
+  TFGestionIndividu& f = ouvrirDansPrincipale(Ind::DupontNathan);
+  TgestionForm& g = principale->Gestion();
+  f.ButtonEncaissement->click();
+  EXPECT_TRUE(g.EstOuverte(U("TFEncaissement")));
+  EXPECT_EQ(f.ReturnToId, Ind::DupontNathan);
+
+  f.ReturnToId = 0;
+  f.ButtonVirement->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(g.EstOuverte(U("TFVirement")));
+  EXPECT_FALSE(g.EstOuverte(U("TFEncaissement"))) << "each closes the other";
+  EXPECT_EQ(f.ReturnToId, Ind::DupontNathan);
+
+  f.ButtonEncaissement->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(g.EstOuverte(U("TFVirement")));
+
+  f.ReturnToId = 0;
+  f.ButtonRemiseOrdre->click();
+  EXPECT_TRUE(g.EstOuverte(U("TFRemiseOrdre")));
+  EXPECT_EQ(f.ReturnToId, Ind::DupontNathan);
+}
+
+TEST_F(ActionsFormTest, AnIndividualWithoutNameIsRefused) {
+  exec(U("update INDIVIDU set NOM = '' where ID = ?"), {Ind::GirardLina});
+  TFGestionIndividu& f = ouvrir(Ind::GirardLina);
+  ui.shown.clear();
+  for (QPushButton* b : {f.ButtonEncaissement, f.ButtonCopier, f.ButtonReconstatation, f.ButtonPrintFiche, f.ButtonRUM}) {
+    b->click();
+    EXPECT_EQ(ui.lastText(), U("Individu inexistant")) << b->objectName().toStdString();
+  }
+  EXPECT_EQ(f.ReturnToId, 0);
+  EXPECT_TRUE(TFReconstatation::Appels().isEmpty());
+}
+
+// ---------------------------------------------------------------- regime change, aids, reports
+
+TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
+  TFGestionIndividu& f = ouvrir(Ind::DurandManon);
+  ASSERT_TRUE(f.DBLookupRegime->OnClick);
+  f.ButtonReconstatation->click();
+  EXPECT_EQ(TFReconstatation::Appels(), QStringList{U("ShowModal(9)")});
+  EXPECT_EQ(Tag(f.DBLookupRegime), -10) << "a change of this quarter";
+  EXPECT_FALSE(f.DBLookupRegime->isEnabled());
+  EXPECT_TRUE(f.WarningReconstatation->isVisibleTo(&f));
+  EXPECT_TRUE(f.DBLookupRegime->OnClick);
+
+  // A raising window: the reaction is back all the same and the error shows.
+  TFReconstatation::Lever() = true;
+  ui.shown.clear();
+  f.ButtonReconstatation->click();
+  EXPECT_EQ(ui.lastText(), U("Reconstatation : erreur"));
+  EXPECT_TRUE(f.DBLookupRegime->OnClick);
+
+  // Another individual while editing: unlocked, following the edit.
+  f.AfficherIndividu(Ind::MartinLea);
+  f.NavFrame1ModifierClick();
+  f.ButtonReconstatation->click();
+  EXPECT_EQ(Tag(f.DBLookupRegime), 0);
+  EXPECT_TRUE(f.DBLookupRegime->isEnabled());
+  f.NavFrame1AnnulerClick();
+}
+
+TEST_F(ActionsFormTest, AidsSituationAndScholarshipStandIns) {
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  f.ButtonAides->click();
+  f.ButtonSituationFiche->click();
+  f.BoursesFrame1ID_SITUATIONBOURSEClick();
+  EXPECT_EQ(AttenteAides::Appels(), QStringList{U("TFAideIndiv(5)")});
+  EXPECT_EQ(TEtatSituationFicheForm::Appels(), QStringList{U("Executer(5)")});
+  EXPECT_TRUE(f.BoursesFrame->Appels.contains(U("ID_SITUATIONBOURSEClick()")));
+  f.ButtonMouvements->click();
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
+  EXPECT_EQ(f.findChild<QComboBox*>(U("HistoriqueCB"))->currentText(), U("Mouvements"));
+  f.ButtonCommentaires->click();
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Informations);
+}
+
+// ---------------------------------------------------------------- suspension test
+
+TEST_F(ActionsFormTest, SuspensionTestBothAnswers) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontNathan);
+  f.DateCheckSuspension->setDate(QDate(2025, 2, 4));
+  const std::pair<const char*, const char*> cas[] = {
+      {"12:30", "Service restauration : Cet individu est suspendu à cette date"},
+      {"14:00", "Service restauration : Cet individu n'est pas suspendu à cette date"},
+      {"", "Service restauration : Cet individu n'est pas suspendu à cette date"}};  // 00:00
+  for (const auto& [heure, texte] : cas) {
+    f.HeureCheckSuspension->setText(U(heure));
+    f.BtnCheckSuspension->click();
+    EXPECT_EQ(ui.lastText(), U(texte)) << heure;
+  }
+}
+
+// ---------------------------------------------------------------- logins
+
+TEST_F(ActionsFormTest, LoginOfTheIndividualAndOfAll) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  ASSERT_TRUE(colonne("SESSION", Ind::DupontChloe).isNull());
+  f.loginCreate_item->trigger();
+  const QString login = colonne("SESSION", Ind::DupontChloe).toString();
+  EXPECT_FALSE(login.isEmpty());
+  EXPECT_EQ(colonne("MOT_PASSE", Ind::DupontChloe).toString().size(), 6);
+
+  // "+" on a filled login asks first.
+  ui.shown.clear();
+  ui.answers = {MsgButton::Non};
+  f.ButtonCreateLogin->click();
+  EXPECT_EQ(ui.lastText(), U("Confirmer la modification du login ?"));
+  EXPECT_EQ(colonne("SESSION", Ind::DupontChloe).toString(), login);
+
+  // While editing the login goes into the edit.
+  f.NavFrame1ModifierClick();
+  ui.answers = {MsgButton::Oui};
+  const QString passe = colonne("MOT_PASSE", Ind::DupontChloe).toString();
+  f.ButtonCreateLogin->click();
+  EXPECT_EQ(colonne("MOT_PASSE", Ind::DupontChloe).toString(), passe) << "the validation writes it";
+  EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("MOT_PASSE")).AsString().size(), 6);
+  f.NavFrame1AnnulerClick();
+
+  // Everybody without a login gets one; the others keep theirs.
+  const QString martin = colonne("SESSION", Ind::MartinLea).toString();
+  ui.shown.clear();
+  ui.answers = {MsgButton::Oui};
+  f.loginCreateAll_item->trigger();
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where SESSION is null or SESSION = ''")).toInt(), 0);
+  EXPECT_EQ(colonne("SESSION", Ind::MartinLea).toString(), martin);
+  EXPECT_EQ(ui.texts(), QStringList({U("Confirmer la création de login pour tous les individus qui n'en ont pas"),
+                                     U("Traitement terminé")}));
+
+  // Removing them all takes the administrator code, then the question.
+  {
+    ModalScript script;
+    script.then("TFormMotPasse", [](QWidget* w) {
+      child<QLineEdit>(w, "EditPasse")->setText(U("ADMIN-7"));
+      child<QPushButton>(w, "Valider")->click();
+    });
+    ui.answers = {MsgButton::Oui};
+    f.loginDeleteAll_item->trigger();
+  }
+  EXPECT_EQ(ui.lastText(), U("Confirmer la suppression de tous les logins ?"));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where SESSION is not null and SESSION <> ''")).toInt(), 0);
+  EXPECT_TRUE(f.DBEditSession->text().isEmpty());
+}
+
+// ---------------------------------------------------------------- message, comment, mandates
+
+TEST_F(ActionsFormTest, MessageAndCommentEmptiedBrowsingAndEditing) {
+  TFGestionIndividu& f = ouvrir(Ind::LefevreEloise);
+  ASSERT_FALSE(colonne("MESSAGES", Ind::LefevreEloise).isNull());
+  f.ButtonDeleteMessage->click();
+  EXPECT_TRUE(colonne("MESSAGES", Ind::LefevreEloise).isNull()) << "written at once";
+  EXPECT_TRUE(f.DBMemo2->toPlainText().isEmpty());
+
+  exec(U("update INDIVIDU set COMMENTAIRES = 'A revoir' where ID = ?"), {Ind::MartinLea});
+  f.AfficherIndividu(Ind::MartinLea);
+  f.NavFrame1ModifierClick();
+  f.ButtonDeleteCommentaire->click();
+  EXPECT_TRUE(f.DBMemo1->toPlainText().isEmpty());
+  EXPECT_EQ(colonne("COMMENTAIRES", Ind::MartinLea).toString(), U("A revoir")) << "not yet";
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_TRUE(colonne("COMMENTAIRES", Ind::MartinLea).isNull());
+}
+
+TEST_F(ActionsFormTest, MandateReferencesAndReports) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QString rum = cdm2->GetRUM(Ind::MartinLea, false);
+  const QString rum2 = cdm2->GetRUM(Ind::MartinLea, true);
+  ASSERT_NE(rum, rum2);
+  f.ButtonRUM->click();
+  EXPECT_EQ(colonne("RUM", Ind::MartinLea).toString(), rum);
+  f.NavFrame1ModifierClick();
+  f.ButtonRUM2->click();
+  EXPECT_EQ(f.DBEditRUM2->text(), rum2);
+  EXPECT_TRUE(colonne("RUM2", Ind::MartinLea).isNull()) << "the validation writes it";
+  f.NavFrame1AnnulerClick();
+  f.ButtonPrintRUM->click();
+  f.ButtonPrintRUM2->click();
+  EXPECT_EQ(TFEtatMandatPrelevSEPA::Appels(), QStringList({U("Executer(1,1)"), U("Executer(1,2)")}));
+}
+
+// ---------------------------------------------------------------- letters
+
+TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  ui.shown.clear();
+  const auto choisir = [](const char* lettre) {
+    return [lettre](QWidget* w) {
+      auto* combo = child<TZylDatasetComboBox>(w, "combo");
+      combo->setCurrentIndex(combo->findText(U(lettre)));
+      child<QPushButton>(w, "Valider")->click();
+    };
+  };
+  {
+    ModalScript script;
+    script.then("TFSelectOneValue", choisir("Convocation Word"));
+    f.ButtonPrintFiche->click();
+  }
+  EXPECT_EQ(ui.texts().first(),
+            U("Aucun modèle de lettres n'a été défini pour la \"Fiche info\". Veuillez sélectionner une lettre"));
+  EXPECT_EQ(ui.lastText(), U("L'impression des courriers n'est pas encore disponible."));
+  EXPECT_EQ(scalar(U("select LETTRE_FICHE_INDIVIDU from PARAM_APPLI")).toInt(), Ecole::Actions::LettreWord);
+
+  // Stored: no question; the model's kind picks the builder.
+  f.ButtonPrintFiche->click();
+  exec(U("update PARAM_APPLI set LETTRE_FICHE_INDIVIDU = ?"), {Ecole::Actions::LettreRtf});
+  f.ButtonPrintFiche->click();
+  // "Imprimer un courrier" always asks and keeps nothing.
+  {
+    ModalScript script;
+    script.then("TFSelectOneValue", choisir("Convocation Word"));
+    f.ButtonPrintCourrier->click();
+  }
+  EXPECT_EQ(scalar(U("select LETTRE_FICHE_INDIVIDU from PARAM_APPLI")).toInt(), Ecole::Actions::LettreRtf);
+  EXPECT_EQ(AttenteLettres::Appels(), QStringList({U("TDMLettreBuilder_Word(701,1)"), U("TDMLettreBuilder_Word(701,1)"),
+                                                   U("TDMLettreBuilder(700,1)"), U("TDMLettreBuilder_Word(701,1)")}));
+}
+
+// ---------------------------------------------------------------- OGIL
+
+TEST_F(ActionsFormTest, OgilBoxAsksOnlyForAnOperatorsTickOnARegisteredIndividual) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  QCheckBox* box = f.CheckboxOGILAnneeSuivante;
+  box->setVisible(true);
+  box->setEnabled(true);
+  box->setChecked(true);  // the file's own ticking: no question
+  box->setChecked(false);
+  EXPECT_TRUE(ui.shown.isEmpty());
+
+  ui.answers = {MsgButton::Non};
+  box->click();
+  EXPECT_EQ(ui.lastText(), U("Le paramètre \"Inscription année suivante\" concerne uniquement les nouveaux élèves.\r\r"
+                             "Confirmer la validation de cette fiche avec ce paramètre activé ?"));
+  EXPECT_FALSE(box->isChecked()) << "\"non\" unticks it";
+  ui.answers = {MsgButton::Oui};
+  box->click();
+  EXPECT_TRUE(box->isChecked());
+
+  f.AfficherIndividu(Ind::DupontChloe);  // no OGIL row
+  box->setChecked(false);
+  ui.shown.clear();
+  box->click();
+  EXPECT_TRUE(ui.shown.isEmpty());
+  EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(ActionsFormTest, QuotientDialogRefusedWhileInsertingAndChangesNothingWithoutBracket) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.ButtonQuotientFamTicketClick();
+  EXPECT_EQ(AttenteAides::Appels(), QStringList({U("TFormOgilIndividu(1,2,0)"), U("GetTrancheIndividu(1)")}));
+  EXPECT_EQ(colonne("QUOTIENT_FAMILIAL", Ind::MartinLea).toInt(), 2);
+  f.NavFrame1AjouterClick();
+  f.ButtonQuotientFamTicketClick();
+  EXPECT_EQ(ui.lastText(),
+            U("En mode insertion, veuillez valider l'enregistrement avant de modifier le quotient familial"));
+  f.NavFrame1AnnulerClick();
+}
+
+TEST_F(ActionsFormTest, Screenshots) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.InformationTPC->setCurrentWidget(f.Informations);
+  RenderScreenshot(f, U("individuals_fiche_actions_informations.png"));
+  f.InformationTPC->setCurrentWidget(f.Suspensions);
+  RenderScreenshot(f, U("individuals_fiche_actions_suspensions.png"));
+}
+}  // namespace
