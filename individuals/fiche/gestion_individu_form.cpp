@@ -50,6 +50,10 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QMenu>
+#include "individuals/photos/frame_photo.h"
+#include "individuals/photos/frame_photo_display.h"
 #include <QtCore/QTimer>
 
 namespace {
@@ -166,7 +170,12 @@ void TFGestionIndividu::construire() {
   PanelFiltres->hide();
   haut->addWidget(PanelFiltres);
   haut->addStretch(1);
-  racine->addLayout(haut);
+  // The navigator and the banner in a column, the photo thumbnail beside them.
+  auto* entete = new QHBoxLayout;
+  auto* colonne = new QVBoxLayout;
+  colonne->addLayout(haut);
+  entete->addLayout(colonne, 1);
+  racine->addLayout(entete);
 
   // The identity banner.
   IdentitePanel = nomme(new QFrame(this), "IdentitePanel");
@@ -200,7 +209,11 @@ void TFGestionIndividu::construire() {
                                                      EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
                                                      ButtonNothing, ImageHK})
     bandeau->addWidget(w);
-  racine->addWidget(IdentitePanel);
+  colonne->addWidget(IdentitePanel);
+  FramePhotoDisplay1 = nomme(new TFramePhotoDisplay(this), "FramePhotoDisplay1");
+  FramePhotoDisplay1->setFixedWidth(110);
+  FramePhotoDisplay1->hide();
+  entete->addWidget(FramePhotoDisplay1);
   FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
   FrameBadgeOubliPrint->hide();
 
@@ -520,6 +533,9 @@ void TFGestionIndividu::construire() {
   infos->addWidget(DBCheckBoxNoCourrier, 2, 0);
   FrameArchiveCourrier = new TFrameArchiveCourrier(Informations);
   infos->addWidget(FrameArchiveCourrier, 2, 1);
+  FramePhoto1 = nomme(new TFramePhoto(Informations), "FramePhoto1");
+  FramePhoto1->setMinimumWidth(180);
+  infos->addWidget(FramePhoto1, 0, 2, 3, 1);
 
   construireSoldes();
 }
@@ -618,9 +634,22 @@ void TFGestionIndividu::FormCreate() {
         Field& nom = r->FieldByName(S("RESPONSABLE"));
         if (nom.AsString().trimmed().isEmpty()) nom.SetAsString(fiche_->Individu().FieldByName(S("NOM")).AsString());
       }
+    // Browsing, the photo is read again; editing keeps the pending one for
+    // the validation or the cancellation to decide.
+    if (BrowseMode) {
+      try {
+        FramePhoto1->ChargerIndividu(FramePhoto1->IdIndividu);
+      } catch (const std::exception&) {
+      }
+    }
   });
 
   ResponsableList = new TFrameResponsableList(this);
+  // The photo: the individual's row for the file mode, the thumbnail
+  // following the frame's format and its stored photos.
+  FramePhoto1->SetIndividus(&fiche_->Individu());
+  FramePhoto1->SetFrameDisplay(FramePhotoDisplay1);
+  FramePhoto1->OnPhotoEnregistree = [this] { RafraichirMiniature(); };
 
   // The shape by this workstation, database and profile.
   TZylClientDataSet requete;
@@ -816,7 +845,42 @@ void TFGestionIndividu::LoadIndividu(int id) {
                                                             : S("Type du prochain prélèvement : First"));
   WarningCourriers->setVisible(entier("NO_COURRIER") == 1);
   if (FrameBadgeOubliPrint->Active) FrameBadgeOubliPrint->ChargerIndividu(id);
+  ChargerPhoto(id);
 }
+
+void TFGestionIndividu::ChargerPhoto(int id) {
+  try {
+    FramePhoto1->Vider();
+    if (id) FramePhoto1->ChargerIndividu(id);
+  } catch (const std::exception&) {
+  }
+  RafraichirMiniature();
+}
+
+void TFGestionIndividu::RafraichirMiniature() {
+  bool photo = false;
+  try {
+    const int id = FramePhoto1->IdIndividu;
+    if (!FramePhoto1->ModeBase()) FramePhotoDisplay1->AfficherImage(FramePhoto1->ImageFichier());
+    else if (id) FramePhotoDisplay1->Afficher(id);
+    else FramePhotoDisplay1->Vider();
+    FramePhotoDisplay1->IdIndividu = id;
+    photo = id && FramePhotoDisplay1->PhotoPresente;
+  } catch (const std::exception&) {
+  }
+  FramePhotoDisplay1->setVisible(photo);
+  // With the thumbnail, the navigator and the banner leave it its place.
+  NavFrame1->setMinimumWidth(photo ? 589 : 0);
+  NavFrame1->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+  IdentitePanel->setMinimumWidth(photo ? 589 : 0);
+  IdentitePanel->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+}
+
+void TFGestionIndividu::FramePhoto1MenuShowWebcamClick() { FramePhoto1->ActiverScanner(); }
+
+void TFGestionIndividu::FramePhoto1Changerformatadapteraucadretailleoriginal1Click() { FramePhoto1->ChangerFormat(); }
+
+void TFGestionIndividu::FramePhotoDisplay1Panel1MouseDown(const QPoint& global) { FramePhoto1->PopupMenu->popup(global); }
 
 void TFGestionIndividu::afficherSuspensions(int id) {
   QStringList services;
@@ -873,6 +937,10 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   if (!Plan.BadgeEditable) BadgeE->setEnabled(false);
   PlanningAcces->LectureSeule = !edition || Plan.AccesLectureSeule;
   if (edition) PlanningAcces->CheckBoxCumul = false;
+  // The photo's edit buttons follow the edit; the frame itself always acts.
+  FramePhoto1->ModeEdition(edition);
+  FramePhoto1->setEnabled(true);
+  for (QWidget* w : FramePhoto1->findChildren<QWidget*>()) w->setEnabled(true);
   AppliquerDroits(3);
 }
 
@@ -1009,6 +1077,8 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
   if (Contexte.Service(1)) FrameCalendrier->Vider();
   for (QCheckBox* c : CasesSuspension) c->hide();
+  // No photo for a new record (the frame no longer points at the previous individual).
+  ChargerPhoto(0);
   NavFrame1->MajBoutons();
   afficherPagesPorteMonnaie();
   SetEditMode(true);
@@ -1125,6 +1195,8 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
                      {S("Responsables"), enregistrerResponsables},
                      {S("Morpho"), compterMorpho},
                      {S("Logins"), loginAuto}};
+  // The photo lives in its own database: stored once the record is.
+  v.ApresCommit << TEtapeValidation{S("Photo"), [this] { FramePhoto1->ValiderPhoto(); }};
   v.ApresCommit << TEtapeValidation{S("Morpho"), [this, morpho] {
                      if (!*morpho) return;
                      const DataSet& r = fiche_->Individu();
@@ -1158,6 +1230,7 @@ void TFGestionIndividu::NavFrame1ValiderClick() {
     if (!fiche_->Individu().IsEditing()) {
       // Raised after the checks: the file is back on the stored individual.
       if (ResponsableList) ResponsableList->Annuler();
+      FramePhoto1->AnnulerPhoto();
       NavFrame1->RetourNavigation();
       SetEditMode(false);
       LoadIndividu(id);
@@ -1175,7 +1248,9 @@ void TFGestionIndividu::NavFrame1ValiderClick() {
     if (w && w->isVisible()) w->setFocus();
     return;
   } catch (...) {
+    // A record not stored drops its pending photo too.
     if (ResponsableList) ResponsableList->Annuler();
+    FramePhoto1->AnnulerPhoto();
     NavFrame1->RetourNavigation();
     SetEditMode(false);
     LoadIndividu(id);
@@ -1198,6 +1273,7 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
   const bool ligneCreee = insertion && fiche_->JustCreatedId != 0;
   if (ResponsableList) ResponsableList->Annuler();
   BoursesFrame->Annuler();
+  FramePhoto1->AnnulerPhoto();
   fiche_->Annuler(insertion);
   if (Contexte.Service(1)) FrameCalendrier->Annuler();
   NavFrame1->RetourNavigation();
@@ -1216,6 +1292,11 @@ bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
                                                                                             : this;
   if (event->type() == QEvent::KeyPress && watched == cible)
     if (touche(static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      (watched == FramePhotoDisplay1 || FramePhotoDisplay1->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+    FramePhotoDisplay1Panel1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
   // Editing, the forfait's debit kinds wait for their "Prélèvement": a click on them says so.
   if (event->type() == QEvent::MouseButtonPress && !BrowseMode && !DBRadioGroupPrelevForfait->isEnabled() &&
       (watched == DBRadioGroupPrelevForfait || DBRadioGroupPrelevForfait->isAncestorOf(qobject_cast<QWidget*>(watched)))) {

@@ -60,6 +60,8 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class TActionsFiche;
+class TFramePhoto;
+class TFramePhotoDisplay;
 
 // The red balance strips: 4 pixels high under a shown wallet page, side by side.
 class TWarnings {
@@ -101,6 +103,9 @@ public:
   QPushButton* ButtonEnregistrerbadge;
   QPushButton* ButtonNothing;
   TFrameBadgeOubliPrint* FrameBadgeOubliPrint;
+  // The photo: its frame on "Informations", its thumbnail beside the banner.
+  TFramePhoto* FramePhoto1;
+  TFramePhotoDisplay* FramePhotoDisplay1;
 
   QTabWidget* InformationTPC;
   QWidget *Situation, *TabSheetAcces, *TabSheetCalendrier, *Suspensions, *Bourses, *TabSheetFrais, *Responsables,
@@ -179,6 +184,14 @@ public:
   // Asked again on an individual (the openers): shown at once when the file is open.
   void SetIdEnregistrement(int id) override;
   void SizeStrips();
+  // The photo frame on the individual (0: none) and the thumbnail after
+  // it: shown with a photo, the navigator and the banner then 589 wide.
+  void ChargerPhoto(int id);
+  void RafraichirMiniature();
+  void FramePhoto1MenuShowWebcamClick();
+  void FramePhoto1Changerformatadapteraucadretailleoriginal1Click();
+  // A press on the thumbnail: the photo frame's menu there.
+  void FramePhotoDisplay1Panel1MouseDown(const QPoint& global);
   // The steps the validation runs (the frames' saves), in their order.
   TValidationFiche EtapesValidation();
   TTypePaiement TypePaiementForfait() const;

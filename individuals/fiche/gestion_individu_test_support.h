@@ -6,6 +6,8 @@
 #include "app/data/cdm_test_support.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "individuals/photos/data_mod_photos.h"
+#include "platform/db/schema_runner.h"
 #include "terminals/badge.h"
 #include <QtCore/QPointer>
 #include <memory>
@@ -15,10 +17,14 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     demarrer();
+    // No photo database by default: the photo frame works on picture files.
+    SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(tmp.path() + QStringLiteral("/absent/photos.gdb"))));
   }
   void TearDown() override {
     tValidBadge::LibererGlobal();  // bound to this case's connection
     delete fiche;
+    delete DataModPhotos();
+    SetDataModPhotos(nullptr);
     SetCalculSoldes(nullptr);
     calcul.reset();
     module.reset();
@@ -40,8 +46,18 @@ protected:
     return *fiche;
   }
   int lignes(const QString& sql) { return scalar(sql).toInt(); }
+  // A photo database made beside the school's, the program's from here on
+  // (before the file opens: its photo frame chooses its mode when made).
+  TDataModPhotos& basePhotos() {
+    delete DataModPhotos();
+    photosPath = tmp.path() + QStringLiteral("/photos.gdb");
+    Schema::createPhotosDatabase(TestDb::optionsFor(photosPath))->detach();
+    SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(photosPath)));
+    return *DataModPhotos();
+  }
 
   std::unique_ptr<TCDM2> cdm2;
   std::unique_ptr<TCalculSoldes> calcul;
   QPointer<TFGestionIndividu> fiche;
+  QString photosPath;
 };

@@ -5,6 +5,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_image.h"
 #include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QVBoxLayout>
 
@@ -19,6 +20,12 @@ TFramePhotoDisplay::TFramePhotoDisplay(QWidget* parent) : QFrame(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(DBImage1);
+  Photo = new QLabel(this);
+  Photo->setObjectName(QStringLiteral("Photo"));
+  Photo->setAlignment(Qt::AlignCenter);
+  Photo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  Photo->hide();
+  layout->addWidget(Photo);
   PopupMenu = new QMenu(this);
   PopupMenu->addAction(TexteChangerFormat, this, [this] { ChangerFormat(); });
   try {
@@ -41,13 +48,33 @@ bool TFramePhotoDisplay::Connecter() {
   return connecte;
 }
 
+void TFramePhotoDisplay::montrerBase() {
+  Photo->clear();
+  Photo->hide();
+  DBImage1->show();
+}
+
+void TFramePhotoDisplay::AfficherImage(const QImage& image) {
+  DBImage1->hide();
+  Photo->show();
+  PhotoPresente = !image.isNull();
+  if (!PhotoPresente) {
+    Photo->clear();
+    return;
+  }
+  const QSize taille = Photo->size().isEmpty() ? size() : Photo->size();
+  Photo->setPixmap(QPixmap::fromImage(image.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
 void TFramePhotoDisplay::Vider() {
+  montrerBase();
   IdIndividu = 0;
   PhotoPresente = false;
   if (DataModPhotos() != nullptr && DataModPhotos()->Connecte) DataModPhotos()->RechargerIndividu(0);
 }
 
 void TFramePhotoDisplay::Afficher(int id) {
+  montrerBase();
   IdIndividu = id;
   PhotoPresente = false;
   TDataModPhotos* m = DataModPhotos();

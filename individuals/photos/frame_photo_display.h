@@ -5,6 +5,8 @@
 #include <QtWidgets/QFrame>
 
 class DBImage;
+class QImage;
+class QLabel;
 class QMenu;
 
 class TFramePhotoDisplay : public QFrame {
@@ -15,6 +17,8 @@ public:
   bool Connecter();
   void Vider();
   void Afficher(int id);
+  // Without the photo database: the picture of the editable frame's file.
+  void AfficherImage(const QImage& image);
   // Toggles "adapter au cadre" / "taille d'origine" and applies it.
   void ChangerFormat();
   void AppliquerFormat();
@@ -23,6 +27,7 @@ public:
   bool PhotoPresente = false;
 
   DBImage* DBImage1;
+  QLabel* Photo;  // the file's picture
   QMenu* PopupMenu;
 
 protected:
@@ -30,6 +35,7 @@ protected:
 
 private:
   void lier();
+  void montrerBase();
 };
 
 // The entry of both frames' menus.
