@@ -535,7 +535,7 @@ void TFGestionIndividu::construire() {
   infos->addWidget(FrameArchiveCourrier, 2, 1);
   FramePhoto1 = nomme(new TFramePhoto(Informations), "FramePhoto1");
   FramePhoto1->setMinimumWidth(180);
-  infos->addWidget(FramePhoto1, 0, 2, 3, 1);
+  infos->addWidget(FramePhoto1, 0, 3, 3, 1);  // right of the letters column
 
   construireSoldes();
 }

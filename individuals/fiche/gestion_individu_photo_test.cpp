@@ -70,12 +70,16 @@ TEST_F(FichePhotoTest, APhotoFileShowsInTheFrameAndTheThumbnailAndNarrowsTheBann
   EXPECT_EQ(f.FramePhoto1->ImageFichier().size(), QSize(240, 320));
   EXPECT_TRUE(f.FramePhotoDisplay1->isVisible());
   EXPECT_TRUE(f.FramePhotoDisplay1->PhotoPresente);
-  EXPECT_FALSE(f.FramePhotoDisplay1->Photo->pixmap().isNull());
+  EXPECT_GT(f.FramePhotoDisplay1->Photo->pixmap().height(), 60) << "the picture fills the thumbnail";
   EXPECT_EQ(f.IdentitePanel->width(), 589);
   EXPECT_EQ(f.NavFrame1->width(), 589);
   EXPECT_GE(f.FramePhotoDisplay1->geometry().left(), f.IdentitePanel->geometry().right())
       << "the thumbnail beside the banner";
   RenderScreenshot(f, U("individuals_fiche_photo_fichier.png"));
+  f.InformationTPC->setCurrentWidget(f.Informations);
+  disposer(f);
+  EXPECT_TRUE(f.FramePhoto1->isVisibleTo(&f));
+  RenderScreenshot(f, U("individuals_fiche_photo_informations.png"));
 
   // A click on the thumbnail opens the frame's menu.
   QTest::mousePress(f.FramePhotoDisplay1, Qt::LeftButton, {}, QPoint(20, 20));

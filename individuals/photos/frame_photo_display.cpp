@@ -49,6 +49,7 @@ bool TFramePhotoDisplay::Connecter() {
 }
 
 void TFramePhotoDisplay::montrerBase() {
+  image_ = QImage();
   Photo->clear();
   Photo->hide();
   DBImage1->show();
@@ -58,12 +59,24 @@ void TFramePhotoDisplay::AfficherImage(const QImage& image) {
   DBImage1->hide();
   Photo->show();
   PhotoPresente = !image.isNull();
-  if (!PhotoPresente) {
+  image_ = image;
+  majImage();
+}
+
+void TFramePhotoDisplay::majImage() {
+  if (image_.isNull()) {
     Photo->clear();
     return;
   }
-  const QSize taille = Photo->size().isEmpty() ? size() : Photo->size();
-  Photo->setPixmap(QPixmap::fromImage(image.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  // The picture fills the frame whatever size the host gives it.
+  const QSize taille = contentsRect().marginsRemoved(QMargins(2, 2, 2, 2)).size();
+  if (taille.isEmpty()) return;
+  Photo->setPixmap(QPixmap::fromImage(image_.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TFramePhotoDisplay::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  majImage();
 }
 
 void TFramePhotoDisplay::Vider() {

@@ -2,10 +2,10 @@
 // TFramePhotoDisplay: the read-only photo of the current individual (the
 // individual's file, the manual passage window). It shows the photo module's
 // row, so loading an individual in the editable frame shows it here too.
+#include <QtGui/QImage>
 #include <QtWidgets/QFrame>
 
 class DBImage;
-class QImage;
 class QLabel;
 class QMenu;
 
@@ -32,10 +32,13 @@ public:
 
 protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void lier();
   void montrerBase();
+  void majImage();
+  QImage image_;
 };
 
 // The entry of both frames' menus.
