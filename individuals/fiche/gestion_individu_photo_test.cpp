@@ -156,6 +156,12 @@ TEST_F(FichePhotoTest, APhotoChangedWhileEditingIsStoredByValiderAndDroppedByAnn
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   ASSERT_TRUE(f.FramePhoto1->ModeBase());
   EXPECT_FALSE(f.FramePhoto1->PanelEdit->isVisibleTo(f.FramePhoto1)) << "browsing";
+  // The menu's format entry, forwarded by the file, reaches the thumbnail too.
+  const bool ajuste = DataModPhotos()->AjusterAuCadre();
+  f.FramePhoto1Changerformatadapteraucadretailleoriginal1Click();
+  EXPECT_EQ(DataModPhotos()->AjusterAuCadre(), !ajuste);
+  EXPECT_EQ(f.FramePhoto1->DBImage1->Stretch(), !ajuste);
+  EXPECT_EQ(f.FramePhotoDisplay1->DBImage1->Stretch(), !ajuste);
   const QImage rouge = Image(160, 120, Qt::red);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
