@@ -20,6 +20,7 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/gestion_individu_test_support.h"
 #include "letters/lettre_builder_attente.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
@@ -59,11 +60,10 @@ public:
   QStringList pages;
 };
 
-class ActionsFormTest : public CdmTest {
+class ActionsFormTest : public FicheFormTest {
 protected:
   void SetUp() override {
-    CdmTest::SetUp();
-    demarrer();
+    FicheFormTest::SetUp();
     ReglagesInstallation r;
     r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
     InjecterReglagesInstallation(r);
@@ -76,35 +76,17 @@ protected:
     TEtatSituationFicheForm::Appels().clear();
   }
   void TearDown() override {
-    tValidBadge::LibererGlobal();
     delete fiche;
     principale.reset();
     OublierClassesFenetres();
-    SetCalculSoldes(nullptr);
-    calcul.reset();
-    module.reset();
-    cdm2.reset();
     THelp::Liberer();
     InjecterReglagesInstallation(std::nullopt);
     MotPasse::ReinitialiserEtat(DateTime::now());
-    CdmTest::TearDown();
-  }
-  void modules() {
-    cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
-    creer();
-    calcul = std::make_unique<TCalculSoldes>();
-    calcul->SetCDMMonnaie(monnaie.get());
-    SetCalculSoldes(calcul.get());
-  }
-  TFGestionIndividu& ouvrir(int id) {
-    modules();
-    fiche = TFrmModele::CreateAvecId<TFGestionIndividu>(0, id);
-    fiche->show();
-    return *fiche;
+    FicheFormTest::TearDown();
   }
   // The file inside the main window, as the program opens it.
   TFGestionIndividu& ouvrirDansPrincipale(int id) {
-    modules();
+    preparer();
     ContexteMenus c;
     c.ServicesActifs = {1, 2, 3, 4, 5};
     c.FichierExiste = [](const QString&) { return false; };
@@ -121,10 +103,7 @@ protected:
   static void touche(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
 
   QTemporaryDir dossier;
-  std::unique_ptr<TCDM2> cdm2;
-  std::unique_ptr<TCalculSoldes> calcul;
   std::unique_ptr<TFClientMain> principale;
-  QPointer<TFGestionIndividu> fiche;
 };
 
 // ---------------------------------------------------------------- keys

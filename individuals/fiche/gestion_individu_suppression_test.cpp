@@ -1,6 +1,7 @@
 // The individual's file: the navigator's "Supprimer", and the passage
 // list's Delete key, popup item and double click, under offscreen Qt.
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/gestion_individu_test_support.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
 #include "app/data/nav_frame.h"
@@ -66,41 +67,23 @@ private:
   }
 };
 
-class SuppressionFormTest : public CdmTest {
+class SuppressionFormTest : public FicheFormTest {
 protected:
-  void SetUp() override {
-    CdmTest::SetUp();
+  void avantDemarrage() override {
     ResetProgramState();
     for (const QString& ligne : Effacement::Lignes()) exec(ligne);
-    demarrer();
+  }
+  void SetUp() override {
+    FicheFormTest::SetUp();
     TFormDetailCafet::Ouvertures().clear();
   }
   void TearDown() override {
     SetOuvreurFenetre(nullptr);
-    tValidBadge::LibererGlobal();
-    delete fiche;
-    SetCalculSoldes(nullptr);
-    calcul.reset();
-    module.reset();
-    cdm2.reset();
-    CdmTest::TearDown();
-  }
-  TFGestionIndividu& ouvrir(int id) {
-    cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
-    creer();
-    calcul = std::make_unique<TCalculSoldes>();
-    calcul->SetCDMMonnaie(monnaie.get());
-    SetCalculSoldes(calcul.get());
-    fiche = TFrmModele::CreateAvecId<TFGestionIndividu>(0, id);
-    fiche->show();
-    return *fiche;
+    FicheFormTest::TearDown();
   }
   int compte(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
 
   Reponses reponses;
-  std::unique_ptr<TCDM2> cdm2;
-  std::unique_ptr<TCalculSoldes> calcul;
-  QPointer<TFGestionIndividu> fiche;
 };
 
 TEST_F(SuppressionFormTest, SupprimerDeletesTheShownIndividualAndShowsTheListsNext) {

@@ -16,6 +16,7 @@ class FicheFormTest : public CdmTest {
 protected:
   void SetUp() override {
     CdmTest::SetUp();
+    avantDemarrage();
     demarrer();
     // No photo database by default: the photo frame works on picture files.
     SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(tmp.path() + QStringLiteral("/absent/photos.gdb"))));
@@ -31,6 +32,8 @@ protected:
     cdm2.reset();
     CdmTest::TearDown();
   }
+  // Rows a fixture adds to the school before the modules start.
+  virtual void avantDemarrage() {}
   // The central modules and the balances engine the file works on.
   void preparer() {
     cdm2 = std::make_unique<TCDM2>(nullptr, serveur.get());
