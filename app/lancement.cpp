@@ -415,10 +415,6 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
     sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };
     sc.ColonneKorrigo = [] { return cdm() && cdm()->ChampExiste(QStringLiteral("KORRIGO"), QStringLiteral("BADGE")); };
-    sc.IndividuChoisi = [] {
-      const Field* id = cdm() && cdm()->ListIndividuCDS.Active() ? cdm()->ListIndividuCDS.FindField(QStringLiteral("ID")) : nullptr;
-      return id ? id->AsInteger() : -1;
-    };
     sc.RechercherPaiementWeb = [] {
       const int ticket =
           TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));

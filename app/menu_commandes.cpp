@@ -207,35 +207,24 @@ void installerSpeciales() {
     }
     QApplication::restoreOverrideCursor();
   });
-  commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic& clic) {
-    if (services().CreerRechercheFiche && services().OuvrirFicheRecherche) {
-      const QString classe = QStringLiteral("TFRecherche");
-      std::unique_ptr<QDialog> recherche(services().CreerRechercheFiche());
-      references()[classe] = recherche.get();
-      int resultat = QDialog::Rejected;
-      try {
-        resultat = recherche->exec();
-      } catch (...) {
-        references().remove(classe);
-        throw;
-      }
+  commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic&) {
+    if (!services().CreerRechercheFiche || !services().OuvrirFicheRecherche)
+      throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
+    const QString classe = QStringLiteral("TFRecherche");
+    std::unique_ptr<QDialog> recherche(services().CreerRechercheFiche());
+    references()[classe] = recherche.get();
+    int resultat = QDialog::Rejected;
+    try {
+      resultat = recherche->exec();
+    } catch (...) {
       references().remove(classe);
-      if (resultat == QDialog::Accepted)
-        services().OuvrirFicheRecherche(*recherche, [&f](int mode, int id) {
-          return f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), mode, id);
-        });
-      return;
+      throw;
     }
-    const QList<QPair<QByteArray, QVariant>> choix = {{"Choisir", true}, {"OuvrirFiche", true}};
-    QPointer<QWidget> recherche;
-    const int resultat = OuvrirFenetreCommande(f, QStringLiteral("TFRecherche"), GenreFenetre::Dialogue,
-                                               clic.Libelle.isEmpty() ? QStringLiteral("Choisir un individu") : clic.Libelle,
-                                               choix, true);
-    if (resultat != QDialog::Accepted || !services().IndividuChoisi) return;
-    const int id = services().IndividuChoisi();
-    if (id < 0) return;
-    if (services().OuvrirIndividu) services().OuvrirIndividu(id);
-    else f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), 0, id);
+    references().remove(classe);
+    if (resultat == QDialog::Accepted)
+      services().OuvrirFicheRecherche(*recherche, [&f](int mode, int id) {
+        return f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), mode, id);
+      });
   });
   commande("Listedespassages1Click", [](TFClientMain& f, const Clic& clic) {
     const QString classe = QStringLiteral("TFRecherchePassage");

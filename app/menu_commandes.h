@@ -53,13 +53,9 @@ struct ServicesCommandes {
   std::function<bool()> DroitEncaissements;
   // The badge table has its korrigo column.
   std::function<bool()> ColonneKorrigo;
-  // The chosen individual of the search (-1: none).
-  std::function<int()> IndividuChoisi;
-  std::function<void(int id)> OuvrirIndividu;
   // "Choisir un individu": the search in file mode (owned by the caller) and,
   // once validated, the individual's file opened through `ouvrir` (mode 1
-  // when "Ajouter" closed the search) showing the search's filters. Unset:
-  // the search window of the registry, then IndividuChoisi and OuvrirIndividu.
+  // when "Ajouter" closed the search) showing the search's filters.
   std::function<QDialog*()> CreerRechercheFiche;
   std::function<void(QDialog& recherche, const std::function<QWidget*(int mode, int id)>& ouvrir)> OuvrirFicheRecherche;
   // Connection dialog: the connection string entered, the server

@@ -7,7 +7,6 @@
 #include "aids/fiche_actions_attente.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient_familial_params.h"
-#include "app/client_main.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -281,11 +280,9 @@ bool TFGestionIndividu::IndividuPresent() {
 }
 
 QWidget* TFGestionIndividu::ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
-  // The main window's opener; a file shown outside it (no main window) opens the window alone.
-  for (QWidget* w = this; w; w = w->parentWidget())
-    if (auto* principale = qobject_cast<TFClientMain*>(w)) return principale->OpenMdiFormOnRecord(classe, libelle, mode, id);
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* principale = qobject_cast<TFClientMain*>(w)) return principale->OpenMdiFormOnRecord(classe, libelle, mode, id);
+  // The main window's opener (it always gives a window); a file shown
+  // outside it (no main window) opens the window alone.
+  if (QWidget* fenetre = OuvrirFenetreSurEnregistrement(classe, libelle, mode, id)) return fenetre;
   if (TgestionForm* registre = GestionForm(); registre && registre->EstOuverte(classe)) {
     registre->Activer(classe, false, id);
     return registre->GetFenetre(classe);

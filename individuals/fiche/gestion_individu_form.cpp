@@ -221,11 +221,15 @@ void TFGestionIndividu::construire() {
   InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
   InformationTPC->setTabPosition(QTabWidget::South);
   racine->addWidget(InformationTPC, 1);
-  const auto nouvellePage = [&](const char* nom, const char* titre) {
-    auto* p = nomme(new QWidget(InformationTPC), nom);
-    InformationTPC->addTab(p, S(titre));
-    pagesInfo_ << p;
+  // A page of a tab control, kept in the control's list.
+  const auto ajouterPage = [](QTabWidget* onglets, QList<QWidget*>& pages, const char* nom, const char* titre) {
+    auto* p = nomme(new QWidget(onglets), nom);
+    onglets->addTab(p, S(titre));
+    pages << p;
     return p;
+  };
+  const auto nouvellePage = [&](const char* nom, const char* titre) {
+    return ajouterPage(InformationTPC, pagesInfo_, nom, titre);
   };
   Situation = nouvellePage("Situation", "Situation");
   TabSheetAcces = nouvellePage("TabSheetAcces", "Accès");
@@ -326,12 +330,7 @@ void TFGestionIndividu::construire() {
   PorteMonnaieTPC = nomme(new QTabWidget(Situation), "PorteMonnaieTPC");
   situation->addWidget(PorteMonnaieTPC, 2, 0, 1, 3);
   situation->setRowStretch(2, 1);
-  const auto pagePM = [&](const char* nom, const char* titre) {
-    auto* p = nomme(new QWidget(PorteMonnaieTPC), nom);
-    PorteMonnaieTPC->addTab(p, S(titre));
-    pagesPM_ << p;
-    return p;
-  };
+  const auto pagePM = [&](const char* nom, const char* titre) { return ajouterPage(PorteMonnaieTPC, pagesPM_, nom, titre); };
   PageForfait = pagePM("PageForfait", "Restaurant Forfait");
   PageTicket = pagePM("PageTicket", "Restaurant Ticket");
   PageCafeteria = pagePM("PageCafeteria", "Cafétéria");

@@ -151,5 +151,5 @@ void TFGestionIndividu::PassageGridDblClick(const TLignePassage& ligne) {
     if (detail.Changed()) LoadIndividu(ReturnToId);
     return;
   }
-  OuvrirFenetreSurEnregistrement(QStringLiteral("TFPassageManuel"), QStringLiteral("Passages manuels"), 0, ligne.Id);
+  ouvrirSurEnregistrement(QStringLiteral("TFPassageManuel"), QStringLiteral("Passages manuels"), 0, ligne.Id);
 }
