@@ -8,17 +8,6 @@
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
-namespace {
-QString erreur(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return QString();
-}
-}  // namespace
-
 // ---------------------------------------------------------------- split and check
 
 struct ChaineCase {
@@ -36,14 +25,14 @@ TEST_P(ChequeChaineTest, SplitThenCheck) {
   const ChaineCase& c = GetParam();
   const QString texte = QString::fromUtf8(c.texte);
   if (!c.lu) {
-    EXPECT_EQ(erreur([&] { TCheque::LireChaine(texte); }), U("Chèque invalide : ") + texte);
+    EXPECT_EQ(MessageErreur([&] { TCheque::LireChaine(texte); }), U("Chèque invalide : ") + texte);
     return;
   }
   const TChequeLu ch = TCheque::LireChaine(texte);
   EXPECT_EQ(ch.Numero, QString::fromUtf8(c.numero));
   EXPECT_EQ(ch.Zone2, QString::fromUtf8(c.zone2));
   EXPECT_EQ(ch.Zone3, QString::fromUtf8(c.zone3));
-  EXPECT_EQ(erreur([&] { TCheque::Verifier(ch); }), c.valide ? QString() : U("Chèque invalide "));
+  EXPECT_EQ(MessageErreur([&] { TCheque::Verifier(ch); }), c.valide ? QString() : U("Chèque invalide "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +103,7 @@ TEST_F(ChequeDbTest, LatestReceiptWithoutIndividualGivesNone) {
 
 TEST_F(ChequeDbTest, SameZonesAndNumberIsAlreadyCashed) {
   recu(101, Ecole::Individu::MartinLea, "1234567", "111111111111-222222222222", "2025-01-10 10:00:00");
-  EXPECT_EQ(erreur([&] {
+  EXPECT_EQ(MessageErreur([&] {
               TCheque::VerifierCheque(ds, TChequeLu{U("1234567"), U("111111111111"), U("222222222222")});
             }),
             U("Ce chèque a déjà été encaissé"));
@@ -127,7 +116,7 @@ TEST_F(ChequeDbTest, QuoteInAZoneIsHarmless) {
   // Pasted into the text, these zones would match every receipt.
   EXPECT_EQ(TCheque::VerifierCheque(ds, TChequeLu{U("x' or '1'='1"), U("' or ''='"), U("' or '1'='1")}), 0);
   recu(102, Ecole::Individu::DupontChloe, "12'4567", "1111'1111111-2222222'2222", "2025-01-11 10:00:00");
-  EXPECT_EQ(erreur([&] {
+  EXPECT_EQ(MessageErreur([&] {
               TCheque::VerifierCheque(ds, TChequeLu{U("12'4567"), U("1111'1111111"), U("2222222'2222")});
             }),
             U("Ce chèque a déjà été encaissé"));

@@ -287,25 +287,14 @@ TEST_F(SessionLoginsTest, ActivationOfASelectionThenOfEveryDeactivatedLogin) {
 
 // ---------------------------------------------------------------- mails
 
-namespace {
-QString texteErreur(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return {};
-}
-}  // namespace
-
 TEST_F(SessionLoginsTest, MailChecksComeInOrder) {
   exec("update VRKWEB set IDWEB = 0, MAIL_CONTACT = null");
   TSessionLogins& l = ouvrir();
   l.PositionnerIndividu(Individu::MartinHugo);  // no login either
-  EXPECT_EQ(texteErreur([&] { l.EnvoyerMailLogin(); }),
+  EXPECT_EQ(MessageErreur([&] { l.EnvoyerMailLogin(); }),
             U("Vous devez enregistrer votre établissement auprès du service WEB"));
   l.IdWeb = 412;
-  EXPECT_EQ(texteErreur([&] { l.EnvoyerMailLogin(); }),
+  EXPECT_EQ(MessageErreur([&] { l.EnvoyerMailLogin(); }),
             U("Le login et le mot de passe du responsable doivent être renseignés"));
   l.PositionnerIndividu(Individu::MartinLea);
   try {
@@ -355,7 +344,7 @@ TEST_F(SessionLoginsTest, TheStandInsRefusalReachesTheUser) {
   TSessionLogins& l = ouvrir();
   EXPECT_EQ(l.AdresseSite, U("https://cantine.example.fr/"));
   l.PositionnerIndividu(Individu::MartinLea);
-  EXPECT_EQ(texteErreur([&] { l.EnvoyerMailLogin(); }), TSendMail::TexteNonDisponible());
+  EXPECT_EQ(MessageErreur([&] { l.EnvoyerMailLogin(); }), TSendMail::TexteNonDisponible());
   EXPECT_FALSE(ui.texts().contains(U("Le mail a été envoyé")));
   ASSERT_EQ(TSendMail::Journal().size(), 1);
   EXPECT_TRUE(TSendMail::Journal()[0].Corps.join("\n").contains("lea.martin"));
@@ -406,7 +395,7 @@ TEST_F(SessionLoginsTest, DuplicateLoginTypedIsRefusedAndCancelled) {
   l.PositionnerIndividu(Individu::DupontChloe);
   l.Liste.Edit();
   l.Liste.FieldByName("SESSION").SetAsString("lea.martin");
-  EXPECT_EQ(texteErreur([&] { l.Valider(); }), U("Ce login existe déjà"));
+  EXPECT_EQ(MessageErreur([&] { l.Valider(); }), U("Ce login existe déjà"));
   EXPECT_EQ(l.Liste.ChangeCount(), 0);
   EXPECT_TRUE(l.Liste.FieldByName("SESSION").AsString().isEmpty());
   EXPECT_TRUE(session(Individu::DupontChloe).isEmpty());
@@ -419,7 +408,7 @@ TEST_F(SessionLoginsTest, AnotherRefusalShowsTheDatabaseMessage) {
   l.PositionnerIndividu(Individu::DupontChloe);
   l.Liste.Edit();
   l.Liste.FieldByName("MOT_PASSE").SetAsString("ZZZZZZ");
-  const QString message = texteErreur([&] { l.Valider(); });
+  const QString message = MessageErreur([&] { l.Valider(); });
   EXPECT_TRUE(message.contains("CHK_TEST_PASSE")) << message.toStdString();
   EXPECT_EQ(l.Liste.ChangeCount(), 0);
 }

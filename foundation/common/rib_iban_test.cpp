@@ -6,18 +6,10 @@
 #include "platform/base/errors.h"
 
 #include <functional>
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString messageDe(const std::function<void()>& f) {
-  try {
-    f();
-    return QString();
-  } catch (const Error& e) {
-    return e.message();
-  }
-}
-
 // Whether a value fits a Qt input mask: each letter or digit of the value
 // against the mask's places in turn (literals skipped), as QLineEdit checks.
 bool tientDansLeMasque(const QString& masque, const QString& valeur) {
@@ -66,14 +58,14 @@ TEST(RIB_IBANTest, LabelsAndVerifierFollowTheMode) {
   {
     ScopedBankSettings rib(false);
     EXPECT_EQ(TRIB_IBAN::Libelle(), "RIB");
-    EXPECT_EQ(messageDe([] { TRIB_IBAN::Verifier("30006 00001 12345678901 88"); }), "RIB incorrect");
+    EXPECT_EQ(MessageErreur([] { TRIB_IBAN::Verifier("30006 00001 12345678901 88"); }), "RIB incorrect");
     EXPECT_EQ(TRIB_IBAN::Erreur("30006 00001 12345678901 89"), "");
     EXPECT_EQ(TRIB_IBAN::EditMask(), TRIB_IBAN::EditMaskRIB());
   }
   ScopedBankSettings iban(true);
   EXPECT_EQ(TRIB_IBAN::Libelle(), "IBAN");
   EXPECT_EQ(TRIB_IBAN::LibelleRIB(), "RIB");
-  EXPECT_EQ(messageDe([] { TRIB_IBAN::Verifier("30006 00001 12345678901 88"); }), "IBAN incorrect");
+  EXPECT_EQ(MessageErreur([] { TRIB_IBAN::Verifier("30006 00001 12345678901 88"); }), "IBAN incorrect");
   EXPECT_EQ(TRIB_IBAN::EditMask(), TRIB_IBAN::EditMaskIBAN());
 }
 
@@ -96,7 +88,7 @@ TEST(RIB_IBANTest, FormaterFollowsTheMode) {
   }
   ScopedBankSettings iban(true);
   EXPECT_EQ(TRIB_IBAN::Formater("FR7630006000011234567890189", true), "FR76 3000 6000 0112 3456 7890 189");
-  EXPECT_EQ(messageDe([] { TRIB_IBAN::Formater("30006000011234567890189", true); }), "IBAN invalide");
+  EXPECT_EQ(MessageErreur([] { TRIB_IBAN::Formater("30006000011234567890189", true); }), "IBAN invalide");
 }
 
 TEST(RIB_IBANTest, FormatAffichage) {
@@ -123,9 +115,9 @@ TEST(RIB_IBANTest, ConvertirGivesTheOtherForm) {
 TEST(RIB_IBANTest, CreateRIB) {
   EXPECT_EQ(TRIB_IBAN::CreateRIB("30006 00001 12345678901 89").GetRIB(false), "30006000011234567890189");
   EXPECT_EQ(TRIB_IBAN::CreateRIB("FR76 3000 6000 0112 3456 7890 189").GetRIB(true), "30006.00001.12345678901.89");
-  EXPECT_EQ(messageDe([] { TRIB_IBAN::CreateRIB("DE89370400440532013000"); }), "RIB invalide");
-  EXPECT_EQ(messageDe([] { TRIB_IBAN::CreateRIB("MC5811222000010123456789030"); }), "RIB invalide");
-  EXPECT_EQ(messageDe([] { TRIB_IBAN::CreateRIB("garbage"); }), "RIB invalide");
+  EXPECT_EQ(MessageErreur([] { TRIB_IBAN::CreateRIB("DE89370400440532013000"); }), "RIB invalide");
+  EXPECT_EQ(MessageErreur([] { TRIB_IBAN::CreateRIB("MC5811222000010123456789030"); }), "RIB invalide");
+  EXPECT_EQ(MessageErreur([] { TRIB_IBAN::CreateRIB("garbage"); }), "RIB invalide");
 }
 
 TEST(BankSettingsTest, DefaultCountryTakesOnlyTwoLetters) {

@@ -27,14 +27,6 @@ std::unique_ptr<Attachment> attachAs(const QString& database, const QString& use
   return Attachment::attach(o);
 }
 
-QString errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return QString();
-}
 }  // namespace
 
 TEST(foundation_settings_Server, AccountsThroughTheSecurityService) {
@@ -49,7 +41,7 @@ TEST(foundation_settings_Server, AccountsThroughTheSecurityService) {
 
   manage(AccountAdd, U("cantine1"));
   EXPECT_NO_THROW(attachAs(remote, U("VRK_CANTINE"), U("cantine1"))->detach());
-  EXPECT_EQ(errorOf([&] { manage(AccountAdd, U("autre")); }), U("Le compte \"VRK_CANTINE\" existe déjà"));
+  EXPECT_EQ(MessageErreur([&] { manage(AccountAdd, U("autre")); }), U("Le compte \"VRK_CANTINE\" existe déjà"));
   EXPECT_NO_THROW(attachAs(remote, U("VRK_CANTINE"), U("cantine1"))->detach());  // unchanged
 
   manage(AccountModify, U("cantine2"));
@@ -62,8 +54,8 @@ TEST(foundation_settings_Server, AccountsThroughTheSecurityService) {
   EXPECT_NO_THROW(attachAs(remote, U("VRK_CANTINE"), U("cantine2"))->detach());
 
   manage(AccountDelete, QString());
-  EXPECT_EQ(errorOf([&] { manage(AccountDelete, QString()); }), U("Le compte \"VRK_CANTINE\" n'existe pas"));
-  EXPECT_EQ(errorOf([&] { manage(AccountModify, U("x")); }), U("Le compte \"VRK_CANTINE\" n'existe pas"));
+  EXPECT_EQ(MessageErreur([&] { manage(AccountDelete, QString()); }), U("Le compte \"VRK_CANTINE\" n'existe pas"));
+  EXPECT_EQ(MessageErreur([&] { manage(AccountModify, U("x")); }), U("Le compte \"VRK_CANTINE\" n'existe pas"));
   EXPECT_THROW(attachAs(remote, U("VRK_CANTINE"), U("cantine2")), DbError);
 
   // The server's own refusal reaches the caller.
@@ -102,7 +94,7 @@ TEST(foundation_settings_Server, WorkstationOnAServer) {
   EXPECT_EQ(ini.ReadString(U("General"), U("newpass"), QString()), U("1"));
 
   EXPECT_NO_THROW(ini.CheckOtherConnections(1));
-  EXPECT_EQ(errorOf([&] { ini.CheckOtherConnections(0); }),
+  EXPECT_EQ(MessageErreur([&] { ini.CheckOtherConnections(0); }),
             U("Il y a 1 autre(s) connection(s) active(s) sur la base de données"));
 
   {

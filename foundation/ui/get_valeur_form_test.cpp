@@ -25,16 +25,6 @@ namespace {
 void ok(QWidget* w) { child<QPushButton>(w, "Valider")->click(); }
 void escape(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
 
-// The text of the error the call raises; empty when it raises none.
-QString erreur(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return QString();
-}
-
 TEST(GetValeurForm, SaisirTexte) {
   ModalScript script;
   script.then("TGetValeurForm", [](QWidget* w) {
@@ -68,7 +58,7 @@ TEST(GetValeurForm, SaisirEntierTakesAnyIntegerAndRaisesOnCancel) {
   });
   EXPECT_EQ(SaisirEntier(QStringLiteral("Copies"), QStringLiteral("Nombre"), 3), INT_MAX);
   script.then("TGetValeurForm", escape);
-  EXPECT_EQ(erreur([] { TGetValeurForm::SaisirEntier(QString(), QString()); }), QStringLiteral("Saisie annulée"));
+  EXPECT_EQ(MessageErreur([] { TGetValeurForm::SaisirEntier(QString(), QString()); }), QStringLiteral("Saisie annulée"));
 }
 
 TEST(GetValeurForm, SaisirMontantIsExact) {
@@ -96,7 +86,7 @@ TEST(GetValeurForm, SaisirMontantIsExact) {
   EXPECT_EQ(TGetValeurForm::SaisirMontant(QStringLiteral("Avoir"), QString(), Money::fromString(u"0.10")),
             Money::fromString(u"0.1"));
   script.then("TGetValeurForm", escape);
-  EXPECT_EQ(erreur([] { TGetValeurForm::SaisirMontant(); }), QStringLiteral("Saisie annulée"));
+  EXPECT_EQ(MessageErreur([] { TGetValeurForm::SaisirMontant(); }), QStringLiteral("Saisie annulée"));
 }
 
 TEST(GetValeurForm, SaisirDate) {
@@ -111,7 +101,7 @@ TEST(GetValeurForm, SaisirDate) {
   });
   EXPECT_EQ(TGetValeurForm::SaisirDate(QStringLiteral("Rentrée")), DateTime::fromDate(2026, 9, 1));
   script.then("TGetValeurForm", escape);
-  EXPECT_EQ(erreur([] { TGetValeurForm::SaisirDate(QString()); }), QStringLiteral("Action abandonnée"));
+  EXPECT_EQ(MessageErreur([] { TGetValeurForm::SaisirDate(QString()); }), QStringLiteral("Action abandonnée"));
 }
 
 const QStringList Services{QStringLiteral("Restauration"), QStringLiteral("Cafétéria"), QStringLiteral("Accès")};
@@ -136,7 +126,7 @@ TEST(GetValeurForm, SaisirChoixListe) {
   });
   EXPECT_EQ(TGetValeurForm::SaisirChoixListe(Services, QString(), QString(), 0), -1);
   script.then("TGetValeurForm", escape);
-  EXPECT_EQ(erreur([] { TGetValeurForm::SaisirChoixListe(Services, QString(), QString(), 0); }),
+  EXPECT_EQ(MessageErreur([] { TGetValeurForm::SaisirChoixListe(Services, QString(), QString(), 0); }),
             QStringLiteral("Saisie annulée"));
 }
 
@@ -189,7 +179,7 @@ TEST_F(PickDataset, SaisirDatasetID) {
   });
   EXPECT_EQ(TGetValeurForm::SaisirDatasetID(ds, QString(), QString(), 20), std::nullopt);
   script.then("TGetValeurForm", escape);
-  EXPECT_EQ(erreur([this] { TGetValeurForm::SaisirDatasetID(ds, QString(), QString(), 20); }),
+  EXPECT_EQ(MessageErreur([this] { TGetValeurForm::SaisirDatasetID(ds, QString(), QString(), 20); }),
             QStringLiteral("Saisie annulée"));
 }
 

@@ -42,14 +42,6 @@ ReglagesResponsables tousLesRoles() {
   return r;
 }
 
-QString erreurDe(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return QString();
-}
 }  // namespace
 
 class FrameResponsableTest : public Cdm2Test {
@@ -219,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameResponsableActiverTest,
 
 TEST_F(FrameResponsableTest, ActiverNeedsAColumnName) {
   TFrameResponsable f(fenetre.get(), tousLesRoles());
-  EXPECT_EQ(erreurDe([&] { f.Activer(QString()); }),
+  EXPECT_EQ(MessageErreur([&] { f.Activer(QString()); }),
             U("Erreur TFrameResponsable.activate : champ IndividuResponsable_fieldname vide"));
 }
 
@@ -457,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameResponsableCopieBanqueTest,
 
 TEST_F(FrameResponsableTest, ChoisirFramesNeedsAnOpenFile) {
   liste.reset();
-  EXPECT_EQ(erreurDe([] { TFormSelectResponsableType::ChoisirFrames(QStringLiteral("responsable"), true, tousLesRoles()); }),
+  EXPECT_EQ(MessageErreur([] { TFormSelectResponsableType::ChoisirFrames(QStringLiteral("responsable"), true, tousLesRoles()); }),
             U("Erreur : FGestionIndividu est null"));
 }
 
