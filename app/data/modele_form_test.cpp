@@ -17,6 +17,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
+#include "foundation/data/ecole_connectee_test_support.h"
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 
@@ -293,26 +294,18 @@ TEST(FrmModele, NonMdiFormIsShownModallyAndFreedByItsOpener) {
 
 // ---------------------------------------------------------------- rights on the school
 
-class DroitsFormeTest : public SchoolDbTest {
+class DroitsFormeTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     DMLogin = nullptr;
     login.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   void connecter(const char* utilisateur, const char* motPasse) {
     login = std::make_unique<TDMLogin>();
     login->VerifierLogin(utilisateur, motPasse);
     DMLogin = login.get();
   }
-  SqlConnection sql;
   std::unique_ptr<TDMLogin> login;
 };
 

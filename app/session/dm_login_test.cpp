@@ -6,6 +6,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
+#include "foundation/data/ecole_connectee_test_support.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -61,18 +62,11 @@ TEST(CoderDroitsTest, EveryCombinationRoundTrips) {
 
 // ---------------------------------------------------------------- the module on the school
 
-class LoginTest : public SchoolDbTest {
+class LoginTest : public EcoleConnecteeTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
   void TearDown() override {
     login.reset();
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
+    EcoleConnecteeTest::TearDown();
   }
   TDMLogin& module() {
     login = std::make_unique<TDMLogin>();
@@ -80,7 +74,6 @@ protected:
   }
   QString storedPass(const QString& user) { return scalar("select PASS from USERS where LOGIN = ?", {user}).toString(); }
 
-  SqlConnection sql;
   std::unique_ptr<TDMLogin> login;
 };
 
