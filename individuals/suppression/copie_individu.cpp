@@ -101,7 +101,15 @@ public:
         const QString t = QLatin1String(table);
         ouvrir(dependant_, QStringLiteral("select * from ") + t + QStringLiteral(" where regroupement = 5 and valeur = :ID"),
                source);
-        copierLignes(t, QStringLiteral("select * from ") + t + QStringLiteral(" where id = 0"), "VALEUR");
+        const QHash<int, int> nouveaux =
+            copierLignes(t, QStringLiteral("select * from ") + t + QStringLiteral(" where id = 0"), "VALEUR");
+        // A rule without its readers would grant every reader.
+        if (t == QLatin1String("ACCES"))
+          for (auto it = nouveaux.begin(); it != nouveaux.end(); ++it) {
+            ouvrir(dependant_, QStringLiteral("select * from ACCES_LECTEURS where acces = :ID"), it.key());
+            copierLignes(QStringLiteral("ACCES_LECTEURS"), QStringLiteral("select * from ACCES_LECTEURS where id = 0"),
+                         "ACCES", it.value());
+          }
       }
     });
     return nouvelId;
@@ -133,19 +141,25 @@ private:
   }
 
   // The rows of dependant_ into `table` with new ids of that name; the
-  // owner column (INDIVIDU, or `colonneValeur`) takes the new individual.
-  void copierLignes(const QString& table, const QString& vide, const char* colonneValeur) {
+  // owner column (INDIVIDU, or `colonneValeur`) takes `proprietaire`, by
+  // default the new individual. Returns each source id's new one.
+  QHash<int, int> copierLignes(const QString& table, const QString& vide, const char* colonneValeur,
+                               int proprietaire = 0) {
     TZylClientDataSet cible;
     LierDataset(cible);
     cible.OpenSQL(vide);
+    QHash<int, int> nouveaux;
     for (dependant_.First(); !dependant_.Eof(); dependant_.Next()) {
       cible.Append();
       CopyFieldValuesExcept(dependant_, cible, {QStringLiteral("ID")});
-      champ(cible, "ID").SetAsInteger(cdm()->NouvelId(table));
-      champ(cible, colonneValeur ? colonneValeur : "INDIVIDU").SetAsInteger(nouvelIndividu());
+      const int id = cdm()->NouvelId(table);
+      nouveaux.insert(champ(dependant_, "ID").AsInteger(), id);
+      champ(cible, "ID").SetAsInteger(id);
+      champ(cible, colonneValeur ? colonneValeur : "INDIVIDU").SetAsInteger(proprietaire ? proprietaire : nouvelIndividu());
       cible.Post();
     }
     cible.ApplyUpdates(-1);
+    return nouveaux;
   }
 
   int nouvelIndividu() const { return nouvelIndividu_; }

@@ -5,6 +5,7 @@
 #include "app/data/cdm_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -130,6 +131,32 @@ TEST_F(CopieIndividuTest, SettingsAccessRulesSuspensionsAndWallets) {
             1);
   EXPECT_TRUE(valeur(copieLina, U("\"SESSION\"")).isNull());
   EXPECT_TRUE(valeur(copieLina, U("MOT_PASSE")).isNull());
+}
+
+// His lunch rule limited to two readers (ids 800, 801 of this test), his
+// dinner rule on every reader: the copy's rules keep those limits.
+TEST_F(CopieIndividuTest, RulesLimitedToReadersKeepTheirReadersInTheCopy) {
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (800, 400, 1)"));
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (801, 400, 2)"));
+  const QString lecteurs = U("select a.PRESTATION, l.LECTEUR from ACCES a left join ACCES_LECTEURS l on l.ACCES = a.ID "
+                             "where a.REGROUPEMENT = 5 and a.VALEUR = :ID order by a.PRESTATION, l.LECTEUR");
+  const auto lire = [&](int individu) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.SetText(lecteurs);
+    ds.Params()[0].SetAsInteger(individu);
+    ds.Open();
+    QStringList r;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      r << ds.Fields(0).AsString() + U(" @ ") + (ds.Fields(1).IsNull() ? U("tous") : ds.Fields(1).AsString());
+    return r;
+  };
+  const QStringList attendu{U("1 @ 1"), U("1 @ 2"), U("2 @ tous")};
+  ASSERT_EQ(lire(S::Individu), attendu);
+  const int copie = TCopyIndividuDatamod::CopierIndividu(S::Individu);
+  EXPECT_EQ(lire(copie), attendu);
+  EXPECT_EQ(lire(S::Individu), attendu);
+  EXPECT_EQ(compte(U("select count(*) from ACCES_LECTEURS where ACCES = 7")), 1) << "other rules' readers untouched";
 }
 
 TEST_F(CopieIndividuTest, AFailingWalletIsShownAndTheCopyKept) {

@@ -34,6 +34,52 @@ QString messageDe(const std::exception& e) {
 
 const QString LigneAnnulee = QStringLiteral("!!!  Il y a des erreurs, la restauration est annulée !!!");
 
+// His saved receipts (alias f of SUP_FINANCES; parameters his ID twice):
+// his own and those ventilated on his wallets.
+const QString FinancesSauvegardees = QStringLiteral(
+    "(f.individu=:ID or f.id in (select v.encaissement from sup_ventilation v join sup_porte_monnaie pm on "
+    "v.porte_monnaie=pm.id where pm.individu=:ID2))");
+
+// The saved rows of an individual that the restore writes with their ids,
+// and what makes the live row of the same id someone else's (alias t the
+// live row, s the saved one; parameters his ID, twice for the receipts).
+// Guardians are shared and stay out: an existing one is his.
+struct RangeesSauvegardees {
+  const char* table;
+  const char* sauvegarde;
+  const char* autre;
+};
+const RangeesSauvegardees Identifiants[] = {
+    {"PORTE_MONNAIE", "SUP_PORTE_MONNAIE s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"PASSAGE", "SUP_PASSAGE s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"RECONSTATATION", "SUP_RECONSTATATION s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"ACCES", "SUP_ACCES s where s.REGROUPEMENT = 5 and s.VALEUR = :ID",
+     "t.REGROUPEMENT is distinct from s.REGROUPEMENT or t.VALEUR is distinct from s.VALEUR"},
+    {"FRAIS_LIEN", "SUP_FRAIS_LIEN s where s.REGROUPEMENT = 5 and s.VALEUR = :ID",
+     "t.REGROUPEMENT is distinct from s.REGROUPEMENT or t.VALEUR is distinct from s.VALEUR"},
+    {"PM_FRAIS_DETAIL",
+     "SUP_PM_FRAIS_DETAIL s where s.PORTE_MONNAIE in (select ID from SUP_PORTE_MONNAIE where INDIVIDU = :ID)",
+     "t.PORTE_MONNAIE is distinct from s.PORTE_MONNAIE"},
+    {"AIDE_INDIV", "SUP_AIDE_INDIV s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"AIDE_INDIV_PRODUIT", "SUP_AIDE_INDIV_PRODUIT s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"BOURSES", "SUP_BOURSES s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"BOURSE_INDIV", "SUP_BOURSE_INDIV s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"CFDETAIL", "SUP_CFDETAIL s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"PHOTOCOPIEUR_INDIV", "SUP_PHOTOCOPIEUR_INDIV s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"PASSAGE_PHOTOCOPIE",
+     "SUP_PASSAGE_PHOTOCOPIE s where s.PASSAGE in (select ID from SUP_PASSAGE where INDIVIDU = :ID)",
+     "t.PASSAGE is distinct from s.PASSAGE"},
+    // A receipt whose payer was nulled by a deletion is still the same one.
+    {"FINANCES",
+     "SUP_FINANCES s where (s.individu=:ID or s.id in (select v.encaissement from sup_ventilation v join "
+     "sup_porte_monnaie pm on v.porte_monnaie=pm.id where pm.individu=:ID2))",
+     "(t.INDIVIDU is not null and t.INDIVIDU is distinct from s.INDIVIDU) or "
+     "t.DATE_ENCAISSEMENT is distinct from s.DATE_ENCAISSEMENT"},
+    {"VENTILATION",
+     "SUP_VENTILATION s where s.PORTE_MONNAIE in (select ID from SUP_PORTE_MONNAIE where INDIVIDU = :ID)",
+     "t.PORTE_MONNAIE is distinct from s.PORTE_MONNAIE or t.ENCAISSEMENT is distinct from s.ENCAISSEMENT"},
+};
+
 // The five guardian links of an individual, as an SQL condition on alias i and r.
 const QString LiensResponsables = QStringLiteral(
     "(i.responsable=r.id or i.responsable2=r.id or i.responsable_bourse=r.id or i.responsable_prelev=r.id "
@@ -201,6 +247,10 @@ void TDeleteIndividuDataMod::copierPorteMonnaies(int id) {
     for (cds_->First(); !cds_->Eof(); cds_->Next()) {
       sup.Append();
       sup.CopyFieldsByNameFrom(*cds_, 0, 0);
+      // MONTANT_CLOTURE of the twin may take the balance below: the
+      // wallet's own amount due goes back from its column of its own.
+      sup.FieldByName(QStringLiteral("MONTANT_CLOTURE_PM"))
+          .SetValue(cds_->FieldByName(QStringLiteral("MONTANT_CLOTURE")).Value());
       const auto entier = [&](const char* champ) { return cds_->FieldByName(QLatin1String(champ)).AsInteger(); };
       if (entier("SERVICE") == 1 && entier("ANNEE") == annee_ && entier("TRIMESTRE") == trimestre_) {
         const int sousService = entier("SOUS_SERVICE");
@@ -224,10 +274,11 @@ void TDeleteIndividuDataMod::copierPorteMonnaies(int id) {
 
 void TDeleteIndividuDataMod::copierFinances(int id) {
   try {
-    ouvrir(*cds_,
-           QStringLiteral("select f.* from FINANCES f join ventilation v on v.encaissement=f.id  join porte_monnaie pm "
-                          "on v.porte_monnaie=pm.id where pm.individu=:ID"),
-           {id});
+    // His own receipts too: those without a line go with him.
+    ouvrir(*cds_, QStringLiteral("select f.* from FINANCES f where f.individu=:ID or f.id in (select v.encaissement "
+                                 "from ventilation v join porte_monnaie pm on v.porte_monnaie=pm.id where "
+                                 "pm.individu=:ID2)"),
+           {id, id});
     TZylClientDataSet& sup = *cdsSup_;
     sup.Close();
     sup.OpenSQL(QStringLiteral("select * from SUP_FINANCES where 1=2"));
@@ -324,9 +375,12 @@ int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
                              MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrNo
                ? 2
                : 1;
-  } catch (const std::exception&) {
-    // An unexpected failure: the progress window is closed, the module freed.
-    return 1;
+  } catch (const std::exception& e) {
+    // An unexpected failure (the progress window is closed, the module
+    // freed): some may not be saved, so no one is deleted.
+    AfficheMessage(QStringLiteral("La sauvegarde des individus avant suppression a échoué : ") + messageDe(e) +
+                   QStringLiteral("\rLa suppression est annulée."));
+    return 2;
   }
 }
 
@@ -393,6 +447,11 @@ void TDeleteIndividuDataMod::restaurerPorteMonnaies(int id) {
       }
       cible.Append();
       cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      // The twin's MONTANT_CLOTURE is the balance at deletion for this
+      // quarter's flat rate; a backup older than the wallet's own column
+      // has nothing better.
+      if (const Field* propre = cdsSup_->FindField(QStringLiteral("MONTANT_CLOTURE_PM")); propre && !propre->IsNull())
+        cible.FieldByName(QStringLiteral("MONTANT_CLOTURE")).SetValue(propre->Value());
       const Money bourses = champ("BOURSES_CALCUL").AsMoney();
       const Money aides = champ("AIDES_CALCUL").AsMoney();
       const bool autrePeriode =
@@ -418,10 +477,7 @@ void TDeleteIndividuDataMod::restaurerPorteMonnaies(int id) {
 
 void TDeleteIndividuDataMod::restaurerFinances(int id) {
   try {
-    ouvrir(*cdsSup_,
-           QStringLiteral("select f.* from SUP_FINANCES f join sup_ventilation v on v.encaissement=f.id  join "
-                          "sup_porte_monnaie pm on v.porte_monnaie=pm.id where pm.individu=:ID"),
-           {id});
+    ouvrir(*cdsSup_, QStringLiteral("select f.* from SUP_FINANCES f where ") + FinancesSauvegardees, {id, id});
     TZylClientDataSet& cible = *cds_;
     cible.Close();
     cible.OpenSQL(QStringLiteral("select * from FINANCES where 1=2"));
@@ -442,6 +498,13 @@ void TDeleteIndividuDataMod::restaurerFinances(int id) {
       }
       cible.Append();
       cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      // The payer may be gone since (a brother deleted in turn).
+      Field& payeur = cible.FieldByName(QStringLiteral("INDIVIDU"));
+      if (!payeur.IsNull() &&
+          compter(QStringLiteral("select count(*) from INDIVIDU where id=:ID"), {payeur.AsInteger()}) == 0) {
+        payeur.Clear();
+        erreurs_ << QStringLiteral("INDIVIDU : l'enregistrement n'existe plus");
+      }
       cible.Post();
       ajoutes.insert(finance);
     }
@@ -499,6 +562,23 @@ bool TDeleteIndividuDataMod::autreIndividu(int id) {
   return autre;
 }
 
+QString TDeleteIndividuDataMod::identifiantReutilise(int id) {
+  for (const RangeesSauvegardees& r : Identifiants) {
+    const QString table = QLatin1String(r.table);
+    ouvrir(*cdsSelect_,
+           QStringLiteral("select first 1 s.ID from ") + QLatin1String(r.sauvegarde) +
+               QStringLiteral(" and exists(select 1 from ") + table + QStringLiteral(" t where t.ID = s.ID and (") +
+               QLatin1String(r.autre) + QStringLiteral(")) order by s.ID"),
+           {id, id});
+    const QString ligne = cdsSelect_->IsEmpty() ? QString() : cdsSelect_->Fields(0).AsString();
+    cdsSelect_->Close();
+    if (!ligne.isEmpty())
+      return QStringLiteral("-L'identifiant ") + ligne +
+             QStringLiteral(" est celui d'une ligne d'un autre individu. Table ") + table;
+  }
+  return QString();
+}
+
 bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
   ProgressionEnCours progression(QStringLiteral("Restauration en cours ..."), 0, true);
   erreur_ = false;
@@ -522,6 +602,14 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
   if (autreIndividu(id)) {
     erreurs_ << QStringLiteral("-L'identifiant ") + QString::number(id) +
                     QStringLiteral(" est celui d'un autre individu. Table INDIVIDU");
+    erreurs_ << LigneAnnulee;
+    erreur_ = true;
+    return false;
+  }
+  // Nor one of his rows whose id now carries someone else's row (ids taken
+  // again by the generators): his lines would hang off that row.
+  if (const QString conflit = identifiantReutilise(id); !conflit.isEmpty()) {
+    erreurs_ << conflit;
     erreurs_ << LigneAnnulee;
     erreur_ = true;
     return false;

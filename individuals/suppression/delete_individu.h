@@ -8,6 +8,10 @@
 //   if (dm.ErreurSauvegarde()) ... dm.GetErreurs() ...
 //   dm.Restaurer(id, true);                           // one transaction: all or nothing
 //
+// A restore writes his rows with their saved ids: one whose id now carries
+// another individual's row (a passage, a wallet, a receipt...) refuses the
+// whole restore before anything is written, the backup kept.
+//
 // The backup writes no DDL and switches no trigger; the restore writes past
 // the triggers of the tables that need it inside its own transaction only.
 #include <QtCore/QHash>
@@ -52,7 +56,9 @@ public:
 
   void SauvegarderIndividu(int id, bool supprimer);
   // Saves every individual of the dataset's column ID (without deleting):
-  // 1 to go on with the deletion, 2 when the user refuses after errors.
+  // 1 to go on with the deletion (saved, the SUP_ tables missing, or the
+  // user going on after the listed errors); 2 to delete no one: the user
+  // refused after errors, or the save failed unexpectedly (said).
   static int SauvegarderIndividus(DataSet& individus);
   void SupprimerSauvegarde(int id);
   // `id` 0: the list "Fiches supprimées" to choose from. Returns the ID
@@ -83,6 +89,9 @@ private:
   void restaurerPorteMonnaies(int id);
   void restaurerFinances(int id);
   void reinitialiser(int id, bool anneePrecedente);
+  // The line naming the first saved row whose id now carries someone
+  // else's row, empty when there is none.
+  QString identifiantReutilise(int id);
   bool autreIndividu(int id);
   int compter(const QString& sql, const QVariantList& params);
   void executer(const QString& sql, const QVariantList& params);

@@ -6,9 +6,12 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "individuals/fiche/fiche_individu.h"
+#include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -115,6 +118,27 @@ protected:
   }
   static void attendreEgal(const QHash<QString, QStringList>& avant, const QHash<QString, QStringList>& apres) {
     for (auto it = avant.begin(); it != avant.end(); ++it) EXPECT_EQ(apres.value(it.key()), it.value()) << it.key().toStdString();
+  }
+  // The rows as before, but for what a restore changes by design: the
+  // links of passages to other passages and reservations.
+  static QHash<QString, QStringList> apresRestauration(QHash<QString, QStringList> a) {
+    for (QString& l : a[U("PASSAGE")]) {
+      l.replace(U("PASSAGE=400"), U("PASSAGE=<null>"));
+      l.replace(U("RESERVATION=7"), U("RESERVATION=<null>"));
+    }
+    return a;
+  }
+  // Every balance of his the file shows, from the program's engine.
+  QStringList soldes(int individu) {
+    demarrer();
+    TCalculSoldes calcul;
+    calcul.SetBourseDM(bourses.get());
+    calcul.SetCDMMonnaie(monnaie.get());
+    calcul.CalculSoldeIndividu(individu, false);
+    QStringList r{U("forfait ") + calcul.GetPorteMonnaieForfait()->GetSolde().toString(2),
+                  U("ticket ") + calcul.GetPorteMonnaieTicket()->GetSolde().toString(2)};
+    for (int service : {2, 5, 7, 9}) r << U("service %1 ").arg(service) + calcul.GetSoldeService(service).toString(2);
+    return r;
   }
 };
 
@@ -274,32 +298,26 @@ protected:
   void SetUp() override {
     SuppressionTest::SetUp();
     avant = photo();
+    soldesAvant = soldes(Theo);
     dm = module();
     dm->SauvegarderIndividu(Theo, true);
     ASSERT_FALSE(dm->ErreurSauvegarde()) << dm->GetErreurs().join(U("\n")).toStdString();
     ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
     supprime = photo();
   }
-  // The rows as before, but for what a restore changes by design: the
-  // links of passages to other passages and reservations.
-  QHash<QString, QStringList> attendu() const {
-    QHash<QString, QStringList> a = avant;
-    // The current flat rate's closing amount is the engine's figure of the backup.
-    for (QString& l : a[U("PORTE_MONNAIE")])
-      if (l.startsWith(U("ID=401 "))) l.replace(U("MONTANT_CLOTURE=170.4"), U("MONTANT_CLOTURE=55.1"));
-    QStringList& passages = a[U("PASSAGE")];
-    for (QString& l : passages) {
-      l.replace(U("PASSAGE=400"), U("PASSAGE=<null>"));
-      l.replace(U("RESERVATION=7"), U("RESERVATION=<null>"));
-    }
-    return a;
-  }
+  // Every wallet column as before: the twin's MONTANT_CLOTURE holds the
+  // balance at deletion, the wallet gets back its own.
+  QHash<QString, QStringList> attendu() const { return apresRestauration(avant); }
   QHash<QString, QStringList> avant, supprime;
+  QStringList soldesAvant;
   std::unique_ptr<TDeleteIndividuDataMod> dm;
 };
 
 TEST_F(RestaurationTest, RoundTripGivesBackEveryRow) {
   EXPECT_EQ(compte(U("select count(*) from PASSAGE where INDIVIDU = 400")), 0);
+  // What the lists of deleted individuals show: the balance at deletion.
+  EXPECT_EQ(lignes(U("select MONTANT_CLOTURE, MONTANT_CLOTURE_PM from SUP_PORTE_MONNAIE where ID = 401")),
+            QStringList{U("MONTANT_CLOTURE=55.1 MONTANT_CLOTURE_PM=170.4")});
   EXPECT_EQ(compte(U("select count(*) from FINANCES where ID = 400 and INDIVIDU is null")), 1);
   // His guardians gone too: the five come back.
   exec(U("delete from RESPONSABLE where ID between 400 and 404"));
@@ -307,6 +325,8 @@ TEST_F(RestaurationTest, RoundTripGivesBackEveryRow) {
   EXPECT_FALSE(dm->ErreurSauvegarde());
   EXPECT_TRUE(dm->GetErreurs().isEmpty()) << dm->GetErreurs().join(U("\n")).toStdString();
   attendreEgal(attendu(), photo());
+  EXPECT_EQ(soldes(Theo), soldesAvant);
+  EXPECT_EQ(soldesAvant.first(), U("forfait -70.40"));
   EXPECT_EQ(lignes(U("select ID, ISCLOTURER from PORTE_MONNAIE where INDIVIDU = 400 order by ID")),
             QStringList({U("ID=400 ISCLOTURER=1"), U("ID=401 ISCLOTURER=0"), U("ID=402 ISCLOTURER=0"),
                          U("ID=403 ISCLOTURER=0")}));
@@ -460,5 +480,183 @@ TEST_F(RestaurationTest, TheListOfDeletedFilesLeadsToTheRestore) {
   EXPECT_EQ(dm->ChoisirEtRestaurer(true), Theo);
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
 }
+
+// An unexpected failure while saving a selection (his backup stamp refused)
+// stops the deletion of the whole selection and says why.
+TEST_F(SuppressionTest, AnUnexpectedFailureOfASelectionsSaveDeletesNoOne) {
+  exec(U("create exception E_SAUVEGARDE 'Sauvegarde refusée'"));
+  exec(U("create trigger T_SUP_REFUSE for SUP_INDIVIDU before update as begin exception E_SAUVEGARDE; end"));
+  demarrer();
+  TZylClientDataSet liste;
+  liste.FieldDefs().Add(U("ID"), FieldType::Integer);
+  liste.CreateDataSet();
+  for (int id : {Ecole::Individu::GirardLina, Theo}) {
+    liste.Append();
+    liste.FieldByName(U("ID")).SetAsInteger(id);
+    liste.Post();
+  }
+  EXPECT_EQ(TDeleteIndividuDataMod::SauvegarderIndividus(liste), 2);
+  ASSERT_EQ(ui.texts().size(), 1);
+  const QString message = ui.texts().first();
+  EXPECT_TRUE(message.startsWith(U("La sauvegarde des individus avant suppression a échoué : "))) << message.toStdString();
+  EXPECT_TRUE(message.contains(U("Sauvegarde refusée"))) << message.toStdString();
+  EXPECT_TRUE(message.endsWith(U("\rLa suppression est annulée."))) << message.toStdString();
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 0);
+  EXPECT_EQ(ui.progressDepth, 0);
+}
+
+// The balances engine the backup makes for itself when the program has no
+// money module does not become the program's.
+TEST_F(SuppressionTest, TheBackupsOwnMoneyModuleStaysItsOwn) {
+  demarrer();
+  monnaie.reset();
+  ASSERT_EQ(CDMMonnaie(), nullptr);
+  TDeleteIndividuDataMod dm;
+  dm.SauvegarderIndividu(Theo, false);
+  EXPECT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+  EXPECT_EQ(CDMMonnaie(), nullptr);
+  // Its figure all the same.
+  EXPECT_EQ(lignes(U("select MONTANT_CLOTURE from SUP_PORTE_MONNAIE where ID = 401")),
+            QStringList{U("MONTANT_CLOTURE=-70.4")});
+}
+
+// Rows of this block (ids 800 to 819): a receipt of his over no wallet, his
+// sister SUPPRIME Léa who paid a receipt over his tickets.
+const char* const RecuSansLigne =
+    "insert into FINANCES (ID, INDIVIDU, MONTANT, TIRE, DATE_ENCAISSEMENT, MODE, RECU, NOM_PRENOM, TYPE_ENREG, "
+    "TRIMESTRE, ANNEE, SUPPRESSION, NON_MODIFIABLE, USER_LOGIN) values (800, 400, 15.00, 'SUPPRIME ANNE', "
+    "'2025-01-13 09:00:00', 2, 3, 'SUPPRIME Anne', 1, 2, 2024, 0, 0, 'admin')";
+const int Lea = 801;
+const char* const SoeurPayeuse[] = {
+    "insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, DATE_CREATE, "
+    "SEXE) values (801, 'SUPPRIME', 'Léa', 4801, 0, 3, 1, 1, 1, '2024-09-03 08:05:00', 2)",
+    "insert into FINANCES (ID, INDIVIDU, MONTANT, TIRE, DATE_ENCAISSEMENT, MODE, RECU, NOM_PRENOM, TYPE_ENREG, "
+    "TRIMESTRE, ANNEE, SUPPRESSION, NON_MODIFIABLE, USER_LOGIN) values (801, 801, 12.00, 'SUPPRIME ANNE', "
+    "'2025-01-13 09:30:00', 2, 4, 'SUPPRIME Léa', 1, 2, 2024, 0, 0, 'admin')",
+    "insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+    "SERVICE_VENTILE) values (800, 801, 402, 12.00, 1, 0, 0, 0, 'Restauration - Ticket - T2 2024-2025')",
+};
+
+// The deletion as the individual's file runs it ("Supprimer" answered yes
+// on a debugging workstation), the restore as the main window's command
+// runs it (his line chosen in "Fiches supprimées").
+class FicheEtListeTest : public SuppressionTest {
+protected:
+  void supprimerParLaFiche(int individu) {
+    Tcdm& m = module_ ? *module_ : creer();
+    module_ = &m;
+    if (!m.ListIndividuCDS.Active()) m.ListIndividuCDS.Open();
+    TZylClientDataSet individuLu;
+    individuLu.SetConnection(serveur->Database());
+    TFicheIndividu fiche(individuLu, serveur->Database(), monnaie.get(), ini.get());
+    ASSERT_TRUE(fiche.LireIndividu(individu));
+    TCalculSoldes calcul;
+    calcul.SetBourseDM(bourses.get());
+    calcul.SetCDMMonnaie(monnaie.get());
+    TSuppressionIndividu suppression(fiche, serveur->Database(), &m.ListIndividuCDS, &calcul);
+    suppression.Debug = true;
+    ui.answers.push_back(MsgButton::Oui);
+    ASSERT_TRUE(suppression.Executer({}));
+    ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = ?"), {individu}), 0);
+    ASSERT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = ?"), {individu}), 1);
+  }
+  // True when restored without error.
+  bool restaurerParLaListe(int individu) {
+    TDeleteIndividuDataMod::SetChoixFicheSupprimee([individu](ClientDataSet&, const QString&) { return individu; });
+    TDeleteIndividuDataMod dm;
+    EXPECT_EQ(dm.ChoisirEtRestaurer(true), individu);
+    erreurs = dm.GetErreurs();
+    return !dm.ErreurSauvegarde();
+  }
+  QStringList recus() { return lignes(U("select * from FINANCES where ID between 800 and 819 order by ID")); }
+
+  QStringList erreurs;
+  Tcdm* module_ = nullptr;
+};
+
+TEST_F(FicheEtListeTest, DeletedAndRestoredHeGetsBackEveryRowReceiptAndBalance) {
+  exec(QLatin1String(RecuSansLigne));
+  const auto avant = photo();
+  const QStringList recusAvant = recus();
+  const QStringList soldesAvant = soldes(Theo);
+  supprimerParLaFiche(Theo);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where ID in (400, 800)")), 0) << "his receipts go with him";
+  ASSERT_TRUE(restaurerParLaListe(Theo)) << erreurs.join(U("\n")).toStdString();
+  // His guardians stayed: each is its line.
+  EXPECT_EQ(erreurs, QStringList(5, U("-L'enregistrement existe déjà. Table RESPONSABLE")));
+  attendreEgal(apresRestauration(avant), photo());
+  EXPECT_EQ(recus(), recusAvant);
+  EXPECT_EQ(soldes(Theo), soldesAvant);
+  EXPECT_EQ(soldesAvant.first(), U("forfait -70.40"));
+}
+
+TEST_F(FicheEtListeTest, APayerDeletedSinceIsNulledWithItsLine) {
+  for (const char* ligne : SoeurPayeuse) exec(QLatin1String(ligne));
+  supprimerParLaFiche(Theo);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where ID = 801")), 1) << "hers: it stays";
+  supprimerParLaFiche(Lea);
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where ID = 801")), 0);
+  ASSERT_TRUE(restaurerParLaListe(Theo)) << erreurs.join(U("\n")).toStdString();
+  EXPECT_EQ(erreurs.filter(U("existe déjà")).size(), 5) << "his guardians stayed";
+  EXPECT_EQ(erreurs.filter(U("n'existe plus")), QStringList{U("INDIVIDU : l'enregistrement n'existe plus")});
+  EXPECT_EQ(erreurs.size(), 6);
+  EXPECT_EQ(lignes(U("select ID, INDIVIDU, MONTANT from FINANCES where ID = 801")),
+            QStringList{U("ID=801 INDIVIDU=<null> MONTANT=12")});
+  EXPECT_EQ(lignes(U("select ID, ENCAISSEMENT, PORTE_MONNAIE from VENTILATION where ID = 800")),
+            QStringList{U("ID=800 ENCAISSEMENT=801 PORTE_MONNAIE=402")});
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+}
+
+// After his deletion another program's row takes the id of one of his
+// (GIRARD Lina's): the restore refuses whole, names the row, writes
+// nothing and keeps his backup.
+struct CasIdentifiantReutilise {
+  const char* nom;
+  const char* ligne;
+  const char* message;
+};
+void PrintTo(const CasIdentifiantReutilise& c, std::ostream* os) { *os << c.nom; }
+
+class IdentifiantReutiliseTest : public FicheEtListeTest,
+                                 public ::testing::WithParamInterface<CasIdentifiantReutilise> {};
+
+TEST_P(IdentifiantReutiliseTest, RefusesTheWholeRestore) {
+  const CasIdentifiantReutilise& c = GetParam();
+  supprimerParLaFiche(Theo);
+  exec(QLatin1String(c.ligne));
+  const auto juste = photo();
+  const QStringList recusJustes = lignes(U("select * from FINANCES order by ID"));
+  const QStringList lignesJustes = lignes(U("select * from VENTILATION order by ID"));
+  EXPECT_FALSE(restaurerParLaListe(Theo));
+  EXPECT_EQ(erreurs, QStringList({U(c.message), U("!!!  Il y a des erreurs, la restauration est annulée !!!")}));
+  attendreEgal(juste, photo());
+  EXPECT_EQ(lignes(U("select * from FINANCES order by ID")), recusJustes);
+  EXPECT_EQ(lignes(U("select * from VENTILATION order by ID")), lignesJustes);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_PASSAGE where INDIVIDU = 400")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, IdentifiantReutiliseTest,
+    ::testing::Values(
+        CasIdentifiantReutilise{
+            "Passage",
+            "insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, "
+            "TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, REMISE_POSSIBLE) values (400, '2025-01-20', "
+            "'1899-12-30 12:00:00', 0, 1, 1, 0, 20, 0, 2, 0, 0, 0, 1, 1, 1)",
+            "-L'identifiant 400 est celui d'une ligne d'un autre individu. Table PASSAGE"},
+        CasIdentifiantReutilise{
+            "Wallet",
+            "insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, TRIMESTRE, ANNEE, PAYE, RESPECT_REGIME, PREPAIEMENT) "
+            "values (401, 20, 2, 0, 2024, 4.00, 0, 1)",
+            "-L'identifiant 401 est celui d'une ligne d'un autre individu. Table PORTE_MONNAIE"},
+        CasIdentifiantReutilise{
+            "Receipt",
+            "insert into FINANCES (ID, INDIVIDU, MONTANT, TIRE, DATE_ENCAISSEMENT, MODE, RECU, NOM_PRENOM, TYPE_ENREG, "
+            "TRIMESTRE, ANNEE, SUPPRESSION, NON_MODIFIABLE, USER_LOGIN) values (400, 20, 8.00, 'GIRARD', "
+            "'2025-01-21 10:00:00', 2, 5, 'GIRARD Lina', 1, 2, 2024, 0, 0, 'admin')",
+            "-L'identifiant 400 est celui d'une ligne d'un autre individu. Table FINANCES"}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace

@@ -23,13 +23,13 @@ SoldePorteMonnaieResto lire(const TPorteMonnaieResto* pm) {
 class SoldesCalculSoldes : public ISoldesResto {
 public:
   SoldesCalculSoldes(TBourseDM* bourses, TCDMMonnaie* monnaie) {
-    // The program's modules when it has them: a module made here would
-    // take the program's place as the current one and leave it empty when
-    // freed. The modules made here belong to the engine and go with it.
+    // The program's modules when it has them. The modules made here belong
+    // to the engine and go with it; the money module is made as a
+    // temporary one, so that it never takes the program's place.
     if (!bourses) bourses = BourseDM();
     if (!monnaie) monnaie = CDMMonnaie();
     calcul_.SetBourseDM(bourses ? bourses : new TBourseDM(&calcul_));
-    calcul_.SetCDMMonnaie(monnaie ? monnaie : new TCDMMonnaie(&calcul_));
+    calcul_.SetCDMMonnaie(monnaie ? monnaie : new TCDMMonnaie(&calcul_, nullptr, nullptr, false));
   }
   SoldesResto Calculer(int individu, bool flag) override {
     calcul_.CalculSoldeIndividu(individu, flag);
