@@ -36,6 +36,11 @@ public:
       : TFrameAttente(QStringLiteral("TFrameDateQF"), QStringLiteral("Date du quotient familial"), parent) {}
 };
 
-// The OGIL next-year registration is never open yet.
-inline bool IsInscriptionAnneeSuivante() { return false; }
+// The OGIL next-year registration: closed until that subsystem is built
+// (a test opens it to drive the file's box).
+inline bool& InscriptionAnneeSuivanteOuverte() {
+  static bool ouverte = false;
+  return ouverte;
+}
+inline bool IsInscriptionAnneeSuivante() { return InscriptionAnneeSuivanteOuverte(); }
 inline void MajRemisesOrdreIndividu(int /*individu*/) {}

@@ -20,7 +20,7 @@ target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
 varnoke_test(individuals_fiche_ui_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../../app/data/cdm_test_support.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_form_test.cpp
-          gestion_individu_soldes_test.cpp gestion_individu_photo_test.cpp
+          gestion_individu_soldes_test.cpp gestion_individu_photo_test.cpp gestion_individu_chargement_test.cpp
   LIBS individuals_ui app_ui app_entrees_ui Qt6::Test)
 
 # The deletion and the passage actions of the window.

@@ -295,12 +295,19 @@ bool TSuppressionPassage::Modifiable(int passage) {
   return entier(requete_, S("select NON_MODIFIABLE from PASSAGE where ID = :ID"), {passage}) == 0;
 }
 
-bool TSuppressionPassage::Supprimer(int passage, const QString& date) {
+bool TSuppressionPassage::Supprimer(int passage, const QString& date, int individu, const QString& nom) {
+  AutreIndividu = false;
   if (!PopupOuvert() || passage <= 0) return false;
+  if (entier(requete_, S("select count(*) from PASSAGE where ID = :ID and INDIVIDU = :INDIVIDU"), {passage, individu}) == 0) {
+    AutreIndividu = true;
+    AfficheMessage(S("Ce passage n'est pas un passage de ") + nom + S(" : la liste des passages est relue."));
+    return false;
+  }
   if (Modifiable(passage)) {
-    if (!Confirmer(S("Confirmer la suppression du passage du ") + date + S(" ?"))) return false;
+    if (!Confirmer(S("Confirmer la suppression du passage du ") + date + S(" de ") + nom + S(" ?"))) return false;
   } else {
-    if (!Confirmer(S("Ce passage est non modifiable.\r\rVoulez vous tout de même le supprimer ?"))) return false;
+    if (!Confirmer(S("Ce passage de ") + nom + S(" est non modifiable.\r\rVoulez vous tout de même le supprimer ?")))
+      return false;
     if (!DemanderZylPassword()) return false;
   }
   supprimer_(passage);

@@ -126,10 +126,14 @@ public:
   Ouverture DoubleClic(const QString& service) const;
   // Whether the passage may be changed (NON_MODIFIABLE absent, null or 0).
   bool Modifiable(int passage);
-  // The Delete key and the popup's item alike: nothing when the popup is
-  // closed; the question; for a passage that may not be changed, the
-  // question of its own and the maintenance pass. True when deleted.
-  bool Supprimer(int passage, const QString& date);
+  // The Delete key and the popup's item alike, on a passage of the shown
+  // individual (`individu`, named `nom` in the questions): nothing when the
+  // popup is closed; a passage that is not his (a list read before he was
+  // shown, or given to another since) is refused with a message and
+  // AutreIndividu set; the question; for a passage that may not be
+  // changed, the question of its own and the maintenance pass. True when deleted.
+  bool Supprimer(int passage, const QString& date, int individu, const QString& nom);
+  bool AutreIndividu = false;
 
 private:
   TContexteFiche contexte_;

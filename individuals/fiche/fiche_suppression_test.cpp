@@ -395,12 +395,14 @@ struct CasPassage {
   std::vector<bool> passes;
   bool supprime;
   QStringList attendu;
+  int individu = E::Lou;  // the individual the file shows
 };
 
 void PrintTo(const CasPassage& c, std::ostream* os) { *os << c.nom; }
 
-const QString QuestionPassage = U("question: Confirmer la suppression du passage du 14/01/2025 ?");
-const QString QuestionNonModifiable = U("question: Ce passage est non modifiable.\r\rVoulez vous tout de même le supprimer ?");
+const QString QuestionPassage = U("question: Confirmer la suppression du passage du 14/01/2025 de EFFACE Lou ?");
+const QString QuestionNonModifiable =
+    U("question: Ce passage de EFFACE Lou est non modifiable.\r\rVoulez vous tout de même le supprimer ?");
 
 std::vector<CasPassage> casPassage() {
   const int M = E::PassageModifiable, N = E::PassageNonModifiable;
@@ -418,6 +420,11 @@ std::vector<CasPassage> casPassage() {
       {"ReadOnlyWorkstation", M, true, true, true, false, {}, {}, false, {}},
       {"ReadOnlyWorkstationLocked", N, true, false, true, false, {}, {}, false, {}},
       {"SchoolLife", M, true, true, false, true, {}, {}, false, {}},
+      // Lou's passages asked from Marius's file: not his, nothing asked.
+      {"AnotherIndividualsPassage", M, true, true, false, false, {}, {}, false,
+       {U("message: Ce passage n'est pas un passage de EFFACE Marius : la liste des passages est relue.")}, E::Marius},
+      {"AnotherIndividualsLockedPassage", N, true, true, false, false, {}, {}, false,
+       {U("message: Ce passage n'est pas un passage de EFFACE Marius : la liste des passages est relue.")}, E::Marius},
   };
 }
 
@@ -439,7 +446,9 @@ TEST_P(PassageTableTest, DeletedOrNot) {
   for (bool b : c.passes) reponses.passes.push_back(b);
   const QString date = c.passage == E::PassageModifiable ? U("14/01/2025") : U("15/01/2025");
 
-  EXPECT_EQ(p.Supprimer(c.passage, date), c.supprime);
+  EXPECT_EQ(p.Supprimer(c.passage, date, c.individu, c.individu == E::Lou ? U("EFFACE Lou") : U("EFFACE Marius")),
+            c.supprime);
+  EXPECT_EQ(p.AutreIndividu, c.individu != E::Lou);
 
   EXPECT_EQ(reponses.journal, c.attendu);
   EXPECT_TRUE(reponses.answers.empty() && reponses.passes.empty());
@@ -463,9 +472,9 @@ TEST_F(SuppressionFicheTest, APassageIsModifiableWhenTheColumnIsMissing) {
   TSuppressionPassage p(contexte, [&](int id) { supprime = id; }, requete);
   EXPECT_TRUE(p.Modifiable(E::PassageNonModifiable));
   reponses.answers.push_back(MsgButton::Oui);
-  EXPECT_TRUE(p.Supprimer(E::PassageNonModifiable, U("15/01/2025")));
+  EXPECT_TRUE(p.Supprimer(E::PassageNonModifiable, U("15/01/2025"), E::Lou, U("EFFACE Lou")));
   EXPECT_EQ(supprime, E::PassageNonModifiable);
-  EXPECT_EQ(reponses.journal, QStringList{U("question: Confirmer la suppression du passage du 15/01/2025 ?")});
+  EXPECT_EQ(reponses.journal, QStringList{U("question: Confirmer la suppression du passage du 15/01/2025 de EFFACE Lou ?")});
 }
 
 TEST(PassageDoubleClic, OpensByServiceOnlyWithRight6) {

@@ -305,7 +305,8 @@ void TFGestionIndividu::fermerFenetre(const QString& classe) {
 // ---------------------------------------------------------------- copy and money windows
 
 void TFGestionIndividu::ButtonCopierClick() {
-  if (!IndividuPresent()) return;
+  // The copy is read from the database: a pending edit is stored first, or nothing is copied.
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   if (!Confirmer(S("Souhaitez-vous copier cette fiche individuelle ?"))) return;
   const int nouvel = TCopyIndividuDatamod::CopierIndividu(fiche_->IdCourant());
   if (Tcdm* c = cdm()) ReopenKeepingId(c->ListIndividuCDS);
@@ -351,10 +352,7 @@ void TFGestionIndividu::ReconstatationClick() {
     ReactionRegimeSuspendue suspendue(DBLookupRegime->OnClick);
     form.ShowModal();
   }
-  const bool verrouille = actions_->ReconstatationTrimestre(id);
-  SetTag(DBLookupRegime, verrouille ? -10 : 0);
-  DBLookupRegime->setEnabled(!verrouille && !BrowseMode);
-  WarningReconstatation->setVisible(verrouille);
+  VerrouillerRegime(actions_->ReconstatationTrimestre(id));
   if (form.Changed) LoadIndividu(id);
 }
 
@@ -648,6 +646,8 @@ bool TFGestionIndividu::FormKeyDown(QKeyEvent* event) {
       AfficherDetailsIndividu();
       return true;
     case Qt::Key_F6:
+      // The banner's layout with division and regime, as the program option gives it.
+      if (!BandeauDivisionRegime) AfficherDivisionRegimeBandeau();
       for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
                          static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
         w->show();

@@ -303,7 +303,8 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
   EXPECT_EQ(TFReconstatation::Appels(), QStringList{U("ShowModal(9)")});
   EXPECT_EQ(Tag(f.DBLookupRegime), -10) << "a change of this quarter";
   EXPECT_FALSE(f.DBLookupRegime->isEnabled());
-  EXPECT_TRUE(f.WarningReconstatation->isVisibleTo(&f));
+  // Hers moved no money: the red strip is the loading's, for a change with an amount.
+  EXPECT_FALSE(f.WarningReconstatation->isVisibleTo(&f));
   EXPECT_TRUE(f.DBLookupRegime->OnClick);
 
   // A raising window: the reaction is back all the same and the error shows.

@@ -22,7 +22,9 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/ui/saisie_majuscules.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/badges/frame_badge_tempo.h"
 #include "individuals/recherche/recherche_individu.h"
 #include "individuals/responsables/frame_responsable.h"
 #include "individuals/responsables/frame_responsable_list.h"
@@ -36,6 +38,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/fiche_frames_attente.h"
+#include "terminals/terminal_tables.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -463,6 +466,7 @@ void TFGestionIndividu::construire() {
   DBEditNationalite = edit(Informations, "DBEditNationalite", ind, "NATIONALITE");
   DBEditMail = edit(Informations, "DBEditMail", ind, "MAIL");
   DBEditDossier = edit(Informations, "DBEditDossier", ind, "DOSSIER");
+  DBEditbadgeOubliPass = edit(Informations, "DBEditbadgeOubliPass", ind, "BADGE_OUBLI_PASS");
   DBEditDivisionLastYear = edit(Informations, "DBEditDivisionLastYear", ind, "DIVISION_LAST_YEAR");
   identite->addRow(S("Matricule"), DBEdit25);
   identite->addRow(S("Date de création"), DBEdit26);
@@ -471,6 +475,7 @@ void TFGestionIndividu::construire() {
   identite->addRow(S("Nationalité"), DBEditNationalite);
   identite->addRow(S("mail élève"), DBEditMail);
   identite->addRow(S("Num dossier"), DBEditDossier);
+  identite->addRow(S("Passe badge oublié"), DBEditbadgeOubliPass);
   identite->addRow(nomme(new QLabel(S("Division de l'année précédente"), Informations), "LabelDivisionLastYear"),
                    DBEditDivisionLastYear);
   identite->addRow(S("Reconstatation"), DBEdit28);
@@ -532,6 +537,8 @@ void TFGestionIndividu::construire() {
   infos->addWidget(DBCheckBoxNoCourrier, 2, 0);
   FrameArchiveCourrier = new TFrameArchiveCourrier(Informations);
   infos->addWidget(FrameArchiveCourrier, 2, 1);
+  // Names, places, nationalities and mandate references are kept in capitals.
+  for (TDBEdit* e : {Nom, DBEdit25, DBEditLieuNaissance, DBEditNationalite, DBEditRUM, DBEditRUM2}) SaisieMajuscules(e);
   FramePhoto1 = nomme(new TFramePhoto(Informations), "FramePhoto1");
   FramePhoto1->setMinimumWidth(180);
   infos->addWidget(FramePhoto1, 0, 3, 3, 1);  // right of the letters column
@@ -692,6 +699,10 @@ void TFGestionIndividu::FormCreate() {
   SizeStrips();
   Warnings.Arrange();
   if (Plan.UnSeulService) Warnings.CollapseForOneService();
+  // The cafeteria page under the service's own name ("Pressing" where it is one).
+  PorteMonnaieTPC->setTabText(PorteMonnaieTPC->indexOf(PageCafeteria), LibelleCafeteria());
+  afficherChampsInformations(requete);
+  creerBadgeTempo(requete);
   relierActions();
   // The typed badge: every key of the window first.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -699,6 +710,73 @@ void TFGestionIndividu::FormCreate() {
 }
 
 QWidget* TFGestionIndividu::page(const QString& nom) const { return findChild<QWidget*>(nom); }
+
+void TFGestionIndividu::afficherChampsInformations(TZylClientDataSet& requete) {
+  // A field and its label go together.
+  const auto montrer = [this](QWidget* champ, bool visible) {
+    for (QFormLayout* f : Informations->findChildren<QFormLayout*>())
+      if (f->indexOf(champ) >= 0) f->setRowVisible(champ, visible);
+  };
+  Tcdm* c = cdm();
+  bool mail = false, dossier = false;
+  try {
+    mail = c && c->ChampExiste(S("MAIL"), S("INDIVIDU"));
+  } catch (const std::exception&) {
+  }
+  // The file number only where the school numbers its files.
+  try {
+    dossier = requete.GetSQLInteger(S("select count(*) from individu where dossier is not null ")) > 0;
+  } catch (const std::exception&) {
+  }
+  montrer(DBEditMail, mail);
+  montrer(DBEditDossier, dossier);
+  montrer(DBEditbadgeOubliPass, TbadgeOubli::TableExiste(requete));
+}
+
+TFicheBadgeTempo TFGestionIndividu::ficheBadgeTempo() {
+  TFicheBadgeTempo f;
+  f.PanelIdentite = IdentitePanel;
+  f.EditBadge = BadgeE;
+  f.LabelPrenom = LabelPrenom;
+  f.EditPrenom = Prenom;
+  f.Individu = &fiche_->Individu();
+  f.DisposerBandeauDivisionRegime = [this] {
+    if (!BandeauDivisionRegime) AfficherDivisionRegimeBandeau();
+  };
+  return f;
+}
+
+void TFGestionIndividu::creerBadgeTempo(TZylClientDataSet& requete) {
+  if (!TFrameBadgeTempo::BadgeTempoUtilise()) return;
+  // The banner stays enabled for the list's button; its edits follow the edit state.
+  if (Tag(IdentitePanel) == 0) SetTag(IdentitePanel, -9);
+  if (TFrameBadgeTempoVabrune::VarianteActive(requete)) {
+    FrameBadgeTempo1 = new TFrameBadgeTempoVabrune(IdentitePanel);
+    FrameBadgeTempo1->setObjectName(S("FrameBadgeTempo1"));
+    SetTag(FrameBadgeTempo1, -9);
+    // Its notice on one line of the banner.
+    if (QLayout* l = FrameBadgeTempo1->layout()) l->setContentsMargins(4, 0, 4, 0);
+    int largeur = 180;
+    for (QLabel* texte : FrameBadgeTempo1->findChildren<QLabel*>()) {
+      texte->setWordWrap(false);
+      largeur = qMax(largeur, texte->sizeHint().width() + 12);
+    }
+    FrameBadgeTempo1->resize(largeur, 22);
+  } else {
+    FrameBadgeTempo1 = new TFrameBadgeTempo(this, ficheBadgeTempo());
+  }
+}
+
+void TFGestionIndividu::placerBadgeTempo() {
+  badgeTempoPlace_ = true;
+  // The banner laid out by hand, the first name and the badge moved aside;
+  // the frame's line under the badge edit makes the banner that much higher.
+  TFrameBadgeTempo::AjusterFiche(ficheBadgeTempo());
+  FrameBadgeTempo1->setGeometry(2, BadgeE->y() + 22, qMax(FrameBadgeTempo1->width(), 180), 22);
+  IdentitePanel->setFixedHeight(FrameBadgeTempo1->geometry().bottom() + 6);
+  FrameBadgeTempo1->show();
+  FrameBadgeTempo1->raise();
+}
 
 void TFGestionIndividu::appliquerPlan() {
   for (int i = 0; i < pagesInfo_.size(); ++i)
@@ -729,6 +807,7 @@ void TFGestionIndividu::FormShow() {
   InformationTPC->setCurrentIndex(LastPageIndex);
   ResponsableTPC->setCurrentIndex(0);
   if (Plan.Bandeau && !BandeauDivisionRegime) AfficherDivisionRegimeBandeau();
+  if (FrameBadgeTempo1 && !badgeTempoPlace_) placerBadgeTempo();
   // Activated in the main window's area: FormActivate, once per activation.
   if (QMdiSubWindow* cadre = CadreMdi(); cadre && !property("ActivationReliee").toBool())
     if (QMdiArea* zone = cadre->mdiArea()) {
@@ -805,6 +884,8 @@ void TFGestionIndividu::LoadIndividu(int id) {
     FrameCafet->ChargerIndividu(id);
     FrameFoyer->ChargerIndividu(id);
   }
+  // The history shown follows the individual: a passage deleted from it is his.
+  if (InformationTPC->currentWidget() == Historiques && BrowseMode) ShowHistorique(false);
   DataSet& r = fiche_->Individu();
   const auto entier = [&](const char* champ) {
     const Field* f = r.FindField(S(champ));
@@ -812,6 +893,14 @@ void TFGestionIndividu::LoadIndividu(int id) {
   };
   PlanningAcces->SetOwnerFilter(id, entier("REGIME"), entier("GROUPE"), entier("DIVISION"));
   FrameSuspension->ChargerIndividu(id);
+  // The red strip: a regime change of the quarter that moved money.
+  bool reconstate = false;
+  try {
+    TCDM2* c2 = CDM2();
+    reconstate = id && c2 && c2->ReconstatationIndividu();
+  } catch (const std::exception&) {
+  }
+  WarningReconstatation->setVisible(reconstate);
   MajBadgeNonEnrole();
   // The hand readers: the image when the badge is enrolled there (errors leave it as it was).
   if (HandKeyActif) {
@@ -843,6 +932,9 @@ void TFGestionIndividu::LoadIndividu(int id) {
                                   : sepa && !sepa->IsNull() ? S("Type du prochain prélèvement : Rcur")
                                                             : S("Type du prochain prélèvement : First"));
   WarningCourriers->setVisible(entier("NO_COURRIER") == 1);
+  // Registered for next year when his OGIL year is past the current one.
+  CheckboxOGILAnneeSuivante->setChecked(!CheckboxOGILAnneeSuivante->isHidden() &&
+                                        entier("OGIL_ANNEE") > fiche_->AnneeCourante);
   if (FrameBadgeOubliPrint->Active) FrameBadgeOubliPrint->ChargerIndividu(id);
   ChargerPhoto(id);
 }
@@ -1142,6 +1234,8 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
     if (ResponsableList) ResponsableList->Verifier();
   };
   v.Verifications.MontrerPage = [this](const QString& nom) { montrerPage(nom); };
+  v.OgilVisible = !CheckboxOGILAnneeSuivante->isHidden();
+  v.InscriptionAnneeSuivante = CheckboxOGILAnneeSuivante->isChecked();
   const int id = fiche_->IdCourant();
   // The guardians' rows are applied with no error limit: a refused one is
   // counted here and fails the validation.

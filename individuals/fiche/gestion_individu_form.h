@@ -19,6 +19,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFrame;
 class QComboBox;
 class QSpinBox;
 class QTableWidget;
@@ -62,6 +63,8 @@ class QAction;
 class TActionsFiche;
 class TFramePhoto;
 class TFramePhotoDisplay;
+class TZylClientDataSet;
+struct TFicheBadgeTempo;
 
 // The red balance strips: 4 pixels high under a shown wallet page, side by side.
 class TWarnings {
@@ -103,6 +106,9 @@ public:
   QPushButton* ButtonEnregistrerbadge;
   QPushButton* ButtonNothing;
   TFrameBadgeOubliPrint* FrameBadgeOubliPrint;
+  // The temporary badge under the badge edit (nullptr when the installation
+  // does not use it); the banner makes room for it when shown.
+  QFrame* FrameBadgeTempo1 = nullptr;
   // The photo: its frame on "Informations", its thumbnail beside the banner.
   TFramePhoto* FramePhoto1;
   TFramePhotoDisplay* FramePhotoDisplay1;
@@ -146,6 +152,7 @@ public:
   TDBEdit *DBEdit25, *DBEdit28, *DBEdit26, *DBEditDateNaissance, *DBEditLieuNaissance, *DBEditNationalite;
   TDBMemo *DBMemo1, *DBMemo2;
   TDBEdit *DBEditSession, *DBEditPass, *DBEditMail, *DBEditDossier, *DBEditDivisionLastYear, *DBEditRUM, *DBEditRUM2;
+  TDBEdit* DBEditbadgeOubliPass;
   QCheckBox* CheckBoxAfficherPass;
   TZylDBCheckBox* DBCheckBoxNoCourrier;
   QWidget *PanelRUM, *PanelRUM2;
@@ -379,6 +386,12 @@ private:
   std::unique_ptr<TActionsFiche> actions_;
   bool ogilSaisie_ = false;
   void montrerPage(const QString& nom);
+  // The pupil's mail, the file number and the forgotten-badge password, each with its label, where the school has them.
+  void afficherChampsInformations(TZylClientDataSet& requete);
+  TFicheBadgeTempo ficheBadgeTempo();
+  void creerBadgeTempo(TZylClientDataSet& requete);
+  void placerBadgeTempo();
+  bool badgeTempoPlace_ = false;
   QWidget* page(const QString& nom) const;
 
   std::unique_ptr<TFicheIndividu> fiche_;

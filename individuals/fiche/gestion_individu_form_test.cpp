@@ -718,6 +718,8 @@ namespace {
 // MODULE_OPTIONS.REGIMEDIVISIONSURBANDEAU = 1: division and regime on the banner.
 TEST_F(FicheFormTest, DivisionAndRegimeOnTheBanner) {
   exec(U("update MODULE_OPTIONS set REGIMEDIVISIONSURBANDEAU = 1"));
+  // The option alone: the school's temporary badges move the first name aside (their own test).
+  exec(U("update PARAM_APPLI set BADGE_TEMPO_ACTIF = 0"));
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
   QApplication::processEvents();
   EXPECT_EQ(f.NavFrame1->height(), 72);

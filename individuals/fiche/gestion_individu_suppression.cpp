@@ -14,6 +14,7 @@
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "platform/base/errors.h"
+#include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
 #include "terminals/passages_attente.h"
@@ -128,7 +129,16 @@ void TFGestionIndividu::Supprimerlepassage1Click(const TLignePassage& ligne) {
   TZylClientDataSet requete;
   requete.SetConnection(connexion());
   TSuppressionPassage passages(Contexte, supprimerPassage, requete);
-  if (!passages.Supprimer(ligne.Id, ligne.Date)) return;
+  // The passage must be the shown individual's, and the question names him.
+  DataSet& r = fiche_->Individu();
+  const QString nom = r.Active() && !r.IsEmpty()
+                          ? (r.FieldByName(QStringLiteral("NOM")).AsString() + QLatin1Char(' ') +
+                             r.FieldByName(QStringLiteral("PRENOM")).AsString()).trimmed()
+                          : QString();
+  if (!passages.Supprimer(ligne.Id, ligne.Date, fiche_->IdCourant(), nom)) {
+    if (passages.AutreIndividu && RechargerPassages) RechargerPassages();
+    return;
+  }
   if (RechargerPassages) RechargerPassages();
   RechargerIndividuAuChangement = true;
 }

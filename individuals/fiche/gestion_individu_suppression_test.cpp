@@ -164,8 +164,9 @@ TEST_P(PassageToucheTest, KeyAndPopupAlike) {
   EXPECT_EQ(f.RechargerIndividuAuChangement, c.supprime);
   QStringList attendu;
   if (ouvert) {
-    attendu << (c.modifiable ? U("question: Confirmer la suppression du passage du 14/01/2025 ?")
-                             : U("question: Ce passage est non modifiable.\r\rVoulez vous tout de même le supprimer ?"));
+    attendu << (c.modifiable
+                    ? U("question: Confirmer la suppression du passage du 14/01/2025 de EFFACE Lou ?")
+                    : U("question: Ce passage de EFFACE Lou est non modifiable.\r\rVoulez vous tout de même le supprimer ?"));
     if (!c.modifiable) attendu << U("mot de passe");
   }
   EXPECT_EQ(reponses.journal, attendu);
@@ -278,8 +279,8 @@ TEST_F(SuppressionFormTest, TheGridsDeleteKeyAsksAsThePopupDoes) {
   reponses.answers = {MsgButton::Oui};
   reponses.passes = {false};
   QTest::keyClick(g, Qt::Key_Delete);
-  EXPECT_EQ(reponses.journal, (QStringList{U("question: Ce passage est non modifiable.\r\rVoulez vous tout de même le "
-                                             "supprimer ?"),
+  EXPECT_EQ(reponses.journal, (QStringList{U("question: Ce passage de EFFACE Lou est non modifiable.\r\rVoulez vous tout "
+                                             "de même le supprimer ?"),
                                            U("mot de passe")}));
   EXPECT_EQ(compte(U("select count(*) from PASSAGE where ID = ?"), {E::PassageNonModifiable}), 1);
   // Closed to the profile: the key asks nothing.

@@ -154,6 +154,41 @@ void ecrireLigne(TZylClientDataSet& l, int id, const QVariant& valeur) {
   l.Post();
 }
 
+// The listed rows' messages before a write, put back when the database
+// refuses it: the list then shows what is stored.
+class MessagesAvant {
+public:
+  MessagesAvant(TZylClientDataSet& l, const QList<int>& ids) : liste_(l) {
+    for (int id : ids)
+      if (l.Locate(ChampId, id)) avant_ << qMakePair(id, l.FieldByName(ChampMessages).Value());
+  }
+  // Rows the write took out of the filter are put back too.
+  void remettre() {
+    const bool filtre = liste_.Filtered();
+    liste_.SetFiltered(false);
+    for (const auto& [id, valeur] : avant_) ecrireLigne(liste_, id, valeur);
+    liste_.SetFiltered(filtre);
+  }
+
+private:
+  TZylClientDataSet& liste_;
+  QList<QPair<int, QVariant>> avant_;
+};
+
+// The write of every row in one transaction; refused, the list is as stored again.
+template <class Ecriture>
+void ecrireTout(TZylClientDataSet& exec, TZylClientDataSet& l, const QList<int>& ids, Ecriture ecriture) {
+  MessagesAvant avant(l, ids);
+  try {
+    exec.InWriteTransaction([&] {
+      for (int id : ids) ecriture(id);
+    });
+  } catch (...) {
+    avant.remettre();
+    throw;
+  }
+}
+
 }  // namespace
 
 bool TMessagesIndividus::Ajouter(QString& texte, const FiltresMessages&) {
@@ -175,15 +210,13 @@ bool TMessagesIndividus::Ajouter(QString& texte, const FiltresMessages&) {
   const QList<int> ids = idsListes();
   const QString enBase = texte.trimmed();
   TZylClientDataSet& l = *liste_;
-  exec_->InWriteTransaction([&] {
-    for (int id : ids) {
-      ecrireLigne(l, id, texte);
-      exec_->Close();
-      exec_->SetText(QStringLiteral("update INDIVIDU set MESSAGES = :MESSAGES where ID = :ID"));
-      exec_->Params().ParamByName(QStringLiteral("MESSAGES")).SetAsString(enBase);
-      exec_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-      exec_->Execute();
-    }
+  ecrireTout(*exec_, l, ids, [&](int id) {
+    ecrireLigne(l, id, texte);
+    exec_->Close();
+    exec_->SetText(QStringLiteral("update INDIVIDU set MESSAGES = :MESSAGES where ID = :ID"));
+    exec_->Params().ParamByName(QStringLiteral("MESSAGES")).SetAsString(enBase);
+    exec_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    exec_->Execute();
   });
   return true;
 }
@@ -197,14 +230,12 @@ bool TMessagesIndividus::Supprimer(FiltresMessages& f) {
   SablierScope sablier;
   const QList<int> ids = idsListes();
   TZylClientDataSet& l = *liste_;
-  exec_->InWriteTransaction([&] {
-    for (int id : ids) {
-      ecrireLigne(l, id, QString());
-      exec_->Close();
-      exec_->SetText(QStringLiteral("update individu set messages = null where id = :ID"));
-      exec_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-      exec_->Execute();
-    }
+  ecrireTout(*exec_, l, ids, [&](int id) {
+    ecrireLigne(l, id, QString());
+    exec_->Close();
+    exec_->SetText(QStringLiteral("update individu set messages = null where id = :ID"));
+    exec_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    exec_->Execute();
   });
   return true;
 }

@@ -94,4 +94,47 @@ TEST_F(MessagesFormTest, AjouterWritesTheListedRowsAndTheWindowIsRegistered) {
   OublierClassesFenetres();
 }
 
+// A write the database refuses (here on Emma's row) is undone whole: the
+// list shows the stored messages again, not the ones written before the refusal.
+struct CasRefus {
+  const char* nom;
+  bool ajouter;  // else "Supprimer"
+};
+void PrintTo(const CasRefus& c, std::ostream* os) { *os << c.nom; }
+
+class MessagesRefusTest : public MessagesFormTest, public ::testing::WithParamInterface<CasRefus> {};
+
+TEST_P(MessagesRefusTest, TheListShowsWhatIsStored) {
+  exec(U("create exception E_MESSAGE 'Message refusé'"));
+  exec(U("create trigger T_MESSAGE_REFUSE for INDIVIDU before update as begin "
+         "if (new.ID = 5 and new.MESSAGES is distinct from old.MESSAGES) then exception E_MESSAGE; end"));
+  TFMessagesIndividu& f = *form;
+  f.ButtonAfficher->click();
+  f.CheckAvecMessage->click();
+  ASSERT_EQ(f.Messages().Liste().RecordCount(), 4);
+  ui.shown.clear();
+  if (GetParam().ajouter) {
+    f.EditMessage->setText(U("Photo de classe lundi"));
+    ui.answers = {MsgButton::Oui, MsgButton::Oui};
+    f.ButtonAjouter->click();
+  } else {
+    ui.answers = {MsgButton::Oui};
+    f.ButtonSupprimer->click();
+  }
+  EXPECT_TRUE(ui.lastText().contains(U("Message refusé"))) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MESSAGES = 'Rendez-vous à l''intendance'")).toInt(), 3);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MESSAGES = 'Photo de classe lundi'")).toInt(), 0);
+  TZylClientDataSet& l = f.Messages().Liste();
+  EXPECT_EQ(l.RecordCount(), GetParam().ajouter ? 4 : scalar(U("select count(*) from INDIVIDU")).toInt());
+  for (l.First(); !l.Eof(); l.Next()) {
+    const int id = l.FieldByName(U("id")).AsInteger();
+    EXPECT_EQ(l.FieldByName(U("messages")).AsString(),
+              scalar(U("select coalesce(MESSAGES, '') from INDIVIDU where ID = ?"), {id}).toString())
+        << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, MessagesRefusTest, ::testing::Values(CasRefus{"Ajouter", true}, CasRefus{"Supprimer", false}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
 }  // namespace
