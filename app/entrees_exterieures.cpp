@@ -13,10 +13,12 @@
 #include "foundation/common/run_process.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/dataset_utils.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "terminals/badge.h"
 #include <QtCore/QDebug>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMdiSubWindow>
@@ -39,9 +41,21 @@ TEntreesExterieures::TEntreesExterieures(TFClientMain& fenetre, SourcesEntrees s
       if (AfficherErreur) AfficherErreur(e.message());
     }
   };
-  fenetreMessages_.Ecouter();
+  if (!fenetreMessages_.Ecouter()) {
+    // Said once, when the window is up: the cheque reader's lines would
+    // otherwise be lost without a word.
+    const QString message = MessageEcouteImpossible() + QStringLiteral("\n") + fenetreMessages_.Erreur();
+    LogMessage(message, true);
+    QTimer::singleShot(0, this, [this, message] {
+      if (AfficherErreur) AfficherErreur(message);
+    });
+  }
   if (!TrouverClasseFenetre(ClasseEncaissement)) EnregistrerEncaissementAttente(sources_.Finances);
   qApp->installEventFilter(this);
+}
+
+QString TEntreesExterieures::MessageEcouteImpossible() {
+  return QStringLiteral("Les messages des autres programmes (lecteur de chèques, accès portes) ne pourront pas être reçus.");
 }
 
 TEntreesExterieures::~TEntreesExterieures() { qApp->removeEventFilter(this); }

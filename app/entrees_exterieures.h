@@ -73,6 +73,9 @@ public:
   // The handler of the mail box "MailBox" (which stays inactive).
   void MailSlotNewMessage(TALMailSlot& boite, const QString& texte);
 
+  // Shown once (with the reason) and logged when the title cannot be
+  // answered: the family's programs then cannot reach this client.
+  static QString MessageEcouteImpossible();
   // Fault display of the handlers run from messages (tests replace it).
   std::function<void(const QString&)> AfficherErreur;
 

@@ -8,6 +8,7 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -395,4 +396,26 @@ TEST_F(EntreesTest, AccesPortesStartsTheProgram) {
   QFile sortie(tmp.path() + U("/portes.txt"));
   ASSERT_TRUE(sortie.open(QIODevice::ReadOnly));
   EXPECT_EQ(sortie.readAll().trimmed(), QByteArray("admin"));
+}
+
+// A client that cannot answer under its title says so once, with the
+// reason, and logs it: the cheque reader's lines would be lost otherwise.
+TEST_F(EntreesTest, AListenThatFailsIsShownOnceAndLogged) {
+  ASSERT_TRUE(entrees->Fenetre().Active());
+  QStringList vus;
+  {
+    // A second client of the same user: the title is already answered.
+    TEntreesExterieures second(*fenetre, {&liste, &select, &finances, &sql, QString()});
+    second.AfficherErreur = [&](const QString& m) { vus << m; };
+    EXPECT_FALSE(second.Fenetre().Active());
+    EXPECT_TRUE(vus.isEmpty()) << "shown once the window's loop runs";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(vus.size(), 1);
+  EXPECT_TRUE(vus[0].startsWith(TEntreesExterieures::MessageEcouteImpossible() + "\n")) << vus[0].toStdString();
+  EXPECT_TRUE(vus[0].contains(U("un autre programme répond déjà"))) << vus[0].toStdString();
+  ASSERT_NE(ApplicationLog(), nullptr);
+  EXPECT_TRUE(ApplicationLog()->GetLines().join('\n').contains(TEntreesExterieures::MessageEcouteImpossible()));
+  EXPECT_TRUE(erreurs.isEmpty()) << "the first client listens";
 }

@@ -42,14 +42,20 @@ void TFenetreMessages::Enregistrer(const QString& nom) { noms_.insert(nom); }
 
 bool TFenetreMessages::Ecouter() { return boite_->Ecouter(NomServeur(titre_)); }
 
+const QString& TFenetreMessages::Erreur() const { return boite_->Erreur(); }
+
 void TFenetreMessages::Arreter() { boite_->Arreter(); }
 
 bool TFenetreMessages::FenetreExiste(const QString& titre) { return TBoiteLocale::Repond(NomServeur(titre)); }
 
 bool TFenetreMessages::Poster(const QString& titre, const QString& nom, qint64 param1, qint64 param2,
                               const QString& texte) {
+  // Only a socket of this user: a name another account made could be
+  // anyone's listener.
+  const QString chemin = TBoiteLocale::CheminSur(NomServeur(titre));
+  if (chemin.isEmpty()) return false;
   QLocalSocket socket;
-  socket.connectToServer(NomServeur(titre));
+  socket.connectToServer(chemin);
   if (!socket.waitForConnected(500)) return false;
   socket.write(Encoder(Message{nom, param1, param2, texte}));
   const bool ecrit = socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0;

@@ -5,8 +5,9 @@
 // Scanning" for the reader-acquisition program). Each title a program stands
 // for is a per-user local socket; a sender connects, writes one message and
 // disconnects. A message is a registered name, two integers and a short text
-// (at most 255 characters, what a global atom held). The wire format is in
-// the README ("Messages between programs").
+// (at most 255 characters, what a global atom held). The sockets live in the
+// user's private runtime folder and a sender reaches only a socket of the
+// user's own. The wire format is in the README ("Messages between programs").
 //
 //   TFenetreMessages fenetre(QStringLiteral("VarnokeCS"));
 //   fenetre.Enregistrer(QStringLiteral("WM_CHEQUE_SCANNING"));
@@ -40,8 +41,10 @@ public:
 
   const QString& Titre() const { return titre_; }
   // Starts answering under the title; false when a running program already
-  // answers there (a socket left by a dead one is removed first).
+  // answers there or the socket cannot be made (a socket left by a dead one
+  // is removed first), with the reason in Erreur().
   bool Ecouter();
+  const QString& Erreur() const;
   void Arreter();
   bool Active() const;
 
@@ -67,7 +70,8 @@ public:
   // printings, and "WM_SHOW_WINDOW_NUM" only with the door-access program.
   static QStringList NomsClient(bool programmePortes);
 
-  // The local socket name of a title for the current user.
+  // The local socket name of a title for the current user (its file in the
+  // user's private folder: TBoiteLocale::Chemin).
   static QString NomServeur(const QString& titre);
   static QByteArray Encoder(const Message& message);
   // Nothing for bytes that are not a message (an empty probe among them).

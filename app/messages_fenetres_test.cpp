@@ -1,9 +1,13 @@
 #include "app/message_mailbox.h"
 #include "app/messages_fenetres.h"
+#include "foundation/common/boite_locale.h"
 #include "foundation/common/mailslot.h"
+#include "platform/testing/autre_compte.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <gtest/gtest.h>
@@ -93,7 +97,7 @@ TEST(MessagesFenetres, SocketOfADeadProgramIsTakenOver) {
     // A socket file nobody answers on, as a killed program leaves it.
     QLocalServer mort;
     mort.setSocketOptions(QLocalServer::UserAccessOption);
-    ASSERT_TRUE(mort.listen(TFenetreMessages::NomServeur(t)));
+    ASSERT_TRUE(mort.listen(TBoiteLocale::Chemin(TFenetreMessages::NomServeur(t))));
     mort.close();
   }
   TFenetreMessages fenetre(t);
@@ -173,4 +177,40 @@ TEST(MailBox, ActiveBoxIsOffDuringTheHandlerAndBackAfter) {
   TraiterMessageMailBox(boite, U("CHEQUE-"), {[&] { activePendant = boite.Active(); }, {}, {}});
   EXPECT_FALSE(activePendant);
   EXPECT_TRUE(boite.Active());
+}
+
+// ---------------------------------------------------------------- other accounts
+
+// Another account's program listening first under the client's name in the
+// shared temporary folder neither silences the client nor gets its messages.
+TEST(MessagesFenetres, ANameSquattedInTheSharedFolderChangesNothing) {
+  const QString t = titre("VarnokeCS");
+  const autre_compte::Ecouteur squatteur(QDir::tempPath() + QLatin1Char('/') + TFenetreMessages::NomServeur(t));
+  ASSERT_TRUE(squatteur.Pret());
+  TFenetreMessages fenetre(t);
+  fenetre.Enregistrer(U("WM_CHEQUE_SCANNING"));
+  QList<TFenetreMessages::Message> recus;
+  fenetre.OnMessage = [&](const TFenetreMessages::Message& m) { recus << m; };
+  ASSERT_TRUE(fenetre.Ecouter()) << fenetre.Erreur().toStdString();
+  EXPECT_TRUE(TFenetreMessages::Poster(t, U("WM_CHEQUE_SCANNING"), 0, 0, U("1234567-123456789012-123456789012")));
+  ASSERT_TRUE(WaitUntil([&] { return !recus.isEmpty(); }));
+  EXPECT_EQ(recus[0].Texte, U("1234567-123456789012-123456789012"));
+}
+
+// A socket under the name that is not the user's own is never written to.
+TEST(MessagesFenetres, ASocketOfAnotherAccountIsNotReached) {
+  const QString t = titre("VarnokeCS Scanning");
+  const QString chemin = TBoiteLocale::Chemin(TFenetreMessages::NomServeur(t));
+  ASSERT_FALSE(chemin.isEmpty());
+  QLocalServer etranger;
+  ASSERT_TRUE(etranger.listen(chemin));
+  ASSERT_EQ(::chown(QFile::encodeName(chemin).constData(), autre_compte::Uid, autre_compte::Gid), 0);
+  EXPECT_FALSE(TFenetreMessages::FenetreExiste(t));
+  EXPECT_FALSE(TFenetreMessages::Poster(t, U("WM_CHEQUE_SCANNING"), 0, 0, U("1234567-123456789012-123456789012")));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(etranger.hasPendingConnections());
+  // The user's own program takes the name over.
+  TFenetreMessages fenetre(t);
+  EXPECT_TRUE(fenetre.Ecouter()) << fenetre.Erreur().toStdString();
+  EXPECT_TRUE(TFenetreMessages::FenetreExiste(t));
 }

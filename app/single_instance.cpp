@@ -1,7 +1,7 @@
 #include "app/single_instance.h"
+#include "platform/base/dossier_prive.h"
 #include <QtCore/QDir>
 #include <QtCore/QLockFile>
-#include <QtCore/QStandardPaths>
 
 InstanceUnique::InstanceUnique(const QString& dossier) {
   QDir().mkpath(dossier);
@@ -13,11 +13,9 @@ InstanceUnique::~InstanceUnique() = default;
 
 bool InstanceUnique::Prendre() { return verrou_->isLocked() || verrou_->tryLock(0); }
 
-QString InstanceUnique::DossierParDefaut() {
-  QString dossier = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dossier.isEmpty()) dossier = QDir::tempPath();
-  return dossier;
-}
+// Never the shared temporary folder itself: another user's lock there would
+// stop this user's program, and his link there would redirect the lock file.
+QString InstanceUnique::DossierParDefaut() { return DossierExecutionUtilisateur(); }
 
 QString InstanceUnique::Message() { return QStringLiteral("VarnokeCS est déjà lancé ou en cours d'ouverture."); }
 QString InstanceUnique::Titre() { return QStringLiteral("Attention !"); }

@@ -1,7 +1,8 @@
 #pragma once
 // One running copy of the program per user: a lock file in the user's
-// runtime folder, held until the process ends. Only a dead owner frees it
-// (no age limit: a program that has run for hours still holds it).
+// private runtime folder (DossierExecutionUtilisateur), held until the
+// process ends. Only a dead owner frees it (no age limit: a program that has
+// run for hours still holds it).
 #include <QtCore/QString>
 #include <memory>
 

@@ -144,13 +144,25 @@ void TDMLogin::ValiderConnexion(const QString& login, const QString& motPasse) {
     OuvrirSessionDerogatoire();
     return;
   }
+  // Only the code shown in this dialog, while it is fresh, and only once: a
+  // code never shown could be one whose pass is known without the support.
   bool numerique = false;
   const int code = login.toInt(&numerique);
-  if (numerique && TZylPassword::Verifier(motPasse, code)) {
+  const DateTime maintenant = DateTime::now();
+  const bool codeFrais = numerique && codeMontre_ != 0 && code == codeMontre_ && maintenant >= codeMontreA_ &&
+                         maintenant <= codeMontreA_.addSecs(60 * MinutesValiditeDefi);
+  if (codeFrais && TZylPassword::Verifier(motPasse, code)) {
+    codeMontre_ = 0;
     OuvrirSessionDerogatoire();
     return;
   }
   VerifierLogin(login, motPasse);
+}
+
+int TDMLogin::MontrerCodeDefi() {
+  codeMontreA_ = DateTime::now();
+  codeMontre_ = TZylPassword::CodeDefi(codeMontreA_);
+  return codeMontre_;
 }
 
 QStringList TDMLogin::ListeLogins() {

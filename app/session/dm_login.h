@@ -4,6 +4,7 @@
 // process, reached through DMLogin, created right after the database
 // connection.
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/date_time.h"
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -37,10 +38,16 @@ public:
   void VerifierLogin(const QString& login, const QString& motPasse);
   bool LoginActif() const { return loginsActifs_ && !sessionDerogatoire_; }
   // The login dialog's "Valider": the date-time maintenance pass, then the
-  // challenge pass when the login is a number (the challenge code), then
-  // VerifierLogin. A maintenance pass opens an override run. Raises with
-  // the message the dialog shows.
+  // challenge pass when the login is the challenge code shown by
+  // MontrerCodeDefi, then VerifierLogin. A maintenance pass opens an
+  // override run. Raises with the message the dialog shows.
   void ValiderConnexion(const QString& login, const QString& motPasse);
+  // Draws the challenge code the login dialog shows. Typed as the login
+  // with its pass, it opens an override run once, within
+  // MinutesValiditeDefi minutes; a code the program did not show opens
+  // nothing. 0 when the scheme is not configured.
+  int MontrerCodeDefi();
+  static constexpr int MinutesValiditeDefi = 5;
   // The logins the dialog's list offers, in order.
   QStringList ListeLogins();
 
@@ -92,6 +99,8 @@ private:
   bool sessionDerogatoire_ = false;
   bool parametresIllisibles_ = false;
   QString loginCourant_;
+  int codeMontre_ = 0;
+  DateTime codeMontreA_;
 };
 
 // The program's module (nullptr until start-up creates it).

@@ -366,7 +366,7 @@ struct ValiderCase {
   const char* message;
 };
 
-class ValiderConnexionTest : public LoginTest, public ::testing::WithParamInterface<ValiderCase> {
+class MaintenanceLoginTest : public LoginTest {
 protected:
   void SetUp() override {
     LoginTest::SetUp();
@@ -383,6 +383,8 @@ protected:
     InjecterReglagesInstallation(r);
   }
 };
+
+class ValiderConnexionTest : public MaintenanceLoginTest, public ::testing::WithParamInterface<ValiderCase> {};
 
 }  // namespace
 
@@ -416,9 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ValiderConnexionTest,
     ::testing::Values(
         ValiderCase{"DateTimePassOpensAnOverride", true, "cpe", "", false, true, Issue::Derogatoire, ""},
-        ValiderCase{"NumericLoginWithItsChallenge", true, "48213", "", true, false, Issue::Derogatoire, ""},
-        // A challenge that wraps below zero in 32 bits is still its pass.
-        ValiderCase{"ChallengeOfALargeCode", true, "2147483", "", true, false, Issue::Derogatoire, ""},
+        // A code the program never showed opens nothing, even with its pass.
+        ValiderCase{"NumericLoginWithItsChallenge", true, "48213", "", true, false, Issue::Refuse, "Login incorrect"},
         ValiderCase{"NonNumericLoginSkipsTheChallenge", true, "12a", "", false, false, Issue::Refuse, "Login incorrect"},
         ValiderCase{"NumericLoginWrongPass", true, "48213", "123", false, false, Issue::Refuse, "Login incorrect"},
         ValiderCase{"NoConstantsNoOverride", false, "cpe", "", false, true, Issue::Refuse, "Mot de passe incorrect"},
@@ -429,14 +430,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ValiderConnexionTest, NonNumericLoginIsNeverTriedAsAChallenge) {
-  // The pass of challenge 12 typed with login "12a": the challenge is not
-  // even tried, the login check refuses it.
+  // The pass of the shown code typed with the code and a letter: the
+  // challenge is not even tried, the login check refuses it.
   configurer(true);
   TDMLogin& m = module();
-  EXPECT_THROW(m.ValiderConnexion("12a", TZylPassword::Calculer(12)), Error);
+  const int code = m.MontrerCodeDefi();
+  EXPECT_THROW(m.ValiderConnexion(QString::number(code) + "a", TZylPassword::Calculer(code)), Error);
   EXPECT_FALSE(m.SessionDerogatoire());
-  EXPECT_NO_THROW(TDMLogin().ValiderConnexion("12", TZylPassword::Calculer(12)));
+  EXPECT_NO_THROW(m.ValiderConnexion(QString::number(code), TZylPassword::Calculer(code)));
+  EXPECT_TRUE(m.SessionDerogatoire());
 }
+
+// The challenge at the login: only the code this dialog showed, while it is
+// fresh, once. Refusals fall through to the login check ("9" is no user).
+struct DefiCase {
+  const char* nom;
+  const char* login;     // empty: the code shown
+  const char* motPasse;  // empty: the pass of the login's code
+  int secondesApres;     // between showing the code and typing it
+  bool dejaUtilise;      // the code already opened a run
+  bool accepte;
+};
+
+class DefiConnexionCasTest : public MaintenanceLoginTest, public ::testing::WithParamInterface<DefiCase> {};
+
+TEST_P(DefiConnexionCasTest, OnlyTheCodeShownOpensAnOverride) {
+  const DefiCase& c = GetParam();
+  configurer(true);
+  TDMLogin& m = module();
+  const int montre = m.MontrerCodeDefi();
+  ASSERT_GT(montre, 0);
+  const QString saisi = *c.login ? U(c.login) : QString::number(montre);
+  const QString motPasse = *c.motPasse ? U(c.motPasse) : TZylPassword::Calculer(saisi.toInt());
+  if (c.dejaUtilise) {
+    ASSERT_NO_THROW(m.ValiderConnexion(saisi, motPasse));
+    ASSERT_TRUE(m.SessionDerogatoire());
+  }
+  ClockScope plusTard(Midi.addSecs(c.secondesApres));
+  const QString message = MessageErreur([&] { m.ValiderConnexion(saisi, motPasse); });
+  EXPECT_EQ(message, c.accepte ? QString() : U("Login incorrect"));
+  if (!c.dejaUtilise) {
+    EXPECT_EQ(m.SessionDerogatoire(), c.accepte);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefiConnexionCasTest,
+    ::testing::Values(DefiCase{"ShownCodeWithItsPass", "", "", 0, false, true},
+                      DefiCase{"ShownCodeAtTheEndOfItsTime", "", "", 5 * 60, false, true},
+                      DefiCase{"ShownCodeAfterItsTime", "", "", 5 * 60 + 1, false, false},
+                      DefiCase{"ShownCodeUsedTwice", "", "", 10, true, false},
+                      DefiCase{"ShownCodeWrongPass", "", "123", 0, false, false},
+                      // Every digit at or above the threshold: the pass is 0 whatever the factor.
+                      DefiCase{"NineAndZero", "9", "0", 0, false, false},
+                      DefiCase{"CodeNeverShown", "2071944", "", 0, false, false}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(ValiderConnexionTest, APassInTheUsersOwnStoreIsIgnored) {
   configurer(true);

@@ -101,3 +101,28 @@ TEST_F(FormZylPasswordTest, VerifierZylPasswordAnswersTheDialogsResult) {
     EXPECT_EQ(script.pending(), 0);
   }
 }
+
+// With a threshold of 1 only the digit 0 adds the factor: a code without a 0
+// would have the pass "0", known to anyone. However often the dialog is
+// opened, it never shows such a code nor takes "0".
+TEST_F(FormZylPasswordTest, ReopenedTwoThousandTimesItNeverTakesZero) {
+  ReglagesInstallation r;
+  r.Constantes = constantesEssai();
+  r.Constantes->Seuil = 1;
+  InjecterReglagesInstallation(r);
+  for (int i = 0; i < 2000; ++i) {
+    // Openings spread over half a year, at every hour and second.
+    const DateTime ouverture = Instant.addSecs(qint64(i) * 7919);
+    SetClock([ouverture] { return ouverture; });
+    TFormZylPassword form;
+    const QString code = form.EditCode->text();
+    form.EditPass->setText(U("0"));
+    form.Verifier();
+    ASSERT_EQ(form.result(), 0) << "code " << code.toStdString() << " took the pass 0";
+    // The pass the support computes still opens it.
+    form.EditPass->setText(TZylPassword::Calculer(code.toInt()));
+    form.Verifier();
+    ASSERT_EQ(form.result(), ModalResult::mrOk) << "code " << code.toStdString();
+  }
+  EXPECT_EQ(ui.shown.size(), 2000) << "one \"Mot de passe incorrect\" per opening";
+}

@@ -18,29 +18,8 @@ namespace {
 
 const QString Option = QStringLiteral("--reglages-installation");
 const QString OptionConstantes = QStringLiteral("--constantes");
+constexpr int LongueurMinimaleCode = 8;
 
-// Constants a support tool can compute with, every challenge code up to the
-// year 9999 staying a positive int.
-ConstantesMaintenance tirerConstantes() {
-  QRandomGenerator* g = QRandomGenerator::system();
-  auto entier = [g](qint64 min, qint64 max) { return min + static_cast<qint64>(g->bounded(quint64(max - min + 1))); };
-  auto reel = [&](int min, int max) { return static_cast<double>(entier(min * 100, max * 100 - 1)) / 100; };
-  ConstantesMaintenance c;
-  c.PoidsAnnee = entier(1000, 99999);
-  c.PoidsMois = entier(1, 99999);
-  c.PoidsJour = entier(1, 9999);
-  c.PoidsHeure = entier(1, 9999);
-  c.PoidsMinute = entier(1, 999);
-  c.PoidsSeconde = entier(1, 999);
-  c.Seuil = static_cast<int>(entier(1, 9));
-  c.Facteur = static_cast<quint32>(entier(1000, 99999));
-  c.FacteurR = reel(1, 10);
-  c.DiviseurAnnee = reel(2, 20);
-  c.FacteurJour = reel(1, 50);
-  c.Facteur1 = reel(1, 50);
-  c.Facteur2 = reel(1, 50);
-  return c;
-}
 
 QString texteConstantes(const ConstantesMaintenance& c) {
   auto r = [](double v) { return QString::number(v, 'g', 17); };
@@ -66,6 +45,32 @@ std::optional<QString> demanderDeuxFois(const ConsoleReglages& console, const QS
 }
 
 }  // namespace
+
+// Constants a support tool can compute with, every challenge code up to the
+// year 9999 staying a positive int. The threshold is at least 2, so that the
+// digits 0 and 1 always add the factor, and the factor is odd, so that it
+// never brings a pass to 0 by itself; the rare codes that still give a pass
+// of 0 are skipped when drawn (TZylPassword::CodeDefi).
+ConstantesMaintenance TirerConstantesMaintenance() {
+  QRandomGenerator* g = QRandomGenerator::system();
+  auto entier = [g](qint64 min, qint64 max) { return min + static_cast<qint64>(g->bounded(quint64(max - min + 1))); };
+  auto reel = [&](int min, int max) { return static_cast<double>(entier(min * 100, max * 100 - 1)) / 100; };
+  ConstantesMaintenance c;
+  c.PoidsAnnee = entier(1000, 99999);
+  c.PoidsMois = entier(1, 99999);
+  c.PoidsJour = entier(1, 9999);
+  c.PoidsHeure = entier(1, 9999);
+  c.PoidsMinute = entier(1, 999);
+  c.PoidsSeconde = entier(1, 999);
+  c.Seuil = static_cast<int>(entier(2, 9));
+  c.Facteur = static_cast<quint32>(2 * entier(500, 49999) + 1);
+  c.FacteurR = reel(1, 10);
+  c.DiviseurAnnee = reel(2, 20);
+  c.FacteurJour = reel(1, 50);
+  c.Facteur1 = reel(1, 50);
+  c.Facteur2 = reel(1, 50);
+  return c;
+}
 
 bool EstOptionReglagesInstallation(const QStringList& arguments) { return arguments.contains(Option); }
 
@@ -95,7 +100,7 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
     }
     // (A file that does not qualify, wrong owner or mode, is replaced, not trusted.)
     if (!constantes) {
-      constantes = tirerConstantes();
+      constantes = TirerConstantesMaintenance();
       tirees = true;
     }
 
@@ -104,6 +109,13 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
     if (!code) return 1;
     if (code->isEmpty()) {
       console.erreur(QStringLiteral("Le code administrateur ne peut être vide : rien n'a été modifié."));
+      return 1;
+    }
+    // Every workstation of the installation shares the code: a short one
+    // falls to a few guesses at any prompt.
+    if (code->size() < LongueurMinimaleCode) {
+      console.erreur(QStringLiteral("Le code administrateur doit compter au moins %1 caractères : rien n'a été modifié.")
+                         .arg(LongueurMinimaleCode));
       return 1;
     }
     const auto pass = demanderDeuxFois(console, QStringLiteral("Mot de passe de maintenance permanent (vide : aucun) : "),

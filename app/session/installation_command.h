@@ -2,6 +2,7 @@
 // "VarnokeCSv2 --reglages-installation [--constantes <fichier>]": how an
 // administrator sets this workstation's secrets (installation_settings.h).
 // Run as root from a terminal, before any window or database.
+#include "app/session/installation_settings.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -18,6 +19,9 @@ struct ConsoleReglages {
 };
 
 bool EstOptionReglagesInstallation(const QStringList& arguments);
+// New constants of the maintenance scheme, as the option draws them when it
+// is given none.
+ConstantesMaintenance TirerConstantesMaintenance();
 // Returns the program's exit code.
 int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleReglages& console);
 // The real terminal: the effective user, the console without echo, the fixed file.

@@ -2,6 +2,7 @@
 #include "app/session/installation_settings.h"
 #include "app/session/maintenance_test_support.h"
 #include "app/session/password_hash.h"
+#include "app/session/zyl_password.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -50,7 +51,7 @@ TEST_F(ReglagesCommandeTest, RecognisesItsOption) {
 }
 
 TEST_F(ReglagesCommandeTest, RefusesToRunAsAnOrdinaryUser) {
-  reponses = {"code", "code", "", "", "", ""};
+  reponses = {"code-admin", "code-admin", "", "", "", ""};
   EXPECT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console(false)), 1);
   EXPECT_EQ(erreurs, U("Cette option doit être lancée par root (sudo).\n"));
   EXPECT_TRUE(invites.isEmpty());
@@ -58,13 +59,13 @@ TEST_F(ReglagesCommandeTest, RefusesToRunAsAnOrdinaryUser) {
 }
 
 TEST_F(ReglagesCommandeTest, WritesHashesNeverTheCodesAndDrawsConstants) {
-  reponses = {"Admin-7", "Admin-7", "Perm!anent", "Perm!anent", "Comptes-9", "Comptes-9"};
+  reponses = {"Admin-7-Lycee", "Admin-7-Lycee", "Perm!anent", "Perm!anent", "Comptes-9", "Comptes-9"};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0) << erreurs.toStdString();
   EXPECT_EQ(invites.size(), 6);
   EXPECT_FALSE(contenu().contains("Comptes-9"));
   const QByteArray texte = contenu();
-  EXPECT_FALSE(texte.contains("Admin-7"));
-  EXPECT_FALSE(texte.contains("ADMIN-7"));
+  EXPECT_FALSE(texte.contains("Admin-7-Lycee"));
+  EXPECT_FALSE(texte.contains("ADMIN-7-LYCEE"));
   EXPECT_FALSE(texte.contains("Perm!anent"));
   EXPECT_EQ(QFile::permissions(chemin),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
@@ -73,9 +74,9 @@ TEST_F(ReglagesCommandeTest, WritesHashesNeverTheCodesAndDrawsConstants) {
   const auto lus = relire();
   ASSERT_TRUE(lus.has_value());
   // The code is kept upper-cased (a-z), as the prompt compares it.
-  EXPECT_TRUE(PasswordHash::Verify(lus->CodeAdministrateur, "ADMIN-7"));
+  EXPECT_TRUE(PasswordHash::Verify(lus->CodeAdministrateur, "ADMIN-7-LYCEE"));
   EXPECT_TRUE(PasswordHash::Verify(lus->CodeAccesComptes, "COMPTES-9"));
-  EXPECT_FALSE(PasswordHash::Verify(lus->CodeAdministrateur, "Admin-7"));
+  EXPECT_FALSE(PasswordHash::Verify(lus->CodeAdministrateur, "Admin-7-Lycee"));
   EXPECT_TRUE(PasswordHash::Verify(lus->PassPermanent, "Perm!anent"));
   ASSERT_TRUE(lus->Constantes.has_value());
   EXPECT_TRUE(lus->Constantes->Valides());
@@ -100,7 +101,7 @@ TEST_F(ReglagesCommandeTest, ConstantsRoundTripAndAreKeptByTheNextRun) {
     r.Constantes = constantesEssai();
     EcrireFichierInstallation(source, r);
   }
-  reponses = {"code", "code", "", "", "", ""};
+  reponses = {"code-admin", "code-admin", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation", "--constantes", source}, console()), 0)
       << erreurs.toStdString();
   ASSERT_TRUE(relire().has_value());
@@ -109,14 +110,14 @@ TEST_F(ReglagesCommandeTest, ConstantsRoundTripAndAreKeptByTheNextRun) {
   EXPECT_FALSE(sortie.contains("[Maintenance]")) << "constants given are not printed";
 
   // A new code later keeps the constants the support already has.
-  reponses = {"autre", "autre", "", "", "", ""};
+  reponses = {"autre-code", "autre-code", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0);
   EXPECT_EQ(relire()->Constantes, constantesEssai());
-  EXPECT_TRUE(PasswordHash::Verify(relire()->CodeAdministrateur, "AUTRE"));
+  EXPECT_TRUE(PasswordHash::Verify(relire()->CodeAdministrateur, "AUTRE-CODE"));
 }
 
 TEST_F(ReglagesCommandeTest, RefusalsLeaveTheFileAsItWas) {
-  reponses = {"code", "code", "", "", "", ""};
+  reponses = {"code-admin", "code-admin", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0);
   const QByteArray avant = contenu();
 
@@ -134,7 +135,9 @@ TEST_F(ReglagesCommandeTest, RefusalsLeaveTheFileAsItWas) {
   const Cas cas[] = {
       {{"--reglages-installation"}, {"a", "b"}, "Les deux saisies diffèrent : rien n'a été modifié."},
       {{"--reglages-installation"}, {"", ""}, "Le code administrateur ne peut être vide : rien n'a été modifié."},
-      {{"--reglages-installation"}, {"a", "a", "p", "q"}, "Les deux saisies diffèrent : rien n'a été modifié."},
+      {{"--reglages-installation"}, {"Sept-7c", "Sept-7c"},
+       "Le code administrateur doit compter au moins 8 caractères : rien n'a été modifié."},
+      {{"--reglages-installation"}, {"codeadmin", "codeadmin", "p", "q"}, "Les deux saisies diffèrent : rien n'a été modifié."},
       {{"--reglages-installation"}, {"a"}, ""},
       {{"--reglages-installation", "--constantes"}, {}, "--constantes attend le chemin d'un fichier."},
       {{"--reglages-installation", "--constantes", invalide}, {}, "Constantes refusées : section [Maintenance] incomplète dans "},
@@ -146,4 +149,30 @@ TEST_F(ReglagesCommandeTest, RefusalsLeaveTheFileAsItWas) {
     EXPECT_TRUE(erreurs.startsWith(U(c.message))) << erreurs.toStdString();
     EXPECT_EQ(contenu(), avant);
   }
+}
+
+// However the constants fall, no challenge code the program draws with them
+// has a pass that can be known without them: the pass changes with the
+// factor, and it is never "0". (The option itself draws them so: see
+// WritesHashesNeverTheCodesAndDrawsConstants.)
+TEST_F(ReglagesCommandeTest, DrawnConstantsNeverGiveAGuessablePass) {
+  for (int tirage = 0; tirage < 200; ++tirage) {
+    ReglagesInstallation r;
+    r.Constantes = TirerConstantesMaintenance();
+    ASSERT_TRUE(r.Constantes->Valides());
+    ReglagesInstallation autreFacteur = r;
+    autreFacteur.Constantes->Facteur += 2;
+    for (int i = 0; i < 100; ++i) {
+      // Instants spread over several years, at every hour and second.
+      const DateTime t = DateTime::fromDateTime(2026, 1, 1, 0, 0).addSecs(qint64(i) * 1529881 + tirage * 7);
+      InjecterReglagesInstallation(r);
+      const int code = TZylPassword::CodeDefi(t);
+      ASSERT_GT(code, 0);
+      const QString pass = TZylPassword::Calculer(code);
+      EXPECT_FALSE(TZylPassword::Verifier(QStringLiteral("0"), code)) << "code " << code << ", Seuil " << r.Constantes->Seuil;
+      InjecterReglagesInstallation(autreFacteur);
+      EXPECT_NE(TZylPassword::Calculer(code), pass) << "code " << code << ", Seuil " << r.Constantes->Seuil;
+    }
+  }
+  InjecterReglagesInstallation(std::nullopt);
 }

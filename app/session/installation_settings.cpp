@@ -99,7 +99,8 @@ bool ConstantesMaintenance::Valides() const {
   const qint64 maximum = PoidsAnnee * 9999 + PoidsMois * 12 + PoidsJour * 31 + PoidsHeure * 23 + PoidsMinute * 59 +
                          PoidsSeconde * 59;
   if (maximum > INT_MAX) return false;
-  if (Seuil < 0 || Seuil > 10) return false;
+  // A threshold of 0 or a factor of 0 gives every code the pass 0.
+  if (Seuil < 1 || Seuil > 10 || Facteur == 0) return false;
   if (DiviseurAnnee == 0 || !std::isfinite(DiviseurAnnee)) return false;
   for (double f : {FacteurR, FacteurJour, Facteur1, Facteur2})
     if (!std::isfinite(f)) return false;

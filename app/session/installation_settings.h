@@ -19,7 +19,8 @@ struct ConstantesMaintenance {
   double FacteurR = 0, DiviseurAnnee = 1, FacteurJour = 0, Facteur1 = 0, Facteur2 = 0;
 
   // True when every challenge code up to 31/12/9999 23:59:59 is positive
-  // and fits an int, and the divisor is not zero.
+  // and fits an int, the divisor is not zero, and the threshold (1 to 10)
+  // and the factor (not 0) leave passes that depend on the factor.
   bool Valides() const;
   bool operator==(const ConstantesMaintenance&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "app/session/login_form.h"
 #include "app/session/dm_login.h"
+#include "app/session/zyl_password.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/logger.h"
 #include "platform/ui/push_button.h"
@@ -33,6 +34,15 @@ TLoginForm::TLoginForm(TDMLogin& login, QWidget* parent) : TFormModale(parent), 
   labelMsgError->setStyleSheet(QStringLiteral("color: #c00000;"));
   CheckBoxNotLogged = new QCheckBox(QStringLiteral("se connecter en profil non loggé"), this);
   CheckBoxNotLogged->setObjectName(QStringLiteral("CheckBoxNotLogged"));
+  LabelCodeMaintenance = new QLabel(this);
+  LabelCodeMaintenance->setObjectName(QStringLiteral("LabelCodeMaintenance"));
+  LabelCodeMaintenance->setWordWrap(true);
+  LabelCodeMaintenance->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelCodeMaintenance->hide();
+  BtnCodeMaintenance = NamedPushButton(this, "CodeMaintenance", QStringLiteral("Code de maintenance"));
+  BtnCodeMaintenance->setAutoDefault(false);
+  // Without the installation's constants the support has nothing to answer.
+  BtnCodeMaintenance->setVisible(TZylPass::Configure());
   BtnValider = NamedPushButton(this, "Valider", QStringLiteral("Valider"));
   BtnAnnuler = NamedPushButton(this, "Annuler", QStringLiteral("Annuler"));
 
@@ -50,6 +60,11 @@ TLoginForm::TLoginForm(TDMLogin& login, QWidget* parent) : TFormModale(parent), 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(champs);
   layout->addWidget(labelMsgError);
+  layout->addWidget(LabelCodeMaintenance);
+  auto* maintenance = new QHBoxLayout;
+  maintenance->addWidget(BtnCodeMaintenance);
+  maintenance->addStretch();
+  layout->addLayout(maintenance);
   layout->addLayout(boutons);
   setMinimumWidth(380);
 
@@ -75,6 +90,7 @@ TLoginForm::TLoginForm(TDMLogin& login, QWidget* parent) : TFormModale(parent), 
 
   connect(BtnValider, &QPushButton::clicked, this, &TLoginForm::Valider);
   connect(BtnAnnuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  connect(BtnCodeMaintenance, &QPushButton::clicked, this, &TLoginForm::MontrerCodeMaintenance);
   connect(CheckBoxNotLogged, &QCheckBox::toggled, this, &TLoginForm::notLoggedToggled);
   for (QWidget* w : {static_cast<QWidget*>(EditLogin), static_cast<QWidget*>(ComboLogin), static_cast<QWidget*>(EditPass)})
     w->installEventFilter(this);
@@ -112,6 +128,17 @@ void TLoginForm::Valider() {
     return;
   }
   SetModalResult(ModalResult::mrOk);
+}
+
+void TLoginForm::MontrerCodeMaintenance() {
+  const int code = login_.MontrerCodeDefi();
+  if (code == 0) return;
+  LabelCodeMaintenance->setText(
+      QStringLiteral("Code de maintenance : %1\nSaisissez-le comme login, avec le mot de passe donné par Zyl Zidovove "
+                     "(valable %2 minutes).")
+          .arg(code)
+          .arg(TDMLogin::MinutesValiditeDefi));
+  LabelCodeMaintenance->show();
 }
 
 void TLoginForm::notLoggedToggled(bool coche) {

@@ -23,12 +23,17 @@ public:
   QString TexteLogin() const;
   // "Valider" (also Enter in the password field).
   void Valider();
+  // "Code de maintenance": shows a challenge code for the support; typed as
+  // the login with the support's pass, it opens an override run.
+  void MontrerCodeMaintenance();
 
   QLineEdit* EditLogin;
   QComboBox* ComboLogin;
   QLineEdit* EditPass;
   QLabel* labelMsgError;
   QCheckBox* CheckBoxNotLogged;
+  QLabel* LabelCodeMaintenance;
+  QPushButton* BtnCodeMaintenance;
   QPushButton* BtnValider;
   QPushButton* BtnAnnuler;
 

@@ -142,10 +142,35 @@ TEST_F(LoginFormTest, TickingNotLoggedOpensItsProfileOrUnticksOnFailure) {
   EXPECT_EQ(form.labelMsgError->text(), U("Login incorrect"));
 }
 
+TEST_F(LoginFormTest, NoMaintenanceCodeWithoutTheScheme) {
+  InjecterReglagesInstallation(ReglagesInstallation{});
+  TLoginForm form(module());
+  EXPECT_TRUE(form.BtnCodeMaintenance->isHidden());
+  EXPECT_TRUE(form.LabelCodeMaintenance->isHidden());
+}
+
 TEST_F(LoginFormTest, AChallengePassWithANumericLoginOpensAnOverrideRun) {
   TLoginForm form(module());
+  // A code the dialog never showed, with its pass: refused.
   form.EditLogin->setText("777");
   form.EditPass->setText(TZylPassword::Calculer(777));
+  form.Valider();
+  EXPECT_EQ(form.result(), 0);
+  EXPECT_EQ(form.labelMsgError->text(), U("Login incorrect"));
+  EXPECT_TRUE(form.LabelCodeMaintenance->isHidden());
+
+  // The code the dialog shows, typed as the login with the support's pass.
+  ASSERT_FALSE(form.BtnCodeMaintenance->isHidden());
+  form.BtnCodeMaintenance->click();
+  const int code = TZylPassword::CodeDefi(Midi);
+  EXPECT_EQ(form.LabelCodeMaintenance->text(),
+            U("Code de maintenance : %1\nSaisissez-le comme login, avec le mot de passe donné par Zyl Zidovove "
+              "(valable 5 minutes).")
+                .arg(code));
+  EXPECT_FALSE(form.LabelCodeMaintenance->isHidden());
+  RenderScreenshot(form, U("login_form_code_maintenance.png"));
+  form.EditLogin->setText(QString::number(code));
+  form.EditPass->setText(TZylPassword::Calculer(code));
   form.Valider();
   EXPECT_EQ(form.result(), ModalResult::mrOk);
   EXPECT_TRUE(login->SessionDerogatoire());

@@ -34,12 +34,27 @@ bool TZylPass::Configure() { return constantes() != nullptr; }
 
 int TZylPassword::CodeDefi() { return CodeDefi(DateTime::now()); }
 
-int TZylPassword::CodeDefi(const DateTime& t) {
+int TZylPassword::CodeDefi(const DateTime& instant) {
   const ConstantesMaintenance* c = constantes();
   if (!c) return 0;
-  const qint64 code = c->PoidsAnnee * t.year() + c->PoidsMois * t.month() + c->PoidsJour * t.day() +
-                      c->PoidsHeure * t.hour() + c->PoidsMinute * t.minute() + c->PoidsSeconde * t.second();
-  return static_cast<int>(code);  // the constants are checked to keep it within an int
+  // A day of seconds is far more than enough: with the threshold above 0 a
+  // code holding a 0 is usable unless its pass wraps to 0.
+  for (int s = 0; s < 86400; ++s) {
+    const DateTime t = instant.addSecs(s);
+    const qint64 code = c->PoidsAnnee * t.year() + c->PoidsMois * t.month() + c->PoidsJour * t.day() +
+                        c->PoidsHeure * t.hour() + c->PoidsMinute * t.minute() + c->PoidsSeconde * t.second();
+    const int n = static_cast<int>(code);  // the constants are checked to keep it within an int
+    if (CodeUtilisable(n)) return n;
+  }
+  return 0;
+}
+
+bool TZylPassword::CodeUtilisable(int code) {
+  const ConstantesMaintenance* c = constantes();
+  if (!c || code <= 0) return false;
+  bool ajoute = false;
+  for (QChar ch : QString::number(code)) ajoute = ajoute || ch.unicode() - '0' < c->Seuil;
+  return ajoute && Calculer(code) != QLatin1String("0");
 }
 
 QString TZylPassword::Calculer(int code) {
@@ -61,7 +76,7 @@ QString TZylPassword::Calculer(int code) {
 bool TZylPassword::Verifier(const QString& texte, int code) {
   // A workstation without the scheme takes no maintenance pass at all.
   if (!Configure()) return false;
-  return EstPassPermanent(texte) || texte == Calculer(code);
+  return EstPassPermanent(texte) || (CodeUtilisable(code) && texte == Calculer(code));
 }
 
 QString TZylPassworddateTime::Calculer(int fenetre, const DateTime& instant) {

@@ -18,8 +18,14 @@ public:
 class TZylPassword : public TZylPass {
 public:
   // A new challenge code from now; 0 when the scheme is not configured.
+  // An instant whose code is not usable gives the code of the first usable
+  // second after it.
   static int CodeDefi();
   static int CodeDefi(const DateTime& instant);
+  // False for a code whose pass does not depend on the installation's
+  // factor (no digit below the threshold, or a pass of 0): anyone could
+  // guess it, so such a code is never drawn nor accepted.
+  static bool CodeUtilisable(int code);
   static QString Calculer(int code);
   static bool Verifier(const QString& texte, int code);
 };

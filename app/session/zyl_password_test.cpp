@@ -49,6 +49,13 @@ TEST_F(ZylPasswordTest, ChallengeCodeIsPositiveAndFitsAnIntUpToYear9999) {
   ConstantesMaintenance negatif = constantesEssai();
   negatif.PoidsJour = -1;
   EXPECT_FALSE(negatif.Valides());
+  // A threshold or a factor of 0 makes every pass 0.
+  for (auto [seuil, facteur] : {std::pair{0, 7919u}, std::pair{5, 0u}}) {
+    ConstantesMaintenance passNul = constantesEssai();
+    passNul.Seuil = seuil;
+    passNul.Facteur = facteur;
+    EXPECT_FALSE(passNul.Valides()) << seuil << " " << facteur;
+  }
 }
 
 TEST_F(ZylPasswordTest, DateTimeFormulaRoundsHalfToEven) {

@@ -1,7 +1,10 @@
 #include "foundation/common/boite_locale.h"
+#include "platform/base/dossier_prive.h"
+#include <QtCore/QFile>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -21,9 +24,23 @@ QString TBoiteLocale::NomServeur(const QString& prefixe, const QString& nom) {
   return QStringLiteral("%1-%2-%3").arg(prefixe).arg(::getuid()).arg(echappe);
 }
 
+QString TBoiteLocale::Chemin(const QString& nomServeur) {
+  const QString dossier = DossierExecutionUtilisateur();
+  return dossier.isEmpty() ? QString() : dossier + QLatin1Char('/') + nomServeur;
+}
+
+QString TBoiteLocale::CheminSur(const QString& nomServeur) {
+  const QString chemin = Chemin(nomServeur);
+  struct stat st {};
+  if (chemin.isEmpty() || ::lstat(QFile::encodeName(chemin).constData(), &st) != 0) return QString();
+  return S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() ? chemin : QString();
+}
+
 bool TBoiteLocale::Repond(const QString& nomServeur) {
+  const QString chemin = CheminSur(nomServeur);
+  if (chemin.isEmpty()) return false;
   QLocalSocket sonde;
-  sonde.connectToServer(nomServeur);
+  sonde.connectToServer(chemin);
   const bool repond = sonde.waitForConnected(500);
   sonde.abort();
   return repond;
@@ -31,11 +48,22 @@ bool TBoiteLocale::Repond(const QString& nomServeur) {
 
 bool TBoiteLocale::Ecouter(const QString& nomServeur) {
   if (Active()) return true;
-  if (Repond(nomServeur)) return false;
-  QLocalServer::removeServer(nomServeur);
+  erreur_.clear();
+  const QString chemin = Chemin(nomServeur);
+  if (chemin.isEmpty()) {
+    erreur_ = QStringLiteral("aucun dossier privé pour ") + nomServeur;
+    return false;
+  }
+  if (Repond(nomServeur)) {
+    erreur_ = QStringLiteral("un autre programme répond déjà sous ") + chemin;
+    return false;
+  }
+  // Whatever is left under the name in the private folder is the user's own.
+  QLocalServer::removeServer(chemin);
   auto* server = new QLocalServer(this);
   server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(nomServeur)) {
+  if (!server->listen(chemin)) {
+    erreur_ = server->errorString() + QStringLiteral(" (") + chemin + QLatin1Char(')');
     delete server;
     return false;
   }

@@ -1,3 +1,4 @@
+#include "foundation/common/boite_locale.h"
 #include "foundation/common/mailslot.h"
 
 #include "platform/testing/recording_user_interaction.h"
@@ -38,7 +39,7 @@ QString boite(const char* prefixe) {
 // What another program does: connect, write one message, disconnect.
 bool poster(const QString& mailBox, const QByteArray& message) {
   QLocalSocket s;
-  s.connectToServer(TALMailSlot::NomServeur(mailBox));
+  s.connectToServer(TBoiteLocale::Chemin(TALMailSlot::NomServeur(mailBox)));
   if (!s.waitForConnected(2000)) return false;
   s.write(message);
   if (!s.waitForBytesWritten(2000)) return false;
@@ -192,7 +193,7 @@ TEST(MailSlot, BoxHeldElsewhereLeavesComponentInactiveSilently) {
 
 TEST(MailSlot, SocketLeftByADeadProgramIsReplaced) {
   const QString nom = boite("e");
-  const QByteArray chemin = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + TALMailSlot::NomServeur(nom));
+  const QByteArray chemin = QFile::encodeName(TBoiteLocale::Chemin(TALMailSlot::NomServeur(nom)));
   sockaddr_un adresse{};
   adresse.sun_family = AF_UNIX;
   ASSERT_LT(size_t(chemin.size()), sizeof(adresse.sun_path));

@@ -1,6 +1,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/base/dossier_prive.h"
 #include "platform/base/errors.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -147,7 +148,12 @@ QString TLogger::CopyLogFile() {
 // ---------------------------------------------------------------- global logs
 
 TLogger* ApplicationLog() { return g_application; }
-void SetApplicationLog(TLogger* logger) { g_application = logger; }
+void SetApplicationLog(TLogger* logger) {
+  g_application = logger;
+  // Folders refused before the log existed are reported in it.
+  if (logger) SetJournalDossiersPrives([](const QString& note) { LogMessage(note, true); });
+  else SetJournalDossiersPrives(nullptr);
+}
 TLogger* DiagnosticLog() { return g_diagnostic; }
 void SetDiagnosticLog(TLogger* logger) { g_diagnostic = logger; }
 TLogger* AuxLog() { return g_aux; }

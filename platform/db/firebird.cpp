@@ -1,4 +1,5 @@
 #include "platform/db/firebird.h"
+#include "platform/base/dossier_prive.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -25,11 +26,12 @@ void setLockFolder(const QString& folder) {
 
 QString defaultLockFolder() {
   QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (base.isEmpty() || !QFileInfo(base).isDir() || !QFileInfo(base).isWritable()) base = QDir::tempPath();
+  if (base.isEmpty() || !DefautDossierPrive(base).isEmpty()) base = QDir::tempPath();
 #ifdef Q_OS_UNIX
   // /tmp is shared between users: one folder each, or the second user's
-  // engine could not open the first one's lock files.
-  return base + QStringLiteral("/varnoke-firebird-%1").arg(::getuid());
+  // engine could not open the first one's lock files; and only a folder of
+  // the user's own, or another user could read or redirect the lock data.
+  return DossierPrive(base + QStringLiteral("/varnoke-firebird-%1").arg(::getuid()));
 #else
   return base + QStringLiteral("/varnoke-firebird");
 #endif
