@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins of the scholarship and family-quotient frames in the
 // individual's file, until that subsystem is built.
+#include "aids/fiche_actions_attente.h"
 #include "foundation/ui/frame_attente.h"
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -38,4 +39,8 @@ public:
 
 // The OGIL next-year registration is never open yet.
 inline bool IsInscriptionAnneeSuivante() { return false; }
-inline void MajRemisesOrdreIndividu(int /*individu*/) {}
+// The remittance orders of an individual recomputed from his family
+// quotient: recorded only.
+inline void MajRemisesOrdreIndividu(int individu) {
+  AttenteAides::Appels() << QStringLiteral("MajRemisesOrdreIndividu(%1)").arg(individu);
+}
