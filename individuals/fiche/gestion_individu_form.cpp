@@ -93,6 +93,12 @@ TZylDBCheckBox* caseDB(QWidget* parent, const char* nom, const QString& texte, D
   return c;
 }
 
+// A whole-number column of the record; 0 when empty or absent.
+int entierOuZero(const DataSet& r, const char* champ) {
+  const Field* f = r.FindField(S(champ));
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
 QWidget* bandeRouge(QWidget* parent, const char* nom) {
   auto* w = nomme(new QWidget(parent), nom);
   w->setStyleSheet(S("background: red"));
@@ -584,7 +590,7 @@ void TFGestionIndividu::FormCreate() {
   // Every change of the regime or of the division while editing (a choice
   // in a combo, a filter, another window writing the record) runs its
   // reaction once.
-  const auto suivre = [this](FieldDataLink& lien, const char* champ, QVariant& vu, void (TFGestionIndividu::*reaction)(int)) {
+  const auto suivre = [this](FieldDataLink& lien, const char* champ, QVariant& vu, std::function<void(int)> reaction) {
     lien.SetDataSet(&fiche_->Individu());
     lien.SetFieldName(S(champ));
     lien.OnDataChange = [this, &lien, &vu, reaction] {
@@ -594,7 +600,7 @@ void TFGestionIndividu::FormCreate() {
       vu = valeur;
       if (!change || BrowseMode || creation_ || !f || !f->Dataset().IsEditing()) return;
       try {
-        (this->*reaction)(valeur.toInt());
+        reaction(valeur.toInt());
       } catch (...) {
         ExceptionBoundary::afficher(std::current_exception());
       }
@@ -602,8 +608,19 @@ void TFGestionIndividu::FormCreate() {
   };
   suiviRegime_ = std::make_unique<FieldDataLink>();
   suiviDivision_ = std::make_unique<FieldDataLink>();
-  suivre(*suiviRegime_, "REGIME", regimeVu_, &TFGestionIndividu::RegimeChanged);
-  suivre(*suiviDivision_, "DIVISION", divisionVu_, &TFGestionIndividu::DivisionChanged);
+  // The regime's reaction is the combo's: detached with it (while the
+  // regime-change window writes REGIME), and run once for a choice that
+  // changed the regime.
+  suivre(*suiviRegime_, "REGIME", regimeVu_, [this](int regime) {
+    if (!DBLookupRegime->OnClick) return;
+    regimeSuivi_ = true;
+    RegimeChanged(regime);
+  });
+  suivre(*suiviDivision_, "DIVISION", divisionVu_, [this](int division) { DivisionChanged(division); });
+  DBLookupRegime->OnClick = GuardedSlot([this] {
+    if (std::exchange(regimeSuivi_, false)) return;
+    RegimeChanged(entierOuZero(fiche_->Individu(), "REGIME"));
+  });
   // A division chosen: its establishment and its status (writing the
   // division has run its reaction). A group chosen: the same, then the
   // division's reaction, which gives the access plan the new group.
@@ -896,11 +913,18 @@ void TFGestionIndividu::RafraichirMiniature() {
   } catch (const std::exception&) {
   }
   FramePhotoDisplay1->setVisible(photo);
-  // The navigator and the banner take the width the thumbnail leaves them
-  // (all of it without a photo); the navigator never gets narrower than its
-  // buttons and its combo, placed by hand: it has no layout to say so.
-  NavFrame1->setMinimumWidth(629);
-  NavFrame1->setMaximumWidth(QWIDGETSIZE_MAX);
+  // With the thumbnail, the navigator and the banner leave it its place
+  // (589 wide, on the left); without, they take the width, the navigator
+  // never narrower than its buttons and its combo (placed by hand, it has
+  // no layout to say so).
+  NavFrame1->setMinimumWidth(photo ? 589 : 629);
+  NavFrame1->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+  IdentitePanel->setMinimumWidth(photo ? 589 : 0);
+  IdentitePanel->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+  if (layout())
+    for (QLayout* l : layout()->findChildren<QLayout*>())
+      for (QWidget* w : {static_cast<QWidget*>(NavFrame1), IdentitePanel})
+        l->setAlignment(w, photo ? Qt::AlignLeft : Qt::Alignment());
 }
 
 void TFGestionIndividu::FramePhoto1MenuShowWebcamClick() { FramePhoto1->ActiverScanner(); }
@@ -1093,11 +1117,7 @@ void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
 // division, the wallets, their pages and the family-quotient panels for the
 // regime, and the products frame.
 void TFGestionIndividu::RegimeChanged(int regime) {
-  DataSet& r = fiche_->Individu();
-  const auto entier = [&](const char* champ) {
-    const Field* f = r.FindField(S(champ));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-  };
+  const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
   PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), regime, entier("GROUPE"), entier("DIVISION"));
   if (Plan.SansSoldes) return;
   if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerRegime(regime, entier("DIVISION"));
@@ -1109,11 +1129,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
 // and the wallets (unless access-only), the scholarships' cycle, the access
 // plan's owner and the products frame.
 void TFGestionIndividu::DivisionChanged(int division) {
-  DataSet& r = fiche_->Individu();
-  const auto entier = [&](const char* champ) {
-    const Field* f = r.FindField(S(champ));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-  };
+  const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
   if (!Plan.SansSoldes) {
     if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerDivision(division, entier("REGIME"));
     DisplayPorteMonnaies();

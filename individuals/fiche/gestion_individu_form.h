@@ -391,6 +391,7 @@ private:
   std::unique_ptr<FieldDataLink> suiviRegime_, suiviDivision_;
   QVariant regimeVu_, divisionVu_;
   bool creation_ = false;
+  bool regimeSuivi_ = false;  // the last change of REGIME has run its reaction
   QList<QWidget*> pagesInfo_;
   QList<QWidget*> pagesPM_;
 };
