@@ -2,7 +2,7 @@
 // Stand-ins of the aids and OGIL windows the individual's file shows
 // modally, until the scholarships and aids subsystem is built: each records
 // its calls, says that it is not available yet and changes nothing; the
-// OGIL data gives no bracket (-1).
+// OGIL data gives no bracket (-1) unless told one.
 #include "foundation/common/messages.h"
 #include <QtCore/QStringList>
 
@@ -13,6 +13,11 @@ inline QString NonDisponible(const QString& titre) {
 inline QStringList& Appels() {
   static QStringList appels;
   return appels;
+}
+// The bracket the OGIL data answers (-1: none known); a test gives one.
+inline int& TrancheOgil() {
+  static int tranche = -1;
+  return tranche;
 }
 }  // namespace AttenteAides
 
@@ -43,6 +48,6 @@ public:
   // The individual's bracket of the current quarter; -1: none known.
   static int GetTrancheIndividu(int individu) {
     AttenteAides::Appels() << QStringLiteral("GetTrancheIndividu(%1)").arg(individu);
-    return -1;
+    return AttenteAides::TrancheOgil();
   }
 };

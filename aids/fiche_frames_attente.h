@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins of the scholarship and family-quotient frames in the
 // individual's file, until that subsystem is built.
+#include "aids/fiche_actions_attente.h"
 #include "foundation/ui/frame_attente.h"
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -43,4 +44,8 @@ inline bool& InscriptionAnneeSuivanteOuverte() {
   return ouverte;
 }
 inline bool IsInscriptionAnneeSuivante() { return InscriptionAnneeSuivanteOuverte(); }
-inline void MajRemisesOrdreIndividu(int /*individu*/) {}
+// The remittance orders of an individual recomputed from his family
+// quotient: recorded only.
+inline void MajRemisesOrdreIndividu(int individu) {
+  AttenteAides::Appels() << QStringLiteral("MajRemisesOrdreIndividu(%1)").arg(individu);
+}

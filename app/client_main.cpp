@@ -189,6 +189,10 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
   auto* zone = new ZoneMdi(centre);
   zone->setObjectName(QStringLiteral("Image1"));
   SetTag(zone, 99);  // the skin leaves the picture alone
+  // A window larger than the area (the individual's file at the first size
+  // of this window) is scrolled to, never cut off out of reach.
+  zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  zone->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_ = zone;
   colonne->addWidget(mdi_, 1);
   setCentralWidget(centre);

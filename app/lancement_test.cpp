@@ -3,6 +3,10 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/lancement.h"
+#include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/db_edit.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "app/data/nav_frame.h"
 #include "app/session/login_form.h"
 #include "app/data/cdm.h"
 #include "foundation/data/parameters.h"
@@ -22,6 +26,14 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolBar>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -239,4 +251,72 @@ TEST_F(LancementTest, TheDebugSwitchStaysInTheSettingsAfterTheRun) {
   QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_TRUE(ini.readAll().contains("debug=1")) << "written back at exit";
+}
+
+// "Gestion" > "Fiches Individuelles" in the started program: the file opens
+// in the main window's area with its navigator on top, under no other
+// control; the area scrolls to the file's bottom tabs; "Modifier", a first
+// name typed and "Valider" store it.
+TEST_F(LancementTest, TheIndividualsFileFromTheMenuEditsThroughItsNavigator) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  int id = 0;
+  QString stocke;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              QAction* menu = f.Action("FicheIndividuelle1");
+              ASSERT_NE(menu, nullptr);
+              menu->trigger();
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              ASSERT_NE(fiche->CadreMdi(), nullptr) << "a child window of the main window";
+              TNavFrame* nav = fiche->NavFrame1;
+              f.activateWindow();
+              ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+              for (QWidget* w : std::initializer_list<QWidget*>{nav->Ajouter, nav->Modifier, nav->Supprimer, nav->Valider,
+                                                                nav->Annuler, nav->Premier, nav->Dernier, nav->Recherche,
+                                                                nav->DBLookupComboBox1, fiche->Nom, fiche->Prenom}) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_TRUE(w->isVisible());
+                const QWidget* dessous = fiche->childAt(w->mapTo(fiche, w->rect().center()));
+                EXPECT_TRUE(dessous == w || w->isAncestorOf(dessous))
+                    << "covered by " << (dessous ? dessous->objectName().toStdString() : "nothing");
+              }
+              EXPECT_LT(nav->geometry().bottom(), fiche->IdentitePanel->geometry().top()) << "the navigator above the banner";
+              SaveScreenshot(f, U("client_main_fiche_individuelle.png"));
+              // The bottom tabs within reach, scrolled to when the area is smaller than the file.
+              QMdiArea* zone = f.MdiArea();
+              zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->maximum());
+              QTabBar* onglets = fiche->InformationTPC->tabBar();
+              const QRect visible = zone->viewport()->rect();
+              const QRect ongletsDansZone(onglets->mapTo(zone->viewport(), QPoint(0, 0)), onglets->size());
+              EXPECT_TRUE(ongletsDansZone.top() >= 0 && ongletsDansZone.bottom() <= visible.bottom())
+                  << "tabs from " << ongletsDansZone.top() << " to " << ongletsDansZone.bottom() << ", area "
+                  << visible.height() << " high";
+              SaveScreenshot(f, U("client_main_fiche_individuelle_bas.png"));
+              zone->verticalScrollBar()->setValue(0);
+
+              // MARTIN Léa, chosen in the navigator's combo.
+              const int index = nav->DBLookupComboBox1->findData(Ecole::Individu::MartinLea);
+              ASSERT_GE(index, 0);
+              nav->DBLookupComboBox1->setCurrentIndex(index);
+              emit nav->DBLookupComboBox1->activated(index);
+              id = fiche->Fiche()->IdCourant();
+              ASSERT_EQ(id, Ecole::Individu::MartinLea);
+              QTest::mouseClick(nav->Modifier, Qt::LeftButton);
+              ASSERT_FALSE(fiche->BrowseMode);
+              EXPECT_EQ(nav->STATUS->text(), U("Modification"));
+              fiche->Prenom->setFocus();
+              fiche->Prenom->selectAll();
+              QTest::keyClicks(fiche->Prenom, U("Anne-Sophie"));
+              SaveScreenshot(f, U("client_main_fiche_individuelle_edition.png"));
+              EXPECT_EQ(fiche->Prenom->text(), U("Anne-Sophie"));
+              QTest::mouseClick(nav->Valider, Qt::LeftButton);
+              EXPECT_TRUE(fiche->BrowseMode);
+              EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();
+              stocke = cdm()->SelectCDS.GetSQLString("select PRENOM from INDIVIDU where ID = " + QString::number(id));
+            }),
+            0);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(stocke, U("Anne-Sophie"));
 }

@@ -122,11 +122,23 @@ void TFrmModele::installerDefilement(DataSet* ds) {
 
 void TFrmModele::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!tailleAjustee_) {
+    // Shown the first time, with the controls its creation kept: never
+    // smaller than they need (a smaller size would squeeze them over one another).
+    tailleAjustee_ = true;
+    if (QLayout* l = layout()) {
+      l->activate();
+      const QSize taille = size().expandedTo(minimumSizeHint());
+      if (taille != size()) setFixedSize(taille);
+    }
+  }
   if (QMdiSubWindow* cadre = CadreMdi(); cadre && !cadreAjuste_) {
-    // The sub-window takes the form's fixed size and keeps it.
+    // The sub-window takes the form's fixed size and keeps it: its least
+    // size around the form (a size hint would be the layout's wish, larger
+    // than the form, which would then float in the middle of its frame).
     cadreAjuste_ = true;
     if (QLayout* l = cadre->layout()) l->activate();
-    cadre->setFixedSize(cadre->sizeHint().expandedTo(cadre->minimumSizeHint()));
+    cadre->setFixedSize(cadre->minimumSizeHint());
   }
   FormShow();
 }

@@ -125,6 +125,7 @@ private:
   void actionEdition(int quoi);
 
   bool cadreAjuste_ = false;
+  bool tailleAjustee_ = false;
 };
 
 // Shows a window modally and returns when it is closed or hidden: a dialog

@@ -253,12 +253,32 @@ void TFicheIndividu::Ajouter() {
   requete_->Close();
 }
 
+void TFicheIndividu::DivisionChoisie() {
+  const Field& division = individu_.FieldByName(S("DIVISION"));
+  Field& statut = individu_.FieldByName(S("STATUT"));
+  if (division.IsNull()) {
+    if (statut.IsNull() || statut.AsInteger() == 0) statut.SetAsInteger(2);
+    return;
+  }
+  TZylClientDataSet& q = *requete_;
+  q.Close();
+  q.SetText(S("SELECT D.ETABLISSEMENT FROM DIVISION D WHERE D.ID = :ID"));
+  q.Params().ParamByName(S("ID")).SetAsInteger(division.AsInteger());
+  q.Open();
+  QVariant etablissement;
+  if (q.RecordCount() == 1 && !q.Fields(0).IsNull()) etablissement = q.Fields(0).AsInteger();
+  q.Close();
+  if (etablissement.isValid()) individu_.FieldByName(S("ETABLISSEMENT")).SetAsInteger(etablissement.toInt());
+  statut.SetAsInteger(1);
+}
+
 // ---------------------------------------------------------------- badges
 
 // Browsing, both rows are written at once in one transaction. Editing, the
-// number goes into the field and the other individual is noted: his badge
-// is cleared by the validation, before its checks, and "Annuler" leaves
-// him as he is.
+// number goes into the field and the other individual is noted with it: the
+// validation clears his badge, before its checks, only when the record still
+// holds that number (another badge given or typed since leaves him his), and
+// "Annuler" leaves him as he is.
 bool TFicheIndividu::AssignBadge(qint64 badge) {
   const Field& courant = individu_.FieldByName(S("BADGE"));
   if (!courant.IsNull() && courant.AsLargeInt() == badge) return false;
@@ -279,7 +299,10 @@ bool TFicheIndividu::AssignBadge(qint64 badge) {
   q.Close();
   const int id = IdCourant();
   if (individu_.IsEditing()) {
-    if (autre && autre != id) BadgeARetirer = autre;
+    if (autre && autre != id) {
+      BadgeARetirer = autre;
+      BadgeRetire = badge;
+    }
     individu_.FieldByName(S("BADGE")).SetAsLargeInt(badge);
     return true;
   }
@@ -417,6 +440,7 @@ bool TFicheIndividu::Modifier(int id, bool restaurant, const std::function<void(
   }
   JustCreatedId = 0;
   BadgeARetirer = 0;
+  BadgeRetire = 0;
   try {
     individu_.Edit();
     if (restaurant && monnaie_) {
@@ -473,11 +497,13 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
     // Left by an exception, the guard rolls back before the handlers below run.
     WriteGuard guard(*connection_);
     // The badge an edit took from another individual goes first: the checks count without it.
-    if (BadgeARetirer) {
+    const Field& badge = individu_.FieldByName(S("BADGE"));
+    if (BadgeARetirer && !badge.IsNull() && badge.AsLargeInt() == BadgeRetire) {
       TZylClientDataSet& q = *requete_;
       q.Close();
-      q.SetText(S("update INDIVIDU set BADGE = null where ID = :ID"));
+      q.SetText(S("update INDIVIDU set BADGE = null where ID = :ID and BADGE = :BADGE"));
       q.Params().ParamByName(S("ID")).SetAsInteger(BadgeARetirer);
+      q.Params().ParamByName(S("BADGE")).SetAsLargeInt(BadgeRetire);
       q.Execute();
     }
     CheckIndividu(v.Verifications);
@@ -523,6 +549,7 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
     throw;
   }
   BadgeARetirer = 0;
+  BadgeRetire = 0;
   JustCreatedId = 0;
   try {
     for (const TEtapeValidation& e : v.ApresCommit) {
@@ -560,6 +587,7 @@ void TFicheIndividu::Annuler(bool insertion) {
   }
   JustCreatedId = 0;
   BadgeARetirer = 0;
+  BadgeRetire = 0;
   Deverrouiller();
 }
 

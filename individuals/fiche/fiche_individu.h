@@ -101,8 +101,10 @@ public:
   TFiltreEnAttente PendingFilter;
   // The row "Ajouter" stored and not validated yet.
   int JustCreatedId = 0;
-  // The individual whose badge an edit took (cleared when validated).
+  // The individual whose badge an edit took, and that badge: his badge is
+  // cleared by the validation only when the record still holds it.
   int BadgeARetirer = 0;
+  qint64 BadgeRetire = 0;
 
   TZylClientDataSet& Individu() const { return individu_; }
   int IdCourant() const;
@@ -130,6 +132,10 @@ public:
   // The row stored at once with NOM = its id, then back in edit with NOM
   // emptied, its badge and the filter's ids; raises "Impossible de créer l'individu".
   void CreateIndividu();
+  // A division chosen in the record: the establishment of the division
+  // (kept when the division names none), then the status: 1 with a
+  // division; without one, 2 when the status was none (0 or empty).
+  void DivisionChoisie();
   // Gives the badge to the shown individual (see the .cpp); false when refused.
   bool AssignBadge(qint64 badge);
   // The number a card registration read for the shown individual: checked

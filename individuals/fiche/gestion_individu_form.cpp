@@ -11,6 +11,7 @@
 #include "banking/fiche_frames_attente.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
 #include "finance/fiche_frames_attente.h"
 #include "foundation/common/constants.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/field_data_link.h"
 #include "terminals/fiche_frames_attente.h"
 #include "terminals/terminal_tables.h"
 #include <QtGui/QKeyEvent>
@@ -57,6 +59,7 @@
 #include <QtWidgets/QMenu>
 #include "individuals/photos/frame_photo.h"
 #include "individuals/photos/frame_photo_display.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 
 namespace {
@@ -91,6 +94,12 @@ TZylDBCheckBox* caseDB(QWidget* parent, const char* nom, const QString& texte, D
   c->SetDataSet(ds);
   c->SetDataField(QString::fromLatin1(champ));
   return c;
+}
+
+// A whole-number column of the record; 0 when empty or absent.
+int entierOuZero(const DataSet& r, const char* champ) {
+  const Field* f = r.FindField(S(champ));
+  return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 QWidget* bandeRouge(QWidget* parent, const char* nom) {
@@ -138,6 +147,8 @@ TFGestionIndividu::TFGestionIndividu(const Creation& creation) : TFrmModele(crea
 }
 
 TFGestionIndividu::~TFGestionIndividu() {
+  suiviRegime_.reset();
+  suiviDivision_.reset();
   // The controls leave their datasets (which outlive the window) while the window is whole.
   for (auto* c : findChildren<TZylDBCheckBox*>()) c->SetDataSet(nullptr);
   for (auto* c : findChildren<TDBEdit*>()) c->SetDataSet(nullptr);
@@ -161,7 +172,8 @@ void TFGestionIndividu::construire() {
   racine->setContentsMargins(6, 6, 6, 6);
   auto* haut = new QHBoxLayout;
   NavFrame1 = new TNavFrame(this);
-  haut->addWidget(NavFrame1);
+  NavFrame1->setMaximumWidth(QWIDGETSIZE_MAX);
+  haut->addWidget(NavFrame1, 1);
   PanelFiltres = nomme(new QWidget(this), "PanelFiltres");
   auto* filtres = new QHBoxLayout(PanelFiltres);
   filtres->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +184,6 @@ void TFGestionIndividu::construire() {
   filtres->addWidget(BtnCancelFiltres);
   PanelFiltres->hide();
   haut->addWidget(PanelFiltres);
-  haut->addStretch(1);
   // The navigator and the banner in a column, the photo thumbnail beside them.
   auto* entete = new QHBoxLayout;
   auto* colonne = new QVBoxLayout;
@@ -557,7 +568,9 @@ void TFGestionIndividu::FormCreate() {
   fiche_ = std::make_unique<TFicheIndividu>(cdm2->IndividuCDS, connexion, monnaie, GlobalIni(), this);
   if (monnaie) monnaie->SetIndividuDataSet(&cdm2->IndividuCDS);
 
-  // The navigator walks the central list; the record is read by the file itself.
+  // The navigator walks the central list; the record is read by the file
+  // itself: the navigator's states never touch the list.
+  NavFrame1->GereDataSet = false;
   if (c) {
     if (!c->ListIndividuCDS.Active()) c->ListIndividuCDS.Open();
     SetMasterDataSet(&c->ListIndividuCDS);
@@ -581,16 +594,48 @@ void TFGestionIndividu::FormCreate() {
     combo->SetDataSet(&cdm2->IndividuCDS);
     combo->SetDataField(S(champ));
   }
-  DBLookupRegime->OnClick = GuardedSlot([this] {
-    if (TCalculSoldes* calcul = CalculSoldes(); calcul && !Plan.SansSoldes) {
-      calcul->ChangerRegime(fiche_->Individu().FieldByName(S("REGIME")).AsInteger(),
-                            fiche_->Individu().FieldByName(S("DIVISION")).AsInteger());
-      afficherPagesPorteMonnaie(fiche_->Individu().FieldByName(S("REGIME")).AsInteger());
-    }
+  // Every change of the regime or of the division while editing (a choice
+  // in a combo, a filter, another window writing the record) runs its
+  // reaction once.
+  const auto suivre = [this](FieldDataLink& lien, const char* champ, QVariant& vu, std::function<void(int)> reaction) {
+    lien.SetDataSet(&fiche_->Individu());
+    lien.SetFieldName(S(champ));
+    lien.OnDataChange = [this, &lien, &vu, reaction] {
+      const Field* f = lien.GetField();
+      const QVariant valeur = f && !f->IsNull() ? QVariant(f->AsInteger()) : QVariant();
+      const bool change = valeur != vu;
+      vu = valeur;
+      if (!change || BrowseMode || creation_ || !f || !f->Dataset().IsEditing()) return;
+      try {
+        reaction(valeur.toInt());
+      } catch (...) {
+        ExceptionBoundary::afficher(std::current_exception());
+      }
+    };
+  };
+  suiviRegime_ = std::make_unique<FieldDataLink>();
+  suiviDivision_ = std::make_unique<FieldDataLink>();
+  // The regime's reaction is the combo's: detached with it (while the
+  // regime-change window writes REGIME), and run once for a choice that
+  // changed the regime.
+  suivre(*suiviRegime_, "REGIME", regimeVu_, [this](int regime) {
+    if (!DBLookupRegime->OnClick) return;
+    regimeSuivi_ = true;
+    RegimeChanged(regime);
   });
-  DivisionLC->OnClick = GuardedSlot([this] {
-    DataSet& r = fiche_->Individu();
-    r.FieldByName(S("STATUT")).SetAsInteger(r.FieldByName(S("DIVISION")).IsNull() ? 2 : 1);
+  suivre(*suiviDivision_, "DIVISION", divisionVu_, [this](int division) { DivisionChanged(division); });
+  DBLookupRegime->OnClick = GuardedSlot([this] {
+    if (std::exchange(regimeSuivi_, false)) return;
+    RegimeChanged(entierOuZero(fiche_->Individu(), "REGIME"));
+  });
+  // A division chosen: its establishment and its status (writing the
+  // division has run its reaction). A group chosen: the same, then the
+  // division's reaction, which gives the access plan the new group.
+  DivisionLC->OnClick = GuardedSlot([this] { fiche_->DivisionChoisie(); });
+  ComboGroupe->OnClick = GuardedSlot([this] {
+    fiche_->DivisionChoisie();
+    const Field& division = fiche_->Individu().FieldByName(S("DIVISION"));
+    DivisionChanged(division.IsNull() ? 0 : division.AsInteger());
   });
 
   NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));
@@ -960,11 +1005,18 @@ void TFGestionIndividu::RafraichirMiniature() {
   } catch (const std::exception&) {
   }
   FramePhotoDisplay1->setVisible(photo);
-  // With the thumbnail, the navigator and the banner leave it its place.
-  NavFrame1->setMinimumWidth(photo ? 589 : 0);
+  // With the thumbnail, the navigator and the banner leave it its place
+  // (589 wide, on the left); without, they take the width, the navigator
+  // never narrower than its buttons and its combo (placed by hand, it has
+  // no layout to say so).
+  NavFrame1->setMinimumWidth(photo ? 589 : 629);
   NavFrame1->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
   IdentitePanel->setMinimumWidth(photo ? 589 : 0);
   IdentitePanel->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+  if (layout())
+    for (QLayout* l : layout()->findChildren<QLayout*>())
+      for (QWidget* w : {static_cast<QWidget*>(NavFrame1), IdentitePanel})
+        l->setAlignment(w, photo ? Qt::AlignLeft : Qt::Alignment());
 }
 
 void TFGestionIndividu::FramePhoto1MenuShowWebcamClick() { FramePhoto1->ActiverScanner(); }
@@ -1152,17 +1204,50 @@ void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
   MajBadgeNonEnrole();
 }
 
+// The regime's reaction: the access plan's owner, then (unless the
+// workstation is access-only) the balances for the regime and the
+// division, the wallets, their pages and the family-quotient panels for the
+// regime, and the products frame.
+void TFGestionIndividu::RegimeChanged(int regime) {
+  const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
+  PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), regime, entier("GROUPE"), entier("DIVISION"));
+  if (Plan.SansSoldes) return;
+  if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerRegime(regime, entier("DIVISION"));
+  afficherPagesPorteMonnaie(regime);
+  FramefraisIndiv->ChangerRegime(regime);
+}
+
+// The division's reaction: the balances for the division and the regime
+// and the wallets (unless access-only), the scholarships' cycle, the access
+// plan's owner and the products frame.
+void TFGestionIndividu::DivisionChanged(int division) {
+  const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
+  if (!Plan.SansSoldes) {
+    if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerDivision(division, entier("REGIME"));
+    DisplayPorteMonnaies();
+  }
+  if (TBourseDM* bourses = BourseDM()) bourses->ChangerDivision(division);
+  PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), entier("REGIME"), entier("GROUPE"), division);
+  FramefraisIndiv->ChangerDivision(division);
+}
+
 void TFGestionIndividu::SetRafraichirIndividus(std::function<void()> rafraichir) {
   g_rafraichirIndividus = std::move(rafraichir);
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {
-  if (!BrowseMode) NavFrame1ValiderClick();
+  // A pending edit the validation refused stays as it is: no new record over it.
+  if (!ValiderEditionEnCours()) return;
   BrowseMode = false;
-  NavFrame1->Etat = 1;
+  NavFrame1->AjouterClick();  // "Création", the combo emptied
   SetTag(DBLookupRegime, 0);
   InformationTPC->setCurrentWidget(Situation);
-  fiche_->Ajouter();
+  {
+    // The new record's own values are not changes: its balances follow.
+    creation_ = true;
+    const auto fin = qScopeGuard([this] { creation_ = false; });
+    fiche_->Ajouter();
+  }
   if (ResponsableList) ResponsableList->EditerOuCreer(true);
   if (!Plan.SansSoldes) RefreshSoldes();
   BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
@@ -1171,6 +1256,8 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   // No photo for a new record (the frame no longer points at the previous individual).
   ChargerPhoto(0);
   NavFrame1->MajBoutons();
+  // "Ajouter" stays offered while creating: pressed again, it validates this record first.
+  NavFrame1->Ajouter->setEnabled(true);
   afficherPagesPorteMonnaie();
   SetEditMode(true);
   Nom->setFocus();
@@ -1182,10 +1269,9 @@ void TFGestionIndividu::NavFrame1ModifierClick() {
   try {
     fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
       BrowseMode = false;
-      NavFrame1->Etat = 2;
+      NavFrame1->ModifierClick();  // "Modification"
       BoursesFrame->ChargerIndividu(id);
       if (ResponsableList) ResponsableList->EditerOuCreer(false);
-      NavFrame1->MajBoutons();
       SetEditMode(true);
     });
   } catch (...) {
@@ -1198,13 +1284,29 @@ void TFGestionIndividu::NavFrame1ModifierClick() {
   }
 }
 
+namespace {
+// The overdraft of a wallet: its field's exact value (the edit shows it
+// formatted, with group separators). Text typed and not yet written to the
+// field is read as the field will read it; unreadable, it stops the
+// validation on its edit.
+Money decouvert(const TDBEdit* edit) {
+  const Field* f = edit->GetField();
+  if (!f) return Money();
+  if (!edit->IsModified()) return f->AsMoney();
+  const QString texte = edit->text().trimmed();
+  if (texte.isEmpty()) return Money();
+  if (const std::optional<Money> m = Money::parse(texte)) return *m;
+  throw TSaisieException(edit->objectName(), S("Montant invalide : ") + texte);
+}
+}  // namespace
+
 TTypePaiement TFGestionIndividu::TypePaiementForfait() const {
   TTypePaiement t;
   t.RespectRegime = CheckRespectForfait->isChecked();
   t.Prepaiement = CheckPrepaiementForfait->isChecked();
   t.Prelevement = DBCheckBoxPrelevForfait->isChecked();
   t.TypePrelevement = DBRadioGroupPrelevForfait->ItemIndex();
-  t.Decouvert = Money::parse(EditDecouvertForfait->text().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
+  t.Decouvert = decouvert(EditDecouvertForfait);
   return t;
 }
 
@@ -1214,7 +1316,7 @@ TTypePaiement TFGestionIndividu::TypePaiementTicket() const {
   t.Prepaiement = CheckPrepaiementTicket->isChecked();
   t.Prelevement = CheckPrelevTicket->isChecked();
   t.TypePrelevement = DBRadioGroupPrelevTicket->ItemIndex();
-  t.Decouvert = Money::parse(EditDecouvertTicket->text().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
+  t.Decouvert = decouvert(EditDecouvertTicket);
   return t;
 }
 
@@ -1297,6 +1399,16 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
                                                     r.FieldByName(S("BADGE")).AsInteger(),
                                                     r.FieldByName(S("PRENOM")).AsString(),
                                                     r.FieldByName(S("NOM")).AsString());
+                   }};
+  // A family quotient changed while editing: the remittance orders follow
+  // it, once the record is stored; a failure there keeps the record.
+  v.ApresCommit << TEtapeValidation{S("Quotient"), [this, id] {
+                     if (!QuotientChanged) return;
+                     QuotientChanged = false;
+                     try {
+                       MajRemisesOrdreIndividu(id);
+                     } catch (const std::exception&) {
+                     }
                    }};
   v.AccesSeul = Plan.SansSoldes;
   v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},

@@ -61,6 +61,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class TActionsFiche;
+class FieldDataLink;
 class TFramePhoto;
 class TFramePhotoDisplay;
 class TZylClientDataSet;
@@ -244,6 +245,9 @@ public:
   // "Badge non enrolé": card numbers registered on this workstation and
   // none for the individual's badge.
   void MajBadgeNonEnrole();
+  // Run on each change of REGIME or DIVISION while editing (see FormCreate).
+  void RegimeChanged(int regime);
+  void DivisionChanged(int division);
   // The main window's refresh of its individual lists, run after a
   // validation and after an addition is given up (set at start-up).
   static void SetRafraichirIndividus(std::function<void()> rafraichir);
@@ -395,6 +399,12 @@ private:
   QWidget* page(const QString& nom) const;
 
   std::unique_ptr<TFicheIndividu> fiche_;
+  // REGIME and DIVISION followed, with the values last seen; "Ajouter"
+  // creating its record (its values are no changes).
+  std::unique_ptr<FieldDataLink> suiviRegime_, suiviDivision_;
+  QVariant regimeVu_, divisionVu_;
+  bool creation_ = false;
+  bool regimeSuivi_ = false;  // the last change of REGIME has run its reaction
   QList<QWidget*> pagesInfo_;
   QList<QWidget*> pagesPM_;
 };

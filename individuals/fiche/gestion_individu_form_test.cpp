@@ -12,12 +12,15 @@
 #include "platform/data/db_connection.h"
 #include "foundation/data/global_connection.h"
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include "app/session/dm_login.h"
 #include "individuals/recherche/recherche_individu.h"
 #include <QtWidgets/QMdiArea>
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/fiche_frames_attente.h"
+#include "aids/fiche_actions_attente.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/ui/frame_attente.h"
@@ -809,5 +812,212 @@ TEST_F(FicheOuvertureTest, ActivatedAgainClosesTheRegimesAndReturnsToTheIndividu
   EXPECT_EQ(f->Fiche()->IdCourant(), Ind::DupontChloe);
   EXPECT_EQ(f->ReturnToId, 0);
   EXPECT_TRUE(QTest::qWaitFor([this] { return fenetres() == 1; }, 2000)) << "the regimes' window closed";
+}
+// The overdrafts (both wallets) go back as they were whatever their size
+// and the locale that shows them with group separators.
+TEST_F(FicheFormTest, ValidatingKeepsTheOverdraftInEitherLocale) {
+  exec(U("update PARAM_APPLI set GESTION_DECOUVERT = 1"));
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  ASSERT_TRUE(f.Fiche()->GestionDecouvert);
+  struct Porte {
+    int individu;
+    int id;  // this quarter's wallet: MARTIN Léa's forfait, DUPONT Chloé's ticket
+    TDBEdit* edit;
+  };
+  const Porte portes[] = {{Ind::MartinLea, 2, f.EditDecouvertForfait}, {Ind::DupontChloe, 4, f.EditDecouvertTicket}};
+  const std::pair<const char*, qint64> montants[] = {
+      {"999.99", 99999}, {"1000.00", 100000}, {"1500.00", 150000}, {"12345.67", 1234567}};
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France)}) {
+    LocaleScope scope(locale);
+    for (const auto& [montant, centimes] : montants)
+      for (const Porte& p : portes) {
+        SCOPED_TRACE((locale.name() + U(" ") + U(montant) + U(" wallet ") + QString::number(p.id)).toStdString());
+        exec(U("update PORTE_MONNAIE set DECOUVERT = %1 where ID = %2").arg(U(montant)).arg(p.id));
+        f.AfficherIndividu(p.individu);
+        ASSERT_EQ(f.Fiche()->IdCourant(), p.individu);
+        QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+        ASSERT_FALSE(f.BrowseMode);
+        QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+        ASSERT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
+        EXPECT_EQ(scalar(U("select cast(DECOUVERT * 100 as bigint) from PORTE_MONNAIE where ID = ?"), {p.id}).toLongLong(),
+                  centimes)
+            << "shown as " << p.edit->text().toStdString();
+      }
+  }
+}
+
+// An overdraft typed that no amount reads stops the validation on its edit; nothing is written.
+TEST_F(FicheFormTest, AnUnreadableOverdraftStopsTheValidation) {
+  exec(U("update PARAM_APPLI set GESTION_DECOUVERT = 1"));
+  exec(U("update PORTE_MONNAIE set DECOUVERT = 25 where ID = 2"));
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.activateWindow();
+  QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+  f.InformationTPC->setCurrentWidget(f.Situation);
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageForfait);
+  f.EditDecouvertForfait->setFocus();
+  f.EditDecouvertForfait->selectAll();
+  QTest::keyClicks(f.EditDecouvertForfait, U("1 5O0"));
+  ui.answers = {MsgButton::OK};
+  QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_FALSE(f.BrowseMode);
+  EXPECT_EQ(ui.lastText(), U("Montant invalide : 1 5O0"));
+  EXPECT_EQ(scalar(U("select cast(DECOUVERT * 100 as bigint) from PORTE_MONNAIE where ID = 2")).toLongLong(), 2500);
+  QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
+}
+
+// GIRARD Lina, being edited, takes DUPONT Chloé's badge 1003 (typed in the
+// badge edit, "oui" to the question); what follows decides whether Chloé
+// loses it at "Valider".
+TEST_F(FicheFormTest, AnotherIndividualLosesHisBadgeOnlyWhenTheRecordStillHoldsIt) {
+  TFGestionIndividu& f = ouvrir(Ind::GirardLina);
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const qint64 libre = f.Fiche()->ParseBadgeText(U("000004242420"));
+  ASSERT_GT(libre, 0);
+  ASSERT_EQ(scalar(U("select count(*) from INDIVIDU where BADGE = ?"), {libre}).toInt(), 0);
+  const auto taper = [&f](const QString& texte) {
+    f.BadgeE->setFocus();
+    f.BadgeE->selectAll();
+    QTest::keyClick(f.BadgeE, Qt::Key_Delete);
+    QTest::keyClicks(f.BadgeE, texte);
+  };
+  struct Cas {
+    const char* nom;
+    QString ensuite;  // typed in the badge edit after taking Chloé's
+    qint64 badgeLina;
+    bool chloeLeGarde;
+  };
+  const Cas cas[] = {{"validated as taken", QString(), 1003, false},
+                     {"a free badge given after", U("000004242420"), libre, true},
+                     {"a number typed after", U("4343"), 4343, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Ind::DupontChloe});
+    exec(U("update INDIVIDU set BADGE = null where ID = ?"), {Ind::GirardLina});
+    f.AfficherIndividu(Ind::GirardLina);
+    QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+    ASSERT_FALSE(f.BrowseMode);
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui};
+    taper(U("000000010030"));
+    EXPECT_EQ(ui.lastText(), U("Un autre individu (DUPONT Chloé )  a déjà le badge 1003, Souhaitez-vous lui enlever ?"));
+    if (!c.ensuite.isEmpty()) taper(c.ensuite);
+    QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+    ASSERT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
+    EXPECT_EQ(scalar(U("select BADGE from INDIVIDU where ID = ?"), {Ind::GirardLina}).toLongLong(), c.badgeLina);
+    const QVariant chloe = scalar(U("select BADGE from INDIVIDU where ID = ?"), {Ind::DupontChloe});
+    if (c.chloeLeGarde) EXPECT_EQ(chloe.toLongLong(), 1003);
+    else EXPECT_TRUE(chloe.isNull());
+  }
+}
+
+// A division chosen in the file takes its establishment (the school has a
+// lycée and a collège) and gives the status; its balances, access plan and
+// products follow it.
+TEST_F(FicheFormTest, ChoosingADivisionTakesItsEstablishmentAndStatus) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_EQ(scalar(U("select count(*) from ETABLISSEMENT")).toInt(), 2);
+  struct Cas {
+    const char* nom;
+    bool nouveau;  // "Ajouter" and a name typed, else "Modifier" on MARTIN Léa
+    int division;  // 0: "<Aucune>"
+    int statut, etablissement;
+  };
+  const Cas cas[] = {
+      {"no division any more keeps her status and establishment", false, 0, 1, Ecole::Etablissement::Lycee},
+      {"a collège division", false, Ecole::Division::TroisiemeDeux, 1, Ecole::Etablissement::College},
+      {"a new pupil of the collège", true, Ecole::Division::SixiemeUn, 1, Ecole::Etablissement::College}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    f.AfficherIndividu(Ind::MartinLea);
+    if (c.nouveau) {
+      QTest::mouseClick(f.NavFrame1->Ajouter, Qt::LeftButton);
+      f.Nom->setFocus();
+      QTest::keyClicks(f.Nom, U("NOUVELLE"));
+    } else {
+      QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+    }
+    ASSERT_FALSE(f.BrowseMode);
+    const int id = f.Fiche()->IdCourant();
+    f.FramefraisIndiv->Appels.clear();
+    f.PlanningAcces->Appels.clear();
+    const int index = c.division ? f.DivisionLC->findData(c.division) : 0;
+    ASSERT_GE(index, 0);
+    f.DivisionLC->setCurrentIndex(index);
+    emit f.DivisionLC->activated(index);
+    EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerDivision(%1)").arg(c.division)});
+    ASSERT_FALSE(f.PlanningAcces->Appels.isEmpty());
+    EXPECT_TRUE(f.PlanningAcces->Appels.last().endsWith(U(",%1)").arg(c.division))) << f.PlanningAcces->Appels.last().toStdString();
+    EXPECT_EQ(f.EtablissementLC->currentData().toInt(), c.etablissement);
+    QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+    ASSERT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
+    EXPECT_EQ(scalar(U("select coalesce(DIVISION, 0) from INDIVIDU where ID = ?"), {id}).toInt(), c.division);
+    EXPECT_EQ(scalar(U("select STATUT from INDIVIDU where ID = ?"), {id}).toInt(), c.statut);
+    EXPECT_EQ(scalar(U("select ETABLISSEMENT from INDIVIDU where ID = ?"), {id}).toInt(), c.etablissement);
+  }
+}
+
+// A regime changed from the keyboard while editing: the access plan and the
+// products frame take it, as the balances do.
+TEST_F(FicheFormTest, ARegimeChangedWhileEditingReachesThePlanAndTheProducts) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.activateWindow();
+  QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+  ASSERT_TRUE(f.DBLookupRegime->isEnabled());
+  f.FramefraisIndiv->Appels.clear();
+  f.PlanningAcces->Appels.clear();
+  f.DBLookupRegime->setFocus();
+  QTest::keyClick(f.DBLookupRegime, Qt::Key_Down);
+  const int regime = f.Fiche()->Individu().FieldByName(U("REGIME")).AsInteger();
+  ASSERT_NE(regime, Ecole::Regime::Forfait4);
+  EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerRegime(%1)").arg(regime)});
+  ASSERT_FALSE(f.PlanningAcces->Appels.isEmpty());
+  EXPECT_EQ(f.PlanningAcces->Appels.last(), U("SetOwnerFilter(%1,%2,0,%3)").arg(Ind::MartinLea).arg(regime).arg(Ecole::Division::SecondeA));
+  QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
+}
+
+// A family quotient changed while editing (the OGIL dialog gives a new
+// bracket): once the record is stored, the remittance orders are recomputed.
+TEST_F(FicheFormTest, AQuotientChangedWhileEditingRecomputesTheRemittanceOrders) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  AttenteAides::TrancheOgil() = 3;
+  const auto fin = qScopeGuard([] { AttenteAides::TrancheOgil() = -1; });
+  AttenteAides::Appels().clear();
+  QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+  ui.answers = {MsgButton::OK};
+  f.ButtonQuotientFamTicket->click();
+  EXPECT_TRUE(f.QuotientChanged);
+  QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+  ASSERT_TRUE(f.BrowseMode);
+  EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Quotient")));
+  EXPECT_EQ(scalar(U("select QUOTIENT_FAMILIAL from INDIVIDU where ID = ?"), {Ind::MartinLea}).toInt(), 3);
+  EXPECT_EQ(AttenteAides::Appels().count(U("MajRemisesOrdreIndividu(%1)").arg(Ind::MartinLea)), 1);
+  // Validated again without a change: nothing to recompute.
+  QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+  QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_EQ(AttenteAides::Appels().count(U("MajRemisesOrdreIndividu(%1)").arg(Ind::MartinLea)), 1);
+}
+
+// "Ajouter" pressed again while creating validates the new record first;
+// refused (no name), it stops there: no second record over the first.
+TEST_F(FicheFormTest, AjouterAfterARefusedValidationStaysOnTheRefusedRecord) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const int avant = lignes(U("select count(*) from INDIVIDU"));
+  QTest::mouseClick(f.NavFrame1->Ajouter, Qt::LeftButton);
+  ASSERT_EQ(f.NavFrame1->Etat, 1);
+  const int cree = f.Fiche()->JustCreatedId;
+  EXPECT_TRUE(f.NavFrame1->Ajouter->isEnabled()) << "offered while creating";
+  ui.answers = {MsgButton::OK};
+  QTest::mouseClick(f.NavFrame1->Ajouter, Qt::LeftButton);
+  EXPECT_EQ(ui.lastText(), U("Saisie du nom obligatoire"));
+  EXPECT_EQ(lignes(U("select count(*) from INDIVIDU")), avant + 1);
+  EXPECT_EQ(f.NavFrame1->Etat, 1);
+  EXPECT_EQ(f.Fiche()->JustCreatedId, cree);
+  EXPECT_EQ(f.Fiche()->IdCourant(), cree);
+  QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
+  EXPECT_EQ(lignes(U("select count(*) from INDIVIDU")), avant);
 }
 }  // namespace
