@@ -2,16 +2,19 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/menu_commandes.h"
+#include "app/session/dm_login.h"
 #include "app/session/form_zyl_password.h"
 #include "admin/save_restore_form.h"
 #include "aids/data_module_ogil.h"
 #include "finance/paye_produits.h"
 #include "foundation/ui/get_valeur_form.h"
+#include "individuals/fiche/fiche_suppression.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/recherche/recherche_forms.h"
 #include <QtWidgets/QApplication>
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -39,10 +42,17 @@ int RestaurerIndividuSupprime() {
 }
 
 void SupprimerIndividuTest(const std::function<int()>& choisir) {
+  // The file's deletion: its right, its questions, its backup.
+  if (DMLogin && DMLogin->LoginActif() && !DMLogin->GetDroitsDomaine(3).Supprimer)
+    throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
   const int id = choisir ? choisir() : 0;
   if (id <= 0) return;
   TDeleteIndividuDataMod dm;
   if (!TDeleteIndividuDataMod::TablesSupPresentes()) return;
+  TZylClientDataSet requete;
+  BindToGlobalConnection(requete);
+  const QString nom = requete.GetSQLString(QStringLiteral("select NOM from INDIVIDU where ID = ") + QString::number(id));
+  if (!ConfirmerSuppressionIndividu(nom)) return;
   dm.SauvegarderIndividu(id, true);
   if (dm.ErreurSauvegarde())
     TFMemoInfo::ShowMemoInfoLines(dm.GetErreurs(), QStringLiteral("Liste des erreurs de sauvegarde"));

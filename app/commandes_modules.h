@@ -39,10 +39,12 @@ void OuvrirFicheRecherche(QDialog& recherche, const std::function<QWidget*(int m
 // nothing kept).
 int RestaurerIndividuSupprime();
 
-// "DeleteIndividu" of the test menu: `choisir` gives the individual (0:
-// none); with the backup tables he is saved into them and deleted, the
-// errors listed under "Liste des erreurs de sauvegarde" (then he stays),
-// otherwise "Traitement terminé".
+// "DeleteIndividu" of the test menu, behind the file's deletion right
+// (raises "Vous n'avez pas accés à cette fonction" without it): `choisir`
+// gives the individual (0: none); with the backup tables, once the file's
+// questions are answered (the question, then "OUI" typed), he is saved
+// into them and deleted, the errors listed under "Liste des erreurs de
+// sauvegarde" (then he stays), otherwise "Traitement terminé".
 void SupprimerIndividuTest(const std::function<int()>& choisir);
 
 // "Interdire la modification des mouvements": every receipt dated before

@@ -8,6 +8,7 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/menu_commandes.h"
 #include "app/window_classes.h"
+#include "app/session/dm_login.h"
 #include "app/session/installation_settings.h"
 #include "app/session/maintenance_test_support.h"
 #include "app/session/zyl_password.h"
@@ -20,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/valid_sup_form.h"
 #include "foundation/ui/recherche_grid_form.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/photos/data_mod_photos.h"
@@ -91,6 +93,7 @@ protected:
                                                                                 GenreFenetre::Editeur);
                                                    }});
     ServicesCommandes s;
+    codeTape(s);
     s.RestaurerIndividu = [] { return RestaurerIndividuSupprime(); };
     s.SupprimerIndividuTest = [this] { SupprimerIndividuTest([this] { return choisi; }); };
     s.CreerRechercheFiche = CreerRechercheFiche;
@@ -104,6 +107,25 @@ protected:
     sources.ListeIndividus = &m.ListIndividuCDS;
     sources.Select = &m.SelectCDS;
     entrees = new TEntreesExterieures(*fenetre, sources);
+  }
+  // The remembered administrator prompt, answered with `codeAdministrateur`.
+  void codeTape(ServicesCommandes& s) {
+    s.DemanderMotPasseMemorise = [this] {
+      ++codesDemandes;
+      return codeAdministrateur;
+    };
+  }
+  // "OUI" typed (or the window cancelled) when the confirmation shows.
+  void taperOUI(ModalScript& script, bool oui) {
+    script.then("TFormValidSup", [oui](QWidget* w) {
+      auto* d = static_cast<TFormValidSup*>(w);
+      if (!oui) {
+        d->Annuler->click();
+        return;
+      }
+      d->EditOUI->setText(U("OUI"));
+      d->Valider->click();
+    });
   }
   void clic(const QString& nom) {
     QAction* a = fenetre->Action(nom);
@@ -129,6 +151,8 @@ protected:
   TEntreesExterieures* entrees = nullptr;
   QList<QPair<int, int>> fiches;
   int choisi = 0;
+  bool codeAdministrateur = true;
+  int codesDemandes = 0;
 };
 
 TEST_F(CommandesModulesTest, RestoringAChosenDeletedIndividualBringsBackHisRowsAndOpensHisFile) {
@@ -217,7 +241,11 @@ TEST_F(CommandesModulesTest, TheTestDeletionSavesThenDeletesThePickedIndividual)
 
   const QList<int> avant = sesLignes();
   choisi = Theo;
+  ui.answers.push_back(MsgButton::Oui);
+  ModalScript script;
+  taperOUI(script, true);
   clic("MenuTestDeleteIndividu");
+  EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(ui.lastText(), U("Traitement terminé"));
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
   EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 1);
@@ -229,7 +257,9 @@ TEST_F(CommandesModulesTest, TheTestDeletionListsTheBackupErrorsAndKeepsTheIndiv
   lancer();
   choisi = Theo;
   QString message;
+  ui.answers.push_back(MsgButton::Oui);
   ModalScript script;
+  taperOUI(script, true);
   script.then("TFMemoInfo", [&](QWidget* w) {
     message = static_cast<TFMemoInfo*>(w)->LabelMessage->text();
     static_cast<QDialog*>(w)->reject();
@@ -241,6 +271,84 @@ TEST_F(CommandesModulesTest, TheTestDeletionListsTheBackupErrorsAndKeepsTheIndiv
   EXPECT_FALSE(ui.texts().contains(U("Traitement terminé")));
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1) << "a backup with errors never deletes";
 }
+
+// "DeleteIndividu" of the developer's "Test" menu, shown under a debugger to
+// any profile: the administrator code first, then the file's deletion right
+// and questions, then the backup. Théo goes only when all are passed.
+struct CasSuppressionTest {
+  const char* nom;
+  bool code;                  // the administrator code typed
+  const char* login;          // nullptr: logins off
+  const char* pass;
+  std::vector<int> questions;  // answers to the plain question
+  std::vector<bool> oui;      // "OUI" typed, or the window cancelled
+  bool recherche;             // the individual search shown
+  bool supprime;
+  const char* message;        // the last one shown
+};
+
+void PrintTo(const CasSuppressionTest& c, std::ostream* os) { *os << c.nom; }
+
+class SuppressionMenuTest : public CommandesModulesTest, public ::testing::WithParamInterface<CasSuppressionTest> {
+protected:
+  void TearDown() override {
+    DMLogin = nullptr;
+    login.reset();
+    CommandesModulesTest::TearDown();
+  }
+  std::unique_ptr<TDMLogin> login;
+};
+
+TEST_P(SuppressionMenuTest, TheCodeTheRightAndTheQuestionsComeFirst) {
+  const CasSuppressionTest& c = GetParam();
+  if (!c.login) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
+  lancer();
+  login = std::make_unique<TDMLogin>();
+  if (c.login) login->VerifierLogin(U(c.login), U(c.pass));
+  DMLogin = login.get();
+  codeAdministrateur = c.code;
+  int recherches = 0;
+  choisi = Theo;
+  InstallerCommandesMenus([&] {
+    ServicesCommandes s;
+    codeTape(s);
+    s.SupprimerIndividuTest = [&] {
+      SupprimerIndividuTest([&] {
+        ++recherches;
+        return choisi;
+      });
+    };
+    return s;
+  }());
+  for (int q : c.questions) ui.answers.push_back(q);
+  ModalScript script;
+  for (bool oui : c.oui) taperOUI(script, oui);
+  ui.shown.clear();
+  clic("MenuTestDeleteIndividu");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(codesDemandes, 1);
+  EXPECT_EQ(recherches, c.recherche ? 1 : 0);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), c.supprime ? 0 : 1);
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), c.supprime ? 1 : 0);
+  EXPECT_EQ(ui.lastText(), U(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, SuppressionMenuTest,
+    ::testing::Values(
+        CasSuppressionTest{"AdministratorCodeRefused", false, nullptr, nullptr, {}, {}, false, false, ""},
+        CasSuppressionTest{"ProfileWithoutTheDeleteRight", true, "intendant", "Compta2024", {}, {}, false, false,
+                           "Vous n'avez pas accés à cette fonction"},
+        CasSuppressionTest{"QuestionRefused", true, nullptr, nullptr, {MsgButton::Non}, {}, true, false,
+                           "Confirmation de la suppression de l'individu SUPPRIME"},
+        CasSuppressionTest{"OuiNotTyped", true, nullptr, nullptr, {MsgButton::Oui}, {false}, true, false,
+                           "La suppresion est annulée"},
+        CasSuppressionTest{"EveryQuestionAnswered", true, nullptr, nullptr, {MsgButton::Oui}, {true}, true, true,
+                           "Traitement terminé"},
+        CasSuppressionTest{"ProfileWithTheDeleteRight", true, "admin", "admin", {MsgButton::Oui}, {true}, true, true,
+                           "Traitement terminé"}),
+    [](const auto& info) { return std::string(info.param.nom); });
 
 // "Connexion base": cancelled, the settings stay and nothing reconnects;
 // entered, they become the workstation's and the server module reconnects.
@@ -319,6 +427,7 @@ TEST_F(CommandesModulesTest, ReceiptsBeforeTheDateAskedBecomeNotModifiable) {
   TCDM2 finances(nullptr, serveur.get());
   ServicesCommandes s;
   CompleterServicesModules(s, *ini, nullptr, nullptr);
+  codeTape(s);
   InstallerCommandesMenus(s);
   const QString avant = U("DATE_ENCAISSEMENT < '2025-01-08'");
   const int anciens = compte(U("select count(*) from FINANCES where ") + avant);
@@ -422,6 +531,7 @@ TEST_F(CommandesModulesTest, CheckPassAnswersTheMaintenanceDialog) {
   lancer();
   ServicesCommandes s;
   CompleterServicesModules(s, *ini, nullptr, nullptr);
+  codeTape(s);
   InstallerCommandesMenus(s);
   const struct {
     bool juste;

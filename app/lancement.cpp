@@ -233,6 +233,7 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
     for (quint8 d = 0; d < c.Droits.size(); ++d) c.Droits[d] = DMLogin->GetDroitsDomaine(d);
     for (quint8 f = 0; f < c.Fonctions.size(); ++f) c.Fonctions[f] = DMLogin->GetDroitFonction(f);
     c.AucunDroitSuppression = DMLogin->AucunDroitSuppression();
+    c.GererLogins = DMLogin->PeutGererLogins();
   }
   c.Relance = TLancerVRKv2::GetActionRelance() != relance_noAction;
   return c;

@@ -1,5 +1,6 @@
 // The program's real start, in this process: the settings and database of
 // a fresh install folder, or the school with its logins.
+#include "admin/gestion_statut.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/lancement.h"
@@ -8,14 +9,21 @@
 #include "individuals/fiche/gestion_individu_form.h"
 #include "app/data/nav_frame.h"
 #include "app/session/login_form.h"
+#include "app/session/login_gestion_form.h"
 #include "app/data/cdm.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/workstation.h"
+#include "foundation/data/global_connection.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/fiche_individu.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/scanner_photo.h"
 #include "individuals/photos/webcam_control.h"
 #include "terminals/gestion_photo.h"
+#include "platform/db/statement.h"
+#include "platform/ui/db_edit.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/screenshot.h"
@@ -37,6 +45,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -319,4 +329,114 @@ TEST_F(LancementTest, TheIndividualsFileFromTheMenuEditsThroughItsNavigator) {
             0);
   EXPECT_GT(id, 0);
   EXPECT_EQ(stocke, U("Anne-Sophie"));
+}
+
+// Debug mode shows the "Configuration" menu; the profiles editor in it opens
+// only for a profile that manages logins (or a run no login rules), debug or
+// not. Intendance is given the general-settings right here, without the
+// right to manage logins.
+struct CasProfils {
+  const char* nom;
+  const char* login;  // nullptr: logins off
+  const char* pass;
+  bool debug;
+  bool offert;  // "Configuration" > "Profils et logins" shown
+  bool ouvert;  // the command opens the editor
+};
+
+void PrintTo(const CasProfils& c, std::ostream* os) { *os << c.nom; }
+
+class ProfilsDebugTest : public LancementTest, public ::testing::WithParamInterface<CasProfils> {};
+
+TEST_P(ProfilsDebugTest, TheProfilesEditorFollowsTheRightNotTheDebugMode) {
+  const CasProfils& c = GetParam();
+  exec("update PROFIL set PARAM_GENERAUX = 1 where ID = 2");
+  if (!c.login) exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  if (c.login) repondreLogin(c.login, c.pass);
+  bool offert = false, ouvert = false;
+  QStringList messages;
+  QStringList arguments{"VarnokeCSv2"};
+  if (c.debug) arguments << "debug";
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              EXPECT_EQ(f.Contexte().Debug, c.debug);
+              offert = f.Menus().Visible("Configuration1") && f.Menus().Visible("MenuGestionProfils");
+              const qsizetype avant = ui.shown.size();
+              auto* fermer = new QTimer(&f);
+              QObject::connect(fermer, &QTimer::timeout, [&ouvert, fermer] {
+                if (auto* editeur = qobject_cast<TLoginGestionForm*>(QApplication::activeModalWidget())) {
+                  ouvert = true;
+                  fermer->stop();
+                  editeur->BtnFermer->click();
+                }
+              });
+              fermer->start(20);
+              f.ExecuterMenu("MenuGestionProfils");
+              fermer->stop();
+              for (qsizetype i = avant; i < ui.shown.size(); ++i) messages << ui.shown[i].text;
+            },
+                   arguments),
+            0);
+  EXPECT_EQ(offert, c.offert);
+  EXPECT_EQ(ouvert, c.ouvert);
+  EXPECT_EQ(messages, c.ouvert ? QStringList() : QStringList{U("Vous n'avez pas accés à cette fonction")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfilsEtDebug, ProfilsDebugTest,
+    ::testing::Values(CasProfils{"AdministratorWithoutDebug", "admin", "admin", false, false, true},
+                      CasProfils{"AdministratorInDebug", "admin", "admin", true, true, true},
+                      CasProfils{"SettingsRightWithoutDebug", "intendant", "Compta2024", false, false, false},
+                      CasProfils{"SettingsRightInDebug", "intendant", "Compta2024", true, false, false},
+                      CasProfils{"ReadingProfileWithoutDebug", "cpe", "vie.scolaire", false, false, false},
+                      CasProfils{"ReadingProfileInDebug", "cpe", "vie.scolaire", true, false, false},
+                      CasProfils{"LoginsOffWithoutDebug", nullptr, nullptr, false, false, true},
+                      CasProfils{"LoginsOffInDebug", nullptr, nullptr, true, true, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// "Rafraîchir" reads the active record window again from the database,
+// on the record it showed: a record form, then the individual's file.
+TEST_F(LancementTest, RefreshReadsTheActiveWindowAgainOnItsRecord) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  // What another workstation writes meanwhile.
+  const auto ecrire = [](const QString& sql, const QVariant& id) {
+    Transaction tr(*GetGlobalConnection());
+    Statement st(tr, sql);
+    st.setParam(0, id);
+    st.execute();
+    tr.commit();
+  };
+  const auto activer = [](TFClientMain& f, QWidget* fenetre) {
+    for (QMdiSubWindow* cadre : f.MdiArea()->subWindowList())
+      if (cadre->widget() == fenetre) f.MdiArea()->setActiveSubWindow(cadre);
+  };
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              f.ExecuterMenu("Statut1");
+              auto* statuts = qobject_cast<TFGestionStatut*>(f.Gestion().GetFenetre("TFGestionStatut"));
+              ASSERT_NE(statuts, nullptr);
+              statuts->MasterCDS->Next();
+              const QString id = statuts->DBEdit2->text();
+              const QString avant = statuts->DBEdit1->text();
+              ecrire("update STATUT set DESIGNATION = DESIGNATION || ' (modifié)' where ID = ?", id);
+              activer(f, statuts);
+              f.ExecuterMenu("Rafraichir");
+              EXPECT_EQ(statuts->DBEdit2->text(), id) << "the same record";
+              EXPECT_EQ(statuts->DBEdit1->text(), avant + U(" (modifié)"));
+
+              f.ExecuterMenu("FicheIndividuelle1");
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              const int individu = fiche->Fiche()->IdCourant();
+              ASSERT_GT(individu, 0);
+              const QString nom = fiche->Nom->text();
+              ecrire("update INDIVIDU set NOM = 'RENOMMÉ' where ID = ?", individu);
+              activer(f, fiche);
+              f.ExecuterMenu("Rafraichir");
+              EXPECT_EQ(fiche->Fiche()->IdCourant(), individu);
+              EXPECT_EQ(fiche->Nom->text(), U("RENOMMÉ")) << "was " << nom.toStdString();
+            }),
+            0);
 }

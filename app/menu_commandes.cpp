@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "terminals/morpho_users.h"
 #include "app/gestion_form.h"
+#include "app/data/modele_form.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/control_tag.h"
 #include "platform/base/errors.h"
@@ -105,8 +106,36 @@ void poser(QList<QPair<QByteArray, QVariant>>& v, const QByteArray& nom, const Q
   v.append({nom, x});
 }
 
+// "Passages supprimés" reports on the first service in use among the
+// restaurant, access, cafeteria, common room and photocopier (in that
+// order); the restaurant when none is.
+int PremierServiceActif(const std::set<int>& actifs) {
+  for (int service : {1, 3, 5, 9, 7})
+    if (actifs.count(service)) return service;
+  return 1;
+}
+
+bool demander(const std::function<bool()>& prompt) { return prompt ? prompt() : false; }
+
+// Under a debugger the developer's "Test" menu shows to any profile: its
+// entries (a favourite of one included) run only once the administrator
+// code is typed; then each goes through the rights and questions of its
+// own command.
+bool entreeMenuTest(const MenuModel& menus, const QString& nom) {
+  for (int i = menus.IndexOf(nom); i >= 0; i = menus.Items()[i].Parent)
+    if (menus.Items()[i].Name == QLatin1String("MenuTest")) return true;
+  return false;
+}
+
+TFClientMain::Commande gardee(TFClientMain::Commande c) {
+  return [c = std::move(c)](TFClientMain& f, const Clic& clic) {
+    if (entreeMenuTest(f.Menus(), clic.Nom) && !demander(services().DemanderMotPasseMemorise)) return;
+    c(f, clic);
+  };
+}
+
 void commande(const char* handler, TFClientMain::Commande c, bool offert = true) {
-  TFClientMain::EnregistrerCommande(QString::fromLatin1(handler), std::move(c), offert);
+  TFClientMain::EnregistrerCommande(QString::fromLatin1(handler), gardee(std::move(c)), offert);
 }
 
 void dialogue(TFClientMain& f, const char* classe, const Clic& clic, bool referenceGlobale = false,
@@ -114,8 +143,6 @@ void dialogue(TFClientMain& f, const char* classe, const Clic& clic, bool refere
   OuvrirFenetreCommande(f, QString::fromLatin1(classe), GenreFenetre::Dialogue, clic.Libelle, {}, referenceGlobale,
                         erreursIgnorees);
 }
-
-bool demander(const std::function<bool()>& prompt) { return prompt ? prompt() : false; }
 
 // The closings: the third quarter refuses the quarterly one; from a menu
 // the other connections are counted first (a failure only informs).
@@ -252,9 +279,10 @@ void installerSpeciales() {
   });
   // Program.
   commande("Quitter1Click", [](TFClientMain& f, const Clic&) { f.close(); }, false);
+  // The refresh the active record window offers (its F5).
   commande("RafraichirClick", [](TFClientMain& f, const Clic&) {
     if (QMdiSubWindow* w = f.MdiArea()->activeSubWindow())
-      if (w->widget()) QMetaObject::invokeMethod(w->widget(), "Rafraichir");
+      if (auto* fenetre = qobject_cast<TFrmModele*>(w->widget())) fenetre->RafraichirMaster();
   }, false);
   commande("Sauvegarde1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFSauvegarde", clic, false, true); });
   commande("Restauration1Click", [](TFClientMain& f, const Clic& clic) {
@@ -283,10 +311,10 @@ void installerSpeciales() {
         QDialog::Accepted)
       f.close();
   }, false);
-  // Behind the administrator password.
+  // Behind the administrator password, in debug mode too (debug changes
+  // what is shown, never a question).
   commande("MenuOutilsClick", [](TFClientMain& f, const Clic& clic) {
-    const bool debug = services().ModeDebug && services().ModeDebug();
-    if (!debug && !demander(services().DemanderMotPasseAdministrateur)) return;
+    if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFOutils", clic);
   });
   commande("menuRenumBadgeClick", [](TFClientMain& f, const Clic& clic) {
@@ -664,11 +692,14 @@ void InstallerCommandesMenus(ServicesCommandes s) {
     const DefinitionCommande* def = &d;
     TFClientMain::EnregistrerCommande(
         QString::fromLatin1(d.Handler),
-        [def](TFClientMain& f, const Clic& clic) {
+        gardee([def](TFClientMain& f, const Clic& clic) {
           if (def->FermerFicheIndividu) fermerSiOuverte(ClasseFicheIndividu);
-          OuvrirFenetreCommande(f, QString::fromLatin1(def->Classe), def->Genre, clic.Libelle, ValeursCommande(*def, clic),
+          QList<QPair<QByteArray, QVariant>> valeurs = ValeursCommande(*def, clic);
+          if (QLatin1String(def->Handler) == QLatin1String("MenuPassagesDeletedClick"))
+            poser(valeurs, "Service", PremierServiceActif(f.Contexte().ServicesActifs));
+          OuvrirFenetreCommande(f, QString::fromLatin1(def->Classe), def->Genre, clic.Libelle, valeurs,
                                 def->ReferenceGlobale, def->ErreursIgnorees);
-        },
+        }),
         d.OffertAuxFavoris);
   }
   installerSpeciales();

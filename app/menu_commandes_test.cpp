@@ -103,7 +103,7 @@ protected:
     QSet<QString> classes;
     for (const DefinitionCommande& d : CommandesFenetres()) classes.insert(d.Classe);
     for (const char* c : {"TFClotureT", "TFClotureAnnu", "TFOutils", "TFormBadge2", "TFRestauration", "TFSauvegarde",
-                          "TFRecherche", "TFParamGeneraux"})
+                          "TFRecherche", "TFParamGeneraux", "TFStopProgrammes", "TFormGetRIB", "TFTestAcces"})
       classes.insert(c);
     for (const QString& c : classes) enregistrer(c);
   }
@@ -129,7 +129,7 @@ protected:
                                       }});
   }
   std::unique_ptr<TFClientMain> fenetre(ContexteMenus c = {}) {
-    c.ServicesActifs = {1, 2, 3, 4, 5, 7, 9};
+    if (c.ServicesActifs.empty()) c.ServicesActifs = {1, 2, 3, 4, 5, 7, 9};
     c.Version3 = true;
     auto f = std::make_unique<TFClientMain>(c, dossier.path(), dossier.path());
     f->FavorisFenetre()->DossierFichiers = dossier.path();
@@ -410,17 +410,24 @@ TEST_F(CommandesTest, Closings) {
 
 TEST_F(CommandesTest, PasswordGuardedCommands) {
   auto f = fenetre();
-  // "Outils": the prompt unless in debug mode.
+  // "Outils": the prompt, in debug mode too.
+  for (const bool enDebug : {false, true}) {
+    debug = enDebug;
+    motPasse = false;
+    faits.clear();
+    clic(*f, "MenuOutils");
+    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
+    EXPECT_TRUE(vus.isEmpty()) << "debug " << enDebug;
+    motPasse = true;
+    faits.clear();
+    clic(*f, "MenuOutils");
+    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_EQ(vus[0].Classe, "TFOutils");
+    vus.clear();
+  }
   motPasse = false;
-  clic(*f, "MenuOutils");
-  EXPECT_EQ(faits, QStringList({"mot de passe"}));
-  EXPECT_TRUE(vus.isEmpty());
-  debug = true;
   faits.clear();
-  clic(*f, "MenuOutils");
-  EXPECT_TRUE(faits.isEmpty());
-  ASSERT_EQ(vus.size(), 1);
-  EXPECT_EQ(vus[0].Classe, "TFOutils");
   // "Badge porte clé" refused opens nothing.
   vus.clear();
   clic(*f, "MenuBadge2");
@@ -448,6 +455,54 @@ TEST_F(CommandesTest, PasswordGuardedCommands) {
 // "Suppressions" behind the remembered prompt as the program binds it: once
 // accepted, the administrator code is not asked again for 7 minutes; its
 // four windows close at each click, the tool shows each time.
+// The developer's "Test" menu: each entry needs the administrator code
+// before its own command runs; the same commands elsewhere do not.
+TEST_F(CommandesTest, TestMenuEntriesNeedTheAdministratorCode) {
+  auto f = fenetre();
+  const struct {
+    const char* entree;
+    const char* classe;
+    bool code;
+  } cas[] = {{"MenuGetIBANTest", "TFormGetRIB", true},     {"StopAll1", "TFStopProgrammes", true},
+             {"testAcces1", "TFTestAcces", true},          {"MenuStopProgrammes", "TFStopProgrammes", false}};
+  for (const auto& c : cas) {
+    for (const bool tape : {false, true}) {
+      SCOPED_TRACE(std::string(c.entree) + (tape ? " code typed" : " code refused"));
+      motPasse = tape;
+      faits.clear();
+      vus.clear();
+      clic(*f, c.entree);
+      EXPECT_EQ(faits, c.code ? QStringList{"mot de passe memorise"} : QStringList());
+      const bool ouvert = !c.code || tape;
+      ASSERT_EQ(vus.size(), ouvert ? 1 : 0);
+      if (ouvert) {
+        EXPECT_EQ(vus[0].Classe, c.classe);
+      }
+    }
+  }
+}
+
+// "Passages supprimés" reports on the first service in use among 1, 3, 5,
+// 9 and 7, in that order.
+TEST_F(CommandesTest, DeletedPassagesReportOnTheFirstServiceInUse) {
+  const struct {
+    std::set<int> actifs;
+    int service;
+  } cas[] = {{{1, 2, 3, 5, 7, 9}, 1}, {{2, 3, 5}, 3}, {{7, 9, 5}, 5}, {{2, 7, 9}, 9}, {{2, 7}, 7}, {{2, 4}, 1}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.service);
+    ContexteMenus contexte;
+    contexte.ServicesActifs = c.actifs;
+    auto f = fenetre(contexte);
+    vus.clear();
+    clic(*f, "MenuPassagesDeleted");
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_EQ(vus[0].Classe, "TFEtatPassagesListePresences");
+    EXPECT_EQ(vus[0].Proprietes.value("Mode"), "passagesSupprimes");
+    EXPECT_EQ(vus[0].Proprietes.value("Service"), c.service);
+  }
+}
+
 TEST_F(CommandesTest, SuppressionsRemembersTheAdministratorCodeForSevenMinutes) {
   ReglagesInstallation r;
   r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");

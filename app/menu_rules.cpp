@@ -218,6 +218,9 @@ void AppliquerReglesAffichage(const ContexteMenus& c, MenuModel& m, ChoixFenetre
                   "MenuAttribuerProduitCollectif"}, false);
     if (d[7].Aucun) montrer(m, {"BadgeJetable2", "BadgeJetable1", "MenuEtatBadgesjetables1"}, false);
     if (c.AucunDroitSuppression) montrer(m, {"MenuSuppression"}, false);
+    // Debug shows the "Configuration" menu; the profiles editor in it stays
+    // the right of the profiles that manage logins.
+    if (!c.GererLogins) montrer(m, {"MenuGestionProfils"}, false);
     const auto& fn = c.Fonctions;
     if (!fn[0]) montrer(m, {"Sauvegarde1"}, false);
     if (!fn[1]) montrer(m, {"Restauration1"}, false);

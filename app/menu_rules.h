@@ -75,6 +75,7 @@ struct ContexteMenus {
   std::array<TDroits, 11> Droits{};       // by domain
   std::array<bool, 7> Fonctions{};        // by function
   bool AucunDroitSuppression = false;
+  bool GererLogins = false;  // the profile's MAJ_login
   QString CheminBase, DossierEtats, DossierScripts;
   bool Relance = false;  // restarted for a pending task
 };

@@ -6,6 +6,7 @@
 #include "aids/reglement_info.h"
 #include "app/data/cdm2.h"
 #include "app/session/dm_login.h"
+#include "app/session/installation_settings.h"
 #include "app/session/verification_zyl_password.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/produits.h"
@@ -14,7 +15,6 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
-#include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
@@ -86,7 +86,9 @@ void TCDM2::HistoriserFinanceApres(int finance) { historiser(finance, 1); }
 // ------------------------------------------------------------------ locks
 
 bool TCDM2::AutoriserModifFinance(bool suppression) {
-  if (TVarnokeCSv2Ini* ini = GlobalIni(); ini && ini->encaissement_maj_toujours_ok == 1) return true;
+  // The override lifts what the maintenance pass protects: only the
+  // installation's root-owned file may hold it, never the user's settings.
+  if (ReglagesInstallationCourants().EncaissementMajToujoursOk) return true;
   const QString verbe = suppression ? champ("supprimer") : champ("modifier");
   auto valeur = [this](const char* nom) {
     const Field* f = FinancesCDS.FindField(champ(nom));

@@ -1,6 +1,7 @@
 // The finance services of the second central data module on the school.
 #include "aids/reglement_info.h"
 #include "app/session/dm_login.h"
+#include "app/session/installation_settings.h"
 #include "app/data/cdm2_test_support.h"
 #include "finance/produits.h"
 #include "foundation/data/varnoke_ini.h"
@@ -21,9 +22,12 @@ const QString QuestionNonModifiable =
 
 // ------------------------------------------------------------------ locks
 
+// Where Options/encaissement_maj_toujours_ok = 1 is written.
+enum class Contournement { Aucun, FichierUtilisateur, FichierInstallation };
+
 struct AutorisationCas {
   const char* quoi;
-  bool contournement;  // Options/encaissement_maj_toujours_ok = 1
+  Contournement contournement;
   const char* numFqe;  // SQL value
   const char* nonModifiable;
   bool suppression;
@@ -38,7 +42,10 @@ class Cdm2AutorisationTest : public Cdm2Test, public ::testing::WithParamInterfa
 TEST_P(Cdm2AutorisationTest, TheResultTheQuestionsAndThePasses) {
   const AutorisationCas& p = GetParam();
   exec(QString("update FINANCES set NUM_FQE = %1, NON_MODIFIABLE = %2 where ID = 2").arg(p.numFqe, p.nonModifiable));
-  ini->encaissement_maj_toujours_ok = p.contournement ? 1 : 0;
+  ini->encaissement_maj_toujours_ok = p.contournement == Contournement::FichierUtilisateur ? 1 : 0;
+  ReglagesInstallation installation;
+  installation.EncaissementMajToujoursOk = p.contournement == Contournement::FichierInstallation;
+  InjecterReglagesInstallation(installation);
   TCDM2& cdm = module();
   cdm.FinancesCDS.OpenSQL("select * from FINANCES where ID = 2");
   for (bool r : p.reponses) prompts.answers.push_back(r ? MsgButton::Oui : MsgButton::Non);
@@ -51,22 +58,26 @@ TEST_P(Cdm2AutorisationTest, TheResultTheQuestionsAndThePasses) {
   for (const QString& q : questions)
     EXPECT_TRUE((q == QuestionFqe + verbe) || (q == QuestionNonModifiable + verbe)) << q.toStdString();
   EXPECT_TRUE(prompts.answers.empty()) << p.quoi;
+  InjecterReglagesInstallation(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Cdm2AutorisationTest,
     ::testing::Values(
-        AutorisationCas{"free row", false, "null", "null", false, {}, {}, true, 0},
-        AutorisationCas{"free row, zeros", false, "0", "0", true, {}, {}, true, 0},
-        AutorisationCas{"workstation bypass", true, "3", "1", true, {}, {}, true, 0},
-        AutorisationCas{"sheet, no", false, "3", "0", true, {false}, {}, false, 1},
-        AutorisationCas{"sheet, yes, bad pass", false, "3", "0", false, {true}, {false}, false, 1},
-        AutorisationCas{"sheet, yes, pass", false, "3", "null", true, {true}, {true}, true, 1},
-        AutorisationCas{"locked, no", false, "null", "1", false, {false}, {}, false, 1},
-        AutorisationCas{"locked, yes, bad pass", false, "0", "1", true, {true}, {false}, false, 1},
-        AutorisationCas{"locked, yes, pass", false, "0", "1", false, {true}, {true}, true, 1},
-        AutorisationCas{"both: two questions, two passes", false, "3", "1", true, {true, true}, {true, true}, true, 2},
-        AutorisationCas{"both, second refused", false, "3", "1", false, {true, false}, {true}, false, 2}));
+        AutorisationCas{"free row", Contournement::Aucun, "null", "null", false, {}, {}, true, 0},
+        AutorisationCas{"free row, zeros", Contournement::Aucun, "0", "0", true, {}, {}, true, 0},
+        AutorisationCas{"installation bypass", Contournement::FichierInstallation, "3", "1", true, {}, {}, true, 0},
+        // The user's own settings cannot lift what the pass protects.
+        AutorisationCas{"user's file bypass, pass refused", Contournement::FichierUtilisateur, "3", "1", true, {true}, {false}, false, 1},
+        AutorisationCas{"user's file bypass, pass", Contournement::FichierUtilisateur, "0", "1", false, {true}, {true}, true, 1},
+        AutorisationCas{"sheet, no", Contournement::Aucun, "3", "0", true, {false}, {}, false, 1},
+        AutorisationCas{"sheet, yes, bad pass", Contournement::Aucun, "3", "0", false, {true}, {false}, false, 1},
+        AutorisationCas{"sheet, yes, pass", Contournement::Aucun, "3", "null", true, {true}, {true}, true, 1},
+        AutorisationCas{"locked, no", Contournement::Aucun, "null", "1", false, {false}, {}, false, 1},
+        AutorisationCas{"locked, yes, bad pass", Contournement::Aucun, "0", "1", true, {true}, {false}, false, 1},
+        AutorisationCas{"locked, yes, pass", Contournement::Aucun, "0", "1", false, {true}, {true}, true, 1},
+        AutorisationCas{"both: two questions, two passes", Contournement::Aucun, "3", "1", true, {true, true}, {true, true}, true, 2},
+        AutorisationCas{"both, second refused", Contournement::Aucun, "3", "1", false, {true, false}, {true}, false, 2}));
 
 TEST_F(Cdm2Test, BothLocksAskTheSheetQuestionFirst) {
   TCDM2& cdm = module();

@@ -306,8 +306,16 @@ void TFrmModele::FermerAutresFenetres() {
 }
 
 void TFrmModele::RafraichirMaster() {
-  if (!MasterCDS) return;
-  if (auto* cds = dynamic_cast<ClientDataSet*>(MasterCDS.data()); cds && cds->Active()) ReopenKeepingId(*cds);
+  if (!MasterCDS || !MasterCDS->Active()) return;
+  if (MasterCDS->IsEditing() || MasterCDS->ChangeCount() > 0) {
+    AfficheMessage(MessageRafraichissementImpossible());
+    return;
+  }
+  if (auto* cds = dynamic_cast<ClientDataSet*>(MasterCDS.data())) ReopenKeepingId(*cds);
+}
+
+QString TFrmModele::MessageRafraichissementImpossible() {
+  return QStringLiteral("Validez ou annulez la saisie en cours avant de rafraîchir la fenêtre.");
 }
 
 void TFrmModele::ActiverControles(bool actif) { ::ActiverControles(this, actif); }

@@ -85,7 +85,11 @@ public:
   virtual void NavFrame1RechercheClick();
   virtual void MasterCDSChange(DataSet& dataSet);
   virtual void FermerAutresFenetres();
+  // The window's refresh (F5 and the main menu's "Rafraîchir"): its master
+  // read again, keeping its current record. A row being typed, or changes
+  // not yet sent to the database, stay as they are and the user is told.
   virtual void RafraichirMaster();
+  static QString MessageRafraichissementImpossible();
   virtual void ActiverControles(bool actif);
   virtual void AppliquerSkin();
   void SetIdEnregistrement(int id) override;

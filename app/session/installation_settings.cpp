@@ -121,6 +121,7 @@ std::optional<ReglagesInstallation> LireFichierInstallation(const QString& chemi
   r.CodeAdministrateur = ini.value(QStringLiteral("VRKPass/CodeAdministrateur")).toString();
   r.PassPermanent = ini.value(QStringLiteral("VRKPass/permanentPass")).toString();
   r.CodeAccesComptes = ini.value(QStringLiteral("VRKPass/CodeAccesComptes")).toString();
+  r.EncaissementMajToujoursOk = ini.value(QStringLiteral("Options/encaissement_maj_toujours_ok")).toString() == QLatin1String("1");
   QString raisonConstantes;
   r.Constantes = lireConstantes(ini, chemin, &raisonConstantes);
   if (raison && !raisonConstantes.isEmpty()) *raison = raisonConstantes;
@@ -149,6 +150,7 @@ void EcrireFichierInstallation(const QString& chemin, const ReglagesInstallation
     ini.setValue(QStringLiteral("VRKPass/CodeAdministrateur"), reglages.CodeAdministrateur);
     ini.setValue(QStringLiteral("VRKPass/permanentPass"), reglages.PassPermanent);
     ini.setValue(QStringLiteral("VRKPass/CodeAccesComptes"), reglages.CodeAccesComptes);
+    if (reglages.EncaissementMajToujoursOk) ini.setValue(QStringLiteral("Options/encaissement_maj_toujours_ok"), 1);
     if (reglages.Constantes) {
       const ConstantesMaintenance& c = *reglages.Constantes;
       ini.beginGroup(QStringLiteral("Maintenance"));

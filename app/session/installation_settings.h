@@ -1,9 +1,10 @@
 #pragma once
 // The installation's own secrets, set by an administrator in one root-owned
 // file (/etc/VarnokeCS/installation.ini) that no user can write: the
-// administrator code and the maintenance pass (argon2id hashes) and the
-// constants of the maintenance scheme. Nothing here ever comes from the
-// environment or from a user's own settings.
+// administrator code and the maintenance pass (argon2id hashes), the
+// constants of the maintenance scheme and the overrides of what a pass
+// protects. Nothing here ever comes from the environment or from a user's
+// own settings.
 #include <QtCore/QString>
 #include <optional>
 #include <sys/types.h>
@@ -29,6 +30,9 @@ struct ReglagesInstallation {
   QString CodeAdministrateur;  // argon2id hash of the code upper-cased (a-z); empty: not configured
   QString PassPermanent;       // argon2id hash; empty: none
   QString CodeAccesComptes;    // argon2id hash of the wallet-access code upper-cased (a-z); empty: not configured
+  // [Options] encaissement_maj_toujours_ok=1: validated and closed receipts
+  // change without the maintenance pass on this workstation.
+  bool EncaissementMajToujoursOk = false;
   std::optional<ConstantesMaintenance> Constantes;  // absent: no maintenance pass on this workstation
 };
 

@@ -38,6 +38,7 @@ protected:
     reglages.CodeAdministrateur = PasswordHash::Hash("CODE-ADMIN");
     reglages.PassPermanent = PasswordHash::Hash("permanent");
     reglages.Constantes = constantes();
+    reglages.EncaissementMajToujoursOk = true;
     EcrireFichierInstallation(chemin, reglages);
   }
   int mode(const QString& path) {
@@ -61,11 +62,13 @@ TEST_F(InstallationFileTest, RoundTripsHashesAndConstants) {
   EXPECT_EQ(lus->PassPermanent, reglages.PassPermanent);
   ASSERT_TRUE(lus->Constantes);
   EXPECT_TRUE(*lus->Constantes == constantes());
+  EXPECT_TRUE(lus->EncaissementMajToujoursOk);
   QFile f(chemin);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray texte = f.readAll();
   EXPECT_FALSE(texte.contains("CODE-ADMIN"));
   EXPECT_FALSE(texte.contains("permanent\n"));
+  EXPECT_TRUE(texte.contains("[Options]\nencaissement_maj_toujours_ok=1")) << "the key an administrator writes";
 }
 
 struct Refus {

@@ -61,7 +61,10 @@ QString TLoginGestion::QuestionSuppression(const QString& designation) {
   return QStringLiteral("Confirmer la suppression du profil ") + designation;
 }
 
+bool TLoginGestion::DroitGestion() { return !DMLogin || !DMLogin->LoginActif() || DMLogin->PeutGererLogins(); }
+
 TLoginGestion::TLoginGestion() {
+  if (!DroitGestion()) throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
   for (TZylClientDataSet* ds : {&CDSProfils, &CDSLogins, &CDSParamGen, &CDS}) BindToGlobalConnection(*ds);
 }
 

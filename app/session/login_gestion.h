@@ -33,6 +33,11 @@ public:
   static QString RequeteImpression();
   static QString QuestionSuppression(const QString& designation);
 
+  // The editor hands out every right: only a profile that manages logins
+  // (MAJ_login) opens it, whatever the debug mode. A run no login rules
+  // (logins off, the support's override) has every right, this one too.
+  static bool DroitGestion();
+  // Raises "Vous n'avez pas accés à cette fonction" without DroitGestion.
   TLoginGestion();
 
   TZylClientDataSet CDSProfils;

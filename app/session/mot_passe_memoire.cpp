@@ -2,14 +2,23 @@
 #include "app/session/installation_settings.h"
 #include "app/session/password_hash.h"
 #include "foundation/common/date_routines.h"
+#include <QtCore/QHash>
 #include <cstdlib>
 
 namespace MotPasse {
 
 namespace {
+// Each secret keeps its own 7-minute window: an answer to one prompt must
+// never keep another secret's memory alive.
 struct Etat {
   QStringList acceptes;
-  DateTime derniere = DateTime::now();  // the start of the process
+  DateTime depart = DateTime::now();  // the start of the process
+  QHash<QString, DateTime> dernieres;  // by expected password
+  DateTime& derniere(const QString& attendu) {
+    auto it = dernieres.find(attendu);
+    if (it == dernieres.end()) it = dernieres.insert(attendu, depart);
+    return *it;
+  }
 };
 Etat& etat() {
   static Etat e;
@@ -60,16 +69,17 @@ Resultat Valider(const QString& attendu, bool avecUtilisateur, const QString& ut
                                                           : ComparerMotPasse(tape, attendu));
   if (!egalAttendu && !EstCodeAdministrateur(tape)) return Resultat::Incorrect;
   acceptes.append(attendu);
-  etat().derniere = DateTime::now();
+  etat().derniere(attendu) = DateTime::now();
   return Resultat::Accepte;
 }
 
 QStringList& MotsPasseAcceptes() { return etat().acceptes; }
-DateTime& DerniereAcceptation() { return etat().derniere; }
+DateTime& DerniereAcceptation(const QString& attenduAppelant) { return etat().derniere(Attendu(attenduAppelant)); }
 
 void ReinitialiserEtat(DateTime depart) {
   etat().acceptes.clear();
-  etat().derniere = depart;
+  etat().dernieres.clear();
+  etat().depart = depart;
 }
 
 bool MotPasseMemorise(const QString& attenduAppelant) {
@@ -84,12 +94,13 @@ void OublierMotsPasse() { etat().acceptes.clear(); }
 // once and pass the next call unasked.
 bool DemanderMotPasseMemorise(const QString& attenduAppelant, const Prompt& prompt) {
   const DateTime maintenant = DateTime::now();
-  if (MotPasseMemorise(attenduAppelant) && std::abs(MinutesEntre(etat().derniere, maintenant)) < 7) {
-    etat().derniere = maintenant;
+  DateTime& derniere = DerniereAcceptation(attenduAppelant);
+  if (MotPasseMemorise(attenduAppelant) && std::abs(MinutesEntre(derniere, maintenant)) < 7) {
+    derniere = maintenant;
     return true;
   }
   const bool ok = prompt(attenduAppelant);
-  if (ok) etat().derniere = DateTime::now();
+  if (ok) DerniereAcceptation(attenduAppelant) = DateTime::now();
   return ok;
 }
 

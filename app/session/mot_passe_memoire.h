@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the password prompt (the dialog is only its face): what a
 // typed password is compared with, the process-wide memory of accepted
-// prompts and the cached variant that skips the question for 7 minutes.
+// prompts and the cached variant that skips the question for 7 minutes,
+// each secret (the administrator code, a caller's code) on its own window.
 // The administrator code is the installation's (installation_settings.h),
 // known by its hash only; the memory records it by that hash.
 #include "platform/base/date_time.h"
@@ -31,9 +32,10 @@ enum class Resultat { Accepte, UtilisateurVide, Incorrect };
 // steps in order, the memory updated; Accepte closes the dialog with OK.
 Resultat Valider(const QString& attendu, bool avecUtilisateur, const QString& utilisateur, const QString& tape);
 
-// The process state.
+// The process state: the accepted prompts, and for each secret the last
+// time its prompt was answered or skipped (the process start when never).
 QStringList& MotsPasseAcceptes();
-DateTime& DerniereAcceptation();
+DateTime& DerniereAcceptation(const QString& attenduAppelant);
 // Tests start from an empty memory at a given instant.
 void ReinitialiserEtat(DateTime depart);
 

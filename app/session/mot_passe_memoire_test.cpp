@@ -1,6 +1,8 @@
 #include "app/session/installation_settings.h"
+#include "app/session/maintenance_test_support.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
+#include "app/session/zyl_password.h"
 #include "platform/base/clock.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
@@ -122,7 +124,7 @@ TEST_F(MemoireTest, ACancelledPromptLeavesTheWindowAsItWas) {
   maintenant = maintenant.addMs(8 * 60 * 1000LL);
   dialogue.reponses = {std::nullopt};
   EXPECT_FALSE(demander("autre"));         // 10:08, cancelled: the window does not restart
-  EXPECT_EQ(DerniereAcceptation(), Debut);
+  EXPECT_EQ(DerniereAcceptation("code"), Debut);
   maintenant = maintenant.addMs(60 * 1000LL);
   dialogue.reponses = {std::nullopt};
   EXPECT_FALSE(demander("code"));          // 10:09: asked again, not passed unasked
@@ -138,13 +140,13 @@ TEST_F(MemoireTest, ASkippedQuestionRestartsTheWindow) {
     EXPECT_TRUE(demander("code"));
   }
   EXPECT_EQ(dialogue.montre, 1);
-  EXPECT_EQ(DerniereAcceptation(), maintenant);
+  EXPECT_EQ(DerniereAcceptation("code"), maintenant);
 }
 
 TEST_F(MemoireTest, UserLineMustBeFilled) {
   EXPECT_EQ(Valider("code", true, "", "code"), Resultat::UtilisateurVide);
   EXPECT_EQ(Valider("code", true, "dupont", "code"), Resultat::Accepte);
-  EXPECT_EQ(DerniereAcceptation(), maintenant);
+  EXPECT_EQ(DerniereAcceptation("code"), maintenant);
 }
 
 TEST_F(MemoireTest, DuplicatesAreKeptAndOneIsRemovedPerValidation) {
@@ -181,3 +183,70 @@ TEST_F(MemoireTest, AnInstallationCodeIsCheckedThroughItsHash) {
   EXPECT_EQ(Valider(hash, true, "intendant", hash), Resultat::Incorrect) << "the hash itself is no code";
   EXPECT_EQ(Valider(hash, true, "", "comptes-9"), Resultat::UtilisateurVide);
 }
+
+// One secret typed never opens what asks for another. The administrator
+// typed his code at "Suppressions" at 10:00; at 10:08 someone types one
+// secret at its own prompt; at 10:09 a prompt of the main menu is asked:
+// "Suppressions" (the remembered administrator prompt, which "Badge porte
+// clé" shares) or "Accès comptes" (the wallet-access code, asked each time).
+enum class Secret { Administrateur, AccesComptes, Maintenance };
+enum class Invite { Suppressions, AccesComptes };
+
+struct CasSecret {
+  const char* nom;
+  Secret tape;
+  Invite demandee;
+  bool montree;
+};
+
+void PrintTo(const CasSecret& c, std::ostream* os) { *os << c.nom; }
+
+class SecretTest : public MemoireTest, public ::testing::WithParamInterface<CasSecret> {
+protected:
+  void SetUp() override {
+    MemoireTest::SetUp();
+    ReglagesInstallation r = ReglagesInstallationCourants();
+    r.CodeAccesComptes = PasswordHash::Hash("COMPTES-9");
+    r.Constantes = constantesEssai();
+    InjecterReglagesInstallation(r);
+  }
+  bool demanderInvite(Invite i) {
+    if (i == Invite::AccesComptes) return dialogue.prompt()(ReglagesInstallationCourants().CodeAccesComptes);
+    return demander("");
+  }
+};
+
+TEST_P(SecretTest, OnlyThePromptOfTheTypedSecretIsSkipped) {
+  const CasSecret& c = GetParam();
+  dialogue.reponses = {QString("ADMIN-7")};
+  ASSERT_TRUE(demander(""));  // "Suppressions", 10:00
+  maintenant = maintenant.addMs(8 * 60 * 1000LL);
+  switch (c.tape) {
+    case Secret::Administrateur:  // at "Outils", which always asks
+      dialogue.reponses = {QString("admin-7")};
+      ASSERT_TRUE(dialogue.prompt()(""));
+      break;
+    case Secret::AccesComptes:
+      dialogue.reponses = {QString("comptes-9")};
+      ASSERT_TRUE(demanderInvite(Invite::AccesComptes));
+      break;
+    case Secret::Maintenance:
+      ASSERT_TRUE(TZylPassworddateTime::Verifier(TZylPassworddateTime::Calculer30()));
+      break;
+  }
+  maintenant = maintenant.addMs(60 * 1000LL);
+  const int avant = dialogue.montre;
+  dialogue.reponses = {std::nullopt};  // a shown prompt is cancelled
+  EXPECT_EQ(demanderInvite(c.demandee), !c.montree);
+  EXPECT_EQ(dialogue.montre - avant, c.montree ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Secrets, SecretTest,
+    ::testing::Values(CasSecret{"AdministratorThenSuppressions", Secret::Administrateur, Invite::Suppressions, false},
+                      CasSecret{"AdministratorThenWalletAccess", Secret::Administrateur, Invite::AccesComptes, true},
+                      CasSecret{"WalletCodeThenSuppressions", Secret::AccesComptes, Invite::Suppressions, true},
+                      CasSecret{"WalletCodeThenWalletAccess", Secret::AccesComptes, Invite::AccesComptes, true},
+                      CasSecret{"MaintenancePassThenSuppressions", Secret::Maintenance, Invite::Suppressions, true},
+                      CasSecret{"MaintenancePassThenWalletAccess", Secret::Maintenance, Invite::AccesComptes, true}),
+    [](const auto& info) { return std::string(info.param.nom); });

@@ -77,19 +77,22 @@ TSuppressionIndividu::TSuppressionIndividu(TFicheIndividu& fiche, SqlConnection*
 
 TSuppressionIndividu::~TSuppressionIndividu() = default;
 
-bool TSuppressionIndividu::preparer(int id, const QString& nom, const TEcranSuppression&) {
-  // 1. The question.
+bool ConfirmerSuppressionIndividu(const QString& nom) {
   if (AfficheMessageDlg(S("Confirmation de la suppression de l'individu ") + nom, MessageKind::Warning,
                         MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
     return false;
-  // 2. The typed confirmation, except on a debugging workstation.
-  if (!Debug &&
-      !DemanderConfirmationParOUI(
+  if (!DemanderConfirmationParOUI(
           S("Les historiques des passages et des mouvements financiers de cet individu seront également supprimés. ") +
           QLatin1Char('\r') + S("Pour confirmer la suppression de l'individu ") + nom + S(" taper OUI puis valider"))) {
     AfficheMessageTempo(S("La suppresion est annulée"), 650);
     return false;
   }
+  return true;
+}
+
+bool TSuppressionIndividu::preparer(int id, const QString& nom, const TEcranSuppression&) {
+  // 1 and 2. The question and the typed confirmation.
+  if (!ConfirmerSuppressionIndividu(nom)) return false;
   // 3. The log.
   (void)id;
   LogMessage(S("-Suppression de l'individu ") + nom + S(" par l'utilisateur."), true, 0);

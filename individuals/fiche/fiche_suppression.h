@@ -11,8 +11,8 @@
 //   TSuppressionPassage p(contexte, [](int id) { cdm()->SupprimerPassage(id); }, requete);
 //   p.Supprimer(passage, date);          // the Delete key and the popup's item alike
 //
-// Deletion. The questions come first (the typed "OUI" is skipped on a
-// debugging workstation), then the log line, the backup into the SUP_
+// Deletion. The questions come first (the typed "OUI" included, debug or
+// not), then the log line, the backup into the SUP_
 // tables, and in ONE transaction the final balances in H_INDIVIDU, his
 // deletion and the removal of the receipts he leaves without owner nor
 // line. The biometric database follows the commit. A failed backup asks
@@ -46,6 +46,10 @@ public:
 // Registers the window layer's implementation (nullptr removes it); returns the previous one.
 IConfirmationParOUI* SetConfirmationParOUI(IConfirmationParOUI* confirmation);
 bool DemanderConfirmationParOUI(const QString& message);
+// The questions before an individual is deleted, debug or not: the plain
+// question, then "OUI" typed. False when either is refused (the refused
+// "OUI" says the deletion is cancelled).
+bool ConfirmerSuppressionIndividu(const QString& nom);
 
 // What the file does itself around the deletion.
 struct TEcranSuppression {
@@ -76,8 +80,8 @@ public:
   TSuppressionIndividu(TFicheIndividu& fiche, SqlConnection* connection, DataSet* liste, TCalculSoldes* soldes);
   ~TSuppressionIndividu();
 
-  // General/debug: no typed "OUI", the backup's errors listed, an
-  // H_INDIVIDU error raised.
+  // General/debug: the backup's errors listed, an H_INDIVIDU error raised;
+  // the questions stay.
   bool Debug = false;
   // The biometric database: in use, and the removal of one individual.
   std::function<bool()> MorphoActif;

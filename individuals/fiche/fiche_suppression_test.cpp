@@ -180,14 +180,16 @@ std::vector<CasSuppression> casSuppression() {
   return {
       {"Complete", false, {}, {MsgButton::Oui}, {true}, {}, true, true,
        [] { return joint({Question, TapeOUI, U("log: ") + Ligne, U("suspensions vidées"), U("individu courant affiché"), Terminee}); }},
-      {"DebugAsksOnlyTheFirstQuestion", true, {}, {MsgButton::Oui}, {}, {}, true, true,
-       [] { return joint({Question, U("log: ") + Ligne, U("suspensions vidées"), U("individu courant affiché"), Terminee}); }},
+      {"DebugAsksTheTypedOuiToo", true, {}, {MsgButton::Oui}, {true}, {}, true, true,
+       [] { return joint({Question, TapeOUI, U("log: ") + Ligne, U("suspensions vidées"), U("individu courant affiché"), Terminee}); }},
+      {"DebugOuiNotTyped", true, {}, {MsgButton::Oui}, {false}, {}, false, false,
+       [] { return joint({Question, TapeOUI, Annulee}); }},
       {"FirstAnswerNo", false, {}, {MsgButton::Non}, {}, {}, false, false, [] { return joint({Question}); }},
       {"OuiNotTyped", false, {}, {MsgButton::Oui}, {false}, {}, false, false,
        [] { return joint({Question, TapeOUI, Annulee}); }},
-      {"BackupErrorsYesInDebug", true, {"drop table SUP_CFDETAIL"}, {MsgButton::Oui, MsgButton::Oui}, {}, {}, true, true,
+      {"BackupErrorsYesInDebug", true, {"drop table SUP_CFDETAIL"}, {MsgButton::Oui, MsgButton::Oui}, {true}, {}, true, true,
        [] {
-         return joint({Question, U("log: ") + Ligne, U("suspensions vidées"), U("erreurs: Erreur / Liste des erreurs / 2 lignes"),
+         return joint({Question, TapeOUI, U("log: ") + Ligne, U("suspensions vidées"), U("erreurs: Erreur / Liste des erreurs / 2 lignes"),
                        QuestionErreurs, U("individu courant affiché"), Terminee});
        }},
       {"BackupErrorsNo", false, {"drop table SUP_CFDETAIL"}, {MsgButton::Oui, MsgButton::Non}, {true}, {}, false, false,
@@ -238,9 +240,9 @@ std::vector<CasSuppression> casSuppression() {
        {"create exception E_HISTO 'Historique verrouillé'",
         "create trigger T_H_REFUSE for H_INDIVIDU before update as begin if (old.INDIVIDU = 600 and "
         "new.SOLDE_FRAIS is not null) then exception E_HISTO; end"},
-       {MsgButton::Oui}, {}, {}, false, false,
+       {MsgButton::Oui}, {true}, {}, false, false,
        [] {
-         return joint({Question, U("log: ") + Ligne, U("suspensions vidées"),
+         return joint({Question, TapeOUI, U("log: ") + Ligne, U("suspensions vidées"),
                        U("log: Impossible de sauvegarder les infos de suppression d'un individu :Historique verrouillé"),
                        U("message: Impossible de supprimer l'individu : Historique verrouillé"), U("annulation")});
        }},
@@ -280,7 +282,7 @@ TEST_P(SuppressionTableTest, PromptsWritesAndWhatStays) {
     EXPECT_EQ(module->ListIndividuCDS.FieldByName(U("ID")).AsInteger(), E::Marius);
   }
   const bool questionsPassees = c.questions.size() > 0 && c.questions.front() == MsgButton::Oui &&
-                                (c.debug || (!c.ouis.empty() && c.ouis.front()));
+                                !c.ouis.empty() && c.ouis.front();
   EXPECT_EQ(fiche_->JustCreatedId, questionsPassees ? 0 : 12);
 }
 
@@ -300,6 +302,7 @@ TEST_P(SoldesFinauxTest, FromTheEngineWithFoyerWhenTheColumnExists) {
   TSuppressionIndividu& s = suppression(true);
   EXPECT_EQ(s.SoldesFinaux(E::Marius).Restauration.toString(2), U("1.00"));
   reponses.answers.push_back(MsgButton::Oui);
+  reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
   EXPECT_EQ(solde("SOLDE_RESTAURATION"), U("1.00"));
   EXPECT_EQ(solde("SOLDE_FRAIS"), U("12.00"));
@@ -326,6 +329,7 @@ TEST_F(SuppressionFicheTest, OnlyTheReceiptsHeLeavesWithoutOwnerNorLineGo) {
   std::sort(concernees.begin(), concernees.end());
   EXPECT_EQ(concernees, (QList<int>{600, 601, 602, 604}));
   reponses.answers.push_back(MsgButton::Oui);
+  reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
   EXPECT_EQ(compte(U("select count(*) from FINANCES where ID in (600, 601)")), 0);
   EXPECT_EQ(compte(U("select count(*) from FINANCES where ID in (602, 603, 604, 605)")), 4);
@@ -345,6 +349,7 @@ TEST_F(SuppressionFicheTest, BiometricRemovalFollowsTheCommit) {
     TMorphoMySQL().SupprimerIndividu(id);
   };
   reponses.answers.push_back(MsgButton::Oui);
+  reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
   EXPECT_EQ(presentAlors, 0);
   EXPECT_EQ(TMorphoMySQL::Suppressions(), QList<int>{E::Marius});
@@ -360,6 +365,7 @@ TEST_F(SuppressionFicheTest, BiometricRemovalFollowsTheCommit) {
 TEST_F(SuppressionFicheTest, TheStandInBiometricBaseIsNeverInUse) {
   TSuppressionIndividu& s = suppression(true);
   reponses.answers.push_back(MsgButton::Oui);
+  reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
   EXPECT_TRUE(TMorphoMySQL::Suppressions().isEmpty());
 }

@@ -891,6 +891,20 @@ void TFGestionIndividu::SetIdEnregistrement(int id) {
   if (fiche_ && isVisible() && BrowseMode && id > 0) AfficherIndividu(id);
 }
 
+void TFGestionIndividu::RafraichirMaster() {
+  if (!fiche_) return;
+  // A file being typed keeps what was typed.
+  if (!BrowseMode) {
+    AfficheMessage(MessageRafraichissementImpossible());
+    return;
+  }
+  const int id = fiche_->IdCourant();
+  // The list is only read here: rows it dropped after a deletion are no
+  // pending change to keep.
+  if (Tcdm* c = cdm(); c && c->ListIndividuCDS.Active()) ReopenKeepingId(c->ListIndividuCDS);
+  LoadIndividu(id);
+}
+
 void TFGestionIndividu::AfficherIndividu(int id) {
   Tcdm* c = cdm();
   if (c && c->ListIndividuCDS.Locate(S("ID"), id)) AfficherDetailsIndividu();

@@ -179,6 +179,8 @@ public:
   void FormCreate() override;
   void FormShow() override;
   void LoadIndividu(int id);
+  // The list read again, then his file read again from the database.
+  void RafraichirMaster() override;
   void AfficherIndividu(int id);
   void AfficherDetailsIndividu();
   // The search's filter lines and ids ("Division : ", "Régime : ", "Statut : ", "Etabl. : ").
