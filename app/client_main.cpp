@@ -2,7 +2,9 @@
 #include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/help.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/control_tag.h"
@@ -386,6 +388,7 @@ void TFClientMain::keyPressEvent(QKeyEvent* event) {
   else if (key == Qt::Key_F10 && alt) {
     ContexteMenus c = contexte_;
     c.Debug = !c.Debug;
+    if (services_.ChangerDebug) services_.ChangerDebug(c.Debug);
     Reappliquer(c);
   } else if (key == Qt::Key_F11) {
     if (services_.CommandeTest) services_.CommandeTest();
@@ -543,16 +546,24 @@ void TFClientMain::appliquerChoix() {
     image.load(chemin);  // a picture that cannot be loaded is ignored
   }
   zone->SetImage(image);
+  // The palette of the look, read by the record forms opened later; the
+  // window's own colour is the palette's unless the rules gave one.
+  SetCouleursApplication(contexte_.Version3);
   if (choix_.Couleur) {
     const quint32 c = *choix_.Couleur;
     mdi_->setBackground(QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+  } else {
+    mdi_->setBackground(QColor(CouleurFondPrincipal.r, CouleurFondPrincipal.g, CouleurFondPrincipal.b));
   }
+  THelp::SetAideActive(choix_.PagesAide);
   labelConsultation_->setVisible(choix_.LabelConsultation);
   panelDebug_->setVisible(choix_.PanelDebug);
   controlesDeveloppeur_->setVisible(choix_.ControlesDeveloppeur);
   barreAccesRapide_->setVisible(choix_.BarreAccesRapide);
   if (QAction* a = barreAccesRapide_->findChild<QAction*>(QStringLiteral("ToolButtonEncaissement")))
     a->setVisible(choix_.BoutonEncaissements);
+  if (QAction* a = barreAccesRapide_->findChild<QAction*>(QStringLiteral("ToolButtonPassage")))
+    a->setVisible(choix_.BoutonPassages);
   images_.value(QStringLiteral("ImageIndividus"))->setVisible(choix_.ImagesAccesRapide);
   images_.value(QStringLiteral("ImagePassagesManuel"))->setVisible(choix_.ImagesAccesRapide && choix_.ImagePassagesManuel);
   images_.value(QStringLiteral("ImageMouvementSearch"))

@@ -41,6 +41,8 @@ struct ServicesFenetrePrincipale {
   std::function<void()> MiseAJourSEPA;         // each time the window is shown
   // Refreshes the open individual lists of the central modules.
   std::function<void()> RafraichirIndividus;
+  // Alt+F10: the program's debug setting follows the window's.
+  std::function<void(bool debug)> ChangerDebug;
   // The pending task after a restart: "Clotreannuelle1", "Clturetrimestrielle1"
   // or "Paiementdesbourses1"; empty for none.
   QString MenuRelance;

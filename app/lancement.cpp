@@ -30,6 +30,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/cheque.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -71,6 +72,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMessageBox>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -81,9 +84,10 @@ ObjetDemarrage garder(T* objet) {
 
 bool sansSurveillance() { return !qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"); }
 
-// A new local database is made from the schema before the server module
-// connects; an older one is brought up to date through the owner's
-// attachment, the module's own attachments closed meanwhile.
+// The configured local database is made from the schema, on the first
+// start, before the server module connects; an older one is brought up to
+// date through the owner's attachment, the module's own attachments closed
+// meanwhile.
 void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
   const ConnectionOptions options = ini.GetConnectionOptions();
   if (ConnectionString::NamesServer(options.database) || QFileInfo::exists(options.database)) return;
@@ -108,6 +112,34 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
   Schema::upgradeDatabase(*admin);
   admin->detach();
   serveur.ConnectDatabase();
+}
+
+// An archive consulted is read as it is: never upgraded, since it may be a
+// closing other workstations consult (or hold open) and its version is part
+// of what it records. One this program cannot read is refused.
+bool verifierArchive(TServeurRDM& serveur) {
+  const int version = Schema::databaseVersion(serveur.Database()->attachment());
+  if (version <= 0 || version > Schema::latestVersion()) {
+    AfficheMessage(QStringLiteral("Base d'archive illisible par ce programme (version %1, versions 1 à %2 lues) : "
+                                  "consultation impossible")
+                       .arg(version)
+                       .arg(Schema::latestVersion()));
+    return false;
+  }
+  if (version < Schema::latestVersion())
+    AfficheMessage(QStringLiteral("Base d'archive d'une version antérieure : consultation en lecture seulement"));
+  return true;
+}
+
+// The pending task of a restart, as the menu entry that runs it.
+QString menuRelance(TRelanceAction action) {
+  switch (action) {
+    case relance_cloture_A: return QStringLiteral("Clotreannuelle1");
+    case relance_cloture_T: return QStringLiteral("Clturetrimestrielle1");
+    case relance_bourses: return QStringLiteral("Paiementdesbourses1");
+    case relance_noAction: break;
+  }
+  return QString();
 }
 
 // What the menu rules read, gathered once from the settings and the modules.
@@ -247,6 +279,10 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   TServeurRDM* serveur = nullptr;
   TFClientMain* fenetre = nullptr;
   bool consultationEtats = false;
+  // A database the chooser gave (switch "old", or after a failed
+  // connection): never created, only the configured one is.
+  bool baseChoisie = false;
+  bool consultationArchive = false;
   const QString dossierProgramme =
       lancement.DossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : lancement.DossierProgramme;
 
@@ -303,6 +339,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     if (pageLocale) form.OuvrirPage(3);
     if (form.exec() != ModalResult::mrOk) return choix;
     choix.Ok = true;
+    baseChoisie = true;
     choix.Connexion = form.ConnectionChoisie();
     choix.EtatsSeulement = form.Visualisation() == 0;
     ini->SetDBConnect(choix.Connexion);
@@ -311,11 +348,12 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.ConsultationChoisie = [&](bool seule, bool etats) {
     // For this run only: never written back.
     ini->ConsultationSeule = seule;
+    consultationArchive = true;
     consultationEtats = etats;
     SetConsultationEtatsSeuls(etats);
   };
   h.CreerServeur = [&] {
-    creerBaseLocaleAbsente(*ini);
+    if (!baseChoisie) creerBaseLocaleAbsente(*ini);
     serveur = new TServeurRDM(nullptr);
     return garder(serveur);
   };
@@ -325,7 +363,11 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     return serveur->Connected();
   };
   h.DemanderOuiNon = [](const QString& q) { return DemandeOuiNon(q, false); };
-  h.MettreSchemaAJour = [&] { mettreSchemaAJour(*serveur); };
+  h.MettreSchemaAJour = [&] {
+    if (consultationArchive) return verifierArchive(*serveur);
+    mettreSchemaAJour(*serveur);
+    return true;
+  };
   h.CreerLogin = [] {
     InstallerFenetreLogin();
     DMLogin = new TDMLogin();
@@ -338,7 +380,13 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.Identifier = [] { return DMLogin->Identifier(); };
   h.ModulesSession = {
       {QStringLiteral("TEtabSelected"),
-       [&] { return garder(new TEtabSelected(nullptr, serveur->NewClientDataSet(nullptr), ini)); }},
+       [&] {
+         // Published before the modules whose lists it filters; it clears
+         // the global itself when freed.
+         auto* etab = new TEtabSelected(nullptr, serveur->NewClientDataSet(nullptr), ini);
+         EtabSelected = etab;
+         return garder(etab);
+       }},
       // The program's one parameter store, freed with the others.
       {QStringLiteral("TParameters"), [] { return garder(&EnsureParameters()); }},
       {QStringLiteral("LoadDatabaseSettings"),
@@ -400,6 +448,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
     s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
     s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
+    s.MenuRelance = menuRelance(TLancerVRKv2::GetActionRelance());
+    // Alt+F10: the program's own setting follows (written back at exit).
+    s.ChangerDebug = [&](bool debug) { ini->debug = debug; };
     ServicesCommandes sc;
     sc.VerifierAutresConnexions = [&] { ini->CheckOtherConnections(serveur->ConnectedCount()); };
     sc.AideModale = [](const QString& page, const QString& message) {
@@ -459,8 +510,26 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     if (CDM2()) sources.Finances = &CDM2()->FinancesCDS;
     sources.Connexion = GetGlobalConnectionObject();
     sources.ProgrammePortes = ProgrammePortesInstalle(WorkstationPaths::DefaultInstallFolder());
-    new TEntreesExterieures(*fenetre, sources);
+    auto* entrees = new TEntreesExterieures(*fenetre, sources);
+    if (fenetre->Choix().LecteurChequeSerie) {
+      try {
+        auto* lecteur = new TLecteurChequeMagtekSerial(fenetre, ini->LecteurChequeComNum, [entrees](const QString& texte) {
+          try {
+            entrees->OpenCashingWithCheque(nullptr, TCheque::LireChaine(texte));
+          } catch (const std::exception& e) {
+            if (entrees->AfficherErreur) entrees->AfficherErreur(QString::fromUtf8(e.what()));
+          }
+        });
+        lecteur->setObjectName(QStringLiteral("LecteurChequeSerie"));
+      } catch (const std::exception& e) {
+        AfficheMessage(QStringLiteral("Lecteur de chèques : ") + QString::fromUtf8(e.what()));
+      }
+    }
     fenetre->showMaximized();
+    // A stop asked the moment the window appears, before the event loop
+    // runs (what a logout does to a program still opening): tests send it.
+    if (const int signal = qEnvironmentVariableIntValue("VARNOKE_SIGNAL_WHEN_SHOWN"); signal > 0)
+      ::kill(::getpid(), signal);
     if (lancement.FenetreOuverte) {
       TFClientMain* f = fenetre;
       QTimer::singleShot(0, f, [f, &lancement] { lancement.FenetreOuverte(*f); });
@@ -493,6 +562,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     if (sansSurveillance()) qCritical("%s", qPrintable(message));
     else QMessageBox::critical(nullptr, QStringLiteral("VarnokeCS"), message);
   };
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("VarnokeCS client"));
   const int code = Demarrer(options, h);
   // The photo module belongs to the application object, which outlives the
   // engine: it goes now, while its connection can still be closed.

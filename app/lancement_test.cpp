@@ -10,6 +10,14 @@
 #include "app/data/nav_frame.h"
 #include "app/session/login_form.h"
 #include "app/session/login_gestion_form.h"
+#include "admin/lancer_vrk.h"
+#include "app/session/etab_selected.h"
+#include "app/session/old_db_connect_list_form.h"
+#include "app/startup.h"
+#include "finance/calcul_soldes.h"
+#include "foundation/common/constants.h"
+#include "foundation/data/help.h"
+#include "foundation/ui/get_valeur_form.h"
 #include "app/data/cdm.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
@@ -48,6 +56,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,11 +74,31 @@ protected:
     qunsetenv("VARNOKE_HOME");
     SchoolDbTest::TearDown();
   }
-  // The install folder's settings point at this test's copy of the school.
-  void vers(const QString& base) {
+  // The install folder's settings point at this test's copy of the school;
+  // `autres` adds sections and keys.
+  void vers(const QString& base, const QString& autres = {}) {
     QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[General]\r\nDBConnect=" + base + "\r\n").toUtf8());
+    ini.write(("[General]\r\nDBConnect=" + base + "\r\n" + autres).toUtf8());
+  }
+  QString reglages() {
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+  }
+  // Answers the database chooser of the switch "old" with a file of this
+  // workstation, everything shown read-only.
+  void choisirBase(const QString& chemin) {
+    auto* essai = new QTimer(qApp);
+    QObject::connect(essai, &QTimer::timeout, [essai, chemin] {
+      auto* form = qobject_cast<TOldDbConnectListForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      essai->stop();
+      essai->deleteLater();
+      form->BoutonsMenu[DbChooser::PageLocale - 1]->click();
+      form->FilenameEditDataGDB->setText(chemin);
+      form->valider->click();
+    });
+    essai->start(20);
   }
   // Runs the program; `regarder` sees the main window, then it closes.
   int lancer(std::function<void(TFClientMain&)> regarder, const QStringList& arguments = {"VarnokeCSv2"}) {
@@ -439,4 +468,210 @@ TEST_F(LancementTest, RefreshReadsTheActiveWindowAgainOnItsRecord) {
               EXPECT_EQ(fiche->Nom->text(), U("RENOMMÉ")) << "was " << nom.toStdString();
             }),
             0);
+}
+
+// The workstation's choice of establishments filters the lists of the
+// central modules from the start.
+TEST_F(LancementTest, TheWorkstationListsOnlyTheEstablishmentItChose) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  const int college = scalar("select count(*) from INDIVIDU where ETABLISSEMENT = ?", {Ecole::Etablissement::College}).toInt();
+  const int tous = scalar("select count(*) from INDIVIDU").toInt();
+  ASSERT_LT(college, tous);
+  db.reset();
+  vers(dbPath, QString("[Options]\r\nListEtabNotSelected=%1,-1\r\nAfficheCommensaux=0\r\n").arg(Ecole::Etablissement::Lycee));
+  int lignes = -1;
+  QSet<int> etablissements;
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              ASSERT_NE(EtabSelected, nullptr);
+              DataSet& liste = cdm()->ListIndividuCDS;
+              lignes = liste.RecordCount();
+              for (liste.First(); !liste.Eof(); liste.Next()) etablissements << liste.FieldByName("ETABLISSEMENT").AsInteger();
+            }),
+            0);
+  EXPECT_EQ(lignes, college);
+  EXPECT_EQ(etablissements, QSet<int>{Ecole::Etablissement::College});
+  EXPECT_EQ(EtabSelected, nullptr) << "cleared when freed";
+}
+
+// A path the chooser returns that does not exist is a failed connection:
+// the question of another database, never a new empty one.
+TEST_F(LancementTest, AMistypedArchivePathAsksForAnotherDatabase) {
+  db.reset();
+  const QString absente = tmp.path() + "/archives/T1_2O24/data.gdb";
+  vers(dbPath);
+  choisirBase(absente);
+  ui.answers = {MsgButton::Non};
+  bool vu = false;
+  EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }, {"VarnokeCSv2", "old"}), 0);
+  EXPECT_FALSE(vu);
+  EXPECT_TRUE(ui.texts().contains(QuestionAutreBase()));
+  EXPECT_FALSE(QFileInfo::exists(absente));
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/archives"));
+}
+
+// An archive consulted read-only stays at its version: an older one opens as
+// it is, one this program cannot read is refused.
+TEST_F(LancementTest, AnArchiveConsultedIsNeverUpgraded) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  const int derniere = scalar("select max(VERSION) from INFOSBASE").toInt();
+  struct Cas {
+    int version;
+    bool ouverte;
+    QString message;
+  } cas[] = {
+      {derniere - 1, true, U("Base d'archive d'une version antérieure : consultation en lecture seulement")},
+      {derniere + 5, false,
+       U("Base d'archive illisible par ce programme (version %1, versions 1 à %2 lues) : consultation impossible")
+           .arg(derniere + 5)
+           .arg(derniere)},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version);
+    if (!db) db = attachAgain();
+    exec("update INFOSBASE set VERSION = ?", {c.version});
+    db.reset();
+    vers(home + "/database/data.gdb");
+    ui.shown.clear();
+    choisirBase(dbPath);
+    bool vu = false;
+    EXPECT_EQ(lancer([&](TFClientMain& f) { vu = f.Contexte().ConsultationAncienneBase; }, {"VarnokeCSv2", "old"}), 0);
+    EXPECT_EQ(vu, c.ouverte);
+    EXPECT_TRUE(ui.texts().contains(c.message)) << ui.texts().join(" | ").toStdString();
+    db = attachAgain();
+    EXPECT_EQ(scalar("select max(VERSION) from INFOSBASE").toInt(), c.version);
+    EXPECT_FALSE(QFileInfo::exists(home + "/database/data.gdb")) << "the configured database is not made";
+  }
+}
+
+// Settings that could not be read make the login compulsory; the dialog
+// says so, and goes on saying so when the user moves between its fields,
+// until he types.
+TEST_F(LancementTest, TheLoginDialogSaysItsSettingsAreUnreadableUntilTheUserTypes) {
+  exec("alter table PARAMETRES_GENERAUX alter column USE_LOGIN to USE_LOGIN_ILLISIBLE");
+  db.reset();
+  vers(dbPath);
+  QStringList lu;
+  auto* essai = new QTimer(qApp);
+  QObject::connect(essai, &QTimer::timeout, [&lu, essai] {
+    auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+    if (!form) return;
+    essai->stop();
+    essai->deleteLater();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::qWait(50);
+    lu << form->labelMsgError->text();
+    QTest::mouseClick(form->EditPass, Qt::LeftButton);
+    QTest::qWait(20);
+    lu << form->labelMsgError->text();
+    RenderScreenshot(*form, U("login_parametres_illisibles.png"));
+    QTest::keyClicks(form->EditLogin->isVisible() ? static_cast<QWidget*>(form->EditLogin) : form->EditPass, "a");
+    lu << form->labelMsgError->text();
+    form->BtnAnnuler->click();
+  });
+  essai->start(20);
+  bool vu = false;
+  EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
+  EXPECT_FALSE(vu);
+  const QString message = U("Paramètres de connexion illisibles : identification obligatoire");
+  EXPECT_EQ(lu, (QStringList{message, message, QString()}));
+}
+
+// The look and the devices the rules decide, applied on each setting.
+TEST_F(LancementTest, TheMainWindowAppliesItsLookAndItsChequeReader) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  struct Cas {
+    bool version3;
+    bool aide;
+    QColor fond;
+    TCouleur grille;
+  } cas[] = {
+      {false, false, QColor(35, 140, 190), TCouleur{44, 164, 199}},
+      {true, true, QColor(255, 255, 255), TCouleur{98, 138, 213}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.version3);
+    if (!db) db = attachAgain();
+    exec("update PARAM_APPLI set ROZA3 = ?", {c.version3 ? 1 : 0});
+    db.reset();
+    vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=4\r\n");
+    THelp::SetAideActive(!c.aide);
+    QString titre;
+    bool aide = !c.aide;
+    QColor fond;
+    TCouleur grille;
+    int port = 0;
+    QString cheque;
+    EXPECT_EQ(lancer([&](TFClientMain& f) {
+                titre = QGuiApplication::applicationDisplayName();
+                aide = THelp::AideActive();
+                fond = f.MdiArea()->background().color();
+                grille = CouleurGrille;
+                auto* lecteur = dynamic_cast<TLecteurChequeMagtekSerial*>(f.findChild<QObject*>("LecteurChequeSerie"));
+                ASSERT_NE(lecteur, nullptr);
+                port = lecteur->Port;
+                // What it reads goes to the receipts; a text that is no cheque is said.
+                ui.shown.clear();
+                lecteur->SurCheque("illisible");
+                cheque = ui.lastText();
+              }),
+              0);
+    EXPECT_EQ(titre, "VarnokeCS client");
+    EXPECT_EQ(aide, c.aide);
+    EXPECT_EQ(fond, c.fond);
+    EXPECT_EQ(grille, c.grille);
+    EXPECT_EQ(port, 4);
+    EXPECT_EQ(cheque, U("Chèque invalide : illisible"));
+  }
+}
+
+// "P&assages" of the quick-access bar follows the manual-passages right.
+TEST_F(LancementTest, TheQuickAccessPassagesFollowTheProfile) {
+  db.reset();
+  struct Cas {
+    const char* login;
+    const char* pass;
+    bool passages;
+  } cas[] = {{Ecole::User::Cpe, "vie.scolaire", false}, {Ecole::User::Intendant, "Compta2024", true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.login);
+    vers(dbPath, "[Affichage]\r\nBoutonsAccesRapide=1\r\n");
+    repondreLogin(c.login, c.pass);
+    bool barre = false, passages = !c.passages;
+    EXPECT_EQ(lancer([&](TFClientMain& f) {
+                barre = f.findChild<QToolBar*>("ToolBarBoutonAccesRapide")->isVisible();
+                passages = f.findChild<QAction*>("ToolButtonPassage")->isVisible();
+                if (!c.passages) RenderScreenshot(f, U("client_main_sans_passages.png"));
+              }),
+              0);
+    EXPECT_TRUE(barre);
+    EXPECT_EQ(passages, c.passages);
+  }
+}
+
+// Alt+F10 switches the program's debug setting with the window's.
+TEST_F(LancementTest, AltF10SwitchesTheProgramsDebugSetting) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  bool debug = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              QTest::keyClick(&f, Qt::Key_F10, Qt::AltModifier);
+              debug = f.Contexte().Debug;
+            }),
+            0);
+  EXPECT_TRUE(debug);
+  EXPECT_TRUE(reglages().contains("debug=1")) << reglages().toStdString();
+}
+
+// Restarted for a pending closing, the window runs it shortly after showing,
+// without the start password.
+TEST_F(LancementTest, ARestartForAPendingTaskRunsIt) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  TLancerVRKv2::SetActionRelance(relance_cloture_T);
+  bool minuterie = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) { minuterie = f.MinuterieRelance()->isActive(); }), 0);
+  TLancerVRKv2::SetActionRelance(relance_noAction);
+  EXPECT_TRUE(minuterie);
 }

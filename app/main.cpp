@@ -4,10 +4,11 @@
 // an older one up to date), asks for the user when logins are enforced,
 // creates the shared modules and shows the main window. It leaves the same
 // way whether the window is closed or the program is asked to stop (SIGTERM,
-// SIGINT, SIGHUP): the window closes, the settings are written back, the
+// SIGINT, SIGHUP), even one asked while it opens: the window closes, the settings are written back, the
 // database is detached, exit code 0.
 #include "app/lancement.h"
 #include "app/session/installation_command.h"
+#include "app/termination_signals.h"
 #include "foundation/ui/varnoke_application.h"
 #include "platform/db/firebird.h"
 #include <QtWidgets/QApplication>
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (EstOptionReglagesInstallation(arguments)) return ExecuterReglagesInstallation(arguments, ConsoleSysteme());
 
+  // Before any thread starts: a stop asked while the program opens waits for
+  // the event loop instead of reaching the database engine's handler.
+  TerminationSignals::HoldUntilInstalled();
   TVarnokeApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VarnokeCSv2"));
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());

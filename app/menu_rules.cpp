@@ -227,6 +227,7 @@ void AppliquerReglesAffichage(const ContexteMenus& c, MenuModel& m, ChoixFenetre
     if (!fn[2]) montrer(m, {"Clturetrimestrielle1", "Clotreannuelle1"}, false);
     if (!fn[6]) {
       f.ImagePassagesManuel = false;
+      f.BoutonPassages = false;
       montrer(m, {"MenuPassagemanuel", "Passages"}, false);
     }
     if (!fn[4])

@@ -95,6 +95,7 @@ struct ChoixFenetre {
   bool ImagePassagesManuel = false;
   bool BarreAccesRapide = false;
   bool BoutonEncaissements = true;
+  bool BoutonPassages = true;  // "P&assages" of the quick-access bar
   bool PagesAide = false;
   bool SkinVCL = false;
   QString FichierSkin;        // with SkinVCL

@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "MenuSuppression"})
                 EXPECT_FALSE(r.visible(n)) << n;
               EXPECT_FALSE(r.choix.ImagePassagesManuel);
+              EXPECT_FALSE(r.choix.BoutonPassages);
             }},
         Cas{"LoginsOffHideNothing",
             [](ContexteMenus& c) { c.LoginsActifs = false; c.Droits.fill(TDMLogin::DecoderDroits(0)); c.Fonctions.fill(false); },
@@ -198,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_TRUE(r.visible("Finances1"));
               EXPECT_TRUE(r.visible("Sauvegarde1"));
               EXPECT_TRUE(r.choix.BoutonEncaissements);
+              EXPECT_TRUE(r.choix.BoutonPassages);
               EXPECT_FALSE(r.visible("MenuLogged"));
               EXPECT_TRUE(r.choix.Panneaux[2].isEmpty());
             }},

@@ -4,6 +4,7 @@
 #include "foundation/common/ini_file.h"
 #include "platform/testing/wait.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -56,6 +57,45 @@ TEST_P(ProgramStop, LeavesThroughItsNormalExit) {
   IniFile written(settings);
   EXPECT_EQ(written.readString(U("General"), U("debug"), U("(absent)")), U("0"));
   EXPECT_EQ(written.readString(U("Options"), U("SearchIndivOnPassBadge"), U("(absent)")), U("1"));
+}
+
+// The signal comes the moment the main window appears, before the event
+// loop runs (the program sends it to itself then, as a logout would): it
+// still leaves through its normal exit, the settings written back.
+TEST_P(ProgramStop, LeavesThroughItsNormalExitWhenStoppedAsTheWindowAppears) {
+  QTemporaryDir tmp;
+  const QString home = tmp.path() + U("/home");
+  QDir().mkpath(home);
+  // "nodebug" turns debug off for the run; only the write-back at exit puts
+  // that into the file.
+  const QString settings = home + U("/VarnokeCSv2.ini");
+  {
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\ndebug=1\r\n");
+  }
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
+  env.insert(U("XDG_RUNTIME_DIR"), tmp.path() + U("/runtime"));
+  env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
+  env.insert(U("VARNOKE_HOME"), home);
+  env.insert(U("VARNOKE_SIGNAL_WHEN_SHOWN"), QString::number(GetParam()));
+  env.remove(U("VARNOKE_EXIT_AFTER_START"));
+  env.remove(U("VARNOKE_READY_FILE"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.start(U(VARNOKE_PROGRAM), QStringList{U("nodebug")});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // The first start makes the database from the schema before the window.
+  const bool ended = program.waitForFinished(120000);
+  if (!ended) program.kill();
+  ASSERT_TRUE(ended) << "still running after the signal";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  ASSERT_TRUE(QFileInfo::exists(home + U("/database/data.gdb")));
+  EXPECT_EQ(IniFile(settings).readString(U("General"), U("debug"), U("(absent)")), U("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramStop, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -63,7 +63,7 @@ int Demarrer(const StartOptions& options, HooksDemarrage& h) {
       const ChoixBaseDemarrage choix = h.ChoisirBase(true);
       if (!choix.Ok || !h.Reconnecter()) return 0;
     }
-    h.MettreSchemaAJour();
+    if (!h.MettreSchemaAJour()) return 0;
     // 13. Login.
     h.Progression(QString());
     proprietaire.Garder(h.CreerLogin());

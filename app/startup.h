@@ -45,8 +45,10 @@ struct HooksDemarrage {
   std::function<bool()> ServeurConnecte;
   std::function<bool()> Reconnecter;
   std::function<bool(const QString& question)> DemanderOuiNon;
-  // The schema brought up to date before the login module reads it.
-  std::function<void()> MettreSchemaAJour;
+  // The schema brought up to date before the login module reads it (an
+  // archive consulted is only checked); false: the database cannot be used,
+  // the hook said why, and the program ends.
+  std::function<bool()> MettreSchemaAJour;
   // 13. The login module, and the dialog when logins are enforced.
   std::function<ObjetDemarrage()> CreerLogin;
   std::function<bool()> LoginActif;

@@ -35,7 +35,10 @@ public:
       messages << q;
       return reponseOui;
     };
-    h.MettreSchemaAJour = [this] { journal << "schema"; };
+    h.MettreSchemaAJour = [this] {
+      journal << "schema";
+      return true;
+    };
     h.CreerLogin = [this] { return objet("TDMLogin"); };
     h.LoginActif = [this] { return loginActif; };
     h.Identifier = [this] {

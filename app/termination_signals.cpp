@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +13,13 @@ constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[std::size(Handled)];
 bool g_installed = false;
+
+sigset_t handledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : Handled) sigaddset(&set, s);
+  return set;
+}
 
 extern "C" void writeToPipe(int signal) {
   const int saved = errno;
@@ -37,6 +45,15 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < std::size(Handled); ++i) sigaction(Handled[i], &action, &g_previous[i]);
   g_installed = true;
+  // A signal held back since the start is delivered here, to the handler
+  // just installed; the loop sees it as soon as it runs.
+  const sigset_t set = handledSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void TerminationSignals::HoldUntilInstalled() {
+  const sigset_t set = handledSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 TerminationSignals::~TerminationSignals() {

@@ -12,6 +12,12 @@
 // own handlers for these signals when it starts, and the last handler
 // installed is the one that runs. Installed() asks the system.
 //
+// A signal that comes before (while the database opens, while the main
+// window appears) must not reach the engine's handler nor end the program
+// without its exit: main() blocks the three signals first thing, before any
+// thread starts (threads inherit the mask), and the object unblocks them
+// once its handler is in place; a signal held meanwhile arrives then.
+//
 //   TerminationSignals stop([&](int) { window.close(); app.quit(); });
 #include <QtCore/QObject>
 #include <functional>
@@ -30,6 +36,9 @@ public:
 
   // Whether SIGTERM, SIGINT and SIGHUP all reach this object now.
   static bool Installed();
+  // Holds the three signals back until an object is created: call it in
+  // main() before anything else.
+  static void HoldUntilInstalled();
 
 private:
   void readPipe();

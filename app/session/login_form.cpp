@@ -86,12 +86,25 @@ TLoginForm::TLoginForm(TDMLogin& login, QWidget* parent) : TFormModale(parent), 
     EditLogin->setFocus();
   }
   // Settings that could not be read enforce logins: the user is told why.
-  if (login_.ParametresIllisibles()) labelMsgError->setText(TDMLogin::MessageParametresIllisibles());
+  // It stays until the user types: entering a field, which the dialog does
+  // itself as it shows, clears only the errors of "Valider".
+  if (login_.ParametresIllisibles()) {
+    labelMsgError->setText(TDMLogin::MessageParametresIllisibles());
+    messageParametres_ = true;
+  }
 
   connect(BtnValider, &QPushButton::clicked, this, &TLoginForm::Valider);
   connect(BtnAnnuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   connect(BtnCodeMaintenance, &QPushButton::clicked, this, &TLoginForm::MontrerCodeMaintenance);
   connect(CheckBoxNotLogged, &QCheckBox::toggled, this, &TLoginForm::notLoggedToggled);
+  auto saisie = [this] {
+    if (!messageParametres_) return;
+    messageParametres_ = false;
+    labelMsgError->clear();
+  };
+  connect(EditLogin, &QLineEdit::textEdited, this, saisie);
+  connect(EditPass, &QLineEdit::textEdited, this, saisie);
+  connect(ComboLogin, &QComboBox::activated, this, saisie);
   for (QWidget* w : {static_cast<QWidget*>(EditLogin), static_cast<QWidget*>(ComboLogin), static_cast<QWidget*>(EditPass)})
     w->installEventFilter(this);
 }
@@ -109,7 +122,7 @@ QString TLoginForm::TexteLogin() const {
 }
 
 bool TLoginForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) labelMsgError->clear();
+  if (event->type() == QEvent::FocusIn && !messageParametres_) labelMsgError->clear();
   if (watched == EditPass && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -124,6 +137,7 @@ void TLoginForm::Valider() {
   try {
     login_.ValiderConnexion(TexteLogin(), EditPass->text());
   } catch (const std::exception& e) {
+    messageParametres_ = false;
     labelMsgError->setText(QString::fromUtf8(e.what()));
     return;
   }

@@ -45,6 +45,7 @@ private:
 
   TDMLogin& login_;
   bool decocheEnCours_ = false;
+  bool messageParametres_ = false;  // the unreadable-settings message is shown
 };
 
 // Registers the dialog as TDMLogin's (start-up does it once).
