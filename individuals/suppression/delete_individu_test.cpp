@@ -537,8 +537,8 @@ const char* const SoeurPayeuse[] = {
     "SERVICE_VENTILE) values (800, 801, 402, 12.00, 1, 0, 0, 0, 'Restauration - Ticket - T2 2024-2025')",
 };
 
-// The deletion as the individual's file runs it ("Supprimer" answered yes
-// on a debugging workstation), the restore as the main window's command
+// The deletion as the individual's file runs it ("Supprimer" answered yes,
+// "OUI" typed), the restore as the main window's command
 // runs it (his line chosen in "Fiches supprimées").
 class FicheEtListeTest : public SuppressionTest {
 protected:
@@ -554,9 +554,14 @@ protected:
     calcul.SetBourseDM(bourses.get());
     calcul.SetCDMMonnaie(monnaie.get());
     TSuppressionIndividu suppression(fiche, serveur->Database(), &m.ListIndividuCDS, &calcul);
-    suppression.Debug = true;
+    struct OuiTape : IConfirmationParOUI {
+      bool confirmerParOUI(const QString&) override { return true; }
+    } oui;
+    IConfirmationParOUI* precedente = SetConfirmationParOUI(&oui);
     ui.answers.push_back(MsgButton::Oui);
-    ASSERT_TRUE(suppression.Executer({}));
+    const bool supprime = suppression.Executer({});
+    SetConfirmationParOUI(precedente);
+    ASSERT_TRUE(supprime);
     ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = ?"), {individu}), 0);
     ASSERT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = ?"), {individu}), 1);
   }
