@@ -83,6 +83,8 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
     // Constants: the file given, else those already set, else new ones.
     std::optional<ConstantesMaintenance> constantes;
     bool tirees = false;
+    // What only this file may grant is kept by a run that changes the codes.
+    const auto existants = LireFichierInstallation(console.chemin, geteuid());
     const qsizetype i = arguments.indexOf(OptionConstantes);
     if (i >= 0) {
       if (i + 1 >= arguments.size()) {
@@ -95,7 +97,7 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
         console.erreur(QStringLiteral("Constantes refusées : ") + raison);
         return 1;
       }
-    } else if (auto existants = LireFichierInstallation(console.chemin, geteuid())) {
+    } else if (existants) {
       constantes = existants->Constantes;
     }
     // (A file that does not qualify, wrong owner or mode, is replaced, not trusted.)
@@ -130,6 +132,7 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
     if (!pass->isEmpty()) r.PassPermanent = PasswordHash::Hash(*pass);
     if (!comptes->isEmpty()) r.CodeAccesComptes = PasswordHash::Hash(MotPasse::MajusculesAZ(*comptes));
     r.Constantes = constantes;
+    if (existants) r.EncaissementMajToujoursOk = existants->EncaissementMajToujoursOk;
 
     const QString dossier = QFileInfo(console.chemin).absolutePath();
     if (!QDir().mkpath(dossier)) throw Error(QStringLiteral("Création impossible du dossier ") + dossier);

@@ -109,10 +109,17 @@ TEST_F(ReglagesCommandeTest, ConstantsRoundTripAndAreKeptByTheNextRun) {
   EXPECT_TRUE(relire()->PassPermanent.isEmpty()) << "an empty answer sets no permanent pass";
   EXPECT_FALSE(sortie.contains("[Maintenance]")) << "constants given are not printed";
 
-  // A new code later keeps the constants the support already has.
+  // A new code later keeps the constants the support already has, and the
+  // override of validated receipts the administrator set in the file.
+  {
+    ReglagesInstallation r = *relire();
+    r.EncaissementMajToujoursOk = true;
+    EcrireFichierInstallation(chemin, r);
+  }
   reponses = {"autre-code", "autre-code", "", "", "", ""};
   ASSERT_EQ(ExecuterReglagesInstallation({"--reglages-installation"}, console()), 0);
   EXPECT_EQ(relire()->Constantes, constantesEssai());
+  EXPECT_TRUE(relire()->EncaissementMajToujoursOk);
   EXPECT_TRUE(PasswordHash::Verify(relire()->CodeAdministrateur, "AUTRE-CODE"));
 }
 
