@@ -164,6 +164,13 @@ void TWebCamFormU::showEvent(QShowEvent* event) {
   if (ListeIndividus) ChargerIndividus(ListeIndividus());
 }
 
+bool TWebCamFormU::event(QEvent* event) {
+  // Back to the window, the photo is for the individual the user is on now,
+  // not the one he was on when the window first showed.
+  if (event->type() == QEvent::WindowActivate && ListeIndividus) ChargerIndividus(ListeIndividus());
+  return QWidget::event(event);
+}
+
 void TWebCamFormU::closeEvent(QCloseEvent* event) {
   // Closing only hides: the window comes back as it was.
   event->accept();
