@@ -355,7 +355,9 @@ TEST_F(FichePhotoTest, TheWebcamWindowTakesTheFilesIndividualEachTimeItIsActivat
   TWebCamControl::SetWebcamDirect(true);
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   ASSERT_TRUE(f.FramePhoto1->ModeWebcam);
-  for (const int id : {Ind::MartinLea, Ind::DupontChloe, Ind::MartinLea}) {
+  const std::pair<int, const char*> individus[] = {
+      {Ind::MartinLea, "MARTIN Léa  (1001)"}, {Ind::DupontChloe, "DUPONT Chloé  (1003)"}, {Ind::MartinLea, "MARTIN Léa  (1001)"}};
+  for (const auto& [id, texte] : individus) {
     SCOPED_TRACE(id);
     f.AfficherIndividu(id);
     f.activateWindow();
@@ -365,6 +367,7 @@ TEST_F(FichePhotoTest, TheWebcamWindowTakesTheFilesIndividualEachTimeItIsActivat
     ASSERT_NE(webcam, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(webcam));
     EXPECT_EQ(webcam->IndividuChoisi(), id);
+    EXPECT_EQ(webcam->ComboIndividu->currentText(), U(texte));
     EXPECT_GT(webcam->ComboIndividu->count(), 10);
   }
   RenderScreenshot(*FenetreWebcam(), U("individuals_webcam_form_individu_fiche.png"));

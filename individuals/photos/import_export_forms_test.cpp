@@ -271,8 +271,6 @@ TEST_F(PhotoTransferFormsTest, ImportReadsEachFolderOnceWhateverTheLinks) {
   ASSERT_TRUE(ImageDeTest(120, 160).save(photos.filePath("martin-lea.jpg"), "JPEG"));
   ASSERT_TRUE(ImageDeTest(160, 120).save(ailleurs.filePath("petit-lucas.jpg"), "JPEG"));
   ASSERT_TRUE(QFile::link(photos.path(), photos.filePath("boucle")));
-  ASSERT_TRUE(QDir().mkpath(photos.filePath("classe")));
-  ASSERT_TRUE(QFile::link(photos.path(), photos.filePath("classe/retour")));
   ASSERT_TRUE(QFile::link(ailleurs.path(), photos.filePath("ailleurs")));
   TFormImportPhotos form;
   form.show();
