@@ -67,6 +67,16 @@ const QRegularExpression& motifTouchPanel() {
   return re;
 }
 
+// The sub-folder of a division: its name as a file name; empty when that
+// name would lead out of the chosen folder or onto it (".", "..", a path).
+QString sousDossierDivision(const QString& division) {
+  if (division.contains(QLatin1Char('/')) || division.contains(QLatin1Char('\\'))) return {};
+  const QString nom = NomFichierValide(division);
+  const QString nu = nom.trimmed();
+  if (nu.isEmpty() || nu == QLatin1String(".") || nu == QLatin1String("..")) return {};
+  return nom;
+}
+
 const QRegularExpression& motifTablette() {
   static const QRegularExpression re(QStringLiteral("^\\d+\\.jpg$"), QRegularExpression::CaseInsensitiveOption);
   return re;
@@ -147,8 +157,9 @@ QHash<int, TgestionPhoto::Individu> TgestionPhoto::lireSelection() const {
 void TgestionPhoto::supprimerAnciensFichiers(const QStringList& divisions) const {
   QStringList dossiers{Dossier};
   for (const QString& division : divisions) {
-    const QString sousDossier = ConcatChemin(Dossier, NomFichierValide(division));
-    if (!division.isEmpty() && QDir(sousDossier).exists()) dossiers.append(sousDossier);
+    const QString sous = sousDossierDivision(division);
+    const QString sousDossier = ConcatChemin(Dossier, sous);
+    if (!sous.isEmpty() && QDir(sousDossier).exists()) dossiers.append(sousDossier);
   }
   for (const QString& dossier : dossiers) {
     const QDir d(dossier);
@@ -190,11 +201,16 @@ bool TgestionPhoto::Exporter() {
                        ? QStringLiteral("select individu, date_heure, photo from PHOTO order by individu")
                        : QStringLiteral("select individu, cast(null as timestamp), photo from PHOTO order by individu"));
   st.open();
+  // The files this export wrote, compared without case as a USB key or a
+  // shared folder would: a second photo never replaces the first.
+  QSet<QString> ecrits;
   while (st.next()) {
     progression.Avancer();
     const int id = st.value(0).toInt();
     const auto it = individus.constFind(id);
     if (it == individus.constEnd() || st.isNull(2)) continue;
+    const QString qui = QStringLiteral("Erreur export ") + it->Nom + QStringLiteral(" ") + it->Prenom +
+                        QStringLiteral(" (") + QString::number(id) + QStringLiteral(") : ");
     try {
       DateTime quand;
       if (!st.isNull(1)) quand = st.value(1).value<DateTime>();
@@ -207,15 +223,30 @@ bool TgestionPhoto::Exporter() {
         continue;
       }
       QString dossier = Dossier;
-      if (TrierParDivision && !it->Division.isEmpty()) dossier = ConcatChemin(Dossier, NomFichierValide(it->Division));
+      if (TrierParDivision && !it->Division.isEmpty()) {
+        const QString sous = sousDossierDivision(it->Division);
+        if (sous.isEmpty()) {
+          Erreurs.append(qui + QStringLiteral("la division « ") + it->Division +
+                         QStringLiteral(" » ne peut pas nommer un sous dossier, photo non exportée"));
+          continue;
+        }
+        dossier = ConcatChemin(Dossier, sous);
+      }
+      const QString chemin = QDir::cleanPath(ConcatChemin(dossier, nom));
+      if (ecrits.contains(chemin.toLower())) {
+        Erreurs.append(qui + QStringLiteral("le fichier ") + nom +
+                       QStringLiteral(" est déjà celui d'un autre individu, photo non exportée"));
+        continue;
+      }
       if (!QDir().mkpath(dossier)) throw Error(QStringLiteral("Impossible de créer le dossier ") + dossier);
       const QImage image = TImageZyl::DepuisDonnees(st.value(2).toByteArray());
       if (image.isNull()) throw Error(QStringLiteral("photo illisible (individu ") + QString::number(id) + QStringLiteral(")"));
       const QByteArray jpeg = TImageZyl::BitmapVersJpeg(image);
-      QFile fichier(ConcatChemin(dossier, nom));
+      QFile fichier(chemin);
       if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(jpeg) != jpeg.size())
         throw Error(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
       fichier.close();
+      ecrits.insert(chemin.toLower());
       ++Exportees;
     } catch (const std::exception& e) {
       Erreurs.append(QStringLiteral("Erreur export ") + QString::fromUtf8(e.what()));

@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <sys/stat.h>
 
@@ -36,26 +37,40 @@ QString openTarget(const QString& target) {
   return target;
 }
 
-void searchMask(const QString& folder, QStringList& list, const QString& mask, bool recursive) {
+// A folder the search has not been in yet, whatever way leads to it: a
+// symbolic link back to a folder above would otherwise be walked again and
+// again.
+bool firstVisit(const QString& folder, QSet<QString>& seen) {
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  if (real.isEmpty()) return false;
+  if (seen.contains(real)) return false;
+  seen.insert(real);
+  return true;
+}
+
+void searchMask(const QString& folder, QStringList& list, const QString& mask, bool recursive, QSet<QString>& seen) {
+  if (!firstVisit(folder, seen)) return;
   const QDir dir(folder);
   const QFileInfoList entries = dir.entryInfoList({mask}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                                   QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& fi : entries) {
     if (fi.isDir()) {
-      if (recursive) searchMask(fi.filePath(), list, mask, recursive);
+      if (recursive) searchMask(fi.filePath(), list, mask, recursive, seen);
     } else {
       list.append(fi.filePath());
     }
   }
 }
 
-void searchExtensions(const QString& folder, QStringList& list, const QStringList& lowerExtensions, bool recursive) {
+void searchExtensions(const QString& folder, QStringList& list, const QStringList& lowerExtensions, bool recursive,
+                      QSet<QString>& seen) {
+  if (!firstVisit(folder, seen)) return;
   const QDir dir(folder);
   const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                                   QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& fi : entries) {
     if (fi.isDir()) {
-      if (recursive) searchExtensions(fi.filePath(), list, lowerExtensions, recursive);
+      if (recursive) searchExtensions(fi.filePath(), list, lowerExtensions, recursive, seen);
       continue;
     }
     const QString name = fi.fileName();
@@ -241,13 +256,15 @@ QStringList ChargeFichierTexteUtf8(const QString& fileName) {
 }
 
 void ChercheFichiersMasque(const QString& folder, QStringList& list, const QString& mask, bool recursive) {
-  searchMask(folder, list, mask, recursive);
+  QSet<QString> seen;
+  searchMask(folder, list, mask, recursive, seen);
 }
 
 void ChercheFichiersExtensions(const QString& folder, QStringList& list, const QStringList& extensions, bool recursive) {
   QStringList lower;
   for (const QString& e : extensions) lower.append(e.toLower());
-  searchExtensions(folder, list, lower, recursive);
+  QSet<QString> seen;
+  searchExtensions(folder, list, lower, recursive, seen);
 }
 
 QStringList ListeFichiersMasque(const QString& folder, const QString& mask, bool recursive) {

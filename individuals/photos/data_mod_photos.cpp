@@ -46,8 +46,11 @@ TDataModPhotos::TDataModPhotos(QObject* owner, bool connecterDeSuite, const Conn
 }
 
 TDataModPhotos::~TDataModPhotos() {
-  // The datasets end before the connection they are bound to.
-  delete cds_;
+  // The datasets end before the connection they are bound to, the rows the
+  // windows were given among them.
+  const QObjectList enfants = children();
+  for (QObject* o : enfants)
+    if (auto* l = dynamic_cast<TLignePhoto*>(o)) delete l;
   delete cdsParams_;
   delete cdsScript_;
   const bool etaitConnectee = database_->Connected();
@@ -58,10 +61,10 @@ TDataModPhotos::~TDataModPhotos() {
 
 void TDataModPhotos::init() {
   database_ = new SqlConnection(this);
-  cds_ = new TZylClientDataSet(this);
+  ligne_ = new TLignePhoto(this);
   cdsParams_ = new TZylClientDataSet(this);
   cdsScript_ = new TZylClientDataSet(this);
-  for (TZylClientDataSet* ds : {cds_, cdsParams_, cdsScript_}) {
+  for (TZylClientDataSet* ds : {cdsParams_, cdsScript_}) {
     ds->SetConnection(database_);
     // A refused photo is told by the caller, never by a prompt.
     ds->SetReconcileErrorMode(3);
@@ -115,7 +118,7 @@ void TDataModPhotos::Connecter() {
   }
   try {
     avecDateHeure_ = aColonne("PHOTO", "DATE_HEURE");
-    cds_->OpenSQL(QStringLiteral("select * from PHOTO where INDIVIDU=0 "));
+    ligne_->CDS()->OpenSQL(QStringLiteral("select * from PHOTO where INDIVIDU=0 "));
   } catch (const std::exception&) {
     Connecte = false;
   }
@@ -155,61 +158,88 @@ void TDataModPhotos::ChangerTailleMax(int valeur) {
   }
 }
 
-void TDataModPhotos::ouvrirIndividu(int id) {
-  cds_->OpenSQL(selectIndividu(id));
-  IndividuCharge = id;
-}
+TZylClientDataSet* TDataModPhotos::CDS() const { return ligne_->CDS(); }
+
+TLignePhoto* TDataModPhotos::NouvelleLigne() { return new TLignePhoto(this); }
 
 bool TDataModPhotos::ChargerIndividu(int id) {
-  if (id != IndividuCharge || !cds_->Active()) ouvrirIndividu(id);
-  return cds_->Active() && !cds_->IsEmpty();
+  if (id != IndividuCharge || !ligne_->CDS()->Active()) {
+    ligne_->Charger(id);
+    IndividuCharge = id;
+  }
+  return ligne_->CDS()->Active() && !ligne_->CDS()->IsEmpty();
 }
 
-bool TDataModPhotos::RechargerIndividu(int id) {
-  ouvrirIndividu(id);
-  return !cds_->IsEmpty();
+QImage TDataModPhotos::GetPhoto() {
+  if (IndividuCharge == 0) throw Error(QStringLiteral("Individu non chargé"));
+  if (!ligne_->AvecPhoto()) return {};
+  return TImageZyl::DepuisDonnees(ligne_->CDS()->FieldByName(QStringLiteral("PHOTO")).AsBytes());
 }
 
-bool TDataModPhotos::ligneAvecPhoto() const {
+void TDataModPhotos::ReduireATailleMax(QImage& bitmap) { TImageZyl::Reduire(bitmap, TailleMax()); }
+
+void TDataModPhotos::EnregistrerPhoto(const QImage& bitmap, int id) {
+  if (!Connecte) throw Error(QStringLiteral("Impossible de se connecter à la base de données des photos"));
+  // A row of its own, read now: another workstation may have stored it
+  // meanwhile, and a window's pending change is that window's to decide.
+  TLignePhoto ligne(this);
+  ligne.Charger(id);
+  ligne.Editer();
+  ligne.EcrirePhoto(bitmap);
+  ligne.Appliquer();
+  if (IndividuCharge == id) ligne_->Charger(id);
+  Q_EMIT PhotoEnregistree(id, nullptr);
+}
+
+// ------------------------------------------------------------ TLignePhoto
+
+TLignePhoto::TLignePhoto(TDataModPhotos* module) : QObject(module), module_(module), cds_(new TZylClientDataSet(this)) {
+  cds_->SetConnection(module->database_);
+  // A refused photo is told by the caller, never by a prompt.
+  cds_->SetReconcileErrorMode(3);
+}
+
+bool TLignePhoto::Charger(int id) {
+  cds_->OpenSQL(selectIndividu(id));
+  individu_ = id;
+  return AvecPhoto();
+}
+
+bool TLignePhoto::AvecPhoto() const {
   if (!cds_->Active() || cds_->IsEmpty()) return false;
   const Field* f = cds_->FindField(QStringLiteral("PHOTO"));
   return f != nullptr && !f->IsNull();
 }
 
-QImage TDataModPhotos::GetPhoto() {
-  if (IndividuCharge == 0) throw Error(QStringLiteral("Individu non chargé"));
-  if (!ligneAvecPhoto()) return {};
-  return TImageZyl::DepuisDonnees(cds_->FieldByName(QStringLiteral("PHOTO")).AsBytes());
-}
-
-void TDataModPhotos::ReduireATailleMax(QImage& bitmap) { TImageZyl::Reduire(bitmap, TailleMax()); }
-
-void TDataModPhotos::EditerLigne(int id) {
-  if (id != IndividuCharge || !cds_->Active()) ouvrirIndividu(id);
+void TLignePhoto::Editer() {
+  if (individu_ == 0) throw Error(QStringLiteral("Pas d'individu"));
+  if (!cds_->Active()) Charger(individu_);
   if (cds_->IsEditing()) return;
   if (cds_->IsEmpty()) {
     cds_->Append();
-    cds_->FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(id);
+    cds_->FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu_);
   } else {
     cds_->Edit();
   }
 }
 
-void TDataModPhotos::EcrirePhoto(const QImage& image) {
+void TLignePhoto::EcrirePhoto(const QImage& image) {
   Field& photo = cds_->FieldByName(QStringLiteral("PHOTO"));
   if (image.isNull()) {
     photo.Clear();
     return;
   }
   QImage reduite = image;
-  ReduireATailleMax(reduite);
+  module_->ReduireATailleMax(reduite);
   photo.SetAsBytes(TImageZyl::VersBitmap(reduite));
-  if (avecDateHeure_) {
+  if (module_->AvecDateHeure()) {
     if (Field* quand = cds_->FindField(QStringLiteral("DATE_HEURE"))) quand->SetAsDateTime(DateTime::now());
   }
 }
 
-bool TDataModPhotos::AppliquerModifications() {
+bool TLignePhoto::EnAttente() const { return cds_->Active() && (cds_->IsEditing() || cds_->ChangeCount() > 0); }
+
+bool TLignePhoto::Appliquer() {
   if (!cds_->Active()) return false;
   if (cds_->IsEditing()) cds_->Post();
   if (cds_->ChangeCount() == 0) return false;
@@ -218,24 +248,15 @@ bool TDataModPhotos::AppliquerModifications() {
     cds_->CancelUpdates();
     throw Error(erreur);
   }
-  ContientPhotos = ContientPhotos || ligneAvecPhoto();
+  module_->ContientPhotos = module_->ContientPhotos || AvecPhoto();
+  if (this != module_->ligne_) Q_EMIT module_->PhotoEnregistree(individu_, this);
   return true;
 }
 
-void TDataModPhotos::AnnulerModifications() {
+void TLignePhoto::Annuler() {
   if (!cds_->Active()) return;
   if (cds_->IsEditing()) cds_->Cancel();
   cds_->CancelUpdates();
-}
-
-void TDataModPhotos::EnregistrerPhoto(const QImage& bitmap, int id) {
-  if (!Connecte) throw Error(QStringLiteral("Impossible de se connecter à la base de données des photos"));
-  // The row is read again (another workstation may have stored it
-  // meanwhile), unless a frame holds changes of its own not yet stored.
-  if (!cds_->Active() || (cds_->ChangeCount() == 0 && !cds_->IsEditing())) ouvrirIndividu(id);
-  EditerLigne(id);
-  EcrirePhoto(bitmap);
-  AppliquerModifications();
 }
 
 bool TDataModPhotos::AjusterAuCadre() {

@@ -21,7 +21,10 @@ class SqlConnection;
 class TVarnokeCSv2Ini;
 class TZylClientDataSet;
 
+class TLignePhoto;
+
 class TDataModPhotos : public QObject {
+  Q_OBJECT
 public:
   // The connection of the workstation's settings (GlobalIni): raises when
   // there are none.
@@ -36,8 +39,9 @@ public:
 
   SqlConnection* Database() const { return database_; }
   const ConnectionOptions& Options() const { return options_; }
-  // The current individual's PHOTO row (INDIVIDU, PHOTO, DATE_HEURE).
-  TZylClientDataSet* CDS() const { return cds_; }
+  // The PHOTO row (INDIVIDU, PHOTO, DATE_HEURE) of ChargerIndividu; each
+  // window that shows or edits a photo has a row of its own (NouvelleLigne).
+  TZylClientDataSet* CDS() const;
   TZylClientDataSet* CDSParams() const { return cdsParams_; }
   // For statements, the exports and the purge.
   TZylClientDataSet* CDSScript() const { return cdsScript_; }
@@ -63,28 +67,19 @@ public:
   // Loads the individual's row when it is not the loaded one; true when the
   // row exists.
   bool ChargerIndividu(int id);
-  // Loads the row even when it is the loaded one (a frame refreshing).
-  bool RechargerIndividu(int id);
   // The loaded photo; a null image when PHOTO is Null or there is no row.
   // Raises "Individu non chargé" when no individual was loaded.
   QImage GetPhoto();
-  // Reduced to TailleMax and stored at once, DATE_HEURE now. Raises
-  // "Impossible de se connecter à la base de données des photos" when the
-  // photo database is not connected.
+  // Reduced to TailleMax and stored at once, DATE_HEURE now, through a row
+  // of its own: what the windows hold is left alone, and they hear of it
+  // through PhotoEnregistree. Raises "Impossible de se connecter à la base
+  // de données des photos" when the photo database is not connected.
   void EnregistrerPhoto(const QImage& bitmap, int id);
   void ReduireATailleMax(QImage& bitmap);
 
-  // The photo row of `id` in CDS, in edit: the existing row, or a new one
-  // with INDIVIDU := id. Loads the row when another individual is loaded.
-  void EditerLigne(int id);
-  // Posts a pending edit; when changes wait, applies them and returns true.
-  // An apply refused by the database cancels the changes and raises its text.
-  bool AppliquerModifications();
-  // Drops the edit and the pending changes.
-  void AnnulerModifications();
-  // Writes PHOTO of the edited row (as a bitmap, reduced to TailleMax); a
-  // null image clears it.
-  void EcrirePhoto(const QImage& image);
+  // A photo row for one window, on this module's connection; it goes with
+  // the module.
+  TLignePhoto* NouvelleLigne();
 
   // PARAMS.STRECHPHOTO = 1; false when it cannot be read.
   bool AjusterAuCadre();
@@ -95,17 +90,56 @@ public:
   // DATE_HEURE is in PHOTO (false only when an upgrade failed).
   bool AvecDateHeure() const { return avecDateHeure_; }
 
+Q_SIGNALS:
+  // A photo row was stored or deleted: `par` is the row that did it (the
+  // window that holds it knows already), nullptr for EnregistrerPhoto.
+  void PhotoEnregistree(int individu, TLignePhoto* par);
+
 private:
+  friend class TLignePhoto;
   void init();
-  void ouvrirIndividu(int id);
-  bool ligneAvecPhoto() const;
 
   ConnectionOptions options_;
   SqlConnection* database_;
-  TZylClientDataSet* cds_;
+  TLignePhoto* ligne_;  // the row of ChargerIndividu and GetPhoto
   TZylClientDataSet* cdsParams_;
   TZylClientDataSet* cdsScript_;
   bool avecDateHeure_ = true;
+};
+
+// One window's photo row: the PHOTO row of the individual it shows, in a
+// dataset of its own, so that what one window loads, edits or stores never
+// moves the row another window holds.
+class TLignePhoto : public QObject {
+public:
+  TZylClientDataSet* CDS() const { return cds_; }
+  // The individual whose row this is; 0 for none.
+  int Individu() const { return individu_; }
+  // Reads the individual's row (again); true when it holds a photo. Changes
+  // not applied are dropped.
+  bool Charger(int id);
+  bool AvecPhoto() const;
+  // The row in edit: the existing one, or a new one with INDIVIDU :=
+  // Individu(). Raises without an individual.
+  void Editer();
+  // Writes PHOTO of the edited row (as a bitmap, reduced to TailleMax,
+  // DATE_HEURE now); a null image clears it.
+  void EcrirePhoto(const QImage& image);
+  // An edit or changes wait to be applied.
+  bool EnAttente() const;
+  // Posts a pending edit; when changes wait, applies them and returns true.
+  // An apply refused by the database cancels the changes and raises its text.
+  bool Appliquer();
+  // Drops the edit and the pending changes.
+  void Annuler();
+
+private:
+  friend class TDataModPhotos;
+  explicit TLignePhoto(TDataModPhotos* module);
+
+  TDataModPhotos* module_;
+  TZylClientDataSet* cds_;
+  int individu_ = 0;
 };
 
 // The program's instance; nullptr until created.

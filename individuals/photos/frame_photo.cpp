@@ -88,9 +88,18 @@ TFramePhoto::TFramePhoto(QWidget* parent) : QFrame(parent) {
   ButtonPaste->setVisible(modeBase_);
   Photo->setVisible(!modeBase_);
   if (modeBase_) {
-    DBImage1->SetDataSet(DataModPhotos()->CDS());
+    // A row of its own: what another window loads or stores never shows
+    // under this individual's name.
+    ligne_ = DataModPhotos()->NouvelleLigne();
+    try {
+      ligne_->Charger(0);
+    } catch (const std::exception&) {
+    }
+    DBImage1->SetDataSet(ligne_->CDS());
     DBImage1->SetDataField(QStringLiteral("PHOTO"));
     DBImage1->SetStretch(DataModPhotos()->AjusterAuCadre());
+    connect(DataModPhotos(), &TDataModPhotos::PhotoEnregistree, this,
+            [this](int individu, TLignePhoto* par) { photoEnregistreeAilleurs(individu, par); });
   }
   if (TScannerPhoto* scanner = ScannerPhoto())
     scanner->OnPhotoScannee = [this](const QString& f) { AjouterPhotoDepuisFichier(f); };
@@ -102,23 +111,48 @@ TFramePhoto::TFramePhoto(QWidget* parent) : QFrame(parent) {
 
 TFramePhoto::~TFramePhoto() {
   if (TScannerPhoto* scanner = ScannerPhoto()) scanner->OnPhotoScannee = nullptr;
+  delete ligne_.data();
+}
+
+void TFramePhoto::SetFrameDisplay(TFramePhotoDisplay* display) {
+  display_ = display;
+  // The thumbnail shows this frame's row, pending changes included.
+  if (display_ && ligne_) display_->SetLigne(ligne_);
 }
 
 void TFramePhoto::ModeEdition(bool visible) { PanelEdit->setVisible(visible); }
 
 void TFramePhoto::majPhotoPresente() {
-  PhotoPresente = false;
-  TDataModPhotos* m = DataModPhotos();
-  if (m == nullptr || !m->CDS()->Active() || m->CDS()->IsEmpty()) return;
-  const Field* photo = m->CDS()->FindField(QStringLiteral("PHOTO"));
-  PhotoPresente = photo != nullptr && !photo->IsNull();
+  PhotoPresente = ligne_ && ligne_->AvecPhoto();
+}
+
+void TFramePhoto::photoEnregistreeAilleurs(int individu, TLignePhoto* par) {
+  if (!ligne_ || par == ligne_ || individu == 0 || individu != IdIndividu) return;
+  // A pending paste or deletion is the user's to decide first.
+  if (ligne_->EnAttente()) {
+    rechargerApresDecision_ = true;
+    return;
+  }
+  recharger();
+}
+
+void TFramePhoto::recharger() {
+  rechargerApresDecision_ = false;
+  try {
+    ligne_->Charger(IdIndividu);
+  } catch (const std::exception&) {
+    // The picture shown stays until the next load.
+  }
+  majPhotoPresente();
+  if (OnPhotoEnregistree) OnPhotoEnregistree();
 }
 
 void TFramePhoto::Vider() {
   if (modeBase_) {
     ValiderPhoto();
     IdIndividu = 0;
-    DataModPhotos()->RechargerIndividu(0);
+    rechargerApresDecision_ = false;
+    if (ligne_) ligne_->Charger(0);
     majPhotoPresente();
   } else {
     IdIndividu = 0;
@@ -134,7 +168,8 @@ void TFramePhoto::ChargerIndividu(int id) {
   if (modeBase_) {
     ValiderPhoto();
     IdIndividu = id;
-    DataModPhotos()->RechargerIndividu(id);
+    rechargerApresDecision_ = false;
+    if (ligne_) ligne_->Charger(id);
     majPhotoPresente();
     return;
   }
@@ -176,34 +211,36 @@ bool TFramePhoto::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFramePhoto::ValiderPhoto() {
-  if (!modeBase_) return;
+  if (!modeBase_ || !ligne_) return;
   try {
-    if (DataModPhotos()->AppliquerModifications() && OnPhotoEnregistree) OnPhotoEnregistree();
+    if (ligne_->Appliquer() && OnPhotoEnregistree) OnPhotoEnregistree();
   } catch (const std::exception& e) {
-    DataModPhotos()->AnnulerModifications();
+    ligne_->Annuler();
     AfficheMessage(QString::fromUtf8(e.what()));
   }
   majPhotoPresente();
+  if (rechargerApresDecision_) recharger();
 }
 
 void TFramePhoto::AnnulerPhoto() {
-  if (!modeBase_) return;
+  if (!modeBase_ || !ligne_) return;
   try {
-    DataModPhotos()->AnnulerModifications();
+    ligne_->Annuler();
   } catch (const std::exception&) {
   }
   majPhotoPresente();
+  if (rechargerApresDecision_) recharger();
 }
 
 bool TFramePhoto::chargerFichierBase(const QString& fichier) {
-  TZylClientDataSet* cds = DataModPhotos()->CDS();
+  TZylClientDataSet* cds = ligne_->CDS();
   const QImage image = TImageZyl::ChargerFichierImage(fichier);
   if (image.isNull()) {
     cds->Cancel();
     AfficheMessage(QStringLiteral("Impossible de charger l'image"));
     return false;
   }
-  DataModPhotos()->EcrirePhoto(image);
+  ligne_->EcrirePhoto(image);
   cds->Post();
   ValiderPhoto();
   return true;
@@ -231,13 +268,13 @@ void TFramePhoto::ChargerDepuisFichier() {
       AfficheMessage(QStringLiteral("Pas d'individu"));
       return;
     }
-    DataModPhotos()->EditerLigne(IdIndividu);
+    ligne_->Editer();
     FileDialogs::Request r;
     r.caption = QStringLiteral("Charger une photo");
     r.filter = kFiltreImages;
     const QString fichier = FileDialogs::choose(this, r);
     if (fichier.isEmpty()) {
-      DataModPhotos()->CDS()->Cancel();
+      ligne_->CDS()->Cancel();
       return;
     }
     chargerFichierBase(fichier);
@@ -261,16 +298,27 @@ void TFramePhoto::AjouterPhotoDepuisFichier(const QString& fichier) {
       AfficheMessage(QStringLiteral("Pas d'individu"));
       return;
     }
-    DataModPhotos()->EditerLigne(IdIndividu);
+    ligne_->Editer();
     if (fichier.isEmpty()) {
-      DataModPhotos()->CDS()->Cancel();
+      ligne_->CDS()->Cancel();
       return;
     }
     chargerFichierBase(fichier);
     return;
   }
-  stockerChemin(fichier);
-  afficherFichier(fichier);
+  // The watch moves the dropped file aside as soon as this returns: what is
+  // stored is the path of a copy it leaves alone.
+  QString chemin = fichier;
+  if (TScannerPhoto* scanner = ScannerPhoto(); scanner && !fichier.isEmpty()) {
+    try {
+      chemin = scanner->Conserver(fichier, IdIndividu);
+    } catch (const Error& e) {
+      AfficheMessage(e.message());
+      return;
+    }
+  }
+  stockerChemin(chemin);
+  afficherFichier(chemin);
 }
 
 void TFramePhoto::Coller() {
@@ -285,9 +333,9 @@ void TFramePhoto::Coller() {
     AfficheMessage(QStringLiteral("Le presse papier ne contient pas d'image"));
     return;
   }
-  DataModPhotos()->EditerLigne(IdIndividu);
-  DataModPhotos()->EcrirePhoto(image);
-  DataModPhotos()->CDS()->Post();
+  ligne_->Editer();
+  ligne_->EcrirePhoto(image);
+  ligne_->CDS()->Post();
   majPhotoPresente();
 }
 
@@ -300,7 +348,7 @@ void TFramePhoto::CopierVersPressePapier() {
 void TFramePhoto::SupprimerPhoto() {
   if (!Confirmer(QStringLiteral("Confirmez-vous la suppression de la photo ?"))) return;
   if (modeBase_) {
-    TZylClientDataSet* cds = DataModPhotos()->CDS();
+    TZylClientDataSet* cds = ligne_->CDS();
     if (cds->IsEditing()) cds->Post();
     if (cds->Active() && !cds->IsEmpty()) cds->Delete();
     majPhotoPresente();

@@ -8,6 +8,8 @@
 // dropped by AnnulerPhoto (its cancellation).
 // File mode (it is not): the picture is the file named by PHOTO_FILENAME of
 // the individual's row, which the host gives with SetIndividus.
+#include "individuals/photos/data_mod_photos.h"
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtWidgets/QFrame>
 #include <functional>
@@ -27,8 +29,13 @@ public:
 
   // The individual's dataset (INDIVIDU, field PHOTO_FILENAME) of file mode.
   void SetIndividus(DataSet* individus) { individus_ = individus; }
-  // The display frame that follows the format changes.
-  void SetFrameDisplay(TFramePhotoDisplay* display) { display_ = display; }
+  // The display frame that follows the format changes and shows this
+  // frame's photo row.
+  void SetFrameDisplay(TFramePhotoDisplay* display);
+  // Database mode: the frame's own photo row, on IdIndividu. A store by
+  // another window on IdIndividu reloads it, once a pending change of its
+  // own is stored or dropped.
+  TLignePhoto* Ligne() const { return ligne_; }
 
   bool ModeBase() const { return modeBase_; }
   void Vider();
@@ -76,9 +83,13 @@ private:
   void stockerChemin(const QString& chemin);
   void majPhotoPresente();
   void majImageFichier();
+  void photoEnregistreeAilleurs(int individu, TLignePhoto* par);
+  void recharger();
 
   bool modeBase_ = false;
   DataSet* individus_ = nullptr;
   TFramePhotoDisplay* display_ = nullptr;
   QImage imageFichier_;
+  QPointer<TLignePhoto> ligne_;
+  bool rechargerApresDecision_ = false;
 };

@@ -34,17 +34,44 @@ TFramePhotoDisplay::TFramePhotoDisplay(QWidget* parent) : QFrame(parent) {
   }
 }
 
+TFramePhotoDisplay::~TFramePhotoDisplay() {
+  if (!partagee_) delete ligne_.data();
+}
+
 void TFramePhotoDisplay::lier() {
   TDataModPhotos* m = DataModPhotos();
   if (m == nullptr) return;
-  DBImage1->SetDataSet(m->CDS());
+  if (!ligne_) {
+    partagee_ = false;
+    ligne_ = m->NouvelleLigne();
+    // A store elsewhere on the individual shown is shown at once.
+    connect(m, &TDataModPhotos::PhotoEnregistree, this, [this](int individu, TLignePhoto* par) {
+      if (partagee_ || !ligne_ || par == ligne_ || individu == 0 || individu != IdIndividu) return;
+      try {
+        PhotoPresente = ligne_->Charger(individu);
+      } catch (const std::exception&) {
+      }
+    });
+  }
+  DBImage1->SetDataSet(ligne_->CDS());
   DBImage1->SetDataField(QStringLiteral("PHOTO"));
   DBImage1->SetStretch(m->AjusterAuCadre());
 }
 
+void TFramePhotoDisplay::SetLigne(TLignePhoto* ligne) {
+  if (ligne_ == ligne) return;
+  if (!partagee_) delete ligne_.data();
+  ligne_ = ligne;
+  partagee_ = ligne != nullptr;
+  if (ligne_) {
+    DBImage1->SetDataSet(ligne_->CDS());
+    DBImage1->SetDataField(QStringLiteral("PHOTO"));
+  }
+}
+
 bool TFramePhotoDisplay::Connecter() {
   const bool connecte = DataModPhotosConnecte();
-  if (connecte) lier();
+  if (connecte && !ligne_) lier();
   return connecte;
 }
 
@@ -83,7 +110,7 @@ void TFramePhotoDisplay::Vider() {
   montrerBase();
   IdIndividu = 0;
   PhotoPresente = false;
-  if (DataModPhotos() != nullptr && DataModPhotos()->Connecte) DataModPhotos()->RechargerIndividu(0);
+  if (ligne_ && !partagee_ && DataModPhotos() != nullptr && DataModPhotos()->Connecte) ligne_->Charger(0);
 }
 
 void TFramePhotoDisplay::Afficher(int id) {
@@ -92,10 +119,12 @@ void TFramePhotoDisplay::Afficher(int id) {
   PhotoPresente = false;
   TDataModPhotos* m = DataModPhotos();
   if (m == nullptr || !m->Connecte) return;
-  if (m->ChargerIndividu(id)) {
-    const Field* photo = m->CDS()->FindField(QStringLiteral("PHOTO"));
-    PhotoPresente = photo != nullptr && !photo->IsNull();
-  }
+  if (!ligne_) lier();
+  if (!ligne_) return;
+  // Another frame's row is read as it stands: loading here would drop what
+  // that frame holds.
+  if (partagee_) PhotoPresente = ligne_->Individu() == id && ligne_->AvecPhoto();
+  else PhotoPresente = ligne_->Charger(id);
 }
 
 void TFramePhotoDisplay::AppliquerFormat() {

@@ -1,7 +1,10 @@
 #pragma once
 // TFramePhotoDisplay: the read-only photo of the current individual (the
-// individual's file, the manual passage window). It shows the photo module's
-// row, so loading an individual in the editable frame shows it here too.
+// individual's file, the manual passage window), from a photo row of its own
+// or, in the file, from the editable frame's (SetLigne): the photo being
+// edited shows here too.
+#include "individuals/photos/data_mod_photos.h"
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtWidgets/QFrame>
 
@@ -12,6 +15,11 @@ class QMenu;
 class TFramePhotoDisplay : public QFrame {
 public:
   explicit TFramePhotoDisplay(QWidget* parent = nullptr);
+  ~TFramePhotoDisplay() override;
+
+  // Shows another frame's row: this frame then never loads an individual
+  // into it, it reads what that frame loaded.
+  void SetLigne(TLignePhoto* ligne);
 
   // Creates the photo module when needed; its Connecte.
   bool Connecter();
@@ -39,6 +47,8 @@ private:
   void montrerBase();
   void majImage();
   QImage image_;
+  QPointer<TLignePhoto> ligne_;
+  bool partagee_ = false;
 };
 
 // The entry of both frames' menus.

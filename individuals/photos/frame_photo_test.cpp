@@ -77,7 +77,7 @@ TEST_F(FramePhotoTest, AFileLoadIsStoredAtOnceReducedAndSurvivesACancel) {
   frame.ChargerDepuisFichier();
   EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Impossible de charger l'image")});
   EXPECT_EQ(stockee(Ecole::Individu::MartinLea), blob);
-  EXPECT_FALSE(DataModPhotos()->CDS()->IsEditing());
+  EXPECT_FALSE(frame.Ligne()->CDS()->IsEditing());
 
   // A cancelled dialog stores nothing either.
   fichierChoisi.clear();
@@ -130,7 +130,7 @@ TEST_F(FramePhotoTest, CopyToTheClipboardLeavesThePhoto) {
   QGuiApplication::clipboard()->clear();
   frame.CopierVersPressePapier();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(120, 90));
-  EXPECT_FALSE(DataModPhotos()->CDS()->IsEditing());
+  EXPECT_FALSE(frame.Ligne()->CDS()->IsEditing());
   frame.ValiderPhoto();
   EXPECT_EQ(stockee(Ecole::Individu::BernardEmma), avant);
   EXPECT_TRUE(frame.PhotoPresente);
@@ -210,7 +210,7 @@ TEST_F(FramePhotoTest, ARefusedValidationDropsThePendingPhotoAndSaysWhy) {
   ASSERT_EQ(ui.shown.size(), 1);
   EXPECT_FALSE(ui.lastText().isEmpty());
   EXPECT_EQ(enregistrees, 0);
-  EXPECT_EQ(DataModPhotos()->CDS()->ChangeCount(), 0);
+  EXPECT_EQ(frame.Ligne()->CDS()->ChangeCount(), 0);
   EXPECT_EQ(QImage::fromData(stockee(Ecole::Individu::GarciaInes)).size(), QSize(20, 20));
 }
 

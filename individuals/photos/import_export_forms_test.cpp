@@ -21,6 +21,7 @@
 #include "terminals/adb_test_support.h"
 #include "terminals/gestion_photo.h"
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
 #include <QtWidgets/QCheckBox>
@@ -262,5 +263,120 @@ TEST_F(PhotoTransferFormsTest, PurgeButton) {
   form.BtnSupprimer->click();
   EXPECT_EQ(ui.lastText(), U("1 photos supprimées sur 2 photos"));
 }
+
+// A folder that leads back into itself through a symbolic link: each file
+// is read once; a link to a folder not seen yet is still followed.
+TEST_F(PhotoTransferFormsTest, ImportReadsEachFolderOnceWhateverTheLinks) {
+  QTemporaryDir photos, ailleurs;
+  ASSERT_TRUE(ImageDeTest(120, 160).save(photos.filePath("martin-lea.jpg"), "JPEG"));
+  ASSERT_TRUE(ImageDeTest(160, 120).save(ailleurs.filePath("petit-lucas.jpg"), "JPEG"));
+  ASSERT_TRUE(QFile::link(photos.path(), photos.filePath("boucle")));
+  ASSERT_TRUE(QFile::link(ailleurs.path(), photos.filePath("ailleurs")));
+  TFormImportPhotos form;
+  form.show();
+  form.EditSeparateur->setText("-");
+  ChooserScope dossiers({photos.path()});
+  ModalScript script;
+  QString message;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    message = child<QLabel>(w, "LabelMessage")->text();
+    static_cast<QDialog*>(w)->reject();
+  });
+  form.BtnExecuter->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(message, U("2 photos importées sur 2 fichiers"));
+  EXPECT_EQ(ImageDepuisBlob(photosScalar("select PHOTO from PHOTO where INDIVIDU = ?", {Ecole::Individu::PetitLucas}))
+                .size(),
+            QSize(160, 120));
+}
+
+// The export's file names and division folders: a name already written by
+// this export is an error line, never an overwrite; a division whose name
+// would leave the chosen folder is refused, and nothing outside that folder
+// is written or removed.
+struct CasExportNoms {
+  const char* nom;
+  bool touchPanel;       // else "Export photo", nom.prenom
+  bool parDivision;
+  const char* division;  // 2NDE A renamed so; nullptr: unchanged
+  QStringList fichiers;  // under the chosen folder
+  QStringList erreurs;   // each found in the error window
+};
+
+class ExportNomsTest : public PhotoTransferFormsTest, public ::testing::WithParamInterface<CasExportNoms> {};
+
+TEST_P(ExportNomsTest, TheExportStaysInsideItsFolderAndOverwritesNoOne) {
+  const CasExportNoms& c = GetParam();
+  // Jade ROBERT renamed Léa MARTIN: two pupils of the same name.
+  exec("update INDIVIDU set NOM = 'MARTIN', PRENOM = ? where ID = ?", {U("Léa"), Ecole::Individu::RobertJade});
+  if (c.division) exec("update DIVISION set DESIGNATION = ? where ID = ?", {U(c.division), Ecole::Division::SecondeA});
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(100, 120), Ecole::Individu::MartinLea);
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(120, 100, Qt::red), Ecole::Individu::RobertJade);
+  {
+    auto att = Attachment::attach(TestDb::optionsFor(photosPath));
+    Transaction tr(*att);
+    executeSql(tr, "update PHOTO set DATE_HEURE = '2025-01-14 08:07:00'");
+    tr.commit();
+  }
+  QTemporaryDir sortie;
+  const QString choisi = sortie.filePath("choisi");
+  ASSERT_TRUE(QDir().mkpath(choisi));
+  // An earlier touch-panel export's file beside the chosen folder.
+  QFile ancien(sortie.filePath("1.01-01-2020-10h00.jpg"));
+  ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+  ancien.close();
+
+  TExportPhotoForm form;
+  form.PageControl->setCurrentWidget(c.touchPanel ? form.TabTouchPanel : form.TabExport);
+  form.RadioNomPrenom->setChecked(true);
+  form.EditSeparateur->setText(".");
+  form.CheckDivision->setChecked(c.parDivision);
+  form.EditDossier->setText(choisi);
+  // The error window shows only when there are errors.
+  ModalScript script;
+  QString erreurs;
+  if (!c.erreurs.isEmpty())
+    script.then("TFRichEditInfo", [&](QWidget* w) {
+      erreurs = child<QTextEdit>(w, "editor")->toPlainText();
+      static_cast<QDialog*>(w)->reject();
+    });
+  form.BtnExporter->click();
+  EXPECT_EQ(ui.lastText(), U("Exportation terminée"));
+  EXPECT_EQ(script.pending(), 0);
+  for (const QString& e : c.erreurs) EXPECT_TRUE(erreurs.contains(e)) << erreurs.toStdString() << " / " << e.toStdString();
+  EXPECT_EQ(erreurs.count(U("Erreur export")), c.erreurs.size()) << erreurs.toStdString();
+
+  QStringList ecrits;
+  QDirIterator it(choisi, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) ecrits << QDir(choisi).relativeFilePath(it.next());
+  ecrits.sort();
+  EXPECT_EQ(ecrits, c.fichiers);
+  EXPECT_EQ(QDir(sortie.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"1.01-01-2020-10h00.jpg", "choisi"}))
+      << "nothing written or removed beside the chosen folder";
+  // The one name.prenom file is Léa's own photo, not Jade's over it.
+  if (!c.touchPanel && c.fichiers.contains(U("MARTIN.Léa.jpg")))
+    EXPECT_EQ(QImageReader(choisi + U("/MARTIN.Léa.jpg")).size(), QSize(100, 120));
+}
+
+const QString DejaPris = U("Erreur export MARTIN Léa (7) : le fichier MARTIN.Léa.jpg est déjà celui d'un autre individu");
+QString divisionRefusee(const char* division) {
+  return U("Erreur export MARTIN Léa (1) : la division « ") + U(division) +
+         U(" » ne peut pas nommer un sous dossier, photo non exportée");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ExportNomsTest,
+    ::testing::Values(
+        CasExportNoms{"SameName", false, false, nullptr, {U("MARTIN.Léa.jpg")}, {DejaPris}},
+        CasExportNoms{"SameNameOtherDivisions", false, true, nullptr,
+                      {U("2NDE A/MARTIN.Léa.jpg"), U("3EME 2/MARTIN.Léa.jpg")}, {}},
+        CasExportNoms{"DivisionDotDot", false, true, "..", {U("3EME 2/MARTIN.Léa.jpg")}, {divisionRefusee("..")}},
+        CasExportNoms{"DivisionSlash", false, true, "/", {U("3EME 2/MARTIN.Léa.jpg")}, {divisionRefusee("/")}},
+        CasExportNoms{"DivisionPath", false, true, "../../tmp", {U("3EME 2/MARTIN.Léa.jpg")},
+                      {divisionRefusee("../../tmp")}},
+        CasExportNoms{"TouchPanelDivisionDotDot", true, true, "..", {U("3EME 2/7.14-01-2025-08h07.jpg")},
+                      {divisionRefusee("..")}}),
+    [](const ::testing::TestParamInfo<CasExportNoms>& info) { return std::string(info.param.nom); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "individuals/photos/photo_windows.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/get_valeur_form.h"
+#include "app/data/cdm.h"
 #include "app/window_classes.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/export_photo_form.h"
@@ -28,6 +29,13 @@ void InstallerFenetresPhotos() {
   TScannerPhoto::DemanderDossier = choisirDossier;
   TScannerPhoto::Apercu = [](const QString& fichier) { return TScannerPhotoForm::Montrer(fichier); };
   TWebCamControl::MontrerFenetreWebcam = [] { MontrerFenetreWebcam(); };
+  // The webcam window offers the program's individuals, on the current one.
+  TWebCamFormU::ListeIndividus = []() -> DataSet* {
+    Tcdm* c = cdm();
+    if (c == nullptr) return nullptr;
+    if (!c->ListIndividuCDS.Active()) c->ListIndividuCDS.Open();
+    return &c->ListIndividuCDS;
+  };
   TgestionPhoto::DemanderDossier = choisirDossier;
   // The main menu's "Importer les photos" and "Exporter les photos".
   FabriqueFenetre import;

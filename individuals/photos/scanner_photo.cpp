@@ -2,9 +2,12 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/process_utils.h"
 #include "foundation/common/user_settings.h"
+#include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
@@ -12,6 +15,7 @@
 #include <QtGui/QImageReader>
 
 const QString TScannerPhoto::SousDossierTraitees = QStringLiteral("traitees");
+const QString TScannerPhoto::SousDossierConservees = QStringLiteral("conservees");
 std::function<QString(const QString&)> TScannerPhoto::DemanderDossier;
 std::function<bool(const QString&)> TScannerPhoto::Apercu;
 
@@ -97,13 +101,14 @@ QStringList TScannerPhoto::lister() const {
   QStringList fichiers;
   if (!estDossier(Dossier)) return fichiers;
   const QString traitees = QDir(Dossier).absoluteFilePath(SousDossierTraitees) + QLatin1Char('/');
+  const QString conservees = QDir(Dossier).absoluteFilePath(SousDossierConservees) + QLatin1Char('/');
   QDirIterator it(Dossier,
                   {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.tif"), QStringLiteral("*.bmp"),
                    QStringLiteral("*.gif")},
                   QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString f = QFileInfo(it.next()).absoluteFilePath();
-    if (!f.startsWith(traitees, Qt::CaseInsensitive)) fichiers << f;
+    if (!f.startsWith(traitees, Qt::CaseInsensitive) && !f.startsWith(conservees, Qt::CaseInsensitive)) fichiers << f;
   }
   fichiers.sort();
   return fichiers;
@@ -122,6 +127,21 @@ void TScannerPhoto::deplacer(const QString& fichier) {
     presents_.insert(fichier);
   }
   tailles_.remove(fichier);
+}
+
+QString TScannerPhoto::Conserver(const QString& fichier, int individu) const {
+  const QFileInfo info(fichier);
+  const QDir dossier(Dossier);
+  const QString base = dossier.absoluteFilePath(SousDossierConservees) + QLatin1Char('/');
+  const QString nom = QString::number(individu) + QLatin1Char('-') +
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  QString cible = base + nom + QLatin1Char('.') + info.suffix();
+  for (int n = 2; QFileInfo::exists(cible); ++n) cible = base + nom + QStringLiteral(" (%1).").arg(n) + info.suffix();
+  const QString echec = QStringLiteral("Impossible de conserver la photo scannée dans « %1 » : ").arg(base);
+  if (!QDir().mkpath(base)) throw Error(echec + QStringLiteral("le dossier ne peut pas être créé"));
+  QFile source(fichier);
+  if (!source.copy(cible)) throw Error(echec + source.errorString());
+  return cible;
 }
 
 void TScannerPhoto::traiter(const QString& fichier) {

@@ -7,7 +7,8 @@
 // file is taken once its size is the same on two ticks (a file still being
 // written waits), and every taken file - accepted, refused, unreadable, one
 // of several - is moved into the sub-folder "traitees", which is not
-// watched. Nothing is ever deleted.
+// watched, nor is "conservees" (the copies Conserver keeps). Nothing is ever
+// deleted.
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -26,6 +27,13 @@ public:
   ~TScannerPhoto() override;
 
   static const QString SousDossierTraitees;  // "traitees"
+  static const QString SousDossierConservees;  // "conservees"
+
+  // A copy of a dropped picture in the sub-folder "conservees", which the
+  // watch neither looks into nor empties: the path a workstation without
+  // photo database stores must still lead to the picture once the dropped
+  // file is moved. Raises when the copy cannot be made.
+  QString Conserver(const QString& fichier, int individu) const;
 
   QString Dossier;    // registry scanner_path
   QString Programme;  // registry scanner_process

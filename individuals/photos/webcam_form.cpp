@@ -127,6 +127,14 @@ void TWebCamFormU::ChargerIndividus(DataSet* liste) {
   for (int r = 0; r < liste->RecordCount(); ++r) {
     const int id = liste->ValueAt(r, liste->FieldByName(QStringLiteral("ID"))).toInt();
     QString texte = liste->ValueAt(r, liste->FieldByName(QStringLiteral("NOMPRENOM"))).toString();
+    // The program's list computes NOMPRENOM for its current row only: the
+    // other rows are named from their own columns.
+    const Field* nom = liste->FindField(QStringLiteral("NOM"));
+    const Field* prenom = liste->FindField(QStringLiteral("PRENOM"));
+    if (texte.isEmpty() && nom != nullptr)
+      texte = (liste->ValueAt(r, *nom).toString() + QLatin1Char(' ') +
+               (prenom ? liste->ValueAt(r, *prenom).toString() : QString()))
+                  .trimmed();
     if (const Field* badge = liste->FindField(QStringLiteral("BADGE"))) {
       const QString b = liste->ValueAt(r, *badge).toString();
       if (!b.isEmpty()) texte += QStringLiteral("  (") + b + QLatin1Char(')');
@@ -162,6 +170,13 @@ void TWebCamFormU::showEvent(QShowEvent* event) {
     // The design size stays.
   }
   if (ListeIndividus) ChargerIndividus(ListeIndividus());
+}
+
+bool TWebCamFormU::event(QEvent* event) {
+  // Back to the window, the photo is for the individual the user is on now,
+  // not the one he was on when the window first showed.
+  if (event->type() == QEvent::WindowActivate && ListeIndividus) ChargerIndividus(ListeIndividus());
+  return QWidget::event(event);
 }
 
 void TWebCamFormU::closeEvent(QCloseEvent* event) {

@@ -17,8 +17,9 @@ public:
   explicit TWebCamFormU(QWidget* parent = nullptr);
   ~TWebCamFormU() override;
 
-  // The individuals list the window offers (fields ID, NOMPRENOM, BADGE):
-  // the program's list when the data module registers it.
+  // The individuals list the window offers (fields ID, NOMPRENOM, BADGE),
+  // read again at each showing and activation: the program's list, which
+  // InstallerFenetresPhotos registers.
   static std::function<DataSet*()> ListeIndividus;
   // Fills the list from `liste` and selects its current individual.
   void ChargerIndividus(DataSet* liste);
@@ -50,6 +51,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
