@@ -158,6 +158,38 @@ TEST_F(LancementTest, AnEmptyInstallFolderGetsItsSettingsDatabaseAndMainWindow) 
   EXPECT_TRUE(QFile::exists(home + "/database/data.gdb"));
 }
 
+// The first individual of a new database, added through the file's
+// navigator: once stored, the navigator offers to change or delete him.
+TEST_F(LancementTest, TheFirstIndividualAddedCanBeChangedAtOnce) {
+  db.reset();
+  QString stocke;
+  bool modifiable = false, supprimable = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              f.Action("FicheIndividuelle1")->trigger();
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              TNavFrame* nav = fiche->NavFrame1;
+              f.activateWindow();
+              ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+              ASSERT_FALSE(nav->Modifier->isEnabled()) << "nobody to change yet";
+              QTest::mouseClick(nav->Ajouter, Qt::LeftButton);
+              ASSERT_FALSE(fiche->BrowseMode);
+              fiche->Nom->setFocus();
+              QTest::keyClicks(fiche->Nom, U("durand"));
+              fiche->Prenom->setFocus();
+              QTest::keyClicks(fiche->Prenom, U("Alice"));
+              QTest::mouseClick(nav->Valider, Qt::LeftButton);
+              ASSERT_TRUE(fiche->BrowseMode) << ui.lastText().toStdString();
+              stocke = cdm()->SelectCDS.GetSQLString("select NOM || ' ' || PRENOM from INDIVIDU");
+              modifiable = nav->Modifier->isEnabled();
+              supprimable = nav->Supprimer->isEnabled();
+            }),
+            0);
+  EXPECT_EQ(stocke, U("DURAND Alice"));
+  EXPECT_TRUE(modifiable);
+  EXPECT_TRUE(supprimable);
+}
+
 TEST_F(LancementTest, ASchoolWithoutItsYearOpensTheGeneralParameters) {
   exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0, ANNEECOURANTE = null");
   db.reset();

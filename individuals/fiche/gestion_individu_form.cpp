@@ -1482,6 +1482,9 @@ void TFGestionIndividu::NavFrame1ValiderClick() {
       c->ListIndividuCDS.Close();
       c->ListIndividuCDS.Open();
       c->ListIndividuCDS.Locate(S("ID"), id);
+      // The buttons were set while the list was still read without him: the
+      // first individual of an empty list must be offered to change at once.
+      NavFrame1->MajBoutons();
     }
   if (g_rafraichirIndividus) g_rafraichirIndividus();
   LoadIndividu(id);
