@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #ifdef VARNOKE_TEST_UI
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+  // Sockets and locks of one test program apart from those of the programs
+  // CTest runs beside it: two started main windows would otherwise answer
+  // under the same name.
+  const QString runtime = home.path() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
   QStandardPaths::setTestModeEnabled(true);
   TestApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("VarnokeTests"));
