@@ -14,21 +14,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The program's environment in a test folder of its own: a per-user store
+// (it writes its install path there on the way out), its one-copy lock and
+// sockets apart from the other programs of the test run.
+QProcessEnvironment EnvironnementPropre(const QTemporaryDir& tmp, const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
+  env.insert(U("XDG_RUNTIME_DIR"), tmp.path() + U("/runtime"));
+  env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
+  env.insert(U("VARNOKE_HOME"), home);
+  env.remove(U("VARNOKE_EXIT_AFTER_START"));
+  env.remove(U("VARNOKE_READY_FILE"));
+  return env;
+}
+
 class ProgramStop : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramStop, LeavesThroughItsNormalExit) {
   QTemporaryDir tmp;
   const QString home = tmp.path() + U("/home"), ready = tmp.path() + U("/ready");
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // A per-user store of its own: the program writes its install path there on the way out.
-  env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
-  // The one-copy lock of its own: other programs of the test run stay apart.
-  env.insert(U("XDG_RUNTIME_DIR"), tmp.path() + U("/runtime"));
-  env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
-  env.insert(U("VARNOKE_HOME"), home);
+  QProcessEnvironment env = EnvironnementPropre(tmp, home);
   env.insert(U("VARNOKE_READY_FILE"), ready);
-  env.remove(U("VARNOKE_EXIT_AFTER_START"));
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(U(VARNOKE_PROGRAM), QStringList());
@@ -75,14 +82,8 @@ TEST_P(ProgramStop, LeavesThroughItsNormalExitWhenStoppedAsTheWindowAppears) {
     f.write("[General]\r\ndebug=1\r\n");
   }
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(U("XDG_CONFIG_HOME"), tmp.path() + U("/config"));
-  env.insert(U("XDG_RUNTIME_DIR"), tmp.path() + U("/runtime"));
-  env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
-  env.insert(U("VARNOKE_HOME"), home);
+  QProcessEnvironment env = EnvironnementPropre(tmp, home);
   env.insert(U("VARNOKE_SIGNAL_WHEN_SHOWN"), QString::number(GetParam()));
-  env.remove(U("VARNOKE_EXIT_AFTER_START"));
-  env.remove(U("VARNOKE_READY_FILE"));
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(U(VARNOKE_PROGRAM), QStringList{U("nodebug")});
