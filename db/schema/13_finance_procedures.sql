@@ -16,15 +16,22 @@ create function ARRONDI_MONTANT (X numeric(18,8)) returns numeric(15,2) as
 begin
   if (X is null) then return null;
   C = X * 100;
+  -- FLOOR of a negative scaled number comes out truncated: whole cents are
+  -- taken toward zero and stepped down by hand.
   if (exists(select 1 from PARAMETERS p
               where upper(p."SECTION") = 'GENERAL' and upper(p.NAME) = 'ARRONDIVRAI'
                 and p.COMPUTER = '<GLOBAL>' and trim(p.CONTENT) = '1')) then
   begin
-    F = floor(C);
+    F = trunc(C);
+    if (C < F) then F = F - 1;
     if (C - F > 0.5 or (C - F = 0.5 and mod(F, 2) <> 0)) then F = F + 1;
   end
   else
-    F = floor(C + 0.001);
+  begin
+    C = C + 0.001;
+    F = trunc(C);
+    if (C < F) then F = F - 1;
+  end
   return cast(F as numeric(18,2)) / 100;
 end^
 
