@@ -199,8 +199,9 @@ inline constexpr int CorrigesALaMain[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 250, 251, 
                                           400, 401, 402, 403, 550, 551};
 }  // namespace PorteMonnaie
 
-// Finance and access (ids 900 to 999); every wallet total here comes from
-// its source rows, dated in March 2025.
+// Finance and access (ids 900 to 999); no wallet total is written: each
+// comes from its source rows. No receipt nor passage (the other tests count
+// every one of the school).
 namespace FinanceAcces {
 constexpr int Gouter = 900;              // prestation, service 1, no remise de principe
 constexpr int ReservationDejeuner = 901; // prestation, service 4
@@ -225,18 +226,19 @@ constexpr int BlancHugo = 900;     // 2NDE A, regime 900, bracket C (2.50); ever
                                    // access on 21 March; late on 17 March; two pending pre-receipts
 constexpr int NoirInes = 901;      // 1ERE B, regime QUOTIENT, bracket B (1.80); no wallet: flat rate 72.00
 constexpr int GrisMalo = 902;      // 1ERE B, regime 900, nothing else
-constexpr int ForfaitBlanc = 900;      // paid 60, remittance order 15, scholarship transfer 40
-constexpr int TicketBlanc = 901;       // paid 20, lunch 3.20 (the dinner was refused)
-constexpr int ProduitsBlanc = 902;     // paid 107 (100 on his product, 7 unassigned), aid 10 on his product
-constexpr int CafetBlanc = 903;        // paid 10, refund 3, sale 4: balance 3.00
-constexpr int PhotocopieBlanc = 904;   // paid 2, used 0.20: balance 1.80
-constexpr int FoyerBlanc = 905;        // previous balance corrected to 2.50 (MODIF_PORTEMONNAIE 900)
-constexpr int ReservationBlanc = 906;  // an unused paid reservation of 3.20 for 20 March
-constexpr int FamilleBlanc = 907;      // the family's wallet: the scholarship transferred out (-40)
+constexpr int ForfaitBlanc = 900;      // flat rate of this quarter
+constexpr int TicketBlanc = 901;
+constexpr int ProduitsBlanc = 902;     // lines: his product (900), the regime's inactive (901), the trip (902),
+                                       // unassigned (903); aid 10 on his product
+constexpr int CafetBlanc = 903;
+constexpr int PhotocopieBlanc = 904;
+constexpr int FoyerBlanc = 905;        // previous balance corrected to 2.50 (MODIF_PORTEMONNAIE 900): balance 2.50
+constexpr int ReservationBlanc = 906;
+constexpr int FamilleBlanc = 907;      // the family's wallet of the quarter
 constexpr int Reconstatation = 900;    // 10 days of regime 900 (60.00, RP 30.00) then 20 of QUOTIENT
 constexpr int ProduitPropre = 900;     // FRAIS_LIEN: his own product, 100.00 (amount due set by the database)
 constexpr int ProduitRegime = 901;     // FRAIS_LIEN: the regime's self card 5.00, inactive on his wallet
-constexpr int CompteurPhotocopie = 900;  // 2 granted, 4 free and 2 paid used
+constexpr int CompteurPhotocopie = 900;  // 2 granted, 4 free and 2 paid used (0.20)
 }  // namespace FinanceAcces
 
 }  // namespace Ecole
