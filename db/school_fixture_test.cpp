@@ -59,3 +59,41 @@ TEST_F(SchoolFixtureTest, GeneratorsGoPastTheIdsUsed) {
         << table;
   }
 }
+
+// The wallets' kept totals are the sums of their source rows, except on the
+// wallets whose figures were typed as they stand (hand corrections).
+TEST_F(SchoolFixtureTest, WalletTotalsAreTheSumsOfTheirSources) {
+  const QString sums = QStringLiteral(
+      "select pm.ID from PORTE_MONNAIE pm where "
+      "coalesce(pm.PAYE, 0) <> (select coalesce(sum(iif(v.PRELEVEMENT = 1, -1, 1) * v.MONTANT), 0) from VENTILATION v "
+      "  where v.PORTE_MONNAIE = pm.ID and v.SUPPRESSION is distinct from 1 and v.VENTIL_ON is distinct from 1 "
+      "  and v.VENTIL_ON is distinct from 2) "
+      "or coalesce(pm.REMISE_ORDRE, 0) <> (select coalesce(sum(iif(v.PRELEVEMENT = 1, -1, 1) * v.MONTANT), 0) "
+      "  from VENTILATION v where v.PORTE_MONNAIE = pm.ID and v.SUPPRESSION is distinct from 1 and v.VENTIL_ON = 1) "
+      "or coalesce(pm.BOURSES, 0) <> (select coalesce(sum(iif(v.PRELEVEMENT = 1, -1, 1) * v.MONTANT), 0) "
+      "  from VENTILATION v where v.PORTE_MONNAIE = pm.ID and v.SUPPRESSION is distinct from 1 and v.VENTIL_ON = 2) "
+      "or coalesce(pm.CONSOMME, 0) <> (select coalesce(sum(p.MONTANT), 0) from PASSAGE p where p.PORTE_MONNAIE = pm.ID "
+      "  and (coalesce(p.REFUS, 0) = 0 or p.FORCED = 1)) "
+      "or coalesce(pm.CONSOMME_REMISEPRINCIPE, 0) <> (select coalesce(sum(p.MONTANT), 0) from PASSAGE p "
+      "  where p.PORTE_MONNAIE = pm.ID and (coalesce(p.REFUS, 0) = 0 or p.FORCED = 1) and p.REMISE_POSSIBLE = 1) "
+      "or coalesce(pm.REPAS_CONSOMMES, 0) <> (select count(*) from PASSAGE p where p.PORTE_MONNAIE = pm.ID "
+      "  and (coalesce(p.REFUS, 0) = 0 or p.FORCED = 1) and p.IDREPAS > 0) "
+      "or (pm.SERVICE = 2 and coalesce(pm.AIDES, 0) <> (select coalesce(sum(a.MONTANT), 0) from AIDE_INDIV_PRODUIT a "
+      "  where a.PORTE_MONNAIE = pm.ID)) "
+      "or coalesce(pm.NON_AFFECTE, 0) <> (select coalesce(sum(d.PAYE), 0) from PM_FRAIS_DETAIL d "
+      "  where d.PORTE_MONNAIE = pm.ID and d.FRAIS_LIEN is null) "
+      "order by pm.ID");
+  QStringList differing;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement s(tr, sums);
+    s.open();
+    while (s.next()) differing << s.value(0).toString();
+    tr.commit();
+  }
+  QStringList corrected;
+  for (int id : PorteMonnaie::CorrigesALaMain) corrected << QString::number(id);
+  EXPECT_EQ(differing, corrected);
+  // The new wallets of BLANC Hugo are all of them source-made.
+  EXPECT_GT(scalar(QStringLiteral("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {FinanceAcces::BlancHugo}).toInt(), 7);
+}

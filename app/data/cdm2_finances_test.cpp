@@ -307,7 +307,8 @@ TEST_F(Cdm2ProduitsTest, SettlingSpreadsTheUnassignedAndDropsItsLines) {
   TCDM2& cdm = module();
   cdm.ListePMFraisDetail(Arthur, false);  // makes the wallet
   const int pm = porteMonnaie();
-  exec(QString("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, PAYE, ACTIF, AIDES) values (21, %1, 35, 1, 0)").arg(pm));
+  // The line's paid amount is the database's: its movement below brings the 35.
+  exec(QString("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, PAYE, ACTIF, AIDES) values (21, %1, 0, 1, 0)").arg(pm));
   exec(QString("insert into FINANCES (ID, INDIVIDU, MONTANT, TYPE_ENREG) values (30, 13, 35, 1)"));
   exec(QString("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PM_FRAIS_DETAIL) "
                "values (30, 30, %1, 35, 21)").arg(pm));

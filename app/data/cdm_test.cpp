@@ -35,7 +35,7 @@ TEST_F(CdmTest, CreationOpensEveryReferenceListAndPublishesTheModule) {
   EXPECT_EQ(ids(m.ServicesPrestationCDS), (QSet<int>{1, 5}));
   EXPECT_EQ(m.PrestationCDS.CommandText(), U("select * from PRESTATION where service in (1,2,5) order by designation"));
   EXPECT_EQ(ids(m.PrestationCDS), (QSet<int>{Ecole::Prestation::Dejeuner, Ecole::Prestation::Diner,
-                                             Ecole::Prestation::Cafeteria}));
+                                             Ecole::Prestation::Cafeteria, Ecole::FinanceAcces::Gouter}));
   // The lookup of a prestation's service reads the service list.
   ASSERT_TRUE(m.PrestationCDS.Locate(U("ID"), Ecole::Prestation::Cafeteria));
   EXPECT_EQ(m.PrestationCDS.FieldByName(U("DLService")).AsString(), U("Cafétéria"));

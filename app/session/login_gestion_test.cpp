@@ -72,8 +72,13 @@ TEST_F(LoginGestionTest, MissingOptionalColumnsAreOnlyProbedThenTheUpgradeAddsTh
   SetGlobalConnection(nullptr);
   sql.Close();
 
+  // A database of version 9 gets script 10 (the later scripts create
+  // objects this database already has).
   exec("update INFOSBASE set VERSION = 9");
-  Schema::upgradeDatabase(*db);
+  QStringList upTo10;
+  for (const QString& script : Schema::builtinScripts())
+    if (Schema::scriptNumber(script) <= 10) upTo10 << script;
+  Schema::upgradeDatabase(*db, {upTo10, {}});
   for (int id : {Profil::Administrateur, Profil::Intendance, Profil::VieScolaire}) {
     EXPECT_EQ(profil(id, "PASSAGESMANUELS").toInt(), 1);
     EXPECT_EQ(profil(id, "GROUPE").toInt(), 0);

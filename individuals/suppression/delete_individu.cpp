@@ -649,20 +649,27 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
                       {QStringLiteral("LECTEUR"), QStringLiteral("LECTEUR")},
                       {QStringLiteral("REGIME"), QStringLiteral("REGIME")}});
     }
-    restaurerTable(QStringLiteral("select * from SUP_RECONSTATATION where individu=:ID"), id,
-                   QStringLiteral("RECONSTATATION"),
-                   {{QStringLiteral("REGIME"), QStringLiteral("REGIME1")},
-                    {QStringLiteral("REGIME"), QStringLiteral("REGIME2")},
-                    {QStringLiteral("REGIME"), QStringLiteral("REGIME3")}});
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select * from SUP_RECONSTATATION where individu=:ID"), id,
+                     QStringLiteral("RECONSTATATION"),
+                     {{QStringLiteral("REGIME"), QStringLiteral("REGIME1")},
+                      {QStringLiteral("REGIME"), QStringLiteral("REGIME2")},
+                      {QStringLiteral("REGIME"), QStringLiteral("REGIME3")}});
+    }
     restaurerTable(QStringLiteral("select * from SUP_ACCES where regroupement=5 and valeur=:ID"), id,
                    QStringLiteral("ACCES"),
                    {{QStringLiteral("TARIF"), QStringLiteral("TARIF")},
                     {QStringLiteral("PRESTATION"), QStringLiteral("PRESTATION")}});
     restaurerTable(QStringLiteral("select * from SUP_FRAIS_LIEN where REGROUPEMENT=5 and valeur=:ID"), id,
                    QStringLiteral("FRAIS_LIEN"), {});
-    restaurerTable(QStringLiteral("select PMF.* from SUP_PM_FRAIS_DETAIL PMF join sup_porte_monnaie PM on "
-                                  "PMF.porte_monnaie=PM.id where pm.individu=:ID"),
-                   id, QStringLiteral("PM_FRAIS_DETAIL"), {{QStringLiteral("FRAIS_LIEN"), QStringLiteral("FRAIS_LIEN")}});
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select PMF.* from SUP_PM_FRAIS_DETAIL PMF join sup_porte_monnaie PM on "
+                                    "PMF.porte_monnaie=PM.id where pm.individu=:ID"),
+                     id, QStringLiteral("PM_FRAIS_DETAIL"),
+                     {{QStringLiteral("FRAIS_LIEN"), QStringLiteral("FRAIS_LIEN")}});
+    }
     {
       SansTriggers sans(tr);
       restaurerTable(QStringLiteral("select * from SUP_AIDE_INDIV where individu=:ID"), id,
@@ -686,9 +693,12 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
     restaurerTable(QStringLiteral("select * from SUP_CFDETAIL where individu=:ID"), id, QStringLiteral("CFDETAIL"), {});
     restaurerTable(QStringLiteral("select * from SUP_PHOTOCOPIEUR_INDIV where individu=:ID"), id,
                    QStringLiteral("PHOTOCOPIEUR_INDIV"), {{QStringLiteral("TARIF"), QStringLiteral("PRESTATION")}});
-    restaurerTable(QStringLiteral("select * from SUP_PASSAGE_PHOTOCOPIE where passage in (select id from sup_passage "
-                                  "where individu=:ID)"),
-                   id, QStringLiteral("PASSAGE_PHOTOCOPIE"), {});
+    {
+      SansTriggers sans(tr);
+      restaurerTable(QStringLiteral("select * from SUP_PASSAGE_PHOTOCOPIE where passage in (select id from "
+                                    "sup_passage where individu=:ID)"),
+                     id, QStringLiteral("PASSAGE_PHOTOCOPIE"), {});
+    }
     {
       SansTriggers sans(tr);
       restaurerFinances(id);

@@ -6,6 +6,8 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/update_resolver.h"
+#include "platform/data/write_guard.h"
+#include "platform/base/errors.h"
 #include "platform/testing/db_fixture.h"
 #include <gtest/gtest.h>
 
@@ -152,4 +154,67 @@ TEST_F(ApplyUpdatesTest, ADatabaseErrorIsARefusalAndTheOthersStillApply) {
   EXPECT_EQ(errors[0].kind, UpdateKind::Insert);
   EXPECT_EQ(scalar("select count(*) from ENFANT where ID = 30").toInt(), 1);
   EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+// Applied inside a guard that then rolls back (a later statement of the same
+// routine fails): nothing is written, the change log is as before the apply,
+// and the retry writes each row once. Inserts, edits and deletions alike.
+TEST_F(ApplyUpdatesTest, AnApplyInARolledBackGuardStaysPendingAndTheRetryWritesEachRowOnce) {
+  struct Step {
+    const char* name;
+    std::function<void(ClientDataSet&)> edit;
+    const char* written;  // the table once applied and committed
+  };
+  const Step steps[] = {
+      {"inserts",
+       [](ClientDataSet& d) {
+         for (int id : {20, 21}) {
+           d.Append();
+           d.FieldByName("ID").SetAsInteger(id);
+           d.FieldByName("PRENOM").SetAsString(QStringLiteral("Nouveau"));
+           d.Post();
+         }
+       },
+       "10 Paul,11 Anne,20 Nouveau,21 Nouveau"},
+      {"edits",
+       [](ClientDataSet& d) {
+         for (d.First(); !d.Eof(); d.Next()) {
+           d.Edit();
+           d.FieldByName("PRENOM").SetAsString(d.FieldByName("PRENOM").AsString() + QStringLiteral("-bis"));
+           d.Post();
+         }
+       },
+       "10 Paul-bis,11 Anne-bis"},
+      {"deletions",
+       [](ClientDataSet& d) {
+         d.First();
+         d.Delete();
+       },
+       "11 Anne"},
+  };
+  auto table = [&] {
+    return scalar("select list(ID || ' ' || PRENOM, ',') from (select ID, PRENOM from ENFANT order by ID)").toString();
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    exec("delete from ENFANT where ID > 11");
+    exec("update ENFANT set PRENOM = iif(ID = 10, 'Paul', 'Anne')");
+    exec("update or insert into ENFANT (ID, FAMILLE, PRENOM) values (10, 1, 'Paul') matching (ID)");
+    const QString before = table();
+    open("select ID, FAMILLE, PRENOM from ENFANT order by ID");
+    step.edit(ds);
+    const int pending = ds.ChangeCount();
+    ASSERT_GT(pending, 0);
+    EXPECT_THROW(WriteGuard::run(sql,
+                                 [&] {
+                                   EXPECT_EQ(ds.ApplyUpdates(0), 0);
+                                   throw Error(QStringLiteral("échec d'une écriture suivante"));
+                                 }),
+                 Error);
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(ds.ChangeCount(), pending);
+    WriteGuard::run(sql, [&] { EXPECT_EQ(ds.ApplyUpdates(0), 0); });
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(table(), QString::fromLatin1(step.written));
+  }
 }

@@ -5,6 +5,10 @@
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field_value.h"
 #include "platform/data/provider_registry.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_query.h"
+#include "platform/data/transaction_end.h"
+#include <QtCore/QPointer>
 #include "platform/db/column_info.h"
 #include "platform/db/statement.h"
 #include <QtCore/QSet>
@@ -271,9 +275,43 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
   int errors = 0;
   if (ChangeCount() > 0) {
     DataSetProvider& provider = RequireProvider();
+    SqlConnection* running = nullptr;
+    if (SqlQuery* query = provider.Query())
+      if (auto* connection = dynamic_cast<SqlConnection*>(query->Connection()); connection && connection->InTransaction())
+        running = connection;
     const ApplyResult result = provider.ApplyUpdates(BuildDelta(), maxErrors);
-    ReconcileResult(result);
     errors = result.errorCount;
+    if (running && !result.rolledBack && !result.appliedRows.isEmpty()) {
+      // Inside a transaction the apply does not end (a WriteGuard's): the
+      // applied rows stay in the change log until it commits, so that after
+      // a rollback the dataset is as before and applying again writes each
+      // row once.
+      ApplyResult refused = result;
+      refused.appliedRows.clear();
+      refused.refreshedValues.clear();
+      ReconcileResult(refused);
+      ApplyResult applied;
+      applied.appliedRows = result.appliedRows;
+      applied.refreshedValues = result.refreshedValues;
+      QPointer<ClientDataSet> self(this);
+      AtTransactionEnd(*running, [self, applied](bool committed) {
+        if (!committed || !self || !self->Active()) return;
+        // Rows the dataset no longer holds as changed (closed and reopened
+        // meanwhile) are left alone.
+        ApplyResult still;
+        const RowStore& rows = self->Rows();
+        for (int k = 0; k < applied.appliedRows.size(); ++k) {
+          const int id = applied.appliedRows[k];
+          if (id < rows.Size() && rows.Status(id) != UpdateStatus::Unmodified) {
+            still.appliedRows << id;
+            still.refreshedValues << applied.refreshedValues.value(k);
+          }
+        }
+        self->ReconcileResult(still);
+      });
+    } else {
+      ReconcileResult(result);
+    }
   }
   if (AfterApplyUpdates) AfterApplyUpdates(*this);
   return errors;

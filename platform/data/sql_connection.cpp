@@ -1,7 +1,31 @@
 #include "platform/data/sql_connection.h"
+#include "platform/data/transaction_end.h"
 #include "platform/base/errors.h"
 #include "platform/db/transaction.h"
+#include <QtCore/QHash>
 #include <QtCore/QtGlobal>
+#include <vector>
+
+namespace {
+// Per connection, what waits for its explicit transaction to end. Datasets
+// and their connections live on the interface thread.
+QHash<const SqlConnection*, std::vector<std::function<void(bool)>>>& waiting() {
+  static QHash<const SqlConnection*, std::vector<std::function<void(bool)>>> w;
+  return w;
+}
+
+void finish(const SqlConnection* connection, bool committed) {
+  const auto it = waiting().find(connection);
+  if (it == waiting().end()) return;
+  const std::vector<std::function<void(bool)>> done = std::move(it.value());
+  waiting().erase(it);
+  for (const auto& f : done) f(committed);
+}
+}  // namespace
+
+void AtTransactionEnd(SqlConnection& connection, std::function<void(bool committed)> done) {
+  waiting()[&connection].push_back(std::move(done));
+}
 
 SqlConnection::SqlConnection(QObject* owner) : DbConnection(owner) {}
 
@@ -16,19 +40,32 @@ void SqlConnection::Commit() {
   if (!InTransaction()) throw Error(QStringLiteral("Aucune transaction n'est active sur cette connexion"));
   tr_->commit();
   tr_.reset();
+  finish(this, true);
 }
 
 void SqlConnection::Rollback() {
-  if (!InTransaction()) return;
+  if (!InTransaction()) {
+    finish(this, false);
+    return;
+  }
   // The transaction is gone whatever the server answers.
   std::unique_ptr<Transaction> tr = std::move(tr_);
-  tr->rollback();
+  try {
+    tr->rollback();
+  } catch (...) {
+    finish(this, false);
+    throw;
+  }
+  finish(this, false);
 }
 
 bool SqlConnection::InTransaction() const { return tr_ && tr_->isActive(); }
 
 void SqlConnection::endTransactions() {
-  if (!tr_) return;
+  if (!tr_) {
+    finish(this, false);
+    return;
+  }
   std::unique_ptr<Transaction> tr = std::move(tr_);
   try {
     if (tr->isActive()) tr->rollback();
@@ -36,4 +73,5 @@ void SqlConnection::endTransactions() {
     // The connection is closing; the server drops the transaction with it.
     qWarning("Annulation de la transaction impossible : %s", e.what());
   }
+  finish(this, false);
 }

@@ -167,6 +167,73 @@ TEST(SchemaUpgradeTest, AnUpgradedFirstReleaseDatabaseEqualsANewOne) {
   created->detach();
 }
 
+// A database of the release before the kept wallet totals (scripts up to 10)
+// with money in it: the upgrade gives it a new database's catalogue, recounts
+// nothing, and unassigns the product lines whose product is gone.
+TEST(SchemaUpgradeTest, ADatabaseBeforeTheKeptTotalsKeepsItsFiguresAndLosesItsDanglingLinks) {
+  QTemporaryDir tmp;
+  auto created = Schema::createDatabase(TestDb::optionsFor(tmp.path() + QStringLiteral("/neuve.fdb")),
+                                        {{}, QDate(2025, 1, 15)});
+  auto old = Attachment::create(TestDb::optionsFor(tmp.path() + QStringLiteral("/ancienne.fdb")));
+  QStringList upTo10;
+  for (const QString& script : Schema::builtinScripts())
+    if (Schema::scriptNumber(script) <= 10) upTo10 << script;
+  ASSERT_EQ(Schema::upgradeDatabase(*old, {upTo10, QDate(2025, 1, 15)}), 10);
+  const char* rows[] = {
+      "insert into INDIVIDU (ID, NOM) values (1, 'A')",
+      // Totals typed by hand over the years: they match no source row.
+      "insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, PAYE, CONSOMME, "
+      "REPAS_CONSOMMES, NON_AFFECTE) values (1, 1, 1, 2, 2, 2024, 30, 12.60, 3, 0)",
+      "insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PAYE, NON_AFFECTE, SOLDECLOTURER) "
+      "values (2, 1, 2, 2024, 20, 4, 0)",
+      "insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PAYE, CONSOMME, SOLDECLOTURER) "
+      "values (3, 1, 5, 2024, 9, 1, 5)",
+      "insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, FRAIS, MONTANT) values (1, 5, 1, 1, 5)",
+      "insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) values (1, 2, 1, 5, 1)",
+      "insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) values (2, 2, 77, 15, 1)",
+      "insert into FINANCES (ID, INDIVIDU, MONTANT) values (1, 1, 20)",
+      "insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PM_FRAIS_DETAIL) values (1, 1, 2, 20, 1)",
+      "insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, MONTANT, REFUS, IDREPAS, PORTE_MONNAIE) "
+      "values (1, '2025-01-13', 1, 1, 4.20, 0, 2, 1)",
+  };
+  {
+    Transaction tr(*old);
+    for (const char* sql : rows) executeSql(tr, QString::fromLatin1(sql));
+    tr.commit();
+  }
+  auto figures = [&] {
+    QStringList out;
+    Transaction tr(*old, Isolation::ReadOnly);
+    Statement s(tr, QStringLiteral("select ID || '|' || PAYE || '|' || CONSOMME || '|' || REPAS_CONSOMMES || '|' || "
+                                   "NON_AFFECTE || '|' || SOLDECLOTURER from PORTE_MONNAIE order by ID"));
+    s.open();
+    while (s.next()) out << s.value(0).toString();
+    Statement d(tr, QStringLiteral("select ID || '|' || coalesce(FRAIS_LIEN, 0) || '|' || PAYE from PM_FRAIS_DETAIL "
+                                   "order by ID"));
+    d.open();
+    while (d.next()) out << d.value(0).toString();
+    tr.commit();
+    return out;
+  };
+  QStringList expected = figures();
+  expected.replace(4, QStringLiteral("2|0|15.00"));  // the line of a deleted product, unassigned
+
+  EXPECT_EQ(Schema::upgradeDatabase(*old, {{}, QDate(2025, 1, 15)}), Schema::latestVersion());
+  EXPECT_EQ(figures(), expected);
+  const QStringList a = catalogue(*created);
+  const QStringList b = catalogue(*old);
+  for (const QString& line : a)
+    if (!b.contains(line)) ADD_FAILURE() << "only in the new database: " << line.toStdString();
+  for (const QString& line : b)
+    if (!a.contains(line)) ADD_FAILURE() << "only in the upgraded database: " << line.toStdString();
+  // A second run changes nothing.
+  EXPECT_EQ(Schema::upgradeDatabase(*old, {{}, QDate(2025, 1, 15)}), Schema::latestVersion());
+  EXPECT_EQ(figures(), expected);
+  EXPECT_EQ(catalogue(*old), b);
+  old->detach();
+  created->detach();
+}
+
 class SchemaUpgradeDbTest : public DbTest {};
 
 TEST_F(SchemaUpgradeDbTest, ASecondUpgradeChangesNothing) {

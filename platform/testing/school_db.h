@@ -191,6 +191,56 @@ constexpr int LettreWord = 701;       // "Convocation Word", ISWORDFILE 1
 constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025, 22:00-02:00
 }  // namespace Actions
 
+// Wallets whose kept totals were typed as they stand rather than added up
+// from their source rows (receipts, passages, aids): the database treats
+// them as hand corrections.
+namespace PorteMonnaie {
+inline constexpr int CorrigesALaMain[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 250, 251, 252, 254, 255,
+                                          400, 401, 402, 403, 550, 551};
+}  // namespace PorteMonnaie
+
+// Finance and access (ids 900 to 999); no wallet total is written: each
+// comes from its source rows. No receipt nor passage (the other tests count
+// every one of the school).
+namespace FinanceAcces {
+constexpr int Gouter = 900;              // prestation, service 1, no remise de principe
+constexpr int ReservationDejeuner = 901; // prestation, service 4
+constexpr int Parking = 902;             // prestation, service 3, 10 places, parity control
+constexpr int Photocopieur = 903;        // prestation, service 7
+constexpr int Foyer = 904;               // prestation, service 9
+constexpr int LecteurParkingEntree = 4;
+constexpr int LecteurParkingSortie = 900;
+constexpr int RegimeDemiPension3J = 900; // flat 60.00/20 days (lunch, remise de principe) + 30.00/10 days (snack):
+                                         // 90.00, RP 60.00; tickets 3.20 lunch, 3.50 dinner; 3 days a week;
+                                         // reservations blocked on Wednesdays; 2 pending pre-receipts at most
+constexpr int RegimeQuotient = 901;      // family-quotient flat rate of 40 days
+constexpr int TarifForfaitDejeuner = 900;
+constexpr int TarifForfaitGouter = 901;
+constexpr int TarifTicketDejeuner = 902;  // 3.20, also the tariff of the regime's lunch rule (ACCES 900)
+constexpr int TarifTicketDiner = 903;     // 3.50
+constexpr int TarifReservation = 904;     // DEBIT_RESA 1, mask '0010000'
+constexpr int TarifPhotocopie = 905;      // 0.10 a copy, 4 free, prepaid
+constexpr int TarifQuotient = 907;        // USE_QUOTIENT_FAMILIAL, 40 days; month counts of January and February
+constexpr int SuspensionTousServices = 900;  // regime 900, service null, 24-28 March 2025
+constexpr int BlancHugo = 900;     // 2NDE A, regime 900, bracket C (2.50); every wallet below; calendar day without
+                                   // access on 21 March; late on 17 March; two pending pre-receipts
+constexpr int NoirInes = 901;      // 1ERE B, regime QUOTIENT, bracket B (1.80); no wallet: flat rate 72.00
+constexpr int GrisMalo = 902;      // 1ERE B, regime 900, nothing else
+constexpr int ForfaitBlanc = 900;      // flat rate of this quarter
+constexpr int TicketBlanc = 901;
+constexpr int ProduitsBlanc = 902;     // lines: his product (900), the regime's inactive (901), the trip (902),
+                                       // unassigned (903); aid 10 on his product
+constexpr int CafetBlanc = 903;
+constexpr int PhotocopieBlanc = 904;
+constexpr int FoyerBlanc = 905;        // previous balance corrected to 2.50 (MODIF_PORTEMONNAIE 900): balance 2.50
+constexpr int ReservationBlanc = 906;
+constexpr int FamilleBlanc = 907;      // the family's wallet of the quarter
+constexpr int Reconstatation = 900;    // 10 days of regime 900 (60.00, RP 30.00) then 20 of QUOTIENT
+constexpr int ProduitPropre = 900;     // FRAIS_LIEN: his own product, 100.00 (amount due set by the database)
+constexpr int ProduitRegime = 901;     // FRAIS_LIEN: the regime's self card 5.00, inactive on his wallet
+constexpr int CompteurPhotocopie = 900;  // 2 granted, 4 free and 2 paid used (0.20)
+}  // namespace FinanceAcces
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
