@@ -359,9 +359,9 @@ TEST_F(EntreesTest, OpenIndividualById) {
   EXPECT_FALSE(liste.Filtered());
   EXPECT_EQ(fiches.last(), qMakePair(-1, Ecole::Individu::DupontChloe));
   // Added since the list was read: the reopened list has it.
-  exec(U("insert into INDIVIDU (ID, NOM, PRENOM) values (900, 'NOUVEAU', 'Né')"));
-  entrees->OpenIndividualById(900);
-  EXPECT_EQ(fiches.last(), qMakePair(-1, 900));
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM) values (4000, 'NOUVEAU', 'Né')"));
+  entrees->OpenIndividualById(4000);
+  EXPECT_EQ(fiches.last(), qMakePair(-1, 4000));
   try {
     entrees->OpenIndividualById(999999);
     FAIL();

@@ -73,6 +73,7 @@ TEST_F(foundation_settings_Database, OlderDatabaseWithoutTablesIsIgnored) {
   exec(U("drop trigger FINANCES_H_DELETE"));
   exec(U("drop procedure H_COPY_FINANCE"));
   exec(U("drop procedure H_COPY_FINANCE_LOGIN"));
+  exec(U("drop view R_MODIF_PORTEMONNAIE"));
   exec(U("drop table PARAM_BADGES"));
   exec(U("drop table SERVICE"));
   exec(U("insert into PARAMS values ('BJ', 'BJTicket', '1')"));

@@ -81,7 +81,7 @@ protected:
   void SetUp() override {
     CdmTest::SetUp();
     ResetProgramState();
-    for (const QString& ligne : Effacement::Lignes()) exec(ligne);
+    Effacement::Inserer(*db);
     TMorphoMySQL::Suppressions().clear();
   }
   void TearDown() override {

@@ -10,8 +10,12 @@
 // tickets and Lou's products; 603 nobody's and over nothing (another
 // individual's orphan of before); 604 his, over Lou's products only. Lou's
 // passages: 600 may be changed, 601 may not.
+#include "foundation/data/sans_triggers.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <memory>
 
 namespace Effacement {
 constexpr int Marius = 600;       // regime MIXTE; wallets 600 forfait, 601 ticket, 602 products, 603 cafeteria,
@@ -49,5 +53,21 @@ inline QStringList Lignes() {
       QString::fromUtf8(R"(insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, PORTE_MONNAIE, REGIME, REMISE_POSSIBLE, NON_MODIFIABLE) values (601, '2025-01-15', '1899-12-30 12:20:00', 1601, 1, 1, 4.20, 601, 0, 2, 0, 0, 0, 1, null, 3, 1, 1))"),
       QString::fromUtf8(R"(insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, PORTE_MONNAIE, REGIME, REMISE_POSSIBLE) values (602, '2025-01-14', '1899-12-30 12:25:00', 1600, 1, 1, 0, 600, 0, 2, 0, 0, 0, 1, 600, 250, 1))"),
   };
+}
+
+// The wallets' totals above are the figures the tests read: the lines of the
+// movements and the passages go in past the triggers that would add them to
+// the wallets again (the individuals' own triggers still run), in one
+// transaction.
+inline void Inserer(Attachment& db) {
+  Transaction tr(db);
+  for (const QString& ligne : Lignes()) {
+    const bool mouvementPorteMonnaie =
+        ligne.startsWith(QLatin1String("insert into VENTILATION")) || ligne.startsWith(QLatin1String("insert into PASSAGE"));
+    std::unique_ptr<SansTriggers> sans;
+    if (mouvementPorteMonnaie) sans = std::make_unique<SansTriggers>(tr);
+    executeSql(tr, ligne);
+  }
+  tr.commit();
 }
 }  // namespace Effacement

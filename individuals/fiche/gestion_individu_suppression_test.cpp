@@ -71,7 +71,7 @@ class SuppressionFormTest : public FicheFormTest {
 protected:
   void avantDemarrage() override {
     ResetProgramState();
-    for (const QString& ligne : Effacement::Lignes()) exec(ligne);
+    Effacement::Inserer(*db);
   }
   void SetUp() override {
     FicheFormTest::SetUp();

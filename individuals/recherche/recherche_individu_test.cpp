@@ -76,7 +76,7 @@ TEST_P(FiltreTest, ComboConditionsGiveTheFilterAndTheRows) {
 INSTANTIATE_TEST_SUITE_P(
     Combos, FiltreTest,
     ::testing::Values(
-        CasFiltre{{U("division=1"), {}, {}, {}}, "division=1", {1, 6, 8, 12, 20}},
+        CasFiltre{{U("division=1"), {}, {}, {}}, "division=1", {1, 6, 8, 12, 20, Ecole::FinanceAcces::BlancHugo}},
         CasFiltre{{U("division is null"), {}, {}, {}}, "division is null",
                   {Ind::SimonCamille, Ind::LaurentPaul, Rech::VidalTom}},
         CasFiltre{{{}, U("etablissement is null"), {}, {}}, "etablissement is null", {Rech::VidalTom}},
