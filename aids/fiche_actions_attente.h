@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins of the aids and OGIL windows the individual's file shows
 // modally, until the scholarships and aids subsystem is built: each records
-// its calls, says that it is not available yet and changes nothing; the
-// OGIL data gives no bracket (-1) unless told one.
+// its calls, says that it is not available yet and changes nothing.
 #include "foundation/common/messages.h"
 #include <QtCore/QStringList>
 
@@ -13,11 +12,6 @@ inline QString NonDisponible(const QString& titre) {
 inline QStringList& Appels() {
   static QStringList appels;
   return appels;
-}
-// The bracket the OGIL data answers (-1: none known); a test gives one.
-inline int& TrancheOgil() {
-  static int tranche = -1;
-  return tranche;
 }
 }  // namespace AttenteAides
 
@@ -42,12 +36,3 @@ public:
   }
 };
 
-// The OGIL data of an individual.
-class TdataModOgilIndiv {
-public:
-  // The individual's bracket of the current quarter; -1: none known.
-  static int GetTrancheIndividu(int individu) {
-    AttenteAides::Appels() << QStringLiteral("GetTrancheIndividu(%1)").arg(individu);
-    return AttenteAides::TrancheOgil();
-  }
-};

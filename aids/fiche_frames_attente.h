@@ -37,13 +37,6 @@ public:
       : TFrameAttente(QStringLiteral("TFrameDateQF"), QStringLiteral("Date du quotient familial"), parent) {}
 };
 
-// The OGIL next-year registration: closed until that subsystem is built
-// (a test opens it to drive the file's box).
-inline bool& InscriptionAnneeSuivanteOuverte() {
-  static bool ouverte = false;
-  return ouverte;
-}
-inline bool IsInscriptionAnneeSuivante() { return InscriptionAnneeSuivanteOuverte(); }
 // The remittance orders of an individual recomputed from his family
 // quotient: recorded only.
 inline void MajRemisesOrdreIndividu(int individu) {

@@ -1,12 +1,17 @@
 #include "aids/quotient_familial_params.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
+#include "foundation/data/params_table.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include "platform/base/date_time.h"
+#include <QtCore/QDate>
 #include <QtCore/QThread>
 #include <memory>
 
@@ -208,4 +213,89 @@ bool TQuotientFamilialOGIL::IsRegimeOgilInterne(const QString& texte) {
 QString TQuotientFamilialOGIL::GetConditionRegimeInterne() {
   return QStringLiteral(" (REGIME_OGIL = ") + QuotedStr(Interne) + QStringLiteral(" or REGIME_OGIL = ") +
          QuotedStr(InterneExterne) + QStringLiteral(") ");
+}
+
+void TQuotientfamilialParams::DesignationsParDefaut(IZylDataset* dataSet) {
+  std::unique_ptr<TZylClientDataSet> temporaire;
+  if (!dataSet) {
+    temporaire = datasetTemporaire();
+    dataSet = temporaire.get();
+  }
+  IZylDataset& ds = *dataSet;
+  const auto ecrire = [&] {
+    ds.ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set TRANCHE = '' where ID = 0"));
+    for (int n = 1; n <= 14; ++n)
+      ds.ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set TRANCHE = %1 where ID = %2")
+                     .arg(QuotedStr(QString(QChar(u'A' + n - 1))))
+                     .arg(n));
+    ds.ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set TRANCHE = cast(ID - 100 as varchar(30)) where ID >= 100"));
+    ds.ExecSQL(QStringLiteral(
+        "update QUOTIENT_FAMILIAL set DESIGNATION = 'TRANCHE_' || coalesce(TRANCHE, '') where ID <> 0 and ID <> 100"));
+  };
+  if (SqlConnection* connexion = GlobalSQLConnection())
+    WriteGuard::run(*connexion, ecrire);
+  else
+    ecrire();
+}
+
+bool TQuotientFamilialOGIL::IsInscriptionAnneeSuivante(int anneeScolaire) {
+  const QDate aujourdhui = DateTime::today().toQDate();
+  return aujourdhui.month() >= 5 && anneeScolaire < aujourdhui.year();
+}
+
+bool TQuotientFamilialOGIL::GetAncienneMethodeRegimeIndiv() {
+  return TParamsTable::GetBool(QStringLiteral("OGIL"), QStringLiteral("AncienneMethodeRegimeIndiv"));
+}
+
+void TQuotientFamilialOGIL::SetAncienneMethodeRegimeIndiv(bool ancienne) {
+  TParamsTable::SetBool(QStringLiteral("OGIL"), QStringLiteral("AncienneMethodeRegimeIndiv"), ancienne);
+}
+
+QString TQuotientFamilialOGIL::GetTrancheFromLibelle(const QString& libelle) {
+  const int debut = libelle.indexOf(QStringLiteral("TRANCHE"));
+  if (debut < 0) return libelle;
+  return libelle.mid(debut + 8);
+}
+
+QString TQuotientFamilialOGIL::GetSQLPassagesParTranche(const QString& colonnes, const QString& groupePar,
+                                                        bool joindreRepas, const QString& condition) {
+  struct Partie {
+    const char* type;
+    const char* tranche;
+    const char* regime;
+    const char* conditions;
+  };
+  static const Partie parties[] = {
+      {"PtrancheOui_PRegOui", "passage.QUOTIENT_FAMILIAL", "passage.REGIME", ""},
+      {"PtrancheNon_PRegNon", "individu.QUOTIENT_FAMILIAL", "individu.REGIME",
+       " and passage.QUOTIENT_FAMILIAL is null and passage.REGIME is null"},
+      {"PtrancheOui_PRegNon", "passage.QUOTIENT_FAMILIAL", "individu.REGIME", " and passage.REGIME is null"},
+  };
+  const QString anneeCourante = QStringLiteral("(select anneecourante from parametres_generaux)");
+  // The regime priced by the family quotient: the one counted, or the
+  // individual's own with the former method.
+  const QString regimeTarife = GetAncienneMethodeRegimeIndiv() ? QStringLiteral("individu.REGIME")
+                                                               : QStringLiteral("r.ID");
+  QStringList selects;
+  for (const Partie& p : parties) {
+    QString sql = QStringLiteral("select ") + (colonnes.trimmed().isEmpty() ? QString() : colonnes + QStringLiteral(", ")) +
+                  QStringLiteral("count(passage.id) NOMBRE, ") +
+                  QuotedStr(QString::fromLatin1(p.type)) + QStringLiteral(" letype from PASSAGE passage") +
+                  QStringLiteral(" join INDIVIDU individu on individu.ID = passage.INDIVIDU") +
+                  QStringLiteral(" join QUOTIENT_FAMILIAL qf on qf.ID = %1 and qf.ANNEE = %2").arg(QLatin1String(p.tranche), anneeCourante) +
+                  QStringLiteral(" left join ETABLISSEMENT etablissement on etablissement.ID = individu.ETABLISSEMENT");
+    if (joindreRepas) sql += QStringLiteral(" left join REPAS repas on repas.ID = passage.IDREPAS");
+    sql += QStringLiteral(" join REGIME r on r.ID = %1").arg(QLatin1String(p.regime));
+    sql += QStringLiteral(" where passage.SERVICE = 1 and passage.TYPEBADGE not in (1, 2)"
+                          " and (passage.REFUS = 0 or passage.FORCED = 1) and r.REGIME_OGIL is not null"
+                          " and passage.IDREPAS in (2, 4)");
+    sql += QLatin1String(p.conditions);
+    if (!condition.trimmed().isEmpty()) sql += QStringLiteral(" and (") + condition + QStringLiteral(")");
+    sql += QStringLiteral(" and exists (select 1 from TARIF t where t.REGIME = %1 and t.USE_QUOTIENT_FAMILIAL = 1"
+                          " and t.ANNEE = %2)")
+               .arg(regimeTarife, anneeCourante);
+    if (!groupePar.trimmed().isEmpty()) sql += QStringLiteral(" group by ") + groupePar;
+    selects << sql;
+  }
+  return selects.join(QStringLiteral(" UNION ALL "));
 }

@@ -82,12 +82,32 @@ public:
   static bool IsRegimeInterneOGIL(int regime);
   // The tranche's letter (1 is A), "TRANCHE " in front when asked; empty for 0.
   static QString LibelleTranche(int tranche, bool prefixe);
+  // The default names of every year's tranches: letters A to N for 1 to 14,
+  // the number less 100 for collège rows, "TRANCHE_" and that for the
+  // designation (not on the base rows 0 and 100). One transaction.
+  static void DesignationsParDefaut(IZylDataset* dataSet);
 };
 
-// The OGIL helpers the settings need (class-level only).
+// The OGIL helpers (class-level only).
 struct TQuotientFamilialOGIL {
   // The text is "INTERNE" or "INT-EXTERN" exactly.
   static bool IsRegimeOgilInterne(const QString& texte);
   // " (REGIME_OGIL = 'INTERNE' or REGIME_OGIL = 'INT-EXTERN') ".
   static QString GetConditionRegimeInterne();
+  // From May on, a school year before today's calendar year takes the
+  // registrations of the next one.
+  static bool IsInscriptionAnneeSuivante(int anneeScolaire);
+  // PARAMS "OGIL"/"AncienneMethodeRegimeIndiv": the regime of the passage
+  // counts come from the individual rather than from the passage.
+  static bool GetAncienneMethodeRegimeIndiv();
+  static void SetAncienneMethodeRegimeIndiv(bool ancienne);
+  // What follows "TRANCHE_" ("TRANCHE_12" gives "12"); another label as it is.
+  static QString GetTrancheFromLibelle(const QString& libelle);
+  // The restaurant passages counted by tranche and regime of the current
+  // year, in three parts (tranche and regime of the passage; both of the
+  // individual when the passage has neither; tranche of the passage with
+  // the individual's regime), each with the column letype. Aliases:
+  // passage, individu, qf, etablissement, repas (when joined), r.
+  static QString GetSQLPassagesParTranche(const QString& colonnes, const QString& groupePar, bool joindreRepas,
+                                          const QString& condition);
 };

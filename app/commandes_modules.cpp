@@ -141,6 +141,6 @@ void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::f
   };
   s.ConnexionBase = [reglages, reconnecter] { return ConnexionBase(*reglages, reconnecter); };
   s.Reindexation = [deconnecter] { TSaveRestoreForm::Reindexer(deconnecter); };
-  s.ListeTranchesOgil = [] { TDataModuleOGIL(qApp).ListeTranches(); };
+  s.ListeTranchesOgil = [] { TDataModuleOGIL::Instance().ListeTranches(); };
   s.ExecuterProcedure = [] { TRecalculPayeProduits::Executer(); };
 }

@@ -4,6 +4,9 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/favoris.h"
 #include "aids/data_module_ogil.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "platform/data/dataset.h"
 #include "exchange/export_resa.h"
 #include "foundation/data/logger.h"
 #include "foundation/ui/result_table.h"
@@ -564,13 +567,20 @@ void installerSpeciales() {
     AfficheMessage(QStringLiteral("Relancer l'application pour que l'image par defaut s'affiche "));
   }, false);
   // The OGIL utilities and the enrolments, on their modules.
-  commande("MenuOGILSetTranchesClick", [](TFClientMain&, const Clic&) { TDataModuleOGIL(qApp).AttribuerTypeJustificatif(); }, false);
+  TDataModuleOGIL::SetSaisieTexte(&TGetValeurForm::SaisirTexte);
+  commande("MenuOGILSetTranchesClick", [](TFClientMain&, const Clic&) { TDataModuleOGIL::Instance().AttribuerTypesJustificatif(); }, false);
   commande("MenuOGILNomUserClick", [](TFClientMain&, const Clic&) {
-    TDataModuleOGIL(qApp).SaisirNomUtilisateur();
-    AfficheMessage(QStringLiteral("Traitement terminé"));
+    if (TDataModuleOGIL::Instance().SaisirUtilisateurOGIL()) AfficheMessage(QStringLiteral("Traitement terminé"));
   }, false);
-  commande("Mmettre1Click", [](TFClientMain& f, const Clic&) {
-    TDataModuleOGIL(&f).MettreAJourTranches();
+  commande("Mmettre1Click", [](TFClientMain&, const Clic&) {
+    DataSet& changes = TDataModuleOGIL::Instance().GetIndividusTrancheAMettreAJour();
+    AfficherResultatDatasetColonnes(changes,
+                                    {QStringLiteral("NOM"), QStringLiteral("PRENOM"), QStringLiteral("BADGE"),
+                                     QStringLiteral("QFPASBON"), QStringLiteral("QFBON")},
+                                    {QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Badge"),
+                                     QStringLiteral("Ancienne tranche"), QStringLiteral("Nouvelle tranche")},
+                                    QStringLiteral("Tranches mises à jour"),
+                                    QStringLiteral("Individus dont la tranche a été mise à jour"));
     AfficheMessage(QStringLiteral("Traitement terminé"));
   }, false);
   commande("menuMorpholoadClick", [](TFClientMain&, const Clic&) {

@@ -260,6 +260,11 @@ TEST_P(CdmColonnesOptionnelles, AMissingColumnLeavesAnEmptyCalculatedField) {
     EXPECT_TRUE(ds.FieldByName(QString::fromLatin1(c.colonne)).IsStored());
   }
   arreter();
+  // A database that old has none of the views over the tranches either.
+  if (QLatin1String(c.table) == QLatin1String("QUOTIENT_FAMILIAL")) {
+    exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY_AIDE"));
+    exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY"));
+  }
   exec(drop(QString::fromLatin1(c.table), c.colonne));
   Tcdm& m = creer();
   TZylClientDataSet& ds = m.*c.dataset;

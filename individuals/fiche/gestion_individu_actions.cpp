@@ -6,6 +6,7 @@
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_actions_attente.h"
 #include "aids/fiche_frames_attente.h"
+#include "aids/quotient/ogil_indiv.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -129,7 +130,7 @@ void TFGestionIndividu::relierActions() {
   ButtonSituationFiche = bouton(Situation, "ButtonSituationFiche", "Situation", "Imprimer la situation de la fiche");
   CheckboxOGILAnneeSuivante = new QCheckBox(S("Inscription année suivante"), Situation);
   CheckboxOGILAnneeSuivante->setObjectName(S("CheckboxOGILAnneeSuivante"));
-  CheckboxOGILAnneeSuivante->setVisible(IsInscriptionAnneeSuivante());
+  CheckboxOGILAnneeSuivante->setVisible(TQuotientFamilialOGIL::IsInscriptionAnneeSuivante(fiche_->AnneeCourante));
   if (auto* g = qobject_cast<QGridLayout*>(Situation->layout())) {
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(ButtonSituationFiche);
@@ -510,8 +511,10 @@ void TFGestionIndividu::ButtonQuotientFamTicketClick() {
   const int avant = quotient.IsNull() ? 0 : quotient.AsInteger();
   TFormOgilIndividu::Executer(id, avant,
                               CheckboxOGILAnneeSuivante->isChecked() && CheckboxOGILAnneeSuivante->isVisible());
-  const int tranche = TdataModOgilIndiv::GetTrancheIndividu(id);
-  if (tranche == -1 || tranche == avant) return;
+  TdataModOgilIndiv& ogil = TdataModOgilIndiv::Instance();
+  ogil.ChargerIndividu(id, false);
+  const int tranche = ogil.GetTrancheCourante();
+  if (tranche == avant) return;
   if (!BrowseMode) {
     r.FieldByName(S("QUOTIENT_FAMILIAL")).SetAsInteger(tranche);
     QuotientChanged = true;

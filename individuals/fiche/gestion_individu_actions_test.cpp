@@ -510,7 +510,7 @@ TEST_F(ActionsFormTest, OgilBoxAsksOnlyForAnOperatorsTickOnARegisteredIndividual
 TEST_F(ActionsFormTest, QuotientDialogRefusedWhileInsertingAndChangesNothingWithoutBracket) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   f.ButtonQuotientFamTicketClick();
-  EXPECT_EQ(AttenteAides::Appels(), QStringList({U("TFormOgilIndividu(1,2,0)"), U("GetTrancheIndividu(1)")}));
+  EXPECT_EQ(AttenteAides::Appels(), QStringList({U("TFormOgilIndividu(1,2,0)")}));
   EXPECT_EQ(colonne("QUOTIENT_FAMILIAL", Ind::MartinLea).toInt(), 2);
   f.NavFrame1AjouterClick();
   f.ButtonQuotientFamTicketClick();

@@ -42,7 +42,6 @@ namespace H = Ecole::Historiques;
 class ChargementTest : public FicheFormTest {
 protected:
   void TearDown() override {
-    InscriptionAnneeSuivanteOuverte() = false;
     ModePressing = false;
     TbadgeOubli::Oublier();
     DMLogin = nullptr;
@@ -340,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- next year's registration
 
 TEST_F(ChargementTest, InscriptionAnneeSuivanteIsReadAndStored) {
-  InscriptionAnneeSuivanteOuverte() = true;
+  // In May after the school year's start: the next year's registrations are open.
+  ClockScope mai(DateTime::fromDate(Ecole::Annee + 1, 5, 12));
   exec(U("update INDIVIDU set OGIL_ANNEE = ? where ID = ?"), {Ecole::Annee + 1, Ind::DupontChloe});
   TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
   QCheckBox* box = f.CheckboxOGILAnneeSuivante;

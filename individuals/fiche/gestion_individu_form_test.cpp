@@ -983,8 +983,8 @@ TEST_F(FicheFormTest, ARegimeChangedWhileEditingReachesThePlanAndTheProducts) {
 // bracket): once the record is stored, the remittance orders are recomputed.
 TEST_F(FicheFormTest, AQuotientChangedWhileEditingRecomputesTheRemittanceOrders) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
-  AttenteAides::TrancheOgil() = 3;
-  const auto fin = qScopeGuard([] { AttenteAides::TrancheOgil() = -1; });
+  // Her registration of the quarter now gives the tranche C.
+  exec(U("update OGIL_INDIVIDU set QUOTIENT_FAMILIAL_ID = 3 where INDIVIDU = ?"), {Ind::MartinLea});
   AttenteAides::Appels().clear();
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
   ui.answers = {MsgButton::OK};

@@ -241,6 +241,32 @@ constexpr int ProduitRegime = 901;     // FRAIS_LIEN: the regime's self card 5.0
 constexpr int CompteurPhotocopie = 900;  // 2 granted, 4 free and 2 paid used (0.20)
 }  // namespace FinanceAcces
 
+// The OGIL block (ids 10 000 to 10 999), added to their copy by the tests
+// of the family quotient (aids/quotient/ogil_test_lignes.h): the other tests
+// count the school's individuals and passages without it.
+namespace Ogil {
+constexpr int Regime = 10000;           // REGIME_OGIL '8_DP', priced by the family quotient (tariff 10000)
+constexpr int Claire = 10000;           // tranche 3, ticket wallet 10000 (T2) and closed wallet 10001 (T1)
+constexpr int SansJustificatif = 10001; // tranche 10
+constexpr int TrancheZero = 10002;      // tranche 0
+constexpr int SansTranche = 10003;      // no tranche
+constexpr int InscritT1 = 10004;        // tranche 4; registered in quarter 1 with tranche 1
+constexpr int InscritT3 = 10005;        // tranche 1; registered in quarter 3 with tranche 4
+constexpr int Collegien = 10006;        // the collège, tranche 101
+constexpr int Inactif = 10007;          // statut 0
+constexpr int InscriptionT1 = 10000;
+constexpr int InscriptionT3 = 10001;
+// Claire's passages of the quarter (service 1, 4.20 on the ticket wallet unless said).
+constexpr int PassageJanvier = 10000;       // 15/01/2025, tranche 1
+constexpr int PassageFevrier = 10001;       // 05/02/2025, tranche 2
+constexpr int PassageTranche3 = 10002;      // 06/02/2025, tranche 3
+constexpr int PassageFerme = 10003;         // 15/11/2024, 9.99 on the closed wallet
+constexpr int PassageVerrouille = 10004;    // 20/01/2025, 9.99, NON_MODIFIABLE
+constexpr int Reservation = 10005;          // booked 03/02/2025 10:15 for 14/02, tranche 2, not consumed
+constexpr int ReservationConsommee = 10006; // booked 04/02 for 10/02, tranche 1
+constexpr int RepasDeLaReservation = 10007; // 10/02/2025, 0.00, consumed 10006
+}  // namespace Ogil
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
