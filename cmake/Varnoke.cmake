@@ -100,13 +100,77 @@ function(varnoke_register_test name)
   endforeach()
 endfunction()
 
-# varnoke_include_check(name FOLDER dir FORBIDDEN regex): a test that fails
-# when a file of dir includes a header whose path matches regex.
+# varnoke_include_check(name FOLDER dir... | FILES listfile  FORBIDDEN regex
+#                       [ALLOWED regex] [EXCEPT_TESTS]): a test that fails
+# when a file of the dirs (or listed in listfile) includes a header whose
+# path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
+# matches ALLOWED. EXCEPT_TESTS: the tests' own files are not read (a test
+# program may include what it tests).
 function(varnoke_include_check name)
-  cmake_parse_arguments(A "" "FOLDER;FORBIDDEN" "" ${ARGN})
+  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES" "FOLDER" ${ARGN})
+  string(JOIN "|" folders ${A_FOLDER})
+  set(options "")
+  if(A_EXCEPT_TESTS)
+    list(APPEND options -DEXCEPT_TESTS=1)
+  endif()
+  if(A_ALLOWED)
+    list(APPEND options "-DALLOWED=${A_ALLOWED}")
+  endif()
+  if(A_FILES)
+    list(APPEND options "-DFILES=${A_FILES}" "-DROOT=${VARNOKE_SOURCE_DIR}")
+  endif()
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${A_FOLDER} "-DFORBIDDEN=${A_FORBIDDEN}"
+    COMMAND ${CMAKE_COMMAND} "-DFOLDER=${folders}" "-DFORBIDDEN=${A_FORBIDDEN}" ${options}
             -P ${VARNOKE_SOURCE_DIR}/cmake/include_check.cmake)
+endfunction()
+
+# The folders above app/, built on the central modules: the individuals and
+# the later subsystems. program/, the composition, sits above them all.
+set(VARNOKE_SUBSYSTEMS individuals finance access terminals aids banking reports letters exchange admin)
+set(VARNOKE_FOLDERS platform foundation app ${VARNOKE_SUBSYSTEMS} program)
+
+# varnoke_core_include_check(name): a test that fails when a source of a
+# rules library (one named *_core, and platform_base, _db and _data) or the
+# header beside it includes a window header (a ui/ folder's, a *_form,
+# *_frame, *_dialog) or Qt Widgets; a header of a ui/ folder that is itself
+# a file of a rules library is a rules file, not a window. Called once
+# every folder has declared its libraries.
+function(varnoke_core_include_check name)
+  set(files "")
+  set(dirs ${VARNOKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      if(NOT target MATCHES "_core$|^platform_(base|db|data)$")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(target_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_dir} NORMALIZE OUTPUT_VARIABLE source)
+        if(NOT source MATCHES "\\.cpp$")
+          continue()
+        endif()
+        list(APPEND files ${source})
+        string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+        if(EXISTS ${header})
+          list(APPEND files ${header})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  list(JOIN files "\n" content)
+  file(WRITE ${VARNOKE_BINARY_DIR}/${name}.txt "${content}\n")
+  varnoke_include_check(${name} FILES ${VARNOKE_BINARY_DIR}/${name}.txt
+    FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
 endfunction()
 
 # varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest
