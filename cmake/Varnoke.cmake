@@ -129,14 +129,21 @@ endfunction()
 set(VARNOKE_SUBSYSTEMS individuals finance access terminals aids banking reports letters exchange admin)
 set(VARNOKE_FOLDERS platform foundation app ${VARNOKE_SUBSYSTEMS} program)
 
-# varnoke_core_include_check(name): a test that fails when a source of a
-# rules library (one named *_core, and platform_base, _db and _data) or the
-# header beside it includes a window header (a ui/ folder's, a *_form,
-# *_frame, *_dialog) or Qt Widgets; a header of a ui/ folder that is itself
-# a file of a rules library is a rules file, not a window. Called once
+# varnoke_core_include_checks(): two tests over the rules libraries (those
+# named *_core, and platform_base, _db and _data), each source read with
+# the header beside it. core_files_include_no_window fails when one
+# includes a window header (a ui/ folder's, a *_form, *_frame, *_dialog) or
+# Qt Widgets; a header of a ui/ folder that is itself a file of a rules
+# library is a rules file, not a window. subsystem_cores_include_no_app
+# fails when the core of a later subsystem (<subsystem>_core, not an engine
+# over several cores with a target of its own) includes app/, individuals/
+# or program/: the central modules are built on those cores. Called once
 # every folder has declared its libraries.
-function(varnoke_core_include_check name)
+function(varnoke_core_include_checks)
   set(files "")
+  set(subsystem_files "")
+  list(JOIN VARNOKE_SUBSYSTEMS "|" subsystems)
+  string(REPLACE "individuals|" "" subsystems "${subsystems}")
   set(dirs ${VARNOKE_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -157,20 +164,31 @@ function(varnoke_core_include_check name)
         if(NOT source MATCHES "\\.cpp$")
           continue()
         endif()
-        list(APPEND files ${source})
+        set(found ${source})
         string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
         if(EXISTS ${header})
-          list(APPEND files ${header})
+          list(APPEND found ${header})
+        endif()
+        list(APPEND files ${found})
+        if(target MATCHES "^(${subsystems})_core$")
+          list(APPEND subsystem_files ${found})
         endif()
       endforeach()
     endforeach()
   endwhile()
-  list(REMOVE_DUPLICATES files)
-  list(SORT files)
-  list(JOIN files "\n" content)
-  file(WRITE ${VARNOKE_BINARY_DIR}/${name}.txt "${content}\n")
-  varnoke_include_check(${name} FILES ${VARNOKE_BINARY_DIR}/${name}.txt
+  foreach(list files subsystem_files)
+    list(REMOVE_DUPLICATES ${list})
+    list(SORT ${list})
+    list(JOIN ${list} "\n" content)
+    file(WRITE ${VARNOKE_BINARY_DIR}/include_check_${list}.txt "${content}\n")
+  endforeach()
+  varnoke_include_check(core_files_include_no_window FILES ${VARNOKE_BINARY_DIR}/include_check_files.txt
     FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
+  # The reports' data module reads the establishment selection of the
+  # session (app_core, below it): the one core that still reaches app/.
+  varnoke_include_check(subsystem_cores_include_no_app FILES ${VARNOKE_BINARY_DIR}/include_check_subsystem_files.txt
+    FORBIDDEN "^(app|individuals|program)/"
+    ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
 endfunction()
 
 # varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest
