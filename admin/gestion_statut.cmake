@@ -1,5 +1,6 @@
-# The statuses editor, a record window (ui).
-target_sources(admin_ui PRIVATE gestion_statut.cpp form_suppression.cpp)
+# The statuses editor, a record window, and the registration of the admin
+# windows (ui).
+target_sources(admin_ui PRIVATE gestion_statut.cpp form_suppression.cpp fenetres_admin.cpp)
 target_link_libraries(admin_ui PUBLIC app_data_ui app_data_core)
 
 varnoke_test(admin_gestion_statut_tests ui

@@ -9,8 +9,3 @@ varnoke_test(app_signals_tests core
   LIBS app_core foundation_core)
 add_dependencies(app_signals_tests VarnokeCSv2)
 target_compile_definitions(app_signals_tests PRIVATE VARNOKE_PROGRAM="$<TARGET_FILE:VarnokeCSv2>")
-
-# The modules of later subsystems, as the start-up finds them now.
-varnoke_test(app_startup_standins_tests core
-  SOURCES startup_standins_test.cpp
-  LIBS finance_core)

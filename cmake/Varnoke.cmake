@@ -100,13 +100,95 @@ function(varnoke_register_test name)
   endforeach()
 endfunction()
 
-# varnoke_include_check(name FOLDER dir FORBIDDEN regex): a test that fails
-# when a file of dir includes a header whose path matches regex.
+# varnoke_include_check(name FOLDER dir... | FILES listfile  FORBIDDEN regex
+#                       [ALLOWED regex] [EXCEPT_TESTS]): a test that fails
+# when a file of the dirs (or listed in listfile) includes a header whose
+# path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
+# matches ALLOWED. EXCEPT_TESTS: the tests' own files are not read (a test
+# program may include what it tests).
 function(varnoke_include_check name)
-  cmake_parse_arguments(A "" "FOLDER;FORBIDDEN" "" ${ARGN})
+  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES" "FOLDER" ${ARGN})
+  string(JOIN "|" folders ${A_FOLDER})
+  set(options "")
+  if(A_EXCEPT_TESTS)
+    list(APPEND options -DEXCEPT_TESTS=1)
+  endif()
+  if(A_ALLOWED)
+    list(APPEND options "-DALLOWED=${A_ALLOWED}")
+  endif()
+  if(A_FILES)
+    list(APPEND options "-DFILES=${A_FILES}" "-DROOT=${VARNOKE_SOURCE_DIR}")
+  endif()
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${A_FOLDER} "-DFORBIDDEN=${A_FORBIDDEN}"
+    COMMAND ${CMAKE_COMMAND} "-DFOLDER=${folders}" "-DFORBIDDEN=${A_FORBIDDEN}" ${options}
             -P ${VARNOKE_SOURCE_DIR}/cmake/include_check.cmake)
+endfunction()
+
+# The folders above app/, built on the central modules: the individuals and
+# the later subsystems. program/, the composition, sits above them all.
+set(VARNOKE_SUBSYSTEMS individuals finance access terminals aids banking reports letters exchange admin)
+set(VARNOKE_FOLDERS platform foundation app ${VARNOKE_SUBSYSTEMS} program)
+
+# varnoke_core_include_checks(): two tests over the rules libraries (those
+# named *_core, and platform_base, _db and _data), each source read with
+# the header beside it. core_files_include_no_window fails when one
+# includes a window header (a ui/ folder's, a *_form, *_frame, *_dialog) or
+# Qt Widgets; a header of a ui/ folder that is itself a file of a rules
+# library is a rules file, not a window. subsystem_cores_include_no_app
+# fails when the core of a later subsystem (<subsystem>_core, not an engine
+# over several cores with a target of its own) includes app/, individuals/
+# or program/: the central modules are built on those cores. Called once
+# every folder has declared its libraries.
+function(varnoke_core_include_checks)
+  set(files "")
+  set(subsystem_files "")
+  list(JOIN VARNOKE_SUBSYSTEMS "|" subsystems)
+  string(REPLACE "individuals|" "" subsystems "${subsystems}")
+  set(dirs ${VARNOKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      if(NOT target MATCHES "_core$|^platform_(base|db|data)$")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(target_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_dir} NORMALIZE OUTPUT_VARIABLE source)
+        if(NOT source MATCHES "\\.cpp$")
+          continue()
+        endif()
+        set(found ${source})
+        string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+        if(EXISTS ${header})
+          list(APPEND found ${header})
+        endif()
+        list(APPEND files ${found})
+        if(target MATCHES "^(${subsystems})_core$")
+          list(APPEND subsystem_files ${found})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  foreach(list files subsystem_files)
+    list(REMOVE_DUPLICATES ${list})
+    list(SORT ${list})
+    list(JOIN ${list} "\n" content)
+    file(WRITE ${VARNOKE_BINARY_DIR}/include_check_${list}.txt "${content}\n")
+  endforeach()
+  varnoke_include_check(core_files_include_no_window FILES ${VARNOKE_BINARY_DIR}/include_check_files.txt
+    FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
+  # The reports' data module reads the establishment selection of the
+  # session (app_core, below it): the one core that still reaches app/.
+  varnoke_include_check(subsystem_cores_include_no_app FILES ${VARNOKE_BINARY_DIR}/include_check_subsystem_files.txt
+    FORBIDDEN "^(app|individuals|program)/"
+    ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
 endfunction()
 
 # varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest

@@ -7,4 +7,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
 build="${VARNOKE_BUILD_DIR:-$here/build}"
 # The first start makes the settings file in the install folder (see README).
-exec "$build/app/VarnokeCSv2" "$@"
+exec "$build/program/VarnokeCSv2" "$@"

@@ -1,5 +1,4 @@
 #include "app/session/old_db_connect_list_form.h"
-#include "admin/restauration_form.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -19,6 +18,20 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+#include <utility>
+
+namespace {
+
+RestaurationChooser& restaurationChooser() {
+  static RestaurationChooser r;
+  return r;
+}
+
+}  // namespace
+
+RestaurationChooser SetRestaurationChooser(RestaurationChooser restauration) {
+  return std::exchange(restaurationChooser(), std::move(restauration));
+}
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QWidget(parent) {
   Edit = new QLineEdit(this);
@@ -301,11 +314,10 @@ void TOldDbConnectListForm::validerChemin(const QString& chemin) {
 void TOldDbConnectListForm::ButtonRestoreClick() {
   const QString fichier = FilenameEditGDB->text();
   if (!chooser_.ConfirmRestoreTarget(fichier)) return;
-  std::unique_ptr<IRestauration> restauration = CreerRestauration();
-  restauration->SetDestination(fichier);
-  restauration->SetModeChooser(true);
-  if (restauration->ShowModal() != ModalResult::mrOk) return;
-  cheminRestaure_ = restauration->BaseRestauree();
+  if (!restaurationChooser()) return;
+  const std::optional<QString> restauree = restaurationChooser()(fichier);
+  if (!restauree) return;
+  cheminRestaure_ = *restauree;
   validerChemin(cheminRestaure_);
 }
 

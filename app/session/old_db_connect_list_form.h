@@ -7,7 +7,9 @@
 // What it does beyond its controls is DbChooser's (db_chooser.h).
 #include "app/session/db_chooser.h"
 #include "foundation/ui/form_modale.h"
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -34,6 +36,15 @@ public:
   QLineEdit* Edit;
   QToolButton* Bouton;
 };
+
+// What "Restaurer" runs: the archive restored into `fichier` by the restore
+// window (in the chooser's mode); the restored database as a connection
+// names it, nothing when the window was not validated. The restore
+// window's subsystem installs it with its windows (EnregistrerFenetresAdmin);
+// none installed, the button restores nothing.
+using RestaurationChooser = std::function<std::optional<QString>(const QString& fichier)>;
+// Returns the previous one.
+RestaurationChooser SetRestaurationChooser(RestaurationChooser restauration);
 
 class TOldDbConnectListForm : public TFormModale {
   Q_OBJECT

@@ -1,4 +1,5 @@
 #include "app/session/old_db_connect_list_form.h"
+#include "admin/fenetres_admin.h"
 #include "admin/restauration_form.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -51,6 +52,7 @@ class ChooserFormTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
+    EnregistrerFenetresAdmin();  // the restore window, as the program installs it
     home = tmp.path() + U("/home");
     QDir().mkpath(home);
     qputenv("VARNOKE_HOME", QFile::encodeName(home));

@@ -4,13 +4,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
 
 target_sources(app_core PRIVATE password_hash.cpp dm_login.cpp installation_settings.cpp installation_command.cpp
-  zyl_password.cpp mot_passe_memoire.cpp verification_zyl_password.cpp login_vrk.cpp session_logins.cpp login_gestion.cpp)
-target_link_libraries(app_core PUBLIC letters_core)
+  zyl_password.cpp mot_passe_memoire.cpp verification_zyl_password.cpp login_vrk.cpp login_gestion.cpp)
 target_link_libraries(app_core PUBLIC foundation_core PkgConfig::SODIUM)
 
 varnoke_test(app_session_tests core
-  SOURCES password_hash_test.cpp dm_login_test.cpp login_vrk_test.cpp session_logins_test.cpp login_gestion_test.cpp installation_settings_test.cpp installation_command_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
-  LIBS app_core letters_core)
+  SOURCES password_hash_test.cpp dm_login_test.cpp login_vrk_test.cpp login_gestion_test.cpp installation_settings_test.cpp installation_command_test.cpp zyl_password_test.cpp mot_passe_memoire_test.cpp
+  LIBS app_core)
 
 # The password dialogs (ui).
 target_sources(app_ui PRIVATE form_zyl_password.cpp form_pass.cpp login_form.cpp)

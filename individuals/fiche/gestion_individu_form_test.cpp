@@ -7,7 +7,7 @@
 #include "access/fiche_frames_attente.h"
 #include "app/window_classes.h"
 #include "app/client_main.h"
-#include "app/entrees_exterieures.h"
+#include "program/entrees_exterieures.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "platform/data/db_connection.h"
 #include "foundation/data/global_connection.h"

@@ -1,4 +1,4 @@
-#include "app/menu_commandes.h"
+#include "program/menu_commandes.h"
 
 // The commands that open one window: an editor (a child window, one per
 // class) or a dialog (modal, freed when closed), with the values given to

@@ -6,7 +6,7 @@
 // way whether the window is closed or the program is asked to stop (SIGTERM,
 // SIGINT, SIGHUP), even one asked while it opens: the window closes, the settings are written back, the
 // database is detached, exit code 0.
-#include "app/lancement.h"
+#include "program/lancement.h"
 #include "app/session/installation_command.h"
 #include "app/termination_signals.h"
 #include "foundation/ui/varnoke_application.h"

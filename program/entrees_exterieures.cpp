@@ -1,9 +1,9 @@
-#include "app/entrees_exterieures.h"
+#include "program/entrees_exterieures.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
-#include "app/encaissement_attente.h"
+#include "program/encaissement_attente.h"
 #include "app/gestion_form.h"
 #include "app/message_mailbox.h"
 #include "app/window_classes.h"

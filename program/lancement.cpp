@@ -1,20 +1,20 @@
-#include "app/lancement.h"
+#include "program/lancement.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "access/calendrier_acces.h"
 #include "admin/data_mod_module.h"
-#include "admin/gestion_statut.h"
+#include "admin/fenetres_admin.h"
 #include "admin/lancer_vrk.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/client_main.h"
-#include "app/commandes_modules.h"
+#include "program/commandes_modules.h"
 #include "banking/bic_data_module.h"
 #include "banking/prelevements_sepa.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
-#include "app/entrees_exterieures.h"
-#include "app/menu_commandes.h"
+#include "program/entrees_exterieures.h"
+#include "program/menu_commandes.h"
 #include "app/session/dm_login.h"
 #include "app/session/etab_selected.h"
 #include "app/session/form_pass.h"
@@ -23,7 +23,6 @@
 #include "app/session/verification_zyl_password.h"
 #include "app/session/login_form.h"
 #include "app/session/old_db_connect_list_form.h"
-#include "app/session/session_form.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
 #include "app/termination_signals.h"
@@ -50,10 +49,9 @@
 #include <QtWidgets/QFileDialog>
 #include "foundation/ui/progress_form.h"
 #include <QtWidgets/QApplication>
+#include "individuals/fenetres_individus.h"
 #include "individuals/photos/data_mod_photos.h"
-#include "individuals/photos/photo_windows.h"
 #include "individuals/photos/webcam_control.h"
-#include "individuals/suppression/fenetres_suppression.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -286,6 +284,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   const QString dossierProgramme =
       lancement.DossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : lancement.DossierProgramme;
 
+  // Before the start-up: the database chooser offers the restore window.
+  EnregistrerFenetresAdmin();
   HooksDemarrage h;
   h.PlusieursInstances = [] {
     try {
@@ -427,11 +427,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     if (DataModEtat()) DataModEtat()->ConnecterBaseEtats(true, true);
   };
   h.CreerFenetrePrincipale = [&] {
-    EnregistrerFGestionStatut();
-    EnregistrerFenetresLogins();
-    EnregistrerFGestionIndividu();
-    InstallerFenetresPhotos();
-    InstallerFenetresSuppression();
+    EnregistrerFenetresIndividus();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

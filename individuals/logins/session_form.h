@@ -5,7 +5,7 @@
 // window adds the selection dialog, the value dialog, the administrator
 // password prompt and the result window.
 #include "app/gestion_form.h"
-#include "app/session/session_logins.h"
+#include "individuals/logins/session_logins.h"
 #include <QtWidgets/QWidget>
 
 class QAction;

@@ -1,6 +1,6 @@
-#include "app/menu_commandes.h"
+#include "program/menu_commandes.h"
 #include "admin/form_suppression.h"
-#include "app/entrees_exterieures.h"
+#include "program/entrees_exterieures.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/favoris.h"
 #include "aids/data_module_ogil.h"

@@ -1,4 +1,4 @@
-#include "app/session/session_logins.h"
+#include "individuals/logins/session_logins.h"
 #include "app/session/login_vrk.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/text_files.h"

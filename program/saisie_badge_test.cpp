@@ -1,4 +1,4 @@
-#include "app/saisie_badge.h"
+#include "program/saisie_badge.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_support.h"
 #include "terminals/badge.h"

@@ -3,7 +3,7 @@
 #include "admin/form_suppression.h"
 #include "app/favoris.h"
 #include "app/gestion_form.h"
-#include "app/menu_commandes.h"
+#include "program/menu_commandes.h"
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"

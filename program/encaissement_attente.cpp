@@ -1,4 +1,4 @@
-#include "app/encaissement_attente.h"
+#include "program/encaissement_attente.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "platform/data/dataset.h"

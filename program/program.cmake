@@ -21,3 +21,8 @@ add_test(NAME program_starts_and_creates_its_database
 varnoke_test(app_lancement_tests ui
   SOURCES lancement_test.cpp
   LIBS app_lancement Qt6::Test)
+
+# The modules of later subsystems, as the start-up finds them now.
+varnoke_test(app_startup_standins_tests core
+  SOURCES startup_standins_test.cpp
+  LIBS finance_core)

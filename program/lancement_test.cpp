@@ -3,7 +3,7 @@
 #include "admin/gestion_statut.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
-#include "app/lancement.h"
+#include "program/lancement.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/db_edit.h"
 #include "individuals/fiche/gestion_individu_form.h"

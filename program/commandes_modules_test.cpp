@@ -2,11 +2,11 @@
 // window on a copy of the school: the restore of a deleted individual (SUPPRIME
 // Théo and every row hanging off him), the test deletion, the receipts locked
 // before a date, the connection dialog, the server account.
-#include "app/commandes_modules.h"
+#include "program/commandes_modules.h"
 #include "app/data/cdm_test_support.h"
-#include "app/entrees_exterieures.h"
+#include "program/entrees_exterieures.h"
 #include "finance/lecteur_cheque_visionx.h"
-#include "app/menu_commandes.h"
+#include "program/menu_commandes.h"
 #include "app/window_classes.h"
 #include "app/session/dm_login.h"
 #include "app/session/installation_settings.h"

@@ -8,7 +8,7 @@
 //   TEntreesExterieures entrees(fenetrePrincipale, {&cdm()->ListIndividuCDS, &cdm()->SelectCDS,
 //                                                   &CDM2()->FinancesCDS, connexion, programmePortes});
 #include "app/messages_fenetres.h"
-#include "app/saisie_badge.h"
+#include "program/saisie_badge.h"
 #include "finance/cheque.h"
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -1,4 +1,4 @@
-#include "app/saisie_badge.h"
+#include "program/saisie_badge.h"
 #include "access/acces_exception.h"
 
 TSaisieBadgeClavier::Effet TSaisieBadgeClavier::Caractere(QChar c, bool puitsAFocus) {

@@ -1,4 +1,4 @@
-#include "app/session/session_form.h"
+#include "individuals/logins/session_form.h"
 #include "app/session/form_pass.h"
 #include "app/session/login_gestion_form.h"
 #include "app/window_classes.h"

@@ -1,4 +1,4 @@
-#include "app/session/session_form.h"
+#include "individuals/logins/session_form.h"
 #include "app/session/form_pass.h"
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"

@@ -1,0 +1,16 @@
+#include "admin/fenetres_admin.h"
+#include "admin/gestion_statut.h"
+#include "admin/restauration_form.h"
+#include "app/session/old_db_connect_list_form.h"
+#include "foundation/common/messages.h"
+
+void EnregistrerFenetresAdmin() {
+  EnregistrerFGestionStatut();
+  SetRestaurationChooser([](const QString& fichier) -> std::optional<QString> {
+    std::unique_ptr<IRestauration> restauration = CreerRestauration();
+    restauration->SetDestination(fichier);
+    restauration->SetModeChooser(true);
+    if (restauration->ShowModal() != ModalResult::mrOk) return std::nullopt;
+    return restauration->BaseRestauree();
+  });
+}
