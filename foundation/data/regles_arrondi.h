@@ -9,7 +9,9 @@
 class TParameters;
 class TVarnokeCSv2Ini;
 
-// Reads the two rows (writing the missing ones from `ini`) and publishes
-// them to ArrondiMontant and RegleArrondiVraiRemisePrincipe
-// (foundation/common/constants.h). The database's errors reach the caller.
+// Reads the two rows (writing the missing ones from `ini`, except while an
+// archive is only consulted) and publishes them to ArrondiMontant and
+// RegleArrondiVraiRemisePrincipe (foundation/common/amount_routines.h). A
+// row that cannot be written leaves this run on the workstation's value,
+// logged; an unreadable PARAMETERS reaches the caller.
 void ChargerReglesArrondi(TParameters& parametres, const TVarnokeCSv2Ini& ini);

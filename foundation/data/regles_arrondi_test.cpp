@@ -24,7 +24,8 @@ protected:
   }
   // One workstation: its settings file in a folder of its own, then the
   // start-up step on its own attachment to the shared database.
-  void demarrer(const char* nom, const char* arrondiVrai, const char* arrondiRemisePrincipe) {
+  void demarrer(const char* nom, const char* arrondiVrai, const char* arrondiRemisePrincipe,
+                bool consultation = false) {
     const QString dossier = tmp.path() + QLatin1Char('/') + QString::fromLatin1(nom);
     QDir().mkpath(dossier);
     QFile f(dossier + QLatin1Char('/') + TVarnokeCSv2Ini::IniFileName);
@@ -33,6 +34,7 @@ protected:
             (arrondiRemisePrincipe ? QByteArray("ArrondiVraiRemisePrincipe=") + arrondiRemisePrincipe + "\r\n" : ""));
     f.close();
     TVarnokeCSv2Ini ini(nullptr, dossier, true);
+    ini.ConsultationSeule = consultation;
     auto attachement = attachAgain();
     SqlConnection connexion;
     connexion.UseAttachment(attachement.get());
@@ -99,4 +101,18 @@ TEST_F(ReglesArrondiTest, AnEmptyRowTakesTheFirstWorkstationsValue) {
   EXPECT_EQ(count("general", "ArrondiVrai", global), 1);
   EXPECT_TRUE(RegleArrondiVrai());
   EXPECT_EQ(arrondiBase("10.006"), QStringLiteral("10.01"));
+}
+
+// An archive consulted is read as it is: without the rows, the run rounds
+// by the workstation's settings and writes nothing.
+TEST_F(ReglesArrondiTest, AConsultedArchiveIsNotWritten) {
+  exec(QStringLiteral("delete from PARAMETERS where SECTION = 'general' and NAME starting with 'ArrondiVrai'"));
+  demarrer("consultation", "1", "1", true);
+  EXPECT_EQ(count("general", "ArrondiVrai", global), 0);
+  EXPECT_EQ(count("general", "ArrondiVraiRemisePrincipe", global), 0);
+  EXPECT_TRUE(RegleArrondiVrai());
+  EXPECT_TRUE(RegleArrondiVraiRemisePrincipe());
+  row("general", "ArrondiVrai", global, QStringLiteral("Arrondi"), QStringLiteral("Boolean"), QStringLiteral("0"));
+  demarrer("consultation", "1", "1", true);
+  EXPECT_FALSE(RegleArrondiVrai()) << "the archive's own rule";
 }
