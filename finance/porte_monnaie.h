@@ -62,8 +62,8 @@ public:
   // that wallet gets an empty one that does not exist).
   bool Existe = false;
 
-  // Copies the fields of `source`, which must be of this class or a
-  // descendant (another raises); never Prelevement nor Decouvert.
+  // Copies the fields of `source`, of the overriding class or a descendant
+  // (another raises; here any wallet); never Prelevement nor Decouvert.
   virtual void Assign(const TPorteMonnaie& source);
 
   virtual Money GetMontant() const;
