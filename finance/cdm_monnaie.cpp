@@ -25,21 +25,13 @@ bool violationUnicite(const std::exception& e) {
   return db && db->is(DbError::Kind::UniqueViolation);
 }
 
-// The columns that tell one wallet from another, by service.
-enum class Identite { SansService, ParTrimestre, ParAnnee };
-
-Identite identiteDe(int service) {
-  switch (service) {
-    case 0: return Identite::SansService;
-    case 1:
-    case 4: return Identite::ParTrimestre;
-    case 2:
-    case 5:
-    case 7:
-    case 8:
-    case 9: return Identite::ParAnnee;
-    default: throw Error(QStringLiteral("Service ") + QString::number(service) + QStringLiteral(" non traité"));
-  }
+// The values of the identifying columns the text names.
+void lierIdentite(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre, int sousService) {
+  const std::pair<const char*, int> valeurs[] = {{"INDIVIDU", individu}, {"SERVICE", service},
+                                                 {"SOUS_SERVICE", sousService}, {"TRIMESTRE", trimestre},
+                                                 {"ANNEE", annee}};
+  for (const auto& [nom, valeur] : valeurs)
+    if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
 }
 
 QString champ(const char* nom) { return QString::fromLatin1(nom); }
@@ -186,22 +178,14 @@ int TCDMMonnaie::GetID(const QString& nom) {
 
 int TCDMMonnaie::trouverPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
   TZylClientDataSet& ds = *selectCds_;
-  QString sql = QStringLiteral("select ID from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE");
-  switch (identiteDe(service)) {
-    case Identite::SansService: sql += QStringLiteral(" and SERVICE is null and TRIMESTRE = :TRIMESTRE"); break;
-    case Identite::ParTrimestre:
-      sql += QStringLiteral(" and SERVICE = :SERVICE and SOUS_SERVICE = :SOUS_SERVICE and TRIMESTRE = :TRIMESTRE");
-      break;
-    case Identite::ParAnnee: sql += QStringLiteral(" and SERVICE = :SERVICE"); break;
-  }
-  sql += QStringLiteral(" order by ID");
+  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
+  QStringList conditions;
+  for (const QString& c : identite.colonnes) conditions << c + QStringLiteral(" = :") + c;
+  if (identite.genre == TIdentitePorteMonnaie::SansService) conditions << QStringLiteral("SERVICE is null");
   ds.Close();
-  ds.SetText(sql);
-  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("SERVICE"))) p->SetAsInteger(service);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("SOUS_SERVICE"))) p->SetAsInteger(sousService);
+  ds.SetText(QStringLiteral("select ID from PORTE_MONNAIE where ") + conditions.join(QStringLiteral(" and ")) +
+             QStringLiteral(" order by ID"));
+  lierIdentite(ds, individu, service, annee, trimestre, sousService);
   ds.Open();
   const int id = ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("ID")).AsInteger();
   ds.Close();
@@ -209,7 +193,7 @@ int TCDMMonnaie::trouverPorteMonnaie(int individu, int service, int annee, int t
 }
 
 int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
-  const Identite identite = identiteDe(service);
+  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
   if (annee == 0 || trimestre == 0) {
     selectCds_->OpenSQL(QStringLiteral("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
     if (annee == 0) annee = selectCds_->FieldByName(QStringLiteral("ANNEECOURANTE")).AsInteger();
@@ -219,11 +203,8 @@ int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int tri
   int id = trouverPorteMonnaie(individu, service, annee, trimestre, sousService);
   if (id != 0 || individu == 0) return id;
 
-  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("INDIVIDU"), QStringLiteral("ANNEE"),
-                       QStringLiteral("PREPAIEMENT")};
-  if (identite != Identite::SansService) colonnes << QStringLiteral("SERVICE");
-  if (identite == Identite::ParTrimestre) colonnes << QStringLiteral("SOUS_SERVICE");
-  if (identite != Identite::ParAnnee) colonnes << QStringLiteral("TRIMESTRE");
+  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
+  colonnes << identite.colonnes;
   if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
   QStringList valeurs;
   for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
@@ -236,12 +217,8 @@ int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int tri
       ds.Close();
       ds.SetText(insert);
       ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(nouveau);
-      ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-      ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
       ds.Params().ParamByName(QStringLiteral("PREPAIEMENT")).SetAsInteger(1);
-      if (Param* p = ds.Params().FindParam(QStringLiteral("SERVICE"))) p->SetAsInteger(service);
-      if (Param* p = ds.Params().FindParam(QStringLiteral("SOUS_SERVICE"))) p->SetAsInteger(sousService);
-      if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre);
+      lierIdentite(ds, individu, service, annee, trimestre, sousService);
       if (Param* p = ds.Params().FindParam(QStringLiteral("RESPECT_REGIME"))) p->SetAsInteger(1);
       ds.Execute();
     });

@@ -5,6 +5,14 @@ varnoke_test(finance_monnaie_tests core
   SOURCES cdm_monnaie_test.cpp soldes_test.cpp
   LIBS finance_core)
 
-# Stand-ins of the wallet objects, the balances engine, the serial cheque
-# reader and the pre-receipts until the finance core brings them.
-target_sources(finance_core PRIVATE porte_monnaie.cpp calcul_soldes.cpp)
+# The wallet objects and the small records they share.
+target_sources(finance_core PRIVATE porte_monnaie.cpp trimestre_info.cpp reconstatation.cpp limite_conso.cpp
+  param_finance.cpp)
+
+varnoke_test(finance_porte_monnaie_tests core
+  SOURCES porte_monnaie_test.cpp finance_records_test.cpp
+  LIBS finance_core)
+
+# Stand-ins of the balances engine, the serial cheque reader and the
+# pre-receipts until the finance core brings them.
+target_sources(finance_core PRIVATE calcul_soldes.cpp)

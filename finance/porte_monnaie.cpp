@@ -1,14 +1,82 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/constants.h"
+#include "platform/base/errors.h"
 
 namespace {
 Money arrondi(Money m) { return ArrondiMontant(m); }
+
+// n / d to the nearest integer, halves to the even one (d not 0).
+std::int64_t arrondiPair(__int128 n, __int128 d) {
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  __int128 q = n / d;
+  __int128 r = n % d;
+  if (r < 0) {
+    q -= 1;
+    r += d;
+  }
+  if (2 * r > d || (2 * r == d && q % 2 != 0)) q += 1;
+  return std::int64_t(q);
+}
+
+[[noreturn]] void copieRefusee() {
+  throw Error(QStringLiteral("Impossible de copier ce porte-monnaie : il n'est pas de la même sorte."));
+}
 
 // Whole meals of `prix` that `disponible` pays (both positive).
 int repasPayes(Money disponible, Money prix) { return int(disponible.raw() / prix.raw()); }
 }  // namespace
 
+// ---------------------------------------------------------------- identity
+
+TIdentitePorteMonnaie IdentitePorteMonnaie(int service) {
+  TIdentitePorteMonnaie id;
+  switch (service) {
+    case 0:
+      id.genre = TIdentitePorteMonnaie::SansService;
+      id.colonnes = {QStringLiteral("INDIVIDU"), QStringLiteral("TRIMESTRE"), QStringLiteral("ANNEE")};
+      break;
+    case 1:
+    case 4:
+      id.genre = TIdentitePorteMonnaie::ParTrimestre;
+      id.colonnes = {QStringLiteral("INDIVIDU"), QStringLiteral("SERVICE"), QStringLiteral("SOUS_SERVICE"),
+                     QStringLiteral("TRIMESTRE"), QStringLiteral("ANNEE")};
+      break;
+    case 2:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+      id.genre = TIdentitePorteMonnaie::ParAnnee;
+      id.colonnes = {QStringLiteral("INDIVIDU"), QStringLiteral("SERVICE"), QStringLiteral("ANNEE")};
+      break;
+    default: throw Error(QStringLiteral("Service ") + QString::number(service) + QStringLiteral(" non traité"));
+  }
+  return id;
+}
+
 // ---------------------------------------------------------------- base
+
+void TPorteMonnaie::Assign(const TPorteMonnaie& s) {
+  Prepaiement = s.Prepaiement;
+  Montant = s.Montant;
+  Consomme = s.Consomme;
+  Id = s.Id;
+  Individu = s.Individu;
+  Service = s.Service;
+  Annee = s.Annee;
+  SoldeAnterieur = s.SoldeAnterieur;
+  RemiseOrdre = s.RemiseOrdre;
+  Paye = s.Paye;
+  Bourses = s.Bourses;
+  BoursesCalcul = s.BoursesCalcul;
+  MontantCloture = s.MontantCloture;
+  Courant = s.Courant;
+  AvecSoldeAnterieur = s.AvecSoldeAnterieur;
+  Existe = s.Existe;
+}
 
 Money TPorteMonnaie::GetMontant() const { return arrondi(Montant); }
 
@@ -29,6 +97,19 @@ bool TPorteMonnaie::ContientMontant() const {
 
 // ---------------------------------------------------------------- restaurant
 
+void TPorteMonnaieResto::Assign(const TPorteMonnaie& source) {
+  const auto* s = dynamic_cast<const TPorteMonnaieResto*>(&source);
+  if (!s) copieRefusee();
+  TPorteMonnaie::Assign(source);
+  RespectRegime = s->RespectRegime;
+  PrepaiementRegime = s->PrepaiementRegime;
+  Trimestre = s->Trimestre;
+  RepasConsommes = s->RepasConsommes;
+  Aides = s->Aides;
+  AidesCalcul = s->AidesCalcul;
+  TarifMultiple = s->TarifMultiple;
+}
+
 Money TPorteMonnaieResto::GetSolde() const {
   return arrondi(Paye + Bourses + Aides + BoursesCalcul + AidesCalcul + RemiseOrdre - GetConsomme() - GetMontant() +
                  soldeAnterieurCompte());
@@ -36,6 +117,25 @@ Money TPorteMonnaieResto::GetSolde() const {
 
 bool TPorteMonnaieResto::ContientMontant() const {
   return TPorteMonnaie::ContientMontant() || !GetAidesTotal().isZero();
+}
+
+void TPorteMonnaieForfait::Assign(const TPorteMonnaie& source) {
+  const auto* s = dynamic_cast<const TPorteMonnaieForfait*>(&source);
+  if (!s) copieRefusee();
+  TPorteMonnaieResto::Assign(source);
+  MontantRemisePrincipe = s->MontantRemisePrincipe;
+  Reconstatations.CopierPeriodes(s->Reconstatations);
+}
+
+// The stored amount, not GetMontant: a past quarter has no end of rights.
+DateTime TPorteMonnaieForfait::GetFinDroitsSolde(const TTrimestreInfo& info, Money solde) const {
+  if (!Courant || !IsPrepaiement() || Montant.isZero()) return DateTime::fromDayNumber(-1);
+  const std::int64_t jours = arrondiPair(info.FinT.ticks() - info.DebutT.ticks(), DateTime::TicksPerDay);
+  const std::int64_t couverts = arrondiPair(__int128((Montant + solde + Decouvert).raw()) * jours, Montant.raw());
+  const DateTime fin = info.DebutT.addDays(couverts);
+  if (fin > info.FinT) return info.FinT;
+  if (fin < info.DebutT) return info.DebutT;
+  return fin;
 }
 
 Money TPorteMonnaieForfait::GetMontant() const { return Courant ? Montant : MontantCloture; }
@@ -49,6 +149,14 @@ bool TPorteMonnaieForfait::EstUtiliseForfait() const {
 Money TPorteMonnaieForfait::GetRemisePrincipeRestante() const {
   const Money reste = MontantRemisePrincipe - RemiseOrdre;
   return reste.sign() < 0 ? Money() : reste;
+}
+
+void TPorteMonnaieTicket::Assign(const TPorteMonnaie& source) {
+  const auto* s = dynamic_cast<const TPorteMonnaieTicket*>(&source);
+  if (!s) copieRefusee();
+  TPorteMonnaieResto::Assign(source);
+  ConsommeRemisePrincipe = s->ConsommeRemisePrincipe;
+  PrixRepas = s->PrixRepas;
 }
 
 void TPorteMonnaieTicket::SetMontant(Money montant) { PrixRepas = arrondi(montant); }
@@ -122,6 +230,13 @@ Money TPorteMonnaieOneServiceFinance::GetSolde(bool disponible) const {
 }
 
 // ---------------------------------------------------------------- products
+
+void TPorteMonnaieFrais::Assign(const TPorteMonnaie& source) {
+  const auto* s = dynamic_cast<const TPorteMonnaieFrais*>(&source);
+  if (!s) copieRefusee();
+  TPorteMonnaie::Assign(source);
+  PayeNonAffecte = s->PayeNonAffecte;
+}
 
 Money TPorteMonnaieFrais::GetSolde() const {
   return arrondi(GetAides() + Paye + Bourses + BoursesCalcul - GetMontant() + soldeAnterieurCompte());

@@ -1,17 +1,36 @@
 #pragma once
-// Stand-in for the wallet objects until the finance core brings them: the
-// fields, balances, "in use" and prepayment rules and the credit of meals
-// of the PORTE_MONNAIE family, in exact money rounded to the cent. The
-// objects never touch the database: the wallet module fills them from the
-// rows (finance/cdm_monnaie.h) and the balances engine makes them current
-// (finance/calcul_soldes.h). Not here yet: ends of rights, remittance-order
-// lists, regime periods and the family-quotient fields.
+// The wallet objects: the fields, balances, "in use" and prepayment rules,
+// the credit of meals and the end of rights of the PORTE_MONNAIE family, in
+// exact money rounded to the cent by the installation's rule. The objects
+// never touch the database: the wallet module fills them from the rows
+// (finance/cdm_monnaie.h) and the balances engine makes them current
+// (finance/calcul_soldes.h).
 //
 //   TPorteMonnaieTicket t;
 //   t.Paye = Money::fromString(u"10");
 //   t.SetMontant(Money::fromString(u"3"));   // a ticket's amount is its meal price
 //   t.GetCreditRepas();                      // 3
+#include "finance/reconstatation.h"
+#include "finance/trimestre_info.h"
+#include "platform/base/date_time.h"
 #include "platform/base/money.h"
+#include <QtCore/QStringList>
+#include <memory>
+
+// Which columns tell one wallet from another, by service; every
+// find-or-create of a PORTE_MONNAIE row goes by it.
+struct TIdentitePorteMonnaie {
+  enum Genre { SansService, ParTrimestre, ParAnnee };
+  Genre genre = SansService;
+  // INDIVIDU, then SERVICE and SOUS_SERVICE where they count, TRIMESTRE
+  // where it counts, ANNEE. The wallet without service is the one whose
+  // SERVICE is null.
+  QStringList colonnes;
+};
+// Service 0 is the quarter's wallet without service; 1 and 4 have one
+// wallet per sub-service and quarter; 2, 5, 7, 8 and 9 one a year. Raises
+// "Service n non traité" for the services that have no wallet (3, 6, 10 and above).
+TIdentitePorteMonnaie IdentitePorteMonnaie(int service);
 
 class TPorteMonnaie {
 public:
@@ -42,6 +61,10 @@ public:
   // A PORTE_MONNAIE row was read into the wallet (an individual without
   // that wallet gets an empty one that does not exist).
   bool Existe = false;
+
+  // Copies the fields of `source`, of the overriding class or a descendant
+  // (another raises; here any wallet); never Prelevement nor Decouvert.
+  virtual void Assign(const TPorteMonnaie& source);
 
   virtual Money GetMontant() const;
   virtual void SetMontant(Money montant);
@@ -81,6 +104,7 @@ public:
   bool IsPrepaiement() const { return RespectRegime ? PrepaiementRegime : Prepaiement; }
   void SetPrepaiementRegime(bool flag) { PrepaiementRegime = flag; }
   Money GetAidesTotal() const { return Aides + AidesCalcul; }
+  void Assign(const TPorteMonnaie& source) override;
   Money GetSolde() const override;
   bool ContientMontant() const override;
 };
@@ -88,6 +112,19 @@ public:
 class TPorteMonnaieForfait : public TPorteMonnaieResto {
 public:
   Money MontantRemisePrincipe;
+  // The remittance orders of the wallet, absent until loaded.
+  std::unique_ptr<TListeRemisesOrdre> RemisesOrdre;
+  // The regime periods of the quarter.
+  TReconstatationList Reconstatations;
+
+  void Assign(const TPorteMonnaie& source) override;
+  // A regime change inside the quarter.
+  bool HasReconstatation() const { return Reconstatations.HasJours(); }
+  // The day up to which the money in the wallet covers a prepaid flat rate
+  // of the current quarter of `info`, the balance being `solde`; the day
+  // number -1 when there is none (not current, not prepaid, no amount).
+  DateTime GetFinDroitsSolde(const TTrimestreInfo& info, Money solde) const;
+  DateTime GetFinDroits(const TTrimestreInfo& info) const { return GetFinDroitsSolde(info, GetSolde()); }
 
   // The current period's amount, else the one recorded at the closing.
   Money GetMontant() const override;
@@ -105,6 +142,7 @@ public:
   Money AideQuotientTicket;
   Money AideQuotientRepas;
 
+  void Assign(const TPorteMonnaie& source) override;
   // A ticket's amount is its meal price: the balance never subtracts it.
   void SetMontant(Money montant) override;
   bool EstUtilise() const override;
@@ -141,6 +179,7 @@ public:
   Money PayeNonAffecte;
   Money Aides;
 
+  void Assign(const TPorteMonnaie& source) override;
   Money GetAides() const { return Aides; }
   Money GetSolde() const override;
   bool EstUtilise() const override;

@@ -30,6 +30,7 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/cheque.h"
+#include "finance/get_trimestre_annee_form.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -37,6 +38,7 @@
 #include "foundation/data/help.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
+#include "foundation/data/regles_arrondi.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -389,6 +391,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
        }},
       // The program's one parameter store, freed with the others.
       {QStringLiteral("TParameters"), [] { return garder(&EnsureParameters()); }},
+      {QStringLiteral("ReglesArrondi"), [&] { ChargerReglesArrondi(EnsureParameters(), *ini); return ObjetDemarrage(); }},
       {QStringLiteral("LoadDatabaseSettings"),
        [&] {
          ini->LoadDatabaseSettings();
@@ -428,6 +431,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   };
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFenetresIndividus();
+    InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

@@ -15,6 +15,7 @@
 #include "app/session/old_db_connect_list_form.h"
 #include "app/startup.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/help.h"
 #include "foundation/ui/get_valeur_form.h"
@@ -706,4 +707,38 @@ TEST_F(LancementTest, ARestartForAPendingTaskRunsIt) {
   EXPECT_EQ(lancer([&](TFClientMain& f) { minuterie = f.MinuterieRelance()->isActive(); }), 0);
   TLancerVRKv2::SetActionRelance(relance_noAction);
   EXPECT_TRUE(minuterie);
+}
+
+// The rounding rule is the database's: the first start writes its
+// workstation's setting there, a later start whose settings file says
+// otherwise rounds as the first did, and so does the database itself.
+TEST_F(LancementTest, TheFirstStartSettlesTheRoundingRuleOfTheDatabase) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("delete from PARAMETERS where SECTION = 'general' and NAME starting with 'ArrondiVrai'");
+  db.reset();
+  const auto demarrer = [&](const QString& arrondi) {
+    vers(dbPath, "ArrondiVrai=" + arrondi + "\r\nArrondiVraiRemisePrincipe=" + arrondi + "\r\n");
+    Money montant;
+    bool remisePrincipe = false;
+    QString base;
+    EXPECT_EQ(lancer([&](TFClientMain&) {
+                montant = ArrondiMontant(Money::fromString(u"10.006"));
+                remisePrincipe = RegleArrondiVraiRemisePrincipe();
+                base = cdm()->SelectCDS.GetSQLValue("select ARRONDI_MONTANT(10.006) from RDB$DATABASE")
+                           .value<Money>()
+                           .toFixed(2);
+              }),
+              0);
+    return std::make_tuple(montant, remisePrincipe, base);
+  };
+  EXPECT_EQ(demarrer("1"), std::make_tuple(Money::fromString(u"10.01"), true, QString("10.01")));
+  db = attachAgain();
+  EXPECT_EQ(scalar("select CONTENT from PARAMETERS where SECTION = 'general' and NAME = 'ArrondiVrai'"
+                   " and COMPUTER = '<GLOBAL>'").toString(), "1");
+  db.reset();
+  EXPECT_EQ(demarrer("0"), std::make_tuple(Money::fromString(u"10.01"), true, QString("10.01")))
+      << "another settings file changes nothing";
+  db = attachAgain();
+  EXPECT_EQ(scalar("select CONTENT from PARAMETERS where SECTION = 'general' and NAME = 'ArrondiVraiRemisePrincipe'"
+                   " and COMPUTER = '<GLOBAL>'").toString(), "1");
 }

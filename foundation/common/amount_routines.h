@@ -57,6 +57,18 @@ Money ArrondiSuperieur(const MontantExact& x);
 Money ArrondiSelonMode(int mode, const MontantExact& x);
 // Truncated to the thousandth, toward zero.
 Money TronqueMillieme(const MontantExact& x);
+// The rounding rules of the whole installation: PARAMETERS general/ArrondiVrai
+// and general/ArrondiVraiRemisePrincipe of "<GLOBAL>", published once by the
+// start-up (foundation/data/regles_arrondi.h) so that every workstation, and
+// the database's ARRONDI_MONTANT, count the same cents. Both off (the cent
+// below) until published. ArrondiMontant (constants.h) rounds by the first:
+// ArrondiMonetaire when on, else ArrondiInferieur.
+void SetReglesArrondi(bool arrondiVrai, bool arrondiVraiRemisePrincipe);
+bool RegleArrondiVrai();
+bool RegleArrondiVraiRemisePrincipe();
+// ArrondiMontant of a quotient or a product kept exact until this one rounding.
+Money ArrondiMontant(const MontantExact& amount);
+
 // |x| truncated, a value within a millionth under a whole number counting as
 // that number (2.9999999 -> 3, 2.5 -> 2, -3.7 -> -3).
 int PartieEntiere(double x);

@@ -164,10 +164,26 @@ QString LibelleALaCafeteria() {
 // --- Amounts ------------------------------------------------------------------------------
 QString FormatMontant(Money amount) { return MontantToStr(amount); }
 
-Money ArrondiMontant(Money amount) {
-  if (ReglagePoste(QStringLiteral("General"), QStringLiteral("ArrondiVrai")) == QLatin1String("1"))
-    return ArrondiMonetaire(amount);
-  return ArrondiInferieur(amount);
+namespace {
+bool g_arrondiVrai = false;
+bool g_arrondiVraiRemisePrincipe = false;
+void resetReglesArrondi() { g_arrondiVrai = g_arrondiVraiRemisePrincipe = false; }
+[[maybe_unused]] const bool reglesArrondiResetRegistered = RegisterProgramStateReset(&resetReglesArrondi);
+}  // namespace
+
+void SetReglesArrondi(bool arrondiVrai, bool arrondiVraiRemisePrincipe) {
+  g_arrondiVrai = arrondiVrai;
+  g_arrondiVraiRemisePrincipe = arrondiVraiRemisePrincipe;
+}
+
+bool RegleArrondiVrai() { return g_arrondiVrai; }
+
+bool RegleArrondiVraiRemisePrincipe() { return g_arrondiVraiRemisePrincipe; }
+
+Money ArrondiMontant(Money amount) { return ArrondiMontant(MontantExact(amount)); }
+
+Money ArrondiMontant(const MontantExact& amount) {
+  return g_arrondiVrai ? ArrondiMonetaire(amount) : ArrondiInferieur(amount);
 }
 
 Money ToCurrency(double amount) { return Money::fromDouble(amount); }

@@ -96,10 +96,10 @@ extern QString DerniereErreurReconcile;
 extern int MsgChequeScanning;
 extern int MsgPrintTicketPassage;
 
-// The workstation settings the constants read (General/ArrondiVrai,
-// General/debug). The configuration object installs its reader when it
-// exists and removes it (nullptr) when it goes; without one every setting
-// reads as empty.
+// The workstation settings the constants read (General/debug; the rounding
+// rules are the installation's, amount_routines.h). The configuration object
+// installs its reader when it exists and removes it (nullptr) when it goes;
+// without one every setting reads as empty.
 using LecteurReglagePoste = std::function<QString(const QString& section, const QString& key)>;
 void SetLecteurReglagePoste(LecteurReglagePoste reader);
 QString ReglagePoste(const QString& section, const QString& key);
@@ -135,7 +135,7 @@ QString LibelleALaCafeteria();
 // --- Amounts ------------------------------------------------------------------
 // "#,##0.00" with the user's separators.
 QString FormatMontant(Money amount);
-// To the cent: nearest with General/ArrondiVrai "1", else the cent below.
+// To the cent by the installation's rule (amount_routines.h: SetReglesArrondi).
 Money ArrondiMontant(Money amount);
 // The currency value of a floating amount: ten-thousandths, halves to even.
 Money ToCurrency(double amount);

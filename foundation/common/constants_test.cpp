@@ -1,4 +1,6 @@
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "platform/base/program_state.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
@@ -18,19 +20,35 @@ public:
 Money m(const char16_t* text) { return Money::fromString(text); }
 }  // namespace
 
-TEST(Constants, ArrondiMontantFollowsArrondiVrai) {
-  // Without the workstation configuration the amount goes to the cent below.
+// The rule is the installation's, published at start-up: a workstation's
+// own General/ArrondiVrai no longer changes the cents.
+TEST(Constants, ArrondiMontantFollowsTheInstallationsRule) {
+  ResetProgramState();
+  EXPECT_FALSE(RegleArrondiVrai());
+  // Before any rule is published the amount goes to the cent below.
   EXPECT_EQ(ArrondiMontant(m(u"2.349")), m(u"2.34"));
-  struct Case { const char* setting; const char16_t* amount; const char16_t* expected; };
+  struct Case { bool rule; const char* workstation; const char16_t* amount; const char16_t* expected; };
   const Case cases[] = {
-      {"0", u"2.349", u"2.34"}, {"1", u"2.349", u"2.35"},   {"0", u"-2.341", u"-2.35"},
-      {"1", u"0.125", u"0.12"}, {"1", u"0.375", u"0.38"},   {"", u"2.349", u"2.34"},
-      {"oui", u"2.349", u"2.34"}, {"0", u"7.3", u"7.3"},
+      {false, "", u"2.349", u"2.34"},   {true, "", u"2.349", u"2.35"},    {false, "", u"-2.341", u"-2.35"},
+      {true, "", u"0.125", u"0.12"},    {true, "", u"0.375", u"0.38"},    {false, "", u"7.3", u"7.3"},
+      {false, "1", u"10.006", u"10.00"}, {true, "0", u"10.006", u"10.01"},
   };
   for (const auto& c : cases) {
-    ReglageScope scope(QString::fromLatin1(c.setting));
-    EXPECT_EQ(ArrondiMontant(m(c.amount)), m(c.expected)) << c.setting << " " << QString::fromUtf16(c.amount).toStdString();
+    ReglageScope scope(QString::fromLatin1(c.workstation));
+    SetReglesArrondi(c.rule, false);
+    EXPECT_EQ(ArrondiMontant(m(c.amount)), m(c.expected))
+        << c.rule << " " << QString::fromUtf16(c.amount).toStdString();
   }
+  // A share kept exact until its one rounding: 20 / 3 = 6.6666...
+  const MontantExact tiers = MontantExact::produit(m(u"20"), 1, 3);
+  SetReglesArrondi(false, true);
+  EXPECT_EQ(ArrondiMontant(tiers), m(u"6.66"));
+  EXPECT_TRUE(RegleArrondiVraiRemisePrincipe());
+  SetReglesArrondi(true, false);
+  EXPECT_EQ(ArrondiMontant(tiers), m(u"6.67"));
+  EXPECT_FALSE(RegleArrondiVraiRemisePrincipe());
+  ResetProgramState();
+  EXPECT_FALSE(RegleArrondiVrai()) << "a test program's next case starts without the rule";
 }
 
 TEST(Constants, GetServiceFromDesignation) {

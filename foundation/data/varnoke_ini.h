@@ -177,8 +177,8 @@ public:
   bool VRKPrintVersion = false;
   bool sAs = false;
   bool SauvegardeSimple = false;
-  bool ArrondiVraiRemisePrincipe = false;
-  bool ArrondiVrai = false;
+  bool ArrondiVraiRemisePrincipe = false;  // both read by a database's first start only:
+  bool ArrondiVrai = false;                // the rules are its rows (regles_arrondi.h)
   QString ServerExePath;
   bool newpass = false;
   QString newpassCrypt;
