@@ -241,6 +241,16 @@ constexpr int ProduitRegime = 901;     // FRAIS_LIEN: the regime's self card 5.0
 constexpr int CompteurPhotocopie = 900;  // 2 granted, 4 free and 2 paid used (0.20)
 }  // namespace FinanceAcces
 
+// Access rules (ids 1050 to 1099).
+namespace Acces {
+constexpr int RegimeLecteurParking = 1050;  // lunch Mon-Fri 11:30-13:30 at reader 4 only (ACCES 1050)
+constexpr int VertZoe = 1050;     // no division, regime 1050, sports group
+constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' group; lunch all Sunday (ACCES
+                                  // 1051) and Saturday 20:00-23:58 (1052); exclusive Friday dinner 18:30-20:00
+                                  // at reader 2 (1053)
+constexpr int LecteurParking = 4;
+}  // namespace Acces
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
