@@ -1,4 +1,5 @@
 #include "access/regle_acces.h"
+#include "foundation/common/constants.h"
 #include "platform/base/date_time.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -11,7 +12,6 @@ int entier(const DataSet& q, const char* nom) {
 }  // namespace
 
 QList<TRegleAcces> LireReglesAcces(DataSet& q) {
-  static const char* const jours[7] = {"LUNDI", "MARDI", "MERCREDI", "JEUDI", "VENDREDI", "SAMEDI", "DIMANCHE"};
   QList<TRegleAcces> regles;
   for (q.First(); !q.Eof(); q.Next()) {
     TRegleAcces r;
@@ -20,7 +20,11 @@ QList<TRegleAcces> LireReglesAcces(DataSet& q) {
     r.Regroupement = entier(q, "REGROUPEMENT");
     r.Valeur = entier(q, "VALEUR");
     r.Prestation = entier(q, "PRESTATION");
-    for (int j = 0; j < 7; ++j) r.Jours[std::size_t(j)] = entier(q, jours[j]) == 1;
+    // The day columns are named by the ISO week day: 1 "lundi" ... 7 "dimanche".
+    for (int j = 1; j <= 7; ++j) {
+      const Field* jour = q.FindField(TJoursConvert::JourToString(j));
+      r.Jours[std::size_t(j - 1)] = jour && !jour->IsNull() && jour->AsInteger() == 1;
+    }
     const Field& debut = q.FieldByName(QStringLiteral("DEBUT"));
     const Field& fin = q.FieldByName(QStringLiteral("FIN"));
     r.DebutNul = debut.IsNull();
