@@ -1,4 +1,7 @@
 #include "access/custom_allow_acces.h"
+#include "access/acces_class.h"
+#include "access/acces_exception.h"
+#include "access/regle_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -20,14 +23,21 @@ bool TCustomAllowAcces::EstSuspendu(int individu, TZylClientDataSet& q, bool ave
   q.Open();
   const int division = q.IsEmpty() ? 0 : entier(q, "DIVISION");
   const int regime = q.IsEmpty() ? 0 : entier(q, "REGIME");
+  return EstSuspendu(individu, division, regime, q, avecHeure, service, moment);
+}
+
+bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZylClientDataSet& q, bool avecHeure,
+                                    int service, DateTime moment) {
   q.Close();
 
+  // A suspension whose service was left empty is shown as "Tous services":
+  // it applies as such.
   QString sql = S(
       "select count(s.ID) from SUSPENSION s"
       " where ((s.REGROUPEMENT = 2 and s.VALEUR = :DIVISION) or (s.REGROUPEMENT = 3 and s.VALEUR = :REGIME)"
       " or (s.REGROUPEMENT = 5 and s.VALEUR = :INDIVIDU))"
       " and not exists (select 1 from SUSPENSION_INACTIF si where si.SUSPENSION = s.ID and si.INDIVIDU = :INACTIF)"
-      " and s.SERVICE in (:SERVICE, 6)"
+      " and coalesce(s.SERVICE, 6) in (:SERVICE, 6)"
       " and (s.DEBUT <= :JOUR1 or s.DEBUT is null) and (s.FIN >= :JOUR2 or s.FIN is null)");
   // An end before the start wraps over midnight: 22:00-02:00 holds from 22:00 to the end of the day.
   if (avecHeure)
@@ -50,4 +60,127 @@ bool TCustomAllowAcces::EstSuspendu(int individu, TZylClientDataSet& q, bool ave
   const int nombre = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
   q.Close();
   return nombre > 0;
+}
+
+// ---------------------------------------------------------------- AccesOK
+
+namespace {
+constexpr int Division = 2, Regime = 3, Groupe = 4, Individu = 5;
+
+struct Contexte {
+  int jour;        // ISO week day
+  qint64 heure;    // ms of the day, to the second
+  int lecteur;
+  bool sansHoraire;
+};
+
+bool dansLeCreneau(const TRegleAcces& r, qint64 heure) {
+  if (r.JourneeEntiere()) return true;
+  return !r.DebutNul && !r.FinNul && r.Debut <= heure && heure <= r.Fin;
+}
+
+// The first check that no rule passes: the day (3), the hours (4), the
+// reader (30); 0 when one rule passes all three.
+tCodeRefus premierEchec(const QList<TRegleAcces>& regles, const Contexte& c) {
+  bool jour = false, heure = false, lecteur = false;
+  for (const TRegleAcces& r : regles) {
+    if (!r.Jour(c.jour)) continue;
+    jour = true;
+    if (!c.sansHoraire && !dansLeCreneau(r, c.heure)) continue;
+    heure = true;
+    if (c.lecteur != 0 && r.Lecteur != 0 && r.Lecteur != c.lecteur) continue;
+    lecteur = true;
+  }
+  if (!jour) return CR_MauvaisJour;
+  if (!heure) return CR_MauvaiseHeure;
+  if (!lecteur) return CR_MauvaisLecteur;
+  return CR_None;
+}
+
+// A group rule holds on the day and at the time, whatever the reader and
+// even when only the days are asked of the other rules.
+bool groupeAuMoment(const QList<TRegleAcces>& regles, int typeAcces, int groupe, const Contexte& c) {
+  for (const TRegleAcces& r : regles)
+    if (r.Regroupement == Groupe && r.TypeAcces == typeAcces && r.Valeur == groupe && r.Jour(c.jour) &&
+        dansLeCreneau(r, c.heure))
+      return true;
+  return false;
+}
+
+QList<TRegleAcces> duProprietaire(const QList<TRegleAcces>& regles, int regroupement, int valeur) {
+  QList<TRegleAcces> out;
+  for (const TRegleAcces& r : regles)
+    if (r.Regroupement == regroupement && r.Valeur == valeur) out << r;
+  return out;
+}
+
+[[noreturn]] void refuser(tCodeRefus code) { throw EDateTimeAcces(code, QString()); }
+}  // namespace
+
+void TCustomAllowAcces::AccesOK(int individu, int prestation, int lecteur, DateTime moment, bool sansHoraire,
+                                TZylClientDataSet& q) {
+  q.Close();
+  q.SetText(S("select DIVISION, REGIME, GROUPE from INDIVIDU where ID = :ID"));
+  q.Params().ParamByName(S("ID")).SetAsInteger(individu);
+  q.Open();
+  const int division = q.IsEmpty() ? 0 : entier(q, "DIVISION");
+  const int regime = q.IsEmpty() ? 0 : entier(q, "REGIME");
+  const bool sansGroupe = q.IsEmpty() || q.FieldByName(S("GROUPE")).IsNull();
+  const int groupe = sansGroupe ? 0 : entier(q, "GROUPE");
+  q.Close();
+
+  // Every rule of the prestation at once, one row per rule and reader; the
+  // owners' sets are taken from it.
+  q.SetText(S("select a.*, al.LECTEUR from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+              " where a.PRESTATION = :PRESTATION order by a.ID, al.LECTEUR"));
+  q.Params().ParamByName(S("PRESTATION")).SetAsInteger(prestation);
+  q.Open();
+  const QList<TRegleAcces> regles = LireReglesAcces(q);
+  q.Close();
+
+  const Contexte c{moment.isoDayOfWeek(), moment.msOfDay() / 1000 * 1000, lecteur, sansHoraire};
+  const bool parGroupe = TParamControleAcces::Instance().ACCESS_ON_GROUPE && !sansGroupe;
+
+  // The individual's own rules, exclusive or not: one that matches grants
+  // before anything else is looked at.
+  const QList<TRegleAcces> siennes = duProprietaire(regles, Individu, individu);
+  tCodeRefus codeIndividu = CR_None;
+  if (!siennes.isEmpty()) {
+    codeIndividu = premierEchec(siennes, c);
+    if (codeIndividu == CR_None) return;
+  }
+  QList<TRegleAcces> exclusives;
+  for (const TRegleAcces& r : siennes)
+    if (r.TypeAcces == 3) exclusives << r;
+  if (!exclusives.isEmpty()) refuser(premierEchec(exclusives, c));
+
+  const auto groupeInterdit = [&] {
+    if (parGroupe && groupeAuMoment(regles, 3, groupe, c)) refuser(CR_Acces_interdit_groupe);
+  };
+  if (parGroupe && groupeAuMoment(regles, 2, groupe, c)) {
+    groupeInterdit();
+    return;
+  }
+
+  bool divisionAdmise = false;
+  if (division != 0) {
+    const QList<TRegleAcces> deLaDivision = duProprietaire(regles, Division, division);
+    if (!deLaDivision.isEmpty()) {
+      if (const tCodeRefus code = premierEchec(deLaDivision, c)) refuser(code);
+      divisionAdmise = true;
+    }
+  }
+  if (regime != 0) {
+    const QList<TRegleAcces> duRegime = duProprietaire(regles, Regime, regime);
+    if (duRegime.isEmpty()) {
+      groupeInterdit();
+      refuser(CR_PrestationInterdite);
+    }
+    // The individual who had rules of his own hears why his rules refused.
+    if (const tCodeRefus code = premierEchec(duRegime, c)) refuser(codeIndividu != CR_None ? codeIndividu : code);
+    groupeInterdit();
+    return;
+  }
+  groupeInterdit();
+  if (!divisionAdmise) refuser(CR_PrestationInterdite);
 }

@@ -2,11 +2,14 @@
 // receipts, the parameters row, update errors, meal times, the family-
 // quotient texts and the answers other subsystems ask.
 #include "app/data/cdm_test_support.h"
+#include "access/acces_individu.h"
 #include "app/session/dm_login.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/parameters.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -330,6 +333,29 @@ TEST_F(CdmTest, JoursAccesPrestationOfThreePupils) {
   EXPECT_EQ(m.JoursAccesPrestation(Ecole::Prestation::Dejeuner, Ecole::Individu::DurandManon),
             (QSet<int>{1, 2, 4, 5, 6}));
   EXPECT_EQ(m.JoursAccesPrestation(Ecole::Prestation::Dejeuner, Ecole::Individu::LefevreEloise), QSet<int>());
+}
+
+// The days counted from the database's procedure are those of the weekly
+// plan's effective access, for every pupil and restaurant prestation.
+TEST_F(CdmTest, JoursAccesPrestationAreTheDaysOfTheEffectiveAccess) {
+  Tcdm& m = creer();
+  TZylClientDataSet q;
+  BindToGlobalConnection(q);
+  const QStringList individus = q.GetSQLStringList(U("select ID from INDIVIDU order by ID"));
+  const QStringList prestations = q.GetSQLStringList(U("select ID from PRESTATION where SERVICE = 1 order by ID"));
+  int jours = 0;
+  for (const QString& i : individus)
+    for (const QString& p : prestations) {
+      ClientDataSet cumul;
+      QStringList lecteurs;
+      TAccesIndividuel::ComputeIndividualAccess(q, i.toInt(), p.toInt(), cumul, lecteurs, false, false);
+      QSet<int> dansLePlan;
+      for (cumul.First(); !cumul.Eof(); cumul.Next()) dansLePlan << cumul.FieldByName(U("JOUR")).AsInteger();
+      EXPECT_EQ(m.JoursAccesPrestation(p.toInt(), i.toInt()), dansLePlan)
+          << "individual " << i.toStdString() << ", prestation " << p.toStdString();
+      jours += int(dansLePlan.size());
+    }
+  EXPECT_GE(jours, 30);
 }
 
 TEST_F(CdmTest, AccesGroupeIndividuOnlyWithAccessByGroup) {

@@ -75,9 +75,10 @@ TEST_F(LoginVRKTest, StoredLoginInAnotherCaseIsAClash) {
 
 TEST_F(LoginVRKTest, EverySuffixTakenStillEndsWithAFreeLoginOfThirtyAtMost) {
   const QString racine = "ABCDEFGHIJKLMNOPQRSTUVWXYZJE";  // 28 characters
-  individu(1000, "X", "", racine);
-  for (int n = 1; n <= 100; ++n) individu(1000 + n, "X", "", TLoginVRK::AvecSuffixe(racine, QString::number(n)));
-  EXPECT_EQ(session(1100), "ABCDEFGHIJKLMNOPQRSTUVWXYZJ100");  // the base cut, 30 characters
+  // Ids past the school's rows.
+  individu(9000, "X", "", racine);
+  for (int n = 1; n <= 100; ++n) individu(9000 + n, "X", "", TLoginVRK::AvecSuffixe(racine, QString::number(n)));
+  EXPECT_EQ(session(9100), "ABCDEFGHIJKLMNOPQRSTUVWXYZJ100");  // the base cut, 30 characters
   const QString login = TLoginVRK::GenererLogin(300, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Jean");
   EXPECT_EQ(login, "ABCDEFGHIJKLMNOPQRSTUVWXYZJ101");
   EXPECT_LE(login.size(), TLoginVRK::LongueurLogin);

@@ -87,7 +87,7 @@ QStringList TFicheIndividu::GetSuspendedServices(int individu, DateTime jour) {
   TZylClientDataSet& q = *requete_;
   q.Close();
   q.SetText(QStringLiteral(
-      "select distinct s.SERVICE from SUSPENSION s join INDIVIDU i on i.ID = :ID"
+      "select distinct coalesce(s.SERVICE, 6) from SUSPENSION s join INDIVIDU i on i.ID = :ID"
       " where ((s.REGROUPEMENT = 2 and s.VALEUR = i.DIVISION) or (s.REGROUPEMENT = 3 and s.VALEUR = i.REGIME)"
       " or (s.REGROUPEMENT = 5 and s.VALEUR = i.ID))"
       " and ((:J1 between s.DEBUT and s.FIN) or (s.DEBUT is null and s.FIN >= :J2)"

@@ -114,7 +114,8 @@ public:
   // ------------------------------------------------------------ rules
   // The services (as texts) suspended on `jour` for the individual: one
   // query over his division (owner 2), regime (3) and himself (5), less
-  // his SUSPENSION_INACTIF rows.
+  // his SUSPENSION_INACTIF rows. A suspension without a service is one of
+  // every service ("6").
   QStringList GetSuspendedServices(int individu, DateTime jour = DateTime::today());
   // A regime change of the quarter is recorded for the individual (RECONSTATATION).
   bool ChangementRegimeTrimestre(int individu, int trimestre);

@@ -121,6 +121,8 @@ TEST_F(FicheTest, SuspendedServicesOfTheSchoolAreDistinct) {
   // BERNARD Emma's class trip is inactive for her.
   EXPECT_TRUE(fiche().GetSuspendedServices(Individu::BernardEmma, DateTime::fromDate(2025, 2, 4)).isEmpty());
   EXPECT_EQ(fiche().GetSuspendedServices(Individu::DupontNathan, DateTime::fromDate(2025, 2, 4)), QStringList{U("1")});
+  // The works at the self: a regime suspension whose service was left empty is one of every service.
+  EXPECT_EQ(fiche().GetSuspendedServices(FinanceAcces::GrisMalo, DateTime::fromDate(2025, 3, 25)), QStringList{U("6")});
 }
 
 // ---------------------------------------------------------------- checks

@@ -79,6 +79,15 @@ TEST_F(FicheFormTest, SuspendedIndividualShowsItsBox) {
   EXPECT_TRUE(f.CasesSuspension[1]->isChecked()) << "always ticked";
 }
 
+// A suspension recorded without a service is one of every service: the box of
+// a suspended file shows, not the restaurant's.
+TEST_F(FicheFormTest, SuspensionWithoutServiceShowsTheWholeFileSuspended) {
+  exec(U("insert into SUSPENSION (ID, REGROUPEMENT, VALEUR, SERVICE) values (1060, 5, ?, null)"), {Ind::DuboisGabriel});
+  TFGestionIndividu& f = ouvrir(Ind::DuboisGabriel);
+  EXPECT_TRUE(f.CasesSuspension[0]->isVisible());
+  for (int i = 1; i < f.CasesSuspension.size(); ++i) EXPECT_FALSE(f.CasesSuspension[i]->isVisible()) << i;
+}
+
 TEST_F(FicheFormTest, AjouterThenValiderKeepsTheNewIndividualAnnulerDeletesIt) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   const int avant = lignes(U("select count(*) from INDIVIDU"));

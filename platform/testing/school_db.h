@@ -267,6 +267,16 @@ constexpr int ReservationConsommee = 10006; // booked 04/02 for 10/02, tranche 1
 constexpr int RepasDeLaReservation = 10007; // 10/02/2025, 0.00, consumed 10006
 }  // namespace Ogil
 
+// Access rules (ids 1050 to 1099).
+namespace Acces {
+constexpr int RegimeLecteurParking = 1050;  // lunch Mon-Fri 11:30-13:30 at reader 4 only (ACCES 1050)
+constexpr int VertZoe = 1050;     // no division, regime 1050, sports group
+constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' group; lunch all Sunday (ACCES
+                                  // 1051) and Saturday 20:00-23:58 (1052); exclusive Friday dinner 18:30-20:00
+                                  // at reader 2 (1053)
+constexpr int LecteurParking = 4;
+}  // namespace Acces
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
