@@ -147,6 +147,10 @@ void ReportTemplate::forEachBand(const std::function<void(Band&)>& visit) {
   for (auto& b : bands) visitBand(*b, visit);
 }
 
+void ReportTemplate::forEachBandConst(const std::function<void(const Band&)>& visit) const {
+  for (const auto& b : bands) visitBand(*b, [&](Band& band) { visit(band); });
+}
+
 Band* ReportTemplate::findBand(const QString& name) {
   Band* found = nullptr;
   forEachBand([&](Band& b) {

@@ -143,6 +143,7 @@ public:
   ReportObject* findObject(const QString& name);
   // Every band and section of the tree, parents before children.
   void forEachBand(const std::function<void(Band&)>& visit);
+  void forEachBandConst(const std::function<void(const Band&)>& visit) const;
 
   ReportTemplate() = default;
   ReportTemplate(const ReportTemplate& other);

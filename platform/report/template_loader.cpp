@@ -265,7 +265,7 @@ private:
       for (const char* key : {"columns", "lines", "start"}) {
         const QString v = section->attr(QLatin1String(key));
         bool ok = true;
-        if (!v.isEmpty() && (v.toInt(&ok) < 1 || !ok)) fail(f, QStringLiteral("entier positif attendu pour « %1 »").arg(QLatin1String(key)));
+        if (!v.isEmpty() && !v.startsWith(QLatin1Char('=')) && (v.toInt(&ok) < 1 || !ok)) fail(f, QStringLiteral("entier positif attendu pour « %1 »").arg(QLatin1String(key)));
       }
       const QString order = section->attr(QStringLiteral("order"), QStringLiteral("across"));
       if (order != QLatin1String("across") && order != QLatin1String("down"))
