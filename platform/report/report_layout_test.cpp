@@ -7,6 +7,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/report/report.h"
 #include "platform/report/report_painter.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -156,6 +157,235 @@ TEST_F(ReportLayout, AmountsSumExactly) {
     const auto total = itemsOf(r, r.pageCount(), BandKind::DataFooter);
     ASSERT_EQ(total.size(), 1u);
     EXPECT_EQ(textOf(total[0]), QString::fromUtf8(c.expected));
+  }
+}
+
+struct Pupil {
+  const char* division;
+  const char* nom;
+  const char* montant;
+};
+const Pupil kPupils[] = {
+    {"3A", "Durand", "12.50"}, {"3A", "Martin", "7.25"},  {"3A", "Petit", "0.10"},
+    {"4B", "Bernard", "3.00"}, {"4B", "Dubois", "4.05"},
+    {"5C", "Moreau", "100.01"},
+};
+
+void makePupils(ClientDataSet& ds) {
+  ds.FieldDefs().Add("DIVISION", FieldType::String, 20);
+  ds.FieldDefs().Add("NOM", FieldType::String, 40);
+  ds.FieldDefs().Add("MONTANT", FieldType::Money, 2);
+  ds.CreateDataSet();
+  for (const Pupil& p : kPupils)
+    addRow(ds, {QString::fromUtf8(p.division), QString::fromUtf8(p.nom), QVariant::fromValue(Money::fromString(QString::fromUtf8(p.montant)))});
+}
+
+const QString kDivisions = QStringLiteral(
+    "<report version=\"1\" title=\"Divisions\" font=\"DejaVu Sans,9\">\n"
+    "  <include file=\"Communs/EnTete.rpt.xml\"/>\n"
+    "  <page paper=\"A4\" orientation=\"portrait\" margins=\"10 10 10 12\"/>\n"
+    "  <variable name=\"SautDePage\" type=\"bool\" default=\"false\"/>\n"
+    "  <variable name=\"Selections\" type=\"text\"/>\n"
+    "  <dataset name=\"main\"><field name=\"DIVISION\"/><field name=\"NOM\"/><field name=\"MONTANT\" type=\"money\"/></dataset>\n"
+    "  <title name=\"Titre\" height=\"12\">\n"
+    "    <text name=\"MemoSelections\" x=\"0\" y=\"0\" w=\"120\" h=\"5\" stretch=\"true\" frame=\"all\">[Selections]</text>\n"
+    "    <text name=\"MemoApres\" x=\"0\" y=\"6\" w=\"120\" h=\"5\">Sous les sélections</text>\n"
+    "    <text name=\"MemoDroite\" x=\"130\" y=\"0\" w=\"60\" h=\"5\">A droite</text>\n"
+    "  </title>\n"
+    "  <data name=\"MasterData1\" dataset=\"main\">\n"
+    "    <group name=\"GroupHeaderDivision\" by=\"main.DIVISION\" newPage=\"=SautDePage\">\n"
+    "      <header height=\"6\"><text x=\"0\" y=\"0\" w=\"190\" h=\"6\" font=\",9,bold\">[main.DIVISION]</text></header>\n"
+    "      <row name=\"Ligne\" height=\"5\">\n"
+    "        <text x=\"0\" y=\"0\" w=\"60\" h=\"5\">[LINE]. [NOM]</text>\n"
+    "        <text x=\"160\" y=\"0\" w=\"30\" h=\"5\" align=\"right\" format=\"#,##0.00\">[MONTANT]</text>\n"
+    "      </row>\n"
+    "      <footer height=\"6\"><text x=\"100\" y=\"0\" w=\"90\" h=\"6\" align=\"right\">Total [DIVISION] : [FORMAT('#,##0.00', SUM(MONTANT))] ([COUNT()])</text></footer>\n"
+    "    </group>\n"
+    "    <footer name=\"TotalGeneral\" height=\"6\"><text x=\"100\" y=\"0\" w=\"90\" h=\"6\" align=\"right\" format=\"#,##0.00\">Total : [SUM(MONTANT)]</text></footer>\n"
+    "  </data>\n"
+    "  <summary name=\"Resume\" height=\"6\"><text x=\"0\" y=\"0\" w=\"190\" h=\"6\">[COUNT(MasterData1)] élèves</text></summary>\n"
+    "</report>\n");
+
+TEST_F(ReportLayout, DivisionsOnTheirOwnPagesWithExactTotals) {
+  ClientDataSet ds;
+  makePupils(ds);
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Informations/Division.rpt.xml"), kDivisions));
+  report.setVariable(QStringLiteral("SautDePage"), true);
+  report.setVariable(QStringLiteral("Title"), QStringLiteral("Divisions"));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  const PreparedReport r = report.prepare();
+  ASSERT_EQ(r.pageCount(), 3);
+  const QString nbsp = QLocale().groupSeparator();
+  const QStringList headers = {QStringLiteral("3A"), QStringLiteral("4B"), QStringLiteral("5C")};
+  const QStringList totals = {QStringLiteral("Total 3A : 19,85 (3)"), QStringLiteral("Total 4B : 7,05 (2)"), QStringLiteral("Total 5C : 100,01 (1)")};
+  for (int p = 1; p <= 3; ++p) {
+    const auto header = itemsOf(r, p, BandKind::GroupHeader);
+    ASSERT_EQ(header.size(), 1u) << p;
+    EXPECT_EQ(textOf(header[0]), headers[p - 1]);
+    const auto footer = itemsOf(r, p, BandKind::GroupFooter);
+    ASSERT_EQ(footer.size(), 1u) << p;
+    EXPECT_EQ(textOf(footer[0]), totals[p - 1]);
+    EXPECT_EQ(textOf(itemsOf(r, p, BandKind::PageFooter).at(0)), QStringLiteral("Page %1/3").arg(p));
+  }
+  EXPECT_EQ(textOf(itemsOf(r, 2, BandKind::Row).at(0)), QStringLiteral("4. Bernard"));
+  EXPECT_EQ(textOf(itemsOf(r, 3, BandKind::DataFooter).at(0)), QStringLiteral("Total : 126,91"));
+  EXPECT_EQ(textOf(itemsOf(r, 3, BandKind::Summary).at(0)), QStringLiteral("6 élèves"));
+
+  // Without the page break the three divisions share the first page.
+  report.setVariable(QStringLiteral("SautDePage"), false);
+  EXPECT_EQ(report.prepare().pageCount(), 1);
+}
+
+TEST_F(ReportLayout, AStretchedTextGrowsItsBandAndPushesWhatLiesBelow) {
+  ClientDataSet ds;
+  makePupils(ds);
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Informations/Division.rpt.xml"), kDivisions));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  report.setVariable(QStringLiteral("Selections"),
+                     QStringLiteral("Sélections\r\nEtablissements : Tous\r\nDivisions : 3A, 4B\r\nRégimes : Tous\r\nStatuts : Tous\r\nPériode : du 01/09/2025 au 31/12/2025"));
+  const PreparedReport r = report.prepare();
+  const PreparedItem* selections = nullptr;
+  const PreparedItem* after = nullptr;
+  const PreparedItem* right = nullptr;
+  const PreparedItem* frame = nullptr;
+  for (const PreparedItem& it : r.pages[0].items) {
+    if (it.object == QLatin1String("MemoSelections") && it.kind == PreparedItem::Kind::Text) selections = &it;
+    if (it.object == QLatin1String("MemoSelections") && it.kind == PreparedItem::Kind::Rect) frame = &it;
+    if (it.object == QLatin1String("MemoApres")) after = &it;
+    if (it.object == QLatin1String("MemoDroite")) right = &it;
+  }
+  ASSERT_TRUE(selections && after && right && frame);
+  ASSERT_EQ(selections->lines.size(), 6);
+  EXPECT_EQ(selections->lines[5], QStringLiteral("Période : du 01/09/2025 au 31/12/2025"));
+  const int grown = int(selections->lines.size()) * selections->lineHeight;
+  EXPECT_EQ(selections->rect.height(), grown);
+  EXPECT_EQ(frame->rect.height(), grown);
+  const int top = 1000 + 1000;  // below the page header
+  EXPECT_EQ(selections->rect.top(), top);
+  EXPECT_EQ(after->rect.top(), top + 600 + (grown - 500));
+  EXPECT_EQ(right->rect.top(), top);
+  // The first division header comes after the grown title band.
+  const auto header = itemsOf(r, 1, BandKind::GroupHeader);
+  ASSERT_FALSE(header.empty());
+  EXPECT_EQ(header[0]->rect.top(), top + 1200 + (grown - 500));
+  savePages(r, QStringLiteral("report-divisions"));
+}
+
+TEST_F(ReportLayout, BandsHiddenOrWithoutDatasetPrintAndCountNothing) {
+  ClientDataSet ds;
+  makePupils(ds);
+  QString xml = kDivisions;
+  xml.replace(QStringLiteral("  <summary"), QStringLiteral(
+      "  <data name=\"band10\" dataset=\"main\"><row name=\"Ligne10\" height=\"5\"><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">[NOM]</text></row></data>\n"
+      "  <summary"));
+  xml.replace(QStringLiteral("[COUNT(MasterData1)] élèves"), QStringLiteral("[COUNT(MasterData1)] élèves, [COUNT(band10)] en plus"));
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Informations/Division.rpt.xml"), xml));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  EXPECT_EQ(textOf(itemsOf(report.prepare(), 1, BandKind::Summary).at(0)), QStringLiteral("6 élèves, 6 en plus"));
+
+  report.findBand(QStringLiteral("GroupHeaderDivision"))->setVisible(false);
+  report.findBand(QStringLiteral("band10"))->setDataset(nullptr);
+  const PreparedReport r = report.prepare();
+  EXPECT_TRUE(itemsOf(r, 1, BandKind::GroupHeader).empty());
+  EXPECT_TRUE(itemsOf(r, 1, BandKind::GroupFooter).empty());
+  for (const PreparedItem& it : r.pages[0].items) EXPECT_NE(it.band, QStringLiteral("Ligne10"));
+  EXPECT_EQ(itemsOf(r, 1, BandKind::Row).size(), 12u);
+  EXPECT_EQ(textOf(itemsOf(r, 1, BandKind::Summary).at(0)), QStringLiteral("6 élèves, 0 en plus"));
+
+  report.findBand(QStringLiteral("MasterData1"))->setVisible(false);
+  const PreparedReport none = report.prepare();
+  EXPECT_TRUE(itemsOf(none, 1, BandKind::Row).empty());
+  EXPECT_EQ(textOf(itemsOf(none, 1, BandKind::Summary).at(0)), QStringLiteral("0 élèves, 0 en plus"));
+}
+
+TEST_F(ReportLayout, ALabelSheetFollowsItsVariables) {
+  // The label forms hand their sheet as text, as read from the parameters.
+  const QString xml = QStringLiteral(
+      "<report version=\"1\" title=\"Etiquettes\" font=\"DejaVu Sans,9\">\n"
+      "  <variable name=\"PageMarginLeft\" type=\"money\"/><variable name=\"PageMarginRight\" type=\"money\"/>\n"
+      "  <variable name=\"PageMarginTop\" type=\"money\"/><variable name=\"PageMarginBottom\" type=\"money\"/>\n"
+      "  <variable name=\"MarginLeft\" type=\"money\"/><variable name=\"MarginRight\" type=\"money\"/>\n"
+      "  <variable name=\"MarginTop\" type=\"money\"/><variable name=\"MarginBottom\" type=\"money\"/>\n"
+      "  <variable name=\"Columns\" type=\"int\"/><variable name=\"Rows\" type=\"int\"/><variable name=\"FontSize\" type=\"int\"/>\n"
+      "  <variable name=\"Debut\" type=\"int\" default=\"1\"/>\n"
+      "  <page paper=\"A4\" marginLeft=\"=PageMarginLeft * 10\" marginRight=\"=PageMarginRight * 10\"\n"
+      "        marginTop=\"=PageMarginTop * 10\" marginBottom=\"=PageMarginBottom * 10\"/>\n"
+      "  <dataset name=\"DataSDS\"><field name=\"TextToprint\"/><field name=\"division\"/></dataset>\n"
+      "  <data name=\"MasterData1\" dataset=\"DataSDS\" columns=\"=Columns\" lines=\"=Rows\" order=\"across\" start=\"=Debut\">\n"
+      "    <row name=\"Etiquette\" height=\"1\">\n"
+      "      <text name=\"MemoEtiquette\" x=\"=MarginLeft * 10\" y=\"=MarginTop * 10\" w=\"=CELLW - (MarginLeft + MarginRight) * 10\"\n"
+      "            h=\"=CELLH - (MarginTop + MarginBottom) * 10\" font=\",=FontSize\">[TextToprint]</text>\n"
+      "    </row>\n"
+      "  </data>\n"
+      "</report>\n");
+  ClientDataSet ds;
+  ds.FieldDefs().Add("TextToprint", FieldType::String, 300);
+  ds.FieldDefs().Add("division", FieldType::String, 50);
+  ds.CreateDataSet();
+  for (int i = 1; i <= 30; ++i) addRow(ds, {QStringLiteral("Badge n°%1\r\nNOM%1 Prénom").arg(i), QStringLiteral("3A")});
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Communs/Etiquettes.rpt.xml"), xml));
+  const QList<std::pair<const char*, const char*>> sheet = {
+      {"PageMarginLeft", "0,5"}, {"PageMarginRight", "0.5"}, {"PageMarginTop", "1"}, {"PageMarginBottom", "1"},
+      {"MarginLeft", "0.2"},     {"MarginRight", "0"},      {"MarginTop", "0.1"},   {"MarginBottom", "0.1"},
+      {"Columns", "3"},          {"Rows", "8"},             {"FontSize", "10"}};
+  for (const auto& [name, value] : sheet) report.setVariable(QString::fromUtf8(name), QString::fromUtf8(value));
+  report.setVariable(QStringLiteral("Debut"), 4);
+  report.bindDataset(QStringLiteral("DataSDS"), &ds);
+  const PreparedReport r = report.prepare();
+  ASSERT_EQ(r.pageCount(), 2);
+  const auto p1 = itemsOf(r, 1, BandKind::Row);
+  const auto p2 = itemsOf(r, 2, BandKind::Row);
+  ASSERT_EQ(p1.size(), 21u);
+  ASSERT_EQ(p2.size(), 9u);
+  // Cells of 200 x 277 mm / (3 x 8): 66.66 x 34.62 mm; the first label on line 2, column 1.
+  const int cellW = 20000 / 3, cellH = 27700 / 8;
+  EXPECT_EQ(textOf(p1[0]), QStringLiteral("Badge n°1\nNOM1 Prénom"));
+  EXPECT_EQ(p1[0]->rect.topLeft(), QPoint(500 + 200, 1000 + cellH + 100));
+  EXPECT_EQ(p1[0]->rect.width(), cellW - 200);
+  EXPECT_EQ(p1[0]->fontSize, 100);
+  EXPECT_EQ(p1[2]->rect.topLeft(), QPoint(500 + 2 * cellW + 200, 1000 + cellH + 100));
+  EXPECT_EQ(p1[20]->rect.topLeft(), QPoint(500 + 2 * cellW + 200, 1000 + 7 * cellH + 100));
+  EXPECT_EQ(textOf(p2[0]), QStringLiteral("Badge n°22\nNOM22 Prénom"));
+  EXPECT_EQ(p2[0]->rect.topLeft(), QPoint(500 + 200, 1000 + 100));
+  savePages(r, QStringLiteral("report-etiquettes"));
+}
+
+TEST_F(ReportLayout, ADetailBandFollowsEachMasterRow) {
+  ClientDataSet divisions;
+  divisions.FieldDefs().Add("DIVISION", FieldType::String, 20);
+  divisions.CreateDataSet();
+  for (const char* d : {"3A", "4B", "5C"}) addRow(divisions, {QString::fromUtf8(d)});
+  ClientDataSet pupils;
+  makePupils(pupils);
+  // The form keeps the detail on its master's rows, as a master link does.
+  divisions.AfterScroll = [&](DataSet& m) {
+    pupils.SetFilter(QStringLiteral("DIVISION = '%1'").arg(m.FieldByName(QStringLiteral("DIVISION")).AsString()));
+    pupils.SetFiltered(true);
+  };
+  const QString xml = QStringLiteral(
+      "<report version=\"1\" font=\"DejaVu Sans,9\">\n"
+      "  <dataset name=\"divisions\"><field name=\"DIVISION\"/></dataset>\n"
+      "  <dataset name=\"eleves\"><field name=\"NOM\"/><field name=\"MONTANT\" type=\"money\"/></dataset>\n"
+      "  <data name=\"Maitre\" dataset=\"divisions\">\n"
+      "    <row name=\"Division\" height=\"6\"><text x=\"0\" y=\"0\" w=\"60\" h=\"6\">[DIVISION]</text></row>\n"
+      "    <data name=\"Detail\" dataset=\"eleves\">\n"
+      "      <row name=\"Eleve\" height=\"5\"><text x=\"10\" y=\"0\" w=\"60\" h=\"5\">[divisions.DIVISION] [LINE] [NOM]</text></row>\n"
+      "      <footer name=\"SousTotal\" height=\"5\"><text x=\"10\" y=\"0\" w=\"60\" h=\"5\">[SUM(MONTANT)]</text></footer>\n"
+      "    </data>\n"
+      "  </data>\n"
+      "</report>\n");
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("General/Detail.rpt.xml"), xml));
+  report.bindDataset(QStringLiteral("divisions"), &divisions);
+  report.bindDataset(QStringLiteral("eleves"), &pupils);
+  const PreparedReport r = report.prepare();
+  EXPECT_EQ(r.texts(1), (QStringList{QStringLiteral("3A"), QStringLiteral("3A 1 Durand"), QStringLiteral("3A 2 Martin"),
+                                     QStringLiteral("3A 3 Petit"), QStringLiteral("19,85"), QStringLiteral("4B"),
+                                     QStringLiteral("4B 1 Bernard"), QStringLiteral("4B 2 Dubois"), QStringLiteral("7,05"),
+                                     QStringLiteral("5C"), QStringLiteral("5C 1 Moreau"), QStringLiteral("100,01")}));
+  int previousBottom = 0;
+  for (const PreparedItem& it : r.pages[0].items) {
+    EXPECT_EQ(it.rect.top(), previousBottom == 0 ? 1000 : previousBottom);
+    previousBottom = it.rect.top() + (it.bandKind == BandKind::Row && it.band == QLatin1String("Division") ? 600 : 500);
   }
 }
 }  // namespace
