@@ -388,4 +388,133 @@ TEST_F(ReportLayout, ADetailBandFollowsEachMasterRow) {
     previousBottom = it.rect.top() + (it.bandKind == BandKind::Row && it.band == QLatin1String("Division") ? 600 : 500);
   }
 }
+
+TEST_F(ReportLayout, DocumentEventsAndACancelledRun) {
+  ClientDataSet ds;
+  ds.FieldDefs().Add("NOM", FieldType::String, 40);
+  ds.FieldDefs().Add("MONTANT", FieldType::Money, 2);
+  ds.CreateDataSet();
+  for (int i = 1; i <= 590; ++i) addRow(ds, {QStringLiteral("Élève %1").arg(i), QVariant::fromValue(Money::fromInt(1))});
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("General/Liste.rpt.xml"), kListe));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  report.onBeginDoc = [](Report& r) {
+    r.findBand(QStringLiteral("PageFooter1"))->addText(QRectF(0, 1, 80, 5), QStringLiteral("Imprimé le [FORMAT('dd/mm/yyyy', DATE(2025, 3, 14))]"));
+  };
+  int endPages = 0;
+  report.onEndDoc = [&](const PreparedReport& p) { endPages = p.pageCount(); };
+  // The progress window follows the run row by row and its cancel button raises.
+  int scrolled = 0;
+  ds.AfterScroll = [&](DataSet& d) {
+    EXPECT_TRUE(d.ControlsDisabled());
+    if (++scrolled == 500) throw Error(QStringLiteral("Opération annulée"));
+  };
+  EXPECT_EQ(MessageErreur([&] { report.prepare(); }), QStringLiteral("Opération annulée"));
+  EXPECT_EQ(endPages, 0);
+  EXPECT_FALSE(ds.ControlsDisabled());
+  EXPECT_EQ(scrolled, 500);
+
+  // Each row is reached once, before it is printed.
+  QList<int> reached;
+  ds.AfterScroll = [&](DataSet& d) {
+    if (!d.Eof()) reached << d.RecNo();
+  };
+  const PreparedReport r = report.prepare();
+  ASSERT_EQ(reached.size(), 590);
+  EXPECT_EQ(reached.front(), 1);
+  EXPECT_EQ(reached.back(), 590);
+  ASSERT_EQ(r.pageCount(), 12);
+  EXPECT_EQ(endPages, 12);
+  for (int p = 1; p <= r.pageCount(); ++p) {
+    const auto footer = itemsOf(r, p, BandKind::PageFooter);
+    ASSERT_EQ(footer.size(), 2u) << p;  // the begin-document text once, on every page, never piled up
+    EXPECT_EQ(textOf(footer[1]), QStringLiteral("Imprimé le 14/03/2025"));
+  }
+  EXPECT_EQ(textOf(itemsOf(r, 12, BandKind::DataFooter).at(0)), QStringLiteral("Total 590,00 moyenne 1,00"));
+  // The handler's text lived for the preparation only.
+  EXPECT_TRUE(report.findBand(QStringLiteral("PageFooter1"))->objects.size() == 2u);
+  // Two preparations of the same data give the same pages.
+  EXPECT_EQ(report.prepare().dump(), r.dump());
+}
+
+TEST_F(ReportLayout, FaultsAreNamedBeforeAnyPageOrWithTheirExpression) {
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Informations/Division.rpt.xml"), kDivisions));
+  EXPECT_EQ(MessageErreur([&] { report.setVariable(QStringLiteral("Tri"), QStringLiteral("Nom")); }),
+            QStringLiteral("La variable « Tri » n'est pas déclarée dans l'état Division.rpt.xml"));
+  report.setVariableIfDeclared(QStringLiteral("Tri"), QStringLiteral("Nom"));
+  EXPECT_FALSE(report.hasVariable(QStringLiteral("Tri")));
+  EXPECT_TRUE(report.hasVariable(QStringLiteral("sautdepage")));
+  EXPECT_EQ(MessageErreur([&] { report.setVariable(QStringLiteral("SautDePage"), QStringLiteral("peut-être")); }),
+            QStringLiteral("Variable « SautDePage » de l'état Division.rpt.xml : « peut-être » n'est pas un booléen"));
+  // Variables print as given: no quoting, no evaluation.
+  report.setVariable(QStringLiteral("Title"), QStringLiteral("O'Neil [Tri]"));
+  EXPECT_EQ(report.variable(QStringLiteral("Title")), QVariant(QStringLiteral("O'Neil [Tri]")));
+
+  EXPECT_EQ(MessageErreur([&] { report.prepare(); }),
+            QStringLiteral("L'état Division.rpt.xml ne peut être préparé : jeu de données « main » non fourni (bande MasterData1)"));
+  ClientDataSet partial;
+  partial.FieldDefs().Add("DIVISION", FieldType::String, 20);
+  partial.FieldDefs().Add("NOM", FieldType::String, 40);
+  partial.CreateDataSet();
+  report.bindDataset(QStringLiteral("main"), &partial);
+  EXPECT_EQ(MessageErreur([&] { report.prepare(); }),
+            QStringLiteral("L'état Division.rpt.xml ne peut être préparé : champ « MONTANT » absent du jeu de données « main »"));
+
+  ClientDataSet ds;
+  makePupils(ds);
+  report.bindDataset(QStringLiteral("main"), &ds);
+  report.findObject(QStringLiteral("MemoApres"))->setText(QStringLiteral("[COPY(Title, 'deux', 1)]"));
+  EXPECT_EQ(MessageErreur([&] { report.prepare(); }),
+            QStringLiteral("État Division.rpt.xml, objet MemoApres, expression « COPY(Title, 'deux', 1) » : « deux » n'est pas un entier"));
+  report.findObject(QStringLiteral("MemoApres"))->setText(QStringLiteral("[Title] [TOTALPAGES]"));
+  EXPECT_EQ(report.prepare().pageCount(), 1);
+
+  // A template is checked whole when loaded.
+  QString broken = kDivisions;
+  broken.replace(QStringLiteral("[LINE]. [NOM]"), QStringLiteral("[LINE]. [PRENOM]"));
+  EXPECT_EQ(MessageErreur([&] { Report::load(writeTemplate(dir, QStringLiteral("Informations/Casse.rpt.xml"), broken)); }),
+            QStringLiteral("Casse.rpt.xml:16: nom inconnu « PRENOM » (ni variable ni champ de « main ») dans « PRENOM »"));
+  broken = kDivisions;
+  broken.replace(QStringLiteral("newPage=\"=SautDePage\""), QStringLiteral("newPage=\"=SAUT(1)\""));
+  EXPECT_EQ(MessageErreur([&] { Report::load(writeTemplate(dir, QStringLiteral("Informations/Casse.rpt.xml"), broken)); }),
+            QStringLiteral("Casse.rpt.xml:13: fonction inconnue « SAUT » dans « SAUT(1) »"));
+}
+
+TEST_F(ReportLayout, ABandTallerThanAPageSplitsBetweenTheLinesOfItsStretchedText) {
+  ClientDataSet ds;
+  makePupils(ds);
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Informations/Division.rpt.xml"), kDivisions));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  QStringList lines;
+  for (int i = 1; i <= 150; ++i) lines << QStringLiteral("Critère %1").arg(i);
+  report.setVariable(QStringLiteral("Selections"), lines.join(QStringLiteral("\r\n")));
+  const PreparedReport r = report.prepare();
+  ASSERT_GE(r.pageCount(), 2);
+  QStringList printed;
+  for (int p = 1; p <= r.pageCount(); ++p)
+    for (const PreparedItem& it : r.pages[std::size_t(p - 1)].items)
+      if (it.object == QLatin1String("MemoSelections") && it.kind == PreparedItem::Kind::Text) {
+        printed << it.lines;
+        EXPECT_LE(it.rect.top() + it.rect.height(), 29700 - 1200 - 800) << p;
+      }
+  EXPECT_EQ(printed, lines);
+  // Nothing runs over the page footer, the frame of the text included.
+  for (int p = 1; p <= r.pageCount(); ++p) {
+    for (const PreparedItem& it : r.pages[std::size_t(p - 1)].items) {
+      if (it.bandKind != BandKind::PageFooter) {
+        EXPECT_LE(it.rect.top() + it.rect.height(), 29700 - 1200 - 800) << p << " " << it.object.toStdString();
+      }
+    }
+  }
+  // What lay below the text comes after its last line, on the last part's page.
+  int lastPage = 0, lastBottom = 0, afterPage = 0, afterTop = 0;
+  for (int p = 1; p <= r.pageCount(); ++p)
+    for (const PreparedItem& it : r.pages[std::size_t(p - 1)].items) {
+      if (it.object == QLatin1String("MemoSelections") && it.kind == PreparedItem::Kind::Text)
+        lastPage = p, lastBottom = it.rect.top() + it.rect.height();
+      if (it.object == QLatin1String("MemoApres")) afterPage = p, afterTop = it.rect.top();
+    }
+  EXPECT_EQ(afterPage, lastPage);
+  EXPECT_GE(afterTop, lastBottom);
+  savePages(r, QStringLiteral("report-coupure"));
+}
 }  // namespace

@@ -370,6 +370,7 @@ private:
 namespace {
 struct Extra {
   bool stretched = false;
+  bool follows = false;  // the fill or frame of a stretched text: split with it
   int deferred = -1;  // index in Laid::deferred
 };
 
@@ -601,6 +602,9 @@ struct ReportRun::Impl : public ExprEnvironment {
         growth.push_back(l.extras[i].stretched ? grow : 0);
       }
       // The frame and fill of a stretched text follow it.
+      if (o.stretch && o.src->kind == ReportObject::Kind::Text)
+        for (std::size_t i = first; i < l.items.size(); ++i)
+          if (!l.extras[i].stretched) l.extras[i].follows = true;
       if (grow > 0)
         for (std::size_t i = first; i < l.items.size(); ++i)
           if (!l.extras[i].stretched) {
@@ -814,6 +818,14 @@ struct ReportRun::Impl : public ExprEnvironment {
   // Cuts a band taller than the room left between the lines of its stretched
   // texts; nothing else splits. False when nothing can be cut there.
   bool split(Laid& l, int room, Laid& rest) {
+    // The cut falls between two lines of every stretched text it crosses.
+    int cutAt = room;
+    for (std::size_t i = 0; i < l.items.size(); ++i) {
+      const PreparedItem& it = l.items[i];
+      if (l.extras[i].stretched && it.lineHeight > 0 && it.rect.top() < room && it.rect.top() + it.rect.height() > room)
+        cutAt = std::min(cutAt, it.rect.top() + (room - it.rect.top()) / it.lineHeight * it.lineHeight);
+    }
+    room = cutAt;
     if (room <= 0) return false;
     rest = Laid();
     rest.band = l.band;
@@ -843,6 +855,12 @@ struct ReportRun::Impl : public ExprEnvironment {
           keep.add(it, ex);
         }
         cut = true;
+      } else if (ex.follows && it.rect.top() + it.rect.height() > room) {
+        PreparedItem tail = it;
+        tail.rect = QRect(it.rect.x(), 0, it.rect.width(), it.rect.top() + it.rect.height() - room);
+        rest.add(tail, ex);
+        it.rect.setHeight(room - it.rect.top());
+        keep.add(it, ex);
       } else {
         keep.add(it, ex);
       }
