@@ -71,15 +71,12 @@ void Report::setPageSetup(const QString& paper, const QString& orientation, cons
 }
 
 PreparedReport Report::prepare() {
-  // The begin-document handler works on this copy's template; the template
-  // as loaded and changed by code comes back whatever happens.
-  struct Restore {
-    Report& r;
-    ReportTemplate saved;
-    ~Restore() { r.tpl_ = std::move(saved); }
-  } restore{*this, tpl_};
-  if (onBeginDoc) onBeginDoc(*this);
-  PreparedReport prepared = ReportRun(*this).execute();
+  // The preparation works on a copy: what the begin-document handler changes
+  // lasts for this preparation only, and the bands and objects that code
+  // found in this report stay where they are.
+  Report work = *this;
+  if (work.onBeginDoc) work.onBeginDoc(work);
+  PreparedReport prepared = ReportRun(work).execute();
   if (onEndDoc) onEndDoc(prepared);
   return prepared;
 }

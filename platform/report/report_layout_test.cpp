@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_painter.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -400,6 +401,7 @@ TEST_F(ReportLayout, DocumentEventsAndACancelledRun) {
   report.onBeginDoc = [](Report& r) {
     r.findBand(QStringLiteral("PageFooter1"))->addText(QRectF(0, 1, 80, 5), QStringLiteral("Imprimé le [FORMAT('dd/mm/yyyy', DATE(2025, 3, 14))]"));
   };
+  const Band* footerBand = report.findBand(QStringLiteral("PageFooter1"));
   int endPages = 0;
   report.onEndDoc = [&](const PreparedReport& p) { endPages = p.pageCount(); };
   // The progress window follows the run row by row and its cancel button raises.
@@ -430,8 +432,9 @@ TEST_F(ReportLayout, DocumentEventsAndACancelledRun) {
     EXPECT_EQ(textOf(footer[1]), QStringLiteral("Imprimé le 14/03/2025"));
   }
   EXPECT_EQ(textOf(itemsOf(r, 12, BandKind::DataFooter).at(0)), QStringLiteral("Total 590,00 moyenne 1,00"));
-  // The handler's text lived for the preparation only.
-  EXPECT_TRUE(report.findBand(QStringLiteral("PageFooter1"))->objects.size() == 2u);
+  // The handler's text lived for the preparation only; the band found before stays the report's.
+  EXPECT_EQ(footerBand, report.findBand(QStringLiteral("PageFooter1")));
+  EXPECT_EQ(footerBand->objects.size(), 2u);
   // Two preparations of the same data give the same pages.
   EXPECT_EQ(report.prepare().dump(), r.dump());
 }
@@ -516,5 +519,96 @@ TEST_F(ReportLayout, ABandTallerThanAPageSplitsBetweenTheLinesOfItsStretchedText
   EXPECT_EQ(afterPage, lastPage);
   EXPECT_GE(afterTop, lastBottom);
   savePages(r, QStringLiteral("report-coupure"));
+}
+
+TEST_F(ReportLayout, ADivisionHeaderTakesALineOfLabels) {
+  const QString xml = QStringLiteral(
+      "<report version=\"1\" font=\"DejaVu Sans,9\">\n"
+      "  <page paper=\"A4\" margins=\"5 10 5 10\"/>\n"
+      "  <dataset name=\"DataSDS\"><field name=\"TextToprint\"/><field name=\"division\"/></dataset>\n"
+      "  <data name=\"MasterData1\" dataset=\"DataSDS\" columns=\"3\" lines=\"10\">\n"
+      "    <group name=\"GroupHeaderDivision\" by=\"division\">\n"
+      "      <header height=\"5\"><text name=\"MemoDivisionTitre\" x=\"0\" y=\"0\" w=\"100\" h=\"5\">Division [division]</text></header>\n"
+      "      <row height=\"1\"><text x=\"0\" y=\"0\" w=\"=CELLW\" h=\"=CELLH\">[TextToprint]</text></row>\n"
+      "    </group>\n"
+      "  </data>\n"
+      "</report>\n");
+  ClientDataSet ds;
+  ds.FieldDefs().Add("TextToprint", FieldType::String, 300);
+  ds.FieldDefs().Add("division", FieldType::String, 50);
+  ds.CreateDataSet();
+  for (const char* d : {"3A", "3A", "3A", "3A", "4B", "4B"}) addRow(ds, {QStringLiteral("Élève %1").arg(ds.RecordCount() + 1), QString::fromUtf8(d)});
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Communs/Etiquettes.rpt.xml"), xml));
+  report.bindDataset(QStringLiteral("DataSDS"), &ds);
+  const PreparedReport r = report.prepare();
+  const int cellW = 20000 / 3, cellH = 27700 / 10;
+  std::vector<std::pair<QString, QPoint>> laid;
+  for (const PreparedItem& it : r.pages[0].items) laid.emplace_back(it.lines.join(QLatin1Char('\n')), it.rect.topLeft());
+  const std::vector<std::pair<QString, QPoint>> expected = {
+      {QStringLiteral("Division 3A"), {500, 1000}},
+      {QStringLiteral("Élève 1"), {500, 1000 + cellH}},
+      {QStringLiteral("Élève 2"), {500 + cellW, 1000 + cellH}},
+      {QStringLiteral("Élève 3"), {500 + 2 * cellW, 1000 + cellH}},
+      {QStringLiteral("Élève 4"), {500, 1000 + 2 * cellH}},
+      {QStringLiteral("Division 4B"), {500, 1000 + 3 * cellH}},
+      {QStringLiteral("Élève 5"), {500, 1000 + 4 * cellH}},
+      {QStringLiteral("Élève 6"), {500 + cellW, 1000 + 4 * cellH}},
+  };
+  EXPECT_EQ(laid, expected);
+}
+
+QByteArray png(const QColor& color, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST_F(ReportLayout, PicturesAreKeptOnceAndFitTheirBox) {
+  const QString xml = QStringLiteral(
+      "<report version=\"1\" font=\"DejaVu Sans,9\">\n"
+      "  <dataset name=\"main\"><field name=\"NOM\"/><field name=\"PHOTO\" type=\"image\"/></dataset>\n"
+      "  <data name=\"Liste\" dataset=\"main\">\n"
+      "    <row height=\"12\">\n"
+      "      <image name=\"MemoPhotoEtab\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>\n"
+      "      <image name=\"MemoPhoto\" x=\"20\" y=\"0\" w=\"10\" h=\"10\" field=\"PHOTO\" keepAspect=\"true\" center=\"true\"/>\n"
+      "      <checkbox x=\"40\" y=\"0\" w=\"4\" h=\"4\" checked=\"=NOT ISNULL(PHOTO)\"/>\n"
+      "      <text x=\"50\" y=\"0\" w=\"60\" h=\"5\">[NOM]</text>\n"
+      "    </row>\n"
+      "  </data>\n"
+      "</report>\n");
+  ClientDataSet ds;
+  ds.FieldDefs().Add("NOM", FieldType::String, 40);
+  ds.FieldDefs().Add("PHOTO", FieldType::Blob);
+  ds.CreateDataSet();
+  addRow(ds, {QStringLiteral("Durand"), png(Qt::red, 20, 10)});
+  addRow(ds, {QStringLiteral("Martin"), png(Qt::red, 20, 10)});
+  addRow(ds, {QStringLiteral("Petit"), png(Qt::blue, 20, 10)});
+  addRow(ds, {QStringLiteral("Sans photo"), QVariant()});
+  Report report = Report::load(writeTemplate(dir, QStringLiteral("Etiquettes/Cartes.rpt.xml"), xml));
+  report.bindDataset(QStringLiteral("main"), &ds);
+  QImage logo(40, 10, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  report.findObject(QStringLiteral("MemoPhotoEtab"))->setPicture(logo);
+  const PreparedReport r = report.prepare();
+  ASSERT_EQ(r.images.size(), 3u);  // the logo, the red and the blue photo
+  std::vector<const PreparedItem*> photos, logos, checks;
+  for (const PreparedItem& it : r.pages[0].items) {
+    if (it.object == QLatin1String("MemoPhoto")) photos.push_back(&it);
+    if (it.object == QLatin1String("MemoPhotoEtab")) logos.push_back(&it);
+    if (it.bandKind == BandKind::Row && it.kind == PreparedItem::Kind::Line) checks.push_back(&it);
+  }
+  ASSERT_EQ(logos.size(), 4u);
+  for (const PreparedItem* it : logos) EXPECT_EQ(it->imageId, logos[0]->imageId);
+  ASSERT_EQ(photos.size(), 3u);
+  EXPECT_EQ(photos[0]->imageId, photos[1]->imageId);
+  EXPECT_NE(photos[0]->imageId, photos[2]->imageId);
+  // 20 x 10 pixels in a 10 mm square: 10 x 5 mm, centred.
+  EXPECT_EQ(photos[0]->rect, QRect(1000 + 2000, 1000 + 250, 1000, 500));
+  EXPECT_EQ(checks.size(), 6u);  // crossed for the three rows with a photo
+  savePages(r, QStringLiteral("report-photos"));
 }
 }  // namespace

@@ -988,7 +988,7 @@ struct ReportRun::Impl : public ExprEnvironment {
   }
 
   void closeGroup(CSection& data, CSection& g) {
-    if (g.footer) placeIn(data, *g.footer);
+    if (g.footer) placeIn(data, *g.footer, true);
     if (g.header && g.header->repeat) std::erase(repeatStack, g.header.get());
   }
 
