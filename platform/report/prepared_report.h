@@ -60,4 +60,10 @@ public:
   QString dump() const;
   // The texts of a page (1-based) in the order laid out, lines joined by "\n".
   QStringList texts(int page) const;
+
+  // The prepared report as kept in the archive of printed reports: CBOR,
+  // pictures as PNG. fromCbor raises Error on damaged data or on a format
+  // version newer than this program's.
+  QByteArray toCbor() const;
+  static PreparedReport fromCbor(const QByteArray& data);
 };

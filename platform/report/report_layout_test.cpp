@@ -284,6 +284,19 @@ TEST_F(ReportLayout, BandsHiddenOrWithoutDatasetPrintAndCountNothing) {
   report.bindDataset(QStringLiteral("main"), &ds);
   EXPECT_EQ(textOf(itemsOf(report.prepare(), 1, BandKind::Summary).at(0)), QStringLiteral("6 élèves, 6 en plus"));
 
+  // A data band given another dataset by code walks and reads that one.
+  ClientDataSet others;
+  makePupils(others);
+  others.SetFilter(QStringLiteral("DIVISION = '4B'"));
+  others.SetFiltered(true);
+  report.findBand(QStringLiteral("band10"))->setDataset(&others);
+  const PreparedReport withOthers = report.prepare();
+  EXPECT_EQ(textOf(itemsOf(withOthers, 1, BandKind::Summary).at(0)), QStringLiteral("6 élèves, 2 en plus"));
+  QStringList band10;
+  for (const PreparedItem& it : withOthers.pages[0].items)
+    if (it.band == QLatin1String("Ligne10")) band10 << textOf(&it);
+  EXPECT_EQ(band10, (QStringList{QStringLiteral("Bernard"), QStringLiteral("Dubois")}));
+
   report.findBand(QStringLiteral("GroupHeaderDivision"))->setVisible(false);
   report.findBand(QStringLiteral("band10"))->setDataset(nullptr);
   const PreparedReport r = report.prepare();
@@ -610,5 +623,15 @@ TEST_F(ReportLayout, PicturesAreKeptOnceAndFitTheirBox) {
   EXPECT_EQ(photos[0]->rect, QRect(1000 + 2000, 1000 + 250, 1000, 500));
   EXPECT_EQ(checks.size(), 6u);  // crossed for the three rows with a photo
   savePages(r, QStringLiteral("report-photos"));
+
+  // Kept in the archive and read back, the report is the one prepared.
+  const QByteArray archived = r.toCbor();
+  const PreparedReport back = PreparedReport::fromCbor(archived);
+  EXPECT_EQ(back.dump(), r.dump());
+  EXPECT_EQ(back.createdAt, r.createdAt);
+  ASSERT_EQ(back.images.size(), r.images.size());
+  for (std::size_t i = 0; i < r.images.size(); ++i) EXPECT_EQ(back.images[i], r.images[i]);
+  EXPECT_EQ(MessageErreur([&] { PreparedReport::fromCbor(archived.left(archived.size() / 2)); }),
+            QStringLiteral("L'état préparé est illisible ou endommagé"));
 }
 }  // namespace

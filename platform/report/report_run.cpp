@@ -427,6 +427,7 @@ struct ReportRun::Impl : public ExprEnvironment {
   QString tplName;
   QHash<QString, QVariant> variables;
   QHash<const DataSet*, int> frozen;
+  QHash<QString, DataSet*> walking;  // upper-cased dataset names of the data bands under way
   PreparedReport out;
   QHash<QByteArray, int> imageIds;
 
@@ -446,7 +447,9 @@ struct ReportRun::Impl : public ExprEnvironment {
   QVariant variable(const QString& name) override { return variables.value(name.toUpper()); }
   DataSet* datasetNamed(const QString& name) { return report.boundDataset(name); }
   QVariant field(const QString& dataset, const QString& fieldName) override {
-    DataSet* ds = datasetNamed(dataset);
+    // A data band walking a dataset given by code reads that one under its name.
+    DataSet* ds = walking.value(dataset.toUpper(), nullptr);
+    if (!ds) ds = datasetNamed(dataset);
     if (!ds || !ds->Active()) return {};
     Field* f = ds->FindField(fieldName);
     if (!f) return {};
@@ -898,6 +901,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     out.pages.push_back(page);
     y = mT;
     content = false;
+    cellIndex = 0;
     for (Accumulator* a : c.pageAccumulators) a->reset();
     const int pageNo = int(out.pages.size());
     for (auto& h : c.pageHeaders) {
@@ -956,10 +960,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     if (!truth(b.visible, bandName(*b.src))) return;
     const int total = s.columns * s.lines;
     if (wholeLine && cellIndex % s.columns != 0) cellIndex += s.columns - cellIndex % s.columns;
-    if (cellIndex >= total) {
-      newPage();
-      cellIndex = 0;
-    }
+    if (cellIndex >= total) newPage();
     const int col = s.down && !wholeLine ? cellIndex / s.lines : cellIndex % s.columns;
     const int line = s.down && !wholeLine ? cellIndex % s.lines : cellIndex / s.columns;
     Laid l = layout(b, wholeLine ? pageW - mL - mR : cellW);
@@ -1005,8 +1006,16 @@ struct ReportRun::Impl : public ExprEnvironment {
     struct Frozen {
       QHash<const DataSet*, int>& frozen;
       const DataSet* ds;
-      ~Frozen() { frozen.remove(ds); }
-    } unfreeze{frozen, &ds};
+      QHash<QString, DataSet*>& walking;
+      QString name;
+      DataSet* previous;
+      ~Frozen() {
+        frozen.remove(ds);
+        if (previous) walking.insert(name, previous);
+        else walking.remove(name);
+      }
+    } unfreeze{frozen, &ds, walking, s.datasetName.toUpper(), walking.value(s.datasetName.toUpper(), nullptr)};
+    walking.insert(s.datasetName.toUpper(), &ds);
     const int savedLine = currentLine;
     const int savedCellW = cellW, savedCellH = cellH;
     s.columns = intOf(s.columnsVal, bandName(*s.src));
@@ -1059,10 +1068,7 @@ struct ReportRun::Impl : public ExprEnvironment {
         CSection& g = *groups[i];
         g.key = keys[i];
         for (Accumulator* a : g.resets) a->reset();
-        if (groupsOpened > 0 && truth(g.newPage, bandName(*g.src)) && content) {
-          newPage();
-          cellIndex = 0;
-        }
+        if (groupsOpened > 0 && truth(g.newPage, bandName(*g.src)) && content) newPage();
         ++groupsOpened;
         if (g.header) {
           placeIn(s, *g.header, true);
