@@ -270,6 +270,15 @@ TEST_F(ReportLayout, AStretchedTextGrowsItsBandAndPushesWhatLiesBelow) {
   ASSERT_FALSE(header.empty());
   EXPECT_EQ(header[0]->rect.top(), top + 1200 + (grown - 500));
   savePages(r, QStringLiteral("report-divisions"));
+
+  // A bottom border stays under the grown text.
+  report.findObject(QStringLiteral("MemoSelections"))->attrs.insert(QStringLiteral("frame"), QStringLiteral("bottom"));
+  const PreparedReport underlined = report.prepare();
+  const auto border = std::find_if(underlined.pages[0].items.begin(), underlined.pages[0].items.end(), [](const PreparedItem& it) {
+    return it.object == QLatin1String("MemoSelections") && it.kind == PreparedItem::Kind::Line;
+  });
+  ASSERT_NE(border, underlined.pages[0].items.end());
+  EXPECT_EQ(border->rect.top(), top + grown);
 }
 
 TEST_F(ReportLayout, BandsHiddenOrWithoutDatasetPrintAndCountNothing) {

@@ -585,12 +585,12 @@ struct ReportRun::Impl : public ExprEnvironment {
   }
 
   // ---------------------------------------------------------------- band layout
-  Laid layout(CBand& b, int width) {
+  Laid layout(CBand& b) {
     Laid l;
     l.band = &b;
     l.instance = ++b.instances;
     l.height = units(b.height, bandName(*b.src));
-    struct Orig { int top, bottom; };
+    struct Orig { int top, bottom, owner; };
     std::vector<Orig> origs;
     std::vector<int> growth;
     for (const CObject& o : b.objects) {
@@ -598,10 +598,11 @@ struct ReportRun::Impl : public ExprEnvironment {
       if (!truth(o.visible, what)) continue;
       const QRect r(units(o.x, what), units(o.y, what), units(o.w, what), units(o.h, what));
       const std::size_t first = l.items.size();
+      const int objectIndex = int(&o - b.objects.data());
       int grow = 0;
-      objectItems(o, r, width, l, grow, what);
+      objectItems(o, r, l, grow, what);
       for (std::size_t i = first; i < l.items.size(); ++i) {
-        origs.push_back({l.items[i].rect.top(), l.items[i].rect.top() + (l.extras[i].stretched ? r.height() : l.items[i].rect.height())});
+        origs.push_back({l.items[i].rect.top(), l.items[i].rect.top() + (l.extras[i].stretched ? r.height() : l.items[i].rect.height()), objectIndex});
         growth.push_back(l.extras[i].stretched ? grow : 0);
       }
       // The frame and fill of a stretched text follow it.
@@ -611,7 +612,7 @@ struct ReportRun::Impl : public ExprEnvironment {
       if (grow > 0)
         for (std::size_t i = first; i < l.items.size(); ++i)
           if (!l.extras[i].stretched) {
-            if (l.items[i].kind == PreparedItem::Kind::Rect) l.items[i].rect.setHeight(l.items[i].rect.height() + grow), growth.back() = 0;
+            if (l.items[i].kind == PreparedItem::Kind::Rect) l.items[i].rect.setHeight(l.items[i].rect.height() + grow);
             else if (l.items[i].rect.top() > r.top()) l.items[i].rect.translate(0, grow);
             else if (l.items[i].rect.height() > 0) l.items[i].rect.setHeight(l.items[i].rect.height() + grow);
           }
@@ -621,7 +622,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     std::vector<int> shift(l.items.size(), 0);
     for (std::size_t i = 0; i < l.items.size(); ++i)
       for (std::size_t j = 0; j < l.items.size(); ++j)
-        if (growth[j] > 0 && j != i && origs[j].bottom <= origs[i].top) shift[i] = std::max(shift[i], growth[j]);
+        if (growth[j] > 0 && origs[j].owner != origs[i].owner && origs[j].bottom <= origs[i].top) shift[i] = std::max(shift[i], growth[j]);
     for (std::size_t i = 0; i < l.items.size(); ++i) {
       l.items[i].rect.translate(0, shift[i]);
       extra = std::max(extra, shift[i] + growth[i]);
@@ -656,7 +657,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     return it;
   }
 
-  void objectItems(const CObject& o, const QRect& r, int bandWidth, Laid& l, int& grow, const QString& what) {
+  void objectItems(const CObject& o, const QRect& r, Laid& l, int& grow, const QString& what) {
     const QColor color = colorOf(o.color, what);
     switch (o.src->kind) {
       case ReportObject::Kind::Text: {
@@ -778,7 +779,6 @@ struct ReportRun::Impl : public ExprEnvironment {
         break;
       }
     }
-    Q_UNUSED(bandWidth);
   }
 
   void frameItems(const CObject& o, const QRect& r, const QColor& color, Laid& l) {
@@ -907,14 +907,14 @@ struct ReportRun::Impl : public ExprEnvironment {
     for (auto& h : c.pageHeaders) {
       if (!h->firstPage && pageNo == 1) continue;
       if (!truth(h->visible, bandName(*h->src))) continue;
-      Laid l = layout(*h, pageW - mL - mR);
+      Laid l = layout(*h);
       emitLaid(l, mL, y);
       y += l.height;
     }
     bodyTop = y;
     bodyBottom = pageH - mB - footerReserve;
     for (const CBand* b : repeatStack) {
-      Laid l = layout(const_cast<CBand&>(*b), pageW - mL - mR);
+      Laid l = layout(const_cast<CBand&>(*b));
       emitLaid(l, mL, y);
       y += l.height;
     }
@@ -925,7 +925,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     for (auto& f : c.pageFooters) {
       const int h = units(f->height, bandName(*f->src));
       if ((f->lastPage || !last) && truth(f->visible, bandName(*f->src))) {
-        Laid l = layout(*f, pageW - mL - mR);
+        Laid l = layout(*f);
         emitLaid(l, mL, fy);
       }
       fy += h;
@@ -939,7 +939,7 @@ struct ReportRun::Impl : public ExprEnvironment {
 
   void place(CBand& b) {
     if (!truth(b.visible, bandName(*b.src))) return;
-    Laid l = layout(b, pageW - mL - mR);
+    Laid l = layout(b);
     if (y + l.height > bodyBottom && content) newPage();
     Laid rest;
     while (l.height > bodyBottom - y && split(l, bodyBottom - y, rest)) {
@@ -963,7 +963,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     if (cellIndex >= total) newPage();
     const int col = s.down && !wholeLine ? cellIndex / s.lines : cellIndex % s.columns;
     const int line = s.down && !wholeLine ? cellIndex % s.lines : cellIndex / s.columns;
-    Laid l = layout(b, wholeLine ? pageW - mL - mR : cellW);
+    Laid l = layout(b);
     emitLaid(l, mL + col * cellW, bodyTop + line * cellH);
     cellIndex += wholeLine ? s.columns : 1;
     content = true;
