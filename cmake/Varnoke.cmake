@@ -37,9 +37,10 @@ function(varnoke_ui_library name)
   varnoke_warnings(${name})
 endfunction()
 
-# varnoke_test(name core|ui SOURCES ... LIBS ... [SHARDS n] [ISOLATED pattern...]):
-# one GoogleTest program. Core tests run under QCoreApplication, ui tests
-# under QApplication (offscreen). The test main sets the offscreen platform
+# varnoke_test(name core|gui|ui SOURCES ... LIBS ... [SHARDS n] [ISOLATED pattern...]):
+# one GoogleTest program. Core tests run under QCoreApplication, gui tests
+# (fonts, text measurement, painting on images; no Widgets) under
+# QGuiApplication, ui tests under QApplication (all offscreen). The test main sets the offscreen platform
 # and the build's folders (VARNOKE_BINARY_DIR, VARNOKE_TEMPLATE_DB) when the
 # environment does not, and gives each case the program's start-up state.
 #
@@ -59,6 +60,8 @@ function(varnoke_test name kind)
   # flags (a sanitizer) makes its own.
   if(kind STREQUAL "ui")
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_ui)
+  elseif(kind STREQUAL "gui")
+    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_gui)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing)
   endif()

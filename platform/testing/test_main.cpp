@@ -1,5 +1,6 @@
-// Test main for core tests (QCoreApplication) and, with VARNOKE_TEST_UI,
-// widget tests (QApplication on the offscreen platform).
+// Test main for core tests (QCoreApplication), with VARNOKE_TEST_GUI tests
+// that measure text or paint images (QGuiApplication) and, with
+// VARNOKE_TEST_UI, widget tests (QApplication); both on the offscreen platform.
 #include "platform/base/program_state.h"
 #include "platform/db/firebird.h"
 #include <QtCore/QLocale>
@@ -12,6 +13,9 @@
 #ifdef VARNOKE_TEST_UI
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
+#elif defined(VARNOKE_TEST_GUI)
+#include <QtGui/QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QtCore/QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -42,7 +46,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef VARNOKE_TEST_UI
+#if defined(VARNOKE_TEST_UI) || defined(VARNOKE_TEST_GUI)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
   // The build's folders, for tests run outside CTest too.

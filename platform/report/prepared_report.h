@@ -1,0 +1,69 @@
+#pragma once
+// A prepared report: its pages laid out in 1/100 mm with four primitives
+// (text, line, rectangle, image). It is what the preview shows, printing
+// draws and the archive keeps; it no longer needs the template or the data.
+#include "platform/base/date_time.h"
+#include "platform/report/report_template.h"
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <vector>
+
+struct PreparedItem {
+  enum class Kind { Text, Line, Rect, Image };
+  Kind kind = Kind::Text;
+  // 1/100 mm from the page's top left corner. A line goes from the top left
+  // to the bottom right corner of its rectangle.
+  QRect rect;
+  // Texts.
+  QString fontFamily;
+  int fontSize = 0;  // tenths of a point
+  bool bold = false, italic = false, underline = false;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+  QStringList lines;   // broken once, at preparation
+  int lineHeight = 0;  // 1/100 mm
+  QColor color = Qt::black;  // text, line and frame colour
+  // Rectangles: fill (invalid: none) and frame width (0: none), 1/100 mm.
+  QColor fill;
+  int penWidth = 0;
+  // Images: index in PreparedReport::images.
+  int imageId = -1;
+  // Where it comes from.
+  QString object;
+  QString band;
+  BandKind bandKind = BandKind::Row;
+  int bandInstance = 0;  // 1 for the first instance of its band
+};
+
+struct PreparedPage {
+  int width = 0, height = 0;  // 1/100 mm
+  std::vector<PreparedItem> items;
+};
+
+class PreparedReport {
+public:
+  static constexpr int FormatVersion = 1;
+
+  QString title;
+  QString fileName;      // the name proposed when saving or exporting
+  QString templateFile;  // the template it was prepared from
+  DateTime createdAt;
+  int formatVersion = FormatVersion;
+  std::vector<PreparedPage> pages;
+  std::vector<QImage> images;  // each picture once
+
+  int pageCount() const { return int(pages.size()); }
+  // The items, one per line: "p1 text 1000,2000 19000x600 PageHeader1#1 pageHeader MemoTitre: Divisions".
+  // Nothing that changes between two preparations of the same data (no creation time).
+  QString dump() const;
+  // The texts of a page (1-based) in the order laid out, lines joined by "\n".
+  QStringList texts(int page) const;
+
+  // The prepared report as kept in the archive of printed reports: CBOR,
+  // pictures as PNG. fromCbor raises Error on damaged data or on a format
+  // version newer than this program's.
+  QByteArray toCbor() const;
+  static PreparedReport fromCbor(const QByteArray& data);
+};
