@@ -2,6 +2,7 @@
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -20,35 +21,18 @@ TDataModuleOGIL::SaisieTexte g_saisie;
 
 [[maybe_unused]] const bool ogilResetRegistered = RegisterProgramStateReset(&TDataModuleOGIL::Liberer);
 
-std::unique_ptr<TZylClientDataSet> lie() {
-  auto ds = std::make_unique<TZylClientDataSet>();
-  BindToGlobalConnection(*ds);
-  if (!ds->HasInternalProvider()) throw Error(QStringLiteral("OGIL : aucune connexion à la base de données"));
-  return ds;
-}
-
-// The bulk writes share one transaction of the program's connection; inside
-// a closing's running transaction they join it.
-template <typename Body>
-void enUneTransaction(Body&& body) {
-  if (SqlConnection* c = GlobalSQLConnection())
-    WriteGuard::run(*c, body);
-  else
-    body();
-}
-
 const QString AnneeCouranteSQL = QStringLiteral("(select anneecourante from parametres_generaux)");
 }  // namespace
 
 TDataModuleOGIL::TDataModuleOGIL(QObject* owner)
     : QObject(owner),
-      typesJustificatif_(lie()),
-      regimesEleve_(lie()),
-      statuts_(lie()),
-      tranches_(lie()),
-      trancheTarif_(lie()),
-      cds_(lie()),
-      cds2_(lie()) {
+      typesJustificatif_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      regimesEleve_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      statuts_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      tranches_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      trancheTarif_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      cds_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))),
+      cds2_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))) {
   cds_->AfterClose = [](DataSet& ds) {
     ds.SetFilter(QString());
     ds.SetFiltered(false);
@@ -163,7 +147,7 @@ void TDataModuleOGIL::CreerOgilIndividus(const QString& nom, const QString& pren
     candidats.push_back({q.FieldByName(QStringLiteral("ID")).AsInteger(), t.IsNull() ? 0 : t.AsInteger(), t.IsNull()});
   }
   q.Close();
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (const Candidat& c : candidats) {
       const int id = q.GetSQLInteger(QStringLiteral("select gen_id(OGIL_INDIVIDU,1) from rdb$database"));
       const bool sansJustificatif = c.sansTranche || c.tranche == 0 || c.tranche == 10;
@@ -203,7 +187,7 @@ void TDataModuleOGIL::AttribuerTypesJustificatif() {
 void TDataModuleOGIL::ReinitialiserTranchesIndividus() {
   const TQuotientfamilialParams& p = TQuotientfamilialParams::Instance();
   TZylClientDataSet& q = *cds2_;
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     q.Close();
     q.SetText(QStringLiteral("update INDIVIDU set QUOTIENT_FAMILIAL = :T where QUOTIENT_FAMILIAL is not null and "
                              "QUOTIENT_FAMILIAL < 100"));
@@ -232,7 +216,7 @@ DataSet& TDataModuleOGIL::listeAComparer(const std::function<int(int)>& trancheA
       "from INDIVIDU i join REGIME r on r.ID = i.REGIME "
       "where r.REGIME_OGIL is not null and exists (select 1 from OGIL_INDIVIDU o where o.INDIVIDU = i.ID and "
       "o.ANNEE = ") + AnneeCouranteSQL + QStringLiteral(") order by i.NOM, i.PRENOM"));
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (c.First(); !c.Eof(); c.Next()) {
       const Field& t = c.FieldByName(QStringLiteral("QUOTIENT_FAMILIAL"));
       const int avant = t.IsNull() ? 0 : t.AsInteger();

@@ -1,6 +1,7 @@
 #include "aids/quotient/ogil_indiv.h"
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
+#include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -22,21 +23,6 @@ namespace {
 QPointer<TdataModOgilIndiv> g_instance;
 [[maybe_unused]] const bool ogilIndivResetRegistered = RegisterProgramStateReset(&TdataModOgilIndiv::Liberer);
 
-std::unique_ptr<TZylClientDataSet> lie() {
-  auto ds = std::make_unique<TZylClientDataSet>();
-  BindToGlobalConnection(*ds);
-  if (!ds->HasInternalProvider()) throw Error(QStringLiteral("OGIL : aucune connexion à la base de données"));
-  return ds;
-}
-
-template <typename Body>
-void enUneTransaction(Body&& body) {
-  if (SqlConnection* c = GlobalSQLConnection())
-    WriteGuard::run(*c, body);
-  else
-    body();
-}
-
 // A value bound to a named parameter.
 struct Valeur {
   enum class Genre { Entier, Montant, Date } genre;
@@ -49,17 +35,18 @@ struct Valeur {
 };
 using Liens = std::initializer_list<std::pair<const char*, Valeur>>;
 
+void lier(Param& p, const Valeur& v) {
+  switch (v.genre) {
+    case Valeur::Genre::Entier: p.SetAsInteger(v.entier); break;
+    case Valeur::Genre::Montant: p.SetAsMoney(v.montant); break;
+    case Valeur::Genre::Date: p.SetAsDate(v.date); break;
+  }
+}
+
 void preparer(TZylClientDataSet& q, const QString& sql, Liens liens) {
   q.Close();
   q.SetText(sql);
-  for (const auto& [nom, v] : liens) {
-    Param& p = q.Params().ParamByName(QLatin1String(nom));
-    switch (v.genre) {
-      case Valeur::Genre::Entier: p.SetAsInteger(v.entier); break;
-      case Valeur::Genre::Montant: p.SetAsMoney(v.montant); break;
-      case Valeur::Genre::Date: p.SetAsDate(v.date); break;
-    }
-  }
+  for (const auto& [nom, v] : liens) lier(q.Params().ParamByName(QLatin1String(nom)), v);
 }
 
 void executer(TZylClientDataSet& q, const QString& sql, Liens liens) {
@@ -104,7 +91,7 @@ std::vector<Inscription> inscriptions(TZylClientDataSet& cds) {
 const QString AnneeCouranteSQL = QStringLiteral("(select anneecourante from parametres_generaux)");
 }  // namespace
 
-TdataModOgilIndiv::TdataModOgilIndiv(QObject* owner) : QObject(owner), cds_(lie()), temp_(lie()) {
+TdataModOgilIndiv::TdataModOgilIndiv(QObject* owner) : QObject(owner), cds_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))), temp_(ConnexionQuotient::Lie(QStringLiteral("OGIL"))) {
   cds_->DefaultReconcileError = false;
   cds_->ShowMessageErrorOnReconcileError = false;
   cds_->AddField(QStringLiteral("TRANCHE_DESIGNATION"), FieldType::String, 30, FieldKind::Calculated);
@@ -198,7 +185,7 @@ int TdataModOgilIndiv::GetTrancheForfaitOGIL(int individu) {
 
 void TdataModOgilIndiv::supprimerInscriptions(const QList<int>& ids) {
   if (ids.isEmpty()) return;
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (int id : ids) executer(*temp_, QStringLiteral("delete from OGIL_INDIVIDU where ID = :ID"), {{"ID", id}});
   });
   ChargerIndividu(Individu, AnneeSuivante);
@@ -248,7 +235,7 @@ void TdataModOgilIndiv::MajPassagesTranche() {
   for (temp_->First(); !temp_->Eof(); temp_->Next())
     annees.insert(entier(*temp_, "ID").value_or(0), entier(*temp_, "ANNEE").value_or(0));
   temp_->Close();
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (const Inscription& i : datees)
       executer(*temp_,
                QStringLiteral("update PASSAGE p set p.QUOTIENT_FAMILIAL = :T where p.JOUR >= :D and p.individu = :I "
@@ -269,7 +256,7 @@ void TdataModOgilIndiv::MajPassagesTrancheDepuis(DateTime date) {
   std::vector<Inscription> liste = inscriptions(*cds_);
   std::stable_sort(liste.begin(), liste.end(),
                    [](const Inscription& a, const Inscription& b) { return a.debutTicket < b.debutTicket; });
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (const Inscription& i : liste) MajPassagesTrancheDepuisDate(i.tranche, date);
   });
 }
@@ -317,12 +304,7 @@ void TdataModOgilIndiv::RecalculerPassages(bool trimestreCourantSeul, DateTime d
     for (const auto& [nom, val] : v) {
       // The date of the selection is bound only where the text has it.
       if (!sql.contains(QRegularExpression(QLatin1Char(':') + QLatin1String(nom) + QStringLiteral("\\b")))) continue;
-      Param& p = temp_->Params().ParamByName(QLatin1String(nom));
-      switch (val.genre) {
-        case Valeur::Genre::Entier: p.SetAsInteger(val.entier); break;
-        case Valeur::Genre::Montant: p.SetAsMoney(val.montant); break;
-        case Valeur::Genre::Date: p.SetAsDate(val.date); break;
-      }
+      lier(temp_->Params().ParamByName(QLatin1String(nom)), val);
     }
   };
   const QString ouverte = conditionPeriodeOuverte();
@@ -342,7 +324,7 @@ void TdataModOgilIndiv::RecalculerPassages(bool trimestreCourantSeul, DateTime d
     return n;
   };
 
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     if (Collegien) {
       const int t = GetTrancheCourante();
       const Money p = TDataModuleOGIL::Instance().GetTrancheMontant(t, 2);

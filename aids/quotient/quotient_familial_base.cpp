@@ -1,5 +1,6 @@
 #include "aids/quotient/quotient_familial_base.h"
 #include "aids/quotient_familial_params.h"
+#include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-std::unique_ptr<TZylClientDataSet> lie() {
-  auto ds = std::make_unique<TZylClientDataSet>();
-  BindToGlobalConnection(*ds);
-  if (!ds->HasInternalProvider())
-    throw Error(QStringLiteral("Quotient familial : aucune connexion à la base de données"));
-  return ds;
-}
-
 bool colonneExiste(IZylDataset& ds, const QString& champ, const QString& table) {
   try {
     return ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
@@ -31,15 +24,7 @@ bool colonneExiste(IZylDataset& ds, const QString& champ, const QString& table) 
 
 int anneeCourante(IZylDataset& ds) { return ds.GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX")); }
 
-// The writes of the class-level routines share one transaction of the
-// program's connection when there is one.
-template <typename Body>
-void enUneTransaction(Body&& body) {
-  if (SqlConnection* c = GlobalSQLConnection())
-    WriteGuard::run(*c, body);
-  else
-    body();
-}
+std::unique_ptr<TZylClientDataSet> lie() { return ConnexionQuotient::Lie(QStringLiteral("Quotient familial")); }
 }  // namespace
 
 TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), scratch_(lie()), tranches_(lie()) {
@@ -132,7 +117,7 @@ void TQuotientFamilialBase::CopierTranches(int anneeSource, int anneeCible, bool
   for (const QString& c : colonnes) parametres << QLatin1Char(':') + c;
   const QString sql = QStringLiteral("update or insert into QUOTIENT_FAMILIAL (%1) values (%2) matching (ID, ANNEE)")
                           .arg(colonnes.join(QStringLiteral(", ")), parametres.join(QStringLiteral(", ")));
-  enUneTransaction([&] {
+  ConnexionQuotient::EnUneTransaction([&] {
     for (const Ligne& l : lignes) {
       ds->Close();
       ds->SetText(sql);
