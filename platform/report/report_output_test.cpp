@@ -5,7 +5,9 @@
 #include "platform/base/money.h"
 #include "platform/data/client_dataset.h"
 #include "platform/report/report.h"
+#include "platform/report/report_export.h"
 #include "platform/report/report_renderer.h"
+#include "platform/base/win1252.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QCborArray>
@@ -15,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>
 #include <gtest/gtest.h>
@@ -42,6 +45,24 @@ void addRow(ClientDataSet& ds, const QVariantList& values) {
 
 // The sample grouped list: four divisions, accented names, a name holding
 // ';' and '"', scholarship holders ticked, the establishment's logo on each page.
+struct SampleRow {
+  QString badge, nom, prenom, division, regime;
+  bool boursier;
+  int cents;
+};
+
+std::vector<SampleRow> sampleRows(int rows = 96) {
+  const QStringList noms{U("Lefèvre"), U("Durand"), U("Müller"), U("Benoît"), U("Çelik"), U("Martin")};
+  const QStringList prenoms{U("Élodie"), U("Jérôme"), U("Anaïs"), U("Loïc"), U("Noémie"), U("Hélène"), U("François")};
+  const QStringList divisions{U("6e A"), U("5e B"), U("4e Ç"), U("3e D")};
+  const QStringList regimes{U("Demi-pension"), U("Externe"), U("Interne")};
+  std::vector<SampleRow> out;
+  for (int i = 0; i < rows; ++i)
+    out.push_back({QString::number(10001 + i), i == 5 ? U("Dupont; \"Jo\"") : noms[i % noms.size()], prenoms[i % prenoms.size()],
+                   divisions[i * divisions.size() / rows], regimes[i % regimes.size()], i % 4 == 1, 1250 + 75 * i});
+  return out;
+}
+
 PreparedReport prepareSample(const QString& templatePath, int rows = 96) {
   ClientDataSet ds;
   ds.FieldDefs().Add("BADGE", FieldType::String, 10);
@@ -52,15 +73,8 @@ PreparedReport prepareSample(const QString& templatePath, int rows = 96) {
   ds.FieldDefs().Add("BOURSIER", FieldType::Boolean);
   ds.FieldDefs().Add("MONTANT", FieldType::Money, 4);
   ds.CreateDataSet();
-  const QStringList noms{U("Lefèvre"), U("Durand"), U("Müller"), U("Benoît"), U("Çelik"), U("Martin")};
-  const QStringList prenoms{U("Élodie"), U("Jérôme"), U("Anaïs"), U("Loïc"), U("Noémie"), U("Hélène"), U("François")};
-  const QStringList divisions{U("6e A"), U("5e B"), U("4e Ç"), U("3e D")};
-  const QStringList regimes{U("Demi-pension"), U("Externe"), U("Interne")};
-  for (int i = 0; i < rows; ++i) {
-    const QString nom = i == 5 ? U("Dupont; \"Jo\"") : noms[i % noms.size()];
-    addRow(ds, {QStringLiteral("%1").arg(10001 + i), nom, prenoms[i % prenoms.size()], divisions[i * divisions.size() / rows],
-                regimes[i % regimes.size()], i % 4 == 1, QVariant::fromValue(Money::fromScaled(1250 + 75 * i, 2))});
-  }
+  for (const SampleRow& row : sampleRows(rows))
+    addRow(ds, {row.badge, row.nom, row.prenom, row.division, row.regime, row.boursier, QVariant::fromValue(Money::fromScaled(row.cents, 2))});
   Report report = Report::load(templatePath);
   report.setVariable(QStringLiteral("Selections"), U("Établissement : Collège Jean Moulin ; année 2025"));
   report.bindDataset(QStringLiteral("main"), &ds);
@@ -234,5 +248,154 @@ TEST_F(ReportOutput, PicturesHaveOneFilePerPageAtTheirResolution) {
     const QImage image(files[0], format);
     EXPECT_EQ(image.size(), QSize(827, 1169)) << format;
   }
+}
+QString amount(qint64 cents) {
+  QString units = QString::number(cents / 100);
+  for (qsizetype at = units.size() - 3; at > 0; at -= 3) units.insert(at, QChar(0x00A0));
+  return QStringLiteral("%1,%2").arg(units).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+TEST_F(ReportOutput, CsvHasOneLinePerBandWithTitlesOnceInWindows1252) {
+  const PreparedReport r = prepareSample(kSampleTemplate);
+  const QString path = dir.filePath(QStringLiteral("x.csv"));
+  ReportExport::exportReport(r, path, ReportExport::Kind::Csv);
+  const QByteArray bytes = readAll(path);
+  EXPECT_TRUE(bytes.contains("Liste des \xe9l\xe8ves par division"));
+  EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+  EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+  // What the rows give, worked out from the data.
+  QStringList expected{U("Liste des élèves par division;\"Établissement : Collège Jean Moulin ; année 2025\""),
+                       U("Badge;Nom;Prénom;Régime;Bours.;Montant")};
+  const std::vector<SampleRow> rows = sampleRows();
+  qint64 total = 0, divisionTotal = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SampleRow& row = rows[i];
+    if (i == 0 || rows[i - 1].division != row.division) expected << U("Division ") + row.division;
+    const QString nom = row.nom.contains(QLatin1Char(';')) ? U("\"Dupont; \"\"Jo\"\"\"") : row.nom;
+    expected << QStringList{row.badge, nom, row.prenom, row.regime, amount(row.cents)}.join(QLatin1Char(';'));
+    if (i == 44) expected << QStringLiteral("Page 1/3");  // the footer of the first page, once
+    divisionTotal += row.cents, total += row.cents;
+    if (i + 1 == rows.size() || rows[i + 1].division != row.division) {
+      expected << QStringLiteral("Total %1 : %2").arg(row.division, amount(divisionTotal));
+      divisionTotal = 0;
+    }
+  }
+  expected << U("Total général : ") + amount(total);
+  QStringList actual = Win1252::decode(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(actual.takeLast(), QString());
+  EXPECT_EQ(actual, expected);
+}
+
+TEST_F(ReportOutput, HtmlIsWellFormedWithEveryTextOnItsPageAndTheLogoEmbedded) {
+  const PreparedReport r = prepareSample(kSampleTemplate);
+  const QString path = dir.filePath(QStringLiteral("x.html"));
+  ReportExport::exportReport(r, path, ReportExport::Kind::Html);
+  QXmlStreamReader xml(readAll(path));
+  std::vector<QStringList> pages;
+  QStringList images;
+  QString text;
+  int depthInText = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      const QString cls = xml.attributes().value(QStringLiteral("class")).toString();
+      if (cls == QLatin1String("page")) {
+        pages.emplace_back();
+        EXPECT_EQ(xml.attributes().value(QStringLiteral("style")), QStringLiteral("width: 210.00mm; height: 297.00mm;"));
+      }
+      if (depthInText > 0) ++depthInText;
+      if (cls == QLatin1String("t")) depthInText = 1, text.clear();
+      if (depthInText > 1 && xml.name() == QLatin1String("br")) text += QLatin1Char('\n');
+      if (xml.name() == QLatin1String("img")) images << xml.attributes().value(QStringLiteral("src")).toString();
+    } else if (xml.isCharacters() && depthInText > 0) {
+      text += xml.text();
+    } else if (xml.isEndElement() && depthInText > 0) {
+      if (--depthInText == 0) pages.back() << text;
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " line " << xml.lineNumber();
+  ASSERT_EQ(pages.size(), 3u);
+  for (int p = 1; p <= 3; ++p) {
+    QStringList want = r.texts(p), got = pages[std::size_t(p - 1)];
+    want.sort(), got.sort();
+    EXPECT_EQ(got, want) << p;
+  }
+  ASSERT_EQ(images.size(), 3);
+  const QString prefix = QStringLiteral("data:image/png;base64,");
+  ASSERT_TRUE(images[0].startsWith(prefix));
+  const QImage logo = QImage::fromData(QByteArray::fromBase64(images[0].mid(prefix.size()).toLatin1()), "PNG");
+  EXPECT_EQ(logo.convertToFormat(QImage::Format_ARGB32), r.images[0]);
+}
+
+// What a word processor reads of an RTF file: the paragraphs' texts, the
+// font, colour and information tables left aside.
+struct RtfRead {
+  bool balanced = true;
+  int pages = 0;
+  QStringList paragraphs;
+};
+
+RtfRead readRtf(const QByteArray& rtf) {
+  RtfRead out;
+  int depth = 0, skipFrom = -1;
+  QString current;
+  for (qsizetype i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '{') { ++depth; continue; }
+    if (c == '}') {
+      if (--depth < 0) out.balanced = false;
+      if (skipFrom >= 0 && depth < skipFrom) skipFrom = -1;
+      continue;
+    }
+    if (c == '\n' || c == '\r') continue;
+    if (c != '\\') {
+      if (skipFrom < 0) current += QLatin1Char(c);
+      continue;
+    }
+    const char n = i + 1 < rtf.size() ? rtf[i + 1] : '\0';
+    if (n == '\\' || n == '{' || n == '}') { if (skipFrom < 0) current += QLatin1Char(n); ++i; continue; }
+    if (n == '\'') {
+      if (skipFrom < 0) current += Win1252::decode(QByteArray::fromHex(rtf.mid(i + 2, 2)));
+      i += 3;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < rtf.size() && std::isalpha(uchar(rtf[j]))) ++j;
+    const QByteArray word = rtf.mid(i + 1, j - i - 1);
+    qsizetype k = j;
+    if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(uchar(rtf[k])))) ++k;
+    while (k < rtf.size() && std::isdigit(uchar(rtf[k]))) ++k;
+    const QByteArray number = rtf.mid(j, k - j);
+    if (k < rtf.size() && rtf[k] == ' ') ++k;
+    i = k - 1;
+    if (word == "fonttbl" || word == "colortbl" || word == "info") skipFrom = depth;
+    if (skipFrom >= 0) continue;
+    if (word == "u") {
+      current += QChar(char16_t(number.toInt()));
+      if (i + 1 < rtf.size() && rtf[i + 1] == '?') ++i;
+    } else if (word == "line") current += QLatin1Char('\n');
+    else if (word == "par") out.paragraphs << current, current.clear();
+    else if (word == "page") ++out.pages;
+  }
+  if (depth != 0) out.balanced = false;
+  return out;
+}
+
+TEST_F(ReportOutput, RtfHasEveryTextInBalancedGroupsAndAPageBreakBetweenPages) {
+  PreparedReport r = prepareSample(kSampleTemplate);
+  const QString path = dir.filePath(QStringLiteral("x.rtf"));
+  ReportExport::exportReport(r, path, ReportExport::Kind::Rtf);
+  const RtfRead read = readRtf(readAll(path));
+  EXPECT_TRUE(read.balanced);
+  EXPECT_EQ(read.pages, 2);
+  QStringList want;
+  for (int p = 1; p <= 3; ++p) want << r.texts(p);
+  QStringList got = read.paragraphs;
+  // The thousands separator has no Windows-1252 code of its own.
+  for (QString& t : want) t.replace(QChar(0x202F), QChar(0x00A0));
+  for (QString& t : got) t.replace(QChar(0x202F), QChar(0x00A0));
+  want.sort(), got.sort();
+  EXPECT_EQ(got, want);
 }
 }  // namespace
