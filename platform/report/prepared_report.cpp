@@ -119,7 +119,7 @@ QByteArray PreparedReport::toCbor() const {
   std::vector<int> imageIndex(images.size());
   QHash<QByteArray, int> byContent;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    const QByteArray bytes = pngBytes(images[i]);
+    const QByteArray bytes = i < imageData.size() && !imageData[i].isEmpty() ? imageData[i] : pngBytes(images[i]);
     const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     auto found = byContent.constFind(hash);
     if (found == byContent.constEnd()) {
@@ -194,8 +194,12 @@ PreparedReport PreparedReport::fromCbor(const QByteArray& data, int version) {
   for (const QCborValue& v : root.value(QStringLiteral("images")).toArray()) {
     if (!v.isByteArray()) damaged();
     QImage image;
-    if (!image.loadFromData(v.toByteArray())) damaged();
+    const QByteArray bytes = v.toByteArray();
+    const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
+    if (!png && !bytes.startsWith("\xff\xd8\xff")) damaged();
+    if (!image.loadFromData(bytes, png ? "PNG" : "JPEG")) damaged();
     r.images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    r.imageData.push_back(bytes);
   }
   std::vector<FontKey> fonts;
   for (const QCborValue& v : root.value(QStringLiteral("fonts")).toArray()) {

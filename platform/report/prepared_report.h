@@ -53,6 +53,9 @@ public:
   int formatVersion = FormatVersion;
   std::vector<PreparedPage> pages;
   std::vector<QImage> images;  // each picture once
+  // Beside each picture, the bytes it was read from when they were JPEG or
+  // PNG (kept as read in the prepared format); empty otherwise.
+  std::vector<QByteArray> imageData;
 
   int pageCount() const { return int(pages.size()); }
   // The items, one per line: "p1 text 1000,2000 19000x600 PageHeader1#1 pageHeader MemoTitre: Divisions".

@@ -10,6 +10,7 @@
 #include "platform/base/win1252.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
 #include <QtCore/QCborMap>
 #include <QtCore/QCborValue>
@@ -140,6 +141,59 @@ TEST_F(ReportOutput, PreparedBytesGiveBackTheSameReportWithEachPictureOnce) {
                   .startsWith(U("Impossible d'ouvrir l'état préparé « ")));
   // What the committed version-1 file is made from.
   writeAll(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/grouped_list_v1.rpp"), bytes);
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 90);
+  return bytes;
+}
+
+TEST_F(ReportOutput, PhotosAreKeptAsReadOnceEach) {
+  const QString xml = QStringLiteral(
+      "<report version=\"1\" title=\"Photos\" font=\"Liberation Sans,9\">\n"
+      "  <dataset name=\"main\"><field name=\"NOM\"/><field name=\"PHOTO\" type=\"image\"/></dataset>\n"
+      "  <data name=\"MasterData1\" dataset=\"main\">\n"
+      "    <row name=\"Ligne\" height=\"22\">\n"
+      "      <image name=\"MemoPhoto\" x=\"0\" y=\"0\" w=\"15\" h=\"20\" field=\"PHOTO\"/>\n"
+      "      <text x=\"20\" y=\"0\" w=\"60\" h=\"5\">[NOM]</text>\n"
+      "    </row>\n"
+      "  </data>\n"
+      "</report>\n");
+  const QString path = dir.filePath(QStringLiteral("Photos.rpt.xml"));
+  writeAll(path, xml.toUtf8());
+  QImage photo(60, 80, QImage::Format_RGB32);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 60; ++x) photo.setPixelColor(x, y, QColor(x * 4, y * 3, 128));
+  const QByteArray jpeg = encoded(photo, "JPEG");
+  QImage other(30, 40, QImage::Format_RGB32);
+  other.fill(Qt::darkBlue);
+  const QByteArray png = encoded(other, "PNG");
+  const QByteArray bmp = encoded(other.scaled(20, 20), "BMP");
+  ClientDataSet ds;
+  ds.FieldDefs().Add("NOM", FieldType::String, 40);
+  ds.FieldDefs().Add("PHOTO", FieldType::Blob);
+  ds.CreateDataSet();
+  addRow(ds, {U("Élodie"), jpeg});
+  addRow(ds, {U("Jérôme"), png});
+  addRow(ds, {U("Anaïs"), jpeg});
+  addRow(ds, {U("Loïc"), bmp});
+  Report report = Report::load(path);
+  report.bindDataset(QStringLiteral("main"), &ds);
+  const PreparedReport r = report.prepare();
+  const QByteArray bytes = r.toBytes();
+  const QCborArray pictures = pictureTable(bytes);
+  ASSERT_EQ(pictures.size(), 3);
+  EXPECT_EQ(pictures[0].toByteArray(), jpeg);
+  EXPECT_EQ(pictures[1].toByteArray(), png);
+  EXPECT_TRUE(pictures[2].toByteArray().startsWith("\x89PNG"));  // the BMP, as PNG
+  const PreparedReport back = PreparedReport::fromBytes(bytes);
+  EXPECT_EQ(back.dump(), r.dump());
+  ASSERT_EQ(back.images.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(back.images[i], r.images[i]) << i;
+  EXPECT_EQ(back.toBytes(), bytes);
 }
 
 TEST_F(ReportOutput, TheCommittedVersionOneFileOpensAndRenders) {
