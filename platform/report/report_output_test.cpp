@@ -21,6 +21,7 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +207,13 @@ TEST_F(ReportOutput, TheCommittedVersionOneFileOpensAndRenders) {
 }
 
 TEST_F(ReportOutput, ForeignNewerAndDamagedBytesAreRefusedWithTheirMessage) {
+  // Damaged compressed bytes make zlib warn thousands of times below.
+  struct QuietZlib {
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (!m.startsWith(QLatin1String("qUncompress"))) std::fprintf(stderr, "%s\n", qUtf8Printable(m));
+    });
+    ~QuietZlib() { qInstallMessageHandler(previous); }
+  } quiet;
   const QString foreign = U("Format d'état archivé non pris en charge");
   const QString newer = U("Cet état a été préparé par une version plus récente du programme");
   const QString damaged = U("État préparé illisible");
@@ -247,6 +255,16 @@ TEST_F(ReportOutput, ForeignNewerAndDamagedBytesAreRefusedWithTheirMessage) {
     const qsizetype at = qsizetype(changes.bounded(quint32(valid.size())));
     changed[at] = char(changed[at] ^ char(1 + changes.bounded(255)));
     check(changed, "byte " + std::to_string(at) + " changed");
+  }
+  // The compression's checksum catches most of those: the same changes made
+  // to the CBOR inside, compressed again, reach the reading of the pages.
+  const QByteArray cbor = qUncompress(valid.mid(8));
+  ASSERT_FALSE(cbor.isEmpty());
+  for (int i = 0; i < 1000; ++i) {
+    QByteArray changed = cbor;
+    const qsizetype at = qsizetype(changes.bounded(quint32(cbor.size())));
+    changed[at] = char(changed[at] ^ char(1 + changes.bounded(255)));
+    check(valid.left(8) + qCompress(changed), "CBOR byte " + std::to_string(at) + " changed");
   }
 }
 
