@@ -18,6 +18,9 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   # password hashes (argon2id)
   libsodium-dev
+  # the report templates' fonts (Liberation Sans, Serif and Mono) and the
+  # PDF tools the report tests read their output with
+  fonts-liberation2 poppler-utils
 )
 
 missing=()

@@ -53,6 +53,9 @@ public:
   int formatVersion = FormatVersion;
   std::vector<PreparedPage> pages;
   std::vector<QImage> images;  // each picture once
+  // Beside each picture, the bytes it was read from when they were JPEG or
+  // PNG (kept as read in the prepared format); empty otherwise.
+  std::vector<QByteArray> imageData;
 
   int pageCount() const { return int(pages.size()); }
   // The items, one per line: "p1 text 1000,2000 19000x600 PageHeader1#1 pageHeader MemoTitre: Divisions".
@@ -61,9 +64,21 @@ public:
   // The texts of a page (1-based) in the order laid out, lines joined by "\n".
   QStringList texts(int page) const;
 
-  // The prepared report as kept in the archive of printed reports: CBOR,
-  // pictures as PNG. fromCbor raises Error on damaged data or on a format
-  // version newer than this program's.
+  // The prepared report as kept in the archive of printed reports and in
+  // ".rpp" files: "VRKRPT", the format version (two bytes, big-endian), then
+  // the compressed CBOR of toCbor(). Self-contained: fonts by family, size and
+  // style, each picture once. fromBytes never writes anything and raises
+  // Error "Format d'état archivé non pris en charge" (other bytes),
+  // "Cet état a été préparé par une version plus récente du programme" or
+  // "État préparé illisible" (damaged bytes).
+  QByteArray toBytes() const;
+  static PreparedReport fromBytes(const QByteArray& bytes);
+  // Raises Error with the message of the file's failure.
+  void saveToFile(const QString& path) const;
+  static PreparedReport loadFromFile(const QString& path);
+
+  // The CBOR inside the bytes above: the metadata, the font table, the
+  // picture table and the pages. fromCbor reads the given format version.
   QByteArray toCbor() const;
-  static PreparedReport fromCbor(const QByteArray& data);
+  static PreparedReport fromCbor(const QByteArray& data, int version = FormatVersion);
 };

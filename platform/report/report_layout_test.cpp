@@ -634,13 +634,13 @@ TEST_F(ReportLayout, PicturesAreKeptOnceAndFitTheirBox) {
   savePages(r, QStringLiteral("report-photos"));
 
   // Kept in the archive and read back, the report is the one prepared.
-  const QByteArray archived = r.toCbor();
-  const PreparedReport back = PreparedReport::fromCbor(archived);
+  const QByteArray archived = r.toBytes();
+  const PreparedReport back = PreparedReport::fromBytes(archived);
   EXPECT_EQ(back.dump(), r.dump());
   EXPECT_EQ(back.createdAt, r.createdAt);
   ASSERT_EQ(back.images.size(), r.images.size());
   for (std::size_t i = 0; i < r.images.size(); ++i) EXPECT_EQ(back.images[i], r.images[i]);
-  EXPECT_EQ(MessageErreur([&] { PreparedReport::fromCbor(archived.left(archived.size() / 2)); }),
-            QStringLiteral("L'état préparé est illisible ou endommagé"));
+  EXPECT_EQ(MessageErreur([&] { PreparedReport::fromBytes(archived.left(archived.size() / 2)); }),
+            QStringLiteral("État préparé illisible"));
 }
 }  // namespace

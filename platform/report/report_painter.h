@@ -1,6 +1,6 @@
 #pragma once
-// Draws the pages of a prepared report: the preview, printing and page
-// pictures all go through here, so that they show what was laid out.
+// The pages of a prepared report in 1/100 mm coordinates; both go through
+// ReportRenderer, the one drawing path of every output.
 #include "platform/report/prepared_report.h"
 #include <QtGui/QImage>
 

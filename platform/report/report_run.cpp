@@ -9,6 +9,7 @@
 #include "platform/report/report_expression.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFontMetricsF>
@@ -754,14 +755,16 @@ struct ReportRun::Impl : public ExprEnvironment {
       }
       case ReportObject::Kind::Image: {
         QImage image;
+        QByteArray encoded;
         if (o.image) {
           const QVariant v = eval(*o.image, what);
           if (v.typeId() == QMetaType::QImage) image = v.value<QImage>();
-          else if (!ReportValue::isNull(v)) image = QImage::fromData(FieldValue::toBytes(v));
+          else if (!ReportValue::isNull(v)) encoded = FieldValue::toBytes(v), image = QImage::fromData(encoded);
         } else if (o.src->hasPicture) {
           image = o.src->picture;
         } else if (!o.src->attr(QStringLiteral("file")).isEmpty()) {
-          image = QImage(QFileInfo(report.tpl_.fileName).absoluteDir().filePath(o.src->attr(QStringLiteral("file"))));
+          QFile file(QFileInfo(report.tpl_.fileName).absoluteDir().filePath(o.src->attr(QStringLiteral("file"))));
+          if (file.open(QIODevice::ReadOnly)) encoded = file.readAll(), image = QImage::fromData(encoded);
         }
         if (image.isNull()) break;
         QRect target = r;
@@ -774,7 +777,7 @@ struct ReportRun::Impl : public ExprEnvironment {
         if (o.center) target.moveCenter(r.center());
         PreparedItem it = base(o, target);
         it.kind = PreparedItem::Kind::Image;
-        it.imageId = imageId(image);
+        it.imageId = imageId(image, encoded);
         l.add(it);
         break;
       }
@@ -805,7 +808,13 @@ struct ReportRun::Impl : public ExprEnvironment {
     }
   }
 
-  int imageId(const QImage& image) {
+  // JPEG and PNG pictures keep the bytes they were read from: the prepared
+  // format stores them as they are (a photo is not made into a larger PNG).
+  static bool keptAsRead(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff");
+  }
+
+  int imageId(const QImage& image, const QByteArray& encoded) {
     const QImage normal = image.convertToFormat(QImage::Format_ARGB32);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(normal.constBits()), normal.sizeInBytes()));
@@ -814,6 +823,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     const auto it = imageIds.constFind(key);
     if (it != imageIds.constEnd()) return *it;
     out.images.push_back(normal);
+    out.imageData.push_back(keptAsRead(encoded) ? encoded : QByteArray());
     imageIds.insert(key, int(out.images.size()) - 1);
     return int(out.images.size()) - 1;
   }
