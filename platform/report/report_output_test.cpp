@@ -200,7 +200,11 @@ TEST_F(ReportOutput, PhotosAreKeptAsReadOnceEach) {
 TEST_F(ReportOutput, TheCommittedVersionOneFileOpensAndRenders) {
   const PreparedReport v1 = PreparedReport::loadFromFile(kSources + QStringLiteral("/testdata/grouped_list_v1.rpp"));
   EXPECT_EQ(v1.formatVersion, 1);
-  EXPECT_EQ(v1.dump(), prepareSample(kSampleTemplate).dump());
+  // The file names the template where it was prepared, in another checkout.
+  EXPECT_TRUE(v1.templateFile.endsWith(QStringLiteral("/platform/report/samples/grouped_list.rpt.xml"))) << v1.templateFile.toStdString();
+  PreparedReport fresh = prepareSample(kSampleTemplate);
+  fresh.templateFile = v1.templateFile;
+  EXPECT_EQ(v1.dump(), fresh.dump());
   ExpectGoldenText(pdfTextOf(v1, QStringLiteral("v1.pdf")), kSources + QStringLiteral("/testdata/grouped_list.pdf.txt"));
   const QImage page = ReportRenderer::renderImage(v1, 1, 100);
   EXPECT_EQ(page.size(), QSize(827, 1169));
