@@ -1,4 +1,5 @@
 #include "aids/quotient_familial_params.h"
+#include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/params_table.h"
@@ -23,14 +24,6 @@ std::unique_ptr<TQuotientfamilialParams> g_sansProprietaire;
 
 const QString Interne = QStringLiteral("INTERNE");
 const QString InterneExterne = QStringLiteral("INT-EXTERN");
-
-bool colonneExiste(IZylDataset& ds, const QString& champ, const QString& table) {
-  try {
-    return ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // The column holds 1 (a missing column or a Null is not 1).
 bool vautUn(const DataSet& ds, const QString& champ) {
@@ -118,7 +111,7 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
 
   // The aid designation: its presence is the aid mode.
   try {
-    if (colonneExiste(ds, QStringLiteral("QF_AIDE_DESIGNATION"), QStringLiteral("PARAM_APPLI"))) {
+    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("QF_AIDE_DESIGNATION"), QStringLiteral("PARAM_APPLI"))) {
       const QVariant v = ds.GetSQLValue(QStringLiteral("select QF_AIDE_DESIGNATION from PARAM_APPLI"));
       AideDesignation = v.isNull() ? QString() : v.toString();
     }
@@ -126,7 +119,7 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
   }
   ModeAide = !AideDesignation.isEmpty();
 
-  ColonneOgilAnnee = colonneExiste(ds, QStringLiteral("OGIL_ANNEE"), QStringLiteral("INDIVIDU"));
+  ColonneOgilAnnee = ConnexionQuotient::ColonneExiste(ds, QStringLiteral("OGIL_ANNEE"), QStringLiteral("INDIVIDU"));
 
   try {
     ds.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
@@ -155,17 +148,17 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
 
   // Another workstation may be changing PARAM_APPLI: a short pause, then on.
   try {
-    if (colonneExiste(ds, QStringLiteral("DUZUDARIDUR93"), QStringLiteral("PARAM_APPLI")))
+    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("DUZUDARIDUR93"), QStringLiteral("PARAM_APPLI")))
       TarifBaseCollege93 = ds.GetSQLInteger(QStringLiteral("select DUZUDARIDUR93 from PARAM_APPLI")) == 1;
   } catch (const std::exception&) {
     QThread::msleep(10);
   }
 
-  ColonneAidePassage = colonneExiste(ds, QStringLiteral("AIDE"), QStringLiteral("PASSAGE"));
+  ColonneAidePassage = ConnexionQuotient::ColonneExiste(ds, QStringLiteral("AIDE"), QStringLiteral("PASSAGE"));
 
   try {
     RegimesInternesOGIL.clear();
-    if (colonneExiste(ds, QStringLiteral("REGIME_OGIL"), QStringLiteral("REGIME"))) {
+    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("REGIME_OGIL"), QStringLiteral("REGIME"))) {
       ds.OpenSQL(QStringLiteral("select id from REGIME where ") + TQuotientFamilialOGIL::GetConditionRegimeInterne());
       DataSet& r = ds.GetDataSet();
       for (r.First(); !r.Eof(); r.Next()) RegimesInternesOGIL.append(r.FieldByName(QStringLiteral("ID")).AsInteger());
@@ -232,10 +225,7 @@ void TQuotientfamilialParams::DesignationsParDefaut(IZylDataset* dataSet) {
     ds.ExecSQL(QStringLiteral(
         "update QUOTIENT_FAMILIAL set DESIGNATION = 'TRANCHE_' || coalesce(TRANCHE, '') where ID <> 0 and ID <> 100"));
   };
-  if (SqlConnection* connexion = GlobalSQLConnection())
-    WriteGuard::run(*connexion, ecrire);
-  else
-    ecrire();
+  ConnexionQuotient::EnUneTransaction(ecrire);
 }
 
 bool TQuotientFamilialOGIL::IsInscriptionAnneeSuivante(int anneeScolaire) {

@@ -14,14 +14,6 @@
 #include <vector>
 
 namespace {
-bool colonneExiste(IZylDataset& ds, const QString& champ, const QString& table) {
-  try {
-    return ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 int anneeCourante(IZylDataset& ds) { return ds.GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX")); }
 
 std::unique_ptr<TZylClientDataSet> lie() { return ConnexionQuotient::Lie(QStringLiteral("Quotient familial")); }
@@ -30,7 +22,7 @@ std::unique_ptr<TZylClientDataSet> lie() { return ConnexionQuotient::Lie(QString
 TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), scratch_(lie()), tranches_(lie()) {
   Annee = scratch_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
   Trimestre = scratch_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
-  if (colonneExiste(*scratch_, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"))) {
+  if (ConnexionQuotient::ColonneExiste(*scratch_, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"))) {
     scratch_->ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set DESIGNATION = '' where DESIGNATION is null"));
     tranches_->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
     tranches_->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(Annee);
@@ -80,9 +72,9 @@ QString TQuotientFamilialBase::GetLettreTranche(int numero, bool prefixe) {
 
 void TQuotientFamilialBase::CopierTranches(int anneeSource, int anneeCible, bool avecMontants) {
   auto ds = lie();
-  const bool avecTranche = colonneExiste(*ds, QStringLiteral("TRANCHE"), QStringLiteral("QUOTIENT_FAMILIAL"));
-  const bool avecValeur = colonneExiste(*ds, QStringLiteral("VALEUR_QF"), QStringLiteral("QUOTIENT_FAMILIAL"));
-  const bool avecDesignation = colonneExiste(*ds, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"));
+  const bool avecTranche = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("TRANCHE"), QStringLiteral("QUOTIENT_FAMILIAL"));
+  const bool avecValeur = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("VALEUR_QF"), QStringLiteral("QUOTIENT_FAMILIAL"));
+  const bool avecDesignation = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"));
 
   struct Ligne {
     int id;
