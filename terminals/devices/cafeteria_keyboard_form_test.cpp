@@ -3,6 +3,8 @@
 #include "platform/testing/screenshot.h"
 #include "terminals/devices/cafeteria_keyboard_form.h"
 #include "terminals/devices/cafeteria_test_support.h"
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -43,6 +45,13 @@ protected:
     return r ? r->center() : QPoint();
   }
   void cliquer(int key) { QTest::mouseClick(form->Picture(), Qt::LeftButton, {}, centre(key)); }
+  // A move sent to the drawing itself: QTest::mouseMove goes through the
+  // cursor, which sends nothing when it already stands there.
+  void survoler(const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, form->Picture()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(form->Picture(), &move);
+  }
   QComboBox* listeTouches() const { return form->findChild<QComboBox*>(U("ID_LISTKEY")); }
   QPushButton* bouton(const char* nom) const { return form->findChild<QPushButton*>(QString::fromLatin1(nom)); }
 
@@ -144,11 +153,11 @@ TEST_F(ClavierFormTest, AKeyPastTheKeyboardIsListedButDrawnNowhere) {
 
 TEST_F(ClavierFormTest, ThePointerOutlinesTheKeyUnderIt) {
   ouvrir(7);
-  QTest::mouseMove(form->Picture(), centre(33));
+  survoler(centre(33));
   EXPECT_EQ(form->KeyUnderPointer(), 33);
-  QTest::mouseMove(form->Picture(), centre(20));  // the selection's own key
+  survoler(centre(20));  // the selection's own key
   EXPECT_EQ(form->KeyUnderPointer(), 0);
-  QTest::mouseMove(form->Picture(), QPoint(2, 2));
+  survoler(QPoint(2, 2));
   EXPECT_EQ(form->KeyUnderPointer(), 0);
 }
 
@@ -180,7 +189,7 @@ TEST_F(ClavierFormTest, WithoutKeyboardTheEditorDoesNotOpen) {
 
 TEST_F(ClavierFormTest, Screenshots) {
   ouvrir(7);
-  QTest::mouseMove(form->Picture(), centre(33));
+  survoler(centre(33));
   ASSERT_TRUE(SaveScreenshot(*form, U("cafeteria_clavier_designation.png")));
   form->findChild<QRadioButton*>(U("ModeNumero"))->setChecked(true);
   EXPECT_TRUE(form->NumberMode());
