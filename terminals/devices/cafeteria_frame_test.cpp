@@ -97,6 +97,21 @@ TEST_F(CafeteriaFrameTest, TypingOnThePlusRowCreatesOneArticleAndANewPlusRow) {
   EXPECT_EQ(grille().Cells(0, 5), U("+"));
 }
 
+TEST_F(CafeteriaFrameTest, TheRowBeingTypedStaysInViewFiveRowsUnderTheTop) {
+  TCafeteriaFrame& f = ouvrir(Ecole::Prestation::Dejeuner);
+  auto haut = [this] { return grille().rowAt(0) + grille().FixedRows(); };
+  for (int r = 1; r <= 6; ++r) {
+    choisirLigne(r);
+    QTest::keyClicks(designation(), U("A"));
+  }
+  EXPECT_EQ(haut(), 1);
+  choisirLigne(7);
+  QTest::keyClicks(designation(), U("A"));
+  EXPECT_EQ(f.Articles().ArticleCount(), 7);
+  EXPECT_EQ(haut(), 2);  // row 7 was six rows under the top
+  EXPECT_EQ(grille().Cells(0, 8), U("+"));
+}
+
 TEST_F(CafeteriaFrameTest, APriceIsReformattedOnLeavingItAndSavedExactly) {
   TCafeteriaFrame& f = ouvrir(Ecole::Prestation::Cafeteria);
   prix()->clear();
