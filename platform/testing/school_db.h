@@ -277,6 +277,15 @@ constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' grou
 constexpr int LecteurParking = 4;
 }  // namespace Acces
 
+// Cafeteria till articles (ids 11300 to 11399), on the cafeteria prestation (3).
+namespace Cafeteria {
+constexpr int FamilleSandwichs = 11300;  // "Sandwichs et paninis du midi" (longer than the 20 shown)
+constexpr int Cafe = 11300;        // "Café", hot drink (8), 1.20, key 14, VAT 5.5
+constexpr int Eau = 11301;         // "Eau minérale", cold drink (7), 0.80, key 15, no VAT
+constexpr int Panini = 11302;      // "Panini", family 11300, 3.50, key 16, VAT 10
+constexpr int SansFamille = 11303; // "Ancien article", class 0: never listed
+}  // namespace Cafeteria
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {

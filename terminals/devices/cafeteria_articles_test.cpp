@@ -1,0 +1,189 @@
+// The articles of a cafeteria prestation on a copy of the school: the
+// families of the database, the loading by label, new articles, and the
+// saving in one transaction (the caller's when one runs).
+#include "terminals/devices/cafeteria_articles_test_support.h"
+#include "platform/data/sql_connection.h"
+
+TEST_F(CafeteriaDbTest, FamiliesComeFromTheDatabaseInIdOrder) {
+  demarrer();
+  const tFamilleArticleTab& t = tFamilleArticleTab::Instance();
+  ASSERT_EQ(t.Count(), 11);  // the ten of a new database and the school's own
+  EXPECT_EQ(t.GetDesignation(1), U("Entrée"));
+  EXPECT_EQ(t.GetId(11), Ecole::Cafeteria::FamilleSandwichs);
+  EXPECT_EQ(t.GetDesignationById(Ecole::Cafeteria::FamilleSandwichs), U("Sandwichs et paninis"));
+  // The system keys still come from the workstation's settings.
+  EXPECT_EQ(t.GetKeyNumber(1), 1);
+  EXPECT_EQ(t.GetKeyNumber(14), 17);
+  EXPECT_EQ(t.GetKeyNumber(2), -1);
+}
+
+TEST_F(CafeteriaDbTest, ATableWithoutRowGivesNoFamily) {
+  exec(U("delete from FAMILLE_ARTICLE"));
+  demarrer();
+  const tFamilleArticleTab& t = tFamilleArticleTab::Instance();
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_EQ(t.GetDesignationById(8), U(""));
+  EXPECT_EQ(t.GetDesignationById(0), U(""));
+}
+
+TEST_F(CafeteriaDbTest, LoadsThePrestationsArticlesByLabelAfterTheSystemKeys) {
+  LocaleScope fr;
+  demarrer();
+  TCafeteriaArticles a;
+  EXPECT_EQ(a.SystemCount(), 2);  // TSTARTUP on 1 and T4 on 17
+  a.Load(Ecole::Prestation::Cafeteria);
+  ASSERT_EQ(a.ArticleCount(), 3);  // not the row without family
+  EXPECT_EQ(a.SystemCount(), 2);
+  EXPECT_EQ(a.Liste().GetTarif(1).Label, U("Initialisation"));
+  EXPECT_EQ(a.RowTexts(1), (QStringList{U("Boisson chaude"), U("Café"), U("1,20 €"), U("14"), U("5,50"), U("14"),
+                                        U("11300")}));
+  EXPECT_EQ(a.RowTexts(2), (QStringList{U("Boisson fraîche"), U("Eau minérale"), U("0,80 €"), U("15"), U(""),
+                                        U("15"), U("11301")}));
+  EXPECT_EQ(a.RowTexts(3)[0], U("Sandwichs et paninis"));
+  EXPECT_EQ(a.Article(3).VatRate, U("10,00"));
+  EXPECT_TRUE(a.HasTaux());
+  // 14 to 16 are the articles', 17 the system key "4".
+  EXPECT_EQ(a.FirstFreeKey(), U("18"));
+
+  a.Load(Ecole::Prestation::Dejeuner);
+  EXPECT_EQ(a.ArticleCount(), 0);
+  EXPECT_EQ(a.FirstFreeKey(), U("14"));
+  a.Load(0);  // nothing
+  EXPECT_EQ(a.ArticleCount(), 0);
+}
+
+TEST_F(CafeteriaDbTest, ANewArticleTakesAGeneratedIdAndTheNextFreeKey) {
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  const tTarifs& premier = a.NewArticle();
+  EXPECT_GT(premier.Id, Ecole::Cafeteria::SansFamille);
+  EXPECT_EQ(premier.Key, U("18"));
+  const int id = premier.Id;
+  const tTarifs& second = a.NewArticle();
+  EXPECT_EQ(second.Id, id + 1);
+  EXPECT_EQ(second.Key, U("19"));
+  EXPECT_EQ(a.ArticleCount(), 5);
+}
+
+TEST_F(CafeteriaDbTest, PriceTextsAreShownAsAmounts) {
+  LocaleScope fr;
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("2,5")), U("2,50"));
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("3.456")), U("3,46"));
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("12,5 €")), U("12,50"));
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("deux")), U("deux"));  // kept as typed
+}
+
+TEST_F(CafeteriaDbTest, LoadEditSaveAndLoadAgain) {
+  LocaleScope fr;
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  a.Article(1).Label = U("Café crème");
+  a.Article(1).Price = U("2,5");
+  a.RemoveArticle(2);  // "Eau minérale": its key 15 is free again
+  tTarifs& wrap = a.NewArticle();
+  wrap.FamilyId = Ecole::Cafeteria::FamilleSandwichs;
+  wrap.Label = U("Wrap");
+  wrap.Price = U("4");
+  const int idWrap = wrap.Id;
+  tTarifs& brouillon = a.NewArticle();  // left without family
+  brouillon.Label = U("Brouillon");
+  brouillon.Price = U("1");
+  a.Save(Ecole::Prestation::Cafeteria);
+  EXPECT_TRUE(a.DeletedIds().isEmpty());
+
+  EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café crème"));
+  EXPECT_EQ(scalar(U("select cast(PRICE * 100 as integer) from TARIFS_CAFETERIA where ID = 11300")).toInt(), 250);
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11301")).toInt(), 0);
+  EXPECT_EQ(scalar(U("select KEYB from TARIFS_CAFETERIA where ID = ?"), {idWrap}).toInt(), 15);
+  EXPECT_EQ(scalar(U("select CLASS from TARIFS_CAFETERIA where ID = ?"), {idWrap}).toInt(),
+            Ecole::Cafeteria::FamilleSandwichs);
+  EXPECT_TRUE(scalar(U("select TAUX from TARIFS_CAFETERIA where ID = ?"), {idWrap}).isNull());
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where LABEL = 'Brouillon'")).toInt(), 0);
+  // The row without family the list never showed is left as it was.
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11303")).toInt(), 1);
+
+  a.Load(Ecole::Prestation::Cafeteria);
+  ASSERT_EQ(a.ArticleCount(), 3);
+  EXPECT_EQ(a.Article(1).Label, U("Café crème"));
+  EXPECT_EQ(a.Article(1).Price, U("2,50"));
+  EXPECT_EQ(a.Article(2).Label, U("Panini"));
+  EXPECT_EQ(a.Article(3).Label, U("Wrap"));
+  EXPECT_EQ(a.Article(3).OldKey, U("15"));
+}
+
+TEST_F(CafeteriaDbTest, ADeletedArticleNeverSavedDeletesNothing) {
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  tTarifs& t = a.NewArticle();
+  t.FamilyId = 8;
+  const int id = t.Id;
+  a.RemoveArticle(a.ArticleCount());
+  EXPECT_EQ(a.DeletedIds(), QList<int>{id});
+  const int avant = scalar(U("select count(*) from TARIFS_CAFETERIA")).toInt();
+  a.Save(Ecole::Prestation::Cafeteria);
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA")).toInt(), avant);
+}
+
+TEST_F(CafeteriaDbTest, AnEmptyKeyStopsTheSavingBeforeAnythingIsWritten) {
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  a.Article(1).Label = U("Changé");
+  a.RemoveArticle(3);
+  a.Article(2).Key = U("");
+  try {
+    a.Save(Ecole::Prestation::Cafeteria);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("'' n'est pas une valeur entière correcte"));
+  }
+  EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café"));
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11302")).toInt(), 1);
+  // Nothing is lost: once the key is typed the same saving goes through.
+  a.Article(2).Key = U("15");
+  a.Save(Ecole::Prestation::Cafeteria);
+  EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Changé"));
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11302")).toInt(), 0);
+}
+
+TEST_F(CafeteriaDbTest, AnUnreadablePriceIsRefusedRatherThanSavedAsZero) {
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  a.Article(1).Price = U("deux euros");
+  EXPECT_THROW(a.Save(Ecole::Prestation::Cafeteria), Error);
+  EXPECT_EQ(scalar(U("select cast(PRICE * 100 as integer) from TARIFS_CAFETERIA where ID = 11300")).toInt(), 120);
+}
+
+TEST_F(CafeteriaDbTest, WithoutTheRateColumnArticlesLoadAndSaveWithoutRates) {
+  exec(U("alter table TARIFS_CAFETERIA drop TAUX"));
+  LocaleScope fr;
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  EXPECT_FALSE(a.HasTaux());
+  ASSERT_EQ(a.ArticleCount(), 3);
+  EXPECT_EQ(a.Article(1).VatRate, U(""));
+  a.Article(1).Price = U("1,3");
+  a.Article(1).VatRate = U("5,5");  // nowhere to go
+  a.Save(Ecole::Prestation::Cafeteria);
+  EXPECT_EQ(scalar(U("select cast(PRICE * 100 as integer) from TARIFS_CAFETERIA where ID = 11300")).toInt(), 130);
+}
+
+TEST_F(CafeteriaDbTest, SavingJoinsTheTransactionTheCallerRuns) {
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  a.Article(1).Label = U("Dans la transaction");
+  a.RemoveArticle(2);
+  SqlConnection& connexion = *serveur->Database();
+  connexion.StartTransaction();
+  a.Save(Ecole::Prestation::Cafeteria);
+  EXPECT_TRUE(connexion.InTransaction());
+  connexion.Rollback();
+  EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café"));
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11301")).toInt(), 1);
+}
