@@ -99,7 +99,9 @@ int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
     }
     painter.save();
     painter.translate(corps.left(), corps.top() - i * corps.height());
-    doc->drawContents(&painter, QRectF(0, i * corps.height(), corps.width(), corps.height()));
+    // A hair inside the page: the line that ends exactly on its top edge
+    // belongs to the previous page and must not be written again, hidden.
+    doc->drawContents(&painter, QRectF(0, i * corps.height() + 0.5, corps.width(), corps.height() - 1));
     painter.restore();
   }
   if (!painter.end()) throw Error(QStringLiteral("Impossible de terminer l'impression du document"));

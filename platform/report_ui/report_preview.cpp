@@ -304,7 +304,7 @@ void ReportPreview::build() {
   EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
   EditRecherche->setPlaceholderText(QStringLiteral("Rechercher"));
   EditRecherche->setClearButtonEnabled(true);
-  EditRecherche->setFixedWidth(150);
+  EditRecherche->setFixedWidth(140);
   Barre->addWidget(EditRecherche);
   connect(EditRecherche, &QLineEdit::returnPressed, this, [this] { guarded([this] { findNext(); }); });
   auto* findNextAction = action(QStringLiteral("ActionSuivant"), QStringLiteral("Suivant"), QStyle::SP_ArrowDown, {QKeySequence(Qt::Key_F3)},
@@ -347,6 +347,11 @@ void ReportPreview::build() {
   action(QStringLiteral("ActionOuvrir"), QStringLiteral("Ouvrir"), QStyle::SP_DialogOpenButton, {QKeySequence::Open}, [this] { doOpen(); });
   Barre->addSeparator();
   action(QStringLiteral("ActionFermer"), QStringLiteral("Fermer"), QStyle::SP_DialogCloseButton, {}, [this] { reject(); });
+  // The file buttons show their icon alone (their name in the tip): the whole
+  // bar fits the window's width.
+  for (const char* name : {"ActionEnregistrer", "ActionOuvrir"})
+    if (auto* b = qobject_cast<QToolButton*>(Barre->widgetForAction(findChild<QAction*>(QLatin1String(name)))))
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
   Defilement = new QScrollArea(this);
   Defilement->setObjectName(QStringLiteral("Defilement"));

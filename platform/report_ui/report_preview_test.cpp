@@ -4,6 +4,7 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/report_ui/preview_sample.h"
 #include "platform/report_ui/report_printing.h"
+#include "platform/report/document_pdf.h"
 #include "platform/base/win1252.h"
 #include "platform/report/report_export.h"
 #include "platform/testing/pdf_text.h"
@@ -14,6 +15,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageLayout>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
@@ -406,6 +409,23 @@ TEST_F(ReportPreviewTest, PrintReportWithoutPreviewOnAPrinter) {
   EXPECT_TRUE(PdfText(path(QStringLiteral("ticket.pdf"))).contains(U("10003")));
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
   EXPECT_EQ(printer.docName(), U("Liste des élèves par division"));
+}
+
+TEST_F(ReportPreviewTest, ADocumentPrintsOnAPrinterAsItsPdf) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  for (int i = 1; i <= 150; ++i) c.insertText(QStringLiteral("Ligne %1 de la lettre\n").arg(i));
+  DocumentPdf document(true, false);
+  document.Source = &doc;
+  document.ImprimerPDF(path(QStringLiteral("lettre.pdf")), false);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path(QStringLiteral("lettre_imprimee.pdf")));
+  printDocument(printer, document);
+  const int pages = PdfPages(path(QStringLiteral("lettre.pdf")));
+  ASSERT_GT(pages, 1);
+  EXPECT_EQ(PdfPages(path(QStringLiteral("lettre_imprimee.pdf"))), pages);
+  EXPECT_EQ(PdfText(path(QStringLiteral("lettre_imprimee.pdf"))), PdfText(path(QStringLiteral("lettre.pdf"))));
 }
 
 // ---------------------------------------------------------------- page setup
