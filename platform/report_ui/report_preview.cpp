@@ -572,6 +572,8 @@ bool ReportPreview::find(const QString& text, bool forward) {
     return false;
   }
   const int n = int(matches_.size());
+  // The reader moved to another page since the last match: go on from there.
+  if (currentMatch_ >= 0 && matches_[std::size_t(currentMatch_)].page != current_) currentMatch_ = -1;
   if (currentMatch_ < 0) {
     // The first search starts from the page being read.
     currentMatch_ = forward ? 0 : n - 1;

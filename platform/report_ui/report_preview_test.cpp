@@ -240,6 +240,13 @@ TEST_F(ReportPreviewTest, FindStartsFromThePageBeingRead) {
   p->goToPage(2);
   EXPECT_TRUE(p->find(U("Durand")));
   EXPECT_EQ(p->currentMatchPage(), 3);
+  // Moving away from the match: the next one is searched from the new page.
+  p->firstPage();
+  EXPECT_TRUE(p->findNext());
+  EXPECT_EQ(p->currentMatchPage(), 1);
+  p->goToPage(2);
+  EXPECT_TRUE(p->findPrevious());
+  EXPECT_EQ(p->currentMatchPage(), 1);
 }
 
 // ---------------------------------------------------------------- exports and prepared files
