@@ -66,6 +66,7 @@
 #include "terminals/badge.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
+#include "reports/fenetres_rapports.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -288,6 +289,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
 
   // Before the start-up: the database chooser offers the restore window.
   EnregistrerFenetresAdmin();
+  EnregistrerFenetresRapports();
   HooksDemarrage h;
   h.PlusieursInstances = [] {
     try {

@@ -60,10 +60,13 @@ void Report::bindDataset(const QString& name, DataSet* dataSet) {
 
 DataSet* Report::boundDataset(const QString& name) const { return datasets_.value(name.toUpper()); }
 
-void Report::setPageSetup(const QString& paper, const QString& orientation, const QMarginsF& m) {
+void Report::setPageSetup(const QString& paper, const QString& orientation, const QMarginsF& m, const QSizeF& customSizeMm) {
   tpl_.page.paper = paper;
   tpl_.page.orientation = orientation;
   auto mm = [](double v) { return QString::number(v, 'g', 10); };
+  const bool custom = paper == QLatin1String("custom") && customSizeMm.isValid() && !customSizeMm.isEmpty();
+  tpl_.page.width = custom ? mm(customSizeMm.width()) : QString();
+  tpl_.page.height = custom ? mm(customSizeMm.height()) : QString();
   tpl_.page.marginLeft = mm(m.left());
   tpl_.page.marginTop = mm(m.top());
   tpl_.page.marginRight = mm(m.right());

@@ -16,6 +16,7 @@
 #include "platform/report/report_template.h"
 #include <QtCore/QHash>
 #include <QtCore/QMarginsF>
+#include <QtCore/QSizeF>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
@@ -51,8 +52,11 @@ public:
   // The name proposed when the prepared report is saved or exported.
   void setFileName(const QString& name) { fileName_ = name; }
   const QString& fileName() const { return fileName_; }
-  // Paper ("A4", "A5", "A3", "Letter"), orientation ("portrait", "landscape"), margins in mm.
-  void setPageSetup(const QString& paper, const QString& orientation, const QMarginsF& marginsMm);
+  // Paper ("A4", "A5", "A3", "Letter", or "custom" with its portrait size in
+  // mm), orientation ("portrait", "landscape"), margins in mm. The template's
+  // own page size and margins, expressions included, give way to these.
+  void setPageSetup(const QString& paper, const QString& orientation, const QMarginsF& marginsMm,
+                    const QSizeF& customSizeMm = QSizeF());
 
   // Called at the start of each preparation, on a working copy of the
   // template: what it changes lasts for that preparation only.

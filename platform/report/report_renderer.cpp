@@ -12,6 +12,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtGui/QPen>
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -99,22 +100,37 @@ QPageLayout layoutOf(const PreparedPage& page) {
 }
 }  // namespace
 
-void ReportRenderer::renderTo(QPagedPaintDevice& device, const PreparedReport& report, int first, int last) {
+void ReportRenderer::renderTo(QPagedPaintDevice& device, const PreparedReport& report, int first, int last, int copies,
+                              bool collate) {
   if (last <= 0 || last > report.pageCount()) last = report.pageCount();
   first = std::max(first, 1);
   if (first > last) throw Error(QStringLiteral("L'état n'a aucune page à imprimer"));
+  copies = std::max(copies, 1);
+  std::vector<int> sequence;
+  for (int c = 0; c < (collate ? copies : 1); ++c)
+    for (int page = first; page <= last; ++page)
+      for (int k = 0; k < (collate ? 1 : copies); ++k) sequence.push_back(page);
+
   device.setPageLayout(layoutOf(report.pages[std::size_t(first - 1)]));
   QPainter painter;
   if (!painter.begin(&device)) throw Error(QStringLiteral("Impossible de commencer l'impression de l'état"));
-  for (int page = first; page <= last; ++page) {
-    if (page > first) {
-      device.setPageLayout(layoutOf(report.pages[std::size_t(page - 1)]));
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const int page = sequence[i];
+    const PreparedPage& pg = report.pages[std::size_t(page - 1)];
+    if (i > 0) {
+      device.setPageLayout(layoutOf(pg));
       if (!device.newPage()) {
         painter.end();
         throw Error(QStringLiteral("Impossible de commencer la page %1 de l'état").arg(page));
       }
     }
-    drawPage(painter, report, page);
+    // A printer may refuse the page's size and keep its own paper: the page
+    // then shrinks to the paper rather than losing its right or bottom part.
+    const double scale = device.logicalDpiX() / 2540.0;
+    double fit = 1;
+    if (pg.width > 0 && pg.height > 0 && device.width() > 0 && device.height() > 0)
+      fit = std::min({1.0, device.width() / (pg.width * scale), device.height() / (pg.height * scale)});
+    drawPage(painter, report, page, scale * (fit < 0.995 ? fit : 1.0));
   }
   if (!painter.end()) throw Error(QStringLiteral("Impossible de terminer l'impression de l'état"));
 }

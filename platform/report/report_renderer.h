@@ -18,9 +18,13 @@ void drawPage(QPainter& painter, const PreparedReport& report, int page, double 
 // Draws pages `first` to `last` (1-based, inclusive; 0 for the last page)
 // on a paged device (a PDF writer, a printer set to full page): each page
 // gets its own size and orientation and no margin of the device's, the
-// report's margins being in its items. Raises Error when the device cannot
-// be painted on.
-void renderTo(QPagedPaintDevice& device, const PreparedReport& report, int first = 1, int last = 0);
+// report's margins being in its items. A device that keeps a smaller paper
+// than the page gets the page scaled down to fit it, never enlarged.
+// `copies` > 1 draws the range that many times (collated: the whole range
+// each time; otherwise each page that many times), for devices that do not
+// make copies themselves. Raises Error when the device cannot be painted on.
+void renderTo(QPagedPaintDevice& device, const PreparedReport& report, int first = 1, int last = 0, int copies = 1,
+              bool collate = true);
 
 // The page as a picture on white at `dpi` dots per inch.
 QImage renderImage(const PreparedReport& report, int page, int dpi);

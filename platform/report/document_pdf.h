@@ -1,0 +1,44 @@
+#pragma once
+// A formatted document (a letter, a rich-text result) paginated on A4 with
+// an optional header (a text and the print date) and an optional footer
+// (the page numbers and a text), written to a PDF file or drawn on a
+// printer.
+//
+//   DocumentPdf pdf(/*afficherPages*/ true, /*afficherDate*/ false);
+//   pdf.Source = &document;
+//   pdf.PiedDePage = "Collège Jean Moulin";
+//   pdf.ImprimerPDF(path, /*ouvrirApres*/ false);
+#include <QtCore/QString>
+#include <functional>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+class DocumentPdf {
+public:
+  explicit DocumentPdf(bool afficherPages = false, bool afficherDate = false)
+      : AfficherDate(afficherDate), AfficherPages(afficherPages) {}
+
+  QString EnTete;       // header text, empty for none
+  QString PiedDePage;   // footer text, empty for none
+  bool AfficherDate;    // the print date and time in the header
+  bool AfficherPages;   // "Page n/m" in the footer
+  const QTextDocument* Source = nullptr;  // not owned; never changed
+
+  bool enTeteVoulu() const { return !EnTete.isEmpty() || AfficherDate; }
+  bool piedVoulu() const { return !PiedDePage.isEmpty() || AfficherPages; }
+
+  // Writes the PDF beside `fileName` and renames it at the end: a failure
+  // leaves no file and raises Error. `ouvrirApres` then opens it with the
+  // desktop's program for PDF files.
+  void ImprimerPDF(const QString& fileName, bool ouvrirApres) const;
+
+  // Lays the document out on A4 pages with the default margins and draws
+  // every page on the device (a PDF writer, a printer); returns the number
+  // of pages. Raises Error when the device cannot be painted on.
+  int dessiner(QPagedPaintDevice& device) const;
+
+  // How a written file is opened: the desktop's program unless replaced
+  // (tests). An empty function puts the desktop back.
+  static void setOuvrirFichier(std::function<void(const QString&)> ouvrir);
+};

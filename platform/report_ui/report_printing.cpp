@@ -1,0 +1,41 @@
+#include "platform/report_ui/report_printing.h"
+#include "platform/base/errors.h"
+#include "platform/report/document_pdf.h"
+#include "platform/report/report.h"
+#include "platform/report/report_renderer.h"
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+
+void printPrepared(const PreparedReport& prepared, QPrinter& printer, const BeforePrint& onBeforePrint) {
+  if (prepared.pageCount() == 0) throw Error(QStringLiteral("L'état n'a aucune page à imprimer"));
+  if (onBeforePrint) onBeforePrint(prepared);
+  int first = 1, last = prepared.pageCount();
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    first = std::max(printer.fromPage(), 1);
+    last = printer.toPage() > 0 ? std::min(printer.toPage(), prepared.pageCount()) : prepared.pageCount();
+    if (first > last) throw Error(QStringLiteral("Aucune page de l'état dans l'intervalle demandé (%1 à %2)").arg(printer.fromPage()).arg(printer.toPage()));
+  }
+  printer.setDocName(prepared.title);
+  printer.setFullPage(true);
+  // A print system that makes the copies itself gets the pages once.
+  const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+  ReportRenderer::renderTo(printer, prepared, first, last, copies, printer.collateCopies());
+}
+
+void printReport(Report& report, QPrinter& printer) {
+  const PreparedReport prepared = report.prepare();
+  printPrepared(prepared, printer, report.onBeforePrint);
+}
+
+void printReport(Report& report, const QString& printerName, int copies) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+  if (printerName.isEmpty() || info.isNull()) throw Error(QStringLiteral("Imprimante introuvable : ") + printerName);
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setCopyCount(std::max(copies, 1));
+  printReport(report, printer);
+}
+
+void printDocument(QPrinter& printer, const DocumentPdf& document) {
+  printer.setFullPage(true);
+  document.dessiner(printer);
+}
