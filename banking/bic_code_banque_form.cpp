@@ -91,8 +91,9 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   RxDBGrid1->verticalHeader()->hide();
   RxDBGrid1->horizontalHeader()->setStretchLastSection(true);
   RxDBGrid1->horizontalHeader()->setSectionsClickable(true);
-  for (int c = 0; c < model_->columnCount(); ++c)
-    RxDBGrid1->setColumnWidth(c, RxDBGrid1->fontMetrics().averageCharWidth() * model_->ColumnWidth(c) + 8);
+  RxDBGrid1->verticalHeader()->setDefaultSectionSize(RxDBGrid1->fontMetrics().height() + 6);
+  RxDBGrid1->resizeColumnsToContents();
+  RxDBGrid1->setMinimumWidth(480);
   RxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -258,7 +259,7 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(MainMenu1);
   layout->addWidget(Pages);
-  resize(900, 560);
+  resize(1000, 580);
 
   // ---- wiring
   for (QLineEdit* e : {EditSelectBIC, EditSelectCodeBanque, EditSelectCodeGuichet})

@@ -1,6 +1,7 @@
 #include "banking/form_get_rib.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/iban.h"
 #include "foundation/common/rib.h"
 #include "foundation/common/run_process.h"
 #include "foundation/common/user_settings.h"
@@ -95,6 +96,16 @@ void TFormGetRIB::showEvent(QShowEvent* event) {
 }
 
 bool TFormGetRIB::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit && event->type() == QEvent::KeyRelease) {
+    // The edit adds its separators when a key is released: a key whose
+    // press never landed must not add one to an extracted identifier.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (reconnaissance_.Verrouille() || toucheAvalee_ == key->key()) {
+      if (toucheAvalee_ == key->key()) toucheAvalee_ = 0;
+      return true;
+    }
+    return TFormModale::eventFilter(watched, event);
+  }
   if (watched != edit || event->type() != QEvent::KeyPress) return TFormModale::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   switch (key->key()) {
@@ -117,8 +128,10 @@ bool TFormGetRIB::eventFilter(QObject* watched, QEvent* event) {
   if (!frappe) return reconnaissance_.Verrouille();
   const TFrappe f = reconnaissance_.Frappe(edit->text(), texte[0]);
   if (IsDebugMode() && !f.Candidat.isEmpty()) Label1->setText(f.Candidat);
-  if (f.Remplacer) edit->setText(f.Texte);
+  if (f.Remplacer)
+    edit->setText(reconnaissance_.ModeIBAN() ? TIBAN::Grouper(TIBAN::Normaliser(f.Texte)) : f.Texte);
   if (f.Armer) Timer1->start();
+  if (f.Avaler) toucheAvalee_ = key->key();
   return f.Avaler;
 }
 

@@ -58,4 +58,5 @@ private:
   QString resultat_;
   QString programmeStylo_;
   bool test_ = false;
+  int toucheAvalee_ = 0;
 };

@@ -321,12 +321,28 @@ TEST_F(RIBToIBANFormTest, TheIBANToRIBPresetClosesAfterItsRun) {
   TRIBToIBANForm f;
   f.SetFermetureAuto();
   f.SetPageIBANVersRIB();
-  RenderScreenshot(f, U("banking_rib_iban_preset_iban_vers_rib.png"));
   f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_EQ(f.height(), 272);
+  ASSERT_TRUE(SaveScreenshot(f, U("banking_rib_iban_preset_iban_vers_rib.png")));
   f.ButtonIBANToRIB->click();
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé : 3 RIB renseignés")});
   EXPECT_EQ(rib(B::Iban), U("30004008190009876540282"));
+}
+
+// The short dialog of the RIB to IBAN preset holds its whole page.
+TEST_F(RIBToIBANFormTest, TheRIBToIBANPresetFitsItsHeight) {
+  TRIBToIBANForm f;
+  f.SetFermetureAuto();
+  f.SetPageRIBVersIBAN(false);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_EQ(f.height(), 272);
+  const QRect page = f.ButtonRIBtoIBANMouvements->geometry();
+  EXPECT_LE(f.ButtonRIBtoIBANMouvements->mapTo(&f, page.bottomLeft() - page.topLeft()).y(), 272);
+  ASSERT_TRUE(SaveScreenshot(f, U("banking_rib_iban_preset_rib_vers_iban.png")));
+  EXPECT_TRUE(ui.shown.isEmpty());  // nothing runs without the run-at-show flag
 }
 
 // Another country than FR asks first; "non" converts nothing. On closing,

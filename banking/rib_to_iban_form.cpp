@@ -219,6 +219,13 @@ QString TRIBToIBANForm::codePays() const { return EditCodePays->text().trimmed()
 
 void TRIBToIBANForm::SetFermetureAuto() {
   fermetureAuto_ = true;
+  // The short dialog of the presets keeps only the page of its run: the
+  // converter and the page switch would not fit in its height.
+  if (auto* haut = findChild<QWidget*>(QStringLiteral("PanelHaut"))) haut->hide();
+  RadioGroup1->hide();
+  // The tallest page ("RIB vers IBAN") fits in it; the others must not
+  // hold the dialog taller.
+  Notebook1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   resize(width(), 272);
 }
 
