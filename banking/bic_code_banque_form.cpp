@@ -93,7 +93,7 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   RxDBGrid1->horizontalHeader()->setSectionsClickable(true);
   RxDBGrid1->verticalHeader()->setDefaultSectionSize(RxDBGrid1->fontMetrics().height() + 6);
   RxDBGrid1->resizeColumnsToContents();
-  RxDBGrid1->setMinimumWidth(480);
+  RxDBGrid1->setMinimumWidth(560);
   RxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
