@@ -54,6 +54,7 @@
 #include "individuals/fenetres_individus.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/webcam_control.h"
+#include "banking/fenetres_banque.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -433,6 +434,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   };
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFenetresIndividus();
+    EnregistrerFenetresBanque();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -27,3 +27,4 @@ varnoke_test(app_lancement_tests ui
 varnoke_test(app_startup_standins_tests core
   SOURCES startup_standins_test.cpp
   LIBS finance_core)
+target_link_libraries(app_lancement PRIVATE banking_ui)

@@ -8,7 +8,7 @@
 #include "app/session/login_vrk.h"
 #include "app/window_classes.h"
 #include "app/gestion_form.h"
-#include "banking/fiche_frames_attente.h"
+#include "banking/frame_one_service_finance.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "aids/bourse_dm.h"

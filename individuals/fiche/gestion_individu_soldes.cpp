@@ -7,7 +7,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_modules.h"
-#include "banking/fiche_frames_attente.h"
+#include "banking/frame_one_service_finance.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/fiche_frames_attente.h"
@@ -305,7 +305,7 @@ void TFGestionIndividu::DisplayPorteMonnaies() {
   }
   SituationFraisFrame->Afficher(m->PMFrais.get());
   if (m->FinanceOneService) {
-    FrameOneService->ChargerIndividu(id);
+    FrameOneService->Afficher(m->PMOneService.get());
     if (auto* l = findChild<QLabel*>(S("LabelSoldeOneService"))) l->setText(S("Solde tous services : ") + a.SoldeOneService);
   }
   if (WarningsEnabled) {

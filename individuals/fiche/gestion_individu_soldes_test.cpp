@@ -2,8 +2,9 @@
 // school's central modules under offscreen Qt.
 #include "access/fiche_frames_attente.h"
 #include "access/services_combo.h"
-#include "banking/fiche_frames_attente.h"
+#include "banking/frame_one_service_finance.h"
 #include "finance/fiche_frames_attente.h"
+#include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_check_box.h"
@@ -158,7 +159,12 @@ TEST_F(SoldesFormTest, SingleServiceFinanceShowsTheCombinedWallet) {
   const QString attendu = U("Solde tous services : ") + MontantToStr(monnaie->PMOneService->GetSolde(false));
   EXPECT_EQ(f.findChild<QLabel*>(U("LabelSoldeOneService"))->text(), attendu);
   EXPECT_EQ(f.WarningOneServiceSolde->isHidden(), monnaie->PMOneService->GetSolde(false).round(2).sign() >= 0);
-  EXPECT_TRUE(f.FrameOneService->Appels.contains(U("ChargerIndividu(%1)").arg(Soldes::LambertRose)));
+  // The frame shows the combined wallet the balances engine made.
+  const TPorteMonnaieOneServiceFinance& o = *monnaie->PMOneService;
+  EXPECT_EQ(f.FrameOneService->EditSolde->text(), MontantToStr(o.GetSolde(false)));
+  EXPECT_EQ(f.FrameOneService->EditPayer->text(), MontantToStr(o.Paye));
+  EXPECT_EQ(f.FrameOneService->EditConso->text(), MontantToStr(o.GetConsomme()));
+  EXPECT_EQ(f.FrameOneService->EditSA->text(), MontantToStr(o.SoldeAnterieur));
   situation(f, f.PageOneService, U("individuals_fiche_soldes_tous_services.png"));
 }
 

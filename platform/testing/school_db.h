@@ -285,6 +285,17 @@ constexpr int Eau = 11301;         // "Eau minérale", cold drink (7), 0.80, key
 constexpr int Panini = 11302;      // "Panini", family 11300, 3.50, key 16, VAT 10
 constexpr int SansFamille = 11303; // "Ancien article", class 0: never listed
 }  // namespace Cafeteria
+// Bank identifiers (ids 11400 to 11499). BIC_CODE_BANQUE: 30004/819 twice
+// (BNPAFRPPXXX, then BNPAFRPPPAC "PARIS CENTRE"), CMCIFR2A for 10278/6000 and
+// 10278/6001.
+namespace Banque {
+constexpr int RibSimple = 11400;     // '30004008190001234560119', no BIC
+constexpr int Iban = 11401;          // 'FR7630004008190009876540282', BIC 'BNPAFRPPOLD'
+constexpr int RibPoints = 11402;     // '10278.06000.00012345678.72'
+constexpr int RibInvalide = 11403;   // '30004008190001112223300' (key 31 is right)
+constexpr int DejaConverti = 11404;  // 'FR7610278060000005554443375', RIB_OLD '10278060000005554443375'
+constexpr int IbanSansBic = 11405;   // 'FR7630004008190004445556648', no BIC
+}  // namespace Banque
 
 }  // namespace Ecole
 

@@ -1,0 +1,269 @@
+#include "banking/conversion_rib_iban.h"
+#include "banking/bic_data_module.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/common/bic.h"
+#include "foundation/common/iban.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/rib.h"
+#include "foundation/common/sql_helpers.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include <optional>
+#include <vector>
+
+namespace {
+struct Ligne {
+  int id = 0;
+  QStringList valeurs;
+};
+
+std::vector<Ligne> lire(TZylClientDataSet& ds, const QString& sql, const QStringList& colonnes) {
+  std::vector<Ligne> lignes;
+  ds.OpenSQL(sql);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    Ligne l;
+    l.id = ds.FieldByName(QStringLiteral("ID")).AsInteger();
+    for (const QString& c : colonnes) {
+      const Field& f = ds.FieldByName(c);
+      l.valeurs << (f.IsNull() ? QString() : f.AsString());
+    }
+    lignes.push_back(std::move(l));
+  }
+  ds.Close();
+  return lignes;
+}
+
+template <typename Body>
+void enUneTransaction(Body&& body) {
+  if (SqlConnection* c = GlobalSQLConnection())
+    WriteGuard::run(*c, body);
+  else
+    body();
+}
+
+// The IBAN of a stored RIB, none when the rules refuse it.
+std::optional<QString> versIBAN(const QString& rib, const QString& codePays) {
+  try {
+    return TIBAN::RIBToIBAN(rib, false, codePays);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool aConvertir(const QString& stored) {
+  return !stored.trimmed().isEmpty() && !TConversionRIBIBAN::EstIBAN(stored);
+}
+
+QString mettre(const QString& colonne, const QString& valeur) {
+  return colonne + QStringLiteral(" = ") + (valeur.isNull() ? QStringLiteral("null") : QuotedStr(valeur));
+}
+}  // namespace
+
+TConversionRIBIBAN::TConversionRIBIBAN(TBIC_DataModule* bic)
+    : bic_(bic), cds_(std::make_unique<TZylClientDataSet>()) {
+  BindToGlobalConnection(*cds_);
+}
+
+TConversionRIBIBAN::~TConversionRIBIBAN() = default;
+
+TBIC_DataModule& TConversionRIBIBAN::bic() { return bic_ ? *bic_ : BIC_DataModuleCree(); }
+
+bool TConversionRIBIBAN::EstIBAN(const QString& stored) { return stored.size() >= 24 && EstIBANARetourner(stored); }
+
+bool TConversionRIBIBAN::EstIBANARetourner(const QString& stored) {
+  return !stored.isEmpty() && stored[0] >= QLatin1Char('A') && stored[0] <= QLatin1Char('Z');
+}
+
+// ---------------------------------------------------------------- RIB to IBAN
+
+int TConversionRIBIBAN::RIBVersIBANResponsables(const QString& codePays, bool seulementNonRenseignes, bool avecBIC) {
+  QString sql = QStringLiteral("select id,rib, rib_old, bic from RESPONSABLE where RIB is not null and RIB <> ''");
+  if (seulementNonRenseignes) sql += QStringLiteral(" and rib_old is null ");
+  const std::vector<Ligne> lignes = lire(*cds_, sql, {QStringLiteral("RIB"), QStringLiteral("BIC")});
+  QStringList updates;
+  {
+    ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
+    int n = 0;
+    for (const Ligne& l : lignes) {
+      progression.Position(++n);
+      const QString& rib = l.valeurs[0];
+      if (!aConvertir(rib)) continue;
+      const std::optional<QString> iban = versIBAN(rib, codePays);
+      if (!iban) continue;
+      QString sets = mettre(QStringLiteral("RIB_OLD"), rib) + QStringLiteral(", ") + mettre(QStringLiteral("RIB"), *iban);
+      if (avecBIC) {
+        const QString b = bic().GetBIC(*iban);
+        if (!b.isEmpty()) sets += QStringLiteral(", ") + mettre(QStringLiteral("BIC"), b);
+      }
+      updates << QStringLiteral("update RESPONSABLE set ") + sets + QStringLiteral(" where ID = ") + QString::number(l.id);
+    }
+  }
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+int TConversionRIBIBAN::RIBVersIBANEtablissements(const QString& codePays) {
+  const std::vector<Ligne> lignes =
+      lire(*cds_, QStringLiteral("select id,cle_rib,cle_rib2 from ETABLISSEMENT "),
+           {QStringLiteral("CLE_RIB"), QStringLiteral("CLE_RIB2")});
+  QStringList updates;
+  {
+    ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
+    int n = 0;
+    for (const Ligne& l : lignes) {
+      progression.Position(++n);
+      if (!aConvertir(l.valeurs[0])) continue;
+      QStringList sets;
+      if (const auto iban = versIBAN(l.valeurs[0], codePays)) sets << mettre(QStringLiteral("CLE_RIB"), *iban);
+      if (aConvertir(l.valeurs[1]))
+        if (const auto iban2 = versIBAN(l.valeurs[1], codePays)) sets << mettre(QStringLiteral("CLE_RIB2"), *iban2);
+      if (sets.isEmpty()) continue;
+      updates << QStringLiteral("update ETABLISSEMENT set ") + sets.join(QStringLiteral(", ")) +
+                     QStringLiteral(" where ID = ") + QString::number(l.id);
+    }
+  }
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+QString TConversionRIBIBAN::QuestionMouvements(DateTime depuis) {
+  return QStringLiteral("Confirmez vous la transformation des RIB des mouvements postérieurs au ") +
+         depuis.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+int TConversionRIBIBAN::RIBVersIBANMouvements(DateTime depuis, const QString& codePays) {
+  if (!DemandeOuiNon(QuestionMouvements(depuis), true)) throw Error(QStringLiteral("Traitement annulé"));
+  const std::vector<Ligne> lignes =
+      lire(*cds_,
+           QStringLiteral("select id,RIB from FINANCES where RIB is not null and RIB <> '' and Date_Encaissement >= ") +
+               DateToSQL(depuis),
+           {QStringLiteral("RIB")});
+  QStringList updates;
+  {
+    ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
+    int n = 0;
+    for (const Ligne& l : lignes) {
+      progression.Position(++n);
+      if (!aConvertir(l.valeurs[0])) continue;
+      const auto iban = versIBAN(l.valeurs[0], codePays);
+      if (!iban) continue;
+      updates << QStringLiteral("update FINANCES set ") + mettre(QStringLiteral("RIB"), *iban) +
+                     QStringLiteral(" where ID = ") + QString::number(l.id);
+    }
+  }
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+// ---------------------------------------------------------------- IBAN to RIB
+
+int TConversionRIBIBAN::IBANVersRIBResponsables(bool seulementNonRenseignes) {
+  QString sql = QStringLiteral("select ID, RIB ,IBAN_OLD  from RESPONSABLE where RIB is not null and RIB <> ''");
+  if (seulementNonRenseignes) sql += QStringLiteral(" and iban_old is null ");
+  const std::vector<Ligne> lignes = lire(*cds_, sql, {QStringLiteral("RIB")});
+  QStringList updates;
+  for (const Ligne& l : lignes) {
+    const QString& iban = l.valeurs[0];
+    if (!EstIBANARetourner(iban) || !TIBAN::IsIBANValide(iban)) continue;
+    QString rib;
+    try {
+      rib = TIBAN::IBANToRIB(TIBAN::Normaliser(iban), false);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (!TRIB::IsRIBValide(rib)) continue;
+    updates << QStringLiteral("update RESPONSABLE set ") + mettre(QStringLiteral("IBAN_OLD"), iban) +
+                   QStringLiteral(", ") + mettre(QStringLiteral("RIB"), rib) + QStringLiteral(" where ID = ") +
+                   QString::number(l.id);
+  }
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+// ---------------------------------------------------------------- BIC
+
+int TConversionRIBIBAN::BICResponsablesDepuisTable() {
+  const std::vector<Ligne> lignes =
+      lire(*cds_,
+           QStringLiteral("select id, RIB, BIC from RESPONSABLE where (RIB is not null and RIB <> '') "
+                          " and (BIC is null or BIC = '')"),
+           {QStringLiteral("RIB")});
+  QStringList updates;
+  for (const Ligne& l : lignes) {
+    const QString b = bic().GetBIC(l.valeurs[0]);
+    if (b.isEmpty()) continue;
+    updates << QStringLiteral("update RESPONSABLE set ") + mettre(QStringLiteral("BIC"), b) +
+                   QStringLiteral(" where ID = ") + QString::number(l.id);
+  }
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+int TConversionRIBIBAN::TableBICDepuisResponsables(int mode) {
+  const std::vector<Ligne> lignes =
+      lire(*cds_,
+           QStringLiteral("select id, RIB, BIC from RESPONSABLE where (RIB is not null and RIB <> '') "
+                          " and (BIC is not null and BIC <> '') order by id"),
+           {QStringLiteral("RIB"), QStringLiteral("BIC")});
+  int n = 0;
+  for (const Ligne& l : lignes) {
+    const QString& b = l.valeurs[1];
+    if (!TBIC::IsBICValide(b)) continue;
+    if (bic().AjouterBICIBAN(b, l.valeurs[0], mode)) ++n;
+  }
+  return n;
+}
+
+int TConversionRIBIBAN::SupprimerPointsResponsables() {
+  const std::vector<Ligne> lignes =
+      lire(*cds_, QStringLiteral("select id, RIB from RESPONSABLE where RIB like '%.%'"), {QStringLiteral("RIB")});
+  QStringList updates;
+  for (const Ligne& l : lignes)
+    updates << QStringLiteral("update RESPONSABLE set ") +
+                   mettre(QStringLiteral("RIB"), AlphaNumOuCar(l.valeurs[0], QChar(0))) +
+                   QStringLiteral(" where ID = ") + QString::number(l.id);
+  enUneTransaction([&] {
+    for (const QString& u : updates) cds_->ExecSQL(u);
+  });
+  return int(updates.size());
+}
+
+// ---------------------------------------------------------------- country code
+
+QString TConversionRIBIBAN::QuestionCodePays(const QString& code) {
+  return QStringLiteral("Le code pays est différent de \"FR\", confirmez vous la conversion avec le code pays : ") +
+         code;
+}
+
+bool TConversionRIBIBAN::ConfirmerCodePays(const QString& code) {
+  if (code == QLatin1String("FR")) return true;
+  return DemandeOuiNon(QuestionCodePays(code), true);
+}
+
+QString TConversionRIBIBAN::QuestionEnregistrerCodePays(const QString& code) {
+  return QStringLiteral("Voulez vous enregistrer le code pays ") + QLatin1Char('"') + code + QLatin1Char('"') +
+         QStringLiteral(" comme code pays par défaut ?");
+}
+
+void TConversionRIBIBAN::EnregistrerCodePays(const QString& code) {
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.ExecSQL(QStringLiteral("update PARAM_APPLI set IBAN_CODEPAYS = ") + QuotedStr(code));
+  SetCodePaysDefaut(code);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The banking windows the menu commands open by class name.
+void EnregistrerFenetresBanque();
