@@ -277,6 +277,11 @@ constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' grou
 constexpr int LecteurParking = 4;
 }  // namespace Acces
 
+// Accounts (ids 1200 to 1249).
+namespace Comptes {
+constexpr int Divers = 1200;  // "7061A" "DIVERS", no allotment; the generator COMPTE stays at 904
+}  // namespace Comptes
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
