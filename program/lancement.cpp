@@ -31,6 +31,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/cheque.h"
 #include "finance/get_trimestre_annee_form.h"
+#include "finance/fenetres_finance.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -435,6 +436,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFenetresIndividus();
     EnregistrerFenetresBanque();
+    EnregistrerFenetresFinance();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -15,6 +15,7 @@
 #include "app/session/old_db_connect_list_form.h"
 #include "app/startup.h"
 #include "finance/calcul_soldes.h"
+#include "finance/compte_form.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/help.h"
@@ -741,4 +742,20 @@ TEST_F(LancementTest, TheFirstStartSettlesTheRoundingRuleOfTheDatabase) {
   db = attachAgain();
   EXPECT_EQ(scalar("select CONTENT from PARAMETERS where SECTION = 'general' and NAME = 'ArrondiVraiRemisePrincipe'"
                    " and COMPUTER = '<GLOBAL>'").toString(), "1");
+}
+
+// "Comptes" of the main menu opens the accounts window on the school's accounts.
+TEST_F(LancementTest, TheAccountsMenuOpensTheAccountsWindow) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              f.ExecuterMenu("Compte1");
+              auto* comptes = qobject_cast<TFCompte*>(f.Gestion().GetFenetre("TFCompte"));
+              ASSERT_NE(comptes, nullptr);
+              EXPECT_EQ(comptes->windowTitle(), U("Comptes"));
+              EXPECT_GT(comptes->NavFrame1->DBLookupComboBox1->count(), 0);
+              EXPECT_FALSE(comptes->NumeroDB->text().isEmpty());
+            }),
+            0);
 }

@@ -296,6 +296,10 @@ constexpr int RibInvalide = 11403;   // '30004008190001112223300' (key 31 is rig
 constexpr int DejaConverti = 11404;  // 'FR7610278060000005554443375', RIB_OLD '10278060000005554443375'
 constexpr int IbanSansBic = 11405;   // 'FR7630004008190004445556648', no BIC
 }  // namespace Banque
+// Accounts (ids 1200 to 1249).
+namespace Comptes {
+constexpr int Divers = 1200;  // "7061A" "DIVERS", no allotment; the generator COMPTE stays at 904
+}  // namespace Comptes
 
 }  // namespace Ecole
 

@@ -81,6 +81,39 @@ TEST(TDBEdit, ClosedOrReadOnlyDatasetKeepsWhatItHolds) {
   EXPECT_EQ(edit.GetField(), nullptr);
 }
 
+TEST(TDBEdit, ANewRecordShowsItsOwnValues) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBEdit edit;
+  edit.SetDataSet(&ds);
+  edit.SetDataField("DESIGNATION");
+  ds.Next();
+  ASSERT_EQ(edit.text(), U("Elèves"));
+  // Not the record that was current: saved untouched, it would be written
+  // as shown nowhere.
+  ds.Insert();
+  EXPECT_EQ(edit.text(), QString());
+  ds.FieldByName("DESIGNATION").SetAsString(U("Internes"));
+  EXPECT_EQ(edit.text(), U("Internes"));
+  ds.Cancel();
+  EXPECT_EQ(edit.text(), U("Elèves"));
+
+  // Typing into an empty dataset inserts the record that takes it.
+  ClientDataSet vide;
+  vide.FieldDefs().Add("DESIGNATION", FieldType::String, 20);
+  vide.CreateDataSet();
+  TDBEdit saisie;
+  saisie.SetDataSet(&vide);
+  saisie.SetDataField("DESIGNATION");
+  saisie.show();
+  saisie.setFocus();
+  QTest::keyClicks(&saisie, "Stagiaires");
+  EXPECT_EQ(vide.State(), DataSetState::Insert);
+  EXPECT_EQ(saisie.text(), U("Stagiaires"));
+  vide.Post();
+  EXPECT_EQ(vide.FieldByName("DESIGNATION").AsString(), U("Stagiaires"));
+}
+
 TEST(TDBLookupComboBox, ListsTheFirstListFieldKnownByTheKey) {
   ClientDataSet ds;
   makeStatuses(ds);

@@ -1,5 +1,11 @@
 #include "platform/ui/field_data_link.h"
 #include "platform/data/dataset.h"
+#include <utility>
+
+namespace {
+// The link whose typing is starting the edit of its dataset (interface thread only).
+const FieldDataLink* g_debutEdition = nullptr;
+}  // namespace
 
 void FieldDataLink::SetFieldName(const QString& name) {
   fieldName_ = name;
@@ -20,7 +26,18 @@ bool FieldDataLink::CanModify() const {
 bool FieldDataLink::Edit() {
   if (!CanModify()) return false;
   DataSet* ds = dataSet();
-  if (!ds->IsEditing()) ds->Edit();
+  if (!ds->IsEditing()) {
+    // The record this starts (typing into an empty dataset inserts one)
+    // takes what is being typed: it is not shown blank over it.
+    const FieldDataLink* avant = std::exchange(g_debutEdition, this);
+    try {
+      ds->Edit();
+    } catch (...) {
+      g_debutEdition = avant;
+      throw;
+    }
+    g_debutEdition = avant;
+  }
   return ds->IsEditing();
 }
 
@@ -44,8 +61,11 @@ void FieldDataLink::RecordChanged(Field* field) {
 
 void FieldDataLink::EditingChanged() {
   if (OnEditingChange) OnEditingChange();
-  // A cancelled edit shows the field's value again.
-  if (DataSet* ds = dataSet(); ds && !ds->IsEditing()) dataChange();
+  // A cancelled edit shows the field's value again; a new record shows its
+  // own empty values, not those of the record that was current.
+  DataSet* ds = dataSet();
+  if (!ds) return;
+  if (!ds->IsEditing() || (ds->State() == DataSetState::Insert && g_debutEdition != this)) dataChange();
 }
 
 void FieldDataLink::dataChange() {

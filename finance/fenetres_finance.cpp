@@ -1,0 +1,4 @@
+#include "finance/fenetres_finance.h"
+#include "finance/compte_form.h"
+
+void EnregistrerFenetresFinance() { EnregistrerFCompte(); }

@@ -1,0 +1,4 @@
+#pragma once
+// The finance windows in the window-class registry: the accounts window.
+// The program calls it once, before the main window opens.
+void EnregistrerFenetresFinance();
