@@ -1,5 +1,6 @@
 // The wallets and histories of the individual's file, without a screen: on
 // objects given by hand and on the school's wallets.
+#include "finance/calcul_soldes.h"
 #include "individuals/fiche/fiche_soldes.h"
 #include "app/data/cdm2.h"
 #include "finance/monnaie_test_support.h"
@@ -57,7 +58,9 @@ protected:
   }
   TCDMMonnaie& charger(int individu) {
     TCDMMonnaie& m = creer();
-    m.ChargerPorteMonnaies(individu);
+    TCalculSoldes calcul;
+    calcul.SetCDMMonnaie(&m);
+    calcul.CalculSoldeIndividu(individu);
     return m;
   }
   LocaleScope locale;
