@@ -267,10 +267,11 @@ TEST_F(SoldesTest, TheScholarshipsAndTheNextQuarterFromTheWallets) {
   EXPECT_EQ(TotalBoursesIndividu(m), Money::fromString(U("30")));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), QString()) << "DISPLAY_SOLDE_TSUIVANT is off";
   exec(U("update PARAM_APPLI set DISPLAY_SOLDE_TSUIVANT = 1"));
-  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -100,00 €"));
+  // Flat rates of 150.00 and 110.00 this quarter, 20.00 paid and 30.00 of scholarships.
+  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -210,00 €"));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, true), QString()) << "the OGIL link";
-  // No end of rights without the tariff reckoning; a closed dataset hides it too.
-  EXPECT_FALSE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
+  // The prepaid flat rate is covered up to a day of the quarter; a closed dataset hides it.
+  EXPECT_TRUE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
   m.PorteMonnaieForfaitCDS.Close();
   EXPECT_FALSE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
 }
