@@ -2,6 +2,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "platform/base/program_state.h"
+#include "platform/data/field.h"
 
 namespace {
 QPointer<TCalculSoldes>& engine() {
@@ -36,12 +37,63 @@ TCDMMonnaie& TCalculSoldes::monnaie() {
 
 void TCalculSoldes::CalculSoldeIndividu(int individu, bool) {
   individu_ = individu;
-  monnaie().ChargerPorteMonnaies(individu);
+  charger(individu);
 }
 
-void TCalculSoldes::ChangerRegime(int regime, int) { monnaie().ChargerPorteMonnaies(individu_, regime); }
+void TCalculSoldes::charger(int individu) {
+  TCDMMonnaie& m = monnaie();
+  m.IndividuCourant = individu;
+  m.PMForfait = std::make_unique<TPorteMonnaieForfait>();
+  m.PMTicket = std::make_unique<TPorteMonnaieTicket>();
+  m.PMFrais = std::make_unique<TPorteMonnaieFrais>();
+  m.PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
+  m.PMFoyer = std::make_unique<TPorteMonnaieCafet>();
+  m.PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
+  m.PMOneService.reset();
+  if (individu == 0) {
+    m.PorteMonnaieForfaitCDS.Close();
+    m.PorteMonnaieTicketCDS.Close();
+    m.PMFraisCDS.Close();
+    return;
+  }
+  if (m.UseQuotientFamilial()) {
+    m.ChargerRestoQuotient(individu);
+  } else {
+    m.ChargerForfait(individu);
+    m.ChargerTicket(individu);
+  }
+  m.ChargerFrais(individu);
+  m.chargerAnnuel(*m.PMCafeteria, individu, 5);
+  m.chargerAnnuel(*m.PMFoyer, individu, 9);
+  m.chargerAnnuel(*m.PMPhotocopie, individu, 7);
+  if (m.FinanceOneService) m.construireOneService(individu);
+  m.UpdateSoldesCDS();
+}
 
-void TCalculSoldes::ChangerDivision(int, int regime) { monnaie().ChargerPorteMonnaies(individu_, regime); }
+// The wallets priced as if the individual had that regime: the module reads
+// the regime of the record being edited, here a record of that regime alone.
+void TCalculSoldes::ChangerRegime(int regime, int) {
+  TCDMMonnaie& m = monnaie();
+  TZylClientDataSet dossier;
+  dossier.AddField(QStringLiteral("ID"), FieldType::Integer);
+  dossier.AddField(QStringLiteral("REGIME"), FieldType::Integer);
+  dossier.CreateDataSet();
+  dossier.Append();
+  dossier.FieldByName(QStringLiteral("ID")).SetAsInteger(individu_);
+  dossier.FieldByName(QStringLiteral("REGIME")).SetAsInteger(regime);
+  dossier.Post();
+  DataSet* avant = m.IndividuDataSet;
+  m.SetIndividuDataSet(&dossier);
+  try {
+    charger(individu_);
+  } catch (...) {
+    m.SetIndividuDataSet(avant);
+    throw;
+  }
+  m.SetIndividuDataSet(avant);
+}
+
+void TCalculSoldes::ChangerDivision(int, int regime) { ChangerRegime(regime, 0); }
 
 TPorteMonnaieForfait* TCalculSoldes::GetPorteMonnaieForfait() { return monnaie().PMForfait.get(); }
 

@@ -4,9 +4,10 @@
 // cheque reader (opens nothing, reads nothing) and the pre-receipts module
 // (never usable yet).
 //
-// The balances engine stands in with the figures of the PORTE_MONNAIE rows
-// as they are (finance/cdm_monnaie.h reads them): no tariff reckoning, no
-// scholarships nor aids computed (BoursesCalcul and AidesCalcul stay 0).
+// The balances engine stands in with the wallets as the wallet module loads
+// them (finance/cdm_monnaie.h: the rows of the period priced by the
+// regime's tariffs, or by the family quotient): no scholarships nor aids
+// computed (BoursesCalcul and AidesCalcul stay 0).
 //
 //   TCalculSoldes calcul;                       // the program's wallet module
 //   calcul.CalculSoldeIndividu(Ecole::Individu::DupontChloe);
@@ -54,6 +55,7 @@ public:
 private:
   // The bound module, else the program's, else one of its own.
   TCDMMonnaie& monnaie();
+  void charger(int individu);
 
   TBourseDM* bourse_ = nullptr;
   TCDMMonnaie* monnaie_ = nullptr;

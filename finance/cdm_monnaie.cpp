@@ -1,7 +1,9 @@
 #include "finance/cdm_monnaie.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/identifiers.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -13,6 +15,7 @@
 namespace {
 TCDMMonnaie* g_monnaie = nullptr;
 
+constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
 
 QString messageDe(const std::exception& e) {
@@ -25,22 +28,24 @@ bool violationUnicite(const std::exception& e) {
   return db && db->is(DbError::Kind::UniqueViolation);
 }
 
-// The values of the identifying columns the text names.
-void lierIdentite(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre, int sousService) {
-  const std::pair<const char*, int> valeurs[] = {{"INDIVIDU", individu}, {"SERVICE", service},
-                                                 {"SOUS_SERVICE", sousService}, {"TRIMESTRE", trimestre},
-                                                 {"ANNEE", annee}};
-  for (const auto& [nom, valeur] : valeurs)
-    if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
-}
-
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
-
 void lierDataset(TZylClientDataSet& ds, QObject* connection) {
   if (connection)
     ds.SetConnection(connection);
   else
     BindToGlobalConnection(ds);
+}
+
+Money montant(const DataSet& ds, const char* nom) {
+  const Field* f = ds.FindField(QString::fromLatin1(nom));
+  return f && !f->IsNull() ? f->AsMoney() : Money();
+}
+int entier(const DataSet& ds, const char* nom) {
+  const Field* f = ds.FindField(QString::fromLatin1(nom));
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
+  ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeur);
 }
 }  // namespace
 
@@ -50,14 +55,26 @@ TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* i
     : QObject(owner),
       ini_(ini),
       selectCds_(std::make_unique<TZylClientDataSet>()),
-      getIdCds_(std::make_unique<TZylClientDataSet>()) {
-  lierDataset(*selectCds_, connection);
-  lierDataset(*getIdCds_, connection);
-  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS, &ParamGenerauxCDS,
-                                &ListPMClotureCDS, &ListPMOneServiceCDS}) {
+      select2Cds_(std::make_unique<TZylClientDataSet>()),
+      getIdCds_(std::make_unique<TZylClientDataSet>()),
+      cds_(std::make_unique<TZylClientDataSet>()),
+      trimestreCds_(std::make_unique<TZylClientDataSet>()) {
+  const auto surRefus = [this](ClientDataSet& ds, const UpdateError& e) { return ReconcileError(ds, e); };
+  const auto refusTravail = [this](ClientDataSet& ds, const UpdateError& e) { return SelectCDSReconcileError(ds, e); };
+  for (TZylClientDataSet* ds : {selectCds_.get(), select2Cds_.get(), getIdCds_.get(), cds_.get(), trimestreCds_.get()}) {
     lierDataset(*ds, connection);
     ds->SetIdKeyOnly(true);
+    ds->OnReconcileError = refusTravail;
   }
+  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS, &ParamGenerauxCDS,
+                                &ListPMClotureCDS, &ListPMOneServiceCDS, &MontantForfaitCDS, &MontantTicketCDS,
+                                &ReconstatationCDS, &PassageCDS}) {
+    lierDataset(*ds, connection);
+    ds->SetIdKeyOnly(true);
+    ds->OnReconcileError = surRefus;
+  }
+  // The quarter follows PARAMETRES_GENERAUX each time its dataset is read again.
+  ParamGenerauxCDS.AfterOpen = [this](DataSet&) { TrimestreInfo.Load(*trimestreCds_); };
   declarerChampsCalcules();
   PMForfait = std::make_unique<TPorteMonnaieForfait>();
   PMTicket = std::make_unique<TPorteMonnaieTicket>();
@@ -65,9 +82,11 @@ TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* i
   PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
   PMFoyer = std::make_unique<TPorteMonnaieCafet>();
   PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
+  TrimestreInfo.Load(*trimestreCds_);
   ChargerServicesUtilises();
   TQuotientfamilialParams::Instance();
   lireSwitches();
+  if (UseQuotientFamilial()) QuotientAide = std::make_unique<TQuotientFamilialAide>();
   if (duProgramme) g_monnaie = this;
 }
 
@@ -92,6 +111,17 @@ void TCDMMonnaie::lireSwitches() {
   FinanceOneService = lire("select FINANCE_ONE_SERVICE from PARAMETRES_GENERAUX") == 1;
   ComptesParService = lire("select count(*) from COMPTE where service is not null") > 0;
   ds.Close();
+}
+
+ReconcileAction TCDMMonnaie::ReconcileError(ClientDataSet&, const UpdateError& error) {
+  if (IsDebugMode()) return DemanderReconcile(error);
+  AfficheMessage(QStringLiteral("Impossible d'effectuer l'opération demandée. Fermer la fenêtre et réessayer. \rErreur : ") +
+                 error.message);
+  return ReconcileAction::Cancel;
+}
+
+ReconcileAction TCDMMonnaie::SelectCDSReconcileError(ClientDataSet&, const UpdateError&) {
+  return ReconcileAction::Cancel;
 }
 
 // ---------------------------------------------------------------- services in use
@@ -167,344 +197,436 @@ bool TCDMMonnaie::UseQuotientFamilialMois() const {
 
 // The name is the program's own (a generator or a table), checked all the
 // same: it is spliced into the text.
-int TCDMMonnaie::GetID(const QString& nom) {
-  const QString n = CheckSqlIdentifier(nom);
-  try {
-    return getIdCds_->GetSQLInteger(QStringLiteral("select GEN_ID(") + n + QStringLiteral(",1) as ID from rdb$database"));
-  } catch (const std::exception&) {
-    return getIdCds_->GetSQLInteger(QStringLiteral("select coalesce(max(id), 0)+1 as id from ") + n.toUpper());
-  }
+int TCDMMonnaie::GetID(const QString& nom) { return Identifiers::GetNewId(*getIdCds_, nom).toInt(); }
+
+void TCDMMonnaie::ouvrirParamGeneraux() {
+  if (!ParamGenerauxCDS.Active()) ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
 }
 
-int TCDMMonnaie::trouverPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
-  TZylClientDataSet& ds = *selectCds_;
+void TCDMMonnaie::LireParamGeneraux() {
+  ParamGenerauxCDS.Close();
+  ouvrirParamGeneraux();
+}
+
+bool TCDMMonnaie::EstPeriodeCourante(const DataSet& ds) const {
+  return entier(ds, "ANNEE") == TrimestreInfo.Annee && entier(ds, "TRIMESTRE") == TrimestreInfo.Trimestre;
+}
+
+// The values of the identifying columns the text names.
+void TCDMMonnaie::lierIdentite(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre,
+                               int sousService) {
+  const std::pair<const char*, int> valeurs[] = {{"INDIVIDU", individu}, {"SERVICE", service},
+                                                 {"SOUS_SERVICE", sousService}, {"TRIMESTRE", trimestre},
+                                                 {"ANNEE", annee}};
+  for (const auto& [nom, valeur] : valeurs)
+    if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
+}
+
+bool TCDMMonnaie::trouverPorteMonnaie(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre,
+                                      int sousService) {
   const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
   QStringList conditions;
   for (const QString& c : identite.colonnes) conditions << c + QStringLiteral(" = :") + c;
   if (identite.genre == TIdentitePorteMonnaie::SansService) conditions << QStringLiteral("SERVICE is null");
   ds.Close();
-  ds.SetText(QStringLiteral("select ID from PORTE_MONNAIE where ") + conditions.join(QStringLiteral(" and ")) +
+  ds.SetText(QStringLiteral(" select * from PORTE_MONNAIE where ") + conditions.join(QStringLiteral(" and ")) +
              QStringLiteral(" order by ID"));
   lierIdentite(ds, individu, service, annee, trimestre, sousService);
-  ds.Open();
-  const int id = ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("ID")).AsInteger();
-  ds.Close();
-  return id;
-}
-
-int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
-  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
-  if (annee == 0 || trimestre == 0) {
-    selectCds_->OpenSQL(QStringLiteral("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
-    if (annee == 0) annee = selectCds_->FieldByName(QStringLiteral("ANNEECOURANTE")).AsInteger();
-    if (trimestre == 0) trimestre = selectCds_->FieldByName(QStringLiteral("TRIMESTRECOURANT")).AsInteger();
-    selectCds_->Close();
-  }
-  int id = trouverPorteMonnaie(individu, service, annee, trimestre, sousService);
-  if (id != 0 || individu == 0) return id;
-
-  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
-  colonnes << identite.colonnes;
-  if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
-  QStringList valeurs;
-  for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
-  const QString insert = QStringLiteral("insert into PORTE_MONNAIE (") + colonnes.join(QLatin1Char(',')) +
-                         QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')');
-  try {
-    const int nouveau = GetID(QStringLiteral("PORTE_MONNAIE"));
-    TZylClientDataSet& ds = *selectCds_;
-    ds.InWriteTransaction([&] {
-      ds.Close();
-      ds.SetText(insert);
-      ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(nouveau);
-      ds.Params().ParamByName(QStringLiteral("PREPAIEMENT")).SetAsInteger(1);
-      lierIdentite(ds, individu, service, annee, trimestre, sousService);
-      if (Param* p = ds.Params().FindParam(QStringLiteral("RESPECT_REGIME"))) p->SetAsInteger(1);
-      ds.Execute();
-    });
-    return nouveau;
-  } catch (const std::exception& e) {
-    // Another workstation made the same wallet meanwhile: it is the one.
-    if (!violationUnicite(e)) throw;
-    id = trouverPorteMonnaie(individu, service, annee, trimestre, sousService);
-    if (id == 0) throw;
-    return id;
-  }
-}
-
-int TCDMMonnaie::GetIDPorteMonnaieFrais(int individu) { return GetIDPorteMonnaie(individu, ServiceProduits); }
-
-int TCDMMonnaie::GetIDPorteMonnaieProduits(int individu) { return GetIDPorteMonnaie(individu, ServiceProduits); }
-
-void TCDMMonnaie::CreerPorteMonnaieResto(int individu, int sousService) {
-  TZylClientDataSet& ds = *selectCds_;
-  try {
-    ds.InWriteTransaction([&] {
-      ds.Close();
-      ds.SetText(QStringLiteral(
-          " insert into PORTE_MONNAIE (ID,individu,service,sous_service,trimestre,annee,  "
-          "respect_regime,consomme,IsCloturer,repas_consommes,PRELEVEMENT) values (gen_id(PORTE_MONNAIE,1),"
-          ":INDIVIDU,1,:SOUS_SERVICE,(select trimestrecourant from parametres_generaux),"
-          " (select anneecourante from parametres_generaux),1,0,0,0,0)"));
-      ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-      ds.Params().ParamByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
-      ds.Execute();
-    });
-  } catch (const std::exception& e) {
-    throw Error(QStringLiteral("Impossible de créer le Porte monnaies sous service ") + QString::number(sousService) +
-                QStringLiteral(" individu ID : ") + QString::number(individu) + QStringLiteral(" : ") + messageDe(e));
-  }
-}
-
-// ---------------------------------------------------------------- the individual's wallets
-
-namespace {
-constexpr int ServiceRestauration = 1;
-constexpr int SousServiceForfait = 1;
-constexpr int SousServiceTicket = 2;
-
-Money montant(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-int entier(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-bool drapeau(const DataSet& ds, const char* nom) { return entier(ds, nom) == 1; }
-}  // namespace
-
-void TCDMMonnaie::declarerChampsCalcules() {
-  const auto ajouter = [](TZylClientDataSet& ds, std::initializer_list<const char*> noms) {
-    for (const char* nom : noms) ds.AddField(champ(nom), FieldType::Money, 0, FieldKind::Calculated);
-  };
-  ajouter(PorteMonnaieForfaitCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
-  PorteMonnaieForfaitCDS.AddField(champ("finDroits"), FieldType::Date, 0, FieldKind::Calculated);
-  ajouter(PorteMonnaieTicketCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
-  PorteMonnaieTicketCDS.AddField(champ("creditRepas"), FieldType::Integer, 0, FieldKind::Calculated);
-  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS}) {
-    ds->AddField(champ("IsPrepaiement"), FieldType::Boolean, 0, FieldKind::Calculated);
-    ds->AddField(champ("PrepaiementRegime"), FieldType::Boolean, 0, FieldKind::Calculated);
-  }
-  ajouter(PMFraisCDS, {"montant", "Solde", "BoursesCalcul", "NonAffecte"});
-
-  PorteMonnaieForfaitCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMForfait, false); };
-  PorteMonnaieTicketCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMTicket, true); };
-  PMFraisCDS.OnCalcFields = [this](DataSet& ds) {
-    ds.FieldByName(champ("montant")).SetAsMoney(PMFrais->GetMontant());
-    ds.FieldByName(champ("Solde")).SetAsMoney(PMFrais->GetSolde());
-    ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(PMFrais->GetBoursesTotal());
-    ds.FieldByName(champ("NonAffecte")).SetAsMoney(PMFrais->PayeNonAffecte);
-  };
-}
-
-// The row's figures are the wallet object's: the wallet is what was read
-// from this very row.
-void TCDMMonnaie::calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
-  ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(w.GetBoursesTotal());
-  ds.FieldByName(champ("AidesCalcul")).SetAsMoney(w.GetAidesTotal());
-  ds.FieldByName(champ("Solde")).SetAsMoney(w.GetSolde());
-  ds.FieldByName(champ("IsPrepaiement")).SetAsBoolean(w.IsPrepaiement());
-  ds.FieldByName(champ("PrepaiementRegime")).SetAsBoolean(w.PrepaiementRegime);
-  if (!ticket) {
-    ds.FieldByName(champ("montant")).SetAsMoney(w.GetMontant());
-    return;  // finDroits stays null: no end of rights without the tariff reckoning
-  }
-  const auto& t = static_cast<const TPorteMonnaieTicket&>(w);
-  if (!t.TarifMultiple) {
-    ds.FieldByName(champ("montant")).SetAsMoney(t.PrixRepas);
-    ds.FieldByName(champ("creditRepas")).SetAsInteger(t.GetCreditRepas());
-  }
-}
-
-void TCDMMonnaie::LireParamGeneraux() {
-  ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
-  annee_ = entier(ParamGenerauxCDS, "ANNEECOURANTE");
-  trimestre_ = entier(ParamGenerauxCDS, "TRIMESTRECOURANT");
-}
-
-int TCDMMonnaie::RegimeIndividu(int individu) {
-  if (IndividuDataSet && IndividuDataSet->Active() && !IndividuDataSet->IsEmpty()) {
-    const Field* id = IndividuDataSet->FindField(QStringLiteral("ID"));
-    const Field* regime = IndividuDataSet->FindField(QStringLiteral("REGIME"));
-    if (id && regime && id->AsInteger() == individu) return regime->IsNull() ? 0 : regime->AsInteger();
-  }
-  TZylClientDataSet& ds = *selectCds_;
-  ds.Close();
-  ds.SetText(QStringLiteral("select REGIME from INDIVIDU where ID = :ID"));
-  ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
-  ds.Open();
-  const int regime = entier(ds, "REGIME");
-  ds.Close();
-  return regime;
-}
-
-void TCDMMonnaie::ouvrirPorteMonnaie(TZylClientDataSet& ds, int individu, int service, int sousService) {
-  QString sql = QStringLiteral("select * from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and SERVICE = :SERVICE"
-                               " and ANNEE = :ANNEE");
-  if (service == ServiceRestauration)
-    sql += QStringLiteral(" and SOUS_SERVICE = :SOUS_SERVICE and TRIMESTRE = :TRIMESTRE");
-  sql += QStringLiteral(" order by ID");
-  ds.Close();
-  ds.SetText(sql);
-  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.Params().ParamByName(QStringLiteral("SERVICE")).SetAsInteger(service);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("SOUS_SERVICE"))) p->SetAsInteger(sousService);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
   ds.Open();
   for (const QString& nom : ds.FieldNames()) {
     Field& f = ds.FieldByName(nom);
     if (f.DataType() == FieldType::Money) f.DisplayFormat = QStringLiteral("#,##0.00");
   }
+  if (ds.IsEmpty()) return false;
+  ds.First();
+  return true;
 }
 
-namespace {
-// The columns every wallet reads from its row.
-void remplirBase(TPorteMonnaie& w, const DataSet& ds, bool decouvert, int annee, int trimestre) {
-  w.Existe = true;
-  w.Id = entier(ds, "ID");
-  w.Individu = entier(ds, "INDIVIDU");
-  w.Service = entier(ds, "SERVICE");
-  w.Annee = entier(ds, "ANNEE");
-  w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
-  w.RemiseOrdre = montant(ds, "REMISE_ORDRE");
-  w.Paye = montant(ds, "PAYE");
-  w.Bourses = montant(ds, "BOURSES");
-  w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
-  w.Prepaiement = drapeau(ds, "PREPAIEMENT");
-  w.Prelevement = drapeau(ds, "PRELEVEMENT");
-  if (decouvert) w.Decouvert = montant(ds, "DECOUVERT");
-  const int service = w.Service;
-  w.Courant = w.Annee == annee && (service != 1 || entier(ds, "TRIMESTRE") == trimestre);
+// False when another workstation inserted the same wallet first: the
+// identity index refused this one, and the caller reads that row.
+bool TCDMMonnaie::insererPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
+  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
+  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
+  colonnes << identite.colonnes;
+  if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
+  QStringList valeurs;
+  for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
+  TZylClientDataSet& ds = *cds_;
+  try {
+    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
+    ds.InWriteTransaction([&] {
+      ds.Close();
+      ds.SetText(QStringLiteral("insert into PORTE_MONNAIE (") + colonnes.join(QLatin1Char(',')) +
+                 QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')'));
+      parametre(ds, "ID", id);
+      parametre(ds, "PREPAIEMENT", 1);
+      lierIdentite(ds, individu, service, annee, trimestre, sousService);
+      if (Param* p = ds.Params().FindParam(QStringLiteral("RESPECT_REGIME"))) p->SetAsInteger(1);
+      ds.Execute();
+    });
+    return true;
+  } catch (const std::exception& e) {
+    if (violationUnicite(e)) return false;
+    throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+  }
 }
 
-void remplirResto(TPorteMonnaieResto& w, const DataSet& ds, bool decouvert, int annee, int trimestre) {
-  remplirBase(w, ds, decouvert, annee, trimestre);
-  w.Trimestre = entier(ds, "TRIMESTRE");
-  w.Aides = montant(ds, "AIDES");
-  w.RepasConsommes = entier(ds, "REPAS_CONSOMMES");
-  w.RespectRegime = drapeau(ds, "RESPECT_REGIME");
+bool TCDMMonnaie::TrouverOuCreerPorteMonnaie(int individu, int service, TZylClientDataSet& ds, int annee,
+                                             int trimestre, int sousService) {
+  if (annee == 0) annee = TrimestreInfo.Annee;
+  if (trimestre == 0) trimestre = TrimestreInfo.Trimestre;
+  if (trouverPorteMonnaie(ds, individu, service, annee, trimestre, sousService) || individu == 0) return false;
+  const bool cree = insererPorteMonnaie(individu, service, annee, trimestre, sousService);
+  if (!trouverPorteMonnaie(ds, individu, service, annee, trimestre, sousService))
+    throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+  return cree;
 }
-}  // namespace
 
+void TCDMMonnaie::OuvrirPorteMonnaie(int individu, int service, TZylClientDataSet& ds, int annee, int trimestre,
+                                     int sousService) {
+  TrouverOuCreerPorteMonnaie(individu, service, ds, annee, trimestre, sousService);
+}
+
+int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
+  TZylClientDataSet& ds = *selectCds_;
+  TrouverOuCreerPorteMonnaie(individu, service, ds, annee, trimestre, sousService);
+  const int id = ds.IsEmpty() ? 0 : entier(ds, "ID");
+  ds.Close();
+  return id;
+}
+
+int TCDMMonnaie::GetIDPorteMonnaieFrais(int individu) { return GetIDPorteMonnaie(individu, ServiceProduits); }
+
+int TCDMMonnaie::GetIDPorteMonnaieProduits(int individu) { return GetIDPorteMonnaieFrais(individu); }
+
+int TCDMMonnaie::idPorteMonnaieResto(int individu, int sousService) {
+  TZylClientDataSet& ds = *selectCds_;
+  const bool trouve = trouverPorteMonnaie(ds, individu, ServiceRestauration, TrimestreInfo.Annee,
+                                          TrimestreInfo.Trimestre, sousService);
+  const int id = trouve ? entier(ds, "ID") : 0;
+  ds.Close();
+  return id;
+}
+
+// A wallet already there is left as it is: copying an individual twice, or
+// two workstations at once, never makes a second one.
+void TCDMMonnaie::CreerPorteMonnaieResto(int individu, int sousService) {
+  const auto echec = [&](const QString& message) {
+    return Error(QStringLiteral("Impossible de créer le Porte monnaies sous service ") + QString::number(sousService) +
+                 QStringLiteral(" individu ID : ") + QString::number(individu) + QStringLiteral(" : ") + message);
+  };
+  TZylClientDataSet& ds = *cds_;
+  try {
+    if (idPorteMonnaieResto(individu, sousService) != 0) return;
+    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
+    ds.InWriteTransaction([&] {
+      ds.Close();
+      ds.SetText(QStringLiteral(
+          " insert into PORTE_MONNAIE (ID,individu,service,sous_service,trimestre,annee,  "
+          "respect_regime,consomme,IsCloturer,repas_consommes,PRELEVEMENT) values (:ID,"
+          ":INDIVIDU,1,:SOUS_SERVICE,(select trimestrecourant from parametres_generaux),"
+          " (select anneecourante from parametres_generaux),1,0,0,0,0)"));
+      parametre(ds, "ID", id);
+      parametre(ds, "INDIVIDU", individu);
+      parametre(ds, "SOUS_SERVICE", sousService);
+      ds.Execute();
+    });
+  } catch (const std::exception& e) {
+    if (violationUnicite(e) && idPorteMonnaieResto(individu, sousService) != 0) return;
+    throw echec(messageDe(e));
+  }
+}
+
+void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& ds) {
+  ds.Close();
+  ds.SetText(QStringLiteral(" Select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+                            " and TRIMESTRE = :TRIMESTRE and SERVICE = 1 and SOUS_SERVICE = :SOUS_SERVICE"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "ANNEE", TrimestreInfo.Annee);
+  parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
+  parametre(ds, "SOUS_SERVICE", sousService);
+  ds.Open();
+  const bool nouveau = ds.IsEmpty();
+  if (nouveau) {
+    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+  } else {
+    ds.First();
+    ds.Edit();
+  }
+  ds.FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.FieldByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
+  ds.FieldByName(QStringLiteral("SERVICE")).SetAsInteger(ServiceRestauration);
+  ds.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(TrimestreInfo.Annee);
+  ds.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(TrimestreInfo.Trimestre);
+  ds.FieldByName(QStringLiteral("RESPECT_REGIME")).SetAsInteger(1);
+  ds.FieldByName(QStringLiteral("ISCLOTURER")).SetAsInteger(0);
+  if (nouveau) {
+    ds.FieldByName(QStringLiteral("CONSOMME")).SetAsInteger(0);
+    ds.FieldByName(QStringLiteral("REPAS_CONSOMMES")).SetAsInteger(0);
+  }
+}
+
+void TCDMMonnaie::EditPorteMonnaieFrais(int individu, int annee, TZylClientDataSet& ds, int id) {
+  if (annee == 0) annee = TrimestreInfo.Annee;
+  ds.Close();
+  ds.SetText(QStringLiteral(" Select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and  service = 2 and "
+                            " ANNEE = :ANNEE order by ID"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "ANNEE", annee);
+  ds.Open();
+  if (ds.IsEmpty()) {
+    const int nouveau = id != 0 ? id : GetID(QStringLiteral("PORTE_MONNAIE"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID")).SetAsInteger(nouveau);
+  } else {
+    ds.First();
+    ds.Edit();
+  }
+  ds.FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  ds.FieldByName(QStringLiteral("SERVICE")).SetAsInteger(ServiceProduits);
+  ds.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
+  ds.FieldByName(QStringLiteral("ISCLOTURER")).SetAsInteger(0);
+}
+
+int TCDMMonnaie::CreerPorteMonnaieFrais(int individu, int id) {
+  TZylClientDataSet& ds = *selectCds_;
+  EditPorteMonnaieFrais(individu, 0, ds, id);
+  ds.Post();
+  // A wallet of the year another workstation made meanwhile is refused by
+  // the identity index (and cancelled silently): that one is the wallet.
+  if (ds.ApplyUpdates(0) > 0) {
+    const int existant = GetIDPorteMonnaie(individu, ServiceProduits);
+    if (existant == 0) throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+    return existant;
+  }
+  const int cree = entier(ds, "ID");
+  ds.Close();
+  return cree;
+}
+
+// ---------------------------------------------------------------- balances of other periods and services
+
+Money TCDMMonnaie::GetSoldeCloturer(int individu, int service) {
+  if (service == 1 || service == 2) throw Error(QStringLiteral("Appeler Calculator.calculSoldeIndividu"));
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select soldecloturer from PORTE_MONNAIE where individu= :INDIVIDU and service= :SERVICE"
+                            " and annee= :ANNEE"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "SERVICE", service);
+  parametre(ds, "ANNEE", TrimestreInfo.Annee);
+  ds.Open();
+  const Money solde = ds.IsEmpty() ? Money() : ArrondiMontant(montant(ds, "SOLDECLOTURER"));
+  ds.Close();
+  return solde;
+}
+
+Money TCDMMonnaie::getSoldeRestoCloturer(int individu, int service, int annee, int trimestre, int sousService) {
+  if (annee == TrimestreInfo.Annee && trimestre == TrimestreInfo.Trimestre)
+    throw Error(QStringLiteral(
+        "Cette fonction \"getSoldeRestoCloturer\" ne peut pas être appelée pour le trimestre courant"));
+  TZylClientDataSet& ds = *selectCds_;
+  TrouverOuCreerPorteMonnaie(individu, service, ds, annee, trimestre, sousService);
+  const Money solde = montant(ds, "SOLDECLOTURER");
+  ds.Close();
+  return solde;
+}
+
+Money TCDMMonnaie::GetBoursesSansService(int individu) {
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select BOURSES from porte_monnaie where service is null  and individu= :INDIVIDU"
+                            " and annee= :ANNEE and trimestre= :TRIMESTRE"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "ANNEE", TrimestreInfo.Annee);
+  parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
+  ds.Open();
+  const Money bourses = montant(ds, "BOURSES");
+  ds.Close();
+  return bourses;
+}
+
+Money TCDMMonnaie::GetPayeNonAffecte(int idPorteMonnaie) {
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral(" select sum(paye) as PAYE from PM_FRAIS_DETAIL where  PORTE_MONNAIE = :PM and"
+                            " FRAIS_LIEN is null"));
+  parametre(ds, "PM", idPorteMonnaie);
+  ds.Open();
+  const Money paye = montant(ds, "PAYE");
+  ds.Close();
+  return paye;
+}
+
+Money TCDMMonnaie::MontantFrais(int individu) {
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select mt from CalculMontantFrais(:INDIVIDU)"));
+  parametre(ds, "INDIVIDU", individu);
+  ds.Open();
+  const Money mt = montant(ds, "MT");
+  ds.Close();
+  return mt;
+}
+
+Money TCDMMonnaie::MontantFraisIndiv(int individu, int regime, int division) {
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select mt from MtFraisIndiv(:INDIVIDU,:REGIME,:DIVISION)"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "REGIME", regime);
+  parametre(ds, "DIVISION", division);
+  ds.Open();
+  const Money mt = montant(ds, "MT");
+  ds.Close();
+  return mt;
+}
+
+void TCDMMonnaie::OuvrirListePMCloture(int individu, int sousService, int annee) {
+  TZylClientDataSet& ds = ListPMClotureCDS;
+  QString sql = QStringLiteral("select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and SERVICE =  1"
+                               " and SOUS_SERVICE = :SOUS_SERVICE and ANNEE = :ANNEE");
+  if (annee == TrimestreInfo.Annee) sql += QStringLiteral(" and trimestre <> :TRIMESTRE");
+  sql += QStringLiteral(" order by TRIMESTRE");
+  ds.Close();
+  ds.SetText(sql);
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "SOUS_SERVICE", sousService);
+  parametre(ds, "ANNEE", annee);
+  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(TrimestreInfo.Trimestre);
+  ds.Open();
+}
+
+void TCDMMonnaie::ListerTrimestresClotures(int individu, int annee, int sousService) {
+  OuvrirListePMCloture(individu, sousService, annee);
+}
+
+// ---------------------------------------------------------------- fees and photocopier rows
+
+int TCDMMonnaie::GetIDPMFraisDetail(int fraisLien, int idPorteMonnaie) {
+  TZylClientDataSet& ds = *selectCds_;
+  const auto ouvrir = [&] {
+    ds.Close();
+    ds.SetText(QStringLiteral(" select * from PM_FRAIS_DETAIL where PORTE_MONNAIE = :PM and ") +
+               (fraisLien != 0 ? QStringLiteral("(FRAIS_LIEN = :LIEN)") : QStringLiteral("(FRAIS_LIEN is null)")) +
+               QStringLiteral(" order by ID"));
+    parametre(ds, "PM", idPorteMonnaie);
+    if (Param* p = ds.Params().FindParam(QStringLiteral("LIEN"))) p->SetAsInteger(fraisLien);
+    ds.Open();
+  };
+  ouvrir();
+  if (ds.IsEmpty()) {
+    const int id = GetID(QStringLiteral("PM_FRAIS_DETAIL"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+    ds.FieldByName(QStringLiteral("PORTE_MONNAIE")).SetAsInteger(idPorteMonnaie);
+    if (fraisLien != 0) ds.FieldByName(QStringLiteral("FRAIS_LIEN")).SetAsInteger(fraisLien);
+    ds.FieldByName(QStringLiteral("ACTIF")).SetAsInteger(1);
+    ds.Post();
+    if (ds.ApplyUpdates(0) > 0) throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+  }
+  ds.First();
+  const int id = entier(ds, "ID");
+  ds.Close();
+  return id;
+}
+
+int TCDMMonnaie::AjouterFraisIndividu(int individu, int idPorteMonnaie, Money montantFrais, int produit) {
+  TZylClientDataSet& ds = *cds_;
+  int detail = 0;
+  ds.InWriteTransaction([&] {
+    const int lien = GetID(QStringLiteral("FRAIS_LIEN"));
+    detail = GetID(QStringLiteral("PM_FRAIS_DETAIL"));
+    ds.Close();
+    ds.SetText(QStringLiteral("insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, FRAIS, DATE_FRAIS, MONTANT)"
+                              " values (:ID, 5, :VALEUR, :FRAIS, :DATE_FRAIS, :MONTANT)"));
+    parametre(ds, "ID", lien);
+    parametre(ds, "VALEUR", individu);
+    parametre(ds, "FRAIS", produit);
+    ds.Params().ParamByName(QStringLiteral("DATE_FRAIS")).SetAsDateTime(DateTime::today());
+    ds.Params().ParamByName(QStringLiteral("MONTANT")).SetAsMoney(montantFrais);
+    ds.Execute();
+    ds.Close();
+    ds.SetText(QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, ACTIF)"
+                              " values (:ID, :PM, :LIEN, 1)"));
+    parametre(ds, "ID", detail);
+    parametre(ds, "PM", idPorteMonnaie);
+    parametre(ds, "LIEN", lien);
+    ds.Execute();
+  });
+  return detail;
+}
+
+int TCDMMonnaie::GetIDPhotocopieurIndiv(int individu, int prestation) {
+  TZylClientDataSet& ds = *selectCds_;
+  const auto lire = [&] {
+    ds.Close();
+    ds.SetText(QStringLiteral("select id from PHOTOCOPIEUR_INDIV where INDIVIDU= :INDIVIDU and prestation= :PRESTATION"));
+    parametre(ds, "INDIVIDU", individu);
+    parametre(ds, "PRESTATION", prestation);
+    ds.Open();
+    const int id = entier(ds, "ID");
+    ds.Close();
+    return id;
+  };
+  if (const int id = lire()) return id;
+  const int id = GetID(QStringLiteral("PHOTOCOPIEUR_INDIV"));
+  TZylClientDataSet& ins = *cds_;
+  try {
+    ins.InWriteTransaction([&] {
+      ins.Close();
+      ins.SetText(QStringLiteral("insert into PHOTOCOPIEUR_INDIV (id,individu,prestation) values (:ID,:INDIVIDU,:PRESTATION)"));
+      parametre(ins, "ID", id);
+      parametre(ins, "INDIVIDU", individu);
+      parametre(ins, "PRESTATION", prestation);
+      ins.Execute();
+    });
+  } catch (const std::exception& e) {
+    // Another workstation made the counter meanwhile: it is the one.
+    if (!violationUnicite(e)) throw;
+    if (const int existant = lire()) return existant;
+    throw;
+  }
+  return id;
+}
+
+// ---------------------------------------------------------------- combined wallet (until its loaders come)
+
+// A yearly wallet read as it stands, never created.
 void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {
   TZylClientDataSet& ds = *selectCds_;
-  ouvrirPorteMonnaie(ds, individu, service, 0);
-  if (!ds.IsEmpty()) {
-    remplirBase(w, ds, GestionDecouvert, annee_, trimestre_);
+  w = TPorteMonnaie();
+  w.Individu = individu;
+  w.Annee = TrimestreInfo.Annee;
+  w.AvecSoldeAnterieur = AvecSoldeAnterieur;
+  if (trouverPorteMonnaie(ds, individu, service, TrimestreInfo.Annee, 0, 0)) {
+    w.Existe = true;
+    w.Id = entier(ds, "ID");
+    w.Service = service;
+    w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+    w.RemiseOrdre = montant(ds, "REMISE_ORDRE");
+    w.Paye = montant(ds, "PAYE");
+    w.Bourses = montant(ds, "BOURSES");
+    w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
+    w.Prepaiement = entier(ds, "PREPAIEMENT") == 1;
+    w.Prelevement = entier(ds, "PRELEVEMENT") == 1;
+    if (GestionDecouvert) w.Decouvert = montant(ds, "DECOUVERT");
     w.Consomme = montant(ds, "CONSOMME");
     w.Montant = ArrondiMontant(w.MontantCloture);
   }
   ds.Close();
 }
 
-void TCDMMonnaie::ChargerPorteMonnaies(int individu, int regime) {
-  IndividuCourant = individu;
-  PMForfait = std::make_unique<TPorteMonnaieForfait>();
-  PMTicket = std::make_unique<TPorteMonnaieTicket>();
-  PMFrais = std::make_unique<TPorteMonnaieFrais>();
-  PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
-  PMFoyer = std::make_unique<TPorteMonnaieCafet>();
-  PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
-  PMOneService.reset();
-  LireParamGeneraux();
-  for (TPorteMonnaie* w : std::initializer_list<TPorteMonnaie*>{PMForfait.get(), PMTicket.get(), PMFrais.get(),
-                                                                 PMCafeteria.get(), PMFoyer.get(), PMPhotocopie.get()}) {
-    w->Individu = individu;
-    w->Annee = annee_;
-  }
-  if (individu == 0) {
-    PorteMonnaieForfaitCDS.Close();
-    PorteMonnaieTicketCDS.Close();
-    PMFraisCDS.Close();
-    return;
-  }
-
-  // The rows are read before the calculated fields mean anything: the
-  // wallets are filled from them first, then the fields computed again.
-  ouvrirPorteMonnaie(PorteMonnaieForfaitCDS, individu, ServiceRestauration, SousServiceForfait);
-  if (!PorteMonnaieForfaitCDS.IsEmpty()) {
-    remplirResto(*PMForfait, PorteMonnaieForfaitCDS, GestionDecouvert, annee_, trimestre_);
-    PMForfait->SetMontant(PMForfait->MontantCloture);  // no tariff reckoning here
-  }
-  ouvrirPorteMonnaie(PorteMonnaieTicketCDS, individu, ServiceRestauration, SousServiceTicket);
-  if (!PorteMonnaieTicketCDS.IsEmpty()) {
-    remplirResto(*PMTicket, PorteMonnaieTicketCDS, GestionDecouvert, annee_, trimestre_);
-    PMTicket->Consomme = montant(PorteMonnaieTicketCDS, "CONSOMME");
-    PMTicket->ConsommeRemisePrincipe = montant(PorteMonnaieTicketCDS, "CONSOMME_REMISEPRINCIPE");
-  }
-  ouvrirPorteMonnaie(PMFraisCDS, individu, ServiceProduits, 0);
-  if (!PMFraisCDS.IsEmpty()) {
-    remplirBase(*PMFrais, PMFraisCDS, GestionDecouvert, annee_, trimestre_);
-    PMFrais->Aides = montant(PMFraisCDS, "AIDES");
-    PMFrais->SetMontant(PMFrais->MontantCloture);
-    TZylClientDataSet& ds = *selectCds_;
-    ds.Close();
-    ds.SetText(QStringLiteral("select sum(PAYE) as PAYE from PM_FRAIS_DETAIL where PORTE_MONNAIE = :PM"
-                              " and FRAIS_LIEN is null"));
-    ds.Params().ParamByName(QStringLiteral("PM")).SetAsInteger(PMFrais->Id);
-    ds.Open();
-    PMFrais->PayeNonAffecte = montant(ds, "PAYE");
-    ds.Close();
-  }
-  chargerAnnuel(*PMCafeteria, individu, 5);
-  chargerAnnuel(*PMFoyer, individu, 9);
-  chargerAnnuel(*PMPhotocopie, individu, 7);
-
-  AppliquerTarifs(regime >= 0 ? regime : RegimeIndividu(individu));
-  if (FinanceOneService) construireOneService(individu);
-  UpdateSoldesCDS();
-  PMFraisCDS.RefreshCalcFields();
-}
-
-void TCDMMonnaie::AppliquerTarifs(int regime) {
-  TPorteMonnaieForfait& f = *PMForfait;
-  TPorteMonnaieTicket& t = *PMTicket;
-  f.TarifExiste = f.TarifMultiple = t.TarifExiste = t.TarifMultiple = false;
-  f.PrepaiementRegime = t.PrepaiementRegime = true;
-  t.PrixRepas = Money();
-  if (annee_ == 0) LireParamGeneraux();
-  const int quart = trimestre_ >= 1 && trimestre_ <= 3 ? trimestre_ : 1;
-  TZylClientDataSet& ds = *selectCds_;
-  ds.Close();
-  ds.SetText(QStringLiteral("select t.FORFAIT_TICKET, t.PREPAIEMENT, t.TARIF%1 as PRIX from TARIF t"
-                            " join PRESTATION p on p.ID = t.PRESTATION"
-                            " where t.REGIME = :REGIME and t.ANNEE = :ANNEE and p.SERVICE = 1 order by t.ID")
-                 .arg(quart));
-  ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
-  ds.Open();
-  int forfaits = 0;
-  QList<Money> prix;
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    const int genre = entier(ds, "FORFAIT_TICKET");
-    if (genre == 1) {
-      if (forfaits++ == 0) f.PrepaiementRegime = drapeau(ds, "PREPAIEMENT");
-    } else if (genre == 2) {
-      if (prix.isEmpty()) {
-        t.PrepaiementRegime = drapeau(ds, "PREPAIEMENT");
-        t.SetMontant(montant(ds, "PRIX"));
-      }
-      const Money p = montant(ds, "PRIX");
-      if (!prix.contains(p)) prix.append(p);
-      t.TarifExiste = true;
-    }
-  }
-  ds.Close();
-  f.TarifExiste = forfaits > 0;
-  f.TarifMultiple = forfaits > 1;
-  t.TarifMultiple = prix.size() > 1;
-}
-
 int TCDMMonnaie::GetTypesTarifRegime(int regime) {
-  if (annee_ == 0) LireParamGeneraux();
+  if (TrimestreInfo.Annee == 0) LireParamGeneraux();
   TZylClientDataSet& ds = *selectCds_;
   ds.Close();
   ds.SetText(QStringLiteral("select distinct t.FORFAIT_TICKET from TARIF t join PRESTATION p on p.ID = t.PRESTATION"
                             " where t.REGIME = :REGIME and t.ANNEE = :ANNEE and p.SERVICE = 1"));
   ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(TrimestreInfo.Annee);
   ds.Open();
   int types = 0;
   for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -520,8 +642,8 @@ void TCDMMonnaie::construireOneService(int individu) {
   PMOneService = std::make_unique<TPorteMonnaieOneServiceFinance>();
   TPorteMonnaieOneServiceFinance& o = *PMOneService;
   o.Individu = individu;
-  o.Annee = annee_;
-  o.Trimestre = trimestre_;
+  o.Annee = TrimestreInfo.Annee;
+  o.Trimestre = TrimestreInfo.Trimestre;
   o.Existe = PMForfait->Existe || PMTicket->Existe;
   o.Vider();
   o.AjouterTicket(*PMTicket);
@@ -532,7 +654,7 @@ void TCDMMonnaie::construireOneService(int individu) {
                             " SOLDE_ANTERIEUR from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
                             " and SERVICE in (5, 7, 8, 9)"));
   ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(TrimestreInfo.Annee);
   ds.Open();
   o.AjouterConsomme(montant(ds, "CONSOMME"));
   o.AjouterPaye(montant(ds, "PAYE"));
@@ -540,79 +662,18 @@ void TCDMMonnaie::construireOneService(int individu) {
   ds.Close();
 }
 
-void TCDMMonnaie::UpdateSoldesCDS() {
-  const auto majChamps = [this](TZylClientDataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
-    if (!ds.Active()) return;
-    // A row being edited takes the figures in its edit buffer.
-    if (ds.IsEditing())
-      calculerChampsResto(ds, w, ticket);
-    else
-      ds.RefreshCalcFields();
-  };
-  majChamps(PorteMonnaieForfaitCDS, *PMForfait, false);
-  majChamps(PorteMonnaieTicketCDS, *PMTicket, true);
-}
-
-void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& ds) {
-  if (annee_ == 0) LireParamGeneraux();
-  ds.Close();
-  ds.SetText(QStringLiteral(" Select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
-                            " and TRIMESTRE = :TRIMESTRE and SERVICE = 1 and SOUS_SERVICE = :SOUS_SERVICE"));
-  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
-  ds.Params().ParamByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
-  ds.Params().ParamByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
-  ds.Open();
-  const bool nouveau = ds.IsEmpty();
-  if (nouveau) {
-    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
-    ds.Append();
-    ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
-  } else {
-    ds.First();
-    ds.Edit();
-  }
-  ds.FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.FieldByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
-  ds.FieldByName(QStringLiteral("SERVICE")).SetAsInteger(ServiceRestauration);
-  ds.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
-  ds.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
-  ds.FieldByName(QStringLiteral("RESPECT_REGIME")).SetAsInteger(1);
-  ds.FieldByName(QStringLiteral("ISCLOTURER")).SetAsInteger(0);
-  if (nouveau) {
-    ds.FieldByName(QStringLiteral("CONSOMME")).SetAsInteger(0);
-    ds.FieldByName(QStringLiteral("REPAS_CONSOMMES")).SetAsInteger(0);
-  }
-}
-
-void TCDMMonnaie::ListerTrimestresClotures(int individu, int annee, int sousService) {
-  if (annee_ == 0) LireParamGeneraux();
-  TZylClientDataSet& ds = ListPMClotureCDS;
-  QString sql = QStringLiteral("select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and SERVICE = 1"
-                               " and SOUS_SERVICE = :SOUS_SERVICE and ANNEE = :ANNEE");
-  if (annee == annee_) sql += QStringLiteral(" and trimestre <> :TRIMESTRE");
-  sql += QStringLiteral(" order by TRIMESTRE");
-  ds.Close();
-  ds.SetText(sql);
-  ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
-  ds.Params().ParamByName(QStringLiteral("SOUS_SERVICE")).SetAsInteger(sousService);
-  ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
-  if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
-  ds.Open();
-}
-
 void TCDMMonnaie::ListerTrimestresOneService(int individu, int annee) {
-  if (annee_ == 0) LireParamGeneraux();
+  if (TrimestreInfo.Annee == 0) LireParamGeneraux();
   const QString sommes = QStringLiteral(
       "select sum(paye) paye, sum(solde_anterieur) as solde_anterieur, sum(consomme) as consomme,"
       "  sum(montant_cloture) montant_cloture, sum(REMISE_ORDRE) REMISE_ORDRE,  sum(BOURSES) BOURSES,"
       " sum (AIDES) AIDES, annee %1, sum(SOLDECLOTURER) as SOLDECLOTURER from PORTE_MONNAIE "
       " where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE%2 and service in %3 group by %4");
-  const QString autreTrimestre = annee == annee_ ? QStringLiteral(" and trimestre <> :TRIMESTRE") : QString();
+  const QString autreTrimestre = annee == TrimestreInfo.Annee ? QStringLiteral(" and trimestre <> :TRIMESTRE") : QString();
   const auto parametrer = [&](TZylClientDataSet& ds) {
     ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
     ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
-    if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(trimestre_);
+    if (Param* p = ds.Params().FindParam(QStringLiteral("TRIMESTRE"))) p->SetAsInteger(TrimestreInfo.Trimestre);
   };
   TZylClientDataSet& liste = ListPMOneServiceCDS;
   liste.Close();
@@ -652,10 +713,10 @@ void TCDMMonnaie::AjouterTrimestreCourantOneService() {
   TZylClientDataSet& liste = ListPMOneServiceCDS;
   if (!liste.Active()) return;
   const TPorteMonnaieOneServiceFinance& o = *PMOneService;
-  if (!liste.Locate(QStringLiteral("TRIMESTRE"), trimestre_)) {
+  if (!liste.Locate(QStringLiteral("TRIMESTRE"), TrimestreInfo.Trimestre)) {
     liste.Append();
-    liste.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre_);
-    liste.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(annee_);
+    liste.FieldByName(QStringLiteral("TRIMESTRE")).SetAsInteger(TrimestreInfo.Trimestre);
+    liste.FieldByName(QStringLiteral("ANNEE")).SetAsInteger(TrimestreInfo.Annee);
   } else {
     liste.Edit();
   }

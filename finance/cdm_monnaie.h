@@ -1,26 +1,31 @@
 #pragma once
-// Stand-in for the wallet data module, until the finance core brings the
-// real one: the services in use, the family-quotient and overdraft
-// switches, ids from the generators and the find-or-create of wallet rows,
-// with the real SQL; and the individual's wallets as the balances stand-in
-// reads them: the objects of finance/porte_monnaie.h filled from his
-// PORTE_MONNAIE rows of the current year (no tariff reckoning: a flat rate's
-// amount is its MONTANT_CLOTURE), the regime's tariff flags, the wallet rows
-// with their calculated balances for the individual's file. Scholarships and
-// aids computed, family quotients, ends of rights and remittance orders come
-// with the finance core.
+// The wallet data module: the database side of the wallet objects. It finds
+// or creates an individual's PORTE_MONNAIE rows, loads them into the wallet
+// objects of finance/porte_monnaie.h with the tariffs of his regime, copies
+// the computed balances into the calculated fields of its datasets, creates
+// the fee and photocopier rows hung on wallets, and hands out ids; and the
+// services in use, the family-quotient and overdraft switches.
+//
+// Every read and write runs on the module's connection: inside the
+// transaction its caller holds there (a receipt makes its wallet and its
+// product lines in its own transaction), else each in a transaction of its own.
 //
 // The start-up creates it before the central data module, which builds its
 // service and prestation queries from the services in use:
 //   QString in = CDMMonnaie()->GetServicesUtilisesSQL({1, 3, 5, 9, 7});   // "(1,5)"
+//   CDMMonnaie()->ChargerForfait(individu);                               // PMForfait, PorteMonnaieForfaitCDS
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
+#include "aids/quotient_familial_aide.h"
 #include "finance/porte_monnaie.h"
+#include "finance/trimestre_info.h"
 #include "foundation/data/zyl_client_dataset.h"
 
 class DataSet;
+class TCalculSoldes;
 class TVarnokeCSv2Ini;
 
 // Service numbers as SERVICE.ID holds them (the TServices values of
@@ -70,25 +75,103 @@ public:
   bool UseQuotientFamilial() const;
   bool UseQuotientFamilialMois() const;
 
+  // Work datasets for single queries, ids and row creation.
+  TZylClientDataSet& SelectCDS() const { return *selectCds_; }
+  TZylClientDataSet& Select2CDS() const { return *select2Cds_; }
+  TZylClientDataSet& GetIDCDS() const { return *getIdCds_; }
+  TZylClientDataSet& CDS() const { return *cds_; }
+
   // ------------------------------------------------------------ ids and wallets
-  // The generator's next value; when there is no such generator, the
-  // table's max(ID) + 1.
+  // The next id of the generator `nom`, moved past the table's highest ID
+  // when rows were written with ids of their own; without such a generator,
+  // the table's max(ID) + 1.
   int GetID(const QString& nom);
-  // The PORTE_MONNAIE id of the individual's wallet of that service (year
-  // and quarter 0: the current ones), the row being created when missing.
-  // Service 0 is the quarter wallet without service; services 2, 5, 7, 8
-  // and 9 have one wallet a year. Raises "Service n non traité" for the
-  // services without wallet.
+  // Opens in `dataSet` the individual's wallet row of that service (year and
+  // quarter 0: the current ones; the sub-service for services 1 and 4) and
+  // makes it current. Service 0 is the quarter wallet without service;
+  // services 2, 5, 7, 8 and 9 have one wallet a year. A missing row is
+  // inserted (PREPAIEMENT 1, RESPECT_REGIME 1 but for products) when an
+  // individual is given; a row another workstation inserted meanwhile is
+  // taken. Returns whether this call created it. Raises "Service n non
+  // traité" for the services without wallet, "Impossible de créer le porte
+  // monnaie" when the insert fails otherwise.
+  bool TrouverOuCreerPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0,
+                                  int trimestre = 0, int sousService = 0);
+  void OuvrirPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0, int trimestre = 0,
+                          int sousService = 0);
+  // The id of that wallet, created when missing (0 without individual).
   int GetIDPorteMonnaie(int individu, int service, int annee = 0, int trimestre = 0, int sousService = 0);
   // The products wallet (service 2) of the current year.
   int GetIDPorteMonnaieFrais(int individu);
   int GetIDPorteMonnaieProduits(int individu);
   // Inserts the restaurant wallet (service 1) of the sub-service for the
-  // current year and quarter. Raises "Impossible de créer le Porte
-  // monnaies sous service …" with the server's message.
+  // current year and quarter; nothing when it exists. Raises "Impossible de
+  // créer le Porte monnaies sous service …" with the server's message.
   void CreerPorteMonnaieResto(int individu, int sousService);
+  // The products row of the year (0: the current one) in `dataSet`, left in
+  // edit for the caller to post: a new row takes `id`, or a new id when 0.
+  void EditPorteMonnaieFrais(int individu, int annee, TZylClientDataSet& dataSet, int id = 0);
+  // The same for the current year, posted and applied; its ID.
+  int CreerPorteMonnaieFrais(int individu, int id = 0);
+  // The row's ANNEE and TRIMESTRE are the current ones.
+  bool EstPeriodeCourante(const DataSet& dataSet) const;
 
-  TZylClientDataSet& SelectCDS() const { return *selectCds_; }
+  // ------------------------------------------------------------ balances of other periods and services
+  // The money-rounded SOLDECLOTURER of the service's wallet of the current
+  // year (0 without row). Services 1 and 2 raise: their balances come from
+  // the balances engine.
+  Money GetSoldeCloturer(int individu, int service);
+  // SOLDECLOTURER of a past restaurant wallet, the row created when
+  // missing; raises for the current quarter.
+  Money getSoldeRestoCloturer(int individu, int service, int annee, int trimestre, int sousService);
+  // The scholarships paid to the family this quarter (the wallet without service).
+  Money GetBoursesSansService(int individu);
+  // Paid on the products wallet and given to no product line.
+  Money GetPayeNonAffecte(int idPorteMonnaie);
+  // The fees due for the year (CalculMontantFrais).
+  Money MontantFrais(int individu);
+  // The fees due as if the individual had that regime and division (MtFraisIndiv).
+  Money MontantFraisIndiv(int individu, int regime, int division);
+  // The closed quarters of the restaurant wallet of the sub-service in
+  // ListPMClotureCDS (the current quarter left out in the current year).
+  void OuvrirListePMCloture(int individu, int sousService, int annee);
+
+  // ------------------------------------------------------------ fees and photocopier rows
+  // The PM_FRAIS_DETAIL row of the fee link (0: the line given to no link)
+  // on the products wallet, created when missing; its ID.
+  int GetIDPMFraisDetail(int fraisLien, int idPorteMonnaie);
+  // A product of the individual's own (FRAIS_LIEN, owner kind 5) and its
+  // line on the wallet, in one transaction; the line's ID.
+  int AjouterFraisIndividu(int individu, int idPorteMonnaie, Money montant, int produit);
+  // The individual's photocopier counter of the prestation, created when missing.
+  int GetIDPhotocopieurIndiv(int individu, int prestation);
+
+  // ------------------------------------------------------------ regime periods and remittance orders
+  // The individual's RECONSTATATION row of the current quarter in
+  // ReconstatationCDS, with its calculated amounts (montant1..3,
+  // montant_total, MONTANT_RP_POSSIBLE): the family quotient's when that
+  // pricing is on, else the row's.
+  void OuvrirReconstatation(int individu);
+  // REGIME3, REGIME2 or REGIME1: the last period whose amount has a
+  // non-zero integer part; 0 when none.
+  int GetDernierRegimeReconstatation();
+  // The remittance orders of the flat-rate wallet: per regime period, and
+  // those of no period, when it has periods; else all in RemisesOrdre.
+  void LoadRemisesOrdreForfait(TPorteMonnaieForfait& porteMonnaie);
+
+  // ------------------------------------------------------------ tariffs of the loaded individual
+  // The flat-rate amount, remise-de-principe amount and flags of the wallet:
+  // from the regime periods when the quarter has some, else from the
+  // regime's flat-rate tariffs of the current quarter. Errors of the
+  // tariff queries leave the wallet as far as it got.
+  void ChargerTarifForfait(TPorteMonnaieForfait& porteMonnaie);
+  // The same from a regime's flat-rate tariffs.
+  void TarifForfaitRegime(int regime, TPorteMonnaieForfait& porteMonnaie);
+  // The price of a ticket meal of the individual's regime (the first
+  // tariff's; 0 when none) and whether the regime has several prices; sets
+  // PMTicket's TarifExiste.
+  Money GetPrixTicket(bool& plusieursPrix);
+  Money PrixTicketRegime(int regime, bool& plusieursPrix);
 
   // ------------------------------------------------------------ the individual's wallets
   // The individual whose wallets were loaded last (0: none).
@@ -106,38 +189,48 @@ public:
   // is saved); nullptr: INDIVIDU.REGIME. Not owned.
   DataSet* IndividuDataSet = nullptr;
   void SetIndividuDataSet(DataSet* dataSet) { IndividuDataSet = dataSet; }
+  // Copied into every wallet loaded.
+  bool AvecSoldeAnterieur = true;
+  // PARAMETRES_GENERAUX's current period, refreshed at each opening of ParamGenerauxCDS.
+  TTrimestreInfo TrimestreInfo;
+  // The family-quotient computation; only with family-quotient pricing.
+  std::unique_ptr<TQuotientFamilialAide> QuotientAide;
 
   // The current flat-rate and ticket rows (with the calculated fields
-  // montant, Solde, finDroits (null), IsPrepaiement, PrepaiementRegime,
+  // montant, Solde, finDroits, IsPrepaiement, PrepaiementRegime,
   // BoursesCalcul, AidesCalcul, and creditRepas for the ticket), the
   // products row of the year (Solde, montant, BoursesCalcul, NonAffecte),
   // PARAMETRES_GENERAUX, the restaurant quarters of a year, the combined
-  // wallet's quarters.
+  // wallet's quarters; the regime's flat-rate and ticket tariffs, the
+  // quarter's regime periods, the passages the access engine writes.
   TZylClientDataSet PorteMonnaieForfaitCDS, PorteMonnaieTicketCDS, PMFraisCDS, ParamGenerauxCDS, ListPMClotureCDS,
-      ListPMOneServiceCDS;
+      ListPMOneServiceCDS, MontantForfaitCDS, MontantTicketCDS, ReconstatationCDS, PassageCDS;
 
-  // PARAMETRES_GENERAUX.ANNEECOURANTE and TRIMESTRECOURANT, read again.
+  // Opens ParamGenerauxCDS again (and so TrimestreInfo).
   void LireParamGeneraux();
-  int AnneeCourante() const { return annee_; }
-  int TrimestreCourant() const { return trimestre_; }
+  int AnneeCourante() const { return TrimestreInfo.Annee; }
+  int TrimestreCourant() const { return TrimestreInfo.Trimestre; }
 
-  // Fresh wallets of the individual from his rows of the current year
-  // (restaurant of the current quarter; services 2, 5, 7, 9 of the year),
-  // priced by `regime` (-1: the record's or the stored one); no row gives
-  // an empty wallet that does not exist; 0 forgets the individual. Then
-  // the combined wallet and the calculated fields.
-  void ChargerPorteMonnaies(int individu, int regime = -1);
-  // The tariff flags of the regime's restaurant tariffs of the year: flat
-  // rates (FORFAIT_TICKET 1) and tickets (2) with this quarter's price.
-  void AppliquerTarifs(int regime);
-  // 1 flat rate only, 2 ticket only, 3 both, 0 none.
-  int GetTypesTarifRegime(int regime);
-  // The regime the wallets are priced by.
-  int RegimeIndividu(int individu);
+  // Loading the individual's wallets: each sets IndividuCourant and makes a
+  // fresh wallet of its kind from the tariffs and the row of the current
+  // period, the row being created when missing; then the row's calculated fields.
+  void ChargerForfait(int individu);
+  void ChargerTicket(int individu);
+  void ChargerFrais(int individu);
+  // The flat rate and the ticket priced by the family quotient.
+  void ChargerRestoQuotient(int individu);
+  // The wallet from the row current in `dataSet`.
+  void RemplirPorteMonnaieResto(const DataSet& dataSet, TPorteMonnaieResto& porteMonnaie);
+  void RemplirPorteMonnaieFrais(const DataSet& dataSet, TPorteMonnaieFrais& porteMonnaie);
+  // The wallet's figures into the row's calculated fields (in memory only:
+  // an apply afterwards writes nothing of them).
+  void MajChampsCalcules(TZylClientDataSet& dataSet, const TPorteMonnaieResto& porteMonnaie);
   // Refreshes the calculated balances of the flat-rate and ticket rows.
   void UpdateSoldesCDS();
   Money GetSoldeForfait() const { return PMForfait->GetSolde(); }
   Money GetSoldeTicket() const { return PMTicket->GetSolde(); }
+  // 1 flat rate only, 2 ticket only, 3 both, 0 none.
+  int GetTypesTarifRegime(int regime);
   // Opens the restaurant row of the sub-service (1 flat rate, 2 ticket) of
   // the current year and quarter in `dataSet` and leaves it in edit: a new
   // row (new id, nothing consumed) when missing. The caller posts and applies.
@@ -151,22 +244,46 @@ public:
   // Writes the current combined wallet as the current quarter's row there.
   void AjouterTrimestreCourantOneService();
 
+  // ------------------------------------------------------------ reconcile
+  // A wallet, tariff or regime-period row the database refused: the
+  // server's message shown and the change cancelled (in debug mode the
+  // reconcile prompt decides).
+  ReconcileAction ReconcileError(ClientDataSet& dataSet, const UpdateError& error);
+  // The work datasets cancel silently.
+  ReconcileAction SelectCDSReconcileError(ClientDataSet& dataSet, const UpdateError& error);
+
 private:
+  // The balances stand-in builds the yearly and combined wallets through
+  // the module's own code until the combined wallet's loaders come.
+  friend class TCalculSoldes;
+
   TVarnokeCSv2Ini* ini() const;
   void lireSwitches();
-  int trouverPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService);
-  void ouvrirPorteMonnaie(TZylClientDataSet& ds, int individu, int service, int sousService);
+  void ouvrirParamGeneraux();
+  void lierIdentite(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre, int sousService);
+  bool trouverPorteMonnaie(TZylClientDataSet& ds, int individu, int service, int annee, int trimestre,
+                           int sousService);
+  bool insererPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService);
+  int idPorteMonnaieResto(int individu, int sousService);
   void chargerAnnuel(TPorteMonnaie& w, int individu, int service);
   void construireOneService(int individu);
   void calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket);
+  void calculerReconstatation(DataSet& ds);
   void declarerChampsCalcules();
-
-  int annee_ = 0;
-  int trimestre_ = 0;
+  int trimestreTarif() const;
+  QString debutRequeteTarif() const;
+  void lireTarifsForfait(TPorteMonnaieForfait& w, bool ignorerErreurs);
+  Money lirePrixTicket(bool& plusieursPrix);
+  void ajouterRemisesOrdre(const QString& condition, const QList<QPair<QString, int>>& valeurs,
+                           const std::function<void(std::unique_ptr<TRemiseOrdre>)>& ajouter);
+  int regimeDuDossier(int individu) const;
 
   TVarnokeCSv2Ini* ini_;
   std::unique_ptr<TZylClientDataSet> selectCds_;
+  std::unique_ptr<TZylClientDataSet> select2Cds_;
   std::unique_ptr<TZylClientDataSet> getIdCds_;
+  std::unique_ptr<TZylClientDataSet> cds_;
+  std::unique_ptr<TZylClientDataSet> trimestreCds_;
 };
 
 // The program's module (set by its constructor, cleared by its destructor).

@@ -176,6 +176,12 @@ TEST_P(MonnaieWalletTest, TwiceGivesOneRow) {
   EXPECT_EQ(scalar(U("select ANNEE from PORTE_MONNAIE where ID = ?"), {id}).toInt(), c.annee ? c.annee : Ecole::Annee);
   EXPECT_EQ(scalar(U("select PREPAIEMENT from PORTE_MONNAIE where ID = ?"), {id}).toInt(), 1);
   EXPECT_EQ(scalar(U("select RESPECT_REGIME from PORTE_MONNAIE where ID = ?"), {id}), c.respect);
+  // Find-or-create says whether it made the row, and leaves it current.
+  EXPECT_FALSE(m.TrouverOuCreerPorteMonnaie(individu, c.service, m.CDS(), c.annee, c.trimestre, c.sousService));
+  EXPECT_EQ(m.CDS().FieldByName(U("ID")).AsInteger(), id);
+  EXPECT_TRUE(m.TrouverOuCreerPorteMonnaie(Ecole::FinanceAcces::GrisMalo, c.service, m.CDS(), c.annee, c.trimestre,
+                                           c.sousService));
+  EXPECT_EQ(m.CDS().FieldByName(U("INDIVIDU")).AsInteger(), Ecole::FinanceAcces::GrisMalo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalletCase{"Reservation", 4, 0, 1, 1, QVariant(4), QVariant(1), QVariant(1), QVariant(1)},
         WalletCase{"Cafeteria", 5, 0, 0, 0, QVariant(5), QVariant(), QVariant(), QVariant(1)},
         WalletCase{"WithoutService", 0, 0, 0, 0, QVariant(), QVariant(), QVariant(Ecole::Trimestre), QVariant(1)},
-        WalletCase{"Products", 2, 0, 0, 0, QVariant(2), QVariant(), QVariant(), QVariant()}),
+        WalletCase{"Products", 2, 0, 0, 0, QVariant(2), QVariant(), QVariant(), QVariant()},
+        WalletCase{"Photocopier", 7, 0, 0, 0, QVariant(7), QVariant(), QVariant(), QVariant(1)},
+        WalletCase{"Drinks", 8, 0, 0, 0, QVariant(8), QVariant(), QVariant(), QVariant(1)},
+        WalletCase{"CommonRoomOtherYear", 9, 2023, 2, 0, QVariant(9), QVariant(), QVariant(), QVariant(1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The products wallet is one for the year: asking from any quarter finds it.
@@ -256,17 +265,18 @@ TEST_F(MonnaieTest, RestaurantWalletCreation) {
                      "ANNEE = 2024 and TRIMESTRE = 2 and RESPECT_REGIME = 1 and PRELEVEMENT = 0"),
                    {individu}),
             1);
-  // The same wallet again: the identity index refuses it, with the text
-  // that names the wallet.
-  try {
-    m.CreerPorteMonnaieResto(individu, 1);
-    ADD_FAILURE() << "second wallet made";
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().startsWith(U("Impossible de créer le Porte monnaies sous service 1 individu ID : 20 : ")))
-        << e.message().toStdString();
-    EXPECT_GT(e.message().size(), 70);  // the server's message follows
-  }
+  // The same wallet again (a copy made twice): nothing more is inserted.
+  m.CreerPorteMonnaieResto(individu, 1);
   EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {individu}), 1);
+  // A refused insert names the wallet, then the server's message.
+  try {
+    m.CreerPorteMonnaieResto(999999, 1);
+    ADD_FAILURE() << "wallet of nobody made";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Impossible de créer le Porte monnaies sous service 1 individu ID : 999999 : ")))
+        << e.message().toStdString();
+    EXPECT_GT(e.message().size(), 75);  // the server's message follows
+  }
   m.CreerPorteMonnaieResto(individu, 2);
   EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {individu}), 2);
 }

@@ -16,3 +16,7 @@ varnoke_test(finance_porte_monnaie_tests core
 # Stand-ins of the balances engine, the serial cheque reader and the
 # pre-receipts until the finance core brings them.
 target_sources(finance_core PRIVATE calcul_soldes.cpp)
+
+# The wallet module's loading: rows of the period, tariffs, regime periods.
+target_sources(finance_core PRIVATE cdm_monnaie_chargement.cpp)
+target_sources(finance_monnaie_tests PRIVATE cdm_monnaie_chargement_test.cpp)

@@ -1,5 +1,5 @@
-// The balances stand-in: wallet objects and their figures from the
-// PORTE_MONNAIE rows of the school.
+// The balances stand-in: wallet objects and their figures as the wallet
+// module loads them for the school.
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/monnaie_test_support.h"
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace Ecole;
+
+static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
 
 namespace {
 Money M(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
@@ -201,21 +203,24 @@ TEST_P(SoldesFiguresTest, FromTheRowsOfTheCurrentQuarterAndYear) {
 INSTANTIATE_TEST_SUITE_P(
     Ecole, SoldesFiguresTest,
     ::testing::Values(
-        // Paid 170.40 of a flat rate priced by nobody yet; the closed first quarter is not read.
-        WalletFigures{"MartinLea", Individu::MartinLea, true, "170.40", true, true, false, true,
-                      false, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
-        // 12.60 carried and eaten, 30 paid; tickets at 4.20; products paid 20, 15 of them unassigned.
-        WalletFigures{"DupontChloe", Individu::DupontChloe, false, "0", false, false, false, true,
-                      true, "30", true, true, false, "4.20", 7, true, "20", "15", "0", "0", "0"},
-        // Two flat rates (lunch and dinner) on the boarders' regime; scholarships stored.
-        WalletFigures{"BernardEmma", Individu::BernardEmma, true, "192", true, true, true, true,
-                      false, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
+        // Paid up her flat rate of 170.40; the closed first quarter is not read; a ticket
+        // wallet made for the quarter; 120.00 of fees due this year.
+        WalletFigures{"MartinLea", Individu::MartinLea, true, "0", true, true, false, true,
+                      true, "0", false, false, false, "0", 0, true, "-120", "0", "0", "0", "0"},
+        // 12.60 carried and eaten, 30 paid; tickets at 4.20; products paid 20 for 5.00 due, 15 of
+        // them unassigned; an empty flat-rate wallet made for the quarter.
+        WalletFigures{"DupontChloe", Individu::DupontChloe, true, "0", false, false, false, true,
+                      true, "30", true, true, false, "4.20", 7, true, "15", "15", "0", "0", "0"},
+        // Two flat rates (lunch 240.00 and dinner 190.00) on the boarders' regime; 192.00 of
+        // scholarships stored.
+        WalletFigures{"BernardEmma", Individu::BernardEmma, true, "-238", true, true, true, true,
+                      true, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
         // Postpaid tickets followed from the regime; 13 eaten unpaid; the cafeteria wallet.
-        WalletFigures{"SimonCamille", Individu::SimonCamille, false, "0", false, false, false, true,
+        WalletFigures{"SimonCamille", Individu::SimonCamille, true, "0", false, false, false, true,
                       true, "-13", true, true, false, "6.50", 0, false, "0", "0", "12", "0", "0"},
-        // No wallet at all: empty wallets that do not exist.
-        WalletFigures{"GirardLina", Individu::GirardLina, false, "0", false, true, false, true,
-                      false, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
+        // No wallet at all: the quarter's and the year's are made, the flat rate owing 213.00.
+        WalletFigures{"GirardLina", Individu::GirardLina, true, "-213", true, true, false, true,
+                      true, "0", false, false, false, "0", 0, true, "-120", "0", "0", "0", "0"},
         // Flat rate not paid up; tickets at two prices, own prepayment off; every yearly wallet.
         WalletFigures{"LambertRose", Soldes::LambertRose, true, "-72.50", true, true, false, true,
                       true, "9", true, true, true, "4", -1, false, "0", "0", "1.25", "-2", "10.50"}),
@@ -259,15 +264,21 @@ TEST_F(SoldesTest, CalculatedFieldsOfTheWalletRows) {
   EXPECT_EQ(m.PorteMonnaieTicketCDS.FieldByName(U("montant")).AsMoney(), M("4.20"));
   EXPECT_EQ(m.PorteMonnaieTicketCDS.FieldByName(U("creditRepas")).AsInteger(), 7);
   EXPECT_TRUE(m.PorteMonnaieTicketCDS.FieldByName(U("IsPrepaiement")).AsBoolean());
-  EXPECT_TRUE(m.PorteMonnaieForfaitCDS.IsEmpty());
-  EXPECT_EQ(m.PMFraisCDS.FieldByName(U("Solde")).AsMoney(), M("20"));
+  ASSERT_EQ(m.PorteMonnaieForfaitCDS.RecordCount(), 1);  // made for the quarter, nothing due
+  EXPECT_EQ(m.PorteMonnaieForfaitCDS.FieldByName(U("Solde")).AsMoney(), Money());
+  EXPECT_EQ(m.PMFraisCDS.FieldByName(U("Solde")).AsMoney(), M("15"));
   EXPECT_EQ(m.PMFraisCDS.FieldByName(U("NonAffecte")).AsMoney(), M("15"));
   EXPECT_EQ(m.GetSoldeTicket(), M("30"));
 
   s.CalculSoldeIndividu(Soldes::LambertRose);
   EXPECT_EQ(m.PorteMonnaieForfaitCDS.FieldByName(U("Solde")).AsMoney(), M("-72.50"));
   EXPECT_EQ(m.PorteMonnaieForfaitCDS.FieldByName(U("montant")).AsMoney(), M("140"));
-  EXPECT_TRUE(m.PorteMonnaieForfaitCDS.FieldByName(U("finDroits")).IsNull());
+  // Prepaid and half paid: covered up to a day inside the quarter.
+  const Field& fin = m.PorteMonnaieForfaitCDS.FieldByName(U("finDroits"));
+  ASSERT_FALSE(fin.IsNull());
+  EXPECT_EQ(fin.AsDateTime(), m.PMForfait->GetFinDroits(m.TrimestreInfo));
+  EXPECT_GT(fin.AsDateTime(), m.TrimestreInfo.DebutT);
+  EXPECT_LT(fin.AsDateTime(), m.TrimestreInfo.FinT);
   EXPECT_EQ(m.GetSoldeForfait(), M("-72.50"));
   // Two ticket prices: neither an amount nor a credit.
   EXPECT_TRUE(m.PorteMonnaieTicketCDS.FieldByName(U("montant")).IsNull());

@@ -1,5 +1,6 @@
 // The rules of the individual's file on a copy of the school, without a screen.
 #include "individuals/fiche/fiche_individu.h"
+#include "finance/calcul_soldes.h"
 #include "finance/monnaie_test_support.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/named_lock.h"
@@ -43,6 +44,12 @@ protected:
     return scalar(U("select %1 from INDIVIDU where ID = ?").arg(QString::fromLatin1(col)), {id});
   }
   int verrous() { return scalar(U("select count(*) from LOCK")).toInt(); }
+  // The individual's wallets as the balances engine loads them.
+  void chargerPorteMonnaies(int individu) {
+    TCalculSoldes calcul;
+    calcul.SetCDMMonnaie(monnaie.get());
+    calcul.CalculSoldeIndividu(individu);
+  }
   // The input error of CheckIndividu, or "" when it passed.
   std::pair<QString, QString> erreur(const TVerificationsFiche& v = {}) {
     try {
@@ -406,7 +413,7 @@ TEST_F(FicheTest, NoLockLeftAfterValiderAnnulerOrAFailure) {
 TEST_F(FicheTest, ValidationWritesTheRowTheStepsAndTheWalletSettings) {
   TFicheIndividu& f = fiche();
   f.LireIndividu(Individu::MartinLea);
-  monnaie->ChargerPorteMonnaies(Individu::MartinLea);
+  chargerPorteMonnaies(Individu::MartinLea);
   ASSERT_TRUE(f.Modifier(Individu::MartinLea, true, nullptr));
   set("PRENOM", U("Léa-Rose"));
   TValidationFiche v;
@@ -437,7 +444,7 @@ TEST_F(FicheTest, ValidationWritesTheRowTheStepsAndTheWalletSettings) {
 TEST_F(FicheTest, ALateStepFailingRollsEverythingBack) {
   TFicheIndividu& f = fiche();
   f.LireIndividu(Individu::MartinLea);
-  monnaie->ChargerPorteMonnaies(Individu::MartinLea);
+  chargerPorteMonnaies(Individu::MartinLea);
   const int pm = scalar(U("select count(*) from PORTE_MONNAIE")).toInt();
   ASSERT_TRUE(f.Modifier(Individu::MartinLea, true, nullptr));
   set("PRENOM", U("Changé"));

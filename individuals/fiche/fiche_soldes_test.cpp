@@ -1,5 +1,6 @@
 // The wallets and histories of the individual's file, without a screen: on
 // objects given by hand and on the school's wallets.
+#include "finance/calcul_soldes.h"
 #include "individuals/fiche/fiche_soldes.h"
 #include "app/data/cdm2.h"
 #include "finance/monnaie_test_support.h"
@@ -57,7 +58,9 @@ protected:
   }
   TCDMMonnaie& charger(int individu) {
     TCDMMonnaie& m = creer();
-    m.ChargerPorteMonnaies(individu);
+    TCalculSoldes calcul;
+    calcul.SetCDMMonnaie(&m);
+    calcul.CalculSoldeIndividu(individu);
     return m;
   }
   LocaleScope locale;
@@ -264,10 +267,11 @@ TEST_F(SoldesTest, TheScholarshipsAndTheNextQuarterFromTheWallets) {
   EXPECT_EQ(TotalBoursesIndividu(m), Money::fromString(U("30")));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), QString()) << "DISPLAY_SOLDE_TSUIVANT is off";
   exec(U("update PARAM_APPLI set DISPLAY_SOLDE_TSUIVANT = 1"));
-  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -100,00 €"));
+  // Flat rates of 150.00 and 110.00 this quarter, 20.00 paid and 30.00 of scholarships.
+  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -210,00 €"));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, true), QString()) << "the OGIL link";
-  // No end of rights without the tariff reckoning; a closed dataset hides it too.
-  EXPECT_FALSE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
+  // The prepaid flat rate is covered up to a day of the quarter; a closed dataset hides it.
+  EXPECT_TRUE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
   m.PorteMonnaieForfaitCDS.Close();
   EXPECT_FALSE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));
 }

@@ -58,7 +58,8 @@ TEST_F(SoldesFormTest, ANegativeFlatRateOnARegimeOfTwoFlatRates) {
   EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageForfait);
   EXPECT_FALSE(pageVisible(f, f.PageTicket)) << "no ticket tariff, no ticket wallet";
   EXPECT_EQ(f.LabelPaiementForfait->text(), U("Tarifs multiples"));
-  EXPECT_EQ(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->text(), U("-100,00"));
+  // 150.00 and 110.00 due this quarter, 20.00 paid, 30.00 of scholarships.
+  EXPECT_EQ(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->text(), U("-210,00"));
   EXPECT_TRUE(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->styleSheet().contains(U("red")));
   EXPECT_FALSE(f.WarningForfaitSolde->isHidden());
   EXPECT_TRUE(f.CheckPrepaiementForfait->isHidden()) << "the wallet follows the regime";
@@ -66,7 +67,7 @@ TEST_F(SoldesFormTest, ANegativeFlatRateOnARegimeOfTwoFlatRates) {
   EXPECT_EQ(f.LabelisBoursier->text(), U("Boursier - Total bourses = 30,00 €"));
   EXPECT_EQ(f.LabelisBoursier->width(), 230);
   EXPECT_TRUE(f.LabelSoldeSuivantForfait->text().isEmpty());
-  EXPECT_TRUE(f.LabelFinDroits->isHidden());
+  EXPECT_FALSE(f.LabelFinDroits->isHidden()) << "prepaid: covered up to a day of the quarter";
   situation(f, f.PageForfait, U("individuals_fiche_soldes_forfait.png"));
 
   // Another individual without scholarship: the label is emptied at 1 pixel.

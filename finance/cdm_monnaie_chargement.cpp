@@ -1,0 +1,563 @@
+// Loading an individual's wallets: the rows of the current period, the
+// tariffs of his regime, the regime periods of the quarter and the
+// remittance orders; and the calculated fields of the wallet rows.
+#include "finance/cdm_monnaie.h"
+#include "aids/quotient_familial_aide.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include <QtCore/QStringList>
+#include <algorithm>
+
+namespace {
+constexpr int ServiceRestauration = 1;
+constexpr int ServiceProduits = 2;
+constexpr int SousServiceForfait = 1;
+constexpr int SousServiceTicket = 2;
+
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+
+Money montant(const DataSet& ds, const QString& nom) {
+  const Field* f = ds.FindField(nom);
+  return f && !f->IsNull() ? f->AsMoney() : Money();
+}
+Money montant(const DataSet& ds, const char* nom) { return montant(ds, QString::fromLatin1(nom)); }
+int entier(const DataSet& ds, const QString& nom) {
+  const Field* f = ds.FindField(nom);
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+int entier(const DataSet& ds, const char* nom) { return entier(ds, QString::fromLatin1(nom)); }
+bool drapeau(const DataSet& ds, const char* nom) { return entier(ds, nom) == 1; }
+
+void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
+  ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeur);
+}
+
+// MONTANT<n> of the row counts when its integer part is not 0 (0.40 does not).
+bool partieEntiereNonNulle(Money m) { return m.raw() / Money::Scale != 0; }
+}  // namespace
+
+// ---------------------------------------------------------------- calculated fields
+
+void TCDMMonnaie::declarerChampsCalcules() {
+  const auto ajouter = [](TZylClientDataSet& ds, std::initializer_list<const char*> noms) {
+    for (const char* nom : noms) ds.AddField(champ(nom), FieldType::Money, 0, FieldKind::Calculated);
+  };
+  ajouter(PorteMonnaieForfaitCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
+  PorteMonnaieForfaitCDS.AddField(champ("finDroits"), FieldType::Date, 0, FieldKind::Calculated).DisplayFormat =
+      QStringLiteral("dd/mm/yy");
+  ajouter(PorteMonnaieTicketCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
+  PorteMonnaieTicketCDS.AddField(champ("creditRepas"), FieldType::Integer, 0, FieldKind::Calculated);
+  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS}) {
+    ds->AddField(champ("IsPrepaiement"), FieldType::Boolean, 0, FieldKind::Calculated);
+    ds->AddField(champ("PrepaiementRegime"), FieldType::Boolean, 0, FieldKind::Calculated);
+  }
+  ajouter(PMFraisCDS, {"montant", "Solde", "BoursesCalcul", "NonAffecte"});
+  for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS})
+    for (const char* nom : {"montant", "Solde", "BoursesCalcul", "AidesCalcul", "NonAffecte"})
+      if (Field* f = ds->FindField(champ(nom))) f->DisplayFormat = QStringLiteral("#,##0.00");
+  ajouter(ReconstatationCDS, {"montant1", "montant2", "montant3", "montant_total", "MONTANT_RP_POSSIBLE"});
+
+  PorteMonnaieForfaitCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMForfait, false); };
+  PorteMonnaieTicketCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMTicket, true); };
+  PMFraisCDS.OnCalcFields = [this](DataSet& ds) {
+    ds.FieldByName(champ("montant")).SetAsMoney(PMFrais->GetMontant());
+    ds.FieldByName(champ("Solde")).SetAsMoney(PMFrais->GetSolde());
+    ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(PMFrais->GetBoursesTotal());
+    ds.FieldByName(champ("NonAffecte")).SetAsMoney(PMFrais->PayeNonAffecte);
+  };
+  ReconstatationCDS.OnCalcFields = [this](DataSet& ds) { calculerReconstatation(ds); };
+}
+
+// The row's figures are the wallet object's: the wallet is what was read
+// from this very row.
+void TCDMMonnaie::calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
+  ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(w.GetBoursesTotal());
+  ds.FieldByName(champ("AidesCalcul")).SetAsMoney(w.GetAidesTotal());
+  ds.FieldByName(champ("Solde")).SetAsMoney(w.GetSolde());
+  ds.FieldByName(champ("IsPrepaiement")).SetAsBoolean(w.IsPrepaiement());
+  ds.FieldByName(champ("PrepaiementRegime")).SetAsBoolean(w.PrepaiementRegime);
+  if (!ticket) {
+    const auto& f = static_cast<const TPorteMonnaieForfait&>(w);
+    ds.FieldByName(champ("montant")).SetAsMoney(f.GetMontant());
+    const DateTime fin = f.GetFinDroits(TrimestreInfo);
+    Field& finDroits = ds.FieldByName(champ("finDroits"));
+    if (fin.dayNumber() > 0)
+      finDroits.SetAsDateTime(fin);
+    else
+      finDroits.Clear();
+    return;
+  }
+  const auto& t = static_cast<const TPorteMonnaieTicket&>(w);
+  Field& prix = ds.FieldByName(champ("montant"));
+  Field& credit = ds.FieldByName(champ("creditRepas"));
+  // Several prices: neither one price nor a number of meals means anything.
+  if (t.TarifMultiple) {
+    prix.Clear();
+    credit.Clear();
+  } else {
+    prix.SetAsMoney(t.PrixRepas);
+    credit.SetAsInteger(t.GetCreditRepas());
+  }
+}
+
+void TCDMMonnaie::MajChampsCalcules(TZylClientDataSet& ds, const TPorteMonnaieResto& w) {
+  if (!ds.Active() || (!ds.IsEditing() && ds.IsEmpty())) return;
+  const bool ticket = dynamic_cast<const TPorteMonnaieTicket*>(&w) != nullptr;
+  // A row being edited takes the figures in its edit buffer; a row at rest
+  // gets them through its calculation, which leaves the change log alone.
+  if (ds.IsEditing())
+    calculerChampsResto(ds, w, ticket);
+  else
+    ds.RefreshCalcFields();
+}
+
+void TCDMMonnaie::UpdateSoldesCDS() {
+  MajChampsCalcules(PorteMonnaieForfaitCDS, *PMForfait);
+  MajChampsCalcules(PorteMonnaieTicketCDS, *PMTicket);
+}
+
+// ---------------------------------------------------------------- filling the wallets
+
+void TCDMMonnaie::RemplirPorteMonnaieResto(const DataSet& ds, TPorteMonnaieResto& w) {
+  w.Existe = true;
+  w.Id = entier(ds, "ID");
+  w.Individu = entier(ds, "INDIVIDU");
+  w.Service = entier(ds, "SERVICE");
+  w.Annee = entier(ds, "ANNEE");
+  w.Trimestre = entier(ds, "TRIMESTRE");
+  w.RemiseOrdre = montant(ds, "REMISE_ORDRE");
+  w.Paye = montant(ds, "PAYE");
+  w.Aides = montant(ds, "AIDES");
+  w.Bourses = montant(ds, "BOURSES");
+  w.Prelevement = drapeau(ds, "PRELEVEMENT");
+  w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
+  w.RepasConsommes = entier(ds, "REPAS_CONSOMMES");
+  w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+  w.Prepaiement = drapeau(ds, "PREPAIEMENT");
+  w.RespectRegime = drapeau(ds, "RESPECT_REGIME");
+  w.Courant = EstPeriodeCourante(ds);
+  if (auto* t = dynamic_cast<TPorteMonnaieTicket*>(&w)) {
+    t->Consomme = montant(ds, "CONSOMME");
+    t->ConsommeRemisePrincipe = montant(ds, "CONSOMME_REMISEPRINCIPE");
+  }
+  if (GestionDecouvert) w.Decouvert = montant(ds, "DECOUVERT");
+}
+
+void TCDMMonnaie::RemplirPorteMonnaieFrais(const DataSet& ds, TPorteMonnaieFrais& w) {
+  w.Existe = true;
+  w.Id = entier(ds, "ID");
+  w.Individu = entier(ds, "INDIVIDU");
+  w.Service = entier(ds, "SERVICE");
+  w.Annee = entier(ds, "ANNEE");
+  w.Paye = montant(ds, "PAYE");
+  w.Aides = montant(ds, "AIDES");
+  w.Bourses = montant(ds, "BOURSES");
+  w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
+  w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+  w.Prepaiement = drapeau(ds, "PREPAIEMENT");
+  w.Prelevement = drapeau(ds, "PRELEVEMENT");
+  w.Courant = w.Annee == TrimestreInfo.Annee;
+}
+
+// ---------------------------------------------------------------- loaders
+
+namespace {
+template <class W>
+std::unique_ptr<W> neuf(int individu, bool avecSoldeAnterieur) {
+  auto w = std::make_unique<W>();
+  w->AvecSoldeAnterieur = avecSoldeAnterieur;
+  w->Individu = individu;
+  return w;
+}
+}  // namespace
+
+void TCDMMonnaie::ChargerForfait(int individu) {
+  IndividuCourant = individu;
+  ouvrirParamGeneraux();
+  PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
+  ChargerTarifForfait(*PMForfait);
+  OuvrirPorteMonnaie(individu, ServiceRestauration, PorteMonnaieForfaitCDS, 0, 0, SousServiceForfait);
+  if (PorteMonnaieForfaitCDS.IsEmpty()) return;
+  RemplirPorteMonnaieResto(PorteMonnaieForfaitCDS, *PMForfait);
+  MajChampsCalcules(PorteMonnaieForfaitCDS, *PMForfait);
+}
+
+void TCDMMonnaie::ChargerTicket(int individu) {
+  IndividuCourant = individu;
+  ouvrirParamGeneraux();
+  PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
+  bool plusieurs = false;
+  PMTicket->SetMontant(GetPrixTicket(plusieurs));  // a ticket's amount is its meal price
+  PMTicket->TarifMultiple = plusieurs;
+  if (MontantTicketCDS.Active() && !MontantTicketCDS.IsEmpty()) {
+    MontantTicketCDS.First();
+    PMTicket->PrepaiementRegime = drapeau(MontantTicketCDS, "PREPAIEMENT");
+    PMTicket->TarifExiste = true;
+  }
+  OuvrirPorteMonnaie(individu, ServiceRestauration, PorteMonnaieTicketCDS, 0, 0, SousServiceTicket);
+  if (PorteMonnaieTicketCDS.IsEmpty()) return;
+  RemplirPorteMonnaieResto(PorteMonnaieTicketCDS, *PMTicket);
+  MajChampsCalcules(PorteMonnaieTicketCDS, *PMTicket);
+}
+
+void TCDMMonnaie::ChargerFrais(int individu) {
+  IndividuCourant = individu;
+  ouvrirParamGeneraux();
+  PMFrais = neuf<TPorteMonnaieFrais>(individu, AvecSoldeAnterieur);
+  PMFrais->Annee = TrimestreInfo.Annee;
+  PMFrais->SetMontant(MontantFrais(individu));
+  OuvrirPorteMonnaie(individu, ServiceProduits, PMFraisCDS);
+  if (PMFraisCDS.IsEmpty()) return;
+  PMFrais->PayeNonAffecte = GetPayeNonAffecte(entier(PMFraisCDS, "ID"));
+  RemplirPorteMonnaieFrais(PMFraisCDS, *PMFrais);
+  PMFraisCDS.RefreshCalcFields();
+}
+
+void TCDMMonnaie::ChargerRestoQuotient(int individu) {
+  IndividuCourant = individu;
+  ouvrirParamGeneraux();
+  if (!QuotientAide) QuotientAide = std::make_unique<TQuotientFamilialAide>();
+  TQuotientFamilialAide& qf = *QuotientAide;
+  qf.Reinitialiser();
+  PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
+  PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
+  TPorteMonnaieForfait& f = *PMForfait;
+  TPorteMonnaieTicket& t = *PMTicket;
+
+  OuvrirPorteMonnaie(individu, ServiceRestauration, PorteMonnaieForfaitCDS, 0, 0, SousServiceForfait);
+  if (!PorteMonnaieForfaitCDS.IsEmpty()) RemplirPorteMonnaieResto(PorteMonnaieForfaitCDS, f);
+  OuvrirPorteMonnaie(individu, ServiceRestauration, PorteMonnaieTicketCDS, 0, 0, SousServiceTicket);
+  if (!PorteMonnaieTicketCDS.IsEmpty()) RemplirPorteMonnaieResto(PorteMonnaieTicketCDS, t);
+
+  // The regime periods keep their regime and days; their amounts are the
+  // family quotient's, below.
+  OuvrirReconstatation(individu);
+  for (int n = 1; n <= 3; ++n) {
+    const int regime = ReconstatationCDS.IsEmpty() ? 0 : entier(ReconstatationCDS, QStringLiteral("REGIME%1").arg(n));
+    if (regime == 0) {
+      if (TReconstatation* p = f.Reconstatations.GetPeriode(n, false)) *p = TReconstatation();
+      continue;
+    }
+    TReconstatation& p = *f.Reconstatations.GetPeriode(n, true);
+    p.Regime = regime;
+    p.Jours = entier(ReconstatationCDS, QStringLiteral("JOUR%1").arg(n));
+    p.Montant = Money();
+  }
+
+  qf.CalculerIndividu(individu);
+  f.SetMontant(ArrondiMontant(qf.GetMontantForfait()));
+  f.MontantRemisePrincipe = ArrondiMontant(qf.GetMontantRemisePrincipe());
+  f.TarifQuotient = qf.TarifsForfait.TarifQuotient;
+  f.TarifExiste = qf.TarifsForfait.TarifExiste;
+  f.PrepaiementRegime = qf.TarifsForfait.PrepaiementRegime;
+  f.TarifMultiple = qf.TarifsForfait.TarifMultiple;
+  t.AideQuotientTicket = qf.GetAideTicket();
+  t.AideQuotientRepas = qf.GetAideRepas();
+  t.TarifQuotient = qf.TarifsTicket.TarifQuotient;
+  t.TarifExiste = qf.TarifsTicket.TarifExiste;
+  t.PrepaiementRegime = qf.TarifsTicket.PrepaiementRegime;
+  t.TarifMultiple = qf.TarifsTicket.TarifMultiple;
+  t.SetMontant(t.TarifExiste ? qf.GetPrixTicket() : Money());
+
+  for (int n = 1; n <= 3; ++n) {
+    TReconstatation* p = f.Reconstatations.GetPeriode(n, false);
+    if (!p || p->Regime == 0) continue;
+    Money somme;
+    for (const auto& m : qf.MontantsForfait)
+      if (m.Regime == p->Regime) somme += m.Montant;
+    p->Montant = ArrondiMontant(somme);
+  }
+
+  MajChampsCalcules(PorteMonnaieForfaitCDS, f);
+  MajChampsCalcules(PorteMonnaieTicketCDS, t);
+}
+
+// ---------------------------------------------------------------- regime periods
+
+void TCDMMonnaie::OuvrirReconstatation(int individu) {
+  TZylClientDataSet& ds = ReconstatationCDS;
+  ds.Close();
+  ds.SetText(QStringLiteral(
+      "select id, individu, annee, trimestre, regime1, regime2, regime3, jour1, jour2, jour3, montant1 as mt1,"
+      " montant2 as mt2,montant3 as mt3, montant_total as mttotal, MONTANT_RP_POSSIBLE as mttotalRP  from"
+      " reconstatation where ANNEE = :ANNEE and TRIMESTRE = :TRIMESTRE and Individu = :INDIVIDU order by id"));
+  parametre(ds, "ANNEE", TrimestreInfo.Annee);
+  parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
+  parametre(ds, "INDIVIDU", individu);
+  ds.Open();
+}
+
+void TCDMMonnaie::calculerReconstatation(DataSet& ds) {
+  const char* const calcules[] = {"montant1", "montant2", "montant3", "montant_total", "MONTANT_RP_POSSIBLE"};
+  if (!UseQuotientFamilial()) {
+    const char* const lus[] = {"MT1", "MT2", "MT3", "MTTOTAL", "MTTOTALRP"};
+    for (int i = 0; i < 5; ++i) {
+      const Field* lu = ds.FindField(champ(lus[i]));
+      Field& f = ds.FieldByName(champ(calcules[i]));
+      if (lu && !lu->IsNull())
+        f.SetAsMoney(lu->AsMoney());
+      else
+        f.Clear();
+    }
+    return;
+  }
+  // The family quotient prices each period at its own tranche amount.
+  TZylClientDataSet& q = *select2Cds_;
+  q.Close();
+  q.SetText(QStringLiteral("select * from GET_MT_RECONST_QUOTIENT(:INDIVIDU,:TRIMESTRE,:ANNEE)"));
+  parametre(q, "INDIVIDU", entier(ds, "INDIVIDU"));
+  parametre(q, "TRIMESTRE", entier(ds, "TRIMESTRE"));
+  parametre(q, "ANNEE", entier(ds, "ANNEE"));
+  q.Open();
+  ds.FieldByName(champ("montant1")).SetAsMoney(montant(q, "MT1"));
+  ds.FieldByName(champ("montant2")).SetAsMoney(montant(q, "MT2"));
+  ds.FieldByName(champ("montant3")).SetAsMoney(montant(q, "MT3"));
+  ds.FieldByName(champ("montant_total")).SetAsMoney(montant(q, "MT"));
+  ds.FieldByName(champ("MONTANT_RP_POSSIBLE")).SetAsMoney(ArrondiInferieur(montant(q, "MTRP")));
+  q.Close();
+}
+
+int TCDMMonnaie::GetDernierRegimeReconstatation() {
+  const DataSet& ds = ReconstatationCDS;
+  if (!ds.Active() || ds.IsEmpty()) return 0;
+  for (int n = 3; n >= 1; --n)
+    if (partieEntiereNonNulle(montant(ds, QStringLiteral("montant%1").arg(n))))
+      return entier(ds, QStringLiteral("REGIME%1").arg(n));
+  return 0;
+}
+
+// ---------------------------------------------------------------- remittance orders
+
+void TCDMMonnaie::ajouterRemisesOrdre(const QString& condition, const QList<QPair<QString, int>>& valeurs,
+                                      const std::function<void(std::unique_ptr<TRemiseOrdre>)>& ajouter) {
+  TZylClientDataSet& ds = *select2Cds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("select f.nb_jours as jours , v.montant , f.REFERENCE as motif, f.regime, r.designation"
+                            " regimeDes  from VENTILATION v  left join FINANCES f on v.ENCAISSEMENT = f.id  left join"
+                            " REGIME r on f.regime = r.id  where") +
+             condition);
+  for (const auto& [nom, valeur] : valeurs) ds.Params().ParamByName(nom).SetAsInteger(valeur);
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    auto o = std::make_unique<TRemiseOrdre>();
+    o->Jours = entier(ds, "JOURS");
+    o->Montant = montant(ds, "MONTANT");
+    if (const Field* f = ds.FindField(champ("MOTIF")); f && !f->IsNull()) o->Motif = f->AsString();
+    o->Regime = entier(ds, "REGIME");
+    if (const Field* f = ds.FindField(champ("REGIMEDES")); f && !f->IsNull()) o->RegimeDesignation = f->AsString();
+    ajouter(std::move(o));
+  }
+  ds.Close();
+}
+
+void TCDMMonnaie::LoadRemisesOrdreForfait(TPorteMonnaieForfait& w) {
+  const QPair<QString, int> pm{QStringLiteral("PM"), w.Id};
+  if (!w.HasReconstatation()) {
+    if (!w.RemisesOrdre) w.RemisesOrdre = std::make_unique<TListeRemisesOrdre>();
+    ajouterRemisesOrdre(QStringLiteral(" v.montant > 0 and PORTE_MONNAIE = :PM and VENTIL_ON = 1 order by v.id"), {pm},
+                        [&](std::unique_ptr<TRemiseOrdre> o) { w.RemisesOrdre->push_back(std::move(o)); });
+    return;
+  }
+  QList<QPair<QString, int>> traites;
+  QStringList liste;
+  for (int n = 1; n <= 3; ++n) {
+    TReconstatation* p = w.Reconstatations.GetPeriode(n, false);
+    if (!p || p->Regime == 0) continue;
+    if (std::any_of(traites.begin(), traites.end(), [&](const auto& t) { return t.second == p->Regime; })) continue;
+    const QPair<QString, int> regime{QStringLiteral("R%1").arg(n), p->Regime};
+    traites << regime;
+    liste << QLatin1Char(':') + regime.first;
+    ajouterRemisesOrdre(QStringLiteral(" PORTE_MONNAIE = :PM and VENTIL_ON = 1 and f.REGIME = :%1 order by v.id")
+                            .arg(regime.first),
+                        {pm, regime}, [&](std::unique_ptr<TRemiseOrdre> o) { p->RemisesOrdre.push_back(std::move(o)); });
+  }
+  QString condition = QStringLiteral(" PORTE_MONNAIE = :PM and VENTIL_ON = 1");
+  if (!liste.isEmpty())
+    condition += QStringLiteral(" and (f.REGIME is null  or not (f.regime in (") + liste.join(QLatin1Char(',')) +
+                 QStringLiteral(")))");
+  condition += QStringLiteral(" order by f.regime, v.id");
+  traites.prepend(pm);
+  ajouterRemisesOrdre(condition, traites, [&](std::unique_ptr<TRemiseOrdre> o) {
+    w.Reconstatations.RemisesOrdreSansPeriode.push_back(std::move(o));
+  });
+}
+
+// ---------------------------------------------------------------- tariffs of the loaded individual
+
+// The price and day columns of the current quarter.
+int TCDMMonnaie::trimestreTarif() const {
+  const int n = TrimestreInfo.Trimestre;
+  return n >= 1 && n <= 3 ? n : 1;
+}
+
+QString TCDMMonnaie::debutRequeteTarif() const {
+  const QString n = QString::number(trimestreTarif());
+  QString sql = QStringLiteral("select t.tarif") + n + QStringLiteral(" as tarif, t.jour") + n +
+                QStringLiteral(" as jour, t.PREPAIEMENT , t.REGIME, p.REMISE_PRINCIPE ");
+  if (UseQuotientFamilial()) sql += QStringLiteral(" , t.USE_QUOTIENT_FAMILIAL ");
+  return sql;
+}
+
+// The regime of the record being edited when it is this individual's; -1
+// otherwise. A record of another individual (the shared module loading a
+// receipt's individual while a file is open) never prices him.
+int TCDMMonnaie::regimeDuDossier(int individu) const {
+  if (!IndividuDataSet || !IndividuDataSet->Active() || IndividuDataSet->IsEmpty()) return -1;
+  const Field* regime = IndividuDataSet->FindField(QStringLiteral("regime"));
+  if (!regime) return -1;
+  if (const Field* id = IndividuDataSet->FindField(QStringLiteral("ID")); id && !id->IsNull() && id->AsInteger() != individu)
+    return -1;
+  return regime->IsNull() ? 0 : regime->AsInteger();
+}
+
+// MontantForfaitCDS is open on the tariffs: the wallet's amount, its
+// remise-de-principe part and whether it has a tariff.
+void TCDMMonnaie::lireTarifsForfait(TPorteMonnaieForfait& w, bool) {
+  DataSet& ds = MontantForfaitCDS;
+  const int lignes = ds.RecordCount();
+  w.TarifExiste = lignes > 0;
+  if (lignes == 0) return;
+  bool tarifNul = true;
+  Money somme, sommeRemise;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const Field* tarif = ds.FindField(champ("TARIF"));
+    if (!tarif || tarif->IsNull()) continue;
+    tarifNul = false;
+    somme += tarif->AsMoney();
+    if (drapeau(ds, "REMISE_PRINCIPE")) sommeRemise += tarif->AsMoney();
+  }
+  ds.First();
+  if (!tarifNul) {
+    w.SetMontant(ArrondiMontant(somme));
+    w.MontantRemisePrincipe = ArrondiMontant(sommeRemise);
+  }
+}
+
+void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
+  const int individu = w.Individu ? w.Individu : IndividuCourant;
+  MontantForfaitCDS.Close();
+  OuvrirReconstatation(individu);
+  try {
+    const DataSet& r = ReconstatationCDS;
+    if (!r.IsEmpty() && !montant(r, "montant_total").isZero()) {
+      for (int n = 1; n <= 3; ++n) {
+        const Money m = montant(r, QStringLiteral("montant%1").arg(n));
+        if (m.isZero()) continue;
+        TReconstatation& p = *w.Reconstatations.GetPeriode(n, true);
+        p.Regime = entier(r, QStringLiteral("REGIME%1").arg(n));
+        p.Jours = entier(r, QStringLiteral("JOUR%1").arg(n));
+        p.Montant = ArrondiMontant(m);
+      }
+      w.SetMontant(ArrondiMontant(montant(r, "montant_total")));
+      w.MontantRemisePrincipe = ArrondiMontant(montant(r, "MONTANT_RP_POSSIBLE"));
+      // Restaurant prestations only, as the other flat-rate reads.
+      MontantForfaitCDS.SetText(debutRequeteTarif() +
+                                QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and t.prestation"
+                                               " = p.id  and forfait_ticket = 1 and p.service = 1 order by t.id"));
+      parametre(MontantForfaitCDS, "REGIME", GetDernierRegimeReconstatation());
+      MontantForfaitCDS.Open();
+      w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
+      w.TarifExiste = MontantForfaitCDS.RecordCount() > 0;
+    } else if (const int regime = regimeDuDossier(individu); regime >= 0) {
+      TarifForfaitRegime(regime, w);
+    } else {
+      MontantForfaitCDS.SetText(debutRequeteTarif() +
+                                QStringLiteral(" from TARIF t, INDIVIDU i , PRESTATION p  where i.regime = t.regime  "
+                                               " and t.prestation = p.id and p.service = 1  and forfait_ticket = 1"
+                                               " and i.id = :INDIVIDU order by t.id"));
+      parametre(MontantForfaitCDS, "INDIVIDU", individu);
+      MontantForfaitCDS.Open();
+      lireTarifsForfait(w, true);
+      w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
+    }
+  } catch (const std::exception& e) {
+    // The wallet keeps what was read: a tariff that cannot be read prices nothing.
+    LogError(QStringLiteral("Tarif forfait de l'individu ") + QString::number(individu), e);
+  }
+  if (MontantForfaitCDS.Active() && !MontantForfaitCDS.IsEmpty()) {
+    MontantForfaitCDS.First();
+    w.PrepaiementRegime = drapeau(MontantForfaitCDS, "PREPAIEMENT");
+    w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
+  }
+}
+
+void TCDMMonnaie::TarifForfaitRegime(int regime, TPorteMonnaieForfait& w) {
+  w.SetMontant(Money());
+  w.MontantRemisePrincipe = Money();
+  try {
+    MontantForfaitCDS.Close();
+    // Restaurant prestations only: a regime being edited is not priced by
+    // its cafeteria or reservation flat rates.
+    MontantForfaitCDS.SetText(debutRequeteTarif() +
+                              QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and forfait_ticket"
+                                             " = 1 and t.prestation = p.id  and p.service = 1 order by t.id"));
+    parametre(MontantForfaitCDS, "REGIME", regime);
+    MontantForfaitCDS.Open();
+    lireTarifsForfait(w, true);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Tarif forfait du régime ") + QString::number(regime), e);
+  }
+}
+
+// MontantTicketCDS is open on the ticket tariffs: the first one's price,
+// and several prices as soon as one differs from the last non-zero price
+// before it (a free meal does not make several prices).
+Money TCDMMonnaie::lirePrixTicket(bool& plusieursPrix) {
+  DataSet& ds = MontantTicketCDS;
+  plusieursPrix = false;
+  PMTicket->TarifExiste = ds.RecordCount() > 0;
+  if (ds.IsEmpty()) return Money();
+  if (ds.RecordCount() > 1) {
+    Money precedent;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      const Money prix = montant(ds, "TARIF");
+      if (prix.isZero()) continue;
+      if (!precedent.isZero() && prix != precedent) {
+        plusieursPrix = true;
+        break;
+      }
+      precedent = prix;
+    }
+  }
+  ds.First();
+  return montant(ds, "TARIF");
+}
+
+Money TCDMMonnaie::GetPrixTicket(bool& plusieursPrix) {
+  plusieursPrix = false;
+  const int individu = PMTicket->Individu ? PMTicket->Individu : IndividuCourant;
+  if (const int regime = regimeDuDossier(individu); regime >= 0) return PrixTicketRegime(regime, plusieursPrix);
+  try {
+    MontantTicketCDS.Close();
+    MontantTicketCDS.SetText(debutRequeteTarif() +
+                             QStringLiteral(" from TARIF t, INDIVIDU i, PRESTATION p  where i.regime = t.regime  "
+                                            " and t.prestation = p.id and p.service = 1  and forfait_ticket = 2"
+                                            " and i.id = :INDIVIDU order by t.id"));
+    parametre(MontantTicketCDS, "INDIVIDU", individu);
+    MontantTicketCDS.Open();
+    return lirePrixTicket(plusieursPrix);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Prix du ticket de l'individu ") + QString::number(individu), e);
+    return Money();
+  }
+}
+
+Money TCDMMonnaie::PrixTicketRegime(int regime, bool& plusieursPrix) {
+  plusieursPrix = false;
+  try {
+    MontantTicketCDS.Close();
+    MontantTicketCDS.SetText(debutRequeteTarif() +
+                             QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and forfait_ticket"
+                                            " = 2 and t.prestation = p.id and p.service =1 order by t.id"));
+    parametre(MontantTicketCDS, "REGIME", regime);
+    MontantTicketCDS.Open();
+    return lirePrixTicket(plusieursPrix);
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Prix du ticket du régime ") + QString::number(regime), e);
+    return Money();
+  }
+}
