@@ -64,6 +64,7 @@
 #include "reports/dm.h"
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
+#include "terminals/badges/fenetres_badges.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
 #include <QtCore/QDir>
@@ -431,6 +432,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   };
   h.CreerFenetrePrincipale = [&] {
     EnregistrerFenetresIndividus();
+    EnregistrerFenetresBadges();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -26,3 +26,6 @@ varnoke_test(app_lancement_tests ui
 varnoke_test(app_startup_standins_tests core
   SOURCES startup_standins_test.cpp
   LIBS finance_core)
+
+# The badge tools' windows, registered at start-up.
+target_link_libraries(app_lancement PUBLIC terminals_ui)

@@ -277,6 +277,21 @@ constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' grou
 constexpr int LecteurParking = 4;
 }  // namespace Acces
 
+// Badge tools (ids 11000 to 11099): divisions of their own, badges from 1610000.
+namespace Badges {
+constexpr int DivisionA = 11000;  // "BADGES_A", lycée
+constexpr int DivisionB = 11001;  // "BADGES_B", lycée
+constexpr int Groupe = 11000;     // "Portail Nord"
+constexpr int Abel = 11000;       // ABEL Anne, pupil of A, badge 1610010, key fob 12, group, mail
+constexpr int Brun = 11001;       // BRUN Basile, pupil of A, badge 1610020, temporary 30012, mail
+constexpr int Caron = 11002;      // CARON Céline, pupil of B, badge 1610030, temporary 32500, group
+constexpr int Dumas = 11003;      // DUMAS David, commensal of A, badge 1610001, key fob 13, group
+constexpr int Evrard = 11004;     // EVRARD Eva, pupil of B, no badge
+constexpr int Faure = 11005;      // FAURE Félix, pupil of B, no badge
+constexpr int Giraud = 11006;     // GIRAUD Gaëlle, pupil of B, badge 1610040
+constexpr int CarteTempo = 30002; // card row (30002, '04A1B2')
+}  // namespace Badges
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
