@@ -45,25 +45,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BadgeTempoAccesTest, TheNextNumberFollowsTheLargestOfTheBand) {
   TBadgeTempoAcces b;
-  // BRUN's 30012 is the largest of the band; CARON's 32500 lies outside it.
+  // TANGUY's 30012 is the largest of the band; TARDIEU's 32500 lies outside it.
   EXPECT_EQ(b.ProchainNumero(), 30013);
   exec(U("update INDIVIDU set BADGE_TEMPO = null where BADGE_TEMPO between 30000 and 32000"));
   EXPECT_EQ(b.ProchainNumero(), 30000);
-  exec(U("update INDIVIDU set BADGE_TEMPO = 12 where ID = ?"), {B::Evrard});
+  exec(U("update INDIVIDU set BADGE_TEMPO = 12 where ID = ?"), {B::Tessier});
   EXPECT_EQ(b.ProchainNumero(), 30000) << "below the band";
 }
 
 TEST_F(BadgeTempoAccesTest, LoadingShowsTheNumberTheCardAndTheIndividual) {
   exec(U("insert into BADGE (BADGE, BADGE_NUM) values (30012, 'C0FFEE')"));
   TBadgeTempoAcces b;
-  ASSERT_TRUE(b.Charger(B::Brun));
+  ASSERT_TRUE(b.Charger(B::Tanguy));
   EXPECT_EQ(b.Numero, 30012);
   EXPECT_EQ(b.NumeroCharge, 30012);
   EXPECT_EQ(b.Carte, U("C0FFEE"));
-  EXPECT_EQ(b.LibelleIndividu, U("Individu : Basile BRUN"));
+  EXPECT_EQ(b.LibelleIndividu, U("Individu : Basile TANGUY"));
   // Without a number: the next free one is proposed, nothing is loaded.
   TBadgeTempoAcces e;
-  ASSERT_TRUE(e.Charger(B::Evrard));
+  ASSERT_TRUE(e.Charger(B::Tessier));
   EXPECT_EQ(e.Numero, 30013);
   EXPECT_EQ(e.NumeroCharge, 0);
   EXPECT_EQ(e.Carte, QString());
@@ -73,13 +73,13 @@ TEST_F(BadgeTempoAccesTest, LoadingShowsTheNumberTheCardAndTheIndividual) {
 
 TEST_F(BadgeTempoAccesTest, ACardMovedToANewNumberKeepsOneBinding) {
   TBadgeTempoAcces b;
-  ASSERT_TRUE(b.Charger(B::Evrard));
+  ASSERT_TRUE(b.Charger(B::Tessier));
   ASSERT_EQ(b.Numero, 30013);
   ASSERT_TRUE(b.Enregistrer(U("04A1B2"), 30013));
   EXPECT_EQ(ui.texts(), QStringList{U("Le badge a été enregistré")});
   EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30013")});
   EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE = 30002")), 0);
-  EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Evrard}), 30013);
+  EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}), 30013);
   EXPECT_EQ(b.NumeroCharge, 30013);
   // A quote in a card text is a character like any other.
   ASSERT_TRUE(b.Enregistrer(U("AB'CD"), 30013));
@@ -89,24 +89,24 @@ TEST_F(BadgeTempoAccesTest, ACardMovedToANewNumberKeepsOneBinding) {
 TEST_F(BadgeTempoAccesTest, MissingNumbersWriteNothing) {
   const QStringList avant = cartes();
   TBadgeTempoAcces b;
-  b.Charger(B::Evrard);
+  b.Charger(B::Tessier);
   EXPECT_FALSE(b.Enregistrer(QString(), 30013));
   EXPECT_FALSE(b.Enregistrer(U("04A1B2"), 0));
   EXPECT_EQ(ui.texts(), (QStringList{U("les numéros de badges doivent être renseignés"),
                                      U("les numéros de badges doivent être renseignés")}));
   EXPECT_EQ(cartes(), avant);
-  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Evrard}).isNull());
+  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
 }
 
 TEST_F(BadgeTempoAccesTest, ARefusedBindingKeepsTheCardsFormerBinding) {
   const QStringList avant = cartes();
   refuserSur(U("BADGE"), U("before insert"), U("new.BADGE = 30013"));
   TBadgeTempoAcces b;
-  b.Charger(B::Evrard);
+  b.Charger(B::Tessier);
   EXPECT_THROW(b.Enregistrer(U("04A1B2"), 30013), std::exception);
   EXPECT_EQ(cartes(), avant);
   EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30002")});
-  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Evrard}).isNull());
+  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
   EXPECT_EQ(b.NumeroCharge, 0);
 }
 

@@ -29,8 +29,8 @@ protected:
 TEST_F(BadgeTempoFormTest, LoadsTakesHexadecimalKeysAndSaves) {
   TFormBadgeTempo f;
   EXPECT_EQ(f.windowTitle(), U("Enregistrer un \"badge accés\""));
-  f.Charger(B::Evrard);
-  EXPECT_EQ(f.labelIndividu->text(), U("Individu : Eva EVRARD"));
+  f.Charger(B::Tessier);
+  EXPECT_EQ(f.labelIndividu->text(), U("Individu : Eva TESSIER"));
   EXPECT_EQ(f.editBadgeTempo->value(), 30013);
   EXPECT_EQ(f.EditBadgeNum->text(), QString());
   f.show();
@@ -44,14 +44,14 @@ TEST_F(BadgeTempoFormTest, LoadsTakesHexadecimalKeysAndSaves) {
   f.ButtonEnregistrer->click();
   EXPECT_EQ(ui.lastText(), U("Le badge a été enregistré"));
   EXPECT_EQ(f.result(), 1) << "the button closes the dialog";
-  EXPECT_EQ(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Evrard}).toInt(), 30013);
+  EXPECT_EQ(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).toInt(), 30013);
   EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '04A1B2'")).toInt(), 1);
   EXPECT_EQ(f.Regles().NumeroCharge, 30013);
 }
 
 TEST_F(BadgeTempoFormTest, MissingCardIsSaidAndTheDialogClosesAllTheSame) {
   TFormBadgeTempo f;
-  f.Charger(B::Brun);
+  f.Charger(B::Tanguy);
   EXPECT_EQ(f.editBadgeTempo->value(), 30012);
   f.show();
   f.ButtonEnregistrer->click();

@@ -85,7 +85,7 @@ TEST_F(BadgesFormsTest, FreeNumbersFromTheNextBadge) {
   f.ListeBadges->setCurrentRow(2);
   EXPECT_EQ(f.BadgeChoisi(), plusGrand + 3);
   // A used number of the range is left out.
-  exec(U("update INDIVIDU set BADGE = ? where ID = ?"), {plusGrand + 5, B::Evrard});
+  exec(U("update INDIVIDU set BADGE = ? where ID = ?"), {plusGrand + 5, B::Tessier});
   f.EditA->setValue(plusGrand + 12);
   EXPECT_EQ(f.ListeBadges->count(), 11);
   EXPECT_TRUE(f.ListeBadges->findItems(QString::number(plusGrand + 5), Qt::MatchExactly).isEmpty());
@@ -116,7 +116,7 @@ TEST_F(BadgesFormsTest, RenumberingAsksForTheStartThenForOui) {
   }
   EXPECT_EQ(ui.shown.last().text, U("La renumérotation est annulée"));
   EXPECT_EQ(ui.shown.last().timeoutMs, 650);
-  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Abel}), 1610010);
+  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Talbot}), 1610010);
   {
     ModalScript script;
     script.then("TFormValidSup", [](QWidget* w) {
@@ -129,7 +129,7 @@ TEST_F(BadgesFormsTest, RenumberingAsksForTheStartThenForOui) {
   }
   EXPECT_EQ(ui.lastText(), U("Traitement terminé"));
   // Every pupil renumbered from 1610000 round the commensal's 1610001.
-  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Dumas}), 1610001);
+  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Tavernier}), 1610001);
   EXPECT_EQ(entier(U("select min(BADGE) from INDIVIDU where STATUT = 1")), 1610000);
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where STATUT = 1 and BADGE is not null and BADGE < 1610000")), 0);
 }
@@ -138,7 +138,7 @@ TEST_F(BadgesFormsTest, TemporaryBadgesWindowListsRunsAndAsksBeforeDeleting) {
   TFRenumBadgeCIV f;
   const int avant = entier(U("select count(*) from INDIVIDU where BADGE_TEMPO is not null"));
   ASSERT_EQ(f.GridBadges->rowCount(), avant);
-  EXPECT_NE(ligne(*f.GridBadges, 2, U("BRUN Basile")), -1);
+  EXPECT_NE(ligne(*f.GridBadges, 2, U("TANGUY Basile")), -1);
   EXPECT_EQ(f.EditDebut->text(), U("1"));
   EXPECT_EQ(f.EditFin->text(), U("4000"));
   EXPECT_TRUE(f.CheckPlage->isChecked());
@@ -165,20 +165,20 @@ TEST_F(BadgesFormsTest, TemporaryBadgesWindowListsRunsAndAsksBeforeDeleting) {
 TEST_F(BadgesFormsTest, TypedBadgeInUseIsRefusedOnNo) {
   TAttributionBadgeForm f;
   EXPECT_EQ(f.windowTitle(), U("Attribution des badges"));
-  const int evrard = ligne(*f.Grid, 1, U("EVRARD"));
+  const int evrard = ligne(*f.Grid, 1, U("TESSIER"));
   ASSERT_NE(evrard, -1);
   RenderScreenshot(f, U("terminals_attribution_badge.png"));
   ui.answers = {MsgButton::Non};
   f.Grid->item(evrard, 3)->setText(U("1610010"));
   EXPECT_EQ(ui.lastText(), U("Supprimer le numéro attribué"));
   EXPECT_EQ(f.Grid->item(evrard, 3)->text(), QString());
-  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Evrard}).isNull());
+  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
   f.Grid->item(evrard, 3)->setText(U("1630000"));
-  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Evrard}), 1630000);
+  EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {B::Tessier}), 1630000);
   // Only those without a badge.
   f.CheckSansBadge->setChecked(true);
   EXPECT_EQ(f.Grid->rowCount(), entier(U("select count(*) from INDIVIDU where BADGE is null")));
-  EXPECT_EQ(ligne(*f.Grid, 1, U("EVRARD")), -1);
+  EXPECT_EQ(ligne(*f.Grid, 1, U("TESSIER")), -1);
 }
 
 TEST_F(BadgesFormsTest, AutomaticAttributionWindow) {
@@ -191,7 +191,7 @@ TEST_F(BadgesFormsTest, AutomaticAttributionWindow) {
   f.ButtonExecuter->click();
   EXPECT_EQ(ui.lastText(), U("Traitement terminé"));
   EXPECT_EQ(f.MemoLog->toPlainText().split(QLatin1Char('\n')).size(), sans);
-  EXPECT_TRUE(f.MemoLog->toPlainText().contains(U("attribué à EVRARD Eva")));
+  EXPECT_TRUE(f.MemoLog->toPlainText().contains(U("attribué à TESSIER Eva")));
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE is null")), 0);
 }
 
@@ -200,8 +200,8 @@ TEST_F(BadgesFormsTest, KeyFobWindowRefusesADuplicateAndFindsNames) {
   ASSERT_EQ(f.Refus(), QString());
   EXPECT_EQ(f.windowTitle(), U("Badge porte clé"));
   f.CheckIdentifiants->setChecked(true);
-  const int abel = ligne(*f.Grid, 1, U("ABEL Anne"));
-  const int brun = ligne(*f.Grid, 1, U("BRUN Basile"));
+  const int abel = ligne(*f.Grid, 1, U("TALBOT Anne"));
+  const int brun = ligne(*f.Grid, 1, U("TANGUY Basile"));
   ASSERT_NE(abel, -1);
   ASSERT_NE(brun, -1);
   EXPECT_EQ(f.Grid->item(abel, 4)->text(), U("12"));
@@ -214,13 +214,13 @@ TEST_F(BadgesFormsTest, KeyFobWindowRefusesADuplicateAndFindsNames) {
   f.Grid->item(brun, 4)->setText(U("12"));
   EXPECT_EQ(ui.lastText(), U("Le badge 12 est déjà attribué"));
   EXPECT_EQ(f.Grid->item(brun, 4)->text(), QString());
-  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Abel}), 12);
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Talbot}), 12);
   f.Grid->item(brun, 4)->setText(U("21"));
-  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Brun}), 21);
-  f.EditChooseIndiv->setText(U("dum"));
-  EXPECT_EQ(f.Grid->item(f.Grid->currentRow(), 1)->text(), U("DUMAS David"));
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}), 21);
+  f.EditChooseIndiv->setText(U("tav"));
+  EXPECT_EQ(f.Grid->item(f.Grid->currentRow(), 1)->text(), U("TAVERNIER David"));
   f.ButtonEffacer->click();
-  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Dumas}).isNull());
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tavernier}).isNull());
   // Holders only.
   f.CheckAvecBadge2->setChecked(true);
   EXPECT_EQ(f.Grid->rowCount(), entier(U("select count(*) from INDIVIDU where BADGE2 is not null")));

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, Dialog900Test,
 }  // namespace
 
 TEST_F(ExportsBadgesTest, Dialog900TakesTheLongestNamesWholeAndTheSelectionApplies) {
-  exec(U("update INDIVIDU set NOM = ? where ID = ?"), {QString(50, QLatin1Char('N')), B::Abel});
+  exec(U("update INDIVIDU set NOM = ? where ID = ?"), {QString(50, QLatin1Char('N')), B::Talbot});
   exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {QString(50, QLatin1Char('G')), B::Groupe});
   OptionsDialog900 o;
   o.Groupe = true;
@@ -76,19 +76,19 @@ TEST_F(ExportsBadgesTest, KeyFobTwiceIsRefusedAndTheFirstHolderKeepsIt) {
   TBadgePorteCle p;
   EXPECT_EQ(p.ColonneManquante(), QString());
   try {
-    p.Enregistrer(B::Brun, 12);
-    FAIL() << "ABEL holds 12";
+    p.Enregistrer(B::Tanguy, 12);
+    FAIL() << "TALBOT holds 12";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), U("Le badge 12 est déjà attribué"));
   }
-  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Abel}), 12);
-  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Brun}).isNull());
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Talbot}), 12);
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}).isNull());
   // His own key again, a free one, none.
-  p.Enregistrer(B::Abel, 12);
-  p.Enregistrer(B::Brun, 14);
-  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Brun}), 14);
-  p.Enregistrer(B::Brun, std::nullopt);
-  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Brun}).isNull());
+  p.Enregistrer(B::Talbot, 12);
+  p.Enregistrer(B::Tanguy, 14);
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}), 14);
+  p.Enregistrer(B::Tanguy, std::nullopt);
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}).isNull());
 }
 
 TEST_F(ExportsBadgesTest, KeyFobRefusedByTheUniqueKeySaysSo) {
@@ -97,12 +97,12 @@ TEST_F(ExportsBadgesTest, KeyFobRefusedByTheUniqueKeySaysSo) {
          "begin if (new.ID = 11001 and new.BADGE2 = 15) then new.BADGE2 = 12; end"));
   TBadgePorteCle p;
   try {
-    p.Enregistrer(B::Brun, 15);
+    p.Enregistrer(B::Tanguy, 15);
     FAIL() << "unique key";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), U("le numéro de clé existe déjà"));
   }
-  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Abel}), 12);
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Talbot}), 12);
 }
 
 TEST_F(ExportsBadgesTest, KeyFobListAndItsExport) {
@@ -112,8 +112,8 @@ TEST_F(ExportsBadgesTest, KeyFobListAndItsExport) {
   TBadgePorteCle p;
   p.Exporter(f, fichier("porte_cle.csv"));
   EXPECT_EQ(lire(fichier("porte_cle.csv")),
-            QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") + "ABEL;Anne;12;Portail Nord;" +
-                QByteArray::number(IdentifiantDialog900(12)) + "\r\nDUMAS;David;13;Portail Nord;" +
+            QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") + "TALBOT;Anne;12;Portail Nord;" +
+                QByteArray::number(IdentifiantDialog900(12)) + "\r\nTAVERNIER;David;13;Portail Nord;" +
                 QByteArray::number(IdentifiantDialog900(13)) + "\r\n");
   f.Commensaux = true;
   EXPECT_TRUE(TBadgePorteCle::RequeteListe(f).contains(U(" and statut = 2 ")));

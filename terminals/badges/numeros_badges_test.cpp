@@ -36,11 +36,11 @@ TEST(BadgesLibresTest, ListsTheNumbersNobodyUses) {
 }
 
 TEST_F(NumerosBadgesTest, FreeNumbersOfARangeAndTheLargestBadge) {
-  exec(U("update INDIVIDU set BADGE = 100 where ID = ?"), {B::Evrard});
-  exec(U("update INDIVIDU set BADGE = 103 where ID = ?"), {B::Faure});
+  exec(U("update INDIVIDU set BADGE = 100 where ID = ?"), {B::Tessier});
+  exec(U("update INDIVIDU set BADGE = 103 where ID = ?"), {B::Thibault});
   exec(U("update INDIVIDU set BADGE = 110, MODELEBADGE = null where ID = ?"), {Ind::GirardLina});
   // A smart card's number is not a numbered badge.
-  exec(U("update INDIVIDU set BADGE = 105, MODELEBADGE = 1 where ID = ?"), {B::Giraud});
+  exec(U("update INDIVIDU set BADGE = 105, MODELEBADGE = 1 where ID = ?"), {B::Tissot});
   TBadgesLibres libres;
   EXPECT_EQ(libres.Lister(100, 110), (QList<int>{101, 102, 104, 105, 106, 107, 108, 109}));
   EXPECT_TRUE(libres.Lister(110, 110).isEmpty());
@@ -55,7 +55,7 @@ TEST_F(NumerosBadgesTest, FreeNumbersOfARangeAndTheLargestBadge) {
 
 TEST_F(NumerosBadgesTest, RenumberingSkipsTheNumbersHeldOutsideTheSelection) {
   TRenumerotationBadges r;
-  // The commensal DUMAS holds 1610001: the pupils go round it.
+  // The commensal TAVERNIER holds 1610001: the pupils go round it.
   const QString condition = ConditionSelection(1, {DivisionsAB});
   const QSet<int> reserves = r.NumerosReserves(1610000, condition);
   EXPECT_TRUE(reserves.contains(1610001));
@@ -65,7 +65,7 @@ TEST_F(NumerosBadgesTest, RenumberingSkipsTheNumbersHeldOutsideTheSelection) {
             entier(U("select count(*) from INDIVIDU where BADGE >= 1610000")));
   ASSERT_TRUE(r.Renumeroter(1610000, condition, true));
   EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé")});
-  // ABEL, BRUN (A) then CARON, GIRAUD (B); EVRARD and FAURE have no badge.
+  // TALBOT, TANGUY (A) then TARDIEU, TISSOT (B); TESSIER and THIBAULT have no badge.
   EXPECT_EQ(badgesDe(*this, "BADGE"),
             (QStringList{U("1610000"), U("1610002"), U("1610003"), U("1610001"), U("0"), U("0"), U("1610004")}));
   EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {Ind::MartinLea}), 1001) << "outside the selection";
@@ -74,7 +74,7 @@ TEST_F(NumerosBadgesTest, RenumberingSkipsTheNumbersHeldOutsideTheSelection) {
 TEST_F(NumerosBadgesTest, AnIndividualWhoseConditionIsUnknownKeepsHisNumberReserved) {
   // Without a division he is neither selected by "DIVISION in (...)" nor
   // free to lose his number.
-  exec(U("update INDIVIDU set DIVISION = null where ID = ?"), {B::Dumas});
+  exec(U("update INDIVIDU set DIVISION = null where ID = ?"), {B::Tavernier});
   TRenumerotationBadges r;
   EXPECT_TRUE(r.NumerosReserves(1610000, DivisionsAB).contains(1610001));
   const QList<BadgeAttribue> plan = r.Calculer(1610000, DivisionsAB, true);
@@ -91,8 +91,8 @@ void PrintTo(const CasOrdre& c, std::ostream* os) { *os << c.nom; }
 class OrdreRenumerotationTest : public BadgesTest, public ::testing::WithParamInterface<CasOrdre> {};
 
 TEST_P(OrdreRenumerotationTest, NumbersFollowTheChosenOrder) {
-  // ABEL moves to division B: the division order puts BRUN first.
-  exec(U("update INDIVIDU set DIVISION = ? where ID = ?"), {B::DivisionB, B::Abel});
+  // TALBOT moves to division B: the division order puts TANGUY first.
+  exec(U("update INDIVIDU set DIVISION = ? where ID = ?"), {B::DivisionB, B::Talbot});
   TRenumerotationBadges r;
   const QList<BadgeAttribue> plan = r.Calculer(1610000, ConditionSelection(1, {DivisionsAB}), GetParam().parDivision);
   QStringList noms;
@@ -106,8 +106,8 @@ TEST_P(OrdreRenumerotationTest, NumbersFollowTheChosenOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, OrdreRenumerotationTest,
-                         ::testing::Values(CasOrdre{"ParDivision", true, "BRUN ABEL CARON GIRAUD"},
-                                           CasOrdre{"ParNom", false, "ABEL BRUN CARON GIRAUD"}),
+                         ::testing::Values(CasOrdre{"ParDivision", true, "TANGUY TALBOT TARDIEU TISSOT"},
+                                           CasOrdre{"ParNom", false, "TALBOT TANGUY TARDIEU TISSOT"}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(NumerosBadgesTest, EveryoneWithoutConditionAvoidsEveryNumberHeldBefore) {
@@ -147,29 +147,29 @@ TEST_F(NumerosBadgesTest, TypedBadgeInUseIsGivenOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(ui.lastText(), U("Ce numéro est déjà attribué, voulez vous tout de même l'attribuer à cet individu"));
   ui.answers = {MsgButton::Oui};
   EXPECT_NO_THROW(a.VerifierSaisie(1610010));
-  a.Enregistrer(B::Evrard, 1610010);
+  a.Enregistrer(B::Tessier, 1610010);
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE = 1610010")), 2);
   // A free number asks nothing and counts as used once written.
   const int questions = int(ui.shown.size());
   a.VerifierSaisie(1620000);
   EXPECT_EQ(int(ui.shown.size()), questions);
-  a.Enregistrer(B::Faure, 1620000);
+  a.Enregistrer(B::Thibault, 1620000);
   EXPECT_TRUE(a.EstUtilise(1620000));
-  a.Enregistrer(B::Faure, std::nullopt);
-  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Faure}).isNull());
+  a.Enregistrer(B::Thibault, std::nullopt);
+  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Thibault}).isNull());
 }
 
 TEST_F(NumerosBadgesTest, AutomaticAttributionSkipsUsedNumbersAndLogsEachOne) {
   exec(U("update INDIVIDU set BADGE = 1620001 where ID = ?"), {Ind::MartinLea});
   TAttributionAutomatique a;
   const QStringList journal = a.Executer(1620000, U(" and INDIVIDU.DIVISION in (11001)"));
-  EXPECT_EQ(journal, (QStringList{U("badge 1620000 attribué à EVRARD Eva"), U("badge 1620002 attribué à FAURE Félix")}));
+  EXPECT_EQ(journal, (QStringList{U("badge 1620000 attribué à TESSIER Eva"), U("badge 1620002 attribué à THIBAULT Félix")}));
   EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé")});
   EXPECT_EQ(badgesDe(*this, "BADGE").mid(4, 2), (QStringList{U("1620000"), U("1620002")}));
   // A second run on the same window does not give them again.
-  exec(U("update INDIVIDU set BADGE = null where ID = ?"), {B::Caron});
+  exec(U("update INDIVIDU set BADGE = null where ID = ?"), {B::Tardieu});
   EXPECT_EQ(a.Executer(1620000, U(" and INDIVIDU.DIVISION in (11001)")),
-            QStringList{U("badge 1620003 attribué à CARON Céline")});
+            QStringList{U("badge 1620003 attribué à TARDIEU Céline")});
 }
 
 TEST_F(NumerosBadgesTest, AutomaticAttributionRefusedWritesNothing) {
@@ -192,8 +192,8 @@ TEST_F(NumerosBadgesTest, TemporaryBadgesStopAtTheEndOfTheRange) {
   p.Condition = U("i.DIVISION in (11001)");
   ui.answers = {MsgButton::Oui};
   const QStringList journal = t.Executer(p);
-  EXPECT_EQ(journal, (QStringList{U("Nouveau badge_tempo 1 CARON Céline"), U("Nouveau badge_tempo 2 EVRARD Eva"),
-                                  U("Nouveau badge_tempo 3 FAURE Félix"), U("FIN DE BADGE ")}));
+  EXPECT_EQ(journal, (QStringList{U("Nouveau badge_tempo 1 TARDIEU Céline"), U("Nouveau badge_tempo 2 TESSIER Eva"),
+                                  U("Nouveau badge_tempo 3 THIBAULT Félix"), U("FIN DE BADGE ")}));
   EXPECT_EQ(ui.texts(), (QStringList{U("confirmer la numérotation de badge_tempo"), U("Traitement terminé")}));
   EXPECT_EQ(badgesDe(*this, "BADGE_TEMPO"),
             (QStringList{U("0"), U("0"), U("1"), U("0"), U("2"), U("3"), U("0")}));
@@ -201,7 +201,7 @@ TEST_F(NumerosBadgesTest, TemporaryBadgesStopAtTheEndOfTheRange) {
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE_TEMPO is not null")), 3);
   // The grid lists them.
   EXPECT_EQ(t.Liste().RecordCount(), 3);
-  EXPECT_EQ(t.Liste().FieldByName(U("NOMPRENOM")).AsString(), U("CARON Céline"));
+  EXPECT_EQ(t.Liste().FieldByName(U("NOMPRENOM")).AsString(), U("TARDIEU Céline"));
 }
 
 TEST_F(NumerosBadgesTest, UsedTemporaryNumbersAreSkippedAndTheEndTestedOnTheNumberFound) {
@@ -213,7 +213,7 @@ TEST_F(NumerosBadgesTest, UsedTemporaryNumbersAreSkippedAndTheEndTestedOnTheNumb
   p.Fin = 2;
   p.Condition = U("i.DIVISION in (11001)");
   ui.answers = {MsgButton::Oui};
-  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 CARON Céline"), U("FIN DE BADGE ")}));
+  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TARDIEU Céline"), U("FIN DE BADGE ")}));
   EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {Ind::MartinLea}), 2);
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE_TEMPO > 2")), 0) << "nothing past the end";
 }
@@ -229,8 +229,8 @@ TEST_F(NumerosBadgesTest, TemporaryRunWithoutTheRangeCopyNumbersTheSelectionInSt
   p.Condition = U("i.DIVISION in (11000)");
   ui.answers = {MsgButton::Oui};
   // Pupils (status 1) first, then the commensal.
-  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 ABEL Anne"), U("Nouveau badge_tempo 2 BRUN Basile"),
-                                        U("Nouveau badge_tempo 3 DUMAS David")}));
+  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TALBOT Anne"), U("Nouveau badge_tempo 2 TANGUY Basile"),
+                                        U("Nouveau badge_tempo 3 TAVERNIER David")}));
   EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {Ind::MartinLea}).isNull());
 }
 
