@@ -277,18 +277,15 @@ constexpr int BleuYanis = 1051;   // neither division nor regime, boarders' grou
 constexpr int LecteurParking = 4;
 }  // namespace Acces
 
-// Badge tools (ids 11000 to 11099): collège divisions of their own, badges from 1610000.
+// Badge tools (ids 11000 to 11099): the TEMPO division, badges from 1610000.
 namespace Badges {
-constexpr int DivisionA = 11000;    // "ZZ_BADGES_A", collège
-constexpr int DivisionB = 11001;    // "ZZ_BADGES_B", collège
-constexpr int Groupe = 11000;       // "Portail Nord"
-constexpr int Talbot = 11000;       // TALBOT Anne, pupil of A, badge 1610010, key fob 12, group, mail
-constexpr int Tanguy = 11001;       // TANGUY Basile, pupil of A, badge 1610020, temporary 30012, mail
-constexpr int Tardieu = 11002;      // TARDIEU Céline, pupil of B, badge 1610030, temporary 32500, group
-constexpr int Tavernier = 11003;    // TAVERNIER David, commensal of A (lycée), badge 1610001, key fob 13, group
-constexpr int Tessier = 11004;      // TESSIER Eva, pupil of B, no badge
-constexpr int Thibault = 11005;     // THIBAULT Félix, pupil of B, no badge
-constexpr int Tissot = 11006;       // TISSOT Gaëlle, pupil of B, badge 1610040
+constexpr int Talbot = 11000;       // TALBOT Anne, pupil, badge 1610010, key fob 12, sports group, mail
+constexpr int Tanguy = 11001;       // TANGUY Basile, pupil, badge 1610020, temporary 30012, mail
+constexpr int Tardieu = 11002;      // TARDIEU Céline, pupil, badge 1610030, temporary 32500, sports group
+constexpr int Tavernier = 11003;    // TAVERNIER David, commensal, badge 1610001, key fob 13, sports group
+constexpr int Tessier = 11004;      // TESSIER Eva, pupil, no badge
+constexpr int Thibault = 11005;     // THIBAULT Félix, pupil, no badge
+constexpr int Tissot = 11006;       // TISSOT Gaëlle, pupil, badge 1610040
 constexpr int CarteTempo = 30002;   // card row (30002, '04A1B2')
 }  // namespace Badges
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace B = Ecole::Badges;
 
-const SelectionExport DivisionsAB{U("INDIVIDU.DIVISION in (11000, 11001)"), QString()};
+const SelectionExport DivisionsAB{U("INDIVIDU.ID between 11000 and 11006"), QString()};
 
 QByteArray lire(const QString& chemin) {
   QFile f(chemin);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, Dialog900Test,
 
 TEST_F(ExportsBadgesTest, Dialog900TakesTheLongestNamesWholeAndTheSelectionApplies) {
   exec(U("update INDIVIDU set NOM = ? where ID = ?"), {QString(50, QLatin1Char('N')), B::Talbot});
-  exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {QString(50, QLatin1Char('G')), B::Groupe});
+  exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {QString(50, QLatin1Char('G')), Ecole::Groupe::Sport});
   OptionsDialog900 o;
   o.Groupe = true;
   o.Selection = {U("INDIVIDU.ID = 11000"), QString()};
@@ -112,8 +112,8 @@ TEST_F(ExportsBadgesTest, KeyFobListAndItsExport) {
   TBadgePorteCle p;
   p.Exporter(f, fichier("porte_cle.csv"));
   EXPECT_EQ(lire(fichier("porte_cle.csv")),
-            QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") + "TALBOT;Anne;12;Portail Nord;" +
-                QByteArray::number(IdentifiantDialog900(12)) + "\r\nTAVERNIER;David;13;Portail Nord;" +
+            QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") + "TALBOT;Anne;12;Association sportive;" +
+                QByteArray::number(IdentifiantDialog900(12)) + "\r\nTAVERNIER;David;13;Association sportive;" +
                 QByteArray::number(IdentifiantDialog900(13)) + "\r\n");
   f.Commensaux = true;
   EXPECT_TRUE(TBadgePorteCle::RequeteListe(f).contains(U(" and statut = 2 ")));

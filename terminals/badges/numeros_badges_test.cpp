@@ -13,7 +13,7 @@ namespace {
 namespace B = Ecole::Badges;
 namespace Ind = Ecole::Individu;
 
-const QString DivisionsAB = QStringLiteral("DIVISION in (11000, 11001)");
+const QString LesOutils = QStringLiteral("ID between 11000 and 11006");
 
 // The badges of the tools' individuals, by id.
 QStringList badgesDe(BadgesTest& t, const char* colonne) {
@@ -56,7 +56,7 @@ TEST_F(NumerosBadgesTest, FreeNumbersOfARangeAndTheLargestBadge) {
 TEST_F(NumerosBadgesTest, RenumberingSkipsTheNumbersHeldOutsideTheSelection) {
   TRenumerotationBadges r;
   // The commensal TAVERNIER holds 1610001: the pupils go round it.
-  const QString condition = ConditionSelection(1, {DivisionsAB});
+  const QString condition = ConditionSelection(1, {LesOutils});
   const QSet<int> reserves = r.NumerosReserves(1610000, condition);
   EXPECT_TRUE(reserves.contains(1610001));
   EXPECT_TRUE(reserves.contains(2000123)) << "the smart card, outside the selection";
@@ -76,8 +76,8 @@ TEST_F(NumerosBadgesTest, AnIndividualWhoseConditionIsUnknownKeepsHisNumberReser
   // free to lose his number.
   exec(U("update INDIVIDU set DIVISION = null where ID = ?"), {B::Tavernier});
   TRenumerotationBadges r;
-  EXPECT_TRUE(r.NumerosReserves(1610000, DivisionsAB).contains(1610001));
-  const QList<BadgeAttribue> plan = r.Calculer(1610000, DivisionsAB, true);
+  EXPECT_TRUE(r.NumerosReserves(1610000, U("DIVISION in (6)")).contains(1610001));
+  const QList<BadgeAttribue> plan = r.Calculer(1610000, U("DIVISION in (6)"), true);
   for (const BadgeAttribue& b : plan) EXPECT_NE(b.Badge, 1610001) << b.Nom.toStdString();
 }
 
@@ -91,10 +91,10 @@ void PrintTo(const CasOrdre& c, std::ostream* os) { *os << c.nom; }
 class OrdreRenumerotationTest : public BadgesTest, public ::testing::WithParamInterface<CasOrdre> {};
 
 TEST_P(OrdreRenumerotationTest, NumbersFollowTheChosenOrder) {
-  // TALBOT moves to division B: the division order puts TANGUY first.
-  exec(U("update INDIVIDU set DIVISION = ? where ID = ?"), {B::DivisionB, B::Talbot});
+  // TANGUY moves to a division before theirs: the division order puts him first.
+  exec(U("update INDIVIDU set DIVISION = 5 where ID = ?"), {B::Tanguy});
   TRenumerotationBadges r;
-  const QList<BadgeAttribue> plan = r.Calculer(1610000, ConditionSelection(1, {DivisionsAB}), GetParam().parDivision);
+  const QList<BadgeAttribue> plan = r.Calculer(1610000, ConditionSelection(1, {LesOutils}), GetParam().parDivision);
   QStringList noms;
   QList<int> numeros;
   for (const BadgeAttribue& b : plan) {
@@ -126,7 +126,7 @@ TEST_F(NumerosBadgesTest, ARefusedRowLeavesEveryBadgeAsItWas) {
   const QStringList avant = colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID"));
   refuserSur(U("INDIVIDU"), U("before update"), U("new.ID = 11006 and new.BADGE is distinct from old.BADGE"));
   TRenumerotationBadges r;
-  EXPECT_FALSE(r.Renumeroter(1610000, ConditionSelection(1, {DivisionsAB}), true));
+  EXPECT_FALSE(r.Renumeroter(1610000, ConditionSelection(1, {LesOutils}), true));
   EXPECT_EQ(ui.texts(), QStringList{U("Impossible d'enregistrer les nouveaux badges")});
   EXPECT_EQ(colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID")), avant);
 }
@@ -162,20 +162,20 @@ TEST_F(NumerosBadgesTest, TypedBadgeInUseIsGivenOnlyWhenTheUserSaysSo) {
 TEST_F(NumerosBadgesTest, AutomaticAttributionSkipsUsedNumbersAndLogsEachOne) {
   exec(U("update INDIVIDU set BADGE = 1620001 where ID = ?"), {Ind::MartinLea});
   TAttributionAutomatique a;
-  const QStringList journal = a.Executer(1620000, U(" and INDIVIDU.DIVISION in (11001)"));
+  const QStringList journal = a.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006"));
   EXPECT_EQ(journal, (QStringList{U("badge 1620000 attribué à TESSIER Eva"), U("badge 1620002 attribué à THIBAULT Félix")}));
   EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé")});
   EXPECT_EQ(badgesDe(*this, "BADGE").mid(4, 2), (QStringList{U("1620000"), U("1620002")}));
   // A second run on the same window does not give them again.
   exec(U("update INDIVIDU set BADGE = null where ID = ?"), {B::Tardieu});
-  EXPECT_EQ(a.Executer(1620000, U(" and INDIVIDU.DIVISION in (11001)")),
+  EXPECT_EQ(a.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006")),
             QStringList{U("badge 1620003 attribué à TARDIEU Céline")});
 }
 
 TEST_F(NumerosBadgesTest, AutomaticAttributionRefusedWritesNothing) {
   refuserSur(U("INDIVIDU"), U("before update"), U("new.ID = 11005"));
   TAttributionAutomatique a;
-  const QStringList journal = a.Executer(1620000, U(" and INDIVIDU.DIVISION in (11001)"));
+  const QStringList journal = a.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006"));
   EXPECT_EQ(journal.size(), 3);
   EXPECT_TRUE(journal.last().startsWith(U("Erreur ...  : "))) << journal.last().toStdString();
   EXPECT_EQ(ui.texts(), QStringList{U("Impossible d'enregistrer les nouveaux badges")});
@@ -189,7 +189,7 @@ TEST_F(NumerosBadgesTest, TemporaryBadgesStopAtTheEndOfTheRange) {
   ParametresBadgesTempo p;
   p.Debut = 1;
   p.Fin = 3;
-  p.Condition = U("i.DIVISION in (11001)");
+  p.Condition = U("i.ID in (11002, 11004, 11005, 11006)");
   ui.answers = {MsgButton::Oui};
   const QStringList journal = t.Executer(p);
   EXPECT_EQ(journal, (QStringList{U("Nouveau badge_tempo 1 TARDIEU Céline"), U("Nouveau badge_tempo 2 TESSIER Eva"),
@@ -211,7 +211,7 @@ TEST_F(NumerosBadgesTest, UsedTemporaryNumbersAreSkippedAndTheEndTestedOnTheNumb
   ParametresBadgesTempo p;
   p.Debut = 1;
   p.Fin = 2;
-  p.Condition = U("i.DIVISION in (11001)");
+  p.Condition = U("i.ID in (11002, 11004, 11005, 11006)");
   ui.answers = {MsgButton::Oui};
   EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TARDIEU Céline"), U("FIN DE BADGE ")}));
   EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {Ind::MartinLea}), 2);
@@ -226,7 +226,7 @@ TEST_F(NumerosBadgesTest, TemporaryRunWithoutTheRangeCopyNumbersTheSelectionInSt
   p.Fin = 10;
   p.CopierPlage = false;
   p.TrierParDivision = false;
-  p.Condition = U("i.DIVISION in (11000)");
+  p.Condition = U("i.ID in (11000, 11001, 11003)");
   ui.answers = {MsgButton::Oui};
   // Pupils (status 1) first, then the commensal.
   EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TALBOT Anne"), U("Nouveau badge_tempo 2 TANGUY Basile"),
@@ -241,7 +241,7 @@ TEST_F(NumerosBadgesTest, AFailingTemporaryRunLeavesEveryTemporaryBadgeAsBefore)
   ParametresBadgesTempo p;
   p.Debut = 1;
   p.Fin = 3;
-  p.Condition = U("i.DIVISION in (11001)");
+  p.Condition = U("i.ID in (11002, 11004, 11005, 11006)");
   ui.answers = {MsgButton::Oui};
   const QStringList journal = t.Executer(p);
   ASSERT_EQ(journal.size(), 1);
