@@ -22,7 +22,7 @@ const bool reinitialisation = RegisterProgramStateReset([] { etat() = Etat(); })
 TSendMail::TSendMail(QObject* owner) : QObject(owner) { (void)reinitialisation; }
 
 void TSendMail::Envoyer() {
-  etat().journal.append(Message{Expediteur, Destinataires, Sujet, Corps});
+  etat().journal.append(Message{Expediteur, Destinataires, Sujet, Corps, PiecesJointes});
   switch (etat().issue) {
     case Issue::Reussite: return;
     case Issue::Echec: throw Error(etat().texteEchec);

@@ -8,6 +8,7 @@
 //   TSendMail mail;
 //   mail.Destinataires << adresse;
 //   mail.Corps = lignes;  mail.Expediteur = etab;  mail.Sujet = sujet;
+//   mail.PiecesJointes << chemin;   // files sent with the message
 //   mail.Envoyer();       // raises with the error text on failure
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -22,6 +23,8 @@ public:
   QStringList Corps;
   QString Expediteur;
   QString Sujet;
+  // Paths of the files attached to the message.
+  QStringList PiecesJointes;
 
   // Records the message, then raises (see above) or returns.
   void Envoyer();
@@ -31,6 +34,7 @@ public:
     QStringList Destinataires;
     QString Sujet;
     QStringList Corps;
+    QStringList PiecesJointes;
   };
   // What Envoyer was given since the run (or the test case) started.
   static const QList<Message>& Journal();

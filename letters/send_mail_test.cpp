@@ -42,3 +42,14 @@ TEST(SendMailTest, RecordsThenRefusesUnlessTheTestLetsItGoOrFail) {
 }
 
 TEST(SendMailTest, EachCaseStartsWithAnEmptyJournal) { EXPECT_TRUE(TSendMail::Journal().isEmpty()); }
+
+TEST(SendMailTest, AttachedFilesAreRecordedWithTheMessageThatIsStillRefused) {
+  TSendMail mail;
+  mail.Destinataires << U("badges@example.fr");
+  mail.Sujet = U("Badges");
+  mail.PiecesJointes << U("/tmp/export/BadgesVirtuels.csv") << U("/tmp/export/notice.txt");
+  EXPECT_THROW(mail.Envoyer(), Error);
+  ASSERT_EQ(TSendMail::Journal().size(), 1);
+  EXPECT_EQ(TSendMail::Journal()[0].PiecesJointes,
+            (QStringList{U("/tmp/export/BadgesVirtuels.csv"), U("/tmp/export/notice.txt")}));
+}

@@ -66,6 +66,7 @@
 #include "reports/dm.h"
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
+#include "terminals/badges/fenetres_badges.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
@@ -437,6 +438,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresIndividus();
     EnregistrerFenetresBanque();
     EnregistrerFenetresFinance();
+    EnregistrerFenetresBadges();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -30,3 +30,6 @@ varnoke_test(app_startup_standins_tests core
   SOURCES startup_standins_test.cpp
   LIBS finance_core)
 target_link_libraries(app_lancement PRIVATE banking_ui)
+
+# The badge tools' windows, registered at start-up.
+target_link_libraries(app_lancement PUBLIC terminals_ui)

@@ -6,21 +6,6 @@
 #include "foundation/ui/frame_attente.h"
 #include "terminals/morpho_users.h"
 
-// The temporary badge frame of the "Vabrune" variant.
-class TFrameBadgeTempoVabrune : public TFrameAttente {
-public:
-  explicit TFrameBadgeTempoVabrune(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameBadgeTempoVabrune"), QStringLiteral("Badge temporaire"), parent) {}
-  // PARAM_APPLI.BADGE_TEMPO_VABRUNE = 1 (a missing column: off).
-  static bool VarianteActive(TZylClientDataSet& requete) {
-    try {
-      return requete.GetSQLInteger(QStringLiteral("select BADGE_TEMPO_VABRUNE from PARAM_APPLI")) == 1;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-};
-
 class TFrameBadgeOubliPrint : public TFrameAttente {
 public:
   explicit TFrameBadgeOubliPrint(QWidget* parent)

@@ -28,3 +28,6 @@ varnoke_test(individuals_fiche_suppression_ui_tests ui
   SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
           gestion_individu_suppression_test.cpp
   LIBS individuals_ui Qt6::Test)
+
+# The temporary access badge frame the window hosts where the installation uses it.
+target_link_libraries(individuals_ui PUBLIC terminals_badge_tempo_ui)

@@ -22,6 +22,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "terminals/badges/frame_badge_tempo_vabrune.h"
 #include "terminals/fiche_frames_attente.h"
 #include "terminals/terminal_tables.h"
 #include <QtTest/QTest>
@@ -303,7 +304,25 @@ TEST_P(BadgeTempoFicheTest, PlacedUnderTheBadgeAsTheInstallationSays) {
   EXPECT_EQ(f.Prenom->geometry(), QRect(170 + 40, 30, 230 - 40, 22));
   EXPECT_TRUE(f.EditDivision2->isVisible()) << "division and regime on the banner";
   if (!cadre) {
+    // The number bound to the record, the switch kept hidden, "..." usable while browsing.
+    EXPECT_EQ(variante->EditBadgeTempo->text(), U("30001"));
+    EXPECT_TRUE(variante->EditBadgeTempo->isVisible());
+    EXPECT_FALSE(variante->checkbox->isVisible());
+    EXPECT_TRUE(variante->ButtonListeBadge->isEnabled());
+    EXPECT_EQ(variante->Fiche(), &f);
     RenderScreenshot(f, U("individuals_fiche_badge_tempo_variante.png"));
+    // "...": the dialog for the individual shown; its number goes into the record being edited.
+    int demande = 0;
+    variante->EnregistrerBadgeTempo = [&](int individu) {
+      demande = individu;
+      return 30444;
+    };
+    f.NavFrame1->Modifier->click();
+    variante->ButtonListeBadge->click();
+    EXPECT_EQ(demande, Ind::DupontChloe);
+    EXPECT_EQ(variante->EditBadgeTempo->text(), U("30444"));
+    cliquer(f.NavFrame1->Valider);
+    EXPECT_EQ(colonne("BADGE_TEMPO", Ind::DupontChloe), U("30444"));
     return;
   }
   // Chloé's temporary badge, read; typed while editing and stored by "Valider".
@@ -331,7 +350,7 @@ TEST_P(BadgeTempoFicheTest, PlacedUnderTheBadgeAsTheInstallationSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, BadgeTempoFicheTest,
     ::testing::Values(CasBadgeTempo{"Frame", "BADGE_TEMPO_ACTIF = 1, BADGE_TEMPO_VABRUNE = 0", "TFrameBadgeTempo"},
-                      CasBadgeTempo{"VariantStandIn", "BADGE_TEMPO_ACTIF = 1, BADGE_TEMPO_VABRUNE = 1",
+                      CasBadgeTempo{"Variant", "BADGE_TEMPO_ACTIF = 1, BADGE_TEMPO_VABRUNE = 1",
                                     "TFrameBadgeTempoVabrune"},
                       CasBadgeTempo{"NotUsed", "BADGE_TEMPO_ACTIF = 0", ""}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -39,6 +39,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/field_data_link.h"
+#include "terminals/badges/frame_badge_tempo_vabrune.h"
 #include "terminals/fiche_frames_attente.h"
 #include "terminals/terminal_tables.h"
 #include <QtGui/QKeyEvent>
@@ -796,17 +797,15 @@ void TFGestionIndividu::creerBadgeTempo(TZylClientDataSet& requete) {
   // The banner stays enabled for the list's button; its edits follow the edit state.
   if (Tag(IdentitePanel) == 0) SetTag(IdentitePanel, -9);
   if (TFrameBadgeTempoVabrune::VarianteActive(requete)) {
-    FrameBadgeTempo1 = new TFrameBadgeTempoVabrune(IdentitePanel);
-    FrameBadgeTempo1->setObjectName(S("FrameBadgeTempo1"));
-    SetTag(FrameBadgeTempo1, -9);
-    // Its notice on one line of the banner.
-    if (QLayout* l = FrameBadgeTempo1->layout()) l->setContentsMargins(4, 0, 4, 0);
-    int largeur = 180;
-    for (QLabel* texte : FrameBadgeTempo1->findChildren<QLabel*>()) {
-      texte->setWordWrap(false);
-      largeur = qMax(largeur, texte->sizeHint().width() + 12);
-    }
-    FrameBadgeTempo1->resize(largeur, 22);
+    TFicheBadgeTempoVabrune f;
+    f.PanelIdentite = IdentitePanel;
+    f.Reference = BadgeE;
+    f.Individu = &fiche_->Individu();
+    f.IdIndividuCourant = [this] {
+      const DataSet& individu = fiche_->Individu();
+      return individu.Active() && !individu.IsEmpty() ? individu.FieldByName(S("ID")).AsInteger() : 0;
+    };
+    FrameBadgeTempo1 = new TFrameBadgeTempoVabrune(this, f);
   } else {
     FrameBadgeTempo1 = new TFrameBadgeTempo(this, ficheBadgeTempo());
   }

@@ -300,6 +300,17 @@ constexpr int IbanSansBic = 11405;   // 'FR7630004008190004445556648', no BIC
 namespace Comptes {
 constexpr int Divers = 1200;  // "7061A" "DIVERS", no allotment; the generator COMPTE stays at 904
 }  // namespace Comptes
+// Badge tools (ids 11000 to 11099): the TEMPO division, badges from 1610000.
+namespace Badges {
+constexpr int Talbot = 11000;       // TALBOT Anne, pupil, badge 1610010, key fob 12, sports group, mail
+constexpr int Tanguy = 11001;       // TANGUY Basile, pupil, badge 1610020, temporary 30012, mail
+constexpr int Tardieu = 11002;      // TARDIEU Céline, pupil, badge 1610030, temporary 32500, sports group
+constexpr int Tavernier = 11003;    // TAVERNIER David, commensal, badge 1610001, key fob 13, sports group
+constexpr int Tessier = 11004;      // TESSIER Eva, pupil, no badge
+constexpr int Thibault = 11005;     // THIBAULT Félix, pupil, no badge
+constexpr int Tissot = 11006;       // TISSOT Gaëlle, pupil, badge 1610040
+constexpr int CarteTempo = 30002;   // card row (30002, '04A1B2')
+}  // namespace Badges
 
 }  // namespace Ecole
 

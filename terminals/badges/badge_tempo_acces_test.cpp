@@ -1,0 +1,121 @@
+// The temporary access badge: the switch, the number proposed, the card
+// binding written all or nothing.
+#include "terminals/badges/badge_tempo_acces.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "terminals/badges/badges_test_support.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace B = Ecole::Badges;
+namespace Ind = Ecole::Individu;
+
+class BadgeTempoAccesTest : public BadgesTest {
+protected:
+  QStringList cartes() { return colonne(U("select BADGE || '=' || BADGE_NUM x from BADGE order by BADGE, BADGE_NUM")); }
+};
+
+struct CasActif {
+  const char* nom;
+  const char* reglage;  // statement on PARAM_APPLI
+  bool actif;
+};
+void PrintTo(const CasActif& c, std::ostream* os) { *os << c.nom; }
+
+class BadgeTempoActifTest : public BadgesTest, public ::testing::WithParamInterface<CasActif> {};
+
+TEST_P(BadgeTempoActifTest, BothColumnsMustBeOne) {
+  if (*GetParam().reglage) exec(QString::fromUtf8(GetParam().reglage));
+  TZylClientDataSet requete;
+  BindToGlobalConnection(requete);
+  EXPECT_EQ(BadgeTempoActif(requete), GetParam().actif);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, BadgeTempoActifTest,
+    ::testing::Values(CasActif{"BothOn", "", true},
+                      CasActif{"VariantOff", "update PARAM_APPLI set BADGE_TEMPO_VABRUNE = 0", false},
+                      CasActif{"VariantNull", "update PARAM_APPLI set BADGE_TEMPO_VABRUNE = null", false},
+                      CasActif{"FeatureOff", "update PARAM_APPLI set BADGE_TEMPO_ACTIF = 0", false},
+                      CasActif{"ColumnMissing", "alter table PARAM_APPLI drop BADGE_TEMPO_VABRUNE", false}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+}  // namespace
+
+TEST_F(BadgeTempoAccesTest, TheNextNumberFollowsTheLargestOfTheBand) {
+  TBadgeTempoAcces b;
+  // TANGUY's 30012 is the largest of the band; TARDIEU's 32500 lies outside it.
+  EXPECT_EQ(b.ProchainNumero(), 30013);
+  exec(U("update INDIVIDU set BADGE_TEMPO = null where BADGE_TEMPO between 30000 and 32000"));
+  EXPECT_EQ(b.ProchainNumero(), 30000);
+  exec(U("update INDIVIDU set BADGE_TEMPO = 12 where ID = ?"), {B::Tessier});
+  EXPECT_EQ(b.ProchainNumero(), 30000) << "below the band";
+}
+
+TEST_F(BadgeTempoAccesTest, LoadingShowsTheNumberTheCardAndTheIndividual) {
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (30012, 'C0FFEE')"));
+  TBadgeTempoAcces b;
+  ASSERT_TRUE(b.Charger(B::Tanguy));
+  EXPECT_EQ(b.Numero, 30012);
+  EXPECT_EQ(b.NumeroCharge, 30012);
+  EXPECT_EQ(b.Carte, U("C0FFEE"));
+  EXPECT_EQ(b.LibelleIndividu, U("Individu : Basile TANGUY"));
+  // Without a number: the next free one is proposed, nothing is loaded.
+  TBadgeTempoAcces e;
+  ASSERT_TRUE(e.Charger(B::Tessier));
+  EXPECT_EQ(e.Numero, 30013);
+  EXPECT_EQ(e.NumeroCharge, 0);
+  EXPECT_EQ(e.Carte, QString());
+  TBadgeTempoAcces n;
+  EXPECT_FALSE(n.Charger(-1));
+}
+
+TEST_F(BadgeTempoAccesTest, ACardMovedToANewNumberKeepsOneBinding) {
+  TBadgeTempoAcces b;
+  ASSERT_TRUE(b.Charger(B::Tessier));
+  ASSERT_EQ(b.Numero, 30013);
+  ASSERT_TRUE(b.Enregistrer(U("04A1B2"), 30013));
+  EXPECT_EQ(ui.texts(), QStringList{U("Le badge a été enregistré")});
+  EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30013")});
+  EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE = 30002")), 0);
+  EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}), 30013);
+  EXPECT_EQ(b.NumeroCharge, 30013);
+  // A quote in a card text is a character like any other.
+  ASSERT_TRUE(b.Enregistrer(U("AB'CD"), 30013));
+  EXPECT_EQ(colonne(U("select BADGE_NUM x from BADGE where BADGE = 30013")), QStringList{U("AB'CD")});
+}
+
+TEST_F(BadgeTempoAccesTest, MissingNumbersWriteNothing) {
+  const QStringList avant = cartes();
+  TBadgeTempoAcces b;
+  b.Charger(B::Tessier);
+  EXPECT_FALSE(b.Enregistrer(QString(), 30013));
+  EXPECT_FALSE(b.Enregistrer(U("04A1B2"), 0));
+  EXPECT_EQ(ui.texts(), (QStringList{U("les numéros de badges doivent être renseignés"),
+                                     U("les numéros de badges doivent être renseignés")}));
+  EXPECT_EQ(cartes(), avant);
+  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
+}
+
+TEST_F(BadgeTempoAccesTest, ARefusedBindingKeepsTheCardsFormerBinding) {
+  const QStringList avant = cartes();
+  refuserSur(U("BADGE"), U("before insert"), U("new.BADGE = 30013"));
+  TBadgeTempoAcces b;
+  b.Charger(B::Tessier);
+  EXPECT_THROW(b.Enregistrer(U("04A1B2"), 30013), std::exception);
+  EXPECT_EQ(cartes(), avant);
+  EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30002")});
+  EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
+  EXPECT_EQ(b.NumeroCharge, 0);
+}
+
+TEST(BadgeTempoToucheTest, OnlyHexadecimalDigitsReachTheCardText) {
+  EXPECT_EQ(TBadgeTempoAcces::ToucheCarte(QLatin1Char('a')), QChar(QLatin1Char('A')));
+  EXPECT_EQ(TBadgeTempoAcces::ToucheCarte(QLatin1Char('F')), QChar(QLatin1Char('F')));
+  EXPECT_EQ(TBadgeTempoAcces::ToucheCarte(QLatin1Char('7')), QChar(QLatin1Char('7')));
+  EXPECT_EQ(TBadgeTempoAcces::ToucheCarte(QChar(8)), QChar(8));
+  EXPECT_EQ(TBadgeTempoAcces::ToucheCarte(QChar(127)), QChar(127));
+  for (const char c : {'g', 'G', ' ', '\'', '-', 'z'})
+    EXPECT_FALSE(TBadgeTempoAcces::ToucheCarte(QLatin1Char(c)).has_value()) << c;
+}

@@ -1,0 +1,186 @@
+// The badge exports on a copy of the school: the Dialog 900 files (golden
+// files beside this test), the key-fob rules, the STID virtual badges with
+// their cards, and the mail that the letters subsystem still refuses.
+#include "terminals/badges/exports_badges.h"
+#include "letters/send_mail.h"
+#include "platform/base/errors.h"
+#include "platform/base/win1252.h"
+#include "terminals/badges/badges_test_support.h"
+#include "terminals/badges/codage_badge.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace B = Ecole::Badges;
+
+const SelectionExport DivisionsAB{U("INDIVIDU.ID between 11000 and 11006"), QString()};
+
+QByteArray lire(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray attendu(const char* nom) {
+  return lire(QStringLiteral(VARNOKE_BADGES_TESTDATA "/") + QLatin1String(nom));
+}
+
+class ExportsBadgesTest : public BadgesTest {
+protected:
+  QString fichier(const char* nom) const { return tmp.filePath(QLatin1String(nom)); }
+};
+
+struct CasDialog900 {
+  const char* nom;
+  bool groupe;
+  bool porteCle;
+  const char* golden;
+};
+void PrintTo(const CasDialog900& c, std::ostream* os) { *os << c.nom; }
+
+class Dialog900Test : public ExportsBadgesTest, public ::testing::WithParamInterface<CasDialog900> {};
+
+TEST_P(Dialog900Test, FileMatchesItsGolden) {
+  OptionsDialog900 o;
+  o.Groupe = GetParam().groupe;
+  o.PorteCle = GetParam().porteCle;
+  o.Selection = DivisionsAB;
+  TExportDialog900::Exporter(o, fichier("export.csv"));
+  const QByteArray obtenu = lire(fichier("export.csv"));
+  EXPECT_EQ(obtenu, attendu(GetParam().golden)) << obtenu.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, Dialog900Test,
+                         ::testing::Values(CasDialog900{"Simple", false, false, "dialog900_simple.csv"},
+                                           CasDialog900{"Groupe", true, false, "dialog900_groupe.csv"},
+                                           CasDialog900{"PorteCle", false, true, "dialog900_porte_cle.csv"}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+}  // namespace
+
+TEST_F(ExportsBadgesTest, Dialog900TakesTheLongestNamesWholeAndTheSelectionApplies) {
+  exec(U("update INDIVIDU set NOM = ? where ID = ?"), {QString(50, QLatin1Char('N')), B::Talbot});
+  exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {QString(50, QLatin1Char('G')), Ecole::Groupe::Sport});
+  OptionsDialog900 o;
+  o.Groupe = true;
+  o.Selection = {U("INDIVIDU.ID = 11000"), QString()};
+  TExportDialog900::Exporter(o, fichier("coupe.csv"));
+  EXPECT_EQ(lire(fichier("coupe.csv")), QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") +
+                                            QByteArray(50, 'N') + ";Anne;1610010;" + QByteArray(50, 'G') + ";\r\n");
+  EXPECT_EQ(TExportDialog900::Colonnes(true), U("matricule;nom;prenom;nom_profil_acces;identifiant"));
+  EXPECT_EQ(TExportDialog900::Colonnes(false), U("matricule;nom;prenom;nom_profil_acces"));
+}
+
+TEST_F(ExportsBadgesTest, KeyFobTwiceIsRefusedAndTheFirstHolderKeepsIt) {
+  TBadgePorteCle p;
+  EXPECT_EQ(p.ColonneManquante(), QString());
+  try {
+    p.Enregistrer(B::Tanguy, 12);
+    FAIL() << "TALBOT holds 12";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Le badge 12 est déjà attribué"));
+  }
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Talbot}), 12);
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}).isNull());
+  // His own key again, a free one, none.
+  p.Enregistrer(B::Talbot, 12);
+  p.Enregistrer(B::Tanguy, 14);
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}), 14);
+  p.Enregistrer(B::Tanguy, std::nullopt);
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}).isNull());
+}
+
+TEST_F(ExportsBadgesTest, KeyFobRefusedByTheUniqueKeySaysSo) {
+  // Another workstation gives 12 between the check and the write.
+  exec(U("create trigger T_CLE_TEST for INDIVIDU active before update position 0 as "
+         "begin if (new.ID = 11001 and new.BADGE2 = 15) then new.BADGE2 = 12; end"));
+  TBadgePorteCle p;
+  try {
+    p.Enregistrer(B::Tanguy, 15);
+    FAIL() << "unique key";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("le numéro de clé existe déjà"));
+  }
+  EXPECT_EQ(entier(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Talbot}), 12);
+}
+
+TEST_F(ExportsBadgesTest, KeyFobListAndItsExport) {
+  FiltresBadge2 f;
+  f.AvecGroupe = true;
+  f.AvecBadge2 = true;
+  TBadgePorteCle p;
+  p.Exporter(f, fichier("porte_cle.csv"));
+  EXPECT_EQ(lire(fichier("porte_cle.csv")),
+            QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n") + "TALBOT;Anne;12;Association sportive;" +
+                QByteArray::number(IdentifiantDialog900(12)) + "\r\nTAVERNIER;David;13;Association sportive;" +
+                QByteArray::number(IdentifiantDialog900(13)) + "\r\n");
+  f.Commensaux = true;
+  EXPECT_TRUE(TBadgePorteCle::RequeteListe(f).contains(U(" and statut = 2 ")));
+  EXPECT_TRUE(TBadgePorteCle::RequeteExport(f).contains(U(" and i.statut = 2 ")));
+}
+
+TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
+  ReglagesSTID r{U("myConfigName"), U("Zyl TEST"), QString()};
+  TExportSTIDMobileID stid;
+  const QString dossier = tmp.filePath(U("BadgesVirtuelsExports"));
+  const QString chemin = stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 30));
+  EXPECT_EQ(chemin, QDir(dossier).filePath(U("BadgesVirtuels.2025.02.10_14H30.csv")));
+  EXPECT_EQ(lire(chemin), attendu("badges_virtuels.csv")) << lire(chemin).toStdString();
+  // Each exported individual's virtual card, bound to his badge.
+  EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM || '=' || STIDMODILEID x from BADGE "
+                      "where STIDMODILEID = 1 order by BADGE")),
+            (QStringList{U("1610010=") + CarteVirtuelle(1610010) + U("=1"),
+                         U("1610020=") + CarteVirtuelle(1610020) + U("=1")}));
+  // A second export replaces the cards, never doubles them.
+  stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 31));
+  EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 2);
+}
+
+TEST_F(ExportsBadgesTest, VirtualBadgesWithoutIndividualWriteNothing) {
+  TExportSTIDMobileID stid;
+  const QString dossier = tmp.filePath(U("vide"));
+  try {
+    stid.Exporter(ReglagesSTID{U("c"), U("d"), QString()}, {U("INDIVIDU.ID = -1"), QString()}, dossier);
+    FAIL() << "no individual";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Aucun individu à exporter"));
+  }
+  EXPECT_TRUE(QDir(dossier).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 0);
+}
+
+TEST_F(ExportsBadgesTest, VirtualCardsStandOnlyWithTheirFile) {
+  const QString dossier = tmp.filePath(U("bloque"));
+  // The file's name is taken by a folder: it cannot be written.
+  ASSERT_TRUE(QDir().mkpath(QDir(dossier).filePath(U("BadgesVirtuels.2025.02.10_14H30.csv"))));
+  TExportSTIDMobileID stid;
+  EXPECT_THROW(stid.Exporter(ReglagesSTID{U("c"), U("d"), QString()}, DivisionsAB, dossier,
+                             DateTime::fromDateTime(2025, 2, 10, 14, 30)),
+               std::exception);
+  EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 0);
+  EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE_NUM starting with '22'")), 0);
+}
+
+TEST_F(ExportsBadgesTest, HeaderTakesTheConfigurationColumnWhole) {
+  EXPECT_EQ(TExportSTIDMobileID::RetablirEntete(U("a,configuration de blue mobile i,b")),
+            U("a,Configuration de Blue Mobile ID,b"));
+  EXPECT_EQ(TExportSTIDMobileID::RetablirEntete(U("Configuration de Blue Mobile ID")),
+            U("Configuration de Blue Mobile ID"));
+  // The settings reach the statement quoted.
+  EXPECT_TRUE(TExportSTIDMobileID::Requete(ReglagesSTID{U("Conf'1"), U("D"), QString()}, {})
+                  .contains(U("'Conf''1' as \"Configuration de Blue Mobile ID\"")));
+}
+
+TEST_F(ExportsBadgesTest, VirtualBadgesMailCarriesTheFileAndIsStillRefused) {
+  TExportSTIDMobileID stid;
+  EXPECT_EQ(stid.Sujet(), U("Badges virtuels etablissement : Lycée Jean Moulin"));
+  ReglagesSTID r{U("c"), U("d"), U("badges@stid.example")};
+  EXPECT_THROW(stid.Envoyer(r, U("/tmp/BadgesVirtuels.csv")), Error);
+  ASSERT_EQ(TSendMail::Journal().size(), 1);
+  const TSendMail::Message& m = TSendMail::Journal()[0];
+  EXPECT_EQ(m.Destinataires, QStringList{U("badges@stid.example")});
+  EXPECT_EQ(m.Sujet, U("Badges virtuels etablissement : Lycée Jean Moulin"));
+  EXPECT_EQ(m.Corps, QStringList{U("badges virtuels")});
+  EXPECT_EQ(m.PiecesJointes, QStringList{U("/tmp/BadgesVirtuels.csv")});
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Statements with named values (":ID"), for the badge rules: every value
+// reaches the database bound, never spliced.
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <exception>
+
+class TZylClientDataSet;
+
+using ValeursLiees = QList<QPair<QString, QVariant>>;
+
+// Runs a statement that returns no rows.
+void ExecuterLie(TZylClientDataSet& ds, const QString& sql, const ValeursLiees& valeurs = {});
+// Opens a select.
+void OuvrirLie(TZylClientDataSet& ds, const QString& sql, const ValeursLiees& valeurs = {});
+// The error's text as the user reads it.
+QString TexteErreur(const std::exception& e);
