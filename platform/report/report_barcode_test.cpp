@@ -175,7 +175,7 @@ TEST_F(ReportBarcode, AnObjectNarrowerThanOneUnitPerModuleIsRefused) {
 class ReportBarcodeCode128 : public ReportBarcode, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ReportBarcodeCode128, BarsSitOnWholeModulesAndTheTextReadsTheData) {
-  const QString value = QString::fromLatin1(GetParam());
+  const QString value = QString::fromUtf8(GetParam());
   const PreparedReport r = prepare(QStringLiteral("code128"), value);
   EXPECT_EQ(readableText(r), value);
   const std::vector<PreparedItem> bars = items(r, PreparedItem::Kind::Rect);
@@ -196,7 +196,8 @@ TEST_P(ReportBarcodeCode128, BarsSitOnWholeModulesAndTheTextReadsTheData) {
   }
   EXPECT_EQ((bars.back().rect.left() + bars.back().rect.width() - first) / module, symbol.symbolModules);
 }
-INSTANTIATE_TEST_SUITE_P(Values, ReportBarcodeCode128, ::testing::Values("ABC-123", "771234567890"));
+// Accented Latin-1 letters are encoded too (zint switches code set for them).
+INSTANTIATE_TEST_SUITE_P(Values, ReportBarcodeCode128, ::testing::Values("ABC-123", "771234567890", "Élève Noël"));
 
 TEST_F(ReportBarcode, AnArchivedTicketReopensWithTheSameBarsAndText) {
   const PreparedReport r = prepare(QStringLiteral("ean13"), QStringLiteral("771234567890"));
