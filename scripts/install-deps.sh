@@ -21,6 +21,8 @@ PACKAGES=(
   # the report templates' fonts (Liberation Sans, Serif and Mono) and the
   # PDF tools the report tests read their output with
   fonts-liberation2 poppler-utils
+  # the barcodes of reports (EAN-13, Code 128)
+  libzint-dev
 )
 
 missing=()

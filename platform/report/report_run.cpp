@@ -1,4 +1,5 @@
 #include "platform/report/report_run.h"
+#include "platform/report/report_barcode.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QtMath>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QTextLayout>
 #include <algorithm>
@@ -71,7 +73,7 @@ struct CSection;
 
 struct CObject {
   const ReportObject* src = nullptr;
-  Val x, y, w, h, visible, color, fill, fontSize, checked;
+  Val x, y, w, h, visible, color, fill, fontSize, checked, data;
   TextTemplate text;
   std::shared_ptr<Expression> image;  // field or variable giving a picture
   QString fontFamily;
@@ -313,6 +315,7 @@ private:
         locatedFail(o.where, e.message());
       }
     }
+    if (o.kind == ReportObject::Kind::Barcode) c.data = value(attr("data"), o.where, section, owner);
     if (o.kind == ReportObject::Kind::Image && !o.attr(QStringLiteral("field")).isEmpty())
       c.image = compile(o.attr(QStringLiteral("field")), o.where, section, owner);
     return c;
@@ -781,6 +784,56 @@ struct ReportRun::Impl : public ExprEnvironment {
         l.add(it);
         break;
       }
+      case ReportObject::Kind::Barcode: barcodeItems(o, r, color, l, what); break;
+    }
+  }
+
+  // Lowered into one rectangle per bar and the human-readable texts, so
+  // that every output and the archive show the symbol encoded here.
+  void barcodeItems(const CObject& o, const QRect& r, const QColor& color, Laid& l, const QString& what) {
+    const QString type = o.src->attr(QStringLiteral("type"));
+    const QString data = ReportValue::toDisplayText(eval(o.data, what));
+    auto refuse = [&](const QString& reason) {
+      throw Error(QStringLiteral("L'état %1, %2 : le code-barres %3 « %4 » est refusé : %5").arg(tplName, what, type, data, reason));
+    };
+    BarcodeSymbol symbol;
+    try {
+      symbol = Barcode::encode(type, data);
+    } catch (const Error& e) {
+      refuse(e.message());
+    }
+    const bool showText = o.src->attr(QStringLiteral("text"), QStringLiteral("true")) == QLatin1String("true") && !symbol.texts.empty();
+    const QFont font = fontOf(o, what);
+    const QFontMetricsF fm(font, &measureDevice());
+    const int textHeight = showText ? qRound(fm.lineSpacing()) : 0;
+    // Units are 1/100 mm: the integer division rounds the module down to one.
+    const int module = symbol.modules > 0 ? r.width() / symbol.modules : 0;
+    const int barHeight = r.height() - textHeight;
+    if (module < 1) refuse(QStringLiteral("l'objet est trop étroit pour ses %1 modules").arg(symbol.modules));
+    if (barHeight <= 0) refuse(QStringLiteral("l'objet est trop bas pour les barres et leur texte"));
+    const int left = r.left() + (r.width() - module * symbol.modules) / 2;
+    for (const BarcodeSymbol::Bar& bar : symbol.bars) {
+      PreparedItem it = base(o, QRect(left + bar.x * module, r.top(), bar.width * module, barHeight));
+      it.kind = PreparedItem::Kind::Rect;
+      it.fill = color;
+      it.color = QColor();
+      l.add(it);
+    }
+    if (!showText) return;
+    for (const BarcodeSymbol::Text& text : symbol.texts) {
+      const int width = qCeil(fm.horizontalAdvance(text.text)) + 2 * kPadding;
+      const int anchor = left + qRound(text.x * module);
+      const int x = text.anchor == Qt::AlignLeft ? anchor - kPadding : text.anchor == Qt::AlignRight ? anchor - width + kPadding : anchor - width / 2;
+      PreparedItem t = base(o, QRect(x, r.top() + barHeight, width, textHeight));
+      t.kind = PreparedItem::Kind::Text;
+      t.fontFamily = font.family();
+      t.fontSize = qRound(font.pointSizeF() * 10);
+      t.bold = o.bold, t.italic = o.italic, t.underline = o.underline;
+      t.color = color;
+      t.alignment = text.anchor | Qt::AlignTop;
+      t.lineHeight = textHeight;
+      t.lines = QStringList{text.text};
+      l.add(t);
     }
   }
 

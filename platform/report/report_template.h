@@ -53,7 +53,7 @@ struct DatasetDecl {
 
 class ReportObject {
 public:
-  enum class Kind { Text, Line, Rect, CheckBox, Image };
+  enum class Kind { Text, Line, Rect, CheckBox, Image, Barcode };
   Kind kind = Kind::Text;
   QString name;
   SourceLocation where;

@@ -1,5 +1,6 @@
 #include "platform/report/template_loader.h"
 #include "platform/base/errors.h"
+#include "platform/report/report_barcode.h"
 #include "platform/report/report_path.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -29,6 +30,9 @@ QStringList objectAttrs(ReportObject::Kind kind) {
     case ReportObject::Kind::Image:
       a << QStringLiteral("field") << QStringLiteral("file") << QStringLiteral("stretch") << QStringLiteral("keepAspect")
         << QStringLiteral("center");
+      break;
+    case ReportObject::Kind::Barcode:
+      a << QStringLiteral("type") << QStringLiteral("data") << QStringLiteral("text") << QStringLiteral("font") << QStringLiteral("color");
       break;
   }
   return a;
@@ -299,7 +303,7 @@ private:
     static const QHash<QString, ReportObject::Kind> kinds = {
         {QStringLiteral("text"), ReportObject::Kind::Text},         {QStringLiteral("line"), ReportObject::Kind::Line},
         {QStringLiteral("rect"), ReportObject::Kind::Rect},         {QStringLiteral("checkbox"), ReportObject::Kind::CheckBox},
-        {QStringLiteral("image"), ReportObject::Kind::Image},
+        {QStringLiteral("image"), ReportObject::Kind::Image},       {QStringLiteral("barcode"), ReportObject::Kind::Barcode},
     };
     while (f.xml->readNextStartElement()) {
       const QString n = f.xml->name().toString();
@@ -315,6 +319,13 @@ private:
       for (const char* key : {"w", "h"})
         if (!o.attrs.contains(QLatin1String(key)) && o.kind != ReportObject::Kind::Line)
           fail(f, QStringLiteral("« %1 » sans attribut « %2 »").arg(n, QLatin1String(key)));
+      if (o.kind == ReportObject::Kind::Barcode) {
+        const QString type = o.attr(QStringLiteral("type"));
+        if (!Barcode::types().contains(type))
+          fail(f, QStringLiteral("type de code-barres inconnu « %1 » (%2)").arg(type, Barcode::types().join(QStringLiteral(", "))));
+        if (o.attr(QStringLiteral("data")).isEmpty()) fail(f, QStringLiteral("« barcode » sans attribut « data »"));
+        checkBool(f, o.attrs, QStringLiteral("text"), false);
+      }
       for (const char* key : {"visible", "wrap", "stretch", "keepAspect", "center"}) checkBool(f, o.attrs, QLatin1String(key), QLatin1String(key) == QLatin1String("visible"));
       if (o.kind == ReportObject::Kind::Text) {
         o.text = f.xml->readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
