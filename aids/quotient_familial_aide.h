@@ -22,17 +22,19 @@ public:
   virtual ~TQuotientFamilialAide() = default;
   // The individual computed last (0: none) and whether he is a collège pupil.
   int IndividuCalcule = 0;
-  bool College = false;
+  bool Collegien = false;
   virtual void CalculerIndividu(int individu) {
     IndividuCalcule = individu;
-    College = false;
+    Collegien = false;
   }
   // The amount of tranche zero of the kind (1 flat rate, 2 ticket).
   virtual Money GetMontantTrancheZero(int genre) const {
     (void)genre;
     return Money();
   }
-  // The individual's tranche amount of the kind, this year or the year before.
+  // The individual's tranche amount of the kind, this year or the year
+  // before (the tranche amounts of TQuotientFamilialBase once the
+  // computation stands on it).
   virtual Money GetMontantTrancheIndividu(int individu, int genre) const {
     (void)individu;
     (void)genre;

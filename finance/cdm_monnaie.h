@@ -167,9 +167,9 @@ public:
   void AjouterTrimestreCourantOneService();
 
   // ------------------------------------------------------------ tariffs, accounts, the combined wallet
-  // The current school year and quarter: the quarter record's when there is
+  // The current school year and quarter: the quarter record's when it holds
   // one, else PARAMETRES_GENERAUX's (read when not open yet).
-  std::unique_ptr<TTrimestreInfo> TrimestreInfo;
+  TTrimestreInfo TrimestreInfo;
   int GetAnneeCourante();
   int GetTrimestreCourant();
 
@@ -247,7 +247,7 @@ public:
   // of the flat-rate and ticket rows added.
   void SommePorteMonnaieCDSCalcFields(DataSet& ds);
   // A second work dataset, for a query read while SelectCDS holds rows.
-  TZylClientDataSet Select2CDS;
+  TZylClientDataSet& Select2CDS() const { return *select2Cds_; }
 
 private:
   TVarnokeCSv2Ini* ini() const;
@@ -269,6 +269,7 @@ private:
   // The datasets of the tariffs and the combined wallet, bound with SelectCDS on first use.
   void preparerDatasetsTarifs();
   bool datasetsTarifsPrets_ = false;
+  std::unique_ptr<TZylClientDataSet> select2Cds_ = std::make_unique<TZylClientDataSet>();
   // The flat-rate row of a quarter seen by CalculTarifForfait.
   struct LigneTarifForfait;
   Money montantJourQuotient(int individu, int quotientFamilial);

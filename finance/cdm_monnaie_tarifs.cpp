@@ -62,7 +62,7 @@ struct TCDMMonnaie::LigneTarifForfait {
 void TCDMMonnaie::preparerDatasetsTarifs() {
   if (datasetsTarifsPrets_) return;
   datasetsTarifsPrets_ = true;
-  for (TZylClientDataSet* ds : {&Select2CDS, &SommePorteMonnaieCDS}) {
+  for (TZylClientDataSet* ds : {&Select2CDS(), &SommePorteMonnaieCDS}) {
     if (SqlConnection* c = SelectCDS().BoundSQLConnection())
       ds->BindSQLConnection(c);
     else if (IBDatabase* d = SelectCDS().BoundIBDatabase())
@@ -78,13 +78,13 @@ void TCDMMonnaie::preparerDatasetsTarifs() {
 // ---------------------------------------------------------------- the current period
 
 int TCDMMonnaie::GetAnneeCourante() {
-  if (TrimestreInfo) return TrimestreInfo->Annee;
+  if (TrimestreInfo.Annee != 0) return TrimestreInfo.Annee;
   if (!ParamGenerauxCDS.Active()) ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
   return entierDe(ParamGenerauxCDS, "ANNEECOURANTE");
 }
 
 int TCDMMonnaie::GetTrimestreCourant() {
-  if (TrimestreInfo) return TrimestreInfo->Trimestre;
+  if (TrimestreInfo.Annee != 0) return TrimestreInfo.Trimestre;
   if (!ParamGenerauxCDS.Active()) ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
   return entierDe(ParamGenerauxCDS, "TRIMESTRECOURANT");
 }
@@ -123,8 +123,8 @@ int TCDMMonnaie::GetTypesTarifRegime(int regime) { return TypesTarifRegime(regim
 std::unique_ptr<TTarif> TCDMMonnaie::GetTarif(int regime, int prestation, int service) {
   preparerDatasetsTarifs();
   auto tarif = std::make_unique<TTarif>();
-  tarif->Charger(GetTrimestreCourant(), regime, service, Select2CDS, prestation);
-  Select2CDS.Close();
+  tarif->Charger(GetTrimestreCourant(), regime, service, Select2CDS(), prestation);
+  Select2CDS().Close();
   return tarif;
 }
 
@@ -178,7 +178,7 @@ Money TCDMMonnaie::montantJourQuotient(int individu, int quotientFamilial) {
   if (aide.IndividuCalcule != individu) aide.CalculerIndividu(individu);
   const bool interne = TQuotientfamilialParams::IsRegimeInterneOGIL(CTFRegime);
   Money q;
-  if (!params.ModeAide || aide.College) {
+  if (!params.ModeAide || aide.Collegien) {
     q = aide.GetMontantTrancheIndividu(individu, 1);
   } else {
     q = params.InterneTarifLastYear && interne ? aide.GetMontantTrancheIndividuAnneePrecedente(individu, 1)
@@ -230,12 +230,12 @@ bool TCDMMonnaie::CalculTarifForfait(int individu, int trimestre, bool arrondiEx
   std::optional<std::pair<int, int>> fiche;
   const auto lireFiche = [&] {
     if (!fiche) {
-      Select2CDS.Close();
-      Select2CDS.SetText(QStringLiteral("select regime, quotient_familial from individu where id = :ID"));
-      Select2CDS.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
-      Select2CDS.Open();
-      fiche = std::make_pair(entierDe(Select2CDS, "REGIME"), entierDe(Select2CDS, "QUOTIENT_FAMILIAL"));
-      Select2CDS.Close();
+      Select2CDS().Close();
+      Select2CDS().SetText(QStringLiteral("select regime, quotient_familial from individu where id = :ID"));
+      Select2CDS().Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
+      Select2CDS().Open();
+      fiche = std::make_pair(entierDe(Select2CDS(), "REGIME"), entierDe(Select2CDS(), "QUOTIENT_FAMILIAL"));
+      Select2CDS().Close();
     }
     return *fiche;
   };
@@ -368,13 +368,13 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
       SelectCDS().OpenSQL(QStringLiteral("select * from compte"));
       ds = &SelectCDS();
     }
-    Select2CDS.Close();
-    Select2CDS.SetText(QStringLiteral("select statut, etablissement from individu where id = :ID"));
-    Select2CDS.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
-    Select2CDS.Open();
-    const QVariant statut = valeurDe(Select2CDS, "STATUT");
-    const QVariant etablissement = valeurDe(Select2CDS, "ETABLISSEMENT");
-    Select2CDS.Close();
+    Select2CDS().Close();
+    Select2CDS().SetText(QStringLiteral("select statut, etablissement from individu where id = :ID"));
+    Select2CDS().Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
+    Select2CDS().Open();
+    const QVariant statut = valeurDe(Select2CDS(), "STATUT");
+    const QVariant etablissement = valeurDe(Select2CDS(), "ETABLISSEMENT");
+    Select2CDS().Close();
 
     const auto chercher = [&](const QString& filtre) {
       filtrer(*ds, filtre);

@@ -26,7 +26,7 @@ public:
 
   void CalculerIndividu(int individu) override {
     TQuotientFamilialAide::CalculerIndividu(individu);
-    College = colleges.contains(individu);
+    Collegien = colleges.contains(individu);
     calcules << individu;
   }
   Money GetMontantTrancheZero(int genre) const override { return genre == 1 ? zero : Money(); }
@@ -564,9 +564,8 @@ TEST_F(TarifsTest, CurrentPeriodFromTheQuarterRecordElseTheSettings) {
   TCDMMonnaie& m = creer();
   EXPECT_EQ(m.GetAnneeCourante(), Annee);
   EXPECT_EQ(m.GetTrimestreCourant(), Trimestre);
-  m.TrimestreInfo = std::make_unique<TTrimestreInfo>();
-  m.TrimestreInfo->Annee = 2030;
-  m.TrimestreInfo->Trimestre = 3;
+  m.TrimestreInfo.Annee = 2030;
+  m.TrimestreInfo.Trimestre = 3;
   EXPECT_EQ(m.GetAnneeCourante(), 2030);
   EXPECT_EQ(m.GetTrimestreCourant(), 3);
 }
