@@ -346,13 +346,10 @@ int TCDMMonnaie::chercherCompte(DataSet& comptes, int service, int sousService, 
 int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int produit, int annee, int trimestre,
                            int sousService) {
   if (!ComptesParService) return 0;
-  DataSet* ds = comptes;
-  QString filtreAppelant;
-  bool filtreActif = false;
-  if (ds) {
-    filtreAppelant = ds->Filter();
-    filtreActif = ds->Filtered();
-  }
+  DataSet* ds = comptes ? comptes : &SelectCDS();
+  // The caller's filter, or none on SelectCDS: its next query must not meet the establishment's.
+  const QString filtreAvant = comptes ? comptes->Filter() : QString();
+  const bool filtreActif = comptes && comptes->Filtered();
   int id = 0;
   try {
     preparerDatasetsTarifs();
@@ -364,10 +361,7 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
     const int code = periode.Comparer();
     const bool anterieur = periode.EstExerciceAnterieur();
 
-    if (!ds) {
-      SelectCDS().OpenSQL(QStringLiteral("select * from compte"));
-      ds = &SelectCDS();
-    }
+    if (!comptes) SelectCDS().OpenSQL(QStringLiteral("select * from compte"));
     Select2CDS().Close();
     Select2CDS().SetText(QStringLiteral("select statut, etablissement from individu where id = :ID"));
     Select2CDS().Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
@@ -395,11 +389,8 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
     if (IsDebugMode()) AfficheMessage(texteErreur(e));
     id = 0;
   }
-  if (comptes) {
-    comptes->SetFilter(filtreAppelant);
-    comptes->SetFiltered(filtreActif);
-  } else {
-    SelectCDS().Close();
-  }
+  ds->SetFilter(filtreAvant);
+  ds->SetFiltered(filtreActif);
+  if (!comptes) SelectCDS().Close();
   return id;
 }

@@ -8,7 +8,9 @@
 #include "platform/base/errors.h"
 #include <QtCore/QMap>
 #include <QtCore/QSet>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Ecole;
 
@@ -390,6 +392,9 @@ TEST_F(GetCompteTest, TheEstablishmentsRowsThenThoseOfNoneOrIt) {
   EXPECT_EQ(m.GetCompte(Individu::MartinLea, 1, nullptr, 0, 0, 0, 1), 2);
   exec(U("update INDIVIDU set ETABLISSEMENT = null where ID = ?"), {Individu::MartinLea});
   EXPECT_EQ(m.GetCompte(Individu::MartinLea, 1, nullptr, 0, 0, 0, 1), 2);
+  // The work dataset's next query does not meet the establishment's filter.
+  EXPECT_FALSE(m.SelectCDS().Filtered());
+  EXPECT_EQ(m.TypesTarifRegime(Regime::Forfait4), 1);
 }
 
 TEST_F(GetCompteTest, ProductsAndOtherServices) {
@@ -568,4 +573,28 @@ TEST_F(TarifsTest, CurrentPeriodFromTheQuarterRecordElseTheSettings) {
   m.TrimestreInfo.Trimestre = 3;
   EXPECT_EQ(m.GetAnneeCourante(), 2030);
   EXPECT_EQ(m.GetTrimestreCourant(), 3);
+}
+
+// The remittance-order forms price a whole class in a row: statements per
+// individual, the current period being read once.
+TEST_F(TarifsTest, StatementsPerCall) {
+  TCDMMonnaie& m = creer();
+  m.CalculTarifForfait(FinanceAcces::BlancHugo, 2, false, 5);
+  const auto compter = [&](const std::function<void()>& appel) {
+    const auto avant = db->statementCount();
+    appel();
+    return db->statementCount() - avant;
+  };
+  const auto parRegime = compter([&] { m.CalculTarifForfait(FinanceAcces::GrisMalo, 2, false, 5, 900); });
+  const auto parIndividu = compter([&] { m.CalculTarifForfait(FinanceAcces::GrisMalo, 2, false, 5); });
+  const auto sansTarif = compter([&] { m.CalculTarifForfait(Individu::LefevreEloise, 2, false, 5); });
+  const auto compte = compter([&] { m.GetCompte(Individu::MartinLea, 1, nullptr, 0, 0, 0, 1); });
+  const auto oneService = compter([&] { m.CalculerPorteMonnaieOneService(Individu::MartinLea); });
+  std::cout << "statements: regime " << parRegime << ", individual " << parIndividu << ", without tariff "
+            << sansTarif << ", account " << compte << ", combined wallet " << oneService << '\n';
+  EXPECT_EQ(parRegime, 1u);
+  EXPECT_EQ(parIndividu, 1u);
+  EXPECT_EQ(sansTarif, 2u) << "his regime read as well";
+  EXPECT_LE(compte, 2u);
+  EXPECT_LE(oneService, 3u);  // the sums and the cafeteria in use
 }
