@@ -60,4 +60,14 @@ private:
     static bool e = false;
     return e;
   }
+
+public:
+  // The individual's tranche amount of the kind, this year or the year
+  // before: the base's reading; virtual so that a test scripts them.
+  virtual Money GetMontantTrancheIndividu(int individu, int genre) const {
+    return TQuotientFamilialBase::GetMontantTrancheIndividu(individu, genre);
+  }
+  virtual Money GetMontantTrancheIndividuAnneePrecedente(int individu, int genre) const {
+    return TQuotientFamilialBase::GetMontantTrancheIndividuAnneePrecedente(individu, genre);
+  }
 };

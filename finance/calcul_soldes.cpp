@@ -63,10 +63,13 @@ void TCalculSoldes::charger(int individu) {
     m.ChargerTicket(individu);
   }
   m.ChargerFrais(individu);
-  m.chargerAnnuel(*m.PMCafeteria, individu, 5);
-  m.chargerAnnuel(*m.PMFoyer, individu, 9);
-  m.chargerAnnuel(*m.PMPhotocopie, individu, 7);
-  if (m.FinanceOneService) m.construireOneService(individu);
+  if (m.FinanceOneService) {
+    m.CalculerPorteMonnaieOneService(individu);  // the yearly wallets with it
+  } else {
+    m.ChargerPorteMonnaieCafet(individu);
+    m.ChargerPorteMonnaiePhotocopie(individu);
+    m.ChargerPorteMonnaieFoyer(individu);
+  }
   m.UpdateSoldesCDS();
 }
 

@@ -19,6 +19,7 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include "access/acces_class.h"
 #include "aids/quotient_familial_aide.h"
 #include "finance/porte_monnaie.h"
 #include "finance/trimestre_info.h"
@@ -31,6 +32,18 @@ class TVarnokeCSv2Ini;
 // Service numbers as SERVICE.ID holds them (the TServices values of
 // constants.h, read from the database or written by callers).
 using TNumerosServices = QList<int>;
+
+// The flat rate of a regime for one quarter (ChargerTarifForfaitTrimestre).
+struct TtarifForfait {
+  // GET_TARIF_FORFAIT's amount.
+  Money MontantProcedure;
+  // The prices of the regime's flat-rate tariffs added up.
+  Money Montant;
+  bool TarifMultiple = false;
+  // Days of the first tariff that has some.
+  int Jours = 0;
+  int Individu = 0;
+};
 
 class TCDMMonnaie : public QObject {
 public:
@@ -251,6 +264,82 @@ public:
   ReconcileAction ReconcileError(ClientDataSet& dataSet, const UpdateError& error);
   // The work datasets cancel silently.
   ReconcileAction SelectCDSReconcileError(ClientDataSet& dataSet, const UpdateError& error);
+  // ------------------------------------------------------------ tariffs, accounts, the combined wallet
+  // The current school year and quarter: the quarter record's when it holds
+  // one, else PARAMETRES_GENERAUX's (read when not open yet).
+  int GetAnneeCourante();
+  int GetTrimestreCourant();
+
+  // Kinds of restaurant tariff of the current year: 0 none, 1 flat rate
+  // only, 2 ticket only, 3 both. A regime is read like an individual's:
+  // restaurant prestations only, so that an unsaved regime is not told it
+  // has a flat rate by its cafeteria tariffs.
+  int TypesTarifIndividu(int individu);
+  int TypesTarifRegime(int regime);
+
+  // The regime's tariff of the prestation for the current quarter. Raises
+  // "Pas de tarif" when the regime has none.
+  std::unique_ptr<TTarif> GetTarif(int regime, int prestation, int service);
+
+  // The regime's flat rate of a quarter (year and quarter 0: the current
+  // ones): the database's amount and the sum of the restaurant prices.
+  void ChargerTarifForfaitTrimestre(int individu, int regime, TtarifForfait& tarif, int annee = 0,
+                                    int trimestre = 0);
+
+  // The flat rate of `jours` days of quarter `trimestre` for the individual
+  // priced by `regime` (0: his own). Each share jours x price / days of a
+  // tariff is rounded once: half-even with `arrondiExact`, else by the
+  // database's rule. The CTF fields hold the result until the next call;
+  // returns CTFTrouve.
+  bool CalculTarifForfait(int individu, int trimestre, bool arrondiExact, int jours, int regime = 0);
+  // The regime's flat-rate prices of the quarter added up (family-quotient
+  // rows: the day's tranche amount times their days).
+  Money CTFTarif;
+  Money CTFTarifQuotient;
+  // Days of the last row read; the days every row shares (-1 when they
+  // differ, 0 when none).
+  int CTFJours = 0;
+  int CTFJoursCommun = 0;
+  // The flat rate of the days asked.
+  Money CTFMontant;
+  // The regime the amount was computed for.
+  int CTFRegime = 0;
+  bool CTFTrouve = false;
+  bool CTFMultiple = false;
+  bool CTFUnique = false;
+
+  // The COMPTE row that receives the money of the individual's wallet of
+  // that service (year and quarter 0: the current ones), from `comptes`
+  // when given (the caller's filter is kept), else from COMPTE; 0 when no
+  // row applies or when no account is kept per service. Errors give 0.
+  int GetCompte(int individu, int service, DataSet* comptes, int produit, int annee = 0, int trimestre = 0,
+                int sousService = 0);
+
+
+  // Fills the combined wallet (made when missing) from the flat-rate and
+  // ticket wallets loaded and the year's sums of services 5, 7, 8 and 9,
+  // then loads the yearly wallets of those services in use.
+  void CalculerPorteMonnaieOneService(int individu);
+  // The yearly wallet of service 5, 7 or 9 of the current year (made when
+  // missing), only when that service is in use; no row gives zeros.
+  void ChargerPorteMonnaieCafet(int individu);
+  void ChargerPorteMonnaiePhotocopie(int individu);
+  void ChargerPorteMonnaieFoyer(int individu);
+  // One row per restaurant quarter of the year (the current one left out
+  // in the current year) in ListPMOneServiceCDS, each with the year's sums
+  // of services 4, 7, 8 and 9 added.
+  void ChargerListePMOneService(int individu, int annee);
+  // Writes the combined wallet as the current quarter's row of that list,
+  // added when missing.
+  void MajListePMOneService(const TPorteMonnaieOneServiceFinance& oneService);
+
+  // The restaurant rows of the current quarter added up, with the
+  // calculated fields of SommePorteMonnaieCDSCalcFields.
+  TZylClientDataSet SommePorteMonnaieCDS;
+  void ChargerSommePorteMonnaie(int individu);
+  // montant: the flat-rate row's; BoursesCalcul, AidesCalcul and solde: those
+  // of the flat-rate and ticket rows added.
+  void SommePorteMonnaieCDSCalcFields(DataSet& ds);
 
 private:
   // The balances stand-in builds the yearly and combined wallets through
@@ -265,7 +354,6 @@ private:
                            int sousService);
   bool insererPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService);
   int idPorteMonnaieResto(int individu, int sousService);
-  void chargerAnnuel(TPorteMonnaie& w, int individu, int service);
   void construireOneService(int individu);
   void calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket);
   void calculerReconstatation(DataSet& ds);
@@ -284,6 +372,17 @@ private:
   std::unique_ptr<TZylClientDataSet> getIdCds_;
   std::unique_ptr<TZylClientDataSet> cds_;
   std::unique_ptr<TZylClientDataSet> trimestreCds_;
+
+  // The datasets of the tariffs and the combined wallet, bound with SelectCDS on first use.
+  void preparerDatasetsTarifs();
+  bool datasetsTarifsPrets_ = false;
+  // The flat-rate row of a quarter seen by CalculTarifForfait.
+  struct LigneTarifForfait;
+  Money montantJourQuotient(int individu, int quotientFamilial);
+  TQuotientFamilialAide& quotientAide();
+  int chercherCompte(DataSet& comptes, int service, int sousService, const QVariant& statut, int produit,
+                     int codeTrimestre, bool exerciceAnterieur);
+  void chargerPorteMonnaieAnnuel(TPorteMonnaie& pm, int individu, int service);
 };
 
 // The program's module (set by its constructor, cleared by its destructor).

@@ -20,3 +20,11 @@ target_sources(finance_core PRIVATE calcul_soldes.cpp)
 # The wallet module's loading: rows of the period, tariffs, regime periods.
 target_sources(finance_core PRIVATE cdm_monnaie_chargement.cpp)
 target_sources(finance_monnaie_tests PRIVATE cdm_monnaie_chargement_test.cpp)
+# The wallet module's tariffs, accounts and combined wallet; a regime's
+# tariff of a prestation is the access rules' TTarif.
+target_sources(finance_core PRIVATE cdm_monnaie_tarifs.cpp cdm_monnaie_one_service.cpp)
+target_link_libraries(finance_core PUBLIC access_core)
+
+varnoke_test(finance_monnaie_tarifs_tests core
+  SOURCES cdm_monnaie_tarifs_test.cpp
+  LIBS finance_core)

@@ -311,6 +311,15 @@ constexpr int Thibault = 11005;     // THIBAULT Félix, pupil, no badge
 constexpr int Tissot = 11006;       // TISSOT Gaëlle, pupil, badge 1610040
 constexpr int CarteTempo = 30002;   // card row (30002, '04A1B2')
 }  // namespace Badges
+// Flat rates for a number of days and kinds of tariff (ids 1150 to 1199).
+namespace Tarifs {
+constexpr int RegimeCafetForfait = 1150;  // flat rate 50.00/10 days on the cafeteria; ticket 4.00 at the restaurant
+constexpr int RegimeSansJours = 1151;     // restaurant flat rate 100.00 for 0 days
+constexpr int RegimeDemiCentime = 1152;   // 60.30 for 20 days (3.015 a day); a 2023 dinner flat rate 50.00/10
+constexpr int RegimeInterneQuotient = 1153;  // family-quotient flat rate of 40 days, boarders
+constexpr int TarifCafetForfait = 1150;
+constexpr int TarifTicketCafetForfait = 1151;
+}  // namespace Tarifs
 
 }  // namespace Ecole
 
