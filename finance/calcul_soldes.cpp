@@ -63,13 +63,12 @@ void TCalculSoldes::charger(int individu) {
     m.ChargerTicket(individu);
   }
   m.ChargerFrais(individu);
-  if (m.FinanceOneService) {
-    m.CalculerPorteMonnaieOneService(individu);  // the yearly wallets with it
-  } else {
-    m.ChargerPorteMonnaieCafet(individu);
-    m.ChargerPorteMonnaiePhotocopie(individu);
-    m.ChargerPorteMonnaieFoyer(individu);
-  }
+  // Every yearly wallet the individual has, in use or not: the balances
+  // the individual's file and the deletion show.
+  m.chargerAnnuel(*m.PMCafeteria, individu, 5);
+  m.chargerAnnuel(*m.PMFoyer, individu, 9);
+  m.chargerAnnuel(*m.PMPhotocopie, individu, 7);
+  if (m.FinanceOneService) m.construireOneService(individu);
   m.UpdateSoldesCDS();
 }
 

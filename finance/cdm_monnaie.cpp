@@ -592,3 +592,29 @@ int TCDMMonnaie::GetIDPhotocopieurIndiv(int individu, int prestation) {
   return id;
 }
 
+// ---------------------------------------------------------------- the balances stand-in
+
+// A yearly wallet read as it stands, never created.
+void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {
+  TZylClientDataSet& ds = *selectCds_;
+  w = TPorteMonnaie();
+  w.Individu = individu;
+  w.Annee = TrimestreInfo.Annee;
+  w.AvecSoldeAnterieur = AvecSoldeAnterieur;
+  if (trouverPorteMonnaie(ds, individu, service, TrimestreInfo.Annee, 0, 0)) {
+    w.Existe = true;
+    w.Id = entier(ds, "ID");
+    w.Service = service;
+    w.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+    w.RemiseOrdre = montant(ds, "REMISE_ORDRE");
+    w.Paye = montant(ds, "PAYE");
+    w.Bourses = montant(ds, "BOURSES");
+    w.MontantCloture = montant(ds, "MONTANT_CLOTURE");
+    w.Prepaiement = entier(ds, "PREPAIEMENT") == 1;
+    w.Prelevement = entier(ds, "PRELEVEMENT") == 1;
+    if (GestionDecouvert) w.Decouvert = montant(ds, "DECOUVERT");
+    w.Consomme = montant(ds, "CONSOMME");
+    w.Montant = ArrondiMontant(w.MontantCloture);
+  }
+  ds.Close();
+}

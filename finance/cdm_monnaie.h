@@ -354,6 +354,7 @@ private:
                            int sousService);
   bool insererPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService);
   int idPorteMonnaieResto(int individu, int sousService);
+  void chargerAnnuel(TPorteMonnaie& w, int individu, int service);
   void construireOneService(int individu);
   void calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket);
   void calculerReconstatation(DataSet& ds);

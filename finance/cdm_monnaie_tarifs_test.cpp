@@ -461,7 +461,9 @@ protected:
 
 TEST_F(OneServiceTest, SumsOfTheRestaurantAndTheYearlyServices) {
   TCDMMonnaie& m = creer();
-  m.ChargerPorteMonnaies(Soldes::LambertRose);
+  m.ChargerForfait(Soldes::LambertRose);
+  m.ChargerTicket(Soldes::LambertRose);
+  m.CalculerPorteMonnaieOneService(Soldes::LambertRose);
   m.PMOneService.reset();
   m.PMCafeteria.reset();
   m.CalculerPorteMonnaieOneService(Soldes::LambertRose);
@@ -504,7 +506,9 @@ TEST_F(OneServiceTest, YearlyWalletsOfServicesNotInUseAreLeftAlone) {
 
 TEST_F(OneServiceTest, QuarterListWithYearlySumsAndTheCurrentQuarter) {
   TCDMMonnaie& m = creer();
-  m.ChargerPorteMonnaies(Soldes::LambertRose);
+  m.ChargerForfait(Soldes::LambertRose);
+  m.ChargerTicket(Soldes::LambertRose);
+  m.CalculerPorteMonnaieOneService(Soldes::LambertRose);
   m.ChargerListePMOneService(Soldes::LambertRose, Annee);
   DataSet& l = m.ListPMOneServiceCDS;
   ASSERT_EQ(l.RecordCount(), 1) << "the first quarter; the current one left out";
@@ -539,7 +543,9 @@ TEST_F(OneServiceTest, APastYearsListKeepsItsQuarterOfTheSameNumber) {
          " values (gen_id(PORTE_MONNAIE, 1), ?, 1, 2, ?, ?, 12, 1)"),
        {Soldes::LambertRose, Trimestre, Annee - 1});
   TCDMMonnaie& m = creer();
-  m.ChargerPorteMonnaies(Soldes::LambertRose);
+  m.ChargerForfait(Soldes::LambertRose);
+  m.ChargerTicket(Soldes::LambertRose);
+  m.CalculerPorteMonnaieOneService(Soldes::LambertRose);
   m.ChargerListePMOneService(Soldes::LambertRose, Annee - 1);
   DataSet& l = m.ListPMOneServiceCDS;
   ASSERT_EQ(l.RecordCount(), 1) << "every quarter of a past year";
@@ -551,7 +557,9 @@ TEST_F(OneServiceTest, APastYearsListKeepsItsQuarterOfTheSameNumber) {
 
 TEST_F(OneServiceTest, SumOfTheRestaurantRowsTakesTheirCalculatedFields) {
   TCDMMonnaie& m = creer();
-  m.ChargerPorteMonnaies(Soldes::LambertRose);
+  m.ChargerForfait(Soldes::LambertRose);
+  m.ChargerTicket(Soldes::LambertRose);
+  m.CalculerPorteMonnaieOneService(Soldes::LambertRose);
   m.ChargerSommePorteMonnaie(Soldes::LambertRose);
   DataSet& s = m.SommePorteMonnaieCDS;
   ASSERT_EQ(s.RecordCount(), 1);

@@ -65,7 +65,8 @@ TEST_P(TempoTest, BoxListAndConditionFollowTheSetting) {
   const QList<int> vus = individus(d.GetWhere(false));
   EXPECT_EQ(vus.contains(Ind::MoreauArthur), !c.conditionTempo);
   EXPECT_TRUE(vus.contains(Ind::SimonCamille));
-  EXPECT_EQ(vus.size(), individus(QString()).size() - (c.conditionTempo ? 1 : 0));
+  const int tempo = individus(QStringLiteral("DIVISION = %1").arg(Div::Tempo)).size();
+  EXPECT_EQ(vus.size(), individus(QString()).size() - (c.conditionTempo ? tempo : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(

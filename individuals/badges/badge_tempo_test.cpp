@@ -96,7 +96,9 @@ TEST_F(BadgeTempoTest, ListRunsOnTheSchool) {
        {Ecole::Individu::MoreauArthur});
   const QString badgeMoreau =
       scalar(QStringLiteral("select BADGE from INDIVIDU where ID = ?"), {Ecole::Individu::MoreauArthur}).toString();
-  EXPECT_EQ(lignes(RequeteListeBadgesTempo(false)), QStringList{U("30001|1003|DUPONT Chloé")});
+  // The badge tools' pupils hold the active temporary badges 30012 and 32500.
+  const QStringList outils{U("30012|1610020|TANGUY Basile"), U("32500|1610030|TARDIEU Céline")};
+  EXPECT_EQ(lignes(RequeteListeBadgesTempo(false)), QStringList{U("30001|1003|DUPONT Chloé")} + outils);
   EXPECT_EQ(lignes(RequeteListeBadgesTempo(true)),
-            (QStringList{U("30001|1003|DUPONT Chloé"), U("30002|") + badgeMoreau + U("|MOREAU ")}));
+            (QStringList{U("30001|1003|DUPONT Chloé"), U("30002|") + badgeMoreau + U("|MOREAU ")} + outils));
 }

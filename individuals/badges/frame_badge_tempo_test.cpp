@@ -170,11 +170,13 @@ TEST_F(FrameBadgeTempoTest, ListButtonShowsTheTemporaryBadges) {
   auto* frame = new TFrameBadgeTempo(&proprietaire, f);
 
   const ResultTable liste = TFrameBadgeTempo::Liste();
-  ASSERT_EQ(liste.rowCount(), 2);
+  // with the badge tools' two temporary badges (TANGUY, TARDIEU), by name
+  ASSERT_EQ(liste.rowCount(), 4);
   const int nom = liste.columnIndex(QStringLiteral("nom prenom"));
   ASSERT_GE(nom, 0);
   EXPECT_EQ(liste.rowValues(0)[nom].toString(), U("DUPONT Chloé"));
   EXPECT_EQ(liste.rowValues(1)[nom].toString(), U("MOREAU "));
+  EXPECT_EQ(liste.rowValues(2)[nom].toString(), U("TANGUY Basile"));
 
   QString texte;
   ModalScript script;

@@ -103,7 +103,8 @@ TEST_F(SessionFormTest, BoxesFilterAndTheSearchFieldsFind) {
   EXPECT_EQ(f.Donnees().Liste.RecordCount(), 2);
   f.CheckSansLogin->setChecked(true);
   f.CheckTempo->setChecked(false);
-  EXPECT_EQ(f.Donnees().Liste.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt() - 1);
+  EXPECT_EQ(f.Donnees().Liste.RecordCount(),
+            scalar(U("select count(*) from INDIVIDU where DIVISION is distinct from %1").arg(Ecole::Division::Tempo)).toInt());
   f.CheckTempo->setChecked(true);
   f.RadioGroupActifs->SetItemIndex(1);
   EXPECT_EQ(f.Donnees().Liste.RecordCount(), 1);
