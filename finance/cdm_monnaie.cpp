@@ -1,4 +1,5 @@
 #include "finance/cdm_monnaie.h"
+#include "finance/cdm_monnaie_champs.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -12,16 +13,12 @@
 #include "platform/db/db_error.h"
 #include <QtCore/QStringList>
 
-namespace {
-TCDMMonnaie* g_monnaie = nullptr;
+using namespace monnaie_champs;
 
+namespace {
 constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
+TCDMMonnaie* g_monnaie = nullptr;
 
 bool violationUnicite(const std::exception& e) {
   const auto* db = dynamic_cast<const DbError*>(&e);
@@ -35,18 +32,6 @@ void lierDataset(TZylClientDataSet& ds, QObject* connection) {
     BindToGlobalConnection(ds);
 }
 
-Money montant(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-int entier(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
-  ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeur);
-}
 }  // namespace
 
 TCDMMonnaie* CDMMonnaie() { return g_monnaie; }

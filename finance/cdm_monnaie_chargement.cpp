@@ -2,6 +2,7 @@
 // tariffs of his regime, the regime periods of the quarter and the
 // remittance orders; and the calculated fields of the wallet rows.
 #include "finance/cdm_monnaie.h"
+#include "finance/cdm_monnaie_champs.h"
 #include "aids/quotient_familial_aide.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -12,6 +13,8 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 
+using namespace monnaie_champs;
+
 namespace {
 constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
@@ -20,21 +23,7 @@ constexpr int SousServiceTicket = 2;
 
 QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
-Money montant(const DataSet& ds, const QString& nom) {
-  const Field* f = ds.FindField(nom);
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-Money montant(const DataSet& ds, const char* nom) { return montant(ds, QString::fromLatin1(nom)); }
-int entier(const DataSet& ds, const QString& nom) {
-  const Field* f = ds.FindField(nom);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-int entier(const DataSet& ds, const char* nom) { return entier(ds, QString::fromLatin1(nom)); }
 bool drapeau(const DataSet& ds, const char* nom) { return entier(ds, nom) == 1; }
-
-void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
-  ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeur);
-}
 
 // MONTANT<n> of the row counts when its integer part is not 0 (0.40 does not).
 bool partieEntiereNonNulle(Money m) { return m.raw() / Money::Scale != 0; }

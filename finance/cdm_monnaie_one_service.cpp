@@ -3,18 +3,12 @@
 // services added up, its list of quarters, and the yearly wallets of the
 // cafeteria, the photocopier and the common room.
 #include "finance/cdm_monnaie.h"
+#include "finance/cdm_monnaie_champs.h"
 #include "platform/data/field.h"
 
-namespace {
-Money montantDe(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-int entierDe(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
+using namespace monnaie_champs;
 
+namespace {
 constexpr int ServiceCafeteria = 5;
 constexpr int ServicePhotocopie = 7;
 constexpr int ServiceFoyer = 9;
@@ -39,9 +33,9 @@ void TCDMMonnaie::CalculerPorteMonnaieOneService(int individu) {
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
   ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
   ds.Open();
-  o.AjouterConsomme(montantDe(ds, "CONSO"));
-  o.AjouterPaye(montantDe(ds, "PAYE"));
-  o.AjouterSoldeAnterieur(montantDe(ds, "SOLDE_ANTERIEUR"));
+  o.AjouterConsomme(montant(ds, "CONSO"));
+  o.AjouterPaye(montant(ds, "PAYE"));
+  o.AjouterSoldeAnterieur(montant(ds, "SOLDE_ANTERIEUR"));
   ds.Close();
   ChargerPorteMonnaieCafet(individu);
   ChargerPorteMonnaiePhotocopie(individu);
@@ -64,10 +58,10 @@ void TCDMMonnaie::chargerPorteMonnaieAnnuel(TPorteMonnaie& pm, int individu, int
   pm.Service = service;
   pm.Annee = annee;
   pm.Existe = !ds.IsEmpty();
-  pm.Id = entierDe(ds, "ID");
-  pm.SoldeAnterieur = montantDe(ds, "SOLDE_ANTERIEUR");
-  pm.Consomme = montantDe(ds, "CONSOMME");
-  pm.Paye = montantDe(ds, "PAYE");
+  pm.Id = entier(ds, "ID");
+  pm.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
+  pm.Consomme = montant(ds, "CONSOMME");
+  pm.Paye = montant(ds, "PAYE");
   ds.Close();
 }
 
@@ -126,8 +120,8 @@ void TCDMMonnaie::ChargerListePMOneService(int individu, int annee) {
     ds.Close();
     return;
   }
-  const Money ajouts[] = {montantDe(ds, "CONSOMME"), montantDe(ds, "PAYE"), montantDe(ds, "SOLDE_ANTERIEUR"),
-                          montantDe(ds, "MONTANT_CLOTURE"), montantDe(ds, "SOLDECLOTURER")};
+  const Money ajouts[] = {montant(ds, "CONSOMME"), montant(ds, "PAYE"), montant(ds, "SOLDE_ANTERIEUR"),
+                          montant(ds, "MONTANT_CLOTURE"), montant(ds, "SOLDECLOTURER")};
   ds.Close();
   const char* const colonnes[] = {"CONSOMME", "PAYE", "SOLDE_ANTERIEUR", "MONTANT_CLOTURE", "SOLDECLOTURER"};
   for (liste.First(); !liste.Eof(); liste.Next()) {
@@ -196,7 +190,7 @@ void TCDMMonnaie::ChargerSommePorteMonnaie(int individu) {
 
 void TCDMMonnaie::SommePorteMonnaieCDSCalcFields(DataSet& ds) {
   const auto valeur = [](const DataSet& source, const char* nom) {
-    return source.Active() && !source.IsEmpty() ? montantDe(source, nom) : Money();
+    return source.Active() && !source.IsEmpty() ? montant(source, nom) : Money();
   };
   const auto somme = [&](const char* nom) {
     return valeur(PorteMonnaieForfaitCDS, nom) + valeur(PorteMonnaieTicketCDS, nom);

@@ -3,6 +3,7 @@
 // account (COMPTE) that receives a wallet's money.
 #include "aids/quotient_familial_params.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/cdm_monnaie_champs.h"
 #include "finance/trimestre_an.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -15,29 +16,15 @@
 #include <optional>
 #include <vector>
 
+using namespace monnaie_champs;
+
 namespace {
-Money montantDe(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-int entierDe(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-QVariant valeurDe(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->Value() : QVariant();
-}
-QString texteErreur(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 // The kinds seen among FORFAIT_TICKET values, as bits: 1 flat rate, 2 ticket.
 int typesDesLignes(TZylClientDataSet& ds) {
   int types = 0;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const int genre = entierDe(ds, "FORFAIT_TICKET");
+    const int genre = entier(ds, "FORFAIT_TICKET");
     if (genre == 1) types |= 1;
     if (genre == 2) types |= 2;
   }
@@ -80,13 +67,13 @@ void TCDMMonnaie::preparerDatasetsTarifs() {
 int TCDMMonnaie::GetAnneeCourante() {
   if (TrimestreInfo.Annee != 0) return TrimestreInfo.Annee;
   if (!ParamGenerauxCDS.Active()) ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
-  return entierDe(ParamGenerauxCDS, "ANNEECOURANTE");
+  return entier(ParamGenerauxCDS, "ANNEECOURANTE");
 }
 
 int TCDMMonnaie::GetTrimestreCourant() {
   if (TrimestreInfo.Annee != 0) return TrimestreInfo.Trimestre;
   if (!ParamGenerauxCDS.Active()) ParamGenerauxCDS.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
-  return entierDe(ParamGenerauxCDS, "TRIMESTRECOURANT");
+  return entier(ParamGenerauxCDS, "TRIMESTRECOURANT");
 }
 
 // ---------------------------------------------------------------- kinds of tariff
@@ -142,7 +129,7 @@ void TCDMMonnaie::ChargerTarifForfaitTrimestre(int individu, int regime, TtarifF
   ds.Params().ParamByName(QStringLiteral("TRIMESTRE")).SetAsInteger(trimestre);
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
   ds.Open();
-  tarif.MontantProcedure = montantDe(ds, "MT");
+  tarif.MontantProcedure = montant(ds, "MT");
   ds.Close();
 
   // The prices added up are those the database's amount counts: the
@@ -155,8 +142,8 @@ void TCDMMonnaie::ChargerTarifForfaitTrimestre(int individu, int regime, TtarifF
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
   ds.Open();
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    tarif.Montant += montantDe(ds, "TARIF");
-    if (tarif.Jours == 0) tarif.Jours = entierDe(ds, "JOUR");
+    tarif.Montant += montant(ds, "TARIF");
+    if (tarif.Jours == 0) tarif.Jours = entier(ds, "JOUR");
   }
   tarif.TarifMultiple = ds.RecordCount() > 1;
   ds.Close();
@@ -222,8 +209,8 @@ bool TCDMMonnaie::CalculTarifForfait(int individu, int trimestre, bool arrondiEx
   ds.Open();
   std::vector<LigneTarifForfait> lignes;
   for (ds.First(); !ds.Eof(); ds.Next())
-    lignes.push_back({montantDe(ds, "TARIF"), entierDe(ds, "JOUR"), entierDe(ds, "REGIME"),
-                      quotient && entierDe(ds, "USE_QUOTIENT_FAMILIAL") == 1});
+    lignes.push_back({montant(ds, "TARIF"), entier(ds, "JOUR"), entier(ds, "REGIME"),
+                      quotient && entier(ds, "USE_QUOTIENT_FAMILIAL") == 1});
   ds.Close();
 
   // The individual's regime and tranche, read once and only when needed.
@@ -234,7 +221,7 @@ bool TCDMMonnaie::CalculTarifForfait(int individu, int trimestre, bool arrondiEx
       Select2CDS().SetText(QStringLiteral("select regime, quotient_familial from individu where id = :ID"));
       Select2CDS().Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
       Select2CDS().Open();
-      fiche = std::make_pair(entierDe(Select2CDS(), "REGIME"), entierDe(Select2CDS(), "QUOTIENT_FAMILIAL"));
+      fiche = std::make_pair(entier(Select2CDS(), "REGIME"), entier(Select2CDS(), "QUOTIENT_FAMILIAL"));
       Select2CDS().Close();
     }
     return *fiche;
@@ -366,8 +353,8 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
     Select2CDS().SetText(QStringLiteral("select statut, etablissement from individu where id = :ID"));
     Select2CDS().Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
     Select2CDS().Open();
-    const QVariant statut = valeurDe(Select2CDS(), "STATUT");
-    const QVariant etablissement = valeurDe(Select2CDS(), "ETABLISSEMENT");
+    const QVariant statut = valeur(Select2CDS(), "STATUT");
+    const QVariant etablissement = valeur(Select2CDS(), "ETABLISSEMENT");
     Select2CDS().Close();
 
     const auto chercher = [&](const QString& filtre) {
@@ -386,7 +373,7 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
     }
   } catch (const std::exception& e) {
     LogError(QStringLiteral("GetCompte"), e);
-    if (IsDebugMode()) AfficheMessage(texteErreur(e));
+    if (IsDebugMode()) AfficheMessage(messageDe(e));
     id = 0;
   }
   ds->SetFilter(filtreAvant);

@@ -1,0 +1,38 @@
+#pragma once
+// What the wallet module's files share to read a row: a missing or null
+// column reads as 0 (wallet rows of older databases lack some columns), and
+// the message of an error to log or show. Included by the module's .cpp
+// files only.
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/money.h"
+#include "platform/data/field.h"
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <exception>
+
+namespace monnaie_champs {
+
+inline Money montant(const DataSet& ds, const QString& nom) {
+  const Field* f = ds.FindField(nom);
+  return f && !f->IsNull() ? f->AsMoney() : Money();
+}
+inline Money montant(const DataSet& ds, const char* nom) { return montant(ds, QString::fromLatin1(nom)); }
+inline int entier(const DataSet& ds, const QString& nom) {
+  const Field* f = ds.FindField(nom);
+  return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+inline int entier(const DataSet& ds, const char* nom) { return entier(ds, QString::fromLatin1(nom)); }
+inline QVariant valeur(const DataSet& ds, const char* nom) {
+  const Field* f = ds.FindField(QString::fromLatin1(nom));
+  return f && !f->IsNull() ? f->Value() : QVariant();
+}
+inline void parametre(TZylClientDataSet& ds, const char* nom, int valeurParametre) {
+  ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeurParametre);
+}
+inline QString messageDe(const std::exception& e) {
+  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace monnaie_champs
