@@ -109,15 +109,12 @@ void TBICCodeBanque::rouvrir() {
   reinitialiser(ds);
 }
 
-void TBICCodeBanque::Ajouter(const QString& banque, const QString& guichet, const QString& bic) {
+// The row in insert or edit gets its three values and goes to the database
+// at once; a refusal reopens the table as the database has it.
+void TBICCodeBanque::ecrireEtAppliquer(int banque, int guichet, const QString& bic) {
   TZylClientDataSet& ds = Table();
-  verifierSaisie(banque, guichet, bic);
-  const int b = entier(banque), g = entier(guichet);
-  if (ds.Locate(QStringLiteral("BIC;CODE_BANQUE;CODE_GUICHET"), QVariantList{bic, b, g}))
-    throw Error(QStringLiteral("Cet enregistrement existe déjà"));
-  ds.Append();
-  ds.FieldByName(Banque).SetAsInteger(b);
-  ds.FieldByName(Guichet).SetAsInteger(g);
+  ds.FieldByName(Banque).SetAsInteger(banque);
+  ds.FieldByName(Guichet).SetAsInteger(guichet);
   ds.FieldByName(Bic).SetAsString(bic);
   try {
     appliquer();
@@ -125,6 +122,16 @@ void TBICCodeBanque::Ajouter(const QString& banque, const QString& guichet, cons
     rouvrir();
     throw;
   }
+}
+
+void TBICCodeBanque::Ajouter(const QString& banque, const QString& guichet, const QString& bic) {
+  TZylClientDataSet& ds = Table();
+  verifierSaisie(banque, guichet, bic);
+  const int b = entier(banque), g = entier(guichet);
+  if (ds.Locate(QStringLiteral("BIC;CODE_BANQUE;CODE_GUICHET"), QVariantList{bic, b, g}))
+    throw Error(QStringLiteral("Cet enregistrement existe déjà"));
+  ds.Append();
+  ecrireEtAppliquer(b, g, bic);
 }
 
 QString TBICCodeBanque::QuestionModifier() {
@@ -140,15 +147,7 @@ void TBICCodeBanque::Modifier(const QString& banque, const QString& guichet, con
   const QString ancien = ds.FieldByName(Bic).AsString();
   if (DemandeOuiNon(QuestionModifier(), false)) module_->RemplacerBICResponsables(banque, guichet, bic, ancien);
   ds.Edit();
-  ds.FieldByName(Banque).SetAsInteger(b);
-  ds.FieldByName(Guichet).SetAsInteger(g);
-  ds.FieldByName(Bic).SetAsString(bic);
-  try {
-    appliquer();
-  } catch (...) {
-    rouvrir();
-    throw;
-  }
+  ecrireEtAppliquer(b, g, bic);
 }
 
 QString TBICCodeBanque::QuestionSupprimerResponsables() {

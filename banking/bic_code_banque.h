@@ -80,6 +80,7 @@ public:
 
 private:
   void appliquer();
+  void ecrireEtAppliquer(int banque, int guichet, const QString& bic);
   void rouvrir();
 
   TBIC_DataModule* module_;
