@@ -13,6 +13,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
 
 namespace {
 const QString Blancs = QStringLiteral("     ");
@@ -129,6 +130,17 @@ TNavFrame::TNavFrame(QWidget* parent) : QFrame(parent) {
     Precedent->setText(QStringLiteral("<"));
     Suivant->setText(QStringLiteral(">"));
     Dernier->setText(QStringLiteral(">|"));
+  } else {
+    // The other skins draw the style's arrows on the moves.
+    const std::pair<QPushButton*, QStyle::StandardPixmap> fleches[] = {
+        {Premier, QStyle::SP_MediaSkipBackward},
+        {Precedent, QStyle::SP_MediaSeekBackward},
+        {Suivant, QStyle::SP_MediaSeekForward},
+        {Dernier, QStyle::SP_MediaSkipForward}};
+    for (const auto& [b, image] : fleches) {
+      b->setIcon(b->style()->standardIcon(image, nullptr, b));
+      b->setIconSize(QSize(16, 16));
+    }
   }
   // 2.
   GereDataSet = true;
