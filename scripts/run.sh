@@ -6,5 +6,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 build="${VARNOKE_BUILD_DIR:-$here/build}"
+# Amounts and dates follow the workstation's regional settings; a machine
+# left on the neutral C locale gets the French ones the schools work with.
+case "${LC_ALL:-${LC_NUMERIC:-${LANG:-C}}}" in
+  C|C.*|POSIX) export LC_NUMERIC=fr_FR.UTF-8 LC_TIME=fr_FR.UTF-8 ;;
+esac
 # The first start makes the settings file in the install folder (see README).
 exec "$build/program/VarnokeCSv2" "$@"
