@@ -12,3 +12,6 @@ varnoke_test(foundation_settings_tests core
 
 # The device of a numbered serial port.
 target_sources(foundation_core PRIVATE port_serie.cpp)
+varnoke_test(foundation_port_serie_tests core
+  SOURCES port_serie_test.cpp
+  LIBS foundation_core)
