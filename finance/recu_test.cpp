@@ -230,6 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasPrixRepas{"AutreService", true, {2, 3, true, true}, {5}, {}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+TEST_F(RecuDbTest, AnOlderEstablishmentTableWithoutBic2StillGivesTheHeader) {
+  exec("alter table ETABLISSEMENT drop BIC2");
+  TDM dm;
+  dm.OuvrirCoordEtabEnTete();
+  ASSERT_TRUE(dm.CDSCoordEtab.Active());
+  EXPECT_EQ(dm.CDSCoordEtab.RecordCount(), 1);
+  ASSERT_NE(dm.CDSCoordEtab.FindField("BIC2"), nullptr);
+  EXPECT_TRUE(dm.CDSCoordEtab.FieldByName("BIC2").IsNull());
+  EXPECT_FALSE(dm.CDSCoordEtab.FieldByName("DESIGNATION").AsString().isEmpty());
+}
+
 TEST_F(RecuDbTest, ThePreviewShowsTheReceiptWithTheHeaderAndWritesItsPdf) {
   LocaleScope francais;
   TDM dm;
