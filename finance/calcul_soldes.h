@@ -84,14 +84,7 @@ TCalculSoldes* CalculSoldes();
 void SetCalculSoldes(TCalculSoldes* engine);
 
 
-class TLecteurChequeMagtekSerial : public QObject {
-public:
-  TLecteurChequeMagtekSerial(QObject* owner, int port, std::function<void(const QString&)> surCheque)
-      : QObject(owner), Port(port), SurCheque(std::move(surCheque)) {}
-  const int Port;
-  // Never called by the stand-in: no port is opened.
-  std::function<void(const QString&)> SurCheque;
-};
+#include "finance/lecteur_cheque_magtek.h"
 
 class TPreEncaissementDM {
 public:

@@ -1,17 +1,81 @@
 #include "finance/lecteur_cheque_magtek_form.h"
+#include "finance/lecteur_cheque_magtek.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/user_interaction.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFormLecteurChequeMagtek::TFormLecteurChequeMagtek(QWidget* parent) : QDialog(parent) {
+TFormLecteurChequeMagtek::TFormLecteurChequeMagtek(QWidget* parent, TZylClientDataSet* dataSet)
+    : QDialog(parent), dataSet_(dataSet) {
   setObjectName(QStringLiteral("FormLecteurChequeMagtek"));
-  setWindowTitle(QStringLiteral("Lecture de chèque"));
+  setWindowTitle(QStringLiteral("Lire un chèque"));
+  if (!dataSet_) {
+    propre_ = std::make_unique<TZylClientDataSet>();
+    BindToGlobalConnection(*propre_);
+    dataSet_ = propre_.get();
+  }
   auto* layout = new QVBoxLayout(this);
-  LabelMessage = new QLabel(QStringLiteral("Le lecteur de chèques n'est pas disponible sur ce poste."), this);
-  LabelMessage->setObjectName(QStringLiteral("LabelMessage"));
-  layout->addWidget(LabelMessage);
-  BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BoutonAnnuler->setObjectName(QStringLiteral("BitBtnAnnuler"));
-  connect(BoutonAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(BoutonAnnuler);
+  LabelPasser = new QLabel(QStringLiteral("Passer le chèque dans le lecteur"), this);
+  LabelPasser->setObjectName(QStringLiteral("LabelPasser"));
+  QFont f = LabelPasser->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.2);
+  LabelPasser->setFont(f);
+  layout->addWidget(LabelPasser);
+  EditCheque = new QLineEdit(this);
+  EditCheque->setObjectName(QStringLiteral("EditCheque"));
+  EditCheque->setMinimumWidth(420);
+  layout->addWidget(EditCheque);
+  auto* boutons = new QHBoxLayout;
+  ButtonValider = new QPushButton(QStringLiteral("Valider"), this);
+  ButtonValider->setObjectName(QStringLiteral("ButtonValider"));
+  ButtonEffacer = new QPushButton(QStringLiteral("Effacer"), this);
+  ButtonEffacer->setObjectName(QStringLiteral("ButtonEffacer"));
+  ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+  ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
+  for (QPushButton* b : {ButtonValider, ButtonEffacer, ButtonFermer}) {
+    b->setAutoDefault(false);
+    boutons->addWidget(b);
+  }
+  boutons->insertStretch(0, 1);
+  layout->addLayout(boutons);
+
+  TimerNewCheque = new QTimer(this);
+  TimerNewCheque->setObjectName(QStringLiteral("TimerNewCheque"));
+  TimerNewCheque->setSingleShot(true);
+  TimerNewCheque->setInterval(DelaiLigne);
+  connect(TimerNewCheque, &QTimer::timeout, this, [this] { lire(); });
+  // The reader's "A" ends its line; the rest of what it types comes first.
+  connect(EditCheque, &QLineEdit::textEdited, this, [this](const QString& texte) {
+    if (!texte.isEmpty() && TLecteurChequeMagtekUSB::IsFinLigne(texte.back())) TimerNewCheque->start();
+  });
+  connect(ButtonValider, &QPushButton::clicked, this, [this] { TimerNewCheque->start(); });
+  connect(ButtonEffacer, &QPushButton::clicked, this, [this] {
+    EditCheque->clear();
+    EditCheque->setFocus();
+  });
+  connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::reject);
+  EditCheque->setFocus();
+}
+
+TFormLecteurChequeMagtek::~TFormLecteurChequeMagtek() = default;
+
+void TFormLecteurChequeMagtek::lire() {
+  TimerNewCheque->stop();
+  try {
+    const TChequeLu cheque = TLecteurChequeMagtek::Decoder(EditCheque->text());
+    const int individu = TCheque::VerifierCheque(*dataSet_, cheque);
+    Cheque = cheque;
+    Individu = individu;
+    accept();
+  } catch (const Error& e) {
+    UserInteraction::get().systemMessage(e.message(), windowTitle(), MessageKind::Error);
+    EditCheque->setFocus();
+  }
 }

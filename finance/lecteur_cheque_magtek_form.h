@@ -1,18 +1,41 @@
 #pragma once
-// The dialog of the USB cheque reader. The reader is not supported on this
-// platform yet: the dialog says so and offers only "Annuler".
+// "Lire un chèque": the reading page of the cheque reader dialog. The USB
+// reader types the cheque's line into the edit as a keyboard and ends it
+// with "A"; the line is decoded, checked against the receipts, and the
+// dialog ends with OK, the cheque and the individual of its latest receipt.
+// The settings page belongs to the workstation settings.
 #include "finance/cheque.h"
 #include <QtWidgets/QDialog>
+#include <memory>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTimer;
+class TZylClientDataSet;
 
 class TFormLecteurChequeMagtek : public QDialog {
   Q_OBJECT
 public:
-  explicit TFormLecteurChequeMagtek(QWidget* parent = nullptr);
-  // The cheque read when the dialog ends with OK (never, for now).
+  static constexpr int DelaiLigne = 500;
+
+  // `dataSet`: where the receipts are read (the program's connection when null).
+  explicit TFormLecteurChequeMagtek(QWidget* parent = nullptr, TZylClientDataSet* dataSet = nullptr);
+  ~TFormLecteurChequeMagtek() override;
+
+  // The cheque read when the dialog ends with OK, and the individual of the
+  // latest receipt with its zones (0: none).
   TChequeLu Cheque;
-  QLabel* LabelMessage;
-  QPushButton* BoutonAnnuler;
+  int Individu = 0;
+
+  QLabel* LabelPasser = nullptr;
+  QLineEdit* EditCheque = nullptr;
+  QPushButton *ButtonValider = nullptr, *ButtonEffacer = nullptr, *ButtonFermer = nullptr;
+  QTimer* TimerNewCheque = nullptr;
+
+private:
+  void lire();
+
+  TZylClientDataSet* dataSet_;
+  std::unique_ptr<TZylClientDataSet> propre_;
 };

@@ -1,29 +1,60 @@
 #pragma once
-// The link to the outside cheque-scanner program. The scanner program is not
-// part of this platform yet: starting the link ends it at once with the end
-// code 2 (the program could not be started), so that the main window says so;
-// no cheque is ever read. Whether the program is installed is a real test.
+// The link to the outside cheque-scanner program "visionX/VXBareBones.exe"
+// of the program folder. The program drops each line it reads as the value
+// CMC7 of section [CMC7] of "visionX/CMC7.txt", in the form
+// "<" number "<" zone 2 ">" zone 3 ":"; the link polls that file every
+// 500 ms from its creation, takes the line and deletes the file.
 #include "finance/cheque.h"
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <functional>
+#include <optional>
+
+class QTimer;
+class TProcessControl;
 
 class TLecteurChequeVisionX : public QObject {
 public:
-  explicit TLecteurChequeVisionX(QObject* owner = nullptr);
+  static constexpr int IntervalleScrutation = 500;
+
+  // `dossierProgramme` empty: the executable's folder.
+  explicit TLecteurChequeVisionX(QObject* owner = nullptr, const QString& dossierProgramme = QString());
   ~TLecteurChequeVisionX() override;
 
-  // The cheque read (never, until the scanner program is supported).
   std::function<void(TLecteurChequeVisionX&, const TChequeLu&)> OnNewCheque;
-  // The program's end, with its end code (2: it could not be started).
-  std::function<void(TLecteurChequeVisionX&, int code)> OnFinProgramme;
+  // The program's end, with TProcessControl's status (2: it could not be started).
+  std::function<void(TLecteurChequeVisionX&, int statut)> OnFinProgramme;
+  // The deletion of the result file (a test makes it fail).
+  std::function<bool(const QString&)> SupprimerFichier;
 
-  // Ends from the event loop, as a program that could not start would.
+  // Starts the program when none runs; a result file left from before is
+  // deleted first.
   void Demarrer();
+  // Stops the polling and asks the running program to end.
   void Arreter();
-  bool EnCours() const { return enCours_; }
+  bool EnCours() const { return !processus_.isNull(); }
+
+  const QString& FichierResultat() const { return fichier_; }
+  const QString& Programme() const { return programme_; }
+  TChequeLu DernierCheque;
+
+  // "<" number "<" zone 2 ">" zone 3 ":", each cut to 12 characters; "?"
+  // anywhere after the first character makes it invalid. No digit checked.
+  static std::optional<TChequeLu> Analyser(const QString& ligne);
+  static QString MessageInvalide(const QString& ligne);
+
+  void Scruter();
 
 private:
-  bool enCours_ = false;
+  void supprimerResultat(const QByteArray& contenu, int essai);
+
+  QString fichier_;
+  QString programme_;
+  QTimer* minuterie_ = nullptr;
+  QPointer<TProcessControl> processus_;
+  // The content of a result file being deleted, or that could not be: it is
+  // not taken again while the file keeps it.
+  QByteArray contenuPris_;
 };
 
 // The scanner program "visionX/VXBareBones.exe" is in the program folder.

@@ -113,7 +113,7 @@ void TEntreesExterieures::ArreterLecteurVisionX() {
 
 void TEntreesExterieures::LireUnCheque() {
   try {
-    TFormLecteurChequeMagtek dialogue(&fenetre_);
+    TFormLecteurChequeMagtek dialogue(&fenetre_, sources_.Select);
     if (dialogue.exec() == QDialog::Accepted) OpenCashingWithCheque(nullptr, dialogue.Cheque);
   } catch (const Error& e) {
     AfficheMessage(e.message());

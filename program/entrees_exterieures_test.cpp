@@ -281,21 +281,22 @@ TEST_F(EntreesTest, ScannerProgramThatCannotStart) {
   EXPECT_TRUE(VisionXInstalle(tmp.path()));
 }
 
-TEST_F(EntreesTest, UsbReaderDialogSaysItIsNotAvailable) {
-  QString message;
+TEST_F(EntreesTest, UsbReaderDialogReadsALineAndStartsAReceipt) {
   QTimer repondre;
   repondre.setInterval(10);
   QObject::connect(&repondre, &QTimer::timeout, [&] {
     auto* d = fenetre->findChild<TFormLecteurChequeMagtek*>();
     if (!d || !d->isVisible()) return;
     repondre.stop();
-    message = d->LabelMessage->text();
-    d->BoutonAnnuler->click();
+    // What the USB reader types, ended by its "A".
+    QTest::keyClicks(d->EditCheque, U("C7654321<:111111111111<:222222222222A"));
   });
   repondre.start();
   entrees->LireUnCheque();
-  EXPECT_EQ(message, U("Le lecteur de chèques n'est pas disponible sur ce poste."));
-  EXPECT_EQ(sousFenetres(), 0);
+  WaitUntil([&] { return sousFenetres() == 1; }, 2000);
+  ASSERT_EQ(sousFenetres(), 1);
+  ASSERT_NE(encaissement(), nullptr);
+  EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});
 }
 
 // ---------------------------------------------------------------- badges typed

@@ -521,14 +521,21 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     auto* entrees = new TEntreesExterieures(*fenetre, sources);
     if (fenetre->Choix().LecteurChequeSerie) {
       try {
-        auto* lecteur = new TLecteurChequeMagtekSerial(fenetre, ini->LecteurChequeComNum, [entrees](const QString& texte) {
-          try {
-            entrees->OpenCashingWithCheque(nullptr, TCheque::LireChaine(texte));
-          } catch (const std::exception& e) {
-            if (entrees->AfficherErreur) entrees->AfficherErreur(QString::fromUtf8(e.what()));
-          }
-        });
+        auto* lecteur = new TLecteurChequeMagtekSerial(
+            fenetre,
+            [entrees](TLecteurChequeMagtek& l, const TChequeLu& cheque) {
+              try {
+                entrees->OpenCashingWithCheque(&l, cheque);
+              } catch (const Error& e) {
+                if (entrees->AfficherErreur) entrees->AfficherErreur(e.message());
+              } catch (const std::exception& e) {
+                if (entrees->AfficherErreur) entrees->AfficherErreur(QString::fromUtf8(e.what()));
+              }
+            },
+            true, ini->LecteurChequeComNum);
         lecteur->setObjectName(QStringLiteral("LecteurChequeSerie"));
+      } catch (const Error& e) {
+        AfficheMessage(QStringLiteral("Lecteur de chèques : ") + e.message());
       } catch (const std::exception& e) {
         AfficheMessage(QStringLiteral("Lecteur de chèques : ") + QString::fromUtf8(e.what()));
       }

@@ -4,6 +4,7 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "program/lancement.h"
+#include "program/encaissement_attente.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/db_edit.h"
 #include "individuals/fiche/gestion_individu_form.h"
@@ -35,6 +36,8 @@
 #include "platform/ui/db_edit.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/serial/pty_peer.h"
+#include "platform/testing/wait.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -627,7 +630,10 @@ TEST_F(LancementTest, TheMainWindowAppliesItsLookAndItsChequeReader) {
     if (!db) db = attachAgain();
     exec("update PARAM_APPLI set ROZA3 = ?", {c.version3 ? 1 : 0});
     db.reset();
-    vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=4\r\n");
+    // COM4 is a pseudo-terminal whose other end plays the reader.
+    PtyPeer lecteurPeer;
+    vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=4\r\n[PortsSerie]\r\nCOM4=" +
+                     lecteurPeer.Chemin() + "\r\n");
     THelp::SetAideActive(!c.aide);
     QString titre;
     bool aide = !c.aide;
@@ -643,9 +649,10 @@ TEST_F(LancementTest, TheMainWindowAppliesItsLookAndItsChequeReader) {
                 auto* lecteur = dynamic_cast<TLecteurChequeMagtekSerial*>(f.findChild<QObject*>("LecteurChequeSerie"));
                 ASSERT_NE(lecteur, nullptr);
                 port = lecteur->Port;
-                // What it reads goes to the receipts; a text that is no cheque is said.
+                // What it reads goes to the receipts; a line that is no cheque is said.
                 ui.shown.clear();
-                lecteur->SurCheque("illisible");
+                lecteurPeer.Ecrire("illisible\r");
+                WaitUntil([&] { return !ui.shown.isEmpty(); }, 3000);
                 cheque = ui.lastText();
               }),
               0);
@@ -654,8 +661,42 @@ TEST_F(LancementTest, TheMainWindowAppliesItsLookAndItsChequeReader) {
     EXPECT_EQ(fond, c.fond);
     EXPECT_EQ(grille, c.grille);
     EXPECT_EQ(port, 4);
-    EXPECT_EQ(cheque, U("Chèque invalide : illisible"));
+    EXPECT_EQ(cheque, U("Chèque invalide - Vérifier le sens de lecture du chèque"));
   }
+}
+
+// The serial cheque reader the workstation names: its lines reach the
+// receipts decoded; a device that cannot open is said at the start.
+TEST_F(LancementTest, TheSerialChequeReaderFeedsTheReceiptsOrSaysWhyNot) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  PtyPeer lecteurPeer;
+  vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=2\r\n[PortsSerie]\r\nCOM2=" +
+                   lecteurPeer.Chemin() + "\r\n");
+  TChequeLu lu;
+  QStringList appels;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              lecteurPeer.Ecrire("C7654321<:111111111111<:222222222222\r");
+              TFEncaissement* recus = nullptr;
+              WaitUntil([&] { return (recus = f.findChild<TFEncaissement*>()) != nullptr; }, 3000);
+              if (!recus) return;
+              appels = recus->Appels;
+              if (auto* l = dynamic_cast<TLecteurChequeMagtekSerial*>(f.findChild<QObject*>("LecteurChequeSerie")))
+                lu = l->DernierCheque;
+            }),
+            0);
+  // Decoded, then handed to the receipts window, which starts a receipt.
+  EXPECT_EQ(lu, (TChequeLu{"7654321", "111111111111", "222222222222"}));
+  EXPECT_EQ(appels, QStringList{"Ajouter"});
+
+  vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=2\r\n[PortsSerie]\r\nCOM2=/dev/nexistepas-cheques\r\n");
+  ui.shown.clear();
+  bool lecteur = true;
+  EXPECT_EQ(lancer([&](TFClientMain& f) { lecteur = f.findChild<QObject*>("LecteurChequeSerie") != nullptr; }), 0);
+  EXPECT_FALSE(lecteur);
+  QStringList textes;
+  for (const auto& s : ui.shown) textes << s.text;
+  EXPECT_TRUE(textes.filter(U("Lecteur de chèques : /dev/nexistepas-cheques : ")).size() == 1) << textes.join("|").toStdString();
 }
 
 // "P&assages" of the quick-access bar follows the manual-passages right.

@@ -31,10 +31,6 @@ TEST(StartupStandInsTest, AnswerAsTheStartUpExpects) {
   }
   EXPECT_EQ(CalculSoldes(), nullptr) << "freed with the main window";
 
-  int cheques = 0;
-  TLecteurChequeMagtekSerial lecteur(nullptr, 3, [&](const QString&) { ++cheques; });
-  EXPECT_EQ(lecteur.Port, 3);
-  EXPECT_EQ(cheques, 0);
   EXPECT_FALSE(TPreEncaissementDM::IsActif());
   EXPECT_FALSE(TMorphoUsers::IsActif());
   EXPECT_EQ(TLancerVRKv2::GetActionRelance(), relance_noAction);

@@ -2,6 +2,7 @@
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/logger.h"
 #include "platform/data/field.h"
 #include <QtCore/QStringList>
 
@@ -25,6 +26,7 @@ TDM::TDM(QObject* owner) : QObject(owner) {
   g_dm = this;
   BindToGlobalConnection(CDSOngletDivision);
   BindToGlobalConnection(CDSExec);
+  BindToGlobalConnection(CDSCoordEtab);
   LireSansDivisionsTempo();
 }
 
@@ -32,7 +34,37 @@ TDM::~TDM() {
   if (g_dm == this) g_dm = nullptr;
 }
 
-void TDM::OuvrirCoordEtabEnTete() { ++appelsCoordEtab_; }
+void TDM::OuvrirCoordEtabEnTete() {
+  ++appelsCoordEtab_;
+  OuvrirCoordEtab(0);
+}
+
+void TDM::OuvrirCoordEtab(int id) {
+  CDSCoordEtab.Close();
+  if (!CDSCoordEtab.HasInternalProvider()) return;
+  // Older databases lack the bank identifier columns: the header then shows none.
+  const auto colonne = [this](const char* nom) {
+    try {
+      CDSExec.OpenSQL(QStringLiteral("select ") + QLatin1String(nom) + QStringLiteral(" from etablissement where id = 0"));
+      CDSExec.Close();
+      return QString();
+    } catch (const std::exception&) {
+      CDSExec.Close();
+      return QStringLiteral(", cast(null as varchar(11)) as ") + QLatin1String(nom);
+    }
+  };
+  const QString manquantes = colonne("BIC") + colonne("BIC2");
+  const QString condition = id > 0 ? QString::number(id)
+                                   : QStringLiteral(" (select main_etablissement from parametres_generaux) ");
+  try {
+    CDSCoordEtab.OpenSQL(QStringLiteral("select ETABLISSEMENT.*") + manquantes +
+                         QStringLiteral(" from ETABLISSEMENT  where ETABLISSEMENT.id = ") + condition);
+  } catch (const std::exception& e) {
+    // A report then prints without its header rather than not at all.
+    CDSCoordEtab.Close();
+    LogError(QStringLiteral("En-tête des états"), e);
+  }
+}
 
 void TDM::LireSansDivisionsTempo() {
   sansDivisionsTempo_ = false;

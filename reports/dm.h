@@ -15,10 +15,15 @@ public:
   explicit TDM(QObject* owner = nullptr);
   ~TDM() override;
 
-  // Loads the header establishment of the reports (nothing yet: the calls
-  // are counted, so that the start-up's order can be checked).
+  // Loads the header establishment of the reports into CDSCoordEtab (the
+  // main establishment; the calls are counted, so that the start-up's order
+  // can be checked). An older ETABLISSEMENT without BIC or BIC2 gives them
+  // empty.
   void OuvrirCoordEtabEnTete();
   int AppelsOuvrirCoordEtabEnTete() const { return appelsCoordEtab_; }
+  // "select * from ETABLISSEMENT ..." of that establishment (Id > 0) or of the main one.
+  void OuvrirCoordEtab(int id);
+  TZylClientDataSet CDSCoordEtab;
 
   // Hide the TEMPO divisions in every report: the version-3 behaviour
   // (PARAM_APPLI.ROZA3 = 1) with PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO = 1.

@@ -23,6 +23,8 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   # the barcodes of reports (EAN-13, Code 128)
   libzint-dev
+  # serial lines (the card terminal, the cheque readers)
+  qt6-serialport-dev
 )
 
 missing=()

@@ -9,3 +9,9 @@ varnoke_test(foundation_settings_tests core
   SOURCES varnoke_ini_test.cpp varnoke_ini_database_test.cpp interbase_utils_test.cpp logger_test.cpp
           server_accounts_test.cpp test_firebird_server.cpp copy_to_database_test.cpp
   LIBS foundation_core)
+
+# The device of a numbered serial port.
+target_sources(foundation_core PRIVATE port_serie.cpp)
+varnoke_test(foundation_port_serie_tests core
+  SOURCES port_serie_test.cpp
+  LIBS foundation_core)

@@ -1,0 +1,9 @@
+# Receipts: their variables, the meal-price message and the numbering of a
+# printed movement (services); the receipt's preview (ui).
+target_sources(finance_services PRIVATE recu.cpp)
+target_sources(finance_ui PRIVATE print_recu_form.cpp)
+target_link_libraries(finance_ui PUBLIC finance_services reports_ui)
+
+varnoke_test(finance_recu_tests ui
+  SOURCES recu_test.cpp
+  LIBS finance_ui)

@@ -1,0 +1,5 @@
+#pragma once
+// The workstation's report templates folder.
+#include <QtCore/QString>
+
+QString GetRepertoireEtats();
