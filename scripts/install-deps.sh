@@ -23,6 +23,10 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   # the barcodes of reports (EAN-13, Code 128)
   libzint-dev
+  # the biometric terminals' MariaDB database over ODBC (Qt's ODBC driver,
+  # unixODBC, the MariaDB driver); the server for the tests, which start
+  # private instances of it on loopback
+  libqt6sql6-odbc unixodbc odbc-mariadb mariadb-server
 )
 
 missing=()
