@@ -67,7 +67,8 @@
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
 #include "terminals/badges/fenetres_badges.h"
-#include "terminals/morpho_users.h"
+#include "terminals/devices/morpho_users.h"
+#include "terminals/devices/fenetres_devices.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
 #include <QtCore/QDir>
@@ -439,6 +440,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresBanque();
     EnregistrerFenetresFinance();
     EnregistrerFenetresBadges();
+    EnregistrerFenetresDevices();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -12,7 +12,7 @@
 #include "foundation/ui/result_table.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include "terminals/morpho_users.h"
+#include "terminals/devices/morpho_users.h"
 #include "app/gestion_form.h"
 #include "app/data/modele_form.h"
 #include "foundation/common/messages.h"

@@ -5,7 +5,7 @@
 #include "finance/calcul_soldes.h"
 #include "letters/lettres_dm.h"
 #include "reports/script_sql.h"
-#include "terminals/morpho_users.h"
+#include "terminals/devices/morpho_users.h"
 #include <gtest/gtest.h>
 #include <memory>
 

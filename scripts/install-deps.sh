@@ -25,6 +25,10 @@ PACKAGES=(
   libzint-dev
   # serial lines (the card terminal, the cheque readers)
   qt6-serialport-dev
+  # the biometric terminals' MariaDB database over ODBC (Qt's ODBC driver,
+  # unixODBC, the MariaDB driver); the server for the tests, which start
+  # private instances of it on loopback
+  libqt6sql6-odbc unixodbc odbc-mariadb mariadb-server
 )
 
 missing=()

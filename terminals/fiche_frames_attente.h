@@ -4,7 +4,8 @@
 // the biometric database is never in use.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/frame_attente.h"
-#include "terminals/morpho_users.h"
+#include "terminals/devices/morpho_mysql.h"
+#include "terminals/devices/morpho_users.h"
 
 class TFrameBadgeOubliPrint : public TFrameAttente {
 public:

@@ -381,14 +381,22 @@ TEST_F(CdmTest, LoginModifFinancesNeedsTheSettingAndTheRight) {
   DMLogin = nullptr;
 }
 
+// The schema brings the hand readers' tables switched off for a school that
+// had none; turning them on is NOT_USE_HANDKEY = 0, and without the table
+// they stay off whatever the setting.
 TEST_F(CdmTest, HandKeyNeedsItsTable) {
   Tcdm& m = creer();
   EXPECT_FALSE(m.HandKeyActif());
-  exec(U("create table HANDKEY_USERS (ID integer)"));
   exec(U("update PARAMETRES_GENERAUX set NOT_USE_HANDKEY = 0"));
   EXPECT_TRUE(m.HandKeyActif());
   exec(U("update PARAMETRES_GENERAUX set NOT_USE_HANDKEY = 1"));
   EXPECT_FALSE(m.HandKeyActif());
+}
+
+TEST_F(CdmTest, WithoutTheTemplatesTableHandReadersStayOff) {
+  exec(U("drop table HANDKEY_USERS"));
+  exec(U("update PARAMETRES_GENERAUX set NOT_USE_HANDKEY = 0"));
+  EXPECT_FALSE(creer().HandKeyActif());
 }
 
 class ChoixEnregistre : public RecordingUserInteraction {

@@ -13,7 +13,8 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
-#include "terminals/morpho_users.h"
+#include "terminals/devices/morpho_mysql.h"
+#include "terminals/devices/morpho_users.h"
 #include <optional>
 
 namespace {
@@ -72,7 +73,7 @@ TSuppressionIndividu::TSuppressionIndividu(TFicheIndividu& fiche, SqlConnection*
       requete_(std::make_unique<TZylClientDataSet>()) {
   requete_->SetConnection(connection);
   MorphoActif = [] { return IsMorphoActif(); };
-  SupprimerMorpho = [](int individu) { TMorphoMySQL().SupprimerIndividu(individu); };
+  SupprimerMorpho = [](int individu) { SupprimerUtilisateurMorpho(individu); };
 }
 
 TSuppressionIndividu::~TSuppressionIndividu() = default;

@@ -13,7 +13,9 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/test_support.h"
-#include "terminals/morpho_users.h"
+#include "platform/base/errors.h"
+#include "terminals/devices/morpho_mysql.h"
+#include "terminals/devices/morpho_users.h"
 #include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 #include <deque>
@@ -82,7 +84,6 @@ protected:
     CdmTest::SetUp();
     ResetProgramState();
     Effacement::Inserer(*db);
-    TMorphoMySQL::Suppressions().clear();
   }
   void TearDown() override {
     suppression_.reset();
@@ -343,16 +344,18 @@ TEST_F(SuppressionFicheTest, BiometricRemovalFollowsTheCommit) {
   TSuppressionIndividu& s = suppression(true);
   s.MorphoActif = [] { return true; };
   int presentAlors = -1;
+  QList<int> supprimes;
   s.SupprimerMorpho = [&](int id) {
     presentAlors = compte(U("select count(*) from INDIVIDU where ID = ?"), {id});
     reponses.journal << U("morpho");
-    TMorphoMySQL().SupprimerIndividu(id);
+    supprimes << id;
+    throw Error(U("La base biométrique n'est pas disponible"));
   };
   reponses.answers.push_back(MsgButton::Oui);
   reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
   EXPECT_EQ(presentAlors, 0);
-  EXPECT_EQ(TMorphoMySQL::Suppressions(), QList<int>{E::Marius});
+  EXPECT_EQ(supprimes, QList<int>{E::Marius});
   const QStringList j = journal();
   const auto morpho = j.indexOf(U("morpho"));
   ASSERT_GE(morpho, 0);
@@ -362,12 +365,17 @@ TEST_F(SuppressionFicheTest, BiometricRemovalFollowsTheCommit) {
                                  U("individu courant affiché"), Terminee}));
 }
 
-TEST_F(SuppressionFicheTest, TheStandInBiometricBaseIsNeverInUse) {
+// The school does not use the biometric terminals (MORPHO is not 1): the
+// deletion never reaches them.
+TEST_F(SuppressionFicheTest, NoBiometricRemovalWhenTheTerminalsAreNotInUse) {
   TSuppressionIndividu& s = suppression(true);
+  QList<int> supprimes;
+  s.SupprimerMorpho = [&](int id) { supprimes << id; };
   reponses.answers.push_back(MsgButton::Oui);
   reponses.ouis.push_back(true);
   ASSERT_TRUE(s.Executer(ecran()));
-  EXPECT_TRUE(TMorphoMySQL::Suppressions().isEmpty());
+  EXPECT_FALSE(IsMorphoActif());
+  EXPECT_TRUE(supprimes.isEmpty());
 }
 
 // ---------------------------------------------------------------- typed confirmation

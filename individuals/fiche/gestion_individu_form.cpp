@@ -1408,10 +1408,8 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.ApresCommit << TEtapeValidation{S("Morpho"), [this, morpho] {
                      if (!*morpho) return;
                      const DataSet& r = fiche_->Individu();
-                     TMorphoMySQL().AjouterIndividu(r.FieldByName(S("ID")).AsInteger(),
-                                                    r.FieldByName(S("BADGE")).AsInteger(),
-                                                    r.FieldByName(S("PRENOM")).AsString(),
-                                                    r.FieldByName(S("NOM")).AsString());
+                     EnvoyerIndividuMorpho(r.FieldByName(S("ID")).AsInteger(), r.FieldByName(S("BADGE")).AsLargeInt(),
+                                           r.FieldByName(S("PRENOM")).AsString(), r.FieldByName(S("NOM")).AsString());
                    }};
   // A family quotient changed while editing: the remittance orders follow
   // it, once the record is stored; a failure there keeps the record.

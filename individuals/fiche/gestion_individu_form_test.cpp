@@ -791,8 +791,7 @@ TEST_F(FicheOuvertureTest, TwelveDigitsTypedInTheMainWindow) {
 namespace {
 // Hand readers in use: the image shows for a badge enrolled on them.
 TEST_F(FicheFormTest, HandReaderImageForAnEnrolledBadge) {
-  exec(U("create table HANDKEY_USERS (ID integer not null primary key)"));
-  exec(U("insert into HANDKEY_USERS (ID) values (1003)"));
+  exec(U("update PARAMETRES_GENERAUX set NOT_USE_HANDKEY = 0"));  // 1003 is enrolled in the school
   TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
   EXPECT_TRUE(f.HandKeyActif);
   EXPECT_FALSE(f.ImageHK->isHidden());

@@ -321,6 +321,23 @@ constexpr int TarifCafetForfait = 1150;
 constexpr int TarifTicketCafetForfait = 1151;
 }  // namespace Tarifs
 
+// Hand-geometry readers (ids 12600 to 12699): readers 1 and 2 are HandKey
+// readers; templates 1003, 1005 (administrator), 1009 of Chloé, Emma and
+// Manon, 12600 and 12601 without individual (12601 an administrator);
+// archives of 10/01/2025 (1003 and 1005 on reader 1, 12602 on reader 2) and
+// of 14/01/2025 (1003 on reader 1); scores 12600 to 12604 of 14 and
+// 15/01/2025. NOT_USE_HANDKEY stays 1.
+namespace HandKey {
+constexpr int LecteurEntree = 1;  // bus 1, all optional columns set
+constexpr int LecteurSortie = 2;  // enrolment only, no COMNUM
+constexpr int Chloe = 1003;
+constexpr int Emma = 1005;
+constexpr int Manon = 1009;
+constexpr int SansIndividu = 12600;
+constexpr int AdminSansIndividu = 12601;
+constexpr int ArchiveSansIndividu = 12602;  // only in the archive
+}  // namespace HandKey
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
