@@ -231,7 +231,7 @@ void TPorteMonnaiesIndiv::chargerFrais() {
 }
 
 void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
-  using namespace porte_monnaies_indiv;
+  namespace simple = porte_monnaies_indiv;
   const TTrimestreInfo& t = module_->TrimestreInfo;
   const TParamBourses& params = module_->ParamBourses;
   individu_ = individu;
@@ -307,7 +307,7 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
   bool ligne = false;
   if (taux.sign() > 0 && traiter(2, ligne) == 0) {
     const Money base = forfait_->GetRemisePrincipeRestante() + ticket_->ConsommeRemisePrincipe - s;
-    remise = TRemisePrincipe::GetMontantRemise(base, taux);
+    remise = simple::TRemisePrincipe::GetMontantRemise(base, taux);
     remiseCalculee = true;
     if (params.RemisePrincipePaye)
       paye += remise;
@@ -324,7 +324,7 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
     const Money deductionBase = s + (remiseCalculee ? remise : Money());
     Money reste = forfait_->GetRemisePrincipeRestante() + ticket_->ConsommeRemisePrincipe;
     if (!params.QuotientBeforeVentil) reste -= deductionBase;
-    TQuotientBourses q;
+    simple::TQuotientBourses q;
     ouvrir(ds, "select Quotient1,Quotient2,Quotient3,Quotient4 from BOURSE_INDIV where individu=:I", {{"I", individu}});
     const char* noms[] = {"QUOTIENT1", "QUOTIENT2", "QUOTIENT3", "QUOTIENT4"};
     for (int k = 0; k < 4; ++k) q.Quotients[k] = montant(ds, noms[k]);
@@ -332,7 +332,7 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
     nonPaye += q.Calculer(reste);
   }
 
-  Tventilation v;
+  simple::Tventilation v;
   v.SoldeForfait = forfait_->GetSolde();
   v.SoldeTicket = ticket_->GetSolde();
   v.SoldeFrais = frais_ ? frais_->GetSolde() : Money();
