@@ -89,6 +89,10 @@ TEST_P(NextFlatRateTest, PricedByTheNextRegimeElseThePresentOne) {
   EXPECT_EQ(f.GetSolde(), M("-12.30") - M(t.montant));
   EXPECT_EQ(s.GetPorteMonnaieTicket()->Id, 0);
   EXPECT_EQ(s.GetPorteMonnaieFrais()->Id, 0);
+  // Neither scholarship nor aid: no distribution at all.
+  EXPECT_EQ(s.Ventilation->SoldeForfait, Money());
+  EXPECT_EQ(f.BoursesCalcul, Money());
+  EXPECT_EQ(f.AidesCalcul, Money());
 }
 
 INSTANTIATE_TEST_SUITE_P(
