@@ -21,7 +21,7 @@ public:
 class TQuotientBourses {
 public:
   Money Quotients[4];
-  // The deductions, in order; their sum.
+  // The deductions of the last computation, in order; Calculer returns their sum.
   Money Deductions[4];
   Money Calculer(Money reste);
 };
