@@ -1,5 +1,6 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/global_connection.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
@@ -57,4 +58,59 @@ TEST_F(BourseDMTest, ScholarshipTotalAndDivisionChangeDoNothingYet) {
   TBourseDM module;
   module.ChangerDivision(Ecole::Division::TermC);
   EXPECT_EQ(module.TotalBourses(), Money());
+}
+
+// ---------------------------------------------------------------- settings, the null module, the program's flag
+
+TEST_F(BourseDMTest, SettingsReadFromParamBoursesAMissingColumnFalse) {
+  exec(QStringLiteral("update PARAM_BOURSES set FRAISPAYE = 1, REMISEPRINCIPEPAYE = 1, USE_AIDES_POURCENT = 1,"
+                      " USE_QUOTIENT_BOURSE = 2, AIDES_DEDUIT_APRES_BOURSES = 1, EXONERATION_FULL_ID = 4"));
+  TBourseDM module;
+  EXPECT_TRUE(module.FraisPaye);
+  EXPECT_TRUE(module.RemisePrincipePaye);
+  EXPECT_TRUE(module.UseAidesPourcent);
+  EXPECT_FALSE(module.UseQuotientBourse);  // only 1 is on
+  EXPECT_FALSE(module.UseAideTicketRepas);  // Null
+  EXPECT_TRUE(module.AidesDeduitApresBoursesExiste);
+  EXPECT_TRUE(module.AidesDeduitApresBourses);
+  EXPECT_TRUE(module.AvecExoneration());
+
+  exec(QStringLiteral("alter table PARAM_BOURSES drop AIDES_DEDUIT_APRES_BOURSES"));
+  module.ChargerParametres();
+  EXPECT_FALSE(module.AidesDeduitApresBoursesExiste);
+  EXPECT_FALSE(module.AidesDeduitApresBourses);
+  EXPECT_TRUE(module.FraisPaye);
+}
+
+TEST_F(BourseDMTest, NullModuleReadsAndWritesNoLine) {
+  auto lignes = [this] { return scalar(QStringLiteral("select count(*) || '/' || sum(MONTANT) from BOURSES")).toString(); };
+  const QString avant = lignes();
+  TBourseDM module;
+  module.ChargerIndividu(Ecole::Individu::BernardEmma);  // two scholarship lines and a BOURSE_INDIV row
+  EXPECT_EQ(module.Individu, Ecole::Individu::BernardEmma);
+  EXPECT_EQ(module.BoursesNonPayees, Money());
+  EXPECT_EQ(module.BoursesRemisePrincipe, Money());
+  EXPECT_FALSE(module.BourseIndiv.Existe);
+  EXPECT_TRUE(module.AidesIndivCDS().IsEmpty());
+  EXPECT_FALSE(module.IsBourseTraitee(RemisePrincipe));
+  module.MajLigneRemisePrincipe(false, Money::fromInt(12));
+  TQuotientBourses q;
+  module.EcrireQuotientBourses(q);
+  module.CalculerBoursesIndividu();
+  EXPECT_EQ(module.GetTotalAides(), Money());
+  EXPECT_EQ(lignes(), avant);
+}
+
+TEST_F(BourseDMTest, APrivateModuleLeavesTheProgramsInPlace) {
+  TBourseDM programme;
+  {
+    TBourseDM prive(nullptr, nullptr, false);
+    EXPECT_EQ(BourseDM(), &programme);
+    // Fresh objects at each request.
+    auto a = prive.CreerVentilation();
+    auto b = prive.CreerVentilation();
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->BoursesADeduire, Money());
+  }
+  EXPECT_EQ(BourseDM(), &programme);
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <QtCore/QList>
 
 // The best of `runs` runs of `work`, in milliseconds; `after` runs between
 // them, untimed.
@@ -95,3 +96,65 @@ public:
 private:
   QTemporaryDir dir_;
 };
+
+// The wallets, scholarships and aids the batch and next-quarter wallets
+// read, for the generated individuals (badges 100000 to 999999): this
+// quarter's flat-rate, ticket and products rows and a closed first quarter;
+// one in four a national scholarship with a remise de principe rate, one
+// in five an aid this quarter and one the next; one in ten a ticket row of
+// the next quarter.
+inline void ajouterPorteMonnaiesBourses(const QString& path) {
+  ConnectionOptions options;
+  options.database = path;
+  std::unique_ptr<Attachment> att = Attachment::attach(options);
+  {
+    Transaction tr(*att);
+    QList<int> ids;
+    {
+      Statement s(tr, QStringLiteral("select ID from INDIVIDU where BADGE between 100000 and 999999 order by ID"));
+      s.open();
+      while (s.next()) ids << s.value(0).toInt();
+    }
+    Statement pm(tr, QStringLiteral("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, "
+                                    "SOLDE_ANTERIEUR, PAYE, PREPAIEMENT, RESPECT_REGIME) values "
+                                    "(gen_id(PORTE_MONNAIE, 1), ?, ?, ?, ?, 2024, ?, ?, 1, 1)"));
+    Statement bourse(tr, QStringLiteral("insert into BOURSES (ID, INDIVIDU, BOURSE, ACTIF, PAYE, MONTANT, TRAITER) "
+                                        "values (gen_id(BOURSES, 1), ?, 1, 1, 0, 96.00, 0)"));
+    Statement bourseIndiv(tr, QStringLiteral("insert into BOURSE_INDIV (ID, INDIVIDU, REMISE_PRINCIPE, PAYE_EXCEDANT) "
+                                             "values (gen_id(BOURSE_INDIV, 1), ?, 20, 0)"));
+    Statement aide(tr, QStringLiteral("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) "
+                                      "values (gen_id(AIDE_INDIV, 1), 1, ?, 15.00, ?, 2024)"));
+    const auto porteMonnaie = [&](int individu, int service, QVariant sousService, int trimestre, double anterieur,
+                                  double paye) {
+      pm.setParam(0, individu);
+      pm.setParam(1, service);
+      pm.setParam(2, sousService);
+      pm.setParam(3, trimestre);
+      pm.setParam(4, anterieur);
+      pm.setParam(5, paye);
+      pm.execute();
+    };
+    for (int n = 0; n < ids.size(); ++n) {
+      const int i = ids[n];
+      porteMonnaie(i, 1, 1, 1, 0, 150.0);
+      porteMonnaie(i, 1, 1, 2, n % 7 - 3, 100.0 + n % 50);
+      porteMonnaie(i, 1, 2, 2, 2.5, n % 3 * 10.0);
+      porteMonnaie(i, 2, QVariant(), 0, 0, n % 2 * 5.0);
+      if (n % 10 == 0) porteMonnaie(i, 1, 2, 3, 0, 20.0);
+      if (n % 4 == 0) {
+        bourse.setParam(0, i);
+        bourse.execute();
+        bourseIndiv.setParam(0, i);
+        bourseIndiv.execute();
+      }
+      if (n % 5 == 0)
+        for (int trimestre : {2, 3}) {
+          aide.setParam(0, i);
+          aide.setParam(1, trimestre);
+          aide.execute();
+        }
+    }
+    tr.commit();
+  }
+  att->detach();
+}

@@ -116,20 +116,3 @@ Money TCalculSoldes::GetSoldeService(int service) {
     default: return Money();
   }
 }
-
-TPorteMonnaiesSuivant::TPorteMonnaiesSuivant(QObject* owner, QObject*)
-    : QObject(owner),
-      forfait_(std::make_unique<TPorteMonnaieForfait>()),
-      ticket_(std::make_unique<TPorteMonnaieTicket>()) {}
-
-TPorteMonnaiesSuivant::~TPorteMonnaiesSuivant() = default;
-
-void TPorteMonnaiesSuivant::Calculer(int individu, bool tarifQuotient, Money, Money, Money soldeTicket,
-                                     Money soldeForfait) {
-  forfait_ = std::make_unique<TPorteMonnaieForfait>();
-  ticket_ = std::make_unique<TPorteMonnaieTicket>();
-  forfait_->Individu = ticket_->Individu = individu;
-  forfait_->TarifQuotient = tarifQuotient;
-  forfait_->SoldeAnterieur = soldeForfait;
-  ticket_->SoldeAnterieur = soldeTicket;
-}

@@ -63,21 +63,7 @@ private:
   int individu_ = 0;
 };
 
-// The next quarter's wallets, as far as the stand-in goes: the flat rate
-// carries the balance it is given.
-class TPorteMonnaiesSuivant : public QObject {
-public:
-  TPorteMonnaiesSuivant(QObject* owner, QObject* connection);
-  ~TPorteMonnaiesSuivant() override;
-  void Calculer(int individu, bool tarifQuotient, Money fraisMontant, Money fraisPaye, Money soldeTicket,
-                Money soldeForfait);
-  TPorteMonnaieForfait* GetPorteMonnaieForfait() const { return forfait_.get(); }
-  TPorteMonnaieTicket* GetPorteMonnaieTicket() const { return ticket_.get(); }
-
-private:
-  std::unique_ptr<TPorteMonnaieForfait> forfait_;
-  std::unique_ptr<TPorteMonnaieTicket> ticket_;
-};
+#include "finance/porte_monnaies_suivant.h"
 
 // The shared engine (null until the start-up creates it).
 TCalculSoldes* CalculSoldes();

@@ -397,9 +397,10 @@ TEST_F(SoldesTest, ClosedQuartersAndTheCombinedWalletsQuarters) {
   EXPECT_EQ(m.ListPMOneServiceCDS.FieldByName(U("PAYE")).AsMoney(), M("88"));
 }
 
-TEST(PorteMonnaiesSuivantTest, NextFlatRateCarriesTheGivenBalance) {
+TEST_F(SoldesTest, NextFlatRateCarriesTheGivenBalance) {
   TPorteMonnaiesSuivant suivant(nullptr, nullptr);
-  suivant.Calculer(Individu::MartinLea, false, Money(), Money(), M("3"), M("-12.30"));
-  EXPECT_EQ(suivant.GetPorteMonnaieForfait()->GetSolde(), M("-12.30"));
+  suivant.Calculer(Individu::MartinLea, false, Money(), M("3"), M("-12.30"));
+  // Her regime's flat rate of the third quarter, 120.00, is due on top.
+  EXPECT_EQ(suivant.GetPorteMonnaieForfait()->GetSolde(), M("-132.30"));
   EXPECT_EQ(suivant.GetPorteMonnaieTicket()->GetSolde(), M("3"));
 }

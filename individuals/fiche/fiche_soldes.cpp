@@ -189,8 +189,8 @@ QString LabelSoldeTrimestreSuivant(TZylClientDataSet& requete, const TCDMMonnaie
   }
   if (affiche != 1) return {};
   TPorteMonnaiesSuivant suivant(nullptr, nullptr);
-  suivant.Calculer(m.IndividuCourant, m.PMForfait->TarifQuotient, m.PMFrais->GetMontant(), m.PMFrais->Paye,
-                   m.PMTicket->GetSolde(), m.PMForfait->GetSolde());
+  suivant.Calculer(m.IndividuCourant, m.PMForfait->TarifQuotient, m.PMFrais->SoldeAnterieur, m.PMTicket->GetSolde(),
+                   m.PMForfait->GetSolde());
   return S("Solde trim. suivant : ") + MontantToStr(suivant.GetPorteMonnaieForfait()->GetSolde()) + S(" €");
 }
 

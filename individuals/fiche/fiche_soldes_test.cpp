@@ -267,8 +267,9 @@ TEST_F(SoldesTest, TheScholarshipsAndTheNextQuarterFromTheWallets) {
   EXPECT_EQ(TotalBoursesIndividu(m), Money::fromString(U("30")));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), QString()) << "DISPLAY_SOLDE_TSUIVANT is off";
   exec(U("update PARAM_APPLI set DISPLAY_SOLDE_TSUIVANT = 1"));
-  // Flat rates of 150.00 and 110.00 this quarter, 20.00 paid and 30.00 of scholarships.
-  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -210,00 €"));
+  // Flat rates of 150.00 and 110.00 this quarter, 20.00 paid and 30.00 of
+  // scholarships: -210.00 carried over; 110.00 and 80.00 due next quarter.
+  EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, false), U("Solde trim. suivant : -400,00 €"));
   EXPECT_EQ(LabelSoldeTrimestreSuivant(requete, m, true), QString()) << "the OGIL link";
   // The prepaid flat rate is covered up to a day of the quarter; a closed dataset hides it.
   EXPECT_TRUE(FinDroitsVisible(m.PorteMonnaieForfaitCDS));

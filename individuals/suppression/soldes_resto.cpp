@@ -28,7 +28,7 @@ public:
     // temporary one, so that it never takes the program's place.
     if (!bourses) bourses = BourseDM();
     if (!monnaie) monnaie = CDMMonnaie();
-    calcul_.SetBourseDM(bourses ? bourses : new TBourseDM(&calcul_));
+    calcul_.SetBourseDM(bourses ? bourses : new TBourseDM(&calcul_, nullptr, false));
     calcul_.SetCDMMonnaie(monnaie ? monnaie : new TCDMMonnaie(&calcul_, nullptr, nullptr, false));
   }
   SoldesResto Calculer(int individu, bool flag) override {
