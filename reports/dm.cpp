@@ -25,6 +25,9 @@ TDM::TDM(QObject* owner) : QObject(owner) {
   g_dm = this;
   BindToGlobalConnection(CDSOngletDivision);
   BindToGlobalConnection(CDSExec);
+  BindToGlobalConnection(CDSOngletDiversLecteur);
+  CDSOngletDiversLecteur.SetCommandText(
+      QStringLiteral("SELECT id,designation from lecteur where id > 0 order by designation"));
   LireSansDivisionsTempo();
 }
 
