@@ -97,15 +97,15 @@ TFDetailsAcces::TFDetailsAcces(QWidget* parent, bool ferie) : QDialog(parent), f
   Panel1->setFrameShape(QFrame::StyledPanel);
   Panel1->setGeometry(10, 62, 377, 100);
   label(Panel1, QStringLiteral("Heure de début"), 8, 8);
-  label(Panel1, QStringLiteral("heure de fin"), 190, 8);
+  label(Panel1, QStringLiteral("heure de fin"), 200, 8);
   DebEdit = new QLineEdit(Panel1);
   DebEdit->setObjectName(QStringLiteral("DebEdit"));
   DebEdit->setInputMask(QStringLiteral("99:99;_"));
-  DebEdit->setGeometry(100, 4, 60, 24);
+  DebEdit->setGeometry(112, 4, 60, 24);
   FinEdit = new QLineEdit(Panel1);
   FinEdit->setObjectName(QStringLiteral("FinEdit"));
   FinEdit->setInputMask(QStringLiteral("99:99;_"));
-  FinEdit->setGeometry(270, 4, 60, 24);
+  FinEdit->setGeometry(284, 4, 60, 24);
   const QStringList noms{S("Lundi"), S("Mardi"), S("Mercredi"), S("Jeudi"), S("Vendredi"), S("Samedi"), S("Dimanche"), S("ferie")};
   const QStringList libelles{S("Lun"), S("Mar"), S("Mer"), S("Jeu"), S("Ven"), S("Sam"), S("Dim"), S("Férié")};
   const int jours = ferie ? 8 : 7;
@@ -124,18 +124,18 @@ TFDetailsAcces::TFDetailsAcces(QWidget* parent, bool ferie) : QDialog(parent), f
   label(this, QStringLiteral("Lecteurs sélectionnés :"), 10, 170);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setGeometry(10, 190, 250, 70);
+  ListBox1->setGeometry(10, 190, 377, 50);
   ListBox1->setFont(QFont(QStringLiteral("Monospace"), 9));
   Lecteurs = new QPushButton(QStringLiteral("Ajouter/Supprimer"), this);
   Lecteurs->setObjectName(QStringLiteral("Lecteurs"));
-  Lecteurs->setGeometry(270, 190, 117, 28);
+  Lecteurs->setGeometry(270, 246, 117, 26);
   DL = new TDualListDialog(this);
 
-  LabelTarif = label(this, QStringLiteral("Tarif"), 10, 272);
+  LabelTarif = label(this, QStringLiteral("Tarif"), 10, 252);
   LabelTarif->setObjectName(QStringLiteral("LabelTarif"));
   ComboTarif = new TZylComboBox(this);
   ComboTarif->setObjectName(QStringLiteral("ComboTarif"));
-  ComboTarif->setGeometry(50, 268, 210, 24);
+  ComboTarif->setGeometry(50, 248, 210, 24);
 
   Supprimer = new QPushButton(QStringLiteral("Supprimer"), this);
   Supprimer->setObjectName(QStringLiteral("Supprimer"));

@@ -36,6 +36,9 @@ protected:
                             QStringLiteral("Jeudi"), QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
                             QStringLiteral("Dimanche"), QStringLiteral("Férié")};
     const int n = ferie_ ? 8 : 7;
+    QFont petite = p.font();
+    petite.setPointSize(8);
+    p.setFont(petite);
     for (int d = 0; d < n; ++d) {
       const QRect bande(0, haut_ + 32 * d, width(), 32);
       p.fillRect(bande.adjusted(62, 0, 0, 0), d % 2 ? QColor(245, 245, 245) : QColor(232, 238, 246));

@@ -13,10 +13,13 @@ TFPlanningAccesIndividu::TFPlanningAccesIndividu(QWidget* parent)
     : TFPlanningAcces(parent, PlanningVariant::Individu) {
   setObjectName(QStringLiteral("FPlanningAccesIndividu"));
   ButtonShowAcces->show();
-  ButtonShowAcces->move(602, 2);
+  CheckBoxCumul->move(414, 3);
+  ButtonNewAcces->setGeometry(502, 2, 84, 22);
+  ButtonShowAcces->setGeometry(588, 2, 70, 22);
   FrameAcces1 = new TFrameAcces(this);
   FrameAcces1->setObjectName(QStringLiteral("FrameAcces1"));
   FrameAcces1->setGeometry(0, 26, width(), height() - 26);
+  FrameAcces1->setAutoFillBackground(true);
   FrameAcces1->ZyldbGrid1->resize(width() - 5, FrameAcces1->ZyldbGrid1->height());
   FrameAcces1->ButtonAdd->hide();
   FrameAcces1->Buttondel->show();
