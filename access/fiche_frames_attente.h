@@ -1,21 +1,9 @@
 #pragma once
 // Stand-ins of the access subsystem's frames in the individual's file,
-// until that subsystem is built: they record the calls the file makes.
+// until that subsystem is built: they record the calls the file makes. The
+// access plan itself is the real one.
+#include "access/planning_acces_individu_frame.h"
 #include "foundation/ui/frame_attente.h"
-
-// The weekly access plan of the individual.
-class TFPlanningAccesIndividu : public TFrameAttente {
-public:
-  explicit TFPlanningAccesIndividu(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFPlanningAccesIndividu"), QStringLiteral("Planning d'accès"), parent) {}
-  bool LectureSeule = true;
-  bool PopupIndiv = false;
-  bool CheckBoxCumul = false;
-  bool ButtonNewAcces = true;
-  void SetOwnerFilter(int id, int regime, int groupe, int division) {
-    Noter(QStringLiteral("SetOwnerFilter"), {id, regime, groupe, division});
-  }
-};
 
 class TFrameCalendrier : public TFrameAttente {
 public:

@@ -29,9 +29,15 @@ void AjouterServiceCombo(TZylComboBox* combo, int service) {
 }
 
 int GetServiceCombo(const TZylComboBox* combo) {
+  if (!combo || combo->currentIndex() < 0) return 0;
+  // The no-choice entry stands for service 6, "every service", to the plans
+  // that keep it as a number.
+  if (combo->NoChoiceAllowed() && combo->currentIndex() == 0) return C_TousServices;
+  return ServiceChoisi(combo);
+}
+
+int ServiceChoisi(const TZylComboBox* combo) {
   if (!combo) return 0;
   const int id = combo->GetSelectedIntID();
   return id > 0 ? id : 0;
 }
-
-int ServiceChoisi(const TZylComboBox* combo) { return GetServiceCombo(combo); }

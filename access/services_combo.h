@@ -6,6 +6,7 @@
 //
 //   RemplirComboServices(combo, {1, 5}, "ps.service", true);
 //   ServiceChoisi(combo);          // 0 on "Tous services ", else 1 or 5
+//   GetServiceCombo(combo);        // 6 on "Tous services "
 //   combo->GetSQLCondition(false); // "ps.service=5"
 #include "foundation/common/constants.h"
 #include <QtCore/QList>
@@ -26,6 +27,8 @@ void RemplirComboServices(TZylComboBox* combo, const QList<int>& services, const
 // the list's order; the first entry is selected.
 void RemplirListeServices(TZylComboBox* combo, const QList<int>& services, bool tousServices);
 void AjouterServiceCombo(TZylComboBox* combo, int service);
-// The chosen service; 0 when nothing or the no-choice entry is chosen.
+// The chosen service: 6 on the no-choice entry, 0 when nothing is chosen.
 int GetServiceCombo(const TZylComboBox* combo);
+// The chosen service for a filter: 0 when nothing or the no-choice entry is
+// chosen (the histories of the individual's file).
 int ServiceChoisi(const TZylComboBox* combo);

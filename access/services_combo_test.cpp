@@ -35,4 +35,18 @@ TEST(ServicesCombo, WithoutTheFlagTheFirstServiceIsChosenAndARefillForgetsTheOld
   EXPECT_EQ(c.count(), 9) << "every service but 6: 1 to 5 and 7 to 10";
   EXPECT_FALSE(captions(c).contains(QStringLiteral("Tous services")));
 }
+TEST(ServicesCombo, ThePlansReadTheNoChoiceEntryAsServiceSixAndNothingAsZero) {
+  TZylComboBox c;
+  RemplirComboServices(&c, {1, 3, 6}, QStringLiteral("service"), true);
+  EXPECT_EQ(captions(c), (QStringList{QStringLiteral("Tous services "), QStringLiteral("Restauration"),
+                                      QStringLiteral("Accès")}))
+      << "6 is listed once, first";
+  EXPECT_EQ(GetServiceCombo(&c), 6);
+  EXPECT_EQ(ServiceChoisi(&c), 0) << "the histories' filter: every service, no condition";
+  c.setCurrentIndex(2);
+  EXPECT_EQ(GetServiceCombo(&c), 3);
+  c.setCurrentIndex(-1);
+  EXPECT_EQ(GetServiceCombo(&c), 0);
+  EXPECT_EQ(GetServiceCombo(nullptr), 0);
+}
 }  // namespace

@@ -27,6 +27,9 @@ TDM::TDM(QObject* owner) : QObject(owner) {
   BindToGlobalConnection(CDSOngletDivision);
   BindToGlobalConnection(CDSExec);
   BindToGlobalConnection(CDSCoordEtab);
+  BindToGlobalConnection(CDSOngletDiversLecteur);
+  CDSOngletDiversLecteur.SetCommandText(
+      QStringLiteral("SELECT id,designation from lecteur where id > 0 order by designation"));
   LireSansDivisionsTempo();
 }
 

@@ -46,6 +46,9 @@ public:
 
   TZylClientDataSet CDSOngletDivision;
   TZylClientDataSet CDSExec;
+  // The central list of readers (id above 0, by designation); the access
+  // slot dialog looks reader ids up in it.
+  TZylClientDataSet CDSOngletDiversLecteur;
 
 private:
   int appelsCoordEtab_ = 0;

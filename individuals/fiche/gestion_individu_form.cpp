@@ -103,6 +103,9 @@ int entierOuZero(const DataSet& r, const char* champ) {
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
+// An owner of the access plan: its id as text, empty when he has none.
+QString idOuVide(int id) { return id > 0 ? QString::number(id) : QString(); }
+
 QWidget* bandeRouge(QWidget* parent, const char* nom) {
   auto* w = nomme(new QWidget(parent), nom);
   w->setStyleSheet(S("background: red"));
@@ -949,7 +952,8 @@ void TFGestionIndividu::LoadIndividu(int id) {
     const Field* f = r.FindField(S(champ));
     return f && !f->IsNull() ? f->AsInteger() : 0;
   };
-  PlanningAcces->SetOwnerFilter(id, entier("REGIME"), entier("GROUPE"), entier("DIVISION"));
+  PlanningAcces->SetOwnerFilter(idOuVide(id), idOuVide(entier("REGIME")), idOuVide(entier("DIVISION")),
+                                idOuVide(entier("GROUPE")));
   FrameSuspension->ChargerIndividu(id);
   // The red strip: a regime change of the quarter that moved money.
   bool reconstate = false;
@@ -1091,8 +1095,12 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
   if (!Plan.BadgeEditable) BadgeE->setEnabled(false);
-  PlanningAcces->LectureSeule = !edition || Plan.AccesLectureSeule;
-  if (edition) PlanningAcces->CheckBoxCumul = false;
+  PlanningAcces->SetAccessReadOnly(!edition || Plan.AccesLectureSeule);
+  PlanningAcces->AttacherPopup(PlanningAcces->AccessReadOnly() ? nullptr : PlanningAcces->PopupIndiv);
+  if (edition && PlanningAcces->CheckBoxCumul->isChecked()) {
+    PlanningAcces->CheckBoxCumul->setChecked(false);
+    PlanningAcces->CheckBoxCumulClick();
+  }
   // The photo's edit buttons follow the edit; the frame itself always acts.
   FramePhoto1->ModeEdition(edition);
   FramePhoto1->setEnabled(true);
@@ -1223,7 +1231,8 @@ void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
 // regime, and the products frame.
 void TFGestionIndividu::RegimeChanged(int regime) {
   const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
-  PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), regime, entier("GROUPE"), entier("DIVISION"));
+  PlanningAcces->SetOwnerFilter(idOuVide(fiche_->IdCourant()), idOuVide(regime), idOuVide(entier("DIVISION")),
+                                idOuVide(entier("GROUPE")));
   if (Plan.SansSoldes) return;
   if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerRegime(regime, entier("DIVISION"));
   afficherPagesPorteMonnaie(regime);
@@ -1240,7 +1249,8 @@ void TFGestionIndividu::DivisionChanged(int division) {
     DisplayPorteMonnaies();
   }
   if (TBourseDM* bourses = BourseDM()) bourses->ChangerDivision(division);
-  PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), entier("REGIME"), entier("GROUPE"), division);
+  PlanningAcces->SetOwnerFilter(idOuVide(fiche_->IdCourant()), idOuVide(entier("REGIME")), idOuVide(division),
+                                idOuVide(entier("GROUPE")));
   FramefraisIndiv->ChangerDivision(division);
 }
 

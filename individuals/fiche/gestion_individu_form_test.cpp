@@ -952,14 +952,13 @@ TEST_F(FicheFormTest, ChoosingADivisionTakesItsEstablishmentAndStatus) {
     ASSERT_FALSE(f.BrowseMode);
     const int id = f.Fiche()->IdCourant();
     f.FramefraisIndiv->Appels.clear();
-    f.PlanningAcces->Appels.clear();
     const int index = c.division ? f.DivisionLC->findData(c.division) : 0;
     ASSERT_GE(index, 0);
     f.DivisionLC->setCurrentIndex(index);
     emit f.DivisionLC->activated(index);
     EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerDivision(%1)").arg(c.division)});
-    ASSERT_FALSE(f.PlanningAcces->Appels.isEmpty());
-    EXPECT_TRUE(f.PlanningAcces->Appels.last().endsWith(U(",%1)").arg(c.division))) << f.PlanningAcces->Appels.last().toStdString();
+    EXPECT_EQ(f.PlanningAcces->Model().Division, c.division ? QString::number(c.division) : QString())
+        << "the plan's division; empty when she has none";
     EXPECT_EQ(f.EtablissementLC->currentData().toInt(), c.etablissement);
     QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
     ASSERT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
@@ -977,14 +976,17 @@ TEST_F(FicheFormTest, ARegimeChangedWhileEditingReachesThePlanAndTheProducts) {
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
   ASSERT_TRUE(f.DBLookupRegime->isEnabled());
   f.FramefraisIndiv->Appels.clear();
-  f.PlanningAcces->Appels.clear();
   f.DBLookupRegime->setFocus();
   QTest::keyClick(f.DBLookupRegime, Qt::Key_Down);
   const int regime = f.Fiche()->Individu().FieldByName(U("REGIME")).AsInteger();
   ASSERT_NE(regime, Ecole::Regime::Forfait4);
   EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerRegime(%1)").arg(regime)});
-  ASSERT_FALSE(f.PlanningAcces->Appels.isEmpty());
-  EXPECT_EQ(f.PlanningAcces->Appels.last(), U("SetOwnerFilter(%1,%2,0,%3)").arg(Ind::MartinLea).arg(regime).arg(Ecole::Division::SecondeA));
+  const TPlanningAccesModel& plan = f.PlanningAcces->Model();
+  EXPECT_EQ((QStringList{plan.Individu, plan.Regime, plan.Division, plan.Groupe}),
+            (QStringList{QString::number(Ind::MartinLea), QString::number(regime),
+                         QString::number(Ecole::Division::SecondeA), QString()}))
+      << "ids as texts, no group: empty";
+  EXPECT_TRUE(plan.IsIndividu);
   QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
 }
 

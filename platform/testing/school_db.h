@@ -337,6 +337,32 @@ constexpr int SansIndividu = 12600;
 constexpr int AdminSansIndividu = 12601;
 constexpr int ArchiveSansIndividu = 12602;  // only in the archive
 }  // namespace HandKey
+// Weekly access plans (ids 12500 to 12599).
+namespace Planning {
+constexpr int Portail = 12550;        // service 3, no reader of its own; opening hours Mon-Sat and holidays 07:30-18:00 on gate A
+constexpr int PortailA = 12500;       // reader "Portail A", service 3
+constexpr int PortailB = 12501;       // reader "Portail B"
+constexpr int PortailAMaj = 12502;    // reader "PORTAIL A": the same name, case aside
+constexpr int Regime = 12500;         // "PLANNING": Mon-Fri 08:00-10:00 on gates A and B, tariff 12500
+constexpr int RegimeVide = 12501;     // "PLAN VIDE": no rule
+constexpr int RegimeFoyer = 12502;    // "FOYER": Monday 10:00-11:00 on each of the 42 foyer prestations
+constexpr int Division = 12500;       // "PLAN DIV": Monday 09:00-11:00
+constexpr int DivisionTrois = 12501;  // "PLAN TROIS": Mon-Fri 13:00-14:00 on the three gates
+constexpr int Groupe = 12500;         // allowed Saturday 09:00-12:00, forbidden Wednesday 09:00-09:30
+constexpr int TarifForfait = 12500;   // Forfait, 32.50 this quarter, prepaid
+constexpr int TarifTicket = 12501;    // Ticket, 1.20, post-paid
+constexpr int AccesOuverture = 12500; // the gate's opening hours (ferie 1)
+constexpr int AccesRegime = 12501;
+constexpr int AccesDivision = 12502;
+constexpr int AccesGroupeAutorise = 12503;
+constexpr int AccesGroupeInterdit = 12504;
+constexpr int AccesIndividu = 12505;  // Zoé's own Sunday 10:00-11:00, gates A and B
+constexpr int AccesExclusif = 12506;  // Zoé's exclusive Tuesday 08:30-09:00
+constexpr int AccesTrois = 12507;     // PLAN TROIS, on the three gates
+constexpr int PremierFoyer = 12500;   // "Foyer 01" to "Foyer 42": 12500 to 12541, service 9
+constexpr int Zoe = 12500;            // PLANNING Zoé: régime, division and group above
+constexpr int Yves = 12501;           // PLANNING Yves: régime and division, no group
+}  // namespace Planning
 
 }  // namespace Ecole
 

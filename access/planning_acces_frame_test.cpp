@@ -1,0 +1,364 @@
+// The plans' frames, the slot dialog and the lists on the school, offscreen.
+#include "access/acces_frame.h"
+#include "access/details_acces_dialog.h"
+#include "access/planning_acces_frame.h"
+#include "access/planning_acces_individu_frame.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2_test_support.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace Ecole;
+QString S(int v) { return QString::number(v); }
+
+class PlanFrameTest : public Cdm2Test {
+protected:
+  void prepare() override { exec(U("update SERVICE set ACTIF = 1 where ID = 3")); }
+  void SetUp() override {
+    Cdm2Test::SetUp();
+    if (HasFatalFailure()) return;
+    centraux = creerModulesCentraux();
+  }
+  void TearDown() override {
+    TFormAcces::Montrer = nullptr;
+    TFChoixPrestation::Montrer = nullptr;
+    Cdm2Test::TearDown();
+  }
+  int compte(const QString& sql) { return scalar(sql).toInt(); }
+  template <class F>
+  void surService(F& f, int service) {
+    ASSERT_TRUE(f.ComboServices->SelectID(S(service))) << service;
+  }
+  QFrame* barre(TFPlanningAcces& f, int acces) {
+    for (QFrame* b : f.Barres())
+      for (const auto& [k, s] : f.Model().Slots())
+        if (k.Name() == b->objectName() && s.Rule.AccessId == acces) return b;
+    return nullptr;
+  }
+  void cliquer(QFrame* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+TEST_F(PlanFrameTest, ARegimePlanDrawsItsBarsWithTariffsAndRefusesAServiceOfFortyTwo) {
+  TFPlanningAcces f;
+  surService(f, 1);
+  f.SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_EQ(f.Barres().size(), int(f.Model().Slots().size()));
+  QFrame* b = barre(f, 5);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->objectName().startsWith(U("Acces_")));
+  EXPECT_EQ(b->property("Tag").toInt(), 99);
+  EXPECT_EQ(b->toolTip(), U("Accès régime de 08:00 à 00:00, Déjeuner, Tarif: Forfait 240.00 Prepaiement"));
+  EXPECT_EQ(b->palette().color(QPalette::Window), QColor(0, 0, 255)) << "$FF0000 is blue";
+  EXPECT_TRUE(b->isVisible());
+  EXPECT_FALSE(f.CheckBoxCumul->isVisible());
+  EXPECT_EQ(f.ComboPrestations->itemText(0), U("Toutes"));
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_toutes.png")));
+
+  surService(f, 3);
+  f.SetOwnerFilter(QString(), S(Planning::Regime), QString(), QString());
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_regime_tarifs.png")));
+  EXPECT_TRUE(barre(f, Planning::AccesRegime)->toolTip().endsWith(U("Tarif: Forfait 32.50 Prepaiement")));
+}
+
+TEST_F(PlanFrameTest, ABarOpensItsRuleAndValiderWritesTheEndItShows) {
+  TFPlanningAcces f;
+  surService(f, 1);
+  f.SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QString fin;
+  bool comboActif = true;
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    d.Preparer();
+    fin = d.FinEdit->text();
+    comboActif = d.ComboAccesFrom->isEnabled();
+    EXPECT_EQ(d.ComboTarif->GetSelectedID(), U("4")) << "the rule's tariff";
+    EXPECT_TRUE(d.ComboTarif->isVisible() || !d.isVisible());
+    d.show();
+    EXPECT_TRUE(SaveScreenshot(d, U("details_acces_regime.png")));
+    d.ValiderClick();
+    return d.result();
+  };
+  cliquer(barre(f, 5));
+  EXPECT_EQ(fin, U("23:58"));
+  EXPECT_FALSE(comboActif);
+  EXPECT_EQ(scalar(U("select substring(cast(cast(FIN as time) as varchar(20)) from 1 for 5) from ACCES where ID = 5")).toString(),
+            U("23:58"));
+  EXPECT_EQ(f.Model().PendingReload, U("5"));
+  EXPECT_TRUE(f.Timer1->isActive());
+  EXPECT_TRUE(WaitUntil([&] { return f.Model().PendingReload.isEmpty(); }));
+}
+
+TEST_F(PlanFrameTest, AReadOnlyPlanOpensBarsWithoutButtonsAndCreatesNothing) {
+  TFPlanningAcces f;
+  surService(f, 1);
+  f.SetOwnerFilter(QString(), QString(), S(Division::SecondeA), QString());
+  f.SetAccessReadOnly(true);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  int ouverts = 0;
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    ++ouverts;
+    d.show();
+    EXPECT_FALSE(d.Valider->isVisible());
+    EXPECT_FALSE(d.Supprimer->isVisible());
+    EXPECT_FALSE(d.Panel1->isEnabled());
+    EXPECT_TRUE(SaveScreenshot(d, U("details_acces_lecture_seule.png")));
+    return 2;
+  };
+  QTest::mouseClick(f.ButtonNewAcces, Qt::LeftButton);
+  EXPECT_EQ(ouverts, 0);
+  cliquer(barre(f, 8));
+  EXPECT_EQ(ouverts, 1);
+}
+
+TEST_F(PlanFrameTest, ANewRuleOpensWithTheOpeningHoursAndIsWritten) {
+  TFPlanningAcces f;
+  surService(f, 3);
+  const QStringList portail{S(Planning::Portail)};
+  f.SetOwnerFilter(QString(), S(Planning::RegimeVide), QString(), QString(), &portail);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    d.show();
+    EXPECT_EQ(d.DebEdit->text(), U("07:30"));
+    EXPECT_FALSE(d.Supprimer->isVisible());
+    EXPECT_EQ(d.LabelPrestation->text(), U("Prestation Portail du service Accès"));
+    EXPECT_EQ(d.ListBox1->item(0)->text(), U("Tous les lecteurs disponibles pour le service"));
+    EXPECT_TRUE(SaveScreenshot(d, U("details_acces_nouveau.png")));
+    d.Jours[6]->setChecked(true);
+    d.ValiderClick();
+    return d.result();
+  };
+  QTest::mouseClick(f.ButtonNewAcces, Qt::LeftButton);
+  EXPECT_EQ(compte(U("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 12501 and DIMANCHE = 1")), 1);
+}
+
+TEST_F(PlanFrameTest, TheCumulViewOfAnIndividualShowsOneBandPerReader) {
+  TFPlanningAcces f;
+  surService(f, 3);
+  f.SetOwnerFilter(S(Planning::Yves), S(Planning::Regime), S(Planning::Division), QString());
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_TRUE(f.CheckBoxCumul->isChecked());
+  ASSERT_FALSE(f.BarresCumul().isEmpty());
+  for (QFrame* b : f.BarresCumul()) EXPECT_TRUE(b->isVisible());
+  for (QFrame* b : f.Barres()) EXPECT_FALSE(b->isVisible());
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_cumul.png")));
+  QTest::mouseClick(f.CheckBoxCumul, Qt::LeftButton);
+  for (QFrame* b : f.BarresCumul()) EXPECT_FALSE(b->isVisible());
+  for (QFrame* b : f.Barres()) EXPECT_TRUE(b->isVisible());
+}
+
+TEST_F(PlanFrameTest, TheHolidayPlanDrawsSaturdayAndTheHolidayBand) {
+  TFPlanningAccesFerie f;
+  surService(f, 3);
+  const QStringList portail{S(Planning::Portail)};
+  f.SetOwnerFilter(QString(), S(Planning::RegimeVide), QString(), QString(), &portail);
+  f.Choisir = [](const QStringList&) -> int {
+    ADD_FAILURE() << "chooser shown";
+    return 0;
+  };
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    d.DebEdit->setText(U("09:00"));
+    d.FinEdit->setText(U("11:00"));
+    for (int k = 0; k < 8; ++k) d.Jours[k]->setChecked(k == 5 || k == 7);
+    d.ValiderClick();
+    return d.result();
+  };
+  QTest::mouseClick(f.ButtonNewAcces, Qt::LeftButton);
+  EXPECT_EQ(compte(U("select count(*) from ACCES where VALEUR = 12501 and REGROUPEMENT = 3 and SAMEDI = 1 and FERIE = 1 "
+                     "and LUNDI = 0")),
+            1);
+  ASSERT_TRUE(WaitUntil([&] { return f.Model().PendingReload.isEmpty(); }));
+  QList<int> hauts;
+  for (QFrame* b : f.Barres()) hauts << b->y();
+  std::sort(hauts.begin(), hauts.end());
+  EXPECT_EQ(hauts, (QList<int>{198, 262}));
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_ferie.png")));
+  f.SetOwnerFilter(QString(), QString(), QString(), S(Groupe::Internat));
+  EXPECT_TRUE(f.Barres().isEmpty()) << "no group rule in the holiday plan";
+}
+
+TEST_F(PlanFrameTest, TheWrapperReachesWhicheverPlanItHolds) {
+  EXPECT_FALSE(TFPlanningAccesFerie::UseFerieOnAcces());
+  TFPlanningAcces plain;
+  TFPlanningAccesFerie ferie;
+  TPlanningAccesOrFerie a(&plain), b(&ferie);
+  EXPECT_EQ(a.Plain(), &plain);
+  EXPECT_EQ(b.Ferie(), &ferie);
+  EXPECT_EQ(b.Plain(), nullptr);
+  b.SetAccessReadOnly(true);
+  EXPECT_TRUE(ferie.AccessReadOnly());
+  a.SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
+  EXPECT_EQ(plain.Model().Regime, S(Regime::Interne));
+  exec(U("update PARAMETRES_GENERAUX set USE_FERIE_ON_ACCES = 1"));
+  cdm()->ParamGenerauxCDS.Close();
+  EXPECT_TRUE(TFPlanningAccesFerie::UseFerieOnAcces());
+}
+
+TEST_F(PlanFrameTest, TheIndividualWithGroupRulesSeesTheListAndOpensRulesFromIt) {
+  TFPlanningAccesIndividu f;
+  surService(f, 3);
+  f.SetOwnerFilter(S(Planning::Zoe), S(Planning::Regime), S(Planning::Division), S(Planning::Groupe));
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_TRUE(f.GroupHasRules());
+  f.CheckBoxCumul->setChecked(false);
+  f.CheckBoxCumulClick();
+  EXPECT_TRUE(f.FrameAcces1->isVisible());
+  for (QFrame* b : f.Barres()) EXPECT_FALSE(b->isVisible());
+  EXPECT_GT(f.FrameAcces1->ZyldbGrid1->rowCount(), 0);
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_individu_liste.png")));
+
+  // A régime rule from the list: read-only without the switch.
+  int row = -1;
+  for (int r = 0; r < f.FrameAcces1->ZyldbGrid1->rowCount(); ++r)
+    if (f.FrameAcces1->ZyldbGrid1->item(r, 0)->data(Qt::UserRole).toInt() == Planning::AccesRegime) row = r;
+  ASSERT_GE(row, 0);
+  f.FrameAcces1->ZyldbGrid1->selectRow(row);
+  bool valider = true;
+  QString fin;
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    valider = !d.Valider->isHidden();
+    fin = d.FinEdit->text();
+    return 2;
+  };
+  f.FrameAcces1MenuDisplayAccesClick();
+  EXPECT_FALSE(valider);
+  EXPECT_EQ(fin, U("10:00"));
+
+  f.Model().CanModifyHeritedAccess = true;
+  prompts.answers.push_back(MsgButton::Oui);
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    d.Preparer();
+    EXPECT_FALSE(d.Valider->isHidden());
+    EXPECT_EQ(d.TarifChoisi(), Planning::TarifForfait) << "the stored tariff, kept";
+    d.FinEdit->setText(U("10:30"));
+    d.ValiderClick();
+    return d.result();
+  };
+  f.FrameAcces1MenuDisplayAccesClick();
+  EXPECT_EQ(prompts.questions(), QStringList{U("Ce changement affectera tous les membres du régime, confimer ?")});
+  EXPECT_EQ(compte(U("select TARIF from ACCES where ID = 12501")), Planning::TarifForfait);
+}
+
+TEST_F(PlanFrameTest, WithoutGroupRulesTheIndividualSeesBarsAndAReadOnlyFileSaysSo) {
+  TFPlanningAccesIndividu f;
+  surService(f, 3);
+  f.SetOwnerFilter(S(Planning::Yves), S(Planning::Regime), S(Planning::Division), QString());
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.CheckBoxCumul->setChecked(false);
+  f.CheckBoxCumulClick();
+  EXPECT_FALSE(f.FrameAcces1->isVisible());
+  ASSERT_FALSE(f.Barres().isEmpty());
+  for (QFrame* b : f.Barres()) EXPECT_TRUE(b->isVisible());
+  f.SetAccessReadOnly(true);
+  QTest::mouseClick(f.ButtonNewAcces, Qt::LeftButton);
+  EXPECT_EQ(prompts.lastText(), U("Veuillez passer en mode modification"));
+  EXPECT_TRUE(f.ButtonShowAcces->isVisible());
+
+  bool boutons = true;
+  int lignes = 0;
+  TFormAcces::Montrer = [&](TFormAcces& w) {
+    boutons = !w.FrameAcces1->ButtonAdd->isHidden() || !w.FrameAcces1->Buttondel->isHidden();
+    lignes = w.FrameAcces1->ZyldbGrid1->rowCount();
+    EXPECT_EQ(w.windowTitle(), U("Accès"));
+    RenderScreenshot(w, U("form_acces.png"));
+  };
+  QTest::mouseClick(f.ButtonShowAcces, Qt::LeftButton);
+  EXPECT_FALSE(boutons);
+  EXPECT_EQ(lignes, 3) << "his régime rule on two readers, his division's rule";
+}
+
+TEST_F(PlanFrameTest, TheListShowsARuleOncePerReaderAndDeletesOnlyOwnRules) {
+  TFrameAcces f;
+  f.SetFiltre(0, Planning::Portail);
+  f.ChargerIndividu(Planning::Zoe);
+  EXPECT_EQ(f.labelPrestation->text(), U("Accés de la prestation : Portail"));
+  int fois = 0, division = -1, propre = -1;
+  for (int r = 0; r < f.ZyldbGrid1->rowCount(); ++r) {
+    const int id = f.ZyldbGrid1->item(r, 0)->data(Qt::UserRole).toInt();
+    if (id == Planning::AccesIndividu) ++fois, propre = r;
+    if (id == Planning::AccesDivision) division = r;
+  }
+  EXPECT_EQ(fois, 2) << "two readers";
+  EXPECT_EQ(f.ZyldbGrid1->item(propre, 1)->text(), U("Accès individuel"));
+  f.ZyldbGrid1->selectRow(division);
+  f.Buttondel->click();
+  EXPECT_EQ(prompts.lastText(), U("Vous ne pouvez supprimer que des accés attribués à l'individu"));
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 12502")), 1);
+  f.ZyldbGrid1->selectRow(propre);
+  prompts.answers.push_back(MsgButton::Oui);
+  f.Buttondel->click();
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 12505")), 0);
+  EXPECT_EQ(compte(U("select count(*) from ACCES_LECTEURS where ACCES = 12505")), 2);
+  for (int r = 0; r < f.ZyldbGrid1->rowCount(); ++r)
+    EXPECT_NE(f.ZyldbGrid1->item(r, 0)->data(Qt::UserRole).toInt(), Planning::AccesIndividu);
+}
+
+TEST_F(PlanFrameTest, TheChooserReturnsZeroWhenCancelledAndPutsTheSharedFilterBack) {
+  Tcdm& c = *cdm();
+  c.PrestationCDS.SetFilter(U("service=5"));
+  c.PrestationCDS.SetFiltered(true);
+  int offertes = 0;
+  TFChoixPrestation::Montrer = [&](TFChoixPrestation& w) {
+    offertes = w.PrestationCB->count();
+    RenderScreenshot(w, U("choix_prestation.png"));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    return w.result();
+  };
+  EXPECT_EQ(ChoisirPrestation({}), 0);
+  EXPECT_EQ(offertes, compte(U("select count(*) from PRESTATION")));
+  EXPECT_EQ(c.PrestationCDS.Filter(), U("service=5"));
+  EXPECT_TRUE(c.PrestationCDS.Filtered());
+  TFChoixPrestation::Montrer = [&](TFChoixPrestation& w) {
+    offertes = w.PrestationCB->count();
+    w.PrestationCB->setCurrentRow(1);
+    return int(QDialog::Accepted);
+  };
+  EXPECT_EQ(ChoisirPrestation({U("1"), U("2")}), 2);
+  EXPECT_EQ(offertes, 2);
+}
+
+TEST_F(PlanFrameTest, ChoosingEveryReaderIsChoosingNone) {
+  TFDetailsAcces d;
+  d.PrestationId = S(Planning::Portail);
+  d.ServiceNumber = 3;
+  d.Kind = 1;
+  d.Preparer();
+  d.MontrerDL = [](TDualListDialog& dl) {
+    dl.Disponibles->setCurrentRow(0);
+    dl.Disponibles->item(0)->setSelected(true);
+    QTest::mouseClick(dl.findChildren<QPushButton*>().at(0), Qt::LeftButton);
+    RenderScreenshot(dl, U("selection_lecteurs.png"));
+  };
+  d.LecteursClick();
+  ASSERT_EQ(d.ListBoxId.size(), 1);
+  EXPECT_TRUE(d.Changed);
+  d.MontrerDL = [](TDualListDialog& dl) {
+    while (dl.Disponibles->count()) dl.Selectionnes->addItem(dl.Disponibles->takeItem(0));
+  };
+  d.LecteursClick();
+  EXPECT_TRUE(d.ListBoxId.isEmpty());
+  EXPECT_EQ(d.ListBox1->item(0)->text(), U("Tous les lecteurs disponibles pour le service"));
+  EXPECT_TRUE(d.ListBox1->font().italic());
+}
+
+}  // namespace
