@@ -411,4 +411,227 @@ INSTANTIATE_TEST_SUITE_P(
                  "Pas de passage . ", 0, false, 0}),
     [](const ::testing::TestParamInfo<Scenario>& i) { return std::string(i.param.nom); });
 
+// What a table row cannot show: the tariff's price, the rows and fields a
+// decision leaves, errors that are not refusals.
+TEST_F(DecisionTest, CafeteriaPriceTakesTheRegimeVat) {
+  semer(plus(Choix, {TicketTardif, Cafeteria, CaisseChoix, "delete from ACCES where ID = 12221"}));
+  TAllowAcces& a = moteur();
+  badge(12220, 12230, Lundi)(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_TRUE(a.Tarif);
+  // The cafeteria sells at its first price all year, 10 % on top.
+  EXPECT_EQ(a.Tarif->Tarif, Money::fromString(u"2.00"));
+  EXPECT_EQ(a.Tarif->GetTarifTTC(), Money::fromString(u"2.20"));
+  EXPECT_TRUE(a.FinanceControlee);
+}
+
+TEST_F(DecisionTest, CommonRoomPricedAtTheFirstQuarter) {
+  semer(plus(Choix, {TicketTardif, "update PRESTATION set SERVICE = 9 where ID in (12220, 12221)",
+                     "update LECTEUR set SERVICE = 9 where ID = 12230", "delete from ACCES where ID = 12221"}));
+  TAllowAcces& a = moteur();
+  badge(12220, 12230, Lundi)(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_EQ(a.Tarif->Tarif, Money::fromString(u"2.00"));  // the school is in its second quarter
+  // The restaurant takes the current quarter's price.
+  semer({"update PRESTATION set SERVICE = 1 where ID = 12220", "update LECTEUR set SERVICE = 1 where ID = 12230"});
+  TAllowAcces& b = moteur();
+  badge(12220, 12230, Lundi)(b);
+  b.Decider();
+  ASSERT_TRUE(b.Autorise) << b.Message.toStdString();
+  EXPECT_EQ(b.Tarif->Tarif, Money::fromString(u"3.00"));
+}
+
+TEST_F(DecisionTest, RegimeTariffOfTheRuleWinsOverTheRegimesOwn) {
+  // BLANC Hugo's lunch rule names the ticket (902) though his regime has a flat rate (900) of the lunch.
+  TAllowAcces& a = moteur();
+  badge(1900, 1, DateTime::fromDateTime(2025, 3, 20, 12, 0))(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_EQ(a.Tarif->ID, Ecole::FinanceAcces::TarifTicketDejeuner);
+  EXPECT_EQ(a.IdRepas, 2);
+}
+
+TEST_F(DecisionTest, TwoRegimeTariffsAreLogged) {
+  semer(plus(Choix, {TicketTardif, TicketMatinal, "delete from ACCES where ID = 12221",
+                     "update ACCES set TARIF = 12220 where ID = 12222",
+                     "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI,"
+                     " JEUDI, VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN, TARIF) values (12224, 1, 12220, 3, 12220, 1, 0, 0,"
+                     " 0, 0, 0, 0, '1899-12-30 11:00:00', '1899-12-30 14:00:00', 12221)"}));
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  TAllowAcces& a = moteur();
+  badge(12220, 12230, Lundi)(a);
+  a.Decider();
+  SetApplicationLog(nullptr);
+  EXPECT_EQ(int(a.CodeRefus), 12);
+  ASSERT_FALSE(log.GetLines().isEmpty());
+  EXPECT_TRUE(log.GetLines().last().contains(U("Plusieurs tarifs correspondent au régime 12220"))) << log.GetLines().last().toStdString();
+}
+
+TEST_F(DecisionTest, FailingCheckEndsAsSystemErrorAndIsLogged) {
+  // The calendar is in use, and its table has lost the column the check reads.
+  exec(U("insert into CALENDRIER_ACCES (INDIVIDU, JOUR, NOACCES) values (150, '2025-01-06', 1)"));
+  exec(U("alter table CALENDRIER_ACCES drop NOACCES"));
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  TAllowAcces& a = moteur();
+  badge(1150, 1, Lundi)(a);
+  a.Decider();
+  SetApplicationLog(nullptr);
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 37);
+  EXPECT_TRUE(a.Message.startsWith(U(" Erreur système:"))) << a.Message.toStdString();
+  EXPECT_TRUE(a.Message.contains(U("NOACCES"))) << a.Message.toStdString();
+  ASSERT_FALSE(log.GetLines().isEmpty());
+  EXPECT_TRUE(log.GetLines().last().contains(U("NOACCES")));
+  EXPECT_FALSE(sql.InTransaction());
+}
+
+TEST_F(DecisionTest, DatasetOnAnotherConnectionIsRefused) {
+  SqlConnection autre;
+  std::unique_ptr<Attachment> seconde = attachAgain();
+  autre.UseAttachment(seconde.get());
+  TZylClientDataSet ailleurs;
+  ailleurs.SetConnection(&autre);
+  TAllowAcces& a = moteur();
+  a.PassageDataSet = &ailleurs;
+  badge(1150, 1, Lundi)(a);
+  a.Decider();
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 37);
+  EXPECT_EQ(a.Message, U(" Erreur système:PassageDataSet n'est pas sur la connexion du jeu de données de la décision"));
+  autre.Close();
+}
+
+TEST_F(DecisionTest, DecisionJoinsTheCallersTransaction) {
+  sql.StartTransaction();
+  TAllowAcces& a = moteur();
+  badge(1150, 1, Lundi)(a);
+  a.Decider();
+  EXPECT_TRUE(a.Autorise);
+  // The caller's transaction is the caller's to end.
+  EXPECT_TRUE(sql.InTransaction());
+  sql.Rollback();
+}
+
+TEST_F(DecisionTest, PresencePrestationIsMadeOnce) {
+  semer(LecteurPresence);
+  for (int badgeLu : {1012, 1012, 1150}) {
+    TAllowAcces& a = moteur();
+    badge(badgeLu, 12210, Lundi)(a);
+    a.Decider();
+    EXPECT_TRUE(a.PresenceEnregistree);
+  }
+  EXPECT_EQ(scalar(U("select count(*) from PRESTATION where DESIGNATION = '<PRESENCE>' and SERVICE = 3")).toInt(), 1);
+  const int presence = scalar(U("select ID from PRESTATION where DESIGNATION = '<PRESENCE>'")).toInt();
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE where PRESTATION = ? and SERVICE = 3 and REFUS = 0 and LECTEUR = 12210"
+                     " and JOUR = '2025-02-03' and HEURE = '1899-12-30 12:00:00'"),
+                   {presence})
+                .toInt(),
+            3);
+}
+
+TEST_F(DecisionTest, PresenceOnlyDecisionBecomesAccess) {
+  semer(LecteurPresence);
+  TAllowAcces& a = moteur();
+  badge(1012, 12210, Lundi)(a);
+  a.Decider();
+  EXPECT_EQ(int(a.CodeRefus), 45);
+  EXPECT_EQ(a.Service, 3);
+  EXPECT_EQ(a.GetIndividu(), Ind::LefevreEloise);
+}
+
+TEST_F(DecisionTest, ForcingLinksTheRefusedRow) {
+  semer({RefusChloe});
+  TAllowAcces& a = moteur();
+  technique(3, 1, Lundi)(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_TRUE(a.Force);
+  EXPECT_EQ(a.PassageForce, 12280);
+  EXPECT_EQ(a.GetIndividu(), Ind::DupontChloe);
+  EXPECT_EQ(a.Badge->Numero, 1003);
+  EXPECT_EQ(a.Badge->TypeBadge, BadgeClient);
+  EXPECT_TRUE(a.SansControleDroits && a.SansRefusFinance && a.SansRefusResa);
+}
+
+TEST_F(DecisionTest, ReservationFoundIsKeptForTheRecording) {
+  semer(plus(ReservationsEnUsage, {Reservation}));
+  TAllowAcces& a = moteur();
+  badge(1150, 1, Lundi)(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_TRUE(a.ReservationControlee);
+  ASSERT_TRUE(a.ResaDone);
+  EXPECT_EQ(a.ResaDone->ID, 12245);
+  EXPECT_EQ(a.ResaDone->MONTANT, Money::fromString(u"4.20"));
+  // A paid reservation is not charged again.
+  EXPECT_FALSE(a.FinanceControlee);
+}
+
+TEST_F(DecisionTest, ParkingKeepsTheMoveOfItsOccupancy) {
+  semer(ParkingOuvert);
+  exec(U("update PRESTATION set NB_RESERVATION = 10 where ID = 902"));
+  TAllowAcces& sortie = moteur();
+  badge(1902, 900, Lundi)(sortie);
+  sortie.Decider();
+  ASSERT_TRUE(sortie.Autorise);
+  EXPECT_EQ(sortie.MouvementOccupation, -1);
+  EXPECT_EQ(sortie.Occupation, 9);
+  exec(U("update PRESTATION set NB_RESERVATION = 3 where ID = 902"));
+  TAllowAcces& entree = moteur();
+  badge(1902, 4, Lundi)(entree);
+  entree.Decider();
+  ASSERT_TRUE(entree.Autorise);
+  EXPECT_EQ(entree.MouvementOccupation, 1);
+  EXPECT_EQ(entree.Occupation, 4);
+  // Nothing is written by the decision: the recording adds the move.
+  EXPECT_EQ(scalar(U("select NB_RESERVATION from PRESTATION where ID = 902")).toInt(), 3);
+}
+
+TEST_F(DecisionTest, DisposableBadgeRefusedAtThePhotocopier) {
+  TAllowAcces& a = moteur();
+  a.SetService(7);
+  try {
+    a.CheckBadgeJetable();
+    FAIL() << "accepted";
+  } catch (const EAccesException& e) {
+    EXPECT_EQ(int(e.Code()), 11);
+    EXPECT_EQ(e.message(), U("Badge jetable interdit. "));
+  }
+}
+
+TEST_F(DecisionTest, MealOfTheTimeThroughTheMealList) {
+  // A meal ending 13:30 holds 13:30:40 when compared in thousandths of a day,
+  // as the list always has; the query compares to the second.
+  exec(U("insert into REPAS (ID, DESIGNATION, HEURE_DEBUT, HEURE_FIN, RESA_POSSIBLE) values (5, 'Midi court',"
+         " '1899-12-30 11:30:00', '1899-12-30 13:30:00', 0)"));
+  TZylClientDataSet repas;
+  repas.SetConnection(&sql);
+  repas.OpenSQL(U("select * from REPAS order by ID"));
+  TAllowAcces& avecListe = moteur();
+  avecListe.RepasDataSet = &repas;
+  badge(1150, 1, Fevrier(3, 13, 30, 40))(avecListe);
+  avecListe.Decider();
+  EXPECT_EQ(avecListe.IdRepas, 5);
+  TAllowAcces& sansListe = moteur();
+  badge(1150, 1, Fevrier(3, 13, 30, 40))(sansListe);
+  sansListe.Decider();
+  EXPECT_EQ(sansListe.IdRepas, 2);
+  EXPECT_EQ(TAllowAcces::GetRepasHeure(q, DateTime::fromTime(13, 30, 40)), 2);
+  EXPECT_EQ(TAllowAcces::GetRepasHeure(q, DateTime::fromTime(10, 0)), 0);
+}
+
+TEST_F(DecisionTest, ReaderThatCannotBeLoadedIsLogged) {
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  TAllowAcces& a = moteur();
+  a.SetLecteur(12299);
+  SetApplicationLog(nullptr);
+  ASSERT_FALSE(log.GetLines().isEmpty());
+  EXPECT_TRUE(log.GetLines().last().contains(U("Erreur dans : \"SetLecteur\" :Lecteur non référencé"))) << log.GetLines().last().toStdString();
+}
+
 }  // namespace
