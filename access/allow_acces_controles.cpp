@@ -200,7 +200,8 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
              " and (h.HEURE_FIN >= ? or h.HEURE_FIN = ? or h.HEURE_FIN is null)");
     valeurs << HeureSQL(Heure) << HeureSQL(Heure) << HeureSQL(DateTime());
   }
-  sql += S(" order by h.HEURE_DEBUT desc");
+  // Prestations opening at the same time come in the order of their ids.
+  sql += S(" order by h.HEURE_DEBUT desc, p.ID");
   l.Lignes(AvecJour(sql, JourSemaine), valeurs, [&](Statement& st) {
     LigneOuverte o;
     o.debut = dateTime(st.value(0)).timePart();
@@ -492,6 +493,7 @@ int TAllowAcces::GetPrestationRepas(TZylClientDataSet& q, int repas, int jour) {
   LectureDecision l(q);
   QString sql = S(PrestationsRepas) + S("?");
   if (jour >= 1 && jour <= 7) sql += S(" and a.") + ColonneJour(jour) + S(" = 1 ");
+  sql += S(" order by p.ID");
   const int prestation = l.Entier(sql, {repas});
   if (prestation == 0) throw EDateTimeAcces(CR_HorsHorairePrestation, QString());
   return prestation;

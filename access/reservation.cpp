@@ -255,7 +255,11 @@ DateTime TResaJourList::JourResaJours(TZylClientDataSet& q, int& prestation, int
   QList<Fenetre> fenetres;
   LectureDecision l(q);
   l.Lignes(S("select JOUR_RESERVER, PRESTATION, LECTEUR from RESA_JOURS"
-             " where (DEBUT < FIN and ? > DEBUT and ? < FIN) or (DEBUT > FIN and (? > DEBUT or ? < FIN))"),
+             " where (DEBUT < FIN and ? > DEBUT and ? < FIN) or (DEBUT > FIN and (? > DEBUT or ? < FIN))"
+             // The windows of every reader before those of one reader: a
+             // booking is refused only when no window of its own or of every
+             // reader holds, whatever order the rows were stored in.
+             " order by coalesce(LECTEUR, 0), JOUR_RESERVER"),
            {t, t, t, t}, [&](Statement& st) {
              fenetres << Fenetre{entier(st.value(0)), entier(st.value(1)), entier(st.value(2))};
              return true;
