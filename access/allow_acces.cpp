@@ -1,6 +1,7 @@
 #include "access/allow_acces.h"
 #include "access/acces_exception.h"
 #include "access/decision_sql.h"
+#include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
@@ -94,7 +95,16 @@ void TAllowAcces::SetLecteur(int lecteur) {
   }
 }
 
-void TAllowAcces::SetService(int service) { Service = quint8(service); }
+void TAllowAcces::SetService(int service) {
+  Service = quint8(service);
+  if (Service == 7 && !Photocopie) Photocopie = std::make_unique<TPhotocopiePassage>();
+}
+
+void TAllowAcces::SetPhotocopies(int nombre, bool nombreImpose) {
+  if (!Photocopie) Photocopie = std::make_unique<TPhotocopiePassage>();
+  Photocopie->NbDemandees = nombre;
+  Photocopie->NbImpose = nombreImpose;
+}
 
 void TAllowAcces::SetCalculSoldes(TCalculSoldes* calcul) {
   if (calcul) CalculSoldes = calcul;

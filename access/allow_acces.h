@@ -26,6 +26,7 @@
 class DataSet;
 class LectureDecision;
 class TCalculSoldes;
+class TPhotocopiePassage;
 class TZylClientDataSet;
 class tBadge;
 
@@ -70,7 +71,10 @@ public:
   int GetIndividu() const;
   // Any error is logged and leaves the reader as it was.
   void SetLecteur(int lecteur);
+  // Service 7 also creates the photocopies of the passage.
   void SetService(int service);
+  // The copies asked, and whether they must all be allowed.
+  void SetPhotocopies(int nombre, bool nombreImpose);
   void SetCalculSoldes(TCalculSoldes* calcul);
   void SetMessage(const QString& texte) { Message = texte; }
 
@@ -120,6 +124,7 @@ public:
   std::unique_ptr<TReservation> Reservation;
   std::unique_ptr<TResaDone> ResaDone;
   int PassageForce = 0;
+  std::unique_ptr<TPhotocopiePassage> Photocopie;
   bool PresenceEnregistree = false;
   QStringList Prestations;
   quint8 TypePassage = 0;

@@ -634,4 +634,21 @@ TEST_F(DecisionTest, ReaderThatCannotBeLoadedIsLogged) {
   EXPECT_TRUE(log.GetLines().last().contains(U("Erreur dans : \"SetLecteur\" :Lecteur non référencé"))) << log.GetLines().last().toStdString();
 }
 
+TEST_F(DecisionTest, TechnicalBadgeTakesTheFirstOpenPrestationAndItsMeal) {
+  semer(Choix);
+  TAllowAcces& a = moteur();
+  technique(2, 12230, Fevrier(3, 18, 45))(a);
+  a.Decider();
+  // Nothing open at a quarter to seven: the search's refusal is no refusal here.
+  EXPECT_TRUE(a.Autorise);
+  EXPECT_EQ(a.Prestation, 0);
+  EXPECT_EQ(a.IdRepas, 4);
+  TAllowAcces& b = moteur();
+  technique(2, 12230, Lundi)(b);
+  b.Decider();
+  EXPECT_TRUE(b.Autorise);
+  EXPECT_EQ(b.Prestation, 12220);  // the latest opening slot first
+  EXPECT_EQ(b.IdRepas, 2);
+}
+
 }  // namespace
