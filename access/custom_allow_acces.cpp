@@ -128,6 +128,12 @@ void TCustomAllowAcces::AccesOK(int individu, int prestation, int lecteur, DateT
   const bool sansGroupe = q.IsEmpty() || q.FieldByName(S("GROUPE")).IsNull();
   const int groupe = sansGroupe ? 0 : entier(q, "GROUPE");
   q.Close();
+  AccesOK(individu, division, regime, groupe, sansGroupe, prestation, lecteur, moment, sansHoraire, q);
+}
+
+void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
+                                int lecteur, DateTime moment, bool sansHoraire, TZylClientDataSet& q) {
+  q.Close();
 
   // Every rule of the prestation at once, one row per rule and reader; the
   // owners' sets are taken from it.

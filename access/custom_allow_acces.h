@@ -37,4 +37,8 @@ public:
   //   group refuses last (67).
   static void AccesOK(int individu, int prestation, int lecteur, DateTime moment, bool sansHoraire,
                       TZylClientDataSet& dataSet);
+  // The same for an individual whose division, regime and group are known
+  // already (`sansGroupe`: he has none): one statement.
+  static void AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
+                      int lecteur, DateTime moment, bool sansHoraire, TZylClientDataSet& dataSet);
 };

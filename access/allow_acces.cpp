@@ -1,0 +1,405 @@
+#include "access/allow_acces.h"
+#include "access/acces_exception.h"
+#include "access/decision_sql.h"
+#include "finance/limite_conso.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/program_state.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/statement.h"
+#include "terminals/badge.h"
+#include <optional>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+std::optional<TAllowAccesGeneralParams> g_params;
+const bool g_reset = RegisterProgramStateReset([] { g_params.reset(); });
+
+bool vaut1(const QVariant& v) { return v.isValid() && !v.isNull() && v.toInt() == 1; }
+}  // namespace
+
+// ---------------------------------------------------------------- settings
+
+const TAllowAccesGeneralParams& TAllowAccesGeneralParams::Instance(TZylClientDataSet& q) {
+  (void)g_reset;
+  if (g_params) return *g_params;
+  TAllowAccesGeneralParams p;
+  LectureDecision l(q);
+  // Every setting is read alone: a column an older database lacks leaves
+  // that one false and the others read.
+  const auto lire = [&](const char* sql, auto&& prendre) {
+    try {
+      l.Lignes(S(sql), {}, [&](Statement& st) {
+        prendre(st);
+        return false;
+      });
+    } catch (const std::exception&) {
+    }
+  };
+  lire("select first 1 1 from CALENDRIER_ACCES where INDIVIDU is not null",
+       [&](Statement&) { p.CalendrierActif = true; });
+  lire("select first 1 BADGE_TEMPO_ACTIF from PARAM_APPLI", [&](Statement& st) { p.BadgeTempoActif = vaut1(st.value(0)); });
+  lire("select first 1 RESTO_USE_MAX_PASS from PARAM_APPLI", [&](Statement& st) { p.RestoQuotaJour = vaut1(st.value(0)); });
+  lire("select first 1 ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX", [&](Statement& st) {
+    p.Annee = st.isNull(0) ? 0 : st.value(0).toInt();
+    p.Trimestre = st.isNull(1) ? 0 : st.value(1).toInt();
+  });
+  lire("select first 1 CAFET_FORFAIT_MIDI_LIEE from PARAMETRES_GENERAUX",
+       [&](Statement& st) { p.CafetForfaitMidiLiee = vaut1(st.value(0)); });
+  lire("select first 1 1 from PARAMS where \"SECTION\" = 'badge_jetable' and DESIGNATION = 'cafet_allowed'"
+       " and VALEUR = '1'",
+       [&](Statement&) { p.CafetAllowed = true; });
+  g_params = p;
+  // The reservation settings load with the decision's.
+  TReservationGeneralProperties::Instance(q);
+  return *g_params;
+}
+
+void TAllowAccesGeneralParams::Oublier() { g_params.reset(); }
+
+// ---------------------------------------------------------------- engine
+
+TAllowAcces::TAllowAcces(QObject* owner) : QObject(owner), Badge(std::make_unique<tBadge>()) {}
+
+TAllowAcces::~TAllowAcces() = default;
+
+void TAllowAcces::SetBadge(const QString& texte) { Badge->SetTexte(texte); }
+
+void TAllowAcces::SetDateHeure(DateTime moment) {
+  DateHeure = moment;
+  if (moment.isNull()) return;
+  if (JourSemaine == 0) JourSemaine = moment.isoDayOfWeek();
+  if (Heure.isNull()) Heure = moment.timePart();
+}
+
+DateTime TAllowAcces::GetDateHeurePassage() const {
+  if (Service == 4 && Reservation && !Reservation->DateRepas.isNull()) return Reservation->DateRepas;
+  return DateHeure;
+}
+
+void TAllowAcces::SetIndividu(int individu) {
+  if (!Individu) Individu = std::make_unique<TIndividu>();
+  Individu->ID = individu;
+}
+
+int TAllowAcces::GetIndividu() const { return Individu ? Individu->ID : 0; }
+
+void TAllowAcces::SetLecteur(int lecteur) {
+  try {
+    if (!Lecteur) Lecteur = std::make_unique<TLecteur>();
+    if (!DataSet) throw Error(S("Aucun jeu de données pour lire le lecteur"));
+    Lecteur->Charger(lecteur, *DataSet);
+  } catch (const std::exception& e) {
+    LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+  }
+}
+
+void TAllowAcces::SetService(int service) {
+  Service = quint8(service);
+  if (Service == 7 && !Photocopie) Photocopie = std::make_unique<TPhotocopiePassage>();
+}
+
+void TAllowAcces::SetPhotocopies(int nombre, bool nombreImpose) {
+  if (!Photocopie) Photocopie = std::make_unique<TPhotocopiePassage>();
+  Photocopie->NbDemandees = nombre;
+  Photocopie->NbImpose = nombreImpose;
+}
+
+void TAllowAcces::SetCalculSoldes(TCalculSoldes* calcul) {
+  if (calcul) CalculSoldes = calcul;
+}
+
+LectureDecision& TAllowAcces::lecture() {
+  if (!lecture_) throw Error(S("Aucune décision en cours"));
+  return *lecture_;
+}
+
+void TAllowAcces::verifierConnexions() {
+  if (!DataSet) throw Error(S("La décision n'a pas de jeu de données de travail"));
+  SqlConnection* connexion = DataSet->BoundSQLConnection();
+  if (!connexion) throw Error(S("Le jeu de données de la décision n'est lié à aucune connexion"));
+  // Every dataset of the decision reads and writes in its one transaction.
+  const auto memeConnexion = [&](TZylClientDataSet* ds, const char* nom) {
+    if (ds && ds->BoundSQLConnection() != connexion)
+      throw Error(S("%1 n'est pas sur la connexion du jeu de données de la décision").arg(S(nom)));
+  };
+  memeConnexion(DataSetAux, "DataSetAux");
+  memeConnexion(PassageDataSet, "PassageDataSet");
+}
+
+void TAllowAcces::Decider() {
+  Autorise = false;
+  CodeRefus = CR_NoReponse;
+  RefusEnregistrable = false;
+  if (DateHeure.isNull()) SetDateHeure(DateTime::now());
+  if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
+  if (Heure.isNull()) Heure = DateHeure.timePart();
+
+  SqlConnection* connexion = nullptr;
+  bool propre = false;
+  // A forcing badge decides again inside this decision: the inner one
+  // shares the reading of the outer.
+  std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
+  bool erreurSysteme = false;
+  const auto systeme = [&](const QString& texte) {
+    Autorise = false;
+    CodeRefus = CR_SystemFailure;
+    Message = S(" Erreur système:") + texte;
+    LogMessage(texte, false, 1);
+    erreurSysteme = true;
+  };
+  try {
+    verifierConnexions();
+    connexion = DataSet->BoundSQLConnection();
+    if (!connexion->InTransaction()) {
+      connexion->StartTransaction();
+      propre = true;
+    }
+    lecture_ = std::make_unique<LectureDecision>(*DataSet);
+    if (deciderEtapes()) {
+      Autorise = true;
+      CodeRefus = CR_None;
+    }
+  } catch (const EAccesOK& e) {
+    Autorise = true;
+    CodeRefus = e.Code();
+    if (!e.message().isEmpty()) Message = e.message();
+  } catch (const EAccesException& e) {
+    Autorise = false;
+    CodeRefus = e.Code();
+    Message = e.message();
+  } catch (const std::exception& e) {
+    systeme(QString::fromUtf8(e.what()));
+  }
+  lecture_ = std::move(exterieure);
+  if (propre) {
+    try {
+      if (erreurSysteme) connexion->Rollback();
+      else connexion->Commit();
+    } catch (const std::exception& e) {
+      connexion->Rollback();
+      systeme(QString::fromUtf8(e.what()));
+    }
+  }
+}
+
+namespace {
+struct Accepte {
+  int prestation = 0;
+  std::unique_ptr<TTarif> tarif;
+};
+}  // namespace
+
+bool TAllowAcces::deciderEtapes() {
+  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+  if (Service == 0 && Lecteur && Lecteur->ID != 0) SetService(Lecteur->SERVICE);
+  if (Service == 0) throw EAccesException(CR_ServiceUnknown, QString());
+  // The late ticket is written by the recording; nothing is decided.
+  if (Service == 10) return false;
+  if (Service == 4) SansHoraire = true;
+
+  switch (Badge->TypeBadge) {
+    case BadgeJetable:
+      if (!(Service == 1 || (Service == 5 && params.CafetAllowed)))
+        throw EAccesException(CR_BadgeInapplicable, QString());
+      InitAccesInfos();
+      CheckBadgeJetable();
+      return true;
+    case BadgeTechnique:
+      if (Badge->Fonction == 2) {
+        if (Prestation != 0) {
+          Prestations = QStringList{QString::number(Prestation)};
+        } else {
+          try {
+            ChercherPrestations(Lecteur ? Lecteur->ID : 0);
+          } catch (const EAccesException&) {
+          }
+          if (!Prestations.isEmpty()) Prestation = Prestations.first().toInt();
+        }
+        if (IdRepas == 0) {
+          try {
+            IdRepas = repasDeLHeure();
+          } catch (const std::exception&) {
+          }
+        }
+      } else if (Badge->Fonction == 7) {
+        InitAccesInfos();
+      }
+      if (Badge->Fonction == 3) ForcerRefus();
+      return true;
+    case BadgeClient:
+    case BadgeInconnu:
+      break;
+    default:
+      return true;
+  }
+
+  InitIndivInfos();
+  LogAux(S("après InitIndivInfos"));
+  InitAccesInfos();
+  LogAux(S("après InitAccesInfos"));
+  if (Prestations.isEmpty() && Prestation != 0) Prestations = QStringList{QString::number(Prestation)};
+
+  std::vector<Accepte> acceptes;
+  QList<tCodeRefus> codes;
+  for (int i = 0; i < Prestations.size(); ++i) {
+    const int candidat = Prestations[i].toInt();
+    const bool dernier = i == Prestations.size() - 1;
+    RefusEnregistrable = false;
+    std::unique_ptr<TTarif> tarif;
+    try {
+      Prestation = candidat;
+      choisirPrestation(candidat);
+      if (Service != 3) tarif = chargerTarif(candidat);
+      tarifCandidat_ = tarif.get();
+      RefusEnregistrable = true;
+      ControleCalendrier();
+      if (!SansControleDroits) {
+        LogAux(S("avant AccesOK"));
+        TCustomAllowAcces::AccesOK(Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_, candidat,
+                                   Lecteur ? Lecteur->ID : 0, DateHeure, SansHoraire, *DataSet);
+        LogAux(S("après AccesOK"));
+      }
+      if (Service == 3) ControleCapacite();
+      if (Service != 4) CheckQuotas();
+      tarifCandidat_ = nullptr;
+      acceptes.push_back(Accepte{candidat, std::move(tarif)});
+    } catch (const EAccesException& e) {
+      tarifCandidat_ = nullptr;
+      tarif.reset();
+      if (dernier && acceptes.empty()) {
+        if (dynamic_cast<const EFinanceException*>(&e) && !codes.isEmpty())
+          throw EAccesException(codes.first(), QString());
+        throw;
+      }
+      codes << e.Code();
+    } catch (const std::exception&) {
+      tarifCandidat_ = nullptr;
+      tarif.reset();
+      if (dernier && acceptes.empty()) throw;
+    }
+  }
+
+  if (acceptes.empty()) throw EAccesException(cr_HorsHoraire, QString());
+
+  std::size_t choix = 0;
+  if (Service == 1 || Service == 4) {
+    std::optional<std::size_t> forfait, dernierTarif;
+    for (std::size_t i = 0; i < acceptes.size(); ++i) {
+      if (!acceptes[i].tarif) continue;
+      if (!forfait && acceptes[i].tarif->FORFAIT_TICKET) forfait = i;
+      dernierTarif = i;
+    }
+    choix = forfait ? *forfait : dernierTarif ? *dernierTarif : 0;
+  }
+  Prestation = acceptes[choix].prestation;
+  Tarif = std::move(acceptes[choix].tarif);
+  acceptes.clear();
+  if (InfoPrestation.ID != Prestation) choisirPrestation(Prestation);
+
+  if (!SansControleDroits &&
+      TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME, *DataSet, !SansHoraire,
+                                     Service, DateHeure))
+    throw EDateTimeAcces(CR_BadgeSuspendu, QString());
+  if (Service == 3) return true;
+  if (Service == 1) {
+    LogAux(S("avant CheckNPassage"));
+    CheckReservationRepas();
+  }
+  LogAux(S("avant CheckFinance"));
+  // The money checks come with the balances engine; until then the
+  // decision only notes that they were due.
+  bool argent = false;
+  switch (Service) {
+    case 5:
+    case 7:
+    case 9:
+      argent = true;
+      break;
+    case 4:
+      argent = (Tarif && Tarif->DEBIT_RESA) || TReservationGeneralProperties::Instance(*DataSet).ResaCheckFinance;
+      break;
+    case 1:
+      argent = !ResaDone || ResaDone->ID == 0 || ResaDone->MONTANT.sign() <= 0;
+      break;
+    default:
+      break;
+  }
+  if (argent) FinanceControlee = true;
+  return true;
+}
+
+void TAllowAcces::choisirPrestation(int prestation) {
+  InfoPrestation = TInfoPrestation{};
+  lecture().Lignes(S("select ID, SERVICE, NB_PLACE, NB_RESERVATION, CONTROLE_PARITE, ARCHIVAGE_PASSAGE, REMISE_PRINCIPE"
+                     " from PRESTATION where ID = ?"),
+                   {prestation}, [&](Statement& st) {
+                     const auto n = [&](int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); };
+                     InfoPrestation.ID = n(0);
+                     InfoPrestation.SERVICE = n(1);
+                     InfoPrestation.NB_PLACE = n(2);
+                     InfoPrestation.NB_RESERVATION = n(3);
+                     InfoPrestation.CONTROLE_PARITE = n(4) == 1;
+                     InfoPrestation.ARCHIVAGE_PASSAGE = n(5) == 1;
+                     InfoPrestation.REMISE_PRINCIPE = n(6) == 1;
+                     return false;
+                   });
+  if (TAllowAccesGeneralParams::Instance(*DataSet).RestoQuotaJour && InfoPrestation.NB_PLACE > 0)
+    ControleQuotaJour();
+}
+
+int TAllowAcces::tarifDuRegime(int prestation) {
+  const int regime = Individu ? Individu->REGIME : 0;
+  if (regime == 0) return 0;
+  QList<int> tarifs;
+  lecture().Lignes(
+      AvecJour(S("select distinct a.TARIF from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+                 " where a.PRESTATION = ? and a.REGROUPEMENT = 3 and a.VALEUR = ? and a.{JOUR} = 1"
+                 " and a.TARIF is not null"
+                 " and (cast(? as integer) = 1 or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"
+                 " and (cast(? as integer) = 0 or al.LECTEUR is null or al.LECTEUR = ?)"),
+               JourSemaine),
+      {prestation, regime, SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure), HeureSQL(DateTime()),
+       Lecteur ? Lecteur->ID : 0, Lecteur ? Lecteur->ID : 0},
+      [&](Statement& st) {
+        tarifs << st.value(0).toInt();
+        return true;
+      });
+  if (tarifs.size() > 1) {
+    // Which of them would be the price is not for the engine to guess.
+    const QString texte = S("Plusieurs tarifs correspondent au régime %1 et à la prestation %2").arg(regime).arg(prestation);
+    LogMessage(texte, false, 1);
+    throw EFinanceException(CR_TarifIndisponible, texte);
+  }
+  return tarifs.isEmpty() ? 0 : tarifs.first();
+}
+
+std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
+  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+  int idRegime = 0;
+  try {
+    idRegime = tarifDuRegime(prestation);
+  } catch (const EAccesException&) {
+    throw;
+  } catch (const std::exception& e) {
+    LogMessage(QString::fromUtf8(e.what()), false, 1);
+  }
+  auto tarif = std::make_unique<TTarif>();
+  const int regime = Individu ? Individu->REGIME : 0;
+  bool charge = false;
+  try {
+    if (idRegime != 0) {
+      tarif->ChargerParId(idRegime, *DataSet, Service, Service == 5 || Service == 9 ? 1 : params.Trimestre);
+    } else if (Service == 5) {
+      tarif->TauxTVA = regime_.TauxTVA;
+      tarif->Charger(1, regime, 11, *DataSet, prestation);
+    } else {
+      tarif->Charger(Service == 9 ? 1 : params.Trimestre, regime, 11, *DataSet, prestation);
+    }
+    charge = true;
+  } catch (const std::exception&) {
+  }
+  if (!charge) throw EFinanceException(CR_TarifIndisponible, QString());
+  return tarif;
+}

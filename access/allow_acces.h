@@ -1,0 +1,182 @@
+#pragma once
+// The access decision: a badge or an individual presented at a reader, for a
+// service, at a moment. Decider identifies the individual, finds the
+// prestations open then, prices each, runs the checks and ends authorised or
+// refused with a result code and a message; it never raises.
+//
+//   TClientAllowAcces a;
+//   a.DataSet = &q; a.DataSetAux = &aux; a.PassageDataSet = &passages;   // one SqlConnection
+//   a.SetBadge(texte);  a.SetLecteur(1);  a.SetDateHeure(DateTime::now());
+//   a.Decider();
+//   if (a.Autorise || a.RefusEnregistrable) ...   // record the passage
+//
+// One decision is one transaction on the SqlConnection of DataSet: begun
+// when none is running, committed before Decider returns. Its statements
+// are constant texts with bound values, prepared once by the attachment.
+#include "access/acces_class.h"
+#include "access/code_refus.h"
+#include "access/custom_allow_acces.h"
+#include "access/reservation.h"
+#include "platform/base/date_time.h"
+#include "platform/base/money.h"
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <memory>
+
+class DataSet;
+class LectureDecision;
+class TCalculSoldes;
+class TPhotocopiePassage;
+class TZylClientDataSet;
+class tBadge;
+
+// The decision's settings, read once for the process (ResetProgramState
+// forgets them): a change of the settings tables is seen after a restart.
+class TAllowAccesGeneralParams {
+public:
+  static const TAllowAccesGeneralParams& Instance(TZylClientDataSet& dataSet);
+  static void Oublier();
+
+  bool CalendrierActif = false;       // CALENDRIER_ACCES has INDIVIDU and rows
+  bool BadgeTempoActif = false;       // PARAM_APPLI.BADGE_TEMPO_ACTIF = 1
+  bool RestoQuotaJour = false;        // PARAM_APPLI.RESTO_USE_MAX_PASS = 1
+  bool CafetForfaitMidiLiee = false;  // PARAMETRES_GENERAUX.CAFET_FORFAIT_MIDI_LIEE = 1
+  bool CafetAllowed = false;          // PARAMS badge_jetable / cafet_allowed = '1'
+  int Annee = 0;
+  int Trimestre = 0;
+};
+
+// The chosen PRESTATION row.
+struct TInfoPrestation {
+  int ID = 0;
+  int SERVICE = 0;
+  int NB_PLACE = 0;
+  int NB_RESERVATION = -1;
+  bool CONTROLE_PARITE = false;
+  bool ARCHIVAGE_PASSAGE = false;
+  bool REMISE_PRINCIPE = false;
+};
+
+class TAllowAcces : public QObject, public TCustomAllowAcces {
+public:
+  explicit TAllowAcces(QObject* owner = nullptr);
+  ~TAllowAcces() override;
+
+  // ------------------------------------------------------------ inputs
+  void SetBadge(const QString& texte);
+  void SetDateHeure(DateTime moment);
+  // The meal date of a reservation, else DateHeure.
+  DateTime GetDateHeurePassage() const;
+  void SetIndividu(int individu);
+  int GetIndividu() const;
+  // Any error is logged and leaves the reader as it was.
+  void SetLecteur(int lecteur);
+  // Service 7 also creates the photocopies of the passage.
+  void SetService(int service);
+  // The copies asked, and whether they must all be allowed.
+  void SetPhotocopies(int nombre, bool nombreImpose);
+  void SetCalculSoldes(TCalculSoldes* calcul);
+  void SetMessage(const QString& texte) { Message = texte; }
+
+  virtual void Decider();
+
+  // ------------------------------------------------------------ the checks
+  void InitIndivInfos();
+  void InitAccesInfos();
+  void ChercherPrestations(int lecteur);
+  void ControleCalendrier();
+  void CheckQuotas();
+  void ControleQuotaJour();
+  void CheckReservationRepas();
+  void ControleCapacite();
+  void CheckBadgeJetable();
+  void ForcerRefus();
+  // Writes a presence row of the individual (and the "<PRESENCE>"
+  // prestation the first time).
+  void EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment);
+
+  // ------------------------------------------------------------ class functions
+  // The restaurant prestation of a meal (week day −1: any); EDateTimeAcces 33 when none.
+  static int GetPrestationRepas(TZylClientDataSet& q, int repas, int jour);
+  int GetPrestationRepas(int repas, int jour = -1);
+  // The text listing the restaurant prestations (ID, DESIGNATION) of a meal.
+  static QString GetSQLPrestationsRepas(int repas, int jour);
+  // The meal whose hours overlap the prestation's opening slots, 0 when none.
+  static int GetRepasPrestation(TZylClientDataSet& q, int prestation);
+  // The meal whose hours hold the time, 0 when none or on error.
+  static int GetRepasHeure(TZylClientDataSet& q, DateTime heure);
+
+  // ------------------------------------------------------------ state
+  quint8 Service = 0;
+  qint16 DelaiForcage = 60;
+  DateTime DateHeure;
+  QString Message;
+  std::unique_ptr<tBadge> Badge;
+  std::unique_ptr<TLecteur> Lecteur;
+  bool SansHoraire = false;
+  std::unique_ptr<TTarif> Tarif;
+  int IdRepas = 0;
+  Money PrixUnitaire;
+  TCalculSoldes* CalculSoldes = nullptr;
+  bool FinanceControlee = false;
+  bool ReservationControlee = false;
+  int IdPorteMonnaie = 0;
+  std::unique_ptr<TReservation> Reservation;
+  std::unique_ptr<TResaDone> ResaDone;
+  int PassageForce = 0;
+  std::unique_ptr<TPhotocopiePassage> Photocopie;
+  bool PresenceEnregistree = false;
+  QStringList Prestations;
+  quint8 TypePassage = 0;
+  int JourSemaine = 0;
+  DateTime Heure;
+  int Prestation = 0;
+  bool SansControleDroits = false;
+  bool SansRefusFinance = false;
+  bool SansRefusResa = false;
+  bool RefusEnregistrable = false;
+  bool Force = false;
+  QString MessageSupp;
+  int NbPassages = 1;
+  bool Autorise = false;
+  tCodeRefus CodeRefus = CR_NoReponse;
+  int IdPassage = 0;
+  std::unique_ptr<TIndividu> Individu;
+  TInfoPrestation InfoPrestation;
+  // The occupancy the passage leaves (entry +1, exit −1) and the move
+  // itself, which the recording adds to the stored count.
+  int Occupation = 0;
+  int MouvementOccupation = 0;
+  TZylClientDataSet* DataSet = nullptr;
+  TZylClientDataSet* DataSetAux = nullptr;
+  TZylClientDataSet* PassageDataSet = nullptr;
+  ::DataSet* RepasDataSet = nullptr;
+
+protected:
+  bool deciderEtapes();
+  void verifierConnexions();
+  void choisirPrestation(int prestation);
+  std::unique_ptr<TTarif> chargerTarif(int prestation);
+  int tarifDuRegime(int prestation);
+  void chargerRegime();
+  int repasDeLHeure();
+  void prestationOuverte(int prestation);
+  LectureDecision& lecture();
+
+  // The individual's regime row, read once per decision.
+  struct Regime {
+    bool charge = false;
+    int NPassageResto = 0, NPassagesAcces = 0, NPassagesCafeteria = 0, NPassagesPhotocopie = 0;
+    Money TauxTVA;
+  } regime_;
+  int groupe_ = 0;
+  bool sansGroupe_ = true;
+  const TTarif* tarifCandidat_ = nullptr;
+  std::unique_ptr<LectureDecision> lecture_;
+};
+
+// The engine the desktop program creates.
+class TClientAllowAcces : public TAllowAcces {
+public:
+  using TAllowAcces::TAllowAcces;
+};
