@@ -321,6 +321,16 @@ constexpr int TarifCafetForfait = 1150;
 constexpr int TarifTicketCafetForfait = 1151;
 }  // namespace Tarifs
 
+// Pre-receipts (ids 12300 to 12399); BLANC Hugo's 900 (NPASSAGE 0) and 901
+// (NPASSAGE 1) of the regime DEMI-PENSION 3J (threshold 2) are pending too.
+namespace PreEncaissements {
+constexpr int ChequeDupont = 12300;   // DUPONT Chloé, 12.50, restaurant without sub-service, 'CHQ 0012300', pending
+constexpr int ValideDupont = 12301;   // DUPONT Chloé, 30.00, validated by receipt 2
+constexpr int BlancTicket = 900;      // BLANC Hugo, 10.00, ticket, NPASSAGE 0
+constexpr int BlancTicket2 = 901;     // BLANC Hugo, 5.00, ticket, NPASSAGE 1
+constexpr int EnAttente = 3;
+}  // namespace PreEncaissements
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
