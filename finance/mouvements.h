@@ -31,8 +31,8 @@ struct TLigneMontant {
 // rejected direct debit keeps lines of 0). Raises
 // "Montants encaissé et ventilé différents" otherwise.
 void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes);
-// The same over the loaded rows of a lines dataset (filter ignored), the
-// withdrawn ones (SUPPRESSION not 0) left out; the dataset is not moved.
+// The same over the rows a lines dataset shows, the withdrawn ones
+// (SUPPRESSION not 0) left out; the dataset is not moved.
 void VerifierVentilation(Money montant, const DataSet& lignes);
 
 // The current row of a FINANCES dataset about to be stored: MODE, ORGANISME
