@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins of the finance core until it comes: the balances engine (the
 // start-up creates the shared one and gives it its two modules), the serial
-// cheque reader (opens nothing, reads nothing) and the pre-receipts module
-// (never usable yet).
+// cheque reader (opens nothing, reads nothing).
 //
 // The balances engine stands in with the wallets as the wallet module loads
 // them (finance/cdm_monnaie.h: the rows of the period priced by the
@@ -72,7 +71,4 @@ void SetCalculSoldes(TCalculSoldes* engine);
 
 #include "finance/lecteur_cheque_magtek.h"
 
-class TPreEncaissementDM {
-public:
-  static bool IsActif() { return false; }
-};
+#include "finance/pre_encaissement_dm.h"

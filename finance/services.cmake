@@ -1,6 +1,12 @@
-# The finance services over the central data modules (movements, receipts).
-add_library(finance_services STATIC)
-target_link_libraries(finance_services PUBLIC app_data_core finance_core)
-target_include_directories(finance_services PUBLIC ${VARNOKE_SOURCE_DIR})
-varnoke_pch(finance_services core)
-varnoke_warnings(finance_services)
+# The rules every writer of a movement keeps and the pre-receipts (core).
+target_sources(finance_core PRIVATE mouvements.cpp pre_encaissement_dm.cpp)
+
+# The finance rules that need the central data modules (the history copies
+# and service labels of app/data): a core library above app_data_core, which
+# itself links finance_core.
+varnoke_core_library(finance_services SOURCES validation_mouvement.cpp LIBS finance_core app_data_core)
+
+varnoke_test(finance_mouvements_tests core
+  SOURCES mouvements_test.cpp validation_mouvement_test.cpp pre_encaissement_dm_test.cpp
+          ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS finance_services app_data_core admin_core reports_core aids_core)

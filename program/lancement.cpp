@@ -180,6 +180,13 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
   c.PasDeSkinFenetrePrincipale = ini.NoSkinOnMainForm;
   c.ImageFondPoste = ini.GetBackgroundImage();
   c.PreEncaissementsActifs = TPreEncaissementDM::IsActif();
+  if (c.PreEncaissementsActifs) {
+    try {
+      c.PreEncaissementsEnAttente = GetPreEncaissementDM()->NbPreEncaissements();
+    } catch (const std::exception& e) {
+      TraceDebug(QString::fromUtf8(e.what()));
+    }
+  }
   c.WebCam = TWebCamControl::WebCamScannerActive();
   // Each database answer is read on its own: one that fails keeps its
   // fallback without hiding the others.
@@ -512,6 +519,20 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
       if (principale) principale->RafraichirIndividus();
     });
+    // The pending pre-receipts in the menu bar follow the list; the list
+    // window opens through the window classes.
+    TPreEncaissementDM::MontrerListe = [principale = QPointer<TFClientMain>(fenetre)] {
+      if (principale) principale->OpenMdiForm(QStringLiteral("TPreEncaissementForm"), QStringLiteral("Pré-encaissement"));
+    };
+    if (contexte.PreEncaissementsActifs) {
+      TPreEncaissementDM* pe = GetPreEncaissementDM();
+      pe->OnChange = [principale = QPointer<TFClientMain>(fenetre), pe] {
+        if (!principale) return;
+        ContexteMenus c = principale->Contexte();
+        c.PreEncaissementsEnAttente = pe->NbPreEncaissements();
+        if (c.PreEncaissementsEnAttente != principale->Contexte().PreEncaissementsEnAttente) principale->Reappliquer(c);
+      };
+    }
     SourcesEntrees sources;
     if (cdm()) {
       sources.ListeIndividus = &cdm()->ListIndividuCDS;

@@ -800,3 +800,35 @@ TEST_F(LancementTest, TheAccountsMenuOpensTheAccountsWindow) {
             }),
             0);
 }
+
+namespace {
+
+// The pending pre-receipts of the school counted in the menu bar, on a
+// workstation that has them switched on; one validated, the count follows.
+TEST_F(LancementTest, ThePendingPreReceiptsAreCountedInTheMenuBar) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
+       "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
+       {GetNomOrdinateur()});
+  db.reset();
+  vers(dbPath);
+  QString avant, apres;
+  bool visible = false;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              QAction* entree = f.Action("MenuTopPreEncaissement");
+              ASSERT_NE(entree, nullptr);
+              avant = entree->text();
+              visible = entree->isVisible();
+              TPreEncaissementDM& pe = *GetPreEncaissementDM();
+              ASSERT_TRUE(pe.CDS.Locate("ID", Ecole::PreEncaissements::ChequeDupont));
+              pe.ValiderPreEncaissement();
+              apres = f.Action("MenuTopPreEncaissement")->text();
+              RenderScreenshot(f, U("client_main_pre_encaissements.png"));
+            }),
+            0);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(avant, U("Pré-encaissements : 3"));
+  EXPECT_EQ(apres, U("Pré-encaissements : 2"));
+}
+
+}  // namespace

@@ -363,6 +363,15 @@ constexpr int PremierFoyer = 12500;   // "Foyer 01" to "Foyer 42": 12500 to 1254
 constexpr int Zoe = 12500;            // PLANNING Zoé: régime, division and group above
 constexpr int Yves = 12501;           // PLANNING Yves: régime and division, no group
 }  // namespace Planning
+// Pre-receipts (ids 12300 to 12399); BLANC Hugo's 900 (NPASSAGE 0) and 901
+// (NPASSAGE 1) of the regime DEMI-PENSION 3J (threshold 2) are pending too.
+namespace PreEncaissements {
+constexpr int ChequeDupont = 12300;   // DUPONT Chloé, 12.50, restaurant without sub-service, 'CHQ 0012300', pending
+constexpr int ValideDupont = 12301;   // DUPONT Chloé, 30.00, validated by receipt 2
+constexpr int BlancTicket = 900;      // BLANC Hugo, 10.00, ticket, NPASSAGE 0
+constexpr int BlancTicket2 = 901;     // BLANC Hugo, 5.00, ticket, NPASSAGE 1
+constexpr int EnAttente = 3;
+}  // namespace PreEncaissements
 
 }  // namespace Ecole
 

@@ -1,0 +1,121 @@
+#include "finance/mouvements.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/iban.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/identifiers.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/date_time.h"
+#include "platform/base/errors.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/field_value.h"
+
+namespace {
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+
+bool vide(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+int entier(const QVariant& v) { return vide(v) ? 0 : v.toInt(); }
+
+// The receipt rule of a mode: 0 prints always, 1 asks, anything else never.
+// A mode that no longer exists prints nothing.
+int recuDuMode(int mode) {
+  TZylClientDataSet lecture;
+  BindToGlobalConnection(lecture);
+  lecture.SetText(champ("select RECU from MODE_REGLEMENT where ID = :ID"));
+  lecture.Params().ParamByName(champ("ID")).SetAsInteger(mode);
+  lecture.Open();
+  const int recu = lecture.IsEmpty() || lecture.Fields(0).IsNull() ? -1 : lecture.Fields(0).AsInteger();
+  lecture.Close();
+  return recu;
+}
+
+int prochainNumeroRecu() {
+  if (TServeurRDM* serveur = ServeurRDM()) return serveur->GetNextReceiptNumber();
+  TZylClientDataSet lecture;
+  BindToGlobalConnection(lecture);
+  return Identifiers::GetNextReceiptNumber(lecture);
+}
+
+}  // namespace
+
+QString MessageMontantsDifferents() { return QStringLiteral("Montants encaissé et ventilé différents"); }
+
+void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes) {
+  Money credits, debits;
+  bool avecCredits = false, avecDebits = false;
+  for (const TLigneMontant& l : lignes) {
+    if (l.Prelevement) {
+      debits += l.Montant;
+      avecDebits = true;
+    } else {
+      credits += l.Montant;
+      avecCredits = true;
+    }
+  }
+  const Money attendu = ArrondiMontant(montant);
+  const bool ok = (avecCredits || avecDebits)
+                      ? (!avecCredits || ArrondiMontant(credits) == attendu) &&
+                            (!avecDebits || ArrondiMontant(debits) == attendu)
+                      : attendu.isZero();
+  if (!ok) throw Error(MessageMontantsDifferents());
+}
+
+void VerifierVentilation(Money montant, const DataSet& lignes) {
+  QList<TLigneMontant> montants;
+  const Field& m = lignes.FieldByName(champ("MONTANT"));
+  const Field* prelevement = lignes.FindField(champ("PRELEVEMENT"));
+  const Field* suppression = lignes.FindField(champ("SUPPRESSION"));
+  for (int i = 0; i < lignes.RecordCount(); ++i) {
+    if (suppression && entier(lignes.ValueAt(i, *suppression)) != 0) continue;
+    const QVariant v = lignes.ValueAt(i, m);
+    montants << TLigneMontant{FieldValue::toMoney(v),
+                              prelevement && entier(lignes.ValueAt(i, *prelevement)) == 1};
+  }
+  VerifierVentilation(montant, montants);
+}
+
+void PreparerMouvement(DataSet& ds, bool numeroRecu) {
+  const bool enEdition = ds.IsEditing();
+  const bool nouveau = ds.State() == DataSetState::Insert || ds.GetUpdateStatus() == UpdateStatus::Inserted;
+  if (!enEdition) ds.Edit();
+  try {
+    for (const char* nom : {"MODE", "ORGANISME", "COMPENSATION"})
+      if (Field* f = ds.FindField(champ(nom)); f && !f->IsNull() && f->AsInteger() == 0) f->Clear();
+    for (const char* nom : {"TIRE", "REFERENCE"})
+      if (Field* f = ds.FindField(champ(nom)); f && !f->IsNull()) f->SetAsString(f->AsString().toUpper());
+    if (Field* rib = ds.FindField(champ("RIB")); rib && !rib->IsNull())
+      rib->SetAsString(TIBAN::Nettoyer(rib->AsString()));
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+      Field& f = ds.Fields(i);
+      if (!f.IsStored() || f.DataType() != FieldType::String || f.Size() <= 0 || f.IsNull()) continue;
+      const QString texte = f.AsString();
+      if (texte.size() > f.Size()) f.SetAsString(texte.left(f.Size()));
+    }
+    if (numeroRecu && nouveau) {
+      Field* recu = ds.FindField(champ("RECU"));
+      Field* mode = ds.FindField(champ("MODE"));
+      if (recu && recu->IsStored() && entier(recu->Value()) == 0 && mode && !mode->IsNull() &&
+          recuDuMode(mode->AsInteger()) == 0)
+        recu->SetAsInteger(prochainNumeroRecu());
+    }
+  } catch (...) {
+    if (!enEdition) ds.Cancel();
+    throw;
+  }
+  if (!enEdition) ds.Post();
+}
+
+void RetirerLigne(DataSet& lignes) {
+  const bool enEdition = lignes.IsEditing();
+  if (!enEdition) lignes.Edit();
+  lignes.FieldByName(champ("SUPPRESSION")).SetAsInteger(1);
+  lignes.FieldByName(champ("DATE_DELETE")).SetAsDateTime(DateTime::today());
+  if (!enEdition) lignes.Post();
+}
+
+QString DesignationTypeEnreg(int typeEnreg) {
+  if (typeEnreg < 0 || typeEnreg >= int(DesignationsTypesEnreg.size())) return DesignationsTypesEnreg[0];
+  return DesignationsTypesEnreg[std::size_t(typeEnreg)];
+}
