@@ -1225,7 +1225,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
   const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
   PlanningAcces->SetOwnerFilter(fiche_->IdCourant(), regime, entier("GROUPE"), entier("DIVISION"));
   if (Plan.SansSoldes) return;
-  if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerRegime(regime, entier("DIVISION"));
+  if (TCalculSoldes* calcul = CalculSoldes()) calcul->RecalculerRegime(regime, entier("DIVISION"));
   afficherPagesPorteMonnaie(regime);
   FramefraisIndiv->ChangerRegime(regime);
 }
@@ -1236,7 +1236,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
 void TFGestionIndividu::DivisionChanged(int division) {
   const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
   if (!Plan.SansSoldes) {
-    if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerDivision(division, entier("REGIME"));
+    if (TCalculSoldes* calcul = CalculSoldes()) calcul->RecalculerDivision(division, entier("REGIME"));
     DisplayPorteMonnaies();
   }
   if (TBourseDM* bourses = BourseDM()) bourses->ChangerDivision(division);
