@@ -87,12 +87,19 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
   Recalculer();
   TCDMMonnaie& m = *monnaie_;
   if (m.FinanceOneService) m.CalculerPorteMonnaieOneService(individu);
-  // Every yearly wallet the individual has, in use or not: the balances
-  // the individual's file shows beside the restaurant's.
+  m.UpdateSoldesCDS();
+}
+
+void TCalculSoldes::ChargerPorteMonnaiesAnnuels(int individu) {
+  CreerModules();
+  TCDMMonnaie& m = *monnaie_;
+  m.PMCafeteria = std::make_unique<TPorteMonnaieCafet>();
+  m.PMFoyer = std::make_unique<TPorteMonnaieCafet>();
+  m.PMPhotocopie = std::make_unique<TPorteMonnaiePhotocopie>();
+  if (individu == 0) return;
   m.chargerAnnuel(*m.PMCafeteria, individu, 5);
   m.chargerAnnuel(*m.PMFoyer, individu, 9);
   m.chargerAnnuel(*m.PMPhotocopie, individu, 7);
-  m.UpdateSoldesCDS();
 }
 
 void TCalculSoldes::ChargerPorteMonnaies(int individu) {

@@ -48,6 +48,11 @@ public:
   // one, so that nobody else's fees enter the distribution. 0: empty
   // wallets, nothing read.
   void CalculSoldeIndividu(int individu, bool sansFrais = false);
+  // Every yearly wallet the individual has (cafeteria, "Foyer",
+  // photocopier), in use or not: what the individual's file shows beside
+  // the quarter's balances. Not part of a computation: the batch callers
+  // read those balances by GetSoldeService.
+  void ChargerPorteMonnaiesAnnuels(int individu);
   // The wallets and the scholarship steps without the distribution.
   void ChargerPorteMonnaies(int individu);
   // The distribution again over the wallets as they are now (a caller
