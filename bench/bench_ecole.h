@@ -158,3 +158,66 @@ inline void ajouterPorteMonnaiesBourses(const QString& path) {
   }
   att->detach();
 }
+
+// The money of the generated individuals (those with a badge from 100000):
+// restaurant wallets of the current quarter (2024 T2) and of the closed
+// first quarter, the products wallet of the year, a receipt on the flat
+// rate with its line, and a national scholarship for one in five. The
+// tariffs and products are the school's (its regimes, the division's fees).
+inline void ajouterFinances(const QString& path) {
+  ConnectionOptions options;
+  options.database = path;
+  std::unique_ptr<Attachment> att = Attachment::attach(options);
+  {
+    Transaction tr(*att);
+    QList<int> ids;
+    {
+      Statement sel(tr, QStringLiteral("select ID from INDIVIDU where BADGE >= 100000 order by ID"));
+      sel.open();
+      while (sel.next()) ids << sel.value(0).toInt();
+    }
+    Statement pm(tr, QStringLiteral("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE,"
+                                    " PAYE, PREPAIEMENT, RESPECT_REGIME) values (?, ?, ?, ?, ?, 2024, ?, 1, 1)"));
+    Statement fin(tr, QStringLiteral("insert into FINANCES (ID, INDIVIDU, MONTANT, DATE_ENCAISSEMENT, MODE, TYPE_ENREG,"
+                                     " TRIMESTRE, ANNEE, SUPPRESSION, NON_MODIFIABLE) values (?, ?, 50, "
+                                     "'2025-01-10 10:00:00', 2, 1, 2, 2024, 0, 0)"));
+    Statement ven(tr, QStringLiteral("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT,"
+                                     " SUPPRESSION, VENTIL_ON) values (?, ?, ?, 50, 0, 0, 0)"));
+    Statement bou(tr, QStringLiteral("insert into BOURSES (ID, INDIVIDU, BOURSE, AUTRE_BOURSE, ACTIF, PAYE, MONTANT,"
+                                     " TRAITER) values (?, ?, 1, 0, 1, 0, 105, 0)"));
+    int id = 2000000;
+    for (int n = 0; n < ids.size(); ++n) {
+      const int individu = ids[n];
+      const int forfait = ++id;
+      auto wallet = [&](int pmId, QVariant service, QVariant sousService, QVariant trimestre, int paye) {
+        pm.setParam(0, pmId);
+        pm.setParam(1, individu);
+        pm.setParam(2, service);
+        pm.setParam(3, sousService);
+        pm.setParam(4, trimestre);
+        pm.setParam(5, paye);
+        pm.execute();
+      };
+      wallet(forfait, 1, 1, 2, 0);
+      wallet(++id, 1, 2, 2, 10);
+      wallet(++id, 1, 1, 1, 150);
+      wallet(++id, 1, 2, 1, 5);
+      wallet(++id, 2, QVariant(), QVariant(), 20);
+      const int recu = ++id;
+      fin.setParam(0, recu);
+      fin.setParam(1, individu);
+      fin.execute();
+      ven.setParam(0, recu);
+      ven.setParam(1, recu);
+      ven.setParam(2, forfait);
+      ven.execute();
+      if (n % 5 == 0) {
+        bou.setParam(0, ++id);
+        bou.setParam(1, individu);
+        bou.execute();
+      }
+    }
+    tr.commit();
+  }
+  att->detach();
+}

@@ -1,22 +1,26 @@
 #pragma once
-// Stand-ins of the finance core until it comes: the balances engine (the
-// start-up creates the shared one and gives it its two modules), the serial
-// cheque reader (opens nothing, reads nothing).
+// The balances engine.
 //
-// The balances engine stands in with the wallets as the wallet module loads
-// them (finance/cdm_monnaie.h: the rows of the period priced by the
-// regime's tariffs, or by the family quotient): no scholarships nor aids
-// computed (BoursesCalcul and AidesCalcul stay 0).
+// The balances engine is the one place an individual's balances of the
+// current quarter come from: it loads his flat-rate, ticket and fees
+// wallets through the wallet module, lets the scholarship module rebuild
+// his lines (remise de principe, percentage and meal-ticket aids, quotients
+// or reduction, exemption), distributes scholarships and aids over the
+// wallets and copies what each wallet got into it. The start-up binds the
+// shared engine to the program's two modules; any other engine makes
+// modules of its own, which never take the program's place.
 //
-//   TCalculSoldes calcul;                       // the program's wallet module
+//   TCalculSoldes calcul;                       // modules of its own
 //   calcul.CalculSoldeIndividu(Ecole::Individu::DupontChloe);
 //   calcul.GetPorteMonnaieTicket()->GetSolde();  // 30.00 paid, 12.60 before, 12.60 eaten: 30.00
+#include "aids/bourses.h"
 #include "platform/base/money.h"
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <functional>
 #include <memory>
 
+class DataSet;
 class TBourseDM;
 class TCDMMonnaie;
 class TPorteMonnaieForfait;
@@ -28,38 +32,91 @@ class TCalculSoldes : public QObject {
 public:
   explicit TCalculSoldes(QObject* owner = nullptr);
   ~TCalculSoldes() override;
+  // Modules bound by the caller are not owned.
   void SetBourseDM(TBourseDM* module) { bourse_ = module; }
   void SetCDMMonnaie(TCDMMonnaie* module) { monnaie_ = module; }
   TBourseDM* BourseDM() const { return bourse_; }
   TCDMMonnaie* CDMMonnaie() const { return monnaie_; }
+  // Makes the modules not bound yet: a wallet module and a scholarship
+  // module of the engine's own. Every operation starts with it.
+  void CreerModules();
 
-  // Fresh wallets of the individual for the current year and quarter; 0
-  // forgets the individual. The flag plays no part in the stand-in.
-  void CalculSoldeIndividu(int individu, bool flag = false);
-  // Again as if the individual had that regime (the division plays no part
-  // in the stand-in's figures).
-  void ChangerRegime(int regime, int division);
-  void ChangerDivision(int division, int regime);
+  // Every balance of the individual for the current quarter. With
+  // `sansFrais` the fees are not loaded: the fees wallet is then an empty
+  // one, so that nobody else's fees enter the distribution. 0: empty
+  // wallets, nothing read.
+  void CalculSoldeIndividu(int individu, bool sansFrais = false);
+  // Every yearly wallet the individual has (cafeteria, "Foyer",
+  // photocopier), in use or not: what the individual's file shows beside
+  // the quarter's balances. Not part of a computation: the batch callers
+  // read those balances by GetSoldeService.
+  void ChargerPorteMonnaiesAnnuels(int individu);
+  // The wallets and the scholarship steps without the distribution.
+  void ChargerPorteMonnaies(int individu);
+  // The distribution again over the wallets as they are now (a caller
+  // changes wallet values first), with the scholarship module's totals.
+  void Recalculer();
+  // The scholarship totals the distribution takes.
+  struct TTotauxBourses {
+    Money Payees;     // paid to the payee
+    Money Forcees;    // deducted, the deduction forced
+    Money NonPayees;  // deducted from the wallets
+  };
+  // The distribution with these totals in place of the module's.
+  void Ventiler(const TTotauxBourses& totaux);
+  // A new remise de principe of the loaded individual, its line written.
+  void CalculRemisePrincipe();
+  // Spreads the capped aids the distribution applied over the aid rows
+  // with a maximum, in their order (the module's aids when none given).
+  // Rows are posted, never applied here.
+  void RepartirAidesPlafonnees(DataSet* aides = nullptr);
+
+  // The balances as if the loaded individual had that regime and division
+  // (the file, while a change is not saved): fresh wallets without row
+  // values. Nothing is written.
+  void RecalculerRegime(int regime, int division);
+  void RecalculerDivision(int division, int regime);
+
+  // Computes and returns a balance: service 6 the combined wallet's, 1 the
+  // restaurant's (kind 0 both, 1 flat rate, 2 ticket), 2 the fees', any
+  // other the closed balance of the service's wallet.
+  Money CalculSoldeService(int individu, int service, int genreResto = 0);
+  // The balance of the loaded individual without computing: 1 flat rate and
+  // ticket, 2 fees, any other the service's closed balance.
+  Money GetSoldeService(int service);
+  // Every balance of the individual this year, to the cent; 0 under half a cent.
+  Money GetSoldeGlobal(int individu);
+
   int Individu() const { return individu_; }
+  bool SansFrais() const { return sansFrais_; }
+  // The objects of the last computation (nullptr before the first).
+  Tventilation* Ventilation() const { return ventilation_.get(); }
+  TRemisePrincipe* RemisePrincipe() const { return remisePrincipe_.get(); }
+  TQuotientBourses* QuotientBourses() const { return quotientBourses_.get(); }
+  TReductionBourses* ReductionBourses() const { return reductionBourses_.get(); }
 
+  // The wallet module's wallets (nullptr without module).
   TPorteMonnaieForfait* GetPorteMonnaieForfait();
   TPorteMonnaieTicket* GetPorteMonnaieTicket();
   TPorteMonnaieFrais* GetPorteMonnaieFrais();
   // The combined wallet; nullptr outside single-service finance.
   TPorteMonnaieOneServiceFinance* GetPorteMonnaieOneService();
-  // The balance of a service's wallet: 1 the flat rate and the ticket
-  // together, 2 products, 5 cafeteria, 7 photocopier, 9 "Foyer"; 0 otherwise.
-  Money GetSoldeService(int service);
 
 private:
-  // The bound module, else the program's, else one of its own.
-  TCDMMonnaie& monnaie();
-  void charger(int individu);
+  void viderPorteMonnaies(int individu);
+  void etapesBourses();
+  void recalculerApresTarifs();
 
   TBourseDM* bourse_ = nullptr;
   TCDMMonnaie* monnaie_ = nullptr;
-  std::unique_ptr<TCDMMonnaie> propre_;
+  std::unique_ptr<TCDMMonnaie> propreMonnaie_;
+  std::unique_ptr<TBourseDM> propreBourse_;
   int individu_ = 0;
+  bool sansFrais_ = false;
+  std::unique_ptr<Tventilation> ventilation_;
+  std::unique_ptr<TRemisePrincipe> remisePrincipe_;
+  std::unique_ptr<TQuotientBourses> quotientBourses_;
+  std::unique_ptr<TReductionBourses> reductionBourses_;
 };
 
 #include "finance/porte_monnaies_suivant.h"

@@ -28,3 +28,6 @@ target_link_libraries(finance_core PUBLIC access_core)
 varnoke_test(finance_monnaie_tarifs_tests core
   SOURCES cdm_monnaie_tarifs_test.cpp
   LIBS finance_core)
+
+# The balances engine over the school, with a recording scholarship module.
+target_sources(finance_monnaie_tests PRIVATE calcul_soldes_test.cpp)

@@ -1,5 +1,5 @@
-// The balances stand-in: wallet objects and their figures as the wallet
-// module loads them for the school.
+// The balances engine: wallet objects and their figures as the wallet
+// module loads them for the school and the engine completes them.
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/monnaie_test_support.h"
@@ -12,6 +12,7 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 Money M(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
+Money enMonnaie(const QVariant& v) { return v.canConvert<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble()); }
 }  // namespace
 
 // ---------------------------------------------------------------- the objects alone
@@ -319,11 +320,25 @@ TEST_F(SoldesTest, RegimeChangePricesByTheNewRegimeAndTheRecordBeingEdited) {
   s.CalculSoldeIndividu(Individu::GirardLina);
   EXPECT_TRUE(s.GetPorteMonnaieForfait()->TarifExiste);
   EXPECT_FALSE(s.GetPorteMonnaieTicket()->TarifExiste);
-  s.ChangerRegime(Regime::Ticket, Division::SecondeA);
+  const QString lignes = U("select list(ID || ':' || coalesce(PAYE, 0) || ':' || coalesce(CONSOMME, 0)) from PORTE_MONNAIE");
+  const QVariant avant = scalar(lignes);
+  s.RecalculerRegime(Regime::Ticket, Division::SecondeA);
   EXPECT_FALSE(s.GetPorteMonnaieForfait()->TarifExiste);
   EXPECT_EQ(s.GetPorteMonnaieTicket()->PrixRepas, M("4.20"));
-  s.ChangerDivision(Division::PremiereB, Regime::Interne);
+  EXPECT_EQ(s.GetPorteMonnaieFrais()->GetMontant(),
+            enMonnaie(scalar(U("select mt from MtFraisIndiv(?, ?, ?)"),
+                             {Individu::GirardLina, Regime::Ticket, Division::SecondeA})));
+  // A change of division prices the fees only: the flat rate stays the
+  // ticket regime's, whatever regime comes with the division.
+  s.RecalculerDivision(Division::PremiereB, Regime::Interne);
+  EXPECT_FALSE(s.GetPorteMonnaieForfait()->TarifMultiple);
+  EXPECT_EQ(s.GetPorteMonnaieTicket()->PrixRepas, M("4.20"));
+  EXPECT_EQ(s.GetPorteMonnaieFrais()->GetMontant(),
+            enMonnaie(scalar(U("select mt from MtFraisIndiv(?, ?, ?)"),
+                             {Individu::GirardLina, Regime::Interne, Division::PremiereB})));
+  s.RecalculerRegime(Regime::Interne, Division::PremiereB);
   EXPECT_TRUE(s.GetPorteMonnaieForfait()->TarifMultiple);
+  EXPECT_EQ(scalar(lignes), avant);  // nothing written
 
   // The file's record (not saved yet) gives the regime.
   TZylClientDataSet record;

@@ -560,5 +560,6 @@ TOngletsSituation AfficherSituationRestauration(int individu, int annee, TCDMMon
 void RefreshSoldes(TCalculSoldes* calcul, TCDMMonnaie* monnaie, int individu) {
   if (!calcul) return;
   calcul->CalculSoldeIndividu(individu, false);
+  calcul->ChargerPorteMonnaiesAnnuels(individu);
   if (monnaie) monnaie->UpdateSoldesCDS();
 }

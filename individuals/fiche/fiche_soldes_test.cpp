@@ -60,7 +60,7 @@ protected:
     TCDMMonnaie& m = creer();
     TCalculSoldes calcul;
     calcul.SetCDMMonnaie(&m);
-    calcul.CalculSoldeIndividu(individu);
+    RefreshSoldes(&calcul, &m, individu);
     return m;
   }
   LocaleScope locale;

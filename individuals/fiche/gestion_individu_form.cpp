@@ -1234,7 +1234,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
   PlanningAcces->SetOwnerFilter(idOuVide(fiche_->IdCourant()), idOuVide(regime), idOuVide(entier("DIVISION")),
                                 idOuVide(entier("GROUPE")));
   if (Plan.SansSoldes) return;
-  if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerRegime(regime, entier("DIVISION"));
+  if (TCalculSoldes* calcul = CalculSoldes()) calcul->RecalculerRegime(regime, entier("DIVISION"));
   afficherPagesPorteMonnaie(regime);
   FramefraisIndiv->ChangerRegime(regime);
 }
@@ -1245,7 +1245,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
 void TFGestionIndividu::DivisionChanged(int division) {
   const auto entier = [this](const char* champ) { return entierOuZero(fiche_->Individu(), champ); };
   if (!Plan.SansSoldes) {
-    if (TCalculSoldes* calcul = CalculSoldes()) calcul->ChangerDivision(division, entier("REGIME"));
+    if (TCalculSoldes* calcul = CalculSoldes()) calcul->RecalculerDivision(division, entier("REGIME"));
     DisplayPorteMonnaies();
   }
   if (TBourseDM* bourses = BourseDM()) bourses->ChangerDivision(division);
