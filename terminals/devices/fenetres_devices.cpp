@@ -1,0 +1,29 @@
+#include "terminals/devices/fenetres_devices.h"
+#include "app/window_classes.h"
+#include "terminals/devices/borne_interdit_form.h"
+#include "terminals/devices/lecteur_etat_form.h"
+#include "terminals/devices/scanning_control_form.h"
+#include "terminals/devices/telecollecte_log_form.h"
+#include "terminals/devices/touch_panel_commandes_form.h"
+#include "terminals/devices/touch_panel_form.h"
+#include "terminals/devices/touch_panel_list_form.h"
+
+namespace {
+template <class T>
+void dialogue(const char* classe) {
+  FabriqueFenetre f;
+  f.Genre = GenreFenetre::Dialogue;
+  f.Creer = [](int, int) -> QWidget* { return new T; };
+  EnregistrerClasseFenetre(QString::fromLatin1(classe), std::move(f));
+}
+}  // namespace
+
+void EnregistrerFenetresAppareils() {
+  dialogue<TTouchPanelForm>("TTouchPanelForm");
+  dialogue<TTouchPanelListForm>("TTouchPanelListForm");
+  dialogue<TFormTouchPanelCommandes>("TFormTouchPanelCommandes");
+  dialogue<TFormTelecollecteLog>("TFormTelecollecteLog");
+  dialogue<TFormBorneInterdit>("TFormBorneInterdit");
+  dialogue<TLecteurEtatForm>("TLecteurEtatForm");
+  dialogue<TScanningControlInterfaceForm>("TScanningControlInterfaceForm");
+}
