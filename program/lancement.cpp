@@ -67,6 +67,7 @@
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
 #include "terminals/badges/fenetres_badges.h"
+#include "terminals/devices/fenetres_devices.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
@@ -439,6 +440,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresBanque();
     EnregistrerFenetresFinance();
     EnregistrerFenetresBadges();
+    EnregistrerFenetresAppareils();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

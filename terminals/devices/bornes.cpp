@@ -97,6 +97,8 @@ void TTelecollecteLog::Afficher(VueBorne vue, const QString& condition) {
   EnregistrerEnAttente();
   vue_ = vue;
   liste_.OpenSQL(Requete(vue, condition));
+  for (int i = 0; i < liste_.FieldCount(); ++i)
+    if (liste_.Fields(i).DataType() == FieldType::Money) liste_.Fields(i).DisplayFormat = QStringLiteral("#,##0.00");
 }
 
 QString TTelecollecteLog::Message() const {

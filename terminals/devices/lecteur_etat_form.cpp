@@ -33,6 +33,10 @@ TLecteurEtatFrame::TLecteurEtatFrame(QWidget* parent) : QFrame(parent) {
     AfficheMessage(QString::fromUtf8(e.what()));
   }
   Grille->SetDataSet(&etats_.Etats());
+  Grille->SetColonnes({{QStringLiteral("ID"), QStringLiteral("ID"), 40},
+                       {QStringLiteral("LECTEUR"), QStringLiteral("Lecteur"), 220},
+                       {QStringLiteral("ETAT"), QStringLiteral("Etat"), 170},
+                       {QStringLiteral("ACTIF"), QStringLiteral("Actif"), 50}});
 
   connect(BtnRafraichir, &QPushButton::clicked, this, GuardedSlot([this] { Rafraichir(); }));
   connect(CheckAuto, &QCheckBox::toggled, this, GuardedSlot([this](bool actif) { automatique(actif); }));

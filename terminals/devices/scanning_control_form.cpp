@@ -1,4 +1,5 @@
 #include "terminals/devices/scanning_control_form.h"
+#include "terminals/devices/colonnes_grille.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_show_class.h"
@@ -48,6 +49,7 @@ TScanningControlFrame::TScanningControlFrame(QWidget* parent) : QFrame(parent) {
     AfficheMessage(QString::fromUtf8(e.what()));
   }
   Grille->SetDataSet(&postes_.Postes());
+  if (postes_.Postes().Active()) Grille->SetColonnes(ColonnesAjustees(postes_.Postes(), Grille->font()));
 
   connect(Timer, &QTimer::timeout, this, [this] { Tick(); });
   connect(BtnDemarrer, &QPushButton::clicked, this, GuardedSlot([this] { Commander(TScanningControl::Demarrer); }));

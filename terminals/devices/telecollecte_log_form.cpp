@@ -1,4 +1,5 @@
 #include "terminals/devices/telecollecte_log_form.h"
+#include "terminals/devices/colonnes_grille.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/files_folders.h"
@@ -209,7 +210,8 @@ void TFormTelecollecteLog::afficher(const QString& condition, const QString& sui
   LabelTitre->setText(TTelecollecteLog::Titre(vue, suite));
   Grille->SetDataSet(&log_.Liste());
   if (Field* f = log_.Liste().FindField(QStringLiteral("MSG"))) f->Visible = false;
-  Grille->SetColonnes({});
+  // The ticket text is in the pane.
+  Grille->SetColonnes(ColonnesAjustees(log_.Liste(), Grille->font()));
   log_.Liste().AfterScroll = [this](DataSet&) { MemoMsg->setPlainText(log_.Message()); };
   MemoMsg->setPlainText(log_.Message());
 }

@@ -59,6 +59,7 @@ TTouchPanelForm::TTouchPanelForm(QWidget* parent) : TFormModale(parent) {
   CheckTempo->hide();
   LabelAutresSelections = new QLabel(QStringLiteral("Liste individus : autres sélections :"), GroupIndividus);
   BtnSelection = NamedPushButton(GroupIndividus, "BtnSelection", QStringLiteral("-->"));
+  BtnSelection->setFixedWidth(44);
   LabelSelections = new QLabel(GroupIndividus);
   LabelSelections->setObjectName(QStringLiteral("LabelSelections"));
   for (QWidget* w : {static_cast<QWidget*>(LabelAutresSelections), static_cast<QWidget*>(BtnSelection),
@@ -76,6 +77,7 @@ TTouchPanelForm::TTouchPanelForm(QWidget* parent) : TFormModale(parent) {
   li->addWidget(LabelSelections, 3, 2);
   li->addWidget(note, 4, 0, 1, 3);
   li->setColumnStretch(2, 1);
+  li->setRowStretch(5, 1);
   EditAlarme = new TDBEdit(GroupCommun);
   EditAlarme->setObjectName(QStringLiteral("EditAlarme"));
   EditAlarme->hide();

@@ -59,6 +59,8 @@ TTouchPanelListForm::TTouchPanelListForm(QWidget* parent) : TFormModale(parent) 
     ed->setObjectName(QStringLiteral("Edit") + QLatin1String(e.champ));
     ed->SetDataField(QLatin1String(e.champ));
     if (e.max > 0) ed->setValidator(new QIntValidator(0, e.max, ed));
+    // The panel writes its own version.
+    else ed->setReadOnly(true);
     QString texte = QString::fromUtf8(e.libelle);
     if (e.max > 0 && e.min > 0) texte += QStringLiteral(" (%1 à %2)").arg(e.min).arg(e.max);
     else if (QLatin1String(e.champ).startsWith(QLatin1String("COMNUMBER"))) texte += QStringLiteral(" (0 = non branché)");

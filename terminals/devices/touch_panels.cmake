@@ -9,7 +9,7 @@ varnoke_test(terminals_touch_panels_tests core
 
 target_sources(terminals_ui PRIVATE fenetres_devices.cpp touch_panel_form.cpp touch_panel_list_form.cpp
   touch_panel_commandes_form.cpp telecollecte_log_form.cpp borne_interdit_form.cpp lecteur_etat_form.cpp
-  scanning_control_form.cpp)
+  scanning_control_form.cpp colonnes_grille.cpp)
 target_link_libraries(terminals_ui PUBLIC terminals_photos_core admin_ui Qt6::PrintSupport)
 
 varnoke_test(terminals_touch_panels_ui_tests ui
