@@ -1,7 +1,9 @@
 // The kiosk windows under offscreen Qt on a copy of the school: the log in
 // its four views and the prohibitions, with their pictures.
 #include "foundation/common/constants.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
@@ -10,9 +12,12 @@
 #include "platform/testing/test_support.h"
 #include "terminals/devices/borne_interdit_form.h"
 #include "terminals/devices/telecollecte_log_form.h"
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -90,6 +95,36 @@ TEST_F(BornesFormsTest, TheRangeButtonReadsTheRangesDates) {
   f.BtnAfficherPlage->click();
   EXPECT_EQ(f.Grille->model()->rowCount(), 3);
   EXPECT_TRUE(f.LabelTitre->text().startsWith(U("Telecollecte ")));
+}
+
+TEST_F(BornesFormsTest, ATicketFileIsRecordedForThisWorkstationsKiosk) {
+  SetLecteurReglagePoste([](const QString& section, const QString& cle) {
+    return section == U("Options") && cle == U("NumeroBorne") ? U("6") : QString();
+  });
+  QTemporaryDir dossier;
+  const QString fichier = dossier.filePath(U("ticket.txt"));
+  {
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("TELECOLLECTE BORNE 6\r\nR\xe9mise 12\r\nTOTAL 12,00\r\n");  // Windows-1252
+  }
+  TFormTelecollecteLog f;
+  f.TimerDemarrage->stop();
+  f.Demarrer();
+  ModalScript script;
+  script.then("TGetValeurForm", [](QWidget* w) {
+    child<TZyldateEdit>(w, "DateEdit")->SetDate(DateTime::fromDate(2025, 3, 6));
+    qobject_cast<QDialog*>(w)->done(ModalResult::mrOk);
+  });
+  EXPECT_TRUE(f.EnregistrerTicket(fichier));
+  SetLecteurReglagePoste(nullptr);
+  EXPECT_EQ(entier(U("select ID_BORNE from BORNE_TELECOLLECTE where DATEHEURE = '2025-03-06 00:00:00'")), 6);
+  EXPECT_EQ(scalar(U("select MSG from BORNE_TELECOLLECTE where DATEHEURE = '2025-03-06 00:00:00'")).toString(),
+            U("TELECOLLECTE BORNE 6\r\nRémise 12\r\nTOTAL 12,00"));
+  script.then("TGetValeurForm", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_FALSE(f.EnregistrerTicket(fichier));
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(entier(U("select count(*) from BORNE_TELECOLLECTE")), 4);
 }
 
 TEST_F(BornesFormsTest, DeletingOutsideDebugIsRefused) {

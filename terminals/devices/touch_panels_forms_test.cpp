@@ -3,7 +3,10 @@
 #include "admin/frame_lecteur_defaut.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/ui/check_list_items.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "individuals/selection/selection_frames.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/photos/photos_test_support.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -77,6 +80,34 @@ TEST_F(TouchPanelsFormsTest, TheSelectionIsStoredShownAndNullWhenItRestrictsNoth
   TTouchPanelForm f;
   EXPECT_EQ(f.LabelSelections->text(), U("sélections faites"));
   f.AppliquerSelection(U(" INDIVIDU.REGIME in (1,2,3,4,5,6) "), false);
+  EXPECT_TRUE(scalar(U("select LIST_INDIVIDU_WHERE from TOUCHPANEL_PARAMS")).isNull());
+  EXPECT_EQ(f.LabelSelections->text(), QString());
+}
+
+TEST_F(TouchPanelsFormsTest, TheDialogStartsFromTheStoredSelection) {
+  TTouchPanelForm f;
+  ModalScript script;
+  script.then("TFormSelectIndivEtabDivRegime", [](QWidget* w) {
+    auto* d = static_cast<TFormSelectIndivEtabDivRegime*>(w);
+    CheckListItems& regimes = d->Frame->Selection().Regimes.Items();
+    regimes.UnCheckAll();
+    regimes.CheckID(Ecole::Regime::Interne);
+    d->BtnValider->click();
+  });
+  f.ChoisirSelection();
+  const QString stockee = scalar(U("select LIST_INDIVIDU_WHERE from TOUCHPANEL_PARAMS")).toString();
+  EXPECT_TRUE(stockee.contains(QString::number(Ecole::Regime::Interne))) << stockee.toStdString();
+  EXPECT_EQ(f.LabelSelections->text(), U(" : des sélections ont été faites"));
+  script.then("TFormSelectIndivEtabDivRegime", [](QWidget* w) {
+    auto* d = static_cast<TFormSelectIndivEtabDivRegime*>(w);
+    const CheckListItems& regimes = d->Frame->Selection().Regimes.Items();
+    EXPECT_TRUE(regimes.IsIDChecked(Ecole::Regime::Interne));
+    EXPECT_FALSE(regimes.IsIDChecked(Ecole::Regime::Ticket));
+    d->Frame->Selection().Regimes.Items().CheckAll();
+    d->BtnValider->click();
+  });
+  f.ChoisirSelection();
+  EXPECT_EQ(script.pending(), 0);
   EXPECT_TRUE(scalar(U("select LIST_INDIVIDU_WHERE from TOUCHPANEL_PARAMS")).isNull());
   EXPECT_EQ(f.LabelSelections->text(), QString());
 }
