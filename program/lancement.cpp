@@ -68,6 +68,7 @@
 #include "terminals/badge.h"
 #include "terminals/badges/fenetres_badges.h"
 #include "terminals/devices/fenetres_devices.h"
+#include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/morpho_users.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
@@ -512,6 +513,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
       if (principale) principale->RafraichirIndividus();
     });
+    // "Etats des lecteurs" lives as long as the main window that owns it.
+    TLecteurEtatFormShow::SetGlobal(new TLecteurEtatFormShow(fenetre));
     SourcesEntrees sources;
     if (cdm()) {
       sources.ListeIndividus = &cdm()->ListIndividuCDS;

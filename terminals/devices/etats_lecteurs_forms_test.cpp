@@ -1,6 +1,8 @@
 // The readers' states and the scanning control windows under offscreen Qt
 // on a copy of the school.
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
@@ -10,7 +12,10 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
@@ -84,6 +89,37 @@ TEST_F(EtatsLecteursFormsTest, StationsRefreshOnTheSameStationAndStopOnAnError) 
   exec(U("drop table SCANNING_CONTROL"));
   f.Tick();
   EXPECT_FALSE(f.Timer->isActive());
+}
+
+TEST_F(EtatsLecteursFormsTest, TheDelayIsAskedFromTheStationsValueAndACancelWritesNothing) {
+  creerPostes();
+  TScanningControlFrame f;
+  ASSERT_TRUE(f.Postes().Postes().Locate(U("COMPUTER_NAME"), U("PC-SELF")));
+  ModalScript script;
+  script.then("TGetValeurForm", [](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), U("Contrôle état scanning"));
+    auto* spin = child<QSpinBox>(w, "SpinEdit");
+    EXPECT_EQ(spin->value(), 20);
+    spin->setValue(301);
+    child<QPushButton>(w, "Valider")->click();
+  });
+  EXPECT_THROW(f.ControleEtat(), Error);
+  EXPECT_EQ(scalar(U("select CONTROLE_ETAT_SECONDE from SCANNING_CONTROL where COMPUTER_NAME = 'PC-SELF'")).toInt(), 20);
+  EXPECT_TRUE(f.Timer->isActive());
+  script.then("TGetValeurForm", [](QWidget* w) {
+    child<QSpinBox>(w, "SpinEdit")->setValue(45);
+    child<QPushButton>(w, "Valider")->click();
+  });
+  f.ControleEtat();
+  EXPECT_EQ(scalar(U("select CONTROLE_ETAT_SECONDE from SCANNING_CONTROL where COMPUTER_NAME = 'PC-SELF'")).toInt(), 45);
+  EXPECT_EQ(ui.lastText(), U("Le contrôle sera activé au redémarrage de ScanningControle"));
+  ui.shown.clear();
+  script.then("TGetValeurForm", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  f.ControleEtat();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.shown.isEmpty());
+  EXPECT_EQ(scalar(U("select CONTROLE_ETAT_SECONDE from SCANNING_CONTROL where COMPUTER_NAME = 'PC-SELF'")).toInt(), 45);
+  EXPECT_EQ(f.Postes().PosteCourant(), U("PC-SELF"));
 }
 
 TEST_F(EtatsLecteursFormsTest, WithoutStationsTableTheErrorIsShown) {

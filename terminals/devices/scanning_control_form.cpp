@@ -7,6 +7,7 @@
 #include "foundation/ui/log_viewer_form.h"
 #include "foundation/ui/logger_params_frame.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/errors.h"
 #include "platform/ui/push_button.h"
 #include "terminals/devices/lecteur_etat_form.h"
 #include <QtCore/QTimer>
@@ -85,11 +86,18 @@ void TScanningControlFrame::Commander(int action) {
 void TScanningControlFrame::ControleEtat() {
   if (postes_.PosteCourant().isEmpty()) return;
   Timer->stop();
+  int secondes = 0;
   try {
-    const int secondes = TGetValeurForm::SaisirEntier(
+    secondes = TGetValeurForm::SaisirEntier(
         QStringLiteral("Contrôle état scanning"),
         QStringLiteral("Délai de contrôle (secondes) de l'état de scanning (0 = pas de contrôle - défaut = 20 sec)"),
         postes_.ControleEtat());
+  } catch (const Error&) {
+    // Cancelled: nothing written, nothing to say.
+    Timer->start();
+    return;
+  }
+  try {
     postes_.SetControleEtat(secondes);
   } catch (...) {
     Timer->start();
