@@ -69,6 +69,7 @@
 #include "terminals/badges/fenetres_badges.h"
 #include "terminals/devices/morpho_users.h"
 #include "terminals/devices/fenetres_devices.h"
+#include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
 #include <QtCore/QDir>
@@ -448,6 +449,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresFinance();
     EnregistrerFenetresBadges();
     EnregistrerFenetresDevices();
+    EnregistrerFenetresAppareils();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
@@ -533,6 +535,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
         if (c.PreEncaissementsEnAttente != principale->Contexte().PreEncaissementsEnAttente) principale->Reappliquer(c);
       };
     }
+    // "Etats des lecteurs" lives as long as the main window that owns it.
+    TLecteurEtatFormShow::SetGlobal(new TLecteurEtatFormShow(fenetre));
     SourcesEntrees sources;
     if (cdm()) {
       sources.ListeIndividus = &cdm()->ListIndividuCDS;

@@ -7,3 +7,5 @@ varnoke_test(app_commandes_tests ui
   SOURCES menu_commandes_test.cpp
   LIBS app_commandes_ui Qt6::Test)
 target_compile_definitions(app_commandes_tests PRIVATE APP_TESTDATA="${PROJECT_SOURCE_DIR}/app/testdata")
+# "Contrôle de scanning" shows the main window's one modeless window of the terminals.
+target_link_libraries(app_commandes_ui PUBLIC terminals_ui)

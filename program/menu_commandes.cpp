@@ -13,6 +13,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "terminals/devices/morpho_users.h"
+#include "terminals/devices/scanning_control_form.h"
 #include "app/gestion_form.h"
 #include "app/data/modele_form.h"
 #include "foundation/common/messages.h"
@@ -330,7 +331,8 @@ void installerSpeciales() {
     if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TTouchPanelForm", clic);
   });
   commande("MenuScanningControlClick", [](TFClientMain& f, const Clic& clic) {
-    if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TScanningControlInterfaceForm", clic);
+    // Modeless and one for the main window: it watches the stations while the user works.
+    if (demander(services().DemanderMotPasseAdministrateur)) ShowScanningControl(&f);
   }, false);
   commande("MenuSuppressionTestClick", [](TFClientMain& f, const Clic& clic) {
     for (const char* c : {"TFGestionIndividu", "TFGestionRegime", "TFGestionDivision", "TFEncaissement"})

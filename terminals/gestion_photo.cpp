@@ -92,6 +92,24 @@ void TgestionPhoto::Charger() {
   Separateur = LireRegistreProgramme(true, CleSeparateur, QStringLiteral("."));
 }
 
+bool TgestionPhoto::ExportToFolder(const QString& dossier, int type, const QString& separateur, QStringList* erreurs) {
+  TgestionPhoto g;
+  g.Dossier = dossier;
+  g.TypeNomFichier = type;
+  g.Separateur = separateur;
+  const bool fait = g.Exporter();
+  if (erreurs) *erreurs = g.Erreurs;
+  return fait;
+}
+
+QString TgestionPhoto::GetExportFolder() {
+  try {
+    return LireRegistreProgramme(true, CleDossier, QString());
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
 void TgestionPhoto::Enregistrer() const {
   try {
     EcrireRegistreProgramme(true, CleDossier, Dossier);

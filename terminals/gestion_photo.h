@@ -44,6 +44,14 @@ public:
   // folder is asked first; false when that choice is cancelled (nothing is
   // exported).
   bool Exporter();
+  // One export of every individual's photo into that folder (no division,
+  // no condition); false when the folder choice is cancelled. The caller
+  // shows the end and the error lines.
+  static bool ExportToFolder(const QString& dossier, int type, const QString& separateur,
+                             QStringList* erreurs = nullptr);
+  // The folder of the last export ("exportPhoto_Dir"); empty when unreadable.
+  static QString GetExportFolder();
+
   // Deletes the photos of individuals no longer in INDIVIDU and says how
   // many went.
   void SupprimerPhotosOrphelines();

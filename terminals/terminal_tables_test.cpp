@@ -39,6 +39,9 @@ TEST_F(TerminalTablesTest, ForgottenBadgeTableIsAskedOnceThenKept) {
 }
 
 TEST_F(TerminalTablesTest, CollectionsNeedRowsAndNeverRaise) {
+  // A school without kiosks: the schema's table and the school's
+  // telecollections are not there.
+  exec("drop table BORNE_TELECOLLECTE");
   EXPECT_FALSE(TelecollecteActive(nullptr));
   EXPECT_FALSE(TelecollecteActive(&scratch)) << "no table";
   exec("create table BORNE_TELECOLLECTE (ID integer not null primary key, DATE_HEURE timestamp)");

@@ -372,6 +372,21 @@ constexpr int BlancTicket = 900;      // BLANC Hugo, 10.00, ticket, NPASSAGE 0
 constexpr int BlancTicket2 = 901;     // BLANC Hugo, 5.00, ticket, NPASSAGE 1
 constexpr int EnAttente = 3;
 }  // namespace PreEncaissements
+// Touch panels, payment kiosks and readers' states (ids 12700 to 12799).
+// Panels on readers 1 (TP-10, DO_MAJ_CONFIG 1) and 3 (TP-7) and a row 0.
+namespace Bornes {
+constexpr int CommandeFaite = 12700;       // type 5 for every panel, 03/03/2025, done by panel 1
+constexpr int CommandeEnAttente = 12701;   // type 6 for panel 3, 03/03/2025, not done
+constexpr int TelecollecteNuit4 = 12700;   // kiosk 1, 04/03/2025 23:30, 152.40, contactless
+constexpr int TelecollecteMatin5 = 12701;  // kiosk 1, 05/03/2025 07:00
+constexpr int TelecollecteNuit3 = 12702;   // kiosk 1, 03/03/2025 22:10
+constexpr int FonctionRechargement = 12700;
+constexpr int FonctionSolde = 12701;
+constexpr int InterditInternes = 12700;    // regime Interne, every kiosk, top-up
+constexpr int InterditCollege = 12700;     // establishment Collège, kiosk 2, balance
+constexpr int EtatEnService = 12700;       // readers 1 and 3 (active)
+constexpr int EtatDeconnecte = 12701;      // reader 2 (inactive)
+}  // namespace Bornes
 
 }  // namespace Ecole
 

@@ -5,9 +5,15 @@
 #include "terminals/devices/handkey_users_form.h"
 #include "terminals/devices/lecteur_handkey_form.h"
 #include "terminals/devices/morpho_form.h"
+#include "terminals/devices/borne_interdit_form.h"
+#include "terminals/devices/lecteur_etat_form.h"
+#include "terminals/devices/scanning_control_form.h"
+#include "terminals/devices/telecollecte_log_form.h"
+#include "terminals/devices/touch_panel_commandes_form.h"
+#include "terminals/devices/touch_panel_form.h"
+#include "terminals/devices/touch_panel_list_form.h"
 
 namespace {
-
 template <class T>
 void dialogue(const char* classe) {
   FabriqueFenetre f;
@@ -24,4 +30,14 @@ void EnregistrerFenetresDevices() {
   dialogue<THandKeyUsersForm>("THandKeyUsersForm");
   dialogue<ThandKeyScoreForm>("ThandKeyScoreForm");
   dialogue<THandKeyUsersArchiveForm>("THandKeyUsersArchiveForm");
+}
+
+void EnregistrerFenetresAppareils() {
+  dialogue<TTouchPanelForm>("TTouchPanelForm");
+  dialogue<TTouchPanelListForm>("TTouchPanelListForm");
+  dialogue<TFormTouchPanelCommandes>("TFormTouchPanelCommandes");
+  dialogue<TFormTelecollecteLog>("TFormTelecollecteLog");
+  dialogue<TFormBorneInterdit>("TFormBorneInterdit");
+  dialogue<TLecteurEtatForm>("TLecteurEtatForm");
+  dialogue<TScanningControlInterfaceForm>("TScanningControlInterfaceForm");
 }
