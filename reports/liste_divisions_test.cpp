@@ -58,7 +58,7 @@ TEST_P(TempoTest, BoxListAndConditionFollowTheSetting) {
   EXPECT_EQ(liste.Items().Caption(0), U("Aucun"));
   EXPECT_TRUE(liste.Items().IsAllChecked());
   EXPECT_EQ(liste.Items().IndexOfID(QString::number(Div::Tempo)) >= 0, c.tempoDansLaListe);
-  EXPECT_EQ(liste.Items().Count(), c.tempoDansLaListe ? 7 : 6);
+  EXPECT_EQ(liste.Items().Count(), c.tempoDansLaListe ? 9 : 8);
   // Every division checked: only the TEMPO rule can restrict.
   EXPECT_EQ(d.GetWhere(false), c.conditionTempo ? kSansTempo : QString());
   EXPECT_TRUE(d.EstToutOuRien());
@@ -116,7 +116,7 @@ TEST_F(DivisionsTest, WorkstationEstablishmentsNarrowTheList) {
   DatasetCheckList liste;
   ListeDivisionsTempo d(liste);
   d.Creer();
-  EXPECT_EQ(liste.Items().GetIDs(), (QStringList{U("-1"), U("2"), U("1"), U("6"), U("3")}));
+  EXPECT_EQ(liste.Items().GetIDs(), (QStringList{U("-1"), U("2"), U("1"), U("12500"), U("12501"), U("6"), U("3")}));
 }
 
 TEST_F(DivisionsTest, CancelledChoiceChangesNothing) {
@@ -136,7 +136,7 @@ TEST_F(DivisionsTest, CancelledChoiceChangesNothing) {
     EXPECT_TRUE(d.CaseTempoVisible);
     EXPECT_TRUE(dm->SansDivisionsTempo());
     EXPECT_EQ(d.GetWhere(false), avant);
-    EXPECT_EQ(liste.Items().Count(), 6);
+    EXPECT_EQ(liste.Items().Count(), 8);
     EXPECT_EQ(parametre(), 1);
   }
 }
@@ -153,7 +153,7 @@ TEST_F(DivisionsTest, ChoiceIsStoredAndTheListReloads) {
   EXPECT_EQ(parametre(), 1);
   EXPECT_TRUE(dm->SansDivisionsTempo());
   EXPECT_TRUE(d.CaseTempoVisible);
-  EXPECT_EQ(liste.Items().Count(), 6);
+  EXPECT_EQ(liste.Items().Count(), 8);
   EXPECT_TRUE(liste.Items().IsAllChecked());
   EXPECT_EQ(d.GetWhere(false), kSansTempo);
   // A module created later reads the stored rule.
@@ -164,7 +164,7 @@ TEST_F(DivisionsTest, ChoiceIsStoredAndTheListReloads) {
   EXPECT_TRUE(d.ChoisirAffichage());
   EXPECT_EQ(parametre(), 0);
   EXPECT_FALSE(d.CaseTempoVisible);
-  EXPECT_EQ(liste.Items().Count(), 7);
+  EXPECT_EQ(liste.Items().Count(), 9);
   EXPECT_TRUE(d.GetWhere(false).isEmpty());
 }
 

@@ -205,7 +205,7 @@ TEST_F(CdmTest, AFailingRecordKeepsThePassage) {
 
 TEST_F(CdmTest, RecalerGenerateursRaisesOnlyTheLaggingOnes) {
   exec(U("alter sequence REGIME restart with 1"));
-  exec(U("alter sequence DIVISION restart with 500"));
+  exec(U("alter sequence DIVISION restart with 20000"));
   exec(U("create sequence SANS_TABLE"));
   exec(U("alter sequence SANS_TABLE restart with 3"));
   exec(U("create table SANS_ID (CODE integer)"));
@@ -214,7 +214,7 @@ TEST_F(CdmTest, RecalerGenerateursRaisesOnlyTheLaggingOnes) {
   m.RecalerGenerateurs();
   const int maxRegime = scalar(U("select max(ID) from REGIME")).toInt();
   EXPECT_EQ(scalar(U("select gen_id(REGIME, 0) from rdb$database")).toInt(), maxRegime + 1);
-  EXPECT_EQ(scalar(U("select gen_id(DIVISION, 0) from rdb$database")).toInt(), 500);
+  EXPECT_EQ(scalar(U("select gen_id(DIVISION, 0) from rdb$database")).toInt(), 20000);
   EXPECT_EQ(scalar(U("select gen_id(SANS_TABLE, 0) from rdb$database")).toInt(), 3);
   EXPECT_EQ(scalar(U("select gen_id(SANS_ID, 0) from rdb$database")).toInt(), 0);
   // The next id handed out is a new one.

@@ -43,7 +43,7 @@ TEST_F(CdmTest, ChampExisteIgnoresTheCaseOfBothNames) {
 TEST_F(CdmTest, OuvrirSQLHandsOutFreeDatasetsOfItsPool) {
   Tcdm& m = creer();
   TZylSimpleDataSet& a = m.OuvrirSQL(U("select * from REGIME where ID <= 6"));
-  TZylSimpleDataSet& b = m.OuvrirSQL(U("select * from DIVISION"));
+  TZylSimpleDataSet& b = m.OuvrirSQL(U("select * from DIVISION where ID <= 6"));
   EXPECT_NE(&a, &b);
   EXPECT_TRUE(a.Active());
   EXPECT_EQ(a.RecordCount(), 6);
@@ -54,7 +54,7 @@ TEST_F(CdmTest, OuvrirSQLHandsOutFreeDatasetsOfItsPool) {
   b.SetFiltered(true);
   b.Close();
   // The last free one is taken again, its filter cleared.
-  TZylSimpleDataSet& c = m.OuvrirSQL(U("select * from DIVISION"));
+  TZylSimpleDataSet& c = m.OuvrirSQL(U("select * from DIVISION where ID <= 6"));
   EXPECT_EQ(&c, &b);
   EXPECT_EQ(c.RecordCount(), 6);
   TZylSimpleDataSet& d = m.OuvrirSQL(U("select * from GROUPE"));

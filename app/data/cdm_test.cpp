@@ -29,7 +29,7 @@ TEST_F(CdmTest, CreationOpensEveryReferenceListAndPublishesTheModule) {
   for (int i = 0; i < m.ListeReferences.Count(); ++i)
     EXPECT_TRUE(m.ListeReferences[i]->Active()) << i;
   EXPECT_TRUE(m.GroupeCDS.Active());
-  EXPECT_EQ(m.GroupeCDS.RecordCount(), 2);
+  EXPECT_EQ(m.GroupeCDS.RecordCount(), 3);
   // Services 1, 2 and 5 are in use; 2 has no prestation list of its own.
   EXPECT_EQ(m.ServicesPrestationCDS.CommandText(), U("select * from SERVICE where id in (1,5) order by ID"));
   EXPECT_EQ(ids(m.ServicesPrestationCDS), (QSet<int>{1, 5}));

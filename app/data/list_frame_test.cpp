@@ -84,7 +84,7 @@ TEST_F(CadreListTest, ListsAndOffersTheReaders) {
   EXPECT_EQ(listees(), (QStringList{U("Self entrée"), U("Self sortie")}));
   EXPECT_EQ(cadre->IdsListes(), (QList<int>{1, 2}));
   EXPECT_EQ(offertes(), (QStringList{U("Self entrée"), U("Self sortie"), U("Caisse cafétéria"), U("Parking entrée"),
-                                     U("Parking sortie")}));
+                                     U("Parking sortie"), U("Portail A"), U("Portail B"), U("PORTAIL A")}));
   EXPECT_EQ(cadre->ComboBox1->currentIndex(), 0);
   EXPECT_EQ(cadre->IdDeDesignation(U("Caisse cafétéria")), 3);
   EXPECT_EQ(cadre->IdDeDesignation(U("caisse cafétéria")), 0) << "exact, case included";
@@ -173,7 +173,7 @@ TEST_F(CadreListTest, AnExtraColumnIsBoundWithItsValue) {
 TEST_F(CadreListTest, BlankDesignationsAreNotOffered) {
   exec("update LECTEUR set DESIGNATION = '   ' where ID = 1");
   ouvrirTout("select ID, DESIGNATION from LECTEUR where ID > 0 order by ID");
-  EXPECT_EQ(offertes(), (QStringList{U("Self sortie"), U("Caisse cafétéria"), U("Parking entrée"), U("Parking sortie")}));
+  EXPECT_EQ(offertes(), (QStringList{U("Self sortie"), U("Caisse cafétéria"), U("Parking entrée"), U("Parking sortie"), U("Portail A"), U("Portail B"), U("PORTAIL A")}));
   EXPECT_EQ(cadre->ComboBox1->currentText(), U("Self sortie"));
 }
 
@@ -207,7 +207,7 @@ TEST_F(CadreListTest, ManagementWindowThenTheOfferIsReadAgain) {
   cadre->Button1Click();
   EXPECT_EQ(ouvertures, 1);
   EXPECT_EQ(offertes(),
-            (QStringList{U("Self entrée"), U("Self sortie"), U("Caisse"), U("Parking entrée"), U("Parking sortie")}));
+            (QStringList{U("Self entrée"), U("Self sortie"), U("Caisse"), U("Parking entrée"), U("Parking sortie"), U("Portail A"), U("Portail B"), U("PORTAIL A")}));
   EXPECT_TRUE(cadre->FormeGestion.isNull()) << "freed after its showing";
   OublierClassesFenetres();
 }
