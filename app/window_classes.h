@@ -5,6 +5,7 @@
 // class it stands for, so that the openers treat both alike.
 #include <QtCore/QString>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -17,6 +18,14 @@ struct FabriqueFenetre {
 };
 
 void EnregistrerClasseFenetre(const QString& classe, FabriqueFenetre fabrique);
+// A modal dialog made by its default constructor, registered under its class.
+template <class T>
+void EnregistrerDialogue(const char* classe) {
+  FabriqueFenetre f;
+  f.Genre = GenreFenetre::Dialogue;
+  f.Creer = [](int, int) -> QWidget* { return new T; };
+  EnregistrerClasseFenetre(QString::fromLatin1(classe), std::move(f));
+}
 // Null when the class has no factory.
 const FabriqueFenetre* TrouverClasseFenetre(const QString& classe);
 void OublierClassesFenetres();

@@ -20,11 +20,6 @@ constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
 TCDMMonnaie* g_monnaie = nullptr;
 
-bool violationUnicite(const std::exception& e) {
-  const auto* db = dynamic_cast<const DbError*>(&e);
-  return db && db->is(DbError::Kind::UniqueViolation);
-}
-
 void lierDataset(TZylClientDataSet& ds, QObject* connection) {
   if (connection)
     ds.SetConnection(connection);
@@ -227,33 +222,9 @@ bool TCDMMonnaie::trouverPorteMonnaie(TZylClientDataSet& ds, int individu, int s
   return true;
 }
 
-// False when another workstation inserted the same wallet first: the
-// identity index refused this one, and the caller reads that row.
 bool TCDMMonnaie::insererPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
-  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
-  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
-  colonnes << identite.colonnes;
-  if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
-  QStringList valeurs;
-  for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
-  TZylClientDataSet& ds = *cds_;
-  try {
-    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
-    ds.InWriteTransaction([&] {
-      ds.Close();
-      ds.SetText(QStringLiteral("insert into PORTE_MONNAIE (") + colonnes.join(QLatin1Char(',')) +
-                 QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')'));
-      parametre(ds, "ID", id);
-      parametre(ds, "PREPAIEMENT", 1);
-      lierIdentite(ds, individu, service, annee, trimestre, sousService);
-      if (Param* p = ds.Params().FindParam(QStringLiteral("RESPECT_REGIME"))) p->SetAsInteger(1);
-      ds.Execute();
-    });
-    return true;
-  } catch (const std::exception& e) {
-    if (violationUnicite(e)) return false;
-    throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
-  }
+  return monnaie_champs::insererPorteMonnaie(
+      *cds_, [this] { return GetID(QStringLiteral("PORTE_MONNAIE")); }, individu, service, annee, trimestre, sousService);
 }
 
 bool TCDMMonnaie::TrouverOuCreerPorteMonnaie(int individu, int service, TZylClientDataSet& ds, int annee,
@@ -603,3 +574,56 @@ void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {
   }
   ds.Close();
 }
+
+// ------------------------------------------------------------ shared row helpers
+
+namespace monnaie_champs {
+
+void lier(TZylClientDataSet& ds, QObject* connection) {
+  if (connection)
+    ds.SetConnection(connection);
+  else
+    BindToGlobalConnection(ds);
+}
+
+void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs) {
+  ds.Close();
+  ds.SetText(QString::fromLatin1(sql));
+  for (const auto& [nom, valeur] : valeurs) parametre(ds, nom, valeur);
+  ds.Open();
+}
+
+bool violationUnicite(const std::exception& e) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  return db && db->is(DbError::Kind::UniqueViolation);
+}
+
+bool insererPorteMonnaie(TZylClientDataSet& ds, const std::function<int()>& nouvelId, int individu, int service,
+                         int annee, int trimestre, int sousService) {
+  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
+  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
+  colonnes << identite.colonnes;
+  if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
+  QStringList valeurs;
+  for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
+  try {
+    const int id = nouvelId();
+    ds.InWriteTransaction([&] {
+      ds.Close();
+      ds.SetText(QStringLiteral("insert into PORTE_MONNAIE (") + colonnes.join(QLatin1Char(',')) +
+                 QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')'));
+      const std::pair<const char*, int> donnees[] = {
+          {"ID", id},           {"PREPAIEMENT", 1},          {"RESPECT_REGIME", 1}, {"INDIVIDU", individu},
+          {"SERVICE", service}, {"SOUS_SERVICE", sousService}, {"TRIMESTRE", trimestre}, {"ANNEE", annee}};
+      for (const auto& [nom, valeur] : donnees)
+        if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
+      ds.Execute();
+    });
+    return true;
+  } catch (const std::exception& e) {
+    if (violationUnicite(e)) return false;
+    throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+  }
+}
+
+}  // namespace monnaie_champs

@@ -10,6 +10,9 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <exception>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace monnaie_champs {
 
@@ -34,5 +37,23 @@ inline QString messageDe(const std::exception& e) {
   if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
   return QString::fromUtf8(e.what());
 }
+
+// A dataset on the given connection, else on the program's.
+void lier(TZylClientDataSet& ds, QObject* connection);
+
+// Opens a constant text with its integer values bound: the text stays the
+// same from one individual to the next, so the attachment prepares it once.
+using Valeurs = std::initializer_list<std::pair<const char*, int>>;
+void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs);
+
+// The identity index refusing a second row of one wallet.
+bool violationUnicite(const std::exception& e);
+
+// Inserts the wallet row of that identity on `ds` (the id from `nouvelId`),
+// in its own write transaction or the caller's. False when another
+// workstation inserted the same wallet first: the caller reads that row.
+// Any other failure raises "Impossible de créer le porte monnaie".
+bool insererPorteMonnaie(TZylClientDataSet& ds, const std::function<int()>& nouvelId, int individu, int service,
+                         int annee, int trimestre, int sousService);
 
 }  // namespace monnaie_champs

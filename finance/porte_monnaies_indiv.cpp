@@ -19,28 +19,6 @@ namespace {
 constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
 
-void lier(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
-
-using Valeurs = std::initializer_list<std::pair<const char*, int>>;
-
-// Every value bound: the texts stay the same from one individual to the
-// next, so that the attachment prepares each once for the whole report.
-void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs) {
-  ds.Close();
-  ds.SetText(QString::fromLatin1(sql));
-  for (const auto& [nom, valeur] : valeurs) parametre(ds, nom, valeur);
-  ds.Open();
-}
-
-bool violationUnicite(const std::exception& e) {
-  const auto* db = dynamic_cast<const DbError*>(&e);
-  return db && db->is(DbError::Kind::UniqueViolation);
-}
 
 Money arrondiRemise(const MontantExact& x) {
   return RegleArrondiVraiRemisePrincipe() ? ArrondiMonetaire(x) : ArrondiMontant(x);
@@ -91,36 +69,8 @@ bool TPorteMonnaieDM::trouver(int individu, int service, int annee, int trimestr
 // False when another workstation inserted the same wallet first: the
 // identity index refused this one, and the caller reads that row.
 bool TPorteMonnaieDM::inserer(int individu, int service, int annee, int trimestre, int sousService) {
-  const TIdentitePorteMonnaie identite = IdentitePorteMonnaie(service);
-  QStringList colonnes{QStringLiteral("ID"), QStringLiteral("PREPAIEMENT")};
-  colonnes << identite.colonnes;
-  if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
-  QStringList valeurs;
-  for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
-  TZylClientDataSet& ecriture = CDS;
-  try {
-    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
-    ecriture.InWriteTransaction([&] {
-      ecriture.Close();
-      ecriture.SetText(QStringLiteral("insert into PORTE_MONNAIE (") + colonnes.join(QLatin1Char(',')) +
-                       QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')'));
-      const std::pair<const char*, int> donnees[] = {{"ID", id},
-                                                     {"PREPAIEMENT", 1},
-                                                     {"RESPECT_REGIME", 1},
-                                                     {"INDIVIDU", individu},
-                                                     {"SERVICE", service},
-                                                     {"SOUS_SERVICE", sousService},
-                                                     {"TRIMESTRE", trimestre},
-                                                     {"ANNEE", annee}};
-      for (const auto& [nom, valeur] : donnees)
-        if (Param* p = ecriture.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
-      ecriture.Execute();
-    });
-    return true;
-  } catch (const std::exception& e) {
-    if (violationUnicite(e)) return false;
-    throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
-  }
+  return insererPorteMonnaie(
+      CDS, [this] { return GetID(QStringLiteral("PORTE_MONNAIE")); }, individu, service, annee, trimestre, sousService);
 }
 
 int TPorteMonnaieDM::TrouverOuCreerPorteMonnaie(int individu, int service, int annee, int trimestre,

@@ -13,22 +13,6 @@ using namespace monnaie_champs;
 namespace {
 constexpr int ServiceProduits = 2;
 
-void lier(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
-
-using Valeurs = std::initializer_list<std::pair<const char*, int>>;
-
-void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs) {
-  ds.Close();
-  ds.SetText(QString::fromLatin1(sql));
-  for (const auto& [nom, valeur] : valeurs) parametre(ds, nom, valeur);
-  ds.Open();
-}
-
 // A column read on its own: a database without it, or any failure, gives nothing.
 template <typename F>
 bool essayer(F&& lecture) {

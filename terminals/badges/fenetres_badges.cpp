@@ -7,25 +7,13 @@
 #include "terminals/badges/renum_badge_civ_form.h"
 #include "terminals/badges/renum_badge_form.h"
 
-namespace {
-
-template <class T>
-void dialogue(const char* classe) {
-  FabriqueFenetre f;
-  f.Genre = GenreFenetre::Dialogue;
-  f.Creer = [](int, int) -> QWidget* { return new T; };
-  EnregistrerClasseFenetre(QString::fromLatin1(classe), std::move(f));
-}
-
-}  // namespace
-
 void EnregistrerFenetresBadges() {
-  dialogue<TFormBadgesDisponibles>("TFormBadgesDisponibles");
-  dialogue<TFRenumBadge>("TFRenumBadge");
-  dialogue<TFRenumBadgeCIV>("TFRenumBadgeCIV");
-  dialogue<TAttributionBadgeForm>("TAttributionBadgeForm");
-  dialogue<TAttribuerBadgeForm>("TAttribuerBadgeForm");
-  dialogue<TFormExportationUnitecnic>("TFormExportationUnitecnic");
-  dialogue<TFormExportSTIDMobileID>("TFormExportSTIDMobileID");
+  EnregistrerDialogue<TFormBadgesDisponibles>("TFormBadgesDisponibles");
+  EnregistrerDialogue<TFRenumBadge>("TFRenumBadge");
+  EnregistrerDialogue<TFRenumBadgeCIV>("TFRenumBadgeCIV");
+  EnregistrerDialogue<TAttributionBadgeForm>("TAttributionBadgeForm");
+  EnregistrerDialogue<TAttribuerBadgeForm>("TAttribuerBadgeForm");
+  EnregistrerDialogue<TFormExportationUnitecnic>("TFormExportationUnitecnic");
+  EnregistrerDialogue<TFormExportSTIDMobileID>("TFormExportSTIDMobileID");
   EnregistrerFormBadge2();
 }

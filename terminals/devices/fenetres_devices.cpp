@@ -13,31 +13,20 @@
 #include "terminals/devices/touch_panel_form.h"
 #include "terminals/devices/touch_panel_list_form.h"
 
-namespace {
-template <class T>
-void dialogue(const char* classe) {
-  FabriqueFenetre f;
-  f.Genre = GenreFenetre::Dialogue;
-  f.Creer = [](int, int) -> QWidget* { return new T; };
-  EnregistrerClasseFenetre(QString::fromLatin1(classe), std::move(f));
-}
-
-}  // namespace
-
 void EnregistrerFenetresDevices() {
-  dialogue<TMorphoForm>("TMorphoForm");
-  dialogue<TLecteurHandKeyForm>("TLecteurHandKeyForm");
-  dialogue<THandKeyUsersForm>("THandKeyUsersForm");
-  dialogue<ThandKeyScoreForm>("ThandKeyScoreForm");
-  dialogue<THandKeyUsersArchiveForm>("THandKeyUsersArchiveForm");
+  EnregistrerDialogue<TMorphoForm>("TMorphoForm");
+  EnregistrerDialogue<TLecteurHandKeyForm>("TLecteurHandKeyForm");
+  EnregistrerDialogue<THandKeyUsersForm>("THandKeyUsersForm");
+  EnregistrerDialogue<ThandKeyScoreForm>("ThandKeyScoreForm");
+  EnregistrerDialogue<THandKeyUsersArchiveForm>("THandKeyUsersArchiveForm");
 }
 
 void EnregistrerFenetresAppareils() {
-  dialogue<TTouchPanelForm>("TTouchPanelForm");
-  dialogue<TTouchPanelListForm>("TTouchPanelListForm");
-  dialogue<TFormTouchPanelCommandes>("TFormTouchPanelCommandes");
-  dialogue<TFormTelecollecteLog>("TFormTelecollecteLog");
-  dialogue<TFormBorneInterdit>("TFormBorneInterdit");
-  dialogue<TLecteurEtatForm>("TLecteurEtatForm");
-  dialogue<TScanningControlInterfaceForm>("TScanningControlInterfaceForm");
+  EnregistrerDialogue<TTouchPanelForm>("TTouchPanelForm");
+  EnregistrerDialogue<TTouchPanelListForm>("TTouchPanelListForm");
+  EnregistrerDialogue<TFormTouchPanelCommandes>("TFormTouchPanelCommandes");
+  EnregistrerDialogue<TFormTelecollecteLog>("TFormTelecollecteLog");
+  EnregistrerDialogue<TFormBorneInterdit>("TFormBorneInterdit");
+  EnregistrerDialogue<TLecteurEtatForm>("TLecteurEtatForm");
+  EnregistrerDialogue<TScanningControlInterfaceForm>("TScanningControlInterfaceForm");
 }
