@@ -1,4 +1,5 @@
 #include "access/acces_frame.h"
+#include "foundation/ui/form_modale.h"
 #include "access/details_acces.h"
 #include "app/data/cdm.h"
 #include "foundation/data/global_connection.h"
@@ -227,6 +228,11 @@ TFChoixPrestation::~TFChoixPrestation() {
     c->PrestationCDS.SetFilter(filtreAvant_);
     c->PrestationCDS.SetFiltered(filtreActifAvant_);
   }
+}
+
+void TFChoixPrestation::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  AppliquerSkinFormModale(this);
 }
 
 void TFChoixPrestation::keyPressEvent(QKeyEvent* e) {

@@ -71,6 +71,7 @@ public:
   static std::function<int(TFChoixPrestation&)> Montrer;
 
 protected:
+  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "access/details_acces_dialog.h"
+#include "foundation/ui/form_modale.h"
 #include "access/details_acces.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/common/messages.h"
@@ -253,6 +254,8 @@ void TFDetailsAcces::Preparer() {
 void TFDetailsAcces::showEvent(QShowEvent* e) {
   Preparer();
   QDialog::showEvent(e);
+  // Skinned like the other child windows once the main window's skin is up.
+  AppliquerSkinFormModale(this);
 }
 
 void TFDetailsAcces::keyPressEvent(QKeyEvent* e) {

@@ -15,3 +15,4 @@ target_link_libraries(access_ui PUBLIC access_planning_core app_data_core financ
 varnoke_test(access_planning_ui_tests ui
   SOURCES planning_acces_frame_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
   LIBS access_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(access_planning_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -5,6 +5,8 @@
 #include "access/planning_acces_individu_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
+#include "foundation/ui/skin_engine.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -335,6 +337,30 @@ TEST_F(PlanFrameTest, TheChooserReturnsZeroWhenCancelledAndPutsTheSharedFilterBa
   };
   EXPECT_EQ(ChoisirPrestation({U("1"), U("2")}), 2);
   EXPECT_EQ(offertes, 2);
+}
+
+TEST_F(PlanFrameTest, TheSlotDialogAndTheChooserTakeTheChildWindowsSkinOnceThereIsOne) {
+  ResetSkins();
+  {
+    TFDetailsAcces d;
+    d.PrestationId = S(Planning::Portail);
+    d.ServiceNumber = 3;
+    d.show();
+    EXPECT_TRUE(SkinElementOf(&d).isEmpty()) << "no skin engine yet";
+  }
+  TSkinEngine engine;
+  InitSkinFile(&engine, QStringLiteral(VARNOKE_SKINS_DIR "/VarnokeCSv2.skn"));
+  {
+    TFDetailsAcces d;
+    d.PrestationId = S(Planning::Portail);
+    d.ServiceNumber = 3;
+    d.show();
+    EXPECT_EQ(SkinElementOf(&d), U("FormEnfant"));
+    TFChoixPrestation c;
+    c.show();
+    EXPECT_EQ(SkinElementOf(&c), U("FormEnfant"));
+  }
+  ResetSkins();
 }
 
 TEST_F(PlanFrameTest, ChoosingEveryReaderIsChoosingNone) {
