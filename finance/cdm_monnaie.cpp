@@ -20,13 +20,6 @@ constexpr int ServiceRestauration = 1;
 constexpr int ServiceProduits = 2;
 TCDMMonnaie* g_monnaie = nullptr;
 
-void lierDataset(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
-
 }  // namespace
 
 TCDMMonnaie* CDMMonnaie() { return g_monnaie; }
@@ -42,14 +35,14 @@ TCDMMonnaie::TCDMMonnaie(QObject* owner, QObject* connection, TVarnokeCSv2Ini* i
   const auto surRefus = [this](ClientDataSet& ds, const UpdateError& e) { return ReconcileError(ds, e); };
   const auto refusTravail = [this](ClientDataSet& ds, const UpdateError& e) { return SelectCDSReconcileError(ds, e); };
   for (TZylClientDataSet* ds : {selectCds_.get(), select2Cds_.get(), getIdCds_.get(), cds_.get(), trimestreCds_.get()}) {
-    lierDataset(*ds, connection);
+    lier(*ds, connection);
     ds->SetIdKeyOnly(true);
     ds->OnReconcileError = refusTravail;
   }
   for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS, &ParamGenerauxCDS,
                                 &ListPMClotureCDS, &ListPMOneServiceCDS, &MontantForfaitCDS, &MontantTicketCDS,
                                 &ReconstatationCDS, &PassageCDS}) {
-    lierDataset(*ds, connection);
+    lier(*ds, connection);
     ds->SetIdKeyOnly(true);
     ds->OnReconcileError = surRefus;
   }
