@@ -6,5 +6,5 @@ varnoke_core_library(access_decision_core
   LIBS access_core finance_core terminals_core)
 
 varnoke_test(access_decision_tests core
-  SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp
+  SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp allow_acces_finance_test.cpp
   LIBS access_decision_core)
