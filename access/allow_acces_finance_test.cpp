@@ -12,6 +12,7 @@
 #include "finance/limite_conso.h"
 #include "finance/porte_monnaie.h"
 #include "finance/pre_encaissement_dm.h"
+#include "foundation/data/logger.h"
 #include "platform/testing/qt_printers.h"
 #include <functional>
 #include <gtest/gtest.h>
@@ -722,6 +723,36 @@ TEST_F(MonnaieTest, PaidReservationOnAFlatRateShowsNothing) {
   EXPECT_FALSE(a.FinanceControlee);
   EXPECT_EQ(a.IdPorteMonnaie, 0);
   EXPECT_FALSE(a.PMTicket);
+}
+
+// A balances engine that cannot be reached.
+class SoldesIndisponibles : public TClientAllowAcces {
+public:
+  void ChargerSoldes() override { throw Error(QStringLiteral("Soldes indisponibles")); }
+};
+
+TEST_F(MonnaieTest, FiguresOfAPaidReservationAreOnlyLogged) {
+  semer(ReservationsEnUsage);
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+         " DATE_REPAS_RESA, MONTANT) values (12900, '2025-03-14', '1899-12-30 09:00:00', ?, 4, 1, 0, 0, 2,"
+         " '2025-03-18', 3.10)"),
+       {Coin::Tom});
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  SoldesIndisponibles a;
+  a.DataSet = &q;
+  a.DataSetAux = &aux;
+  a.PassageDataSet = &passages;
+  a.SetIndividu(Coin::Tom);
+  a.SetLecteur(1);
+  a.SetDateHeure(Mardi);
+  a.Decider();
+  SetApplicationLog(nullptr);
+  EXPECT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_EQ(int(a.CodeRefus), 0);
+  ASSERT_FALSE(log.GetLines().isEmpty());
+  EXPECT_TRUE(log.GetLines().last().contains(U("Erreur dans : LoadPMTicketInfos :Soldes indisponibles")))
+      << log.GetLines().last().toStdString();
 }
 
 // ------------------------------------------------------------------ outside a decision
