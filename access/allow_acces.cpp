@@ -138,6 +138,9 @@ void TAllowAcces::Decider() {
   Autorise = false;
   CodeRefus = CR_NoReponse;
   RefusEnregistrable = false;
+  // An engine that decides again must not leave the recording a
+  // pre-receipt its last decision needed.
+  GenrePreEncaissement = 0;
   if (DateHeure.isNull()) SetDateHeure(DateTime::now());
   if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
   if (Heure.isNull()) Heure = DateHeure.timePart();

@@ -600,6 +600,12 @@ TEST_F(MonnaieTest, PhotocopierWithoutCounterIsAnError) {
 
 // ------------------------------------------------------------------ pre-receipts
 
+// Meal reservations in use at lunch.
+const std::vector<const char*> ReservationsEnUsage = {
+    "update SERVICE set ACTIF = 1 where ID = 4",
+    "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+};
+
 struct CasPreEncaissement {
   const char* nom;
   bool actif;
@@ -663,12 +669,31 @@ TEST_F(MonnaieTest, PreReceiptAllowsAsManyPassagesAsTheThreshold) {
   EXPECT_EQ(comptes, (QList<int>{1, 2, 2}));
 }
 
+TEST_F(MonnaieTest, EngineDecidingAgainForgetsThePreReceipt) {
+  semer(ReservationsEnUsage);
+  porteMonnaie({Coin::TicketTom, Coin::Tom, 1, 2, "0"});
+  exec(U("insert into PRE_ENCAISSEMENT (ID, INDIVIDU, DATE_PRE, MONTANT, SERVICE, SOUS_SERVICE, NPASSAGE)"
+         " values (?, ?, '2025-03-17 07:50:00', 10.00, 1, 2, 0)"),
+       {Coin::PreEncaissement, Coin::Tom});
+  preEncaissementsActifs();
+  TAllowAcces& a = auSelf(Coin::Tom);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_EQ(a.GenrePreEncaissement, 2);
+  // Booked and paid meanwhile: the next decision has no money to check.
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+         " DATE_REPAS_RESA, MONTANT) values (12900, '2025-03-14', '1899-12-30 09:00:00', ?, 4, 1, 0, 0, 2,"
+         " '2025-03-18', 3.10)"),
+       {Coin::Tom});
+  a.FinanceControlee = false;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_FALSE(a.FinanceControlee);
+  EXPECT_EQ(a.GenrePreEncaissement, 0);
+}
+
 // ------------------------------------------------------------------ a paid reservation
 
-const std::vector<const char*> ReservationsEnUsage = {
-    "update SERVICE set ACTIF = 1 where ID = 4",
-    "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
-};
 
 struct CasReservation {
   const char* nom;
