@@ -400,6 +400,37 @@ TEST_F(MonnaieTest, SingleAccountPaysTheCafeteria) {
   EXPECT_EQ(a.Solde, M("0.30"));
 }
 
+struct CasForfaitCompteUnique {
+  const char* nom;
+  int financeOneService;
+  bool autorise;
+  DateTime finDroits;
+  const char* solde;
+};
+void PrintTo(const CasForfaitCompteUnique& c, std::ostream* os) { *os << c.nom; }
+
+class ForfaitCompteUniqueTest : public MonnaieTest, public ::testing::WithParamInterface<CasForfaitCompteUnique> {};
+
+TEST_P(ForfaitCompteUniqueTest, RightsLastAsLongAsTheAccount) {
+  const CasForfaitCompteUnique& c = GetParam();
+  exec(U("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = ?"), {c.financeOneService});
+  porteMonnaie({Coin::ForfaitFlore, Coin::Flore, 1, 1, "50.00"});
+  porteMonnaie({Coin::CafetTom, Coin::Flore, 5, 0, "22.00"});
+  TAllowAcces& a = auSelf(Coin::Flore, DateTime::fromDateTime(2025, 3, 19, 12, 0));
+  a.Decider();
+  EXPECT_EQ(a.Autorise, c.autorise) << a.Message.toStdString();
+  EXPECT_EQ(a.FinDroits, c.finDroits);
+  EXPECT_EQ(a.Solde, M(c.solde));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, ForfaitCompteUniqueTest,
+    // 50.00 on the flat rate and 22.00 at the cafeteria: 72 of the quarter's 95 days on one account.
+    ::testing::Values(CasForfaitCompteUnique{"single_account", 1, true, DateTime::fromDate(2025, 3, 19), "-23.00"},
+                      CasForfaitCompteUnique{"wallet_per_service", 0, false, DateTime::fromDate(2025, 2, 25),
+                                             "-45.00"}),
+    [](const ::testing::TestParamInfo<CasForfaitCompteUnique>& i) { return std::string(i.param.nom); });
+
 // ------------------------------------------------------------------ flat rate
 
 struct CasForfait {
