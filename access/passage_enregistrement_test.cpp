@@ -4,6 +4,11 @@
 #include "access/acces_exception.h"
 #include "access/decision_test_support.h"
 #include "access/passage_libelle.h"
+#include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/porte_monnaie.h"
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "platform/data/field.h"
@@ -88,6 +93,35 @@ protected:
   int dernierPassage() { return scalar(U("select max(ID) from PASSAGE")).toInt(); }
 
   TZylClientDataSet lu;
+};
+
+// The family quotient's aids stored on each passage, with BLANC Hugo in
+// bracket 3 and an aid of 0.45 a meal on his ticket wallet.
+class QuotientScripte : public TQuotientFamilialAide {
+public:
+  void CalculerIndividu(int individu) override {
+    TQuotientFamilialAide::CalculerIndividu(individu);
+    TrancheForfait = 3;
+    TrancheTicket = 3;
+  }
+};
+class AideParPassage {
+public:
+  AideParPassage() {
+    TQuotientfamilialParams& p = TQuotientfamilialParams::Instance();
+    p.UseQuotientFamilial = true;
+    p.ColonneAidePassage = true;
+    p.NewCalculResa = true;
+    p.UseOGIL = true;
+    p.ModeAide = true;
+    calcul.CreerModules();
+    auto qf = std::make_unique<QuotientScripte>();
+    qf->CalculerIndividu(Ecole::FinanceAcces::BlancHugo);
+    calcul.CDMMonnaie()->QuotientAide = std::move(qf);
+    calcul.CDMMonnaie()->PMTicket->AideQuotientRepas = Money::fromString(u"0.45");
+  }
+  ~AideParPassage() { TQuotientfamilialParams::Liberer(); }
+  TCalculSoldes calcul;
 };
 
 // ---------------------------------------------------------------- the row
@@ -258,6 +292,47 @@ TEST_F(EnregistrementTest, SeveralRowsEachWithItsIdFromTheGenerator) {
   EXPECT_EQ(a.IdPassage, 13063);
   EXPECT_EQ(nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"),
             3);
+}
+
+TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
+  semer(plus(ReservationObligatoire, {ReservationPayee}));
+  const Money consomme = scalar(U("select coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = 906")).value<Money>();
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  Blanc(a);
+  a.NbPassages = 3;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  const int premiere = id - 2;
+  EXPECT_EQ(col(premiere, "MONTANT").value<Money>(), Money::fromString(u"3.90"));
+  EXPECT_EQ(col(premiere, "AIDE").value<Money>(), Money::fromString(u"0.70"));
+  EXPECT_EQ(col(premiere, "RESERVATION").toInt(), 13000);
+  EXPECT_EQ(col(premiere, "PORTE_MONNAIE").toInt(), FA::ReservationBlanc);
+  EXPECT_EQ(col(premiere, "QUOTIENT_FAMILIAL").toInt(), 3);
+  for (int autre : {premiere + 1, id}) {
+    EXPECT_EQ(col(autre, "MONTANT").value<Money>(), Money()) << autre;
+    EXPECT_TRUE(col(autre, "RESERVATION").isNull()) << autre;
+  }
+  EXPECT_EQ(col(13000, "MONTANT").value<Money>(), Money());
+  EXPECT_EQ(col(13000, "AIDE").value<Money>(), Money());
+  // The reservation's 3.20 leaves the wallet, the meal's 3.90 comes in once.
+  EXPECT_EQ(scalar(U("select CONSOMME from PORTE_MONNAIE where ID = 906")).value<Money>(),
+            consomme - Money::fromString(u"3.20") + Money::fromString(u"3.90"));
+}
+
+TEST_F(EnregistrementTest, PerPassageAidOfATicketMeal) {
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(u"3.20"));
+  EXPECT_EQ(col(id, "AIDE").value<Money>(), Money::fromString(u"0.45"));
+  EXPECT_EQ(col(id, "QUOTIENT_FAMILIAL").toInt(), 3);
 }
 
 TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
@@ -513,6 +588,16 @@ TEST_F(ToutOuRienTest, RefusedInsertUndoesEverything) {
     a.Autorise = true;
     a.CodeRefus = CR_None;
     a.FinanceControlee = true;
+    echoue(a);
+  }
+  {
+    AideParPassage qf;  // the reservation moved to the meal
+    semer(ReservationObligatoire);
+    TAllowAcces& a = moteur();
+    a.SetCalculSoldes(&qf.calcul);
+    Blanc(a);
+    a.Decider();
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
     echoue(a);
   }
 }
