@@ -9,7 +9,9 @@
 #include "aids/quotient_familial_params.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/porte_monnaie.h"
 #include "finance/limite_conso.h"
+#include "finance/pre_encaissement_dm.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -124,9 +126,17 @@ int TAllowAcces::ValiderPassage() {
       // over: a missing reservation stops the recording, a money refusal
       // only says so in the message.
       if (Service == 1 && !ReservationControlee) CheckReservationRepas();
-      // The money checks come with the balances engine; until then the
-      // recording only notes that they were due.
-      if (Service != 3 && !FinanceControlee) FinanceControlee = true;
+      if (Service != 3 && !FinanceControlee) {
+        const bool autorise = Autorise;
+        const tCodeRefus code = CodeRefus;
+        try {
+          CheckFinance();
+        } catch (const EAccesException& e) {
+          Message += S(". ") + e.message();
+        }
+        Autorise = autorise;
+        CodeRefus = code;
+      }
     }
     if (Badge->TypeBadge == BadgeJetable && Autorise) {
       const DateTime moment = DateHeure.isNull() ? DateTime::now() : DateHeure;
@@ -135,6 +145,15 @@ int TAllowAcces::ValiderPassage() {
                   Badge->Numero});
     }
 
+    if (GenrePreEncaissement != 0 && autoriseOuForce && GetIndividu() != 0) {
+      // Counted now, in the recording's transaction: a decision that is
+      // never recorded leaves the pre-receipt's allowance whole. One spent
+      // by another workstation meanwhile does not undo a passage let through.
+      if (!GetPreEncaissementDM()->PreEncaissementPossible(GetIndividu(), GenrePreEncaissement, Service, true))
+        LogMessage(S("Pré-encaissement épuisé au moment d'enregistrer le passage de l'individu %1")
+                       .arg(GetIndividu()),
+                   false, 1);
+    }
     if (Service == 3 && !InfoPrestation.ARCHIVAGE_PASSAGE) {
       // Nothing archived, but the occupancy and the parity still move.
       if (Autorise)
@@ -205,7 +224,8 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   }
 
   // The family-quotient bracket of the passage.
-  TCDMMonnaie* monnaie = CalculSoldes ? CalculSoldes->CDMMonnaie() : nullptr;
+  TCalculSoldes* calcul = CalculSoldes ? CalculSoldes : calculSoldesPropre_.get();
+  TCDMMonnaie* monnaie = calcul ? calcul->CDMMonnaie() : nullptr;
   int quotient = 0;
   if (autoriseOuForce && (Service == 1 || Service == 4) && GetIndividu() != 0 && Tarif && monnaie &&
       monnaie->QuotientAide && monnaie->UseQuotientFamilial()) {
@@ -214,7 +234,8 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   }
   const bool aideParPassage =
       colonnes.QUOTIENT_FAMILIAL && quotient > 0 && TQuotientfamilialParams::UseAideParPassage();
-  const Money aideRepas = monnaie && monnaie->PMTicket ? monnaie->PMTicket->AideQuotientRepas : Money();
+  const TPorteMonnaieTicket* ticket = PMTicket ? PMTicket : monnaie ? monnaie->PMTicket.get() : nullptr;
+  const Money aideRepas = ticket ? ticket->AideQuotientRepas : Money();
 
   QString messages = TypePassage == 1 ? S("Passage régularisé") : Message;
   if (!MessageSupp.isEmpty()) messages = MessageSupp;

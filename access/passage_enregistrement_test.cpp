@@ -75,6 +75,11 @@ const std::vector<const char*> BadgesJetables = {
 
 class EnregistrementTest : public DecisionTest {
 protected:
+  // Every restaurant wallet in credit: the money is not what these cases are about.
+  void SetUp() override {
+    DecisionTest::SetUp();
+    exec(U(RepasPayes));
+  }
   // The PASSAGE row as a dataset over it (GetPassageLibelle reads it so).
   TZylClientDataSet& ligne(int id) {
     lu.SetConnection(&sql);
@@ -104,6 +109,7 @@ public:
     TrancheForfait = 3;
     TrancheTicket = 3;
   }
+  Money GetAideRepas() const override { return Money::fromString(u"0.45"); }
 };
 class AideParPassage {
 public:
@@ -118,7 +124,6 @@ public:
     auto qf = std::make_unique<QuotientScripte>();
     qf->CalculerIndividu(Ecole::FinanceAcces::BlancHugo);
     calcul.CDMMonnaie()->QuotientAide = std::move(qf);
-    calcul.CDMMonnaie()->PMTicket->AideQuotientRepas = Money::fromString(u"0.45");
   }
   ~AideParPassage() { TQuotientfamilialParams::Liberer(); }
   TCalculSoldes calcul;
@@ -296,7 +301,10 @@ TEST_F(EnregistrementTest, SeveralRowsEachWithItsIdFromTheGenerator) {
 
 TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
   semer(plus(ReservationObligatoire, {ReservationPayee}));
-  const Money consomme = scalar(U("select coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = 906")).value<Money>();
+  const auto consomme = [&](int porteMonnaie) {
+    return scalar(U("select coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = ?"), {porteMonnaie}).value<Money>();
+  };
+  const Money reservation = consomme(FA::ReservationBlanc), ticket = consomme(FA::TicketBlanc);
   AideParPassage qf;
   TAllowAcces& a = moteur();
   a.SetCalculSoldes(&qf.calcul);
@@ -309,7 +317,8 @@ TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
   EXPECT_EQ(col(premiere, "MONTANT").value<Money>(), Money::fromString(u"3.90"));
   EXPECT_EQ(col(premiere, "AIDE").value<Money>(), Money::fromString(u"0.70"));
   EXPECT_EQ(col(premiere, "RESERVATION").toInt(), 13000);
-  EXPECT_EQ(col(premiere, "PORTE_MONNAIE").toInt(), FA::ReservationBlanc);
+  // The ticket wallet the decision looked at is the one charged.
+  EXPECT_EQ(col(premiere, "PORTE_MONNAIE").toInt(), FA::TicketBlanc);
   EXPECT_EQ(col(premiere, "QUOTIENT_FAMILIAL").toInt(), 3);
   for (int autre : {premiere + 1, id}) {
     EXPECT_EQ(col(autre, "MONTANT").value<Money>(), Money()) << autre;
@@ -317,9 +326,9 @@ TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
   }
   EXPECT_EQ(col(13000, "MONTANT").value<Money>(), Money());
   EXPECT_EQ(col(13000, "AIDE").value<Money>(), Money());
-  // The reservation's 3.20 leaves the wallet, the meal's 3.90 comes in once.
-  EXPECT_EQ(scalar(U("select CONSOMME from PORTE_MONNAIE where ID = 906")).value<Money>(),
-            consomme - Money::fromString(u"3.20") + Money::fromString(u"3.90"));
+  // The reservation's 3.20 leaves its wallet, the meal's 3.90 comes in once.
+  EXPECT_EQ(consomme(FA::ReservationBlanc), reservation - Money::fromString(u"3.20"));
+  EXPECT_EQ(consomme(FA::TicketBlanc), ticket + Money::fromString(u"3.90"));
 }
 
 TEST_F(EnregistrementTest, PerPassageAidOfATicketMeal) {
