@@ -9,6 +9,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
+#include "finance/pre_encaissement_dm.h"
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "platform/data/field.h"
@@ -205,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{"forced_refusal_keeps_its_code_and_pays", ReservationObligatoire, Blanc,
                  [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false, "Repas non réservé. ",
                  "Passage forcé"},
+        CasLigne{"forced_refusal_priced_by_the_late_money_check", ReservationObligatoire,
+                 badge(1900, 1, Jeudi), [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false,
+                 "Repas non réservé. ", "Passage forcé"},
+        CasLigne{"late_money_refusal_only_extends_the_message",
+                 plus(ReservationObligatoire, {"update PORTE_MONNAIE set SOLDE_ANTERIEUR = -2000 where ID = 901"}),
+                 badge(1900, 1, Jeudi), [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false,
+                 "Repas non réservé. . Droits épuisés. ", "Passage forcé"},
         CasLigne{"refused_suspension_recorded",
                  {}, puis(badge(1900, 1, DateTime::fromDateTime(2025, 3, 25, 12, 0)),
                           [](TAllowAcces& a) { a.PrixUnitaire = Money::fromString(u"3.20"); }),
@@ -721,6 +729,172 @@ TEST_F(EnregistrementTest, TestReservationByHandAndAtAReader) {
   EXPECT_EQ(code(0, false), 62);
   EXPECT_EQ(code(1, false), 0);
   EXPECT_EQ(code(0, true), 0);
+}
+
+// ---------------------------------------------------------------- the manual passage and the reader
+
+// BLANC Hugo's ticket wallet holding exactly 10.00 before his lunch of
+// 3.20, decided and recorded as the recording callers do (the manual
+// passage form: the balances engine, its scratch datasets, by hand).
+class JalonTest : public DecisionTest {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    // One ticket price for the regime: the meals still paid can be counted.
+    exec(U("delete from TARIF where ID = ?"), {FA::TarifTicketDiner});
+    TCalculSoldes avant;
+    avant.CreerModules();
+    avant.CalculSoldeIndividu(FA::BlancHugo, true);
+    const Money ecart = Money::fromString(u"10.00") - avant.GetPorteMonnaieTicket()->GetSolde();
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = coalesce(SOLDE_ANTERIEUR, 0) + ? where ID = ?"),
+         {ecart.toString(), FA::TicketBlanc});
+    consomme = porteMonnaie("CONSOMME").value<Money>();
+    repas = porteMonnaie("REPAS_CONSOMMES").toInt();
+  }
+  QVariant porteMonnaie(const char* colonne) {
+    return scalar(U("select coalesce(") + U(colonne) + U(", 0) from PORTE_MONNAIE where ID = ?"), {FA::TicketBlanc});
+  }
+  // Decider and ValiderPassage in one transaction, one commit per passage.
+  int enregistrer(TAllowAcces& a) {
+    return WriteGuard::run(sql, [&] {
+      a.Decider();
+      return a.Autorise || a.RefusEnregistrable ? a.ValiderPassage() : 0;
+    });
+  }
+  void verifier(TAllowAcces& a, int id, int typePassage, int lecteur, const char* libelleAttendu) {
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(a.IdPassage, id);
+    EXPECT_EQ(a.Solde, Money::fromString(u"6.80"));
+    EXPECT_EQ(a.CreditRepas, 2);
+    TZylClientDataSet r;
+    r.SetConnection(&sql);
+    r.OpenSQL(U("select * from PASSAGE where ID = ") + QString::number(id));
+    EXPECT_EQ(r.FieldByName(U("JOUR")).AsDateTime(), DateTime::fromDate(2025, 3, 18));
+    EXPECT_EQ(r.FieldByName(U("HEURE")).AsDateTime(), DateTime::fromTime(12, 0));
+    EXPECT_EQ(r.FieldByName(U("BADGE")).AsInteger(), 1900);
+    EXPECT_EQ(r.FieldByName(U("TYPEBADGE")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("INDIVIDU")).AsInteger(), FA::BlancHugo);
+    EXPECT_EQ(r.FieldByName(U("SERVICE")).AsInteger(), 1);
+    EXPECT_EQ(r.FieldByName(U("PRESTATION")).AsInteger(), Ecole::Prestation::Dejeuner);
+    EXPECT_EQ(r.FieldByName(U("TYPE_PASSAGE")).AsInteger(), typePassage);
+    if (lecteur < 0) EXPECT_TRUE(r.FieldByName(U("LECTEUR")).IsNull());
+    else EXPECT_EQ(r.FieldByName(U("LECTEUR")).AsInteger(), lecteur);
+    EXPECT_EQ(r.FieldByName(U("MONTANT")).AsMoney(), Money::fromString(u"3.20"));
+    EXPECT_EQ(r.FieldByName(U("REFUS")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("FORCED")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("IDREPAS")).AsInteger(), 2);
+    EXPECT_EQ(r.FieldByName(U("PORTE_MONNAIE")).AsInteger(), FA::TicketBlanc);
+    EXPECT_EQ(r.FieldByName(U("REGIME")).AsInteger(), FA::RegimeDemiPension3J);
+    EXPECT_TRUE(r.FieldByName(U("RESERVATION")).IsNull());
+    QString texte;
+    GetPassageLibelle(r, texte, {});
+    EXPECT_EQ(texte, U(libelleAttendu));
+    // The triggers moved the wallet by the passage.
+    EXPECT_EQ(porteMonnaie("CONSOMME").value<Money>(), consomme + Money::fromString(u"3.20"));
+    EXPECT_EQ(porteMonnaie("REPAS_CONSOMMES").toInt(), repas + 1);
+    EXPECT_FALSE(sql.InTransaction());
+  }
+  Money consomme;
+  int repas = 0;
+  TCalculSoldes calcul;
+};
+
+const DateTime Mardi = DateTime::fromDateTime(2025, 3, 18, 12, 0);
+
+TEST_F(JalonTest, ManualPassageDecidedAndRecorded) {
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.SetIndividu(FA::BlancHugo);
+  a.TypePassage = 1;
+  a.SetService(1);
+  a.SetDateHeure(Mardi);
+  const int id = enregistrer(a);
+  verifier(a, id, 1, -1, "Passage régularisé");
+}
+
+TEST_F(JalonTest, BadgeAtTheReaderDecidedAndRecorded) {
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.Badge->Numero = 1900;
+  a.Badge->Texte = U("1900");
+  a.SetLecteur(Ecole::Lecteur::SelfEntree);
+  a.SetDateHeure(Mardi);
+  const int id = enregistrer(a);
+  verifier(a, id, 0, Ecole::Lecteur::SelfEntree, "");
+}
+
+// ---------------------------------------------------------------- pre-receipts
+
+// BLANC Hugo's ticket wallet is empty; his regime lets a pending pre-receipt
+// pay 2 passages, and one of his two is left pending, none used.
+class PreEncaissementTest : public DecisionTest {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    LibererPreEncaissementDM();
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = -2000 where ID = 901"));
+    exec(U("delete from PRE_ENCAISSEMENT where ID = 901"));
+  }
+  void TearDown() override {
+    LibererPreEncaissementDM();
+    DecisionTest::TearDown();
+  }
+  void actifs(bool oui) {
+    TPreEncaissementDM::SetPreEncaissementActiver(oui);
+    LibererPreEncaissementDM();
+  }
+  TAllowAcces& dejeuner(DateTime jour) {
+    TAllowAcces& a = moteur();
+    a.Badge->Numero = 1900;
+    a.SetLecteur(1);
+    a.SetDateHeure(jour);
+    a.Decider();
+    return a;
+  }
+  int npassage() { return scalar(U("select coalesce(NPASSAGE, 0) from PRE_ENCAISSEMENT where ID = 900")).toInt(); }
+};
+
+TEST_F(PreEncaissementTest, CountedWhenRecordedUpToTheThreshold) {
+  actifs(true);
+  // Decided but never recorded: nothing spent.
+  TAllowAcces& essai = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  ASSERT_TRUE(essai.Autorise) << essai.Message.toStdString();
+  EXPECT_EQ(npassage(), 0);
+  int attendu = 0;
+  for (int jour : {17, 18}) {
+    TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, jour, 12, 0));
+    ASSERT_TRUE(a.Autorise) << jour << " " << a.Message.toStdString();
+    EXPECT_EQ(a.GenrePreEncaissement, 2);
+    EXPECT_NE(a.ValiderPassage(), 0);
+    EXPECT_EQ(npassage(), ++attendu);
+  }
+  TAllowAcces& troisieme = dejeuner(Jeudi);
+  EXPECT_FALSE(troisieme.Autorise);
+  EXPECT_EQ(int(troisieme.CodeRefus), 1);
+  troisieme.ValiderPassage();
+  EXPECT_EQ(npassage(), 2);
+}
+
+TEST_F(PreEncaissementTest, NoWaiverWhereTheWorkstationHasNone) {
+  actifs(false);
+  TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 1);
+  EXPECT_EQ(a.GenrePreEncaissement, 0);
+  a.ValiderPassage();
+  EXPECT_EQ(npassage(), 0);
+}
+
+TEST_F(PreEncaissementTest, RefusedRecordingLeavesTheAllowance) {
+  actifs(true);
+  exec(U("create exception E_TEST_PASSAGE 'Passage refusé par le test'"));
+  exec(U("create trigger T_TEST_PASSAGE for PASSAGE active before insert position 0 as "
+         "begin exception E_TEST_PASSAGE; end"));
+  TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_THROW(a.ValiderPassage(), DbError);
+  EXPECT_EQ(npassage(), 0);
 }
 
 }  // namespace
