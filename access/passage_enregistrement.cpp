@@ -102,6 +102,23 @@ void TAllowAcces::verifierConnexionsPassage() {
   memeConnexion(DataSetAux, "DataSetAux");
 }
 
+bool TAllowAcces::argentDu() {
+  // The decision's own rule: a meal paid with its reservation, a
+  // reservation its tariff does not debit, are not checked again here.
+  switch (Service) {
+    case 5:
+    case 7:
+    case 9:
+      return true;
+    case 4:
+      return (Tarif && Tarif->DEBIT_RESA) || TReservationGeneralProperties::Instance(*DataSet).ResaCheckFinance;
+    case 1:
+      return !ResaDone || ResaDone->ID == 0 || ResaDone->MONTANT.sign() <= 0;
+    default:
+      return false;
+  }
+}
+
 int TAllowAcces::ValiderPassage() {
   if (Service == 10) {
     TicketRetard(Badge->Numero);
@@ -126,7 +143,7 @@ int TAllowAcces::ValiderPassage() {
       // over: a missing reservation stops the recording, a money refusal
       // only says so in the message.
       if (Service == 1 && !ReservationControlee) CheckReservationRepas();
-      if (Service != 3 && !FinanceControlee) {
+      if (Service != 3 && !FinanceControlee && argentDu()) {
         const bool autorise = Autorise;
         const tCodeRefus code = CodeRefus;
         try {
@@ -173,16 +190,26 @@ int TAllowAcces::ValiderPassage() {
 
 int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   LogAux(S("Début CreatePassage"));
-  const bool autoriseOuForce = Autorise || Force;
   if (!Autorise && (Badge->TypeBadge == BadgeJetable || Badge->TypeBadge == BadgeTechnique)) return 0;
   if (Badge->TypeBadge == BadgeTechnique && Badge->Fonction == 7) return 0;
   if (Service == 7 && CodeRefus == CR_None && (!Photocopie || Photocopie->NbDemandees == 0)) return 0;
 
-  // The rows go in on the connection of the dataset handed over, inside the
-  // transaction running there.
-  std::unique_ptr<LectureDecision> propre;
-  if (!lecture_) propre = std::make_unique<LectureDecision>(passages);
-  LectureDecision& l = lecture_ ? *lecture_ : *propre;
+  // Called alone, the rows go in on the connection of the dataset handed
+  // over, inside the transaction running there or one of their own.
+  if (lecture_) return creerLignes(*lecture_, id);
+  lecture_ = std::make_unique<LectureDecision>(passages);
+  try {
+    const int dernier = creerLignes(*lecture_, id);
+    lecture_.reset();
+    return dernier;
+  } catch (...) {
+    lecture_.reset();
+    throw;
+  }
+}
+
+int TAllowAcces::creerLignes(LectureDecision& l, int id) {
+  const bool autoriseOuForce = Autorise || Force;
   const ColonnesPassage& colonnes = colonnesPassage(l);
 
   if (Service == 3 && Autorise)

@@ -74,6 +74,15 @@ const std::vector<const char*> BadgesJetables = {
     "insert into BADGE_JETABLE_GESTION (BADGE, ACTIF) values (13002, 0)",
 };
 
+// The parking (10 places, parity) opened at its two readers; 1 car inside.
+const std::vector<const char*> ParkingOuvert = {
+    "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI,"
+    " SAMEDI, DIMANCHE) values (13000, 1, 902, 1, 902, 1, 1, 1, 1, 1, 1, 1)",
+    "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13000, 13000, '1899-12-30 07:00:00',"
+    " '1899-12-30 19:00:00')",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 902, 4)",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13001, 902, 900)",
+};
 class EnregistrementTest : public DecisionTest {
 protected:
   // Every restaurant wallet in credit: the money is not what these cases are about.
@@ -372,6 +381,62 @@ TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
   EXPECT_EQ(int(b.CodeRefus), 9);
 }
 
+// A meal booked at a reservation terminal on Tuesday 4 February for the
+// next day's lunch, then eaten: the lunch consumes the booking.
+TEST_F(EnregistrementTest, ReservationRecordedThenConsumedByTheMeal) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+         "insert into REPAS (ID, DESIGNATION, HEURE_DEBUT, HEURE_FIN, HDEB_RESA, HFIN_RESA, RESA_POSSIBLE) values"
+         " (13000, 'Midi fenêtre', '1899-12-30 11:30:00', '1899-12-30 13:30:00', '1899-12-30 14:00:00',"
+         " '1899-12-30 10:00:00', 1)",
+         "insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values (13001, 'Borne', 4, 1, 13000)",
+         "update TARIF set DEBIT_RESA = 1 where REGIME = 3 and PRESTATION = 1"});
+  TAllowAcces& r = moteur();
+  r.Badge->Numero = 1150;
+  r.SetLecteur(13001);
+  r.SetDateHeure(Fevrier(4, 15, 0));
+  r.PrixUnitaire = Money::fromString(u"4.20");
+  r.Decider();
+  ASSERT_TRUE(r.Autorise) << r.Message.toStdString();
+  const int resa = r.ValiderPassage();
+  ASSERT_NE(resa, 0);
+  EXPECT_EQ(col(resa, "SERVICE").toInt(), 4);
+  EXPECT_EQ(col(resa, "JOUR").value<DateTime>(), Fevrier(5, 0, 0));
+  EXPECT_EQ(col(resa, "DATE_REPAS_RESA").value<DateTime>(), Fevrier(5, 0, 0));
+  EXPECT_EQ(col(resa, "IDREPAS").toInt(), 2);
+  EXPECT_EQ(col(resa, "PRESTATION").toInt(), 1);
+  // The tariff debits the reservation.
+  EXPECT_EQ(col(resa, "MONTANT").value<Money>(), Money::fromString(u"4.20"));
+  EXPECT_TRUE(libelle(resa).startsWith(U("\"Midi\" réservé pour le "))) << libelle(resa).toStdString();
+
+  TAllowAcces& m = moteur();
+  m.Badge->Numero = 1150;
+  m.SetLecteur(1);
+  m.SetDateHeure(Fevrier(5, 12, 0));
+  m.PrixUnitaire = Money::fromString(u"4.20");
+  m.Decider();
+  ASSERT_TRUE(m.Autorise) << m.Message.toStdString();
+  const int repas = m.ValiderPassage();
+  EXPECT_EQ(col(repas, "RESERVATION").toInt(), resa);
+  // Paid with the booking: not charged again, nor its wallet checked again.
+  EXPECT_EQ(col(repas, "MONTANT").value<Money>(), Money());
+  EXPECT_EQ(col(repas, "MESSAGES").toString(), QString());
+}
+
+// A caller recording without the engine's transaction (a passage typed for
+// several individuals): the rows and the parking's move commit together.
+TEST_F(EnregistrementTest, CreatePassageAloneRecordsTheParity) {
+  semer(ParkingOuvert);
+  TAllowAcces& a = moteur();
+  badge(1902, 4, Fevrier(3, 12, 0))(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.CreatePassage(passages, 0);
+  EXPECT_NE(id, 0);
+  EXPECT_FALSE(sql.InTransaction());
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), 2);
+  EXPECT_EQ(nombre("select count(*) from CONTROLE_PARITE where PRESTATION = 902 and INDIVIDU = 902"), 1);
+}
+
 // ---------------------------------------------------------------- parking
 
 struct CasParking {
@@ -385,15 +450,6 @@ struct CasParking {
 void PrintTo(const CasParking& c, std::ostream* os) { *os << c.nom; }
 class ParkingTest : public EnregistrementTest, public ::testing::WithParamInterface<CasParking> {};
 
-// The parking (10 places, parity) opened at its two readers; 1 car inside.
-const std::vector<const char*> ParkingOuvert = {
-    "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI,"
-    " SAMEDI, DIMANCHE) values (13000, 1, 902, 1, 902, 1, 1, 1, 1, 1, 1, 1)",
-    "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13000, 13000, '1899-12-30 07:00:00',"
-    " '1899-12-30 19:00:00')",
-    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 902, 4)",
-    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13001, 902, 900)",
-};
 const char* Archive = "update PRESTATION set ARCHIVAGE_PASSAGE = 1 where ID = 902";
 const char* Dedans = "insert into CONTROLE_PARITE (ID, PRESTATION, INDIVIDU) values (13000, 902, 902)";
 
