@@ -120,6 +120,7 @@ public:
     TrancheTicket = 3;
   }
   Money GetAideRepas() const override { return Money::fromString(u"0.45"); }
+  Money GetPrixTicket() const override { return Money::fromString(u"2.75"); }
 };
 class AideParPassage {
 public:
@@ -361,6 +362,31 @@ TEST_F(EnregistrementTest, PerPassageAidOfATicketMeal) {
   EXPECT_EQ(col(id, "QUOTIENT_FAMILIAL").toInt(), 3);
 }
 
+TEST_F(EnregistrementTest, PerPassageAidOfAReservationRepricedByTheQuotient) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4",
+         "insert into REPAS (ID, DESIGNATION, HEURE_DEBUT, HEURE_FIN, HDEB_RESA, HFIN_RESA, RESA_POSSIBLE) values"
+         " (13000, 'Midi fenêtre', '1899-12-30 11:30:00', '1899-12-30 13:30:00', '1899-12-30 14:00:00',"
+         " '1899-12-30 10:00:00', 1)",
+         "insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values (13001, 'Borne', 4, 1, 13000)",
+         "update TARIF set DEBIT_RESA = 1 where ID = 902"});
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  a.Badge->Numero = 1900;
+  a.SetLecteur(13001);
+  a.SetDateHeure(DateTime::fromDateTime(2025, 3, 17, 15, 0));
+  a.PrixUnitaire = Money::fromString(u"3.20");
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(u"2.75"));
+  EXPECT_EQ(col(id, "AIDE").value<Money>(), Money::fromString(u"0.45"));
+  EXPECT_EQ(col(id, "JOUR").value<DateTime>(), DateTime::fromDate(2025, 3, 18));
+  EXPECT_EQ(col(id, "DATE_REPAS_RESA").value<DateTime>(), DateTime::fromDate(2025, 3, 18));
+  EXPECT_EQ(col(id, "DATE_DE_RESERVATION").value<DateTime>(), DateTime::fromDateTime(2025, 3, 17, 15, 0));
+  EXPECT_TRUE(libelle(id).startsWith(U("Réservé le "))) << libelle(id).toStdString();
+}
+
 TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
   semer(BadgesJetables);
   TAllowAcces& a = moteur();
@@ -591,6 +617,74 @@ TEST_F(EnregistrementTest, LateTicketOfAnUnknownBadge) {
   EXPECT_EQ(a.Message, U("Badge inconnu.  13099"));
   EXPECT_EQ(nombre("select count(*) from TICKET_RETARD"), avant);
 }
+
+// ---------------------------------------------------------------- logged, not blocking
+
+struct CasJournal {
+  const char* nom;
+  const char* table;   // the table a test trigger refuses
+  const char* quand;   // "insert", "update"...
+  const char* ligne;   // the start of the logged line
+};
+void PrintTo(const CasJournal& c, std::ostream* os) { *os << c.nom; }
+class JournalTest : public EnregistrementTest, public ::testing::WithParamInterface<CasJournal> {};
+
+TEST_P(JournalTest, PassageStandsAndTheErrorIsLogged) {
+  const CasJournal& c = GetParam();
+  semer(ParkingOuvert);
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+         " TYPEBADGE, LECTEUR) values (13010, '2025-03-20', '1899-12-30 11:59:40', 900, 1900, 1, 1, 4, 0, 2, 0, 1)"));
+  exec(U("create exception E_TEST_REFUS 'Refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for %1 active before %2 position 0 as begin"
+         " if (%3) then exception E_TEST_REFUS; end")
+           .arg(U(c.table), U(c.quand),
+                // The link of the forced row alone: the new row's insert goes through.
+                QString::fromUtf8(std::string(c.table) == "PASSAGE" ? "new.PASSAGE is not null" : "1 = 1")));
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  TAllowAcces& a = moteur();
+  if (std::string(c.table) == "CONTROLE_PARITE") {
+    exec(U("update PRESTATION set ARCHIVAGE_PASSAGE = 1 where ID = 902"));
+    badge(1902, 4, Fevrier(3, 12, 0))(a);
+    a.Decider();
+  } else if (std::string(c.table) == "PASSAGE_PHOTOCOPIE") {
+    a.SetIndividu(FA::BlancHugo);
+    a.SetService(7);
+    a.SetPhotocopies(1, false);
+    a.Prestation = FA::Photocopieur;
+    a.SetDateHeure(Jeudi);
+    a.Autorise = true;
+    a.CodeRefus = CR_None;
+    a.FinanceControlee = true;
+  } else {
+    a.Badge->TypeBadge = BadgeTechnique;
+    a.Badge->Fonction = 3;
+    a.SetLecteur(1);
+    a.SetDateHeure(Jeudi);
+    a.Decider();
+  }
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int avant = nombre("select NB_RESERVATION from PRESTATION where ID = 902");
+  const int id = a.ValiderPassage();
+  SetApplicationLog(nullptr);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col(id, "ID").toInt(), id);  // committed
+  bool trouve = false;
+  for (const QString& l : log.GetLines())
+    if (l.contains(U(c.ligne)) && l.contains(U("Refusé par le test"))) trouve = true;
+  EXPECT_TRUE(trouve) << log.GetLines().join(U("\n")).toStdString();
+  // The failed step is undone whole: the occupancy did not move without its parity row.
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), avant);
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE_PHOTOCOPIE where PASSAGE = ?"), {id}).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrement, JournalTest,
+    ::testing::Values(CasJournal{"parity", "CONTROLE_PARITE", "insert", "Erreur dans \"Enregistre_ControleParite\" :"},
+                      CasJournal{"photocopies", "PASSAGE_PHOTOCOPIE", "insert",
+                                 "Impossible enregistrer table PASSAGE_PHOTOCOPIE :"},
+                      CasJournal{"forced_link", "PASSAGE", "update", "Erreur dans : Update PASSAGE set passage :"}),
+    [](const ::testing::TestParamInfo<CasJournal>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- all or nothing
 
