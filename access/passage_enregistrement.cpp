@@ -157,9 +157,10 @@ int TAllowAcces::ValiderPassage() {
     }
     if (Badge->TypeBadge == BadgeJetable && Autorise) {
       const DateTime moment = DateHeure.isNull() ? DateTime::now() : DateHeure;
+      // Used at that minute, as the terminals write it.
+      const DateTime minute = moment.datePart().addMs(moment.msOfDay() / 60000 * 60000);
       l.Executer(S("update BADGE_JETABLE_GESTION set DATE_UTILISATION = ?, SERVICES = ?, REPAS = ? where BADGE = ?"),
-                 {QVariant::fromValue(moment.datePart().addMs(moment.msOfDay() / 60000 * 60000)), int(Service), ouNull(IdRepas),
-                  Badge->Numero});
+                 {QVariant::fromValue(minute), int(Service), ouNull(IdRepas), Badge->Numero});
     }
 
     if (GenrePreEncaissement != 0 && autoriseOuForce && GetIndividu() != 0) {
@@ -306,7 +307,8 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     r("HEURE", HeureSQL(jour));
     if (Service == 4) r("DATE_REPAS_RESA", JourSQL(moment));
     r("BADGE", Badge->Numero);
-    if (colonnes.BADGE12) r("BADGE12", Badge->Texte.isEmpty() ? QVariant() : QVariant(Badge->Texte.left(LongueurBadge12)));
+    if (colonnes.BADGE12)
+      r("BADGE12", Badge->Texte.isEmpty() ? QVariant() : QVariant(Badge->Texte.left(LongueurBadge12)));
     r("TYPEBADGE", int(Badge->TypeBadge));
     r("FCT_BADGE", int(Badge->Fonction));
     r("LECTEUR", Lecteur ? QVariant(Lecteur->ID) : QVariant());
@@ -334,9 +336,10 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     LogAux(S("avant getID "));
     QString marques;
     for (int k = 0; k < r.noms.size(); ++k) marques += k == 0 ? S("?") : S(", ?");
-    const QString sql = idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
-                                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
-                                           .arg(r.noms.join(S(", ")), marques);
+    const QString sql =
+        idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
+                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
+                           .arg(r.noms.join(S(", ")), marques);
     try {
       Statement st(l.transaction(), sql);
       for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
@@ -525,6 +528,7 @@ bool TAllowAcces::TestAccesRepas(int individu, int repas, TZylClientDataSet& dat
 void TAllowAcces::TestReservation(int individu, int repas, bool manuel, int prestation, DateTime moment,
                                   DateTime dateRepas) {
   if (!DataSet) throw Error(S("La décision n'a pas de jeu de données de travail"));
-  if (!Reservation || Reservation->Individu != individu) Reservation = std::make_unique<TReservation>(nullptr, individu);
+  if (!Reservation || Reservation->Individu != individu)
+    Reservation = std::make_unique<TReservation>(nullptr, individu);
   Reservation->VerifierReservation(repas, *DataSet, manuel || TypePassage == 1, prestation, moment, dateRepas);
 }

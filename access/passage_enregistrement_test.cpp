@@ -313,8 +313,8 @@ TEST_F(EnregistrementTest, SeveralRowsEachWithItsIdFromTheGenerator) {
   const int id = a.ValiderPassage();
   EXPECT_EQ(id, 13063);
   EXPECT_EQ(a.IdPassage, 13063);
-  EXPECT_EQ(nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"),
-            3);
+  EXPECT_EQ(
+      nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"), 3);
 }
 
 TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
