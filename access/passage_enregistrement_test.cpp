@@ -13,12 +13,14 @@
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "platform/data/field.h"
+#include "foundation/common/constants.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/recording_user_interaction.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -767,6 +769,29 @@ TEST_F(ToutOuRienTest, RefusedInsertUndoesEverything) {
     ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
     echoue(a);
   }
+}
+
+TEST_F(ToutOuRienTest, InDebugModeTheReconcilePromptShowsTheRowFirst) {
+  refuserLesPassages();
+  RecordingUserInteraction ui;
+  ui.reconcileAnswers.push_back(ReconcileAction::Abort);
+  SetLecteurReglagePoste([](const QString& section, const QString& key) {
+    return section == U("General") && key == U("debug") ? U("1") : QString();
+  });
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_THROW(a.ValiderPassage(), DbError);
+  SetLecteurReglagePoste(nullptr);
+  ASSERT_EQ(ui.reconcileRequests.size(), 1);
+  const ReconcileRequest& r = ui.reconcileRequests[0];
+  EXPECT_EQ(r.tableName, U("PASSAGE"));
+  EXPECT_TRUE(r.errorText.contains(U("Passage refusé par le test"))) << r.errorText.toStdString();
+  const int individu = int(r.fieldNames.indexOf(U("INDIVIDU")));
+  ASSERT_GE(individu, 0);
+  EXPECT_EQ(r.newValues.value(individu).toInt(), FA::BlancHugo);
+  EXPECT_FALSE(sql.InTransaction());
 }
 
 TEST_F(ToutOuRienTest, CallersTransactionIsNeitherCommittedNorRolledBack) {
