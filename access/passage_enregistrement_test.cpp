@@ -233,6 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                  rien, true, 1, 0, 0, "4.50", false, "", ""},
         CasLigne{"refused_disposable_badge_writes_nothing", BadgesJetables, jetable(13002, 1, Jeudi), rien, false, 0, 0,
                  0, "0", false, "", ""},
+        CasLigne{"refused_technical_badge_writes_nothing", {},
+                 [](TAllowAcces& a) {
+                   a.Badge->TypeBadge = BadgeTechnique;
+                   a.Badge->Fonction = 3;
+                   badge(0, 1, Jeudi)(a);
+                 },
+                 rien, false, 0, 0, 0, "0", false, "", ""},
         CasLigne{"access_check_badge_writes_nothing", {},
                  [](TAllowAcces& a) {
                    a.Badge->TypeBadge = BadgeTechnique;
@@ -287,6 +294,20 @@ TEST_F(EnregistrementTest, TicketRowColumnByColumn) {
   EXPECT_EQ(scalar(U("select CONSOMME from PORTE_MONNAIE where ID = 901")).value<Money>(),
             consomme + Money::fromString(u"3.20"));
   EXPECT_EQ(scalar(U("select REPAS_CONSOMMES from PORTE_MONNAIE where ID = 901")).toInt(), repas + 1);
+}
+
+TEST_F(EnregistrementTest, ConsumedReservationLendsItsWallet) {
+  // A flat-rate meal checks no ticket wallet: the reservation's is the one named.
+  semer(plus(ReservationObligatoire, {ReservationPayee, "update TARIF set FORFAIT_TICKET = 1 where ID = 902"}));
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_EQ(a.IdPorteMonnaie, 0);
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(col(id, "PORTE_MONNAIE").toInt(), FA::ReservationBlanc);
+  EXPECT_EQ(col(id, "RESERVATION").toInt(), 13000);
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money());
 }
 
 TEST_F(EnregistrementTest, LongTextsAreCutToTheirColumns) {
