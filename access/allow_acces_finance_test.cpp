@@ -176,8 +176,12 @@ TEST_P(TicketTest, WalletPaysTheMeal) {
   EXPECT_EQ(a.Message, c.autorise ? QString() : U("Droits épuisés. "));
   EXPECT_TRUE(a.FinanceControlee);
   EXPECT_EQ(a.IdPorteMonnaie, Coin::TicketTom);
-  if (c.solde) EXPECT_EQ(a.Solde, M(*c.solde));
-  if (c.autorise) EXPECT_EQ(a.CreditRepas, c.creditRepas);
+  if (c.solde) {
+    EXPECT_EQ(a.Solde, M(*c.solde));
+  }
+  if (c.autorise) {
+    EXPECT_EQ(a.CreditRepas, c.creditRepas);
+  }
   // The consumption is taken in memory only: the row is as it was.
   EXPECT_EQ(scalar(U("select CONSOMME from PORTE_MONNAIE where ID = ?"), {Coin::TicketTom}).value<Money>(), Money());
   EXPECT_EQ(nombre(U("select count(*) from PASSAGE where INDIVIDU = ?"), {Coin::Tom}), 0);
