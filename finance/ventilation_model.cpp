@@ -64,6 +64,27 @@ TCDM2& central2() {
   return *m;
 }
 
+// Reading an individual's products or balances creates his missing wallet
+// rows; a split that is only being looked at must leave none behind (they
+// are created, in the movement's transaction, when the lines are written).
+// Inside a transaction the caller runs, the reading is part of it.
+template <class F>
+void sansTrace(F&& f) {
+  SqlConnection* c = GlobalSQLConnection();
+  if (!c || c->InTransaction()) {
+    f();
+    return;
+  }
+  c->StartTransaction();
+  try {
+    f();
+  } catch (...) {
+    c->Rollback();
+    throw;
+  }
+  c->Rollback();
+}
+
 // The individual's figures an account is chosen by.
 struct TProfilCompte {
   QVariant Statut, Etablissement, Regime;
@@ -556,14 +577,20 @@ void VentilationModel::proposerFT(int row) {
   if (types == 1) {
     forfait = true;
   } else if (types == 3) {
-    TCalculSoldes propre;
-    TCalculSoldes* calcul = CalculSoldes() ? CalculSoldes() : &propre;
-    TPorteMonnaieForfait* pm = calcul->GetPorteMonnaieForfait();
-    if (!pm || pm->Individu != l.Individu) {
-      calcul->CalculSoldeIndividu(l.Individu);
-      pm = calcul->GetPorteMonnaieForfait();
+    // The shared engine's figures when they are his; else computed apart,
+    // so that the shared engine keeps no wallet of a rolled-back reading.
+    TPorteMonnaieForfait* pm = CalculSoldes() ? CalculSoldes()->GetPorteMonnaieForfait() : nullptr;
+    std::optional<Money> solde;
+    if (pm && pm->Individu == l.Individu) {
+      solde = pm->GetSolde();
+    } else {
+      sansTrace([&] {
+        TCalculSoldes calcul;
+        calcul.CalculSoldeIndividu(l.Individu);
+        if (TPorteMonnaieForfait* propre = calcul.GetPorteMonnaieForfait()) solde = propre->GetSolde();
+      });
     }
-    if (pm) forfait = typeEnreg_ == 3 ? pm->GetSolde() > Money() : pm->GetSolde() < Money();
+    if (solde) forfait = typeEnreg_ == 3 ? *solde > Money() : *solde < Money();
   }
   l.SousService = forfait ? 1 : 2;
   controles_.FT = forfait ? 0 : 1;
@@ -736,7 +763,7 @@ void VentilationModel::construireProduits(int individu) {
     if (e.Type == TEntreeProduit::Entete && e.Texte == EnteteSoldes) enteteSoldesAvant = true;
   produits_.clear();
   lignesProduits_.clear();
-  if (individu != 0 && CDM2()) lignesProduits_ = CDM2()->ListePMFraisDetail(individu, false);
+  if (individu != 0 && CDM2()) sansTrace([&] { lignesProduits_ = CDM2()->ListePMFraisDetail(individu, false); });
   produits_.append({TEntreeProduit::NonVentile, NonVentile, -1});
   const bool inactifs = typeEnreg_ == 3 && cdm() && cdm()->FraisInactifs;
   QList<int> negatifs, positifs;
