@@ -7,3 +7,6 @@ varnoke_test(finance_ventilation_tests core
   LIBS finance_services app_data_core admin_core reports_core aids_core)
 
 target_sources(finance_ui PRIVATE ventilation_frame.cpp)
+varnoke_test(finance_ventilation_ui_tests ui
+  SOURCES ventilation_frame_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS finance_ui app_data_core admin_core reports_core aids_core Qt6::Test)

@@ -130,7 +130,16 @@ TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
           }));
   connect(FraisCB, QOverload<int>::of(&QComboBox::activated), this, GuardedSlot([this](int) { FraisCBClick(); }));
   connect(MontantVt, &QLineEdit::textEdited, this, GuardedSlot([this](const QString& t) {
-            acte([&] { modele_.SaisirMontant(t); });
+            acte([&] {
+              saisieMontant_ = true;
+              try {
+                modele_.SaisirMontant(t);
+              } catch (...) {
+                saisieMontant_ = false;
+                throw;
+              }
+              saisieMontant_ = false;
+            });
           }));
   connect(BadgeVt, &QLineEdit::textEdited, this,
           GuardedSlot([this](const QString& t) { acte([&] { modele_.SaisirBadge(t); }); }));
@@ -214,10 +223,11 @@ void TFrameVentil::afficher() {
   CompteVt->setCurrentIndex(k.Compte ? CompteVt->findData(k.Compte) : 0);
   remplirProduits();
   FraisCB->setCurrentIndex(k.Produit);
-  TrimestreVt->setVisible(k.TrimestreVisible || !k.ProduitsVisible);
+  TrimestreVt->setVisible(k.TrimestreVisible || k.Service == 0);
   FraisCB->setVisible(k.ProduitsVisible);
   FTVt->setVisible(k.FTVisible || (k.Service == 0 && !modele_.ServiceUnique()));
-  if (!MontantVt->hasFocus() || MontantVt->text().isEmpty()) MontantVt->setText(k.Montant);
+  // What the user is typing stays as typed.
+  if (!saisieMontant_ && MontantVt->text() != k.Montant) MontantVt->setText(k.Montant);
   TotalDetail->setText(modele_.TexteTotal());
   ButtonDisplaySolde->setVisible(modele_.PanneauTrimestresActif());
   remplissage_ = avant;

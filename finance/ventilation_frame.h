@@ -82,5 +82,6 @@ private:
 
   VentilationModel modele_;
   bool remplissage_ = false;
+  bool saisieMontant_ = false;
   QList<int> individus_;
 };
