@@ -743,6 +743,10 @@ TEST_P(LabelTest, NewLinesAreLabelledByServiceKindAndQuarter) {
   ASSERT_EQ(m.ServiceUnique(), unique);
   m.SetMontant(M("10.00"));
   m.SetIndividu(Ecole::Individu::DupontChloe);
+  // The school offers the restaurant, the products and the cafeteria; in
+  // single-service mode the first two, without flat rate or ticket.
+  EXPECT_EQ(m.Services().size(), unique ? 2 : 3);
+  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), unique ? QString() : U("Ticket"));
   m.SaisirMontant(U("6"));
   m.SelectionnerLigne(2);
   m.SetIndividu(Ecole::Individu::DupontChloe);
