@@ -1,4 +1,5 @@
 #include "finance/ventilation_frame.h"
+#include "finance/porte_monnaie_non_solder_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
@@ -100,10 +101,21 @@ TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
   gauche->addWidget(PanelSaisie);
 
   PanelTrimestres = nomme(new QWidget(this), "PanelTrimestres");
-  new QVBoxLayout(PanelTrimestres);
-  PanelTrimestres->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* panneau = new QVBoxLayout(PanelTrimestres);
+  panneau->setContentsMargins(0, 0, 0, 0);
+  PorteMonnaieNonSolderFrame1 = nomme(new TPorteMonnaieNonSolderFrame(PanelTrimestres), "PorteMonnaieNonSolderFrame1");
+  PorteMonnaieNonSolderFrame1->setFixedWidth(440);
+  panneau->addWidget(PorteMonnaieNonSolderFrame1);
+  panneau->addStretch(1);
   PanelTrimestres->setVisible(false);
   racine->addWidget(PanelTrimestres);
+  PorteMonnaieNonSolderFrame1->OnOuvrir = [this] { PorteMonnaieNonSolderFrame1ImageOpenClick(); };
+  PorteMonnaieNonSolderFrame1->OnVentiler = [this] {
+    QList<TTrimestreVentile> trimestres;
+    for (const TLigneNonSoldee& l : PorteMonnaieNonSolderFrame1->Modele().Lignes())
+      if (l.VentilationMt > Money()) trimestres.append({l.Trimestre, l.Annee, l.SousService, l.VentilationMt});
+    modele_.VentilerTrimestres(trimestres);
+  };
   ButtonDisplaySolde->setVisible(false);
 
   modele_.OnChange = [this] { afficher(); };
@@ -154,7 +166,9 @@ TFrameVentil::~TFrameVentil() { modele_.OnChange = nullptr; }
 
 void TFrameVentil::acte(const std::function<void()>& f) {
   if (remplissage_) return;
+  const int individu = modele_.IndividuCourant();
   f();
+  if (modele_.IndividuCourant() != individu) majPanneau();
 }
 
 bool TFrameVentil::eventFilter(QObject* watched, QEvent* event) {
@@ -251,7 +265,21 @@ void TFrameVentil::Initialiser(int typeEnreg, TZylClientDataSet* lignes) {
 void TFrameVentil::SetEdition(bool edition, bool nouveau) {
   modele_.SetEdition(edition, nouveau);
   ActiverControles(PanelSaisie, edition);
-  PanelTrimestres->setVisible(modele_.PanneauTrimestresVisible());
+  panneauMasque_ = false;
+  majPanneau();
+}
+
+void TFrameVentil::majPanneau() {
+  bool visible = false;
+  if (modele_.PanneauTrimestresVisible()) {
+    PorteMonnaieNonSolderFrame1->Charger(modele_.IndividuCourant(), true);
+    visible = !PorteMonnaieNonSolderFrame1->Solde() && !panneauMasque_;
+  }
+  PanelTrimestres->setVisible(visible);
+}
+
+void TFrameVentil::PorteMonnaieNonSolderFrame1ImageOpenClick() {
+  PorteMonnaieNonSolderFrame1->Deplier(true, modele_.MontantAVentiler);
 }
 
 void TFrameVentil::Vider() { modele_.Vider(); }
@@ -260,10 +288,19 @@ void TFrameVentil::CopierDetail(int mouvement) { modele_.CopierDetail(mouvement)
 
 void TFrameVentil::SetIndividu(int individu) {
   modele_.SetIndividu(individu);
-  PanelTrimestres->setVisible(modele_.PanneauTrimestresVisible());
+  majPanneau();
 }
 
-void TFrameVentil::SetMontant(Money montant) { modele_.SetMontant(montant); }
+void TFrameVentil::SetMontant(Money montant) {
+  modele_.SetMontant(montant);
+  if (PanelTrimestres->isVisible() && PorteMonnaieNonSolderFrame1->EstDeplie()) {
+    try {
+      PorteMonnaieNonSolderFrame1->SetMontant(montant);
+    } catch (const std::exception&) {
+      // The panel's spreading is a proposal: the receipt goes on without it.
+    }
+  }
+}
 void TFrameVentil::SetMontantService(int service, int ft, Money montant) {
   modele_.SetMontantService(service, ft, montant);
 }
@@ -295,5 +332,6 @@ void TFrameVentil::FraisCBClick() {
 
 void TFrameVentil::ButtonDisplaySoldeClick() {
   if (!modele_.PanneauTrimestresActif()) return;
-  PanelTrimestres->setVisible(!PanelTrimestres->isVisible());
+  panneauMasque_ = PanelTrimestres->isVisible();
+  majPanneau();
 }

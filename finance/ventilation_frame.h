@@ -13,6 +13,7 @@
 #include <QtWidgets/QWidget>
 #include <functional>
 
+class TPorteMonnaieNonSolderFrame;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -67,8 +68,11 @@ public:
   QLineEdit* MontantVt = nullptr;
   QWidget* PanelSaisie = nullptr;
   QPushButton* ButtonDisplaySolde = nullptr;
-  // Where the unpaid-quarters panel stands.
+  // Where the unpaid-quarters panel stands, and the panel.
   QWidget* PanelTrimestres = nullptr;
+  TPorteMonnaieNonSolderFrame* PorteMonnaieNonSolderFrame1 = nullptr;
+  // The panel opened with the amount to distribute.
+  void PorteMonnaieNonSolderFrame1ImageOpenClick();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +83,10 @@ private:
   void afficher();
   void remplirListes();
   void remplirProduits();
+  // The panel shown, loaded for the current individual, only while a new
+  // movement with an individual is edited and something is left to settle.
+  void majPanneau();
+  bool panneauMasque_ = false;
 
   VentilationModel modele_;
   bool remplissage_ = false;

@@ -2,6 +2,7 @@
 // user's acts reach the model, a check names its control, and a picture of
 // a receipt split over three kinds of lines with the products list open.
 #include "finance/ventilation_frame.h"
+#include "finance/porte_monnaie_non_solder_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "foundation/common/amount_routines.h"
@@ -16,6 +17,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +151,53 @@ TEST_F(FrameVentilTest, AReceiptOverARestaurantQuarterAProductAndTheCafeteria) {
   }
   ASSERT_TRUE(tout.save(ScreenshotFolder() + U("/ventilation_frame.png")));
   frame->FraisCB->hidePopup();
+}
+
+// With old debts followed, a new receipt of an individual in debt shows the
+// unpaid quarters; "Affecter" makes the lines from the spreading.
+class FrameVentilTrimestresTest : public FrameVentilTest {
+protected:
+  void prepare() override { exec(U("update PARAM_APPLI set ON_ANCIENNE_CREANCE = 1")); }
+};
+
+TEST_F(FrameVentilTrimestresTest, TheUnpaidQuartersPanelMakesTheLines) {
+  TPorteMonnaieNonSolderFrame* panneau = frame->PorteMonnaieNonSolderFrame1;
+  int totaux = 0;
+  frame->OnTotalChange = [&](TFrameVentil* f) {
+    EXPECT_EQ(f, frame.get());
+    ++totaux;
+  };
+  frame->SetEdition(true, false);
+  frame->SetMontant(M("50.00"));
+  frame->SetIndividu(Ecole::Situations::RenaudAnais);
+  EXPECT_FALSE(frame->PanelTrimestres->isVisible()) << "a stored movement is not spread again";
+
+  frame->Vider();
+  frame->SetEdition(true, true);
+  frame->SetMontant(M("50.00"));
+  frame->SetIndividu(Ecole::Situations::RenaudAnais);
+  ASSERT_TRUE(frame->PanelTrimestres->isVisible());
+  EXPECT_FALSE(panneau->EstDeplie());
+  QTest::mouseClick(panneau->ImageOpen, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(panneau->EstDeplie());
+  frame->resize(1560, 420);
+  QApplication::processEvents();
+  ASSERT_TRUE(SaveScreenshot(*frame, U("ventilation_frame_trimestres.png")));
+
+  QTest::mouseClick(panneau->ButtonVentiler, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColAffectation, 1),
+            cdm()->GetLibelleService(1) + T(" - Année précédente (T1 23/24)"));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColFT, 1), U("Forfait"));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColMontant, 1), MontantToStr(M("30.00")));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColAffectation, 2),
+            cdm()->GetLibelleService(1) + T(" - Année précédente (T3 23/24)"));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColMontant, 2), MontantToStr(M("20.00")));
+  EXPECT_TRUE(frame->Grid->Cells(VentilationModel::ColNom, 3).isEmpty());
+  EXPECT_EQ(frame->MontantAVentiler(), M("50.00"));
+  EXPECT_EQ(totaux, 1);
+  EXPECT_NO_THROW(frame->Verifier());
 }
 
 }  // namespace
