@@ -186,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CasFT{LambertRose, 3, "Ticket"},   // a refund takes from a flat rate in credit only
                       CasFT{Ecole::Individu::LefevreEloise, 1, "Ticket"}));  // no tariff
 
+// The same regime with its flat rate in credit: a refund takes from it, a
+// receipt goes to the tickets.
+class FlatRateInCreditTest : public VentilationTest, public ::testing::WithParamInterface<CasFT> {
+protected:
+  void prepare() override { exec(U("update PORTE_MONNAIE set PAYE = 300 where ID = 250")); }
+};
+
+TEST_P(FlatRateInCreditTest, ByTheRegimesTariffsAndTheFlatRateBalance) {
+  VentilationModel& m = modele(GetParam().type);
+  m.SetMontant(M("10.00"));
+  m.SetIndividu(GetParam().individu);
+  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), T(GetParam().attendu));
+}
+INSTANTIATE_TEST_SUITE_P(Cas, FlatRateInCreditTest,
+                         ::testing::Values(CasFT{LambertRose, 1, "Ticket"}, CasFT{LambertRose, 3, "Forfait"},
+                                           CasFT{LambertRose, 4, "Ticket"}));
+
 // ------------------------------------------------------------------ default service
 
 struct CasService {
