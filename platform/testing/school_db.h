@@ -388,6 +388,20 @@ constexpr int EtatEnService = 12700;       // readers 1 and 3 (active)
 constexpr int EtatDeconnecte = 12701;      // reader 2 (inactive)
 }  // namespace Bornes
 
+// Access calendars, weekly passages and late arrivals (ids 13500 to 13599).
+// The calendar year is 2024 (PARAMETERS calendrier/annee).
+namespace Calendriers {
+constexpr int Annee = 2024;
+constexpr int Complet = 16;    // GARCIA Inès (Forfait 5): access on weekdays, none on Wednesdays, weekends
+                               // not defined; late on 14/01/2025 and twice alike on 20/01/2025 (quarter 2)
+constexpr int AvecTrou = 18;   // ROUX Alice: access on weekdays, weekends not defined, 11/11/2024 missing
+constexpr int JoursAnnee = 333;  // 19/08/2024 to 17/07/2025
+// GARCIA Inès's week of 3 February 2025 (PASSAGE 13500 to 13506), added to
+// their copy by the weekly calendar's tests (access/pass_semaine_test_lignes.h):
+// the other tests count every passage of the school without them.
+constexpr int PremierPassage = 13500;
+}  // namespace Calendriers
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
