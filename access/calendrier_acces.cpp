@@ -34,6 +34,12 @@ void lier(TZylClientDataSet& ds, const QString& sql, const QList<std::pair<const
 QVariant jour(DateTime d) { return QVariant::fromValue<qlonglong>(d.dayNumber()); }
 }  // namespace
 
+namespace {
+TDataModCalendrierAcces* g_module = nullptr;
+}
+
+TDataModCalendrierAcces* DataModCalendrierAcces() { return g_module; }
+
 DateTime PremierJourCalendrier(int annee) {
   const DateTime d = DateTime::fromDate(annee, 8, 20);
   return d.addDays(-(d.isoDayOfWeek() - 1));
@@ -49,6 +55,7 @@ TDataModCalendrierAcces::TDataModCalendrierAcces(QObject* owner)
       cds_(&CDS),
       select_(&CDSSelect),
       copy_(&CDSCopy) {
+  if (!g_module) g_module = this;
   for (TZylClientDataSet* ds : {cds_.get(), select_.get(), copy_.get()}) BindToGlobalConnection(*ds);
   lireAnnee();
   premierJour_ = PremierJourCalendrier(annee_);
@@ -63,7 +70,9 @@ TDataModCalendrierAcces::TDataModCalendrierAcces(QObject* owner)
   }
 }
 
-TDataModCalendrierAcces::~TDataModCalendrierAcces() = default;
+TDataModCalendrierAcces::~TDataModCalendrierAcces() {
+  if (g_module == this) g_module = nullptr;
+}
 
 void TDataModCalendrierAcces::lireAnnee() {
   QString texte;

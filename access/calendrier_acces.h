@@ -76,6 +76,9 @@ private:
   int individu_ = 0;
 };
 
+// The module the start-up created (the first one alive); nullptr before it.
+TDataModCalendrierAcces* DataModCalendrierAcces();
+
 // The first day of the calendar of year Y: the Monday on or before 20 August.
 DateTime PremierJourCalendrier(int annee);
 // Its last day: 17 July of Y + 1.

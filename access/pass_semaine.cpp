@@ -1,4 +1,5 @@
 #include "access/pass_semaine.h"
+#include "access/allow_acces.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -26,8 +27,21 @@ int& TJourPassages::Repas(int idRepas) {
   }
 }
 
-TPassSemaine::TPassSemaine(QObject* owner) : QObject(owner), q_(std::make_unique<TZylClientDataSet>()) {
-  BindToGlobalConnection(*q_);
+TPassSemaine::TPassSemaine(QObject* owner)
+    : QObject(owner),
+      q_(std::make_unique<TZylClientDataSet>()),
+      aux_(std::make_unique<TZylClientDataSet>()),
+      passages_(std::make_unique<TZylClientDataSet>()) {
+  for (TZylClientDataSet* ds : {q_.get(), aux_.get(), passages_.get()}) BindToGlobalConnection(*ds);
+  // One engine per test: each answers from the rules as they stand, with
+  // nothing of an earlier test left in it.
+  Test = [this](int individu, int repas, DateTime moment) {
+    TClientAllowAcces moteur;
+    moteur.DataSet = q_.get();
+    moteur.DataSetAux = aux_.get();
+    moteur.PassageDataSet = passages_.get();
+    return moteur.TestAccesRepas(individu, repas, *q_, moment);
+  };
 }
 
 TPassSemaine::~TPassSemaine() = default;

@@ -56,7 +56,7 @@ public:
   TestRepas Test;
 
 private:
-  std::unique_ptr<TZylClientDataSet> q_;
+  std::unique_ptr<TZylClientDataSet> q_, aux_, passages_;
   int individu_ = 0;
   int service_ = 0;
   int numeroSemaine_ = 0;

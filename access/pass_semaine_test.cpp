@@ -86,4 +86,19 @@ TEST_F(PassSemaineTest, ExpectedPresenceMarksMealsHeWasEntitledToAndLeavesTheTot
   EXPECT_FALSE(tests.contains(U("16 2 03 12:00")));
 }
 
+TEST_F(PassSemaineTest, ExpectedPresenceAsksTheDecisionOfEachMeal) {
+  // Inès's regime gives lunch from Monday to Friday, 11:30 to 13:30.
+  TPassSemaine s;
+  s.PresencePrevue = true;
+  s.SetIndividu(Ines, 1, mercredi);
+  const std::array<const char*, 7> attendus = {"0 1 1 0", "0 -1 0 0", "0 1 0 0", "0 -1 0 1",
+                                                "1 -1 0 0", "0 0 0 0",  "0 0 0 0"};
+  for (int j = 1; j <= 7; ++j) EXPECT_EQ(compteurs(s.Jour(j)), attendus[std::size_t(j - 1)]) << "day " << j;
+  EXPECT_EQ(compteurs(s.Jour(8)), "1 2 1 1");
+  // Without the switch, plain counts.
+  s.PresencePrevue = false;
+  s.Calculer();
+  EXPECT_EQ(compteurs(s.Jour(2)), "0 0 0 0");
+}
+
 }  // namespace
