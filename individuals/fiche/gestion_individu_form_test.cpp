@@ -1044,42 +1044,48 @@ protected:
   void avantDemarrage() override {
     exec(U("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', 'retard', '<GLOBAL>', '1')"));
   }
-  void nouveauRetard(TFGestionIndividu& f) {
-    f.FrameRetard->Charger(Ecole::Calendriers::Complet);
+  void nouveauRetard(TFGestionIndividu& f, int individu) {
+    f.FrameRetard->Charger(individu);
     f.FrameRetard->Retards->Nouveau();
     f.FrameRetard->Retards->CDS.FieldByName(U("MOTIF")).SetAsString(U("Car en panne"));
     f.FrameRetard->Retards->CDS.Post();
   }
-  QVariant noacces(const char* jour) {
-    return scalar(U("select NOACCES from CALENDRIER_ACCES where INDIVIDU = 16 and JOUR = '%1'").arg(U(jour)));
+  QVariant noacces(int individu, const char* jour) {
+    return scalar(U("select NOACCES from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = '%1'").arg(U(jour)), {individu});
   }
 };
 
 TEST_F(FicheCalendrierTest, BothAreEditedWithTheFileAndSavedByItsValidation) {
-  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::Complet);
-  EXPECT_EQ(f.FrameCalendrier->Individu(), Ecole::Calendriers::Complet);
+  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::AvecTrou);
+  EXPECT_EQ(f.FrameCalendrier->Individu(), Ecole::Calendriers::AvecTrou);
   EXPECT_FALSE(f.FrameCalendrier->Editable());
   EXPECT_FALSE(f.FrameRetard->Edition());
   f.NavFrame1ModifierClick();
   EXPECT_TRUE(f.FrameCalendrier->Editable());
   EXPECT_TRUE(f.FrameRetard->Edition());
-  nouveauRetard(f);
-  f.FrameCalendrier->Modele().Basculer(2, 3);  // Wednesday 28 August: no access -> access
+  nouveauRetard(f, Ecole::Calendriers::AvecTrou);
+  f.FrameCalendrier->Modele().Basculer(2, 3);  // Wednesday 28 August: access -> no access
   f.NavFrame1ValiderClick();
   EXPECT_TRUE(f.BrowseMode);
   EXPECT_FALSE(f.FrameCalendrier->Editable());
-  EXPECT_EQ(noacces("2024-08-28"), QVariant(0));
-  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 16 and MOTIF = 'Car en panne'")), 1);
+  EXPECT_EQ(noacces(Ecole::Calendriers::AvecTrou, "2024-08-28"), QVariant(1));
+  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 18 and MOTIF = 'Car en panne'")), 1);
 }
 
 TEST_F(FicheCalendrierTest, ARefusedCalendarUndoesTheLateArrivalsToo) {
-  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::Complet);
+  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::AvecTrou);
   f.NavFrame1ModifierClick();
-  nouveauRetard(f);
+  nouveauRetard(f, Ecole::Calendriers::AvecTrou);
   calendrierRefuse(f);
-  EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
-  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 16")), 3);
-  EXPECT_EQ(noacces("2024-08-19"), QVariant(0));
+  try {
+    f.NavFrame1ValiderClick();
+    ADD_FAILURE() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("calendrier refusé"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(f.Fiche()->EtapesJouees.last(), U("Calendrier"));
+  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 18")), 0);
+  EXPECT_EQ(noacces(Ecole::Calendriers::AvecTrou, "2024-08-19"), QVariant(0));
 }
 
 TEST_F(FicheCalendrierTest, AnnulerShowsTheStoredCalendarAgainAndANewRecordAGreyOne) {
