@@ -50,7 +50,8 @@ TGrilleCalendrier::TGrilleCalendrier(TFrameCalendrier* frame, QWidget* parent) :
   Defilement->setMinimum(1);
   connect(Defilement, &QScrollBar::valueChanged, this, [this] { update(); });
   setMinimumHeight(HauteurLigne * TCalendrierGrille::Lignes() + Defilement->sizeHint().height() + 2);
-  setMouseTracking(false);
+  // The right click opens the frame's own popup: no parent may add its menu.
+  setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 int TGrilleCalendrier::LeftCol() const { return Defilement->value(); }
@@ -105,7 +106,9 @@ void TGrilleCalendrier::paintEvent(QPaintEvent*) {
       const bool titre = c == 0 || l == 0 || l == TCalendrierGrille::LigneMois;
       p.setPen(titre && fond != CouleurWindows(kSelection) ? Qt::white : Qt::black);
       QFont f = font();
-      f.setBold(titre);
+      f.setBold(titre && l != TCalendrierGrille::LigneMois);
+      // "sept. 24" must fit a week's width.
+      if (l == TCalendrierGrille::LigneMois) f.setPointSizeF(f.pointSizeF() * 0.85);
       p.setFont(f);
       p.drawText(r, Qt::AlignCenter, m.Texte(c, l));
     }

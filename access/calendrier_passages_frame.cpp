@@ -3,6 +3,7 @@
 #include "access/pass_semaine.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/data/parameters.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_string_grid.h"
 #include "platform/base/errors.h"
@@ -107,6 +108,8 @@ TFrameCalendrierPassages::TFrameCalendrierPassages(QWidget* parent) : QFrame(par
   v->addLayout(bas);
   v->addStretch(1);
 
+  // A view: its week moves and its box work whether the file is edited or not.
+  for (QWidget* w : std::initializer_list<QWidget*>{Precedent, Suivant, CBPresencePrevue}) SetTag(w, -9);
   connect(Precedent, &QPushButton::clicked, this, GuardedSlot([this] { PrecedentClick(); }));
   connect(Suivant, &QPushButton::clicked, this, GuardedSlot([this] { SuivantClick(); }));
   connect(CBPresencePrevue, &QCheckBox::clicked, this, GuardedSlot([this] { CBPresencePrevueClick(); }));

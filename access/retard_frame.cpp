@@ -1,6 +1,7 @@
 #include "access/retard_frame.h"
 #include "access/retards.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/base/date_time.h"
@@ -147,6 +148,8 @@ TFrameRetard::TFrameRetard(QWidget* parent) : QFrame(parent) {
   v->addLayout(bas);
   v->addStretch(1);
 
+  // The period and the moves choose what is shown, edited or not.
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboTrimestre, ComboAnnee, BtnPrecedent, BtnSuivant}) SetTag(w, -9);
   connect(ComboTrimestre, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { Reload(); }));
   connect(ComboAnnee, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { Reload(); }));
   connect(BtnInserer, &QToolButton::clicked, this, GuardedSlot([this] {
