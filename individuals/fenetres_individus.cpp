@@ -3,10 +3,20 @@
 #include "individuals/logins/session_form.h"
 #include "individuals/photos/photo_windows.h"
 #include "individuals/suppression/fenetres_suppression.h"
+#include "access/calendrier_frame.h"
+#include "individuals/selection/selection_frames.h"
 
 void EnregistrerFenetresIndividus() {
   EnregistrerFenetresLogins();
   EnregistrerFGestionIndividu();
   InstallerFenetresPhotos();
   InstallerFenetresSuppression();
+  // The access calendar copies onto the individuals of the selection dialog.
+  TFrameCalendrier::ChoisirIndividus = [](QWidget* parent, QString& jointures, QString& condition) {
+    TFormSelectIndivEtabDivRegime dialogue(parent, true);
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    jointures = dialogue.GetSQLJoins();
+    condition = dialogue.GetSQLCondition(true);
+    return true;
+  };
 }

@@ -972,7 +972,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
     } catch (const std::exception&) {
     }
   }
-  if (Contexte.Service(1)) FrameCalendrier->ChargerIndividu(id);
+  if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(id);
   const Field* commentaires = r.FindField(S("COMMENTAIRES"));
   ButtonCommentaires->setVisible(commentaires && !commentaires->AsString().trimmed().isEmpty());
   afficherPagesPorteMonnaie();
@@ -1093,6 +1093,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
+  // The access calendar and the late arrivals are frames of their own.
+  if (FrameCalendrier) FrameCalendrier->SetEditable(edition);
+  if (FrameRetard) FrameRetard->SetEdition(edition);
   if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
@@ -1276,7 +1279,8 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   if (ResponsableList) ResponsableList->EditerOuCreer(true);
   if (!Plan.SansSoldes) RefreshSoldes();
   BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
-  if (Contexte.Service(1)) FrameCalendrier->Vider();
+  // A grey calendar, without individual: nothing to save.
+  if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(0);
   for (QCheckBox* c : CasesSuspension) c->hide();
   // No photo for a new record (the frame no longer points at the previous individual).
   ChargerPhoto(0);
@@ -1439,8 +1443,8 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
                      {S("Bourses"), [this, id] { BoursesFrame->Enregistrer(id); }},
                      {S("Produits"), [this, id] { FramefraisIndiv->Enregistrer(id); }},
                      {S("Photocopieur"), [this, id] { FramePhotocopieur->Enregistrer(id); }},
-                     {S("Retard"), nullptr},
-                     {S("Calendrier"), [this, id] { if (Contexte.Service(1)) FrameCalendrier->Enregistrer(id); }}};
+                     {S("Retard"), [this] { FrameRetard->Enregistrer(); }},
+                     {S("Calendrier"), [this] { if (Contexte.Service(1)) FrameCalendrier->Enregistrer(); }}};
   if (Plan.SansSoldes)
     v.ApresIndividu.removeIf([](const TEtapeValidation& e) {
       return e.Nom != QLatin1String("Retard") && e.Nom != QLatin1String("Calendrier");
@@ -1506,7 +1510,7 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
   BoursesFrame->Annuler();
   FramePhoto1->AnnulerPhoto();
   fiche_->Annuler(insertion);
-  if (Contexte.Service(1)) FrameCalendrier->Annuler();
+  if (Contexte.Service(1)) FrameCalendrier->Recharger();
   NavFrame1->RetourNavigation();
   SetEditMode(false);
   // The row "Ajouter" stored is gone: the lists follow.

@@ -143,7 +143,7 @@ public:
   TFrameOneServiceFinance* FrameOneService;
   // Other pages
   TFPlanningAccesIndividu* PlanningAcces;
-  TFrameCalendrier* FrameCalendrier;
+  TFrameCalendrier* FrameCalendrier = nullptr;
   TFSuspensionIndiv* FrameSuspension;
   TBoursesFrame* BoursesFrame;
   TFramefraisIndiv* FramefraisIndiv;
@@ -272,7 +272,7 @@ public:
   TSituationResto *SituationRestoTicket, *SituationRestoOneService;
   TFrameCalendrierPassages* FrameCalendrierPassages;
   TFrameLimiteConso* FrameLimiteConso;
-  TFrameRetard* FrameRetard;
+  TFrameRetard* FrameRetard = nullptr;
   TFrameArchiveCourrier* FrameArchiveCourrierHisto;
   TFrameTicketRetard* FrameTicketRetard;
   // What the wallet pages show now, and the last passage list and financial table.

@@ -5,6 +5,8 @@
 #include "app/data/cdm_test_support.h"
 #include "app/data/nav_frame.h"
 #include "access/fiche_frames_attente.h"
+#include "access/retards.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "app/window_classes.h"
 #include "app/client_main.h"
 #include "program/entrees_exterieures.h"
@@ -121,7 +123,7 @@ TEST_F(FicheFormTest, ModifierThenAFailingFrameLeavesTheStoredIndividual) {
   EXPECT_TRUE(f.Prenom->isEnabled());
   RenderScreenshot(f, U("individuals_fiche_edition.png"));
   f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
-  f.FrameCalendrier->LeverEnregistrement = true;
+  calendrierRefuse(f);
   EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
   EXPECT_TRUE(f.BrowseMode);
   EXPECT_EQ(f.Prenom->text(), U("Léa"));
@@ -320,7 +322,7 @@ TEST_F(FicheResponsablesTest, ALateFailingStepLeavesTheGuardiansAsStored) {
   f.NavFrame1ModifierClick();
   f.FrameResponsable1->Dataset()->FieldByName(U("RESPONSABLE")).SetAsString(U("CHANGÉ"));
   f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
-  f.FrameCalendrier->LeverEnregistrement = true;
+  calendrierRefuse(f);
   EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
   EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Responsables"))) << "written, then rolled back";
   EXPECT_EQ(stocke(Ecole::Responsable::BernardClaire), avant);
@@ -1031,4 +1033,72 @@ TEST_F(FicheFormTest, AjouterAfterARefusedValidationStaysOnTheRefusedRecord) {
   QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
   EXPECT_EQ(lignes(U("select count(*) from INDIVIDU")), avant);
 }
+}  // namespace
+
+// The access calendar and the late arrivals follow the file's edit cycle
+// and are saved in its validation.
+namespace {
+
+class FicheCalendrierTest : public FicheFormTest {
+protected:
+  void avantDemarrage() override {
+    exec(U("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', 'retard', '<GLOBAL>', '1')"));
+  }
+  void nouveauRetard(TFGestionIndividu& f, int individu) {
+    f.FrameRetard->Charger(individu);
+    f.FrameRetard->Retards->Nouveau();
+    f.FrameRetard->Retards->CDS.FieldByName(U("MOTIF")).SetAsString(U("Car en panne"));
+    f.FrameRetard->Retards->CDS.Post();
+  }
+  QVariant noacces(int individu, const char* jour) {
+    return scalar(U("select NOACCES from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = '%1'").arg(U(jour)), {individu});
+  }
+};
+
+TEST_F(FicheCalendrierTest, BothAreEditedWithTheFileAndSavedByItsValidation) {
+  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::AvecTrou);
+  EXPECT_EQ(f.FrameCalendrier->Individu(), Ecole::Calendriers::AvecTrou);
+  EXPECT_FALSE(f.FrameCalendrier->Editable());
+  EXPECT_FALSE(f.FrameRetard->Edition());
+  f.NavFrame1ModifierClick();
+  EXPECT_TRUE(f.FrameCalendrier->Editable());
+  EXPECT_TRUE(f.FrameRetard->Edition());
+  nouveauRetard(f, Ecole::Calendriers::AvecTrou);
+  f.FrameCalendrier->Modele().Basculer(2, 3);  // Wednesday 28 August: access -> no access
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_FALSE(f.FrameCalendrier->Editable());
+  EXPECT_EQ(noacces(Ecole::Calendriers::AvecTrou, "2024-08-28"), QVariant(1));
+  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 18 and MOTIF = 'Car en panne'")), 1);
+}
+
+TEST_F(FicheCalendrierTest, ARefusedCalendarUndoesTheLateArrivalsToo) {
+  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::AvecTrou);
+  f.NavFrame1ModifierClick();
+  nouveauRetard(f, Ecole::Calendriers::AvecTrou);
+  calendrierRefuse(f);
+  try {
+    f.NavFrame1ValiderClick();
+    ADD_FAILURE() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("calendrier refusé"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(f.Fiche()->EtapesJouees.last(), U("Calendrier"));
+  EXPECT_EQ(lignes(U("select count(*) from RETARD where INDIVIDU = 18")), 0);
+  EXPECT_EQ(noacces(Ecole::Calendriers::AvecTrou, "2024-08-19"), QVariant(0));
+}
+
+TEST_F(FicheCalendrierTest, AnnulerShowsTheStoredCalendarAgainAndANewRecordAGreyOne) {
+  TFGestionIndividu& f = ouvrir(Ecole::Calendriers::Complet);
+  f.NavFrame1ModifierClick();
+  f.FrameCalendrier->Modele().Basculer(2, 3);
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(f.FrameCalendrier->Modele().Etat(2, 3), TCalendrierGrille::PasAcces);
+  EXPECT_FALSE(f.FrameCalendrier->Modele().Modifie());
+  f.NavFrame1AjouterClick();
+  EXPECT_EQ(f.FrameCalendrier->Individu(), 0);
+  EXPECT_EQ(f.FrameCalendrier->Modele().Etat(2, 3), TCalendrierGrille::NonDefini);
+  f.NavFrame1AnnulerClick();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // views of "Historiques". The rules are in fiche_soldes.h; here they are
 // drawn.
 #include "access/fiche_frames_attente.h"
+#include "access/retards.h"
 #include "access/services_combo.h"
 #include "aids/fiche_frames_attente.h"
 #include "app/data/cdm.h"
@@ -232,7 +233,7 @@ void TFGestionIndividu::initialiserSoldes() {
   TCDMMonnaie* m = CDMMonnaie();
   const bool saveCourrier = GlobalIni() && GlobalIni()->SaveCourrier;
   HistoriqueCB->Clear();
-  for (int code : VuesHistorique(EntreeVues(Contexte, m && m->LimiteConsoActive, FrameRetard->Actif(), saveCourrier)))
+  for (int code : VuesHistorique(EntreeVues(Contexte, m && m->LimiteConsoActive, TRetards::LireActif(), saveCourrier)))
     HistoriqueCB->AjouterItem(QString::number(code), NomsVuesHistorique[size_t(code)]);
   HistoriqueCB->setCurrentIndex(0);
   HistCorpsP->setCurrentIndex(0);
@@ -416,12 +417,12 @@ void TFGestionIndividu::ShowHistorique(bool rafraichir) {
   HistCorpsP->setCurrentIndex(code);
   switch (code) {
     case VueAcces: AfficherPassages(); break;
-    case VueCalendrier: FrameCalendrierPassages->ChargerIndividu(id, ServiceChoisi(ComboServiceHistorique)); break;
+    case VueCalendrier: FrameCalendrierPassages->SetIndividu(id, ServiceChoisi(ComboServiceHistorique)); break;
     case VueMouvements: FrameHistoriqueMouvement->Load(id, ServiceChoisi(ComboServiceHistorique)); break;
     case VueTableauFinancier: AfficherTableauFinancier(); break;
     case VueSituationRestauration: AfficherSituationRestauration(); break;
     case VueLimiteConso: FrameLimiteConso->Charger(id); break;
-    case VueRetard: FrameRetard->ChargerIndividu(id); break;
+    case VueRetard: FrameRetard->Charger(id); break;
     case VueCourriers: FrameArchiveCourrierHisto->ChargerIndividu(id); break;
     case VueTicketRetard: FrameTicketRetard->ChargerIndividu(id); break;
     default: break;

@@ -1,6 +1,7 @@
 // The wallet pages and the history views of the individual's file, on the
 // school's central modules under offscreen Qt.
 #include "access/fiche_frames_attente.h"
+#include "access/pass_semaine.h"
 #include "access/services_combo.h"
 #include "banking/frame_one_service_finance.h"
 #include "finance/fiche_frames_attente.h"
@@ -211,7 +212,8 @@ TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), 1);
   EXPECT_EQ(ServiceChoisi(f.ComboServiceHistorique), 1) << "the calendar opens on the restaurant";
-  EXPECT_EQ(f.FrameCalendrierPassages->Appels.last(), U("ChargerIndividu(550,1)"));
+  EXPECT_EQ(f.FrameCalendrierPassages->PassSemaine->Individu(), 550);
+  EXPECT_EQ(f.FrameCalendrierPassages->PassSemaine->Service(), 1);
   f.AfficherVueHistorique(VueMouvements);
   EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
   EXPECT_EQ(entrees(f.ComboServiceHistorique),

@@ -2,6 +2,7 @@
 // The individual's file opened on the school's central modules, under
 // offscreen Qt: the fixture of the file's window tests.
 #include "individuals/fiche/gestion_individu_form.h"
+#include "access/calendrier_frame.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
 #include "finance/calcul_soldes.h"
@@ -49,6 +50,14 @@ protected:
     return *fiche;
   }
   int lignes(const QString& sql) { return scalar(sql).toInt(); }
+  // The calendar shown gets a change that the database will refuse: the
+  // file's validation fails at its "Calendrier" step.
+  void calendrierRefuse(TFGestionIndividu& f) {
+    exec(QStringLiteral("create exception E_CALENDRIER 'calendrier refusé'"));
+    exec(QStringLiteral("create trigger T_CALENDRIER for CALENDRIER_ACCES before insert or update as begin "
+                        "exception E_CALENDRIER; end"));
+    f.FrameCalendrier->Modele().Basculer(2, 1);
+  }
   // A photo database made beside the school's, the program's from here on
   // (before the file opens: its photo frame chooses its mode when made).
   TDataModPhotos& basePhotos() {

@@ -402,6 +402,19 @@ constexpr int TicketRoussel2024T1 = 13103;  // closed, 90.00 eaten (typed, no pa
 constexpr int RobinChloe = 13102;      // regime Externe
 constexpr int CafetRobin = 13104;      // 2024, nothing but -5.00 brought forward
 }  // namespace Situations
+// Access calendars, weekly passages and late arrivals (ids 13500 to 13599).
+// The calendar year is 2024 (PARAMETERS calendrier/annee).
+namespace Calendriers {
+constexpr int Annee = 2024;
+constexpr int Complet = 16;    // GARCIA Inès (Forfait 5): access on weekdays, none on Wednesdays, weekends
+                               // not defined; late on 14/01/2025 and twice alike on 20/01/2025 (quarter 2)
+constexpr int AvecTrou = 18;   // ROUX Alice: access on weekdays, weekends not defined, 11/11/2024 missing
+constexpr int JoursAnnee = 333;  // 19/08/2024 to 17/07/2025
+// GARCIA Inès's week of 3 February 2025 (PASSAGE 13500 to 13506), added to
+// their copy by the weekly calendar's tests (access/pass_semaine_test_lignes.h):
+// the other tests count every passage of the school without them.
+constexpr int PremierPassage = 13500;
+}  // namespace Calendriers
 
 }  // namespace Ecole
 
