@@ -8,3 +8,8 @@ varnoke_core_library(access_decision_core
 varnoke_test(access_decision_tests core
   SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp
   LIBS access_decision_core)
+
+# The decision's datasets and the balances engine's modules on one connection.
+varnoke_test(access_decision_connexion_tests core
+  SOURCES decision_connexions_test.cpp
+  LIBS access_decision_core)

@@ -48,6 +48,10 @@ TBourseDM::~TBourseDM() {
   if (g_bourseDM == this) g_bourseDM = nullptr;
 }
 
+QString TBourseDM::JeuHorsConnexion(const SqlConnection* connexion) const {
+  return executeCds_->BoundSQLConnection() == connexion ? QString() : QStringLiteral("ExecuteCDS");
+}
+
 Money TBourseDM::TotalBourses() const { return Money(); }
 
 void TBourseDM::ChangerDivision(int) {}
