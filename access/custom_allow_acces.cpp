@@ -163,6 +163,16 @@ namespace {
 const char* const ReglesPrestation =
     "select a.*, al.LECTEUR from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
     " where a.PRESTATION = :PRESTATION order by a.ID, al.LECTEUR";
+// The decision's form reads only the rules of the owners it weighs (the
+// individual, his division, regime and group) and only the columns used:
+// a prestation open to many regimes has many rules.
+const char* const ReglesDuProprietaire =
+    "select a.ID, a.TYPE_ACCES, a.REGROUPEMENT, a.VALEUR, a.PRESTATION, a.LUNDI, a.MARDI, a.MERCREDI, a.JEUDI,"
+    " a.VENDREDI, a.SAMEDI, a.DIMANCHE, a.DEBUT, a.FIN, al.LECTEUR"
+    " from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+    " where a.PRESTATION = ? and ((a.REGROUPEMENT = 5 and a.VALEUR = ?) or (a.REGROUPEMENT = 2 and a.VALEUR = ?)"
+    " or (a.REGROUPEMENT = 3 and a.VALEUR = ?) or (a.REGROUPEMENT = 4 and a.VALEUR = ?))"
+    " order by a.ID, al.LECTEUR";
 
 void accesSelonRegles(const QList<TRegleAcces>& regles, int individu, int division, int regime, int groupe,
                       bool sansGroupe, int lecteur, DateTime moment, bool sansHoraire);
@@ -181,8 +191,12 @@ void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int grou
 
 void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
                                 int lecteur, DateTime moment, bool sansHoraire, Transaction& tr) {
-  Statement st(tr, S(ReglesPrestation));
+  Statement st(tr, S(ReglesDuProprietaire));
   st.setParam(0, prestation);
+  st.setParam(1, individu);
+  st.setParam(2, division);
+  st.setParam(3, regime);
+  st.setParam(4, sansGroupe ? QVariant() : QVariant(groupe));
   st.open();
   const QList<TRegleAcces> regles = LireReglesAcces(st);
   st.close();

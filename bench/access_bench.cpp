@@ -191,7 +191,8 @@ struct Individu {
 QList<Individu> individus(Transaction& tr, const char* condition) {
   QList<Individu> out;
   Statement st(tr, QStringLiteral("select i.ID, i.BADGE from INDIVIDU i join REGIME r on r.ID = i.REGIME"
-                                  " where i.BADGE >= 100000 and ") +
+                                  " where i.BADGE >= 100000 and coalesce(i.MODELEBADGE, 0) <> 1"
+                                  " and coalesce(i.BADGE_TEMPO_ACTIF, 0) = 0 and ") +
                        QString::fromUtf8(condition) + QStringLiteral(" order by i.ID"));
   st.open();
   while (st.next()) out << Individu{st.value(0).toInt(), st.value(1).toInt()};
@@ -328,12 +329,12 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   int instructions = 0;
   // Every kind once, on a later week, so that the statements are prepared
   // and the settings read before the timing.
-  const Passage chauffe[] = {Passage{tickets[0].badge, 0, 1, 0, aMidi(20, 3, rng)},
-                           Passage{forfaits[0].badge, 0, 1, 0, aMidi(20, 3, rng)},
-                           Passage{commensaux[0].badge, 0, 3, 0, jourOuvre(20, 3).addSecs(10 * 3600)},
-                           Passage{0, tickets[1].id, 0, 1, aMidi(20, 3, rng)},
-                           Passage{tickets[2].badge, 0, 5000, 0, jourOuvre(20, 3).addSecs(9 * 3600)},
-                           Passage{99999999, 0, 1, 0, aMidi(20, 3, rng)}};
+  const Passage chauffe[] = {Passage{tickets[0].badge, 0, 1, 0, aMidi(30, 3, rng)},
+                           Passage{forfaits[0].badge, 0, 1, 0, aMidi(30, 3, rng)},
+                           Passage{commensaux[0].badge, 0, 3, 0, jourOuvre(30, 3).addSecs(10 * 3600)},
+                           Passage{0, tickets[1].id, 0, 1, aMidi(30, 3, rng)},
+                           Passage{tickets[2].badge, 0, 5000, 0, jourOuvre(30, 3).addSecs(9 * 3600)},
+                           Passage{99999999, 0, 1, 0, aMidi(30, 3, rng)}};
   for (const Passage& p : chauffe) banc.Decider(p, ns, instructions);
 
   // (b) the reference case: each ticket individual once a day, at lunch.
@@ -348,7 +349,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   std::shuffle(ordre.begin(), ordre.end(), rng);
   for (int i = 0; i < nombre; ++i) {
     const Individu& ind = tickets[ordre[std::size_t(i) % ordre.size()]];
-    const int code = banc.Decider(Passage{ind.badge, 0, 1, 0, aMidi(i / int(ordre.size()), 3, rng)}, ns, instructions);
+    const int code = banc.Decider(Passage{ind.badge, 0, 1, 0, aMidi(i / int(ordre.size()), 17, rng)}, ns, instructions);
     decision.ajouter(ns);
     ++codes[code];
     instr.push_back(instructions);
@@ -384,23 +385,23 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   std::map<int, std::map<int, int>> parGenre;
   for (int i = 0; i < nombre; ++i) {
     const int genre = i % 6;
-    const int jour = 5 + (i / 6) % 10;  // two weeks from 10 February
+    const int jour = (i / 6) % 10;  // two weeks from 24 February
     Passage p;
     switch (genre) {
-      case 0: p = Passage{forfaits[int(rng() % forfaits.size())].badge, 0, 1, 0, aMidi(jour, 3, rng)}; break;
+      case 0: p = Passage{forfaits[int(rng() % forfaits.size())].badge, 0, 1, 0, aMidi(jour, 24, rng)}; break;
       case 1:
         p = Passage{commensaux[int(rng() % commensaux.size())].badge, 0, 3, 0,
-                    jourOuvre(jour, 3).addSecs(10 * 3600 + int(rng() % 1800))};
+                    jourOuvre(jour, 24).addSecs(10 * 3600 + int(rng() % 1800))};
         break;
-      case 2: p = Passage{0, tickets[int(rng() % tickets.size())].id, 0, 1, aMidi(jour, 3, rng)}; break;
+      case 2: p = Passage{0, tickets[int(rng() % tickets.size())].id, 0, 1, aMidi(jour, 24, rng)}; break;
       case 3:
         p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 5000, 0,
-                    jourOuvre(jour, 3).addSecs(8 * 3600 + int(rng() % 3600))};
+                    jourOuvre(jour, 24).addSecs(8 * 3600 + int(rng() % 3600))};
         break;
-      case 4: p = Passage{90000000 + int(rng() % 1000000), 0, 1, 0, aMidi(jour, 3, rng)}; break;
+      case 4: p = Passage{90000000 + int(rng() % 1000000), 0, 1, 0, aMidi(jour, 24, rng)}; break;
       default:
         p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 1, 0,
-                    jourOuvre(jour, 3).addSecs(15 * 3600 + int(rng() % 3600))};
+                    jourOuvre(jour, 24).addSecs(15 * 3600 + int(rng() % 3600))};
         break;
     }
     const int code = banc.Decider(p, ns, instructions);

@@ -596,12 +596,7 @@ QString TCDMMonnaie::JeuHorsConnexion(const SqlConnection* connexion) const {
 
 namespace monnaie_champs {
 
-void lier(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
+void lier(TZylClientDataSet& ds, QObject* connection) { BindToConnectionOrGlobal(ds, connection); }
 
 void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs) {
   ds.Close();
