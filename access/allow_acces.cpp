@@ -48,6 +48,7 @@ const TAllowAccesGeneralParams& TAllowAccesGeneralParams::Instance(TZylClientDat
   });
   lire("select first 1 CAFET_FORFAIT_MIDI_LIEE from PARAMETRES_GENERAUX",
        [&](Statement& st) { p.CafetForfaitMidiLiee = vaut1(st.value(0)); });
+  lire("select first 1 CAFET_LIEE from PARAMETRES_GENERAUX", [&](Statement& st) { p.CafetLiee = vaut1(st.value(0)); });
   lire("select first 1 1 from PARAMS where \"SECTION\" = 'badge_jetable' and DESIGNATION = 'cafet_allowed'"
        " and VALEUR = '1'",
        [&](Statement&) { p.CafetAllowed = true; });
@@ -114,7 +115,11 @@ void TAllowAcces::SetPhotocopies(int nombre, bool nombreImpose) {
 }
 
 void TAllowAcces::SetCalculSoldes(TCalculSoldes* calcul) {
-  if (calcul) CalculSoldes = calcul;
+  if (!calcul) return;
+  CalculSoldes = calcul;
+  PMForfait = calcul->GetPorteMonnaieForfait();
+  PMTicket = calcul->GetPorteMonnaieTicket();
+  PMOneService = calcul->GetPorteMonnaieOneService();
 }
 
 LectureDecision& TAllowAcces::lecture() {
@@ -323,8 +328,6 @@ bool TAllowAcces::deciderEtapes() {
     CheckReservationRepas();
   }
   LogAux(S("avant CheckFinance"));
-  // The money checks come with the balances engine; until then the
-  // decision only notes that they were due.
   bool argent = false;
   switch (Service) {
     case 5:
@@ -341,7 +344,12 @@ bool TAllowAcces::deciderEtapes() {
     default:
       break;
   }
-  if (argent) FinanceControlee = true;
+  if (argent) {
+    CheckFinance();
+  } else if (Service == 1 && Tarif && !Tarif->FORFAIT_TICKET) {
+    // The reservation was paid: only the figures shown after the passage.
+    LoadPMTicketInfos();
+  }
   return true;
 }
 

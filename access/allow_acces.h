@@ -27,6 +27,9 @@ class DataSet;
 class LectureDecision;
 class TCalculSoldes;
 class TPhotocopiePassage;
+class TPorteMonnaieForfait;
+class TPorteMonnaieOneServiceFinance;
+class TPorteMonnaieTicket;
 class TZylClientDataSet;
 class tBadge;
 
@@ -42,6 +45,7 @@ public:
   bool RestoQuotaJour = false;        // PARAM_APPLI.RESTO_USE_MAX_PASS = 1
   bool CafetForfaitMidiLiee = false;  // PARAMETRES_GENERAUX.CAFET_FORFAIT_MIDI_LIEE = 1
   bool CafetAllowed = false;          // PARAMS badge_jetable / cafet_allowed = '1'
+  bool CafetLiee = false;             // PARAMETRES_GENERAUX.CAFET_LIEE = 1: the cafeteria pays from the restaurant
   int Annee = 0;
   int Trimestre = 0;
 };
@@ -152,6 +156,41 @@ public:
   TZylClientDataSet* PassageDataSet = nullptr;
   ::DataSet* RepasDataSet = nullptr;
 
+  // ------------------------------------------------------------ money
+  // The money side of the passage (allow_acces_finance.cpp): whether the
+  // wallet can pay it, the consumption taken in memory only so that the
+  // caller shows the balance after the passage. A shortage raises
+  // EFinanceException 1 unless a pending pre-receipt covers the passage.
+  // Never sets Autorise: the decision does.
+  void CheckFinance();
+  // The individual's balances by the balances engine (fees skipped) and
+  // its wallets. Without a bound engine the decision makes one of its own.
+  virtual void ChargerSoldes();
+  // The flat-rate or ticket check of the restaurant wallets.
+  virtual void ControleSolde();
+  // A restaurant passage that consumes a paid reservation: the ticket
+  // wallet's figures for display, nothing checked; errors are logged.
+  void LoadPMTicketInfos();
+
+  // Credit the scholarship distribution left over (capped aids no wallet
+  // took), which covers a ticket shortage.
+  Money CreditSupplementaire;
+  // The wallets of the balances engine's module, taken again at each
+  // ChargerSoldes: valid until that engine computes another individual.
+  TPorteMonnaieForfait* PMForfait = nullptr;
+  TPorteMonnaieTicket* PMTicket = nullptr;
+  TPorteMonnaieOneServiceFinance* PMOneService = nullptr;  // single-account mode only
+  // For display: the balance after the passage, the prepayment rule, the
+  // end of rights of a flat rate (null: none) and the meals still paid.
+  Money Solde;
+  bool Prepaye = false;
+  DateTime FinDroits;
+  int CreditRepas = 0;
+  // The kind of pending pre-receipt that let a short passage through
+  // (1 flat rate, 2 ticket; 0 none): the decision only asks, the recording
+  // counts the passage on it.
+  int GenrePreEncaissement = 0;
+
 protected:
   bool deciderEtapes();
   void verifierConnexions();
@@ -173,6 +212,21 @@ protected:
   bool sansGroupe_ = true;
   const TTarif* tarifCandidat_ = nullptr;
   std::unique_ptr<LectureDecision> lecture_;
+
+  // The money checks' own parts.
+  void controleCafeteria();
+  void controlePhotocopieur();
+  // The wallet of a yearly service: PREPAIEMENT, RESPECT_REGIME and the
+  // closed balance (or the single account's available balance).
+  struct PorteMonnaieAnnuel {
+    bool prepaiement = false;
+    bool respectRegime = false;
+  };
+  PorteMonnaieAnnuel chargerPorteMonnaieAnnuel();
+  bool preEncaissementPossible(int genre);
+  TCalculSoldes& calculSoldes();
+  bool financeOneService();
+  std::unique_ptr<TCalculSoldes> calculSoldesPropre_;
 };
 
 // The engine the desktop program creates.

@@ -54,6 +54,7 @@ class DecisionScenarioTest : public DecisionTest, public ::testing::WithParamInt
 TEST_P(DecisionScenarioTest, Decides) {
   const Scenario& s = GetParam();
   semer(s.semis);
+  semer({RepasPayes});
   const int avant = passagesEcrits();
   TAllowAcces& a = moteur();
   s.regler(a);
@@ -445,6 +446,7 @@ TEST_F(DecisionTest, CommonRoomPricedAtTheFirstQuarter) {
 
 TEST_F(DecisionTest, RegimeTariffOfTheRuleWinsOverTheRegimesOwn) {
   // BLANC Hugo's lunch rule names the ticket (902) though his regime has a flat rate (900) of the lunch.
+  semer({RepasPayes});
   TAllowAcces& a = moteur();
   badge(1900, 1, DateTime::fromDateTime(2025, 3, 20, 12, 0))(a);
   a.Decider();
@@ -506,6 +508,7 @@ TEST_F(DecisionTest, DatasetOnAnotherConnectionIsRefused) {
 }
 
 TEST_F(DecisionTest, DecisionJoinsTheCallersTransaction) {
+  semer({RepasPayes});
   sql.StartTransaction();
   TAllowAcces& a = moteur();
   badge(1150, 1, Lundi)(a);

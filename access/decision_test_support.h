@@ -83,3 +83,15 @@ inline const std::vector<const char*> DeuxDejeuners = {
     "insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, REGIME, STATUT, ETABLISSEMENT)"
     " values (12200, 'SELF', 'Anna', 12200, 0, 12200, 1, 1)",
 };
+
+// Every individual of the school starts the quarter with 1000.00 carried
+// over on his restaurant wallets (flat rate and ticket): the tests of what
+// the decision identifies and chooses are not refused for money.
+inline const char* RepasPayes =
+    "merge into PORTE_MONNAIE pm using (select i.ID as INDIVIDU, s.SS from INDIVIDU i cross join"
+    " (select 1 as SS from rdb$database union all select 2 from rdb$database) s) src"
+    " on pm.INDIVIDU = src.INDIVIDU and pm.SERVICE = 1 and pm.SOUS_SERVICE = src.SS and pm.TRIMESTRE = 2"
+    " and pm.ANNEE = 2024"
+    " when matched then update set SOLDE_ANTERIEUR = coalesce(pm.SOLDE_ANTERIEUR, 0) + 1000"
+    " when not matched then insert (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, SOLDE_ANTERIEUR,"
+    " RESPECT_REGIME, PREPAIEMENT) values (gen_id(PORTE_MONNAIE, 1), src.INDIVIDU, 1, src.SS, 2, 2024, 1000, 1, 1)";

@@ -49,6 +49,13 @@ public:
   virtual Money GetAideTicket() const { return Money(); }
   // The family-quotient price of one ticket meal.
   virtual Money GetPrixTicket() const { return Money(); }
+  // The family-quotient price of a ticket passage on that prestation (0
+  // when the prestation is not in the computation): what the access
+  // decision checks against the wallet.
+  virtual Money GetPrixTicketPrestation(int prestation) const {
+    (void)prestation;
+    return Money();
+  }
   // The ticket price less the tranche amount per meal when both are non-zero
   // and the tranche amount is lower, else 0.
   virtual Money GetAideRepas() const { return Money(); }
