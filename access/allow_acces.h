@@ -110,6 +110,28 @@ public:
   // The meal whose hours hold the time, 0 when none or on error.
   static int GetRepasHeure(TZylClientDataSet& q, DateTime heure);
 
+  // ------------------------------------------------------------ recording and tests
+  // Records the decision in one transaction on PassageDataSet's connection
+  // (the caller's when one runs, else its own, committed here): the PASSAGE
+  // row, the reservation consumed, occupancy and parity, the disposable
+  // badge, the photocopies, the forced link, the late ticket. The id of the
+  // PASSAGE row written, 0 when none. Any error but the logged ones rolls
+  // the whole recording back and raises with the server's text.
+  virtual int ValiderPassage();
+  // Appends NbPassages rows (id 0: from the generator); the id of the last.
+  int CreatePassage(TZylClientDataSet& passages, int id);
+  // The occupancy move of an access prestation and its parity rows.
+  void Enregistre_ControleParite();
+  // The late ticket (service 10) of the badge's owner, at DateHeure.
+  void TicketRetard(int badge);
+  // Whether the individual may take the restaurant prestation (or the
+  // prestation of the meal) that day, without writing anything.
+  bool TestAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet, DateTime moment);
+  bool TestAccesRepas(int individu, int repas, TZylClientDataSet& dataSet, DateTime moment);
+  // The reservation rules for a meal booked by hand (or at a terminal when
+  // neither `manuel` nor TypePassage says manual); raises the refusal.
+  void TestReservation(int individu, int repas, bool manuel, int prestation, DateTime moment, DateTime dateRepas);
+
   // ------------------------------------------------------------ state
   quint8 Service = 0;
   qint16 DelaiForcage = 60;
@@ -201,6 +223,10 @@ protected:
   int repasDeLHeure();
   void prestationOuverte(int prestation);
   LectureDecision& lecture();
+  // Recording helpers (passage_enregistrement.cpp).
+  void verifierConnexionsPassage();
+  void testerDroitsRestauration();
+  void chargerIndividuTest(int individu, TZylClientDataSet& dataSet, DateTime moment);
 
   // The individual's regime row, read once per decision.
   struct Regime {

@@ -10,6 +10,8 @@ void TQuotientFamilialAide::Reinitialiser() {
   TarifsForfait = TDrapeauxTarif();
   TarifsTicket = TDrapeauxTarif();
   MontantsForfait.clear();
+  TrancheForfait = 0;
+  TrancheTicket = 0;
   MontantRemisePrincipe = Money();
 }
 

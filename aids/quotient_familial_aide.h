@@ -40,6 +40,10 @@ public:
   TDrapeauxTarif TarifsForfait;
   TDrapeauxTarif TarifsTicket;
   QList<TMontantPrestation> MontantsForfait;
+  // The individual's flat-rate and ticket brackets (QUOTIENT_FAMILIAL ids), 0
+  // when he has none of that kind.
+  int TrancheForfait = 0;
+  int TrancheTicket = 0;
 
   // Forgets the last computation.
   virtual void Reinitialiser();

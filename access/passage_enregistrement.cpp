@@ -1,0 +1,482 @@
+// The recording of a decision: the PASSAGE rows and everything that moves
+// with them (reservation consumed, occupancy and parity, disposable badge,
+// photocopies, forced link, late ticket), all in one transaction; and the
+// small access tests that other windows run without recording.
+#include "access/acces_exception.h"
+#include "access/allow_acces.h"
+#include "access/decision_sql.h"
+#include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/limite_conso.h"
+#include "foundation/common/constants.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/program_state.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/update_delta.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "terminals/badge.h"
+#include <QtCore/QSet>
+#include <optional>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QVariant ouNull(int v) { return v == 0 ? QVariant() : QVariant(v); }
+
+// The optional columns of PASSAGE, looked for once per process: an older
+// database lacks some of them and its rows are written without.
+struct ColonnesPassage {
+  bool BADGE12 = false;
+  bool QUOTIENT_FAMILIAL = false;
+  bool AIDE = false;
+  bool DATE_DE_RESERVATION = false;
+};
+std::optional<ColonnesPassage> g_colonnes;
+const bool g_reset = RegisterProgramStateReset([] { g_colonnes.reset(); });
+
+const ColonnesPassage& colonnesPassage(LectureDecision& l) {
+  (void)g_reset;
+  if (g_colonnes) return *g_colonnes;
+  QSet<QString> noms;
+  l.Lignes(S("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'PASSAGE'"), {},
+           [&](Statement& st) {
+             noms << st.value(0).toString().trimmed().toUpper();
+             return true;
+           });
+  ColonnesPassage c;
+  c.BADGE12 = noms.contains(S("BADGE12"));
+  c.QUOTIENT_FAMILIAL = noms.contains(S("QUOTIENT_FAMILIAL"));
+  c.AIDE = noms.contains(S("AIDE"));
+  c.DATE_DE_RESERVATION = noms.contains(S("DATE_DE_RESERVATION"));
+  g_colonnes = c;
+  return *g_colonnes;
+}
+
+// A statement whose failure must not stop the recording: it is undone alone
+// (a savepoint) and its error logged after `prefixe`.
+template <typename F>
+void nonBloquant(LectureDecision& l, const QString& prefixe, F&& f) {
+  l.Executer(S("SAVEPOINT VRK_PASSAGE_NB"), {});
+  try {
+    f();
+    l.Executer(S("RELEASE SAVEPOINT VRK_PASSAGE_NB ONLY"), {});
+  } catch (const std::exception& e) {
+    l.Executer(S("ROLLBACK TO SAVEPOINT VRK_PASSAGE_NB"), {});
+    LogMessage(prefixe + QString::fromUtf8(e.what()), false, 1);
+  }
+}
+
+// One PASSAGE row as it is inserted: names and values in the same order.
+struct Ligne {
+  QStringList noms;
+  QVariantList valeurs;
+  void operator()(const char* nom, const QVariant& valeur) {
+    noms << S(nom);
+    valeurs << valeur;
+  }
+};
+
+constexpr int LongueurMessages = 255;
+constexpr int LongueurBadge12 = 12;
+}  // namespace
+
+// ---------------------------------------------------------------- recording
+
+void TAllowAcces::verifierConnexionsPassage() {
+  if (!PassageDataSet) throw Error(S("La décision n'a pas de jeu de données des passages"));
+  SqlConnection* connexion = PassageDataSet->BoundSQLConnection();
+  if (!connexion) throw Error(S("Le jeu de données des passages n'est lié à aucune connexion"));
+  // The late checks read through the work datasets: they must see, and
+  // write in, the recording's transaction.
+  const auto memeConnexion = [&](TZylClientDataSet* ds, const char* nom) {
+    if (ds && ds->BoundSQLConnection() != connexion)
+      throw Error(S("%1 n'est pas sur la connexion du jeu de données des passages").arg(S(nom)));
+  };
+  memeConnexion(DataSet, "DataSet");
+  memeConnexion(DataSetAux, "DataSetAux");
+}
+
+int TAllowAcces::ValiderPassage() {
+  if (Service == 10) {
+    TicketRetard(Badge->Numero);
+    return 0;
+  }
+  if (CodeRefus == CR_PresenceSaved) return 0;
+
+  verifierConnexionsPassage();
+  SqlConnection* connexion = PassageDataSet->BoundSQLConnection();
+  const bool propre = !connexion->InTransaction();
+  if (propre) connexion->StartTransaction();
+  std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
+  int id = 0;
+  try {
+    lecture_ = std::make_unique<LectureDecision>(*PassageDataSet);
+    if (!DataSet) DataSet = PassageDataSet;
+    LectureDecision& l = lecture();
+    const bool autoriseOuForce = Autorise || Force;
+
+    if (Badge->TypeBadge == BadgeClient && autoriseOuForce) {
+      // The checks the decision did not run. They never turn the decision
+      // over: a missing reservation stops the recording, a money refusal
+      // only says so in the message.
+      if (Service == 1 && !ReservationControlee) CheckReservationRepas();
+      // The money checks come with the balances engine; until then the
+      // recording only notes that they were due.
+      if (Service != 3 && !FinanceControlee) FinanceControlee = true;
+    }
+    if (Badge->TypeBadge == BadgeJetable && Autorise) {
+      const DateTime moment = DateHeure.isNull() ? DateTime::now() : DateHeure;
+      l.Executer(S("update BADGE_JETABLE_GESTION set DATE_UTILISATION = ?, SERVICES = ?, REPAS = ? where BADGE = ?"),
+                 {QVariant::fromValue(moment.datePart().addMs(moment.msOfDay() / 60000 * 60000)), int(Service), ouNull(IdRepas),
+                  Badge->Numero});
+    }
+
+    if (Service == 3 && !InfoPrestation.ARCHIVAGE_PASSAGE) {
+      // Nothing archived, but the occupancy and the parity still move.
+      if (Autorise)
+        nonBloquant(l, S("Erreur dans \"Enregistre_ControleParite\" :"), [&] { Enregistre_ControleParite(); });
+    } else {
+      id = CreatePassage(*PassageDataSet, 0);
+    }
+    if (propre) connexion->Commit();
+  } catch (...) {
+    lecture_ = std::move(exterieure);
+    if (propre) connexion->Rollback();
+    throw;
+  }
+  lecture_ = std::move(exterieure);
+  return id;
+}
+
+int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
+  LogAux(S("Début CreatePassage"));
+  const bool autoriseOuForce = Autorise || Force;
+  if (!Autorise && (Badge->TypeBadge == BadgeJetable || Badge->TypeBadge == BadgeTechnique)) return 0;
+  if (Badge->TypeBadge == BadgeTechnique && Badge->Fonction == 7) return 0;
+  if (Service == 7 && CodeRefus == CR_None && (!Photocopie || Photocopie->NbDemandees == 0)) return 0;
+
+  // The rows go in on the connection of the dataset handed over, inside the
+  // transaction running there.
+  std::unique_ptr<LectureDecision> propre;
+  if (!lecture_) propre = std::make_unique<LectureDecision>(passages);
+  LectureDecision& l = lecture_ ? *lecture_ : *propre;
+  const ColonnesPassage& colonnes = colonnesPassage(l);
+
+  if (Service == 3 && Autorise)
+    nonBloquant(l, S("Erreur dans \"Enregistre_ControleParite\" :"), [&] { Enregistre_ControleParite(); });
+
+  const DateTime moment = GetDateHeurePassage();
+  const bool forfait = Tarif && Tarif->FORFAIT_TICKET;
+  const bool resaConsommee = Service == 1 && autoriseOuForce && ResaDone && ResaDone->ID > 0;
+  const bool resaPayee = resaConsommee && ResaDone->MONTANT.sign() > 0;
+
+  Money montantBase;
+  if (autoriseOuForce) {
+    if (Tarif) {
+      if (!forfait) {
+        switch (Service) {
+          case 1:
+            if (!resaPayee) montantBase = PrixUnitaire;
+            break;
+          case 4:
+            if (Tarif->DEBIT_RESA) montantBase = PrixUnitaire;
+            break;
+          case 5:
+          case 9:
+            montantBase = PrixUnitaire;
+            break;
+          default:
+            break;
+        }
+      }
+    } else if (Service == 1 && !PrixUnitaire.isZero()) {
+      montantBase = PrixUnitaire;
+    }
+    if (Badge->TypeBadge == BadgeJetable) {
+      const QVariant v = l.Valeur(S("select first 1 MONTANT from BADGE_JETABLE where DEBUT <= ? and FIN >= ?"),
+                                  {Badge->Numero, Badge->Numero});
+      montantBase = v.isValid() && !v.isNull() ? v.value<Money>() : Money();
+    }
+    if (Service == 7 && Photocopie) montantBase = Photocopie->GetMontant();
+  }
+
+  // The family-quotient bracket of the passage.
+  TCDMMonnaie* monnaie = CalculSoldes ? CalculSoldes->CDMMonnaie() : nullptr;
+  int quotient = 0;
+  if (autoriseOuForce && (Service == 1 || Service == 4) && GetIndividu() != 0 && Tarif && monnaie &&
+      monnaie->QuotientAide && monnaie->UseQuotientFamilial()) {
+    const int tranche = forfait ? monnaie->QuotientAide->TrancheForfait : monnaie->QuotientAide->TrancheTicket;
+    if (tranche > 0) quotient = tranche;
+  }
+  const bool aideParPassage =
+      colonnes.QUOTIENT_FAMILIAL && quotient > 0 && TQuotientfamilialParams::UseAideParPassage();
+  const Money aideRepas = monnaie && monnaie->PMTicket ? monnaie->PMTicket->AideQuotientRepas : Money();
+
+  QString messages = TypePassage == 1 ? S("Passage régularisé") : Message;
+  if (!MessageSupp.isEmpty()) messages = MessageSupp;
+  if (Service == 7) messages = S("Nbre: %1. ").arg(Photocopie ? Photocopie->NbDemandees : 0) + messages;
+  messages = messages.left(LongueurMessages);
+
+  int porteMonnaie = IdPorteMonnaie >= 1 ? IdPorteMonnaie : 0;
+  if (porteMonnaie == 0 && resaConsommee && ResaDone->PORTE_MONNAIE > 0) porteMonnaie = ResaDone->PORTE_MONNAIE;
+
+  const int n = std::max(NbPassages, 1);
+  int dernier = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool premiere = i == 0;
+    Money montant = montantBase;
+    Money aide;
+    DateTime jour = moment;
+    DateTime dateReservation;
+    // A reservation is consumed, and its amount moved, by the first row only.
+    const bool consomme = resaConsommee && premiere;
+    if (resaPayee && !premiere) montant = Money();
+    if (aideParPassage) {
+      if (Service == 1 && resaPayee) {
+        if (premiere) {
+          montant = ResaDone->MONTANT + ResaDone->AIDE;
+          aide = ResaDone->AIDE;
+          l.Executer(S("update PASSAGE set MONTANT = 0, AIDE = 0 where ID = ?"), {ResaDone->ID});
+        }
+      } else if (Service == 1) {
+        aide = aideRepas;
+      } else if (Service == 4 && montant.sign() > 0) {
+        dateReservation = Reservation && !Reservation->DateHeure.isNull() ? Reservation->DateHeure : DateHeure;
+        montant = monnaie->QuotientAide->GetPrixTicket();
+        aide = aideRepas;
+      }
+    }
+
+    Ligne r;
+    const int idLigne = premiere ? id : 0;
+    if (idLigne != 0) r("ID", idLigne);
+    r("JOUR", JourSQL(jour));
+    r("HEURE", HeureSQL(jour));
+    if (Service == 4) r("DATE_REPAS_RESA", JourSQL(moment));
+    r("BADGE", Badge->Numero);
+    if (colonnes.BADGE12) r("BADGE12", Badge->Texte.isEmpty() ? QVariant() : QVariant(Badge->Texte.left(LongueurBadge12)));
+    r("TYPEBADGE", int(Badge->TypeBadge));
+    r("FCT_BADGE", int(Badge->Fonction));
+    r("LECTEUR", Lecteur ? QVariant(Lecteur->ID) : QVariant());
+    r("INDIVIDU", ouNull(GetIndividu()));
+    r("SERVICE", ouNull(Service));
+    r("PRESTATION", ouNull(Prestation));
+    r("TYPE_PASSAGE", int(TypePassage));
+    r("MONTANT", QVariant::fromValue(montant));
+    if (colonnes.AIDE) r("AIDE", QVariant::fromValue(aide));
+    r("RESERVATION", consomme ? QVariant(ResaDone->ID) : QVariant());
+    r("REFUS", Autorise ? 0 : int(CodeRefus));
+    r("FORCED", Force ? 1 : 0);
+    r("MESSAGES", messages);
+    r("IDREPAS", ouNull(IdRepas));
+    r("PORTE_MONNAIE", ouNull(porteMonnaie));
+    r("REMISE_POSSIBLE", InfoPrestation.REMISE_PRINCIPE ? 1 : 0);
+    r("NOMBRE", Service == 7 && Photocopie ? QVariant(Photocopie->NbDemandees) : QVariant());
+    r("REGIME", Individu ? ouNull(Individu->REGIME) : QVariant());
+    if (colonnes.QUOTIENT_FAMILIAL) r("QUOTIENT_FAMILIAL", ouNull(quotient));
+    if (colonnes.DATE_DE_RESERVATION && !dateReservation.isNull())
+      r("DATE_DE_RESERVATION", QVariant::fromValue(dateReservation));
+
+    // Ids come from the generator alone: workstations recording at the same
+    // moment never draw the same one.
+    LogAux(S("avant getID "));
+    QString marques;
+    for (int k = 0; k < r.noms.size(); ++k) marques += k == 0 ? S("?") : S(", ?");
+    const QString sql = idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
+                                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
+                                           .arg(r.noms.join(S(", ")), marques);
+    try {
+      Statement st(l.transaction(), sql);
+      for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
+      st.execute();
+      dernier = st.value(0).toInt();
+    } catch (const DbError& e) {
+      if (IsDebugMode()) {
+        UpdateError erreur;
+        erreur.kind = UpdateKind::Insert;
+        erreur.message = e.message();
+        erreur.tableName = S("PASSAGE");
+        erreur.fieldNames = r.noms;
+        erreur.newValues = r.valeurs;
+        DemanderReconcile(erreur);
+      }
+      throw;
+    }
+    LogAux(S("après getID "));
+    IdPassage = dernier;
+
+    if (Service == 7 && autoriseOuForce && GetIndividu() != 0 && Prestation != 0 && Photocopie) {
+      nonBloquant(l, S("Impossible enregistrer table PASSAGE_PHOTOCOPIE :"), [&] {
+        const int compteur = monnaie ? monnaie->GetIDPhotocopieurIndiv(GetIndividu(), Prestation)
+                                     : l.Entier(S("select first 1 ID from PHOTOCOPIEUR_INDIV where INDIVIDU = ?"
+                                                  " and PRESTATION = ? order by ID"),
+                                                {GetIndividu(), Prestation});
+        l.Executer(S("insert into PASSAGE_PHOTOCOPIE values (gen_id(PASSAGE_PHOTOCOPIE, 1), ?, ?, ?, ?, ?)"),
+                   {dernier, ouNull(compteur), Photocopie->GetNbGratuits(), Photocopie->GetNbPayants(),
+                    QVariant::fromValue(Photocopie->GetMontant())});
+      });
+    }
+  }
+
+  if (PassageForce != 0 && dernier != 0)
+    nonBloquant(l, S("Erreur dans : Update PASSAGE set passage :"),
+                [&] { l.Executer(S("update PASSAGE set PASSAGE = ? where ID = ?"), {dernier, PassageForce}); });
+  LogAux(S("fin CreatePassage"));
+  return dernier;
+}
+
+void TAllowAcces::Enregistre_ControleParite() {
+  if (InfoPrestation.NB_PLACE <= 0) return;
+  LectureDecision& l = lecture();
+  // The move, not the count read by the decision: two workstations letting
+  // someone in at the same time add two.
+  l.Executer(S("update PRESTATION set NB_RESERVATION = maxvalue(0, coalesce(NB_RESERVATION, 0) + ?) where ID = ?"),
+             {MouvementOccupation, InfoPrestation.ID});
+  if (!InfoPrestation.CONTROLE_PARITE || !Lecteur) return;
+  if (Lecteur->ENTREE)
+    l.Executer(S("insert into CONTROLE_PARITE (ID, PRESTATION, INDIVIDU) values (gen_id(CONTROLE_PARITE, 1), ?, ?)"),
+               {InfoPrestation.ID, GetIndividu()});
+  else
+    l.Executer(S("delete from CONTROLE_PARITE where PRESTATION = ? and INDIVIDU = ?"),
+               {InfoPrestation.ID, GetIndividu()});
+}
+
+void TAllowAcces::TicketRetard(int badge) {
+  SetService(10);
+  Autorise = false;
+  CodeRefus = CR_NoReponse;
+  TZylClientDataSet* ds = DataSet ? DataSet : PassageDataSet;
+  SqlConnection* connexion = nullptr;
+  bool propre = false;
+  std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
+  try {
+    if (!ds) throw Error(S("La décision n'a pas de jeu de données de travail"));
+    connexion = ds->BoundSQLConnection();
+    if (!connexion) throw Error(S("Le jeu de données de la décision n'est lié à aucune connexion"));
+    if (!connexion->InTransaction()) {
+      connexion->StartTransaction();
+      propre = true;
+    }
+    lecture_ = std::make_unique<LectureDecision>(*ds);
+    LectureDecision& l = lecture();
+    bool trouve = false;
+    l.Lignes(S(" SELECT i.ID, i.BADGE, i.NOM, i.PRENOM, i.STATUT, i.REGIME, i.DIVISION, d.DESIGNATION as CLASSE"
+               "  from INDIVIDU i left join DIVISION d on i.DIVISION = d.ID  where i.BADGE = ?"),
+             {badge}, [&](Statement& st) {
+               trouve = true;
+               if (!Individu) Individu = std::make_unique<TIndividu>();
+               const auto n = [&](int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); };
+               Individu->ID = n(0);
+               Individu->BADGE = st.isNull(1) ? 0 : st.value(1).toLongLong();
+               Individu->NOM = st.value(2).toString();
+               Individu->PRENOM = st.value(3).toString();
+               Individu->STATUT = n(4);
+               Individu->REGIME = n(5);
+               Individu->DIVISION = n(6);
+               Individu->Classe = st.value(7).toString();
+               return false;
+             });
+    if (!trouve) throw EAccesException(CR_BadgeInconnu, S(" ") + QString::number(badge));
+    // The ticket is dated by the passage, not by its recording: a catch-up
+    // import replays late tickets of earlier days.
+    const DateTime moment = DateHeure.isNull() ? DateTime::now() : DateHeure;
+    l.Executer(S("insert into TICKET_RETARD (INDIVIDU, JOUR, HEURE) values (?, ?, ?)"),
+               {Individu->ID, JourSQL(moment), HeureSQL(moment)});
+    lecture_.reset();
+    if (propre) connexion->Commit();
+    Autorise = true;
+    CodeRefus = CR_None;
+  } catch (const EAccesException& e) {
+    lecture_.reset();
+    if (propre) connexion->Rollback();
+    Autorise = false;
+    CodeRefus = e.Code();
+    Message = e.message();
+  } catch (const std::exception& e) {
+    lecture_.reset();
+    if (propre && connexion) connexion->Rollback();
+    Autorise = false;
+    CodeRefus = CR_SystemFailure;
+    Message = S(" Erreur système:") + QString::fromUtf8(e.what());
+    LogMessage(QString::fromUtf8(e.what()), false, 1);
+  }
+  lecture_ = std::move(exterieure);
+}
+
+// ---------------------------------------------------------------- tests without recording
+
+void TAllowAcces::chargerIndividuTest(int individu, TZylClientDataSet& dataSet, DateTime moment) {
+  DataSet = &dataSet;
+  SetDateHeure(moment);
+  SetIndividu(individu);
+  // A reader of presences would write its row: none is consulted here.
+  std::unique_ptr<TLecteur> lecteur = std::move(Lecteur);
+  try {
+    InitIndivInfos();
+  } catch (...) {
+    Lecteur = std::move(lecteur);
+    throw;
+  }
+  Lecteur = std::move(lecteur);
+}
+
+void TAllowAcces::testerDroitsRestauration() {
+  if (SansControleDroits) return;
+  if (TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME, *DataSet, !SansHoraire, 1,
+                                     DateHeure))
+    throw EDateTimeAcces(CR_BadgeSuspendu, QString());
+  TCustomAllowAcces::AccesOK(Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_, Prestation, 0,
+                             DateHeure, SansHoraire, *DataSet);
+}
+
+bool TAllowAcces::TestAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet, DateTime moment) {
+  std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
+  bool ok = false;
+  try {
+    lecture_ = std::make_unique<LectureDecision>(dataSet);
+    chargerIndividuTest(individu, dataSet, moment);
+    SetService(1);
+    Prestation = prestation;
+    SansHoraire = true;
+    testerDroitsRestauration();
+    Autorise = true;
+    ok = true;
+  } catch (const std::exception&) {
+    Autorise = false;
+  }
+  lecture_ = std::move(exterieure);
+  return ok;
+}
+
+bool TAllowAcces::TestAccesRepas(int individu, int repas, TZylClientDataSet& dataSet, DateTime moment) {
+  std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
+  bool ok = false;
+  try {
+    lecture_ = std::make_unique<LectureDecision>(dataSet);
+    chargerIndividuTest(individu, dataSet, moment);
+    SetService(1);
+    IdRepas = repas;
+    SansHoraire = true;
+    if (Prestation != 0) prestationOuverte(Prestation);
+    else Prestation = GetPrestationRepas(repas, JourSemaine);
+    choisirPrestation(Prestation);
+    testerDroitsRestauration();
+    Autorise = true;
+    ok = true;
+  } catch (const std::exception&) {
+    Autorise = false;
+  }
+  lecture_ = std::move(exterieure);
+  return ok;
+}
+
+void TAllowAcces::TestReservation(int individu, int repas, bool manuel, int prestation, DateTime moment,
+                                  DateTime dateRepas) {
+  if (!DataSet) throw Error(S("La décision n'a pas de jeu de données de travail"));
+  if (!Reservation || Reservation->Individu != individu) Reservation = std::make_unique<TReservation>(nullptr, individu);
+  Reservation->VerifierReservation(repas, *DataSet, manuel || TypePassage == 1, prestation, moment, dateRepas);
+}

@@ -1,0 +1,632 @@
+// The recording of decisions on the school's copy: each case decides (or
+// sets the outcome a caller hands over), records, and reads back the PASSAGE
+// row and what moved with it. Rows added here take ids 13000 to 13099.
+#include "access/acces_exception.h"
+#include "access/decision_test_support.h"
+#include "access/passage_libelle.h"
+#include "finance/limite_conso.h"
+#include "foundation/data/logger.h"
+#include "platform/data/field.h"
+#include "platform/data/write_guard.h"
+#include "platform/db/attachment.h"
+#include "platform/db/db_error.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/qt_printers.h"
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace FA = Ecole::FinanceAcces;
+
+// BLANC Hugo's lunch: Thursday 20 March 2025, ticket 3.20 by his regime's rule.
+const DateTime Jeudi = DateTime::fromDateTime(2025, 3, 20, 12, 0);
+
+using Reglage = std::function<void(TAllowAcces&)>;
+
+Reglage badge(int numero, int lecteur, DateTime moment, int service = 0) {
+  return [=](TAllowAcces& a) {
+    a.Badge->Numero = numero;
+    if (lecteur >= 0) a.SetLecteur(lecteur);
+    if (service) a.SetService(service);
+    a.SetDateHeure(moment);
+  };
+}
+Reglage puis(Reglage d, Reglage f) {
+  return [=](TAllowAcces& a) {
+    d(a);
+    f(a);
+  };
+}
+Reglage rien = [](TAllowAcces&) {};
+Reglage jetable(int numero, int lecteur, DateTime moment) {
+  return puis(badge(numero, lecteur, moment), [](TAllowAcces& a) { a.Badge->TypeBadge = BadgeJetable; });
+}
+std::vector<const char*> plus(std::vector<const char*> a, const std::vector<const char*>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Monday blocked for BLANC Hugo's tickets: a lunch without reservation is refused 17.
+const std::vector<const char*> ReservationObligatoire = {
+    "update SERVICE set ACTIF = 1 where ID = 4",
+    "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+    "update TARIF set DAYS_RESA_BLOQUANT = '0001000' where ID = 902",
+};
+// His reservation of that lunch, paid 3.20 on his reservation wallet.
+const char* ReservationPayee =
+    "insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS, DATE_REPAS_RESA,"
+    " MONTANT, PORTE_MONNAIE, AIDE) values (13000, '2025-03-18', '1899-12-30 09:00:00', 900, 4, 1, 0, 0, 2,"
+    " '2025-03-20', 3.20, 906, 0.70)";
+const char* ReservationGratuite =
+    "insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS, DATE_REPAS_RESA,"
+    " MONTANT) values (13000, '2025-03-18', '1899-12-30 09:00:00', 900, 4, 1, 0, 0, 2, '2025-03-20', 0)";
+const std::vector<const char*> BadgesJetables = {
+    "insert into BADGE_JETABLE (ID, DEBUT, FIN, MONTANT) values (13000, 13000, 13009, 4.50)",
+    "insert into BADGE_JETABLE_GESTION (BADGE, ACTIF) values (13001, 1)",
+    "insert into BADGE_JETABLE_GESTION (BADGE, ACTIF) values (13002, 0)",
+};
+
+class EnregistrementTest : public DecisionTest {
+protected:
+  // The PASSAGE row as a dataset over it (GetPassageLibelle reads it so).
+  TZylClientDataSet& ligne(int id) {
+    lu.SetConnection(&sql);
+    lu.OpenSQL(U("select * from PASSAGE where ID = ") + QString::number(id));
+    return lu;
+  }
+  QVariant col(int id, const char* colonne) {
+    return scalar(U("select ") + U(colonne) + U(" from PASSAGE where ID = ?"), {id});
+  }
+  QString libelle(int id) {
+    QString texte;
+    GetPassageLibelle(ligne(id), texte, [](int repas) { return repas == 2 ? U("Midi") : QString(); });
+    return texte;
+  }
+  int nombre(const char* sqlTexte) { return scalar(U(sqlTexte)).toInt(); }
+  int dernierPassage() { return scalar(U("select max(ID) from PASSAGE")).toInt(); }
+
+  TZylClientDataSet lu;
+};
+
+// ---------------------------------------------------------------- the row
+
+struct CasLigne {
+  const char* nom;
+  std::vector<const char*> semis;
+  Reglage avant;       // before Decider
+  Reglage apres;       // after it (a caller's forcing, message...)
+  bool autorise;
+  int lignes;          // PASSAGE rows the recording writes (the decision's own apart)
+  int refus;
+  int force;
+  const char* montant;
+  bool reservation;    // RESERVATION names 13000
+  const char* messages;
+  const char* libelle;  // as the passage lists show it
+};
+void PrintTo(const CasLigne& c, std::ostream* os) { *os << c.nom; }
+
+class LigneTest : public EnregistrementTest, public ::testing::WithParamInterface<CasLigne> {};
+
+TEST_P(LigneTest, RecordsTheRow) {
+  const CasLigne& c = GetParam();
+  semer(c.semis);
+  TAllowAcces& a = moteur();
+  c.avant(a);
+  a.Decider();
+  c.apres(a);
+  const int avant = passagesEcrits();
+  EXPECT_EQ(a.Autorise, c.autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(passagesEcrits() - avant, c.lignes);
+  EXPECT_FALSE(sql.InTransaction());
+  // The decision's outcome stays as it was decided.
+  EXPECT_EQ(a.Autorise, c.autorise);
+  if (c.lignes == 0) {
+    EXPECT_EQ(id, 0);
+    return;
+  }
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(id, a.IdPassage);
+  EXPECT_EQ(col(id, "REFUS").toInt(), c.refus);
+  EXPECT_EQ(col(id, "FORCED").toInt(), c.force);
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(U(c.montant)));
+  EXPECT_EQ(col(id, "RESERVATION").isNull() ? 0 : col(id, "RESERVATION").toInt(), c.reservation ? 13000 : 0);
+  EXPECT_EQ(col(id, "MESSAGES").toString(), U(c.messages));
+  EXPECT_EQ(libelle(id), U(c.libelle));
+}
+
+const Reglage Blanc = puis(badge(1900, 1, Jeudi), [](TAllowAcces& a) { a.PrixUnitaire = Money::fromString(u"3.20"); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrement, LigneTest,
+    ::testing::Values(
+        CasLigne{"ticket_meal_takes_the_price", {}, Blanc, rien, true, 1, 0, 0, "3.20", false, "", ""},
+        CasLigne{"flat_rate_meal_costs_nothing",
+                 {"update TARIF set FORFAIT_TICKET = 1 where ID = 902"}, Blanc, rien, true, 1, 0, 0, "0", false, "",
+                 ""},
+        CasLigne{"manual_passage_is_regularised", {},
+                 puis(Blanc, [](TAllowAcces& a) { a.TypePassage = 1; }), rien, true, 1, 0, 0, "3.20", false,
+                 "Passage régularisé", "Passage régularisé"},
+        CasLigne{"callers_message_replaces_both", {},
+                 puis(Blanc,
+                      [](TAllowAcces& a) {
+                        a.TypePassage = 1;
+                        a.MessageSupp = U("Repas de l'invité");
+                      }),
+                 rien, true, 1, 0, 0, "3.20", false, "Repas de l'invité", "Passage régularisé"},
+        CasLigne{"paid_reservation_consumed_costs_nothing", plus(ReservationObligatoire, {ReservationPayee}), Blanc,
+                 rien, true, 1, 0, 0, "0", true, "", ""},
+        CasLigne{"free_reservation_consumed_takes_the_price", plus(ReservationObligatoire, {ReservationGratuite}),
+                 Blanc, rien, true, 1, 0, 0, "3.20", true, "", ""},
+        CasLigne{"refusal_is_never_charged", ReservationObligatoire, Blanc, rien, false, 1, 17, 0, "0", false,
+                 "Repas non réservé. ", "Repas non réservé. "},
+        CasLigne{"forced_refusal_keeps_its_code_and_pays", ReservationObligatoire, Blanc,
+                 [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false, "Repas non réservé. ",
+                 "Passage forcé"},
+        CasLigne{"refused_suspension_recorded",
+                 {}, puis(badge(1900, 1, DateTime::fromDateTime(2025, 3, 25, 12, 0)),
+                          [](TAllowAcces& a) { a.PrixUnitaire = Money::fromString(u"3.20"); }),
+                 rien, false, 1, 7, 0, "0", false, "Badge suspendu. ", "Badge suspendu. "},
+        CasLigne{"disposable_badge_pays_its_range", BadgesJetables, jetable(13001, 1, Jeudi),
+                 rien, true, 1, 0, 0, "4.50", false, "", ""},
+        CasLigne{"refused_disposable_badge_writes_nothing", BadgesJetables, jetable(13002, 1, Jeudi), rien, false, 0, 0,
+                 0, "0", false, "", ""},
+        CasLigne{"access_check_badge_writes_nothing", {},
+                 [](TAllowAcces& a) {
+                   a.Badge->TypeBadge = BadgeTechnique;
+                   a.Badge->Fonction = 7;
+                   badge(0, 1, Jeudi)(a);
+                 },
+                 rien, true, 0, 0, 0, "0", false, "", ""},
+        CasLigne{"presence_recorded_by_the_decision_only",
+                 {"insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, SAVE_PRESENCE) values (13000, 'Présence', 1,"
+                  " 1, 1)",
+                  "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 1, 13000)"},
+                 badge(1012, 13000, DateTime::fromDateTime(2025, 2, 3, 12, 0)), rien, true, 0, 0, 0, "0", false, "",
+                 ""}),
+    [](const ::testing::TestParamInfo<CasLigne>& i) { return std::string(i.param.nom); });
+
+// Every column of a reference passage, read back.
+TEST_F(EnregistrementTest, TicketRowColumnByColumn) {
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Badge->Texte = U("1900");
+  a.IdPorteMonnaie = FA::TicketBlanc;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const Money consomme = scalar(U("select coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = 901")).value<Money>();
+  const int repas = scalar(U("select coalesce(REPAS_CONSOMMES, 0) from PORTE_MONNAIE where ID = 901")).toInt();
+  const int id = a.ValiderPassage();
+  TZylClientDataSet& r = ligne(id);
+  ASSERT_FALSE(r.IsEmpty());
+  EXPECT_EQ(r.FieldByName(U("JOUR")).AsDateTime(), Jeudi.datePart());
+  EXPECT_EQ(r.FieldByName(U("HEURE")).AsDateTime(), DateTime::fromTime(12, 0));
+  EXPECT_TRUE(r.FieldByName(U("DATE_REPAS_RESA")).IsNull());
+  EXPECT_EQ(r.FieldByName(U("BADGE")).AsInteger(), 1900);
+  EXPECT_EQ(r.FieldByName(U("BADGE12")).AsString(), U("1900"));
+  EXPECT_EQ(r.FieldByName(U("TYPEBADGE")).AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName(U("FCT_BADGE")).AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName(U("LECTEUR")).AsInteger(), 1);
+  EXPECT_EQ(r.FieldByName(U("INDIVIDU")).AsInteger(), FA::BlancHugo);
+  EXPECT_EQ(r.FieldByName(U("SERVICE")).AsInteger(), 1);
+  EXPECT_EQ(r.FieldByName(U("PRESTATION")).AsInteger(), 1);
+  EXPECT_EQ(r.FieldByName(U("TYPE_PASSAGE")).AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName(U("MONTANT")).AsMoney(), Money::fromString(u"3.20"));
+  EXPECT_TRUE(r.FieldByName(U("RESERVATION")).IsNull());
+  EXPECT_EQ(r.FieldByName(U("REFUS")).AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName(U("FORCED")).AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName(U("IDREPAS")).AsInteger(), 2);
+  EXPECT_EQ(r.FieldByName(U("PORTE_MONNAIE")).AsInteger(), FA::TicketBlanc);
+  EXPECT_EQ(r.FieldByName(U("REMISE_POSSIBLE")).AsInteger(), 1);  // the lunch bears the remise de principe
+  EXPECT_TRUE(r.FieldByName(U("NOMBRE")).IsNull());
+  EXPECT_EQ(r.FieldByName(U("REGIME")).AsInteger(), FA::RegimeDemiPension3J);
+  EXPECT_TRUE(r.FieldByName(U("PASSAGE")).IsNull());
+  // The wallet's totals move through the database's triggers.
+  EXPECT_EQ(scalar(U("select CONSOMME from PORTE_MONNAIE where ID = 901")).value<Money>(),
+            consomme + Money::fromString(u"3.20"));
+  EXPECT_EQ(scalar(U("select REPAS_CONSOMMES from PORTE_MONNAIE where ID = 901")).toInt(), repas + 1);
+}
+
+TEST_F(EnregistrementTest, LongTextsAreCutToTheirColumns) {
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Badge->Texte = U("1900");
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  a.Badge->Texte = U("19000000000000001900");
+  a.MessageSupp = QString(300, QLatin1Char('m'));
+  const int id = a.ValiderPassage();
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col(id, "BADGE12").toString(), U("190000000000"));
+  EXPECT_EQ(col(id, "MESSAGES").toString(), QString(255, QLatin1Char('m')));
+}
+
+TEST_F(EnregistrementTest, SeveralRowsEachWithItsIdFromTheGenerator) {
+  // A passage id taken by another workstation's max + 1 would collide.
+  exec(U("insert into PASSAGE (ID, JOUR, SERVICE) values (13050, '2025-03-01', 1)"));
+  exec(U("set generator PASSAGE to 13060"));
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.NbPassages = 3;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise);
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(id, 13063);
+  EXPECT_EQ(a.IdPassage, 13063);
+  EXPECT_EQ(nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"),
+            3);
+}
+
+TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
+  semer(BadgesJetables);
+  TAllowAcces& a = moteur();
+  badge(13001, 1, DateTime::fromDateTime(2025, 3, 20, 12, 7, 41))(a);
+  a.Badge->TypeBadge = BadgeJetable;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  a.ValiderPassage();
+  EXPECT_EQ(scalar(U("select DATE_UTILISATION from BADGE_JETABLE_GESTION where BADGE = 13001")).value<DateTime>(),
+            DateTime::fromDateTime(2025, 3, 20, 12, 7));
+  EXPECT_EQ(nombre("select SERVICES from BADGE_JETABLE_GESTION where BADGE = 13001"), 1);
+  EXPECT_EQ(nombre("select REPAS from BADGE_JETABLE_GESTION where BADGE = 13001"), 2);
+  // Used once: the next decision refuses it.
+  TAllowAcces& b = moteur();
+  badge(13001, 1, Jeudi)(b);
+  b.Badge->TypeBadge = BadgeJetable;
+  b.Decider();
+  EXPECT_EQ(int(b.CodeRefus), 9);
+}
+
+// ---------------------------------------------------------------- parking
+
+struct CasParking {
+  const char* nom;
+  std::vector<const char*> semis;
+  int lecteur;
+  int occupation;  // NB_RESERVATION after
+  int parite;      // CONTROLE_PARITE rows of GRIS Malo after
+  int lignes;      // PASSAGE rows
+};
+void PrintTo(const CasParking& c, std::ostream* os) { *os << c.nom; }
+class ParkingTest : public EnregistrementTest, public ::testing::WithParamInterface<CasParking> {};
+
+// The parking (10 places, parity) opened at its two readers; 1 car inside.
+const std::vector<const char*> ParkingOuvert = {
+    "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI,"
+    " SAMEDI, DIMANCHE) values (13000, 1, 902, 1, 902, 1, 1, 1, 1, 1, 1, 1)",
+    "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13000, 13000, '1899-12-30 07:00:00',"
+    " '1899-12-30 19:00:00')",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 902, 4)",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13001, 902, 900)",
+};
+const char* Archive = "update PRESTATION set ARCHIVAGE_PASSAGE = 1 where ID = 902";
+const char* Dedans = "insert into CONTROLE_PARITE (ID, PRESTATION, INDIVIDU) values (13000, 902, 902)";
+
+TEST_P(ParkingTest, MovesOccupancyAndParity) {
+  const CasParking& c = GetParam();
+  semer(ParkingOuvert);
+  semer(c.semis);
+  const int avant = passagesEcrits();
+  TAllowAcces& a = moteur();
+  badge(1902, c.lecteur, Fevrier(3, 12, 0))(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  a.ValiderPassage();
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), c.occupation);
+  EXPECT_EQ(nombre("select count(*) from CONTROLE_PARITE where PRESTATION = 902 and INDIVIDU = 902"), c.parite);
+  EXPECT_EQ(passagesEcrits() - avant, c.lignes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrement, ParkingTest,
+    ::testing::Values(CasParking{"entry_archived", {Archive}, 4, 2, 1, 1},
+                      CasParking{"exit_archived", {Archive, Dedans}, 900, 0, 0, 1},
+                      CasParking{"entry_not_archived_still_counts", {}, 4, 2, 1, 0},
+                      CasParking{"exit_not_archived_still_counts", {Dedans}, 900, 0, 0, 0},
+                      CasParking{"exit_below_zero_written_as_zero",
+                                 {Archive, "update PRESTATION set NB_RESERVATION = 0 where ID = 902"}, 900, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<CasParking>& i) { return std::string(i.param.nom); });
+
+TEST_F(EnregistrementTest, TwoEntriesDecidedBeforeEitherRecordsAddTwo) {
+  semer(ParkingOuvert);
+  exec(U("update PRESTATION set CONTROLE_PARITE = 0 where ID = 902"));
+  TAllowAcces& a = moteur();
+  badge(1902, 4, Fevrier(3, 12, 0))(a);
+  TAllowAcces& b = moteur();
+  badge(1900, 4, Fevrier(3, 12, 0))(b);
+  a.Decider();
+  b.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_TRUE(b.Autorise) << b.Message.toStdString();
+  a.ValiderPassage();
+  b.ValiderPassage();
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), 3);
+}
+
+// ---------------------------------------------------------------- photocopies, forcing, late tickets
+
+TEST_F(EnregistrementTest, PhotocopiesWriteTheirDetail) {
+  TAllowAcces& a = moteur();
+  a.SetIndividu(FA::BlancHugo);
+  a.SetService(7);
+  a.SetPhotocopies(5, false);
+  a.Photocopie->GratuitRestant = 2;
+  a.Photocopie->TarifUnitaire = Money::fromString(u"0.10");
+  a.Prestation = FA::Photocopieur;
+  a.SetDateHeure(Jeudi);
+  a.Autorise = true;
+  a.CodeRefus = CR_None;
+  a.FinanceControlee = true;
+  a.Message = U("Bonne copie");
+  const int id = a.ValiderPassage();
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col(id, "MESSAGES").toString(), U("Nbre: 5. Bonne copie"));
+  EXPECT_EQ(col(id, "NOMBRE").toInt(), 5);
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(u"0.30"));
+  Transaction tr(*db);
+  Statement st(tr, U("select PASSAGE, PHOTOCOPIEUR_INDIV, NOMBREGRATUIT, NOMBREPAYANT, MONTANT from PASSAGE_PHOTOCOPIE"
+                     " where PASSAGE = ?"));
+  st.setParam(0, id);
+  st.open();
+  ASSERT_TRUE(st.next());
+  EXPECT_EQ(st.value(1).toInt(), FA::CompteurPhotocopie);
+  EXPECT_EQ(st.value(2).toInt(), 2);
+  EXPECT_EQ(st.value(3).toInt(), 3);
+  EXPECT_EQ(st.value(4).value<Money>(), Money::fromString(u"0.30"));
+  st.close();
+  tr.commit();
+  // The counter follows through the database's trigger.
+  EXPECT_EQ(nombre("select GRATUITCONSO from PHOTOCOPIEUR_INDIV where ID = 900"), 6);
+  EXPECT_EQ(nombre("select PAYANTCONSO from PHOTOCOPIEUR_INDIV where ID = 900"), 5);
+}
+
+TEST_F(EnregistrementTest, PhotocopierWithoutCopyWritesNothing) {
+  TAllowAcces& a = moteur();
+  a.SetIndividu(FA::BlancHugo);
+  a.SetService(7);
+  a.Prestation = FA::Photocopieur;
+  a.SetDateHeure(Jeudi);
+  a.Autorise = true;
+  a.CodeRefus = CR_None;
+  a.FinanceControlee = true;
+  const int avant = passagesEcrits();
+  EXPECT_EQ(a.ValiderPassage(), 0);
+  EXPECT_EQ(passagesEcrits(), avant);
+}
+
+TEST_F(EnregistrementTest, ForcingBadgeLinksTheRefusedRow) {
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+         " TYPEBADGE, LECTEUR) values (13010, '2025-03-20', '1899-12-30 11:59:40', 900, 1900, 1, 1, 4, 0, 2, 0, 1)"));
+  TAllowAcces& a = moteur();
+  a.Badge->TypeBadge = BadgeTechnique;
+  a.Badge->Fonction = 3;
+  a.SetLecteur(1);
+  a.SetDateHeure(Jeudi);
+  a.PrixUnitaire = Money::fromString(u"3.20");
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_EQ(a.PassageForce, 13010);
+  const int id = a.ValiderPassage();
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col(13010, "PASSAGE").toInt(), id);
+  EXPECT_EQ(col(id, "FORCED").toInt(), 1);
+  EXPECT_EQ(col(id, "INDIVIDU").toInt(), FA::BlancHugo);
+  EXPECT_EQ(libelle(id), U("Passage forcé"));
+}
+
+TEST_F(EnregistrementTest, LateTicketDatedByThePassage) {
+  const DateTime hier = DateTime::today().addDays(-1).addMs((8 * 60 + 5) * 60000LL);
+  TAllowAcces& a = moteur();
+  badge(1900, -1, hier, 10)(a);
+  a.Decider();
+  EXPECT_EQ(a.ValiderPassage(), 0);
+  EXPECT_TRUE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 0);
+  EXPECT_EQ(a.GetIndividu(), FA::BlancHugo);
+  EXPECT_EQ(nombre("select count(*) from TICKET_RETARD where INDIVIDU = 900 and JOUR = current_date - 1"
+                   " and HEURE = '08:05:00'"),
+            1);
+  EXPECT_FALSE(sql.InTransaction());
+}
+
+TEST_F(EnregistrementTest, LateTicketOfAnUnknownBadge) {
+  const int avant = nombre("select count(*) from TICKET_RETARD");
+  TAllowAcces& a = moteur();
+  badge(13099, -1, Jeudi, 10)(a);
+  a.Decider();
+  a.ValiderPassage();
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 5);
+  EXPECT_EQ(a.Message, U("Badge inconnu.  13099"));
+  EXPECT_EQ(nombre("select count(*) from TICKET_RETARD"), avant);
+}
+
+// ---------------------------------------------------------------- all or nothing
+
+// The state of everything a recording moves besides PASSAGE.
+struct Etat {
+  int occupation, parite, photocopies, gratuits;
+  QVariant jetable;
+  Money resaMontant;
+  bool operator==(const Etat&) const = default;
+};
+
+class ToutOuRienTest : public EnregistrementTest {
+protected:
+  Etat etat() {
+    return Etat{nombre("select NB_RESERVATION from PRESTATION where ID = 902"),
+                nombre("select count(*) from CONTROLE_PARITE"), nombre("select count(*) from PASSAGE_PHOTOCOPIE"),
+                nombre("select GRATUITCONSO from PHOTOCOPIEUR_INDIV where ID = 900"),
+                scalar(U("select DATE_UTILISATION from BADGE_JETABLE_GESTION where BADGE = 13001")),
+                scalar(U("select coalesce(MONTANT, 0) from PASSAGE where ID = 13000")).value<Money>()};
+  }
+  // A test-only trigger refusing every new passage.
+  void refuserLesPassages() {
+    exec(U("create exception E_TEST_PASSAGE 'Passage refusé par le test'"));
+    exec(U("create trigger T_TEST_PASSAGE for PASSAGE active before insert position 0 as "
+           "begin exception E_TEST_PASSAGE; end"));
+  }
+};
+
+TEST_F(ToutOuRienTest, RefusedInsertUndoesEverything) {
+  semer(ParkingOuvert);
+  semer(BadgesJetables);
+  semer({Archive, ReservationPayee});
+  refuserLesPassages();
+  const Etat avant = etat();
+  const auto echoue = [&](TAllowAcces& a) {
+    try {
+      a.ValiderPassage();
+      ADD_FAILURE() << "recorded";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().contains(U("Passage refusé par le test"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(sql.InTransaction());
+    EXPECT_EQ(etat(), avant);
+  };
+  {
+    TAllowAcces& a = moteur();  // parking entry with parity
+    badge(1902, 4, Fevrier(3, 12, 0))(a);
+    a.Decider();
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+    echoue(a);
+  }
+  {
+    TAllowAcces& a = moteur();  // disposable badge
+    badge(13001, 1, Jeudi)(a);
+    a.Badge->TypeBadge = BadgeJetable;
+    a.Decider();
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+    echoue(a);
+  }
+  {
+    TAllowAcces& a = moteur();  // photocopies
+    a.SetIndividu(FA::BlancHugo);
+    a.SetService(7);
+    a.SetPhotocopies(1, false);
+    a.Photocopie->GratuitRestant = 1;
+    a.Prestation = FA::Photocopieur;
+    a.SetDateHeure(Jeudi);
+    a.Autorise = true;
+    a.CodeRefus = CR_None;
+    a.FinanceControlee = true;
+    echoue(a);
+  }
+}
+
+TEST_F(ToutOuRienTest, CallersTransactionIsNeitherCommittedNorRolledBack) {
+  TAllowAcces& a = moteur();
+  sql.StartTransaction();
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise);
+  const int id = a.ValiderPassage();
+  EXPECT_TRUE(sql.InTransaction());
+  // Another workstation does not see the row before the caller commits.
+  auto autre = attachAgain();
+  const auto vu = [&] {
+    Transaction tr(*autre);
+    const int n = selectValue(tr, U("select count(*) from PASSAGE where ID = ?"), {id}).toInt();
+    tr.commit();
+    return n;
+  };
+  EXPECT_EQ(vu(), 0);
+  sql.Commit();
+  EXPECT_EQ(vu(), 1);
+}
+
+TEST_F(ToutOuRienTest, WalletLockedByAnotherWorkstation) {
+  auto autre = attachAgain();
+  Transaction tr(*autre);
+  executeSql(tr, U("update PORTE_MONNAIE set PAYE = coalesce(PAYE, 0) + 1 where ID = 901"));
+  const int avant = passagesEcrits();
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise);
+  a.IdPorteMonnaie = FA::TicketBlanc;
+  try {
+    a.ValiderPassage();
+    ADD_FAILURE() << "recorded";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.is(DbError::Kind::LockConflict)) << e.message().toStdString();
+  }
+  tr.rollback();
+  EXPECT_FALSE(sql.InTransaction());
+  EXPECT_EQ(passagesEcrits(), avant);
+}
+
+// ---------------------------------------------------------------- tests without recording
+
+struct CasTest {
+  const char* nom;
+  std::vector<const char*> semis;
+  int individu;
+  DateTime moment;
+  bool attendu;
+};
+void PrintTo(const CasTest& c, std::ostream* os) { *os << c.nom; }
+class TestAccesTest : public EnregistrementTest, public ::testing::WithParamInterface<CasTest> {};
+
+TEST_P(TestAccesTest, AnswersWithoutWriting) {
+  const CasTest& c = GetParam();
+  semer(c.semis);
+  const int avant = passagesEcrits();
+  {
+    TAllowAcces& a = moteur();
+    EXPECT_EQ(a.TestAccesRestauration(c.individu, Ecole::Prestation::Dejeuner, q, c.moment), c.attendu);
+  }
+  {
+    TAllowAcces& a = moteur();
+    EXPECT_EQ(a.TestAccesRepas(c.individu, 2, q, c.moment), c.attendu);
+  }
+  EXPECT_EQ(passagesEcrits(), avant);
+  EXPECT_FALSE(sql.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrement, TestAccesTest,
+    ::testing::Values(
+        CasTest{"ticket_on_a_weekday", {}, Ecole::Recherche::VidalTom, Fevrier(3, 0, 0), true},
+        // The time of day does not matter: the day's rules do.
+        CasTest{"ticket_at_any_hour", {}, Ecole::Recherche::VidalTom, Fevrier(3, 18, 0), true},
+        CasTest{"regime_without_rule", {}, Ecole::Individu::LefevreEloise, Fevrier(3, 0, 0), false},
+        CasTest{"suspended", {}, Ecole::Individu::DuboisGabriel, DateTime::fromDate(2025, 1, 21), false},
+        CasTest{"after_the_suspension", {}, Ecole::Individu::DuboisGabriel, DateTime::fromDate(2025, 1, 27), true},
+        CasTest{"closed_day", {"update ACCES set DIMANCHE = 0 where ID = 1"}, Ecole::Recherche::VidalTom,
+                Fevrier(9, 0, 0), false},
+        CasTest{"no_regime", {}, 1051, Fevrier(3, 0, 0), false}),
+    [](const ::testing::TestParamInfo<CasTest>& i) { return std::string(i.param.nom); });
+
+TEST_F(EnregistrementTest, TestAccesRepasOfAGivenPrestation) {
+  TAllowAcces& a = moteur();
+  a.Prestation = Ecole::Prestation::Dejeuner;
+  EXPECT_TRUE(a.TestAccesRepas(Ecole::Recherche::VidalTom, 2, q, Fevrier(3, 0, 0)));
+  EXPECT_EQ(a.InfoPrestation.ID, Ecole::Prestation::Dejeuner);
+  TAllowAcces& b = moteur();
+  b.Prestation = 13099;  // no such prestation: never open
+  EXPECT_FALSE(b.TestAccesRepas(Ecole::Recherche::VidalTom, 2, q, Fevrier(3, 0, 0)));
+}
+
+TEST_F(EnregistrementTest, TestReservationByHandAndAtAReader) {
+  semer({"update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+         "insert into CONGE (DEBUT, FIN, DESIGNATION) values ('2025-02-06', '2025-02-07', 'Pont')"});
+  const auto code = [&](int typePassage, bool manuel) {
+    TAllowAcces& a = moteur();
+    a.TypePassage = quint8(typePassage);
+    try {
+      a.TestReservation(Ecole::Recherche::VidalTom, 2, manuel, 1, Fevrier(4, 9, 0), Fevrier(6, 0, 0));
+      return 0;
+    } catch (const EAccesException& e) {
+      return int(e.Code());
+    }
+  };
+  EXPECT_EQ(code(0, false), 62);
+  EXPECT_EQ(code(1, false), 0);
+  EXPECT_EQ(code(0, true), 0);
+}
+
+}  // namespace
