@@ -31,6 +31,8 @@ class ConnexionDecisionTest : public DecisionTest, public ::testing::WithParamIn
 protected:
   void SetUp() override {
     DecisionTest::SetUp();
+    // The lunches are paid: the money check passes wherever it reads.
+    semer({RepasPayes});
     seconde = attachAgain();
     autre.UseAttachment(seconde.get());
     TQuotientfamilialParams::Liberer();

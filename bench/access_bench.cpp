@@ -8,10 +8,11 @@
 // and each run works on a copy, embedded, on one SqlConnection:
 //   (a) the floor: one row of INDIVIDU by id through one prepared statement,
 //       inside an open transaction, then the same through a client dataset;
-//   (b) the whole decision 2,000 times inside one write guard each (one
-//       commit per passage): the reference case (a ticket badge at the lunch
-//       reader, authorised) and a mix (flat rates, cafeteria, manual by id,
-//       reservations, refusals);
+//   (b) the whole decision 2,000 times as the recording callers run it,
+//       Decider then ValiderPassage inside one write guard (one commit per
+//       passage): the reference case (a ticket badge at the lunch reader,
+//       authorised and recorded) and a mix (flat rates, cafeteria, manual by
+//       id, reservations, refusals);
 // with forced writes off, then on: p50 and p99 of each, the statements per
 // decision, and the p50 of each statement text of the reference case.
 //   access_bench [decisions]
@@ -67,6 +68,9 @@ void ajouterAcces(const QString& chemin) {
   std::unique_ptr<Attachment> att = Attachment::attach(options);
   {
     Transaction tr(*att);
+    // Enough paid on the ticket wallets for the lunches decided here.
+    executeSql(tr, QStringLiteral("update PORTE_MONNAIE set PAYE = 200 where SERVICE = 1 and SOUS_SERVICE = 2"
+                                  " and INDIVIDU in (select ID from INDIVIDU where BADGE >= 100000)"));
     executeSql(tr, QStringLiteral("update SERVICE set ACTIF = 1 where ID = 4"));
     executeSql(tr, QStringLiteral("update REPAS set RESA_POSSIBLE = 1 where ID = 2"));
     executeSql(tr, QStringLiteral("insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values "
@@ -200,7 +204,8 @@ QList<Individu> individus(Transaction& tr, const char* condition) {
   return out;
 }
 
-// One decision as a recording caller runs it: one transaction, one commit.
+// One passage as a recording caller runs it: decided and recorded in one
+// transaction, one commit.
 struct Passage {
   int badge = 0;
   int individu = 0;  // manual passage by id when set
@@ -218,6 +223,11 @@ public:
     calcul_.SetCDMMonnaie(monnaie_.get());
     calcul_.SetBourseDM(bourse_.get());
   }
+
+  // The parts of the last passage: deciding, recording, committing (ns),
+  // and the statements of the decision alone.
+  qint64 DecisionNs = 0, EnregistrementNs = 0, CommitNs = 0;
+  int InstructionsDecision = 0;
 
   // Returns the result code; `ns` the time, `instructions` the statements.
   int Decider(const Passage& p, qint64& ns, int& instructions) {
@@ -240,8 +250,13 @@ public:
     if (p.service != 0) a.SetService(p.service);
     a.SetDateHeure(p.moment);
     a.Decider();
+    DecisionNs = t.nsecsElapsed();
+    InstructionsDecision = int(att_.statementCount() - avant);
+    if (a.Autorise || a.RefusEnregistrable) a.ValiderPassage();
+    EnregistrementNs = t.nsecsElapsed() - DecisionNs;
     garde.commit();
     ns = t.nsecsElapsed();
+    CommitNs = ns - DecisionNs - EnregistrementNs;
     instructions = int(att_.statementCount() - avant);
     return int(a.CodeRefus);
   }
@@ -338,7 +353,8 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   for (const Passage& p : chauffe) banc.Decider(p, ns, instructions);
 
   // (b) the reference case: each ticket individual once a day, at lunch.
-  Serie decision;
+  Serie decision, decider, enregistrer, valider;
+  std::vector<int> instrDecider;
   std::map<int, int> codes;
   std::vector<int> instr;
   QHash<QString, Serie> parTexte;
@@ -351,6 +367,10 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     const Individu& ind = tickets[ordre[std::size_t(i) % ordre.size()]];
     const int code = banc.Decider(Passage{ind.badge, 0, 1, 0, aMidi(i / int(ordre.size()), 17, rng)}, ns, instructions);
     decision.ajouter(ns);
+    decider.ajouter(banc.DecisionNs);
+    enregistrer.ajouter(banc.EnregistrementNs);
+    valider.ajouter(banc.CommitNs);
+    instrDecider.push_back(banc.InstructionsDecision);
     ++codes[code];
     instr.push_back(instructions);
   }
@@ -359,13 +379,21 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   const double p50 = decision.centile(0.5);
   std::printf("(b) reference decision x%d    p50 %8.1f us  p99 %8.1f us  = %.1f x (a)  goal <= 20 x: %s\n", nombre, p50,
               decision.centile(0.99), p50 / std::max(0.001, plancher), p50 <= 20 * plancher ? "met" : "NOT met");
-  std::printf("    statements per decision   min %d  max %d\n", *std::min_element(instr.begin(), instr.end()),
-              *std::max_element(instr.begin(), instr.end()));
+  std::printf("    parts (p50)               Decider %.1f us  ValiderPassage %.1f us  commit %.1f us\n",
+              decider.centile(0.5), enregistrer.centile(0.5), valider.centile(0.5));
+  std::printf("    statements per passage    min %d  max %d  (Decider alone: min %d  max %d)\n",
+              *std::min_element(instr.begin(), instr.end()), *std::max_element(instr.begin(), instr.end()),
+              *std::min_element(instrDecider.begin(), instrDecider.end()),
+              *std::max_element(instrDecider.begin(), instrDecider.end()));
   std::printf("    result codes ");
   for (const auto& [code, n] : codes) std::printf(" %d:%d", code, n);
   std::printf("\n");
   if (!parTexte.isEmpty()) {
-    std::printf("    p50 per statement text (runs per decision):\n");
+    double total = 0;
+    for (const Serie& serie : parTexte)
+      for (double us : serie.us) total += us;
+    std::printf("    time in statements        %.1f us per passage on average\n", total / nombre);
+    std::printf("    p50 per statement text (runs per passage):\n");
     QList<QString> textes = parTexte.keys();
     std::sort(textes.begin(), textes.end(), [&](const QString& x, const QString& y) {
       return parTexte[x].centile(0.5) > parTexte[y].centile(0.5);
@@ -414,7 +442,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   moyenne /= std::max<std::size_t>(1, instrMelange.size());
   std::printf("(b) mix x%d                   p50 %8.1f us  p99 %8.1f us\n", nombre, melange.centile(0.5),
               melange.centile(0.99));
-  std::printf("    statements per decision   mean %.2f  max %d\n", moyenne,
+  std::printf("    statements per passage    mean %.2f  max %d\n", moyenne,
               *std::max_element(instrMelange.begin(), instrMelange.end()));
   for (const auto& [genre, parCode] : parGenre) {
     std::printf("    %-14s", genres[genre]);
