@@ -227,6 +227,8 @@ protected:
   void verifierConnexionsPassage();
   void testerDroitsRestauration();
   void chargerIndividuTest(int individu, TZylClientDataSet& dataSet, DateTime moment);
+  bool argentDu();
+  int creerLignes(LectureDecision& l, int id);
 
   // The individual's regime row, read once per decision.
   struct Regime {

@@ -9,7 +9,9 @@
 #include "aids/quotient_familial_params.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/porte_monnaie.h"
 #include "finance/limite_conso.h"
+#include "finance/pre_encaissement_dm.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -100,6 +102,23 @@ void TAllowAcces::verifierConnexionsPassage() {
   memeConnexion(DataSetAux, "DataSetAux");
 }
 
+bool TAllowAcces::argentDu() {
+  // The decision's own rule: a meal paid with its reservation, a
+  // reservation its tariff does not debit, are not checked again here.
+  switch (Service) {
+    case 5:
+    case 7:
+    case 9:
+      return true;
+    case 4:
+      return (Tarif && Tarif->DEBIT_RESA) || TReservationGeneralProperties::Instance(*DataSet).ResaCheckFinance;
+    case 1:
+      return !ResaDone || ResaDone->ID == 0 || ResaDone->MONTANT.sign() <= 0;
+    default:
+      return false;
+  }
+}
+
 int TAllowAcces::ValiderPassage() {
   if (Service == 10) {
     TicketRetard(Badge->Numero);
@@ -124,17 +143,35 @@ int TAllowAcces::ValiderPassage() {
       // over: a missing reservation stops the recording, a money refusal
       // only says so in the message.
       if (Service == 1 && !ReservationControlee) CheckReservationRepas();
-      // The money checks come with the balances engine; until then the
-      // recording only notes that they were due.
-      if (Service != 3 && !FinanceControlee) FinanceControlee = true;
+      if (Service != 3 && !FinanceControlee && argentDu()) {
+        const bool autorise = Autorise;
+        const tCodeRefus code = CodeRefus;
+        try {
+          CheckFinance();
+        } catch (const EAccesException& e) {
+          Message += S(". ") + e.message();
+        }
+        Autorise = autorise;
+        CodeRefus = code;
+      }
     }
     if (Badge->TypeBadge == BadgeJetable && Autorise) {
       const DateTime moment = DateHeure.isNull() ? DateTime::now() : DateHeure;
+      // Used at that minute, as the terminals write it.
+      const DateTime minute = moment.datePart().addMs(moment.msOfDay() / 60000 * 60000);
       l.Executer(S("update BADGE_JETABLE_GESTION set DATE_UTILISATION = ?, SERVICES = ?, REPAS = ? where BADGE = ?"),
-                 {QVariant::fromValue(moment.datePart().addMs(moment.msOfDay() / 60000 * 60000)), int(Service), ouNull(IdRepas),
-                  Badge->Numero});
+                 {QVariant::fromValue(minute), int(Service), ouNull(IdRepas), Badge->Numero});
     }
 
+    if (GenrePreEncaissement != 0 && autoriseOuForce && GetIndividu() != 0) {
+      // Counted now, in the recording's transaction: a decision that is
+      // never recorded leaves the pre-receipt's allowance whole. One spent
+      // by another workstation meanwhile does not undo a passage let through.
+      if (!GetPreEncaissementDM()->PreEncaissementPossible(GetIndividu(), GenrePreEncaissement, Service, true))
+        LogMessage(S("Pré-encaissement épuisé au moment d'enregistrer le passage de l'individu %1")
+                       .arg(GetIndividu()),
+                   false, 1);
+    }
     if (Service == 3 && !InfoPrestation.ARCHIVAGE_PASSAGE) {
       // Nothing archived, but the occupancy and the parity still move.
       if (Autorise)
@@ -154,16 +191,26 @@ int TAllowAcces::ValiderPassage() {
 
 int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   LogAux(S("Début CreatePassage"));
-  const bool autoriseOuForce = Autorise || Force;
   if (!Autorise && (Badge->TypeBadge == BadgeJetable || Badge->TypeBadge == BadgeTechnique)) return 0;
   if (Badge->TypeBadge == BadgeTechnique && Badge->Fonction == 7) return 0;
   if (Service == 7 && CodeRefus == CR_None && (!Photocopie || Photocopie->NbDemandees == 0)) return 0;
 
-  // The rows go in on the connection of the dataset handed over, inside the
-  // transaction running there.
-  std::unique_ptr<LectureDecision> propre;
-  if (!lecture_) propre = std::make_unique<LectureDecision>(passages);
-  LectureDecision& l = lecture_ ? *lecture_ : *propre;
+  // Called alone, the rows go in on the connection of the dataset handed
+  // over, inside the transaction running there or one of their own.
+  if (lecture_) return creerLignes(*lecture_, id);
+  lecture_ = std::make_unique<LectureDecision>(passages);
+  try {
+    const int dernier = creerLignes(*lecture_, id);
+    lecture_.reset();
+    return dernier;
+  } catch (...) {
+    lecture_.reset();
+    throw;
+  }
+}
+
+int TAllowAcces::creerLignes(LectureDecision& l, int id) {
+  const bool autoriseOuForce = Autorise || Force;
   const ColonnesPassage& colonnes = colonnesPassage(l);
 
   if (Service == 3 && Autorise)
@@ -205,7 +252,8 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   }
 
   // The family-quotient bracket of the passage.
-  TCDMMonnaie* monnaie = CalculSoldes ? CalculSoldes->CDMMonnaie() : nullptr;
+  TCalculSoldes* calcul = CalculSoldes ? CalculSoldes : calculSoldesPropre_.get();
+  TCDMMonnaie* monnaie = calcul ? calcul->CDMMonnaie() : nullptr;
   int quotient = 0;
   if (autoriseOuForce && (Service == 1 || Service == 4) && GetIndividu() != 0 && Tarif && monnaie &&
       monnaie->QuotientAide && monnaie->UseQuotientFamilial()) {
@@ -214,7 +262,8 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
   }
   const bool aideParPassage =
       colonnes.QUOTIENT_FAMILIAL && quotient > 0 && TQuotientfamilialParams::UseAideParPassage();
-  const Money aideRepas = monnaie && monnaie->PMTicket ? monnaie->PMTicket->AideQuotientRepas : Money();
+  const TPorteMonnaieTicket* ticket = PMTicket ? PMTicket : monnaie ? monnaie->PMTicket.get() : nullptr;
+  const Money aideRepas = ticket ? ticket->AideQuotientRepas : Money();
 
   QString messages = TypePassage == 1 ? S("Passage régularisé") : Message;
   if (!MessageSupp.isEmpty()) messages = MessageSupp;
@@ -258,7 +307,8 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
     r("HEURE", HeureSQL(jour));
     if (Service == 4) r("DATE_REPAS_RESA", JourSQL(moment));
     r("BADGE", Badge->Numero);
-    if (colonnes.BADGE12) r("BADGE12", Badge->Texte.isEmpty() ? QVariant() : QVariant(Badge->Texte.left(LongueurBadge12)));
+    if (colonnes.BADGE12)
+      r("BADGE12", Badge->Texte.isEmpty() ? QVariant() : QVariant(Badge->Texte.left(LongueurBadge12)));
     r("TYPEBADGE", int(Badge->TypeBadge));
     r("FCT_BADGE", int(Badge->Fonction));
     r("LECTEUR", Lecteur ? QVariant(Lecteur->ID) : QVariant());
@@ -286,9 +336,10 @@ int TAllowAcces::CreatePassage(TZylClientDataSet& passages, int id) {
     LogAux(S("avant getID "));
     QString marques;
     for (int k = 0; k < r.noms.size(); ++k) marques += k == 0 ? S("?") : S(", ?");
-    const QString sql = idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
-                                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
-                                           .arg(r.noms.join(S(", ")), marques);
+    const QString sql =
+        idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
+                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
+                           .arg(r.noms.join(S(", ")), marques);
     try {
       Statement st(l.transaction(), sql);
       for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
@@ -477,6 +528,7 @@ bool TAllowAcces::TestAccesRepas(int individu, int repas, TZylClientDataSet& dat
 void TAllowAcces::TestReservation(int individu, int repas, bool manuel, int prestation, DateTime moment,
                                   DateTime dateRepas) {
   if (!DataSet) throw Error(S("La décision n'a pas de jeu de données de travail"));
-  if (!Reservation || Reservation->Individu != individu) Reservation = std::make_unique<TReservation>(nullptr, individu);
+  if (!Reservation || Reservation->Individu != individu)
+    Reservation = std::make_unique<TReservation>(nullptr, individu);
   Reservation->VerifierReservation(repas, *DataSet, manuel || TypePassage == 1, prestation, moment, dateRepas);
 }

@@ -4,15 +4,23 @@
 #include "access/acces_exception.h"
 #include "access/decision_test_support.h"
 #include "access/passage_libelle.h"
+#include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/porte_monnaie.h"
+#include "finance/pre_encaissement_dm.h"
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "platform/data/field.h"
+#include "foundation/common/constants.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/recording_user_interaction.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -68,8 +76,22 @@ const std::vector<const char*> BadgesJetables = {
     "insert into BADGE_JETABLE_GESTION (BADGE, ACTIF) values (13002, 0)",
 };
 
+// The parking (10 places, parity) opened at its two readers; 1 car inside.
+const std::vector<const char*> ParkingOuvert = {
+    "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI,"
+    " SAMEDI, DIMANCHE) values (13000, 1, 902, 1, 902, 1, 1, 1, 1, 1, 1, 1)",
+    "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13000, 13000, '1899-12-30 07:00:00',"
+    " '1899-12-30 19:00:00')",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 902, 4)",
+    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13001, 902, 900)",
+};
 class EnregistrementTest : public DecisionTest {
 protected:
+  // Every restaurant wallet in credit: the money is not what these cases are about.
+  void SetUp() override {
+    DecisionTest::SetUp();
+    exec(U(RepasPayes));
+  }
   // The PASSAGE row as a dataset over it (GetPassageLibelle reads it so).
   TZylClientDataSet& ligne(int id) {
     lu.SetConnection(&sql);
@@ -88,6 +110,36 @@ protected:
   int dernierPassage() { return scalar(U("select max(ID) from PASSAGE")).toInt(); }
 
   TZylClientDataSet lu;
+};
+
+// The family quotient's aids stored on each passage, with BLANC Hugo in
+// bracket 3 and an aid of 0.45 a meal on his ticket wallet.
+class QuotientScripte : public TQuotientFamilialAide {
+public:
+  void CalculerIndividu(int individu) override {
+    TQuotientFamilialAide::CalculerIndividu(individu);
+    TrancheForfait = 3;
+    TrancheTicket = 3;
+  }
+  Money GetAideRepas() const override { return Money::fromString(u"0.45"); }
+  Money GetPrixTicket() const override { return Money::fromString(u"2.75"); }
+};
+class AideParPassage {
+public:
+  AideParPassage() {
+    TQuotientfamilialParams& p = TQuotientfamilialParams::Instance();
+    p.UseQuotientFamilial = true;
+    p.ColonneAidePassage = true;
+    p.NewCalculResa = true;
+    p.UseOGIL = true;
+    p.ModeAide = true;
+    calcul.CreerModules();
+    auto qf = std::make_unique<QuotientScripte>();
+    qf->CalculerIndividu(Ecole::FinanceAcces::BlancHugo);
+    calcul.CDMMonnaie()->QuotientAide = std::move(qf);
+  }
+  ~AideParPassage() { TQuotientfamilialParams::Liberer(); }
+  TCalculSoldes calcul;
 };
 
 // ---------------------------------------------------------------- the row
@@ -166,6 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{"forced_refusal_keeps_its_code_and_pays", ReservationObligatoire, Blanc,
                  [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false, "Repas non réservé. ",
                  "Passage forcé"},
+        CasLigne{"forced_refusal_priced_by_the_late_money_check", ReservationObligatoire,
+                 badge(1900, 1, Jeudi), [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false,
+                 "Repas non réservé. ", "Passage forcé"},
+        CasLigne{"late_money_refusal_only_extends_the_message",
+                 plus(ReservationObligatoire, {"update PORTE_MONNAIE set SOLDE_ANTERIEUR = -2000 where ID = 901"}),
+                 badge(1900, 1, Jeudi), [](TAllowAcces& a) { a.Force = true; }, false, 1, 17, 1, "3.20", false,
+                 "Repas non réservé. . Droits épuisés. ", "Passage forcé"},
         CasLigne{"refused_suspension_recorded",
                  {}, puis(badge(1900, 1, DateTime::fromDateTime(2025, 3, 25, 12, 0)),
                           [](TAllowAcces& a) { a.PrixUnitaire = Money::fromString(u"3.20"); }),
@@ -256,8 +315,78 @@ TEST_F(EnregistrementTest, SeveralRowsEachWithItsIdFromTheGenerator) {
   const int id = a.ValiderPassage();
   EXPECT_EQ(id, 13063);
   EXPECT_EQ(a.IdPassage, 13063);
-  EXPECT_EQ(nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"),
-            3);
+  EXPECT_EQ(
+      nombre("select count(*) from PASSAGE where ID in (13061, 13062, 13063) and INDIVIDU = 900 and MONTANT = 3.20"), 3);
+}
+
+TEST_F(EnregistrementTest, PerPassageAidMovesTheReservationToTheFirstRowOnly) {
+  semer(plus(ReservationObligatoire, {ReservationPayee}));
+  const auto consomme = [&](int porteMonnaie) {
+    return scalar(U("select coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = ?"), {porteMonnaie}).value<Money>();
+  };
+  const Money reservation = consomme(FA::ReservationBlanc), ticket = consomme(FA::TicketBlanc);
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  Blanc(a);
+  a.NbPassages = 3;
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  const int premiere = id - 2;
+  EXPECT_EQ(col(premiere, "MONTANT").value<Money>(), Money::fromString(u"3.90"));
+  EXPECT_EQ(col(premiere, "AIDE").value<Money>(), Money::fromString(u"0.70"));
+  EXPECT_EQ(col(premiere, "RESERVATION").toInt(), 13000);
+  // The ticket wallet the decision looked at is the one charged.
+  EXPECT_EQ(col(premiere, "PORTE_MONNAIE").toInt(), FA::TicketBlanc);
+  EXPECT_EQ(col(premiere, "QUOTIENT_FAMILIAL").toInt(), 3);
+  for (int autre : {premiere + 1, id}) {
+    EXPECT_EQ(col(autre, "MONTANT").value<Money>(), Money()) << autre;
+    EXPECT_TRUE(col(autre, "RESERVATION").isNull()) << autre;
+  }
+  EXPECT_EQ(col(13000, "MONTANT").value<Money>(), Money());
+  EXPECT_EQ(col(13000, "AIDE").value<Money>(), Money());
+  // The reservation's 3.20 leaves its wallet, the meal's 3.90 comes in once.
+  EXPECT_EQ(consomme(FA::ReservationBlanc), reservation - Money::fromString(u"3.20"));
+  EXPECT_EQ(consomme(FA::TicketBlanc), ticket + Money::fromString(u"3.90"));
+}
+
+TEST_F(EnregistrementTest, PerPassageAidOfATicketMeal) {
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(u"3.20"));
+  EXPECT_EQ(col(id, "AIDE").value<Money>(), Money::fromString(u"0.45"));
+  EXPECT_EQ(col(id, "QUOTIENT_FAMILIAL").toInt(), 3);
+}
+
+TEST_F(EnregistrementTest, PerPassageAidOfAReservationRepricedByTheQuotient) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4",
+         "insert into REPAS (ID, DESIGNATION, HEURE_DEBUT, HEURE_FIN, HDEB_RESA, HFIN_RESA, RESA_POSSIBLE) values"
+         " (13000, 'Midi fenêtre', '1899-12-30 11:30:00', '1899-12-30 13:30:00', '1899-12-30 14:00:00',"
+         " '1899-12-30 10:00:00', 1)",
+         "insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values (13001, 'Borne', 4, 1, 13000)",
+         "update TARIF set DEBIT_RESA = 1 where ID = 902"});
+  AideParPassage qf;
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&qf.calcul);
+  a.Badge->Numero = 1900;
+  a.SetLecteur(13001);
+  a.SetDateHeure(DateTime::fromDateTime(2025, 3, 17, 15, 0));
+  a.PrixUnitaire = Money::fromString(u"3.20");
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.ValiderPassage();
+  EXPECT_EQ(col(id, "MONTANT").value<Money>(), Money::fromString(u"2.75"));
+  EXPECT_EQ(col(id, "AIDE").value<Money>(), Money::fromString(u"0.45"));
+  EXPECT_EQ(col(id, "JOUR").value<DateTime>(), DateTime::fromDate(2025, 3, 18));
+  EXPECT_EQ(col(id, "DATE_REPAS_RESA").value<DateTime>(), DateTime::fromDate(2025, 3, 18));
+  EXPECT_EQ(col(id, "DATE_DE_RESERVATION").value<DateTime>(), DateTime::fromDateTime(2025, 3, 17, 15, 0));
+  EXPECT_TRUE(libelle(id).startsWith(U("Réservé le "))) << libelle(id).toStdString();
 }
 
 TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
@@ -280,6 +409,62 @@ TEST_F(EnregistrementTest, DisposableBadgeMarkedUsed) {
   EXPECT_EQ(int(b.CodeRefus), 9);
 }
 
+// A meal booked at a reservation terminal on Tuesday 4 February for the
+// next day's lunch, then eaten: the lunch consumes the booking.
+TEST_F(EnregistrementTest, ReservationRecordedThenConsumedByTheMeal) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+         "insert into REPAS (ID, DESIGNATION, HEURE_DEBUT, HEURE_FIN, HDEB_RESA, HFIN_RESA, RESA_POSSIBLE) values"
+         " (13000, 'Midi fenêtre', '1899-12-30 11:30:00', '1899-12-30 13:30:00', '1899-12-30 14:00:00',"
+         " '1899-12-30 10:00:00', 1)",
+         "insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values (13001, 'Borne', 4, 1, 13000)",
+         "update TARIF set DEBIT_RESA = 1 where REGIME = 3 and PRESTATION = 1"});
+  TAllowAcces& r = moteur();
+  r.Badge->Numero = 1150;
+  r.SetLecteur(13001);
+  r.SetDateHeure(Fevrier(4, 15, 0));
+  r.PrixUnitaire = Money::fromString(u"4.20");
+  r.Decider();
+  ASSERT_TRUE(r.Autorise) << r.Message.toStdString();
+  const int resa = r.ValiderPassage();
+  ASSERT_NE(resa, 0);
+  EXPECT_EQ(col(resa, "SERVICE").toInt(), 4);
+  EXPECT_EQ(col(resa, "JOUR").value<DateTime>(), Fevrier(5, 0, 0));
+  EXPECT_EQ(col(resa, "DATE_REPAS_RESA").value<DateTime>(), Fevrier(5, 0, 0));
+  EXPECT_EQ(col(resa, "IDREPAS").toInt(), 2);
+  EXPECT_EQ(col(resa, "PRESTATION").toInt(), 1);
+  // The tariff debits the reservation.
+  EXPECT_EQ(col(resa, "MONTANT").value<Money>(), Money::fromString(u"4.20"));
+  EXPECT_TRUE(libelle(resa).startsWith(U("\"Midi\" réservé pour le "))) << libelle(resa).toStdString();
+
+  TAllowAcces& m = moteur();
+  m.Badge->Numero = 1150;
+  m.SetLecteur(1);
+  m.SetDateHeure(Fevrier(5, 12, 0));
+  m.PrixUnitaire = Money::fromString(u"4.20");
+  m.Decider();
+  ASSERT_TRUE(m.Autorise) << m.Message.toStdString();
+  const int repas = m.ValiderPassage();
+  EXPECT_EQ(col(repas, "RESERVATION").toInt(), resa);
+  // Paid with the booking: not charged again, nor its wallet checked again.
+  EXPECT_EQ(col(repas, "MONTANT").value<Money>(), Money());
+  EXPECT_EQ(col(repas, "MESSAGES").toString(), QString());
+}
+
+// A caller recording without the engine's transaction (a passage typed for
+// several individuals): the rows and the parking's move commit together.
+TEST_F(EnregistrementTest, CreatePassageAloneRecordsTheParity) {
+  semer(ParkingOuvert);
+  TAllowAcces& a = moteur();
+  badge(1902, 4, Fevrier(3, 12, 0))(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int id = a.CreatePassage(passages, 0);
+  EXPECT_NE(id, 0);
+  EXPECT_FALSE(sql.InTransaction());
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), 2);
+  EXPECT_EQ(nombre("select count(*) from CONTROLE_PARITE where PRESTATION = 902 and INDIVIDU = 902"), 1);
+}
+
 // ---------------------------------------------------------------- parking
 
 struct CasParking {
@@ -293,15 +478,6 @@ struct CasParking {
 void PrintTo(const CasParking& c, std::ostream* os) { *os << c.nom; }
 class ParkingTest : public EnregistrementTest, public ::testing::WithParamInterface<CasParking> {};
 
-// The parking (10 places, parity) opened at its two readers; 1 car inside.
-const std::vector<const char*> ParkingOuvert = {
-    "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI,"
-    " SAMEDI, DIMANCHE) values (13000, 1, 902, 1, 902, 1, 1, 1, 1, 1, 1, 1)",
-    "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13000, 13000, '1899-12-30 07:00:00',"
-    " '1899-12-30 19:00:00')",
-    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13000, 902, 4)",
-    "insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) values (13001, 902, 900)",
-};
 const char* Archive = "update PRESTATION set ARCHIVAGE_PASSAGE = 1 where ID = 902";
 const char* Dedans = "insert into CONTROLE_PARITE (ID, PRESTATION, INDIVIDU) values (13000, 902, 902)";
 
@@ -444,6 +620,74 @@ TEST_F(EnregistrementTest, LateTicketOfAnUnknownBadge) {
   EXPECT_EQ(nombre("select count(*) from TICKET_RETARD"), avant);
 }
 
+// ---------------------------------------------------------------- logged, not blocking
+
+struct CasJournal {
+  const char* nom;
+  const char* table;   // the table a test trigger refuses
+  const char* quand;   // "insert", "update"...
+  const char* ligne;   // the start of the logged line
+};
+void PrintTo(const CasJournal& c, std::ostream* os) { *os << c.nom; }
+class JournalTest : public EnregistrementTest, public ::testing::WithParamInterface<CasJournal> {};
+
+TEST_P(JournalTest, PassageStandsAndTheErrorIsLogged) {
+  const CasJournal& c = GetParam();
+  semer(ParkingOuvert);
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+         " TYPEBADGE, LECTEUR) values (13010, '2025-03-20', '1899-12-30 11:59:40', 900, 1900, 1, 1, 4, 0, 2, 0, 1)"));
+  exec(U("create exception E_TEST_REFUS 'Refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for %1 active before %2 position 0 as begin"
+         " if (%3) then exception E_TEST_REFUS; end")
+           .arg(U(c.table), U(c.quand),
+                // The link of the forced row alone: the new row's insert goes through.
+                QString::fromUtf8(std::string(c.table) == "PASSAGE" ? "new.PASSAGE is not null" : "1 = 1")));
+  TLogger log(nullptr, tmp.path() + U("/log.txt"), 1);
+  SetApplicationLog(&log);
+  TAllowAcces& a = moteur();
+  if (std::string(c.table) == "CONTROLE_PARITE") {
+    exec(U("update PRESTATION set ARCHIVAGE_PASSAGE = 1 where ID = 902"));
+    badge(1902, 4, Fevrier(3, 12, 0))(a);
+    a.Decider();
+  } else if (std::string(c.table) == "PASSAGE_PHOTOCOPIE") {
+    a.SetIndividu(FA::BlancHugo);
+    a.SetService(7);
+    a.SetPhotocopies(1, false);
+    a.Prestation = FA::Photocopieur;
+    a.SetDateHeure(Jeudi);
+    a.Autorise = true;
+    a.CodeRefus = CR_None;
+    a.FinanceControlee = true;
+  } else {
+    a.Badge->TypeBadge = BadgeTechnique;
+    a.Badge->Fonction = 3;
+    a.SetLecteur(1);
+    a.SetDateHeure(Jeudi);
+    a.Decider();
+  }
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  const int avant = nombre("select NB_RESERVATION from PRESTATION where ID = 902");
+  const int id = a.ValiderPassage();
+  SetApplicationLog(nullptr);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col(id, "ID").toInt(), id);  // committed
+  bool trouve = false;
+  for (const QString& l : log.GetLines())
+    if (l.contains(U(c.ligne)) && l.contains(U("Refusé par le test"))) trouve = true;
+  EXPECT_TRUE(trouve) << log.GetLines().join(U("\n")).toStdString();
+  // The failed step is undone whole: the occupancy did not move without its parity row.
+  EXPECT_EQ(nombre("select NB_RESERVATION from PRESTATION where ID = 902"), avant);
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE_PHOTOCOPIE where PASSAGE = ?"), {id}).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enregistrement, JournalTest,
+    ::testing::Values(CasJournal{"parity", "CONTROLE_PARITE", "insert", "Erreur dans \"Enregistre_ControleParite\" :"},
+                      CasJournal{"photocopies", "PASSAGE_PHOTOCOPIE", "insert",
+                                 "Impossible enregistrer table PASSAGE_PHOTOCOPIE :"},
+                      CasJournal{"forced_link", "PASSAGE", "update", "Erreur dans : Update PASSAGE set passage :"}),
+    [](const ::testing::TestParamInfo<CasJournal>& i) { return std::string(i.param.nom); });
+
 // ---------------------------------------------------------------- all or nothing
 
 // The state of everything a recording moves besides PASSAGE.
@@ -515,6 +759,39 @@ TEST_F(ToutOuRienTest, RefusedInsertUndoesEverything) {
     a.FinanceControlee = true;
     echoue(a);
   }
+  {
+    AideParPassage qf;  // the reservation moved to the meal
+    semer(ReservationObligatoire);
+    TAllowAcces& a = moteur();
+    a.SetCalculSoldes(&qf.calcul);
+    Blanc(a);
+    a.Decider();
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+    echoue(a);
+  }
+}
+
+TEST_F(ToutOuRienTest, InDebugModeTheReconcilePromptShowsTheRowFirst) {
+  refuserLesPassages();
+  RecordingUserInteraction ui;
+  ui.reconcileAnswers.push_back(ReconcileAction::Abort);
+  SetLecteurReglagePoste([](const QString& section, const QString& key) {
+    return section == U("General") && key == U("debug") ? U("1") : QString();
+  });
+  TAllowAcces& a = moteur();
+  Blanc(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_THROW(a.ValiderPassage(), DbError);
+  SetLecteurReglagePoste(nullptr);
+  ASSERT_EQ(ui.reconcileRequests.size(), 1);
+  const ReconcileRequest& r = ui.reconcileRequests[0];
+  EXPECT_EQ(r.tableName, U("PASSAGE"));
+  EXPECT_TRUE(r.errorText.contains(U("Passage refusé par le test"))) << r.errorText.toStdString();
+  const int individu = int(r.fieldNames.indexOf(U("INDIVIDU")));
+  ASSERT_GE(individu, 0);
+  EXPECT_EQ(r.newValues.value(individu).toInt(), FA::BlancHugo);
+  EXPECT_FALSE(sql.InTransaction());
 }
 
 TEST_F(ToutOuRienTest, CallersTransactionIsNeitherCommittedNorRolledBack) {
@@ -627,6 +904,172 @@ TEST_F(EnregistrementTest, TestReservationByHandAndAtAReader) {
   EXPECT_EQ(code(0, false), 62);
   EXPECT_EQ(code(1, false), 0);
   EXPECT_EQ(code(0, true), 0);
+}
+
+// ---------------------------------------------------------------- the manual passage and the reader
+
+// BLANC Hugo's ticket wallet holding exactly 10.00 before his lunch of
+// 3.20, decided and recorded as the recording callers do (the manual
+// passage form: the balances engine, its scratch datasets, by hand).
+class JalonTest : public DecisionTest {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    // One ticket price for the regime: the meals still paid can be counted.
+    exec(U("delete from TARIF where ID = ?"), {FA::TarifTicketDiner});
+    TCalculSoldes avant;
+    avant.CreerModules();
+    avant.CalculSoldeIndividu(FA::BlancHugo, true);
+    const Money ecart = Money::fromString(u"10.00") - avant.GetPorteMonnaieTicket()->GetSolde();
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = coalesce(SOLDE_ANTERIEUR, 0) + ? where ID = ?"),
+         {ecart.toString(), FA::TicketBlanc});
+    consomme = porteMonnaie("CONSOMME").value<Money>();
+    repas = porteMonnaie("REPAS_CONSOMMES").toInt();
+  }
+  QVariant porteMonnaie(const char* colonne) {
+    return scalar(U("select coalesce(") + U(colonne) + U(", 0) from PORTE_MONNAIE where ID = ?"), {FA::TicketBlanc});
+  }
+  // Decider and ValiderPassage in one transaction, one commit per passage.
+  int enregistrer(TAllowAcces& a) {
+    return WriteGuard::run(sql, [&] {
+      a.Decider();
+      return a.Autorise || a.RefusEnregistrable ? a.ValiderPassage() : 0;
+    });
+  }
+  void verifier(TAllowAcces& a, int id, int typePassage, int lecteur, const char* libelleAttendu) {
+    ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(a.IdPassage, id);
+    EXPECT_EQ(a.Solde, Money::fromString(u"6.80"));
+    EXPECT_EQ(a.CreditRepas, 2);
+    TZylClientDataSet r;
+    r.SetConnection(&sql);
+    r.OpenSQL(U("select * from PASSAGE where ID = ") + QString::number(id));
+    EXPECT_EQ(r.FieldByName(U("JOUR")).AsDateTime(), DateTime::fromDate(2025, 3, 18));
+    EXPECT_EQ(r.FieldByName(U("HEURE")).AsDateTime(), DateTime::fromTime(12, 0));
+    EXPECT_EQ(r.FieldByName(U("BADGE")).AsInteger(), 1900);
+    EXPECT_EQ(r.FieldByName(U("TYPEBADGE")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("INDIVIDU")).AsInteger(), FA::BlancHugo);
+    EXPECT_EQ(r.FieldByName(U("SERVICE")).AsInteger(), 1);
+    EXPECT_EQ(r.FieldByName(U("PRESTATION")).AsInteger(), Ecole::Prestation::Dejeuner);
+    EXPECT_EQ(r.FieldByName(U("TYPE_PASSAGE")).AsInteger(), typePassage);
+    if (lecteur < 0) EXPECT_TRUE(r.FieldByName(U("LECTEUR")).IsNull());
+    else EXPECT_EQ(r.FieldByName(U("LECTEUR")).AsInteger(), lecteur);
+    EXPECT_EQ(r.FieldByName(U("MONTANT")).AsMoney(), Money::fromString(u"3.20"));
+    EXPECT_EQ(r.FieldByName(U("REFUS")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("FORCED")).AsInteger(), 0);
+    EXPECT_EQ(r.FieldByName(U("IDREPAS")).AsInteger(), 2);
+    EXPECT_EQ(r.FieldByName(U("PORTE_MONNAIE")).AsInteger(), FA::TicketBlanc);
+    EXPECT_EQ(r.FieldByName(U("REGIME")).AsInteger(), FA::RegimeDemiPension3J);
+    EXPECT_TRUE(r.FieldByName(U("RESERVATION")).IsNull());
+    QString texte;
+    GetPassageLibelle(r, texte, {});
+    EXPECT_EQ(texte, U(libelleAttendu));
+    // The triggers moved the wallet by the passage.
+    EXPECT_EQ(porteMonnaie("CONSOMME").value<Money>(), consomme + Money::fromString(u"3.20"));
+    EXPECT_EQ(porteMonnaie("REPAS_CONSOMMES").toInt(), repas + 1);
+    EXPECT_FALSE(sql.InTransaction());
+  }
+  Money consomme;
+  int repas = 0;
+  TCalculSoldes calcul;
+};
+
+const DateTime Mardi = DateTime::fromDateTime(2025, 3, 18, 12, 0);
+
+TEST_F(JalonTest, ManualPassageDecidedAndRecorded) {
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.SetIndividu(FA::BlancHugo);
+  a.TypePassage = 1;
+  a.SetService(1);
+  a.SetDateHeure(Mardi);
+  const int id = enregistrer(a);
+  verifier(a, id, 1, -1, "Passage régularisé");
+}
+
+TEST_F(JalonTest, BadgeAtTheReaderDecidedAndRecorded) {
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.Badge->Numero = 1900;
+  a.Badge->Texte = U("1900");
+  a.SetLecteur(Ecole::Lecteur::SelfEntree);
+  a.SetDateHeure(Mardi);
+  const int id = enregistrer(a);
+  verifier(a, id, 0, Ecole::Lecteur::SelfEntree, "");
+}
+
+// ---------------------------------------------------------------- pre-receipts
+
+// BLANC Hugo's ticket wallet is empty; his regime lets a pending pre-receipt
+// pay 2 passages, and one of his two is left pending, none used.
+class PreEncaissementTest : public DecisionTest {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    LibererPreEncaissementDM();
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = -2000 where ID = 901"));
+    exec(U("delete from PRE_ENCAISSEMENT where ID = 901"));
+  }
+  void TearDown() override {
+    LibererPreEncaissementDM();
+    DecisionTest::TearDown();
+  }
+  void actifs(bool oui) {
+    TPreEncaissementDM::SetPreEncaissementActiver(oui);
+    LibererPreEncaissementDM();
+  }
+  TAllowAcces& dejeuner(DateTime jour) {
+    TAllowAcces& a = moteur();
+    a.Badge->Numero = 1900;
+    a.SetLecteur(1);
+    a.SetDateHeure(jour);
+    a.Decider();
+    return a;
+  }
+  int npassage() { return scalar(U("select coalesce(NPASSAGE, 0) from PRE_ENCAISSEMENT where ID = 900")).toInt(); }
+};
+
+TEST_F(PreEncaissementTest, CountedWhenRecordedUpToTheThreshold) {
+  actifs(true);
+  // Decided but never recorded: nothing spent.
+  TAllowAcces& essai = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  ASSERT_TRUE(essai.Autorise) << essai.Message.toStdString();
+  EXPECT_EQ(npassage(), 0);
+  int attendu = 0;
+  for (int jour : {17, 18}) {
+    TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, jour, 12, 0));
+    ASSERT_TRUE(a.Autorise) << jour << " " << a.Message.toStdString();
+    EXPECT_EQ(a.GenrePreEncaissement, 2);
+    EXPECT_NE(a.ValiderPassage(), 0);
+    EXPECT_EQ(npassage(), ++attendu);
+  }
+  TAllowAcces& troisieme = dejeuner(Jeudi);
+  EXPECT_FALSE(troisieme.Autorise);
+  EXPECT_EQ(int(troisieme.CodeRefus), 1);
+  troisieme.ValiderPassage();
+  EXPECT_EQ(npassage(), 2);
+}
+
+TEST_F(PreEncaissementTest, NoWaiverWhereTheWorkstationHasNone) {
+  actifs(false);
+  TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(int(a.CodeRefus), 1);
+  EXPECT_EQ(a.GenrePreEncaissement, 0);
+  a.ValiderPassage();
+  EXPECT_EQ(npassage(), 0);
+}
+
+TEST_F(PreEncaissementTest, RefusedRecordingLeavesTheAllowance) {
+  actifs(true);
+  exec(U("create exception E_TEST_PASSAGE 'Passage refusé par le test'"));
+  exec(U("create trigger T_TEST_PASSAGE for PASSAGE active before insert position 0 as "
+         "begin exception E_TEST_PASSAGE; end"));
+  TAllowAcces& a = dejeuner(DateTime::fromDateTime(2025, 3, 17, 12, 0));
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  EXPECT_THROW(a.ValiderPassage(), DbError);
+  EXPECT_EQ(npassage(), 0);
 }
 
 }  // namespace
