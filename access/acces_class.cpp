@@ -1,24 +1,37 @@
 #include "access/acces_class.h"
 #include "access/acces_exception.h"
+#include "access/ligne_lue.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 #include "platform/data/params.h"
+#include "platform/db/statement.h"
 #include <memory>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 bool vaut1(const Field* f) { return f && !f->IsNull() && f->AsInteger() == 1; }
-int entier(const Field* f) { return f && !f->IsNull() ? f->AsInteger() : 0; }
 
 // The price column of a quarter; the cafeteria sells at one price all year.
 QString colonnePrix(int service, int trimestre) {
   const int n = service == 5 ? 1 : trimestre;
   if (n < 1 || n > 3) throw Error(S("Trimestre %1 inconnu : pas de tarif à lire").arg(trimestre));
   return S("TARIF") + QString::number(n);
+}
+
+// The texts of a quarter's price: three constant texts, each prepared once.
+QString selectTarif(int service, int trimestre) {
+  return S("select ID, ") + colonnePrix(service, trimestre) +
+         S(" as TARIF, PRESTATION, REGIME, PREPAIEMENT, FORFAIT_TICKET, NB_JOUR_SEM, DEBIT_RESA, DAYS_RESA_BLOQUANT"
+           " from TARIF where REGIME = :REGIME and PRESTATION = :PRESTATION order by ID");
+}
+
+QString selectTarifParId(int service, int trimestre) {
+  return S("select t.*, t.") + colonnePrix(service, trimestre) + S(" as TARIF_TRIMESTRE from TARIF t where t.ID = :ID");
 }
 }  // namespace
 
@@ -28,38 +41,53 @@ TTarif::TTarif() { JoursBloquants.fill(true); }
 
 void TTarif::Charger(int trimestre, int regime, int service, TZylClientDataSet& q, int prestation) {
   q.Close();
-  q.SetText(S("select ID, ") + colonnePrix(service, trimestre) +
-            S(" as TARIF, PRESTATION, REGIME, PREPAIEMENT, FORFAIT_TICKET, NB_JOUR_SEM, DEBIT_RESA, DAYS_RESA_BLOQUANT"
-              " from TARIF where REGIME = :REGIME and PRESTATION = :PRESTATION order by ID"));
+  q.SetText(selectTarif(service, trimestre));
   q.Params().ParamByName(S("REGIME")).SetAsInteger(regime);
   q.Params().ParamByName(S("PRESTATION")).SetAsInteger(prestation);
   q.Open();
-  lireLigne(q);
+  if (q.IsEmpty()) throw Error(S("Pas de tarif"));
+  lireLigne(LigneLue(q));
 }
 
 void TTarif::ChargerParId(int id, TZylClientDataSet& q, int service, int trimestre) {
   q.Close();
-  q.SetText(S("select t.*, t.") + colonnePrix(service, trimestre) + S(" as TARIF_TRIMESTRE from TARIF t where t.ID = :ID"));
+  q.SetText(selectTarifParId(service, trimestre));
   q.Params().ParamByName(S("ID")).SetAsInteger(id);
   q.Open();
-  lireLigne(q);
+  if (q.IsEmpty()) throw Error(S("Pas de tarif"));
+  lireLigne(LigneLue(q));
 }
 
-void TTarif::lireLigne(TZylClientDataSet& q) {
-  if (q.IsEmpty()) throw Error(S("Pas de tarif"));
-  ID = entier(q.FindField(S("ID")));
-  PRESTATION = entier(q.FindField(S("PRESTATION")));
-  REGIME = entier(q.FindField(S("REGIME")));
-  FORFAIT_TICKET = vaut1(q.FindField(S("FORFAIT_TICKET")));
-  PREPAIEMENT = vaut1(q.FindField(S("PREPAIEMENT")));
-  DEBIT_RESA = vaut1(q.FindField(S("DEBIT_RESA")));
-  NB_JOUR_SEM = entier(q.FindField(S("NB_JOUR_SEM")));
-  const Field* prix = q.FindField(S("TARIF_TRIMESTRE"));
-  if (!prix) prix = q.FindField(S("TARIF"));
-  Tarif = prix && !prix->IsNull() ? prix->AsMoney() : Money();
-  const Field* jours = q.FindField(S("DAYS_RESA_BLOQUANT"));
-  JoursBloquants = StrToJoursSemaine(jours && !jours->IsNull() ? jours->AsString() : QString());
-  if (const Field* qf = q.FindField(S("USE_QUOTIENT_FAMILIAL"))) USE_QUOTIENT_FAMILIAL = vaut1(qf);
+void TTarif::Charger(int trimestre, int regime, int service, Transaction& tr, int prestation) {
+  Statement st(tr, selectTarif(service, trimestre));
+  st.setParam(0, regime);
+  st.setParam(1, prestation);
+  st.open();
+  if (!st.next()) throw Error(S("Pas de tarif"));
+  lireLigne(LigneLue(st));
+  st.close();
+}
+
+void TTarif::ChargerParId(int id, Transaction& tr, int service, int trimestre) {
+  Statement st(tr, selectTarifParId(service, trimestre));
+  st.setParam(0, id);
+  st.open();
+  if (!st.next()) throw Error(S("Pas de tarif"));
+  lireLigne(LigneLue(st));
+  st.close();
+}
+
+void TTarif::lireLigne(const LigneLue& l) {
+  ID = l.Entier("ID");
+  PRESTATION = l.Entier("PRESTATION");
+  REGIME = l.Entier("REGIME");
+  FORFAIT_TICKET = l.Vaut1("FORFAIT_TICKET");
+  PREPAIEMENT = l.Vaut1("PREPAIEMENT");
+  DEBIT_RESA = l.Vaut1("DEBIT_RESA");
+  NB_JOUR_SEM = l.Entier("NB_JOUR_SEM");
+  Tarif = l.Montant(l.Existe("TARIF_TRIMESTRE") ? "TARIF_TRIMESTRE" : "TARIF");
+  JoursBloquants = StrToJoursSemaine(l.Texte("DAYS_RESA_BLOQUANT"));
+  if (l.Existe("USE_QUOTIENT_FAMILIAL")) USE_QUOTIENT_FAMILIAL = l.Vaut1("USE_QUOTIENT_FAMILIAL");
 }
 
 bool TTarif::JourBloquant(int jour) const { return jour >= 1 && jour <= 7 && JoursBloquants[std::size_t(jour - 1)]; }
@@ -106,16 +134,29 @@ void TLecteur::Charger(int lecteur, TZylClientDataSet& q) {
   q.Params().ParamByName(S("ID")).SetAsInteger(lecteur);
   q.Open();
   if (q.IsEmpty()) throw EAccesException(CR_LecteurNotReferenced, QString());
-  ID = entier(q.FindField(S("ID")));
-  const Field* designation = q.FindField(S("DESIGNATION"));
-  DESIGNATION = designation ? designation->AsString() : QString();
-  SERVICE = quint8(entier(q.FindField(S("SERVICE"))));
-  TYPE_LECTEUR = quint8(entier(q.FindField(S("TYPE_LECTEUR"))));
-  REPAS = entier(q.FindField(S("REPAS")));
+  lireLigne(LigneLue(q));
+}
+
+void TLecteur::Charger(int lecteur, Transaction& tr) {
+  // Every column: PRESTATION and SAVE_PRESENCE are missing from older databases.
+  Statement st(tr, S("select * from LECTEUR where ID = ?"));
+  st.setParam(0, lecteur);
+  st.open();
+  if (!st.next()) throw EAccesException(CR_LecteurNotReferenced, QString());
+  lireLigne(LigneLue(st));
+  st.close();
+}
+
+void TLecteur::lireLigne(const LigneLue& l) {
+  ID = l.Entier("ID");
+  DESIGNATION = l.Texte("DESIGNATION");
+  SERVICE = quint8(l.Entier("SERVICE"));
+  TYPE_LECTEUR = quint8(l.Entier("TYPE_LECTEUR"));
+  REPAS = l.Entier("REPAS");
   if (SERVICE == 4 && REPAS == 0) REPAS = 2;
-  ENTREE = vaut1(q.FindField(S("ENTREE")));
-  if (const Field* f = q.FindField(S("PRESTATION"))) PRESTATION = entier(f);
-  if (const Field* f = q.FindField(S("SAVE_PRESENCE"))) SAVE_PRESENCE = vaut1(f);
+  ENTREE = l.Vaut1("ENTREE");
+  if (l.Existe("PRESTATION")) PRESTATION = l.Entier("PRESTATION");
+  if (l.Existe("SAVE_PRESENCE")) SAVE_PRESENCE = l.Vaut1("SAVE_PRESENCE");
 }
 
 // ---------------------------------------------------------------- TAcces
@@ -152,11 +193,21 @@ void TAcces::Enregistrer(TZylClientDataSet& q) const {
 
 // ---------------------------------------------------------------- TIndividu
 
+namespace {
+const char* const TarifsRestauration =
+    "select count(i.ID) from INDIVIDU i join REGIME r on r.ID = i.REGIME join TARIF t on t.REGIME = r.ID"
+    " join PRESTATION p on p.ID = t.PRESTATION"
+    " where i.ID = :ID and p.SERVICE = 1 and t.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX)";
+}  // namespace
+
+int TIndividu::TypeRestauration(int individu, Transaction& tr) {
+  const QVariant n = selectValue(tr, S(TarifsRestauration), {individu});
+  return n.isValid() && FieldValue::toInt64(n) != 0 ? 2 : 1;
+}
+
 int TIndividu::TypeRestauration(int individu, TZylClientDataSet& q) {
   q.Close();
-  q.SetText(S("select count(i.ID) from INDIVIDU i join REGIME r on r.ID = i.REGIME join TARIF t on t.REGIME = r.ID"
-              " join PRESTATION p on p.ID = t.PRESTATION"
-              " where i.ID = :ID and p.SERVICE = 1 and t.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX)"));
+  q.SetText(S(TarifsRestauration));
   q.Params().ParamByName(S("ID")).SetAsInteger(individu);
   q.Open();
   const int n = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();

@@ -6,12 +6,17 @@
 //   TTarif tarif;
 //   tarif.Charger(2, regime, 1, q, prestation);   // raises "Pas de tarif"
 //   Money prix = tarif.GetTarifTTC();
+// The access decision loads them through prepared statements in its own
+// transaction instead (the overloads taking a Transaction): the same rows,
+// read the same way, without a dataset's fields built for each.
 #include "access/rc_types.h"
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class LigneLue;
+class Transaction;
 class TZylClientDataSet;
 
 class TTarif {
@@ -25,6 +30,9 @@ public:
   void Charger(int trimestre, int regime, int service, TZylClientDataSet& q, int prestation);
   // The TARIF row of that id, price of the quarter; "Pas de tarif" when missing.
   void ChargerParId(int id, TZylClientDataSet& q, int service, int trimestre);
+  // The same two through prepared statements in the transaction.
+  void Charger(int trimestre, int regime, int service, Transaction& tr, int prestation);
+  void ChargerParId(int id, Transaction& tr, int service, int trimestre);
 
   // Day 1 (Monday) to 7: a meal without reservation is refused that day.
   bool JourBloquant(int jour) const;
@@ -53,7 +61,7 @@ public:
   bool USE_QUOTIENT_FAMILIAL = false;
 
 private:
-  void lireLigne(TZylClientDataSet& q);
+  void lireLigne(const LigneLue& ligne);
 };
 
 class TLecteur;
@@ -70,6 +78,8 @@ public:
   // Raises EAccesException 34 "Lecteur non référencé" when no LECTEUR row has
   // the id. A reservation reader (service 4) without a meal serves lunch (2).
   void Charger(int lecteur, TZylClientDataSet& q) override;
+  // The same through a prepared statement in the transaction.
+  void Charger(int lecteur, Transaction& tr);
 
   int ID = 0;
   QString DESIGNATION;
@@ -79,6 +89,9 @@ public:
   bool ENTREE = false;
   int PRESTATION = 0;
   bool SAVE_PRESENCE = false;
+
+private:
+  void lireLigne(const LigneLue& ligne);
 };
 
 // One opening slot of a prestation: times of day only (30/12/1899).
@@ -108,6 +121,7 @@ public:
   // 2 when the individual's regime has a restaurant tariff (service 1) of the
   // current school year, else 1.
   static int TypeRestauration(int individu, TZylClientDataSet& q);
+  static int TypeRestauration(int individu, Transaction& tr);
 
   int Restauration = 1;
   int ID = 0;

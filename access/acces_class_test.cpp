@@ -6,6 +6,8 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/db/transaction.h"
+#include "platform/db/statement.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
@@ -60,6 +62,29 @@ TEST_P(ChargerTarifTest, ReadsTheRowOfTheQuarter) {
   EXPECT_FALSE(t.USE_QUOTIENT_FAMILIAL) << "not among the columns read";
 }
 
+TEST_P(ChargerTarifTest, ReadsTheSameRowThroughAPreparedStatement) {
+  const TarifCase& c = GetParam();
+  Transaction tr(*db);
+  TTarif t;
+  t.Charger(c.trimestre, c.regime, c.service, tr, c.prestation);
+  EXPECT_EQ(t.ID, c.id);
+  EXPECT_EQ(t.Tarif, M(c.prix));
+  EXPECT_EQ(t.REGIME, c.regime);
+  EXPECT_EQ(t.PRESTATION, c.prestation);
+  EXPECT_EQ(t.FORFAIT_TICKET, c.forfait);
+  EXPECT_EQ(t.DEBIT_RESA, c.debitResa);
+  EXPECT_EQ(t.NB_JOUR_SEM, c.nbJourSem);
+  EXPECT_TRUE(t.PREPAIEMENT);
+  EXPECT_EQ(JoursSemaineToStr(t.JoursBloquants), U(c.bloquants));
+  EXPECT_FALSE(t.USE_QUOTIENT_FAMILIAL);
+  // By id: the same row, the quarter's price.
+  TTarif parId;
+  parId.ChargerParId(c.id, tr, c.service, c.trimestre);
+  EXPECT_EQ(parId.Tarif, M(c.prix));
+  EXPECT_EQ(parId.NB_JOUR_SEM, c.nbJourSem);
+  EXPECT_EQ(parId.JoursBloquants, t.JoursBloquants);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ecole, ChargerTarifTest,
     ::testing::Values(
@@ -81,7 +106,15 @@ TEST_F(RegleObjetsTest, NoTariffIsAPlainError) {
   TTarif t;
   for (const auto& charger : std::initializer_list<std::function<void()>>{
            [&] { t.Charger(2, Ecole::Regime::Externe, 1, q, Ecole::Prestation::Dejeuner); },
-           [&] { t.ChargerParId(999999, q, 1, 2); }}) {
+           [&] { t.ChargerParId(999999, q, 1, 2); },
+           [&] {
+             Transaction tr(*db);
+             t.Charger(2, Ecole::Regime::Externe, 1, tr, Ecole::Prestation::Dejeuner);
+           },
+           [&] {
+             Transaction tr(*db);
+             t.ChargerParId(999999, tr, 1, 2);
+           }}) {
     try {
       charger();
       ADD_FAILURE() << "nothing raised";
@@ -105,6 +138,18 @@ TEST_F(RegleObjetsTest, ByIdReadsTheQuotientFlagWhenTheColumnIsThere) {
   EXPECT_EQ(JoursSemaineToStr(t.JoursBloquants), U("0010000"));
   EXPECT_TRUE(t.JourBloquant(3));
   EXPECT_FALSE(t.JourBloquant(1));
+}
+
+TEST_F(RegleObjetsTest, ByIdThroughAPreparedStatementReadsTheQuotientFlagToo) {
+  Transaction tr(*db);
+  TTarif t;
+  t.ChargerParId(FA::TarifQuotient, tr, 1, 2);
+  EXPECT_TRUE(t.USE_QUOTIENT_FAMILIAL);
+  EXPECT_EQ(t.Tarif, M("40"));
+  t.ChargerParId(FA::TarifReservation, tr, 4, 2);
+  EXPECT_FALSE(t.USE_QUOTIENT_FAMILIAL);
+  EXPECT_TRUE(t.JourBloquant(3));
+  EXPECT_EQ(t.PRESTATION, FA::ReservationDejeuner);
 }
 
 TEST_F(RegleObjetsTest, PriceWithVatToTheTenThousandth) {
@@ -192,6 +237,16 @@ TEST_F(RegleObjetsTest, ReaderLoad) {
     EXPECT_EQ(l.PRESTATION, c.prestation) << c.id;
     EXPECT_EQ(l.ENTREE, c.entree) << c.id;
     EXPECT_EQ(l.SAVE_PRESENCE, c.presence) << c.id;
+    // The decision's form reads the same.
+    Transaction tr(*db);
+    TLecteur p;
+    p.Charger(c.id, tr);
+    EXPECT_EQ(p.DESIGNATION, U(c.designation));
+    EXPECT_EQ(p.SERVICE, c.service) << c.id;
+    EXPECT_EQ(p.REPAS, c.repas) << c.id;
+    EXPECT_EQ(p.PRESTATION, c.prestation) << c.id;
+    EXPECT_EQ(p.ENTREE, c.entree) << c.id;
+    EXPECT_EQ(p.SAVE_PRESENCE, c.presence) << c.id;
   }
 }
 
@@ -199,6 +254,18 @@ TEST_F(RegleObjetsTest, AMissingReaderIsRefusedWithCode34) {
   TLecteur l;
   try {
     l.Charger(777, q);
+    FAIL() << "nothing raised";
+  } catch (const EAccesException& e) {
+    EXPECT_EQ(e.Code(), CR_LecteurNotReferenced);
+    EXPECT_EQ(e.message(), U("Lecteur non référencé. "));
+  }
+}
+
+TEST_F(RegleObjetsTest, AMissingReaderThroughAPreparedStatementIsRefusedWithCode34) {
+  Transaction tr(*db);
+  TLecteur l;
+  try {
+    l.Charger(777, tr);
     FAIL() << "nothing raised";
   } catch (const EAccesException& e) {
     EXPECT_EQ(e.Code(), CR_LecteurNotReferenced);
@@ -216,6 +283,14 @@ TEST_F(RegleObjetsTest, ReaderColumnsMissingFromAnOlderDatabaseLeaveTheFields) {
   EXPECT_EQ(l.PRESTATION, 12);
   EXPECT_TRUE(l.SAVE_PRESENCE);
   EXPECT_EQ(l.DESIGNATION, U("Parking entrée"));
+  Transaction tr(*db);
+  TLecteur p;
+  p.PRESTATION = 12;
+  p.SAVE_PRESENCE = true;
+  p.Charger(Ecole::Acces::LecteurParking, tr);
+  EXPECT_EQ(p.PRESTATION, 12);
+  EXPECT_TRUE(p.SAVE_PRESENCE);
+  EXPECT_EQ(p.SERVICE, 3);
 }
 
 TEST_F(RegleObjetsTest, OpeningSlotsLoadTheTimeOfDayAndSaveInOneGo) {
@@ -268,6 +343,18 @@ TEST_F(RegleObjetsTest, RestaurantKindFollowsTheTariffsOfTheYear) {
   EXPECT_EQ(TIndividu::TypeRestauration(Ecole::Individu::DupontChloe, q), 2);
   exec(U("update TARIF set ANNEE = 2023 where REGIME = ?"), {Ecole::Regime::Ticket});
   EXPECT_EQ(TIndividu::TypeRestauration(Ecole::Individu::DupontChloe, q), 1);
+}
+
+TEST_F(RegleObjetsTest, RestaurantKindThroughAPreparedStatement) {
+  const struct {
+    int individu, kind;
+  } cas[] = {{FA::BlancHugo, 2}, {Ecole::Individu::LefevreEloise, 1}, {Ecole::Acces::BleuYanis, 1},
+             {Ecole::Individu::DupontChloe, 2}, {999999, 1}};
+  Transaction tr(*db);
+  for (const auto& c : cas) EXPECT_EQ(TIndividu::TypeRestauration(c.individu, tr), c.kind) << c.individu;
+  // Last year's tariffs make no restaurant kind, seen by the same statement.
+  executeSql(tr, U("update TARIF set ANNEE = 2023 where REGIME = ?"), {Ecole::Regime::Ticket});
+  EXPECT_EQ(TIndividu::TypeRestauration(Ecole::Individu::DupontChloe, tr), 1);
 }
 
 TEST_F(RegleObjetsTest, GroupSwitchIsReadOncePerRun) {

@@ -6,6 +6,7 @@
 #include "access/custom_allow_acces.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
@@ -42,6 +43,20 @@ TEST_P(AccesOKTest, GrantsOrRefusesWithTheCode) {
   } catch (const EDateTimeAcces& e) {
     EXPECT_EQ(e.Code(), c.code) << e.message().toStdString();
     EXPECT_EQ(e.message(), TexteCodeRefus(e.Code()) + QStringLiteral(". "));
+  }
+  // The decision's form: the individual already loaded, the rules read by a
+  // prepared statement in its transaction.
+  const QVariant division = scalar(QStringLiteral("select DIVISION from INDIVIDU where ID = ?"), {c.individu});
+  const QVariant regime = scalar(QStringLiteral("select REGIME from INDIVIDU where ID = ?"), {c.individu});
+  const QVariant groupe = scalar(QStringLiteral("select GROUPE from INDIVIDU where ID = ?"), {c.individu});
+  const auto n = [](const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; };
+  Transaction tr(*db);
+  try {
+    TCustomAllowAcces::AccesOK(c.individu, n(division), n(regime), n(groupe), !groupe.isValid() || groupe.isNull(),
+                               c.prestation, c.lecteur, c.moment, c.sansHoraire, tr);
+    EXPECT_EQ(c.code, CR_None) << "granted through the statement";
+  } catch (const EDateTimeAcces& e) {
+    EXPECT_EQ(e.Code(), c.code) << "through the statement: " << e.message().toStdString();
   }
 }
 

@@ -91,7 +91,13 @@ void TAllowAcces::SetLecteur(int lecteur) {
   try {
     if (!Lecteur) Lecteur = std::make_unique<TLecteur>();
     if (!DataSet) throw Error(S("Aucun jeu de données pour lire le lecteur"));
-    Lecteur->Charger(lecteur, *DataSet);
+    // Inside a decision (a forcing badge's) the reading joins it.
+    if (lecture_) {
+      Lecteur->Charger(lecteur, lecture_->transaction());
+    } else {
+      LectureDecision l(*DataSet);
+      Lecteur->Charger(lecteur, l.transaction());
+    }
   } catch (const std::exception& e) {
     LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
   }
@@ -132,6 +138,14 @@ void TAllowAcces::verifierConnexions() {
   };
   memeConnexion(DataSetAux, "DataSetAux");
   memeConnexion(PassageDataSet, "PassageDataSet");
+  // The balances read by the money checks are part of the decision too: a
+  // module on another connection would read outside its transaction (and
+  // wait on the rows it holds).
+  if (CalculSoldes) {
+    const QString ailleurs = CalculSoldes->JeuHorsConnexion(connexion);
+    if (!ailleurs.isEmpty())
+      throw Error(S("CalculSoldes (%1) n'est pas sur la connexion du jeu de données de la décision").arg(ailleurs));
+  }
 }
 
 void TAllowAcces::Decider() {
@@ -267,7 +281,7 @@ bool TAllowAcces::deciderEtapes() {
       if (!SansControleDroits) {
         LogAux(S("avant AccesOK"));
         TCustomAllowAcces::AccesOK(Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_, candidat,
-                                   Lecteur ? Lecteur->ID : 0, DateHeure, SansHoraire, *DataSet);
+                                   Lecteur ? Lecteur->ID : 0, DateHeure, SansHoraire, lecture().transaction());
         LogAux(S("après AccesOK"));
       }
       if (Service == 3) ControleCapacite();
@@ -308,8 +322,8 @@ bool TAllowAcces::deciderEtapes() {
   if (InfoPrestation.ID != Prestation) choisirPrestation(Prestation);
 
   if (!SansControleDroits &&
-      TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME, *DataSet, !SansHoraire,
-                                     Service, DateHeure))
+      TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME, lecture().transaction(),
+                                     !SansHoraire, Service, DateHeure))
     throw EDateTimeAcces(CR_BadgeSuspendu, QString());
   if (Service == 3) return true;
   if (Service == 1) {
@@ -402,12 +416,13 @@ std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
   bool charge = false;
   try {
     if (idRegime != 0) {
-      tarif->ChargerParId(idRegime, *DataSet, Service, Service == 5 || Service == 9 ? 1 : params.Trimestre);
+      tarif->ChargerParId(idRegime, lecture().transaction(), Service,
+                          Service == 5 || Service == 9 ? 1 : params.Trimestre);
     } else if (Service == 5) {
       tarif->TauxTVA = regime_.TauxTVA;
-      tarif->Charger(1, regime, 11, *DataSet, prestation);
+      tarif->Charger(1, regime, 11, lecture().transaction(), prestation);
     } else {
-      tarif->Charger(Service == 9 ? 1 : params.Trimestre, regime, 11, *DataSet, prestation);
+      tarif->Charger(Service == 9 ? 1 : params.Trimestre, regime, 11, lecture().transaction(), prestation);
     }
     charge = true;
   } catch (const std::exception&) {

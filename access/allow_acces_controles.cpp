@@ -80,7 +80,7 @@ void TAllowAcces::InitIndivInfos() {
 
   if (Service != 3 && Lecteur && Lecteur->SAVE_PRESENCE) {
     EnregistrePresence(Individu->ID, Badge->Numero, TypePassage == 1, Lecteur->ID, DateHeure);
-    if (TIndividu::TypeRestauration(Individu->ID, *DataSet) == 1) {
+    if (TIndividu::TypeRestauration(Individu->ID, lecture().transaction()) == 1) {
       SetService(3);
       throw EAccesOK(CR_PresenceSaved, QString());
     }

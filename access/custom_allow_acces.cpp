@@ -5,6 +5,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/statement.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -26,24 +27,28 @@ bool TCustomAllowAcces::EstSuspendu(int individu, TZylClientDataSet& q, bool ave
   return EstSuspendu(individu, division, regime, q, avecHeure, service, moment);
 }
 
+namespace {
+// A suspension whose service was left empty is shown as "Tous services":
+// it applies as such.
+const char* const Suspensions =
+    "select count(s.ID) from SUSPENSION s"
+    " where ((s.REGROUPEMENT = 2 and s.VALEUR = :DIVISION) or (s.REGROUPEMENT = 3 and s.VALEUR = :REGIME)"
+    " or (s.REGROUPEMENT = 5 and s.VALEUR = :INDIVIDU))"
+    " and not exists (select 1 from SUSPENSION_INACTIF si where si.SUSPENSION = s.ID and si.INDIVIDU = :INACTIF)"
+    " and coalesce(s.SERVICE, 6) in (:SERVICE, 6)"
+    " and (s.DEBUT <= :JOUR1 or s.DEBUT is null) and (s.FIN >= :JOUR2 or s.FIN is null)";
+// An end before the start wraps over midnight: 22:00-02:00 holds from 22:00 to the end of the day.
+const char* const SuspensionsHeure =
+    " and (s.HEURE_DEBUT is null or (s.HEURE_DEBUT <= :HEURE1"
+    " and (s.HEURE_FIN >= :HEURE2 or s.HEURE_FIN is null or s.HEURE_FIN < s.HEURE_DEBUT)))";
+
+QString texteSuspensions(bool avecHeure) { return S(Suspensions) + (avecHeure ? S(SuspensionsHeure) : QString()); }
+}  // namespace
+
 bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZylClientDataSet& q, bool avecHeure,
                                     int service, DateTime moment) {
   q.Close();
-
-  // A suspension whose service was left empty is shown as "Tous services":
-  // it applies as such.
-  QString sql = S(
-      "select count(s.ID) from SUSPENSION s"
-      " where ((s.REGROUPEMENT = 2 and s.VALEUR = :DIVISION) or (s.REGROUPEMENT = 3 and s.VALEUR = :REGIME)"
-      " or (s.REGROUPEMENT = 5 and s.VALEUR = :INDIVIDU))"
-      " and not exists (select 1 from SUSPENSION_INACTIF si where si.SUSPENSION = s.ID and si.INDIVIDU = :INACTIF)"
-      " and coalesce(s.SERVICE, 6) in (:SERVICE, 6)"
-      " and (s.DEBUT <= :JOUR1 or s.DEBUT is null) and (s.FIN >= :JOUR2 or s.FIN is null)");
-  // An end before the start wraps over midnight: 22:00-02:00 holds from 22:00 to the end of the day.
-  if (avecHeure)
-    sql += S(" and (s.HEURE_DEBUT is null or (s.HEURE_DEBUT <= :HEURE1"
-             " and (s.HEURE_FIN >= :HEURE2 or s.HEURE_FIN is null or s.HEURE_FIN < s.HEURE_DEBUT)))");
-  q.SetText(sql);
+  q.SetText(texteSuspensions(avecHeure));
   ParamList& p = q.Params();
   p.ParamByName(S("DIVISION")).SetAsInteger(division);
   p.ParamByName(S("REGIME")).SetAsInteger(regime);
@@ -60,6 +65,27 @@ bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZyl
   const int nombre = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
   q.Close();
   return nombre > 0;
+}
+
+bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, Transaction& tr, bool avecHeure,
+                                    int service, DateTime moment) {
+  Statement st(tr, texteSuspensions(avecHeure));
+  st.setParam(S("DIVISION"), division);
+  st.setParam(S("REGIME"), regime);
+  st.setParam(S("INDIVIDU"), individu);
+  st.setParam(S("INACTIF"), individu);
+  st.setParam(S("SERVICE"), service == 4 ? 1 : service);
+  const QVariant jour = QVariant::fromValue(moment.datePart());
+  st.setParam(S("JOUR1"), jour);
+  st.setParam(S("JOUR2"), jour);
+  if (avecHeure) {
+    const QVariant heure = QVariant::fromValue(DateTime::fromMs(moment.msOfDay() / 1000 * 1000));
+    st.setParam(S("HEURE1"), heure);
+    st.setParam(S("HEURE2"), heure);
+  }
+  st.execute();
+  const QVariant nombre = st.value(0);
+  return nombre.isValid() && nombre.toInt() > 0;
 }
 
 // ---------------------------------------------------------------- AccesOK
@@ -131,19 +157,55 @@ void TCustomAllowAcces::AccesOK(int individu, int prestation, int lecteur, DateT
   AccesOK(individu, division, regime, groupe, sansGroupe, prestation, lecteur, moment, sansHoraire, q);
 }
 
+namespace {
+// Every rule of the prestation at once, one row per rule and reader; the
+// owners' sets are taken from it.
+const char* const ReglesPrestation =
+    "select a.*, al.LECTEUR from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+    " where a.PRESTATION = :PRESTATION order by a.ID, al.LECTEUR";
+// The decision's form reads only the rules of the owners it weighs (the
+// individual, his division, regime and group) and only the columns used:
+// a prestation open to many regimes has many rules.
+const char* const ReglesDuProprietaire =
+    "select a.ID, a.TYPE_ACCES, a.REGROUPEMENT, a.VALEUR, a.PRESTATION, a.LUNDI, a.MARDI, a.MERCREDI, a.JEUDI,"
+    " a.VENDREDI, a.SAMEDI, a.DIMANCHE, a.DEBUT, a.FIN, al.LECTEUR"
+    " from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+    " where a.PRESTATION = ? and ((a.REGROUPEMENT = 5 and a.VALEUR = ?) or (a.REGROUPEMENT = 2 and a.VALEUR = ?)"
+    " or (a.REGROUPEMENT = 3 and a.VALEUR = ?) or (a.REGROUPEMENT = 4 and a.VALEUR = ?))"
+    " order by a.ID, al.LECTEUR";
+
+void accesSelonRegles(const QList<TRegleAcces>& regles, int individu, int division, int regime, int groupe,
+                      bool sansGroupe, int lecteur, DateTime moment, bool sansHoraire);
+}  // namespace
+
 void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
                                 int lecteur, DateTime moment, bool sansHoraire, TZylClientDataSet& q) {
   q.Close();
-
-  // Every rule of the prestation at once, one row per rule and reader; the
-  // owners' sets are taken from it.
-  q.SetText(S("select a.*, al.LECTEUR from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
-              " where a.PRESTATION = :PRESTATION order by a.ID, al.LECTEUR"));
+  q.SetText(S(ReglesPrestation));
   q.Params().ParamByName(S("PRESTATION")).SetAsInteger(prestation);
   q.Open();
   const QList<TRegleAcces> regles = LireReglesAcces(q);
   q.Close();
+  accesSelonRegles(regles, individu, division, regime, groupe, sansGroupe, lecteur, moment, sansHoraire);
+}
 
+void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
+                                int lecteur, DateTime moment, bool sansHoraire, Transaction& tr) {
+  Statement st(tr, S(ReglesDuProprietaire));
+  st.setParam(0, prestation);
+  st.setParam(1, individu);
+  st.setParam(2, division);
+  st.setParam(3, regime);
+  st.setParam(4, sansGroupe ? QVariant() : QVariant(groupe));
+  st.open();
+  const QList<TRegleAcces> regles = LireReglesAcces(st);
+  st.close();
+  accesSelonRegles(regles, individu, division, regime, groupe, sansGroupe, lecteur, moment, sansHoraire);
+}
+
+namespace {
+void accesSelonRegles(const QList<TRegleAcces>& regles, int individu, int division, int regime, int groupe,
+                      bool sansGroupe, int lecteur, DateTime moment, bool sansHoraire) {
   const Contexte c{moment.isoDayOfWeek(), moment.msOfDay() / 1000 * 1000, lecteur, sansHoraire};
   const bool parGroupe = TParamControleAcces::Instance().ACCESS_ON_GROUPE && !sansGroupe;
 
@@ -190,3 +252,4 @@ void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int grou
   groupeInterdit();
   if (!divisionAdmise) refuser(CR_PrestationInterdite);
 }
+}  // namespace

@@ -15,6 +15,7 @@
 //   if (TCustomAllowAcces::EstSuspendu(id, q, true, 1, DateTime::now())) ...
 #include "platform/base/date_time.h"
 
+class Transaction;
 class TZylClientDataSet;
 
 class TCustomAllowAcces {
@@ -27,6 +28,10 @@ public:
   // (0: none).
   static bool EstSuspendu(int individu, int division, int regime, TZylClientDataSet& dataSet, bool avecHeure,
                           int service, DateTime moment);
+  // The same through a prepared statement in the transaction (the access
+  // decision's way); the time is tested to the second.
+  static bool EstSuspendu(int individu, int division, int regime, Transaction& tr, bool avecHeure, int service,
+                          DateTime moment);
 
   // Returns when access is granted, raises EDateTimeAcces otherwise. Reader
   // 0: no reader to test. `sansHoraire` tests the days only (the group rules
@@ -41,4 +46,7 @@ public:
   // already (`sansGroupe`: he has none): one statement.
   static void AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
                       int lecteur, DateTime moment, bool sansHoraire, TZylClientDataSet& dataSet);
+  // The same through one prepared statement in the transaction.
+  static void AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
+                      int lecteur, DateTime moment, bool sansHoraire, Transaction& tr);
 };

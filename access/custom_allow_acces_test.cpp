@@ -4,6 +4,7 @@
 #include "access/custom_allow_acces.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
@@ -36,6 +37,10 @@ TEST_P(SuspensionTest, Answers) {
   const int regime = scalar(QStringLiteral("select coalesce(max(REGIME), 0) from INDIVIDU where ID = ?"),
                             {c.individu}).toInt();
   EXPECT_EQ(TCustomAllowAcces::EstSuspendu(c.individu, division, regime, q, c.avecHeure, c.service, c.moment),
+            c.suspendu);
+  // The decision's form: a prepared statement in its transaction.
+  Transaction tr(*db);
+  EXPECT_EQ(TCustomAllowAcces::EstSuspendu(c.individu, division, regime, tr, c.avecHeure, c.service, c.moment),
             c.suspendu);
 }
 

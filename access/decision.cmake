@@ -10,3 +10,8 @@ varnoke_test(access_decision_tests core
   SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp allow_acces_finance_test.cpp
     passage_enregistrement_test.cpp
   LIBS access_decision_core)
+
+# The decision's datasets and the balances engine's modules on one connection.
+varnoke_test(access_decision_connexion_tests core
+  SOURCES decision_connexions_test.cpp
+  LIBS access_decision_core)

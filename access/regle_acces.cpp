@@ -1,38 +1,44 @@
 #include "access/regle_acces.h"
-#include "foundation/common/constants.h"
+#include "access/ligne_lue.h"
 #include "platform/base/date_time.h"
+#include "platform/base/errors.h"
 #include "platform/data/dataset.h"
-#include "platform/data/field.h"
+#include "platform/db/statement.h"
+#include <array>
 
 namespace {
-int entier(const DataSet& q, const char* nom) {
-  const Field* f = q.FindField(QString::fromLatin1(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
+// The day columns by ISO week day.
+constexpr std::array<const char*, 7> Jours = {"LUNDI", "MARDI", "MERCREDI", "JEUDI", "VENDREDI", "SAMEDI", "DIMANCHE"};
+
+TRegleAcces lireRegle(const LigneLue& l) {
+  if (!l.Existe("DEBUT") || !l.Existe("FIN"))
+    throw Error(QStringLiteral("Les règles d'accès lues n'ont pas de colonnes DEBUT et FIN"));
+  TRegleAcces r;
+  r.Id = l.Entier("ID");
+  r.TypeAcces = l.Entier("TYPE_ACCES");
+  r.Regroupement = l.Entier("REGROUPEMENT");
+  r.Valeur = l.Entier("VALEUR");
+  r.Prestation = l.Entier("PRESTATION");
+  for (std::size_t j = 0; j < Jours.size(); ++j) r.Jours[j] = l.Vaut1(Jours[j]);
+  r.DebutNul = l.EstNul("DEBUT");
+  r.FinNul = l.EstNul("FIN");
+  r.Debut = r.DebutNul ? 0 : l.Moment("DEBUT").msOfDay();
+  r.Fin = r.FinNul ? 0 : l.Moment("FIN").msOfDay();
+  r.Lecteur = l.Entier("LECTEUR");
+  return r;
 }
 }  // namespace
 
 QList<TRegleAcces> LireReglesAcces(DataSet& q) {
   QList<TRegleAcces> regles;
-  for (q.First(); !q.Eof(); q.Next()) {
-    TRegleAcces r;
-    r.Id = entier(q, "ID");
-    r.TypeAcces = entier(q, "TYPE_ACCES");
-    r.Regroupement = entier(q, "REGROUPEMENT");
-    r.Valeur = entier(q, "VALEUR");
-    r.Prestation = entier(q, "PRESTATION");
-    // The day columns are named by the ISO week day: 1 "lundi" ... 7 "dimanche".
-    for (int j = 1; j <= 7; ++j) {
-      const Field* jour = q.FindField(TJoursConvert::JourToString(j));
-      r.Jours[std::size_t(j - 1)] = jour && !jour->IsNull() && jour->AsInteger() == 1;
-    }
-    const Field& debut = q.FieldByName(QStringLiteral("DEBUT"));
-    const Field& fin = q.FieldByName(QStringLiteral("FIN"));
-    r.DebutNul = debut.IsNull();
-    r.FinNul = fin.IsNull();
-    r.Debut = r.DebutNul ? 0 : debut.AsDateTime().msOfDay();
-    r.Fin = r.FinNul ? 0 : fin.AsDateTime().msOfDay();
-    r.Lecteur = entier(q, "LECTEUR");
-    regles << r;
-  }
+  const LigneLue l(q);
+  for (q.First(); !q.Eof(); q.Next()) regles << lireRegle(l);
+  return regles;
+}
+
+QList<TRegleAcces> LireReglesAcces(Statement& st) {
+  QList<TRegleAcces> regles;
+  const LigneLue l(st);
+  while (st.next()) regles << lireRegle(l);
   return regles;
 }

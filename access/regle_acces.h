@@ -7,6 +7,7 @@
 #include <array>
 
 class DataSet;
+class Statement;
 
 struct TRegleAcces {
   int Id = 0;
@@ -31,3 +32,5 @@ struct TRegleAcces {
 // join ACCES_LECTEURS al ...", in its order; the dataset stays where it was
 // opened, at its last row.
 QList<TRegleAcces> LireReglesAcces(DataSet& q);
+// The same over the remaining rows of an opened statement of that select.
+QList<TRegleAcces> LireReglesAcces(Statement& st);

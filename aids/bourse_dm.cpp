@@ -25,10 +25,7 @@ TBourseDM::TBourseDM(QObject* owner, QObject* connection, bool duProgramme)
       executeCds_(std::make_unique<TZylClientDataSet>()),
       aidesIndivCds_(std::make_unique<TZylClientDataSet>()),
       duProgramme_(duProgramme) {
-  if (connection)
-    executeCds_->SetConnection(connection);
-  else
-    BindToGlobalConnection(*executeCds_);
+  BindToConnectionOrGlobal(*executeCds_, connection);
   // The settings belong to the application, not to this module: they
   // outlive it when it goes.
   TQuotientfamilialParams::Initialiser(owner, executeCds_.get());
@@ -46,6 +43,10 @@ TBourseDM::TBourseDM(QObject* owner, QObject* connection, bool duProgramme)
 
 TBourseDM::~TBourseDM() {
   if (g_bourseDM == this) g_bourseDM = nullptr;
+}
+
+QString TBourseDM::JeuHorsConnexion(const SqlConnection* connexion) const {
+  return executeCds_->BoundSQLConnection() == connexion ? QString() : QStringLiteral("ExecuteCDS");
 }
 
 Money TBourseDM::TotalBourses() const { return Money(); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class SqlConnection;
 class TZylClientDataSet;
 
 class TBourseDM : public QObject {
@@ -95,6 +96,9 @@ public:
   // DATE_ATTRIBUTION and ID, in attribution date then id order. Rows are
   // edited and posted by the balances engine, applied by this module.
   TZylClientDataSet& AidesIndivCDS() { return *aidesIndivCds_; }
+  // "ExecuteCDS" when the module's query dataset is not on that connection,
+  // else "" (the aids' rows live in memory).
+  QString JeuHorsConnexion(const SqlConnection* connexion) const;
 
   // ------------------------------------------------------------ what the balances engine calls
   virtual void ChargerIndividu(int individu);

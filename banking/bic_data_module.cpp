@@ -16,13 +16,6 @@
 namespace {
 TBIC_DataModule* g_module = nullptr;
 
-void lierDataset(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
-
 QString messageDe(const std::exception& e) {
   if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
   return QString::fromUtf8(e.what());
@@ -65,9 +58,9 @@ TBIC_DataModule::TBIC_DataModule(QObject* owner, QObject* connection)
       bicCodeBanque_(std::make_unique<TZylClientDataSet>()),
       codeBanque_(std::make_unique<TZylClientDataSet>()),
       cds_(std::make_unique<TZylClientDataSet>()) {
-  lierDataset(*bicCodeBanque_, connection);
-  lierDataset(*codeBanque_, connection);
-  lierDataset(*cds_, connection);
+  BindToConnectionOrGlobal(*bicCodeBanque_, connection);
+  BindToConnectionOrGlobal(*codeBanque_, connection);
+  BindToConnectionOrGlobal(*cds_, connection);
   bicCodeBanque_->BeforePost = [](DataSet& ds) {
     if (!renseigne(ds.FieldByName(QStringLiteral("CODE_BANQUE"))) ||
         !renseigne(ds.FieldByName(QStringLiteral("CODE_GUICHET"))) || !renseigne(ds.FieldByName(QStringLiteral("BIC"))))

@@ -67,13 +67,19 @@ class EcoleGeneree {
 public:
   // False, with the reason on stderr, when the school cannot be copied.
   bool Preparer(int nombre) {
+    if (!PreparerDepuis(QStringLiteral(VARNOKE_SCHOOL_DB))) return false;
+    ajouterIndividus(Chemin, nombre);
+    return true;
+  }
+  // The same on a copy of `modele` (a school generated earlier and kept),
+  // nothing added.
+  bool PreparerDepuis(const QString& modele) {
     Chemin = dir_.filePath(QStringLiteral("data.fdb"));
-    if (!QFile::copy(QStringLiteral(VARNOKE_SCHOOL_DB), Chemin)) {
-      std::fprintf(stderr, "cannot copy the school database %s\n", VARNOKE_SCHOOL_DB);
+    if (!QFile::copy(modele, Chemin)) {
+      std::fprintf(stderr, "cannot copy the school database %s\n", qPrintable(modele));
       return false;
     }
     QFile::setPermissions(Chemin, QFile::ReadOwner | QFile::WriteOwner);
-    ajouterIndividus(Chemin, nombre);
     const QString home = dir_.filePath(QStringLiteral("home"));
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, QStringLiteral("InstallPath"), home);

@@ -50,6 +50,15 @@ void TCalculSoldes::CreerModules() {
   }
 }
 
+QString TCalculSoldes::JeuHorsConnexion(const SqlConnection* connexion) {
+  CreerModules();
+  const QString monnaie = monnaie_->JeuHorsConnexion(connexion);
+  if (!monnaie.isEmpty()) return QStringLiteral("CDMMonnaie.") + monnaie;
+  const QString bourse = bourse_->JeuHorsConnexion(connexion);
+  if (!bourse.isEmpty()) return QStringLiteral("BourseDM.") + bourse;
+  return QString();
+}
+
 void TCalculSoldes::viderPorteMonnaies(int individu) {
   TCDMMonnaie& m = *monnaie_;
   m.IndividuCourant = individu;

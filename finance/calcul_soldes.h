@@ -21,6 +21,7 @@
 #include <memory>
 
 class DataSet;
+class SqlConnection;
 class TBourseDM;
 class TCDMMonnaie;
 class TPorteMonnaieForfait;
@@ -40,6 +41,9 @@ public:
   // Makes the modules not bound yet: a wallet module and a scholarship
   // module of the engine's own. Every operation starts with it.
   void CreerModules();
+  // The first dataset of the two modules (made first when missing) that is
+  // not on that connection, named "module.dataset"; "" when all are.
+  QString JeuHorsConnexion(const SqlConnection* connexion);
 
   // Every balance of the individual for the current quarter. With
   // `sansFrais` the fees are not loaded: the fees wallet is then an empty

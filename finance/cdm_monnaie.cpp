@@ -568,16 +568,35 @@ void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {
   ds.Close();
 }
 
+QString TCDMMonnaie::JeuHorsConnexion(const SqlConnection* connexion) const {
+  // SommePorteMonnaieCDS is bound later, to SelectCDS's connection.
+  const std::pair<const char*, const TZylClientDataSet*> jeux[] = {
+      {"SelectCDS", selectCds_.get()},
+      {"Select2CDS", select2Cds_.get()},
+      {"GetIDCDS", getIdCds_.get()},
+      {"CDS", cds_.get()},
+      {"TrimestreCDS", trimestreCds_.get()},
+      {"PorteMonnaieForfaitCDS", &PorteMonnaieForfaitCDS},
+      {"PorteMonnaieTicketCDS", &PorteMonnaieTicketCDS},
+      {"PMFraisCDS", &PMFraisCDS},
+      {"ParamGenerauxCDS", &ParamGenerauxCDS},
+      {"ListPMClotureCDS", &ListPMClotureCDS},
+      {"ListPMOneServiceCDS", &ListPMOneServiceCDS},
+      {"MontantForfaitCDS", &MontantForfaitCDS},
+      {"MontantTicketCDS", &MontantTicketCDS},
+      {"ReconstatationCDS", &ReconstatationCDS},
+      {"PassageCDS", &PassageCDS},
+  };
+  for (const auto& [nom, ds] : jeux)
+    if (ds->BoundSQLConnection() != connexion) return QString::fromLatin1(nom);
+  return QString();
+}
+
 // ------------------------------------------------------------ shared row helpers
 
 namespace monnaie_champs {
 
-void lier(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
+void lier(TZylClientDataSet& ds, QObject* connection) { BindToConnectionOrGlobal(ds, connection); }
 
 void ouvrir(TZylClientDataSet& ds, const char* sql, Valeurs valeurs) {
   ds.Close();

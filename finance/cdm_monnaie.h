@@ -26,6 +26,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 
 class DataSet;
+class SqlConnection;
 class TCalculSoldes;
 class TVarnokeCSv2Ini;
 
@@ -93,6 +94,10 @@ public:
   TZylClientDataSet& Select2CDS() const { return *select2Cds_; }
   TZylClientDataSet& GetIDCDS() const { return *getIdCds_; }
   TZylClientDataSet& CDS() const { return *cds_; }
+  // The name of the first of the module's bound datasets that is not on
+  // that connection; "" when all are. A caller running everything in one
+  // transaction (the access decision) checks it first.
+  QString JeuHorsConnexion(const SqlConnection* connexion) const;
 
   // ------------------------------------------------------------ ids and wallets
   // The next id of the generator `nom`, moved past the table's highest ID

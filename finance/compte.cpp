@@ -37,10 +37,7 @@ ColonnesCompte ColonnesCompte::De(const DataSet& comptes) {
 
 TComptes::TComptes(QObject* connection, TServeurRDM* serveur)
     : select_(std::make_unique<TZylClientDataSet>()), serveur_(serveur) {
-  if (connection)
-    select_->SetConnection(connection);
-  else
-    BindToGlobalConnection(*select_);
+  BindToConnectionOrGlobal(*select_, connection);
 }
 
 TComptes::~TComptes() = default;

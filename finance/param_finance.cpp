@@ -4,13 +4,6 @@
 #include "platform/data/field.h"
 
 namespace {
-void lier(TZylClientDataSet& ds, QObject* connection) {
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
-}
-
 bool drapeau(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QString::fromLatin1(nom));
   return f && !f->IsNull() && f->AsInteger() == 1;
@@ -19,7 +12,7 @@ bool drapeau(const DataSet& ds, const char* nom) {
 
 void ChargerParamBourses(TParamBourses& params, QObject* connection) {
   TZylClientDataSet ds;
-  lier(ds, connection);
+  BindToConnectionOrGlobal(ds, connection);
   ds.OpenSQL(QStringLiteral("select * from PARAM_BOURSES"));
   params = TParamBourses();
   if (!ds.IsEmpty()) {
@@ -35,7 +28,7 @@ void ChargerParamBourses(TParamBourses& params, QObject* connection) {
 
 void ChargerParamCalculPM(TParamCalculPM& params, QObject* connection) {
   TZylClientDataSet ds;
-  lier(ds, connection);
+  BindToConnectionOrGlobal(ds, connection);
   params.AvecFrais = ds.GetSQLInteger(QStringLiteral("select count(*) as N from FRAIS")) > 0;
   ds.Close();
   params.FinanceOneService = false;

@@ -74,10 +74,7 @@ void TReconstatationList::Clear() {
 void TReconstatationList::Load(QObject* connection, int individu) {
   Clear();
   TZylClientDataSet ds;
-  if (connection)
-    ds.SetConnection(connection);
-  else
-    BindToGlobalConnection(ds);
+  BindToConnectionOrGlobal(ds, connection);
   ds.SetText(QStringLiteral("select * from RECONSTATATION where INDIVIDU = :INDIVIDU"
                             " and trimestre = (select TRIMESTRECOURANT from PARAMETRES_GENERAUX) "
                             " and annee = (select ANNEECOURANTE from PARAMETRES_GENERAUX) "));

@@ -32,6 +32,13 @@ void BindToGlobalConnection(TZylClientDataSet& dataSet) {
   else if (g_ib) dataSet.BindIBDatabase(g_ib.data());
 }
 
+void BindToConnectionOrGlobal(TZylClientDataSet& dataSet, QObject* connection) {
+  if (connection)
+    dataSet.SetConnection(connection);
+  else
+    BindToGlobalConnection(dataSet);
+}
+
 void BindToGlobalServer(TZylClientDataSet& dataSet) {
   if (DbConnection* c = GetGlobalConnectionObject()) dataSet.SetConnection(static_cast<QObject*>(c));
 }

@@ -11,6 +11,7 @@
 // one the published object holds at that moment, so it can never be an
 // attachment the module has already freed.
 class Attachment;
+class QObject;
 class DbConnection;
 class IBDatabase;
 class SqlConnection;
@@ -31,5 +32,9 @@ Attachment* GetGlobalConnection();
 // Binds to the current SqlConnection when set, else to the current
 // IBDatabase; does nothing when neither is set.
 void BindToGlobalConnection(TZylClientDataSet& dataSet);
+// Binds to `connection` (an SqlConnection or IBDatabase) when one is given,
+// else as BindToGlobalConnection: the modules made on a connection of their
+// own (a private balances engine's, a test's) or else on the program's.
+void BindToConnectionOrGlobal(TZylClientDataSet& dataSet, QObject* connection);
 // SetConnection with GetGlobalConnectionObject() when a current connection exists.
 void BindToGlobalServer(TZylClientDataSet& dataSet);

@@ -282,6 +282,45 @@ TEST_F(ZylBindingTest, GlobalBindingRoutines) {
   SetGlobalIBDatabase(static_cast<IBDatabase*>(nullptr));
 }
 
+TEST_F(ZylBindingTest, AGivenConnectionWinsOverTheProgramsOne) {
+  SqlConnection autre;
+  autre.UseAttachment(db.get());
+  enum Lien { Aucun, Sql, Ib, Autre };
+  const struct {
+    const char* nom;
+    Lien donnee, programme, attendu;
+  } cas[] = {
+      {"given_sql_over_the_programs", Autre, Sql, Autre},
+      {"given_ib_over_the_programs_sql", Ib, Sql, Ib},
+      {"given_sql_without_program", Sql, Aucun, Sql},
+      {"none_given_takes_the_programs_sql", Aucun, Sql, Sql},
+      {"none_given_takes_the_programs_ib", Aucun, Ib, Ib},
+      {"neither_leaves_it_unbound", Aucun, Aucun, Aucun},
+  };
+  const auto objet = [&](Lien l) -> QObject* {
+    switch (l) {
+      case Sql: return &sql;
+      case Ib: return &ib;
+      case Autre: return &autre;
+      default: return nullptr;
+    }
+  };
+  for (const auto& c : cas) {
+    SetGlobalConnection(c.programme == Sql ? &sql : static_cast<SqlConnection*>(nullptr));
+    SetGlobalIBDatabase(c.programme == Ib ? &ib : static_cast<IBDatabase*>(nullptr));
+    TZylClientDataSet ds;
+    BindToConnectionOrGlobal(ds, objet(c.donnee));
+    EXPECT_EQ(static_cast<QObject*>(ds.BoundSQLConnection()), c.attendu == Sql || c.attendu == Autre ? objet(c.attendu)
+                                                                                                      : nullptr)
+        << c.nom;
+    EXPECT_EQ(ds.BoundIBDatabase(), c.attendu == Ib ? &ib : nullptr) << c.nom;
+    EXPECT_EQ(ds.HasInternalProvider(), c.attendu != Aucun) << c.nom;
+  }
+  SetGlobalConnection(static_cast<SqlConnection*>(nullptr));
+  SetGlobalIBDatabase(static_cast<IBDatabase*>(nullptr));
+  autre.Close();
+}
+
 TEST_F(ZylBindingTest, AnAttachedProviderIsSharedAndOwnsTheTransactionQuestions) {
   SqlQuery query;
   query.SetConnection(&sql);

@@ -5,8 +5,11 @@
 #include "platform/db/attachment.h"
 #include "platform/db/fb_internal.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/db/statement_timing.h"
 #include "platform/db/transaction.h"
 #include "platform/db/value_conversion.h"
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -82,6 +85,17 @@ Coercion naturalTypeOf(const QVariant& v, const Attachment& att) {
 
 }  // namespace
 
+namespace {
+std::atomic<StatementTimer> g_timer{nullptr};
+
+qint64 maintenantNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void SetStatementTimer(StatementTimer timer) { g_timer = timer; }
+
 struct Statement::Impl {
   Impl(Transaction& t) : tr(t), att(t.attachment()) {}
 
@@ -105,6 +119,14 @@ struct Statement::Impl {
   bool pendingRow = false;  // open() of a statement that returns one row without a cursor
   bool hasRow = false;
   QVariantList row;
+  qint64 debutNs = 0;  // the run being timed
+
+  void finChrono() noexcept {
+    if (debutNs == 0) return;
+    const qint64 duree = maintenantNs() - debutNs;
+    debutNs = 0;
+    if (StatementTimer t = g_timer.load(std::memory_order_relaxed)) t(ps->sql(), duree);
+  }
 
   ~Impl() {
     closeCursor();
@@ -136,6 +158,7 @@ struct Statement::Impl {
     open = false;
     eof = false;
     pendingRow = false;
+    finChrono();
   }
 
   void prepareInputFormat();
@@ -424,6 +447,7 @@ void Statement::Impl::run(bool keepCursor) {
   // A cached statement can hold the tables a DDL statement changes.
   if (ps->isDdl()) att.clearStatementCache();
   att.countStatement();
+  if (g_timer.load(std::memory_order_relaxed)) debutNs = maintenantNs();
   outBuf.assign(ps->outputLength() / 8 + 2, 0);
   void* in = inBuf.data();
   void* out = outBuf.data();
@@ -448,6 +472,7 @@ void Statement::Impl::run(bool keepCursor) {
     else hasRow = true;
   }
   if (keepCursor) open = true;
+  else finChrono();
 }
 
 Statement::Statement(Transaction& tr, const QString& sql) : d(std::make_unique<Impl>(tr)) {

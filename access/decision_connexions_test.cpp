@@ -1,0 +1,123 @@
+// Every dataset a decision reads through is on the one connection whose
+// transaction the decision runs in: its work datasets and the balances
+// engine's two modules. One elsewhere is a system error naming it, never a
+// decision read half outside its transaction.
+#include "access/decision_test_support.h"
+#include "aids/bourse_dm.h"
+#include "aids/quotient_familial_params.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "platform/testing/qt_printers.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+// What sits on the second connection.
+enum class Ailleurs { Rien, Aux, Monnaie, Bourse, Decision };
+
+struct Cas {
+  const char* nom;
+  Ailleurs ailleurs;
+  bool moteurSoldes;  // a balances engine is bound
+  bool modulesLies;   // with modules of the caller's (else the engine makes its own)
+  int code;
+  const char* message;  // nullptr: the decision's own message
+};
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
+const char* const Suite = " n'est pas sur la connexion du jeu de données de la décision";
+
+class ConnexionDecisionTest : public DecisionTest, public ::testing::WithParamInterface<Cas> {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    // The lunches are paid: the money check passes wherever it reads.
+    semer({RepasPayes});
+    seconde = attachAgain();
+    autre.UseAttachment(seconde.get());
+    TQuotientfamilialParams::Liberer();
+  }
+  void TearDown() override {
+    calcul.reset();
+    bourse.reset();
+    monnaie.reset();
+    TQuotientfamilialParams::Liberer();
+    autre.Close();
+    DecisionTest::TearDown();
+  }
+  SqlConnection autre;
+  std::unique_ptr<Attachment> seconde;
+  std::unique_ptr<TCDMMonnaie> monnaie;
+  std::unique_ptr<TBourseDM> bourse;
+  std::unique_ptr<TCalculSoldes> calcul;
+};
+
+TEST_P(ConnexionDecisionTest, EveryDatasetOnTheDecisionsConnection) {
+  const Cas& c = GetParam();
+  TAllowAcces& a = moteur();
+  SqlConnection* decision = &sql;
+  if (c.ailleurs == Ailleurs::Decision) {
+    // The decision runs on a connection that is not the program's.
+    for (TZylClientDataSet* ds : {&q, &aux, &passages}) ds->SetConnection(&autre);
+    decision = &autre;
+  }
+  if (c.ailleurs == Ailleurs::Aux) aux.SetConnection(&autre);
+  if (c.moteurSoldes) {
+    calcul = std::make_unique<TCalculSoldes>();
+    if (c.modulesLies) {
+      monnaie = std::make_unique<TCDMMonnaie>(nullptr, c.ailleurs == Ailleurs::Monnaie ? &autre : decision, nullptr,
+                                              false);
+      bourse = std::make_unique<TBourseDM>(nullptr, c.ailleurs == Ailleurs::Bourse ? &autre : decision, false);
+      calcul->SetCDMMonnaie(monnaie.get());
+      calcul->SetBourseDM(bourse.get());
+    }
+    a.SetCalculSoldes(calcul.get());
+  }
+  // DUPONT Chloé's ticket lunch: authorised when nothing is elsewhere.
+  a.Badge->Numero = 1150;
+  a.SetLecteur(1);
+  a.SetDateHeure(Fevrier(3, 12, 0));
+  a.Decider();
+  EXPECT_EQ(int(a.CodeRefus), c.code) << a.Message.toStdString();
+  EXPECT_EQ(a.Autorise, c.code == 0);
+  if (c.message) {
+    EXPECT_EQ(a.Message, U(" Erreur système:") + U(c.message) + U(Suite));
+  }
+  EXPECT_FALSE(sql.InTransaction());
+  EXPECT_FALSE(autre.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ecole, ConnexionDecisionTest,
+    ::testing::Values(
+        Cas{"without_balances_engine", Ailleurs::Rien, false, false, 0, nullptr},
+        Cas{"engine_with_modules_on_it", Ailleurs::Rien, true, true, 0, nullptr},
+        Cas{"engine_making_its_modules_on_it", Ailleurs::Rien, true, false, 0, nullptr},
+        Cas{"engine_on_another_connection_than_a_decision_elsewhere", Ailleurs::Decision, true, true, 0, nullptr},
+        Cas{"aux_elsewhere", Ailleurs::Aux, false, false, 37, "DataSetAux"},
+        Cas{"wallet_module_elsewhere", Ailleurs::Monnaie, true, true, 37, "CalculSoldes (CDMMonnaie.SelectCDS)"},
+        Cas{"scholarship_module_elsewhere", Ailleurs::Bourse, true, true, 37, "CalculSoldes (BourseDM.ExecuteCDS)"},
+        // The engine's own modules go to the program's connection, not the decision's.
+        Cas{"engine_modules_on_the_programs_connection", Ailleurs::Decision, true, false, 37,
+            "CalculSoldes (CDMMonnaie.SelectCDS)"}),
+    [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
+
+TEST_F(ConnexionDecisionTest, WalletRowDatasetMovedElsewhereIsNamed) {
+  // One row dataset rebound after the module was made is caught too.
+  monnaie = std::make_unique<TCDMMonnaie>(nullptr, &sql, nullptr, false);
+  bourse = std::make_unique<TBourseDM>(nullptr, &sql, false);
+  monnaie->PassageCDS.SetConnection(&autre);
+  calcul = std::make_unique<TCalculSoldes>();
+  calcul->SetCDMMonnaie(monnaie.get());
+  calcul->SetBourseDM(bourse.get());
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(calcul.get());
+  a.Badge->Numero = 1150;
+  a.SetLecteur(1);
+  a.SetDateHeure(Fevrier(3, 12, 0));
+  a.Decider();
+  EXPECT_EQ(int(a.CodeRefus), 37);
+  EXPECT_EQ(a.Message, U(" Erreur système:CalculSoldes (CDMMonnaie.PassageCDS)") + U(Suite));
+}
+
+}  // namespace

@@ -1,0 +1,479 @@
+// The access decision as the recording callers run it, on the balances
+// benchmark's school: 2,000 generated individuals over 20 regimes, the
+// school's rules of every owner kind, prestations of services 1, 3, 4 and 5
+// with their slots and readers, tariffs, wallets, and 1,000,000 passages
+// over the 180 days before the decisions (reservations, refused and forced
+// rows), index statistics recomputed. That school is built once beside the
+// benchmark (bench/access_bench.fdb, again when the school database is newer)
+// and each run works on a copy, embedded, on one SqlConnection:
+//   (a) the floor: one row of INDIVIDU by id through one prepared statement,
+//       inside an open transaction, then the same through a client dataset;
+//   (b) the whole decision 2,000 times as the recording callers run it,
+//       Decider then ValiderPassage inside one write guard (one commit per
+//       passage): the reference case (a ticket badge at the lunch reader,
+//       authorised and recorded) and a mix (flat rates, cafeteria, manual by
+//       id, reservations, refusals);
+// with forced writes off, then on: p50 and p99 of each, the statements per
+// decision, and the p50 of each statement text of the reference case.
+//   access_bench [decisions]
+#include "bench/bench_ecole.h"
+#include "access/allow_acces.h"
+#include "aids/bourse_dm.h"
+#include "aids/quotient_familial_params.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/sans_triggers.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/program_state.h"
+#include "platform/data/field.h"
+#include "platform/data/params.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include "platform/db/firebird.h"
+#include "platform/db/statement_timing.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "terminals/badge.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The decisions start on Monday 3 February 2025; the passages end the day before.
+DateTime jourOuvre(int n, int premierLundi) {
+  // n-th working day from that Monday (day of the month in February 2025).
+  const DateTime lundi = DateTime::fromDateTime(2025, 2, premierLundi, 0, 0, 0);
+  return lundi.addDays(n / 5 * 7 + n % 5);
+}
+
+// ---------------------------------------------------------------- the school
+
+int valeurEntiere(Transaction& tr, const char* sql, const QVariantList& valeurs = {}) {
+  return selectValue(tr, QString::fromUtf8(sql), valeurs).toInt();
+}
+
+// Fifteen ticket regimes more (20 in all for the generated individuals),
+// each with its lunch tariff and its rule; a reservation terminal; the
+// passages; the statistics of every index.
+void ajouterAcces(const QString& chemin) {
+  ConnectionOptions options;
+  options.database = chemin;
+  std::unique_ptr<Attachment> att = Attachment::attach(options);
+  {
+    Transaction tr(*att);
+    // Enough paid on the ticket wallets for the lunches decided here.
+    executeSql(tr, QStringLiteral("update PORTE_MONNAIE set PAYE = 200 where SERVICE = 1 and SOUS_SERVICE = 2"
+                                  " and INDIVIDU in (select ID from INDIVIDU where BADGE >= 100000)"));
+    executeSql(tr, QStringLiteral("update SERVICE set ACTIF = 1 where ID = 4"));
+    executeSql(tr, QStringLiteral("update REPAS set RESA_POSSIBLE = 1 where ID = 2"));
+    executeSql(tr, QStringLiteral("insert into LECTEUR (ID, DESIGNATION, SERVICE, ENTREE, REPAS) values "
+                                  "(5000, 'Borne réservation', 4, 1, 2)"));
+    for (int k = 0; k < 15; ++k) {
+      const int regime = valeurEntiere(tr, "select gen_id(REGIME, 1) from RDB$DATABASE");
+      const int tarif = valeurEntiere(tr, "select gen_id(TARIF, 1) from RDB$DATABASE");
+      const int acces = valeurEntiere(tr, "select gen_id(ACCES, 1) from RDB$DATABASE");
+      executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, GEP, NPASSAGERESTO, NPASSAGESCAFETERIA,"
+                                    " NPASSAGESACCES, NPASSAGESPHOTOCOPIE, NPASSAGESBOISSONS, DROITCONSTATE,"
+                                    " PRIMEINTERNAT, FORFAIT, TICKET, LIMITE_CONSO, ALARM_CREDITREPAS)"
+                                    " values (?, ?, 'B', 1, 1, 100, 1, 1, 1, 0, 0, 1, 0, 0)"),
+                 {regime, QStringLiteral("TICKET %1").arg(k + 1)});
+      const double prix = 3.0 + k * 0.1;
+      executeSql(tr, QStringLiteral("insert into TARIF (ID, PRESTATION, REGIME, TARIF1, TARIF2, TARIF3, FORFAIT_TICKET,"
+                                    " PREPAIEMENT, NB_JOUR_SEM, ANNEE) values (?, 1, ?, ?, ?, ?, 2, 1, 0, 2024)"),
+                 {tarif, regime, prix, prix, prix});
+      executeSql(tr, QStringLiteral("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI,"
+                                    " MERCREDI, JEUDI, VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN, TARIF) values (?, 1, 1,"
+                                    " 3, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', '1899-12-30 14:00:00', ?)"),
+                 {acces, regime, tarif});
+      executeSql(tr, QStringLiteral("update INDIVIDU set REGIME = ? where BADGE >= 100000 and mod(BADGE, 40) = ?"),
+                 {regime, 20 + k});
+    }
+    tr.commit();
+  }
+  {
+    // The history: lunches, cafeteria, reservations, refusals and forced
+    // passages, written past the triggers (the wallets' totals are the
+    // generated ones).
+    Transaction tr(*att);
+    SansTriggers sans(tr);
+    executeSql(tr, QStringLiteral(
+                       "execute block (parIndividu integer = ?, jour0 date = ?) as"
+                       " declare n integer = 0; declare m integer; declare k integer; declare j date;"
+                       " declare h timestamp; declare ind integer; declare badge integer;"
+                       " begin"
+                       "  for select ID, BADGE from INDIVIDU where BADGE >= 100000 order by ID into :ind, :badge do"
+                       "  begin"
+                       "   m = 0;"
+                       "   while (m < parIndividu) do begin"
+                       "    k = mod(n, 10); j = dateadd(-1 - mod(n * 7, 180) day to jour0);"
+                       "    h = dateadd(41400 + mod(n * 13, 7200) second to timestamp '1899-12-30 00:00:00');"
+                       "    if (k = 7) then"
+                       "     insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, MONTANT, REFUS,"
+                       "      FORCED, IDREPAS, TYPEBADGE, TYPE_PASSAGE, DATE_REPAS_RESA) values (gen_id(PASSAGE, 1), :j,"
+                       "      dateadd(-3 hour to :h), :ind, :badge, 4, 901, 0, 0, 0, 2, 0, 0, dateadd(1 day to :j));"
+                       "    else if (k = 6) then"
+                       "     insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, MONTANT, REFUS,"
+                       "      FORCED, TYPEBADGE, TYPE_PASSAGE, LECTEUR) values (gen_id(PASSAGE, 1), :j,"
+                       "      dateadd(-2 hour to :h), :ind, :badge, 5, 3, 1.50, 0, 0, 0, 0, 3);"
+                       "    else"
+                       "     insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, BADGE, SERVICE, PRESTATION, MONTANT, REFUS,"
+                       "      FORCED, IDREPAS, TYPEBADGE, TYPE_PASSAGE, LECTEUR) values (gen_id(PASSAGE, 1), :j, :h,"
+                       "      :ind, :badge, 1, 1, iif(:k = 8, 0, 4.20), iif(:k = 8, 4, iif(:k = 9, 10, 0)),"
+                       "      iif(:k = 9, 1, 0), 2, 0, 0, 1);"
+                       "    n = n + 1; m = m + 1;"
+                       "   end"
+                       "  end"
+                       " end"),
+               {1000000 / std::max(1, valeurEntiere(tr, "select count(*) from INDIVIDU where BADGE >= 100000")),
+                QVariant::fromValue(DateTime::fromDateTime(2025, 2, 3, 0, 0, 0))});
+    tr.commit();
+  }
+  {
+    Transaction tr(*att);
+    QStringList index;
+    Statement st(tr, QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+    st.open();
+    while (st.next()) index << st.value(0).toString();
+    st.close();
+    for (const QString& nom : index) executeSql(tr, QStringLiteral("set statistics index \"%1\"").arg(nom));
+    tr.commit();
+  }
+  att->detach();
+}
+
+// The benchmark's school, built when missing or older than the school.
+bool preparerModele(const QString& modele) {
+  const QFileInfo info(modele);
+  if (info.exists() && info.lastModified() >= QFileInfo(QStringLiteral(VARNOKE_SCHOOL_DB)).lastModified()) return true;
+  std::printf("building %s (once)...\n", qPrintable(modele));
+  std::fflush(stdout);
+  QElapsedTimer t;
+  t.start();
+  EcoleGeneree ecole;
+  if (!ecole.Preparer(2000)) return false;
+  ajouterFinances(ecole.Chemin);
+  ajouterAcces(ecole.Chemin);
+  QDir().mkpath(info.absolutePath());
+  const QString provisoire = modele + QStringLiteral(".tmp");
+  QFile::remove(provisoire);
+  if (!QFile::copy(ecole.Chemin, provisoire)) return false;
+  QFile::remove(modele);
+  if (!QFile::rename(provisoire, modele)) return false;
+  std::printf("built in %.0f s\n", double(t.elapsed()) / 1000.0);
+  return true;
+}
+
+// ---------------------------------------------------------------- figures
+
+struct Serie {
+  std::vector<double> us;
+  void ajouter(qint64 ns) { us.push_back(double(ns) / 1000.0); }
+  double centile(double p) {
+    if (us.empty()) return 0;
+    std::sort(us.begin(), us.end());
+    return us[std::min(us.size() - 1, std::size_t(double(us.size()) * p))];
+  }
+};
+
+QHash<QString, Serie>* g_parTexte = nullptr;
+void chronometrer(const QString& sql, qint64 ns) {
+  if (g_parTexte) (*g_parTexte)[sql].ajouter(ns);
+}
+
+struct Individu {
+  int id = 0;
+  int badge = 0;
+};
+
+QList<Individu> individus(Transaction& tr, const char* condition) {
+  QList<Individu> out;
+  Statement st(tr, QStringLiteral("select i.ID, i.BADGE from INDIVIDU i join REGIME r on r.ID = i.REGIME"
+                                  " where i.BADGE >= 100000 and coalesce(i.MODELEBADGE, 0) <> 1"
+                                  " and coalesce(i.BADGE_TEMPO_ACTIF, 0) = 0 and ") +
+                       QString::fromUtf8(condition) + QStringLiteral(" order by i.ID"));
+  st.open();
+  while (st.next()) out << Individu{st.value(0).toInt(), st.value(1).toInt()};
+  st.close();
+  return out;
+}
+
+// One passage as a recording caller runs it: decided and recorded in one
+// transaction, one commit.
+struct Passage {
+  int badge = 0;
+  int individu = 0;  // manual passage by id when set
+  int lecteur = 0;
+  int service = 0;
+  DateTime moment;
+};
+
+class Banc {
+public:
+  Banc(SqlConnection& sql, Attachment& att) : sql_(sql), att_(att) {
+    for (TZylClientDataSet* ds : {&q_, &aux_, &passages_}) ds->SetConnection(&sql);
+    monnaie_ = std::make_unique<TCDMMonnaie>(nullptr, &sql, nullptr, false);
+    bourse_ = std::make_unique<TBourseDM>(nullptr, &sql, false);
+    calcul_.SetCDMMonnaie(monnaie_.get());
+    calcul_.SetBourseDM(bourse_.get());
+  }
+
+  // The parts of the last passage: deciding, recording, committing (ns),
+  // and the statements of the decision alone.
+  qint64 DecisionNs = 0, EnregistrementNs = 0, CommitNs = 0;
+  int InstructionsDecision = 0;
+
+  // Returns the result code; `ns` the time, `instructions` the statements.
+  int Decider(const Passage& p, qint64& ns, int& instructions) {
+    const std::uint64_t avant = att_.statementCount();
+    QElapsedTimer t;
+    t.start();
+    TClientAllowAcces a;
+    a.DataSet = &q_;
+    a.DataSetAux = &aux_;
+    a.PassageDataSet = &passages_;
+    a.SetCalculSoldes(&calcul_);
+    WriteGuard garde(sql_);
+    if (p.individu != 0) {
+      a.SetIndividu(p.individu);
+      a.TypePassage = 1;
+    } else {
+      a.Badge->Numero = p.badge;
+    }
+    if (p.lecteur != 0) a.SetLecteur(p.lecteur);
+    if (p.service != 0) a.SetService(p.service);
+    a.SetDateHeure(p.moment);
+    a.Decider();
+    DecisionNs = t.nsecsElapsed();
+    InstructionsDecision = int(att_.statementCount() - avant);
+    if (a.Autorise || a.RefusEnregistrable) a.ValiderPassage();
+    EnregistrementNs = t.nsecsElapsed() - DecisionNs;
+    garde.commit();
+    ns = t.nsecsElapsed();
+    CommitNs = ns - DecisionNs - EnregistrementNs;
+    instructions = int(att_.statementCount() - avant);
+    return int(a.CodeRefus);
+  }
+
+private:
+  SqlConnection& sql_;
+  Attachment& att_;
+  TZylClientDataSet q_, aux_, passages_;
+  std::unique_ptr<TCDMMonnaie> monnaie_;
+  std::unique_ptr<TBourseDM> bourse_;
+  TCalculSoldes calcul_;
+};
+
+DateTime aMidi(int jour, int premierLundi, std::mt19937& rng) {
+  // Between 12:00 and 12:59:59: open to every division's rule.
+  return jourOuvre(jour, premierLundi).addSecs(12 * 3600 + int(rng() % 3600));
+}
+
+void phase(const QString& modele, bool forcedWrites, int nombre) {
+  EcoleGeneree ecole;
+  if (!ecole.PreparerDepuis(modele)) return;
+  ConnectionOptions options;
+  options.database = ecole.Chemin;
+  options.forcedWrites = forcedWrites;
+  std::unique_ptr<Attachment> att = Attachment::attach(options);
+  SqlConnection sql;
+  sql.UseAttachment(att.get());
+  SetGlobalConnection(&sql);
+  std::mt19937 rng(45);
+  std::printf("\n== forced writes %s ==\n", forcedWrites ? "on" : "off");
+
+  QList<Individu> tous, tickets, forfaits, commensaux;
+  {
+    Transaction tr(*att);
+    tous = individus(tr, "1 = 1");
+    tickets = individus(tr, "r.TICKET = 1 and r.FORFAIT = 0 and i.REGIME <> 5");
+    forfaits = individus(tr, "r.FORFAIT = 1");
+    commensaux = individus(tr, "i.REGIME = 5");
+    tr.commit();
+  }
+  std::printf("individuals %d: %d on tickets, %d on flat rates, %d commensals\n", int(tous.size()),
+              int(tickets.size()), int(forfaits.size()), int(commensaux.size()));
+
+  // (a) the floor.
+  const QString reference = QStringLiteral("select ID, NOM, PRENOM, BADGE, REGIME, DIVISION from INDIVIDU where ID = ?");
+  Serie brut, jeu;
+  qint64 somme = 0;
+  {
+    Transaction tr(*att);
+    Statement st(tr, reference);
+    for (int i = 0; i < 20000 + 500; ++i) {
+      QElapsedTimer t;
+      t.start();
+      st.setParam(0, tous[int(rng() % tous.size())].id);
+      st.execute();
+      for (int c = 0; c < 6; ++c) somme += st.value(c).isValid();
+      if (i >= 500) brut.ajouter(t.nsecsElapsed());
+    }
+    tr.commit();
+  }
+  {
+    sql.StartTransaction();
+    TZylClientDataSet ds;
+    ds.SetConnection(&sql);
+    for (int i = 0; i < 5000 + 100; ++i) {
+      QElapsedTimer t;
+      t.start();
+      ds.Close();
+      ds.SetText(QStringLiteral("select ID, NOM, PRENOM, BADGE, REGIME, DIVISION from INDIVIDU where ID = :ID"));
+      ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(tous[int(rng() % tous.size())].id);
+      ds.Open();
+      somme += ds.FieldByName(QStringLiteral("NOM")).AsString().size() + ds.Fields(4).AsInteger();
+      if (i >= 100) jeu.ajouter(t.nsecsElapsed());
+    }
+    ds.Close();
+    sql.Commit();
+  }
+  const double plancher = brut.centile(0.5);
+  std::printf("(a) prepared statement        p50 %8.1f us  p99 %8.1f us\n", plancher, brut.centile(0.99));
+  std::printf("    client dataset (for info) p50 %8.1f us  p99 %8.1f us  (%.1f x)\n", jeu.centile(0.5),
+              jeu.centile(0.99), jeu.centile(0.5) / std::max(0.001, plancher));
+
+  Banc banc(sql, *att);
+  qint64 ns = 0;
+  int instructions = 0;
+  // Every kind once, on a later week, so that the statements are prepared
+  // and the settings read before the timing.
+  const Passage chauffe[] = {Passage{tickets[0].badge, 0, 1, 0, aMidi(30, 3, rng)},
+                           Passage{forfaits[0].badge, 0, 1, 0, aMidi(30, 3, rng)},
+                           Passage{commensaux[0].badge, 0, 3, 0, jourOuvre(30, 3).addSecs(10 * 3600)},
+                           Passage{0, tickets[1].id, 0, 1, aMidi(30, 3, rng)},
+                           Passage{tickets[2].badge, 0, 5000, 0, jourOuvre(30, 3).addSecs(9 * 3600)},
+                           Passage{99999999, 0, 1, 0, aMidi(30, 3, rng)}};
+  for (const Passage& p : chauffe) banc.Decider(p, ns, instructions);
+
+  // (b) the reference case: each ticket individual once a day, at lunch.
+  Serie decision, decider, enregistrer, valider;
+  std::vector<int> instrDecider;
+  std::map<int, int> codes;
+  std::vector<int> instr;
+  QHash<QString, Serie> parTexte;
+  g_parTexte = forcedWrites ? nullptr : &parTexte;
+  SetStatementTimer(chronometrer);
+  std::vector<int> ordre(std::size_t(tickets.size()));
+  for (std::size_t i = 0; i < ordre.size(); ++i) ordre[i] = int(i);
+  std::shuffle(ordre.begin(), ordre.end(), rng);
+  for (int i = 0; i < nombre; ++i) {
+    const Individu& ind = tickets[ordre[std::size_t(i) % ordre.size()]];
+    const int code = banc.Decider(Passage{ind.badge, 0, 1, 0, aMidi(i / int(ordre.size()), 17, rng)}, ns, instructions);
+    decision.ajouter(ns);
+    decider.ajouter(banc.DecisionNs);
+    enregistrer.ajouter(banc.EnregistrementNs);
+    valider.ajouter(banc.CommitNs);
+    instrDecider.push_back(banc.InstructionsDecision);
+    ++codes[code];
+    instr.push_back(instructions);
+  }
+  SetStatementTimer(nullptr);
+  g_parTexte = nullptr;
+  const double p50 = decision.centile(0.5);
+  std::printf("(b) reference decision x%d    p50 %8.1f us  p99 %8.1f us  = %.1f x (a)  goal <= 20 x: %s\n", nombre, p50,
+              decision.centile(0.99), p50 / std::max(0.001, plancher), p50 <= 20 * plancher ? "met" : "NOT met");
+  std::printf("    parts (p50)               Decider %.1f us  ValiderPassage %.1f us  commit %.1f us\n",
+              decider.centile(0.5), enregistrer.centile(0.5), valider.centile(0.5));
+  std::printf("    statements per passage    min %d  max %d  (Decider alone: min %d  max %d)\n",
+              *std::min_element(instr.begin(), instr.end()), *std::max_element(instr.begin(), instr.end()),
+              *std::min_element(instrDecider.begin(), instrDecider.end()),
+              *std::max_element(instrDecider.begin(), instrDecider.end()));
+  std::printf("    result codes ");
+  for (const auto& [code, n] : codes) std::printf(" %d:%d", code, n);
+  std::printf("\n");
+  if (!parTexte.isEmpty()) {
+    double total = 0;
+    for (const Serie& serie : parTexte)
+      for (double us : serie.us) total += us;
+    std::printf("    time in statements        %.1f us per passage on average\n", total / nombre);
+    std::printf("    p50 per statement text (runs per passage):\n");
+    QList<QString> textes = parTexte.keys();
+    std::sort(textes.begin(), textes.end(), [&](const QString& x, const QString& y) {
+      return parTexte[x].centile(0.5) > parTexte[y].centile(0.5);
+    });
+    for (const QString& texte : textes) {
+      Serie& s = parTexte[texte];
+      std::printf("    %8.1f us  %5.2f  %s\n", s.centile(0.5), double(s.us.size()) / nombre,
+                  qPrintable(texte.simplified().left(150)));
+    }
+  }
+
+  // (b) the mix: flat rate, cafeteria, manual by id, reservation, unknown
+  // badge, too late; a week of its own.
+  const char* const genres[] = {"flat rate", "cafeteria", "manual by id", "reservation", "unknown badge", "too late"};
+  Serie melange;
+  std::vector<int> instrMelange;
+  std::map<int, std::map<int, int>> parGenre;
+  for (int i = 0; i < nombre; ++i) {
+    const int genre = i % 6;
+    const int jour = (i / 6) % 10;  // two weeks from 24 February
+    Passage p;
+    switch (genre) {
+      case 0: p = Passage{forfaits[int(rng() % forfaits.size())].badge, 0, 1, 0, aMidi(jour, 24, rng)}; break;
+      case 1:
+        p = Passage{commensaux[int(rng() % commensaux.size())].badge, 0, 3, 0,
+                    jourOuvre(jour, 24).addSecs(10 * 3600 + int(rng() % 1800))};
+        break;
+      case 2: p = Passage{0, tickets[int(rng() % tickets.size())].id, 0, 1, aMidi(jour, 24, rng)}; break;
+      case 3:
+        p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 5000, 0,
+                    jourOuvre(jour, 24).addSecs(8 * 3600 + int(rng() % 3600))};
+        break;
+      case 4: p = Passage{90000000 + int(rng() % 1000000), 0, 1, 0, aMidi(jour, 24, rng)}; break;
+      default:
+        p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 1, 0,
+                    jourOuvre(jour, 24).addSecs(15 * 3600 + int(rng() % 3600))};
+        break;
+    }
+    const int code = banc.Decider(p, ns, instructions);
+    melange.ajouter(ns);
+    instrMelange.push_back(instructions);
+    ++parGenre[genre][code];
+  }
+  double moyenne = 0;
+  for (int n : instrMelange) moyenne += n;
+  moyenne /= std::max<std::size_t>(1, instrMelange.size());
+  std::printf("(b) mix x%d                   p50 %8.1f us  p99 %8.1f us\n", nombre, melange.centile(0.5),
+              melange.centile(0.99));
+  std::printf("    statements per passage    mean %.2f  max %d\n", moyenne,
+              *std::max_element(instrMelange.begin(), instrMelange.end()));
+  for (const auto& [genre, parCode] : parGenre) {
+    std::printf("    %-14s", genres[genre]);
+    for (const auto& [code, n] : parCode) std::printf(" %d:%d", code, n);
+    std::printf("\n");
+  }
+  std::printf("(checksum %lld)\n", static_cast<long long>(somme));
+  SetGlobalConnection(nullptr);
+  sql.Close();
+  att->detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int nombre = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
+  FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
+  RecordingUserInteraction ui;
+  const QString modele = QStringLiteral(VARNOKE_ACCESS_BENCH_DB);
+  if (!preparerModele(modele)) {
+    std::fprintf(stderr, "cannot build %s\n", qPrintable(modele));
+    return 1;
+  }
+  for (bool forcedWrites : {false, true}) {
+    ResetProgramState();
+    phase(modele, forcedWrites, nombre);
+    TQuotientfamilialParams::Liberer();
+  }
+  std::printf("messages shown %d\n", int(ui.shown.size()));
+  SetGlobalIni(nullptr);
+  FirebirdEnv::shutdown();
+  return 0;
+}
