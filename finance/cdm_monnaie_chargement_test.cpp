@@ -573,11 +573,14 @@ TEST_F(ChargementTest, CounterMadeMeanwhileByAnotherWorkstationIsTaken) {
 
 TEST_F(ChargementTest, IdsPassRowsWrittenWithIdsOfTheirOwn) {
   TCDMMonnaie& m = creer();
-  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE) values (1140, 902, 5, 2024)"));
-  EXPECT_EQ(m.GetID(U("PORTE_MONNAIE")), 1141);
-  EXPECT_EQ(m.GetID(U("porte_monnaie")), 1142);
+  // An id well past every wallet of the school and past the generator.
+  const int propre = nombre(U("select max(ID) from PORTE_MONNAIE")) + 36;
+  ASSERT_GT(propre, nombre(U("select gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE")) + 1);
+  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE) values (?, 902, 5, 2024)"), {propre});
+  EXPECT_EQ(m.GetID(U("PORTE_MONNAIE")), propre + 1);
+  EXPECT_EQ(m.GetID(U("porte_monnaie")), propre + 2);
   // A wallet made now takes an id past that row instead of colliding with it.
-  EXPECT_GT(m.GetIDPorteMonnaie(FinanceAcces::GrisMalo, 7), 1142);
+  EXPECT_GT(m.GetIDPorteMonnaie(FinanceAcces::GrisMalo, 7), propre + 2);
   exec(U("insert into SOUS_SERVICE (ID, DESIGNATION) values (1149, 'Essai')"));
   EXPECT_EQ(m.GetID(U("SOUS_SERVICE")), 1150);  // no generator: max + 1
 }

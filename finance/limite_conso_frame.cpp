@@ -2,6 +2,7 @@
 #include "app/data/cdm2.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/limite_conso_affichage.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/ui/db_edit.h"
@@ -14,6 +15,8 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 TFrameLimiteConso::TFrameLimiteConso(QWidget* parent, DataSet* individus) : QFrame(parent) {
   setObjectName(S("FrameLimiteConso"));
+  // A frame of its own: what it holds follows the host's edit state, not the frame.
+  SetTag(this, -9);
   BindToGlobalConnection(sds);
   auto* g = new QGridLayout(this);
   const auto valeur = [&](const char* nom, const char* libelle, int ligne, bool gras) {

@@ -18,6 +18,8 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 TFramePorteMonnaieCafet::TFramePorteMonnaieCafet(int service, QWidget* parent)
     : QFrame(parent), model_(service == 9 ? 9 : 5) {
   setObjectName(S("FramePorteMonnaieCafet"));
+  // A frame of its own: what it holds follows the host's edit state, not the frame.
+  SetTag(this, -9);
   auto* g = new QGridLayout(this);
   const auto montant = [&](const char* nom, const char* libelle, int ligne) {
     auto* e = new QLineEdit(this);

@@ -1,4 +1,5 @@
 #include "finance/porte_monnaie_non_solder_frame.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/get_valeur_form.h"
 #include <QtWidgets/QHBoxLayout>
@@ -17,6 +18,8 @@ constexpr int HauteurOuverte = 140;
 TPorteMonnaieNonSolderFrame::TPorteMonnaieNonSolderFrame(QWidget* parent, TCalculSoldes* calcul)
     : QFrame(parent), model_(calcul) {
   setObjectName(S("PorteMonnaieNonSolderFrame"));
+  // A frame of its own: what it holds follows the host's edit state, not the frame.
+  SetTag(this, -9);
   setFrameShape(QFrame::StyledPanel);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(1, 1, 1, 1);

@@ -1,4 +1,5 @@
 #include "finance/situation_resto_frame.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/grid_zyl.h"
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyledItemDelegate>
@@ -38,6 +39,8 @@ private:
 
 TSituationResto::TSituationResto(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("SituationResto"));
+  // A frame of its own: what it holds follows the host's edit state, not the frame.
+  SetTag(this, -9);
   GridSituation = new TGridZyl(this);
   GridSituation->setObjectName(QStringLiteral("GridSituation"));
   GridSituation->SetColCount(TSituationRestoGrille::Colonnes);
@@ -52,7 +55,7 @@ TSituationResto::TSituationResto(QWidget* parent) : QFrame(parent) {
   GridSituation->setItemDelegate(new CelluleSituation(*GridSituation));
   int hauteur = 2 * GridSituation->frameWidth();
   for (int r = 0; r < TSituationRestoGrille::Lignes; ++r) hauteur += GridSituation->RowHeight(r);
-  GridSituation->setMinimumSize(TSituationRestoGrille::Colonnes * 120 + 2 * GridSituation->frameWidth(), hauteur);
+  GridSituation->setFixedSize(TSituationRestoGrille::Colonnes * 120 + 2 * GridSituation->frameWidth(), hauteur);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(GridSituation);

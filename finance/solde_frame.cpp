@@ -1,5 +1,6 @@
 #include "finance/solde_frame.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/ui/control_tag.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -9,6 +10,8 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 TSoldeFrame::TSoldeFrame(QWidget* parent, TCalculSoldes* calcul) : QFrame(parent), calcul_(calcul) {
   setObjectName(S("SoldeFrame"));
+  // A frame of its own: what it holds follows the host's edit state, not the frame.
+  SetTag(this, -9);
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(2, 2, 2, 2);
   l->setSpacing(4);

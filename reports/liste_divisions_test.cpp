@@ -33,6 +33,9 @@ protected:
     return ids;
   }
   int parametre() { return scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(); }
+  // The list's lines: every division of the school and the line of the
+  // individuals without one; without TEMPO, one less.
+  int toutes() { return scalar(U("select count(*) from DIVISION")).toInt() + 1; }
 };
 
 struct CasTempo {
@@ -58,7 +61,7 @@ TEST_P(TempoTest, BoxListAndConditionFollowTheSetting) {
   EXPECT_EQ(liste.Items().Caption(0), U("Aucun"));
   EXPECT_TRUE(liste.Items().IsAllChecked());
   EXPECT_EQ(liste.Items().IndexOfID(QString::number(Div::Tempo)) >= 0, c.tempoDansLaListe);
-  EXPECT_EQ(liste.Items().Count(), c.tempoDansLaListe ? 9 : 8);
+  EXPECT_EQ(liste.Items().Count(), c.tempoDansLaListe ? toutes() : toutes() - 1);
   // Every division checked: only the TEMPO rule can restrict.
   EXPECT_EQ(d.GetWhere(false), c.conditionTempo ? kSansTempo : QString());
   EXPECT_TRUE(d.EstToutOuRien());
@@ -136,7 +139,7 @@ TEST_F(DivisionsTest, CancelledChoiceChangesNothing) {
     EXPECT_TRUE(d.CaseTempoVisible);
     EXPECT_TRUE(dm->SansDivisionsTempo());
     EXPECT_EQ(d.GetWhere(false), avant);
-    EXPECT_EQ(liste.Items().Count(), 8);
+    EXPECT_EQ(liste.Items().Count(), toutes() - 1);
     EXPECT_EQ(parametre(), 1);
   }
 }
@@ -153,7 +156,7 @@ TEST_F(DivisionsTest, ChoiceIsStoredAndTheListReloads) {
   EXPECT_EQ(parametre(), 1);
   EXPECT_TRUE(dm->SansDivisionsTempo());
   EXPECT_TRUE(d.CaseTempoVisible);
-  EXPECT_EQ(liste.Items().Count(), 8);
+  EXPECT_EQ(liste.Items().Count(), toutes() - 1);
   EXPECT_TRUE(liste.Items().IsAllChecked());
   EXPECT_EQ(d.GetWhere(false), kSansTempo);
   // A module created later reads the stored rule.
@@ -164,7 +167,7 @@ TEST_F(DivisionsTest, ChoiceIsStoredAndTheListReloads) {
   EXPECT_TRUE(d.ChoisirAffichage());
   EXPECT_EQ(parametre(), 0);
   EXPECT_FALSE(d.CaseTempoVisible);
-  EXPECT_EQ(liste.Items().Count(), 9);
+  EXPECT_EQ(liste.Items().Count(), toutes());
   EXPECT_TRUE(d.GetWhere(false).isEmpty());
 }
 

@@ -140,7 +140,8 @@ TEST_F(CdmTest, TheEstablishmentSelectionFiltersDivisionsAndEstablishments) {
   EXPECT_EQ(m.EtablissementCDS.CommandText(),
             U("select * from ETABLISSEMENT where ((ETABLISSEMENT.id in (2))) order by designation "));
   m.DivisionCDS.Open();
-  EXPECT_EQ(ids(m.DivisionCDS), (QSet<int>{Ecole::Division::SixiemeUn, Ecole::Division::TroisiemeDeux}));
+  EXPECT_EQ(ids(m.DivisionCDS), (QSet<int>{Ecole::Division::SixiemeUn, Ecole::Division::TroisiemeDeux,
+                                           Ecole::Situations::DivisionLimite}));
 }
 
 // ---------------------------------------------------------------- flags

@@ -944,6 +944,10 @@ void TFGestionIndividu::LoadIndividu(int id) {
     FramefraisIndiv->ChargerIndividu(id);
     FrameCafet->Charger(id);
     FrameFoyer->Charger(id);
+    if (WarningsEnabled) {
+      WarningCafetSolde->setVisible(FrameCafet->SoldeNegatif());
+      WarningFoyerSolde->setVisible(FrameFoyer->SoldeNegatif());
+    }
   }
   // The history shown follows the individual: a passage deleted from it is his.
   if (InformationTPC->currentWidget() == Historiques && BrowseMode) ShowHistorique(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/db_edit.h"
 #include "terminals/fiche_frames_attente.h"
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -293,5 +294,79 @@ TEST_F(SoldesFormTest, TheFinancialTableInSingleServiceMode) {
   EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Solde), QString());
   EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Aides), U("Aides"));
   RenderScreenshot(f, U("individuals_fiche_historique_situation_tous_services.png"));
+}
+}  // namespace
+
+namespace {
+using namespace Ecole;
+namespace Si = Ecole::Situations;
+
+// ---------------------------------------------------------------- cafeteria and limit pages in the file
+
+TEST_F(SoldesFormTest, ACafeteriaInDebtShowsItsWarningAndItsPageOnlyWhenInUse) {
+  TFGestionIndividu& f = ouvrir(Si::RobinChloe);
+  EXPECT_TRUE(f.FrameCafet->SoldeNegatif());
+  EXPECT_FALSE(f.WarningCafetSolde->isHidden());
+  EXPECT_FALSE(pageVisible(f, f.PageCafeteria)) << "nothing but a debt, no cafeteria tariff";
+  EXPECT_EQ(f.FrameCafet->CafetSolde->text(), U("-5,00"));
+  f.AfficherIndividu(Soldes::LambertRose);
+  EXPECT_FALSE(f.FrameCafet->SoldeNegatif());
+  EXPECT_TRUE(f.WarningCafetSolde->isHidden());
+  EXPECT_TRUE(pageVisible(f, f.PageCafeteria)) << "1.25 brought forward";
+  EXPECT_EQ(f.FrameCafet->CafetSA->text(), U("1,25"));
+  EXPECT_EQ(f.FrameFoyer->CafetSolde->text(), U("10,50"));
+  situation(f, f.PageCafeteria, U("individuals_fiche_cafeteria.png"));
+}
+
+TEST_F(SoldesFormTest, TheCafeteriaFlagsAreWrittenWithTheRecordOrNotAtAll) {
+  const auto drapeaux = [this] {
+    return scalar(U("select coalesce(RESPECT_REGIME, 0) || coalesce(PREPAIEMENT, 0) || coalesce(PRELEVEMENT, 0)"
+                    " from PORTE_MONNAIE where ID = ?"),
+                  {Soldes::CafetLambert})
+        .toString();
+  };
+  const QString avant = drapeaux();
+  ASSERT_EQ(avant, U("010"));
+  TFGestionIndividu& f = ouvrir(Soldes::LambertRose);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  EXPECT_TRUE(f.FrameCafet->GroupBoxTypePaiement->isEnabled());
+  f.FrameCafet->RespectRegimeCafetCB->click();
+  ASSERT_TRUE(f.FrameCafet->Modifie());
+  f.FrameCalendrier->LeverEnregistrement = true;  // a step after the cafeteria's fails
+  EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
+  EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Cafeteria"))) << "ran, then rolled back";
+  EXPECT_EQ(drapeaux(), avant);
+
+  f.FrameCalendrier->LeverEnregistrement = false;
+  f.NavFrame1ModifierClick();
+  f.FrameCafet->CheckBoxPrelevement->click();
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(drapeaux(), U("011")) << "the flags as shown when validated";
+  EXPECT_FALSE(f.FrameCafet->GroupBoxTypePaiement->isEnabled()) << "browsing";
+}
+
+TEST_F(SoldesFormTest, TheIndividualsLimitVariationIsSavedWithHisRecord) {
+  monnaie->LimiteConsoActive = true;  // PARAM_APPLI.LIMITE_CONSO = 1 at start-up
+  TFGestionIndividu& f = ouvrir(Si::RousselBruno);
+  f.AfficherVueHistorique(VueLimiteConso);
+  ASSERT_TRUE(f.FrameLimiteConso->Limite());
+  EXPECT_EQ(f.FrameLimiteConso->reste->text(), f.FrameLimiteConso->Limite()->FormaterMontant(Money::fromInt(-5)));
+  EXPECT_FALSE(f.FrameLimiteConso->individu->isEnabled()) << "browsing";
+  EXPECT_TRUE(f.FrameLimiteConso->reste->isEnabled()) << "the figures stay readable";
+  f.NavFrame1ModifierClick();
+  ASSERT_TRUE(f.FrameLimiteConso->individu->isEnabled());
+  f.FrameLimiteConso->individu->setFocus();
+  f.FrameLimiteConso->individu->selectAll();
+  QTest::keyClicks(f.FrameLimiteConso->individu, U("7.5"));
+  EXPECT_EQ(f.FrameLimiteConso->individu->text(), U("7,5"));
+  EXPECT_EQ(f.FrameLimiteConso->reste->text(), f.FrameLimiteConso->Limite()->FormaterMontant(Money::fromString(U("-2.5"))));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select LIMITE_CONSO from INDIVIDU where ID = ?"), {Si::RousselBruno}).value<Money>(),
+            Money::fromString(U("7.5")));
+  EXPECT_EQ(f.FrameLimiteConso->reste->text(), f.FrameLimiteConso->Limite()->FormaterMontant(Money::fromString(U("-2.5"))));
+  RenderScreenshot(f, U("individuals_fiche_limite_conso.png"));
 }
 }  // namespace
