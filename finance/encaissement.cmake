@@ -8,3 +8,7 @@ varnoke_test(finance_pre_encaissement_form_tests ui
 
 # The receipt's rules, above the central modules.
 target_sources(finance_services PRIVATE encaissement_controleur.cpp)
+
+varnoke_test(finance_encaissement_tests core
+  SOURCES encaissement_controleur_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS finance_services app_data_core admin_core reports_core aids_core)
