@@ -131,6 +131,7 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
   SetOuvreurFenetre([this](const QString& classe, const QString& libelle, int mode, int id) {
     return OpenMdiFormOnRecord(classe, libelle, mode, id);
   });
+  SetOuvreurEncaissement([this](int genre, int drapeau, int valeur) { return OuvrirEncaissement(genre, drapeau, valeur); });
 
   auto* centre = new QWidget(this);
   auto* colonne = new QVBoxLayout(centre);
@@ -313,6 +314,7 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
 
 TFClientMain::~TFClientMain() {
   SetOuvreurFenetre(nullptr);
+  SetOuvreurEncaissement(nullptr);
   // Child windows unregister while the registry still exists.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
   if (GestionForm() == gestion_.get()) SetGestionForm(nullptr);
