@@ -666,7 +666,12 @@ QWidget* TFClientMain::OuvrirEncaissement(int genre, int drapeau, int valeur) {
     gestion_->Activer(classe, false, -1);
     return gestion_->GetFenetre(classe);
   }
-  QWidget* fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
+  // The kind is not an opening mode: a refund (3) is not a pre-receipt.
+  QWidget* fenetre = nullptr;
+  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe); f && f->CreerGenre)
+    fenetre = ajouterFenetre(f->CreerGenre(genre, valeur), f->Genre == GenreFenetre::Editeur);
+  else
+    fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
   if (fenetre) fenetre->setProperty("Drapeau", drapeau);
   return fenetre;
 }

@@ -15,6 +15,9 @@ struct FabriqueFenetre {
   GenreFenetre Genre = GenreFenetre::Editeur;
   // mode and record id are those of the record-form constructor (-1: none).
   std::function<QWidget*(int mode, int id)> Creer;
+  // Optional: the record `id` opened as a record of that kind (the receipts
+  // window: 1 receipts, 3 refunds), in mode 0.
+  std::function<QWidget*(int genre, int id)> CreerGenre;
 };
 
 void EnregistrerClasseFenetre(const QString& classe, FabriqueFenetre fabrique);
