@@ -210,7 +210,8 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   boutons->addWidget(ButtoncarteBancaire);
   boutons->addWidget(CheckBoxPrelevementRejeter);
   boutons->addWidget(DBEditMONTANT_PRELEV_REJETER);
-  boutons->addWidget(LabelFQENum, 1);
+  boutons->addWidget(LabelFQENum);
+  boutons->addStretch(1);
   g->addLayout(boutons, 6, 0, 1, 6);
   racine->addWidget(IdentP);
 
@@ -317,6 +318,8 @@ void TFEncaissement::FormCreate() {
 void TFEncaissement::afficherTypeEnreg() {
   const bool remboursement = typeEnreg_ == 3;
   controleur_->TypeEnreg = typeEnreg_;
+  // A refund's lines are its debits: the frame reads them so.
+  if (FrameVentil1->TypeEnreg() != typeEnreg_) FrameVentil1->Initialiser(typeEnreg_);
   setWindowTitle(remboursement ? QStringLiteral("Remboursements") : QStringLiteral("Encaissements"));
   if (FrameVentil1->VentilationsL)
     FrameVentil1->VentilationsL->setText(remboursement ? QStringLiteral("Prélèvements") : QStringLiteral("Ventilations"));
@@ -456,6 +459,7 @@ void TFEncaissement::AfficherMouvement() {
   } catch (const std::exception&) {
   }
   EditMontant->setText(finances.FieldByName(champ("MONTANT")).IsNull() ? QString() : montant.toString(2));
+  Badge->setText(finances.FieldByName(champ("BADGE")).AsString());
   majCarte();
   majRejet();
   const Field* fqe = finances.FindField(champ("NUM_FQE"));
@@ -481,6 +485,7 @@ void TFEncaissement::SetEdition(bool edition) {
   for (QWidget* w : {static_cast<QWidget*>(NomPrenomLCB), static_cast<QWidget*>(Badge), static_cast<QWidget*>(BtnSearch)})
     w->setEnabled(edition && ajout);
   EditMontant->setReadOnly(!edition || controleur_->MontantVerrouille());
+  majRejet();
   PieceE->setReadOnly(true);
   RecuE->setReadOnly(true);
   CheckBoxPrelevementRejeter->setEnabled(true);
@@ -598,6 +603,7 @@ void TFEncaissement::FormClose(bool& fermer) {
 
 void TFEncaissement::ChoisirIndividu(int individu) {
   controleur_->ChargerPayeur(individu);
+  majRejet();
   Badge->setText(CDM2()->FinancesCDS.FieldByName(champ("BADGE")).AsString());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montant.AsMoney().toString(2));
@@ -627,6 +633,7 @@ void TFEncaissement::Changement() { controleur_->PayeurModifie = true; }
 
 void TFEncaissement::ModeClick() {
   Changement();
+  majRejet();
   ReferenceE->setEnabled(ModeLCB->currentText() != CarteBancaire);
 }
 

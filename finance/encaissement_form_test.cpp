@@ -127,6 +127,7 @@ TEST_F(EncaissementFormTest, ModeZeroShowsTheMovementGiven) {
   EXPECT_EQ(f->windowTitle(), U("Encaissements"));
   EXPECT_EQ(idCourant(), Finances::EspecesDupont);
   EXPECT_EQ(f->PieceE->text(), U("2"));
+  EXPECT_EQ(f->Badge->text(), cdm2->FinancesCDS.FieldByName(U("BADGE")).AsString());
   EXPECT_EQ(f->EditMontant->text(), M("50.00").toString(2));
   EXPECT_TRUE(f->Navigation());
   EXPECT_FALSE(f->UnMouvement());
@@ -176,6 +177,7 @@ TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   EXPECT_EQ(f->EditMontant->text(), U("12") + QLocale().decimalPoint() + U("5")) << "either separator";
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("12.50"));
   f->FrameVentil1->SetMontantService(1, 2, M("12.50"));
+  EXPECT_FALSE(f->CheckBoxPrelevementRejeter->isVisibleTo(f)) << "a cheque is no direct debit";
   photo(f, "encaissement_saisie.png");
   QTest::keyClick(f->EditMontant, Qt::Key_Return);
   EXPECT_EQ(f->Controleur().Saisie, 0) << prompts.texts().join(U(" | ")).toStdString();
@@ -248,6 +250,7 @@ TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
   EXPECT_EQ(f->windowTitle(), U("Remboursements"));
   EXPECT_EQ(cdm2->FinancesCDS.RecordCount(), 1);
   EXPECT_FALSE(f->DBEditUser_login->isVisibleTo(f));
+  EXPECT_EQ(f->FrameVentil1->TotalVentile(), M("12.00")) << "its debit line shown";
   photo(f, "encaissement_un_mouvement.png");
   fermer(f);
   SuppressionEnCours = false;
