@@ -526,27 +526,26 @@ TOngletsSituation AfficherSituationRestauration(int individu, int annee, TCDMMon
   module.LireParamGeneraux();
   const bool anneeCourante = annee == module.AnneeCourante();
   const auto grille = [&](const TCibleSituation& cible, int sousService, TZylClientDataSet& ouvert) {
-    if (cible.Initialiser) cible.Initialiser();
+    if (cible.InitGrille) cible.InitGrille();
     module.ListerTrimestresClotures(individu, annee, sousService);
-    if (cible.AfficherTrimestres) cible.AfficherTrimestres(module.ListPMClotureCDS, false);
-    if (anneeCourante && ouvert.Active() && !ouvert.IsEmpty() && cible.AfficherTrimestres)
-      cible.AfficherTrimestres(ouvert, true);
+    if (cible.Afficher) cible.Afficher(module.ListPMClotureCDS, false);
+    if (anneeCourante && ouvert.Active() && !ouvert.IsEmpty() && cible.Afficher) cible.Afficher(ouvert, true);
   };
   grille(forfait, 1, courant.PorteMonnaieForfaitCDS);
   grille(ticket, 2, courant.PorteMonnaieTicketCDS);
   TOngletsSituation o;
   if (module.FinanceOneService) {
-    if (tousServices.Initialiser) tousServices.Initialiser();
+    if (tousServices.InitGrille) tousServices.InitGrille();
     module.ListerTrimestresOneService(individu, annee);
     if (anneeCourante && courant.PMOneService) {
       module.PMOneService = std::make_unique<TPorteMonnaieOneServiceFinance>(*courant.PMOneService);
       module.AjouterTrimestreCourantOneService();
     }
-    if (tousServices.AfficherTrimestresOneService)
-      tousServices.AfficherTrimestresOneService(module.ListPMOneServiceCDS, module.TrimestreCourant(),
+    if (tousServices.AfficherUnService)
+      tousServices.AfficherUnService(module.ListPMOneServiceCDS, module.TrimestreCourant(),
                                                 module.AnneeCourante());
-    if (forfait.EffacerPayeSolde) forfait.EffacerPayeSolde();
-    if (ticket.EffacerPayeSolde) ticket.EffacerPayeSolde();
+    if (forfait.MasquerPayeSolde) forfait.MasquerPayeSolde();
+    if (ticket.MasquerPayeSolde) ticket.MasquerPayeSolde();
     o.TousServicesVisible = true;
     o.OngletInitial = S("Tous services");
   } else {

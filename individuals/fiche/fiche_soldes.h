@@ -244,10 +244,10 @@ TEntreeTableauFinancier EntreeTableauFinancier(const TCDMMonnaie& monnaie);
 
 // One grid of the situation (the three TSituationResto of the view).
 struct TCibleSituation {
-  std::function<void()> Initialiser;
-  std::function<void(DataSet& trimestres, bool courant)> AfficherTrimestres;
-  std::function<void(DataSet& trimestres, int trimestre, int annee)> AfficherTrimestresOneService;
-  std::function<void()> EffacerPayeSolde;
+  std::function<void()> InitGrille;
+  std::function<void(DataSet& trimestres, bool courant)> Afficher;
+  std::function<void(DataSet& trimestres, int trimestre, int annee)> AfficherUnService;
+  std::function<void()> MasquerPayeSolde;
 };
 struct TOngletsSituation {
   bool TousServicesVisible = false;

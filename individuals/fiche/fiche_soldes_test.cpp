@@ -516,19 +516,19 @@ TEST_F(SoldesTest, TheRestaurantSituationThroughATemporaryModule) {
       for (ds.First(); !ds.Eof(); ds.Next()) t << ds.FieldByName(U("TRIMESTRE")).AsString();
       return t.join(U(","));
     };
-    c.Initialiser = [&appels, nom] { appels << nom + U(".Initialiser"); };
-    c.AfficherTrimestres = [&appels, nom, trimestres](DataSet& ds, bool courant) {
+    c.InitGrille = [&appels, nom] { appels << nom + U(".InitGrille"); };
+    c.Afficher = [&appels, nom, trimestres](DataSet& ds, bool courant) {
       appels << nom + U(".Afficher(%1:%2)").arg(courant).arg(trimestres(ds));
     };
-    c.AfficherTrimestresOneService = [&appels, nom, trimestres](DataSet& ds, int t, int a) {
+    c.AfficherUnService = [&appels, nom, trimestres](DataSet& ds, int t, int a) {
       appels << nom + U(".UnService(%1,%2:%3)").arg(t).arg(a).arg(trimestres(ds));
     };
-    c.EffacerPayeSolde = [&appels, nom] { appels << nom + U(".EffacerPayeSolde"); };
+    c.MasquerPayeSolde = [&appels, nom] { appels << nom + U(".MasquerPayeSolde"); };
     return c;
   };
   TOngletsSituation o = AfficherSituationRestauration(Soldes::LambertRose, 2024, m, &sql, ini.get(), cible(U("F")),
                                                       cible(U("T")), cible(U("U")));
-  EXPECT_EQ(appels, (QStringList{U("F.Initialiser"), U("F.Afficher(0:)"), U("F.Afficher(1:2)"), U("T.Initialiser"),
+  EXPECT_EQ(appels, (QStringList{U("F.InitGrille"), U("F.Afficher(0:)"), U("F.Afficher(1:2)"), U("T.InitGrille"),
                                  U("T.Afficher(0:1)"), U("T.Afficher(1:2)")}));
   EXPECT_FALSE(o.TousServicesVisible);
   EXPECT_EQ(o.OngletInitial, U("Ticket"));
@@ -537,7 +537,7 @@ TEST_F(SoldesTest, TheRestaurantSituationThroughATemporaryModule) {
   appels.clear();
   AfficherSituationRestauration(Soldes::LambertRose, 2023, m, &sql, ini.get(), cible(U("F")), cible(U("T")),
                                 cible(U("U")));
-  EXPECT_EQ(appels, (QStringList{U("F.Initialiser"), U("F.Afficher(0:)"), U("T.Initialiser"), U("T.Afficher(0:)")}))
+  EXPECT_EQ(appels, (QStringList{U("F.InitGrille"), U("F.Afficher(0:)"), U("T.InitGrille"), U("T.Afficher(0:)")}))
       << "another year: no open quarter";
 
   exec(U("update PARAMETRES_GENERAUX set FINANCE_ONE_SERVICE = 1"));
@@ -547,8 +547,8 @@ TEST_F(SoldesTest, TheRestaurantSituationThroughATemporaryModule) {
                                     cible(U("U")));
   EXPECT_TRUE(o.TousServicesVisible);
   EXPECT_EQ(o.OngletInitial, U("Tous services"));
-  EXPECT_EQ(appels.mid(6), (QStringList{U("U.Initialiser"), U("U.UnService(2,2024:1,2)"), U("F.EffacerPayeSolde"),
-                                        U("T.EffacerPayeSolde")}));
+  EXPECT_EQ(appels.mid(6), (QStringList{U("U.InitGrille"), U("U.UnService(2,2024:1,2)"), U("F.MasquerPayeSolde"),
+                                        U("T.MasquerPayeSolde")}));
   EXPECT_EQ(CDMMonnaie(), &un);
 
   // A flat rate only: its tab first.

@@ -942,8 +942,8 @@ void TFGestionIndividu::LoadIndividu(int id) {
   if (!Plan.SansSoldes) {
     RefreshSoldes();
     FramefraisIndiv->ChargerIndividu(id);
-    FrameCafet->ChargerIndividu(id);
-    FrameFoyer->ChargerIndividu(id);
+    FrameCafet->Charger(id);
+    FrameFoyer->Charger(id);
   }
   // The history shown follows the individual: a passage deleted from it is his.
   if (InformationTPC->currentWidget() == Historiques && BrowseMode) ShowHistorique(false);
@@ -1091,6 +1091,8 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  FrameCafet->SetEdition(edition);
+  FrameFoyer->SetEdition(edition);
   if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());

@@ -351,9 +351,9 @@ void TFGestionIndividu::afficherPagesPorteMonnaie(int regime) {
     ShowQuotientFamilialPanels(regime);
   }
   TEtatsPorteMonnaie etats = m ? EtatsPorteMonnaie(*m) : TEtatsPorteMonnaie{};
-  etats.CafetUtilise = FrameCafet->ServiceUtilise();
+  etats.CafetUtilise = FrameCafet->Utilise();
   etats.PhotocopieUtilise = FramePhotocopieur->ServiceUtilise();
-  etats.FoyerUtilise = FrameFoyer->ServiceUtilise();
+  etats.FoyerUtilise = FrameFoyer->Utilise();
   const QStringList visibles = m ? ShowPorteMonnaiePages(Plan, types, etats) : Plan.PagesPorteMonnaie;
   for (int i = 0; i < pagesPM_.size(); ++i)
     PorteMonnaieTPC->setTabVisible(i, visibles.contains(pagesPM_[i]->objectName()));
@@ -420,7 +420,7 @@ void TFGestionIndividu::ShowHistorique(bool rafraichir) {
     case VueMouvements: FrameHistoriqueMouvement->Load(id, ServiceChoisi(ComboServiceHistorique)); break;
     case VueTableauFinancier: AfficherTableauFinancier(); break;
     case VueSituationRestauration: AfficherSituationRestauration(); break;
-    case VueLimiteConso: FrameLimiteConso->ChargerIndividu(id); break;
+    case VueLimiteConso: FrameLimiteConso->Charger(id); break;
     case VueRetard: FrameRetard->ChargerIndividu(id); break;
     case VueCourriers: FrameArchiveCourrierHisto->ChargerIndividu(id); break;
     case VueTicketRetard: FrameTicketRetard->ChargerIndividu(id); break;
@@ -493,10 +493,10 @@ void TFGestionIndividu::AfficherSituationRestauration() {
   if (!m) return;
   const auto cible = [](TSituationResto* s) {
     TCibleSituation c;
-    c.Initialiser = [s] { s->Initialiser(); };
-    c.AfficherTrimestres = [s](DataSet& ds, bool courant) { s->AfficherTrimestres(ds, courant); };
-    c.AfficherTrimestresOneService = [s](DataSet& ds, int t, int a) { s->AfficherTrimestresOneService(ds, t, a); };
-    c.EffacerPayeSolde = [s] { s->EffacerPayeSolde(); };
+    c.InitGrille = [s] { s->InitGrille(); };
+    c.Afficher = [s](DataSet& ds, bool courant) { s->Afficher(ds, courant); };
+    c.AfficherUnService = [s](DataSet& ds, int t, int a) { s->AfficherUnService(ds, t, a); };
+    c.MasquerPayeSolde = [s] { s->MasquerPayeSolde(); };
     return c;
   };
   const TOngletsSituation o =

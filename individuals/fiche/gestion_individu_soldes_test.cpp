@@ -218,7 +218,9 @@ TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
             (QStringList{U("Tous services "), U("Restauration"), U("Produits"), U("Cafétéria")}));
   EXPECT_EQ(f.ComboServiceHistorique->Fieldname(), U("PORTE_MONNAIE.service"));
   f.AfficherVueHistorique(VueLimiteConso);
-  EXPECT_EQ(f.FrameLimiteConso->Appels.last(), U("ChargerIndividu(550)"));
+  ASSERT_TRUE(f.FrameLimiteConso->Limite()) << "the limit of the individual shown is built";
+  EXPECT_EQ(f.FrameLimiteConso->consomme->text(), f.FrameLimiteConso->Limite()->FormaterMontant(Money()))
+      << "a flat rate eats no ticket";
   EXPECT_FALSE(f.ComboServiceHistorique->isEnabled());
   EXPECT_EQ(entrees(f.ComboServiceHistorique), QStringList{U("Restauration")});
   // Lateness, letters and late tickets are not offered here.
@@ -248,12 +250,19 @@ TEST_F(SoldesFormTest, TheFinancialTableAndTheRestaurantSituation) {
   EXPECT_EQ(f.EditAnnee->value(), 2024);
   EXPECT_FALSE(f.SituationTPC->isTabVisible(2));
   EXPECT_EQ(f.SituationTPC->tabText(f.SituationTPC->currentIndex()), U("Ticket"));
-  EXPECT_EQ(f.SituationRestoTicket->Appels.mid(f.SituationRestoTicket->Appels.size() - 2),
-            (QStringList{U("AfficherTrimestres(0,1)"), U("AfficherTrimestres(1,2)")}));
+  // The closed first quarter, then the open second one over it.
+  const TSituationRestoGrille& ticket = f.SituationRestoTicket->Grille();
+  EXPECT_EQ(ticket.Cellule(1, TSituationRestoGrille::Consomme), U("- 8,00"));
+  EXPECT_EQ(ticket.Cellule(2, TSituationRestoGrille::Consomme), U("- 11,00"));
+  EXPECT_EQ(ticket.Cellule(2, TSituationRestoGrille::Paye), U("20,00"));
+  EXPECT_EQ(ticket.Cellule(2, TSituationRestoGrille::Solde), MontantToStr(monnaie->PMTicket->GetSolde()));
+  EXPECT_EQ(ticket.Cellule(3, TSituationRestoGrille::Paye), QString());
   RenderScreenshot(f, U("individuals_fiche_historique_situation.png"));
   f.InformationTPC->setCurrentWidget(f.Historiques);
   f.EditAnnee->setValue(2023);
-  EXPECT_EQ(f.SituationRestoTicket->Appels.last(), U("AfficherTrimestres(0)")) << "no quarter in 2023";
+  for (int c = 1; c < TSituationRestoGrille::Colonnes; ++c)
+    for (int r = 1; r < TSituationRestoGrille::Lignes; ++r)
+      EXPECT_EQ(f.SituationRestoTicket->Grille().Cellule(c, r), QString()) << "no quarter in 2023: " << c << "," << r;
   EXPECT_EQ(CDMMonnaie(), monnaie.get());
 }
 
@@ -277,7 +286,10 @@ TEST_F(SoldesFormTest, TheFinancialTableInSingleServiceMode) {
   f.AfficherVueHistorique(VueSituationRestauration);
   EXPECT_TRUE(f.SituationTPC->isTabVisible(2));
   EXPECT_EQ(f.SituationTPC->currentIndex(), 2);
-  EXPECT_EQ(f.SituationResto->Appels.last(), U("EffacerPayeSolde()"));
+  const TSituationRestoGrille& forfait = f.SituationResto->Grille();
+  EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Paye), QString()) << "paid and balance go, titles included";
+  EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Solde), QString());
+  EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Aides), U("Aides"));
   RenderScreenshot(f, U("individuals_fiche_historique_situation_tous_services.png"));
 }
 }  // namespace

@@ -196,7 +196,8 @@ constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025
 // them as hand corrections.
 namespace PorteMonnaie {
 inline constexpr int CorrigesALaMain[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 250, 251, 252, 254, 255,
-                                          400, 401, 402, 403, 550, 551};
+                                          400, 401, 402, 403, 550, 551,
+                                          13103};
 }  // namespace PorteMonnaie
 
 // Finance and access (ids 900 to 999); no wallet total is written: each
@@ -387,6 +388,20 @@ constexpr int InterditCollege = 12700;     // establishment Collège, kiosk 2, b
 constexpr int EtatEnService = 12700;       // readers 1 and 3 (active)
 constexpr int EtatDeconnecte = 12701;      // reader 2 (inactive)
 }  // namespace Bornes
+
+// Wallet situations of the file and the receipts (ids 13100 to 13199).
+namespace Situations {
+constexpr int RegimeLimite = 13100;    // tickets 4.50, LIMITE_CONSO 100.00
+constexpr int DivisionLimite = 13100;  // LIMITE_CONSO -20.00
+constexpr int RenaudAnais = 13100;     // regime Externe (no tariff), no wallet this year
+constexpr int ForfaitRenaud2023T1 = 13100;  // closed, own result -30.00
+constexpr int ForfaitRenaud2023T3 = 13101;  // closed, brought -30.00, own result -40.00
+constexpr int ForfaitRenaud2024T1 = 13102;  // closed, brought -70.00, own result 0
+constexpr int RousselBruno = 13101;    // regime and division above, own variation +5.00
+constexpr int TicketRoussel2024T1 = 13103;  // closed, 90.00 eaten (typed, no passage)
+constexpr int RobinChloe = 13102;      // regime Externe
+constexpr int CafetRobin = 13104;      // 2024, nothing but -5.00 brought forward
+}  // namespace Situations
 
 }  // namespace Ecole
 
