@@ -12,6 +12,7 @@
 #include "finance/carte_bancaire_form.h"
 #include "finance/pre_encaissement_dm.h"
 #include "finance/print_recu_form.h"
+#include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
@@ -214,6 +215,8 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   boutons->addStretch(1);
   g->addLayout(boutons, 6, 0, 1, 6);
   racine->addWidget(IdentP);
+  SoldeFrame1 = nomme(new TSoldeFrame(this), "SoldeFrame1");
+  racine->addWidget(SoldeFrame1);
 
   FrameVentil1 = nomme(new TFrameVentil(this), "FrameVentil1");
   racine->addWidget(FrameVentil1, 1);
@@ -453,6 +456,7 @@ void TFEncaissement::AfficherMouvement() {
   }
   const int id = finances.FieldByName(champ("ID")).AsInteger();
   const Money montant = finances.FieldByName(champ("MONTANT")).AsMoney();
+  afficherSolde(finances.FieldByName(champ("INDIVIDU")).AsInteger());
   try {
     FrameVentil1->AfficheDetail(id);
     FrameVentil1->SetMontant(montant);
@@ -601,8 +605,17 @@ void TFEncaissement::FormClose(bool& fermer) {
 
 // ------------------------------------------------------------------ payer
 
+void TFEncaissement::afficherSolde(int individu) {
+  // The strip is information: its errors never stop the receipt.
+  try {
+    SoldeFrame1->Afficher(individu);
+  } catch (const std::exception&) {
+  }
+}
+
 void TFEncaissement::ChoisirIndividu(int individu) {
   controleur_->ChargerPayeur(individu);
+  afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
   majRejet();
   Badge->setText(CDM2()->FinancesCDS.FieldByName(champ("BADGE")).AsString());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
@@ -618,6 +631,7 @@ void TFEncaissement::NomPrenomLCBClick() {
 void TFEncaissement::BadgeKeyUp() {
   if (controleur_->Saisie != 1) return;
   controleur_->ChargerPayeurBadge(Badge->text());
+  afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montant.AsMoney().toString(2));
 }

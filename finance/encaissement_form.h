@@ -23,6 +23,7 @@ class QPushButton;
 class TDBEdit;
 class TDBLookupCombo;
 class TFrameVentil;
+class TSoldeFrame;
 class TZyldateEdit;
 
 class TFEncaissement : public TFrmModele, public IFenetreEncaissement {
@@ -72,6 +73,7 @@ public:
   TDBEdit* DBEditMONTANT_PRELEV_REJETER;
   QLabel* LabelFQENum;
   TDBEdit* DBEditUser_login;
+  TSoldeFrame* SoldeFrame1;
   TFrameVentil* FrameVentil1;
 
   TEncaissementControleur& Controleur() { return *controleur_; }
@@ -122,6 +124,7 @@ private:
   void majCarte();
   void majRejet();
   void afficherTypeEnreg();
+  void afficherSolde(int individu);
   void montrerListePreEncaissements();
 
   int typeEnreg_;
