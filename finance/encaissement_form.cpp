@@ -51,6 +51,13 @@ T* nomme(T* w, const char* nom) {
   return w;
 }
 
+// An amount as the workstation writes it.
+QString montantTexte(Money m) {
+  QString t = m.toString(2);
+  t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return t;
+}
+
 // The amount typed, with either separator.
 Money montantTape(const QString& texte) {
   QString t = texte.trimmed();
@@ -298,7 +305,7 @@ void TFEncaissement::FormCreate() {
 
   FrameVentil1->Initialiser(typeEnreg_);
   FrameVentil1->OnTotalChange = [this](TFrameVentil* f) {
-    EditMontant->setText(f->TotalVentile().toString(2));
+    EditMontant->setText(montantTexte(f->TotalVentile()));
     if (controleur_->Saisie != 0) CDM2()->FinancesCDS.FieldByName(champ("MONTANT")).SetAsMoney(f->TotalVentile());
   };
   if (GlobalIni() && GlobalIni()->versionSpecial1) {
@@ -415,7 +422,7 @@ void TFEncaissement::FormShow() {
       if (modePreEncaissement_) {
         TPreEncaissementDM& pe = *GetPreEncaissementDM();
         const Money montant = pe.CDS.FieldByName(champ("MONTANT")).AsMoney();
-        EditMontant->setText(montant.toString(2));
+        EditMontant->setText(montantTexte(montant));
         TZylClientDataSet& finances = cdm2.FinancesCDS;
         finances.FieldByName(champ("MONTANT")).SetAsMoney(montant);
         finances.FieldByName(champ("REFERENCE")).SetAsString(pe.CDS.FieldByName(champ("reference")).AsString());
@@ -462,7 +469,7 @@ void TFEncaissement::AfficherMouvement() {
     FrameVentil1->SetMontant(montant);
   } catch (const std::exception&) {
   }
-  EditMontant->setText(finances.FieldByName(champ("MONTANT")).IsNull() ? QString() : montant.toString(2));
+  EditMontant->setText(finances.FieldByName(champ("MONTANT")).IsNull() ? QString() : montantTexte(montant));
   Badge->setText(finances.FieldByName(champ("BADGE")).AsString());
   majCarte();
   majRejet();
@@ -534,7 +541,7 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
   controleur_->AjouterIdentique();
   NavFrame1->AjouterClick();
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
-  EditMontant->setText(montant.IsNull() ? QString() : montant.AsMoney().toString(2));
+  EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
   SetEdition(true);
   Badge->setFocus();
 }
@@ -619,7 +626,7 @@ void TFEncaissement::ChoisirIndividu(int individu) {
   majRejet();
   Badge->setText(CDM2()->FinancesCDS.FieldByName(champ("BADGE")).AsString());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
-  EditMontant->setText(montant.IsNull() ? QString() : montant.AsMoney().toString(2));
+  EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
 }
 
 void TFEncaissement::NomPrenomLCBClick() {
@@ -633,7 +640,7 @@ void TFEncaissement::BadgeKeyUp() {
   controleur_->ChargerPayeurBadge(Badge->text());
   afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
-  EditMontant->setText(montant.IsNull() ? QString() : montant.AsMoney().toString(2));
+  EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
 }
 
 void TFEncaissement::BtnSearchClick() {
