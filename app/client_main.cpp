@@ -131,6 +131,7 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
   SetOuvreurFenetre([this](const QString& classe, const QString& libelle, int mode, int id) {
     return OpenMdiFormOnRecord(classe, libelle, mode, id);
   });
+  SetOuvreurEncaissement([this](int genre, int drapeau, int valeur) { return OuvrirEncaissement(genre, drapeau, valeur); });
 
   auto* centre = new QWidget(this);
   auto* colonne = new QVBoxLayout(centre);
@@ -313,6 +314,7 @@ TFClientMain::TFClientMain(const ContexteMenus& contexte, const QString& dossier
 
 TFClientMain::~TFClientMain() {
   SetOuvreurFenetre(nullptr);
+  SetOuvreurEncaissement(nullptr);
   // Child windows unregister while the registry still exists.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
   if (GestionForm() == gestion_.get()) SetGestionForm(nullptr);
@@ -664,7 +666,12 @@ QWidget* TFClientMain::OuvrirEncaissement(int genre, int drapeau, int valeur) {
     gestion_->Activer(classe, false, -1);
     return gestion_->GetFenetre(classe);
   }
-  QWidget* fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
+  // The kind is not an opening mode: a refund (3) is not a pre-receipt.
+  QWidget* fenetre = nullptr;
+  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe); f && f->CreerGenre)
+    fenetre = ajouterFenetre(f->CreerGenre(genre, valeur), f->Genre == GenreFenetre::Editeur);
+  else
+    fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
   if (fenetre) fenetre->setProperty("Drapeau", drapeau);
   return fenetre;
 }

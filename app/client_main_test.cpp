@@ -115,6 +115,43 @@ TEST_F(ClientMainTest, RegisteredCommandsAndWindowClassesRun) {
   OublierClassesFenetres();
 }
 
+// A record deleted through its window: the registered window decides and
+// is given the id; a class that registered no deletion deletes nothing.
+TEST_F(ClientMainTest, DeletionsGoToTheWindowRegisteredForTheClass) {
+  QList<int> ids;
+  EnregistrerSuppressionFenetre("TFVirement", [&](int id) {
+    ids << id;
+    return id == 12;
+  });
+  EXPECT_TRUE(SupprimerParFenetre("TFVirement", 12));
+  EXPECT_FALSE(SupprimerParFenetre("TFVirement", 13)) << "the window kept the record";
+  EXPECT_FALSE(SupprimerParFenetre("TFEncaissement", 12));
+  EXPECT_EQ(ids, (QList<int>{12, 13})) << "an unregistered class reaches no other window";
+}
+
+// A refund opened from another window goes through the main window's
+// receipts opener, which brings an open receipts window forward.
+TEST_F(ClientMainTest, TheReceiptsOpenerIsTheMainWindowsWhileItLives) {
+  QList<QList<int>> creations;
+  EnregistrerClasseFenetre("TFEncaissement", {GenreFenetre::Editeur, [&](int mode, int id) {
+                                                creations.append({mode, id});
+                                                return CreerFenetreAttente("TFEncaissement", "Encaissements",
+                                                                           GenreFenetre::Editeur);
+                                              }});
+  EXPECT_EQ(OuvrirEncaissementFenetrePrincipale(3, 0, 5), nullptr) << "no main window: nothing opens";
+  {
+    TFClientMain w(contexte(false), dossier.path(), dossier.path());
+    QWidget* f = OuvrirEncaissementFenetrePrincipale(3, 0, 5);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->property("Drapeau").toInt(), 0);
+    EXPECT_TRUE(w.Gestion().EstOuverte("TFEncaissement"));
+    EXPECT_EQ(creations, (QList<QList<int>>{{3, 5}}));
+  }
+  EXPECT_EQ(OuvrirEncaissementFenetrePrincipale(3, 0, 6), nullptr) << "the closed window left no opener behind";
+  EXPECT_EQ(creations.size(), 1);
+  OublierClassesFenetres();
+}
+
 TEST_F(ClientMainTest, RefreshingIndividualsGoesToTheStartUpsService) {
   int appels = 0;
   ServicesFenetrePrincipale s;

@@ -20,10 +20,22 @@ OuvreurFenetre& ouvreur() {
   return o;
 }
 
+QHash<QString, SuppressionFenetre>& suppressions() {
+  static QHash<QString, SuppressionFenetre> s;
+  return s;
+}
+
+OuvreurEncaissement& ouvreurEncaissement() {
+  static OuvreurEncaissement o;
+  return o;
+}
+
 const bool reinitialisation = [] {
   RegisterProgramStateReset([] {
     classes().clear();
     ouvreur() = nullptr;
+    suppressions().clear();
+    ouvreurEncaissement() = nullptr;
   });
   return true;
 }();
@@ -65,7 +77,10 @@ const FabriqueFenetre* TrouverClasseFenetre(const QString& classe) {
   return it == classes().constEnd() ? nullptr : &it.value();
 }
 
-void OublierClassesFenetres() { classes().clear(); }
+void OublierClassesFenetres() {
+  classes().clear();
+  suppressions().clear();
+}
 
 QString TexteFenetreAttente() { return QStringLiteral("Cette fonction n'est pas encore disponible."); }
 
@@ -89,4 +104,28 @@ OuvreurFenetre SetOuvreurFenetre(OuvreurFenetre o) {
 
 QWidget* OuvrirFenetreSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
   return ouvreur() ? ouvreur()(classe, libelle, mode, id) : nullptr;
+}
+
+void EnregistrerSuppressionFenetre(const QString& classe, SuppressionFenetre suppression) {
+  (void)reinitialisation;
+  suppressions().insert(classe, std::move(suppression));
+}
+
+bool SupprimerParFenetre(const QString& classe, int id) {
+  auto it = suppressions().constFind(classe);
+  if (it == suppressions().constEnd() || !it.value()) return false;
+  // A copy: the window may register or forget classes while it is shown.
+  const SuppressionFenetre suppression = it.value();
+  return suppression(id);
+}
+
+OuvreurEncaissement SetOuvreurEncaissement(OuvreurEncaissement o) {
+  (void)reinitialisation;
+  OuvreurEncaissement precedent = std::move(ouvreurEncaissement());
+  ouvreurEncaissement() = std::move(o);
+  return precedent;
+}
+
+QWidget* OuvrirEncaissementFenetrePrincipale(int genre, int drapeau, int valeur) {
+  return ouvreurEncaissement() ? ouvreurEncaissement()(genre, drapeau, valeur) : nullptr;
 }

@@ -15,6 +15,9 @@ struct FabriqueFenetre {
   GenreFenetre Genre = GenreFenetre::Editeur;
   // mode and record id are those of the record-form constructor (-1: none).
   std::function<QWidget*(int mode, int id)> Creer;
+  // Optional: the record `id` opened as a record of that kind (the receipts
+  // window: 1 receipts, 3 refunds), in mode 0.
+  std::function<QWidget*(int genre, int id)> CreerGenre;
 };
 
 void EnregistrerClasseFenetre(const QString& classe, FabriqueFenetre fabrique);
@@ -28,6 +31,7 @@ void EnregistrerDialogue(const char* classe) {
 }
 // Null when the class has no factory.
 const FabriqueFenetre* TrouverClasseFenetre(const QString& classe);
+// Forgets the factories and the deletions registered.
 void OublierClassesFenetres();
 
 // The placeholder of a class: titled with the command's caption, object
@@ -42,3 +46,21 @@ using OuvreurFenetre = std::function<QWidget*(const QString& classe, const QStri
 OuvreurFenetre SetOuvreurFenetre(OuvreurFenetre ouvreur);
 // Through the main window's opener; nullptr when there is none.
 QWidget* OuvrirFenetreSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);
+
+// The deletion of a record through its own window: the window shows the
+// record modally (a receipt, a transfer, a remittance order) so that the
+// user may delete it, and says whether it did. The receipt and transfer
+// forms register their hidden non-MDI creation here.
+using SuppressionFenetre = std::function<bool(int id)>;
+void EnregistrerSuppressionFenetre(const QString& classe, SuppressionFenetre suppression);
+// True when the window of `classe` deleted the record; a class with no
+// deletion registered deletes nothing and answers false.
+bool SupprimerParFenetre(const QString& classe, int id);
+
+// The main window's receipts opener (OuvrirEncaissement: kind, flag,
+// value), for the windows that open a refund by its id; the main window
+// sets it while it lives and the previous one is returned.
+using OuvreurEncaissement = std::function<QWidget*(int genre, int drapeau, int valeur)>;
+OuvreurEncaissement SetOuvreurEncaissement(OuvreurEncaissement ouvreur);
+// Through the main window's opener; nullptr when there is none.
+QWidget* OuvrirEncaissementFenetrePrincipale(int genre, int drapeau, int valeur);

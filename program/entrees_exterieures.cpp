@@ -3,7 +3,7 @@
 #include <QtCore/QFileInfo>
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
-#include "program/encaissement_attente.h"
+#include "finance/fenetre_encaissement.h"
 #include "app/gestion_form.h"
 #include "app/message_mailbox.h"
 #include "app/window_classes.h"
@@ -50,7 +50,6 @@ TEntreesExterieures::TEntreesExterieures(TFClientMain& fenetre, SourcesEntrees s
       if (AfficherErreur) AfficherErreur(message);
     });
   }
-  if (!TrouverClasseFenetre(ClasseEncaissement)) EnregistrerEncaissementAttente(sources_.Finances);
   qApp->installEventFilter(this);
 }
 
@@ -79,7 +78,6 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   encaissement->NavFrame1AjouterClick();
   if (individu != 0) encaissement->ChoisirIndividu(individu);
   if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
-  if (auto* attente = dynamic_cast<TFEncaissement*>(w)) attente->MajCheque();
 }
 
 void TEntreesExterieures::DemarrerLecteurVisionX() {

@@ -1,6 +1,9 @@
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
-#include "program/encaissement_attente.h"
+#include "app/data/modele_form.h"
+#include "finance/fenetre_encaissement.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QVBoxLayout>
 #include "program/entrees_exterieures.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
@@ -98,6 +101,49 @@ public:
   }
 };
 
+
+// What the receipts window is asked, recorded: a record window named
+// "FEncaissement" over the in-memory receipts, writing nothing.
+class EncaissementEnregistreur : public TFrmModele, public IFenetreEncaissement {
+public:
+  EncaissementEnregistreur(const Creation& creation, DataSet* finances) : TFrmModele(creation), finances_(finances) {
+    setObjectName(QStringLiteral("FEncaissement"));
+    setWindowTitle(QStringLiteral("Encaissements"));
+    TgestionForm::SetNomClasse(this, QStringLiteral("TFEncaissement"));
+    auto* layout = new QVBoxLayout(this);
+    NavFrame1 = new TNavFrame(this);
+    NavFrame1->setObjectName(QStringLiteral("NavFrame1"));
+    layout->addWidget(NavFrame1);
+    setMinimumSize(640, 220);
+  }
+  void FormCreate() override {
+    TFrmModele::FormCreate();
+    SetMasterDataSet(finances_);
+    NavFrame1->AutoApply = false;
+  }
+  TNavFrame* Navigateur() override { return NavFrame1; }
+  void NavFrame1ValiderClick() override {
+    Appels << QStringLiteral("Valider");
+    NavFrame1->ValiderClick();
+    NavFrame1->RetourNavigation();
+  }
+  void NavFrame1AjouterClick() override {
+    Appels << QStringLiteral("Ajouter");
+    NavFrame1->AjouterClick();
+  }
+  void ChoisirIndividu(int individu) override {
+    Appels << QStringLiteral("NomPrenomLCBClick %1").arg(individu);
+    if (finances_->IsEditing()) finances_->FieldByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
+  }
+  QString Reference() const { return finances_->FieldByName(QStringLiteral("REFERENCE")).AsString(); }
+  QString IdCheque() const { return finances_->FieldByName(QStringLiteral("ID_CHEQUE")).AsString(); }
+
+  TNavFrame* NavFrame1;
+  QStringList Appels;
+
+private:
+  DataSet* finances_;
+};
 }  // namespace
 
 // The main window on a copy of the school, with its window-title endpoint in
@@ -137,6 +183,10 @@ protected:
                                                    return TFrmModele::CreateAvecId<FormeAutre>(quint8(mode), id,
                                                                                               "FFormeAutre", &statuts2);
                                                  }});
+    EnregistrerClasseFenetre(U("TFEncaissement"), {GenreFenetre::Editeur, [this](int mode, int id) -> QWidget* {
+                                                     return TFrmModele::CreateAvecId<EncaissementEnregistreur>(
+                                                         quint8(mode), id, &finances);
+                                                   }});
     ContexteMenus c;
     c.ServicesActifs = {1, 2, 3, 4, 5};
     fenetre = std::make_unique<TFClientMain>(c, tmp.path(), tmp.path());
@@ -171,8 +221,8 @@ protected:
            "TRIMESTRE, ANNEE, SUPPRESSION) values (?, ?, 10, ?, ?, '2025-01-10 10:00:00', 1, 1, 2, 2024, 0)"),
          {id, individu, U(reference), U(idCheque)});
   }
-  TFEncaissement* encaissement() const {
-    return qobject_cast<TFEncaissement*>(GestionForm()->GetFenetre(U("TFEncaissement")));
+  EncaissementEnregistreur* encaissement() const {
+    return dynamic_cast<EncaissementEnregistreur*>(GestionForm()->GetFenetre(U("TFEncaissement")));
   }
   // What the scanning program does.
   void scanner(const char* texte) {
@@ -208,7 +258,7 @@ TEST_F(EntreesTest, ScannedChequeStartsAReceipt) {
   recu(101, Ecole::Individu::BernardEmma, "7654321", "123456789012-123456789012");
   scanner("1234567-123456789012-123456789012");
   ASSERT_TRUE(WaitUntil([&] { return encaissement() != nullptr; }));
-  TFEncaissement& e = *encaissement();
+  EncaissementEnregistreur& e = *encaissement();
   EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("NomPrenomLCBClick 5")}));
   EXPECT_EQ(e.Reference(), U("1234567"));
   EXPECT_EQ(e.IdCheque(), U("123456789012-123456789012"));

@@ -4,7 +4,8 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "program/lancement.h"
-#include "program/encaissement_attente.h"
+#include "app/data/cdm2.h"
+#include "finance/encaissement_form.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/db_edit.h"
 #include "individuals/fiche/gestion_individu_form.h"
@@ -674,20 +675,26 @@ TEST_F(LancementTest, TheSerialChequeReaderFeedsTheReceiptsOrSaysWhyNot) {
   vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=2\r\n[PortsSerie]\r\nCOM2=" +
                    lecteurPeer.Chemin() + "\r\n");
   TChequeLu lu;
-  QStringList appels;
+  int saisie = -1;
+  QString reference, idCheque;
   EXPECT_EQ(lancer([&](TFClientMain& f) {
               lecteurPeer.Ecrire("C7654321<:111111111111<:222222222222\r");
               TFEncaissement* recus = nullptr;
               WaitUntil([&] { return (recus = f.findChild<TFEncaissement*>()) != nullptr; }, 3000);
               if (!recus) return;
-              appels = recus->Appels;
+              saisie = recus->Controleur().Saisie;
+              reference = CDM2()->FinancesCDS.FieldByName("REFERENCE").AsString();
+              idCheque = CDM2()->FinancesCDS.FieldByName("ID_CHEQUE").AsString();
+              recus->NavFrame1AnnulerClick();
               if (auto* l = dynamic_cast<TLecteurChequeMagtekSerial*>(f.findChild<QObject*>("LecteurChequeSerie")))
                 lu = l->DernierCheque;
             }),
             0);
   // Decoded, then handed to the receipts window, which starts a receipt.
   EXPECT_EQ(lu, (TChequeLu{"7654321", "111111111111", "222222222222"}));
-  EXPECT_EQ(appels, QStringList{"Ajouter"});
+  EXPECT_EQ(saisie, 1);
+  EXPECT_EQ(reference, U("7654321"));
+  EXPECT_EQ(idCheque, U("111111111111-222222222222"));
 
   vers(dbPath, "[Options]\r\nLecteurChequeComConnected=1\r\nLecteurChequeComNum=2\r\n[PortsSerie]\r\nCOM2=/dev/nexistepas-cheques\r\n");
   ui.shown.clear();

@@ -1,0 +1,342 @@
+// The receipts window on a copy of the school, opened by the main window:
+// its modes, keys and the receipt it stores.
+#include "finance/encaissement_form.h"
+#include "app/client_main.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2_test_support.h"
+#include "app/data/nav_frame.h"
+#include "app/session/dm_login.h"
+#include "app/session/verification_zyl_password.h"
+#include "app/window_classes.h"
+#include "finance/cheque.h"
+#include "finance/fenetres_finance.h"
+#include "finance/pre_encaissement_dm.h"
+#include "finance/ventilation_frame.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/common/constants.h"
+#include "foundation/data/varnoke_ini.h"
+#include "platform/data/field.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using namespace Ecole;
+Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
+QVariant V(const char* texte) { return QVariant::fromValue(M(texte)); }
+
+constexpr int Remboursement = 13410;  // a refund to DUPONT Chloé
+constexpr int Debit = 13411;          // her direct debit, rejected
+
+ContexteMenus contexte() {
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5};
+  c.FichierExiste = [](const QString&) { return false; };
+  c.Droits.fill(TDMLogin::DecoderDroits(1111));
+  c.Fonctions.fill(true);
+  return c;
+}
+
+class EncaissementFormTest : public Cdm2Test {
+protected:
+  void prepare() override {
+    exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, RIB, DATE_ENCAISSEMENT, MODE, NOM_PRENOM, TYPE_ENREG, TIRE, "
+           "SUPPRESSION, NON_MODIFIABLE) values (?, 3, 12.00, 'FR7630006000011234567890189', ?, 2, 'DUPONT Chloé', 3, "
+           "'DUPONT MARC', 0, 0)"),
+         {Remboursement, DateTime::now().addDays(-2).toQDateTime()});
+    exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+           "values (13410, ?, 4, 12.00, 1, 0, 0)"),
+         {Remboursement});
+    exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, MONTANT_PRELEV_REJETER, DATE_ENCAISSEMENT, MODE, NOM_PRENOM, "
+           "TYPE_ENREG, TIRE, SUPPRESSION, NON_MODIFIABLE) values (?, 3, 0, 50.00, ?, 4, 'DUPONT Chloé', 1, "
+           "'DUPONT MARC', 0, 0)"),
+         {Debit, DateTime::now().addDays(-3).toQDateTime()});
+    exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, MONTANT_PRELEV_REJETER, PRELEVEMENT, "
+           "SUPPRESSION, VENTIL_ON) values (13411, ?, 4, 0, 50.00, 0, 0, 0)"),
+         {Debit});
+    exec(U("update FINANCES set DATE_ENCAISSEMENT = ? where ID in (1, 2, 4)"), {DateTime::now().addDays(-1).toQDateTime()});
+    exec(U("set generator FINANCES to 13411"));
+    exec(U("set generator VENTILATION to 13411"));
+  }
+  void SetUp() override {
+    Cdm2Test::SetUp();
+    if (HasFatalFailure()) return;
+    module();
+    centraux = creerModulesCentraux();
+    services = TFEncaissement::Services;
+    TFEncaissement::Services = [this](TFEncaissement&) {
+      ServicesEncaissement s;
+      s.CarteActivee = [] { return false; };
+      s.PayerParCarte = [](Money) { return false; };
+      s.DemanderImpression = [](int) { return false; };
+      s.ImprimerRecu = [this](int finance) { imprimes << finance; };
+      s.ModeIBAN = [] { return true; };
+      return s;
+    };
+    SetVerificationZylPassword(&prompts);
+    EnregistrerFenetresFinance();
+    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
+    principale->resize(1400, 900);
+    principale->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+  }
+  void TearDown() override {
+    principale.reset();
+    SuppressionEnCours = false;
+    TFEncaissement::Services = services;
+    SetVerificationZylPassword(nullptr);
+    OublierClassesFenetres();
+    LibererPreEncaissementDM();
+    Cdm2Test::TearDown();
+  }
+  TFEncaissement* ouvrir(int mode, int id) {
+    auto* f = dynamic_cast<TFEncaissement*>(
+        principale->OpenMdiFormOnRecord(U("TFEncaissement"), U("Encaissements"), mode, id));
+    QCoreApplication::processEvents();
+    return f;
+  }
+  int idCourant() { return cdm2->FinancesCDS.FieldByName(U("ID")).AsInteger(); }
+  int nombre(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
+  void fermer(TFEncaissement* f) {
+    QPointer<TFEncaissement> garde(f);
+    if (garde) garde->close();
+    QCoreApplication::processEvents();
+  }
+  // The window as a user sees it, framed by the main window.
+  void photo(TFEncaissement* f, const char* nom) {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(SaveScreenshot(*f, QString::fromLatin1(nom)));
+  }
+
+  QTemporaryDir dossier;
+  std::unique_ptr<TFClientMain> principale;
+  std::function<ServicesEncaissement(TFEncaissement&)> services;
+  QList<int> imprimes;
+};
+
+TEST_F(EncaissementFormTest, ModeZeroShowsTheMovementGiven) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->windowTitle(), U("Encaissements"));
+  EXPECT_EQ(idCourant(), Finances::EspecesDupont);
+  EXPECT_EQ(f->PieceE->text(), U("2"));
+  EXPECT_EQ(f->Badge->text(), cdm2->FinancesCDS.FieldByName(U("BADGE")).AsString());
+  EXPECT_EQ(f->EditMontant->text(), M("50.00").toString(2));
+  EXPECT_TRUE(f->Navigation());
+  EXPECT_FALSE(f->UnMouvement());
+  EXPECT_FALSE(f->EditMontant->isEnabled() && !f->EditMontant->isReadOnly()) << "read-only while browsing";
+  EXPECT_FALSE(f->LabelFQENum->isVisibleTo(f));
+  EXPECT_TRUE(f->ButtonAjouterIdentique->isVisibleTo(f));
+  EXPECT_FALSE(f->DBEditRIB->isVisibleTo(f)) << "a receipt has its reference instead";
+  EXPECT_TRUE(f->ReferenceE->isVisibleTo(f));
+  photo(f, "encaissement_consultation.png");
+  // A movement of a validated daily sheet says so.
+  ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::ChequeMartin));
+  EXPECT_TRUE(f->LabelFQENum->isVisibleTo(f));
+  EXPECT_TRUE(f->LabelFQENum->text().startsWith(U("Encaissement validé sur la FQE n°"))) << f->LabelFQENum->text().toStdString();
+}
+
+TEST_F(EncaissementFormTest, ARefundByItsKindOpensInModeZero) {
+  QPointer<TFEncaissement> f = dynamic_cast<TFEncaissement*>(principale->OuvrirEncaissement(3, 0, Remboursement));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Mode, 0) << "not the pre-receipt mode";
+  EXPECT_FALSE(f->Controleur().ModePreEncaissement);
+  EXPECT_EQ(f->windowTitle(), U("Remboursements"));
+  EXPECT_EQ(f->Controleur().TypeEnreg, 3);
+  EXPECT_EQ(idCourant(), Remboursement);
+  EXPECT_TRUE(f->DBEditRIB->isVisibleTo(f));
+  EXPECT_EQ(f->DBEditBIC->isVisibleTo(f), ModeIBAN()) << "the BIC in IBAN mode only";
+  EXPECT_FALSE(f->ReferenceE->isVisibleTo(f));
+  EXPECT_FALSE(f->RecuE->isVisibleTo(f));
+  EXPECT_EQ(f->LabelCompensation->text(), U("Domiciliation"));
+  photo(f, "encaissement_remboursement.png");
+}
+
+TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  const int avant = nombre(U("select count(*) from FINANCES"));
+  f->NavFrame1->Ajouter->click();
+  EXPECT_EQ(f->Controleur().Saisie, 1);
+  EXPECT_TRUE(f->Badge->hasFocus() || !f->isActiveWindow());
+  f->Badge->setText(U("1003"));
+  f->BadgeKeyUp();
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), Individu::DupontChloe);
+  EXPECT_EQ(f->NomPrenomLCB->currentText().left(6), U("DUPONT"));
+  f->EditMontant->setFocus();
+  f->EditMontant->clear();
+  QTest::keyClicks(f->EditMontant, U("12.5"));
+  EXPECT_EQ(f->EditMontant->text(), U("12") + QLocale().decimalPoint() + U("5")) << "either separator";
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("12.50"));
+  f->FrameVentil1->SetMontantService(1, 2, M("12.50"));
+  EXPECT_FALSE(f->CheckBoxPrelevementRejeter->isVisibleTo(f)) << "a cheque is no direct debit";
+  photo(f, "encaissement_saisie.png");
+  QTest::keyClick(f->EditMontant, Qt::Key_Return);
+  EXPECT_EQ(f->Controleur().Saisie, 0) << prompts.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant + 1);
+  const int id = idCourant();
+  EXPECT_EQ(nombre(U("select count(*) from VENTILATION where ENCAISSEMENT = ?"), {id}), 1);
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {id}).value<Money>(), M("12.50"));
+  // Enter while browsing validates nothing.
+  QTest::keyClick(f->EditMontant, Qt::Key_Return);
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant + 1);
+}
+
+TEST_F(EncaissementFormTest, APreReceiptIsCopiedInMarkedAndTheListShown) {
+  TPreEncaissementDM& pe = *GetPreEncaissementDM();
+  pe.OuvrirPreEncaissements();
+  ASSERT_TRUE(pe.CDS.Locate(U("ID"), PreEncaissements::BlancTicket2));
+  int listes = 0;
+  TPreEncaissementDM::MontrerListe = [&] { ++listes; };
+  QPointer<TFEncaissement> f = ouvrir(3, PreEncaissements::BlancTicket2);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->Controleur().ModePreEncaissement);
+  EXPECT_EQ(f->Controleur().Saisie, 1);
+  EXPECT_FALSE(f->NavFrame1->Ajouter->isEnabled());
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), FinanceAcces::BlancHugo);
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("5.00"));
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("REFERENCE")).AsString(), U("PRE-ENCAISSEMENT 901"));
+  EXPECT_EQ(f->FrameVentil1->TotalVentile(), M("5.00"));
+  photo(f, "encaissement_pre_encaissement.png");
+  const int id = idCourant();
+  // His guardian has no mode.
+  prompts.answers = {MsgButton::Oui};
+  f->NavFrame1->Valider->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(nombre(U("select FINANCES from PRE_ENCAISSEMENT where ID = ?"), {PreEncaissements::BlancTicket2}), id)
+      << prompts.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(prompts.questions(), QStringList{U("Absence de mode. Souhaitez-vous valider le mouvement ?")});
+  EXPECT_EQ(listes, 1);
+  EXPECT_FALSE(f) << "the window closes after its one pre-receipt";
+  TPreEncaissementDM::MontrerListe = nullptr;
+}
+
+TEST_F(EncaissementFormTest, ARejectedDebitShowsItsBoxAndAmount) {
+  QPointer<TFEncaissement> f = ouvrir(0, Debit);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(idCourant(), Debit);
+  EXPECT_TRUE(f->CheckBoxPrelevementRejeter->isVisibleTo(f));
+  EXPECT_TRUE(f->CheckBoxPrelevementRejeter->isChecked());
+  EXPECT_TRUE(f->DBEditMONTANT_PRELEV_REJETER->isVisibleTo(f));
+  photo(f, "encaissement_prelevement_rejete.png");
+  // Unticked, confirmed: its one line gets the amount back.
+  prompts.answers = {MsgButton::Oui};
+  f->CheckBoxPrelevementRejeter->click();
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {Debit}).value<Money>(), M("50.00"))
+      << prompts.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ID = 13411")).value<Money>(), M("50.00"));
+  EXPECT_FALSE(f->CheckBoxPrelevementRejeter->isChecked());
+  // Ticked, answered no: the box goes back, nothing written.
+  prompts.answers = {MsgButton::Non};
+  f->CheckBoxPrelevementRejeter->click();
+  EXPECT_FALSE(f->CheckBoxPrelevementRejeter->isChecked());
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {Debit}).value<Money>(), M("50.00"));
+}
+
+TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
+  SuppressionEnCours = true;
+  QPointer<TFEncaissement> f = ouvrir(0, Remboursement);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->UnMouvement());
+  EXPECT_EQ(f->Controleur().TypeEnreg, 3) << "the kind of the movement shown";
+  EXPECT_EQ(f->windowTitle(), U("Remboursements"));
+  EXPECT_EQ(cdm2->FinancesCDS.RecordCount(), 1);
+  EXPECT_FALSE(f->DBEditUser_login->isVisibleTo(f));
+  EXPECT_EQ(f->FrameVentil1->TotalVentile(), M("12.00")) << "its debit line shown";
+  photo(f, "encaissement_un_mouvement.png");
+  fermer(f);
+  SuppressionEnCours = false;
+  QPointer<TFEncaissement> g = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(g);
+  EXPECT_FALSE(g->UnMouvement());
+  EXPECT_GT(cdm2->FinancesCDS.RecordCount(), 1);
+}
+
+TEST_F(EncaissementFormTest, F4OnADailySheetMovementAsksThePassThenTheChoice) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::ChequeMartin);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(idCourant(), Finances::ChequeMartin);
+  prompts.passes = {false};
+  QTest::keyClick(f->EditMontant, Qt::Key_F4);
+  EXPECT_EQ(prompts.passesDemandes, 1);
+  EXPECT_TRUE(prompts.shown.isEmpty()) << "refused: no choice";
+  prompts.passes = {true};
+  prompts.answers = {2};  // "Ne rien faire"
+  QTest::keyClick(f->EditMontant, Qt::Key_F4);
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_EQ(prompts.shown[0].kind, U("choose"));
+  EXPECT_TRUE(prompts.shown[0].text.startsWith(U("Que voulez vous faire"))) << prompts.shown[0].text.toStdString();
+  EXPECT_EQ(f->Controleur().Saisie, 0);
+  // Not on a daily sheet: F4 does nothing.
+  ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::EspecesDupont));
+  prompts.shown.clear();
+  QTest::keyClick(f->EditMontant, Qt::Key_F4);
+  EXPECT_TRUE(prompts.shown.isEmpty());
+  EXPECT_EQ(prompts.passesDemandes, 2);
+}
+
+TEST_F(EncaissementFormTest, VersionSpecialHidesChangeAndDeletion) {
+  ASSERT_TRUE(GlobalIni());
+  GlobalIni()->versionSpecial1 = true;
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f->NavFrame1->Modifier->isVisibleTo(f));
+  EXPECT_FALSE(f->NavFrame1->Supprimer->isVisibleTo(f));
+  EXPECT_TRUE(f->NavFrame1->Ajouter->isVisibleTo(f));
+  GlobalIni()->versionSpecial1 = false;
+}
+
+// The hidden variant of the movement history: deleted is said only when done.
+TEST_F(EncaissementFormTest, TheHiddenVariantReportsADeletionOnlyWhenApplied) {
+  exec(U("create exception E_TEST 'suppression refusée'"));
+  exec(U("create trigger T_TEST_FINANCES for FINANCES before delete as begin "
+         "if (old.ID = 2) then exception E_TEST; end"));
+  {
+    std::unique_ptr<TFEncaissement> d(TFrmModele::CreateNonMDI<TFEncaissement>(Finances::EspecesDupont));
+    ASSERT_EQ(idCourant(), Finances::EspecesDupont);
+    prompts.answers = {MsgButton::Oui};
+    d->NavFrame1SupprimerClick();
+    EXPECT_FALSE(d->ResultatModal);
+    EXPECT_EQ(nombre(U("select count(*) from FINANCES where ID = 2")), 1);
+  }
+  {
+    std::unique_ptr<TFEncaissement> d(TFrmModele::CreateNonMDI<TFEncaissement>(Remboursement));
+    ASSERT_EQ(idCourant(), Remboursement);
+    EXPECT_EQ(d->Controleur().TypeEnreg, 3);
+    prompts.answers = {MsgButton::Oui};
+    d->NavFrame1SupprimerClick();
+    EXPECT_TRUE(d->ResultatModal);
+    EXPECT_EQ(nombre(U("select count(*) from FINANCES where ID = ?"), {Remboursement}), 0);
+  }
+}
+
+// A cheque read into a new receipt is stored with it; read again, it is refused.
+TEST_F(EncaissementFormTest, AChequeReadIsStoredWithTheReceipt) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  const TChequeLu cheque{U("7654321"), U("111111111111"), U("222222222222")};
+  TZylClientDataSet select;
+  select.AttachProvider(serveur->Provider("QueryProvider"));
+  EXPECT_EQ(TCheque::VerifierCheque(select, cheque), 0);
+  f->NavFrame1AjouterClick();
+  f->ChoisirIndividu(Individu::DupontChloe);
+  TCheque::RemplirFinance(cdm2->FinancesCDS, cheque);
+  cdm2->FinancesCDS.FieldByName(U("MONTANT")).SetAsMoney(M("20.00"));
+  f->FrameVentil1->SetMontantService(1, 2, M("20.00"));
+  f->NavFrame1ValiderClick();
+  ASSERT_EQ(f->Controleur().Saisie, 0) << prompts.texts().join(U(" | ")).toStdString();
+  const int id = idCourant();
+  EXPECT_EQ(scalar(U("select REFERENCE from FINANCES where ID = ?"), {id}).toString(), U("7654321"));
+  EXPECT_EQ(scalar(U("select ID_CHEQUE from FINANCES where ID = ?"), {id}).toString(), U("111111111111-222222222222"));
+  EXPECT_EQ(MessageErreur([&] { TCheque::VerifierCheque(select, cheque); }), U("Ce chèque a déjà été encaissé"));
+}
+
+}  // namespace
