@@ -330,3 +330,17 @@ void TFraisIndiv::Enregistrer() {
   aidesASupprimer_.clear();
   liensSupprimes_.clear();
 }
+
+void EnregistrerPrelevementFrais(int porteMonnaie, bool prelevement) {
+  try {
+    TZylClientDataSet garde;
+    BindToGlobalConnection(garde);
+    garde.InWriteTransaction([&] {
+      Requete("update PORTE_MONNAIE set PRELEVEMENT = :P where ID = :ID")("P", prelevement ? 1 : 0)("ID", porteMonnaie)
+          .executer();
+    });
+  } catch (const std::exception& e) {
+    throw Error(S("Impossible de mettre à jour la propriété \"prélèvement\" du porte monnaie \"produit\"") +
+                S(" : ") + QString::fromUtf8(e.what()));
+  }
+}

@@ -43,6 +43,8 @@ public:
   void Vider();
 
   int Individu() const { return individu_; }
+  // A new individual's id, once his row is written.
+  void SetIndividu(int individu) { individu_ = individu; }
   int PorteMonnaie() const { return porteMonnaie_; }
   int NbLignes() const { return int(lignes_.size()); }
   const TLigneFraisIndiv& Ligne(int i) const { return lignes_.at(i); }
@@ -87,3 +89,8 @@ private:
   QList<int> aidesASupprimer_;
   QList<int> liensSupprimes_;  // own links the user removed since loading
 };
+
+// The products wallet's direct-debit flag, in the caller's transaction;
+// raises "Impossible de mettre à jour la propriété "prélèvement" du porte
+// monnaie "produit"" when refused.
+void EnregistrerPrelevementFrais(int porteMonnaie, bool prelevement);
