@@ -29,6 +29,8 @@
 #include "individuals/responsables/frame_responsable.h"
 #include "individuals/responsables/frame_responsable_list.h"
 #include "foundation/ui/zyl_db_edit.h"
+#include "foundation/ui/currency_edit.h"
+#include <QtWidgets/QComboBox>
 #include "foundation/ui/bank_edits.h"
 #include "platform/data/field.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -1057,5 +1059,50 @@ TEST_F(FicheFormTest, AjouterAfterARefusedValidationStaysOnTheRefusedRecord) {
   EXPECT_EQ(f.Fiche()->IdCourant(), cree);
   QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
   EXPECT_EQ(lignes(U("select count(*) from INDIVIDU")), avant);
+}
+}  // namespace
+
+namespace {
+// His products are written in the file's validation: an own product
+// without amount rolls the whole validation back; typed, it is written
+// with the individual.
+TEST_F(FicheFormTest, AProductWithoutAmountRollsTheValidationBackTypedItIsWritten) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QString nom = scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString();
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(U("AUTRE"));
+  TFramefraisIndiv& p = *f.FramefraisIndiv;
+  const int ligne = p.Produits().PremiereLignePropre();
+  EXPECT_EQ(p.LigneCourante(), ligne) << "editing starts on his own products";
+  const int i = p.FraisLCB->findData(3);  // typed amount
+  ASSERT_GE(i, 0);
+  p.FraisLCB->setCurrentIndex(i);
+  emit p.FraisLCB->activated(i);
+  QString message;
+  try {
+    f.NavFrame1ValiderClick();
+    message = ui.lastText();
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());  // an input error reaches the handler that shows it
+  }
+  EXPECT_TRUE(message.contains(U("Produit annexe Frais fixe prélèvement : montant non renseigné")))
+      << message.toStdString();
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), nom);
+  EXPECT_EQ(lignes(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 1")), 0);
+  if (f.BrowseMode) f.NavFrame1ModifierClick();
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(U("AUTRE"));
+  p.SelectionnerLigne(ligne);
+  if (p.Produits().Ligne(ligne).Vide()) {
+    p.FraisLCB->setCurrentIndex(i);
+    emit p.FraisLCB->activated(i);
+  }
+  p.MontantE->setFocus();
+  p.MontantE->selectAll();
+  QTest::keyClicks(p.MontantE, U("12,00"));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), U("AUTRE"));
+  EXPECT_EQ(lignes(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 1 and MONTANT = 12")), 1);
 }
 }  // namespace
