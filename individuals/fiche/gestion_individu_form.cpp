@@ -433,6 +433,10 @@ void TFGestionIndividu::construire() {
   FrameSuspension = static_cast<TFSuspensionIndiv*>(remplir(Suspensions, new TFSuspensionIndiv(Suspensions)));
   BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
   FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
+  // The aids given on the products page change what the products frame shows.
+  SituationFraisFrame->OnAidesModifiees = [this] {
+    if (const int id = fiche_->IdCourant()) FramefraisIndiv->Charger(id);
+  };
 
   // Guardians: the five roles' places, fed by the guardians' frames.
   auto* resp = new QVBoxLayout(Responsables);
@@ -941,7 +945,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
   afficherSuspensions(id);
   if (!Plan.SansSoldes) {
     RefreshSoldes();
-    FramefraisIndiv->ChargerIndividu(id);
+    FramefraisIndiv->Charger(id);
     FrameCafet->Charger(id);
     FrameFoyer->Charger(id);
     if (WarningsEnabled) {
@@ -1100,6 +1104,8 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   // The access calendar and the late arrivals are frames of their own.
   if (FrameCalendrier) FrameCalendrier->SetEditable(edition);
   if (FrameRetard) FrameRetard->SetEdition(edition);
+  FramefraisIndiv->SetEdition(edition);
+  SituationFraisFrame->SetEdition(edition);
   if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
@@ -1245,7 +1251,7 @@ void TFGestionIndividu::RegimeChanged(int regime) {
   if (Plan.SansSoldes) return;
   if (TCalculSoldes* calcul = CalculSoldes()) calcul->RecalculerRegime(regime, entier("DIVISION"));
   afficherPagesPorteMonnaie(regime);
-  FramefraisIndiv->ChangerRegime(regime);
+  FramefraisIndiv->SetRegime(regime);
 }
 
 // The division's reaction: the balances for the division and the regime
@@ -1260,7 +1266,7 @@ void TFGestionIndividu::DivisionChanged(int division) {
   if (TBourseDM* bourses = BourseDM()) bourses->ChangerDivision(division);
   PlanningAcces->SetOwnerFilter(idOuVide(fiche_->IdCourant()), idOuVide(entier("REGIME")), idOuVide(division),
                                 idOuVide(entier("GROUPE")));
-  FramefraisIndiv->ChangerDivision(division);
+  FramefraisIndiv->SetDivision(division);
 }
 
 void TFGestionIndividu::SetRafraichirIndividus(std::function<void()> rafraichir) {
@@ -1445,7 +1451,10 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},
                      {S("Foyer"), [this, id] { if (PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(PageFoyer))) FrameFoyer->Enregistrer(id); }},
                      {S("Bourses"), [this, id] { BoursesFrame->Enregistrer(id); }},
-                     {S("Produits"), [this, id] { FramefraisIndiv->Enregistrer(id); }},
+                     {S("Produits"), [this, id] {
+                       FramefraisIndiv->Enregistrer(id);
+                       SituationFraisFrame->EnregistrerPrelevement();
+                     }},
                      {S("Photocopieur"), [this, id] { FramePhotocopieur->Enregistrer(id); }},
                      {S("Retard"), [this] { FrameRetard->Enregistrer(); }},
                      {S("Calendrier"), [this] { if (Contexte.Service(1)) FrameCalendrier->Enregistrer(); }}};

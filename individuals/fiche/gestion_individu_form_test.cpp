@@ -31,8 +31,11 @@
 #include "individuals/responsables/frame_responsable.h"
 #include "individuals/responsables/frame_responsable_list.h"
 #include "foundation/ui/zyl_db_edit.h"
+#include "foundation/ui/currency_edit.h"
+#include <QtWidgets/QComboBox>
 #include "foundation/ui/bank_edits.h"
 #include "platform/data/field.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
@@ -45,6 +48,27 @@
 
 namespace {
 namespace Ind = Ecole::Individu;
+
+// The product links of that origin the file's products frame shows.
+QList<int> liensDuFrame(TFGestionIndividu& f, OrigineLienFrais origine) {
+  QList<int> ids;
+  const TFraisIndiv& p = f.FramefraisIndiv->Produits();
+  for (int i = 0; i < p.NbLignes(); ++i)
+    if (!p.Ligne(i).Vide() && p.Ligne(i).Origine == origine) ids << p.Ligne(i).FLID;
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+QList<int> liensEnBase(const QString& sql, int valeur) {
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.SetText(sql);
+  ds.Params().ParamByName(U("V")).SetAsInteger(valeur);
+  ds.Open();
+  QList<int> ids;
+  for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.Fields(0).AsInteger();
+  return ids;
+}
 
 TEST_F(FicheFormTest, OpensOnTheIndividualWithHisPagesAndWallets) {
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
@@ -953,12 +977,13 @@ TEST_F(FicheFormTest, ChoosingADivisionTakesItsEstablishmentAndStatus) {
     }
     ASSERT_FALSE(f.BrowseMode);
     const int id = f.Fiche()->IdCourant();
-    f.FramefraisIndiv->Appels.clear();
     const int index = c.division ? f.DivisionLC->findData(c.division) : 0;
     ASSERT_GE(index, 0);
     f.DivisionLC->setCurrentIndex(index);
     emit f.DivisionLC->activated(index);
-    EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerDivision(%1)").arg(c.division)});
+    EXPECT_EQ(liensDuFrame(f, OrigineLienFrais::Division),
+              liensEnBase(U("select ID from FRAIS_LIEN where REGROUPEMENT = 2 and VALEUR = :V order by ID"), c.division))
+        << "the products frame shows the new division's products";
     EXPECT_EQ(f.PlanningAcces->Model().Division, c.division ? QString::number(c.division) : QString())
         << "the plan's division; empty when she has none";
     EXPECT_EQ(f.EtablissementLC->currentData().toInt(), c.etablissement);
@@ -977,12 +1002,16 @@ TEST_F(FicheFormTest, ARegimeChangedWhileEditingReachesThePlanAndTheProducts) {
   f.activateWindow();
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
   ASSERT_TRUE(f.DBLookupRegime->isEnabled());
-  f.FramefraisIndiv->Appels.clear();
   f.DBLookupRegime->setFocus();
   QTest::keyClick(f.DBLookupRegime, Qt::Key_Down);
   const int regime = f.Fiche()->Individu().FieldByName(U("REGIME")).AsInteger();
   ASSERT_NE(regime, Ecole::Regime::Forfait4);
-  EXPECT_EQ(f.FramefraisIndiv->Appels, QStringList{U("ChangerRegime(%1)").arg(regime)});
+  EXPECT_EQ(liensDuFrame(f, OrigineLienFrais::Regime),
+            liensEnBase(U("select ID from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = :V order by ID"), regime));
+  EXPECT_EQ(liensDuFrame(f, OrigineLienFrais::Division),
+            liensEnBase(U("select ID from FRAIS_LIEN where REGROUPEMENT = 2 and VALEUR = :V order by ID"),
+                        Ecole::Division::SecondeA))
+      << "her division's products stay";
   const TPlanningAccesModel& plan = f.PlanningAcces->Model();
   EXPECT_EQ((QStringList{plan.Individu, plan.Regime, plan.Division, plan.Groupe}),
             (QStringList{QString::number(Ind::MartinLea), QString::number(regime),
@@ -1101,4 +1130,49 @@ TEST_F(FicheCalendrierTest, AnnulerShowsTheStoredCalendarAgainAndANewRecordAGrey
   f.NavFrame1AnnulerClick();
 }
 
+}  // namespace
+
+namespace {
+// His products are written in the file's validation: an own product
+// without amount rolls the whole validation back; typed, it is written
+// with the individual.
+TEST_F(FicheFormTest, AProductWithoutAmountRollsTheValidationBackTypedItIsWritten) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QString nom = scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString();
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(U("AUTRE"));
+  TFramefraisIndiv& p = *f.FramefraisIndiv;
+  const int ligne = p.Produits().PremiereLignePropre();
+  EXPECT_EQ(p.LigneCourante(), ligne) << "editing starts on his own products";
+  const int i = p.FraisLCB->findData(3);  // typed amount
+  ASSERT_GE(i, 0);
+  p.FraisLCB->setCurrentIndex(i);
+  emit p.FraisLCB->activated(i);
+  QString message;
+  try {
+    f.NavFrame1ValiderClick();
+    message = ui.lastText();
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());  // an input error reaches the handler that shows it
+  }
+  EXPECT_TRUE(message.contains(U("Produit annexe Frais fixe prélèvement : montant non renseigné")))
+      << message.toStdString();
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), nom);
+  EXPECT_EQ(lignes(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 1")), 0);
+  if (f.BrowseMode) f.NavFrame1ModifierClick();
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(U("AUTRE"));
+  p.SelectionnerLigne(ligne);
+  if (p.Produits().Ligne(ligne).Vide()) {
+    p.FraisLCB->setCurrentIndex(i);
+    emit p.FraisLCB->activated(i);
+  }
+  p.MontantE->setFocus();
+  p.MontantE->selectAll();
+  QTest::keyClicks(p.MontantE, U("12,00"));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), U("AUTRE"));
+  EXPECT_EQ(lignes(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 1 and MONTANT = 12")), 1);
+}
 }  // namespace

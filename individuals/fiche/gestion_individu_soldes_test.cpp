@@ -7,6 +7,7 @@
 #include "finance/fiche_frames_attente.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
+#include <QtWidgets/QLineEdit>
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/fiche/gestion_individu_test_support.h"
@@ -107,7 +108,12 @@ TEST_F(SoldesFormTest, TheProductsWalletAndTheTicketWithTwoPrices) {
   f.AfficherIndividu(Individu::DupontChloe);
   ASSERT_TRUE(pageVisible(f, f.PageProduits));
   EXPECT_EQ(f.PorteMonnaieTPC->currentWidget(), f.PageTicket);
-  EXPECT_EQ(f.SituationFraisFrame->Appels.last(), U("Afficher()"));
+  EXPECT_EQ(f.SituationFraisFrame->EditPaye->text(),
+            MontantToStr(Money::fromString(
+                scalar(U("select cast(PAYE as varchar(20)) from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 2"),
+                       {Individu::DupontChloe})
+                    .toString())))
+      << "her products wallet";
   situation(f, f.PageProduits, U("individuals_fiche_soldes_produits.png"));
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+// TFraisFrame: the products page of the division and regime editors. The
+// rows and their save are TFraisGrille's; the frame shows them and maps the
+// edits to it.
+#include "finance/frais_grille.h"
+#include <QtWidgets/QFrame>
+
+class DataSet;
+class QComboBox;
+class TGridZyl;
+class TZylClientDataSet;
+class TZylCurrencyEdit;
+class TZyldateEdit;
+
+class TFraisFrame : public QFrame {
+public:
+  explicit TFraisFrame(QWidget* parent = nullptr);
+
+  TGridZyl* FraisGrid;
+  TZyldateEdit* DateDE;
+  QComboBox* FraisLCB;
+  TZylCurrencyEdit* MontantE;
+  bool EditionEnCours = false;
+
+  // The catalogue is read again at each load (TCDM2.FraisCDS's query).
+  void Load(DataSet& liens);
+  void Clear();
+  void Verifier();
+  void Enregistrer(TZylClientDataSet& liens, int regroupement, int valeur);
+  void SupprimerFraisLien(int regroupement, int valeur);
+  void SetEdition(bool edition);
+
+  const QStringList& FraisSupprimes() const { return grille_.FraisSupprimes(); }
+  TFraisGrille& Grille() { return grille_; }
+  TCatalogueFrais& Catalogue() { return catalogue_; }
+
+  // The user's gestures, as the controls call them.
+  void SelectionnerLigne(int ligne);
+  void ChoisirProduit(int frais);
+  void SaisirMontant(const QString& texte);
+  void SaisirDate();
+  void SupprimerLigne();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  int ligne() const;
+  void chargerCatalogue();
+  void montrerGrille();
+  void montrerLigne();
+  TCatalogueFrais catalogue_;
+  TFraisGrille grille_;
+  bool affichage_ = false;
+  int ligne_ = 0;
+};
