@@ -10,3 +10,10 @@ varnoke_test(finance_mouvements_tests core
   SOURCES mouvements_test.cpp validation_mouvement_test.cpp pre_encaissement_dm_test.cpp
           ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
   LIBS finance_services app_data_core admin_core reports_core aids_core)
+
+# The lines of an individual's movement history (services: the labels of
+# the first central module).
+target_sources(finance_services PRIVATE historique_mouvement.cpp)
+varnoke_test(finance_historique_mouvement_tests core
+  SOURCES historique_mouvement_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS finance_services app_data_core admin_core reports_core aids_core)
