@@ -1,4 +1,5 @@
 #pragma once
-// The finance windows in the window-class registry: the accounts window.
+// The finance windows in the window-class registry: the accounts window,
+// the movement search, and the remittance order's deletion.
 // The program calls it once, before the main window opens.
 void EnregistrerFenetresFinance();

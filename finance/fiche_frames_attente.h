@@ -2,7 +2,9 @@
 // Stand-ins of the finance core's frames in the individual's file, until
 // the finance core is built: each records the calls the file makes and
 // answers "not used" (no page shows for it). finance/porte_monnaie.h and
-// finance/calcul_soldes.h give the figures meanwhile.
+// finance/calcul_soldes.h give the figures meanwhile. The movement history
+// is the real one.
+#include "finance/historique_mouvement_frame.h"
 #include "foundation/ui/frame_attente.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -80,14 +82,6 @@ public:
     ds.First();
     return out;
   }
-};
-
-class TFrameHistoriqueMouvement : public TFrameAttente {
-public:
-  explicit TFrameHistoriqueMouvement(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameHistoriqueMouvement"), QStringLiteral("Historique des mouvements"),
-                      parent) {}
-  void Load(int id, int service) { Noter(QStringLiteral("Load"), {id, service}); }
 };
 
 class TFrameLimiteConso : public TFrameAttente {

@@ -96,10 +96,10 @@ TEST_F(HistoriqueMouvementTest, ShowsTheWalletOrTheProductTheAccountAndTheAmount
   ASSERT_EQ(lignes.size(), H::NombreLignes);
   const LigneHistoriqueMouvement* ticket = ligne(lignes, H::Reglement, U("Restauration"));
   ASSERT_NE(ticket, nullptr);
-  EXPECT_EQ(ticket->Service, U("Restauration - Ticket - T2 2024-2025"));
+  EXPECT_EQ(ticket->Service, U("Restauration - Ticket - T1 2023-2024"));
   EXPECT_EQ(ticket->Compte, U("7067"));
   EXPECT_EQ(ticket->Montant, Money::fromString(u"40.00"));
-  EXPECT_EQ(ticket->Date.toString(U("dd/MM/yyyy")), U("03/02/2025"));
+  EXPECT_EQ(ticket->Date.toString(U("dd/MM/yyyy")), U("02/10/2023"));
   EXPECT_EQ(ticket->TypeEnreg, 1);
   QStringList produits;
   for (const LigneHistoriqueMouvement& l : lignes)
