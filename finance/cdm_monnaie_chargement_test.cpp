@@ -573,11 +573,12 @@ TEST_F(ChargementTest, CounterMadeMeanwhileByAnotherWorkstationIsTaken) {
 
 TEST_F(ChargementTest, IdsPassRowsWrittenWithIdsOfTheirOwn) {
   TCDMMonnaie& m = creer();
-  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE) values (1140, 902, 5, 2024)"));
-  EXPECT_EQ(m.GetID(U("PORTE_MONNAIE")), 1141);
-  EXPECT_EQ(m.GetID(U("porte_monnaie")), 1142);
+  // Above every wallet id of the school (its generator included).
+  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE) values (14140, 902, 5, 2024)"));
+  EXPECT_EQ(m.GetID(U("PORTE_MONNAIE")), 14141);
+  EXPECT_EQ(m.GetID(U("porte_monnaie")), 14142);
   // A wallet made now takes an id past that row instead of colliding with it.
-  EXPECT_GT(m.GetIDPorteMonnaie(FinanceAcces::GrisMalo, 7), 1142);
+  EXPECT_GT(m.GetIDPorteMonnaie(FinanceAcces::GrisMalo, 7), 14142);
   exec(U("insert into SOUS_SERVICE (ID, DESIGNATION) values (1149, 'Essai')"));
   EXPECT_EQ(m.GetID(U("SOUS_SERVICE")), 1150);  // no generator: max + 1
 }
