@@ -99,9 +99,10 @@ TEST_F(Cdm2Test, MarkingLocksTheRowsOfClosedPeriodsOnly) {
   exec("update PASSAGE set PORTE_MONNAIE = 50 where ID = 8");
   TCDM2& cdm = module();
   cdm.MarquerFinancesNonModifiables(true);
-  // Quarter 2 of 2024 is the current one: every wallet up to it is closed.
+  // Quarter 2 of 2024 is the current one: every wallet up to it is closed
+  // (PLANNING Yves's movements of 2023 too).
   EXPECT_EQ(scalar("select list(ID, ',') from (select ID from FINANCES where NON_MODIFIABLE = 1 order by ID)").toString(),
-            "1,2,3,400");
+            "1,2,3,400,13300,13301,13302,13303,13304,13305");
   EXPECT_EQ(scalar("select NON_MODIFIABLE from FINANCES where ID = 4").toInt(), 0);
   cdm.MarquerPassagesNonModifiables(true);
   // The week's ten passages less 2 without wallet and 1 open, and SUPPRIME Théo's two.
@@ -114,7 +115,7 @@ TEST_F(Cdm2Test, MarkingLocksTheRowsOfClosedPeriodsOnly) {
   EXPECT_EQ(scalar("select count(*) from FINANCES where NON_MODIFIABLE = 1").toInt(), 0);
   cdm.MarquerFinancesAvant(true, DateTime::fromDate(2025, 1, 8));
   EXPECT_EQ(scalar("select list(ID, ',') from (select ID from FINANCES where NON_MODIFIABLE = 1 order by ID)").toString(),
-            "1,3");
+            "1,3,13300,13301,13302,13303,13304,13305");
 }
 
 TEST_F(Cdm2Test, DailySheetNumbers) {
