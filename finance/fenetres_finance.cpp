@@ -1,10 +1,15 @@
 #include "finance/fenetres_finance.h"
+#include "app/window_classes.h"
 #include "finance/compte_form.h"
 #include "finance/encaissement_form.h"
 #include "finance/pre_encaissement_form.h"
+#include "finance/remise_ordre_show.h"
+#include "finance/search_finances_form.h"
 
 void EnregistrerFenetresFinance() {
   EnregistrerFCompte();
   EnregistrerPreEncaissementForm();
   TFEncaissement::Enregistrer();
+  EnregistrerDialogue<TFSearchFinances>("TFSearchFinances");
+  EnregistrerSuppressionFenetre(QStringLiteral("TRemiseOrdreShow"), [](int id) { return TRemiseOrdreShow::Afficher(id); });
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The finance frames of the individual's file. The wallet situations and
-// the products frames are built (their own headers, included here for the
-// file); the others are
-// still stand-ins that record the calls the file makes and answer "not
-// used" (no page shows for them).
+// The finance frames of the individual's file. The wallet situations, the
+// products frames and the movement history are built (their own headers,
+// included here for the file); the others are still stand-ins that record
+// the calls the file makes and answer "not used" (no page shows for them).
 #include "finance/frais_indiv_frame.h"
+#include "finance/historique_mouvement_frame.h"
 #include "finance/limite_conso_frame.h"
 #include "finance/porte_monnaie_cafet_frame.h"
 #include "finance/situation_frais_frame.h"
@@ -22,12 +22,4 @@ public:
   void LoadIndividu(int id) { Noter("LoadIndividu", id); }
   bool ServiceUtilise() const { return false; }
   bool SoldeNegatif() const { return false; }
-};
-
-class TFrameHistoriqueMouvement : public TFrameAttente {
-public:
-  explicit TFrameHistoriqueMouvement(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameHistoriqueMouvement"), QStringLiteral("Historique des mouvements"),
-                      parent) {}
-  void Load(int id, int service) { Noter(QStringLiteral("Load"), {id, service}); }
 };

@@ -9,3 +9,5 @@ varnoke_test(app_commandes_tests ui
 target_compile_definitions(app_commandes_tests PRIVATE APP_TESTDATA="${PROJECT_SOURCE_DIR}/app/testdata")
 # "Contrôle de scanning" shows the main window's one modeless window of the terminals.
 target_link_libraries(app_commandes_ui PUBLIC terminals_ui)
+# The choosers some commands ask first are driven by the tests' modal script.
+target_sources(app_commandes_tests PRIVATE ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp)

@@ -6,6 +6,7 @@
 #include "aids/data_module_ogil.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/select_one_value_form.h"
 #include "platform/data/dataset.h"
 #include "exchange/export_resa.h"
 #include "foundation/data/logger.h"
@@ -478,9 +479,9 @@ void installerSpeciales() {
   });
   commande("menuSearchMouvementClick", [](TFClientMain& f, const Clic& clic) {
     const int types[] = {1, 4, 3, 2};
-    const int choix = ChoixParmiListe(QStringLiteral("Sélectionner un type de mouvement"),
-                                      {QStringLiteral("Règlement"), QStringLiteral("Virement"),
-                                       QStringLiteral("Remboursement"), QStringLiteral("Remise d'ordre")});
+    const int choix = TFSelectOneValue::SelectValueList({QStringLiteral("Règlement"), QStringLiteral("Virement"),
+                                                         QStringLiteral("Remboursement"), QStringLiteral("Remise d'ordre")},
+                                                        QStringLiteral("Sélectionner un type de mouvement"), QString(), 0);
     if (choix < 0 || choix > 3) return;
     OuvrirFenetreCommande(f, QStringLiteral("TFSearchFinances"), GenreFenetre::Dialogue, clic.Libelle,
                           {{"TypeMouvement", types[choix]}});

@@ -11,6 +11,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/etat_affichage_module.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "foundation/ui/result_table.h"
@@ -26,6 +27,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -703,4 +706,39 @@ TEST_F(CommandesTest, RefundsOpenTheReceiptsWindowInRefundModeThenBringItForward
   // Open already: brought forward, never made twice.
   EXPECT_EQ(f->OuvrirEncaissement(1, 1, 42), w);
   EXPECT_EQ(creations.size(), 1);
+}
+
+// "Rechercher un mouvement": the kind chosen in the one-value chooser goes
+// to the search as "TypeMouvement" (règlement 1, virement 4, remboursement
+// 3, remise d'ordre 2); a chooser left without OK opens nothing.
+TEST_F(CommandesTest, TheMovementSearchGetsTheKindChosen) {
+  enregistrer("TFSearchFinances");
+  auto f = fenetre();
+  const int types[] = {1, 4, 3, 2};
+  for (int choix = 0; choix < 4; ++choix) {
+    SCOPED_TRACE(choix);
+    vus.clear();
+    ModalScript script;
+    script.then("TFSelectOneValue", [choix](QWidget* w) {
+      EXPECT_EQ(child<QLabel>(w, "LabelFieldLabel")->text(), U("Sélectionner un type de mouvement"));
+      auto* combo = child<QComboBox>(w, "combo");
+      ASSERT_NE(combo, nullptr);
+      EXPECT_EQ(combo->count(), 4);
+      EXPECT_EQ(combo->itemText(2), U("Remboursement"));
+      combo->setCurrentIndex(choix);
+      child<QPushButton>(w, "Valider")->click();
+    });
+    clic(*f, "menuSearchMouvement");
+    EXPECT_EQ(script.pending(), 0);
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_EQ(vus[0].Classe, U("TFSearchFinances"));
+    EXPECT_TRUE(vus[0].Modal);
+    EXPECT_EQ(vus[0].Proprietes.value("TypeMouvement").toInt(), types[choix]);
+  }
+  vus.clear();
+  ModalScript script;
+  script.then("TFSelectOneValue", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  clic(*f, "menuSearchMouvement");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(vus.isEmpty());
 }

@@ -99,9 +99,10 @@ TEST_F(Cdm2Test, MarkingLocksTheRowsOfClosedPeriodsOnly) {
   exec("update PASSAGE set PORTE_MONNAIE = 50 where ID = 8");
   TCDM2& cdm = module();
   cdm.MarquerFinancesNonModifiables(true);
-  // Quarter 2 of 2024 is the current one: every wallet up to it is closed.
+  // Quarter 2 of 2024 is the current one: every wallet up to it is closed
+  // (PLANNING Yves's movements of 2023 too).
   EXPECT_EQ(scalar("select list(ID, ',') from (select ID from FINANCES where NON_MODIFIABLE = 1 order by ID)").toString(),
-            "1,2,3,400");
+            "1,2,3,400,13300,13301,13302,13303,13304,13305");
   EXPECT_EQ(scalar("select NON_MODIFIABLE from FINANCES where ID = 4").toInt(), 0);
   cdm.MarquerPassagesNonModifiables(true);
   // The week's ten passages less 2 without wallet and 1 open, and SUPPRIME Théo's two.
@@ -114,7 +115,7 @@ TEST_F(Cdm2Test, MarkingLocksTheRowsOfClosedPeriodsOnly) {
   EXPECT_EQ(scalar("select count(*) from FINANCES where NON_MODIFIABLE = 1").toInt(), 0);
   cdm.MarquerFinancesAvant(true, DateTime::fromDate(2025, 1, 8));
   EXPECT_EQ(scalar("select list(ID, ',') from (select ID from FINANCES where NON_MODIFIABLE = 1 order by ID)").toString(),
-            "1,3");
+            "1,3,13300,13301,13302,13303,13304,13305");
 }
 
 TEST_F(Cdm2Test, DailySheetNumbers) {
@@ -207,6 +208,8 @@ protected:
   }
   static constexpr int Arthur = Ecole::Individu::MoreauArthur;
   int porteMonnaie() { return scalar("select ID from PORTE_MONNAIE where INDIVIDU = 13 and SERVICE = 2").toInt(); }
+  // The last movement id drawn: the movements written next come after it.
+  int dernierMouvement() { return scalar("select gen_id(FINANCES, 0) from rdb$database").toInt(); }
   QString mouvements(const std::vector<std::unique_ptr<TMouvementProduit>>& mv) {
     QStringList out;
     for (const auto& x : mv) out << QString("%1:%2").arg(x->Frais).arg(x->Montant.toString());
@@ -312,12 +315,13 @@ TEST_F(Cdm2ProduitsTest, SettlingSpreadsTheUnassignedAndDropsItsLines) {
   exec(QString("insert into FINANCES (ID, INDIVIDU, MONTANT, TYPE_ENREG) values (30, 13, 35, 1)"));
   exec(QString("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PM_FRAIS_DETAIL) "
                "values (30, 30, %1, 35, 21)").arg(pm));
+  const int dernier = dernierMouvement();
   const auto mv = cdm.RepartirMontantProduits(Arthur, 9, Money(), true, true, nullptr);
   EXPECT_EQ(mouvements(mv), "2:30 1:5");
   for (const auto& x : mv) EXPECT_EQ(x->TypeEnreg, 9);
   EXPECT_EQ(scalar("select count(*) from VENTILATION where PM_FRAIS_DETAIL = 21").toInt(), 0);
   EXPECT_EQ(scalar("select list(TYPE_ENREG || ':' || MONTANT, ' ') from (select TYPE_ENREG, MONTANT from FINANCES "
-                   "where ID > 400 order by ID)")
+                   "where ID > ? order by ID)", {dernier})
                 .toString(),
             "9:30.00 9:5.00");
 }
@@ -332,18 +336,21 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   payeur.Domiciliation = 1;
   payeur.Organisme = 2;
   payeur.ModeReglement = 4;
+  const int dernier = dernierMouvement();
   const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("40.5"), false, true, &payeur);
   ASSERT_EQ(mouvements(mv), "2:30 1:10.5");
   const QString attendu = c("13/1/1013/4/1/2/D'ALEMBERT Hélène/FR7620041000010123456789012/FR7620041000010123456789012");
-  EXPECT_EQ(scalar("select list(MONTANT, ' ') from (select MONTANT from FINANCES where ID > 400 order by ID)").toString(),
+  EXPECT_EQ(scalar("select list(MONTANT, ' ') from (select MONTANT from FINANCES where ID > ? order by ID)", {dernier})
+                .toString(),
             "30.00 10.50");
   EXPECT_EQ(scalar("select INDIVIDU || '/' || TYPE_ENREG || '/' || BADGE || '/' || MODE || '/' || COMPENSATION || '/' "
-                   "|| ORGANISME || '/' || TIRE || '/' || RIB || '/' || REFERENCE from FINANCES where ID = 401")
+                   "|| ORGANISME || '/' || TIRE || '/' || RIB || '/' || REFERENCE from FINANCES where ID = ?",
+                   {dernier + 1})
                 .toString(),
             attendu);
   EXPECT_EQ(scalar(QString("select list(PM_FRAIS_DETAIL || ':' || MONTANT || ':' || PORTE_MONNAIE || ':' || "
-                           "PRELEVEMENT || VENTIL_ON, ' ') from (select * from VENTILATION where ENCAISSEMENT > 400 "
-                           "order by ID)"))
+                           "PRELEVEMENT || VENTIL_ON, ' ') from (select * from VENTILATION where ENCAISSEMENT > ? "
+                           "order by ID)"), {dernier})
                 .toString(),
             QString("%1:30.00:%3:00 %2:10.50:%3:00").arg(mv[0]->PMFraisDetail).arg(mv[1]->PMFraisDetail).arg(porteMonnaie()));
 
@@ -352,7 +359,7 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   const auto mv2 = cdm.RepartirMontantProduits(Arthur, 1, m("1"), false, true, nullptr);
   ASSERT_EQ(mv2.size(), 1u);
   EXPECT_EQ(scalar("select coalesce(BADGE, MODE, COMPENSATION, ORGANISME, TIRE, RIB, REFERENCE, 'null') from FINANCES "
-                   "where ID = 403")
+                   "where ID = ?", {dernier + 3})
                 .toString(),
             "null");
 }

@@ -32,5 +32,5 @@ varnoke_test(individuals_fiche_suppression_ui_tests ui
 # The temporary access badge frame the window hosts where the installation uses it.
 target_link_libraries(individuals_ui PUBLIC terminals_badge_tempo_ui)
 
-# The wallet situation frames of the finance core the window hosts.
+# The finance frames the window hosts.
 target_link_libraries(individuals_ui PUBLIC finance_ui)

@@ -339,7 +339,7 @@ void TFGestionIndividu::FrameHistoriqueMouvement1MouvementGridDblClick() {
   if (Contexte.VieScolaire) return;
   if (DMLogin && DMLogin->LoginActif() && DMLogin->GetDroitsDomaine(1).Aucun) return;
   ReturnToId = fiche_->IdCourant();
-  FrameHistoriqueMouvement->Noter("OuvrirMouvement");
+  FrameHistoriqueMouvement->OuvrirMouvement();
 }
 
 // ---------------------------------------------------------------- regime, aids, scholarships, reports

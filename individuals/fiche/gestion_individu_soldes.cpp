@@ -189,6 +189,7 @@ void TFGestionIndividu::construireSoldes() {
   FrameCalendrierPassages = new TFrameCalendrierPassages(pageVue("HistPageCalendrier"));
   HistCorpsP->widget(1)->layout()->addWidget(FrameCalendrierPassages);
   FrameHistoriqueMouvement = new TFrameHistoriqueMouvement(pageVue("HistPageMouvements"));
+  FrameHistoriqueMouvement->OnMouvementGridDblClick = [this] { FrameHistoriqueMouvement1MouvementGridDblClick(); };
   HistCorpsP->widget(2)->layout()->addWidget(FrameHistoriqueMouvement);
   // 3 "Tableau financier".
   QWidget* tableau = pageVue("HistPageTableauFinancier");

@@ -3,6 +3,7 @@
 #include "access/fiche_frames_attente.h"
 #include "access/pass_semaine.h"
 #include "access/services_combo.h"
+#include "app/window_classes.h"
 #include "banking/frame_one_service_finance.h"
 #include "finance/fiche_frames_attente.h"
 #include "finance/porte_monnaie.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
 
@@ -211,18 +213,21 @@ TEST_F(SoldesFormTest, ThePassagesViewWithItsServiceChoice) {
 TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
   monnaie->LimiteConsoActive = true;  // PARAM_APPLI.LIMITE_CONSO = 1 at start-up
   TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  // A movement left in the grid: loading Paul, who has none, empties it.
+  f.FrameHistoriqueMouvement->SetCells(TFrameHistoriqueMouvement::ColPiece, 1, U("999"));
   emit f.ButtonMouvements->clicked();  // its enabled state belongs to the edit cycle
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueMouvements));
-  EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
+  EXPECT_FALSE(f.FrameHistoriqueMouvement->ContientMouvements());
   f.AfficherVueHistorique(VueCalendrier);
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), 1);
   EXPECT_EQ(ServiceChoisi(f.ComboServiceHistorique), 1) << "the calendar opens on the restaurant";
   EXPECT_EQ(f.FrameCalendrierPassages->PassSemaine->Individu(), 550);
   EXPECT_EQ(f.FrameCalendrierPassages->PassSemaine->Service(), 1);
+  f.FrameHistoriqueMouvement->SetCells(TFrameHistoriqueMouvement::ColPiece, 1, U("999"));
   f.AfficherVueHistorique(VueMouvements);
-  EXPECT_EQ(f.FrameHistoriqueMouvement->Appels.last(), U("Load(550,0)"));
+  EXPECT_FALSE(f.FrameHistoriqueMouvement->ContientMouvements());
   EXPECT_EQ(entrees(f.ComboServiceHistorique),
             (QStringList{U("Tous services "), U("Restauration"), U("Produits"), U("Cafétéria")}));
   EXPECT_EQ(f.ComboServiceHistorique->Fieldname(), U("PORTE_MONNAIE.service"));
@@ -300,6 +305,35 @@ TEST_F(SoldesFormTest, TheFinancialTableInSingleServiceMode) {
   EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Solde), QString());
   EXPECT_EQ(forfait.Cellule(0, TSituationRestoGrille::Aides), U("Aides"));
   RenderScreenshot(f, U("individuals_fiche_historique_situation_tous_services.png"));
+}
+// The movements of the individual, filtered by the service chosen; a double
+// click opens the movement of the selected row through the main window.
+TEST_F(SoldesFormTest, TheMovementHistoryFollowsTheServiceAndOpensTheMovement) {
+  QStringList ouverts;
+  const OuvreurFenetre avant = SetOuvreurFenetre([&](const QString& classe, const QString&, int mode, int id) -> QWidget* {
+    ouverts << classe + U(" ") + QString::number(mode) + U(" ") + QString::number(id);
+    return nullptr;
+  });
+  TFGestionIndividu& f = ouvrir(Planning::Yves);
+  f.AfficherVueHistorique(VueMouvements);
+  TFrameHistoriqueMouvement& h = *f.FrameHistoriqueMouvement;
+  const int lignes = scalar(U("select count(*) from VENTILATION v join PORTE_MONNAIE p on p.ID = v.PORTE_MONNAIE "
+                              "where p.INDIVIDU = ?"), {Planning::Yves}).toInt();
+  ASSERT_GT(lignes, 0);
+  EXPECT_FALSE(h.Cells(TFrameHistoriqueMouvement::ColPiece, lignes).isEmpty());
+  EXPECT_TRUE(h.Cells(TFrameHistoriqueMouvement::ColPiece, lignes + 1).isEmpty());
+  f.ComboServiceHistorique->setCurrentIndex(f.ComboServiceHistorique->findText(U("Cafétéria")));
+  emit f.ComboServiceHistorique->activated(f.ComboServiceHistorique->currentIndex());
+  EXPECT_EQ(h.Cells(TFrameHistoriqueMouvement::ColService, 1), U("Cafétéria"));
+  EXPECT_EQ(h.Cells(TFrameHistoriqueMouvement::ColService, 2), U("Cafétéria"));
+  EXPECT_TRUE(h.Cells(TFrameHistoriqueMouvement::ColPiece, 3).isEmpty());
+  // Row 1 is the transfer out of the cafeteria.
+  EXPECT_EQ(h.Cells(TFrameHistoriqueMouvement::ColPiece, 1), QString::number(Historique::Virement));
+  auto* grille = h.findChild<QTableView*>(U("MouvementGrid"));
+  ASSERT_NE(grille, nullptr);
+  emit grille->doubleClicked(grille->model()->index(1, 0));
+  EXPECT_EQ(ouverts, QStringList{U("TFVirement 0 ") + QString::number(Historique::Virement)});
+  SetOuvreurFenetre(avant);
 }
 }  // namespace
 

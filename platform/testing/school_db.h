@@ -415,6 +415,20 @@ constexpr int JoursAnnee = 333;  // 19/08/2024 to 17/07/2025
 // the other tests count every passage of the school without them.
 constexpr int PremierPassage = 13500;
 }  // namespace Calendriers
+// Movement history: PLANNING Yves (Planning::Yves), one movement of each
+// kind on his ticket, products and cafeteria wallets (ids 13300 to 13399).
+namespace Historique {
+constexpr int TicketYves = 13300;       // restaurant ticket, T1 2023 (closed)
+constexpr int ProduitsYves = 13301;     // products: "Carte de self" (13300) and an unassigned line (13301)
+constexpr int CafeteriaYves = 13302;
+constexpr int Reglement = 13300;        // 02/10/2023, 55.00 by cheque, drawer PLANNING MARIE: ticket 40, product 10, unassigned 5
+constexpr int RemiseOrdre = 13301;      // 09/10/2023, 8.00 on the ticket wallet, reason "Absence maladie"
+constexpr int Remboursement = 13302;    // 16/10/2023, 6.00 off the cafeteria in cash, reason "Départ"
+constexpr int Virement = 13303;         // 23/10/2023, 3.00 from the cafeteria (13305) to the ticket wallet (13306)
+constexpr int PaiementBourse = 13304;   // 06/11/2023, 12.00 on the ticket wallet, no account
+constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
+constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
+}  // namespace Historique
 
 }  // namespace Ecole
 
