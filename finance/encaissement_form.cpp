@@ -1,4 +1,5 @@
 #include "finance/encaissement_form.h"
+#include "finance/search_finances_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"
@@ -599,8 +600,11 @@ void TFEncaissement::NavFrame1SupprimerClick() {
   AfficherMouvement();
 }
 
+// F3 and the navigator's search: the movement search on the finances
+// selection; the movement chosen there is the current one afterwards.
 void TFEncaissement::NavFrame1RechercheClick() {
-  TFrmModele::NavFrame1RechercheClick();
+  TFSearchFinances recherche(this);
+  recherche.Rechercher(&CDM2()->FinancesCDS, QStringLiteral("ID"), true, 0);
   AfficherMouvement();
 }
 

@@ -12,6 +12,8 @@
 #include "finance/fenetres_finance.h"
 #include "finance/pre_encaissement_dm.h"
 #include "finance/ventilation_frame.h"
+#include "foundation/ui/modal_script.h"
+#include "finance/search_finances_form.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/varnoke_ini.h"
@@ -21,6 +23,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -158,6 +161,26 @@ TEST_F(EncaissementFormTest, ARefundByItsKindOpensInModeZero) {
   EXPECT_FALSE(f->RecuE->isVisibleTo(f));
   EXPECT_EQ(f->LabelCompensation->text(), U("Domiciliation"));
   photo(f, "encaissement_remboursement.png");
+}
+
+// F3 opens the movement search on the finances selection; the movement
+// chosen there is the one shown afterwards.
+TEST_F(EncaissementFormTest, F3SearchesTheMovementsAndShowsTheOneChosen) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  ModalScript script;
+  script.then("TFSearchFinances", [&](QWidget* w) {
+    auto& r = *static_cast<TFSearchFinances*>(w);
+    EXPECT_TRUE(r.windowTitle().startsWith(U("Recherche d'un "))) << r.windowTitle().toStdString();
+    r.EditID->setFocus();
+    r.ChampRecherche = U("ID");
+    r.EditID->setText(QString::number(Finances::ChequeMartin));
+    r.Valider->click();
+  });
+  QTest::keyClick(f, Qt::Key_F3);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(idCourant(), Finances::ChequeMartin);
+  EXPECT_EQ(f->PieceE->text(), cdm2->FinancesCDS.FieldByName(U("ID")).AsString());
 }
 
 TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
