@@ -385,6 +385,91 @@ TEST_F(FicheResponsablesTest, EditingTheGuardiansTabNamesAnUnnamedFirstGuardian)
 }
 
 // A new individual's portal login, by the automatic-login setting and his regime.
+// GARCIA José is both Inès's first guardian and her scholarship guardian:
+// two frames on one RESPONSABLE row. Validating writes that row once, with
+// what either frame changed; a field changed in both keeps the first
+// guardian's frame's value.
+struct EditionGardien {
+  const char* colonne;
+  const char* legal;   // typed in the first guardian's frame; nullptr: left
+  const char* bourse;  // typed in the scholarship guardian's frame
+};
+struct GardienPartageCas {
+  const char* nom;
+  std::vector<EditionGardien> editions;
+  const char* ribBourse = nullptr;  // the identifier typed in the scholarship frame
+};
+void PrintTo(const GardienPartageCas& c, std::ostream* os) { *os << c.nom; }
+
+class FicheGardienPartageTest : public FicheResponsablesTest,
+                                public ::testing::WithParamInterface<GardienPartageCas> {};
+
+TEST_P(FicheGardienPartageTest, TheSharedGuardianIsWrittenOnceWithBothFramesEdits) {
+  const GardienPartageCas& c = GetParam();
+  const int garcia = Ecole::Responsable::GarciaJose;
+  ASSERT_EQ(scalar(U("select RESPONSABLE_BOURSE from INDIVIDU where ID = ?"), {Ind::GarciaInes}).toInt(), garcia);
+  ASSERT_EQ(scalar(U("select RESPONSABLE from INDIVIDU where ID = ?"), {Ind::GarciaInes}).toInt(), garcia);
+  exec(U("create generator G_MAJ_RESPONSABLE"));
+  exec(U("create trigger T_MAJ_RESPONSABLE for RESPONSABLE after update as declare n bigint; begin "
+         "n = gen_id(G_MAJ_RESPONSABLE, 1); end"));
+  const auto lu = [&](const char* colonne) {
+    return scalar(U("select %1 from RESPONSABLE where ID = ?").arg(U(colonne)), {garcia}).toString();
+  };
+  QHash<QString, QString> attendu;
+  for (const EditionGardien& e : c.editions)
+    attendu[U(e.colonne)] = U(e.legal ? e.legal : e.bourse ? e.bourse : nullptr);
+  for (const char* colonne : {"RESPONSABLE", "ADRESSE1", "TELEPHONE", "MAIL", "VILLE"})
+    if (!attendu.contains(U(colonne))) attendu[U(colonne)] = lu(colonne);
+
+  TFGestionIndividu& f = ouvrir(Ind::GarciaInes);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  ASSERT_NE(f.FrameResponsable1->Dataset(), f.FrameResponsableBourse->Dataset());
+  for (const EditionGardien& e : c.editions) {
+    if (e.legal) f.FrameResponsable1->Dataset()->FieldByName(U(e.colonne)).SetAsString(U(e.legal));
+    if (e.bourse) f.FrameResponsableBourse->Dataset()->FieldByName(U(e.colonne)).SetAsString(U(e.bourse));
+  }
+  QString ribSaisi;  // as the bank edit stores it (the workstation's RIB or IBAN form)
+  if (c.ribBourse) {
+    f.FrameResponsableBourse->EditRIB->SetTexteFormate(U(c.ribBourse));
+    ribSaisi = f.FrameResponsableBourse->EditRIB->ValeurAEnregistrer();
+    ASSERT_FALSE(ribSaisi.isEmpty());
+  }
+  const qsizetype montres = ui.shown.size();
+  try {
+    f.NavFrame1ValiderClick();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_EQ(ui.shown.size(), montres) << ui.lastText().toStdString();
+  EXPECT_TRUE(f.BrowseMode);
+  for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+    EXPECT_EQ(lu(qPrintable(it.key())), it.value()) << it.key().toStdString();
+  if (c.ribBourse) {
+    EXPECT_EQ(lu("RIB"), ribSaisi);
+  }
+  EXPECT_LE(scalar(U("select gen_id(G_MAJ_RESPONSABLE, 0) from RDB$DATABASE")).toInt(), 1) << "one update of the row";
+  EXPECT_EQ(scalar(U("select RESPONSABLE_BOURSE from INDIVIDU where ID = ?"), {Ind::GarciaInes}).toInt(), garcia);
+  // Both frames show the stored row again.
+  for (TFrameResponsable* fr : {f.FrameResponsable1, f.FrameResponsableBourse})
+    for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+      EXPECT_EQ(fr->Dataset()->FieldByName(it.key()).AsString(), it.value()) << fr->Colonne().toStdString();
+  EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fiche, FicheGardienPartageTest,
+    ::testing::Values(GardienPartageCas{"NothingEdited", {}},
+                      GardienPartageCas{"EditedInTheScholarshipFrame", {{"TELEPHONE", nullptr, "0611223344"}}},
+                      GardienPartageCas{"EditedInBothFrames",
+                                        {{"MAIL", "jose.garcia@exemple.fr", nullptr},
+                                         {"TELEPHONE", nullptr, "0611223344"},
+                                         {"VILLE", "PARIS 11E", "PARIS XI"}}},
+                      GardienPartageCas{"IdentifierTypedInTheScholarshipFrame",
+                                        {{"ADRESSE1", nullptr, "32 rue de la Roquette"}},
+                                        "FR7618206000010555566667776"}),
+    [](const ::testing::TestParamInfo<GardienPartageCas>& i) { return std::string(i.param.nom); });
+
 struct LoginCase {
   const char* name;
   int loginAuto;

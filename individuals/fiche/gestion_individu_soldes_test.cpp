@@ -373,12 +373,12 @@ TEST_F(SoldesFormTest, TheCafeteriaFlagsAreWrittenWithTheRecordOrNotAtAll) {
   EXPECT_TRUE(f.FrameCafet->GroupBoxTypePaiement->isEnabled());
   f.FrameCafet->RespectRegimeCafetCB->click();
   ASSERT_TRUE(f.FrameCafet->Modifie());
-  f.FrameCalendrier->LeverEnregistrement = true;  // a step after the cafeteria's fails
+  calendrierRefuse(f);  // a step after the cafeteria's fails
   EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
   EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Cafeteria"))) << "ran, then rolled back";
   EXPECT_EQ(drapeaux(), avant);
 
-  f.FrameCalendrier->LeverEnregistrement = false;
+  exec(U("drop trigger T_CALENDRIER"));
   f.NavFrame1ModifierClick();
   f.FrameCafet->CheckBoxPrelevement->click();
   f.NavFrame1ValiderClick();

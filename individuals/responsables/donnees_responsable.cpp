@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/responsables/roles_responsables.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 
 namespace {
 const QString ColonneNoPrint = QStringLiteral("NoPrintCourrier");
@@ -53,6 +54,21 @@ bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib) 
   responsable.Post();
   responsable.ApplyUpdates(-1);
   return true;
+}
+
+bool ReprendreModifications(const DataSet& source, TZylClientDataSet& cible) {
+  bool pris = false;
+  for (int i = 0; i < source.FieldCount(); ++i) {
+    const Field& f = source.Fields(i);
+    if (!f.IsStored() || f.FieldName().compare(QStringLiteral("RIB"), Qt::CaseInsensitive) == 0) continue;
+    if (FieldValue::same(f.OldValue(), f.Value())) continue;
+    Field* c = cible.FindField(f.FieldName());
+    if (!c || !c->IsStored() || !FieldValue::same(c->OldValue(), c->Value())) continue;
+    if (!cible.IsEditing()) cible.Edit();
+    c->SetValue(f.Value());
+    pris = true;
+  }
+  return pris;
 }
 
 void AnnulerResponsable(TZylClientDataSet& responsable) {

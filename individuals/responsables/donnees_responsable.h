@@ -24,6 +24,12 @@ bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu,
 // no error limit. No commit of its own: inside a transaction the caller has
 // open on the connection, the row is written in it.
 bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib);
+// A guardian holding two roles of the individual is read by two roles'
+// datasets: what `source` changed on that row (its pending edit or posted
+// change, RIB aside: the bank edit carries it) is put into `cible`, which
+// is put in edit, except a field `cible` changed too (its own value kept).
+// True when a field was taken.
+bool ReprendreModifications(const DataSet& source, TZylClientDataSet& cible);
 // The current edit and every pending change dropped.
 void AnnulerResponsable(TZylClientDataSet& responsable);
 // A bank identifier read for the guardian: RIB := text and BIC := the BIC

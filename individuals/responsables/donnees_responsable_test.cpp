@@ -143,6 +143,38 @@ TEST_F(DonneesResponsableTest, CallersTransactionRolledBackLeavesNoRow) {
   EXPECT_EQ(responsables(), avant);
 }
 
+// One guardian read by two roles' datasets: the second takes what the
+// first changed, its own changes kept, the bank identifier left to the edit.
+TEST_F(DonneesResponsableTest, ReprendreTakesTheOtherRolesChangesKeepingItsOwn) {
+  const int garcia = Ecole::Responsable::GarciaJose;
+  TZylClientDataSet autre;
+  BindToGlobalConnection(autre);
+  ouvrirIndividu(Ecole::Individu::GarciaInes);
+  ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
+  ChargerResponsable(autre, individu, QStringLiteral("RESPONSABLE_BOURSE"));
+  ASSERT_EQ(autre.FieldByName(QStringLiteral("ID")).AsInteger(), garcia);
+
+  EXPECT_FALSE(ReprendreModifications(autre, responsable)) << "nothing changed there";
+  EXPECT_FALSE(responsable.IsEditing());
+
+  autre.Edit();
+  autre.FieldByName(QStringLiteral("TELEPHONE")).SetAsString(QStringLiteral("0611223344"));
+  autre.FieldByName(QStringLiteral("VILLE")).SetAsString(QStringLiteral("PARIS XI"));
+  autre.FieldByName(QStringLiteral("RIB")).SetAsString(QStringLiteral("FR7618206000010555566667776"));
+  autre.Post();  // posted, not applied: still a change of that role
+  responsable.Edit();
+  responsable.FieldByName(QStringLiteral("VILLE")).SetAsString(QStringLiteral("PARIS 11E"));
+  EXPECT_TRUE(ReprendreModifications(autre, responsable));
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("TELEPHONE")).AsString(), QStringLiteral("0611223344"));
+  EXPECT_EQ(responsable.FieldByName(QStringLiteral("VILLE")).AsString(), QStringLiteral("PARIS 11E"));
+  EXPECT_TRUE(responsable.FieldByName(QStringLiteral("RIB")).IsNull());
+
+  ASSERT_TRUE(EnregistrerResponsable(responsable, QString()));
+  EXPECT_EQ(scalar(QStringLiteral("select TELEPHONE || '/' || VILLE from RESPONSABLE where ID = ?"), {garcia}).toString(),
+            QStringLiteral("0611223344/PARIS 11E"));
+  autre.Close();
+}
+
 struct AppliquerCase {
   const char* name;
   bool enSaisie;   // the row is being edited already

@@ -25,6 +25,7 @@
 #include "individuals/responsables/frame_responsable_list.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
@@ -349,6 +350,28 @@ void TFrameResponsable::Enregistrer() {
   TZylClientDataSet& ds = responsable();
   if (!EnregistrerResponsable(ds, EditRIB->ValeurAEnregistrer())) return;
   if (modeIBAN_) bicChange_.EnregistrerBIC(texteChamp(ds, "BIC"), texteChamp(ds, "RIB"));
+}
+
+void TFrameResponsable::ReprendreSaisie(const TFrameResponsable& autre) {
+  if (!autre.responsable_ || autre.responsable_ == responsable_) return;
+  TZylClientDataSet& ds = responsable();
+  ReprendreModifications(*autre.responsable_, ds);
+  const Field* ribAutre = autre.responsable_->FindField(QStringLiteral("RIB"));
+  const Field* rib = ds.FindField(QStringLiteral("RIB"));
+  if (!ribAutre || !rib) return;
+  const QString lu = FieldValue::toText(rib->DataType(), rib->OldValue());
+  const QString saisi = autre.EditRIB->ValeurAEnregistrer();
+  if (saisi != FieldValue::toText(ribAutre->DataType(), ribAutre->OldValue()) && EditRIB->ValeurAEnregistrer() == lu) {
+    if (!ds.IsEditing()) ds.Edit();
+    AfficherRIB(saisi, false);
+  }
+}
+
+int TFrameResponsable::IdResponsable() const {
+  if (!responsable_ || !responsable_->Active()) return 0;
+  const Field* id = responsable_->FindField(QStringLiteral("ID"));
+  if (!id || id->IsNull() || (!responsable_->IsEditing() && responsable_->IsEmpty())) return 0;
+  return id->AsInteger();
 }
 
 void TFrameResponsable::Annuler() {

@@ -44,6 +44,12 @@ public:
   // Raises TSaisieException on the bank edit or the BIC edit.
   void Verifier();
   void Enregistrer();
+  // `autre` holds another role of the same guardian: what the user changed
+  // there (bank identifier included) goes into this frame's row, which then
+  // writes the guardian once. A field changed in both keeps this frame's.
+  void ReprendreSaisie(const TFrameResponsable& autre);
+  // The guardian's ID of this frame's row; 0 for none.
+  int IdResponsable() const;
   void Annuler();
   void ActiverSaisie(bool modeVieScolaire, bool modeConsultation);
   void ActiverFinances();

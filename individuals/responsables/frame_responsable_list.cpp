@@ -1,6 +1,7 @@
 #include "individuals/responsables/frame_responsable_list.h"
 #include "banking/responsables_prelevement.h"
 #include "individuals/responsables/frame_responsable.h"
+#include <QtCore/QHash>
 
 namespace {
 TFrameResponsableList* g_liste = nullptr;
@@ -39,7 +40,23 @@ void TFrameResponsableList::EditerOuCreer(bool forcerNouveau) {
 }
 
 void TFrameResponsableList::Enregistrer() {
-  surChacun(frames_, [](TFrameResponsable& f) { f.Enregistrer(); });
+  // One guardian in two roles is one RESPONSABLE row read by two frames:
+  // written by each, the second update would find the row the first one
+  // changed. His first frame takes what the others changed and writes it
+  // once; the others are reloaded with the file.
+  QHash<int, TFrameResponsable*> premiers;
+  QList<TFrameResponsable*> aEcrire;
+  for (TFrameResponsable* f : Frames()) {
+    const int id = f->IdResponsable();
+    TFrameResponsable* premier = id ? premiers.value(id) : nullptr;
+    if (premier && premier->Dataset() != f->Dataset()) {
+      premier->ReprendreSaisie(*f);
+      continue;
+    }
+    if (id && !premier) premiers.insert(id, f);
+    aEcrire << f;
+  }
+  for (TFrameResponsable* f : aEcrire) f->Enregistrer();
   if (TResponsablesPrelevement* p = ResponsablesPrelevement()) p->Enregistrer();
 }
 

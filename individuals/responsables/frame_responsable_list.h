@@ -25,6 +25,8 @@ public:
 
   void Charger();
   void EditerOuCreer(bool forcerNouveau);
+  // A guardian holding several roles is written once, with what any of
+  // his frames changed (the first frame's value where two changed a field).
   void Enregistrer();
   void Annuler();
   void Verifier();
