@@ -16,4 +16,5 @@ varnoke_test(finance_encaissement_tests core
 
 varnoke_test(finance_encaissement_form_tests ui
   SOURCES encaissement_form_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+    ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS finance_ui app_ui app_data_core admin_core reports_core aids_core Qt6::Test)
