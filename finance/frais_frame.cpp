@@ -82,16 +82,20 @@ TFraisFrame::TFraisFrame(QWidget* parent) : QFrame(parent), grille_(catalogue_) 
   Clear();
 }
 
-void TFraisFrame::chargerCatalogue() {
+void ChargerCatalogueFrais(TCatalogueFrais& catalogue, QComboBox& liste, bool& remplissage) {
   TZylClientDataSet frais;
   BindToGlobalConnection(frais);
   frais.OpenSQL(S("select * from FRAIS order by designation"));
-  catalogue_.Charger(frais);
-  affichage_ = true;
-  FraisLCB->clear();
-  FraisLCB->addItem(S("<Aucun>"), 0);
-  for (const TProduitCatalogue& p : catalogue_.Produits()) FraisLCB->addItem(p.Designation, p.Id);
-  affichage_ = false;
+  catalogue.Charger(frais);
+  remplissage = true;
+  liste.clear();
+  liste.addItem(S("<Aucun>"), 0);
+  for (const TProduitCatalogue& p : catalogue.Produits()) liste.addItem(p.Designation, p.Id);
+  remplissage = false;
+}
+
+void TFraisFrame::chargerCatalogue() {
+  ChargerCatalogueFrais(catalogue_, *FraisLCB, affichage_);
 }
 
 int TFraisFrame::ligne() const { return ligne_; }

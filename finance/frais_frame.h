@@ -54,3 +54,8 @@ private:
   bool affichage_ = false;
   int ligne_ = 0;
 };
+
+// Reads the product catalogue again and fills its choice list ("<Aucun>"
+// first) with the flag raised while the list is filled; the products pages
+// of the editors and of the individual's file share it.
+void ChargerCatalogueFrais(TCatalogueFrais& catalogue, QComboBox& liste, bool& remplissage);

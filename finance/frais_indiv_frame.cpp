@@ -1,5 +1,6 @@
 #include "finance/frais_indiv_frame.h"
 #include "aids/aide_indiv_produit_form.h"
+#include "finance/frais_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
@@ -154,15 +155,7 @@ TFramefraisIndiv::TFramefraisIndiv(QWidget* parent) : QFrame(parent), produits_(
 }
 
 void TFramefraisIndiv::chargerCatalogue() {
-  TZylClientDataSet frais;
-  BindToGlobalConnection(frais);
-  frais.OpenSQL(S("select * from FRAIS order by designation"));
-  catalogue_.Charger(frais);
-  affichage_ = true;
-  FraisLCB->clear();
-  FraisLCB->addItem(S("<Aucun>"), 0);
-  for (const TProduitCatalogue& p : catalogue_.Produits()) FraisLCB->addItem(p.Designation, p.Id);
-  affichage_ = false;
+  ChargerCatalogueFrais(catalogue_, *FraisLCB, affichage_);
 }
 
 void TFramefraisIndiv::montrer() {
