@@ -202,8 +202,11 @@ bool TCDMMonnaie::trouverPorteMonnaie(TZylClientDataSet& ds, int individu, int s
   for (const QString& c : identite.colonnes) conditions << c + QStringLiteral(" = :") + c;
   if (identite.genre == TIdentitePorteMonnaie::SansService) conditions << QStringLiteral("SERVICE is null");
   ds.Close();
+  // "ID + 0": ordered by ID the server walks the whole primary key in order
+  // (every wallet of the school) to keep the one or two rows of the
+  // individual's index; sorting those rows is the same order at a fraction.
   ds.SetText(QStringLiteral(" select * from PORTE_MONNAIE where ") + conditions.join(QStringLiteral(" and ")) +
-             QStringLiteral(" order by ID"));
+             QStringLiteral(" order by ID + 0"));
   lierIdentite(ds, individu, service, annee, trimestre, sousService);
   ds.Open();
   for (const QString& nom : ds.FieldNames()) {

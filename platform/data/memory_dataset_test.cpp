@@ -475,3 +475,48 @@ TEST(MemoryDataSet, SaveAndLoadKeepFieldsAndExactValues) {
   EXPECT_THROW(back.LoadFromFile(damaged.fileName()), Error);
   EXPECT_THROW(back.LoadFromFile(dir.filePath("missing.vds")), Error);
 }
+
+// Rows are kept in blocks that grow with the dataset: whatever the count,
+// every row keeps its own values, through edits and the change log, and a
+// reopened dataset starts empty.
+class MemoryDataSetRowCount : public ::testing::TestWithParam<int> {};
+
+TEST_P(MemoryDataSetRowCount, EveryRowKeepsItsValuesAcrossBlocks) {
+  const int n = GetParam();
+  ClientDataSet ds;
+  ds.FieldDefs().Add("ID", FieldType::Integer, 0, true);
+  ds.FieldDefs().Add("NOM", FieldType::String, 20);
+  ds.CreateDataSet();
+  for (int i = 0; i < n; ++i) {
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(i);
+    ds.FieldByName("NOM").SetAsString(QStringLiteral("n%1").arg(i * 7));
+    ds.Post();
+  }
+  ds.MergeChangeLog();
+  // Every third row changed afterwards, then read back in order.
+  int k = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++k) {
+    if (k % 3 != 0) continue;
+    ds.Edit();
+    ds.FieldByName("NOM").SetAsString(QStringLiteral("m%1").arg(k));
+    ds.Post();
+  }
+  EXPECT_EQ(ds.RecordCount(), n);
+  EXPECT_EQ(ds.ChangeCount(), (n + 2) / 3);
+  int i = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+    ASSERT_EQ(ds.FieldByName("ID").AsInteger(), i);
+    const QString attendu = i % 3 == 0 ? QStringLiteral("m%1").arg(i) : QStringLiteral("n%1").arg(i * 7);
+    ASSERT_EQ(ds.FieldByName("NOM").AsString(), attendu) << "row " << i;
+  }
+  EXPECT_EQ(i, n);
+  ds.CancelUpdates();
+  int j = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++j)
+    ASSERT_EQ(ds.FieldByName("NOM").AsString(), QStringLiteral("n%1").arg(j * 7)) << "row " << j;
+}
+
+// Counts on each side of the block sizes (8, then doubling to 512, then 1024).
+INSTANTIATE_TEST_SUITE_P(BlockEdges, MemoryDataSetRowCount,
+                         ::testing::Values(1, 7, 8, 9, 16, 17, 511, 512, 513, 1023, 1024, 1025, 2048, 2049, 3100));

@@ -14,8 +14,8 @@ void RowStore::Reserve(int rows) { info_.reserve(std::size_t(rows)); }
 
 int RowStore::Append() {
   const std::size_t id = info_.size();
-  if ((id & kBlockMask) == 0)
-    blocks_.emplace_back(new QVariant[(kBlockMask + 1) * std::size_t(std::max(stride_, 1))]);
+  if (place(id).block == blocks_.size())
+    blocks_.emplace_back(new QVariant[blockRows(blocks_.size()) * std::size_t(std::max(stride_, 1))]);
   info_.emplace_back();
   return int(id);
 }

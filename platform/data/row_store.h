@@ -20,10 +20,12 @@ public:
   // A new row of Null values; its id.
   int Append();
   QVariant* Values(int id) {
-    return blocks_[std::size_t(id) >> kBlockBits].get() + (std::size_t(id) & kBlockMask) * std::size_t(stride_);
+    const Place p = place(std::size_t(id));
+    return blocks_[p.block].get() + p.offset * std::size_t(stride_);
   }
   const QVariant* Values(int id) const {
-    return blocks_[std::size_t(id) >> kBlockBits].get() + (std::size_t(id) & kBlockMask) * std::size_t(stride_);
+    const Place p = place(std::size_t(id));
+    return blocks_[p.block].get() + p.offset * std::size_t(stride_);
   }
   // The values as read (or as last merged); the current ones when unchanged.
   const QVariant* OldValues(int id) const;
@@ -60,8 +62,30 @@ private:
   void unlog(int id);
   void kill(int id);
 
-  static constexpr std::size_t kBlockBits = 10;  // 1024 rows a block
+  // The first 1024 rows go in blocks of 8, 8, 16, 32 … 512 rows, the next
+  // ones in blocks of 1024: most datasets hold a row or a few, and a full
+  // block of a wide row is thousands of values made and freed at each open.
+  static constexpr std::size_t kBlockBits = 10;  // 1024 rows a block past the first ones
   static constexpr std::size_t kBlockMask = (std::size_t(1) << kBlockBits) - 1;
+  static constexpr std::size_t kFirstBits = 3;  // 8 rows in the first block
+  static constexpr std::size_t kSmallBlocks = kBlockBits - kFirstBits + 1;
+  struct Place {
+    std::size_t block;
+    std::size_t offset;
+  };
+  static Place place(std::size_t id) {
+    if (id > kBlockMask) return {kSmallBlocks - 1 + (id >> kBlockBits), id & kBlockMask};
+    if ((id >> kFirstBits) == 0) return {0, id};
+    // Block b >= 1 holds the rows [4 << b, 8 << b).
+    std::size_t b = 1;
+    while ((id >> (kFirstBits + b)) != 0) ++b;
+    return {b, id - (std::size_t(4) << b)};
+  }
+  static std::size_t blockRows(std::size_t block) {
+    if (block == 0) return std::size_t(1) << kFirstBits;
+    if (block < kSmallBlocks) return std::size_t(4) << block;
+    return kBlockMask + 1;
+  }
 
   int stride_ = 0;
   std::vector<std::unique_ptr<QVariant[]>> blocks_;
