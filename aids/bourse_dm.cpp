@@ -1,5 +1,6 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
@@ -74,6 +75,13 @@ void TBourseDM::ChargerParametres() {
   ExonerationId = entier(ds, "EXONERATION_ID");
   ExonerationFullId = entier(ds, "EXONERATION_FULL_ID");
   ds.Close();
+}
+
+QString TBourseDM::GetConditionBoursier() {
+  // Read at each call: the settings may have changed since the module loaded them.
+  const bool quotient =
+      executeCds_->GetSQLInteger(QStringLiteral("select count(*) from PARAM_BOURSES where USE_QUOTIENT_BOURSE = 1")) > 0;
+  return SQLConditionBoursier(quotient, false, false);
 }
 
 std::optional<TBourseDM::TReduction> TBourseDM::TrouverReduction(int id) const {

@@ -59,6 +59,10 @@ public:
   int ExonerationFullId = 0;
   // Reads the settings again.
   void ChargerParametres();
+  // The condition on BOURSE_INDIV (named, never aliased) that makes a
+  // scholarship holder under the settings of the database now: part, rate,
+  // remise de principe, and the quotients when they are in use.
+  QString GetConditionBoursier();
 
   // ------------------------------------------------------------ the loaded individual
   int Individu = 0;

@@ -114,3 +114,39 @@ TEST_F(BourseDMTest, APrivateModuleLeavesTheProgramsInPlace) {
   }
   EXPECT_EQ(BourseDM(), &programme);
 }
+
+// ---------------------------------------------------------------- scholarship holders
+
+// The holders the condition selects among individuals joined to their
+// BOURSE_INDIV row by the table's name (Firebird 3 refuses it after an alias).
+struct CasBoursier {
+  int useQuotient;         // PARAM_BOURSES.USE_QUOTIENT_BOURSE
+  bool quotientSeulRetenu; // the individual with only a quotient is a holder
+};
+
+class ConditionBoursierTest : public BourseDMTest, public ::testing::WithParamInterface<CasBoursier> {};
+
+TEST_P(ConditionBoursierTest, HoldersUnderTheSettingsOfTheDatabaseNow) {
+  namespace Ind = Ecole::Individu;
+  // Only a quotient; and a row of zeros and nulls, who holds nothing.
+  exec(QStringLiteral("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, REMISE_PRINCIPE, QUOTIENT1) values (?, ?, 0, 0, 0, 0.25)"),
+       {13900, Ind::DupontChloe});
+  exec(QStringLiteral("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, REMISE_PRINCIPE) values (?, ?, 0, null, 0)"),
+       {13901, Ind::RobertJade});
+  TBourseDM module;  // loaded before the change: the condition reads the database
+  exec(QStringLiteral("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = ?"), {GetParam().useQuotient});
+  const QString condition = module.GetConditionBoursier();
+  QList<int> boursiers;
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(QStringLiteral("select INDIVIDU.ID from INDIVIDU join BOURSE_INDIV on BOURSE_INDIV.INDIVIDU = INDIVIDU.ID where ") +
+             condition + QStringLiteral(" order by INDIVIDU.ID"));
+  for (ds.First(); !ds.Eof(); ds.Next()) boursiers << ds.Fields(0).AsInteger();
+  EXPECT_TRUE(boursiers.contains(Ind::BernardEmma));  // part 4, remise 20
+  EXPECT_TRUE(boursiers.contains(Ind::MartinHugo));   // rate 2
+  EXPECT_FALSE(boursiers.contains(Ind::RobertJade));
+  EXPECT_EQ(boursiers.contains(Ind::DupontChloe), GetParam().quotientSeulRetenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reglages, ConditionBoursierTest,
+                         ::testing::Values(CasBoursier{0, false}, CasBoursier{1, true}, CasBoursier{2, false}));

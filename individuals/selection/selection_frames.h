@@ -58,6 +58,8 @@ public:
 
   QString GetSQLCondition(bool withAnd) const override;
   void AppendSQLCondition(QString& where) const override;
+  // The picked individuals, else the checked lists, without the free clause.
+  void GetConditionListes(QString& condition) const { selection_->GetConditionListes(condition); }
   QString GetSelectionLabel(const QString& suffix) const override;
   QString GetSelectionLabelLines(const QString& suffix) const { return selection_->GetSelectionLabelLines(suffix); }
   QString GetSQLJoins() const { return SelectionIndividus::GetSQLJoins(); }

@@ -60,6 +60,14 @@ TEST_F(SelectionFramesTest, WindowWithTheFreeClauseShown) {
   QString where;
   f.Frame->AppendSQLCondition(where);
   EXPECT_TRUE(where.isEmpty());
+  // So does it of the frame's lists, whatever the edit holds.
+  QString listes;
+  f.Frame->GetConditionListes(listes);
+  EXPECT_TRUE(listes.isEmpty());
+  f.Frame->Selection().Individus.Items().Add(U("5"), U("BERNARD Emma 1005"));
+  f.Frame->GetConditionListes(listes);
+  EXPECT_EQ(individus(listes), QList<int>{Ecole::Individu::BernardEmma});
+  f.Frame->Selection().Individus.Items().Clear();
   pages->setCurrentIndex(5);
   f.resize(520, 420);
   f.show();

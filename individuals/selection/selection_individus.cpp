@@ -92,9 +92,11 @@ QString SelectionIndividus::GetSQLCondition(bool withAnd) const {
   return withAnd && !where.isEmpty() ? QStringLiteral(" and ") + where : where;
 }
 
-void SelectionIndividus::AppendSQLCondition(QString& where) const {
+void SelectionIndividus::AppendSQLCondition(QString& where) const { GetConditionListes(where); }
+
+void SelectionIndividus::GetConditionListes(QString& condition) const {
   const QString individus = Individus.GetSQLCondition(false);
-  joindre(where, individus.isEmpty() ? conditionListes() : individus);
+  joindre(condition, individus.isEmpty() ? conditionListes() : individus);
 }
 
 QString SelectionIndividus::GetSelectionLabel(const QString& suffix) const {

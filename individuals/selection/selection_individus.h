@@ -49,6 +49,10 @@ public:
 
   QString GetSQLCondition(bool withAnd) const override;
   void AppendSQLCondition(QString& where) const override;
+  // Appends (" and ") the picked individuals, else the checked lists; never
+  // the free clause: a run that puts a clause of its own beside the lists
+  // reads this.
+  void GetConditionListes(QString& condition) const;
   QString GetSelectionLabel(const QString& suffix) const override;
   QString GetSelectionLabelLines(const QString& suffix) const;
   static QString GetSQLJoins();

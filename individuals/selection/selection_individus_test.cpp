@@ -180,6 +180,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRetour{"TempoAfterList", {U("2")}, {U("4"), U("5")}, {U("-1"), U("117")}, {}, true}),
     [](const ::testing::TestParamInfo<CasRetour>& info) { return std::string(info.param.nom); });
 
+// What a run that puts a clause of its own beside the choice reads: the
+// picked individuals, else the lists, and never the typed clause.
+TEST_F(SelectionTest, ConditionListesLeavesTheFreeClauseOut) {
+  SelectionIndividus s;
+  s.Charger();
+  s.AfficherClauseSQL(QString());
+  s.ClauseSQL = U("INDIVIDU.ID = 1");
+  QString vide;
+  s.GetConditionListes(vide);
+  EXPECT_TRUE(vide.isEmpty());
+
+  cocher(s.Statuts, {U("1")}, false);
+  QString listes = U("x=1");
+  s.GetConditionListes(listes);
+  EXPECT_EQ(listes, U("x=1 and ") + s.Statuts.GetSQLCondition(false));
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  QString seule;
+  s.GetConditionListes(seule);
+  ds.OpenSQL(U("select INDIVIDU.ID from INDIVIDU where ") + seule);
+  const QList<int> commensaux = ids(ds);
+  EXPECT_TRUE(commensaux.contains(Ind::SimonCamille));
+  EXPECT_FALSE(commensaux.contains(Ind::MartinLea));  // the clause would have kept only her
+
+  s.Individus.Items().Add(U("5"), U("BERNARD Emma 1005"));
+  s.Individus.Items().Add(U("9"), U("DURAND Manon 1009"));
+  QString choisis;
+  s.GetConditionListes(choisis);
+  EXPECT_EQ(choisis, U(" INDIVIDU.id in (5,9)"));
+}
+
 TEST_F(SelectionTest, ToutDecocherEmptiesEverything) {
   SelectionIndividus s;
   s.Charger();
