@@ -80,6 +80,7 @@
 #include <QtWidgets/QMessageBox>
 #include <csignal>
 #include <unistd.h>
+#include "finance/fenetres_finance_lots.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresBadges();
     EnregistrerFenetresDevices();
     EnregistrerFenetresAppareils();
+    EnregistrerFenetresFinanceLots();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -5,6 +5,8 @@ varnoke_ui_library(app_lancement SOURCES lancement.cpp
   reports_ui)
 # The finance windows the start-up registers.
 target_link_libraries(app_lancement PUBLIC finance_ui)
+# The finance runs over a selection of individuals.
+target_link_libraries(app_lancement PUBLIC finance_lots_ui)
 add_executable(VarnokeCSv2 main.cpp)
 target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
 varnoke_warnings(VarnokeCSv2)

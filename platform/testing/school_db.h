@@ -430,6 +430,17 @@ constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
 constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
 }  // namespace Historique
 
+// Automatic transfers, collective attributions and the products wallets'
+// check (ids 14000 to 14099), added to their copy by those tests
+// (finance/lots_test_lignes.h): the other tests count the school's
+// individuals and wallets without them.
+namespace Lots {
+constexpr int Regime = 6;              // EXTERNE: no tariff, so a flat-rate wallet's balance is what it holds
+constexpr int Premier = 14000;         // individuals 14000 to 14009, badges 14000 to 14009, "LOTS" names
+constexpr int Nombre = 10;
+constexpr int ForfaitT1 = 14090;       // 14000's closed flat-rate wallet of the first quarter
+}  // namespace Lots
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {

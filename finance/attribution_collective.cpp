@@ -1,0 +1,276 @@
+#include "finance/attribution_collective.h"
+#include "aids/bourse_dm.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "individuals/selection/selection_individus.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include <QtCore/QSet>
+
+namespace {
+
+QString champ(const char* nom) { return QString::fromLatin1(nom); }
+const QChar Guillemet = QLatin1Char('"');
+const QString Tirets = QString(63, QLatin1Char('-'));
+
+QList<TElementCatalogue> catalogue(const QString& sql) {
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(sql);
+  QList<TElementCatalogue> liste;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    liste << TElementCatalogue{ds.Fields(0).AsInteger(), ds.Fields(1).AsString(), ds.Fields(2).AsMoney()};
+  return liste;
+}
+
+QString texteDate(DateTime date) { return DateToStrVide(date); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ shared
+
+TAttributionCollective::TAttributionCollective()
+    : lignes_(std::make_unique<TZylClientDataSet>()), individus_(std::make_unique<TZylClientDataSet>()) {
+  BindToGlobalConnection(*lignes_);
+  BindToGlobalConnection(*individus_);
+}
+
+TAttributionCollective::~TAttributionCollective() = default;
+
+void TAttributionCollective::setEtat(const QString& etat) {
+  etat_ = etat;
+  if (EtatChange) EtatChange(etat);
+}
+
+void TAttributionCollective::afficher(const QString& legende) {
+  if (AfficherLignes) AfficherLignes(resultat_, legende, QString());
+  else AfficheMessage(legende);
+}
+
+bool TAttributionCollective::ecrire(DataSet& individus, const QString& tableVide,
+                                    const std::function<void(const DataSet&)>& ajouter,
+                                    const QString& messageErreur) {
+  lignes_->OpenSQL(tableVide);
+  {
+    ProgressionEnCours progression(etat_, individus.RecordCount(), false);
+    // A join may give an individual twice: he gets one row.
+    QSet<int> vus;
+    int position = 0;
+    for (individus.First(); !individus.Eof(); individus.Next()) {
+      const int id = individus.FieldByName(champ("ID")).AsInteger();
+      if (!vus.contains(id)) {
+        vus.insert(id);
+        ajouter(individus);
+      }
+      progression.Position(++position);
+    }
+  }
+  setEtat(QStringLiteral("Enregistrement en cours ..."));
+  SqlConnection* connexion = GlobalSQLConnection();
+  if (!connexion) throw Error(QStringLiteral("la base n'est pas connectée"));
+  try {
+    WriteGuard guard(*connexion);
+    lignes_->OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Skip; };
+    const int refus = lignes_->ApplyUpdates(0);
+    lignes_->OnReconcileError = nullptr;
+    if (refus > 0) throw Error(messageErreur);
+    guard.commit();
+  } catch (const std::exception&) {
+    lignes_->OnReconcileError = nullptr;
+    AfficheMessage(messageErreur);
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ product
+
+QList<TElementCatalogue> TProduitCollectif::Produits() {
+  return catalogue(champ("select id,designation,montant from FRAIS order by designation"));
+}
+
+bool TProduitCollectif::Executer(SelectionIndividus* selection) {
+  if (Produit == 0) {
+    AfficheMessage(QStringLiteral("Vous devez choisir un produit"));
+    return false;
+  }
+  if (Montant.isZero()) {
+    AfficheMessage(QStringLiteral("Vous devez renseigner un montant"));
+    return false;
+  }
+  if (ParBadges && BadgeDebut >= BadgeFin) {
+    AfficheMessage(QStringLiteral("Renseigner un badge de début et un badge de fin"));
+    return false;
+  }
+  if (!ParBadges && !selection) throw Error(QStringLiteral("aucune sélection d'individus"));
+  const QString produit = Guillemet + Designation + Guillemet;
+  const QString debut = QString::number(BadgeDebut), fin = QString::number(BadgeFin);
+  if (ParBadges) {
+    if (!Confirmer(QStringLiteral("Confirmez l'attribution du produit ") + produit +
+                   QStringLiteral(", pour les individus du badge ") + debut + QStringLiteral(" au badge ") + fin))
+      return false;
+  } else {
+    if (selection->IsAllSelected() &&
+        !Confirmer(QStringLiteral("Vous n'avez rien sélectionné, le produit sera affecté à tous les individus. \r\r Confirmer ?")))
+      return false;
+    if (!Confirmer(QStringLiteral("Confirmez l'attribution du produit ") + produit +
+                   QStringLiteral(", pour la sélection : ") + QStringLiteral("\r") +
+                   selection->GetSelectionLabel(QString())))
+      return false;
+  }
+
+  resultatVisible_ = false;
+  resultat_.clear();
+  setEtat(QStringLiteral("Traitement en cours ...."));
+  bool ecrit = false;
+  try {
+    resultat_ << QStringLiteral("ATTRIBUTION DU PRODUIT ") + produit
+              << QStringLiteral("  Date : ") + texteDate(Date)
+              << QStringLiteral("  Montant : ") + MontantToStr(Montant) + QStringLiteral(" euros ") << Tirets;
+    DataSet* individus = nullptr;
+    if (ParBadges) {
+      resultat_ << QStringLiteral("Aux individus du badge ") + debut + QStringLiteral(" au badge ") + fin;
+      individus_->Close();
+      individus_->SetText(champ("select id, nom, prenom, badge from individu where badge between :DEBUT and :FIN "
+                                "order by badge "));
+      individus_->Params().ParamByName(champ("DEBUT")).SetValue(BadgeDebut);
+      individus_->Params().ParamByName(champ("FIN")).SetValue(BadgeFin);
+      individus_->Open();
+      individus = individus_.get();
+    } else {
+      resultat_ << QStringLiteral("Aux individus sélectionnés  : ") + selection->GetSelectionLabel(QString());
+      individus = &selection->OuvrirSelection();
+    }
+    TServeurRDM* serveur = ServeurRDM();
+    ecrit = ecrire(
+        *individus, champ("select * from FRAIS_LIEN where 1 = 2"),
+        [&](const DataSet& individu) {
+          TZylClientDataSet& l = *lignes_;
+          l.Append();
+          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(champ("FRAIS_LIEN")));
+          l.FieldByName(champ("FRAIS")).SetAsInteger(Produit);
+          l.FieldByName(champ("REGROUPEMENT")).SetAsInteger(5);
+          l.FieldByName(champ("VALEUR")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
+          l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
+          l.FieldByName(champ("MONTANT_REEL")).SetAsMoney(Montant);
+          l.FieldByName(champ("DATE_FRAIS")).SetAsDateTime(Date);
+          l.Post();
+          resultat_ << QStringLiteral(" - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
+                           individu.FieldByName(champ("PRENOM")).AsString() + QStringLiteral(" - badge : ") +
+                           individu.FieldByName(champ("BADGE")).AsString();
+        },
+        QStringLiteral("une erreur est survenue dans l'enregistrement des produits"));
+    if (ecrit) {
+      resultatVisible_ = true;
+      afficher(QStringLiteral("Produit attribué à ") + QString::number(lignes_->RecordCount()) +
+               QStringLiteral(" individus"));
+    }
+  } catch (...) {
+    setEtat(QString());
+    throw;
+  }
+  setEtat(QString());
+  return ecrit;
+}
+
+void TProduitCollectif::AfficherResultat() {
+  if (resultat_.isEmpty()) AfficheMessage(QStringLiteral("Aucun produit attribué"));
+  else afficher(QStringLiteral("Produit attribué"));
+}
+
+// ------------------------------------------------------------------ scholarship
+
+QList<TElementCatalogue> TBoursesCollectives::Bourses() {
+  return catalogue(
+      champ("select id, designation , montant from BOURSES_DEF where AUTRE_BOURSE = 1 order by designation "));
+}
+
+QString TBoursesCollectives::JointureBoursiers() {
+  return champ("left join BOURSE_INDIV on BOURSE_INDIV.individu = individu.id ");
+}
+
+QString TBoursesCollectives::ConditionBoursiers() {
+  TBourseDM* bourses = BourseDM();
+  if (!bourses) throw Error(QStringLiteral("le module des bourses n'est pas créé"));
+  return champ(" (") + bourses->GetConditionBoursier() +
+         champ("  or exists(select B.id from BOURSES B where B.INDIVIDU = individu.id and B.actif=1 and B.montant>0) )");
+}
+
+bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
+  bool trouvee = false;
+  if (Bourse != 0) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.SetText(champ("select count(*) from BOURSES_DEF where ID = :ID"));
+    ds.Params().ParamByName(champ("ID")).SetAsInteger(Bourse);
+    ds.Open();
+    trouvee = ds.Fields(0).AsInteger() > 0;
+  }
+  if (!trouvee) {
+    AfficheMessage(QStringLiteral("Vous devez choisir une bourse"));
+    return false;
+  }
+  const QString label = selection.GetSelectionLabel(QString());
+  if (selection.IsAllSelected() &&
+      !Confirmer(QStringLiteral("Vous n'avez rien sélectionné, la bourse sera affecté à tous les individus. \r\r Confirmer ?")))
+    return false;
+  const QString bourse = Guillemet + Designation + Guillemet;
+  const QString montant = Montant.isZero() ? QString() : MontantToStr(Montant) + QStringLiteral(" euros ");
+  if (!Confirmer(QStringLiteral("Confirmez l'attribution de la bourse ") + bourse + QStringLiteral(" de ") + montant +
+                 QStringLiteral(", pour la sélection : ") + QStringLiteral("\r") + label +
+                 (BoursiersSeulement ? QStringLiteral("\r pour : que les individus boursiers") : QString())))
+    return false;
+
+  resultatVisible_ = false;
+  resultat_.clear();
+  setEtat(QStringLiteral("Traitement en cours ...."));
+  bool ecrit = false;
+  try {
+    resultat_ << QStringLiteral("ATTRIBUTION DE la bourse ") + bourse << QStringLiteral("  Date : ") + texteDate(Date)
+              << QStringLiteral("  Montant : ") + montant << Tirets
+              << QStringLiteral("Aux individus sélectionnés  : ") + label;
+    if (BoursiersSeulement) resultat_ << QStringLiteral(" pour : que les individus boursiers");
+    DataSet& individus = BoursiersSeulement ? selection.OuvrirSelectionFiltre(JointureBoursiers(), ConditionBoursiers())
+                                            : selection.OuvrirSelection();
+    TServeurRDM* serveur = ServeurRDM();
+    ecrit = ecrire(
+        individus, champ("select * from BOURSES where id=0"),
+        [&](const DataSet& individu) {
+          TZylClientDataSet& l = *lignes_;
+          l.Append();
+          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(champ("BOURSES")));
+          l.FieldByName(champ("BOURSE")).SetAsInteger(Bourse);
+          l.FieldByName(champ("INDIVIDU")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
+          l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
+          l.FieldByName(champ("PAYE")).SetAsInteger(Verser ? 1 : 0);
+          l.FieldByName(champ("ACTIF")).SetAsInteger(1);
+          l.FieldByName(champ("AUTRE_BOURSE")).SetAsInteger(1);
+          l.FieldByName(champ("TRAITER")).SetAsInteger(0);
+          l.Post();
+          resultat_ << QStringLiteral("  - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
+                           individu.FieldByName(champ("PRENOM")).AsString();
+        },
+        QStringLiteral("une erreur est survenue dans l'enregistrement des aides"));
+    if (ecrit) {
+      resultatVisible_ = true;
+      afficher(QStringLiteral("Bourse attribuée à ") + QString::number(lignes_->RecordCount()) +
+               QStringLiteral(" individus"));
+    }
+  } catch (...) {
+    setEtat(QString());
+    throw;
+  }
+  setEtat(QString());
+  return ecrit;
+}
+
+void TBoursesCollectives::AfficherResultat() {
+  if (resultat_.isEmpty()) AfficheMessage(QStringLiteral("Aucune Bourse attribuée"));
+  else afficher(QStringLiteral("Bourse attribuée"));
+}
