@@ -430,6 +430,14 @@ constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
 constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
 }  // namespace Historique
 
+// The prestations editor (ids 14400 to 14499).
+namespace Prestations {
+constexpr int Etude = 14400;         // "ÉTUDE DU SOIR", service 3, 40 places, 12 taken, parity and archiving;
+                                     // opening row 14400 (Mon, Tue, Thu, Fri) with four slots 07:30-08:15,
+                                     // 12:00-13:30, 17:00-18:30, 19:00-20:00 (HEURE_ACCES 14400-14403); reader 4
+constexpr int OuvertureEtude = 14400;
+}  // namespace Prestations
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
