@@ -140,9 +140,12 @@ TFGestionPrestation::TFGestionPrestation(const Creation& creation) : TFrmModele(
   CafeteriaFrame1 = new TCafeteriaFrame(cafet);
   CafeteriaFrame1->setObjectName(S("CafeteriaFrame1"));
   CafeteriaFrame1->move(4, 4);
-  ButtonShowClavierCafet = new QPushButton(S("Clavier"), cafet);
+  // The window's keyboard button takes the place of the frame's own: it
+  // opens the keyboard read-only while the prestation is only looked at.
+  if (auto* propre = CafeteriaFrame1->findChild<QPushButton*>(S("ID_CAFETERIAARTICLETOUCHEG"))) propre->hide();
+  ButtonShowClavierCafet = new QPushButton(S("Clavier…"), cafet);
   ButtonShowClavierCafet->setObjectName(S("ButtonShowClavierCafet"));
-  ButtonShowClavierCafet->setGeometry(4, 236, 120, 28);
+  ButtonShowClavierCafet->setGeometry(237, 203, 100, 24);
   ButtonShowClavierCafet->hide();
 }
 
