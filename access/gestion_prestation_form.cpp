@@ -183,7 +183,6 @@ void TFGestionPrestation::FormCreate() {
   connect(ButtonShowClavierCafet, &QPushButton::clicked, this, GuardedClick([this] { ButtonShowClavierCafetClick(); }));
 
   CadreList1->SetFormeGestion(nullptr, S("TFGestionLecteur"));
-  remplirServices();
   ferieVisible_ = GP::FerieVisible() && cdm() && cdm()->ChampExiste(S("FERIE"), S("ACCES"));
   CheckFerie->setVisible(ferieVisible_);
   maxPassagesResto_ = GP::MaxPassagesRestaurantVisible();
@@ -207,8 +206,14 @@ void TFGestionPrestation::FormShow() {
   TFrmModele::FormShow();
   if (NavFrame1->Etat != 0) return;
   Pret = true;
+  remplirServices();
   if (Tcdm* m = cdm()) {
     m->PrestationCDS.Close();
+    // The services in use may have changed since the module was made
+    // ("Services"): the list follows them as the service choice does.
+    if (TCDMMonnaie* monnaie = CDMMonnaie())
+      m->PrestationCDS.SetCommandText(S("select * from PRESTATION where service in ") +
+                                      monnaie->GetTousServicesUtilisesSQL() + S(" order by designation"));
     m->PrestationCDS.SetFilter(QString());
     m->PrestationCDS.SetFiltered(false);
     m->PrestationCDS.Open();

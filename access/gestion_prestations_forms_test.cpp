@@ -165,6 +165,21 @@ TEST_F(FenetresPrestationsTest, TheSingleServiceFinanceIsSaidNotChanged) {
   EXPECT_EQ(compte(U("select FINANCE_ONE_SERVICE from PARAMETRES_GENERAUX")), 1);
 }
 
+TEST_F(FenetresPrestationsTest, AServiceSwitchedOffLeavesThePrestationsWindowOpenedAfterwards) {
+  auto d = services();
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  for (int i = 0; i < d->Designations.size(); ++i)
+    if (d->Designations[i]->text() == U("Accès")) d->CasesActif[i]->click();
+  d->Valider->click();
+  ASSERT_EQ(compte(U("select ACTIF from SERVICE where ID = 3")), 0);
+
+  TFGestionPrestation& f = ouvrir();
+  EXPECT_EQ(f.ComboService->findData(3), -1);
+  EXPECT_FALSE(cdm()->PrestationCDS.Locate(U("ID"), Prestations::Etude));
+  EXPECT_TRUE(cdm()->PrestationCDS.Locate(U("ID"), Prestation::Dejeuner));
+}
+
 // ---------------------------------------------------------------- prestations: pages and readers
 
 TEST_F(FenetresPrestationsTest, EachServiceShowsItsPageAndOffersItsReaders) {
