@@ -2,6 +2,7 @@
 // the checks of "Valider", what a save writes, and the deletion, each one
 // transaction.
 #include "access/gestion_prestation.h"
+#include "access/gestion_prestation_test_lignes.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/testing/test_support.h"
@@ -14,6 +15,10 @@ namespace GP = GestionPrestation;
 
 class GestionPrestationTest : public EcoleConnecteeTest {
 protected:
+  void SetUp() override {
+    EcoleConnecteeTest::SetUp();
+    for (const QString& ligne : LignesEtudeDuSoir()) exec(ligne);
+  }
   int compte(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
   // The stored slots of a prestation's opening row, "hh:mm-hh:mm" in id order.
   QStringList heures(int prestation) {

@@ -2,6 +2,7 @@
 // opened through the window-class registry as the main menu opens them.
 #include "access/fenetres_prestations.h"
 #include "access/gestion_prestation_form.h"
+#include "access/gestion_prestation_test_lignes.h"
 #include "access/gestion_service_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
@@ -36,7 +37,10 @@ class FenetresPrestationsTest : public Cdm2Test {
 protected:
   // The access service, the photocopier and the common room in use besides
   // the school's restaurant, products and cafeteria.
-  void prepare() override { exec(U("update SERVICE set ACTIF = 1 where ID in (3, 7, 9)")); }
+  void prepare() override {
+    exec(U("update SERVICE set ACTIF = 1 where ID in (3, 7, 9)"));
+    for (const QString& ligne : LignesEtudeDuSoir()) exec(ligne);
+  }
   void SetUp() override {
     Cdm2Test::SetUp();
     if (HasFatalFailure()) return;

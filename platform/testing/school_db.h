@@ -430,7 +430,9 @@ constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
 constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
 }  // namespace Historique
 
-// The prestations editor (ids 14400 to 14499).
+// The prestations editor (ids 14400 to 14499), added to their copy by the
+// editor's tests (access/gestion_prestation_test_lignes.h): the decision
+// engine would otherwise find the study open at the parking's reader.
 namespace Prestations {
 constexpr int Etude = 14400;         // "ÉTUDE DU SOIR", service 3, 40 places, 12 taken, parity and archiving;
                                      // opening row 14400 (Mon, Tue, Thu, Fri) with four slots 07:30-08:15,
