@@ -8,6 +8,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/list_frame.h"
 #include "app/data/nav_frame.h"
+#include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
@@ -49,6 +50,8 @@ protected:
   }
   void TearDown() override {
     prestations.reset();
+    DMLogin = nullptr;
+    login.reset();
     OublierClassesFenetres();
     SetLecteurReglagePoste(nullptr);
     Cdm2Test::TearDown();
@@ -105,7 +108,14 @@ protected:
     });
   }
 
+  void connecter(const char* utilisateur, const char* motPasse) {
+    login = std::make_unique<TDMLogin>();
+    login->VerifierLogin(utilisateur, motPasse);
+    DMLogin = login.get();
+  }
+
   std::unique_ptr<TFGestionPrestation> prestations;
+  std::unique_ptr<TDMLogin> login;
 };
 
 // ---------------------------------------------------------------- services
@@ -315,6 +325,24 @@ TEST_F(FenetresPrestationsTest, ARefusedSaveShowsTheErrorAndLeavesThePrestationA
   EXPECT_EQ(f.DBEdit1->text(), U("ÉTUDE DU SOIR"));
   EXPECT_EQ(f.Hdeb[0]->displayText(), U("07:30"));
   EXPECT_EQ(compte(U("select count(*) from HEURE_ACCES where ACCES = ?"), {Prestations::OuvertureEtude}), 4);
+}
+
+TEST_F(FenetresPrestationsTest, WithoutTheGeneralParametersRightNothingCanBeChanged) {
+  connecter(User::Cpe, "vie.scolaire");
+  ASSERT_FALSE(DMLogin->GetDroitFonction(4));
+  TFGestionPrestation& f = ouvrir();
+  for (TBoutonNav* b : {f.NavFrame1->Ajouter, f.NavFrame1->Modifier, f.NavFrame1->Valider, f.NavFrame1->Annuler,
+                        f.NavFrame1->Supprimer}) {
+    EXPECT_TRUE(b->Refuse()) << b->text().toStdString();
+    EXPECT_FALSE(b->isVisible() && b->width() > 0) << b->text().toStdString();
+  }
+  EXPECT_TRUE(f.NavFrame1->Suivant->isVisible()) << "the prestations can still be looked at";
+  prestations.reset();
+
+  connecter(User::Admin, "admin");
+  TFGestionPrestation& g = ouvrir();
+  EXPECT_FALSE(g.NavFrame1->Ajouter->Refuse());
+  EXPECT_TRUE(g.NavFrame1->Ajouter->isVisible());
 }
 
 // ---------------------------------------------------------------- deletion
