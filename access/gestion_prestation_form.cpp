@@ -110,7 +110,15 @@ TFGestionPrestation::TFGestionPrestation(const Creation& creation) : TFrmModele(
   GroupBoxLecteurs->setGeometry(8, 334, 360, 128);
   CadreList1 = new TCadreList(GroupBoxLecteurs);
   CadreList1->setObjectName(S("CadreList1"));
-  CadreList1->setGeometry(6, 18, 348, 104);
+  CadreList1->setFixedSize(348, 104);
+  CadreList1->move(6, 18);
+  // The frame's list takes the group's width; "..." opens the readers' window.
+  CadreList1->GroupBox1->setGeometry(0, 0, 348, 104);
+  CadreList1->ComboBox1->setGeometry(6, 18, 300, 22);
+  CadreList1->DeleteBtn->setGeometry(312, 18, 22, 22);
+  CadreList1->listBox1->setGeometry(6, 44, 300, 54);
+  CadreList1->Button1->setGeometry(312, 44, 22, 22);
+  CadreList1->Button1->show();
 
   Notebook1 = new QStackedWidget(this);
   Notebook1->setObjectName(S("Notebook1"));
