@@ -3,6 +3,7 @@
 #include "app/data/list_frame.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
+#include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
@@ -190,7 +191,13 @@ void TFGestionPrestation::FormCreate() {
   connect(ComboService, QOverload<int>::of(&QComboBox::activated), this, GuardedSlot([this](int) { ComboServiceClick(); }));
   connect(ButtonShowClavierCafet, &QPushButton::clicked, this, GuardedClick([this] { ButtonShowClavierCafetClick(); }));
 
-  CadreList1->SetFormeGestion(nullptr, S("TFGestionLecteur"));
+  // The readers' window, or until it is built the window saying it is not available.
+  CadreList1->SetFormeGestion(
+      [] {
+        if (const FabriqueFenetre* f = TrouverClasseFenetre(S("TFGestionLecteur"))) return f->Creer(0, -1);
+        return CreerFenetreAttente(S("TFGestionLecteur"), S("Lecteurs"), GenreFenetre::Dialogue);
+      },
+      S("TFGestionLecteur"));
   ferieVisible_ = GP::FerieVisible() && cdm() && cdm()->ChampExiste(S("FERIE"), S("ACCES"));
   CheckFerie->setVisible(ferieVisible_);
   maxPassagesResto_ = GP::MaxPassagesRestaurantVisible();

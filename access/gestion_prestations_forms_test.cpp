@@ -259,6 +259,21 @@ TEST_F(FenetresPrestationsTest, EachServiceShowsItsPageAndOffersItsReaders) {
   EXPECT_TRUE(f.ButtonShowClavierCafet->isVisible());
   f.NavFrame1->Annuler->click();
   EXPECT_EQ(f.Notebook1->currentIndex(), 1);
+
+  // "..." opens the readers' window, not built yet: it says so, and the
+  // readers offered are read again for the prestation's service.
+  {
+    QString texte;
+    ModalScript script;
+    script.then("QDialog", [&texte](QWidget* w) {
+      texte = w->findChild<QLabel*>() ? w->findChild<QLabel*>()->text() : QString();
+      static_cast<QDialog*>(w)->accept();
+    });
+    f.CadreList1->Button1->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(texte, TexteFenetreAttente());
+  }
+  EXPECT_EQ(offerts(f), lecteursDuService(1));
   EXPECT_EQ(compte(U("select SERVICE from PRESTATION where ID = ?"), {Prestation::Diner}), 1);
 }
 
