@@ -72,6 +72,7 @@
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
+#include "access/fenetres_prestations.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -452,6 +453,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresDevices();
     EnregistrerFenetresAppareils();
     EnregistrerFenetresFinanceLots();
+    EnregistrerFenetresPrestations();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -35,3 +35,6 @@ target_link_libraries(app_lancement PRIVATE banking_ui)
 
 # The badge tools' windows, registered at start-up.
 target_link_libraries(app_lancement PUBLIC terminals_ui)
+
+# The services window and the prestations editor, registered at start-up.
+target_link_libraries(app_lancement PUBLIC access_prestations_ui)

@@ -440,6 +440,15 @@ constexpr int Premier = 14000;         // individuals 14000 to 14009, badges 140
 constexpr int Nombre = 10;
 constexpr int ForfaitT1 = 14090;       // 14000's closed flat-rate wallet of the first quarter
 }  // namespace Lots
+// The prestations editor (ids 14400 to 14499), added to their copy by the
+// editor's tests (access/gestion_prestation_test_lignes.h): the decision
+// engine would otherwise find the study open at the parking's reader.
+namespace Prestations {
+constexpr int Etude = 14400;         // "ÉTUDE DU SOIR", service 3, 40 places, 12 taken, parity and archiving;
+                                     // opening row 14400 (Mon, Tue, Thu, Fri) with four slots 07:30-08:15,
+                                     // 12:00-13:30, 17:00-18:30, 19:00-20:00 (HEURE_ACCES 14400-14403); reader 4
+constexpr int OuvertureEtude = 14400;
+}  // namespace Prestations
 
 }  // namespace Ecole
 
