@@ -430,6 +430,21 @@ constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
 constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
 }  // namespace Historique
 
+// The regime editor (ids 14300 to 14399).
+namespace Regimes {
+constexpr int Pension = 14300;          // "PENSION ESSAI", REGIME_SCONET 'DP5', TAUX_TVA 7.00 (not in TAUX_TVA)
+constexpr int TarifForfait = 14300;     // lunch (1): Forfait, prepaid, 5 days, 1234.50/130.00/90.00, blocking '1000100'
+constexpr int TarifParking = 14301;     // Parking (902, service 3)
+constexpr int TarifPhotocopie = 14302;  // Photocopieur (903): 0.10 a copy, 20 free
+constexpr int TarifCafeteria = 14303;   // Cafeteria (3, service 5): Ticket 3.80, prepaid
+constexpr int AccesDejeuner = 14300;    // the lunch rule, reader 1 (ACCES_LECTEURS 14300)
+constexpr int AccesParking = 14301;
+constexpr int EssaiJules = 14300;       // the regime's two individuals
+constexpr int EssaiMargot = 14301;
+constexpr int Suspension = 14300;       // restaurant, 10-14 March 2025
+constexpr int Frais = 14300;            // "Carte de self" 5.00
+}  // namespace Regimes
+
 }  // namespace Ecole
 
 class SchoolDbTest : public DbTest {
