@@ -430,6 +430,19 @@ constexpr int VirementBourse = 13305;   // 13/11/2023, 2.00 on the ticket wallet
 constexpr int NombreLignes = 9;         // ventilation lines 13300 to 13308
 }  // namespace Historique
 
+// Suspensions and the regime editor's small frames (ids 14200 to 14299).
+namespace Suspensions {
+constexpr int Individu = 14200;            // SUSPENDU Marc, alone in his division, regime QfMois
+constexpr int Division = 14200;            // "2NDE SUSP", lycée
+constexpr int QfMois = 14200;              // regime "QF MOIS", N_PASSAGES_SEMAINE_MIDI_SOIR 5
+constexpr int TarifQf = 14200;             // flat rate of QfMois (prestation 1), no TARIF_QUOTIENT_MOIS row
+constexpr int DeDivision = 14200;          // division, SERVICE null, 10-14/03/2025, "Sortie pédagogique"
+constexpr int DeRegime = 14201;            // regime, restaurant, from 01/04/2025, 18:00-20:00, "Travaux au self"
+constexpr int PremierePropre = 14210;      // his own, cafeteria, one day each, "Cafétéria 01" ...; switched off
+constexpr int NombrePropres = 60;          // 14210 to 14269
+constexpr int Inactif = 14200;             // SUSPENSION_INACTIF of PremierePropre
+}  // namespace Suspensions
+
 // The regime editor (ids 14300 to 14399).
 namespace Regimes {
 constexpr int Pension = 14300;          // "PENSION ESSAI", REGIME_SCONET 'DP5', TAUX_TVA 7.00 (not in TAUX_TVA)
