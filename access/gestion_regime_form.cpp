@@ -1,5 +1,8 @@
 #include "access/gestion_regime_form.h"
+#include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
+#include "access/quotient_mois_tarif_frame.h"
+#include "access/resa_tarif_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -34,8 +37,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -142,6 +143,9 @@ void TFGestionRegime::construire() {
   LabelTva = nomme(label(S("TVA (Cafétéria)"), PanelIdentite, 416, 90, 150), "LabelTva");
   ComboTva = nomme(new QComboBox(PanelIdentite), "ComboTva");
   ComboTva->setGeometry(570, 90, 100, 22);
+  FrameNPassages = nomme(new TFrameNPassagesSemMidiSoir(PanelIdentite), "FrameNPassages");
+  FrameNPassages->move(416, 60);
+  FrameNPassages->hide();
 
   GroupPassages = nomme(new QGroupBox(S("Nombre de passages par jour"), this), "GroupPassages");
   GroupPassages->setGeometry(8, 212, 744, 54);
@@ -379,6 +383,7 @@ void TFGestionRegime::appliquerVisibilite() {
   EditLimiteConso->setVisible(v.LimiteConso);
   CheckAntiPassBack->setVisible(v.AntiPassBack);
   ComboTva->setVisible(v.ComboTva);
+  FrameNPassages->setVisible(v.NPassagesSemaine);
   LabelTva->setText(v.LabelTva);
   LabelTarifCafet->setText(v.LabelTarifCafet);
 }
@@ -545,6 +550,7 @@ void TFGestionRegime::rechargerCourant() {
                   IntToSQL(id) + S(" order by DATE_FRAIS, MONTANT_REEL"));
     FraisFrame->Load(frais);
   }
+  if (Visibilite.NPassagesSemaine) FrameNPassages->Charger(id);
 }
 
 void TFGestionRegime::ChargerTarifs() {
@@ -653,12 +659,41 @@ void TFGestionRegime::afficherGenre(const TLigneTarif& l) {
       MasksTrimestre[3 * t + 1]->setVisible(forfait && !jours);
       MasksTrimestre[3 * t + 2]->setVisible(prelevement);
     }
+    afficherMoisCourant(l);
   } else if (l.Service == 5 || l.Service == 9) {
     MemoCafetForfait->setVisible(forfait);
     for (QWidget* w : std::initializer_list<QWidget*>{LabelTarifCafet, edtarif1, LabelMontantMax, edtarif2, LabelNJourSem,
                                                       edNJourSem})
       w->setVisible(!forfait);
   }
+}
+
+void TFGestionRegime::afficherMoisCourant(const TLigneTarif& l) {
+  const TCDMMonnaie* monnaie = CDMMonnaie();
+  const bool mois = Tarifs.Options().QuotientFamilial && monnaie && monnaie->UseQuotientFamilialMois();
+  if (!mois || !l.QuotientFamilial) {
+    if (FrameMoisCourant) FrameMoisCourant->hide();
+    return;
+  }
+  if (!FrameMoisCourant) {
+    FrameMoisCourant = nomme(new TQuotientMoisCourantTarifFrame(PageResto), "FrameMoisCourant");
+    FrameMoisCourant->setGeometry(0, 146, PageResto->width() - 100 > 200 ? PageResto->width() - 100 : 230, 85);
+    FrameMoisCourant->OnConfiguration = GuardedSlot([this] { MoisCourantConfigure(); });
+  }
+  FrameMoisCourant->Charger(l.TarifId);
+  FrameMoisCourant->show();
+  FrameMoisCourant->setEnabled(true);
+}
+
+// The month's real days become the row's three quarter prices (day counts).
+void TFGestionRegime::MoisCourantConfigure() {
+  if (!FrameMoisCourant || Tarifs.LigneVide(LigneCourante)) return;
+  const QString jours = QString::number(FrameMoisCourant->GetNJour());
+  for (int t = 0; t < 3; ++t) {
+    Tarifs.SetTexte(LigneCourante, TarifGridModel::ColTarif1 + 3 * t, jours);
+    MasksTrimestre[3 * t]->setText(Tarifs.Texte(LigneCourante, TarifGridModel::ColTarif1 + 3 * t));
+  }
+  rafraichirLigne(LigneCourante);
 }
 
 void TFGestionRegime::GridTarifSelectCell(int ligne) {
@@ -760,26 +795,7 @@ void TFGestionRegime::BoutonResaBloquantClick() {
   const TJoursSemaine avant = Tarifs.JoursBloquants(LigneCourante);
   TJoursSemaine apres = avant;
   if (EditerJoursBloquants) apres = EditerJoursBloquants(avant, Edition);
-  else {
-    // Until the reservation-days dialog is embedded: a plain week of boxes.
-    QDialog d(this);
-    d.setWindowTitle(S("Réservation bloquante"));
-    auto* lay = new QVBoxLayout(&d);
-    static const char* const jours[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
-    QList<QCheckBox*> cases;
-    for (int j = 0; j < 7; ++j) {
-      auto* c = new QCheckBox(S(jours[j]), &d);
-      c->setChecked(avant[size_t(j)]);
-      c->setEnabled(Edition);
-      lay->addWidget(c);
-      cases << c;
-    }
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &d);
-    connect(boutons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    lay->addWidget(boutons);
-    d.exec();
-    for (int j = 0; j < 7; ++j) apres[size_t(j)] = cases[j]->isChecked();
-  }
+  else apres = TFResaTarif::Choisir(this, avant, Edition);
   // Read back however the dialog was closed.
   Tarifs.SetJoursBloquants(LigneCourante, apres);
   rafraichirLigne(LigneCourante);
@@ -850,6 +866,8 @@ void TFGestionRegime::SetEdition(bool edition) {
     w->setEnabled(edition);
   ::ActiverControles(Suspensions, edition);
   FraisFrame->SetEdition(edition);
+  FrameNPassages->setEnabled(edition);
+  if (FrameMoisCourant) FrameMoisCourant->setEnabled(true);
   plan_->SetAccessReadOnly(!edition);
   // The week's blocking days can be looked at while browsing.
   BoutonResaBloquant->setEnabled(true);
@@ -888,6 +906,7 @@ void TFGestionRegime::NavFrame1AjouterClick() {
   afficherCases();
   CheckDroitConstate->setChecked(true);
   plan_->SetOwnerFilter(QString(), QString::number(regimeCourant()), QString(), QString(), nullptr);
+  if (Visibilite.NPassagesSemaine) FrameNPassages->Charger(0);
   GridTarif->SetCurrentCell(0, 1);
   GridTarifSelectCell(0);
 }
@@ -947,6 +966,7 @@ void TFGestionRegime::NavFrame1ValiderClick() {
     if (cds && cds->ChangeCount() > 0 && cds->ApplyUpdates(0) > 0)
       throw Error(S("Impossible de valider les nouvelles saisies. Veuillez fermer la fenêtre et réessayer "));
     if (CDM2()) FraisFrame->Enregistrer(CDM2()->FraisLienSDS, 3, id);
+    if (Visibilite.NPassagesSemaine) FrameNPassages->Enregistrer(id);
     guard.commit();
     valide = true;
   } catch (const TSaisieException&) {

@@ -22,8 +22,10 @@ class QTabWidget;
 class TDBEdit;
 class TFPlanningAcces;
 class TFraisFrame;
+class TFrameNPassagesSemMidiSoir;
 class TGridZyl;
 class TPlanningAccesOrFerie;
+class TQuotientMoisCourantTarifFrame;
 class TZylComboBox;
 
 class TFGestionRegime : public TFrmModele {
@@ -49,6 +51,7 @@ public:
   QLineEdit* EditLimiteConso;
   QLabel* LabelTva;
   QComboBox* ComboTva;
+  TFrameNPassagesSemMidiSoir* FrameNPassages;
   // Daily passages.
   QGroupBox* GroupPassages;
   QLabel* LabelPassResto;
@@ -95,6 +98,8 @@ public:
   QPushButton* BoutonResaBloquant;
   QCheckBox* CheckBoxQuotientFamilial;
   QCheckBox* CheckBoxBoissonAdd;
+  // The current month's days of a family-quotient flat rate, made on first use.
+  TQuotientMoisCourantTarifFrame* FrameMoisCourant = nullptr;
   TFPlanningAcces* PlanningAcces;
   QWidget* Suspensions;
   TFraisFrame* FraisFrame;
@@ -149,6 +154,8 @@ private:
   void ecrireCases();
   void reinitialiserSaisies();
   void afficherGenre(const TLigneTarif& l);
+  void afficherMoisCourant(const TLigneTarif& l);
+  void MoisCourantConfigure();
   void rechargerCourant();
   void rafraichirLigne(int ligne);
   int regimeCourant() const;

@@ -1,6 +1,7 @@
 // The regime editor on the school, offscreen: its checks, what "Valider",
 // "Annuler" and the deletion leave in the database, and its pages.
 #include "access/gestion_regime_form.h"
+#include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
@@ -20,6 +21,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <deque>
 
@@ -459,5 +461,42 @@ TEST_F(RegimeFormTest, TheBlockingDaysAreReadBackHoweverTheDialogCloses) {
   EXPECT_TRUE(active);
   valider();
   EXPECT_EQ(scalar(U("select DAYS_RESA_BLOQUANT from TARIF where ID = 14300")).toString(), U("0100000"));
+}
+}  // namespace
+
+namespace {
+// With the midday-evening counter: the weekly count is part of the regime's
+// validation, refused with it, and a new regime starts at 0.
+class RegimeCompteur : public RegimeFormTest {
+protected:
+  void prepare() override {
+    reglages << U("update PARAMETRES_GENERAUX set COMPTEUR_MIDI_SOIR = 1")
+             << U("update REGIME set N_PASSAGES_SEMAINE_MIDI_SOIR = 4 where ID = 14300")
+             << U("create exception E_TARIF 'tarif refusé'")
+             << U("create trigger T_TARIF for TARIF before update as begin if (new.ID = 14303 and new.NB_JOUR_SEM = 3) "
+                  "then exception E_TARIF; end");
+    RegimeFormTest::prepare();
+  }
+};
+
+TEST_F(RegimeCompteur, TheWeeklyCountIsSavedWithTheRegimeOrNotAtAll) {
+  auto* f = ouvrir();
+  ASSERT_TRUE(f->FrameNPassages->isVisibleTo(f));
+  EXPECT_EQ(f->FrameNPassages->EditNPassagesSemMidiSoir->value(), 4);
+  modifier();
+  f->FrameNPassages->EditNPassagesSemMidiSoir->setValue(9);
+  selectionner(ligneDe(R::TarifCafeteria));
+  f->edNJourSem->setText(U("3"));
+  f->edNJourSemExit(f->edNJourSem);
+  valider();
+  EXPECT_EQ(nombre(U("select N_PASSAGES_SEMAINE_MIDI_SOIR from REGIME where ID = 14300")), 4);
+  EXPECT_EQ(f->FrameNPassages->EditNPassagesSemMidiSoir->value(), 4) << "shown as stored";
+  modifier();
+  f->FrameNPassages->EditNPassagesSemMidiSoir->setValue(12);
+  valider();
+  EXPECT_EQ(nombre(U("select N_PASSAGES_SEMAINE_MIDI_SOIR from REGIME where ID = 14300")), 12);
+  f->NavFrame1->Ajouter->click();
+  EXPECT_EQ(f->FrameNPassages->EditNPassagesSemMidiSoir->value(), 0);
+  f->NavFrame1->Annuler->click();
 }
 }  // namespace
