@@ -500,3 +500,33 @@ TEST_F(RegimeCompteur, TheWeeklyCountIsSavedWithTheRegimeOrNotAtAll) {
   f->NavFrame1->Annuler->click();
 }
 }  // namespace
+
+namespace {
+TEST_F(RegimeFormTest, ANewRegimeIsSavedWithItsDefaultsAndTariff) {
+  auto* f = ouvrir();
+  const int regimes = nombre(U("select count(*) from REGIME"));
+  f->NavFrame1->Ajouter->click();
+  ASSERT_EQ(f->NavFrame1->Etat, 1);
+  EXPECT_TRUE(f->Tarifs.GetPrestationsTarifs().isEmpty());
+  EXPECT_TRUE(f->CheckDroitConstate->isChecked());
+  f->DBEdit1->setFocus();
+  QTest::keyClicks(f->DBEdit1, U("nouveau"));
+  choisir(f->ComboAllPrestation, U("Dîner"));
+  choisir(f->ComboForfait, U("Ticket"));
+  f->MasksTrimestre[0]->setText(U("3,75"));
+  f->ControlSaisieClick(f->MasksTrimestre[0]);
+  valider();
+  ASSERT_EQ(f->NavFrame1->Etat, 0) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from REGIME")), regimes + 1);
+  const int id = nombre(U("select ID from REGIME where DESIGNATION = 'NOUVEAU'"));
+  ASSERT_GT(id, R::Pension);
+  EXPECT_EQ(nombre(U("select NPASSAGESACCES from REGIME where ID = %1").arg(id)), 100);
+  EXPECT_EQ(nombre(U("select DROITCONSTATE from REGIME where ID = %1").arg(id)), 1);
+  EXPECT_EQ(nombre(U("select TICKET from REGIME where ID = %1").arg(id)), 1);
+  EXPECT_EQ(nombre(U("select FORFAIT from REGIME where ID = %1").arg(id)), 0);
+  EXPECT_EQ(scalar(U("select cast(TARIF1 as varchar(20)) from TARIF where REGIME = %1 and PRESTATION = 2").arg(id))
+                .toString(),
+            U("3.75"));
+  EXPECT_EQ(f->DBEdit1->text(), U("NOUVEAU")) << "the window stays on the new regime";
+}
+}  // namespace
