@@ -3,6 +3,7 @@
 #include "access/planning_acces_frame.h"
 #include "access/quotient_mois_tarif_frame.h"
 #include "access/resa_tarif_form.h"
+#include "access/suspension_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -19,7 +20,6 @@
 #include "foundation/data/logger.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
-#include "foundation/ui/frame_attente.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/skin_unit.h"
 #include "individuals/fiche/fiche_suppression.h"
@@ -279,8 +279,8 @@ void TFGestionRegime::construire() {
 
   auto* suspLayout = new QVBoxLayout(TabSuspensions);
   suspLayout->setContentsMargins(4, 4, 4, 4);
-  Suspensions = new TFrameAttente(QStringLiteral("TFSuspension"), S("Suspensions"), TabSuspensions);
-  suspLayout->addWidget(Suspensions);
+  FSuspension = nomme(new TFSuspension(TabSuspensions), "FSuspension");
+  suspLayout->addWidget(FSuspension);
 
   auto* fraisLayout = new QVBoxLayout(TabProduits);
   fraisLayout->setContentsMargins(4, 4, 4, 4);
@@ -417,6 +417,7 @@ void TFGestionRegime::FormCreate() {
   }
   ComboForfait->addItems({TexteTarif::Forfait, TexteTarif::Ticket});
   try {
+    FSuspension->RemplirServices();
     lireContexte();
   } catch (const std::exception& e) {
     AfficheMessage(QString::fromUtf8(e.what()));
@@ -549,6 +550,12 @@ void TFGestionRegime::rechargerCourant() {
     frais.OpenSQL(S(" select * from FRAIS_LIEN where regroupement = ") + IntToSQL(3) + S(" and valeur = ") +
                   IntToSQL(id) + S(" order by DATE_FRAIS, MONTANT_REEL"));
     FraisFrame->Load(frais);
+    TZylClientDataSet& suspensions = CDM2()->SuspensionCDS;
+    suspensions.Close();
+    suspensions.SetText(S(" select * from SUSPENSION where regroupement = ") + IntToSQL(3) + S(" and valeur = ") +
+                        IntToSQL(id));
+    suspensions.Open();
+    FSuspension->Charger(suspensions);
   }
   if (Visibilite.NPassagesSemaine) FrameNPassages->Charger(id);
 }
@@ -864,7 +871,7 @@ void TFGestionRegime::SetEdition(bool edition) {
   ::ActiverControles(PanelListes, edition);
   for (QWidget* w : std::initializer_list<QWidget*>{CBDebitResa, CheckBoxQuotientFamilial, CheckBoxBoissonAdd})
     w->setEnabled(edition);
-  ::ActiverControles(Suspensions, edition);
+  FSuspension->SetEditable(edition);
   FraisFrame->SetEdition(edition);
   FrameNPassages->setEnabled(edition);
   if (FrameMoisCourant) FrameMoisCourant->setEnabled(true);
@@ -893,6 +900,7 @@ void TFGestionRegime::NavFrame1AjouterClick() {
   PageControl1->setCurrentIndex(0);
   reinitialiserSaisies();
   ComboTva->setCurrentIndex(-1);
+  FSuspension->ViderGrille();
   FraisFrame->Clear();
   NavFrame1->AjouterClick();
   // The defaults of a new regime.
@@ -965,7 +973,10 @@ void TFGestionRegime::NavFrame1ValiderClick() {
     auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data());
     if (cds && cds->ChangeCount() > 0 && cds->ApplyUpdates(0) > 0)
       throw Error(S("Impossible de valider les nouvelles saisies. Veuillez fermer la fenêtre et réessayer "));
-    if (CDM2()) FraisFrame->Enregistrer(CDM2()->FraisLienSDS, 3, id);
+    if (CDM2()) {
+      if (Visibilite.PageSuspensions) FSuspension->Enregistrer(CDM2()->SuspensionCDS, 3, id);
+      FraisFrame->Enregistrer(CDM2()->FraisLienSDS, 3, id);
+    }
     if (Visibilite.NPassagesSemaine) FrameNPassages->Enregistrer(id);
     guard.commit();
     valide = true;
@@ -991,6 +1002,7 @@ void TFGestionRegime::NavFrame1ValiderClick() {
 
 void TFGestionRegime::NavFrame1AnnulerClick() {
   reinitialiserSaisies();
+  FSuspension->ViderGrille();
   FraisFrame->Clear();
   NavFrame1->AnnulerClick();
   SetEdition(false);
@@ -1023,7 +1035,13 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool supprime = false;
   try {
+    SqlConnection* connexion = GlobalSQLConnection();
+    if (!connexion) throw Error(S("Connexion à la base de données fermée"));
+    // Its suspensions (with their switch-offs), fees, individuals and row: all or nothing.
+    WriteGuard guard(*connexion);
+    FSuspension->SupprimerSuspensions(3, id);
     SupprimerRegime(requete_, id);
+    guard.commit();
     supprime = true;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
@@ -1034,6 +1052,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
     return;
   }
   LogMessage(LigneJournalSuppressionRegime(designation), true);
+  FSuspension->ViderGrille();
   FraisFrame->Clear();
   if (CDM2() && cdm()) RafraichirListesIndividus(CDM2(), cdm());
   QApplication::restoreOverrideCursor();

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTabWidget;
 class TDBEdit;
 class TFPlanningAcces;
+class TFSuspension;
 class TFraisFrame;
 class TFrameNPassagesSemMidiSoir;
 class TGridZyl;
@@ -101,7 +102,7 @@ public:
   // The current month's days of a family-quotient flat rate, made on first use.
   TQuotientMoisCourantTarifFrame* FrameMoisCourant = nullptr;
   TFPlanningAcces* PlanningAcces;
-  QWidget* Suspensions;
+  TFSuspension* FSuspension;
   TFraisFrame* FraisFrame;
 
   // ------------------------------------------------------------ operations

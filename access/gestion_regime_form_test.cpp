@@ -3,6 +3,7 @@
 #include "access/gestion_regime_form.h"
 #include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
+#include "access/suspension_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
@@ -528,5 +529,47 @@ TEST_F(RegimeFormTest, ANewRegimeIsSavedWithItsDefaultsAndTariff) {
                 .toString(),
             U("3.75"));
   EXPECT_EQ(f->DBEdit1->text(), U("NOUVEAU")) << "the window stays on the new regime";
+}
+}  // namespace
+
+namespace {
+// A suspension typed in the regime's page is written with the regime, and
+// not at all when a tariff is refused.
+class RegimeSuspension : public RegimeFormTest {
+protected:
+  void prepare() override {
+    reglages << U("create exception E_TARIF 'tarif refusé'")
+             << U("create trigger T_TARIF for TARIF before update as begin if (new.ID = 14303 and new.NB_JOUR_SEM = 3) "
+                  "then exception E_TARIF; end");
+    RegimeFormTest::prepare();
+  }
+  void taperSuspension(TFGestionRegime* f) {
+    const int i = f->FSuspension->Lignes.Count();
+    TLigneSuspension& l = f->FSuspension->Lignes.Ligne(i);
+    l.Service = TLignesSuspension::TousServices;
+    l.Cause = U("Grève");
+  }
+  int greves() { return nombre(U("select count(*) from SUSPENSION where REGROUPEMENT = 3 and VALEUR = 14300 and "
+                                  "CAUSE = 'Grève' and SERVICE = 6")); }
+};
+
+TEST_F(RegimeSuspension, IsWrittenWithTheRegimeOrNotAtAll) {
+  auto* f = ouvrir();
+  ASSERT_EQ(f->FSuspension->Lignes.Count(), 1);
+  modifier();
+  taperSuspension(f);
+  selectionner(ligneDe(R::TarifCafeteria));
+  f->edNJourSem->setText(U("3"));
+  f->edNJourSemExit(f->edNJourSem);
+  valider();
+  EXPECT_EQ(greves(), 0);
+  EXPECT_EQ(f->FSuspension->Lignes.Count(), 1) << "the page shows the database again";
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().first().contains(U("tarif refusé"))) << messages().first().toStdString();
+  modifier();
+  taperSuspension(f);
+  valider();
+  EXPECT_EQ(greves(), 1);
+  EXPECT_EQ(f->FSuspension->Lignes.Count(), 2);
 }
 }  // namespace

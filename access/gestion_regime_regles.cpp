@@ -58,6 +58,9 @@ QString LigneJournalSuppressionRegime(const QString& designation) {
 void SupprimerRegime(TZylClientDataSet& requete, int regime) {
   const QString id = IntToSQL(regime);
   requete.InWriteTransaction([&] {
+    requete.ExecuteSQL(S("delete from SUSPENSION_INACTIF where SUSPENSION in (select ID from SUSPENSION where "
+                         "REGROUPEMENT = 3 and VALEUR = ") +
+                       id + S(")"));
     requete.ExecuteSQL(S("delete from SUSPENSION where REGROUPEMENT = 3 and VALEUR = ") + id);
     requete.ExecuteSQL(S("delete from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = ") + id);
     requete.ExecuteSQL(S(" delete from INDIVIDU where regime = ") + id);

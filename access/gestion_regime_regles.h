@@ -59,7 +59,8 @@ TVisibiliteRegime VisibiliteRegime(const TContexteRegime& c);
 // The log line of a regime's deletion.
 QString LigneJournalSuppressionRegime(const QString& designation);
 
-// Deletes the regime with its suspensions, its product fees and its
+// Deletes the regime with its suspensions (and their switch-offs for
+// individuals of other regimes), its product fees and its
 // individuals, in one transaction on `requete` (the caller's when one is
 // running). Its tariffs and access rules stay, as they always have.
 void SupprimerRegime(TZylClientDataSet& requete, int regime);
