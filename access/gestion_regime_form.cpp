@@ -337,6 +337,19 @@ void TFGestionRegime::lireContexte() {
   c.AntiPassBack = entierParametre(q, S("select count(*) from LECTEUR where ANTI_PASS_BACK_SEC > 0")) > 0;
   remplirTva();
   c.TauxTva = ComboTva->count() > 1;
+  try {
+    aideQuotient_ = !q.GetSQLString(S("select QF_AIDE_DESIGNATION from PARAM_APPLI")).trimmed().isEmpty();
+  } catch (const std::exception&) {
+    aideQuotient_ = false;
+  }
+  ticketOgil_.reset();
+  if (c.QuotientFamilialOgil) {
+    TZylClientDataSet t;
+    BindToGlobalConnection(t);
+    t.OpenSQL(S("select MONTANT_TICKET from QUOTIENT_FAMILIAL  where annee=(select ANNEECOURANTE from "
+                "PARAMETRES_GENERAUX) and id = 0 "));
+    if (!t.IsEmpty() && !t.Fields(0).IsNull()) ticketOgil_ = t.Fields(0).AsMoney();
+  }
   Visibilite = VisibiliteRegime(c);
 }
 
@@ -746,9 +759,21 @@ void TFGestionRegime::GridTarifSelectCell(int ligne) {
     }
   }
   afficherGenre(l);
-  // The family-quotient box is offered on a restaurant flat rate only.
-  CheckBoxQuotientFamilial->setVisible(Visibilite.CheckQuotientFamilial && Visibilite.BoiteQuotient && l.Service == 1 &&
-                                       l.Genre == TexteTarif::Forfait);
+  // The family-quotient box is offered on a restaurant flat rate, or a
+  // ticket when a family-quotient aid exists.
+  CheckBoxQuotientFamilial->setVisible(
+      Visibilite.CheckQuotientFamilial && Visibilite.BoiteQuotient && l.Service == 1 &&
+      (l.Genre == TexteTarif::Forfait || (l.Genre == TexteTarif::Ticket && aideQuotient_)));
+  // A family-quotient ticket priced by OGIL costs the year's ticket amount.
+  const bool prixOgil = l.Service == 1 && Tarifs.Options().QuotientFamilial && l.QuotientFamilial &&
+                        l.Genre != TexteTarif::Forfait && ticketOgil_.has_value();
+  if (prixOgil && Edition)
+    for (int t = 0; t < 3; ++t) {
+      Tarifs.SetTexte(ligne, TarifGridModel::ColTarif1 + 3 * t, MontantTarifToStr(*ticketOgil_));
+      MasksTrimestre[3 * t]->setText(Tarifs.Texte(ligne, TarifGridModel::ColTarif1 + 3 * t));
+    }
+  if (l.Service == 1)
+    for (int t = 0; t < 3; ++t) MasksTrimestre[3 * t]->setEnabled(Edition && !prixOgil);
   ComboForfait->setCurrentIndex(ComboForfait->findText(l.Genre));
   ComboTypePaiement->setCurrentIndex(ComboTypePaiement->findText(l.Paiement));
   ComboAllPrestation->setCurrentIndex(ComboAllPrestation->findText(l.Prestation));

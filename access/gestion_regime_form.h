@@ -9,6 +9,7 @@
 #include "app/data/modele_form.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -168,6 +169,8 @@ private:
   std::unique_ptr<TPlanningAccesOrFerie> plan_;
   QList<std::pair<int, QString>> prestations_;  // id, designation of ComboAllPrestation
   QHash<int, int> servicesPrestations_;
+  bool aideQuotient_ = false;         // PARAM_APPLI.QF_AIDE_DESIGNATION is set
+  std::optional<Money> ticketOgil_;  // the OGIL ticket amount of the year
 };
 
 // Registers the class "TFGestionRegime" for the openers (OpenMdiForm).
