@@ -3,6 +3,7 @@
 #include "access/gestion_regime_form.h"
 #include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
+#include "access/resa_tarif_form.h"
 #include "access/suspension_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
@@ -571,5 +572,28 @@ TEST_F(RegimeSuspension, IsWrittenWithTheRegimeOrNotAtAll) {
   valider();
   EXPECT_EQ(greves(), 1);
   EXPECT_EQ(f->FSuspension->Lignes.Count(), 2);
+}
+}  // namespace
+
+namespace {
+// The blocking days through their own window, closed without "Fermer".
+TEST_F(RegimeFormTest, TheBlockingDaysWindowIsReadBackWhenClosedOtherwise) {
+  auto* f = ouvrir();
+  modifier();
+  selectionner(ligneDe(R::TarifForfait));
+  bool montre = false;
+  TFResaTarif::Montrer = [&](TFResaTarif& d) {
+    montre = true;
+    EXPECT_TRUE(d.Fdays->CheckBox1->isChecked());
+    EXPECT_TRUE(d.Fdays->CheckBox5->isChecked());
+    d.Fdays->CheckBox1->setChecked(false);
+    d.Fdays->CheckBox7->setChecked(true);
+    return 0;  // the title bar's close
+  };
+  f->BoutonResaBloquant->click();
+  TFResaTarif::Montrer = nullptr;
+  EXPECT_TRUE(montre);
+  valider();
+  EXPECT_EQ(scalar(U("select DAYS_RESA_BLOQUANT from TARIF where ID = 14300")).toString(), U("0000101"));
 }
 }  // namespace
