@@ -73,6 +73,7 @@
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
 #include "access/fenetres_prestations.h"
+#include "access/gestion_regime_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -454,6 +455,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresAppareils();
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresPrestations();
+    EnregistrerFGestionRegime();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

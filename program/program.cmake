@@ -38,3 +38,5 @@ target_link_libraries(app_lancement PUBLIC terminals_ui)
 
 # The services window and the prestations editor, registered at start-up.
 target_link_libraries(app_lancement PUBLIC access_prestations_ui)
+# The regime editor, registered at start-up.
+target_link_libraries(app_lancement PUBLIC access_regime_ui)

@@ -34,3 +34,6 @@ target_link_libraries(individuals_ui PUBLIC terminals_badge_tempo_ui)
 
 # The finance frames the window hosts.
 target_link_libraries(individuals_ui PUBLIC finance_ui)
+
+# The suspensions page of the file.
+target_sources(individuals_fiche_ui_tests PRIVATE gestion_individu_suspensions_test.cpp)

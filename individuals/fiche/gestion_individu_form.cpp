@@ -431,6 +431,7 @@ void TFGestionIndividu::construire() {
   PlanningAcces = static_cast<TFPlanningAccesIndividu*>(remplir(TabSheetAcces, new TFPlanningAccesIndividu(TabSheetAcces)));
   FrameCalendrier = static_cast<TFrameCalendrier*>(remplir(TabSheetCalendrier, new TFrameCalendrier(TabSheetCalendrier)));
   FrameSuspension = static_cast<TFSuspensionIndiv*>(remplir(Suspensions, new TFSuspensionIndiv(Suspensions)));
+  FrameSuspension->RemplirServices();
   BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
   FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
   // The aids given on the products page change what the products frame shows.
@@ -1106,6 +1107,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   if (FrameRetard) FrameRetard->SetEdition(edition);
   FramefraisIndiv->SetEdition(edition);
   SituationFraisFrame->SetEdition(edition);
+  // A profile that may not change suspensions sees them, locked.
+  FrameSuspension->SetVerrouille(Plan.SuspensionsLectureSeule);
+  FrameSuspension->SetEditable(edition);
   if (ResponsableList) ResponsableList->ActiverSaisie(Contexte.VieScolaire, !edition);
   DBRadioGroupPrelevForfait->setEnabled(edition && DBCheckBoxPrelevForfait->isChecked());
   DBRadioGroupPrelevTicket->setEnabled(edition && CheckPrelevTicket->isChecked());
@@ -1291,6 +1295,7 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
   // A grey calendar, without individual: nothing to save.
   if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(0);
+  FrameSuspension->ViderGrille();
   for (QCheckBox* c : CasesSuspension) c->hide();
   // No photo for a new record (the frame no longer points at the previous individual).
   ChargerPhoto(0);
@@ -1425,7 +1430,11 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
     const Field& badge = fiche_->Individu().FieldByName(S("BADGE"));
     *morpho = IsMorphoActif() && !badge.IsNull() && badge.AsLargeInt() > 0 && !fiche_->BadgeStocke(badge.AsLargeInt());
   };
-  v.AvantIndividu = {{S("Suspensions"), [this, id] { FrameSuspension->Enregistrer(id); }},
+  v.AvantIndividu = {{S("Suspensions"), [this, id] {
+                       TCDM2* c2 = CDM2();
+                       if (!c2) throw Error(S("Module central non créé"));
+                       FrameSuspension->Enregistrer(c2->SuspensionIndivCDS, id);
+                     }},
                      {S("Responsables"), enregistrerResponsables},
                      {S("Morpho"), compterMorpho},
                      {S("Logins"), loginAuto}};
@@ -1524,6 +1533,7 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
   FramePhoto1->AnnulerPhoto();
   fiche_->Annuler(insertion);
   if (Contexte.Service(1)) FrameCalendrier->Recharger();
+  FrameSuspension->ViderGrille();
   NavFrame1->RetourNavigation();
   SetEditMode(false);
   // The row "Ajouter" stored is gone: the lists follow.

@@ -147,13 +147,23 @@ TEST_F(FicheFormTest, ModifierThenAFailingFrameLeavesTheStoredIndividual) {
   EXPECT_TRUE(f.Prenom->isEnabled());
   RenderScreenshot(f, U("individuals_fiche_edition.png"));
   f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  // A suspension typed on her file's first row.
+  TFSuspensionIndiv* s = f.FrameSuspension;
+  s->SelectionnerLigne(0);
+  const int restauration = s->ServiceCB->findText(U("Restauration"));
+  ASSERT_GE(restauration, 0);
+  s->ServiceCB->setCurrentIndex(restauration);
+  emit s->ServiceCB->activated(restauration);
+  ASSERT_EQ(s->Lignes.Ligne(0).Service, 1);
   calendrierRefuse(f);
   EXPECT_THROW(f.NavFrame1ValiderClick(), Error);
   EXPECT_TRUE(f.BrowseMode);
   EXPECT_EQ(f.Prenom->text(), U("Léa"));
   EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), U("Léa"));
   EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
-  EXPECT_TRUE(f.FrameSuspension->Appels.contains(U("Enregistrer(1)"))) << "ran, then rolled back";
+  EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Suspensions"))) << "ran, then rolled back";
+  EXPECT_EQ(scalar(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Ind::MartinLea}).toInt(),
+            0);
 }
 
 TEST_F(FicheFormTest, InputErrorKeepsEditingAndSaysWhy) {

@@ -109,7 +109,7 @@ void TFGestionIndividu::NavFrame1SupprimerClick() {
   suppression.Debug = Contexte.Debug;
   TEcranSuppression ecran;
   ecran.ViderSuspensions = [this] {
-    FrameSuspension->ChargerIndividu(0);
+    FrameSuspension->ViderGrille();
     for (QCheckBox* c : CasesSuspension) c->hide();
   };
   ecran.AfficherCourant = [this] { AfficherDetailsIndividu(); };

@@ -449,6 +449,33 @@ constexpr int Etude = 14400;         // "ÉTUDE DU SOIR", service 3, 40 places, 
                                      // 12:00-13:30, 17:00-18:30, 19:00-20:00 (HEURE_ACCES 14400-14403); reader 4
 constexpr int OuvertureEtude = 14400;
 }  // namespace Prestations
+// Suspensions and the regime editor's small frames (ids 14200 to 14299).
+namespace Suspensions {
+constexpr int Individu = 14200;            // SUSPENDU Marc, alone in his division, regime QfMois
+constexpr int Division = 14200;            // "2NDE SUSP", lycée
+constexpr int QfMois = 14200;              // regime "QF MOIS", N_PASSAGES_SEMAINE_MIDI_SOIR 5
+constexpr int TarifQf = 14200;             // flat rate of QfMois (prestation 1), no TARIF_QUOTIENT_MOIS row
+constexpr int DeDivision = 14200;          // division, SERVICE null, 10-14/03/2025, "Sortie pédagogique"
+constexpr int DeRegime = 14201;            // regime, restaurant, from 01/04/2025, 18:00-20:00, "Travaux au self"
+constexpr int PremierePropre = 14210;      // his own, cafeteria, one day each, "Cafétéria 01" ...; switched off
+constexpr int NombrePropres = 60;          // 14210 to 14269
+constexpr int Inactif = 14200;             // SUSPENSION_INACTIF of PremierePropre
+}  // namespace Suspensions
+
+// The regime editor (ids 14300 to 14399).
+namespace Regimes {
+constexpr int Pension = 14300;          // "PENSION ESSAI", REGIME_SCONET 'DP5', TAUX_TVA 7.00 (not in TAUX_TVA)
+constexpr int TarifForfait = 14300;     // lunch (1): Forfait, prepaid, 5 days, 1234.50/130.00/90.00, blocking '1000100'
+constexpr int TarifParking = 14301;     // Parking (902, service 3)
+constexpr int TarifPhotocopie = 14302;  // Photocopieur (903): 0.10 a copy, 20 free
+constexpr int TarifCafeteria = 14303;   // Cafeteria (3, service 5): Ticket 3.80, prepaid
+constexpr int AccesDejeuner = 14300;    // the lunch rule, reader 1 (ACCES_LECTEURS 14300)
+constexpr int AccesParking = 14301;
+constexpr int EssaiJules = 14300;       // the regime's two individuals, division PLAN TROIS (12501)
+constexpr int EssaiMargot = 14301;
+constexpr int Suspension = 14300;       // restaurant, 10-14 March 2025
+constexpr int Frais = 14300;            // "Carte de self" 5.00
+}  // namespace Regimes
 
 }  // namespace Ecole
 
