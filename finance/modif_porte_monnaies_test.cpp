@@ -136,6 +136,23 @@ TEST_F(CorrectionsTest, OpeningAnIndividualCreatesHisMissingPhotocopierWallet) {
                 .toInt());
 }
 
+TEST_F(CorrectionsTest, ATicketsConsumptionAndMealsTypedAreWhatTheValidationWrites) {
+  TModifPorteMonnaies& m = modele();
+  m.Charger(So::LambertRose);
+  const Money avant = m.PorteMonnaie(PagePM::Ticket).Nouveau.Solde;
+  m.Saisir(PagePM::Ticket, ChampPM::Montant, M("14.50"));
+  m.SaisirRepas(PagePM::Ticket, 4);
+  EXPECT_EQ(calcul_->GetPorteMonnaieTicket()->Consomme, M("14.50"));
+  EXPECT_EQ(m.PorteMonnaie(PagePM::Ticket).Nouveau.Solde, avant - M("3.50")) << "11.00 eaten before";
+  EXPECT_EQ(m.PorteMonnaie(PagePM::Ticket).Nouveau.RepasConsommes, 4);
+  EXPECT_EQ(m.Valider(), 1);
+  EXPECT_EQ(enMonnaie(colonne(So::TicketLambert, "CONSOMME")), M("14.50"));
+  EXPECT_EQ(colonne(So::TicketLambert, "REPAS_CONSOMMES").toInt(), 4);
+  EXPECT_EQ(enMonnaie(historique("OLDCONSOMME")), M("11"));
+  EXPECT_EQ(historique("OLDREPASCONSO").toInt(), 2);
+  EXPECT_EQ(historique("NEWREPASCONSO").toInt(), 4);
+}
+
 // ---------------------------------------------------------------- validation
 
 TEST_F(CorrectionsTest, AValidationWithoutChangeWritesNothing) {
