@@ -5,6 +5,8 @@
 #include "finance/pre_encaissement_form.h"
 #include "finance/remise_ordre_show.h"
 #include "finance/search_finances_form.h"
+#include "finance/modif_porte_monnaies_form.h"
+#include "finance/etat_acces_compte_form.h"
 
 void EnregistrerFenetresFinance() {
   EnregistrerFCompte();
@@ -12,4 +14,7 @@ void EnregistrerFenetresFinance() {
   TFEncaissement::Enregistrer();
   EnregistrerDialogue<TFSearchFinances>("TFSearchFinances");
   EnregistrerSuppressionFenetre(QStringLiteral("TRemiseOrdreShow"), [](int id) { return TRemiseOrdreShow::Afficher(id); });
+  // Wallet corrections and their report.
+  EnregistrerModifPorteMonnaies();
+  EnregistrerDialogue<TFEtatAccesCompte>("TFEtatAccesCompte");
 }

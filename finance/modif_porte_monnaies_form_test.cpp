@@ -1,0 +1,255 @@
+// "Gestion des comptes" and "Accès aux comptes" on copies of the school,
+// offscreen: the pages a user sees in edit, what typing and the navigator
+// buttons do, and the report of the corrections.
+#include "finance/modif_porte_monnaies_form.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm_test_support.h"
+#include "app/data/nav_frame.h"
+#include "app/window_classes.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "finance/etat_acces_compte_form.h"
+#include "finance/frame_pm.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "platform/testing/pdf_text.h"
+#include "platform/testing/qt_printers.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "reports/model_etat_form.h"
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace Ecole;
+namespace So = Ecole::Soldes;
+
+Money enMonnaie(const QVariant& v) {
+  return v.canConvert<Money>() && v.typeId() != QMetaType::Int ? v.value<Money>() : Money::fromDouble(v.toDouble());
+}
+
+class ModifPorteMonnaiesFormTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    demarrer();
+    creer();
+    calcul = std::make_unique<TCalculSoldes>();
+    calcul->SetCDMMonnaie(monnaie.get());
+    SetCalculSoldes(calcul.get());
+    module->ListIndividuCDS.Open();
+  }
+  void TearDown() override {
+    TFModifPorteMonnaies::SetSaisiePeriode(nullptr);
+    form.reset();
+    SetCalculSoldes(nullptr);
+    calcul.reset();
+    CdmTest::TearDown();
+  }
+  // The form shown on LAMBERT Rose.
+  TFModifPorteMonnaies& ouvrir(int individu = So::LambertRose) {
+    ListeSur(individu);
+    form = std::make_unique<TFModifPorteMonnaies>(nullptr, calcul.get(), monnaie.get());
+    form->setProperty("Login", U("econome"));
+    form->resize(820, 560);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    return *form;
+  }
+  void ListeSur(int individu) { ASSERT_TRUE(module->ListIndividuCDS.Locate(U("ID"), individu)); }
+  // Types into an edit as the user does: focus, select all, keys.
+  static void taper(QLineEdit* e, const QString& texte) {
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    e->selectAll();
+    QTest::keyClicks(e, texte);
+  }
+  int historiques() { return scalar(U("select count(*) from MODIF_PORTEMONNAIE where ID <> 900")).toInt(); }
+  // The workstation's report templates folder, as an installation has it.
+  void dossierEtats() { ASSERT_TRUE(QDir().mkpath(tmp.path() + U("/home/client/Etats/General"))); }
+
+  std::unique_ptr<TCalculSoldes> calcul;
+  std::unique_ptr<TFModifPorteMonnaies> form;
+  LocaleScope locale;
+};
+
+TEST_F(ModifPorteMonnaiesFormTest, EachPageInEdit) {
+  TFModifPorteMonnaies& f = ouvrir();
+  EXPECT_EQ(f.windowTitle(), U("Gestion des comptes"));
+  EXPECT_EQ(f.EditNomPrenom->text(), U("LAMBERT ROSE"));
+  EXPECT_EQ(f.EditBadge->text(), U("1250"));
+  EXPECT_FALSE(f.PageControl1->widget(0)->isEnabled()) << "browse: the pages are closed";
+  EXPECT_TRUE(f.NavFrame1->Ajouter->isHidden());
+  EXPECT_TRUE(f.NavFrame1->Supprimer->isHidden());
+  f.NavFrame1->Modifier->click();
+  ASSERT_TRUE(f.Edition());
+  EXPECT_FALSE(f.NavFrame1->Modifier->isEnabled());
+  const char* noms[] = {"ticket", "forfait", "produits", "cafeteria", "photocopie"};
+  for (int i = 0; i < NombrePagesPM; ++i) {
+    f.PageControl1->setCurrentIndex(i);
+    EXPECT_TRUE(f.PageControl1->widget(i)->isEnabled());
+    QApplication::processEvents();
+    ASSERT_TRUE(SaveScreenshot(f, U("modif_porte_monnaies_%1.png").arg(QLatin1String(noms[i]))));
+  }
+  // What each page lets the user change.
+  EXPECT_FALSE(f.FrameNewPMTicket->EditSA->isReadOnly());
+  EXPECT_FALSE(f.FrameNewPMTicket->EditMt->isReadOnly());
+  EXPECT_TRUE(f.FrameNewPMTicket->EditBourses->isReadOnly());
+  EXPECT_TRUE(f.FrameNewPMTicket->EditRO->isHidden());
+  EXPECT_FALSE(f.FrameNewPMForfait->EditRO->isReadOnly());
+  EXPECT_TRUE(f.FrameNewPMForfait->EditMt->isReadOnly());
+  EXPECT_EQ(f.FrameNewPMForfait->LabelMt->text(), U("Montant"));
+  EXPECT_TRUE(f.FrameNewPMFrais->EditRepasConso->isHidden());
+  EXPECT_TRUE(f.FrameNewPMFrais->EditAides->isHidden()) << "shown only from a stored row";
+  EXPECT_TRUE(f.FrameNewPMCafet->EditBourses->isHidden());
+  EXPECT_TRUE(f.FrameNewPMPhoto->EditRepasConso->isHidden());
+  EXPECT_TRUE(f.FramePMTicket->EditSA->isReadOnly()) << "the situation before is never typed in";
+  EXPECT_EQ(f.FramePMForfait->EditSolde->text(), U("-72,50"));
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, TypingUpdatesTheNewSituationAndValidationWritesItWithTheLogin) {
+  TFModifPorteMonnaies& f = ouvrir();
+  f.NavFrame1->Modifier->click();
+  f.PageControl1->setCurrentIndex(int(PagePM::Forfait));
+  taper(f.FrameNewPMForfait->EditPayed, U("80"));
+  EXPECT_EQ(f.FrameNewPMForfait->EditSolde->text(), U("-42,50"));
+  EXPECT_EQ(f.FramePMForfait->EditSolde->text(), U("-72,50"));
+  f.PageControl1->setCurrentIndex(int(PagePM::Cafet));
+  taper(f.FrameNewPMCafet->EditPayed, U("12,5"));
+  EXPECT_EQ(f.FrameNewPMCafet->EditSolde->text(), U("13,75"));
+  f.NavFrame1->Valider->click();
+  EXPECT_FALSE(f.Edition());
+  EXPECT_EQ(historiques(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from MODIF_PORTEMONNAIE where ID <> 900 and LOGIN = 'econome'")).toInt(), 2);
+  EXPECT_EQ(enMonnaie(scalar(U("select PAYE from PORTE_MONNAIE where ID = ?"), {So::CafetLambert})),
+            Money::fromString(u"12.50"));
+  EXPECT_EQ(f.FramePMCafet->EditPayed->text(), U("12,50")) << "read again";
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, MealsThatAreNotAWholeNumberStopTheValidationBeforeAnyWrite) {
+  TFModifPorteMonnaies& f = ouvrir();
+  f.NavFrame1->Modifier->click();
+  f.PageControl1->setCurrentIndex(int(PagePM::Cafet));
+  taper(f.FrameNewPMCafet->EditPayed, U("9"));
+  f.PageControl1->setCurrentIndex(int(PagePM::Ticket));
+  taper(f.FrameNewPMTicket->EditRepasConso, U("2,5"));
+  f.NavFrame1->Valider->click();
+  EXPECT_EQ(ui.lastText(), U("2,5 n'est pas une valeur entière correcte ! "));
+  EXPECT_EQ(historiques(), 0);
+  EXPECT_EQ(enMonnaie(scalar(U("select PAYE from PORTE_MONNAIE where ID = ?"), {So::CafetLambert})), Money());
+  EXPECT_TRUE(f.Edition()) << "the entry stays to be corrected";
+  EXPECT_EQ(f.PageControl1->currentIndex(), int(PagePM::Ticket));
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, CancelGoesBackToTheStoredFigures) {
+  TFModifPorteMonnaies& f = ouvrir();
+  f.NavFrame1->Modifier->click();
+  f.PageControl1->setCurrentIndex(int(PagePM::Photo));
+  taper(f.FrameNewPMPhoto->EditSA, U("100"));
+  f.NavFrame1->Annuler->click();
+  EXPECT_FALSE(f.Edition());
+  EXPECT_EQ(f.FrameNewPMPhoto->EditSA->text(), U("0,00"));
+  EXPECT_EQ(historiques(), 0);
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, ThePeriodBoxChoosesTheQuarterShown) {
+  TFModifPorteMonnaies& f = ouvrir();
+  bool accepte = false;
+  TFModifPorteMonnaies::SetSaisiePeriode([&](int& annee, int& trimestre) {
+    EXPECT_EQ(annee, Annee);
+    EXPECT_EQ(trimestre, Trimestre);
+    annee = Annee;
+    trimestre = 1;
+    return accepte;
+  });
+  f.CheckBoxTCourant->click();
+  EXPECT_TRUE(f.CheckBoxTCourant->isChecked()) << "cancelled: ticked again";
+  EXPECT_EQ(f.LabelPeriode->text(), QString());
+  accepte = true;
+  f.CheckBoxTCourant->click();
+  EXPECT_FALSE(f.CheckBoxTCourant->isChecked());
+  EXPECT_EQ(f.LabelPeriode->text(), U("T1 2024"));
+  EXPECT_EQ(f.FrameNewPMTicket->IdPorteMonnaie, So::TicketLambertT1);
+  EXPECT_FALSE(f.FrameNewPMFrais->EditAides->isHidden()) << "a stored products row shows its aids";
+  f.CheckBoxTCourant->click();
+  EXPECT_EQ(f.FrameNewPMTicket->IdPorteMonnaie, So::TicketLambert);
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, MovingInTheListShowsTheOtherIndividual) {
+  TFModifPorteMonnaies& f = ouvrir();
+  ListeSur(Individu::MartinLea);
+  EXPECT_EQ(f.EditNomPrenom->text(), U("MARTIN LÉA"));
+  EXPECT_EQ(f.FrameNewPMForfait->IdPorteMonnaie, 2);
+  form.reset();
+  ListeSur(So::LambertRose);  // the list's scroll hook is given back
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, TheRegistryOpensTheFormWithItsLogin) {
+  OublierClassesFenetres();
+  EnregistrerModifPorteMonnaies();
+  const FabriqueFenetre* fab = TrouverClasseFenetre(U("TFModifPorteMonnaies"));
+  ASSERT_TRUE(fab);
+  EXPECT_EQ(fab->Genre, GenreFenetre::Dialogue);
+  std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+  ASSERT_TRUE(w->setProperty("Login", U("intendant"))) << "a declared property, not a dynamic one";
+  EXPECT_EQ(static_cast<TFModifPorteMonnaies*>(w.get())->Modele().Login, U("intendant"));
+  OublierClassesFenetres();
+}
+
+// ---------------------------------------------------------------- the report
+
+TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncut) {
+  exec(U("insert into MODIF_PORTEMONNAIE (ID, PORTE_MONNAIE, DATE_MODIF, LOGIN, OLDSA, NEWSA, OLDPAYE, NEWPAYE) "
+         "values (13803, ?, '2025-03-10 09:00:00', 'compta', 0, 0, 1.5, 12345.67)"),
+       {So::CafetLambert});
+  dossierEtats();
+  TFEtatAccesCompte e;
+  EXPECT_EQ(e.windowTitle(), U("Accès aux comptes"));
+  e.Periode->EditDebut()->SetDate(DateTime::fromDate(2025, 3, 1));
+  e.Periode->EditFin()->SetDate(DateTime::fromDate(2025, 3, 31));
+  e.RadioGroupTri->SetItemIndex(2);
+  e.resize(520, 300);
+  RenderScreenshot(e, U("etat_acces_compte.png"));
+  EXPECT_EQ(e.VisualiserClick(false), 2) << "the fixture's previous balance and our paid amount";
+  EXPECT_EQ(e.Etat->TexteVariable(U("Tri")), U("Date"));
+  EXPECT_TRUE(e.Etat->TexteVariable(U("Selections")).startsWith(U("Sélections\r\nPériode du 01/03/2025 au 31/03/2025")))
+      << e.Etat->TexteVariable(U("Selections")).toStdString();
+  EXPECT_TRUE(e.Etat->Modele().endsWith(U("General/AccesCompte.frf")));
+  QTemporaryDir dossier;
+  const QString pdf = dossier.path() + U("/acces.pdf");
+  ASSERT_TRUE(e.Etat->ImprimerPdf(pdf));
+  const QString texte = PdfText(pdf).replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+  EXPECT_TRUE(texte.contains(U("12 345,67"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(U("LAMBERT Rose")));
+  EXPECT_TRUE(texte.contains(U("Solde antérieur")));
+  e.Etat->resize(900, 700);
+  RenderScreenshot(*e.Etat, U("etat_acces_compte_apercu.png"));
+}
+
+TEST_F(ModifPorteMonnaiesFormTest, AReportOfManyLinesRunsOverSeveralPages) {
+  for (int i = 0; i < 70; ++i)
+    exec(U("insert into MODIF_PORTEMONNAIE (ID, PORTE_MONNAIE, DATE_MODIF, LOGIN, OLDSA, NEWSA) "
+           "values (?, ?, '2025-03-10 09:00:00', 'compta', 0, ?)"),
+         {13810 + i, So::CafetLambert, i + 1});
+  dossierEtats();
+  TFEtatAccesCompte e;
+  e.Periode->EditDebut()->SetDate(DateTime::fromDate(2025, 3, 10));
+  e.Periode->EditFin()->SetDate(DateTime::fromDate(2025, 3, 10));
+  EXPECT_EQ(e.VisualiserClick(false), 70);
+  QTemporaryDir dossier;
+  const QString pdf = dossier.path() + U("/acces.pdf");
+  ASSERT_TRUE(e.Etat->ImprimerPdf(pdf));
+  const QString texte = PdfText(pdf);
+  EXPECT_TRUE(texte.contains(U("Page 1 / 2")) || texte.contains(U("Page 1 / 3"))) << texte.toStdString();
+  // Every line is somewhere: the last new value printed.
+  EXPECT_TRUE(texte.contains(U("70,00")));
+}
+}  // namespace
