@@ -5,6 +5,7 @@
 #include "finance/pre_encaissement_form.h"
 #include "finance/remise_ordre_show.h"
 #include "finance/search_finances_form.h"
+#include "finance/virement_form.h"
 
 void EnregistrerFenetresFinance() {
   EnregistrerFCompte();
@@ -12,4 +13,5 @@ void EnregistrerFenetresFinance() {
   TFEncaissement::Enregistrer();
   EnregistrerDialogue<TFSearchFinances>("TFSearchFinances");
   EnregistrerSuppressionFenetre(QStringLiteral("TRemiseOrdreShow"), [](int id) { return TRemiseOrdreShow::Afficher(id); });
+  TFVirement::Enregistrer();
 }
