@@ -114,7 +114,7 @@ TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
   g->addWidget(label(champ("Date"), "LabelDate"), 1, 2);
   DBDateEdit1 = nomme(new TDBEdit(IdentP), "DBDateEdit1");
   DBDateEdit1->SetDataField(champ("DATE_ENCAISSEMENT"));
-  DBDateEdit1->setMaximumWidth(110);
+  DBDateEdit1->setMaximumWidth(160);
   g->addWidget(DBDateEdit1, 1, 3);
   g->addWidget(label(champ("N° enregistrement"), "LabelPiece"), 1, 4);
   PieceE = nomme(new TDBEdit(IdentP), "PieceE");
