@@ -7,6 +7,7 @@
 #include "finance/search_finances_form.h"
 #include "finance/modif_porte_monnaies_form.h"
 #include "finance/etat_acces_compte_form.h"
+#include "finance/virement_form.h"
 
 void EnregistrerFenetresFinance() {
   EnregistrerFCompte();
@@ -17,4 +18,5 @@ void EnregistrerFenetresFinance() {
   // Wallet corrections and their report.
   EnregistrerModifPorteMonnaies();
   EnregistrerDialogue<TFEtatAccesCompte>("TFEtatAccesCompte");
+  TFVirement::Enregistrer();
 }

@@ -8,11 +8,14 @@
 #include "platform/base/errors.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/transaction_end.h"
 #include "platform/data/write_guard.h"
 #include <QtCore/QPointer>
+#include <memory>
+#include <vector>
 
 namespace {
 QString champ(const char* nom) { return QString::fromLatin1(nom); }
@@ -94,75 +97,114 @@ void oublierLignes(TZylClientDataSet& lignes, const QList<int>& ids) {
   if (courant.isValid() && !ids.contains(courant.toInt())) lignes.Locate(champ("ID"), courant);
 }
 
+// The amounts and directions of the lines a dataset shows, the withdrawn
+// ones left out.
+QList<TLigneMontant> MontantsLignes(const TZylClientDataSet& lignes) {
+  QList<TLigneMontant> out;
+  const Field& m = lignes.FieldByName(champ("MONTANT"));
+  const Field* prelevement = lignes.FindField(champ("PRELEVEMENT"));
+  const Field* suppression = lignes.FindField(champ("SUPPRESSION"));
+  auto entier = [](const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; };
+  for (int i = 0; i < lignes.RecordCount(); ++i) {
+    if (suppression && entier(lignes.ValueAt(i, *suppression)) != 0) continue;
+    const QVariant v = lignes.ValueAt(i, m);
+    out << TLigneMontant{FieldValue::toMoney(v),
+                         prelevement && entier(lignes.ValueAt(i, *prelevement)) == 1};
+  }
+  return out;
+}
+
 }  // namespace
 
 void ValiderMouvement(TZylClientDataSet& mouvement, TZylClientDataSet& lignes, bool dejaEnregistre,
                       bool numeroRecu) {
+  ValiderMouvement(mouvement, QList<TZylClientDataSet*>{&lignes}, dejaEnregistre, numeroRecu);
+}
+
+void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSet*>& lignes, bool dejaEnregistre,
+                      bool numeroRecu) {
   mouvement.CheckActive();
-  lignes.CheckActive();
   SqlConnection* connexion = connexionDe(mouvement);
-  if (!connexion || connexion != connexionDe(lignes))
+  for (TZylClientDataSet* ds : lignes) {
+    ds->CheckActive();
+    if (!connexion || connexion != connexionDe(*ds))
+      throw Error(QStringLiteral("Le mouvement et ses lignes doivent être enregistrés sur la même connexion"));
+  }
+  if (!connexion)
     throw Error(QStringLiteral("Le mouvement et ses lignes doivent être enregistrés sur la même connexion"));
 
   EtatDonne etatMouvement(mouvement, false);
-  EtatDonne etatLignes(lignes, true);
+  std::vector<std::unique_ptr<EtatDonne>> etatsLignes;
+  for (TZylClientDataSet* ds : lignes) etatsLignes.push_back(std::make_unique<EtatDonne>(*ds, true));
+  auto remettre = [&](bool echec) {
+    for (auto& e : etatsLignes) e->remettre(echec);
+    etatMouvement.remettre(echec);
+  };
   bool termine = false;
-  QList<int> retirees;
+  QList<QList<int>> retirees;
   bool proprietaire = false;
   try {
-    VerifierVentilation(mouvement.FieldByName(champ("MONTANT")).AsMoney(), lignes);
+    QList<TLigneMontant> montants;
+    for (TZylClientDataSet* ds : lignes) montants << MontantsLignes(*ds);
+    VerifierVentilation(mouvement.FieldByName(champ("MONTANT")).AsMoney(), montants);
     PreparerMouvement(mouvement, numeroRecu);
 
-    const Field& idLigne = lignes.FieldByName(champ("ID"));
-    const Field* suppression = lignes.FindField(champ("SUPPRESSION"));
-    for (int i = 0; suppression && i < lignes.RecordCount(); ++i) {
-      const QVariant s = lignes.ValueAt(i, *suppression);
-      if (s.isValid() && !s.isNull() && s.toInt() != 0) retirees << lignes.ValueAt(i, idLigne).toInt();
+    bool lignesChangees = false;
+    for (TZylClientDataSet* ds : lignes) {
+      QList<int> ids;
+      const Field& idLigne = ds->FieldByName(champ("ID"));
+      const Field* suppression = ds->FindField(champ("SUPPRESSION"));
+      for (int i = 0; suppression && i < ds->RecordCount(); ++i) {
+        const QVariant s = ds->ValueAt(i, *suppression);
+        if (s.isValid() && !s.isNull() && s.toInt() != 0) ids << ds->ValueAt(i, idLigne).toInt();
+      }
+      retirees << ids;
+      lignesChangees = lignesChangees || ds->ChangeCount() > 0 || !ids.isEmpty();
     }
     const int id = mouvement.FieldByName(champ("ID")).AsInteger();
-    const bool modification =
-        dejaEnregistre && (mouvement.ChangeCount() > 0 || lignes.ChangeCount() > 0 || !retirees.isEmpty());
+    const bool modification = dejaEnregistre && (mouvement.ChangeCount() > 0 || lignesChangees);
     TCDM2* historique = CDM2();
     if (modification && !historique) throw Error(QStringLiteral("Module central non créé"));
 
     RefusCaptures refusMouvement(mouvement);
-    RefusCaptures refusLignes(lignes);
+    std::vector<std::unique_ptr<RefusCaptures>> refusLignes;
+    for (TZylClientDataSet* ds : lignes) refusLignes.push_back(std::make_unique<RefusCaptures>(*ds));
     WriteGuard guard(*connexion);
     proprietaire = guard.ownsTransaction();
     if (modification) historique->HistoriserFinanceAvant(id);
     refusMouvement.appliquer();
-    refusLignes.appliquer();
+    for (auto& r : refusLignes) r->appliquer();
     // Lines stored withdrawn, or withdrawn now and written so by the apply,
     // leave the movement (their wallets were given back by the change).
-    if (!retirees.isEmpty()) {
-      TZylClientDataSet suppressions;
-      suppressions.SetConnection(connexion);
-      suppressions.SetText(champ("delete from VENTILATION where ID = :ID and ENCAISSEMENT = :ENCAISSEMENT"));
-      for (int ligne : retirees) {
+    TZylClientDataSet suppressions;
+    suppressions.SetConnection(connexion);
+    suppressions.SetText(champ("delete from VENTILATION where ID = :ID and ENCAISSEMENT = :ENCAISSEMENT"));
+    for (const QList<int>& ids : std::as_const(retirees))
+      for (int ligne : ids) {
         suppressions.Params().ParamByName(champ("ID")).SetAsInteger(ligne);
         suppressions.Params().ParamByName(champ("ENCAISSEMENT")).SetAsInteger(id);
         suppressions.Execute();
       }
-    }
     if (modification) historique->HistoriserFinanceApres(id);
     guard.commit();
     termine = true;
   } catch (...) {
-    etatLignes.remettre(true);
-    etatMouvement.remettre(true);
+    remettre(true);
     throw;
   }
-  etatLignes.remettre(!termine);
-  etatMouvement.remettre(!termine);
-  if (retirees.isEmpty()) return;
-  if (proprietaire) {
-    oublierLignes(lignes, retirees);
-    return;
+  remettre(!termine);
+  for (int i = 0; i < lignes.size(); ++i) {
+    const QList<int>& ids = retirees.value(i);
+    if (ids.isEmpty()) continue;
+    if (proprietaire) {
+      oublierLignes(*lignes[i], ids);
+      continue;
+    }
+    QPointer<TZylClientDataSet> suivies(lignes[i]);
+    AtTransactionEnd(*connexion, [suivies, ids](bool valide) {
+      if (valide && suivies && suivies->Active()) oublierLignes(*suivies, ids);
+    });
   }
-  QPointer<TZylClientDataSet> suivies(&lignes);
-  AtTransactionEnd(*connexion, [suivies, retirees](bool valide) {
-    if (valide && suivies && suivies->Active()) oublierLignes(*suivies, retirees);
-  });
 }
 
 QString LibelleServiceVentile(int service, int sousService, int trimestre, int annee, const QString& produit) {

@@ -8,6 +8,7 @@
 // Either everything is written (the movement, the withdrawal of its
 // withdrawn lines, its lines and, for a change, its two history versions)
 // or nothing is, and the two datasets are left as they were given.
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 class TZylClientDataSet;
@@ -23,6 +24,12 @@ class TZylClientDataSet;
 // new version, and commits. Any error rolls back and raises the server's
 // text; the datasets keep their rows, current row and changes.
 void ValiderMouvement(TZylClientDataSet& mouvement, TZylClientDataSet& lignes, bool dejaEnregistre,
+                      bool numeroRecu = false);
+// The same for a movement whose lines are held by several datasets (a
+// transfer keeps its debits apart from its credits): each direction adds up
+// over all of them, a change of any of them frames the history copies, and
+// they are applied in the order given.
+void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSet*>& lignes, bool dejaEnregistre,
                       bool numeroRecu = false);
 
 // The SERVICE_VENTILE of a line, parts joined with " - ": on a restaurant
