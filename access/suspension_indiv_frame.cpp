@@ -4,6 +4,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/grid_title_header.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -37,6 +38,10 @@ TFSuspensionIndiv::TFSuspensionIndiv(QWidget* parent)
                          S("IDSuspHerité")},
                         1, parent) {
   setObjectName(S("FrameSuspension"));
+  // The program's title row: white on the grid colour.
+  auto* titres = new TGridTitleHeader(SuspensionGrid);
+  SuspensionGrid->setHorizontalHeader(titres);
+  titres->setStretchLastSection(true);
   SuspensionGrid->setColumnWidth(kColActif, 40);
   SuspensionGrid->setColumnWidth(1, 110);
   SuspensionGrid->setColumnWidth(2, 220);

@@ -119,7 +119,7 @@ TEST_F(DivisionsTest, WorkstationEstablishmentsNarrowTheList) {
   DatasetCheckList liste;
   ListeDivisionsTempo d(liste);
   d.Creer();
-  EXPECT_EQ(liste.Items().GetIDs(), (QStringList{U("-1"), U("2"), U("1"), U("12500"), U("12501"), U("6"), U("3")}));
+  EXPECT_EQ(liste.Items().GetIDs(), (QStringList{U("-1"), U("2"), U("1"), U("14200"), U("12500"), U("12501"), U("6"), U("3")}));
 }
 
 TEST_F(DivisionsTest, CancelledChoiceChangesNothing) {

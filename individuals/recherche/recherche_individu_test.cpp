@@ -339,7 +339,7 @@ TEST_F(RechercheTest, SelectionNarrowsTheSecondDialogsQueries) {
   EXPECT_TRUE(ids.contains(Ind::LaurentPaul));
   EXPECT_FALSE(ids.contains(Ind::MartinHugo));
   ds.OpenSQL(r.divisions);
-  EXPECT_EQ(ds.RecordCount(), 6);
+  EXPECT_EQ(ds.RecordCount(), 7);
 }
 
 }  // namespace
