@@ -72,6 +72,7 @@
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
+#include "finance/remboursement_auto_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -450,6 +451,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresBadges();
     EnregistrerFenetresDevices();
     EnregistrerFenetresAppareils();
+    EnregistrerFenetresRemboursements();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

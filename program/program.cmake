@@ -33,3 +33,6 @@ target_link_libraries(app_lancement PRIVATE banking_ui)
 
 # The badge tools' windows, registered at start-up.
 target_link_libraries(app_lancement PUBLIC terminals_ui)
+
+# The automatic refunds' dialog, registered at start-up.
+target_link_libraries(app_lancement PUBLIC finance_remboursement_ui)
