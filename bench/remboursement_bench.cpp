@@ -13,6 +13,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
+#include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
 #include "platform/testing/recording_user_interaction.h"
