@@ -411,8 +411,6 @@ void TRemboursementAuto::verifierAnomalies(std::vector<Individu>& individus, con
   c.StartTransaction();
   try {
     Phase phase(choix, c);
-    TZylClientDataSet ds;
-    BindToGlobalConnection(ds);
     Progression progression(S("Vérification des anomalies "), int(individus.size()));
     int position = 0;
     for (Individu& i : individus) {

@@ -81,7 +81,7 @@ protected:
     for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.Fields(0).AsInteger();
     return ids;
   }
-  int nouveauxFinances() { return scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and ID > 13305")).toInt(); }
+  int nouveauxFinances() { return scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and ID > 13907")).toInt(); }
 
   std::unique_ptr<TRemboursementAuto> run;
   QStringList listes, resultats, lignesListe, lignesResultat;
@@ -297,7 +297,7 @@ TEST_F(RemboursementTest, FlatRateInCreditTicketAtZeroOneMovementOneLine) {
 
   TZylClientDataSet f;
   BindToGlobalConnection(f);
-  f.OpenSQL(U("select * from FINANCES where INDIVIDU = 13900"));
+  f.OpenSQL(U("select * from FINANCES where INDIVIDU = 13900 and TYPE_ENREG = 3"));
   ASSERT_EQ(f.RecordCount(), 1);
   auto champ = [&](const char* n) { return f.FieldByName(QString::fromLatin1(n)).AsString(); };
   EXPECT_EQ(f.FieldByName(U("MONTANT")).AsMoney(), Money::fromScaled(1250, 2));
@@ -339,7 +339,7 @@ TEST_F(RemboursementTest, CafeteriaClosedBalanceAndProductsOnTheUnassignedLineWi
   EXPECT_EQ(lignesResultat, QStringList{U("REMBF Fanny: montant = ") + MontantToStr(Money::fromScaled(1400, 2))});
   TZylClientDataSet f;
   BindToGlobalConnection(f);
-  f.OpenSQL(U("select * from FINANCES where INDIVIDU = 13905"));
+  f.OpenSQL(U("select * from FINANCES where INDIVIDU = 13905 and TYPE_ENREG = 3"));
   ASSERT_EQ(f.RecordCount(), 1);
   EXPECT_EQ(f.FieldByName(U("REFERENCE")).AsString(), U("Départ en cours d'année, solde de "));  // 34 characters
   EXPECT_EQ(f.FieldByName(U("TIRE")).AsString(), U("TUTEUR ESPECES"));
@@ -437,8 +437,8 @@ TEST_F(RemboursementTest, ARefusedThirdLineWritesNothingAndTheNextRunOnlyItsOwn)
   EXPECT_EQ(run->Executer(x), TRemboursementAuto::Issue::Termine);
   EXPECT_EQ(nouveauxFinances(), 1);
   EXPECT_EQ(scalar(U("select count(*) from VENTILATION v join FINANCES f on f.ID = v.ENCAISSEMENT "
-                     "where f.TYPE_ENREG = 3 and f.ID > 13305")).toInt(), 1);
-  EXPECT_EQ(scalar(U("select INDIVIDU from FINANCES where TYPE_ENREG = 3 and ID > 13305")).toInt(), R::Gaston);
+                     "where f.TYPE_ENREG = 3 and f.ID > 13907")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select INDIVIDU from FINANCES where TYPE_ENREG = 3 and ID > 13907")).toInt(), R::Gaston);
 }
 
 TEST_F(RemboursementTest, ARefusedMovementWritesNothing) {
