@@ -81,7 +81,7 @@ protected:
     for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.Fields(0).AsInteger();
     return ids;
   }
-  int nouveauxFinances() { return scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and ID > 13907")).toInt(); }
+  int nouveauxFinances() { return scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and ID > 13305")).toInt(); }
 
   std::unique_ptr<TRemboursementAuto> run;
   QStringList listes, resultats, lignesListe, lignesResultat;
@@ -437,8 +437,8 @@ TEST_F(RemboursementTest, ARefusedThirdLineWritesNothingAndTheNextRunOnlyItsOwn)
   EXPECT_EQ(run->Executer(x), TRemboursementAuto::Issue::Termine);
   EXPECT_EQ(nouveauxFinances(), 1);
   EXPECT_EQ(scalar(U("select count(*) from VENTILATION v join FINANCES f on f.ID = v.ENCAISSEMENT "
-                     "where f.TYPE_ENREG = 3 and f.ID > 13907")).toInt(), 1);
-  EXPECT_EQ(scalar(U("select INDIVIDU from FINANCES where TYPE_ENREG = 3 and ID > 13907")).toInt(), R::Gaston);
+                     "where f.TYPE_ENREG = 3 and f.ID > 13305")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select INDIVIDU from FINANCES where TYPE_ENREG = 3 and ID > 13305")).toInt(), R::Gaston);
 }
 
 TEST_F(RemboursementTest, ARefusedMovementWritesNothing) {

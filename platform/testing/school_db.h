@@ -197,7 +197,9 @@ constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025
 namespace PorteMonnaie {
 inline constexpr int CorrigesALaMain[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 250, 251, 252, 254, 255,
                                           400, 401, 402, 403, 550, 551,
-                                          13103};
+                                          13103,
+                                          // the automatic refunds' credits and debt
+                                          13900, 13902, 13903, 13904, 13905, 13906, 13907, 13908, 13909};
 }  // namespace PorteMonnaie
 
 // Finance and access (ids 900 to 999); no wallet total is written: each
