@@ -74,6 +74,7 @@
 #include "reports/fenetres_rapports.h"
 #include "access/fenetres_prestations.h"
 #include "access/gestion_regime_form.h"
+#include "finance/remboursement_auto_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -456,6 +457,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();
+    EnregistrerFenetresRemboursements();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

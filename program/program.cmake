@@ -40,3 +40,5 @@ target_link_libraries(app_lancement PUBLIC terminals_ui)
 target_link_libraries(app_lancement PUBLIC access_prestations_ui)
 # The regime editor, registered at start-up.
 target_link_libraries(app_lancement PUBLIC access_regime_ui)
+# The automatic refunds' dialog, registered at start-up.
+target_link_libraries(app_lancement PUBLIC finance_remboursement_ui)

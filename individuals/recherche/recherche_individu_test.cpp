@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasFiltre{{U("division=1"), {}, {}, {}}, "division=1", {1, 6, 8, 12, 20, Ecole::FinanceAcces::BlancHugo}},
         CasFiltre{{U("division is null"), {}, {}, {}}, "division is null",
-                  {Ind::SimonCamille, Ind::LaurentPaul, Rech::VidalTom, Ecole::Acces::VertZoe, Ecole::Acces::BleuYanis}},
+                  {Ind::SimonCamille, Ind::LaurentPaul, Rech::VidalTom, Ecole::Acces::VertZoe, Ecole::Acces::BleuYanis,
+                   Ecole::Remboursement::Alice, Ecole::Remboursement::Bruno, Ecole::Remboursement::Chloe,
+                   Ecole::Remboursement::Denis, Ecole::Remboursement::Emile, Ecole::Remboursement::Fanny,
+                   Ecole::Remboursement::Gaston, Ecole::Remboursement::Helene, Ecole::Remboursement::Igor}},
         CasFiltre{{{}, U("etablissement is null"), {}, {}}, "etablissement is null", {Rech::VidalTom}},
         CasFiltre{{U("division=3"), {}, {}, U("regime=4")}, "division=3 and regime=4", {Ind::BernardEmma}},
         CasFiltre{{{}, U("etablissement=2"), U("statut=2"), {}}, "etablissement=2 and statut=2", {Ind::LaurentPaul}},

@@ -197,7 +197,9 @@ constexpr int SuspensionNuit = 700;   // regime Ticket, all services, March 2025
 namespace PorteMonnaie {
 inline constexpr int CorrigesALaMain[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 250, 251, 252, 254, 255,
                                           400, 401, 402, 403, 550, 551,
-                                          13103};
+                                          13103,
+                                          // the automatic refunds' credits and debt
+                                          13900, 13902, 13903, 13904, 13905, 13906, 13907, 13908, 13909};
 }  // namespace PorteMonnaie
 
 // Finance and access (ids 900 to 999); no wallet total is written: each
@@ -476,6 +478,35 @@ constexpr int EssaiMargot = 14301;
 constexpr int Suspension = 14300;       // restaurant, 10-14 March 2025
 constexpr int Frais = 14300;            // "Carte de self" 5.00
 }  // namespace Regimes
+// Automatic refunds (ids 13900 to 13999): REMBOURSE individuals of regime
+// Externe without division, their wallets of 2024 T2 and their guardians.
+namespace Remboursement {
+constexpr int ResponsableIban = 13900;     // mode 4 (bank), valid IBAN and BIC, no payee name
+constexpr int ResponsableRib = 13901;      // mode 4, valid RIB, domiciliation LYON, CREDIT AGRICOLE
+constexpr int ResponsableSansCompte = 13902;  // mode 4, no account
+constexpr int ResponsableFaux = 13903;     // mode 4, wrong IBAN key, BIC "AG1"
+constexpr int ResponsableEspeces = 13904;  // mode 2 (cash), payee "TUTEUR ESPECES"
+constexpr int ResponsableSansMode = 13905; // no mode
+constexpr int Alice = 13900;    // guardian Iban; flat rate 12.50 in credit (wallet 13900), ticket 0 (13901)
+constexpr int Bruno = 13901;    // guardian SansCompte; ticket 20.00 (13902)
+constexpr int Chloe = 13902;    // guardian SansCompte; no wallet
+constexpr int Denis = 13903;    // guardian SansMode; cafeteria 4.00 (13903)
+constexpr int Emile = 13904;    // no guardian; products 15.00, nothing due (13904)
+constexpr int Fanny = 13905;    // commensal, guardian Especes; cafeteria 4.00 (13905), products 10.00 (13906)
+constexpr int Gaston = 13906;   // guardian Faux; ticket 8.00 (13907)
+constexpr int Helene = 13907;   // guardian Rib; flat rate 30.00 (13908)
+constexpr int Igor = 13908;     // guardian Iban; ticket in debt: 10.00 paid, 16.00 eaten (13909)
+constexpr int ForfaitAlice = 13900;
+constexpr int TicketAlice = 13901;
+constexpr int TicketBruno = 13902;
+constexpr int CafeteriaDenis = 13903;
+constexpr int ProduitsEmile = 13904;
+constexpr int CafeteriaFanny = 13905;
+constexpr int ProduitsFanny = 13906;
+constexpr int TicketGaston = 13907;
+constexpr int ForfaitHelene = 13908;
+constexpr int TicketIgor = 13909;
+}  // namespace Remboursement
 
 }  // namespace Ecole
 
