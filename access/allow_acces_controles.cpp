@@ -394,7 +394,10 @@ void TAllowAcces::CheckReservationRepas() {
                      " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
                      " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
                      " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
-                     " order by p.ID"),
+                     // "+ 0": ordered by ID the server walks the primary key of
+                     // every passage up to the reservation; its few rows sorted
+                     // give the same first one.
+                     " order by p.ID + 0"),
                    {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
                      trouvee = true;
                      if (!ResaDone) ResaDone = std::make_unique<TResaDone>();
