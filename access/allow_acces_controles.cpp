@@ -119,6 +119,25 @@ int TAllowAcces::repasDeLHeure() {
       }
       return repas;
     }
+    if (lecture_) {
+      // Inside a decision the meal's reservation flag comes with it: the
+      // reservation check needs no statement of its own.
+      try {
+        int repas = 0, resaPossible = 0;
+        lecture_->Lignes(S("select first 1 ID, RESA_POSSIBLE from REPAS where HEURE_DEBUT <= ? and HEURE_FIN >= ?"
+                           " order by ID"),
+                         {HeureSQL(Heure), HeureSQL(Heure)}, [&](Statement& st) {
+                           repas = entier(st, 0);
+                           resaPossible = entier(st, 1);
+                           return false;
+                         });
+        repasLu_ = repas;
+        resaPossibleLu_ = resaPossible;
+        return repas;
+      } catch (const std::exception&) {
+        // An older REPAS without the flag: the meal alone, as outside a decision.
+      }
+    }
     return GetRepasHeure(*DataSet, Heure);
   } catch (const std::exception&) {
     return 0;
@@ -385,7 +404,8 @@ void TAllowAcces::CheckReservationRepas() {
   try {
     if (!TReservation::ReservationActive(*DataSet)) return;
     if (!TReservation::ResaJoursActif(*DataSet) && IdRepas != 0 &&
-        lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas}) != 1)
+        (IdRepas == repasLu_ ? resaPossibleLu_
+                             : lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas})) != 1)
       return;
   } catch (const std::exception&) {
   }
