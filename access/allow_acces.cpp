@@ -1,6 +1,7 @@
 #include "access/allow_acces.h"
 #include "access/acces_exception.h"
 #include "access/decision_sql.h"
+#include "access/ligne_lue.h"
 #include "finance/calcul_soldes.h"
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
@@ -404,7 +405,7 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
       [&](Statement& st) {
         tarifs << st.value(0).toInt();
         // A rule naming a tariff that no longer exists brings no row.
-        if (tarifs.size() == 1 && !prix.isEmpty() && !st.isNull(1)) {
+        if (tarifs.size() == 1 && !prix.isEmpty() && !LigneLue(st).EstNul("ID")) {
           tarif.Lire(st);
           lu = true;
         }
