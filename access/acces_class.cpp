@@ -90,6 +90,10 @@ void TTarif::lireLigne(const LigneLue& l) {
   if (l.Existe("USE_QUOTIENT_FAMILIAL")) USE_QUOTIENT_FAMILIAL = l.Vaut1("USE_QUOTIENT_FAMILIAL");
 }
 
+void TTarif::Lire(const Statement& st) { lireLigne(LigneLue(st)); }
+
+QString TTarif::ColonnePrix(int service, int trimestre) { return colonnePrix(service, trimestre); }
+
 bool TTarif::JourBloquant(int jour) const { return jour >= 1 && jour <= 7 && JoursBloquants[std::size_t(jour - 1)]; }
 
 Money TTarif::GetTarifTTC() const {

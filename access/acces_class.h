@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 
 class LigneLue;
+class Statement;
 class Transaction;
 class TZylClientDataSet;
 
@@ -33,6 +34,13 @@ public:
   // The same two through prepared statements in the transaction.
   void Charger(int trimestre, int regime, int service, Transaction& tr, int prestation);
   void ChargerParId(int id, Transaction& tr, int service, int trimestre);
+  // The current row of a select of TARIF's columns with the quarter's price
+  // as TARIF_TRIMESTRE (the text of ChargerParId, or a join that brings it).
+  void Lire(const Statement& st);
+  // The price column of the quarter: TARIF1 for the cafeteria (service 5)
+  // whatever the quarter, else TARIF<trimestre>; raises Error for a quarter
+  // other than 1 to 3.
+  static QString ColonnePrix(int service, int trimestre);
 
   // Day 1 (Monday) to 7: a meal without reservation is refused that day.
   bool JourBloquant(int jour) const;

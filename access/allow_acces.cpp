@@ -1,6 +1,7 @@
 #include "access/allow_acces.h"
 #include "access/acces_exception.h"
 #include "access/decision_sql.h"
+#include "access/ligne_lue.h"
 #include "finance/calcul_soldes.h"
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
@@ -155,6 +156,7 @@ void TAllowAcces::Decider() {
   // An engine that decides again must not leave the recording a
   // pre-receipt its last decision needed.
   GenrePreEncaissement = 0;
+  repasLu_ = 0;
   if (DateHeure.isNull()) SetDateHeure(DateTime::now());
   if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
   if (Heure.isNull()) Heure = DateHeure.timePart();
@@ -375,21 +377,38 @@ void TAllowAcces::choisirPrestation(int prestation) {
     ControleQuotaJour();
 }
 
-int TAllowAcces::tarifDuRegime(int prestation) {
+int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
+  lu = false;
   const int regime = Individu ? Individu->REGIME : 0;
   if (regime == 0) return 0;
+  // The tariff's row comes with the rule that names it (one statement, not
+  // two), priced at the quarter's column; a quarter the tariffs do not know
+  // leaves the row unread and the load fails as ChargerParId's does.
+  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+  QString prix;
+  try {
+    prix = TTarif::ColonnePrix(Service, Service == 5 || Service == 9 ? 1 : params.Trimestre);
+  } catch (const std::exception&) {
+  }
+  const QString colonnes = prix.isEmpty() ? QString() : S(", t.*, t.") + prix + S(" as TARIF_TRIMESTRE");
   QList<int> tarifs;
   lecture().Lignes(
-      AvecJour(S("select distinct a.TARIF from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
-                 " where a.PRESTATION = ? and a.REGROUPEMENT = 3 and a.VALEUR = ? and a.{JOUR} = 1"
-                 " and a.TARIF is not null"
-                 " and (cast(? as integer) = 1 or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"
-                 " and (cast(? as integer) = 0 or al.LECTEUR is null or al.LECTEUR = ?)"),
+      AvecJour(S("select distinct a.TARIF as TARIF_ACCES") + colonnes +
+                   S(" from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID left join TARIF t on t.ID = a.TARIF"
+                     " where a.PRESTATION = ? and a.REGROUPEMENT = 3 and a.VALEUR = ? and a.{JOUR} = 1"
+                     " and a.TARIF is not null"
+                     " and (cast(? as integer) = 1 or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"
+                     " and (cast(? as integer) = 0 or al.LECTEUR is null or al.LECTEUR = ?)"),
                JourSemaine),
       {prestation, regime, SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure), HeureSQL(DateTime()),
        Lecteur ? Lecteur->ID : 0, Lecteur ? Lecteur->ID : 0},
       [&](Statement& st) {
         tarifs << st.value(0).toInt();
+        // A rule naming a tariff that no longer exists brings no row.
+        if (tarifs.size() == 1 && !prix.isEmpty() && !LigneLue(st).EstNul("ID")) {
+          tarif.Lire(st);
+          lu = true;
+        }
         return true;
       });
   if (tarifs.size() > 1) {
@@ -403,21 +422,26 @@ int TAllowAcces::tarifDuRegime(int prestation) {
 
 std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
   const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+  auto tarif = std::make_unique<TTarif>();
   int idRegime = 0;
+  bool lu = false;
   try {
-    idRegime = tarifDuRegime(prestation);
+    idRegime = tarifDuRegime(prestation, *tarif, lu);
   } catch (const EAccesException&) {
     throw;
   } catch (const std::exception& e) {
     LogMessage(QString::fromUtf8(e.what()), false, 1);
+    // What a failed reading left in the tariff is not a price.
+    tarif = std::make_unique<TTarif>();
+    idRegime = 0;
+    lu = false;
   }
-  auto tarif = std::make_unique<TTarif>();
   const int regime = Individu ? Individu->REGIME : 0;
   bool charge = false;
   try {
     if (idRegime != 0) {
-      tarif->ChargerParId(idRegime, lecture().transaction(), Service,
-                          Service == 5 || Service == 9 ? 1 : params.Trimestre);
+      // The regime's rule names a tariff: read with it, or missing.
+      if (!lu) throw Error(S("Pas de tarif"));
     } else if (Service == 5) {
       tarif->TauxTVA = regime_.TauxTVA;
       tarif->Charger(1, regime, 11, lecture().transaction(), prestation);

@@ -218,7 +218,9 @@ protected:
   void verifierConnexions();
   void choisirPrestation(int prestation);
   std::unique_ptr<TTarif> chargerTarif(int prestation);
-  int tarifDuRegime(int prestation);
+  // The tariff the regime's rule names (0: none), its row read into `tarif`
+  // (`lu`) with the rule.
+  int tarifDuRegime(int prestation, TTarif& tarif, bool& lu);
   void chargerRegime();
   int repasDeLHeure();
   void prestationOuverte(int prestation);
@@ -240,6 +242,9 @@ protected:
   bool sansGroupe_ = true;
   const TTarif* tarifCandidat_ = nullptr;
   std::unique_ptr<LectureDecision> lecture_;
+  // The meal repasDeLHeure found in the decision and its RESA_POSSIBLE.
+  int repasLu_ = 0;
+  int resaPossibleLu_ = 0;
 
   // The money checks' own parts.
   void controleCafeteria();

@@ -119,6 +119,25 @@ int TAllowAcces::repasDeLHeure() {
       }
       return repas;
     }
+    if (lecture_) {
+      // Inside a decision the meal's reservation flag comes with it: the
+      // reservation check needs no statement of its own.
+      try {
+        int repas = 0, resaPossible = 0;
+        lecture_->Lignes(S("select first 1 ID, RESA_POSSIBLE from REPAS where HEURE_DEBUT <= ? and HEURE_FIN >= ?"
+                           " order by ID"),
+                         {HeureSQL(Heure), HeureSQL(Heure)}, [&](Statement& st) {
+                           repas = entier(st, 0);
+                           resaPossible = entier(st, 1);
+                           return false;
+                         });
+        repasLu_ = repas;
+        resaPossibleLu_ = resaPossible;
+        return repas;
+      } catch (const std::exception&) {
+        // An older REPAS without the flag: the meal alone, as outside a decision.
+      }
+    }
     return GetRepasHeure(*DataSet, Heure);
   } catch (const std::exception&) {
     return 0;
@@ -385,7 +404,8 @@ void TAllowAcces::CheckReservationRepas() {
   try {
     if (!TReservation::ReservationActive(*DataSet)) return;
     if (!TReservation::ResaJoursActif(*DataSet) && IdRepas != 0 &&
-        lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas}) != 1)
+        (IdRepas == repasLu_ ? resaPossibleLu_
+                             : lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas})) != 1)
       return;
   } catch (const std::exception&) {
   }
@@ -394,7 +414,10 @@ void TAllowAcces::CheckReservationRepas() {
                      " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
                      " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
                      " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
-                     " order by p.ID"),
+                     // "+ 0": ordered by ID the server walks the primary key of
+                     // every passage up to the reservation; its few rows sorted
+                     // give the same first one.
+                     " order by p.ID + 0"),
                    {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
                      trouvee = true;
                      if (!ResaDone) ResaDone = std::make_unique<TResaDone>();

@@ -372,6 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
                  puis(badge(1150, 1, Lundi), [](TAllowAcces& a) { a.SansRefusResa = true; }), true, 0, "", 1, true, 0},
         Scenario{"reservation_not_needed_that_day", ReservationsEnUsage, badge(1150, 1, Fevrier(4, 12, 0)), true, 0, "",
                  1, true, 0},
+        Scenario{"reservation_not_needed_for_a_meal_not_reserved",
+                 plus(ReservationsEnUsage, {"update REPAS set RESA_POSSIBLE = 0 where ID = 2"}), badge(1150, 1, Lundi),
+                 true, 0, "", 1, true, 0},
         Scenario{"parking_full", plus(ParkingOuvert, {"update PRESTATION set NB_RESERVATION = 10 where ID = 902"}),
                  badge(1902, 4, Lundi), false, 14, "Parking complet. ", 902, true, 0},
         Scenario{"parking_exit_when_full",
@@ -573,6 +576,68 @@ TEST_F(DecisionTest, ReservationFoundIsKeptForTheRecording) {
   // A paid reservation is not charged again.
   EXPECT_FALSE(a.FinanceControlee);
 }
+
+TEST_F(DecisionTest, FirstOfTwoReservationsIsConsumed) {
+  // Booked twice for the same lunch: the earlier booking is the one eaten.
+  semer(plus(ReservationsEnUsage,
+             {Reservation, "insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, IDREPAS,"
+                           " DATE_REPAS_RESA, MONTANT) values (12244, '2025-01-30', '1899-12-30 09:00:00', 150, 4, 1,"
+                           " 0, 0, 2, '2025-02-03', 3.90)"}));
+  TAllowAcces& a = moteur();
+  badge(1150, 1, Lundi)(a);
+  a.Decider();
+  ASSERT_TRUE(a.Autorise) << a.Message.toStdString();
+  ASSERT_TRUE(a.ResaDone);
+  EXPECT_EQ(a.ResaDone->ID, 12244);
+  EXPECT_EQ(a.ResaDone->MONTANT, Money::fromString(u"3.90"));
+}
+
+// The tariff a regime's rule names is read with the rule: that tariff, at
+// the quarter's price (the cafeteria's first), never the regime's tariff of
+// the prestation in its place.
+struct TarifRegle {
+  const char* nom;
+  std::vector<const char*> semis;
+  bool autorise;
+  int code;
+  int tarif;          // Tarif->ID when authorised
+  const char* prix;   // Tarif->Tarif
+};
+void PrintTo(const TarifRegle& c, std::ostream* os) { *os << c.nom; }
+
+class TarifRegleTest : public DecisionTest, public ::testing::WithParamInterface<TarifRegle> {};
+
+TEST_P(TarifRegleTest, PricesByTheRule) {
+  const TarifRegle& c = GetParam();
+  semer(plus(Choix, {TicketTardif, TicketMatinal, "delete from ACCES where ID = 12223"}));
+  semer(c.semis);
+  semer({RepasPayes});
+  TAllowAcces& a = moteur();
+  badge(12220, 12230, Lundi)(a);
+  a.Decider();
+  EXPECT_EQ(a.Autorise, c.autorise) << a.Message.toStdString();
+  EXPECT_EQ(int(a.CodeRefus), c.code);
+  if (!c.autorise) return;
+  ASSERT_TRUE(a.Tarif);
+  EXPECT_EQ(a.Tarif->ID, c.tarif);
+  EXPECT_EQ(a.Tarif->Tarif, Money::fromString(QString::fromUtf8(c.prix)));
+  // Every column of that row, not only its price: each ticket here is its own prestation's.
+  EXPECT_EQ(a.Tarif->PRESTATION, c.tarif);
+  EXPECT_EQ(a.Tarif->REGIME, 12220);
+  EXPECT_FALSE(a.Tarif->FORFAIT_TICKET);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ecole, TarifRegleTest,
+    ::testing::Values(
+        TarifRegle{"regime_tariff_without_rule_tariff", {}, true, 0, 12220, "3.00"},
+        TarifRegle{"rule_tariff_at_the_quarter", {"update ACCES set TARIF = 12221 where ID = 12222"}, true, 0, 12221,
+                   "3.50"},
+        TarifRegle{"rule_tariff_at_the_cafeteria", {"update ACCES set TARIF = 12221 where ID = 12222", Cafeteria,
+                   CaisseChoix}, true, 0, 12221, "2.50"},
+        TarifRegle{"rule_naming_a_missing_tariff", {"update ACCES set TARIF = 99999 where ID = 12222"}, false, 12, 0,
+                   ""}),
+    [](const ::testing::TestParamInfo<TarifRegle>& i) { return std::string(i.param.nom); });
 
 TEST_F(DecisionTest, ParkingKeepsTheMoveOfItsOccupancy) {
   semer(ParkingOuvert);

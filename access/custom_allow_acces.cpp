@@ -165,13 +165,17 @@ const char* const ReglesPrestation =
     " where a.PRESTATION = :PRESTATION order by a.ID, al.LECTEUR";
 // The decision's form reads only the rules of the owners it weighs (the
 // individual, his division, regime and group) and only the columns used:
-// a prestation open to many regimes has many rules.
+// a prestation open to many regimes has many rules. The prestation is
+// repeated in each owner's condition so that each one is a look-up of the
+// prestation-and-owner index, not a pass over every rule of the prestation.
 const char* const ReglesDuProprietaire =
     "select a.ID, a.TYPE_ACCES, a.REGROUPEMENT, a.VALEUR, a.PRESTATION, a.LUNDI, a.MARDI, a.MERCREDI, a.JEUDI,"
     " a.VENDREDI, a.SAMEDI, a.DIMANCHE, a.DEBUT, a.FIN, al.LECTEUR"
     " from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
-    " where a.PRESTATION = ? and ((a.REGROUPEMENT = 5 and a.VALEUR = ?) or (a.REGROUPEMENT = 2 and a.VALEUR = ?)"
-    " or (a.REGROUPEMENT = 3 and a.VALEUR = ?) or (a.REGROUPEMENT = 4 and a.VALEUR = ?))"
+    " where (a.PRESTATION = ? and a.REGROUPEMENT = 5 and a.VALEUR = ?)"
+    " or (a.PRESTATION = ? and a.REGROUPEMENT = 2 and a.VALEUR = ?)"
+    " or (a.PRESTATION = ? and a.REGROUPEMENT = 3 and a.VALEUR = ?)"
+    " or (a.PRESTATION = ? and a.REGROUPEMENT = 4 and a.VALEUR = ?)"
     " order by a.ID, al.LECTEUR";
 
 void accesSelonRegles(const QList<TRegleAcces>& regles, int individu, int division, int regime, int groupe,
@@ -192,11 +196,11 @@ void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int grou
 void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
                                 int lecteur, DateTime moment, bool sansHoraire, Transaction& tr) {
   Statement st(tr, S(ReglesDuProprietaire));
-  st.setParam(0, prestation);
-  st.setParam(1, individu);
-  st.setParam(2, division);
-  st.setParam(3, regime);
-  st.setParam(4, sansGroupe ? QVariant() : QVariant(groupe));
+  const QVariant proprietaires[] = {individu, division, regime, sansGroupe ? QVariant() : QVariant(groupe)};
+  for (int i = 0; i < 4; ++i) {
+    st.setParam(2 * i, prestation);
+    st.setParam(2 * i + 1, proprietaires[i]);
+  }
   st.open();
   const QList<TRegleAcces> regles = LireReglesAcces(st);
   st.close();

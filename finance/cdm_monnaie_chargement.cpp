@@ -269,11 +269,13 @@ void TCDMMonnaie::ChargerRestoQuotient(int individu) {
 
 void TCDMMonnaie::OuvrirReconstatation(int individu) {
   TZylClientDataSet& ds = ReconstatationCDS;
+  // "id + 0", as for the wallets: the individual's rows sorted, not the
+  // primary key of every regime period walked.
   ds.Close();
   ds.SetText(QStringLiteral(
       "select id, individu, annee, trimestre, regime1, regime2, regime3, jour1, jour2, jour3, montant1 as mt1,"
       " montant2 as mt2,montant3 as mt3, montant_total as mttotal, MONTANT_RP_POSSIBLE as mttotalRP  from"
-      " reconstatation where ANNEE = :ANNEE and TRIMESTRE = :TRIMESTRE and Individu = :INDIVIDU order by id"));
+      " reconstatation where ANNEE = :ANNEE and TRIMESTRE = :TRIMESTRE and Individu = :INDIVIDU order by id + 0"));
   parametre(ds, "ANNEE", TrimestreInfo.Annee);
   parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
   parametre(ds, "INDIVIDU", individu);
