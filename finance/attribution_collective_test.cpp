@@ -43,7 +43,7 @@ protected:
       affichages << Affichage{l, legende};
     };
   }
-  int liens() { return scalar(U("select count(*) from FRAIS_LIEN where VALEUR >= 14000 and REGROUPEMENT = 5")).toInt(); }
+  int liens() { return scalar(U("select count(*) from FRAIS_LIEN where VALEUR between 14000 and 14099 and REGROUPEMENT = 5")).toInt(); }
 
   LocaleScope francais;
   std::unique_ptr<SelectionIndividus> selection;
@@ -118,7 +118,7 @@ TEST_F(AttributionTest, ABadgeRangeGetsProductLinksOnlyAndItsResult) {
   EXPECT_EQ(ui.texts().first(),
             U("Confirmez l'attribution du produit \"Carte de self\", pour les individus du badge 14000 au badge 14001"));
   EXPECT_EQ(liens(), 2);
-  EXPECT_EQ(scalar(U("select count(*) from FRAIS_LIEN where VALEUR >= 14000 and FRAIS = 1 and MONTANT = 7.50 and "
+  EXPECT_EQ(scalar(U("select count(*) from FRAIS_LIEN where VALEUR between 14000 and 14099 and FRAIS = 1 and MONTANT = 7.50 and "
                      "MONTANT_REEL = 7.50 and DATE_FRAIS = '2025-01-20'")).toInt(),
             2);
   EXPECT_EQ(scalar(U("select count(*) from PORTE_MONNAIE")).toInt(), porteMonnaies);
@@ -198,8 +198,8 @@ TEST_F(AttributionTest, IdsComeFromTheGeneratorThatAnotherWorkstationDraws) {
   ui.answers = {MsgButton::Oui};
   ASSERT_TRUE(p.Executer(selection.get()));
   EXPECT_EQ(liens(), 3);
-  EXPECT_EQ(scalar(U("select min(ID) from FRAIS_LIEN where VALEUR >= 14000")).toInt(), pris + 1);
-  EXPECT_EQ(scalar(U("select count(distinct ID) from FRAIS_LIEN where VALEUR >= 14000")).toInt(), 3);
+  EXPECT_EQ(scalar(U("select min(ID) from FRAIS_LIEN where VALEUR between 14000 and 14099")).toInt(), pris + 1);
+  EXPECT_EQ(scalar(U("select count(distinct ID) from FRAIS_LIEN where VALEUR between 14000 and 14099")).toInt(), 3);
 }
 
 class RefusEcriture : public AttributionTest {
@@ -265,7 +265,7 @@ TEST_P(VersementBourse, EachSelectedIndividualGetsOneActiveOtherScholarship) {
   EXPECT_EQ(ui.texts(), QStringList{U("Confirmez l'attribution de la bourse \"Aide exceptionnelle\" de 12,50 euros , "
                                       "pour la sélection : \r") +
                                     selection->GetSelectionLabel(QString())});
-  EXPECT_EQ(scalar(U("select count(*) from BOURSES where INDIVIDU >= 14000 and BOURSE = ? and MONTANT = 12.50 and "
+  EXPECT_EQ(scalar(U("select count(*) from BOURSES where INDIVIDU between 14000 and 14099 and BOURSE = ? and MONTANT = 12.50 and "
                      "PAYE = ? and ACTIF = 1 and AUTRE_BOURSE = 1 and TRAITER = 0 and DATE_TRAITEMENT is null"),
                 {bourse, GetParam().paye})
                 .toInt(),

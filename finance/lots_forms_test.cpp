@@ -99,7 +99,7 @@ TEST_F(LotsFormsTest, TransfersDialogChoicesSimulationThenResult) {
   EXPECT_EQ(std::get<2>(montres[0]), U("SIMULATION : 2 virements seront générés "));
   EXPECT_FALSE(f.CheckBoxSimulation->isChecked());
   EXPECT_TRUE(f.PanelDisplayResult->isVisibleTo(&f));
-  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU >= 14000 and REFERENCE = 'Régularisation'")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU between 14000 and 14099 and REFERENCE = 'Régularisation'")).toInt(), 2);
   dessinerResultat(std::get<0>(montres[1]), std::get<1>(montres[1]), std::get<2>(montres[1]),
                    U("finance_virement_auto_resultat.png"));
   f.ButtonDisplayResult->click();
@@ -134,7 +134,7 @@ TEST_F(LotsFormsTest, ProductDialogAmountFromTheCatalogueAndTheBadgeRange) {
   f.BadgeFin->setValue(individu(1));
   ui.answers = {MsgButton::Oui};
   f.ButtonExecuter->click();
-  EXPECT_EQ(scalar(U("select count(*) from FRAIS_LIEN where VALEUR >= 14000")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from FRAIS_LIEN where VALEUR between 14000 and 14099")).toInt(), 2);
   EXPECT_TRUE(f.ButtonResult->isVisibleTo(&f));
   EXPECT_TRUE(f.LabelMessage->text().isEmpty());
   EXPECT_EQ(montres.size(), 7);

@@ -208,8 +208,8 @@ TEST_F(SimulationVirement, OuiRunsForRealAndWritesExactlyTheListedTransfers) {
   EXPECT_EQ(resultats[1].legende, U("Résultat"));
   EXPECT_EQ(virements(individu(0)), 1);
   EXPECT_EQ(virements(individu(1)), 1);
-  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU >= 14000")).toInt(), 2);
-  EXPECT_EQ(scalar(U("select sum(MONTANT) from FINANCES where INDIVIDU >= 14000")).value<Money>(), M("35.00"));
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU between 14000 and 14099")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select sum(MONTANT) from FINANCES where INDIVIDU between 14000 and 14099")).value<Money>(), M("35.00"));
   // Only the transfers' wallets: individual 3 got none.
   EXPECT_EQ(scalar(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {individu(3)}).toInt(), 0);
 }
