@@ -14,6 +14,8 @@
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStylePainter>
 
 namespace {
 const QString Blancs = QStringLiteral("     ");
@@ -24,6 +26,19 @@ bool aLeChamp(const DataSet* ds, const char* nom) { return ds && ds->Active() &&
 // ------------------------------------------------------------ buttons
 
 void TBoutonNav::setVisible(bool visible) { NamedButton::setVisible(visible && !refuse_); }
+
+// The captions start with blanks that leave room for the skin's image; with
+// a wider font than the skin was drawn for, "Supprimer" no longer fits the
+// button, so the blanks give way before the word is cut.
+void TBoutonNav::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  const int place = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).width() - 4;
+  while (opt.text.startsWith(QLatin1Char(' ')) && opt.fontMetrics.horizontalAdvance(opt.text) > place)
+    opt.text.remove(0, 1);
+  p.drawControl(QStyle::CE_PushButton, opt);
+}
 
 void TBoutonNav::Refuser() {
   refuse_ = true;

@@ -30,6 +30,9 @@ public:
   void Retablir(int hauteur);
   bool Refuse() const { return refuse_; }
 
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
 private:
   bool refuse_ = false;
 };
