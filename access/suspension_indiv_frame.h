@@ -15,7 +15,7 @@ class TZylClientDataSet;
 class TFSuspensionIndiv : public TSuspensionGrille {
   Q_OBJECT
 public:
-  // Delphi's $008080.
+  // Olive: the rows the individual inherits from his division or regime.
   static inline const QColor CouleurHeritee = QColor(128, 128, 0);
 
   explicit TFSuspensionIndiv(QWidget* parent = nullptr);
