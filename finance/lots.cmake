@@ -17,3 +17,7 @@ varnoke_test(finance_lots_tests core
 varnoke_test(finance_lots_ui_tests ui
   SOURCES lots_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
   LIBS finance_lots_ui admin_core reports_core aids_core Qt6::Test)
+
+# Both programs write and clear the program's "virementsAuto" folder, which
+# lies beside them: they must not run at the same time.
+set_tests_properties(finance_lots_tests/0 finance_lots_ui_tests/0 PROPERTIES RESOURCE_LOCK virementsAuto)
