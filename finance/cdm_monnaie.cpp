@@ -209,9 +209,10 @@ bool TCDMMonnaie::trouverPorteMonnaie(TZylClientDataSet& ds, int individu, int s
              QStringLiteral(" order by ID + 0"));
   lierIdentite(ds, individu, service, annee, trimestre, sousService);
   ds.Open();
-  for (const QString& nom : ds.FieldNames()) {
-    Field& f = ds.FieldByName(nom);
-    if (f.DataType() == FieldType::Money) f.DisplayFormat = QStringLiteral("#,##0.00");
+  const QString formatMontant = QStringLiteral("#,##0.00");
+  for (int i = 0, n = ds.FieldCount(); i < n; ++i) {
+    Field& f = ds.Fields(i);
+    if (f.DataType() == FieldType::Money) f.DisplayFormat = formatMontant;
   }
   if (ds.IsEmpty()) return false;
   ds.First();

@@ -139,6 +139,44 @@ TEST_F(ProviderTest, ColumnsOfOneNameEachGetAField) {
   EXPECT_EQ(ds.FieldByName("NOM_1").AsString(), "x");
 }
 
+// A dataset reopened over and over keeps its fields when the columns are the
+// same, and never answers by a name the new text no longer has.
+TEST_F(ProviderTest, ReopeningKeepsOrRenamesItsFields) {
+  const std::unique_ptr<Direct> d = direct();
+  ClientDataSet& ds = d->ds;
+  const QString parEnfant = QStringLiteral("select ID, PRENOM, SOLDE from ENFANT where ID = :ID");
+  ds.SetCommandText(parEnfant);
+  ds.Params().ParamByName("ID").SetAsInteger(10);
+  ds.Open();
+  Field* prenom = &ds.FieldByName("PRENOM");
+  ds.Close();
+  ds.SetCommandText(parEnfant);
+  ds.Params().ParamByName("ID").SetAsInteger(12);
+  ds.Open();
+  EXPECT_EQ(&ds.FieldByName("PRENOM"), prenom);
+  EXPECT_EQ(ds.FieldByName("PRENOM").AsString(), QStringLiteral("Léa"));
+  EXPECT_EQ(ds.FieldByName("SOLDE").AsMoney(), Money::fromString(u"-1.25"));
+
+  // Same places and types, other names: the old names are gone.
+  ds.Close();
+  ds.SetCommandText("select ID, NOM as PRENOM_FAMILLE, cast(ID as numeric(15,2)) as MONTANT from FAMILLE where ID = 2");
+  ds.Open();
+  EXPECT_EQ(ds.FieldNames(), (QStringList{"ID", "PRENOM_FAMILLE", "MONTANT"}));
+  EXPECT_EQ(ds.FindField("PRENOM"), nullptr);
+  EXPECT_EQ(ds.FindField("SOLDE"), nullptr);
+  EXPECT_EQ(ds.FieldByName("PRENOM_FAMILLE").AsString(), "Martin");
+  EXPECT_EQ(ds.Fields(1).FieldName(), "PRENOM_FAMILLE");
+
+  // And back: each name finds its own column again.
+  ds.Close();
+  ds.SetCommandText(parEnfant);
+  ds.Params().ParamByName("ID").SetAsInteger(11);
+  ds.Open();
+  EXPECT_EQ(ds.FindField("PRENOM_FAMILLE"), nullptr);
+  EXPECT_EQ(ds.FieldByName("PRENOM").AsString(), "Anne");
+  EXPECT_EQ(ds.FieldByName("PRENOM").Index(), 1);
+}
+
 TEST_F(ProviderTest, DetailFollowsItsMaster) {
   SqlQuery query;
   query.SetConnection(&sql);

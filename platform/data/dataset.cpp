@@ -145,6 +145,16 @@ void DataSet::ClearDeclaredFields() {
 }
 
 void DataSet::reindexFields() {
+  // Reopening the same text gives back the same fields in the same order
+  // (names compared too: a freed field's address can come back).
+  if (fields_ == indexed_ && byName_.size() == qsizetype(fields_.size())) {
+    bool memes = true;
+    for (std::size_t i = 0; memes && i < fields_.size(); ++i) memes = fields_[i]->FieldName() == indexedNames_[i];
+    if (memes) return;
+  }
+  indexed_ = fields_;
+  indexedNames_.clear();
+  for (Field* f : fields_) indexedNames_.push_back(f->FieldName());
   byName_.clear();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     fields_[i]->index_ = int(i);
@@ -216,7 +226,12 @@ void DataSet::SetupFields(const QList<FieldDef>& columns) {
     for (int c = 0; c < n; ++c) {
       const FieldDef& col = columns[c];
       std::unique_ptr<Field> f;
+      // The same text reopened: the field is where it was.
+      if (std::size_t(c) < dynamic_.size() && dynamic_[std::size_t(c)] && dynamic_[std::size_t(c)]->type_ == col.type &&
+          dynamic_[std::size_t(c)]->FieldName().compare(col.name, Qt::CaseInsensitive) == 0)
+        f = std::move(dynamic_[std::size_t(c)]);
       for (auto& old : dynamic_) {
+        if (f) break;
         if (old && old->FieldName().compare(col.name, Qt::CaseInsensitive) == 0 && old->type_ == col.type) {
           f = std::move(old);
           break;

@@ -215,6 +215,8 @@ private:
   std::vector<std::unique_ptr<Field>> declared_;  // declared fields, in declaration order
   std::vector<std::unique_ptr<Field>> dynamic_;   // fields made from columns (kept for reuse)
   QHash<QString, Field*> byName_;                 // upper-cased names
+  std::vector<Field*> indexed_;                   // the fields byName_ was built from,
+  std::vector<QString> indexedNames_;             // and their names then
   std::vector<int> columnSlots_;
   std::vector<FieldType> columnConversions_;
   int dataSlots_ = 0;

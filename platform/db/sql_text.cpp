@@ -1,5 +1,6 @@
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
+#include <QtCore/QHash>
 
 namespace SqlText {
 
@@ -111,7 +112,8 @@ bool hasPsqlBody(const QString& sql) {
 
 }  // namespace SqlText
 
-ParsedSql parseNamedParameters(const QString& sql) {
+namespace {
+ParsedSql parse(const QString& sql) {
   using namespace SqlText;
   ParsedSql out;
   // Fast path: nothing that can be a parameter.
@@ -160,5 +162,18 @@ ParsedSql parseNamedParameters(const QString& sql) {
       ++i;
     }
   }
+  return out;
+}
+}  // namespace
+
+// Datasets hand the same few texts over and over (each reopening parses its
+// parameters again), so the result is kept per text. Per thread: no lock on
+// the path every statement takes; a full table is simply dropped.
+ParsedSql parseNamedParameters(const QString& sql) {
+  thread_local QHash<QString, ParsedSql> vus;
+  if (const auto it = vus.constFind(sql); it != vus.cend()) return *it;
+  ParsedSql out = parse(sql);
+  if (vus.size() >= 2048) vus.clear();
+  vus.insert(sql, out);
   return out;
 }
