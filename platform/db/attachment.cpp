@@ -45,6 +45,11 @@ Firebird::IAttachment* connect(const ConnectionOptions& o, const QString& charse
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, o.dialect);
     dpb->insertString(st.get(), isc_dpb_lc_ctype, charset.toLatin1().constData());
     if (o.forcedWrites) dpb->insertInt(st.get(), isc_dpb_force_write, *o.forcedWrites ? 1 : 0);
+    // The embedded engine serves this process alone: its transactions clean
+    // the old record versions they meet, rather than waking a background
+    // collector at every transaction start and commit (a reader's passage
+    // is one short transaction). A server keeps its own configuration.
+    if (isLocalPath(o.database)) dpb->insertString(st.get(), isc_dpb_config, "GCPolicy = cooperative");
     if (create) {
       dpb->insertInt(st.get(), isc_dpb_page_size, 8192);
       dpb->insertInt(st.get(), isc_dpb_set_db_sql_dialect, o.dialect);
