@@ -40,6 +40,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <vector>
@@ -182,6 +183,14 @@ struct Serie {
   }
 };
 
+// This thread's processor time: the embedded engine works in the caller's
+// thread, so under a loaded machine it shows the decision's own cost.
+qint64 cpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 QHash<QString, Serie>* g_parTexte = nullptr;
 void chronometrer(const QString& sql, qint64 ns) {
   if (g_parTexte) (*g_parTexte)[sql].ajouter(ns);
@@ -226,12 +235,13 @@ public:
 
   // The parts of the last passage: deciding, recording, committing (ns),
   // and the statements of the decision alone.
-  qint64 DecisionNs = 0, EnregistrementNs = 0, CommitNs = 0;
+  qint64 DecisionNs = 0, EnregistrementNs = 0, CommitNs = 0, CpuNs = 0;
   int InstructionsDecision = 0;
 
   // Returns the result code; `ns` the time, `instructions` the statements.
   int Decider(const Passage& p, qint64& ns, int& instructions) {
     const std::uint64_t avant = att_.statementCount();
+    const qint64 cpu = cpuNs();
     QElapsedTimer t;
     t.start();
     TClientAllowAcces a;
@@ -256,6 +266,7 @@ public:
     EnregistrementNs = t.nsecsElapsed() - DecisionNs;
     garde.commit();
     ns = t.nsecsElapsed();
+    CpuNs = cpuNs() - cpu;
     CommitNs = ns - DecisionNs - EnregistrementNs;
     instructions = int(att_.statementCount() - avant);
     return int(a.CodeRefus);
@@ -302,18 +313,22 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
 
   // (a) the floor.
   const QString reference = QStringLiteral("select ID, NOM, PRENOM, BADGE, REGIME, DIVISION from INDIVIDU where ID = ?");
-  Serie brut, jeu;
+  Serie brut, jeu, brutCpu;
   qint64 somme = 0;
   {
     Transaction tr(*att);
     Statement st(tr, reference);
     for (int i = 0; i < 20000 + 500; ++i) {
+      const qint64 cpu = cpuNs();
       QElapsedTimer t;
       t.start();
       st.setParam(0, tous[int(rng() % tous.size())].id);
       st.execute();
       for (int c = 0; c < 6; ++c) somme += st.value(c).isValid();
-      if (i >= 500) brut.ajouter(t.nsecsElapsed());
+      if (i >= 500) {
+        brut.ajouter(t.nsecsElapsed());
+        brutCpu.ajouter(cpuNs() - cpu);
+      }
     }
     tr.commit();
   }
@@ -335,7 +350,8 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     sql.Commit();
   }
   const double plancher = brut.centile(0.5);
-  std::printf("(a) prepared statement        p50 %8.1f us  p99 %8.1f us\n", plancher, brut.centile(0.99));
+  std::printf("(a) prepared statement        p50 %8.1f us  p99 %8.1f us  (processor time p50 %.1f us)\n", plancher,
+              brut.centile(0.99), brutCpu.centile(0.5));
   std::printf("    client dataset (for info) p50 %8.1f us  p99 %8.1f us  (%.1f x)\n", jeu.centile(0.5),
               jeu.centile(0.99), jeu.centile(0.5) / std::max(0.001, plancher));
 
@@ -352,8 +368,15 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
                            Passage{99999999, 0, 1, 0, aMidi(30, 3, rng)}};
   for (const Passage& p : chauffe) banc.Decider(p, ns, instructions);
 
+  qint64 premierPassage = 0;
+  {
+    Transaction tr(*att);
+    premierPassage = selectValue(tr, QStringLiteral("select gen_id(PASSAGE, 0) from RDB$DATABASE")).toLongLong();
+    tr.commit();
+  }
+
   // (b) the reference case: each ticket individual once a day, at lunch.
-  Serie decision, decider, enregistrer, valider;
+  Serie decision, decider, enregistrer, valider, processeur;
   std::vector<int> instrDecider;
   std::map<int, int> codes;
   std::vector<int> instr;
@@ -370,6 +393,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     decider.ajouter(banc.DecisionNs);
     enregistrer.ajouter(banc.EnregistrementNs);
     valider.ajouter(banc.CommitNs);
+    processeur.ajouter(banc.CpuNs);
     instrDecider.push_back(banc.InstructionsDecision);
     ++codes[code];
     instr.push_back(instructions);
@@ -381,6 +405,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
               decision.centile(0.99), p50 / std::max(0.001, plancher), p50 <= 20 * plancher ? "met" : "NOT met");
   std::printf("    parts (p50)               Decider %.1f us  ValiderPassage %.1f us  commit %.1f us\n",
               decider.centile(0.5), enregistrer.centile(0.5), valider.centile(0.5));
+  std::printf("    processor time (p50)      %.1f us of this thread\n", processeur.centile(0.5));
   std::printf("    statements per passage    min %d  max %d  (Decider alone: min %d  max %d)\n",
               *std::min_element(instr.begin(), instr.end()), *std::max_element(instr.begin(), instr.end()),
               *std::min_element(instrDecider.begin(), instrDecider.end()),
@@ -449,6 +474,50 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     for (const auto& [code, n] : parCode) std::printf(" %d:%d", code, n);
     std::printf("\n");
   }
+
+  // (c) the write alone: the reference case's own rows inserted again, each
+  // in a transaction of its own (start, insert with its triggers and keys,
+  // commit). No decision can record a passage for less.
+  {
+    QList<QVariantList> lignes;
+    QStringList colonnes;
+    {
+      Transaction tr(*att);
+      Statement st(tr, QStringLiteral("select * from PASSAGE where ID > ? and ID <= ? order by ID"));
+      st.setParam(0, premierPassage);
+      st.setParam(1, premierPassage + nombre);
+      st.open();
+      for (const ColumnInfo& c : st.columns())
+        if (c.name != QLatin1String("ID")) colonnes << c.name;
+      while (st.next()) {
+        QVariantList v;
+        for (int c = 0; c < st.columnCount(); ++c)
+          if (st.columns()[c].name != QLatin1String("ID")) v << st.value(c);
+        lignes << v;
+      }
+      st.close();
+      tr.commit();
+    }
+    QStringList marques;
+    for (int i = 0; i < colonnes.size(); ++i) marques << QStringLiteral("?");
+    const QString insertion = QStringLiteral("insert into PASSAGE (ID, ") + colonnes.join(QStringLiteral(", ")) +
+                              QStringLiteral(") values (gen_id(PASSAGE, 1), ") + marques.join(QStringLiteral(", ")) +
+                              QStringLiteral(")");
+    Serie ecriture;
+    for (const QVariantList& v : lignes) {
+      QElapsedTimer t;
+      t.start();
+      Transaction tr(*att);
+      Statement st(tr, insertion);
+      for (int c = 0; c < v.size(); ++c) st.setParam(c, v[c]);
+      st.execute();
+      tr.commit();
+      ecriture.ajouter(t.nsecsElapsed());
+    }
+    if (!lignes.isEmpty())
+      std::printf("(c) the write alone x%d       p50 %8.1f us  p99 %8.1f us  = %.1f x (a)\n", int(lignes.size()),
+                  ecriture.centile(0.5), ecriture.centile(0.99), ecriture.centile(0.5) / std::max(0.001, plancher));
+  }
   std::printf("(checksum %lld)\n", static_cast<long long>(somme));
   SetGlobalConnection(nullptr);
   sql.Close();
@@ -468,6 +537,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (bool forcedWrites : {false, true}) {
+    if (forcedWrites && qEnvironmentVariableIsSet("VARNOKE_BENCH_SANS_FW")) continue;
     ResetProgramState();
     phase(modele, forcedWrites, nombre);
     TQuotientfamilialParams::Liberer();
