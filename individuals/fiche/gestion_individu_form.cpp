@@ -925,8 +925,11 @@ void TFGestionIndividu::LoadIndividu(int id) {
     AfficheMessage(S("La fiche selectionnée n'est plus disponible sur le serveur"));
     Tcdm* c = cdm();
     if (!c) break;
-    c->ListIndividuCDS.IndexDefs().Clear();
+    // Read again in the query's order: a sort whose definition went with the
+    // others would stop the reopening and leave the list closed.
     c->ListIndividuCDS.Close();
+    c->ListIndividuCDS.IndexDefs().Clear();
+    c->ListIndividuCDS.RefreshIndex();
     c->ListIndividuCDS.Open();
     id = c->ListIndividuCDS.IsEmpty() ? 0 : c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
   }

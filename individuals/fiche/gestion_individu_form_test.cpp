@@ -18,6 +18,10 @@
 #include <QtCore/QFile>
 #include "app/session/dm_login.h"
 #include "individuals/recherche/recherche_individu.h"
+#include "individuals/recherche/recherche_forms.h"
+#include "foundation/data/dataset_utils.h"
+#include "foundation/ui/modal_script.h"
+#include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QMdiArea>
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -186,6 +190,29 @@ TEST_F(FicheFormTest, DeletedMeanwhileSaysSoOnceThenTheListsIndividual) {
   EXPECT_EQ(ui.texts(), QStringList{U("La fiche selectionnée n'est plus disponible sur le serveur")});
   EXPECT_NE(f.Fiche()->IdCourant(), 0);
   EXPECT_FALSE(f.Nom->text().isEmpty());
+}
+
+// The same with the list sorted on a column by a search: the list is read
+// again in the query's order, by name, and the file goes on.
+TEST_F(FicheFormTest, DeletedMeanwhileWhileTheListIsSortedOnAColumn) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  DataSet& liste = module->ListIndividuCDS;
+  const auto premier = [&liste] {
+    liste.First();
+    return liste.FieldByName(U("ID")).AsInteger();
+  };
+  const int parNom = premier();
+  ASSERT_TRUE(ToggleDataSetSort(liste, U("NomPrenom")));
+  ASSERT_TRUE(ToggleDataSetSort(liste, U("NomPrenom")));
+  ASSERT_NE(premier(), parNom) << "sorted by name, descending";
+  exec(U("delete from INDIVIDU where ID = ?"), {Ind::GirardLina});
+  ui.shown.clear();
+  f.LoadIndividu(Ind::GirardLina);
+  EXPECT_EQ(ui.texts(), QStringList{U("La fiche selectionnée n'est plus disponible sur le serveur")});
+  ASSERT_TRUE(liste.Active());
+  EXPECT_EQ(f.Fiche()->IdCourant(), parNom);
+  EXPECT_EQ(f.Nom->text(), liste.FieldByName(U("NOM")).AsString());
+  EXPECT_EQ(premier(), parNom);
 }
 
 TEST_F(FicheFormTest, TwelveDigitsTypedWhileBrowsingShowTheBadgesIndividual) {
@@ -754,6 +781,49 @@ TEST_F(FicheOuvertureTest, FromASearchInFileModeWithItsDivisionFilter) {
   EXPECT_FALSE(module->ListIndividuCDS.Filtered());
   EXPECT_FALSE(f->PanelFiltres->isVisible());
   EXPECT_TRUE(f->Fiche()->PendingFilter.Vide());
+}
+
+// The file's "Recherche" by name sorts the central list on the name column;
+// the list is read again after "Valider" and keeps that order, on the
+// individual, with nothing else said.
+TEST_F(FicheOuvertureTest, ValidatingAfterANameSearchKeepsTheListSortedByName) {
+  ouvrirSur(Ind::MartinLea);
+  TFGestionIndividu* f = FGestionIndividu();
+  ASSERT_NE(f, nullptr);
+  DataSet& liste = module->ListIndividuCDS;
+  ModalScript script;
+  script.then("TFRecherche", [](QWidget* w) {
+    auto* r = static_cast<TFRecherche*>(w);
+    QTest::keyClicks(r->EditNom, U("dubois"));
+    r->BtnValider->click();
+  });
+  f->NavFrame1->Recherche->click();
+  ASSERT_EQ(script.pending(), 0);
+  ASSERT_EQ(f->Fiche()->IdCourant(), Ind::DuboisGabriel);
+  const auto ordre = [&liste] {
+    QList<int> ids;
+    for (liste.First(); !liste.Eof(); liste.Next()) ids << liste.FieldByName(U("ID")).AsInteger();
+    liste.Locate(U("ID"), Ind::DuboisGabriel);
+    return ids;
+  };
+  const QList<int> parNom = ordre();
+  ui.shown.clear();
+  f->NavFrame1->Modifier->click();
+  ASSERT_FALSE(f->BrowseMode);
+  f->Prenom->setFocus();
+  QTest::keyClick(f->Prenom, Qt::Key_End);
+  QTest::keyClicks(f->Prenom, U("e"));
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(ui.texts(), QStringList()) << "nothing to say after a plain change";
+  EXPECT_TRUE(f->BrowseMode);
+  EXPECT_EQ(rafraichis, 1);
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Ind::DuboisGabriel}).toString(), U("Gabriele"));
+  ASSERT_TRUE(liste.Active()) << "the list read again";
+  EXPECT_EQ(liste.FieldByName(U("ID")).AsInteger(), Ind::DuboisGabriel);
+  EXPECT_EQ(liste.FieldByName(U("NomPrenom")).AsString(), U("DUBOIS Gabriele"));
+  EXPECT_EQ(f->NavFrame1->DBLookupComboBox1->KeyValue().toInt(), Ind::DuboisGabriel);
+  EXPECT_EQ(ordre(), parNom);
+  SaveScreenshot(*f, U("individuals_fiche_valider_apres_recherche.png"));
 }
 
 // "Ajouter" in the search: the file opens to add, with the filter's division.

@@ -14,6 +14,7 @@
 #include "terminals/badge.h"
 #include "platform/data/db_connection.h"
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 void ViderIndivInfo(TIndivInfo& info) {
@@ -239,8 +240,16 @@ void RechercheIndividu::EffacerTri() {
 
 void RechercheIndividu::Fermer() {
   if (!liste_) return;
-  liste_->IndexDefs().Clear();
-  if (!liste_->IndexName().isEmpty() && !liste_->FindField(liste_->IndexName())) liste_->SetIndexName(QString());
+  // The sort on a column stays on the list, and with it the definition it
+  // is read through: the list is reopened after every change of a file, and
+  // a name left without its definition would then stop that reopening.
+  IndexDefList& defs = liste_->IndexDefs();
+  const QString nom = liste_->IndexName();
+  const IndexDef* courant = nom.isEmpty() || !liste_->FindField(nom) ? nullptr : defs.Find(nom);
+  const std::optional<IndexDef> garde = courant ? std::optional<IndexDef>(*courant) : std::nullopt;
+  defs.Clear();
+  if (garde) defs.Add(garde->name, garde->fields, garde->options).descFields = garde->descFields;
+  liste_->RefreshIndex();
 }
 
 TIndivInfo RechercheIndividu::InfoCourante() const {

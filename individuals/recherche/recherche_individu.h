@@ -113,7 +113,8 @@ public:
   bool TrierColonne(const QString& champ);
   // F5: no sort, the list reopened.
   void EffacerTri();
-  // Closing: index definitions cleared, an index name that is not a column reset.
+  // Closing: the index definitions go, but for the one of a sort on a
+  // column, which the list keeps; any other index name is reset.
   void Fermer();
 
   // The current row (id, nom, prenom, badge); cleared without a row.

@@ -2,11 +2,13 @@
 #include "individuals/recherche/recherche_individu.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_utils.h"
 #include "foundation/ui/list_box_items.h"
 #include "platform/data/field.h"
 #include "platform/testing/test_support.h"
 #include "terminals/badge.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -307,6 +309,68 @@ TEST_F(RechercheTest, TitleSortAndItsRefusal) {
   liste->First();
   EXPECT_EQ(courant(), Ind::BernardEmma);
 }
+
+// ---------------------------------------------------------------- closing
+
+// The sort the dialog leaves on the central list, which is read again after
+// every change of an individual's file.
+struct CasFermeture {
+  const char* nom;
+  std::function<void(RechercheIndividu&, DataSet&)> trier;
+  const char* indexGarde;  // "" when the list goes back to the query's order
+};
+
+void PrintTo(const CasFermeture& cas, std::ostream* os) { *os << cas.nom; }
+
+class FermetureTest : public RechercheTest, public ::testing::WithParamInterface<CasFermeture> {
+protected:
+  QList<int> ordre() const {
+    QList<int> ids;
+    for (liste->First(); !liste->Eof(); liste->Next()) ids << courant();
+    return ids;
+  }
+};
+
+TEST_P(FermetureTest, TheListKeepsASortOnAColumnThroughItsNextReading) {
+  const CasFermeture& cas = GetParam();
+  RechercheIndividu r = recherche(Genre::Recherche);
+  const QList<int> requete = ordre();
+  liste->IndexDefs().Add(U("AUTRE"), U("BADGE"));
+  cas.trier(r, *liste);
+  const QList<int> trie = ordre();
+  ASSERT_TRUE(liste->Locate(U("ID"), Ind::DuboisGabriel));
+  // The dialog closes it twice: on its close event and when it is done.
+  r.Fermer();
+  r.Fermer();
+  EXPECT_EQ(liste->IndexDefs().Find(U("AUTRE")), nullptr) << "a definition no sort uses goes";
+  EXPECT_EQ(courant(), Ind::DuboisGabriel);
+  ASSERT_NO_THROW(ReopenKeepingId(*liste));
+  ASSERT_TRUE(liste->Active());
+  EXPECT_EQ(courant(), Ind::DuboisGabriel) << "read again on the same individual";
+  EXPECT_EQ(liste->IndexName(), QString::fromUtf8(cas.indexGarde));
+  EXPECT_EQ(ordre(), *cas.indexGarde ? trie : requete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tris, FermetureTest,
+    ::testing::Values(
+        CasFermeture{"NameTypedOnce", [](RechercheIndividu& r, DataSet&) { r.NomChange(U("D")); }, "NomPrenom"},
+        CasFermeture{"NameTypedTwiceSortsDescending",
+                     [](RechercheIndividu& r, DataSet&) {
+                       r.NomChange(U("D"));
+                       r.NomChange(QString());
+                       r.NomChange(U("D"));
+                     },
+                     "NomPrenom"},
+        CasFermeture{"TitleClicked", [](RechercheIndividu& r, DataSet&) { r.TrierColonne(U("DLDIVISION")); },
+                     "DLDIVISION"},
+        CasFermeture{"IndexNamedAfterNoColumn",
+                     [](RechercheIndividu&, DataSet& l) {
+                       l.IndexDefs().Add(U("PAR_DIVISION"), U("DLDIVISION;NOM"));
+                       l.SetIndexName(U("PAR_DIVISION"));
+                     },
+                     ""}),
+    [](const ::testing::TestParamInfo<CasFermeture>& info) { return std::string(info.param.nom); });
 
 TEST(IndivInfo, ViderClearsEveryField) {
   TIndivInfo info{12, U("LEFÈVRE"), U("Éloïse"), 1012};
