@@ -84,7 +84,10 @@ Field& DataSet::Fields(int index) const {
 }
 
 Field* DataSet::FindField(const QString& name) const {
-  auto it = byName_.constFind(name.toUpper());
+  // Names mostly come upper-cased already: no copy for those.
+  auto it = byName_.constFind(name);
+  if (it != byName_.constEnd()) return it.value();
+  it = byName_.constFind(name.toUpper());
   if (it != byName_.constEnd()) return it.value();
   return nullptr;
 }
