@@ -146,10 +146,17 @@ void ClientDataSet::InternalOpen() {
 
 void ClientDataSet::fetch(DataSetProvider& provider) {
   provider.Fetch(commandText_, params_, [this](Statement& st) {
-    QList<FieldDef> defs;
-    for (const ColumnInfo& c : st.columns()) defs << defOf(c);
-    uniqueNames(defs);
-    SetupFields(defs);
+    const QList<ColumnInfo>& columns = st.columns();
+    // Held here, the statement's column list cannot be freed and its address
+    // come back for another one.
+    if (columns.isEmpty() || columns.constData() != lastColumns_.constData()) {
+      QList<FieldDef> defs;
+      for (const ColumnInfo& c : columns) defs << defOf(c);
+      uniqueNames(defs);
+      lastColumns_ = columns;
+      lastDefs_ = defs;
+    }
+    SetupFields(lastDefs_);
     struct Map {
       int column;
       int slot;

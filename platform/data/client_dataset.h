@@ -11,6 +11,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/params.h"
 #include "platform/data/update_delta.h"
+#include "platform/db/column_info.h"
 #include <QtCore/QPointer>
 #include <memory>
 
@@ -92,4 +93,8 @@ private:
   struct Loaded;
   std::unique_ptr<Loaded> loaded_;
   std::unique_ptr<MasterLink> master_;
+  // The columns of the last statement read and the fields made of them:
+  // the same prepared statement gives the same fields again.
+  QList<ColumnInfo> lastColumns_;
+  QList<FieldDef> lastDefs_;
 };
