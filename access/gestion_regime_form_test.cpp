@@ -13,6 +13,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/ui/grid_zyl.h"
 #include "individuals/fiche/fiche_suppression.h"
+#include "platform/testing/journal_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/db_edit.h"
@@ -32,36 +33,16 @@ using namespace Ecole;
 namespace R = Regimes;
 
 // Every prompt in the order asked, with the log lines; answers from queues.
-class Reponses : public RecordingUserInteraction, public IQuestionOuiNon, public IConfirmationParOUI {
+class Reponses : public JournalUserInteraction, public IQuestionOuiNon, public IConfirmationParOUI {
 public:
-  QStringList journal;
   std::deque<bool> ouiNon, ouis;
-  void showMessage(const QString& text, const QString& caption, MessageKind kind, int timeoutMs) override {
-    journal << U("message: ") + text + (timeoutMs > 0 ? U(" (%1 ms)").arg(timeoutMs) : QString());
-    RecordingUserInteraction::showMessage(text, caption, kind, timeoutMs);
-  }
-  int ask(const QString& text, const QString& caption, int buttons, int defaultButton) override {
-    journal << U("question: ") + text;
-    return RecordingUserInteraction::ask(text, caption, buttons, defaultButton);
-  }
   bool questionOuiNon(const QString& text, bool oui, const QString&) override {
     journal << U("oui/non (%1): ").arg(oui ? U("oui") : U("non")) + text;
-    return suivant(ouiNon);
+    return Suivante(ouiNon, "oui/non");
   }
   bool confirmerParOUI(const QString&) override {
     journal << U("OUI");
-    return suivant(ouis);
-  }
-
-private:
-  static bool suivant(std::deque<bool>& q) {
-    if (q.empty()) {
-      ADD_FAILURE() << "no answer queued";
-      return false;
-    }
-    const bool r = q.front();
-    q.pop_front();
-    return r;
+    return Suivante(ouis, "OUI");
   }
 };
 

@@ -89,6 +89,38 @@ bool TAttributionCollective::ecrire(DataSet& individus, const QString& tableVide
   return true;
 }
 
+bool TAttributionCollective::executer(const TExecution& execution) {
+  resultatVisible_ = false;
+  resultat_.clear();
+  setEtat(QStringLiteral("Traitement en cours ...."));
+  bool ecrit = false;
+  try {
+    resultat_ << execution.Entete;
+    DataSet& individus = execution.Individus();
+    TServeurRDM* serveur = ServeurRDM();
+    ecrit = ecrire(
+        individus, execution.TableVide,
+        [&](const DataSet& individu) {
+          TZylClientDataSet& l = *lignes_;
+          l.Append();
+          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(execution.Table));
+          execution.Remplir(l, individu);
+          l.Post();
+          resultat_ << execution.LigneResultat(individu);
+        },
+        execution.MessageErreur);
+    if (ecrit) {
+      resultatVisible_ = true;
+      afficher(execution.Attribue + QString::number(lignes_->RecordCount()) + QStringLiteral(" individus"));
+    }
+  } catch (...) {
+    setEtat(QString());
+    throw;
+  }
+  setEtat(QString());
+  return ecrit;
+}
+
 // ------------------------------------------------------------------ product
 
 QList<TElementCatalogue> TProduitCollectif::Produits() {
@@ -125,58 +157,41 @@ bool TProduitCollectif::Executer(SelectionIndividus* selection) {
       return false;
   }
 
-  resultatVisible_ = false;
-  resultat_.clear();
-  setEtat(QStringLiteral("Traitement en cours ...."));
-  bool ecrit = false;
-  try {
-    resultat_ << QStringLiteral("ATTRIBUTION DU PRODUIT ") + produit
-              << QStringLiteral("  Date : ") + texteDate(Date)
-              << QStringLiteral("  Montant : ") + MontantToStr(Montant) + QStringLiteral(" euros ") << Tirets;
-    DataSet* individus = nullptr;
-    if (ParBadges) {
-      resultat_ << QStringLiteral("Aux individus du badge ") + debut + QStringLiteral(" au badge ") + fin;
-      individus_->Close();
-      individus_->SetText(champ("select id, nom, prenom, badge from individu where badge between :DEBUT and :FIN "
-                                "order by badge "));
-      individus_->Params().ParamByName(champ("DEBUT")).SetValue(BadgeDebut);
-      individus_->Params().ParamByName(champ("FIN")).SetValue(BadgeFin);
-      individus_->Open();
-      individus = individus_.get();
-    } else {
+  TExecution e;
+  e.Entete << QStringLiteral("ATTRIBUTION DU PRODUIT ") + produit << QStringLiteral("  Date : ") + texteDate(Date)
+           << QStringLiteral("  Montant : ") + MontantToStr(Montant) + QStringLiteral(" euros ") << Tirets;
+  e.Individus = [&]() -> DataSet& {
+    if (!ParBadges) {
       resultat_ << QStringLiteral("Aux individus sélectionnés  : ") + selection->GetSelectionLabel(QString());
-      individus = &selection->OuvrirSelection();
+      return selection->OuvrirSelection();
     }
-    TServeurRDM* serveur = ServeurRDM();
-    ecrit = ecrire(
-        *individus, champ("select * from FRAIS_LIEN where 1 = 2"),
-        [&](const DataSet& individu) {
-          TZylClientDataSet& l = *lignes_;
-          l.Append();
-          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(champ("FRAIS_LIEN")));
-          l.FieldByName(champ("FRAIS")).SetAsInteger(Produit);
-          l.FieldByName(champ("REGROUPEMENT")).SetAsInteger(5);
-          l.FieldByName(champ("VALEUR")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
-          l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
-          l.FieldByName(champ("MONTANT_REEL")).SetAsMoney(Montant);
-          l.FieldByName(champ("DATE_FRAIS")).SetAsDateTime(Date);
-          l.Post();
-          resultat_ << QStringLiteral(" - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                           individu.FieldByName(champ("PRENOM")).AsString() + QStringLiteral(" - badge : ") +
-                           individu.FieldByName(champ("BADGE")).AsString();
-        },
-        QStringLiteral("une erreur est survenue dans l'enregistrement des produits"));
-    if (ecrit) {
-      resultatVisible_ = true;
-      afficher(QStringLiteral("Produit attribué à ") + QString::number(lignes_->RecordCount()) +
-               QStringLiteral(" individus"));
-    }
-  } catch (...) {
-    setEtat(QString());
-    throw;
-  }
-  setEtat(QString());
-  return ecrit;
+    resultat_ << QStringLiteral("Aux individus du badge ") + debut + QStringLiteral(" au badge ") + fin;
+    individus_->Close();
+    individus_->SetText(champ("select id, nom, prenom, badge from individu where badge between :DEBUT and :FIN "
+                              "order by badge "));
+    individus_->Params().ParamByName(champ("DEBUT")).SetValue(BadgeDebut);
+    individus_->Params().ParamByName(champ("FIN")).SetValue(BadgeFin);
+    individus_->Open();
+    return *individus_;
+  };
+  e.TableVide = champ("select * from FRAIS_LIEN where 1 = 2");
+  e.Table = champ("FRAIS_LIEN");
+  e.Remplir = [&](TZylClientDataSet& l, const DataSet& individu) {
+    l.FieldByName(champ("FRAIS")).SetAsInteger(Produit);
+    l.FieldByName(champ("REGROUPEMENT")).SetAsInteger(5);
+    l.FieldByName(champ("VALEUR")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
+    l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
+    l.FieldByName(champ("MONTANT_REEL")).SetAsMoney(Montant);
+    l.FieldByName(champ("DATE_FRAIS")).SetAsDateTime(Date);
+  };
+  e.LigneResultat = [](const DataSet& individu) {
+    return QStringLiteral(" - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
+           individu.FieldByName(champ("PRENOM")).AsString() + QStringLiteral(" - badge : ") +
+           individu.FieldByName(champ("BADGE")).AsString();
+  };
+  e.MessageErreur = QStringLiteral("une erreur est survenue dans l'enregistrement des produits");
+  e.Attribue = QStringLiteral("Produit attribué à ");
+  return executer(e);
 }
 
 void TProduitCollectif::AfficherResultat() {
@@ -227,47 +242,33 @@ bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
                  (BoursiersSeulement ? QStringLiteral("\r pour : que les individus boursiers") : QString())))
     return false;
 
-  resultatVisible_ = false;
-  resultat_.clear();
-  setEtat(QStringLiteral("Traitement en cours ...."));
-  bool ecrit = false;
-  try {
-    resultat_ << QStringLiteral("ATTRIBUTION DE la bourse ") + bourse << QStringLiteral("  Date : ") + texteDate(Date)
-              << QStringLiteral("  Montant : ") + montant << Tirets
-              << QStringLiteral("Aux individus sélectionnés  : ") + label;
-    if (BoursiersSeulement) resultat_ << QStringLiteral(" pour : que les individus boursiers");
-    DataSet& individus = BoursiersSeulement ? selection.OuvrirSelectionFiltre(JointureBoursiers(), ConditionBoursiers())
-                                            : selection.OuvrirSelection();
-    TServeurRDM* serveur = ServeurRDM();
-    ecrit = ecrire(
-        individus, champ("select * from BOURSES where id=0"),
-        [&](const DataSet& individu) {
-          TZylClientDataSet& l = *lignes_;
-          l.Append();
-          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(champ("BOURSES")));
-          l.FieldByName(champ("BOURSE")).SetAsInteger(Bourse);
-          l.FieldByName(champ("INDIVIDU")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
-          l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
-          l.FieldByName(champ("PAYE")).SetAsInteger(Verser ? 1 : 0);
-          l.FieldByName(champ("ACTIF")).SetAsInteger(1);
-          l.FieldByName(champ("AUTRE_BOURSE")).SetAsInteger(1);
-          l.FieldByName(champ("TRAITER")).SetAsInteger(0);
-          l.Post();
-          resultat_ << QStringLiteral("  - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                           individu.FieldByName(champ("PRENOM")).AsString();
-        },
-        QStringLiteral("une erreur est survenue dans l'enregistrement des aides"));
-    if (ecrit) {
-      resultatVisible_ = true;
-      afficher(QStringLiteral("Bourse attribuée à ") + QString::number(lignes_->RecordCount()) +
-               QStringLiteral(" individus"));
-    }
-  } catch (...) {
-    setEtat(QString());
-    throw;
-  }
-  setEtat(QString());
-  return ecrit;
+  TExecution e;
+  e.Entete << QStringLiteral("ATTRIBUTION DE la bourse ") + bourse << QStringLiteral("  Date : ") + texteDate(Date)
+           << QStringLiteral("  Montant : ") + montant << Tirets;
+  e.Individus = [&]() -> DataSet& {
+    resultat_ << QStringLiteral("Aux individus sélectionnés  : ") + label;
+    if (!BoursiersSeulement) return selection.OuvrirSelection();
+    resultat_ << QStringLiteral(" pour : que les individus boursiers");
+    return selection.OuvrirSelectionFiltre(JointureBoursiers(), ConditionBoursiers());
+  };
+  e.TableVide = champ("select * from BOURSES where id=0");
+  e.Table = champ("BOURSES");
+  e.Remplir = [&](TZylClientDataSet& l, const DataSet& individu) {
+    l.FieldByName(champ("BOURSE")).SetAsInteger(Bourse);
+    l.FieldByName(champ("INDIVIDU")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
+    l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
+    l.FieldByName(champ("PAYE")).SetAsInteger(Verser ? 1 : 0);
+    l.FieldByName(champ("ACTIF")).SetAsInteger(1);
+    l.FieldByName(champ("AUTRE_BOURSE")).SetAsInteger(1);
+    l.FieldByName(champ("TRAITER")).SetAsInteger(0);
+  };
+  e.LigneResultat = [](const DataSet& individu) {
+    return QStringLiteral("  - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
+           individu.FieldByName(champ("PRENOM")).AsString();
+  };
+  e.MessageErreur = QStringLiteral("une erreur est survenue dans l'enregistrement des aides");
+  e.Attribue = QStringLiteral("Bourse attribuée à ");
+  return executer(e);
 }
 
 void TBoursesCollectives::AfficherResultat() {

@@ -64,6 +64,24 @@ protected:
   bool ecrire(DataSet& individus, const QString& tableVide, const std::function<void(const DataSet&)>& ajouter,
               const QString& messageErreur);
 
+  // What sets one run apart from the other.
+  struct TExecution {
+    QStringList Entete;  // the result's first lines
+    // Adds the lines that name the individuals to the result and opens them.
+    std::function<DataSet&()> Individus;
+    QString TableVide;  // the empty query the new rows are appended to
+    QString Table;      // the table whose generator numbers them
+    // The row's own fields, then the individual's line of the result.
+    std::function<void(TZylClientDataSet& ligne, const DataSet& individu)> Remplir;
+    std::function<QString(const DataSet& individu)> LigneResultat;
+    QString MessageErreur;
+    QString Attribue;  // "… attribué(e) à ": the count of individuals follows
+  };
+  // A run, once its checks and questions passed: the result started, one row
+  // per individual written, the result shown; the state text cleared however
+  // it ends.
+  bool executer(const TExecution& execution);
+
   QStringList resultat_;
   bool resultatVisible_ = false;
   QString etat_;

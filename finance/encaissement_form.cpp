@@ -739,20 +739,7 @@ void TFEncaissement::ModifierOuSupprimerFqe() {
 
 // ------------------------------------------------------------------ keys
 
-bool TFEncaissement::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    bool ici = w == this;
-    for (; w && !ici; w = w->parentWidget()) {
-      if (w == this) ici = true;
-      else if (w->isWindow()) break;
-    }
-    if (ici && touche(static_cast<QKeyEvent*>(event)->key())) return true;
-  }
-  return TFrmModele::eventFilter(watched, event);
-}
-
-bool TFEncaissement::touche(int key) {
+bool TFEncaissement::ToucheFiche(int key) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -117,10 +117,9 @@ public:
   static void Enregistrer();
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool ToucheFiche(int key) override;
 
 private:
-  bool touche(int key);
   void majCarte();
   void majRejet();
   void afficherTypeEnreg();

@@ -7,6 +7,7 @@ varnoke_core_library(finance_lots_services
   LIBS finance_services individuals_core)
 varnoke_ui_library(finance_lots_ui
   SOURCES virement_auto_form.cpp produit_collectif_form.cpp bourses_collectives_form.cpp produits_maj_pm_form.cpp
+          attribution_collective_form.cpp
           fenetres_finance_lots.cpp
   LIBS finance_lots_services individuals_ui app_ui foundation_ui)
 

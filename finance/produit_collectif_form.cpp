@@ -2,11 +2,7 @@
 #include "app/window_classes.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/exception_boundary.h"
-#include "foundation/ui/rich_edit_info_form.h"
-#include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
-#include "platform/ui/push_button.h"
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -18,15 +14,9 @@
 #include <limits>
 
 TProduitCollectifForm::TProduitCollectifForm(QWidget* parent)
-    : TFormModale(parent), attribution_(std::make_unique<TProduitCollectif>()) {
-  setObjectName(QStringLiteral("ProduitCollectifForm"));
-  setWindowTitle(QStringLiteral("Attribution d'un produit"));
-
-  GroupeSelection = new QGroupBox(QStringLiteral("Individus sélectionnés"), this);
-  FrameSelect = new TFrameSelectIndivListBoxEtabDivisionRegime(GroupeSelection);
-  FrameSelect->setObjectName(QStringLiteral("FrameSelectIndivListBoxEtabDivisionRegime1"));
-  FrameSelect->MasquerStatuts();
-  (new QVBoxLayout(GroupeSelection))->addWidget(FrameSelect);
+    : TAttributionCollectiveForm(std::make_unique<TProduitCollectif>(), QStringLiteral("ProduitCollectifForm"),
+                                 QStringLiteral("Attribution d'un produit"), parent) {
+  GroupeSelection = creerSelection(QStringLiteral("Individus sélectionnés"));
 
   CheckBoxbadges = new QCheckBox(QStringLiteral("Individus du badge "), this);
   CheckBoxbadges->setObjectName(QStringLiteral("CheckBoxbadges"));
@@ -51,32 +41,10 @@ TProduitCollectifForm::TProduitCollectifForm(QWidget* parent)
 
   auto* details = new QGroupBox(this);
   auto* formulaire = new QFormLayout(details);
-  ComboProduits = new QComboBox(details);
-  ComboProduits->setObjectName(QStringLiteral("ComboProduits"));
-  ComboProduits->setMinimumWidth(240);
   produits_ = TProduitCollectif::Produits();
-  for (const TElementCatalogue& p : produits_) ComboProduits->addItem(p.Designation, p.Id);
-  DateEdit = new TZyldateEdit(details);
-  DateEdit->setObjectName(QStringLiteral("DateEdit"));
-  DateEdit->SetDate(DateTime::today());
-  EditMontant = new TZylCurrencyEdit(details);
-  EditMontant->setObjectName(QStringLiteral("EditMontant"));
-  formulaire->addRow(QStringLiteral("Produit"), ComboProduits);
-  formulaire->addRow(QStringLiteral("Date"), DateEdit);
-  formulaire->addRow(QStringLiteral("Montant"), EditMontant);
+  ComboProduits = creerCatalogue(details, formulaire, "ComboProduits", 240, QStringLiteral("Produit"), produits_);
 
-  LabelMessage = new QLabel(this);
-  LabelMessage->setObjectName(QStringLiteral("LabelMessage"));
-  ButtonExecuter = NamedPushButton(this, "ButtonExecuter", QStringLiteral("Executer"));
-  ButtonFermer = NamedPushButton(this, "ButtonFermer", QStringLiteral("Fermer"));
-  ButtonResult = NamedPushButton(this, "ButtonResult", QStringLiteral("Revoir résultat"));
-  ButtonResult->hide();
-  auto* boutons = new QHBoxLayout;
-  boutons->addWidget(LabelMessage, 1);
-  boutons->addWidget(ButtonResult);
-  boutons->addWidget(ButtonExecuter);
-  boutons->addWidget(ButtonFermer);
-
+  QHBoxLayout* boutons = creerBoutons();
   // The badge range takes the place of the selection: what it leaves free
   // goes below it, not into the product's fields.
   details->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -91,19 +59,9 @@ TProduitCollectifForm::TProduitCollectifForm(QWidget* parent)
   resize(640, 620);
 
   ComboProduitsChange();
-  attribution_->AfficherLignes = [](const QStringList& lignes, const QString& legende, const QString& message) {
-    AfficherResultatLignes(lignes, legende, message);
-  };
-  attribution_->EtatChange = [this](const QString& etat) {
-    LabelMessage->setText(etat);
-    if (etat.isEmpty()) QApplication::restoreOverrideCursor();
-    else if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
-  };
+  brancher();
   connect(ComboProduits, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { ComboProduitsChange(); }));
   connect(CheckBoxbadges, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxbadgesClick(); }));
-  connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ValiderClick(); }));
-  connect(ButtonResult, &QPushButton::clicked, this, GuardedSlot([this] { ButtonResultClick(); }));
-  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(2); });
 }
 
 TProduitCollectifForm::~TProduitCollectifForm() = default;
@@ -123,19 +81,15 @@ void TProduitCollectifForm::CheckBoxbadgesClick() {
 }
 
 void TProduitCollectifForm::ValiderClick() {
-  TProduitCollectif& a = *attribution_;
+  TProduitCollectif& a = Attribution();
   a.Produit = ComboProduits->currentData().toInt();
   a.Designation = ComboProduits->currentText();
-  a.Date = DateEdit->Date();
-  a.Montant = EditMontant->Valeur().value_or(Money());
   a.ParBadges = CheckBoxbadges->isChecked();
   a.BadgeDebut = BadgeDebut->value();
   a.BadgeFin = BadgeFin->value();
-  ButtonResult->hide();
-  a.Executer(&FrameSelect->Selection());
-  ButtonResult->setVisible(a.ResultatVisible());
+  executer([&] { a.Executer(&FrameSelect->Selection()); });
 }
 
-void TProduitCollectifForm::ButtonResultClick() { attribution_->AfficherResultat(); }
+void TProduitCollectifForm::ButtonResultClick() { Attribution().AfficherResultat(); }
 
 void EnregistrerProduitCollectifForm() { EnregistrerDialogue<TProduitCollectifForm>("TProduitCollectifForm"); }

@@ -1,6 +1,8 @@
 # The split of a movement over its lines: the model (services: it reads the
 # central modules) and its frame (ui).
 target_sources(finance_services PRIVATE ventilation_model.cpp)
+# What the split and the transfer's debit lines share (services too).
+target_sources(finance_services PRIVATE lignes_ventilation.cpp)
 
 varnoke_test(finance_ventilation_tests core
   SOURCES ventilation_model_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp

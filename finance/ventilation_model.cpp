@@ -45,44 +45,10 @@ void lier(TZylClientDataSet& ds, const char* nom, const QVariant& valeur) {
   ds.Params().ParamByName(champ(nom)).SetValue(valeur);
 }
 
-SqlConnection* connexionDe(TZylClientDataSet& ds) {
-  if (SqlConnection* c = ds.BoundSQLConnection()) return c;
-  if (DataSetProvider* p = ds.Provider())
-    if (SqlQuery* q = p->Query()) return dynamic_cast<SqlConnection*>(q->Connection());
-  return nullptr;
-}
-
-TCDMMonnaie& monnaie() {
-  TCDMMonnaie* m = CDMMonnaie();
-  if (!m) throw Error(QStringLiteral("Module monnaie non créé"));
-  return *m;
-}
-
 TCDM2& central2() {
   TCDM2* m = CDM2();
   if (!m) throw Error(QStringLiteral("Module central non créé"));
   return *m;
-}
-
-// Reading an individual's products or balances creates his missing wallet
-// rows; a split that is only being looked at must leave none behind (they
-// are created, in the movement's transaction, when the lines are written).
-// Inside a transaction the caller runs, the reading is part of it.
-template <class F>
-void sansTrace(F&& f) {
-  SqlConnection* c = GlobalSQLConnection();
-  if (!c || c->InTransaction()) {
-    f();
-    return;
-  }
-  c->StartTransaction();
-  try {
-    f();
-  } catch (...) {
-    c->Rollback();
-    throw;
-  }
-  c->Rollback();
 }
 
 // The individual's figures an account is chosen by.
@@ -138,11 +104,7 @@ const TLigneVentil& VentilationModel::Ligne(int row) const {
   return lignes_[std::size_t(row)];
 }
 
-QString VentilationModel::libelleService(int service) const {
-  if (service <= 0) return QString();
-  if (Tcdm* c = cdm()) return c->GetLibelleService(service);
-  return service < c_serviceEnd ? GetServiceDesignation(static_cast<TServices>(service)) : QString();
-}
+QString VentilationModel::libelleService(int service) const { return LibelleServiceOffert(service); }
 
 QString VentilationModel::detail(const TLigneVentil& l) const {
   if (l.Service == C_Restauration)
@@ -198,11 +160,7 @@ bool VentilationModel::ComptesRenseignes(bool restaurationSeule) const {
   return true;
 }
 
-QList<QPair<int, QString>> VentilationModel::Comptes() const {
-  QList<QPair<int, QString>> out;
-  for (const TCompteLu& c : comptes_) out.append({c.Id, c.Numero});
-  return out;
-}
+QList<QPair<int, QString>> VentilationModel::Comptes() const { return comptes_.IdsNumeros(); }
 
 QString VentilationModel::NomIndividu(int individu) const {
   if (individu == 0) return QString();
@@ -228,47 +186,12 @@ void VentilationModel::changer() {
 
 // ------------------------------------------------------------------ set-up
 
-void VentilationModel::lireServices() {
-  services_.clear();
-  scratch_->OpenSQL(serviceUnique_
-                        ? champ(" select id,designation as nom,actif from SERVICE where ID in (1,2) and actif<>0 order by ID")
-                        : champ(" select id,designation as nom,actif from SERVICE where ID in (1,2,5,7,9) and actif<>0 "
-                                "order by ID"));
-  for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-    const int id = entier(*scratch_, "ID");
-    services_.append({id, libelleService(id)});
-  }
-  scratch_->Close();
-}
-
-void VentilationModel::lireComptes() {
-  comptes_.clear();
-  colonnesCompte_.clear();
-  scratch_->OpenSQL(champ("select * from COMPTE order by ID"));
-  for (const QString& n : scratch_->FieldNames()) colonnesCompte_.insert(n.toLower());
-  for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-    TCompteLu c;
-    c.Id = entier(*scratch_, "ID");
-    c.Numero = scratch_->FieldByName(champ("NUMERO")).AsString();
-    for (int i = 0; i < scratch_->FieldCount(); ++i) {
-      const Field& f = scratch_->Fields(i);
-      c.Valeurs.insert(f.FieldName().toLower(), f.IsNull() ? QVariant() : f.Value());
-    }
-    comptes_.append(c);
-  }
-  scratch_->Close();
-  comptesParService_ = false;
-  if (colonnesCompte_.contains(champ("service")))
-    for (const TCompteLu& c : comptes_)
-      if (!c.Valeurs.value(champ("service")).isNull()) comptesParService_ = true;
-}
-
 void VentilationModel::Initialiser(int typeEnreg, TZylClientDataSet* lignes) {
   typeEnreg_ = typeEnreg == 0 ? 1 : typeEnreg;
   lignesDs_ = lignes ? lignes : (CDM2() ? &CDM2()->VentilationCDS : nullptr);
   if (Tcdm* c = cdm()) serviceUnique_ = c->FinanceServiceUnique;
-  lireServices();
-  lireComptes();
+  services_ = LireServicesOfferts(*scratch_, serviceUnique_);
+  comptes_.Lire(*scratch_, TComptesVentilation::ParId);
   catalogue_ = CDM2() ? CDM2()->GetListeFrais() : std::vector<std::unique_ptr<TFrais>>();
   selecteur_->Reinitialiser();
   construireProduits(individuCourant_);
@@ -444,7 +367,7 @@ void VentilationModel::ChoisirCompte(int compte) {
   TLigneVentil& l = courante();
   l.Compte = 0;
   l.NumeroCompte.clear();
-  for (const TCompteLu& c : comptes_)
+  for (const TComptesVentilation::TCompte& c : comptes_.Liste())
     if (c.Id == compte) {
       l.Compte = c.Id;
       l.NumeroCompte = c.Numero;
@@ -572,24 +495,12 @@ void VentilationModel::SetIndividu(int individu) {
 
 void VentilationModel::proposerFT(int row) {
   TLigneVentil& l = ligne(row);
-  const int types = monnaie().TypesTarifIndividu(l.Individu);
+  const int types = ModuleMonnaie().TypesTarifIndividu(l.Individu);
   bool forfait = false;
   if (types == 1) {
     forfait = true;
   } else if (types == 3) {
-    // The shared engine's figures when they are his; else computed apart,
-    // so that the shared engine keeps no wallet of a rolled-back reading.
-    TPorteMonnaieForfait* pm = CalculSoldes() ? CalculSoldes()->GetPorteMonnaieForfait() : nullptr;
-    std::optional<Money> solde;
-    if (pm && pm->Individu == l.Individu) {
-      solde = pm->GetSolde();
-    } else {
-      sansTrace([&] {
-        TCalculSoldes calcul;
-        calcul.CalculSoldeIndividu(l.Individu);
-        if (TPorteMonnaieForfait* propre = calcul.GetPorteMonnaieForfait()) solde = propre->GetSolde();
-      });
-    }
+    const std::optional<Money> solde = SoldeForfaitIndividu(l.Individu);
     if (solde) forfait = typeEnreg_ == 3 ? *solde > Money() : *solde < Money();
   }
   l.SousService = forfait ? 1 : 2;
@@ -634,7 +545,7 @@ void VentilationModel::SetTrimestreAnnee(int trimestre, int annee) {
 // ------------------------------------------------------------------ accounts
 
 void VentilationModel::proposerCompte(int row) {
-  if (lectureSeule_ || !comptesParService_) return;
+  if (lectureSeule_ || !comptes_.ParService()) return;
   TLigneVentil& l = ligne(row);
   try {
     TProfilCompte p;
@@ -654,24 +565,15 @@ void VentilationModel::proposerCompte(int row) {
       }
       scratch_->Close();
     }
-    auto colonneRenseignee = [&](const QString& col) {
-      if (!colonnesCompte_.contains(col)) return false;
-      for (const TCompteLu& c : comptes_)
-        if (!c.Valeurs.value(col).isNull()) return true;
-      return false;
-    };
-    const bool parRegime = colonneRenseignee(champ("regime"));
-    const bool parEtablissement = colonneRenseignee(champ("etablissement"));
-
-    auto egal = [](const QVariant& a, const QVariant& b) {
-      if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-      return a.toLongLong() == b.toLongLong();
-    };
+    using TCompteLu = TComptesVentilation::TCompte;
+    const bool parRegime = comptes_.ColonneRenseignee(champ("regime"));
+    const bool parEtablissement = comptes_.ColonneRenseignee(champ("etablissement"));
+    const auto egal = &TComptesVentilation::Egal;
     // The filters of the account list: the column equal to the value, or
     // also Null with `ouNul`.
     auto filtre = [&](const QString& col, const QVariant& valeur, bool ouNul) {
       QList<const TCompteLu*> out;
-      for (const TCompteLu& c : comptes_) {
+      for (const TCompteLu& c : comptes_.Liste()) {
         const QVariant v = c.Valeurs.value(col);
         if ((ouNul && v.isNull()) || (!valeur.isNull() && !v.isNull() && egal(v, valeur))) out.append(&c);
       }
@@ -679,12 +581,12 @@ void VentilationModel::proposerCompte(int row) {
     };
     const QString colService = champ("service"), colSous = champ("sous_service"), colStatut = champ("statut"),
                   colTrim = champ("trimestre_compte"), colFrais = champ("frais");
-    using Cle = QList<QPair<QString, QVariant>>;
+    using Cle = TComptesVentilation::Cle;
     QList<Cle> cles;
     const QVariant S = p.Statut, nul;
     if (l.Service == C_Restauration) {
       const int f = l.SousService == 1 ? 1 : l.SousService == 2 ? 2 : 0;
-      const bool sansTrimestre = !colonnesCompte_.contains(colTrim);
+      const bool sansTrimestre = !comptes_.AColonne(colTrim);
       if (sansTrimestre) {
         cles << Cle{{colService, 1}, {colSous, f}, {colStatut, S}} << Cle{{colService, 1}, {colSous, f}, {colStatut, nul}};
       } else {
@@ -711,21 +613,9 @@ void VentilationModel::proposerCompte(int row) {
     } else if (l.Service != 0) {
       cles << Cle{{colService, l.Service}, {colStatut, S}} << Cle{{colService, l.Service}, {colStatut, nul}};
     }
-    auto chercher = [&](const QList<const TCompteLu*>& liste) -> const TCompteLu* {
-      for (const Cle& cle : cles) {
-        bool possible = true;
-        for (const auto& [col, v] : cle) possible = possible && colonnesCompte_.contains(col);
-        if (!possible) continue;
-        for (const TCompteLu* c : liste) {
-          bool ok = true;
-          for (const auto& [col, v] : cle) ok = ok && egal(c->Valeurs.value(col), v);
-          if (ok) return c;
-        }
-      }
-      return nullptr;
-    };
+    auto chercher = [&](const QList<const TCompteLu*>& liste) { return comptes_.Chercher(cles, liste, true); };
     QList<const TCompteLu*> liste;
-    for (const TCompteLu& c : comptes_) liste.append(&c);
+    for (const TCompteLu& c : comptes_.Liste()) liste.append(&c);
     const TCompteLu* trouve = nullptr;
     bool cherche = false;
     if (parRegime) {
@@ -763,7 +653,7 @@ void VentilationModel::construireProduits(int individu) {
     if (e.Type == TEntreeProduit::Entete && e.Texte == EnteteSoldes) enteteSoldesAvant = true;
   produits_.clear();
   lignesProduits_.clear();
-  if (individu != 0 && CDM2()) sansTrace([&] { lignesProduits_ = CDM2()->ListePMFraisDetail(individu, false); });
+  if (individu != 0 && CDM2()) LectureSansTrace([&] { lignesProduits_ = CDM2()->ListePMFraisDetail(individu, false); });
   produits_.append({TEntreeProduit::NonVentile, NonVentile, -1});
   const bool inactifs = typeEnreg_ == 3 && cdm() && cdm()->FraisInactifs;
   QList<int> negatifs, positifs;
@@ -897,34 +787,7 @@ void VentilationModel::VentilerTrimestres(const QList<TTrimestreVentile>& trimes
 void VentilationModel::chargerLignes(int mouvement, bool copie) {
   if (!lignesDs_) throw Error(QStringLiteral("Aucun jeu de lignes de ventilation"));
   const int sens = typeEnreg_ == 3 ? 1 : 0;
-  struct TAffiche {
-    int PorteMonnaie = 0, PMFraisDetail = 0, Service = 0, SousService = 0, Trimestre = 0, Annee = 0, Individu = 0;
-    QString Compte;
-    Money Montant;
-  };
-  QHash<int, TAffiche> affiches;
-  scratch_->Close();
-  scratch_->SetText(champ(
-      "select v.id, v.porte_monnaie,v.montant,c.numero as compte,v.PM_FRAIS_DETAIL,  p.service, p.sous_service, "
-      "p.trimestre,p.annee, p.individu  from VENTILATION v JOIN PORTE_MONNAIE p ON v.porte_monnaie= p.id  left join "
-      "COMPTE c on c.id = v.compte  WHERE v.prelevement = :SENS and v.encaissement = :ID order by v.id"));
-  lier(*scratch_, "SENS", sens);
-  lier(*scratch_, "ID", mouvement);
-  scratch_->Open();
-  for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-    TAffiche a;
-    a.PorteMonnaie = entier(*scratch_, "PORTE_MONNAIE");
-    a.PMFraisDetail = entier(*scratch_, "PM_FRAIS_DETAIL");
-    a.Service = entier(*scratch_, "SERVICE");
-    a.SousService = entier(*scratch_, "SOUS_SERVICE");
-    a.Trimestre = entier(*scratch_, "TRIMESTRE");
-    a.Annee = entier(*scratch_, "ANNEE");
-    a.Individu = entier(*scratch_, "INDIVIDU");
-    a.Compte = scratch_->FieldByName(champ("COMPTE")).AsString();
-    a.Montant = scratch_->FieldByName(champ("MONTANT")).AsMoney();
-    affiches.insert(entier(*scratch_, "ID"), a);
-  }
-  scratch_->Close();
+  const QHash<int, TLigneStockee> affiches = LireLignesStockees(*scratch_, mouvement, sens);
 
   TZylClientDataSet& ds = *lignesDs_;
   ds.Close();
@@ -939,7 +802,7 @@ void VentilationModel::chargerLignes(int mouvement, bool copie) {
     const int id = entier(ds, "ID");
     if (!affiches.contains(id))
       throw Error(QStringLiteral("Ventilation non trouvé dans TFEncaissement.AfficheDetail dans DisplayVentilCDS"));
-    const TAffiche a = affiches.value(id);
+    const TLigneStockee a = affiches.value(id);
     TLigneVentil& l = ligne(row);
     if (!copie) {
       lireIndividu(row, a.Individu);
@@ -949,29 +812,16 @@ void VentilationModel::chargerLignes(int mouvement, bool copie) {
     if (a.Service == C_Restauration) {
       l.Trimestre = a.Trimestre;
       l.Annee = a.Annee;
-      l.SousService = serviceUnique_ ? 0 : (a.SousService == 1 || a.SousService == 2 ? a.SousService : 0);
+      l.SousService = SousServiceStocke(a.SousService, serviceUnique_);
     } else if (a.Service == C_Frais) {
-      int lien = 0;
-      if (a.PMFraisDetail) {
-        scratch_->Close();
-        scratch_->SetText(champ("select frais_lien from PM_FRAIS_DETAIL where id = :ID"));
-        lier(*scratch_, "ID", a.PMFraisDetail);
-        scratch_->Open();
-        lien = scratch_->IsEmpty() ? 0 : entier(*scratch_, "FRAIS_LIEN");
-        scratch_->Close();
-      }
-      if (lien) {
-        scratch_->Close();
-        scratch_->SetText(champ("select f.id, f.designation from FRAIS_LIEN fl, FRAIS f  where fl.id = :ID and fl.frais = f.id"));
-        lier(*scratch_, "ID", lien);
-        scratch_->Open();
-        if (!scratch_->IsEmpty()) {
-          l.Frais = entier(*scratch_, "ID");
-          l.Produit = scratch_->FieldByName(champ("DESIGNATION")).AsString();
+      const TProduitStocke p = LireProduitStocke(*scratch_, a.PMFraisDetail);
+      if (p.Lien) {
+        if (p.Trouve) {
+          l.Frais = p.Frais;
+          l.Produit = p.Designation;
         }
-        scratch_->Close();
         // A copy makes the product the new individual's own at validation.
-        if (!copie) l.FraisLien = lien;
+        if (!copie) l.FraisLien = p.Lien;
       } else {
         l.FraisLien = 0;
       }
@@ -1053,10 +903,10 @@ void VentilationModel::Verifier() {
 void VentilationModel::Enregistrer() {
   if (!lignesDs_) throw Error(QStringLiteral("Aucun jeu de lignes de ventilation"));
   TZylClientDataSet& ds = *lignesDs_;
-  TCDMMonnaie& pm = monnaie();
+  TCDMMonnaie& pm = ModuleMonnaie();
   // The wallets and product rows made on the way belong to the movement:
   // they are written in the host's transaction or not at all.
-  SqlConnection* connexion = connexionDe(ds);
+  SqlConnection* connexion = ConnexionDesLignes(ds);
   if (!connexion || !connexion->InTransaction())
     throw Error(QStringLiteral("Les ventilations s'enregistrent dans la transaction du mouvement"));
   if (pm.CDS().BoundSQLConnection() != connexion)
@@ -1131,12 +981,7 @@ void VentilationModel::Enregistrer() {
       if (ds.FieldByName(champ("MONTANT")).AsMoney() != montant) ds.SetFieldValue(champ("MONTANT"), QVariant::fromValue(montant));
       continue;
     }
-    if (ds.FieldByName(champ("MONTANT")).AsMoney() == montant && entier(ds, "COMPTE") == l.Compte) continue;
-    ds.Edit();
-    ds.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-    if (l.Compte) ds.FieldByName(champ("COMPTE")).SetAsInteger(l.Compte);
-    else ds.FieldByName(champ("COMPTE")).Clear();
-    ds.Post();
+    MajLigneStockee(ds, montant, l.Compte);
   }
 
   for (int r = 1; r <= NombreLignes; ++r) {
@@ -1165,20 +1010,7 @@ void VentilationModel::Enregistrer() {
       libelle = LibelleServiceVentile(l.Service, 0, 0, 0);
       porteMonnaie = pm.GetIDPorteMonnaie(l.Individu, l.Service);
     }
-    TServeurRDM* serveur = ServeurRDM();
-    const int id = serveur ? serveur->GetNewId(champ("VENTILATION")).toInt() : pm.GetID(champ("VENTILATION"));
-    ds.Append();
-    ds.FieldByName(champ("ID")).SetAsInteger(id);
-    ds.FieldByName(champ("ENCAISSEMENT")).SetAsInteger(mouvement);
-    ds.FieldByName(champ("VENTIL_ON")).SetAsInteger(0);
-    ds.FieldByName(champ("PRELEVEMENT")).SetAsInteger(sens);
-    ds.FieldByName(champ("SUPPRESSION")).SetAsInteger(0);
-    if (l.Compte) ds.FieldByName(champ("COMPTE")).SetAsInteger(l.Compte);
-    ds.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-    ds.FieldByName(champ("SERVICE_VENTILE")).SetAsString(libelle);
-    ds.FieldByName(champ("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
-    if (detailProduit) ds.FieldByName(champ("PM_FRAIS_DETAIL")).SetAsInteger(detailProduit);
-    ds.Post();
-    insertes_.append(id);
+    insertes_.append(
+        AjouterLigneVentilation(ds, pm, {mouvement, sens, l.Compte, porteMonnaie, detailProduit, montant, libelle}));
   }
 }

@@ -17,6 +17,7 @@
 //
 // Lines are typed values; the grid's texts (the 11 columns) are rendered
 // from them by Cellule. Rows are numbered from 1 (row 0 is the title row).
+#include "finance/lignes_ventilation.h"
 #include "finance/trimestre_an.h"
 #include "platform/base/money.h"
 #include <QtCore/QHash>
@@ -34,28 +35,13 @@ class TFrais;
 class TPMFraisDetail;
 class TZylClientDataSet;
 
-// One line of the split.
-struct TLigneVentil {
+// One line of the split: the individual it is for, its target, account and
+// amount.
+struct TLigneVentil : TAffectationVentilation {
   int Individu = 0;       // INDIVIDU.ID; a row with one is a line
   QString Badge;          // shown only
   QString NomPrenom;      // "NOM Prénom"
-  int Service = 0;        // SERVICE.ID; 0: no target yet
-  // Restaurant: the quarter chosen (0: none yet) and the sub-service
-  // (1 "Forfait", 2 "Ticket", 0 none).
-  int Trimestre = 0;
-  int Annee = 0;
-  int SousService = 0;
-  // Products: the individual's product line (FRAIS_LIEN id, 0 for the line
-  // of payments given to no product), or a catalogue product not linked to
-  // him yet (FRAIS id), with its designation and the balance shown.
-  std::optional<int> FraisLien;
-  int Frais = 0;
-  QString Produit;
-  std::optional<Money> Solde;
   int Compte = 0;         // COMPTE.ID; 0: none
-  QString NumeroCompte;   // COMPTE.NUMERO
-  std::optional<Money> Montant;
-  int VentilationId = 0;  // the stored line; 0 for a new one
 
   bool EstVide() const;
 };
@@ -165,10 +151,7 @@ public:
   QString TexteTotal() const;
   bool ServiceUnique() const { return serviceUnique_; }
   // The services offered: id and shown designation.
-  struct TServiceOffert {
-    int Id = 0;
-    QString Nom;
-  };
+  using TServiceOffert = ::TServiceOffert;
   const QList<TServiceOffert>& Services() const { return services_; }
   // The accounts: id and number.
   QList<QPair<int, QString>> Comptes() const;
@@ -225,8 +208,6 @@ private:
   QString detail(const TLigneVentil& l) const;
   int premiereLigneVide() const;
   bool estServiceOffert(int service) const;
-  void lireComptes();
-  void lireServices();
 
   int typeEnreg_ = 1;
   bool lectureSeule_ = true;
@@ -249,16 +230,8 @@ private:
   TZylClientDataSet* lignesDs_ = nullptr;
   std::unique_ptr<TZylClientDataSet> scratch_;
 
-  // The accounts as read at Initialiser: the searches run over this copy,
-  // never over a filter of the shared account list.
-  struct TCompteLu {
-    int Id = 0;
-    QString Numero;
-    QHash<QString, QVariant> Valeurs;  // lower-case column names
-  };
-  QList<TCompteLu> comptes_;
-  QSet<QString> colonnesCompte_;
-  bool comptesParService_ = false;
+  // The accounts as read at Initialiser.
+  TComptesVentilation comptes_;
   // The lines the last Enregistrer appended.
   QList<int> insertes_;
 };

@@ -550,19 +550,10 @@ bool TFVirement::eventFilter(QObject* watched, QEvent* event) {
     GuardedSlot([this] { PrelevementGridKeyDown(); })();
     return true;
   }
-  if (event->type() == QEvent::KeyPress) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    bool ici = w == this;
-    for (; w && !ici; w = w->parentWidget()) {
-      if (w == this) ici = true;
-      else if (w->isWindow()) break;
-    }
-    if (ici && touche(static_cast<QKeyEvent*>(event)->key())) return true;
-  }
   return TFrmModele::eventFilter(watched, event);
 }
 
-bool TFVirement::touche(int key) {
+bool TFVirement::ToucheFiche(int key) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

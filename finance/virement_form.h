@@ -91,9 +91,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool ToucheFiche(int key) override;
 
 private:
-  bool touche(int key);
   void afficherPrelevements();
   void afficherSolde(int individu);
   void afficherMontant();

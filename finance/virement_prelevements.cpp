@@ -38,38 +38,6 @@ void lier(TZylClientDataSet& ds, const char* nom, const QVariant& valeur) {
   ds.Params().ParamByName(champ(nom)).SetValue(valeur);
 }
 
-SqlConnection* connexionDe(TZylClientDataSet& ds) {
-  if (SqlConnection* c = ds.BoundSQLConnection()) return c;
-  if (DataSetProvider* p = ds.Provider())
-    if (SqlQuery* q = p->Query()) return dynamic_cast<SqlConnection*>(q->Connection());
-  return nullptr;
-}
-
-TCDMMonnaie& monnaie() {
-  TCDMMonnaie* m = CDMMonnaie();
-  if (!m) throw Error(QStringLiteral("Module monnaie non créé"));
-  return *m;
-}
-
-// Reading an individual's products or balances creates his missing wallet
-// rows; a transfer only being typed must leave none behind.
-template <class F>
-void sansTrace(F&& f) {
-  SqlConnection* c = GlobalSQLConnection();
-  if (!c || c->InTransaction()) {
-    f();
-    return;
-  }
-  c->StartTransaction();
-  try {
-    f();
-  } catch (...) {
-    c->Rollback();
-    throw;
-  }
-  c->Rollback();
-}
-
 // Two money texts as the form shows them, compared.
 bool memeTexte(Money a, Money b) { return MontantToStr(a) == MontantToStr(b); }
 
@@ -119,10 +87,7 @@ void TPrelevementsVirement::grandir() {
   if (!lignes_.back().EstVide() && int(lignes_.size()) > LignesAffichees) lignes_.emplace_back();
 }
 
-QString TPrelevementsVirement::libelleService(int service) const {
-  if (Tcdm* c = cdm()) return c->GetLibelleService(service);
-  return service > 0 && service < c_serviceEnd ? GetServiceDesignation(static_cast<TServices>(service)) : QString();
-}
+QString TPrelevementsVirement::libelleService(int service) const { return LibelleServiceOffert(service); }
 
 QString TPrelevementsVirement::detail(const TLignePrelevement& l) const {
   if (l.Service == C_Restauration)
@@ -181,39 +146,9 @@ QString TPrelevementsVirement::LibelleRestauration(int row) const {
 
 // ------------------------------------------------------------------ set-up
 
-void TPrelevementsVirement::lireServices() {
-  services_.clear();
-  scratch_->OpenSQL(serviceUnique_
-                        ? champ(" select id,designation as nom,actif from SERVICE where ID in (1,2) and actif<>0 order by ID")
-                        : champ(" select id,designation as nom,actif from SERVICE where ID in (1,2,5,7,9) and actif<>0 "
-                                "order by ID"));
-  for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-    const int id = entier(*scratch_, "ID");
-    services_.append({id, libelleService(id)});
-  }
-  scratch_->Close();
-}
-
+// The accounts in the table's own order, and the products they may name.
 void TPrelevementsVirement::lireComptes() {
-  comptes_.clear();
-  colonnesCompte_.clear();
-  scratch_->OpenSQL(champ("select * from COMPTE"));
-  for (const QString& n : scratch_->FieldNames()) colonnesCompte_.insert(n.toLower());
-  for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-    TCompteLu c;
-    c.Id = entier(*scratch_, "ID");
-    c.Numero = scratch_->FieldByName(champ("NUMERO")).AsString();
-    for (int i = 0; i < scratch_->FieldCount(); ++i) {
-      const Field& f = scratch_->Fields(i);
-      c.Valeurs.insert(f.FieldName().toLower(), f.IsNull() ? QVariant() : f.Value());
-    }
-    comptes_.append(c);
-  }
-  scratch_->Close();
-  comptesParService_ = false;
-  if (colonnesCompte_.contains(champ("service")))
-    for (const TCompteLu& c : std::as_const(comptes_))
-      if (!c.Valeurs.value(champ("service")).isNull()) comptesParService_ = true;
+  comptes_.Lire(*scratch_, TComptesVentilation::OrdreTable);
   frais_.clear();
   scratch_->OpenSQL(champ("select ID, DESIGNATION from FRAIS order by ID"));
   for (scratch_->First(); !scratch_->Eof(); scratch_->Next())
@@ -224,7 +159,7 @@ void TPrelevementsVirement::lireComptes() {
 void TPrelevementsVirement::Initialiser(TZylClientDataSet* lignes) {
   lignesDs_ = lignes ? lignes : (CDM2() ? &CDM2()->Ventilation2CDS : nullptr);
   if (Tcdm* c = cdm()) serviceUnique_ = c->FinanceServiceUnique;
-  lireServices();
+  services_ = LireServicesOfferts(*scratch_, serviceUnique_);
   lireComptes();
   Vider();
 }
@@ -247,18 +182,7 @@ void TPrelevementsVirement::Vider() {
   changer();
 }
 
-QStringList TPrelevementsVirement::NumerosComptes() const {
-  QStringList out;
-  for (const TCompteLu& c : comptes_) out << c.Numero;
-  return out;
-}
-
-int TPrelevementsVirement::compteId(const QString& numero) const {
-  if (numero.trimmed().isEmpty()) return 0;
-  for (const TCompteLu& c : comptes_)
-    if (c.Numero.compare(numero, Qt::CaseInsensitive) == 0) return c.Id;
-  return 0;
-}
+QStringList TPrelevementsVirement::NumerosComptes() const { return comptes_.Numeros(); }
 
 // ------------------------------------------------------------------ showing
 
@@ -266,31 +190,7 @@ void TPrelevementsVirement::AfficherPrelevements(int finance) {
   lignes_.assign(LignesAffichees + 1, TLignePrelevement());
   retirees_.clear();
   if (finance > 0) {
-    struct TAffiche {
-      int PMFraisDetail = 0, Service = 0, SousService = 0, Trimestre = 0, Annee = 0;
-      QString Compte;
-      Money Montant;
-    };
-    QHash<int, TAffiche> affiches;
-    scratch_->Close();
-    scratch_->SetText(champ(
-        "select v.id, v.porte_monnaie,v.montant,c.numero as compte, v.PM_FRAIS_DETAIL, p.service, p.sous_service, "
-        "p.trimestre,p.annee  from VENTILATION v JOIN PORTE_MONNAIE p ON v.porte_monnaie= p.id  left join COMPTE C on "
-        "C.ID = V.compte WHERE   v.encaissement = :ID and v.PRELEVEMENT=1 order by v.id"));
-    lier(*scratch_, "ID", finance);
-    scratch_->Open();
-    for (scratch_->First(); !scratch_->Eof(); scratch_->Next()) {
-      TAffiche a;
-      a.PMFraisDetail = entier(*scratch_, "PM_FRAIS_DETAIL");
-      a.Service = entier(*scratch_, "SERVICE");
-      a.SousService = entier(*scratch_, "SOUS_SERVICE");
-      a.Trimestre = entier(*scratch_, "TRIMESTRE");
-      a.Annee = entier(*scratch_, "ANNEE");
-      a.Compte = scratch_->FieldByName(champ("COMPTE")).AsString();
-      a.Montant = scratch_->FieldByName(champ("MONTANT")).AsMoney();
-      affiches.insert(entier(*scratch_, "ID"), a);
-    }
-    scratch_->Close();
+    const QHash<int, TLigneStockee> affiches = LireLignesStockees(*scratch_, finance, 1);
     scratch_->SetText(champ("select ID from VENTILATION where ENCAISSEMENT = :ID and PRELEVEMENT = 1 order by ID"));
     lier(*scratch_, "ID", finance);
     scratch_->Open();
@@ -306,36 +206,21 @@ void TPrelevementsVirement::AfficherPrelevements(int finance) {
       }
       ++row;
       while (int(lignes_.size()) <= row) lignes_.emplace_back();
-      const TAffiche a = affiches.value(id);
+      const TLigneStockee a = affiches.value(id);
       TLignePrelevement& l = lignes_[std::size_t(row)];
       l.VentilationId = id;
       l.Service = a.Service;
       if (a.Service == C_Restauration) {
         l.Trimestre = a.Trimestre;
         l.Annee = a.Annee;
-        l.SousService = serviceUnique_ ? 0 : (a.SousService == 1 || a.SousService == 2 ? a.SousService : 0);
+        l.SousService = SousServiceStocke(a.SousService, serviceUnique_);
       } else if (a.Service == C_Frais) {
-        int lien = 0;
-        if (a.PMFraisDetail) {
-          scratch_->Close();
-          scratch_->SetText(champ("select frais_lien from PM_FRAIS_DETAIL where id = :ID"));
-          lier(*scratch_, "ID", a.PMFraisDetail);
-          scratch_->Open();
-          lien = scratch_->IsEmpty() ? 0 : entier(*scratch_, "FRAIS_LIEN");
-          scratch_->Close();
-        }
-        l.FraisLien = 0;
-        if (lien) {
-          scratch_->Close();
-          scratch_->SetText(champ("select f.id, f.designation from FRAIS_LIEN fl, FRAIS f  where fl.id = :ID and fl.frais = f.id"));
-          lier(*scratch_, "ID", lien);
-          scratch_->Open();
-          if (!scratch_->IsEmpty()) {
-            l.FraisLien = lien;
-            l.Frais = entier(*scratch_, "ID");
-            l.Produit = scratch_->FieldByName(champ("DESIGNATION")).AsString();
-          }
-          scratch_->Close();
+        // A product whose link is gone shows as given to no product.
+        const TProduitStocke p = LireProduitStocke(*scratch_, a.PMFraisDetail);
+        l.FraisLien = p.Trouve ? p.Lien : 0;
+        if (p.Trouve) {
+          l.Frais = p.Frais;
+          l.Produit = p.Designation;
         }
       }
       l.NumeroCompte = a.Compte;
@@ -455,7 +340,7 @@ void TPrelevementsVirement::ChargerProduits() {
   lignesProduits_.clear();
   produits_.append({NonVentile, -1});
   if (individu_ == 0 || !CDM2()) return;
-  sansTrace([&] { lignesProduits_ = CDM2()->ListePMFraisDetail(individu_, false); });
+  LectureSansTrace([&] { lignesProduits_ = CDM2()->ListePMFraisDetail(individu_, false); });
   for (int i = 0; i < int(lignesProduits_.size()); ++i) {
     const TPMFraisDetail& d = *lignesProduits_[std::size_t(i)];
     if (d.NonAffecte || !d.Actif || !(d.Solde() > Money())) continue;
@@ -568,20 +453,7 @@ void TPrelevementsVirement::ProposerPrelevement(std::optional<Money> soldeForfai
   majVisibilite(C_Restauration);
   if (!serviceUnique_) {
     std::optional<Money> solde = soldeForfait;
-    if (!solde) {
-      // The balance strip computed him with the shared engine just before.
-      TCalculSoldes* calcul = CalculSoldes();
-      TPorteMonnaieForfait* pm = calcul ? calcul->GetPorteMonnaieForfait() : nullptr;
-      if (pm && pm->Individu == individu_) {
-        solde = pm->GetSolde();
-      } else if (individu_ != 0) {
-        sansTrace([&] {
-          TCalculSoldes propre;
-          propre.CalculSoldeIndividu(individu_);
-          if (TPorteMonnaieForfait* f = propre.GetPorteMonnaieForfait()) solde = f->GetSolde();
-        });
-      }
-    }
+    if (!solde && individu_ != 0) solde = SoldeForfaitIndividu(individu_);
     l.SousService = solde && *solde > Money() ? 1 : 2;
     controles_.FT = l.SousService - 1;
   }
@@ -598,7 +470,7 @@ void TPrelevementsVirement::ProposerPrelevement(std::optional<Money> soldeForfai
 // ------------------------------------------------------------------ accounts
 
 void TPrelevementsVirement::ProposerCompte() {
-  if (!edition_ || !comptesParService_) return;
+  if (!edition_ || !comptes_.ParService()) return;
   TLignePrelevement& l = courante();
   try {
     QVariant statut, etablissement;
@@ -627,18 +499,16 @@ void TPrelevementsVirement::ProposerCompte() {
 
 QString TPrelevementsVirement::ChercherCompte(int row, const QVariant& statut, const QVariant& etablissement) const {
   const TLignePrelevement& l = Ligne(row);
-  auto egal = [](const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    return a.toLongLong() == b.toLongLong();
-  };
+  const auto egal = &TComptesVentilation::Egal;
   const QString colService = champ("service"), colSous = champ("sous_service"), colStatut = champ("statut"),
                 colTrim = champ("trimestre_compte"), colFrais = champ("frais"), colEtab = champ("etablissement");
-  using Cle = QList<QPair<QString, QVariant>>;
+  using Cle = TComptesVentilation::Cle;
+  using TCompteLu = TComptesVentilation::TCompte;
   QList<Cle> cles;
   const QVariant nul;
   if (l.Service == C_Restauration) {
     const int s = l.SousService == 1 ? 1 : l.SousService == 2 ? 2 : 0;
-    if (!colonnesCompte_.contains(colTrim)) {
+    if (!comptes_.AColonne(colTrim)) {
       cles << Cle{{colService, 1}, {colSous, s}, {colStatut, statut}} << Cle{{colService, 1}, {colSous, s}, {colStatut, nul}};
     } else {
       // A selector without a selection compares as earlier.
@@ -662,33 +532,24 @@ QString TPrelevementsVirement::ChercherCompte(int row, const QVariant& statut, c
   } else {
     return QString();
   }
-  auto chercher = [&](const QList<const TCompteLu*>& liste) -> const TCompteLu* {
-    for (const Cle& cle : cles) {
-      for (const TCompteLu* c : liste) {
-        bool ok = true;
-        for (const auto& [col, v] : cle) ok = ok && egal(c->Valeurs.value(col), v);
-        if (ok) return c;
-      }
-    }
-    return nullptr;
-  };
+  auto chercher = [&](const QList<const TCompteLu*>& liste) { return comptes_.Chercher(cles, liste, false); };
   QList<const TCompteLu*> liste;
   const TCompteLu* trouve = nullptr;
-  if (colonnesCompte_.contains(colEtab)) {
+  if (comptes_.AColonne(colEtab)) {
     // The establishment's own accounts first, then those of no establishment.
-    for (const TCompteLu& c : comptes_)
+    for (const TCompteLu& c : comptes_.Liste())
       if (!etablissement.isNull() && egal(c.Valeurs.value(colEtab), etablissement)) liste.append(&c);
     trouve = chercher(liste);
     if (!trouve) {
       liste.clear();
-      for (const TCompteLu& c : comptes_) {
+      for (const TCompteLu& c : comptes_.Liste()) {
         const QVariant v = c.Valeurs.value(colEtab);
         if (v.isNull() || (!etablissement.isNull() && egal(v, etablissement))) liste.append(&c);
       }
       trouve = chercher(liste);
     }
   } else {
-    for (const TCompteLu& c : comptes_) liste.append(&c);
+    for (const TCompteLu& c : comptes_.Liste()) liste.append(&c);
     trouve = chercher(liste);
   }
   return trouve ? trouve->Numero : QString();
@@ -729,8 +590,8 @@ void TPrelevementsVirement::Verifier(std::optional<Money> montant, int individu,
 void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
   if (!lignesDs_) throw Error(QStringLiteral("Aucun jeu de lignes de prélèvement"));
   TZylClientDataSet& ds = *lignesDs_;
-  TCDMMonnaie& pm = monnaie();
-  SqlConnection* connexion = connexionDe(ds);
+  TCDMMonnaie& pm = ModuleMonnaie();
+  SqlConnection* connexion = ConnexionDesLignes(ds);
   if (!connexion || !connexion->InTransaction())
     throw Error(QStringLiteral("Les prélèvements s'enregistrent dans la transaction du virement"));
   if (!ds.Active()) {
@@ -762,15 +623,7 @@ void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
       continue;
     }
     const TLignePrelevement& l = Ligne(r);
-    const Money montant = l.Montant.value_or(Money());
-    const int compte = compteId(l.NumeroCompte);
-    const int stocke = entier(ds, "COMPTE");
-    if (ds.FieldByName(champ("MONTANT")).AsMoney() == montant && stocke == compte) continue;
-    ds.Edit();
-    ds.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-    if (compte) ds.FieldByName(champ("COMPTE")).SetAsInteger(compte);
-    else ds.FieldByName(champ("COMPTE")).Clear();
-    ds.Post();
+    MajLigneStockee(ds, l.Montant.value_or(Money()), comptes_.Id(l.NumeroCompte));
   }
 
   for (int r = 1; r <= NombreLignes(); ++r) {
@@ -792,19 +645,7 @@ void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
       libelle = Cellule(ColAffectation, r);
     }
     if (porteMonnaie == 0) throw Error(champ("Erreur de récupération du Porte monnaie"));
-    TServeurRDM* serveur = ServeurRDM();
-    const int id = serveur ? serveur->GetNewId(champ("VENTILATION")).toInt() : pm.GetID(champ("VENTILATION"));
-    ds.Append();
-    ds.FieldByName(champ("ID")).SetAsInteger(id);
-    ds.FieldByName(champ("ENCAISSEMENT")).SetAsInteger(finance);
-    ds.FieldByName(champ("VENTIL_ON")).SetAsInteger(0);
-    ds.FieldByName(champ("PRELEVEMENT")).SetAsInteger(1);
-    ds.FieldByName(champ("SUPPRESSION")).SetAsInteger(0);
-    if (const int compte = compteId(l.NumeroCompte)) ds.FieldByName(champ("COMPTE")).SetAsInteger(compte);
-    ds.FieldByName(champ("MONTANT")).SetAsMoney(l.Montant.value_or(Money()));
-    ds.FieldByName(champ("SERVICE_VENTILE")).SetAsString(libelle);
-    ds.FieldByName(champ("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
-    if (detailProduit) ds.FieldByName(champ("PM_FRAIS_DETAIL")).SetAsInteger(detailProduit);
-    ds.Post();
+    AjouterLigneVentilation(ds, pm, {finance, 1, comptes_.Id(l.NumeroCompte), porteMonnaie, detailProduit,
+                                     l.Montant.value_or(Money()), libelle});
   }
 }

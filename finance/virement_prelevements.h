@@ -14,6 +14,7 @@
 //
 // Rows are numbered from 1 (row 0 is the title row); the grid shows nine at
 // least and grows to show every stored line.
+#include "finance/lignes_ventilation.h"
 #include "finance/trimestre_an.h"
 #include "platform/base/money.h"
 #include <QtCore/QHash>
@@ -30,24 +31,8 @@
 class TPMFraisDetail;
 class TZylClientDataSet;
 
-// One debit line.
-struct TLignePrelevement {
-  int Service = 0;  // SERVICE.ID; 0: no service chosen
-  // Restaurant: the quarter (0: none yet) and the sub-service (1 "Forfait",
-  // 2 "Ticket", 0 none).
-  int Trimestre = 0;
-  int Annee = 0;
-  int SousService = 0;
-  // Products: chosen (FraisLien set, 0 for "<Non ventilé>"), with the FRAIS
-  // id, the designation and the balance the line had when chosen.
-  std::optional<int> FraisLien;
-  int Frais = 0;
-  QString Produit;
-  std::optional<Money> Solde;
-  QString NumeroCompte;  // COMPTE.NUMERO; empty: none
-  std::optional<Money> Montant;
-  int VentilationId = 0;  // the stored line; 0 for a new one
-
+// One debit line: its target, account and amount.
+struct TLignePrelevement : TAffectationVentilation {
   bool EstVide() const;
 };
 
@@ -147,7 +132,7 @@ public:
   // The search of the account list for a row, for a statut and an
   // establishment (the list filtered on it when COMPTE has the column).
   QString ChercherCompte(int row, const QVariant& statut, const QVariant& etablissement) const;
-  bool ComptesParService() const { return comptesParService_; }
+  bool ComptesParService() const { return comptes_.ParService(); }
   QStringList NumerosComptes() const;
 
   // ------------------------------------------------------------ validation
@@ -173,10 +158,7 @@ public:
     bool TrimestreVisible = true, FTVisible = false, ProduitsVisible = false;
   };
   const TControles& Controles() const { return controles_; }
-  struct TServiceOffert {
-    int Id = 0;
-    QString Nom;
-  };
+  using TServiceOffert = ::TServiceOffert;
   const QList<TServiceOffert>& Services() const { return services_; }
   bool ServiceUnique() const { return serviceUnique_; }
   TTrimestreAn& Selecteur() { return *selecteur_; }
@@ -194,8 +176,6 @@ private:
   QString libelleService(int service) const;
   QString detail(const TLignePrelevement& l) const;
   void lireComptes();
-  void lireServices();
-  int compteId(const QString& numero) const;
 
   int anneeCourante_ = 0;
   int trimestreCourant_ = 0;
@@ -213,14 +193,7 @@ private:
   std::vector<std::unique_ptr<TPMFraisDetail>> lignesProduits_;
   TZylClientDataSet* lignesDs_ = nullptr;
   std::unique_ptr<TZylClientDataSet> scratch_;
-  struct TCompteLu {
-    int Id = 0;
-    QString Numero;
-    QHash<QString, QVariant> Valeurs;  // lower-case column names
-  };
-  QList<TCompteLu> comptes_;
-  QSet<QString> colonnesCompte_;
-  bool comptesParService_ = false;
+  TComptesVentilation comptes_;
   // The FRAIS rows, for a product line named by its designation.
   QList<QPair<int, QString>> frais_;
 };

@@ -229,10 +229,13 @@ bool TFrmModele::eventFilter(QObject* watched, QEvent* event) {
     // opened keeps its keys.
     for (auto* w = qobject_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
       if (w->isWindow()) return QWidget::eventFilter(watched, event);
+    if (ToucheFiche(static_cast<QKeyEvent*>(event)->key())) return true;
     if (touche(static_cast<QKeyEvent*>(event))) return true;
   }
   return QWidget::eventFilter(watched, event);
 }
+
+bool TFrmModele::ToucheFiche(int) { return false; }
 
 bool TFrmModele::touche(QKeyEvent* event) {
   switch (event->key()) {

@@ -117,6 +117,11 @@ protected:
   explicit TFrmModele(const Creation& creation, QWidget* parent = nullptr);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The form's own keys, read before its controls and before the keys every
+  // record window has (Escape, F1, F3, F5), for a key pressed in the form
+  // itself, never in a popup or window of its own that a control opened.
+  // True when the key was taken.
+  virtual bool ToucheFiche(int key);
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -16,6 +16,7 @@
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include "foundation/data/ecole_connectee_test_support.h"
 #include <QtWidgets/QMdiSubWindow>
@@ -59,9 +60,16 @@ public:
     ++changements;
     TFrmModele::MasterCDSChange(d);
   }
+  // The form's own keys as it heard them; `toucheGardee` it takes.
+  bool ToucheFiche(int key) override {
+    touchesFiche << key;
+    return key == toucheGardee;
+  }
   TNavFrame* NavFrame1;
   TDBEdit* Edit;
   int rafraichis = 0, skins = 0, changements = 0;
+  QList<int> touchesFiche;
+  int toucheGardee = 0;
 
 private:
   DataSet* ds_;
@@ -177,6 +185,29 @@ TEST_F(FormeMdiTest, F3AndF5OfAFormWinOverTheMainWindow) {
   EXPECT_EQ(commandesTest, 1);
   QTest::keyClick(principale.get(), Qt::Key_F3);
   EXPECT_TRUE(principale->Gestion().EstOuverte("TChoisirunindividu1Click"));
+  EXPECT_EQ(f->rafraichis, 1);
+}
+
+TEST_F(FormeMdiTest, AFormsOwnKeysComeFirstAndOnlyFromTheFormItself) {
+  TFormeEssai* f = ouvrir();
+  f->Edit->setFocus();
+  f->toucheGardee = Qt::Key_F5;
+  QTest::keyClick(f->Edit, Qt::Key_F5);
+  EXPECT_EQ(f->touchesFiche, QList<int>{Qt::Key_F5});
+  EXPECT_EQ(f->rafraichis, 0) << "the form's own F5 runs in place of every record window's";
+
+  // A window of its own that a control opened keeps its keys.
+  QWidget propre(f, Qt::Window);
+  auto* saisie = new QLineEdit(&propre);
+  propre.show();
+  QTest::keyClick(saisie, Qt::Key_F5);
+  EXPECT_EQ(f->touchesFiche, QList<int>{Qt::Key_F5});
+  EXPECT_EQ(f->rafraichis, 0);
+
+  // A key the form leaves goes on to the common keys.
+  f->toucheGardee = 0;
+  QTest::keyClick(f->Edit, Qt::Key_F5);
+  EXPECT_EQ(f->touchesFiche.count(Qt::Key_F5), 2);
   EXPECT_EQ(f->rafraichis, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/testing/journal_user_interaction.h"
 #include "platform/testing/test_support.h"
 #include "platform/base/errors.h"
 #include "terminals/devices/morpho_mysql.h"
@@ -26,44 +27,24 @@ namespace E = Effacement;
 
 // Every prompt, in the order asked, with the file's own steps and the log
 // lines in the same journal; answers from queues.
-class Reponses : public RecordingUserInteraction,
+class Reponses : public JournalUserInteraction,
                  public IQuestionOuiNon,
                  public IVerificationZylPassword,
                  public IConfirmationParOUI {
 public:
-  QStringList journal;
   std::deque<bool> ouiNon, passes, ouis;
 
-  void showMessage(const QString& text, const QString& caption, MessageKind kind, int timeoutMs) override {
-    journal << U("message: ") + text + (timeoutMs > 0 ? U(" (%1 ms)").arg(timeoutMs) : QString());
-    RecordingUserInteraction::showMessage(text, caption, kind, timeoutMs);
-  }
-  int ask(const QString& text, const QString& caption, int buttons, int defaultButton) override {
-    journal << U("question: ") + text;
-    return RecordingUserInteraction::ask(text, caption, buttons, defaultButton);
-  }
   bool questionOuiNon(const QString& text, bool ouiPreselectionne, const QString&) override {
     journal << U("oui/non (%1): ").arg(ouiPreselectionne ? U("oui") : U("non")) + text;
-    return suivant(ouiNon, "oui/non");
+    return Suivante(ouiNon, "oui/non");
   }
   bool verifierZylPassword() override {
     journal << U("mot de passe");
-    return suivant(passes, "pass");
+    return Suivante(passes, "pass");
   }
   bool confirmerParOUI(const QString& message) override {
     journal << U("OUI: ") + message;
-    return suivant(ouis, "OUI");
-  }
-
-private:
-  static bool suivant(std::deque<bool>& q, const char* quoi) {
-    if (q.empty()) {
-      ADD_FAILURE() << quoi << " asked with no answer queued";
-      return false;
-    }
-    const bool r = q.front();
-    q.pop_front();
-    return r;
+    return Suivante(ouis, "OUI");
   }
 };
 

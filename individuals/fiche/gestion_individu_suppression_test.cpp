@@ -17,6 +17,7 @@
 #include "individuals/suppression/fenetres_suppression.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/testing/journal_user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_edit.h"
@@ -33,37 +34,19 @@
 namespace {
 namespace E = Effacement;
 
-// The questions and the pass answered from queues, each recorded in order.
-class Reponses : public RecordingUserInteraction, public IVerificationZylPassword, public IConfirmationParOUI {
+// The questions and the pass answered from queues, each recorded in order;
+// the messages without their delays.
+class Reponses : public JournalUserInteraction, public IVerificationZylPassword, public IConfirmationParOUI {
 public:
-  QStringList journal;
+  Reponses() { NoterDelais = false; }
   std::deque<bool> passes, ouis;
-  void showMessage(const QString& text, const QString& caption, MessageKind kind, int timeoutMs) override {
-    journal << U("message: ") + text;
-    RecordingUserInteraction::showMessage(text, caption, kind, timeoutMs);
-  }
-  int ask(const QString& text, const QString& caption, int buttons, int defaultButton) override {
-    journal << U("question: ") + text;
-    return RecordingUserInteraction::ask(text, caption, buttons, defaultButton);
-  }
   bool verifierZylPassword() override {
     journal << U("mot de passe");
-    return prendre(passes);
+    return Suivante(passes, "pass");
   }
-  bool confirmerParOUI(const QString& message) override {
+  bool confirmerParOUI(const QString&) override {
     journal << U("OUI");
-    return prendre(ouis);
-  }
-
-private:
-  static bool prendre(std::deque<bool>& q) {
-    if (q.empty()) {
-      ADD_FAILURE() << "no answer queued";
-      return false;
-    }
-    const bool r = q.front();
-    q.pop_front();
-    return r;
+    return Suivante(ouis, "OUI");
   }
 };
 
