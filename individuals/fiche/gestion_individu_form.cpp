@@ -673,6 +673,10 @@ void TFGestionIndividu::FormCreate() {
   NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] { NavFrame1ModifierClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] { NavFrame1ValiderClick(); }));
   NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedClick([this] { NavFrame1AnnulerClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Premier, GuardedClick([this] { NavFrame1PremierClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Precedent, GuardedClick([this] { NavFrame1PrecedentClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Suivant, GuardedClick([this] { NavFrame1SuivantClick(); }));
+  NavFrame1->RelierBouton(NavFrame1->Dernier, GuardedClick([this] { NavFrame1DernierClick(); }));
   ConnecterSuppression();
   connect(NavFrame1->DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
           GuardedSlot([this](int) { AfficherDetailsIndividu(); }));
@@ -1308,6 +1312,22 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   afficherPagesPorteMonnaie();
   SetEditMode(true);
   Nom->setFocus();
+}
+
+void TFGestionIndividu::NavFrame1PremierClick() { deplacer(&TNavFrame::PremierClick); }
+void TFGestionIndividu::NavFrame1PrecedentClick() { deplacer(&TNavFrame::PrecedentClick); }
+void TFGestionIndividu::NavFrame1SuivantClick() { deplacer(&TNavFrame::SuivantClick); }
+void TFGestionIndividu::NavFrame1DernierClick() { deplacer(&TNavFrame::DernierClick); }
+
+void TFGestionIndividu::deplacer(void (TNavFrame::*deplacement)()) {
+  // Leaving the individual validates what is being typed on him first.
+  if (!ValiderEditionEnCours()) return;
+  (NavFrame1->*deplacement)();
+  // The list no longer reads the file as it scrolls (FormCreate): the file
+  // follows it here, once the move is done.
+  Tcdm* c = cdm();
+  if (!c || !c->ListIndividuCDS.Active() || c->ListIndividuCDS.IsEmpty()) return;
+  if (c->ListIndividuCDS.FieldByName(S("ID")).AsInteger() != fiche_->IdCourant()) AfficherDetailsIndividu();
 }
 
 void TFGestionIndividu::NavFrame1ModifierClick() {

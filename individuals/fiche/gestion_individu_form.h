@@ -189,6 +189,14 @@ public:
   void NavFrame1ModifierClick();
   void NavFrame1ValiderClick() override;
   void NavFrame1AnnulerClick() override;
+  // The navigator's moves: the navigation list goes to its first, previous,
+  // next or last row in its present order and the file shows that
+  // individual; a pending edit is validated first and, refused, the file
+  // stays where it is.
+  void NavFrame1PremierClick();
+  void NavFrame1PrecedentClick();
+  void NavFrame1SuivantClick();
+  void NavFrame1DernierClick();
   void SetEditMode(bool edition);
   void AppliquerDroits(quint8 domaine) override;
   // Asked again on an individual (the openers): shown at once when the file is open.
@@ -385,6 +393,7 @@ private:
   void initialiserSoldes();
   void afficherPagesPorteMonnaie(int regime = 0);
   void afficherSuspensions(int id);
+  void deplacer(void (TNavFrame::*deplacement)());
   bool touche(QKeyEvent* event);
   void relierActions();
   QWidget* ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);

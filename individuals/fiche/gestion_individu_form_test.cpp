@@ -1340,4 +1340,118 @@ TEST_F(FicheFormTest, AProductWithoutAmountRollsTheValidationBackTypedItIsWritte
   EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {Ind::MartinLea}).toString(), U("AUTRE"));
   EXPECT_EQ(lignes(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = 1 and MONTANT = 12")), 1);
 }
+
+// The navigator's moves walk the navigation list in its present order and
+// the file follows it: the individual read, his name, the quick-choice combo.
+struct Deplacement {
+  const char* nom;
+  QPushButton* TNavFrame::*bouton;
+  void (TFGestionIndividu::*gestionnaire)();
+  // The row reached from row `i` of a list of `n`.
+  int (*cible)(int i, int n);
+};
+
+const Deplacement Deplacements[] = {
+    {"Premier", &TNavFrame::Premier, &TFGestionIndividu::NavFrame1PremierClick, [](int, int) { return 0; }},
+    {"Precedent", &TNavFrame::Precedent, &TFGestionIndividu::NavFrame1PrecedentClick, [](int i, int) { return std::max(i - 1, 0); }},
+    {"Suivant", &TNavFrame::Suivant, &TFGestionIndividu::NavFrame1SuivantClick, [](int i, int n) { return std::min(i + 1, n - 1); }},
+    {"Dernier", &TNavFrame::Dernier, &TFGestionIndividu::NavFrame1DernierClick, [](int, int n) { return n - 1; }},
+};
+
+void PrintTo(const Deplacement& d, std::ostream* os) { *os << d.nom; }
+
+class DeplacementTest : public FicheFormTest, public ::testing::WithParamInterface<Deplacement> {
+protected:
+  DataSet& liste() { return module->ListIndividuCDS; }
+  // The ids of the navigation list in its present order.
+  QList<int> ordre() {
+    QList<int> ids;
+    for (liste().First(); !liste().Eof(); liste().Next()) ids << liste().FieldByName(U("ID")).AsInteger();
+    return ids;
+  }
+  QPushButton* bouton(TFGestionIndividu& f) { return f.NavFrame1->*GetParam().bouton; }
+  // The file is on `id`: his record, his name, the list's row and the combo.
+  void surIndividu(TFGestionIndividu& f, int id) {
+    EXPECT_EQ(f.Fiche()->IdCourant(), id);
+    EXPECT_EQ(f.Nom->text(), scalar(U("select NOM from INDIVIDU where ID = ?"), {id}).toString());
+    EXPECT_EQ(f.Prenom->text(), scalar(U("select PRENOM from INDIVIDU where ID = ?"), {id}).toString());
+    EXPECT_EQ(liste().FieldByName(U("ID")).AsInteger(), id);
+    EXPECT_EQ(f.NavFrame1->DBLookupComboBox1->KeyValue().toInt(), id);
+    EXPECT_EQ(f.NavFrame1->DBLookupComboBox1->currentText(), f.Nom->text());
+  }
+};
+
+// From the first row, a middle one and the last, in the list's order by name
+// and then in the reverse order a click on a column gives it.
+TEST_P(DeplacementTest, BrowsingTheButtonTakesTheFileAlongTheList) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  for (const bool inverse : {false, true}) {
+    if (inverse) {
+      ASSERT_TRUE(ToggleDataSetSort(liste(), U("NomPrenom")));
+      ASSERT_TRUE(ToggleDataSetSort(liste(), U("NomPrenom")));
+    }
+    const QList<int> ids = ordre();
+    const int n = int(ids.size());
+    ASSERT_GE(n, 3);
+    for (const int depart : {0, n / 2, n - 1}) {
+      SCOPED_TRACE(testing::Message() << (inverse ? "reversed, " : "by name, ") << "from row " << depart);
+      f.AfficherIndividu(ids[depart]);
+      ASSERT_EQ(f.Fiche()->IdCourant(), ids[depart]);
+      ASSERT_TRUE(bouton(f)->isEnabled());
+      QTest::mouseClick(bouton(f), Qt::LeftButton);
+      EXPECT_TRUE(f.BrowseMode);
+      surIndividu(f, ids[GetParam().cible(depart, n)]);
+      if (!inverse && depart == n / 2 && std::string(GetParam().nom) == "Suivant") {
+        RenderScreenshot(f, U("individuals_fiche_suivant.png"));
+        f.show();
+      }
+    }
+  }
+}
+
+// Editing, the button is off; the file's own move (as its keys would run it)
+// leaves the individual, so his input is validated first, then the file moves.
+TEST_P(DeplacementTest, EditingTheMoveValidatesTheInputFirst) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QList<int> ids = ordre();
+  const int n = int(ids.size());
+  const int depart = n / 2;
+  f.AfficherIndividu(ids[depart]);
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Changé"));
+  EXPECT_FALSE(bouton(f)->isEnabled());
+  QTest::mouseClick(bouton(f), Qt::LeftButton);
+  EXPECT_FALSE(f.BrowseMode);
+  EXPECT_EQ(f.Fiche()->IdCourant(), ids[depart]);
+  EXPECT_EQ(f.Prenom->text(), U("Changé"));
+  (f.*GetParam().gestionnaire)();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {ids[depart]}).toString(), U("Changé"));
+  EXPECT_EQ(lignes(U("select count(*) from LOCK")), 0);
+  surIndividu(f, ids[GetParam().cible(depart, n)]);
+}
+
+// Input the validation refuses keeps the file on the individual, still edited.
+TEST_P(DeplacementTest, EditingARefusedValidationKeepsTheFileWhereItIs) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QList<int> ids = ordre();
+  const int depart = int(ids.size()) / 2;
+  f.AfficherIndividu(ids[depart]);
+  f.NavFrame1ModifierClick();
+  f.Fiche()->Individu().FieldByName(U("NOM")).SetAsString(QString());
+  ui.answers = {MsgButton::OK};
+  (f.*GetParam().gestionnaire)();
+  EXPECT_EQ(ui.lastText(), U("Saisie du nom obligatoire"));
+  EXPECT_FALSE(f.BrowseMode);
+  EXPECT_EQ(f.NavFrame1->Etat, 2);
+  EXPECT_EQ(f.Fiche()->IdCourant(), ids[depart]);
+  EXPECT_EQ(liste().FieldByName(U("ID")).AsInteger(), ids[depart]);
+  EXPECT_EQ(f.NavFrame1->DBLookupComboBox1->KeyValue().toInt(), ids[depart]);
+  f.NavFrame1AnnulerClick();
+  EXPECT_EQ(f.Nom->text(), scalar(U("select NOM from INDIVIDU where ID = ?"), {ids[depart]}).toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boutons, DeplacementTest, ::testing::ValuesIn(Deplacements),
+                         [](const auto& info) { return std::string(info.param.nom); });
 }  // namespace
