@@ -394,6 +394,8 @@ void TFGestionIndividu::construire() {
   gf->addWidget(CheckRespectForfait, 0, 2);
   gf->addWidget(CheckPrepaiementForfait, 1, 2);
   gf->addWidget(DBCheckBoxPrelevForfait, 2, 2);
+  // Two rows of edits are shorter than a titled group of two choices.
+  DBRadioGroupPrelevForfait->setMinimumHeight(DBRadioGroupPrelevForfait->sizeHint().height());
   gf->addWidget(DBRadioGroupPrelevForfait, 3, 2, 2, 1);
   gf->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageForfait), "LabelDecouvertForfait"), 5, 2);
   gf->addWidget(EditDecouvertForfait, 6, 2);

@@ -94,6 +94,13 @@ TEST_F(FicheFormTest, OpensOnTheIndividualWithHisPagesAndWallets) {
   for (QCheckBox* c : f.CasesSuspension) EXPECT_FALSE(c->isVisible());
   EXPECT_EQ(f.Label_SEPA_LAST_PRELEV->text(), U("Type du prochain prélèvement : First"));
   EXPECT_EQ(f.ResponsableTPC->count(), 5);
+  // Both ways of paying her flat rate are readable: the group beside her
+  // wallet is as tall as its two choices need.
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageForfait);
+  RenderScreenshot(f, U("individuals_fiche_page_forfait.png"));
+  auto* paiement = f.findChild<TDBRadioGroup*>(U("DBRadioGroupPrelevForfait"));
+  ASSERT_NE(paiement, nullptr);
+  EXPECT_GE(paiement->height(), paiement->minimumSizeHint().height());
   for (int i = 0; i < f.InformationTPC->count(); ++i) {
     if (!f.InformationTPC->isTabVisible(i)) continue;
     f.InformationTPC->setCurrentIndex(i);
