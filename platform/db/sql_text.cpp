@@ -1,6 +1,7 @@
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include <QtCore/QHash>
+#include <QtCore/QMutex>
 
 namespace SqlText {
 
@@ -167,13 +168,22 @@ ParsedSql parse(const QString& sql) {
 }  // namespace
 
 // Datasets hand the same few texts over and over (each reopening parses its
-// parameters again), so the result is kept per text. Per thread: no lock on
-// the path every statement takes; a full table is simply dropped.
+// parameters again), so the result is kept per text; a full table is simply
+// dropped. The table is never destroyed: a dataset may still be closed or
+// reset while the program's static objects are torn down.
 ParsedSql parseNamedParameters(const QString& sql) {
-  thread_local QHash<QString, ParsedSql> vus;
-  if (const auto it = vus.constFind(sql); it != vus.cend()) return *it;
+  struct Memo {
+    QMutex verrou;
+    QHash<QString, ParsedSql> vus;
+  };
+  static Memo* const memo = new Memo;
+  {
+    QMutexLocker garde(&memo->verrou);
+    if (const auto it = memo->vus.constFind(sql); it != memo->vus.cend()) return *it;
+  }
   ParsedSql out = parse(sql);
-  if (vus.size() >= 2048) vus.clear();
-  vus.insert(sql, out);
+  QMutexLocker garde(&memo->verrou);
+  if (memo->vus.size() >= 2048) memo->vus.clear();
+  memo->vus.insert(sql, out);
   return out;
 }
