@@ -229,16 +229,14 @@ void DataSet::SetupFields(const QList<FieldDef>& columns) {
     for (int c = 0; c < n; ++c) {
       const FieldDef& col = columns[c];
       std::unique_ptr<Field> f;
+      const auto sert = [&](const std::unique_ptr<Field>& old) {
+        return old && old->type_ == col.type && old->FieldName().compare(col.name, Qt::CaseInsensitive) == 0;
+      };
       // The same text reopened: the field is where it was.
-      if (std::size_t(c) < dynamic_.size() && dynamic_[std::size_t(c)] && dynamic_[std::size_t(c)]->type_ == col.type &&
-          dynamic_[std::size_t(c)]->FieldName().compare(col.name, Qt::CaseInsensitive) == 0)
-        f = std::move(dynamic_[std::size_t(c)]);
+      if (std::size_t(c) < dynamic_.size() && sert(dynamic_[std::size_t(c)])) f = std::move(dynamic_[std::size_t(c)]);
       for (auto& old : dynamic_) {
         if (f) break;
-        if (old && old->FieldName().compare(col.name, Qt::CaseInsensitive) == 0 && old->type_ == col.type) {
-          f = std::move(old);
-          break;
-        }
+        if (sert(old)) f = std::move(old);
       }
       if (!f) f = std::make_unique<Field>(*this, col.name, col.type, col.size, FieldKind::Data, false);
       f->name_ = col.name;
