@@ -4,19 +4,21 @@
 # wall, user and system time, the peak memory of one process, the build
 # folder's size, and where the time went by kind of step.
 #   scripts/bench-build.sh [CORES]
+# VARNOKE_BENCH_CPUS names the processors (taskset's list; default: the first
+# CORES ones), so that two builds can be timed side by side on their own.
 # VARNOKE_BENCH_KEEP=1 keeps the build folder (its path is printed).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 cores="${1:-$(nproc)}"
-last=$((cores - 1))
+cpus="${VARNOKE_BENCH_CPUS:-0-$((cores - 1))}"
 folder="$(mktemp -d "${TMPDIR:-/tmp}/varnoke-bench-build.XXXXXX")"
 report="$folder.txt"
 export CCACHE_DISABLE=1 BUILD_TYPE=Release VARNOKE_BUILD_DIR="$folder"
 echo "Cold build on $cores processor(s) in $folder"
 # build.sh configures, then builds with as many jobs as nproc sees: the
 # processors taskset leaves it.
-/usr/bin/time -o "$report" -f "%e %U %S %M" taskset -c "0-$last" "$here/scripts/build.sh" >"$folder.log" 2>&1 || {
+/usr/bin/time -o "$report" -f "%e %U %S %M" taskset -c "$cpus" "$here/scripts/build.sh" >"$folder.log" 2>&1 || {
   tail -40 "$folder.log"; echo "The build failed (log: $folder.log)"; exit 1; }
 read -r wall user sys peak <"$report"
 size="$(du -sb "$folder" | cut -f1)"
