@@ -3,7 +3,9 @@
 // page header with the title and the selections, "Page n/m" in the footer.
 // Prints the preparation and PDF writing times (best of 5), the prepared
 // bytes, the page count and the heap in use after preparing, at 1,000, 2,000
-// and 4,000 rows.
+// and 4,000 rows; then the preparation of the same list with the count and
+// total of each division in its header (two walks of the data) and its
+// ratio to the plain one.
 //   report_bench
 #include "platform/base/money.h"
 #include "platform/data/client_dataset.h"
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   QTemporaryDir dir;
-  std::printf("%6s %6s %12s %10s %12s %12s\n", "rows", "pages", "prepare ms", "pdf ms", "bytes", "heap KiB");
+  std::printf("%6s %6s %12s %10s %12s %12s %14s %6s\n", "rows", "pages", "prepare ms", "pdf ms", "bytes", "heap KiB", "2-pass ms", "ratio");
   for (int rows : {1000, 2000, 4000}) {
     ClientDataSet ds;
     fill(ds, rows);
@@ -76,8 +78,13 @@ int main(int argc, char** argv) {
     const std::size_t heap = mallinfo2().uordblks;
     const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
     const double pdfMs = bestOf(5, [&] { ReportRenderer::writePdf(prepared, pdf); });
-    std::printf("%6d %6d %12.1f %10.1f %12lld %12zu\n", rows, prepared.pageCount(), prepareMs, pdfMs,
-                static_cast<long long>(prepared.toBytes().size()), heap / 1024);
+    // The same list with the division's count and total above its rows.
+    Report withTotals = report;
+    withTotals.findBand(QStringLiteral("EnTeteDivision"))
+        ->addTemplateText(QRectF(100, 1, 90, 6), QString::fromUtf8("[COUNT()] élèves, [FORMAT('#,##0.00', SUM(MONTANT))]"));
+    const double twoPassMs = bestOf(5, [&] { PreparedReport p = withTotals.prepare(); });
+    std::printf("%6d %6d %12.1f %10.1f %12lld %12zu %14.1f %6.2f\n", rows, prepared.pageCount(), prepareMs, pdfMs,
+                static_cast<long long>(prepared.toBytes().size()), heap / 1024, twoPassMs, twoPassMs / prepareMs);
   }
   return 0;
 }

@@ -27,6 +27,8 @@ QString PreparedReport::dump() const {
   out += QStringLiteral("report \"%1\" template %2 pages %3 version %4\n").arg(title, templateFile).arg(pages.size()).arg(formatVersion);
   for (std::size_t p = 0; p < pages.size(); ++p) {
     for (const PreparedItem& it : pages[p].items) {
+      // The empty cell of a missing picture draws nothing.
+      if (it.cell && it.kind == PreparedItem::Kind::Rect && it.penWidth == 0 && !it.fill.isValid()) continue;
       static const char* kinds[] = {"text", "line", "rect", "image"};
       out += QStringLiteral("p%1 %2 %3,%4 %5x%6 %7#%8 %9")
                  .arg(p + 1)
@@ -142,6 +144,8 @@ QByteArray PreparedReport::toCbor() const {
       m.insert(QStringLiteral("band"), it.band);
       m.insert(QStringLiteral("bandKind"), int(it.bandKind));
       m.insert(QStringLiteral("instance"), it.bandInstance);
+      m.insert(QStringLiteral("bid"), it.bandId);
+      if (it.cell) m.insert(QStringLiteral("cell"), it.cellText);
       if (!it.object.isEmpty()) m.insert(QStringLiteral("object"), it.object);
       switch (it.kind) {
         case PreparedItem::Kind::Text: {
@@ -227,6 +231,15 @@ PreparedReport PreparedReport::fromCbor(const QByteArray& data, int version) {
       it.bandKind = BandKind(intIn(m.value(QStringLiteral("bandKind")), 0, int(BandKind::PageFooter)));
       it.bandInstance = int(intIn(m.value(QStringLiteral("instance")), 0, std::numeric_limits<int>::max()));
       it.object = m.value(QStringLiteral("object")).toString();
+      if (version >= 2) {
+        it.bandId = int(intIn(m.value(QStringLiteral("bid")), 0, std::numeric_limits<int>::max()));
+        const QCborValue cell = m.value(QStringLiteral("cell"));
+        if (!cell.isUndefined()) {
+          if (!cell.isString()) damaged();
+          it.cell = true;
+          it.cellText = cell.toString();
+        }
+      }
       switch (it.kind) {
         case PreparedItem::Kind::Text: {
           const qint64 font = intIn(m.value(QStringLiteral("font")), 0, qint64(fonts.size()) - 1);

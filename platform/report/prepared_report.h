@@ -32,9 +32,14 @@ struct PreparedItem {
   int imageId = -1;
   // Where it comes from.
   QString object;
-  QString band;
+  QString band;          // the band's name (optional in templates)
+  int bandId = 0;        // the band's place in its template (1 for the first); 0 in version 1 files
   BandKind bandKind = BandKind::Row;
   int bandInstance = 0;  // 1 for the first instance of its band
+  // A value of its own in the CSV export, beside the texts: a check box's
+  // square ("1" ticked, "0" not) and a picture (empty).
+  bool cell = false;
+  QString cellText;
 };
 
 struct PreparedPage {
@@ -44,7 +49,8 @@ struct PreparedPage {
 
 class PreparedReport {
 public:
-  static constexpr int FormatVersion = 1;
+  // 2: items carry their band's place (bandId) and their CSV cell.
+  static constexpr int FormatVersion = 2;
 
   QString title;
   QString fileName;      // the name proposed when saving or exporting

@@ -29,6 +29,10 @@ QStringList Report::variableNames() const {
 }
 
 void Report::setVariable(const QString& name, const QVariant& value) {
+  if (running_) {
+    running_->setVariable(name, value);
+    return;
+  }
   const VariableDecl* decl = tpl_.findVariable(name);
   if (!decl)
     throw Error(QStringLiteral("La variable « %1 » n'est pas déclarée dans l'état %2").arg(name, QFileInfo(tpl_.fileName).fileName()));
@@ -44,6 +48,7 @@ void Report::setVariableIfDeclared(const QString& name, const QVariant& value) {
 }
 
 QVariant Report::variable(const QString& name) const {
+  if (running_) return running_->variable(name);
   const VariableDecl* decl = tpl_.findVariable(name);
   if (!decl) return {};
   const auto it = values_.constFind(decl->name.toUpper());
@@ -77,7 +82,15 @@ PreparedReport Report::prepare() {
   // The preparation works on a copy: what the begin-document handler changes
   // lasts for this preparation only, and the bands and objects that code
   // found in this report stay where they are.
+  // Variables set during the run (a dataset's AfterScroll holding this
+  // report) go to the working copy the run reads.
   Report work = *this;
+  work.running_ = nullptr;
+  struct Running {
+    Report*& slot;
+    ~Running() { slot = nullptr; }
+  } running{running_};
+  running_ = &work;
   if (work.onBeginDoc) work.onBeginDoc(work);
   PreparedReport prepared = ReportRun(work).execute();
   if (onEndDoc) onEndDoc(prepared);

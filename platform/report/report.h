@@ -35,11 +35,15 @@ public:
   bool hasVariable(const QString& name) const;
   QStringList variableNames() const;
   // Raises when the template does not declare the variable, or when the
-  // value cannot be read as its declared type.
+  // value cannot be read as its declared type. While the report is being
+  // prepared (from a dataset's AfterScroll, for instance) the value goes to
+  // the preparation's working report: the bands laid out after it print it,
+  // and it lasts for that preparation only.
   void setVariable(const QString& name, const QVariant& value);
   // Does nothing when the template does not declare it.
   void setVariableIfDeclared(const QString& name, const QVariant& value);
-  // The value given, else the declared default.
+  // The value given, else the declared default (during a preparation, the
+  // working report's).
   QVariant variable(const QString& name) const;
 
   // Binds a declared dataset name to a dataset (not owned; nullptr unbinds).
@@ -77,4 +81,6 @@ private:
   QHash<QString, QVariant> values_;       // upper-cased names
   QHash<QString, DataSet*> datasets_;     // upper-cased names
   QString fileName_;
+  // The working copy of a preparation under way.
+  Report* running_ = nullptr;
 };

@@ -12,18 +12,27 @@
 namespace {
 // ---- CSV ----------------------------------------------------------------
 
+// A band of the template: its place in it, or, in version 1 files that lack
+// it, its name and kind.
+QString bandKey(const PreparedItem& it) {
+  return it.bandId > 0 ? QString::number(it.bandId) : it.band + QLatin1Char('/') + QString::number(int(it.bandKind));
+}
+
+// A CSV cell: a text, a check box ("1" or "0") or a picture (empty).
+bool isCell(const PreparedItem& it) { return it.kind == PreparedItem::Kind::Text || it.cell; }
+
 struct CsvLine {
   QString band;
   BandKind kind = BandKind::Row;
   int page = 0;
-  std::vector<const PreparedItem*> texts;
+  std::vector<const PreparedItem*> texts;  // the cells
   QStringList values() const {
     std::vector<const PreparedItem*> sorted = texts;
     std::stable_sort(sorted.begin(), sorted.end(), [](const PreparedItem* a, const PreparedItem* b) {
       return a->rect.x() != b->rect.x() ? a->rect.x() < b->rect.x() : a->rect.y() < b->rect.y();
     });
     QStringList out;
-    for (const PreparedItem* it : sorted) out << it->lines.join(QLatin1Char(' '));
+    for (const PreparedItem* it : sorted) out << (it->cell ? it->cellText : it->lines.join(QLatin1Char(' ')));
     return out;
   }
 };
@@ -79,17 +88,19 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 QByteArray ReportExport::csv(const PreparedReport& report) {
-  // Band instances in the order laid out; a band split over two pages is one line.
+  // Band instances in the order laid out, each band known by its place in
+  // the template (names are optional); a band split over two pages is one line.
   std::vector<CsvLine> lines;
   std::map<std::pair<QString, int>, std::size_t> byInstance;
   for (int p = 0; p < report.pageCount(); ++p) {
     for (const PreparedItem& it : report.pages[std::size_t(p)].items) {
-      if (it.kind != PreparedItem::Kind::Text) continue;
-      const auto key = std::make_pair(it.band, it.bandInstance);
+      if (!isCell(it)) continue;
+      const QString band = bandKey(it);
+      const auto key = std::make_pair(band, it.bandInstance);
       auto found = byInstance.find(key);
       if (found == byInstance.end()) {
         found = byInstance.emplace(key, lines.size()).first;
-        lines.push_back({it.band, it.bandKind, p, {}});
+        lines.push_back({band, it.bandKind, p, {}});
       }
       lines[found->second].texts.push_back(&it);
     }

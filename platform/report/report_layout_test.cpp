@@ -421,7 +421,7 @@ TEST_F(ReportLayout, DocumentEventsAndACancelledRun) {
   Report report = Report::load(writeTemplate(dir, QStringLiteral("General/Liste.rpt.xml"), kListe));
   report.bindDataset(QStringLiteral("main"), &ds);
   report.onBeginDoc = [](Report& r) {
-    r.findBand(QStringLiteral("PageFooter1"))->addText(QRectF(0, 1, 80, 5), QStringLiteral("Imprimé le [FORMAT('dd/mm/yyyy', DATE(2025, 3, 14))]"));
+    r.findBand(QStringLiteral("PageFooter1"))->addTemplateText(QRectF(0, 1, 80, 5), QStringLiteral("Imprimé le [FORMAT('dd/mm/yyyy', DATE(2025, 3, 14))]"));
   };
   const Band* footerBand = report.findBand(QStringLiteral("PageFooter1"));
   int endPages = 0;
@@ -487,10 +487,10 @@ TEST_F(ReportLayout, FaultsAreNamedBeforeAnyPageOrWithTheirExpression) {
   ClientDataSet ds;
   makePupils(ds);
   report.bindDataset(QStringLiteral("main"), &ds);
-  report.findObject(QStringLiteral("MemoApres"))->setText(QStringLiteral("[COPY(Title, 'deux', 1)]"));
+  report.findObject(QStringLiteral("MemoApres"))->setTemplateText(QStringLiteral("[COPY(Title, 'deux', 1)]"));
   EXPECT_EQ(MessageErreur([&] { report.prepare(); }),
             QStringLiteral("État Division.rpt.xml, objet MemoApres, expression « COPY(Title, 'deux', 1) » : « deux » n'est pas un entier"));
-  report.findObject(QStringLiteral("MemoApres"))->setText(QStringLiteral("[Title] [TOTALPAGES]"));
+  report.findObject(QStringLiteral("MemoApres"))->setTemplateText(QStringLiteral("[Title] [TOTALPAGES]"));
   EXPECT_EQ(report.prepare().pageCount(), 1);
 
   // A template is checked whole when loaded.
@@ -619,7 +619,7 @@ TEST_F(ReportLayout, PicturesAreKeptOnceAndFitTheirBox) {
   ASSERT_EQ(r.images.size(), 3u);  // the logo, the red and the blue photo
   std::vector<const PreparedItem*> photos, logos, checks;
   for (const PreparedItem& it : r.pages[0].items) {
-    if (it.object == QLatin1String("MemoPhoto")) photos.push_back(&it);
+    if (it.object == QLatin1String("MemoPhoto") && it.kind == PreparedItem::Kind::Image) photos.push_back(&it);
     if (it.object == QLatin1String("MemoPhotoEtab")) logos.push_back(&it);
     if (it.bandKind == BandKind::Row && it.kind == PreparedItem::Kind::Line) checks.push_back(&it);
   }

@@ -204,6 +204,8 @@ TEST_F(ReportOutput, TheCommittedVersionOneFileOpensAndRenders) {
   EXPECT_TRUE(v1.templateFile.endsWith(QStringLiteral("/platform/report/samples/grouped_list.rpt.xml"))) << v1.templateFile.toStdString();
   PreparedReport fresh = prepareSample(kSampleTemplate);
   fresh.templateFile = v1.templateFile;
+  // The same items; only the version the dump names differs.
+  fresh.formatVersion = v1.formatVersion;
   EXPECT_EQ(v1.dump(), fresh.dump());
   ExpectGoldenText(pdfTextOf(v1, QStringLiteral("v1.pdf")), kSources + QStringLiteral("/testdata/grouped_list.pdf.txt"));
   const QImage page = ReportRenderer::renderImage(v1, 1, 100);
@@ -226,14 +228,14 @@ TEST_F(ReportOutput, ForeignNewerAndDamagedBytesAreRefusedWithTheirMessage) {
   QByteArray random(4000, '\0');
   QRandomGenerator gen(56);
   for (char& c : random) c = char(gen.bounded(256));
-  QByteArray version2 = valid;
-  version2[7] = 2;
+  QByteArray newerVersion = valid;
+  newerVersion[7] = char(PreparedReport::FormatVersion + 1);
   const struct { QByteArray bytes; QString message; } cases[] = {
       {QByteArray(), foreign},
       {random, foreign},
       {QByteArrayLiteral("FRF2\x00\x01\x02\x03 old prepared pages"), foreign},
       {QByteArrayLiteral("PK\x03\x04"), foreign},
-      {version2, newer},
+      {newerVersion, newer},
       {QByteArrayLiteral("VRKRPT\x01\x00"), newer},
       {QByteArrayLiteral("VRKRPT\x00\x00") + valid.mid(8), damaged},
       {QByteArrayLiteral("VRKRPT\x00\x01") + random, damaged},
@@ -340,8 +342,9 @@ TEST_F(ReportOutput, CsvHasOneLinePerBandWithTitlesOnceInWindows1252) {
   EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
   EXPECT_TRUE(bytes.endsWith("\r\n"));
 
-  // What the rows give, worked out from the data.
-  QStringList expected{U("Liste des élèves par division;\"Établissement : Collège Jean Moulin ; année 2025\""),
+  // What the rows give, worked out from the data. The logo and the check
+  // box keep their columns (an empty cell, "1" or "0").
+  QStringList expected{U(";Liste des élèves par division;\"Établissement : Collège Jean Moulin ; année 2025\""),
                        U("Badge;Nom;Prénom;Régime;Bours.;Montant")};
   const std::vector<SampleRow> rows = sampleRows();
   qint64 total = 0, divisionTotal = 0;
@@ -349,7 +352,8 @@ TEST_F(ReportOutput, CsvHasOneLinePerBandWithTitlesOnceInWindows1252) {
     const SampleRow& row = rows[i];
     if (i == 0 || rows[i - 1].division != row.division) expected << U("Division ") + row.division;
     const QString nom = row.nom.contains(QLatin1Char(';')) ? U("\"Dupont; \"\"Jo\"\"\"") : row.nom;
-    expected << QStringList{row.badge, nom, row.prenom, row.regime, amount(row.cents)}.join(QLatin1Char(';'));
+    expected << QStringList{row.badge, nom, row.prenom, row.regime, row.boursier ? QStringLiteral("1") : QStringLiteral("0"), amount(row.cents)}
+                    .join(QLatin1Char(';'));
     if (i == 44) expected << QStringLiteral("Page 1/3");  // the footer of the first page, once
     divisionTotal += row.cents, total += row.cents;
     if (i + 1 == rows.size() || rows[i + 1].division != row.division) {

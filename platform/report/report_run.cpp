@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QtMath>
 #include <QtGui/QFontMetricsF>
@@ -74,6 +75,8 @@ struct CSection;
 struct CObject {
   const ReportObject* src = nullptr;
   Val x, y, w, h, visible, color, fill, fontSize, checked, data;
+  // wrap, stretch and keepAspect: constants or expressions.
+  Val wrapVal, stretchVal, keepAspectVal;
   TextTemplate text;
   std::shared_ptr<Expression> image;  // field or variable giving a picture
   QString fontFamily;
@@ -87,21 +90,40 @@ struct CObject {
 struct CBand {
   const Band* src = nullptr;
   BandKind kind = BandKind::Row;
+  int id = 0;  // its place in the template, 1 for the first band
   Val height, visible;
   std::vector<CObject> objects;
   bool repeat = false, firstPage = true, lastPage = true;
+  // Kept on the page of the band that follows (headers, the title) or of
+  // the band before (footers, the summary).
+  bool keepWithNext = false, keepWithPrevious = false;
+  // Page bands: aggregates carried from page to page.
+  bool carry = false;
   int instances = 0;
   CSection* section = nullptr;  // the section it belongs to (none for page bands)
 };
 
-struct Accumulator {
-  const AggregateRef* ref = nullptr;
+struct Totals {
   Money sum;
   qlonglong intSum = 0;
   bool integral = true;
   qlonglong count = 0;
   QVariant min, max;
-  void reset() { sum = Money(); intSum = 0; integral = true; count = 0; min = max = QVariant(); }
+};
+
+struct Accumulator : Totals {
+  const AggregateRef* ref = nullptr;
+  // Printed before the rows it counts (a header, the title): the value is
+  // the one a first walk of the data collected for the same cycle.
+  bool early = false;
+  int cycle = -1;               // resets so far, less one
+  std::vector<Totals> finals;   // per cycle, from the first walk
+  bool collecting = false;
+  void reset() {
+    if (collecting && cycle >= 0) finals.push_back(*this);
+    ++cycle;
+    static_cast<Totals&>(*this) = Totals();
+  }
 };
 
 struct CSection {
@@ -112,6 +134,8 @@ struct CSection {
   Val visible, newPage;
   std::shared_ptr<Expression> by, filter;
   bool repeat = false;
+  bool keepTogether = false;  // moved whole to the next page when it fits there
+  bool resetPage = false;     // groups: PAGE and TOTALPAGES count the group's pages
   std::unique_ptr<CBand> header, row, footer;
   std::unique_ptr<CSection> group;
   std::vector<std::unique_ptr<CSection>> details;
@@ -136,6 +160,7 @@ struct Compiled {
   std::vector<std::unique_ptr<Accumulator>> accumulators;
   std::vector<Accumulator*> pageAccumulators;
   QHash<const AggregateRef*, Accumulator*> byRef;
+  bool twoPass = false;  // aggregates printed before their rows
   Val pageWidth, pageHeight, marginLeft, marginTop, marginRight, marginBottom;
 };
 
@@ -192,10 +217,21 @@ private:
     if (!ref.bandName.isEmpty()) feeder = findData(ref.bandName);
     else if (section) feeder = section->data;
     pendingFeeds_.push_back({acc.get(), feeder, ref.bandName});
-    if (owner && (owner->kind == BandKind::PageFooter || owner->kind == BandKind::PageHeader)) out_.pageAccumulators.push_back(acc.get());
-    else if (section && owner && owner->kind == BandKind::GroupFooter) section->resets.push_back(acc.get());
+    if (owner && (owner->kind == BandKind::PageFooter || owner->kind == BandKind::PageHeader)) {
+      // A carried total continues over the pages; another page total starts
+      // again on each page, and in a page header it would always be empty.
+      if (!owner->carry) {
+        if (owner->kind == BandKind::PageHeader)
+          throw Error(QStringLiteral("un agrégat de la page dans un en-tête de page vaut toujours zéro "
+                                     "(carry=\"true\" y reporte le total des pages précédentes)"));
+        out_.pageAccumulators.push_back(acc.get());
+      }
+    }
+    else if (section && owner && (owner->kind == BandKind::GroupFooter || owner->kind == BandKind::GroupHeader)) section->resets.push_back(acc.get());
     else if (section && section->data == section) section->resets.push_back(acc.get());
     else if (section) section->data->resets.push_back(acc.get());
+    acc->early = owner && (owner->kind == BandKind::Title || owner->kind == BandKind::DataHeader || owner->kind == BandKind::GroupHeader);
+    if (acc->early) out_.twoPass = true;
     out_.byRef.insert(&ref, acc.get());
     out_.accumulators.push_back(std::move(acc));
   }
@@ -248,7 +284,11 @@ private:
     auto c = std::make_unique<CBand>();
     c->src = &b;
     c->kind = b.kind;
+    c->id = ++bandIds_;
     c->section = section;
+    c->keepWithNext = b.attr(QStringLiteral("keepWithNext")) == QLatin1String("true");
+    c->keepWithPrevious = b.attr(QStringLiteral("keepWithPrevious")) == QLatin1String("true");
+    c->carry = b.attr(QStringLiteral("carry")) == QLatin1String("true");
     c->height = value(b.attr(QStringLiteral("height"), QStringLiteral("0")), b.where, section, c.get());
     c->visible = value(b.attr(QStringLiteral("visible"), QStringLiteral("true")), b.where, section, c.get());
     c->repeat = b.attr(QStringLiteral("repeat")) == QLatin1String("true");
@@ -272,10 +312,13 @@ private:
     c.checked = value(attr("checked", "false"), o.where, section, owner);
     if (!c.color.expr) checkColor(c.color.constant, o.where);
     if (!c.fill.expr) checkColor(c.fill.constant, o.where);
-    c.wrap = attr("wrap", "true") == QLatin1String("true");
-    c.stretch = attr("stretch", o.kind == ReportObject::Kind::Image ? "true" : "false") == QLatin1String("true");
+    c.wrapVal = value(attr("wrap", "true"), o.where, section, owner);
+    c.stretchVal = value(attr("stretch", o.kind == ReportObject::Kind::Image ? "true" : "false"), o.where, section, owner);
+    c.keepAspectVal = value(attr("keepAspect", "false"), o.where, section, owner);
+    c.wrap = c.wrapVal.constant == QLatin1String("true");
+    c.stretch = c.stretchVal.constant == QLatin1String("true");
     c.imageStretch = c.stretch;
-    c.keepAspect = attr("keepAspect") == QLatin1String("true");
+    c.keepAspect = c.keepAspectVal.constant == QLatin1String("true");
     c.center = attr("center") == QLatin1String("true");
     c.format = attr("format");
     const QString align = attr("align", "left"), valign = attr("valign", "top");
@@ -346,7 +389,9 @@ private:
       s->by = compile(b.attr(QStringLiteral("by")), b.where, s.get(), nullptr);
       s->newPage = value(b.attr(QStringLiteral("newPage"), QStringLiteral("false")), b.where, s.get(), nullptr);
       s->repeat = b.attr(QStringLiteral("repeat")) == QLatin1String("true");
+      s->resetPage = b.attr(QStringLiteral("resetPage")) == QLatin1String("true");
     }
+    s->keepTogether = b.attr(QStringLiteral("keepTogether")) == QLatin1String("true");
     s->visible = value(b.attr(QStringLiteral("visible"), QStringLiteral("true")), b.where, s.get(), nullptr);
     if (b.header) s->header = band(*b.header, s.get());
     if (b.group) s->group = section(*b.group, s.get());
@@ -366,6 +411,7 @@ private:
   Compiled& out_;
   QStringList dataBands_;
   std::vector<Pending> pendingFeeds_;
+  int bandIds_ = 0;
 };
 
 }  // namespace
@@ -384,6 +430,7 @@ struct DeferredText {
   int page = 0;
   std::size_t item = 0;
   QFont font;
+  bool wrap = true;
 };
 
 struct Laid {
@@ -429,7 +476,7 @@ struct ReportRun::Impl : public ExprEnvironment {
   Report& report;
   Compiled c;
   QString tplName;
-  QHash<QString, QVariant> variables;
+  QHash<QString, QVariant> defaults;  // upper-cased names; the values set are read from the report as it runs
   QHash<const DataSet*, int> frozen;
   QHash<QString, DataSet*> walking;  // upper-cased dataset names of the data bands under way
   PreparedReport out;
@@ -439,7 +486,29 @@ struct ReportRun::Impl : public ExprEnvironment {
   int bodyTop = 0, bodyBottom = 0, y = 0, footerReserve = 0;
   bool content = false;
   bool secondPass = false;
-  int passPage = 0;  // PAGE while filling the second pass
+  int passPage = 0, passTotal = 0;  // PAGE and TOTALPAGES while filling the second pass
+  // Pages are numbered from the first page of their run: a group with
+  // resetPage starts a new run. pageBase: the pages before the current run.
+  int pageBase = 0;
+  std::vector<int> runOfPage;  // per page, the index of its run's first page
+  // The first walk of a two-pass report only feeds the aggregates.
+  bool counting = false;
+  // The bands placed on the current page, in order: what a page break may
+  // carry to the next page to keep bands together.
+  struct Placed {
+    const CBand* band = nullptr;
+    std::size_t firstItem = 0;
+    int top = 0;
+    bool keepWithNext = false, keepWithPrevious = false;
+  };
+  std::vector<Placed> placed;
+  // Sections with keepTogether under way: where they started.
+  struct Together {
+    int page = 0;
+    std::size_t placedIndex = 0;
+    const CSection* section = nullptr;
+  };
+  std::vector<Together> together;
   std::vector<const CBand*> repeatStack;
   int currentLine = 0;
   int cellW = 0, cellH = 0;
@@ -448,7 +517,13 @@ struct ReportRun::Impl : public ExprEnvironment {
   explicit Impl(Report& r) : report(r) { tplName = QFileInfo(r.tpl_.fileName).fileName(); }
 
   // ---------------------------------------------------------------- environment
-  QVariant variable(const QString& name) override { return variables.value(name.toUpper()); }
+  // Read live from the working report: a value set from a dataset's
+  // AfterScroll prints in the bands laid out after it.
+  QVariant variable(const QString& name) override {
+    const QString key = name.toUpper();
+    const auto it = report.values_.constFind(key);
+    return it != report.values_.constEnd() ? *it : defaults.value(key);
+  }
   DataSet* datasetNamed(const QString& name) { return report.boundDataset(name); }
   QVariant field(const QString& dataset, const QString& fieldName) override {
     // A data band walking a dataset given by code reads that one under its name.
@@ -462,16 +537,21 @@ struct ReportRun::Impl : public ExprEnvironment {
     return ds->ValueAt(row, *f);
   }
   QVariant special(const QString& name) override {
-    if (name == QLatin1String("PAGE")) return qlonglong(secondPass ? passPage : int(out.pages.size()));
-    if (name == QLatin1String("TOTALPAGES")) return qlonglong(out.pages.size());
+    if (name == QLatin1String("PAGE")) return qlonglong(secondPass ? passPage : int(out.pages.size()) - pageBase);
+    if (name == QLatin1String("TOTALPAGES")) return qlonglong(secondPass ? passTotal : int(out.pages.size()) - pageBase);
     if (name == QLatin1String("LINE")) return qlonglong(currentLine);
     if (name == QLatin1String("CELLW")) return mmOf(cellW);
     if (name == QLatin1String("CELLH")) return mmOf(cellH);
     return {};
   }
   QVariant aggregate(const AggregateRef& ref) override {
-    const Accumulator* a = c.byRef.value(&ref);
-    if (!a) return {};
+    const Accumulator* acc = c.byRef.value(&ref);
+    if (!acc) return {};
+    const Totals* a = acc;
+    if (acc->early && !acc->collecting) {
+      const std::size_t cycle = std::size_t(std::max(acc->cycle, 0));
+      if (cycle < acc->finals.size()) a = &acc->finals[cycle];
+    }
     switch (ref.function) {
       case AggregateFunction::Sum: return a->integral ? QVariant(a->intSum) : QVariant::fromValue(a->sum);
       case AggregateFunction::Count: return a->count;
@@ -543,7 +623,8 @@ struct ReportRun::Impl : public ExprEnvironment {
     Compiler compiler(report.tpl_, c);
     compiler.run();
     compiler.finish();
-    for (const VariableDecl& v : report.tpl_.variables) variables.insert(v.name.toUpper(), report.variable(v.name));
+    for (const VariableDecl& v : report.tpl_.variables)
+      if (!v.defaultText.isEmpty()) defaults.insert(v.name.toUpper(), ReportValue::convertTo(int(v.type), v.defaultText));
     // Datasets: given by code or bound by name; the check lists every fault at once.
     QStringList problems;
     std::function<void(CSection&)> bind = [&](CSection& s) {
@@ -589,10 +670,10 @@ struct ReportRun::Impl : public ExprEnvironment {
   }
 
   // ---------------------------------------------------------------- band layout
-  Laid layout(CBand& b) {
+  Laid layout(CBand& b, int instance = 0) {
     Laid l;
     l.band = &b;
-    l.instance = ++b.instances;
+    l.instance = instance > 0 ? instance : ++b.instances;
     l.height = units(b.height, bandName(*b.src));
     struct Orig { int top, bottom, owner; };
     std::vector<Orig> origs;
@@ -604,13 +685,14 @@ struct ReportRun::Impl : public ExprEnvironment {
       const std::size_t first = l.items.size();
       const int objectIndex = int(&o - b.objects.data());
       int grow = 0;
-      objectItems(o, r, l, grow, what);
+      bool stretched = false;
+      objectItems(o, r, l, grow, stretched, what);
       for (std::size_t i = first; i < l.items.size(); ++i) {
         origs.push_back({l.items[i].rect.top(), l.items[i].rect.top() + (l.extras[i].stretched ? r.height() : l.items[i].rect.height()), objectIndex});
         growth.push_back(l.extras[i].stretched ? grow : 0);
       }
       // The frame and fill of a stretched text follow it.
-      if (o.stretch && o.src->kind == ReportObject::Kind::Text)
+      if (stretched && o.src->kind == ReportObject::Kind::Text)
         for (std::size_t i = first; i < l.items.size(); ++i)
           if (!l.extras[i].stretched) l.extras[i].follows = true;
       if (grow > 0)
@@ -661,7 +743,9 @@ struct ReportRun::Impl : public ExprEnvironment {
     return it;
   }
 
-  void objectItems(const CObject& o, const QRect& r, Laid& l, int& grow, const QString& what) {
+  bool flag(const Val& v, bool constant, const QString& what) { return v.expr ? truth(v, what) : constant; }
+
+  void objectItems(const CObject& o, const QRect& r, Laid& l, int& grow, bool& stretched, const QString& what) {
     const QColor color = colorOf(o.color, what);
     switch (o.src->kind) {
       case ReportObject::Kind::Text: {
@@ -697,14 +781,17 @@ struct ReportRun::Impl : public ExprEnvironment {
         t.alignment = o.align;
         const QFontMetricsF fm(font, &measureDevice());
         t.lineHeight = qRound(fm.lineSpacing());
-        t.lines = breakLines(text, font, r.width() - 2 * kPadding, o.wrap);
+        const bool wrap = flag(o.wrapVal, o.wrap, what);
+        t.lines = breakLines(text, font, r.width() - 2 * kPadding, wrap);
         Extra extra;
         if (o.text.namesTotalPages()) {
           def.obj = &o;
           def.font = font;
+          def.wrap = wrap;
           extra.deferred = int(l.deferred.size());
           l.deferred.push_back(def);
-        } else if (o.stretch) {
+        } else if (flag(o.stretchVal, o.stretch, what)) {
+          stretched = true;
           const int natural = int(t.lines.size()) * t.lineHeight;
           if (natural > r.height()) {
             grow = natural - r.height();
@@ -743,8 +830,12 @@ struct ReportRun::Impl : public ExprEnvironment {
         frame.kind = PreparedItem::Kind::Rect;
         frame.color = color;
         frame.penWidth = 20;
+        const bool checked = truth(o.checked, what);
+        // Its cell in the CSV export.
+        frame.cell = true;
+        frame.cellText = checked ? QStringLiteral("1") : QStringLiteral("0");
         l.add(frame);
-        if (truth(o.checked, what)) {
+        if (checked) {
           PreparedItem a = base(o, box.adjusted(side / 5, side / 5, -side / 5, -side / 5));
           a.kind = PreparedItem::Kind::Line;
           a.color = color;
@@ -769,11 +860,20 @@ struct ReportRun::Impl : public ExprEnvironment {
           QFile file(QFileInfo(report.tpl_.fileName).absoluteDir().filePath(o.src->attr(QStringLiteral("file"))));
           if (file.open(QIODevice::ReadOnly)) encoded = file.readAll(), image = QImage::fromData(encoded);
         }
-        if (image.isNull()) break;
+        if (image.isNull()) {
+          // Nothing drawn, but the picture keeps its (empty) cell in the CSV export.
+          PreparedItem none = base(o, r);
+          none.kind = PreparedItem::Kind::Rect;
+          none.color = QColor();
+          none.penWidth = 0;
+          none.cell = true;
+          l.add(none);
+          break;
+        }
         QRect target = r;
         const int natW = int(std::int64_t(image.width()) * 2540 / 96), natH = int(std::int64_t(image.height()) * 2540 / 96);
-        if (!o.imageStretch) target.setSize(QSize(std::min(natW, r.width()), std::min(natH, r.height())));
-        else if (o.keepAspect) {
+        if (!flag(o.stretchVal, o.imageStretch, what)) target.setSize(QSize(std::min(natW, r.width()), std::min(natH, r.height())));
+        else if (flag(o.keepAspectVal, o.keepAspect, what)) {
           const QSize fitted = QSize(image.width(), image.height()).scaled(r.size(), Qt::KeepAspectRatio);
           target.setSize(fitted);
         }
@@ -781,6 +881,7 @@ struct ReportRun::Impl : public ExprEnvironment {
         PreparedItem it = base(o, target);
         it.kind = PreparedItem::Kind::Image;
         it.imageId = imageId(image, encoded);
+        it.cell = true;
         l.add(it);
         break;
       }
@@ -944,6 +1045,7 @@ struct ReportRun::Impl : public ExprEnvironment {
       PreparedItem it = l.items[i];
       it.rect.translate(dx, dy);
       it.band = l.band->src->name;
+      it.bandId = l.band->id;
       it.bandKind = l.band->kind;
       it.bandInstance = l.instance;
       page.items.push_back(it);
@@ -962,9 +1064,11 @@ struct ReportRun::Impl : public ExprEnvironment {
     page.width = pageW;
     page.height = pageH;
     out.pages.push_back(page);
+    runOfPage.push_back(pageBase);
     y = mT;
     content = false;
     cellIndex = 0;
+    placed.clear();
     for (Accumulator* a : c.pageAccumulators) a->reset();
     const int pageNo = int(out.pages.size());
     for (auto& h : c.pageHeaders) {
@@ -983,33 +1087,134 @@ struct ReportRun::Impl : public ExprEnvironment {
     }
   }
 
+  // Page footers take their height above the bottom margin; one whose
+  // stretched texts need more grows into the margin, never past the paper.
   void finishPage(bool last) {
     int fy = pageH - mB - footerReserve;
     for (auto& f : c.pageFooters) {
       const int h = units(f->height, bandName(*f->src));
       if ((f->lastPage || !last) && truth(f->visible, bandName(*f->src))) {
         Laid l = layout(*f);
+        if (fy + l.height > pageH)
+          throw Error(QStringLiteral("État %1, %2 : le pied de page dépasse le bas de la feuille de %3 mm ; "
+                                     "agrandissez sa hauteur (« height ») ou raccourcissez son texte")
+                          .arg(tplName, bandName(*f->src), QLocale().toString((fy + l.height - pageH) / 100.0, 'f', 2)));
         emitLaid(l, mL, fy);
+        fy += std::max(h, l.height);
+      } else {
+        fy += h;
       }
-      fy += h;
     }
   }
 
-  void newPage() {
+  // restartNumbering: the new page is page 1 of a new run (a group with resetPage).
+  void newPage(bool restartNumbering = false) {
     finishPage(false);
+    if (restartNumbering) pageBase = int(out.pages.size());
     startPage();
   }
 
+  // A page break before `next`: the bands at the foot of the page that must
+  // stay with it (headers kept with their first row, rows kept with their
+  // footer, a section kept together) go to the new page with it, unless
+  // they are all the page holds.
+  void breakBefore(const CBand& next) {
+    std::size_t from = placed.size();
+    if (!placed.empty() && (placed.back().keepWithNext || next.keepWithPrevious)) from = placed.size() - 1;
+    const int oldPage = int(out.pages.size());
+    for (const Together& t : together)
+      if (t.page == oldPage) from = std::min(from, t.placedIndex);
+    // What the first band carried is kept with comes too.
+    while (from > 0 && from < placed.size() && (placed[from - 1].keepWithNext || placed[from].keepWithPrevious)) --from;
+    if (from == 0) from = placed.size();
+    if (from == placed.size()) {
+      newPage();
+      return;
+    }
+    PreparedPage& page = out.pages.back();
+    const std::size_t cut = placed[from].firstItem;
+    const int oldY = y;
+    std::vector<Placed> carried(placed.begin() + std::ptrdiff_t(from), placed.end());
+    std::vector<PreparedItem> items(std::make_move_iterator(page.items.begin() + std::ptrdiff_t(cut)), std::make_move_iterator(page.items.end()));
+    page.items.erase(page.items.begin() + std::ptrdiff_t(cut), page.items.end());
+    // Deferred texts (TOTALPAGES) among the carried items, by their place in `items`.
+    std::vector<std::pair<std::size_t, DeferredText>> carriedDeferred;
+    for (std::size_t i = 0; i < deferred.size();) {
+      if (deferred[i].page == oldPage && deferred[i].item >= cut) {
+        carriedDeferred.push_back({deferred[i].item - cut, deferred[i]});
+        deferred.erase(deferred.begin() + std::ptrdiff_t(i));
+      } else {
+        ++i;
+      }
+    }
+    placed.resize(from);
+    y = carried.front().top;
+    newPage();
+    PreparedPage& target = out.pages.back();
+    for (std::size_t k = 0; k < carried.size(); ++k) {
+      const std::size_t first = carried[k].firstItem - cut;
+      const std::size_t end = k + 1 < carried.size() ? carried[k + 1].firstItem - cut : items.size();
+      const int height = (k + 1 < carried.size() ? carried[k + 1].top : oldY) - carried[k].top;
+      // A repeated header is on the new page already.
+      if (std::find(repeatStack.begin(), repeatStack.end(), carried[k].band) != repeatStack.end()) continue;
+      const int dy = y - carried[k].top;
+      Placed p = carried[k];
+      p.firstItem = target.items.size();
+      p.top = y;
+      for (std::size_t i = first; i < end; ++i) {
+        PreparedItem it = items[i];
+        it.rect.translate(0, dy);
+        target.items.push_back(it);
+        for (const auto& [at, d] : carriedDeferred)
+          if (at == i) {
+            DeferredText moved = d;
+            moved.page = int(out.pages.size());
+            moved.item = target.items.size() - 1;
+            deferred.push_back(moved);
+          }
+      }
+      placed.push_back(p);
+      y += height;
+      content = true;
+    }
+    for (Together& t : together)
+      if (t.page == oldPage) t.page = int(out.pages.size()), t.placedIndex = 0;
+  }
+
+  void record(const CBand& b) {
+    Placed p;
+    p.band = &b;
+    p.firstItem = out.pages.back().items.size();
+    p.top = y;
+    p.keepWithNext = b.keepWithNext;
+    p.keepWithPrevious = b.keepWithPrevious;
+    placed.push_back(p);
+  }
+
   void place(CBand& b) {
+    if (counting) return;
     if (!truth(b.visible, bandName(*b.src))) return;
     Laid l = layout(b);
-    if (y + l.height > bodyBottom && content) newPage();
+    if (y + l.height > bodyBottom && content) {
+      breakBefore(b);
+      // Laid out again on its page: PAGE, and what reads it, are the new page's.
+      if (!truth(b.visible, bandName(*b.src))) return;
+      const int instance = l.instance;
+      l = layout(b, instance);
+      // What came with it leaves too little room (a group longer than a page).
+      if (y + l.height > bodyBottom && content) {
+        newPage();
+        l = layout(b, instance);
+      }
+    }
     Laid rest;
     while (l.height > bodyBottom - y && split(l, bodyBottom - y, rest)) {
+      record(b);
       emitLaid(l, mL, y);
       newPage();
       l = std::move(rest);
     }
+    record(b);
     emitLaid(l, mL, y);
     y += l.height;
     content = true;
@@ -1020,6 +1225,7 @@ struct ReportRun::Impl : public ExprEnvironment {
   bool labelStarted = false;
 
   void placeLabel(CSection& s, CBand& b, bool wholeLine) {
+    if (counting) return;
     if (!truth(b.visible, bandName(*b.src))) return;
     const int total = s.columns * s.lines;
     if (wholeLine && cellIndex % s.columns != 0) cellIndex += s.columns - cellIndex % s.columns;
@@ -1054,6 +1260,17 @@ struct ReportRun::Impl : public ExprEnvironment {
   void closeGroup(CSection& data, CSection& g) {
     if (g.footer) placeIn(data, *g.footer, true);
     if (g.header && g.header->repeat) std::erase(repeatStack, g.header.get());
+    leaveTogether(g);
+  }
+
+  // A section kept together starts: a page break inside it carries what
+  // it printed on the page to the next page.
+  void enterTogether(CSection& s) {
+    if (!s.keepTogether || counting) return;
+    together.push_back({int(out.pages.size()), placed.size(), &s});
+  }
+  void leaveTogether(CSection& s) {
+    std::erase_if(together, [&](const Together& t) { return t.section == &s; });
   }
 
   void walk(CSection& s) {
@@ -1104,9 +1321,10 @@ struct ReportRun::Impl : public ExprEnvironment {
       if (s.filter && !ReportValue::truth(eval(*s.filter, bandName(*s.src)))) continue;
       if (!started) {
         started = true;
+        enterTogether(s);
         if (s.header) {
           placeIn(s, *s.header, true);
-          if (s.header->repeat) repeatStack.push_back(s.header.get());
+          if (s.header->repeat && !counting) repeatStack.push_back(s.header.get());
         }
       }
       std::vector<QVariant> keys;
@@ -1131,11 +1349,12 @@ struct ReportRun::Impl : public ExprEnvironment {
         CSection& g = *groups[i];
         g.key = keys[i];
         for (Accumulator* a : g.resets) a->reset();
-        if (groupsOpened > 0 && truth(g.newPage, bandName(*g.src)) && content) newPage();
+        if (groupsOpened > 0 && truth(g.newPage, bandName(*g.src)) && content) newPage(g.resetPage);
         ++groupsOpened;
+        enterTogether(g);
         if (g.header) {
           placeIn(s, *g.header, true);
-          if (g.header->repeat) repeatStack.push_back(g.header.get());
+          if (g.header->repeat && !counting) repeatStack.push_back(g.header.get());
         }
       }
       openCount = groups.size();
@@ -1152,6 +1371,7 @@ struct ReportRun::Impl : public ExprEnvironment {
       if (s.footer) placeIn(s, *s.footer, true);
       frozen.remove(&ds);
       if (s.header && s.header->repeat) std::erase(repeatStack, s.header.get());
+      leaveTogether(s);
     }
     currentLine = savedLine;
     cellW = savedCellW, cellH = savedCellH;
@@ -1160,8 +1380,12 @@ struct ReportRun::Impl : public ExprEnvironment {
   // ---------------------------------------------------------------- second pass
   void fillTotalPages() {
     secondPass = true;
+    QHash<int, int> pagesOfRun;
+    for (int first : runOfPage) ++pagesOfRun[first];
     for (const DeferredText& d : deferred) {
-      passPage = d.page;
+      const int first = runOfPage[std::size_t(d.page - 1)];
+      passPage = d.page - first;
+      passTotal = pagesOfRun.value(first);
       QString text;
       std::size_t i = 0;
       for (const TextTemplate::Piece& p : d.obj->text.pieces) {
@@ -1172,9 +1396,31 @@ struct ReportRun::Impl : public ExprEnvironment {
         ++i;
       }
       PreparedItem& it = out.pages[std::size_t(d.page - 1)].items[d.item];
-      it.lines = breakLines(text, d.font, it.rect.width() - 2 * kPadding, d.obj->wrap);
+      it.lines = breakLines(text, d.font, it.rect.width() - 2 * kPadding, d.wrap);
     }
     secondPass = false;
+  }
+
+  // Totals printed above their rows (a group header, a data header, the
+  // title): a first walk of the data, laying nothing out, collects each
+  // aggregate's value per group; the layout then prints those values.
+  void collectTotals() {
+    const QHash<QString, QVariant> values = report.values_;
+    for (auto& a : c.accumulators) a->collecting = a->early;
+    counting = true;
+    for (auto& s : c.sections) walk(*s);
+    counting = false;
+    for (auto& a : c.accumulators) {
+      if (a->early) a->finals.push_back(*a);
+      a->collecting = false;
+      a->cycle = -1;
+      static_cast<Totals&>(*a) = Totals();
+    }
+    // The layout starts from the values set before the run.
+    report.values_ = values;
+    currentLine = 0;
+    labelStarted = false;
+    cellIndex = 0;
   }
 
   PreparedReport execute() {
@@ -1183,6 +1429,7 @@ struct ReportRun::Impl : public ExprEnvironment {
     out.templateFile = report.tpl_.fileName;
     out.fileName = report.fileName_;
     out.createdAt = DateTime::now();
+    if (c.twoPass) collectTotals();
     startPage();
     for (auto& t : c.titles) place(*t);
     for (auto& s : c.sections) walk(*s);

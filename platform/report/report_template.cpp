@@ -45,9 +45,17 @@ const FieldDecl* DatasetDecl::findField(const QString& name) const {
   return nullptr;
 }
 
-void ReportObject::appendText(const QString& line) {
+QString ReportObject::escapedLiteral(const QString& literal) {
+  QString out = literal;
+  out.replace(QLatin1String("["), QLatin1String("[["));
+  return out;
+}
+
+void ReportObject::appendText(const QString& literalLine) { appendTemplateText(escapedLiteral(literalLine)); }
+
+void ReportObject::appendTemplateText(const QString& templateLine) {
   if (!text.isEmpty()) text += QLatin1Char('\n');
-  text += line;
+  text += templateLine;
 }
 
 namespace {
@@ -70,7 +78,11 @@ void Band::setDataset(DataSet* dataSet) {
   datasetSetByCode = true;
 }
 
-ReportObject& Band::addText(const QRectF& r, const QString& content) {
+ReportObject& Band::addText(const QRectF& r, const QString& literal) {
+  return addTemplateText(r, ReportObject::escapedLiteral(literal));
+}
+
+ReportObject& Band::addTemplateText(const QRectF& r, const QString& content) {
   ReportObject o;
   o.kind = ReportObject::Kind::Text;
   o.where = where;

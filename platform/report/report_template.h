@@ -67,9 +67,16 @@ public:
 
   QString attr(const QString& key, const QString& fallback = {}) const { return attrs.value(key, fallback); }
 
-  // Changes made by report forms before the preparation.
-  void setText(const QString& text) { this->text = text; }
-  void appendText(const QString& line);
+  // Changes made by report forms before the preparation. setText and
+  // appendText store literal text: a name holding "[" prints as typed.
+  // setTemplateText and appendTemplateText take template text, where code
+  // really wants [expression] placeholders.
+  void setText(const QString& literal) { text = escapedLiteral(literal); }
+  void appendText(const QString& literalLine);
+  void setTemplateText(const QString& templateText) { text = templateText; }
+  void appendTemplateText(const QString& templateLine);
+  // The template text printing `literal` as it is ("[" doubled).
+  static QString escapedLiteral(const QString& literal);
   void setVisible(bool visible) { attrs.insert(QStringLiteral("visible"), visible ? QStringLiteral("true") : QStringLiteral("false")); }
   // Millimetres.
   void setGeometry(const QRectF& mm);
@@ -91,8 +98,10 @@ public:
   void setCondition(const QString& expression);
   // Data bands: the dataset walked (nullptr: the band prints nothing).
   void setDataset(DataSet* dataSet);
-  // A text object added by code; rectangle in mm.
-  ReportObject& addText(const QRectF& mm, const QString& text);
+  // A text object added by code; rectangle in mm. addText prints the text as
+  // given; addTemplateText takes template text with [expression] placeholders.
+  ReportObject& addText(const QRectF& mm, const QString& literal);
+  ReportObject& addTemplateText(const QRectF& mm, const QString& templateText);
 
   // Data bands: the dataset set by code, when it was.
   DataSet* codeDataSet = nullptr;

@@ -239,29 +239,36 @@ private:
 
   std::unique_ptr<Band> readPlainBand(File& f, BandKind kind) {
     QStringList allowed = kBandAttrs;
-    if (kind == BandKind::PageHeader) allowed << QStringLiteral("firstPage");
-    if (kind == BandKind::PageFooter) allowed << QStringLiteral("lastPage");
+    if (kind == BandKind::PageHeader) allowed << QStringLiteral("firstPage") << QStringLiteral("carry");
+    if (kind == BandKind::PageFooter) allowed << QStringLiteral("lastPage") << QStringLiteral("carry");
     if (kind == BandKind::DataHeader || kind == BandKind::GroupHeader) allowed << QStringLiteral("repeat");
+    if (kind == BandKind::DataHeader || kind == BandKind::GroupHeader || kind == BandKind::Title) allowed << QStringLiteral("keepWithNext");
+    if (kind == BandKind::DataFooter || kind == BandKind::GroupFooter || kind == BandKind::Summary) allowed << QStringLiteral("keepWithPrevious");
     auto band = newBand(f, kind, allowed);
     if (!band->attrs.contains(QStringLiteral("height"))) fail(f, QStringLiteral("bande sans hauteur (« height »)"));
-    for (const char* key : {"firstPage", "lastPage", "repeat"}) checkBool(f, band->attrs, QLatin1String(key), false);
+    for (const char* key : {"firstPage", "lastPage", "repeat", "carry", "keepWithNext", "keepWithPrevious"})
+      checkBool(f, band->attrs, QLatin1String(key), false);
     readObjects(f, *band);
     return band;
   }
 
   std::unique_ptr<Band> readSection(File& f, bool group) {
-    QStringList allowed = {QStringLiteral("name"), QStringLiteral("visible")};
-    if (group) allowed << QStringLiteral("by") << QStringLiteral("newPage") << QStringLiteral("repeat");
+    QStringList allowed = {QStringLiteral("name"), QStringLiteral("visible"), QStringLiteral("keepTogether")};
+    if (group) allowed << QStringLiteral("by") << QStringLiteral("newPage") << QStringLiteral("repeat") << QStringLiteral("resetPage");
     else
       allowed << QStringLiteral("dataset") << QStringLiteral("filter") << QStringLiteral("columns")
               << QStringLiteral("lines") << QStringLiteral("order") << QStringLiteral("start");
     auto section = newBand(f, group ? BandKind::GroupHeader : BandKind::Row, allowed);
     section->isGroup = group;
     section->isData = !group;
+    checkBool(f, section->attrs, QStringLiteral("keepTogether"), false);
     if (group) {
       if (section->attr(QStringLiteral("by")).isEmpty()) fail(f, QStringLiteral("« group » sans attribut « by »"));
       checkBool(f, section->attrs, QStringLiteral("newPage"), true);
       checkBool(f, section->attrs, QStringLiteral("repeat"), false);
+      checkBool(f, section->attrs, QStringLiteral("resetPage"), false);
+      if (section->attr(QStringLiteral("resetPage")) == QLatin1String("true") && section->attr(QStringLiteral("newPage"), QStringLiteral("false")) == QLatin1String("false"))
+        fail(f, QStringLiteral("« resetPage » numérote les pages de chaque groupe : il demande « newPage »"));
     } else {
       const QString ds = section->attr(QStringLiteral("dataset"));
       if (ds.isEmpty()) fail(f, QStringLiteral("« data » sans attribut « dataset »"));
@@ -326,7 +333,9 @@ private:
         if (o.attr(QStringLiteral("data")).isEmpty()) fail(f, QStringLiteral("« barcode » sans attribut « data »"));
         checkBool(f, o.attrs, QStringLiteral("text"), false);
       }
-      for (const char* key : {"visible", "wrap", "stretch", "keepAspect", "center"}) checkBool(f, o.attrs, QLatin1String(key), QLatin1String(key) == QLatin1String("visible"));
+      // wrap, stretch and keepAspect may be expressions (a variable set by the report form).
+      for (const char* key : {"visible", "wrap", "stretch", "keepAspect"}) checkBool(f, o.attrs, QLatin1String(key), true);
+      checkBool(f, o.attrs, QStringLiteral("center"), false);
       if (o.kind == ReportObject::Kind::Text) {
         o.text = f.xml->readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (f.xml->hasError()) fail(f, QStringLiteral("« text » ne contient que du texte"));

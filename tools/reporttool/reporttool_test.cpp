@@ -1,5 +1,6 @@
 // reporttool as its users run it: a process, its output and its exit code.
 #include "platform/report/prepared_report.h"
+#include "platform/report/report.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
@@ -158,11 +159,35 @@ TEST_F(ReportTool, TheSharedHeaderChecksAndNamesWhatReportFormsFillIn) {
   ASSERT_EQ(reporttool({QStringLiteral("scaffold"), QStringLiteral("--shared-header"), QStringLiteral("--out"), tpl}).code, 0);
   EXPECT_EQ(reporttool({QStringLiteral("check"), tpl}).code, 0);
   const QString xml = readFile(tpl);
-  for (const char* name : {"name=\"PageFooter1\"", "name=\"MemoSignature\"", "name=\"MemoSignature1\"", "Page [PAGE]/[TOTALPAGES]", "name=\"Title\"",
+  for (const char* name : {"name=\"PageFooter1\"", "name=\"MemoSignature\"", "Page [PAGE]/[TOTALPAGES]", "name=\"Title\"",
                            "name=\"Selections\"", "name=\"Tri\"", "name=\"header\""})
     EXPECT_TRUE(xml.contains(QLatin1String(name))) << name;
   // The sample is what the tool writes.
   EXPECT_EQ(xml, readFile(kSamples + QStringLiteral("/Communs/EnTete.rpt.xml")));
+  // The signatures line report forms add prints once, whole, across the
+  // page; the page number moves down under it.
+  Report header = Report::load(tpl);
+  const QString signatures = U("Le chef d'établissement : M. Jean-Baptiste Dupont-Laurencin [proviseur]   -    "
+                               "L'agent comptable : Mme Marie-Hélène de La Tour d'Auvergne-Lauraguais, "
+                               "gestionnaire du groupement comptable des collèges du bassin");
+  header.findObject(QStringLiteral("MemoSignature"))->appendText(signatures);
+  EXPECT_EQ(header.findObject(QStringLiteral("MemoSignature1")), nullptr);
+  const PreparedReport page = header.prepare();
+  QStringList printed;
+  const PreparedItem* memo = nullptr;
+  const PreparedItem* number = nullptr;
+  for (const PreparedItem& it : page.pages[0].items) {
+    if (it.kind != PreparedItem::Kind::Text) continue;
+    if (it.object == QLatin1String("MemoSignature")) memo = &it;
+    if (it.object == QLatin1String("MemoPage")) number = &it;
+    if (it.lines.join(QLatin1Char(' ')).contains(QStringLiteral("Dupont"))) printed << it.lines.join(QLatin1Char(' '));
+  }
+  ASSERT_TRUE(memo && number);
+  ASSERT_EQ(printed.size(), 1);
+  EXPECT_EQ(QString(printed.front()).remove(QLatin1Char(' ')), QString(signatures).remove(QLatin1Char(' ')));
+  EXPECT_GE(memo->lines.size(), 2);
+  EXPECT_EQ(memo->rect.width(), 19000);
+  EXPECT_GE(number->rect.top(), memo->rect.top() + memo->rect.height());
   // A list including it passes too.
   const QString list = path(QStringLiteral("Listes/Liste.rpt.xml"));
   QDir().mkpath(path(QStringLiteral("Listes/Communs")));

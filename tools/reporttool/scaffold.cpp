@@ -174,8 +174,9 @@ QString scaffoldSharedHeader() {
       "  </pageHeader>\n"
       "  <pageFooter name=\"PageFooter1\" height=\"12\">\n"
       "    <line x=\"0\" y=\"0\" w=\"190\" h=\"0\"/>\n"
-      "    <text name=\"MemoSignature\" x=\"0\" y=\"1\" w=\"70\" h=\"5\" font=\",8\"></text>\n"
-      "    <text name=\"MemoSignature1\" x=\"70\" y=\"1\" w=\"70\" h=\"5\" font=\",8\"></text>\n"
+      // The signatures line that report forms add runs the page's width and
+      // stretches: the page number below moves down and the footer grows.
+      "    <text name=\"MemoSignature\" x=\"0\" y=\"1\" w=\"190\" h=\"5\" font=\",8\" stretch=\"true\"></text>\n"
       "    <text name=\"MemoPage\" x=\"150\" y=\"6\" w=\"40\" h=\"5\" align=\"right\">Page [PAGE]/[TOTALPAGES]</text>\n"
       "  </pageFooter>\n"
       "</report>\n");
