@@ -1,17 +1,63 @@
 # Helpers shared by every folder's CMakeLists.
 
-# Precompiled headers: Qt Core for every target, Widgets for ui targets.
-function(varnoke_pch target kind)
-  if(kind STREQUAL "ui")
-    target_precompile_headers(${target} PRIVATE
-      <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
-      <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>
-      <vector> <memory> <functional> <optional>)
-  else()
-    target_precompile_headers(${target} PRIVATE
-      <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
+# Precompiled headers. One costs some ten seconds of compilation and 120 to
+# 150 MB of disk, and every compile that uses it maps it whole: the build
+# keeps one per kind of target, compiled by a host target of platform/ with
+# that kind's flags, and every target of the kind reuses it (REUSE_FROM).
+# A header only the compiler's own flags tell apart (position-independent
+# code of a library or of a program, optimisation) gets a host of its own:
+#   core, ui   the libraries, without or with Qt Widgets;
+#   exe        the programs built like the libraries (benches, tools);
+#   test_core, test_gui, test_ui
+#              the test programs' own files, with GoogleTest, built without
+#              optimisation (varnoke_test_options).
+# Only heavy headers that never change with the project go in them.
+function(varnoke_pch_headers target kind)
+  set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
       <QtCore/QDateTime> <vector> <memory> <functional> <optional>)
+  if(kind MATCHES "ui$")
+    list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>)
   endif()
+  if(kind MATCHES "^test_")
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# varnoke_pch(target kind): the target reuses the precompiled header of its
+# kind (see varnoke_pch_headers).
+function(varnoke_pch target kind)
+  target_precompile_headers(${target} REUSE_FROM varnoke_pch_host_${kind})
+endfunction()
+
+# The test programs' own files are compiled without optimisation: they are
+# most of the build's compilation, and their cases spend their time in the
+# libraries (optimised as the program is) and the database, not in their
+# own code. The libraries they test keep the program's flags.
+function(varnoke_test_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# A test program runs moc only when one of its files (or the header beside
+# it) declares a Qt object: the others skip the step and its compilation.
+function(varnoke_automoc_if_needed target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE source)
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+    foreach(file IN ITEMS ${source} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(found)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 function(varnoke_warnings target)
@@ -55,7 +101,7 @@ function(varnoke_test name kind)
   cmake_parse_arguments(A "OWN_PCH" "SHARDS" "SOURCES;LIBS;ISOLATED" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # Every test program of a kind reuses one precompiled header (built by
-  # the host program of platform/testing): one per program would cost a
+  # the host program of platform/): one per program would cost a
   # compilation and some 150 MB each. OWN_PCH: a program built with other
   # flags (a sanitizer) makes its own.
   if(kind STREQUAL "ui")
@@ -65,12 +111,14 @@ function(varnoke_test name kind)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing)
   endif()
+  varnoke_test_options(${name})
   if(A_OWN_PCH)
-    varnoke_pch(${name} ${kind})
+    varnoke_pch_headers(${name} test_${kind})
   else()
-    target_precompile_headers(${name} REUSE_FROM varnoke_pch_host_${kind})
+    varnoke_pch(${name} test_${kind})
   endif()
   varnoke_warnings(${name})
+  varnoke_automoc_if_needed(${name})
   add_dependencies(${name} varnoke_template_db)
   varnoke_register_test(${name} SHARDS "${A_SHARDS}" ISOLATED ${A_ISOLATED})
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the tree in build/ (Release with debug info).
+# Configures and builds the tree in build/ (Release with debug info unless
+# BUILD_TYPE says otherwise).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VARNOKE_BUILD_DIR:-$here/build}"
@@ -13,6 +14,9 @@ if command -v ccache >/dev/null 2>&1; then
   # clone elsewhere (CI) reuses what an earlier build compiled.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  # A whole build stores some 3 GB; checkouts side by side (and the precompiled
+  # headers) need room for more than one.
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   # Release is -O2 without debug information: the tests' build (scripts/test.sh)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld time
   # tests
   libgtest-dev libgmock-dev
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)

@@ -1,0 +1,2 @@
+// Only hosts a precompiled header that programs of its kind share.
+int main() { return 0; }

@@ -1,2 +1,0 @@
-// Only hosts the precompiled header that the test programs share.
-int main() { return 0; }
