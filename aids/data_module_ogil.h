@@ -80,8 +80,9 @@ public:
   using SaisieTexte = std::function<QString(const QString&, const QString&, const QString&)>;
   static void SetSaisieTexte(SaisieTexte saisie);
 
-  // The bracket list (OGIL_TRANCHE_TARIF) belongs to the OGIL export, not
-  // built yet: it says so. Each call is recorded.
+  // The bracket list (OGIL_TRANCHE_TARIF) belongs to the OGIL export, which
+  // the imports and exports subsystem brings: until then it says so. Each
+  // call is recorded.
   void ListeTranches();
   static QStringList& Appels() {
     static QStringList appels;

@@ -345,6 +345,7 @@ const std::vector<MenuItemDef>& MenuLayout() {
     {"MainMenu1", 1, "MenuEnregistrementBadgesProxOld", "Enregistrement badge prox", 0, false, "MenuEnregistrementBadgesProxOldClick"},
     {"MainMenu1", 1, "Enregistrementbadgeprox1", "Enregistrement badge prox (version nouvelle - ne pas utiliser)", 0, true, "Enregistrementbadgeprox1Click"},
     {"MainMenu1", 1, "MenuScanningControl", "Contrôle de scanning", 0, false, "MenuScanningControlClick"},
+    {"MainMenu1", 1, "MenuEtatsLecteurs", "Etats des lecteurs", 0, false, "MenuEtatsLecteursClick"},
     {"MainMenu1", 1, "MenuPhoto", "Photo", 0, false, ""},
     {"MainMenu1", 2, "MenuImporterPhotos", "Importer", 0, false, "MenuImporterPhotosClick"},
     {"MainMenu1", 2, "MenuPhotoExporter", "Exporter", 0, false, "MenuPhotoExporterClick"},

@@ -12,6 +12,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include <optional>
@@ -60,8 +61,33 @@ bool aConvertir(const QString& stored) {
   return !stored.trimmed().isEmpty() && !TConversionRIBIBAN::EstIBAN(stored);
 }
 
-QString mettre(const QString& colonne, const QString& valeur) {
-  return colonne + QStringLiteral(" = ") + (valeur.isNull() ? QStringLiteral("null") : QuotedStr(valeur));
+// One row to write: its table, id and new values (a null text writes null).
+struct Ecriture {
+  QString table;
+  int id = 0;
+  QList<std::pair<QString, QString>> valeurs;
+};
+
+Ecriture ecriture(const QString& table, int id) { return Ecriture{table, id, {}}; }
+
+// Every write of a run, each value bound, in one transaction.
+void ecrire(TZylClientDataSet& ds, const std::vector<Ecriture>& ecritures) {
+  enUneTransaction([&] {
+    for (const Ecriture& e : ecritures) {
+      QStringList sets;
+      for (const auto& [colonne, valeur] : e.valeurs) sets << colonne + QStringLiteral(" = :") + colonne;
+      ds.Close();
+      ds.SetText(QStringLiteral("update ") + e.table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                 QStringLiteral(" where ID = :ID"));
+      for (const auto& [colonne, valeur] : e.valeurs) {
+        Param& p = ds.Params().ParamByName(colonne);
+        if (valeur.isNull()) p.Clear();
+        else p.SetAsString(valeur);
+      }
+      ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(e.id);
+      ds.Execute();
+    }
+  });
 }
 }  // namespace
 
@@ -86,7 +112,7 @@ int TConversionRIBIBAN::RIBVersIBANResponsables(const QString& codePays, bool se
   QString sql = QStringLiteral("select id,rib, rib_old, bic from RESPONSABLE where RIB is not null and RIB <> ''");
   if (seulementNonRenseignes) sql += QStringLiteral(" and rib_old is null ");
   const std::vector<Ligne> lignes = lire(*cds_, sql, {QStringLiteral("RIB"), QStringLiteral("BIC")});
-  QStringList updates;
+  std::vector<Ecriture> updates;
   {
     ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
     int n = 0;
@@ -96,17 +122,16 @@ int TConversionRIBIBAN::RIBVersIBANResponsables(const QString& codePays, bool se
       if (!aConvertir(rib)) continue;
       const std::optional<QString> iban = versIBAN(rib, codePays);
       if (!iban) continue;
-      QString sets = mettre(QStringLiteral("RIB_OLD"), rib) + QStringLiteral(", ") + mettre(QStringLiteral("RIB"), *iban);
+      Ecriture e = ecriture(QStringLiteral("RESPONSABLE"), l.id);
+      e.valeurs << std::pair(QStringLiteral("RIB_OLD"), rib) << std::pair(QStringLiteral("RIB"), *iban);
       if (avecBIC) {
         const QString b = bic().GetBIC(*iban);
-        if (!b.isEmpty()) sets += QStringLiteral(", ") + mettre(QStringLiteral("BIC"), b);
+        if (!b.isEmpty()) e.valeurs << std::pair(QStringLiteral("BIC"), b);
       }
-      updates << QStringLiteral("update RESPONSABLE set ") + sets + QStringLiteral(" where ID = ") + QString::number(l.id);
+      updates.push_back(std::move(e));
     }
   }
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -114,25 +139,23 @@ int TConversionRIBIBAN::RIBVersIBANEtablissements(const QString& codePays) {
   const std::vector<Ligne> lignes =
       lire(*cds_, QStringLiteral("select id,cle_rib,cle_rib2 from ETABLISSEMENT "),
            {QStringLiteral("CLE_RIB"), QStringLiteral("CLE_RIB2")});
-  QStringList updates;
+  std::vector<Ecriture> updates;
   {
     ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
     int n = 0;
     for (const Ligne& l : lignes) {
       progression.Position(++n);
       if (!aConvertir(l.valeurs[0])) continue;
-      QStringList sets;
-      if (const auto iban = versIBAN(l.valeurs[0], codePays)) sets << mettre(QStringLiteral("CLE_RIB"), *iban);
+      Ecriture e = ecriture(QStringLiteral("ETABLISSEMENT"), l.id);
+      if (const auto iban = versIBAN(l.valeurs[0], codePays)) e.valeurs << std::pair(QStringLiteral("CLE_RIB"), *iban);
       if (aConvertir(l.valeurs[1]))
-        if (const auto iban2 = versIBAN(l.valeurs[1], codePays)) sets << mettre(QStringLiteral("CLE_RIB2"), *iban2);
-      if (sets.isEmpty()) continue;
-      updates << QStringLiteral("update ETABLISSEMENT set ") + sets.join(QStringLiteral(", ")) +
-                     QStringLiteral(" where ID = ") + QString::number(l.id);
+        if (const auto iban2 = versIBAN(l.valeurs[1], codePays))
+          e.valeurs << std::pair(QStringLiteral("CLE_RIB2"), *iban2);
+      if (e.valeurs.isEmpty()) continue;
+      updates.push_back(std::move(e));
     }
   }
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -148,7 +171,7 @@ int TConversionRIBIBAN::RIBVersIBANMouvements(DateTime depuis, const QString& co
            QStringLiteral("select id,RIB from FINANCES where RIB is not null and RIB <> '' and Date_Encaissement >= ") +
                DateToSQL(depuis),
            {QStringLiteral("RIB")});
-  QStringList updates;
+  std::vector<Ecriture> updates;
   {
     ProgressionEnCours progression(QStringLiteral("Traitement en cours ..."), int(lignes.size()));
     int n = 0;
@@ -157,13 +180,12 @@ int TConversionRIBIBAN::RIBVersIBANMouvements(DateTime depuis, const QString& co
       if (!aConvertir(l.valeurs[0])) continue;
       const auto iban = versIBAN(l.valeurs[0], codePays);
       if (!iban) continue;
-      updates << QStringLiteral("update FINANCES set ") + mettre(QStringLiteral("RIB"), *iban) +
-                     QStringLiteral(" where ID = ") + QString::number(l.id);
+      Ecriture e = ecriture(QStringLiteral("FINANCES"), l.id);
+      e.valeurs << std::pair(QStringLiteral("RIB"), *iban);
+      updates.push_back(std::move(e));
     }
   }
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -173,7 +195,7 @@ int TConversionRIBIBAN::IBANVersRIBResponsables(bool seulementNonRenseignes) {
   QString sql = QStringLiteral("select ID, RIB ,IBAN_OLD  from RESPONSABLE where RIB is not null and RIB <> ''");
   if (seulementNonRenseignes) sql += QStringLiteral(" and iban_old is null ");
   const std::vector<Ligne> lignes = lire(*cds_, sql, {QStringLiteral("RIB")});
-  QStringList updates;
+  std::vector<Ecriture> updates;
   for (const Ligne& l : lignes) {
     const QString& iban = l.valeurs[0];
     if (!EstIBANARetourner(iban) || !TIBAN::IsIBANValide(iban)) continue;
@@ -184,13 +206,11 @@ int TConversionRIBIBAN::IBANVersRIBResponsables(bool seulementNonRenseignes) {
       continue;
     }
     if (!TRIB::IsRIBValide(rib)) continue;
-    updates << QStringLiteral("update RESPONSABLE set ") + mettre(QStringLiteral("IBAN_OLD"), iban) +
-                   QStringLiteral(", ") + mettre(QStringLiteral("RIB"), rib) + QStringLiteral(" where ID = ") +
-                   QString::number(l.id);
+    Ecriture e = ecriture(QStringLiteral("RESPONSABLE"), l.id);
+    e.valeurs << std::pair(QStringLiteral("IBAN_OLD"), iban) << std::pair(QStringLiteral("RIB"), rib);
+    updates.push_back(std::move(e));
   }
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -202,16 +222,15 @@ int TConversionRIBIBAN::BICResponsablesDepuisTable() {
            QStringLiteral("select id, RIB, BIC from RESPONSABLE where (RIB is not null and RIB <> '') "
                           " and (BIC is null or BIC = '')"),
            {QStringLiteral("RIB")});
-  QStringList updates;
+  std::vector<Ecriture> updates;
   for (const Ligne& l : lignes) {
     const QString b = bic().GetBIC(l.valeurs[0]);
     if (b.isEmpty()) continue;
-    updates << QStringLiteral("update RESPONSABLE set ") + mettre(QStringLiteral("BIC"), b) +
-                   QStringLiteral(" where ID = ") + QString::number(l.id);
+    Ecriture e = ecriture(QStringLiteral("RESPONSABLE"), l.id);
+    e.valeurs << std::pair(QStringLiteral("BIC"), b);
+    updates.push_back(std::move(e));
   }
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -221,6 +240,8 @@ int TConversionRIBIBAN::TableBICDepuisResponsables(int mode) {
            QStringLiteral("select id, RIB, BIC from RESPONSABLE where (RIB is not null and RIB <> '') "
                           " and (BIC is not null and BIC <> '') order by id"),
            {QStringLiteral("RIB"), QStringLiteral("BIC")});
+  // Each pair is applied by the BIC module on its own: inside one running
+  // transaction its change log would be applied again with every row.
   int n = 0;
   for (const Ligne& l : lignes) {
     const QString& b = l.valeurs[1];
@@ -233,14 +254,13 @@ int TConversionRIBIBAN::TableBICDepuisResponsables(int mode) {
 int TConversionRIBIBAN::SupprimerPointsResponsables() {
   const std::vector<Ligne> lignes =
       lire(*cds_, QStringLiteral("select id, RIB from RESPONSABLE where RIB like '%.%'"), {QStringLiteral("RIB")});
-  QStringList updates;
-  for (const Ligne& l : lignes)
-    updates << QStringLiteral("update RESPONSABLE set ") +
-                   mettre(QStringLiteral("RIB"), AlphaNumOuCar(l.valeurs[0], QChar(0))) +
-                   QStringLiteral(" where ID = ") + QString::number(l.id);
-  enUneTransaction([&] {
-    for (const QString& u : updates) cds_->ExecSQL(u);
-  });
+  std::vector<Ecriture> updates;
+  for (const Ligne& l : lignes) {
+    Ecriture e = ecriture(QStringLiteral("RESPONSABLE"), l.id);
+    e.valeurs << std::pair(QStringLiteral("RIB"), AlphaNumOuCar(l.valeurs[0], QChar(0)));
+    updates.push_back(std::move(e));
+  }
+  ecrire(*cds_, updates);
   return int(updates.size());
 }
 
@@ -264,6 +284,8 @@ QString TConversionRIBIBAN::QuestionEnregistrerCodePays(const QString& code) {
 void TConversionRIBIBAN::EnregistrerCodePays(const QString& code) {
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.ExecSQL(QStringLiteral("update PARAM_APPLI set IBAN_CODEPAYS = ") + QuotedStr(code));
+  ds.SetText(QStringLiteral("update PARAM_APPLI set IBAN_CODEPAYS = :CODE"));
+  ds.Params().ParamByName(QStringLiteral("CODE")).SetAsString(code);
+  ds.Execute();
   SetCodePaysDefaut(code);
 }

@@ -205,6 +205,42 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"Ajouter", 3, {"BNPAFRPPOLD", "BNPAFRPPXXX"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The guardians' BICs feed the table, each pair once: four added beside
+// the branch's own, none at the next run.
+TEST_F(ConversionTest, TheGuardiansFeedTheTableOnce) {
+  for (int i = 0; i < 3; ++i)
+    exec(U("insert into RESPONSABLE (ID, RESPONSABLE, RIB, BIC) values (?, 'BRANCHE', "
+           "'FR7630004008190009876540282', ?)"),
+         {11420 + i, U("BNPAFRPP") + QString(3, QChar(u'A' + i))});
+  module = std::make_unique<TBIC_DataModule>();
+  TConversionRIBIBAN conv(module.get());
+  const auto rangees = [&] { return scalar(U("select count(*) from BIC_CODE_BANQUE where CODE_BANQUE = 30004")).toInt(); };
+  const int avant = rangees();
+  EXPECT_EQ(conv.TableBICDepuisResponsables(3), 4);  // BNPAFRPPOLD and the three above
+  EXPECT_EQ(rangees(), avant + 4);
+  EXPECT_EQ(conv.TableBICDepuisResponsables(3), 0);
+  EXPECT_EQ(rangees(), avant + 4);
+}
+
+// Every value a run writes is bound: a quote in the BIC the table gives or
+// in the country code reaches the row as it is.
+TEST_F(ConversionTest, ValuesHoldingAQuoteAreWrittenAsTheyAre) {
+  exec(U("update BIC_CODE_BANQUE set BIC = 'BNP''AFRPPAC' where BIC = 'BNPAFRPPPAC'"));
+  module = std::make_unique<TBIC_DataModule>();
+  TConversionRIBIBAN conv(module.get());
+  EXPECT_EQ(conv.BICResponsablesDepuisTable(), 4);
+  EXPECT_EQ(col(B::IbanSansBic, "BIC"), U("BNP'AFRPPAC"));
+  exec(U("update RESPONSABLE set BIC = null where ID = ?"), {B::RibSimple});
+  EXPECT_EQ(conv.RIBVersIBANResponsables(U("FR"), true, true), 2);
+  EXPECT_EQ(col(B::RibSimple, "BIC"), U("BNP'AFRPPAC"));
+  EXPECT_EQ(col(B::RibSimple, "RIB"), U("FR7630004008190001234560119"));
+  EXPECT_EQ(col(B::RibSimple, "RIB_OLD"), U("30004008190001234560119"));
+
+  ScopedBankSettings garde(false, QStringLiteral("FR"));
+  TConversionRIBIBAN::EnregistrerCodePays(U("F'"));
+  EXPECT_EQ(scalar(U("select IBAN_CODEPAYS from PARAM_APPLI")).toString(), U("F'"));
+}
+
 TEST_F(ConversionTest, DotsAreRemoved) {
   TConversionRIBIBAN conv(module.get());
   EXPECT_EQ(conv.SupprimerPointsResponsables(), 1);

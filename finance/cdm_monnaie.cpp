@@ -545,7 +545,7 @@ int TCDMMonnaie::GetIDPhotocopieurIndiv(int individu, int prestation) {
   return id;
 }
 
-// ---------------------------------------------------------------- the balances stand-in
+// ---------------------------------------------------------------- the balances engine's yearly wallets
 
 // A yearly wallet read as it stands, never created.
 void TCDMMonnaie::chargerAnnuel(TPorteMonnaie& w, int individu, int service) {

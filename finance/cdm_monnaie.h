@@ -347,8 +347,8 @@ public:
   void SommePorteMonnaieCDSCalcFields(DataSet& ds);
 
 private:
-  // The balances stand-in builds the yearly and combined wallets through
-  // the module's own code until the combined wallet's loaders come.
+  // The balances engine builds the yearly and combined wallets through
+  // these loaders of the module.
   friend class TCalculSoldes;
 
   TVarnokeCSv2Ini* ini() const;

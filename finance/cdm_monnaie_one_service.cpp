@@ -163,7 +163,7 @@ void TCDMMonnaie::MajListePMOneService(const TPorteMonnaieOneServiceFinance& o) 
   liste.MergeChangeLog();
 }
 
-// The stand-in's names.
+// The names the balances engine and the individual's file call.
 void TCDMMonnaie::construireOneService(int individu) { CalculerPorteMonnaieOneService(individu); }
 
 void TCDMMonnaie::ListerTrimestresOneService(int individu, int annee) { ChargerListePMOneService(individu, annee); }

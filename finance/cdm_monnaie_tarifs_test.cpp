@@ -532,7 +532,7 @@ TEST_F(OneServiceTest, QuarterListWithYearlySumsAndTheCurrentQuarter) {
   }
   EXPECT_EQ(m.ListPMOneServiceCDS.ChangeCount(), 0) << "nothing to send to the database";
 
-  // The stand-in's names answer the same.
+  // The names the balances engine calls answer the same.
   m.ListerTrimestresOneService(Soldes::LambertRose, Annee);
   m.AjouterTrimestreCourantOneService();
   EXPECT_EQ(l.RecordCount(), 2);

@@ -5,6 +5,7 @@
 #include "app/data/finances_selection.h"
 #include "app/data/nav_frame.h"
 #include "app/gestion_form.h"
+#include "app/session/installation_settings.h"
 #include "app/session/verification_zyl_password.h"
 #include "foundation/data/dataset_utils.h"
 #include "app/window_classes.h"
@@ -727,8 +728,9 @@ void TFEncaissement::ModifierOuSupprimerFqe() {
   if (!finances.Active() || finances.IsEmpty() || controleur_->Saisie != 0) return;
   const Field* fqe = finances.FindField(champ("NUM_FQE"));
   if (!fqe || fqe->IsNull() || fqe->AsInteger() <= 0) return;
-  const bool toujours = GlobalIni() && GlobalIni()->encaissement_maj_toujours_ok == 1;
-  if (!toujours && !DemanderZylPassword()) return;
+  // Only the installation's root-owned file lifts the pass, as for the
+  // movements' own change and deletion.
+  if (!ReglagesInstallationCourants().EncaissementMajToujoursOk && !DemanderZylPassword()) return;
   const int choix = ChoixParmiListe(QStringLiteral("Que voulez vous faire"),
                                             {QStringLiteral("Modifier l'encaissement"),
                                              QStringLiteral("Supprimer l'encaissement"), QStringLiteral("Ne rien faire")},

@@ -1,6 +1,7 @@
 // The receipts window on a copy of the school, opened by the main window:
 // its modes, keys and the receipt it stores.
 #include "finance/encaissement_form.h"
+#include "app/session/installation_settings.h"
 #include "app/client_main.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
@@ -304,6 +305,29 @@ TEST_F(EncaissementFormTest, F4OnADailySheetMovementAsksThePassThenTheChoice) {
   QTest::keyClick(f->EditMontant, Qt::Key_F4);
   EXPECT_TRUE(prompts.shown.isEmpty());
   EXPECT_EQ(prompts.passesDemandes, 2);
+}
+
+// Only the installation's root-owned file lifts the pass on a daily-sheet
+// movement; the key in the user's own settings file is no longer read.
+TEST_F(EncaissementFormTest, F4SkipsThePassOnlyByTheInstallationFile) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::ChequeMartin);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(idCourant(), Finances::ChequeMartin);
+  GlobalIni()->WriteString(U("Options"), U("encaissement_maj_toujours_ok"), U("1"));
+  prompts.passes = {false};
+  QTest::keyClick(f->EditMontant, Qt::Key_F4);
+  EXPECT_EQ(prompts.passesDemandes, 1) << "the user's file lifts nothing";
+  EXPECT_TRUE(prompts.shown.isEmpty());
+
+  ReglagesInstallation installation;
+  installation.EncaissementMajToujoursOk = true;
+  InjecterReglagesInstallation(installation);
+  prompts.answers = {2};  // "Ne rien faire"
+  QTest::keyClick(f->EditMontant, Qt::Key_F4);
+  InjecterReglagesInstallation(std::nullopt);
+  EXPECT_EQ(prompts.passesDemandes, 1) << "no pass asked";
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_TRUE(prompts.shown[0].text.startsWith(U("Que voulez vous faire"))) << prompts.shown[0].text.toStdString();
 }
 
 TEST_F(EncaissementFormTest, VersionSpecialHidesChangeAndDeletion) {

@@ -13,8 +13,8 @@ varnoke_test(finance_porte_monnaie_tests core
   SOURCES porte_monnaie_test.cpp finance_records_test.cpp
   LIBS finance_core)
 
-# Stand-ins of the balances engine, the serial cheque reader and the
-# pre-receipts until the finance core brings them.
+# The balances engine (TCalculSoldes): an individual's wallets of the
+# quarter, the scholarship steps and their distribution over the wallets.
 target_sources(finance_core PRIVATE calcul_soldes.cpp)
 
 # The wallet module's loading: rows of the period, tariffs, regime periods.

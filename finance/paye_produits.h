@@ -1,8 +1,11 @@
 #pragma once
 // Stands in for the repair of the products wallets' paid amounts ("Executer
-// procédure" of the debug menu) until the finance core computes the fees
-// figure that repair selects its individuals on: each call is recorded and
-// says it is not available yet; nothing is written.
+// procédure" of the debug menu). The balances engine now gives the fees
+// figure the repair selects on, and "MAJ PM produits"
+// (TProduitsMAJPorteMonnaie, finance_lots_services) lists those wallets; the
+// writing itself stays out (setting their payments to 0 would lose money
+// paid without a trace), so nothing replaces this one: each call is
+// recorded and says it is not available; nothing is written.
 #include "platform/base/errors.h"
 
 class TRecalculPayeProduits {

@@ -17,8 +17,9 @@ struct ServicesCommandes;
 // Binds into the commands' services those below and the program's modules
 // (the current quarter, the maintenance tool, the maintenance check, the
 // individual search), and
-// the stand-ins of the parts still to come (re-indexing, the OGIL brackets,
-// the products wallets' repair), which say they are not available.
+// the stand-ins of the parts not built, which say they are not available:
+// re-indexing (settings and maintenance), the OGIL brackets (imports and
+// exports) and the products wallets' repair (left out, see paye_produits.h).
 // `deconnecter` and `reconnecter` act on the server module.
 void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::function<void()> deconnecter,
                               std::function<void()> reconnecter);

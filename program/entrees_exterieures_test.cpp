@@ -38,7 +38,8 @@
 
 namespace {
 
-// The individual's file until it is built: records how it was opened.
+// A stand-in for the individual's file (the real one needs the school's
+// modules): records how it was opened.
 class FicheEnregistreuse : public QWidget, public IFenetreEnregistrement {
 public:
   explicit FicheEnregistreuse(QList<QPair<int, int>>* journal) : journal_(journal) {

@@ -489,7 +489,6 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       if (verrouPris) verrouPris.reset();
       QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
-    sc.ModeDebug = [&] { return ini->debug; };
     sc.DemanderMotPasseAdministrateur = [] { return DemanderMotPasse(QString()); };
     sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
     sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };

@@ -14,6 +14,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "terminals/devices/morpho_users.h"
+#include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/devices/scanning_control_form.h"
 #include "app/gestion_form.h"
 #include "app/data/modele_form.h"
@@ -335,6 +336,15 @@ void installerSpeciales() {
     // Modeless and one for the main window: it watches the stations while the user works.
     if (demander(services().DemanderMotPasseAdministrateur)) ShowScanningControl(&f);
   }, false);
+  commande("MenuEtatsLecteursClick", [](TFClientMain& f, const Clic&) {
+    // One modeless window for the main window, shown again when asked again.
+    TLecteurEtatFormShow* show = TLecteurEtatFormShow::Global();
+    if (!show) {
+      show = new TLecteurEtatFormShow(&f);
+      TLecteurEtatFormShow::SetGlobal(show);
+    }
+    show->Afficher();
+  });
   commande("MenuSuppressionTestClick", [](TFClientMain& f, const Clic& clic) {
     for (const char* c : {"TFGestionIndividu", "TFGestionRegime", "TFGestionDivision", "TFEncaissement"})
       fermerSiOuverte(QString::fromLatin1(c));

@@ -45,8 +45,6 @@ struct ServicesCommandes {
   // Starts the program again with these arguments, not waited for, after
   // the single-instance lock was released.
   std::function<void(const QStringList& arguments)> RelancerProgramme;
-  // Debug mode: it changes what a command shows or logs, never a right nor a question.
-  std::function<bool()> ModeDebug;
   // The administrator prompts: plain and remembered (a few minutes).
   std::function<bool()> DemanderMotPasseAdministrateur;
   std::function<bool()> DemanderMotPasseMemorise;

@@ -15,6 +15,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "foundation/ui/result_table.h"
+#include "terminals/devices/lecteur_etat_form.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
@@ -91,7 +92,6 @@ protected:
     };
     s.AideModale = [this](const QString& page, const QString&) { faits << "aide " + page; };
     s.TerminerApplication = [this] { faits << "terminer"; };
-    s.ModeDebug = [this] { return debug; };
     s.DemanderMotPasseAdministrateur = [this] {
       faits << "mot de passe";
       return motPasse;
@@ -155,7 +155,7 @@ protected:
   QStringList creees, faits;
   QList<QPointer<QWidget>> ouverts;
   int trimestre = 1;
-  bool autresConnexions = false, debug = false, motPasse = true;
+  bool autresConnexions = false, motPasse = true;
 };
 
 struct Ligne {
@@ -413,9 +413,11 @@ TEST_F(CommandesTest, Closings) {
 
 TEST_F(CommandesTest, PasswordGuardedCommands) {
   auto f = fenetre();
-  // "Outils": the prompt, in debug mode too.
+  // "Outils": the prompt, in debug mode too (the window's General/debug).
   for (const bool enDebug : {false, true}) {
-    debug = enDebug;
+    ContexteMenus contexte = f->Contexte();
+    contexte.Debug = enDebug;
+    f->Reappliquer(contexte);
     motPasse = false;
     faits.clear();
     clic(*f, "MenuOutils");
@@ -428,6 +430,11 @@ TEST_F(CommandesTest, PasswordGuardedCommands) {
     ASSERT_EQ(vus.size(), 1);
     EXPECT_EQ(vus[0].Classe, "TFOutils");
     vus.clear();
+  }
+  {
+    ContexteMenus contexte = f->Contexte();
+    contexte.Debug = false;
+    f->Reappliquer(contexte);
   }
   motPasse = false;
   faits.clear();
@@ -541,6 +548,33 @@ TEST_F(CommandesTest, SuppressionsRemembersTheAdministratorCodeForSevenMinutes) 
   SetClock(nullptr);
   InjecterReglagesInstallation(std::nullopt);
   MotPasse::ReinitialiserEtat(DateTime::now());
+}
+
+// "Etats des lecteurs": one modeless window for the main window, shown again
+// by the next click, gone with the main window.
+TEST_F(CommandesTest, TheReadersStatesOpenOnceFromTheMenu) {
+  auto f = fenetre();
+  const auto fenetres = [] {
+    QList<TLecteurEtatForm*> l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* e = qobject_cast<TLecteurEtatForm*>(w)) l << e;
+    return l;
+  };
+  ASSERT_TRUE(fenetres().isEmpty());
+  clic(*f, "MenuEtatsLecteurs");
+  ASSERT_EQ(fenetres().size(), 1);
+  QPointer<TLecteurEtatForm> e = fenetres().first();
+  EXPECT_EQ(e->windowTitle(), U("Etats des lecteurs"));
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_FALSE(e->isModal());
+  e->hide();
+  clic(*f, "MenuEtatsLecteurs");
+  EXPECT_EQ(fenetres().size(), 1);
+  EXPECT_TRUE(e->isVisible());
+  f.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(e);
+  EXPECT_EQ(TLecteurEtatFormShow::Global(), nullptr);
 }
 
 TEST_F(CommandesTest, CommandsThatOnlySpeak) {

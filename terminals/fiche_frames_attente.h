@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins of the badge subsystem in the individual's file, until it is
-// built: the frames record the calls, the registrations give no number,
-// the biometric database is never in use.
+// Stand-ins of the badge pieces of the individual's file the terminals
+// subsystem still has to bring: the forgotten-badge and late tickets (their
+// frames record the calls) and the card-registration forms (no number read
+// yet). The biometric terminals' link included here is the real one.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/frame_attente.h"
 #include "terminals/devices/morpho_mysql.h"

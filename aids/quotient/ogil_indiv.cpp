@@ -401,11 +401,13 @@ void TdataModOgilIndiv::RecalculerPassages(bool trimestreCourantSeul, DateTime d
       }
       executer(*temp_, QStringLiteral("update PASSAGE set ") + reservee + QStringLiteral(", montant = 0 where id = :ID"),
                {{"ID", r.id}});
+      // The meal that consumed it is re-priced only in the open period,
+      // as every other passage is.
       if (r.tranche < limite)
-        executer(*temp_, QStringLiteral("update PASSAGE set AIDE = :A, montant = :B where id = :ID"),
+        executer(*temp_, QStringLiteral("update PASSAGE p set p.AIDE = :A, p.montant = :B where p.id = :ID") + ouverte,
                  {{"A", aide}, {"B", base}, {"ID", *r.consommee}});
       else
-        executer(*temp_, QStringLiteral("update PASSAGE set AIDE = 0, montant = :S where id = :ID"),
+        executer(*temp_, QStringLiteral("update PASSAGE p set p.AIDE = 0, p.montant = :S where p.id = :ID") + ouverte,
                  {{"S", s}, {"ID", *r.consommee}});
     }
 

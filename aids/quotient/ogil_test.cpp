@@ -476,6 +476,35 @@ TEST_F(OgilTest, AidPerPassageAndReservationsTwice) {
   EXPECT_TRUE(reserveeAvant.isEmpty());
 }
 
+TEST_F(OgilTest, TheMealOfAConsumedReservationKeepsItsPriceOutsideTheOpenPeriod) {
+  // The meal that consumed reservation 10006 (tranche 1) is locked, on a
+  // closed wallet or before the quarter's start (6 January): the aid mode's
+  // re-pricing leaves it as it stands, as it does every such passage.
+  exec(S("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL_OGIL = 1, OGIL_NEWCALCULRESA = 1"));
+  exec(S("update PARAM_APPLI set QF_AIDE_DESIGNATION = 'Aide QF'"));
+  TQuotientfamilialParams::Liberer();
+  ASSERT_TRUE(TQuotientfamilialParams::UseAideParPassage());
+  prixTickets({{0, "3.00"}, {1, "1.20"}, {2, "2.00"}, {3, "3.40"}, {4, "4.00"}, {5, "4.50"}, {10, "5.00"}});
+  const struct {
+    const char* cas;
+    const char* changement;
+  } cas[] = {{"verrouille", "NON_MODIFIABLE = 1"},
+             {"porte-monnaie clôturé", "PORTE_MONNAIE = 10001"},
+             {"avant le trimestre", "JOUR = '2025-01-03'"}};
+  for (const auto& c : cas) {
+    exec(S("update PASSAGE set MONTANT = 4.20, AIDE = null, NON_MODIFIABLE = 0, PORTE_MONNAIE = 10000, "
+           "JOUR = '2025-02-10' where ID = ?"),
+         {O::RepasDeLaReservation});
+    exec(S("update PASSAGE set ") + S(c.changement) + S(" where ID = ?"), {O::RepasDeLaReservation});
+    TdataModOgilIndiv& m = TdataModOgilIndiv::Instance();
+    m.ChargerIndividu(O::Claire, false);
+    m.RecalculerPassagesTrimestre();
+    EXPECT_EQ(prix(O::RepasDeLaReservation), S("4.20|-")) << c.cas;
+    // The open passages around it are re-priced all the same.
+    EXPECT_EQ(prix(O::PassageJanvier), S("3.00|1.80")) << c.cas;
+  }
+}
+
 TEST_F(OgilTest, OgilDataForLetters) {
   exec(S("insert into OGIL_INDIVIDU (ID, INDIVIDU, ANNEE, TRIMESTRE, QUOTIENT_FAMILIAL_ID, QF_VALEUR, TYPE_JUST_QF, "
          "DATE_DEBUT_TICKET) values (10130, 10000, 2024, 3, 1, 420.00, 'CAF_ARS', '2025-04-28')"));

@@ -42,7 +42,8 @@ class Cdm2AutorisationTest : public Cdm2Test, public ::testing::WithParamInterfa
 TEST_P(Cdm2AutorisationTest, TheResultTheQuestionsAndThePasses) {
   const AutorisationCas& p = GetParam();
   exec(QString("update FINANCES set NUM_FQE = %1, NON_MODIFIABLE = %2 where ID = 2").arg(p.numFqe, p.nonModifiable));
-  ini->encaissement_maj_toujours_ok = p.contournement == Contournement::FichierUtilisateur ? 1 : 0;
+  ini->WriteString(QStringLiteral("Options"), QStringLiteral("encaissement_maj_toujours_ok"),
+                   p.contournement == Contournement::FichierUtilisateur ? QStringLiteral("1") : QStringLiteral("0"));
   ReglagesInstallation installation;
   installation.EncaissementMajToujoursOk = p.contournement == Contournement::FichierInstallation;
   InjecterReglagesInstallation(installation);

@@ -183,7 +183,6 @@ public:
   bool newpass = false;
   QString newpassCrypt;
   // [Options]
-  int encaissement_maj_toujours_ok = 0;
   int Prox_Badge5_chiffres = 0;
   int LecteurChequeComConnected = 0;
   int LecteurChequeComNum = 1;

@@ -71,7 +71,6 @@ const std::vector<Key>& All() {
 
         ti(QStringLiteral("ControleAcces"), "WaitSecondesBadgeForceRefus", "60", &T::WaitSecondesBadgeForceRefus, 60, true),
 
-        i(O, "encaissement_maj_toujours_ok", 0, &T::encaissement_maj_toujours_ok),
         i(O, "Prox_Badge5_chiffres", 0, &T::Prox_Badge5_chiffres),
         i(O, "LecteurChequeComConnected", 0, &T::LecteurChequeComConnected),
         i(O, "LecteurChequeComNum", 1, &T::LecteurChequeComNum),

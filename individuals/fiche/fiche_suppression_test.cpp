@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, SuppressionTableTest, ::testing::ValuesIn(casSuppr
 
 // ---------------------------------------------------------------- balances and receipts
 
-// The figures of the balances stand-in for Marius: flat rate 4 + 120 - 140,
+// The figures of the balances engine for Marius: flat rate 4 + 120 - 140,
 // tickets 25 - 8, products 12 paid (no product line charged), cafeteria
 // 6 - 1.20, photocopier 2 - 2.60, "Foyer" 9 - 1.75.
 class SoldesFinauxTest : public SuppressionFicheTest, public ::testing::WithParamInterface<bool> {};

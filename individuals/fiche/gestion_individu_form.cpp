@@ -53,6 +53,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -66,6 +67,7 @@
 namespace {
 QPointer<TFGestionIndividu> g_fiche;
 std::function<void()> g_rafraichirIndividus;
+std::function<int()> g_choisirBadgeDisponible;
 
 // The guardian roles: the INDIVIDU column of each frame, in the tabs' order.
 constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "responsable_bourse",
@@ -217,13 +219,18 @@ void TFGestionIndividu::construire() {
   PanelNoBadgeNum->setStyleSheet(S("background: red; color: white"));
   PanelNoBadgeNum->hide();
   ButtonEnregistrerbadge = nomme(new QPushButton(S("..."), IdentitePanel), "ButtonEnregistrerbadge");
+  // The free badge numbers, one of which the edited record takes.
+  ButtonBadgesDisponibles = nomme(new QToolButton(IdentitePanel), "ButtonBadgesDisponibles");
+  ButtonBadgesDisponibles->setText(S("N°"));
+  ButtonBadgesDisponibles->setToolTip(S("Badges disponibles"));
+  ButtonBadgesDisponibles->setVisible(static_cast<bool>(g_choisirBadgeDisponible));
   ButtonNothing = nomme(new QPushButton(IdentitePanel), "ButtonNothing");
   ImageHK = nomme(new QLabel(S("✋"), IdentitePanel), "ImageHK");
   ImageHK->setToolTip(S("Main enrôlée"));
   ImageHK->hide();
   ButtonNothing->setFixedSize(1, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
-                                                     EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
+                                                     ButtonBadgesDisponibles, EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
                                                      EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
                                                      ButtonNothing, ImageHK})
     bandeau->addWidget(w);
@@ -651,6 +658,8 @@ void TFGestionIndividu::FormCreate() {
 
   NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));
   connect(ButtonEnregistrerbadge, &QPushButton::clicked, this, GuardedSlot([this] { ButtonEnregistrerbadgeClick(); }));
+  connect(ButtonBadgesDisponibles, &QToolButton::clicked, this,
+          GuardedSlot([this] { ButtonBadgesDisponiblesClick(); }));
   // The debit boxes: the kind group follows its "Prélèvement"; ticked with
   // no kind, the ticket takes the default kind and the forfait asks for one.
   connect(DBCheckBoxPrelevForfait, &QCheckBox::toggled, this, [this](bool coche) {
@@ -1134,6 +1143,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   FramePhoto1->setEnabled(true);
   for (QWidget* w : FramePhoto1->findChildren<QWidget*>()) w->setEnabled(true);
   AppliquerDroits(3);
+  // The free numbers serve the badge edit: they follow it.
+  ButtonBadgesDisponibles->setVisible(static_cast<bool>(g_choisirBadgeDisponible));
+  ButtonBadgesDisponibles->setEnabled(edition && BadgeE->isEnabled());
 }
 
 // The rights come after the tags: the edit state enables what its tag
@@ -1181,6 +1193,7 @@ void TFGestionIndividu::AfficherDivisionRegimeBandeau() {
   const int gauche = 530 - (miniature && miniature->isVisible() ? miniature->width() : 0);
   LabelBadge->setGeometry(8, 8, 60, 17);
   BadgeE->setGeometry(8, 30, 105, 22);
+  ButtonBadgesDisponibles->setGeometry(8 + 105 - 24, 8, 24, 20);
   LabelNom->setGeometry(121, 8, 45, 17);
   Nom->setGeometry(170, 4, 230, 22);
   LabelPrenom->setGeometry(121, 34, 45, 17);
@@ -1284,6 +1297,19 @@ void TFGestionIndividu::DivisionChanged(int division) {
 
 void TFGestionIndividu::SetRafraichirIndividus(std::function<void()> rafraichir) {
   g_rafraichirIndividus = std::move(rafraichir);
+}
+
+void TFGestionIndividu::SetChoisirBadgeDisponible(std::function<int()> choisir) {
+  g_choisirBadgeDisponible = std::move(choisir);
+}
+
+// A number chosen among the free ones goes into the badge of the record
+// being edited; the file's own checks judge it at "Valider".
+void TFGestionIndividu::ButtonBadgesDisponiblesClick() {
+  if (!g_choisirBadgeDisponible || BrowseMode || !BadgeE->isEnabled()) return;
+  const int numero = g_choisirBadgeDisponible();
+  if (numero == 0 || BrowseMode) return;
+  fiche_->Individu().FieldByName(S("BADGE")).SetAsInteger(numero);
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {

@@ -31,6 +31,7 @@ class TFrameTicketRetard;
 class TFrameDateQF;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
@@ -105,6 +106,8 @@ public:
   TDBEdit* EditRegime2;
   QLabel* PanelNoBadgeNum;
   QPushButton* ButtonEnregistrerbadge;
+  // Beside the badge edit, while editing: "Badges disponibles".
+  QToolButton* ButtonBadgesDisponibles;
   QPushButton* ButtonNothing;
   TFrameBadgeOubliPrint* FrameBadgeOubliPrint;
   // The temporary badge under the badge edit (nullptr when the installation
@@ -261,6 +264,11 @@ public:
   // The main window's refresh of its individual lists, run after a
   // validation and after an addition is given up (set at start-up).
   static void SetRafraichirIndividus(std::function<void()> rafraichir);
+  // The dialog of the free badge numbers (the badge tools register it with
+  // their windows): the number chosen, 0 for none. Without it the button
+  // beside the badge edit is hidden.
+  static void SetChoisirBadgeDisponible(std::function<int()> choisir);
+  void ButtonBadgesDisponiblesClick();
   // ------------------------------------------------------------ wallets and histories
   // (gestion_individu_soldes.cpp; the rules are those of fiche_soldes.h)
   QLabel *LabelPaiementForfait, *LabelPaiementTicket, *LabelSoldeSuivantForfait, *LabelSoldeSuivantTicket;

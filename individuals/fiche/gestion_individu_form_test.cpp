@@ -47,6 +47,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include "terminals/badge.h"
 #include <gtest/gtest.h>
 
@@ -232,6 +233,44 @@ TEST_F(FicheFormTest, TwelveDigitsTypedWhileBrowsingShowTheBadgesIndividual) {
   QTest::keyClicks(&f, U("0030"));
   EXPECT_EQ(f.Fiche()->IdCourant(), Ind::DupontChloe);
   EXPECT_TRUE(f.TypedBadge.Texte.isEmpty());
+}
+
+// "Badges disponibles" beside the badge edit: only while editing, and the
+// number chosen becomes the record's badge, stored at "Valider"; none
+// chosen changes nothing; without the dialog registered, no button.
+TEST_F(FicheFormTest, AFreeBadgeNumberChosenGoesIntoTheEditedBadge) {
+  int appels = 0;
+  int choisi = 1699001;
+  TFGestionIndividu::SetChoisirBadgeDisponible([&] {
+    ++appels;
+    return choisi;
+  });
+  const auto oubli = qScopeGuard([] { TFGestionIndividu::SetChoisirBadgeDisponible(nullptr); });
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  const QString avant = f.BadgeE->text();
+  EXPECT_TRUE(f.ButtonBadgesDisponibles->isVisibleTo(&f));
+  EXPECT_FALSE(f.ButtonBadgesDisponibles->isEnabled()) << "browsing";
+  f.ButtonBadgesDisponiblesClick();
+  EXPECT_EQ(appels, 0);
+
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  EXPECT_TRUE(f.ButtonBadgesDisponibles->isEnabled());
+  choisi = 0;  // "Annuler"
+  f.ButtonBadgesDisponibles->click();
+  EXPECT_EQ(appels, 1);
+  EXPECT_EQ(f.BadgeE->text(), avant);
+  choisi = 1699001;
+  f.ButtonBadgesDisponibles->click();
+  EXPECT_EQ(f.BadgeE->text(), U("1699001"));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select BADGE from INDIVIDU where ID = ?"), {Ind::MartinLea}).toInt(), 1699001);
+
+  TFGestionIndividu::SetChoisirBadgeDisponible(nullptr);
+  f.NavFrame1ModifierClick();
+  EXPECT_FALSE(f.ButtonBadgesDisponibles->isVisibleTo(&f));
+  f.NavFrame1AnnulerClick();
 }
 
 TEST_F(FicheFormTest, RegisteredAndOpenedOnce) {

@@ -9,6 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
+#include <algorithm>
 #include <QtCore/QtGlobal>
 
 namespace {
@@ -100,6 +101,9 @@ QStringList builtinScripts() {
   QStringList out;
   for (const QString& name : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
     out << folder + QLatin1Char('/') + name;
+  // By number, not by name: "100_…" lists before "20_…" alphabetically.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
   return out;
 }
 
@@ -147,7 +151,9 @@ void grantAll(Attachment& att) {
 }
 
 int scriptNumber(const QString& fileNameOrPath) {
-  static const QRegularExpression re(QStringLiteral("^(\\d\\d)_[^0-9]*\\.sql$"), QRegularExpression::CaseInsensitiveOption);
+  // Two or three digits: "100_…" follows "99_…", and the names of the
+  // two-digit scripts every database already has keep their number.
+  static const QRegularExpression re(QStringLiteral("^(\\d{2,3})_[^0-9]*\\.sql$"), QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(QFileInfo(fileNameOrPath).fileName());
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -197,13 +203,13 @@ void setVersion(Attachment& att, int version) {
 
 int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
   QStringList scripts = options.scripts.isEmpty() ? builtinScripts() : options.scripts;
-  std::sort(scripts.begin(), scripts.end(),
-            [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
+  std::stable_sort(scripts.begin(), scripts.end(),
+                   [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
   int version = databaseVersion(att);
   QStringList due;
   for (const QString& path : scripts) {
     const int n = scriptNumber(path);
-    if (n < 0) throw Error(QStringLiteral("Script « %1 » mal nommé : deux chiffres puis « _ » attendus.").arg(path));
+    if (n < 0) throw Error(QStringLiteral("Script « %1 » mal nommé : deux ou trois chiffres puis « _ » attendus.").arg(path));
     if (n > version) due << path;
   }
   if (!due.isEmpty()) {

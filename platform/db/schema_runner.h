@@ -13,15 +13,17 @@
 QStringList splitSqlScript(const QString& script);
 
 namespace Schema {
-// The scripts built into the program (":/schema/*.sql"), in their order.
+// The scripts built into the program (":/schema/*.sql"), in the order of
+// their numbers.
 QStringList builtinScripts();
 // Runs every statement of the script; DDL is committed after each statement.
 void applyScript(Attachment& att, const QString& scriptText, const QString& scriptName);
 // Grants every right on every user table and view, and USAGE on every
 // generator, to PUBLIC (see README: who creates the schema, who connects).
 void grantAll(Attachment& att);
-// The number a script's file name starts with ("03_reference.sql" gives 3);
-// -1 when the name is not two digits and "_".
+// The number a script's file name starts with ("03_reference.sql" gives 3,
+// "100_x.sql" 100); -1 when the name is not two or three digits and "_"
+// followed by a name without digits.
 int scriptNumber(const QString& fileNameOrPath);
 // The highest number among the built-in scripts.
 int latestVersion();

@@ -123,9 +123,13 @@ QString writeScript(const QString& folder, const QString& name, const QString& t
 
 }  // namespace
 
-TEST(SchemaVersionTest, ScriptNumbersComeFromTwoDigitsAndAnUnderscore) {
+TEST(SchemaVersionTest, ScriptNumbersComeFromTwoOrThreeDigitsAndAnUnderscore) {
   EXPECT_EQ(Schema::scriptNumber(QStringLiteral(":/schema/03_reference.sql")), 3);
   EXPECT_EQ(Schema::scriptNumber(QStringLiteral("/tmp/x/12_essai.sql")), 12);
+  EXPECT_EQ(Schema::scriptNumber(QStringLiteral("/tmp/x/100_essai.sql")), 100);
+  EXPECT_EQ(Schema::scriptNumber(QStringLiteral("999_essai.sql")), 999);
+  EXPECT_EQ(Schema::scriptNumber(QStringLiteral("1000_essai.sql")), -1);
+  EXPECT_EQ(Schema::scriptNumber(QStringLiteral("100_version2.sql")), -1);
   EXPECT_EQ(Schema::scriptNumber(QStringLiteral("3_reference.sql")), -1);
   EXPECT_EQ(Schema::scriptNumber(QStringLiteral("03reference.sql")), -1);
   // A second number in the name would make the order ambiguous.
@@ -140,6 +144,8 @@ TEST(SchemaVersionTest, EveryBuiltInScriptIsNumberedOnce) {
     const int n = Schema::scriptNumber(s);
     EXPECT_GT(n, 0) << s.toStdString();
     EXPECT_FALSE(numbers.contains(n)) << s.toStdString();
+    // Listed in the order of their numbers.
+    if (!numbers.isEmpty()) EXPECT_GT(n, numbers.last()) << s.toStdString();
     numbers << n;
   }
 }
@@ -294,6 +300,52 @@ TEST_F(SchemaUpgradeDbTest, AnotherAttachmentStopsTheUpgradeWithTheMessage) {
   EXPECT_EQ(Schema::upgradeDatabase(*db), latest);
   other->detach();
   EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), latest + 1);
+}
+
+TEST_F(SchemaUpgradeDbTest, AHundredthScriptFollowsTheNinetyNinthOnAnOlderDatabase) {
+  const int latest = Schema::latestVersion();
+  ASSERT_LT(latest, 99);
+  QTemporaryDir scripts;
+  // Listed as a folder lists them, "100_…" before "99_…": the hundredth
+  // needs the table the ninety-ninth makes.
+  QStringList all = Schema::builtinScripts();
+  all << writeScript(scripts.path(), QStringLiteral("100_centieme.sql"),
+                     QStringLiteral("insert into ESSAI_ORDRE (ETAPE) values (100);\n"))
+      << writeScript(scripts.path(), QStringLiteral("99_avant.sql"),
+                     QStringLiteral("create table ESSAI_ORDRE (ETAPE integer);\n"
+                                    "insert into ESSAI_ORDRE (ETAPE) values (99);\n"));
+
+  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), 100);
+  EXPECT_EQ(infosVersion(*db), 100);
+  EXPECT_EQ(Schema::databaseVersion(*db), 100);
+  EXPECT_EQ(scalar(QStringLiteral("select cast(min(ETAPE) as varchar(5)) || ',' || cast(max(ETAPE) as varchar(5)) "
+                                  "from ESSAI_ORDRE"))
+                .toString(),
+            QStringLiteral("99,100"));
+  // Applied once: the next start finds nothing due.
+  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), 100);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from ESSAI_ORDRE")).toLongLong(), 2);
+}
+
+TEST_F(SchemaUpgradeDbTest, AScriptWithADigitAfterItsNumberIsRefusedBeforeAnythingIsApplied) {
+  const int latest = Schema::latestVersion();
+  QTemporaryDir scripts;
+  const QString mal = writeScript(scripts.path(), QStringLiteral("101_version2.sql"),
+                                  QStringLiteral("create table ESSAI_MAL (ID integer);\n"));
+  QStringList all = Schema::builtinScripts();
+  all << writeScript(scripts.path(), QStringLiteral("100_bon.sql"), QStringLiteral("create table ESSAI_BON (ID integer);\n"))
+      << mal;
+  try {
+    Schema::upgradeDatabase(*db, {all, {}});
+    ADD_FAILURE() << "a misnamed script was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Script « %1 » mal nommé : deux ou trois chiffres puis « _ » attendus.").arg(mal));
+  }
+  EXPECT_EQ(infosVersion(*db), latest);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('ESSAI_BON', "
+                                  "'ESSAI_MAL')"))
+                .toLongLong(),
+            0);
 }
 
 struct CalendarCase {

@@ -1,5 +1,6 @@
 #include "terminals/badges/fenetres_badges.h"
 #include "app/window_classes.h"
+#include "individuals/fiche/gestion_individu_form.h"
 #include "terminals/badges/attribution_badge_form.h"
 #include "terminals/badges/badge2_form.h"
 #include "terminals/badges/badges_disponibles_form.h"
@@ -9,6 +10,8 @@
 
 void EnregistrerFenetresBadges() {
   EnregistrerDialogue<TFormBadgesDisponibles>("TFormBadgesDisponibles");
+  // The individual's file takes one of the free numbers into its badge.
+  TFGestionIndividu::SetChoisirBadgeDisponible([] { return TFormBadgesDisponibles::ChoisirBadgeDisponible(); });
   EnregistrerDialogue<TFRenumBadge>("TFRenumBadge");
   EnregistrerDialogue<TFRenumBadgeCIV>("TFRenumBadgeCIV");
   EnregistrerDialogue<TAttributionBadgeForm>("TAttributionBadgeForm");
