@@ -14,6 +14,7 @@
 #include "finance/porte_monnaie.h"
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/db/statement.h"
@@ -135,6 +136,10 @@ void TAllowAcces::ControleSolde() {
     TLimiteConso limite(monnaie.AnneeCourante(), GetIndividu(), DataSetAux ? *DataSetAux : *DataSet);
     if (limite.GetLimite().sign() > 0) PrixUnitaire = limite.GetMontantAutorise(PrixUnitaire);
   }
+  // Checked as it will be charged: to the cent by the installation's rule
+  // (a 3.4150 price must not pass against 3.41 and be charged 3.42).
+  prix = ArrondiMontant(prix);
+  PrixUnitaire = ArrondiMontant(PrixUnitaire);
   IdPorteMonnaie = PMTicket->Id;
   Solde = compteUnique ? PMOneService->GetSoldeDisponible() : PMTicket->GetSolde();
   PMTicket->SetPrepaiementRegime(Tarif->PREPAIEMENT);
