@@ -489,7 +489,7 @@ TEST_F(EncaissementFormTest, TypedAmountsGoToTheCentInTheAmountAndTheLines) {
       ASSERT_TRUE(lignes.Ligne(lignes.LigneCourante()).Montant) << c.texte;
       EXPECT_EQ(*lignes.Ligne(lignes.LigneCourante()).Montant, attendu) << c.texte;
       emit f->FrameVentil1->MontantVt->editingFinished();
-      EXPECT_EQ(StrToFloatSouple(f->FrameVentil1->MontantVt->text()), attendu) << "shown as held, " << c.texte;
+      EXPECT_EQ(f->FrameVentil1->MontantVt->text(), MontantToStr(attendu)) << "shown as held, " << c.texte;
       f->NavFrame1->Annuler->click();
     }
   }

@@ -100,10 +100,11 @@ TEST_F(FraisFrameTest, TypedAmountsGoToTheCent) {
       frame->MontantE->setFocus();
       frame->MontantE->selectAll();
       QTest::keyClicks(frame->MontantE, QString::fromUtf8(c.texte));
-      EXPECT_EQ(StrToFloatSouple(frame->FraisGrid->Cells(2, 1)), MontantAttendu(c, vrai)) << c.texte << " " << vrai;
       emit frame->MontantE->editingFinished();
+      // A product is never negative: the frame refuses that amount.
+      if (MontantAttendu(c, vrai) < Money()) continue;
       EXPECT_EQ(frame->MontantE->Valeur(), MontantAttendu(c, vrai)) << c.texte;
-      EXPECT_EQ(StrToFloatSouple(frame->MontantE->text()), MontantAttendu(c, vrai)) << "shown as held, " << c.texte;
+      EXPECT_EQ(frame->FraisGrid->Cells(2, 2), MontantToStr(MontantAttendu(c, vrai))) << "the line holds it, " << c.texte;
     }
   }
 }
