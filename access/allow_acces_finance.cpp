@@ -136,10 +136,6 @@ void TAllowAcces::ControleSolde() {
     TLimiteConso limite(monnaie.AnneeCourante(), GetIndividu(), DataSetAux ? *DataSetAux : *DataSet);
     if (limite.GetLimite().sign() > 0) PrixUnitaire = limite.GetMontantAutorise(PrixUnitaire);
   }
-  // Checked as it will be charged: to the cent by the installation's rule
-  // (a 3.4150 price must not pass against 3.41 and be charged 3.42).
-  prix = ArrondiMontant(prix);
-  PrixUnitaire = ArrondiMontant(PrixUnitaire);
   IdPorteMonnaie = PMTicket->Id;
   Solde = compteUnique ? PMOneService->GetSoldeDisponible() : PMTicket->GetSolde();
   PMTicket->SetPrepaiementRegime(Tarif->PREPAIEMENT);
