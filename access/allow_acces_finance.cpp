@@ -14,6 +14,7 @@
 #include "finance/porte_monnaie.h"
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/db/statement.h"

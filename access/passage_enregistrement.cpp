@@ -316,8 +316,9 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     r("SERVICE", ouNull(Service));
     r("PRESTATION", ouNull(Prestation));
     r("TYPE_PASSAGE", int(TypePassage));
-    r("MONTANT", QVariant::fromValue(montant));
-    if (colonnes.AIDE) r("AIDE", QVariant::fromValue(aide));
+    // To the cent by the installation's rule, never by the binding.
+    r("MONTANT", QVariant::fromValue(ArrondiMontant(montant)));
+    if (colonnes.AIDE) r("AIDE", QVariant::fromValue(ArrondiMontant(aide)));
     r("RESERVATION", consomme ? QVariant(ResaDone->ID) : QVariant());
     r("REFUS", Autorise ? 0 : int(CodeRefus));
     r("FORCED", Force ? 1 : 0);

@@ -190,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
             // A product attachment deleted: its line keeps its payments, unassigned.
             TriggerCase{"ProductAttachmentDeleted", {QStringLiteral("delete from FRAIS_LIEN where ID = 1")},
                         "W2.NON_AFFECTE 5", ""},
+            // An unassigned line inserted with payments on it, or deleted with them.
+            TriggerCase{"UnassignedLineInsertedHoldingPayments",
+                        {QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
+                                        "values (3, 2, null, 12, 1)")},
+                        "W2.NON_AFFECTE 12", ""},
+            TriggerCase{"ProductLineInsertedHoldingPayments",
+                        {QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
+                                        "values (3, 2, 1, 12, 1)")},
+                        "", ""},
+            TriggerCase{"UnassignedLineDeletedWithItsPayments",
+                        {QStringLiteral("update PM_FRAIS_DETAIL set PAYE = 7 where ID = 2"),
+                         QStringLiteral("delete from PM_FRAIS_DETAIL where ID = 2")},
+                        "", ""},
             // The balance the database keeps.
             TriggerCase{"CafeteriaHandCorrection",
                         {QStringLiteral("update PORTE_MONNAIE set SOLDE_ANTERIEUR = 3, PAYE = 10 where ID = 3")},
@@ -233,6 +246,25 @@ TEST_F(WalletTriggersDbTest, ADeletedProductAttachmentLeavesItsLineUnassignedWit
   // The next payment on it counts as unassigned too.
   exec(ventilation("2, 3, 0, 0, 1"));
   EXPECT_EQ(scalar(QStringLiteral("select NON_AFFECTE from PORTE_MONNAIE where ID = 2")).value<Money>(), Money::fromInt(8));
+}
+
+// Whatever becomes of the lines, NON_AFFECTE is the recount of what the
+// wallet's unassigned lines hold.
+TEST_F(WalletTriggersDbTest, NonAffecteIsWhatTheUnassignedLinesHold) {
+  const QString recompte =
+      QStringLiteral("select coalesce(sum(PAYE), 0) from PM_FRAIS_DETAIL where PORTE_MONNAIE = 2 and FRAIS_LIEN is null");
+  const QString garde = QStringLiteral("select coalesce(NON_AFFECTE, 0) from PORTE_MONNAIE where ID = 2");
+  const char* const etapes[] = {
+      "insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) values (3, 2, null, 12, 1)",
+      "insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PM_FRAIS_DETAIL) values (30, 1, 2, 5, 2)",
+      "delete from PM_FRAIS_DETAIL where ID = 3",
+      "update PM_FRAIS_DETAIL set FRAIS_LIEN = 1 where ID = 2",
+      "update PM_FRAIS_DETAIL set FRAIS_LIEN = null where ID = 1",
+  };
+  for (const char* sql : etapes) {
+    exec(QString::fromLatin1(sql));
+    EXPECT_EQ(scalar(garde).value<Money>(), scalar(recompte).value<Money>()) << sql;
+  }
 }
 
 TEST_F(WalletTriggersDbTest, TheAmountDueOfAnIndividualsProductFollowsItsAmount) {

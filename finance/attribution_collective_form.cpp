@@ -42,6 +42,7 @@ QComboBox* TAttributionCollectiveForm::creerCatalogue(QWidget* groupe, QFormLayo
   DateEdit->setObjectName(QStringLiteral("DateEdit"));
   DateEdit->SetDate(DateTime::today());
   EditMontant = new TZylCurrencyEdit(groupe);
+  EditMontant->SetAuCentime(true);
   EditMontant->setObjectName(QStringLiteral("EditMontant"));
   formulaire->addRow(libelle, combo);
   formulaire->addRow(QStringLiteral("Date"), DateEdit);

@@ -385,6 +385,12 @@ int TCDMMonnaie::trimestreTarif() const {
   return n >= 1 && n <= 3 ? n : 1;
 }
 
+// Every read of the tariffs takes the rows of the current school year and
+// the undated ones: a regime not saved again since the year changed keeps
+// last year's rows, which count nowhere (the database's GET_TARIF_FORFAIT,
+// CalculTarifForfait and the kinds of tariff read them so).
+const QString AnneeTarif = QStringLiteral(" and (t.ANNEE = :ANNEE_TARIF or t.ANNEE is null)");
+
 QString TCDMMonnaie::debutRequeteTarif() const {
   const QString n = QString::number(trimestreTarif());
   QString sql = QStringLiteral("select t.tarif") + n + QStringLiteral(" as tarif, t.jour") + n +
@@ -448,8 +454,10 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
       // Restaurant prestations only, as the other flat-rate reads.
       MontantForfaitCDS.SetText(debutRequeteTarif() +
                                 QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and t.prestation"
-                                               " = p.id  and forfait_ticket = 1 and p.service = 1 order by t.id"));
+                                               " = p.id  and forfait_ticket = 1 and p.service = 1") + AnneeTarif +
+                                             QStringLiteral(" order by t.id"));
       parametre(MontantForfaitCDS, "REGIME", GetDernierRegimeReconstatation());
+      parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
       MontantForfaitCDS.Open();
       w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
       w.TarifExiste = MontantForfaitCDS.RecordCount() > 0;
@@ -459,8 +467,10 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
       MontantForfaitCDS.SetText(debutRequeteTarif() +
                                 QStringLiteral(" from TARIF t, INDIVIDU i , PRESTATION p  where i.regime = t.regime  "
                                                " and t.prestation = p.id and p.service = 1  and forfait_ticket = 1"
-                                               " and i.id = :INDIVIDU order by t.id"));
+                                               " and i.id = :INDIVIDU") + AnneeTarif +
+                                             QStringLiteral(" order by t.id"));
       parametre(MontantForfaitCDS, "INDIVIDU", individu);
+      parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
       MontantForfaitCDS.Open();
       lireTarifsForfait(w, true);
       w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
@@ -485,8 +495,10 @@ void TCDMMonnaie::TarifForfaitRegime(int regime, TPorteMonnaieForfait& w) {
     // its cafeteria or reservation flat rates.
     MontantForfaitCDS.SetText(debutRequeteTarif() +
                               QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and forfait_ticket"
-                                             " = 1 and t.prestation = p.id  and p.service = 1 order by t.id"));
+                                             " = 1 and t.prestation = p.id  and p.service = 1") + AnneeTarif +
+                                             QStringLiteral(" order by t.id"));
     parametre(MontantForfaitCDS, "REGIME", regime);
+    parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantForfaitCDS.Open();
     lireTarifsForfait(w, true);
   } catch (const std::exception& e) {
@@ -527,8 +539,10 @@ Money TCDMMonnaie::GetPrixTicket(bool& plusieursPrix) {
     MontantTicketCDS.SetText(debutRequeteTarif() +
                              QStringLiteral(" from TARIF t, INDIVIDU i, PRESTATION p  where i.regime = t.regime  "
                                             " and t.prestation = p.id and p.service = 1  and forfait_ticket = 2"
-                                            " and i.id = :INDIVIDU order by t.id"));
+                                            " and i.id = :INDIVIDU") + AnneeTarif +
+                                             QStringLiteral(" order by t.id"));
     parametre(MontantTicketCDS, "INDIVIDU", individu);
+    parametre(MontantTicketCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantTicketCDS.Open();
     return lirePrixTicket(plusieursPrix);
   } catch (const std::exception& e) {
@@ -543,8 +557,10 @@ Money TCDMMonnaie::PrixTicketRegime(int regime, bool& plusieursPrix) {
     MontantTicketCDS.Close();
     MontantTicketCDS.SetText(debutRequeteTarif() +
                              QStringLiteral(" from TARIF t, PRESTATION p  where regime = :REGIME and forfait_ticket"
-                                            " = 2 and t.prestation = p.id and p.service =1 order by t.id"));
+                                            " = 2 and t.prestation = p.id and p.service =1") + AnneeTarif +
+                                             QStringLiteral(" order by t.id"));
     parametre(MontantTicketCDS, "REGIME", regime);
+    parametre(MontantTicketCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantTicketCDS.Open();
     return lirePrixTicket(plusieursPrix);
   } catch (const std::exception& e) {

@@ -84,7 +84,7 @@ int TCDMMonnaie::TypesTarifIndividu(int individu) {
   ds.Close();
   ds.SetText(QStringLiteral("SELECT t.forfait_ticket from TARIF t  join prestation p on t.PRESTATION = p.id"
                             "  and p.service = 1  join INDIVIDU i on  t.regime = i.regime where i.id = :INDIVIDU"
-                            " and t.annee = :ANNEE"));
+                            " and (t.annee = :ANNEE or t.annee is null)"));
   ds.Params().ParamByName(QStringLiteral("INDIVIDU")).SetAsInteger(individu);
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
   ds.Open();
@@ -96,7 +96,7 @@ int TCDMMonnaie::TypesTarifRegime(int regime) {
   TZylClientDataSet& ds = SelectCDS();
   ds.Close();
   ds.SetText(QStringLiteral("SELECT t.forfait_ticket from TARIF t  join prestation p on t.PRESTATION = p.id"
-                            "  and p.service = 1 where t.regime = :REGIME and t.annee = :ANNEE"));
+                            "  and p.service = 1 where t.regime = :REGIME and (t.annee = :ANNEE or t.annee is null)"));
   ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);
   ds.Open();
@@ -136,7 +136,7 @@ void TCDMMonnaie::ChargerTarifForfaitTrimestre(int individu, int regime, TtarifF
   // restaurant's, not a cafeteria tariff of the regime marked flat rate.
   ds.SetText(QStringLiteral("select t.TARIF%1 as tarif, t.JOUR%1 as jour from TARIF t join PRESTATION p"
                             " on p.ID = t.PRESTATION and p.SERVICE = 1 where t.regime = :REGIME"
-                            " and t.forfait_ticket = 1 and t.annee = :ANNEE order by t.ID")
+                            " and t.forfait_ticket = 1 and (t.annee = :ANNEE or t.annee is null) order by t.ID")
                  .arg(trimestre));
   ds.Params().ParamByName(QStringLiteral("REGIME")).SetAsInteger(regime);
   ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(annee);

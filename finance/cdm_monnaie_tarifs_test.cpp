@@ -606,3 +606,45 @@ TEST_F(TarifsTest, StatementsPerCall) {
   EXPECT_LE(compte, 2u);
   EXPECT_LE(oneService, 3u);  // the sums and the cafeteria in use
 }
+
+// ---------------------------------------------------------------- the year of the tariffs
+
+// A new school year before the regimes are saved again: every read counts
+// the same rows, last year's in none of them, the undated ones in all.
+TEST_F(TarifsTest, EveryTariffReadCountsTheSameRowsInANewYear) {
+  exec(U("update PARAMETRES_GENERAUX set ANNEECOURANTE = ?"), {Annee + 1});
+  struct Lu {
+    int types;
+    bool calcule;
+    Money trimestre, procedure, forfait, ticket;
+    bool operator==(const Lu&) const = default;
+  };
+  auto lire = [this] {
+    TCDMMonnaie& m = creer();
+    Lu lu;
+    lu.types = m.TypesTarifRegime(Regime::Forfait4) | m.TypesTarifIndividu(Individu::MartinLea);
+    m.CalculTarifForfait(Individu::MartinLea, 2, false, 0, Regime::Forfait4);
+    lu.calcule = m.CTFTrouve;
+    TtarifForfait t;
+    m.ChargerTarifForfaitTrimestre(Individu::MartinLea, Regime::Forfait4, t, 0, 2);
+    lu.trimestre = t.Montant;
+    lu.procedure = t.MontantProcedure;
+    TPorteMonnaieForfait f;
+    m.TarifForfaitRegime(Regime::Forfait4, f);
+    lu.forfait = f.GetMontant();
+    bool plusieurs = false;
+    lu.ticket = m.PrixTicketRegime(Regime::Ticket, plusieurs);
+    return lu;
+  };
+  const Lu rien = lire();
+  EXPECT_EQ(rien, (Lu{0, false, Money(), Money(), Money(), Money()}))
+      << rien.types << " " << rien.calcule << " " << rien.trimestre.toString().toStdString() << " "
+      << rien.procedure.toString().toStdString() << " " << rien.forfait.toString().toStdString() << " "
+      << rien.ticket.toString().toStdString();
+  exec(U("update TARIF set ANNEE = null where REGIME in (?, ?)"), {Regime::Forfait4, Regime::Ticket});
+  const Lu sansAnnee = lire();
+  EXPECT_EQ(sansAnnee, (Lu{1, true, M("170.40"), M("170.40"), M("170.40"), M("4.20")}))
+      << sansAnnee.types << " " << sansAnnee.calcule << " " << sansAnnee.trimestre.toString().toStdString() << " "
+      << sansAnnee.procedure.toString().toStdString() << " " << sansAnnee.forfait.toString().toStdString() << " "
+      << sansAnnee.ticket.toString().toStdString();
+}

@@ -3,6 +3,7 @@
 #include "finance/mouvements.h"
 #include "finance/pre_encaissement_dm.h"
 #include "finance/validation_mouvement.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/bic.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/iban.h"
@@ -78,6 +79,55 @@ QString TEncaissementControleur::MessageRejetInconnu() {
                         "connue");
 }
 
+QString TEncaissementControleur::MessageValidationEnCours() {
+  return QStringLiteral("Une validation de l'encaissement est déjà en cours.");
+}
+
+QString TEncaissementControleur::MessagePaiementEnAttente(Money montant) {
+  return QStringLiteral("Un paiement par carte de ") + MontantToStr(montant) +
+         QStringLiteral(" est en attente : il restera dans la liste des paiements sans encaissement.");
+}
+
+QString TEncaissementControleur::MessageMontantPaye(Money montant) {
+  return QStringLiteral("Le montant ne peut plus être modifié : ") + MontantToStr(montant) +
+         QStringLiteral(" a été payé par carte.");
+}
+
+QString TEncaissementControleur::MessageIndividuPaye(Money montant) {
+  return QStringLiteral("L'individu ne peut plus être modifié : ") + MontantToStr(montant) +
+         QStringLiteral(" a été payé par carte.");
+}
+
+QString TEncaissementControleur::MessageModePaye(Money montant) {
+  return QStringLiteral("Le mode de paiement ne peut plus être modifié : ") + MontantToStr(montant) +
+         QStringLiteral(" a été payé par carte.");
+}
+
+namespace {
+// Validations running in the receipts windows (a card dialog's loop is one).
+int validationsEnCours = 0;
+
+class ValidationUnique {
+public:
+  explicit ValidationUnique(bool& enCours) : enCours_(enCours) {
+    if (enCours_) throw Error(TEncaissementControleur::MessageValidationEnCours());
+    enCours_ = true;
+    ++validationsEnCours;
+  }
+  ~ValidationUnique() {
+    enCours_ = false;
+    --validationsEnCours;
+  }
+  ValidationUnique(const ValidationUnique&) = delete;
+  ValidationUnique& operator=(const ValidationUnique&) = delete;
+
+private:
+  bool& enCours_;
+};
+}  // namespace
+
+bool TEncaissementControleur::UneValidationEnCours() { return validationsEnCours > 0; }
+
 TEncaissementControleur::TEncaissementControleur(TCDM2& cdm2, IVentilationEncaissement& ventilation,
                                                  ServicesEncaissement services)
     : cdm2_(cdm2), ventilation_(ventilation), services_(std::move(services)) {}
@@ -107,6 +157,9 @@ void TEncaissementControleur::OuvrirLignes(int finance) {
 void TEncaissementControleur::Ajouter() {
   Copie = false;
   if (Saisie != 0) Valider();
+  // A new entry charges again: a payment left pending stays in the list of
+  // payments without a receipt.
+  PaiementCarteEnAttente.reset();
   TZylClientDataSet& finances = Finances();
   if (!finances.Active()) finances.Open();
   TServeurRDM* serveur = ServeurRDM();
@@ -149,7 +202,15 @@ bool TEncaissementControleur::Modifier() {
   return true;
 }
 
-void TEncaissementControleur::Annuler() {
+bool TEncaissementControleur::Annuler() {
+  if (validationEnCours_) throw Error(MessageValidationEnCours());
+  if (PaiementCarteEnAttente && !ConfirmerMessage(MessagePaiementEnAttente(PaiementCarteEnAttente->Montant)))
+    return false;
+  if (PaiementCarteEnAttente)
+    LogMessage(QStringLiteral("Paiement carte bancaire %1 laissé sans reçu (encaissement annulé)")
+                   .arg(PaiementCarteEnAttente->Id),
+               true, 1);
+  PaiementCarteEnAttente.reset();
   Copie = false;
   ventilation_.Vider();
   TZylClientDataSet& finances = Finances();
@@ -158,6 +219,7 @@ void TEncaissementControleur::Annuler() {
   if (Lignes().Active() && Lignes().ChangeCount() > 0) Lignes().CancelUpdates();
   rejetEnAttente_.reset();
   Saisie = 0;
+  return true;
 }
 
 // ------------------------------------------------------------------ payer
@@ -318,22 +380,44 @@ int TEncaissementControleur::enregistrerPaiementCarte(Money montant) {
 }
 
 bool TEncaissementControleur::Valider() {
+  ValidationUnique unique(validationEnCours_);
   Copie = false;
   TZylClientDataSet& finances = Finances();
   finances.CheckActive();
   if (!finances.IsEditing() && Saisie == 0) return false;
+  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  // Checked, charged and stored as the installation rounds it.
+  if (Field& montant = finances.FieldByName(champ("MONTANT")); !montant.IsNull()) {
+    const Money auCentime = ArrondiMontant(montant.AsMoney());
+    if (auCentime != montant.AsMoney()) {
+      if (!finances.IsEditing()) finances.Edit();
+      montant.SetAsMoney(auCentime);
+    }
+  }
+  // A payment charged for another entry is never this one's.
+  if (PaiementCarteEnAttente && (Saisie != 1 || PaiementCarteEnAttente->Mouvement != id))
+    PaiementCarteEnAttente.reset();
+  if (PaiementCarteEnAttente) {
+    const PaiementCarteNonRecu& p = *PaiementCarteEnAttente;
+    const Field& montant = finances.FieldByName(champ("MONTANT"));
+    if (montant.IsNull() || montant.AsMoney() != p.Montant)
+      throw TSaisieException(champ("EditMontant"), MessageMontantPaye(p.Montant));
+    if (entier(finances.FindField(champ("INDIVIDU"))) != p.Individu)
+      throw TSaisieException(champ("NomPrenomLCB"), MessageIndividuPaye(p.Montant));
+    if (designationMode(entier(finances.FindField(champ("MODE")))) != CarteBancaire)
+      throw TSaisieException(champ("Mode"), MessageModePaye(p.Montant));
+  }
   verifier();
   if (!questions()) return false;
 
   const bool nouveau = Saisie == 1;
   const int saisie = Saisie;
   const int mode = entier(finances.FindField(champ("MODE")));
-  const bool carte = nouveau && TypeEnreg == 1 && PaiementCarteEnAttente == 0 && mode > 0 &&
-                     services_.CarteActivee && services_.CarteActivee() && designationMode(mode) == CarteBancaire;
+  const bool carte = nouveau && TypeEnreg == 1 && !PaiementCarteEnAttente && mode > 0 && services_.CarteActivee &&
+                     services_.CarteActivee() && designationMode(mode) == CarteBancaire;
   SqlConnection* connexion = connexionDe(finances);
   if (!connexion) throw Error(QStringLiteral("aucune connexion"));
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
-  int paiement = PaiementCarteEnAttente;
+  int paiement = PaiementCarteEnAttente ? PaiementCarteEnAttente->Id : 0;
   try {
     WriteGuard guard(*connexion);
     ventilation_.Enregistrer();
@@ -355,10 +439,10 @@ bool TEncaissementControleur::Valider() {
     if (carte) {
       // The last thing before the writing: every check passed and every
       // question was answered.
-      if (!services_.PayerParCarte || !services_.PayerParCarte(finances.FieldByName(champ("MONTANT")).AsMoney()))
-        throw Error(MessageTransactionAnnulee());
-      paiement = enregistrerPaiementCarte(finances.FieldByName(champ("MONTANT")).AsMoney());
-      PaiementCarteEnAttente = paiement;
+      const Money montant = finances.FieldByName(champ("MONTANT")).AsMoney();
+      if (!services_.PayerParCarte || !services_.PayerParCarte(montant)) throw Error(MessageTransactionAnnulee());
+      paiement = enregistrerPaiementCarte(montant);
+      PaiementCarteEnAttente = PaiementCarteNonRecu{paiement, id, entier(finances.FindField(champ("INDIVIDU"))), montant};
       finances.FieldByName(champ("REFERENCE")).SetAsString(CarteBancaire);
       LogMessage(QStringLiteral("Paiement carte bancaire accepté (%1) pour le mouvement %2").arg(paiement).arg(id),
                  true, 1);
@@ -374,14 +458,15 @@ bool TEncaissementControleur::Valider() {
     guard.commit();
   } catch (const std::exception& e) {
     // The entry stays as typed; the rows' changes are still to be written.
-    if (connexion->InTransaction()) connexion->Rollback();
-    if (PaiementCarteEnAttente > 0)
-      LogMessage(QStringLiteral("Paiement carte bancaire %1 sans reçu : %2").arg(PaiementCarteEnAttente).arg(messageDe(e)),
+    // The guard has rolled back the transaction it started; one it joined
+    // belongs to its owner.
+    if (PaiementCarteEnAttente)
+      LogMessage(QStringLiteral("Paiement carte bancaire %1 sans reçu : %2").arg(PaiementCarteEnAttente->Id).arg(messageDe(e)),
                  true, 1);
     if (!finances.IsEditing() && finances.Active() && !finances.IsEmpty()) finances.Edit();
     throw;
   }
-  PaiementCarteEnAttente = 0;
+  PaiementCarteEnAttente.reset();
   rejetEnAttente_.reset();
   DernierMontant = finances.FieldByName(champ("MONTANT")).AsMoney();
 

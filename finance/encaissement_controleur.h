@@ -78,10 +78,25 @@ public:
   // The workstation's "encaissement"/"ProposerDernierMontant".
   bool ProposerDernierMontant = false;
   Money DernierMontant;
-  // A card payment accepted whose receipt was not stored: the next
-  // validation stores it without charging again (its PAIEMENT_CB_ATTENTE row).
-  int PaiementCarteEnAttente = 0;
-  bool MontantVerrouille() const { return PaiementCarteEnAttente > 0; }
+  // A card payment accepted whose receipt was not stored (its
+  // PAIEMENT_CB_ATTENTE row). It belongs to the movement, the individual and
+  // the amount it was charged for: the next validation of that same entry
+  // stores it without charging again, and nothing else ever takes it.
+  struct PaiementCarteNonRecu {
+    int Id = 0;
+    int Mouvement = 0;
+    int Individu = 0;
+    Money Montant;
+  };
+  std::optional<PaiementCarteNonRecu> PaiementCarteEnAttente;
+  // The amount, the lines, the individual and the mode of the entry are
+  // fixed once a card charge was accepted for it.
+  bool MontantVerrouille() const { return PaiementCarteEnAttente.has_value(); }
+  // A validation of this window runs (the card dialog's loop may be on).
+  bool ValidationEnCours() const { return validationEnCours_; }
+  // A validation runs in some receipts window: outside input (a cheque
+  // read) waits for it to end.
+  static bool UneValidationEnCours();
 
   TZylClientDataSet& Finances() const;
   TZylClientDataSet& Lignes() const;
@@ -102,9 +117,12 @@ public:
   bool ChargerPayeur(int individu);
   bool ChargerPayeurBadge(const QString& badge);
   // Steps 1 to 21 of a validation; an error leaves the entry as it was typed.
-  // False when a question was answered no.
+  // False when a question was answered no. One at a time: a validation
+  // asked while this one runs (from the card dialog's loop) is refused.
   bool Valider();
-  void Annuler();
+  // Cancels the entry; false when the user keeps it (a card payment is
+  // pending: it is left to the list of payments without a receipt).
+  bool Annuler();
   // The current movement deleted with its own products on request; true
   // only when the deletion was applied.
   bool Supprimer();
@@ -129,6 +147,11 @@ public:
   // The text of the card's refusal.
   static QString MessageTransactionAnnulee();
   static QString MessageRejetInconnu();
+  static QString MessageValidationEnCours();
+  static QString MessagePaiementEnAttente(Money montant);
+  static QString MessageMontantPaye(Money montant);
+  static QString MessageIndividuPaye(Money montant);
+  static QString MessageModePaye(Money montant);
 
 private:
   void verifier();
@@ -144,4 +167,5 @@ private:
   ServicesEncaissement services_;
   // The box changed during an entry, written with it.
   std::optional<bool> rejetEnAttente_;
+  bool validationEnCours_ = false;
 };

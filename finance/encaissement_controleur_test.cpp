@@ -6,6 +6,7 @@
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/common/constants.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 #include <optional>
@@ -420,6 +421,123 @@ TEST_F(EncaissementTest, AnAcceptedCardWhoseReceiptFailsIsStoredLaterWithoutASec
   EXPECT_EQ(nombre(U("select FINANCES from PAIEMENT_CB_ATTENTE")), id);
   EXPECT_FALSE(c->MontantVerrouille());
   EXPECT_TRUE(c->PaiementsCarteSansRecu().isEmpty());
+}
+
+// A charge accepted for a receipt the database then refused.
+class PaiementEnAttenteTest : public EncaissementTest {
+protected:
+  int paye() {
+    carteActivee = true;
+    refus(1);
+    const int id = nouveau(M("37.77"), Mode::CarteBancaire, {{TicketChloe, M("30.00")}, {ProduitsChloe, M("7.77")}});
+    EXPECT_THROW(c->Valider(), Error);
+    refus(0);
+    EXPECT_TRUE(c->MontantVerrouille());
+    return id;
+  }
+  int enAttente() { return nombre(U("select count(*) from PAIEMENT_CB_ATTENTE where FINANCES is null")); }
+};
+
+struct CasReceiptSuivant {
+  const char* nom;
+  int mode;
+};
+class ReceiptSuivantTest : public PaiementEnAttenteTest, public ::testing::WithParamInterface<CasReceiptSuivant> {};
+
+TEST_P(ReceiptSuivantTest, ACancelledEntryLeavesItsPaymentToTheListNotToTheNextReceipt) {
+  paye();
+  prompts.answers = {MsgButton::Non};
+  EXPECT_FALSE(c->Annuler()) << "answered no: the entry stays";
+  EXPECT_EQ(c->Saisie, 1);
+  prompts.answers = {MsgButton::Oui};
+  ASSERT_TRUE(c->Annuler());
+  EXPECT_EQ(prompts.questions().last(), TEncaissementControleur::MessagePaiementEnAttente(M("37.77")));
+  EXPECT_FALSE(c->MontantVerrouille());
+  const int id = nouveau(M("20.00"), GetParam().mode, {{TicketChloe, M("20.00")}});
+  ASSERT_TRUE(c->Valider());
+  EXPECT_EQ(enAttente(), 1) << "the 37.77 stays without a receipt";
+  EXPECT_EQ(c->PaiementsCarteSansRecu().size(), 1);
+  EXPECT_EQ(nombre(U("select count(*) from PAIEMENT_CB_ATTENTE where FINANCES = ?"), {id}),
+            GetParam().mode == Mode::CarteBancaire ? 1 : 0);
+  if (GetParam().mode == Mode::CarteBancaire) {
+    EXPECT_EQ(paiements, (QList<Money>{M("37.77"), M("20.00")})) << "the new receipt is charged";
+    EXPECT_EQ(scalar(U("select MONTANT from PAIEMENT_CB_ATTENTE where FINANCES = ?"), {id}).value<Money>(), M("20.00"));
+    EXPECT_EQ(scalar(U("select REFERENCE from FINANCES where ID = ?"), {id}).toString(), U("<CARTE BANCAIRE>"));
+  } else {
+    EXPECT_EQ(paiements.size(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReceiptSuivantTest,
+                         ::testing::Values(CasReceiptSuivant{"Especes", Mode::Especes},
+                                           CasReceiptSuivant{"Carte", Mode::CarteBancaire}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST_F(PaiementEnAttenteTest, WhatWasChargedCannotChangeBeforeItIsStored) {
+  const int id = paye();
+  struct Changement {
+    const char* champ;
+    QVariant valeur;
+    QString message;
+  };
+  const Changement changements[] = {
+      {"MONTANT", V("10.00"), TEncaissementControleur::MessageMontantPaye(M("37.77"))},
+      {"INDIVIDU", Individu::DupontChloe + 1, TEncaissementControleur::MessageIndividuPaye(M("37.77"))},
+      {"MODE", Mode::Especes, TEncaissementControleur::MessageModePaye(M("37.77"))},
+  };
+  const int avant = mouvements();
+  for (const Changement& ch : changements) {
+    const QVariant garde = finances().FieldByName(QString::fromLatin1(ch.champ)).Value();
+    ecrire(ch.champ, ch.valeur);
+    EXPECT_EQ(MessageErreur([&] { c->Valider(); }), ch.message) << ch.champ;
+    EXPECT_EQ(mouvements(), avant) << ch.champ;
+    ecrire(ch.champ, garde);
+  }
+  ventilation->lignes.clear();  // the lines typed wait in the dataset since the first try
+  ASSERT_TRUE(c->Valider());
+  EXPECT_EQ(montantMouvement(id), M("37.77"));
+  EXPECT_EQ(nombre(U("select FINANCES from PAIEMENT_CB_ATTENTE")), id);
+  EXPECT_EQ(paiements.size(), 1);
+}
+
+
+// A cheque read while the card dialog waits validates the window again
+// from within the running validation.
+TEST_F(EncaissementTest, AValidationAskedWhileTheCardDialogWaitsIsRefused) {
+  carteActivee = true;
+  QString imbriquee;
+  ServicesEncaissement s;
+  s.CarteActivee = [] { return true; };
+  s.PayerParCarte = [&](Money m) {
+    paiements << m;
+    EXPECT_TRUE(TEncaissementControleur::UneValidationEnCours());
+    imbriquee = MessageErreur([&] { c->Valider(); });
+    EXPECT_EQ(MessageErreur([&] { c->Annuler(); }), TEncaissementControleur::MessageValidationEnCours());
+    return true;
+  };
+  s.DemanderImpression = [](int) { return false; };
+  c = std::make_unique<TEncaissementControleur>(*cdm2, *ventilation, s);
+  const int avant = mouvements();
+  const int id = nouveau(M("30.00"), Mode::CarteBancaire, {{TicketChloe, M("30.00")}});
+  ASSERT_TRUE(c->Valider());
+  EXPECT_EQ(imbriquee, TEncaissementControleur::MessageValidationEnCours());
+  EXPECT_FALSE(TEncaissementControleur::UneValidationEnCours());
+  EXPECT_EQ(mouvements(), avant + 1);
+  EXPECT_EQ(nombre(U("select FINANCES from PAIEMENT_CB_ATTENTE")), id);
+  EXPECT_EQ(scalar(U("select REFERENCE from FINANCES where ID = ?"), {id}).toString(), U("<CARTE BANCAIRE>"));
+  EXPECT_EQ(paiements.size(), 1);
+}
+
+// A validation inside a transaction its caller started leaves it to him.
+TEST_F(EncaissementTest, AFailedValidationLeavesTheCallersTransactionOpen) {
+  SqlConnection* connexion = cdm2->FinancesCDS.BoundSQLConnection();
+  ASSERT_NE(connexion, nullptr);
+  refus(1);
+  nouveau(M("37.77"), Mode::Especes, {{TicketChloe, M("30.00")}, {ProduitsChloe, M("7.77")}});
+  connexion->StartTransaction();
+  EXPECT_THROW(c->Valider(), Error);
+  EXPECT_TRUE(connexion->InTransaction());
+  connexion->Rollback();
 }
 
 TEST_F(EncaissementTest, TheCardButtonIsForStoredCardReceiptsOnly) {

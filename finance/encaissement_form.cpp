@@ -17,6 +17,8 @@
 #include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "foundation/common/bank_settings.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/rib_iban.h"
@@ -60,13 +62,12 @@ QString montantTexte(Money m) {
   return t;
 }
 
-// The amount typed, with either separator.
+// The amount typed, with either separator, to the cent as it will be stored.
 Money montantTape(const QString& texte) {
-  QString t = texte.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  t.remove(QLatin1Char(' '));
-  if (t.isEmpty()) return Money();
-  return Money::fromString(t);
+  if (texte.trimmed().isEmpty()) return Money();
+  const std::optional<Money> m = MontantSaisiVerifie(texte);
+  if (!m) throw Error(QStringLiteral("Montant incorrect"));
+  return *m;
 }
 }  // namespace
 
@@ -234,6 +235,12 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
 
   connect(ButtonAjouterIdentique, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAjouterIdentiqueClick(); }));
   connect(EditMontant, &QLineEdit::textEdited, this, GuardedSlot([this] { EditMontantChange(); }));
+  // Once left, the edit shows the amount that will be stored.
+  connect(EditMontant, &QLineEdit::editingFinished, this, [this] {
+    if (navigation_ || controleur_->Saisie == 0 || EditMontant->isReadOnly()) return;
+    const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
+    if (!montant.IsNull() && !EditMontant->text().trimmed().isEmpty()) EditMontant->setText(montantTexte(montant.AsMoney()));
+  });
   connect(Badge, &QLineEdit::returnPressed, this, GuardedSlot([this] { BadgeKeyUp(); }));
   connect(BtnSearch, &QPushButton::clicked, this, GuardedSlot([this] { BtnSearchClick(); }));
   NomPrenomLCB->OnClick = [this] { GuardedSlot([this] { NomPrenomLCBClick(); })(); };
@@ -494,10 +501,13 @@ void TFEncaissement::SetEdition(bool edition) {
   IdentP->setEnabled(true);
   ButtonPrintRecu->setEnabled(!edition);
   const bool ajout = controleur_->Saisie == 1;
-  FrameVentil1->SetEdition(edition, ajout);
+  // Once a card charge was accepted for the entry, what it paid is fixed.
+  const bool paye = edition && controleur_->MontantVerrouille();
+  FrameVentil1->SetEdition(edition && !paye, ajout);
   for (QWidget* w : {static_cast<QWidget*>(NomPrenomLCB), static_cast<QWidget*>(Badge), static_cast<QWidget*>(BtnSearch)})
-    w->setEnabled(edition && ajout);
-  EditMontant->setReadOnly(!edition || controleur_->MontantVerrouille());
+    w->setEnabled(edition && ajout && !paye);
+  if (paye) ModeLCB->setEnabled(false);
+  EditMontant->setReadOnly(!edition || paye);
   majRejet();
   PieceE->setReadOnly(true);
   RecuE->setReadOnly(true);
@@ -557,7 +567,18 @@ void TFEncaissement::NavFrame1ModifierClick() {
 
 void TFEncaissement::NavFrame1ValiderClick() {
   if (controleur_->Saisie == 0) return;
-  if (!controleur_->Valider()) return;
+  // A validation asked from within the running one (the card dialog's loop)
+  // is refused by the rules and leaves this window as it is.
+  const bool imbriquee = controleur_->ValidationEnCours();
+  bool validee = false;
+  try {
+    validee = controleur_->Valider();
+  } catch (...) {
+    // A card charge accepted before the failure fixes the entry at once.
+    if (!imbriquee && controleur_->Saisie != 0) SetEdition(true);
+    throw;
+  }
+  if (!validee) return;
   NavFrame1->RetourNavigation();
   navigation_ = true;
   SetEdition(false);
@@ -571,7 +592,7 @@ void TFEncaissement::NavFrame1ValiderClick() {
 
 void TFEncaissement::NavFrame1AnnulerClick() {
   const bool modification = controleur_->Saisie == 2;
-  controleur_->Annuler();
+  if (!controleur_->Annuler()) return;
   NavFrame1->RetourNavigation();
   navigation_ = true;
   SetEdition(false);

@@ -13,10 +13,13 @@
 #include "finance/fenetres_finance.h"
 #include "finance/pre_encaissement_dm.h"
 #include "finance/ventilation_frame.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/modal_script.h"
 #include "finance/search_finances_form.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montants_saisis_cas.h"
+#include "finance/encaissement_controleur.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_db.h"
@@ -77,8 +80,15 @@ protected:
     services = TFEncaissement::Services;
     TFEncaissement::Services = [this](TFEncaissement&) {
       ServicesEncaissement s;
-      s.CarteActivee = [] { return false; };
-      s.PayerParCarte = [](Money) { return false; };
+      s.CarteActivee = [this] { return terminal.actif; };
+      // The card terminal as scripted by the test: what it is asked to
+      // charge, and its answer; meanwhile the customer (or a cheque reader)
+      // may act on the window.
+      s.PayerParCarte = [this](Money montant) {
+        terminal.debits << montant;
+        if (terminal.pendant) terminal.pendant();
+        return terminal.accepte;
+      };
       s.DemanderImpression = [](int) { return false; };
       s.ImprimerRecu = [this](int finance) { imprimes << finance; };
       s.ModeIBAN = [] { return true; };
@@ -117,6 +127,34 @@ protected:
   void photo(TFEncaissement* f, const char* nom) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(SaveScreenshot(*f, QString::fromLatin1(nom)));
+  }
+
+  struct TerminalScripte {
+    bool actif = false;
+    bool accepte = true;
+    QList<Money> debits;
+    std::function<void()> pendant;
+  } terminal;
+  // A new receipt of DUPONT Chloé typed in the window: the amount on her
+  // ticket wallet, in the given mode.
+  void saisir(TFEncaissement* f, const char* montant, int mode) {
+    f->NavFrame1->Ajouter->click();
+    f->ChoisirIndividu(Individu::DupontChloe);
+    cdm2->FinancesCDS.FieldByName(U("MODE")).SetAsInteger(mode);
+    f->EditMontant->setFocus();
+    f->EditMontant->clear();
+    QTest::keyClicks(f->EditMontant, QString::fromLatin1(montant));
+    f->FrameVentil1->SetMontantService(1, 2, M(montant));
+  }
+  // The database refuses the receipt being typed: its id is taken meanwhile.
+  void refuserLeRecu() {
+    exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, TYPE_ENREG) values (?, 3, 1.00, 1)"), {idCourant()});
+  }
+  QStringList messages() const {
+    QStringList out;
+    for (const auto& s : prompts.shown)
+      if (s.kind == QLatin1String("message")) out << s.text;
+    return out;
   }
 
   QTemporaryDir dossier;
@@ -384,6 +422,101 @@ TEST_F(EncaissementFormTest, AChequeReadIsStoredWithTheReceipt) {
   EXPECT_EQ(scalar(U("select REFERENCE from FINANCES where ID = ?"), {id}).toString(), U("7654321"));
   EXPECT_EQ(scalar(U("select ID_CHEQUE from FINANCES where ID = ?"), {id}).toString(), U("111111111111-222222222222"));
   EXPECT_EQ(MessageErreur([&] { TCheque::VerifierCheque(select, cheque); }), U("Ce chèque a déjà été encaissé"));
+}
+
+// ------------------------------------------------------------------ card
+
+// Paid by card, refused by the database: what was paid is fixed; the entry
+// cancelled leaves the payment to the list, and the next receipt is charged
+// for itself.
+TEST_F(EncaissementFormTest, ACardPaymentStaysWithItsReceiptUntilCancelled) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  terminal.actif = true;
+  saisir(f, "37.77", Mode::CarteBancaire);
+  const int paye = idCourant();
+  refuserLeRecu();
+  f->NavFrame1->Valider->click();
+  ASSERT_EQ(f->Controleur().Saisie, 1) << "the receipt was refused";
+  EXPECT_EQ(terminal.debits, QList<Money>{M("37.77")});
+  EXPECT_TRUE(f->EditMontant->isReadOnly()) << "the amount charged is fixed";
+  EXPECT_FALSE(f->FrameVentil1->PanelSaisie->isEnabled()) << "and so are its lines";
+  EXPECT_FALSE(f->NomPrenomLCB->isEnabled());
+  QTest::keyClicks(f->EditMontant, U("5"));
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("37.77"));
+  photo(f, "encaissement_carte_payee_refusee.png");
+
+  prompts.answers = {MsgButton::Oui};
+  f->NavFrame1->Annuler->click();
+  EXPECT_EQ(f->Controleur().Saisie, 0);
+  EXPECT_EQ(prompts.questions().last(), TEncaissementControleur::MessagePaiementEnAttente(M("37.77")));
+  EXPECT_EQ(f->Controleur().PaiementsCarteSansRecu().size(), 1);
+
+  saisir(f, "20.00", Mode::Especes);
+  EXPECT_FALSE(f->EditMontant->isReadOnly()) << "a new entry is free";
+  EXPECT_TRUE(f->FrameVentil1->PanelSaisie->isEnabled());
+  f->NavFrame1->Valider->click();
+  ASSERT_EQ(f->Controleur().Saisie, 0) << messages().join(U(" | ")).toStdString();
+  const int especes = idCourant();
+  EXPECT_NE(especes, paye);
+  EXPECT_EQ(nombre(U("select count(*) from PAIEMENT_CB_ATTENTE where FINANCES is null")), 1);
+  EXPECT_EQ(nombre(U("select count(*) from PAIEMENT_CB_ATTENTE where FINANCES = ?"), {especes}), 0);
+
+  saisir(f, "20.00", Mode::CarteBancaire);
+  f->NavFrame1->Valider->click();
+  ASSERT_EQ(f->Controleur().Saisie, 0) << messages().join(U(" | ")).toStdString();
+  EXPECT_EQ(terminal.debits, (QList<Money>{M("37.77"), M("20.00")})) << "charged for itself";
+  EXPECT_EQ(nombre(U("select count(*) from PAIEMENT_CB_ATTENTE where FINANCES = ?"), {idCourant()}), 1);
+  photo(f, "encaissement_carte_recu_suivant.png");
+}
+
+// A cheque read while the card dialog waits asks the window to validate:
+// the running validation goes on alone and stores its receipt.
+TEST_F(EncaissementFormTest, AValidationAskedWhileTheCardDialogWaitsLeavesTheRunningOne) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  terminal.actif = true;
+  terminal.pendant = [&] { GuardedSlot([&] { f->NavFrame1ValiderClick(); })(); };
+  saisir(f, "12.00", Mode::CarteBancaire);
+  const int id = idCourant();
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(f->Controleur().Saisie, 0) << messages().join(U(" | ")).toStdString();
+  EXPECT_TRUE(messages().contains(TEncaissementControleur::MessageValidationEnCours())) << "the inner one refused";
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {id}).value<Money>(), M("12.00"));
+  EXPECT_EQ(nombre(U("select FINANCES from PAIEMENT_CB_ATTENTE")), id);
+  EXPECT_EQ(terminal.debits.size(), 1);
+}
+
+// ------------------------------------------------------------------ typed amounts
+
+// Whatever is typed, the amount and the line hold, show and store the cent
+// the installation's rule gives.
+TEST_F(EncaissementFormTest, TypedAmountsGoToTheCentInTheAmountAndTheLines) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  auto texte = [](Money m) { return m.toString(2).replace(QLatin1Char('.'), QLocale().decimalPoint()); };
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      const Money attendu = MontantAttendu(c, vrai);
+      f->NavFrame1->Ajouter->click();
+      f->ChoisirIndividu(Individu::DupontChloe);
+      f->EditMontant->setFocus();
+      QTest::keyClicks(f->EditMontant, QString::fromUtf8(c.texte));
+      EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), attendu) << c.texte << " " << vrai;
+      emit f->EditMontant->editingFinished();
+      EXPECT_EQ(f->EditMontant->text(), texte(attendu)) << c.texte;
+      VentilationModel& lignes = f->FrameVentil1->Modele();
+      f->FrameVentil1->MontantVt->setFocus();
+      f->FrameVentil1->MontantVt->clear();
+      QTest::keyClicks(f->FrameVentil1->MontantVt, QString::fromUtf8(c.texte));
+      ASSERT_TRUE(lignes.Ligne(lignes.LigneCourante()).Montant) << c.texte;
+      EXPECT_EQ(*lignes.Ligne(lignes.LigneCourante()).Montant, attendu) << c.texte;
+      emit f->FrameVentil1->MontantVt->editingFinished();
+      EXPECT_EQ(f->FrameVentil1->MontantVt->text(), MontantToStr(attendu)) << "shown as held, " << c.texte;
+      f->NavFrame1->Annuler->click();
+    }
+  }
 }
 
 }  // namespace

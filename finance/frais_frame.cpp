@@ -52,6 +52,7 @@ TFraisFrame::TFraisFrame(QWidget* parent) : QFrame(parent), grille_(catalogue_) 
   FraisLCB->setObjectName(S("FraisLCB"));
   FraisLCB->setMinimumWidth(220);
   MontantE = new TZylCurrencyEdit(this);
+  MontantE->SetAuCentime(true);
   MontantE->setObjectName(S("MontantE"));
   MontantE->setEnabled(false);
   MontantE->setMaximumWidth(110);

@@ -7,6 +7,7 @@
 #include "finance/situation_frais_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/currency_edit.h"
@@ -84,6 +85,28 @@ TEST_F(FraisFrameTest, ShowsTheDivisionsProductsAndTheSelectedRow) {
   hote->resize(700, 360);
   RenderScreenshot(*hote, U("finance_frais_frame.png"));
   EXPECT_EQ(g.Cells(2, 2), U("32,50"));
+}
+
+// Whatever is typed, the product's amount holds and shows the cent the
+// installation's rule gives.
+TEST_F(FraisFrameTest, TypedAmountsGoToTheCent) {
+  charger(3, Regime::Forfait4);
+  frame->SetEdition(true);
+  frame->SelectionnerLigne(1);
+  choisir(FraisFixe);
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      frame->MontantE->setFocus();
+      frame->MontantE->selectAll();
+      QTest::keyClicks(frame->MontantE, QString::fromUtf8(c.texte));
+      emit frame->MontantE->editingFinished();
+      // A product is never negative: the frame refuses that amount.
+      if (MontantAttendu(c, vrai) < Money()) continue;
+      EXPECT_EQ(frame->MontantE->Valeur(), MontantAttendu(c, vrai)) << c.texte;
+      EXPECT_EQ(frame->FraisGrid->Cells(2, 2), MontantToStr(MontantAttendu(c, vrai))) << "the line holds it, " << c.texte;
+    }
+  }
 }
 
 TEST_F(FraisFrameTest, TheCataloguesAmountDecidesWhetherTheAmountIsTyped) {

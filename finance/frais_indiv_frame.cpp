@@ -99,6 +99,7 @@ TFramefraisIndiv::TFramefraisIndiv(QWidget* parent) : QFrame(parent), produits_(
   FraisLCB->setObjectName(S("FraisLCB"));
   FraisLCB->setMinimumWidth(200);
   MontantE = new TZylCurrencyEdit(this);
+  MontantE->SetAuCentime(true);
   MontantE->setObjectName(S("MontantE"));
   MontantE->setMaximumWidth(100);
   MontantE->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "finance/frame_pm.h"
 #include "finance/trimestre_an.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
@@ -238,7 +239,7 @@ void TFModifPorteMonnaies::saisie(PagePM page, ChampPM champ, const QString& tex
     if (repasValide(texte, repas)) modele_->SaisirRepas(page, repas);
     return;
   }
-  modele_->Saisir(page, champ, StrToFloatSouple(texte));
+  modele_->Saisir(page, champ, MontantSaisi(texte));
   const TPorteMonnaieCorrige& pm = modele_->PorteMonnaie(page);
   panneau(page, true)->Afficher(pm.Id, pm.Nouveau, pm.Affichage);
 }

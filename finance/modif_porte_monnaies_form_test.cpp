@@ -11,6 +11,7 @@
 #include "finance/etat_acces_compte_form.h"
 #include "finance/frame_pm.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/testing/pdf_text.h"
@@ -132,6 +133,22 @@ TEST_F(ModifPorteMonnaiesFormTest, TypingUpdatesTheNewSituationAndValidationWrit
   EXPECT_EQ(enMonnaie(scalar(U("select PAYE from PORTE_MONNAIE where ID = ?"), {So::CafetLambert})),
             Money::fromString(u"12.50"));
   EXPECT_EQ(f.FramePMCafet->EditPayed->text(), U("12,50")) << "read again";
+}
+
+// Whatever is typed, the new situation counts the cent the installation's
+// rule gives (the cafeteria's balance is 1,25 before what is paid).
+TEST_F(ModifPorteMonnaiesFormTest, TypedAmountsGoToTheCent) {
+  TFModifPorteMonnaies& f = ouvrir();
+  f.NavFrame1->Modifier->click();
+  f.PageControl1->setCurrentIndex(int(PagePM::Cafet));
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      taper(f.FrameNewPMCafet->EditPayed, QString::fromUtf8(c.texte));
+      EXPECT_EQ(f.FrameNewPMCafet->EditSolde->text(), MontantToStr(Money::fromString(u"1.25") + MontantAttendu(c, vrai)))
+          << c.texte << " " << vrai;
+    }
+  }
 }
 
 TEST_F(ModifPorteMonnaiesFormTest, MealsThatAreNotAWholeNumberStopTheValidationBeforeAnyWrite) {

@@ -46,18 +46,19 @@ void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes) {
   Money credits, debits;
   bool avecCredits = false, avecDebits = false;
   for (const TLigneMontant& l : lignes) {
+    // Each line as it will be stored: the wallets receive these cents.
+    const Money stocke = ArrondiMontant(l.Montant);
     if (l.Prelevement) {
-      debits += l.Montant;
+      debits += stocke;
       avecDebits = true;
     } else {
-      credits += l.Montant;
+      credits += stocke;
       avecCredits = true;
     }
   }
   const Money attendu = ArrondiMontant(montant);
   const bool ok = (avecCredits || avecDebits)
-                      ? (!avecCredits || ArrondiMontant(credits) == attendu) &&
-                            (!avecDebits || ArrondiMontant(debits) == attendu)
+                      ? (!avecCredits || credits == attendu) && (!avecDebits || debits == attendu)
                       : attendu.isZero();
   if (!ok) throw Error(MessageMontantsDifferents());
 }

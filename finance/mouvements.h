@@ -26,7 +26,8 @@ struct TLigneMontant {
   bool Prelevement = false;
 };
 
-// For each direction the lines hold, the sum rounded by ArrondiMontant must
+// Each amount counts as it will be stored, to the cent by ArrondiMontant:
+// for each direction the lines hold, the sum of the rounded lines must
 // equal the rounded amount; a movement without any line must be of 0 (a
 // rejected direct debit keeps lines of 0). Raises
 // "Montants encaissé et ventilé différents" otherwise.

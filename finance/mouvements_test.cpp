@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasVentilation{"RejectedDirectDebit", "0", {{"0", false}}, true},
                       CasVentilation{"OneCentShort", "49.99", {{"30.00", false}, {"20.00", false}}, false},
                       CasVentilation{"WithinTheCent", "50.004", {{"30.00", false}, {"20.00", false}}, true},
+                      // Each line counts as stored: 3.33 three times is no 10.00, 5.00 twice no 10.01.
+                      CasVentilation{"ThirdsOfTen", "10.00", {{"3.3333", false}, {"3.3333", false}, {"3.3334", false}}, false},
+                      CasVentilation{"HalfCentDebits", "10.01", {{"5.005", true}, {"5.005", true}, {"10.01", false}}, false},
+                      CasVentilation{"HalfCentLines", "10.01", {{"5.005", false}, {"5.005", false}}, false},
                       CasVentilation{"NoLineForAnAmount", "10.00", {}, false},
                       CasVentilation{"NoLineForNothing", "0", {}, true}),
     [](const auto& info) { return std::string(info.param.nom); });

@@ -202,14 +202,18 @@ bool TPreEncaissementDM::PreEncaissementPossible(int individu, int sousService, 
   QString sql = champ(
       "select pr.ID, r.N_PRE_ENCAISSEMENT as SEUIL from PRE_ENCAISSEMENT pr join INDIVIDU i on i.ID = pr.INDIVIDU "
       "join REGIME r on i.REGIME = r.ID where i.ID = :INDIVIDU and pr.SERVICE = :SERVICE");
-  if (service == C_Restauration) sql += champ(" and (pr.SOUS_SERVICE = :SOUS_SERVICE or pr.SOUS_SERVICE is null)");
+  // A row that names no sub-service (0 or null) is a ticket one, as its
+  // validation takes it.
+  if (service == C_Restauration)
+    sql += sousService == 2 ? champ(" and coalesce(pr.SOUS_SERVICE, 0) in (0, 2)")
+                            : champ(" and pr.SOUS_SERVICE = :SOUS_SERVICE");
   sql += champ(" and r.N_PRE_ENCAISSEMENT is not null and pr.FINANCES is null"
                " and coalesce(pr.NPASSAGE, 0) < r.N_PRE_ENCAISSEMENT order by pr.ID");
   CDSSelect.Close();
   CDSSelect.SetText(sql);
   lier(CDSSelect, "INDIVIDU", individu);
   lier(CDSSelect, "SERVICE", service);
-  if (service == C_Restauration) lier(CDSSelect, "SOUS_SERVICE", sousService);
+  if (service == C_Restauration && sousService != 2) lier(CDSSelect, "SOUS_SERVICE", sousService);
   CDSSelect.Open();
   QList<std::pair<int, int>> candidats;
   for (CDSSelect.First(); !CDSSelect.Eof(); CDSSelect.Next())
@@ -281,6 +285,8 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
     const Money montant = CDS.FieldByName(champ("MONTANT")).AsMoney();
     const QString reference = CDS.FieldByName(champ("reference")).AsString();
     int sousService = CDS.FieldByName(champ("SOUS_SERVICE")).AsInteger();
+    // A row aimed at no service would land on a wallet no balance reads.
+    if (service <= 0) throw Error(QStringLiteral("Service ") + QString::number(service) + QStringLiteral(" non traité"));
     // A terminal that names no sub-service means the ticket.
     if ((service == C_Restauration || service == C_Reservation) && sousService == 0) sousService = 2;
 
@@ -295,6 +301,9 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
       const int finance = serveur->GetNewId(champ("FINANCES")).toInt();
       const int porteMonnaie = monnaie->GetIDPorteMonnaie(individu, service, 0, 0, sousService);
       if (porteMonnaie == 0) throw Error(QStringLiteral("porte-monnaie introuvable"));
+      // A products line always names its product line: here the wallet's
+      // unassigned one, which the fees balance and "<Non ventilé>" read.
+      const int detail = service == C_Frais ? monnaie->GetIDPMFraisDetail(0, porteMonnaie) : 0;
 
       CDSSelect.Close();
       CDSSelect.SetText(champ("select i.NOM, i.PRENOM, i.BADGE, r.MODE, r.COMPENSATION, r.ORGANISME, "
@@ -340,10 +349,11 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
 
       // One line putting the whole amount on the wallet (a credit).
       CDSEncaissement.SetText(champ("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, VENTIL_ON, "
-                                    "PRELEVEMENT) values (gen_id(VENTILATION, 1), :FINANCES, :PORTE_MONNAIE, "
-                                    ":MONTANT, 0, 0)"));
+                                    "PRELEVEMENT, PM_FRAIS_DETAIL) values (gen_id(VENTILATION, 1), :FINANCES, "
+                                    ":PORTE_MONNAIE, :MONTANT, 0, 0, :PM_FRAIS_DETAIL)"));
       lier(CDSEncaissement, "FINANCES", finance);
       lier(CDSEncaissement, "PORTE_MONNAIE", porteMonnaie);
+      lier(CDSEncaissement, "PM_FRAIS_DETAIL", detail != 0 ? QVariant(detail) : QVariant());
       CDSEncaissement.Params().ParamByName(champ("MONTANT")).SetAsMoney(montant);
       CDSEncaissement.Execute();
       if (EntreInstructions) EntreInstructions();

@@ -233,7 +233,7 @@ struct CasSousService {
 
 class SousServiceTest : public PassagesTest, public ::testing::WithParamInterface<CasSousService> {};
 
-TEST_P(SousServiceTest, TheRestaurantMatchesTheKindOrNone) {
+TEST_P(SousServiceTest, TheRestaurantMatchesTheKindAndNoneIsTicket) {
   const CasSousService& c = GetParam();
   pourGris(12310, c.ligne ? QVariant(*c.ligne) : QVariant());
   EXPECT_EQ(dm().PreEncaissementPossible(FinanceAcces::GrisMalo, c.demande, 1, false), c.possible);
@@ -243,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Cas, SousServiceTest,
                          ::testing::Values(CasSousService{"FlatRateAskedForTicket", 1, 2, false},
                                            CasSousService{"TicketForTicket", 2, 2, true},
                                            CasSousService{"NoneForTicket", std::nullopt, 2, true},
-                                           CasSousService{"NoneForFlatRate", std::nullopt, 1, true},
+                                           CasSousService{"NoneForFlatRate", std::nullopt, 1, false},
+                                           CasSousService{"ZeroForTicket", 0, 2, true},
+                                           CasSousService{"ZeroForFlatRate", 0, 1, false},
                                            CasSousService{"FlatRateForFlatRate", 1, 1, true},
                                            CasSousService{"TicketForFlatRate", 2, 1, false}),
                          [](const auto& info) { return std::string(info.param.nom); });
@@ -338,6 +340,35 @@ TEST_P(SansSousServiceTest, TheCurrentQuartersTicketWalletTakesIt) {
 INSTANTIATE_TEST_SUITE_P(Cas, SansSousServiceTest,
                          ::testing::Values(CasSansSousService{"Zero", 0}, CasSansSousService{"Null", QVariant()}),
                          [](const auto& info) { return std::string(info.param.nom); });
+
+// A row aimed at no service would land on a wallet no balance reads.
+TEST_F(ValidationTest, ARowOfNoServiceIsRefusedAndStaysPending) {
+  for (const QVariant& service : {QVariant(0), QVariant()}) {
+    exec(U("delete from PRE_ENCAISSEMENT where ID = 12320"));
+    attendre(12320, Individu::DupontChloe, 0, QVariant());
+    exec(U("update PRE_ENCAISSEMENT set SERVICE = ? where ID = 12320"), {service});
+    const int avant = finances();
+    dm().OuvrirPreEncaissements();
+    ASSERT_TRUE(surLaLigne(12320));
+    EXPECT_EQ(MessageErreur([&] { dm().ValiderPreEncaissement(); }),
+              U("Impossible de valider le pré-encaissement : Service 0 non traité"));
+    EXPECT_EQ(finances(), avant);
+    EXPECT_TRUE(scalar(U("select FINANCES from PRE_ENCAISSEMENT where ID = 12320")).isNull());
+  }
+}
+
+// A products pre-receipt pays the wallet's unassigned line, which the fees
+// balance and "<Non ventilé>" read.
+TEST_F(ValidationTest, AProductsRowPaysTheUnassignedLine) {
+  constexpr int ProduitsChloe = 5;
+  const Money nonVentile = scalar(U("select PAYE from PM_FRAIS_DETAIL where ID = 2")).value<Money>();
+  attendre(12320, Individu::DupontChloe, 2, QVariant());
+  valider(12320);
+  const int id = dernierFinances();
+  EXPECT_EQ(nombre(U("select PORTE_MONNAIE from VENTILATION where ENCAISSEMENT = ?"), {id}), ProduitsChloe);
+  EXPECT_EQ(nombre(U("select PM_FRAIS_DETAIL from VENTILATION where ENCAISSEMENT = ?"), {id}), 2);
+  EXPECT_EQ(scalar(U("select PAYE from PM_FRAIS_DETAIL where ID = 2")).value<Money>(), nonVentile + M("6.00"));
+}
 
 TEST_F(ValidationTest, AMissingWalletIsCreated) {
   attendre(12320, FinanceAcces::GrisMalo, 1, 2);

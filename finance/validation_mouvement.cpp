@@ -114,6 +114,46 @@ QList<TLigneMontant> MontantsLignes(const TZylClientDataSet& lignes) {
   return out;
 }
 
+// Amounts below the cent taken to the cent by the installation's rule
+// before anything is checked, so that what the check adds is what the
+// columns of two decimals receive (the binding never rounds). The datasets
+// stand in browse mode; the current row is kept.
+void arrondirMontants(TZylClientDataSet& ds, bool toutesLesLignes) {
+  if (ds.IsEmpty()) return;
+  Field* montant = ds.FindField(champ("MONTANT"));
+  if (!montant) return;
+  auto arrondir = [&ds, montant] {
+    if (montant->IsNull()) return;
+    const Money m = montant->AsMoney();
+    const Money stocke = ArrondiMontant(m);
+    if (stocke == m) return;
+    ds.Edit();
+    montant->SetAsMoney(stocke);
+    ds.Post();
+  };
+  if (!toutesLesLignes) {
+    arrondir();
+    return;
+  }
+  const Field* suppression = ds.FindField(champ("SUPPRESSION"));
+  const QVariant courant = ds.FieldByName(champ("ID")).Value();
+  bool deplace = false;
+  for (int i = 0; i < ds.RecordCount(); ++i) {
+    const QVariant v = ds.ValueAt(i, *montant);
+    if (!v.isValid() || v.isNull()) continue;
+    if (suppression) {
+      const QVariant s = ds.ValueAt(i, *suppression);
+      if (s.isValid() && !s.isNull() && s.toInt() != 0) continue;
+    }
+    const Money m = FieldValue::toMoney(v);
+    if (ArrondiMontant(m) == m) continue;
+    ds.SetRecNo(i + 1);
+    deplace = true;
+    arrondir();
+  }
+  if (deplace && courant.isValid() && !courant.isNull()) ds.Locate(champ("ID"), courant);
+}
+
 }  // namespace
 
 void ValiderMouvement(TZylClientDataSet& mouvement, TZylClientDataSet& lignes, bool dejaEnregistre,
@@ -144,6 +184,8 @@ void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSe
   QList<QList<int>> retirees;
   bool proprietaire = false;
   try {
+    arrondirMontants(mouvement, false);
+    for (TZylClientDataSet* ds : lignes) arrondirMontants(*ds, true);
     QList<TLigneMontant> montants;
     for (TZylClientDataSet* ds : lignes) montants << MontantsLignes(*ds);
     VerifierVentilation(mouvement.FieldByName(champ("MONTANT")).AsMoney(), montants);

@@ -15,7 +15,9 @@ class TZylClientDataSet;
 
 // The movement dataset stands on the movement; `lignes` holds its loaded
 // lines; `dejaEnregistre` says the movement was stored before (a change).
-// Checks the lines against the amount (VerifierVentilation), prepares the
+// Takes the amount and every line to the cent by the installation's rule
+// (ArrondiMontant: what is checked is what is stored), checks the lines
+// against the amount (VerifierVentilation), prepares the
 // row (PreparerMouvement, with the receipt-number rule when numeroRecu),
 // then in one transaction on the datasets' connection — the caller's when
 // one is running, which is then neither committed nor rolled back here —

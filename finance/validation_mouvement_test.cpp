@@ -4,6 +4,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "finance/mouvements.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -83,6 +84,32 @@ TEST_F(ValiderMouvementTest, ANewReceiptStoresItsLinesAndMovesTheWallets) {
   EXPECT_EQ(scalar(U("select count(*) from H_FINANCE where ID = ?"), {id}).toInt(), 0) << "no history of a new one";
   EXPECT_EQ(mouvements().ChangeCount(), 0);
   EXPECT_EQ(lignes().ChangeCount(), 0);
+}
+
+// What is checked is what is stored: the amount and each line go to the
+// cent by the installation's rule before the check, never by the binding.
+TEST_F(ValiderMouvementTest, DigitsBelowTheCentAreStoredAsTheInstallationRounds) {
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    exec(U("update or insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', "
+           "'ArrondiVrai', '<GLOBAL>', ?) matching (\"SECTION\", NAME, COMPUTER)"),
+         {vrai ? U("1") : U("0")});
+    const Money ticket = paye(TicketChloe);
+    const int id = nouveauReglement("10.009", {{TicketChloe, "10.009"}});
+    ValiderMouvement(mouvements(), lignes(), false);
+    const Money attendu = M(vrai ? "10.01" : "10.00");
+    EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {id}).value<Money>(), attendu) << vrai;
+    EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ENCAISSEMENT = ?"), {id}).value<Money>(), attendu);
+    EXPECT_EQ(paye(TicketChloe), ticket + attendu);
+    EXPECT_EQ(scalar(U("select ARRONDI_MONTANT(10.009) from RDB$DATABASE")).value<Money>(), attendu)
+        << "the database's rule";
+  }
+  // Lines of thirds are stored 3.33 each: they no longer pass for 10.00.
+  const int avant = nombre("select count(*) from FINANCES");
+  nouveauReglement("10.00", {{TicketChloe, "3.3333"}, {TicketChloe, "3.3333"}, {ProduitsChloe, "3.3334"}});
+  EXPECT_EQ(MessageErreur([&] { ValiderMouvement(mouvements(), lignes(), false); }),
+            U("Montants encaissé et ventilé différents"));
+  EXPECT_EQ(nombre("select count(*) from FINANCES"), avant);
 }
 
 TEST_F(ValiderMouvementTest, AMismatchWritesNothing) {

@@ -153,6 +153,12 @@ TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
               saisieMontant_ = false;
             });
           }));
+  // Once left, the edit shows the line's amount as it will be stored.
+  connect(MontantVt, &QLineEdit::editingFinished, this, [this] {
+    if (modele_.LectureSeule() || modele_.LigneCourante() < 1) return;
+    const TLigneVentil& l = modele_.Ligne(modele_.LigneCourante());
+    if (l.Montant && !MontantVt->text().trimmed().isEmpty()) MontantVt->setText(MontantToStr(*l.Montant));
+  });
   connect(BadgeVt, &QLineEdit::textEdited, this,
           GuardedSlot([this](const QString& t) { acte([&] { modele_.SaisirBadge(t); }); }));
   connect(ButtonDisplaySolde, &QPushButton::clicked, this, GuardedSlot([this] { ButtonDisplaySoldeClick(); }));

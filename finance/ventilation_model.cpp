@@ -8,6 +8,7 @@
 #include "finance/produits.h"
 #include "finance/validation_mouvement.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -377,7 +378,8 @@ void VentilationModel::ChoisirCompte(int compte) {
 }
 
 void VentilationModel::SaisirMontant(const QString& texte) {
-  courante().Montant = StrToFloatSouple(texte);
+  // To the cent as it will be stored: the grid shows what the checks add.
+  courante().Montant = MontantSaisi(texte);
   controles_.Montant = texte;
   changer();
 }

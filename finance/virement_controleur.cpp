@@ -1,4 +1,5 @@
 #include "finance/virement_controleur.h"
+#include "foundation/common/constants.h"
 #include "app/data/cdm2.h"
 #include "finance/validation_mouvement.h"
 #include "foundation/common/input_helpers.h"
@@ -51,6 +52,8 @@ void TVirementControleur::ouvrirLignes(int finance) {
 }
 
 void TVirementControleur::SetMontant(std::optional<Money> montant) {
+  // To the cent as it will be stored, whoever gives it.
+  if (montant) montant = ArrondiMontant(*montant);
   montant_ = montant;
   if (Saisie == 0) return;
   TZylClientDataSet& finances = Finances();

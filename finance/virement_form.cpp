@@ -8,6 +8,7 @@
 #include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/help.h"
@@ -43,12 +44,13 @@ T* nomme(T* w, const char* nom) {
   return w;
 }
 
-// The amount typed, with either separator; empty: none. Raises on what is no amount.
+// The amount typed, with either separator, to the cent as it will be
+// stored; empty: none. Raises on what is no amount.
 std::optional<Money> montantTape(const QString& texte) {
   QString t = texte.trimmed();
   t.remove(QLatin1Char(' '));
   if (t.isEmpty()) return std::nullopt;
-  const std::optional<Money> m = StrToFloatSoupleVerifie(t);
+  const std::optional<Money> m = MontantSaisiVerifie(t);
   if (!m) throw Error(champ("Montant incorrect"));
   return m;
 }
@@ -201,6 +203,13 @@ TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
   connect(FraisPrCB, QOverload<int>::of(&QComboBox::activated), this, GuardedSlot([this](int) { FraisPrCBClick(); }));
   connect(CompteVt, QOverload<int>::of(&QComboBox::activated), this, GuardedSlot([this](int) { CompteVtClick(); }));
   connect(MontantPr, &QLineEdit::textEdited, this, GuardedSlot([this] { MontantPrChange(); }));
+  // Once left, each amount edit shows the amount that will be stored.
+  connect(dbedit2, &QLineEdit::editingFinished, this, [this] {
+    if (controleur_->Saisie != 0 && !dbedit2->text().trimmed().isEmpty()) afficherMontant();
+  });
+  connect(MontantPr, &QLineEdit::editingFinished, this, [this] {
+    if (controleur_->Saisie != 0 && !MontantPr->text().trimmed().isEmpty()) afficherPrelevements();
+  });
   connect(PrelevementGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           GuardedSlot([this](const QModelIndex& courant, const QModelIndex&) {
             if (courant.isValid()) PrelevementGridSelectCell(courant.row() + PrelevementGrid->FixedRows());

@@ -13,6 +13,7 @@
 #include "finance/virement_test_support.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/grid_zyl.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_db.h"
@@ -181,6 +182,36 @@ TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
   EXPECT_EQ(scalar(U("select PAYE from PM_FRAIS_DETAIL where ID = 1")).value<Money>(), payeSelf.value<Money>() - M("3.50"));
   EXPECT_TRUE(f->Navigation());
   EXPECT_TRUE(f->dbedit2->isReadOnly());
+}
+
+// Whatever is typed, the transfer's amount and its debit lines hold and show
+// the cent the installation's rule gives.
+TEST_F(VirementFormTest, TypedAmountsGoToTheCentInTheAmountAndTheDebits) {
+  QPointer<TFVirement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      const Money attendu = MontantAttendu(c, vrai);
+      f->NavFrame1->Ajouter->click();
+      QCoreApplication::processEvents();
+      f->Badge->setFocus();
+      QTest::keyClicks(f->Badge, U("1003"));
+      f->dbedit2->setFocus();
+      f->dbedit2->clear();
+      QTest::keyClicks(f->dbedit2, QString::fromUtf8(c.texte));
+      EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), attendu) << c.texte << " " << vrai;
+      emit f->dbedit2->editingFinished();
+      EXPECT_EQ(f->dbedit2->text(), MontantToStr(attendu)) << c.texte;
+      f->MontantPr->setFocus();
+      f->MontantPr->selectAll();
+      QTest::keyClicks(f->MontantPr, QString::fromUtf8(c.texte));
+      EXPECT_EQ(cellule(f, 3, 1), MontantToStr(attendu)) << c.texte;
+      emit f->MontantPr->editingFinished();
+      EXPECT_EQ(f->MontantPr->text(), MontantToStr(attendu)) << c.texte;
+      f->NavFrame1->Annuler->click();
+    }
+  }
 }
 
 // The hidden variant the history deletes through (shown here without its

@@ -374,6 +374,8 @@ bool TPrelevementsVirement::ChoisirProduit(int index) {
 }
 
 bool TPrelevementsVirement::SaisirMontant(Money montant) {
+  // To the cent as it will be stored, whoever gives it.
+  montant = ArrondiMontant(montant);
   TLignePrelevement& l = courante();
   if (l.Solde && montant > *l.Solde &&
       AfficheMessageDlg(champ("Attention, le montant saisie est supérieur au solde du Porte monnaie, Souhaitez vous "

@@ -3,6 +3,7 @@
 #include <QtCore/QFileInfo>
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
+#include "finance/encaissement_controleur.h"
 #include "finance/fenetre_encaissement.h"
 #include "app/gestion_form.h"
 #include "app/message_mailbox.h"
@@ -31,6 +32,7 @@ TEntreesExterieures::TEntreesExterieures(TFClientMain& fenetre, SourcesEntrees s
     : QObject(&fenetre), fenetre_(fenetre), sources_(std::move(sources)),
       fenetreMessages_(TFenetreMessages::TitreClient) {
   AfficherErreur = [](const QString& message) { AfficheMessageErreur(message); };
+  ValidationEnCours = [] { return TEncaissementControleur::UneValidationEnCours(); };
   for (const QString& nom : TFenetreMessages::NomsClient(!sources_.ProgrammePortes.isEmpty()))
     fenetreMessages_.Enregistrer(nom);
   fenetreMessages_.OnMessage = [this](const TFenetreMessages::Message& m) {
@@ -67,6 +69,13 @@ void TEntreesExterieures::HandleScannedCheque(const QString& texte) {
 
 void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeLu& cheque) {
   (void)lecteur;
+  // The validation running would otherwise be entered again from its own
+  // card dialog: the cheque waits for it.
+  if (!chequesEnAttente_.isEmpty() || (ValidationEnCours && ValidationEnCours())) {
+    chequesEnAttente_.append(cheque);
+    if (chequesEnAttente_.size() == 1) QTimer::singleShot(IntervalleAttenteCheque, this, [this] { reprendreCheques(); });
+    return;
+  }
   // The test first: a refused cheque leaves every window as it was (a
   // record being edited elsewhere must not be closed for nothing).
   const int individu = TCheque::VerifierCheque(*sources_.Select, cheque);
@@ -78,6 +87,23 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   encaissement->NavFrame1AjouterClick();
   if (individu != 0) encaissement->ChoisirIndividu(individu);
   if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
+}
+
+void TEntreesExterieures::reprendreCheques() {
+  if (chequesEnAttente_.isEmpty()) return;
+  if (!(ValidationEnCours && ValidationEnCours())) {
+    const TChequeLu cheque = chequesEnAttente_.takeFirst();
+    // The others wait behind it: taken one at a time, each in its own receipt.
+    QList<TChequeLu> suivants;
+    suivants.swap(chequesEnAttente_);
+    try {
+      OpenCashingWithCheque(nullptr, cheque);
+    } catch (const Error& e) {
+      if (AfficherErreur) AfficherErreur(e.message());
+    }
+    chequesEnAttente_.append(suivants);
+  }
+  if (!chequesEnAttente_.isEmpty()) QTimer::singleShot(IntervalleAttenteCheque, this, [this] { reprendreCheques(); });
 }
 
 void TEntreesExterieures::DemarrerLecteurVisionX() {

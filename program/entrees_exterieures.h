@@ -49,8 +49,15 @@ public:
   // cannot be split; nothing opens then.
   void HandleScannedCheque(const QString& texte);
   // The one place every cheque source ends: a new receipt for the cheque.
-  // An already-cashed cheque raises before any window is touched.
+  // An already-cashed cheque raises before any window is touched. While a
+  // receipt's validation runs (the card dialog waits for the customer) the
+  // cheque waits its turn: it is taken once the validation has ended.
   void OpenCashingWithCheque(QObject* lecteur, const TChequeLu& cheque);
+  int ChequesEnAttente() const { return int(chequesEnAttente_.size()); }
+  // Whether a receipt's validation runs (tests replace it).
+  std::function<bool()> ValidationEnCours;
+  // How often a waiting cheque looks again (ms).
+  int IntervalleAttenteCheque = 200;
   // "Démarrer", "Arrêter" and "Lire un chèque" of the menu "Chèques".
   void DemarrerLecteurVisionX();
   void ArreterLecteurVisionX();
@@ -92,4 +99,6 @@ private:
   TSaisieBadgeClavier saisie_;
   TFenetreMessages fenetreMessages_;
   QPointer<TLecteurChequeVisionX> visionX_;
+  QList<TChequeLu> chequesEnAttente_;
+  void reprendreCheques();
 };

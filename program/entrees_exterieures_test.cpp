@@ -280,6 +280,30 @@ TEST_F(EntreesTest, ScannedChequeStartsAReceipt) {
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where REFERENCE in ('1234567', '2345678')")).toInt(), 0);
 }
 
+// While a receipt's validation runs (its card dialog waits for the
+// customer), cheques read wait and are then taken in their order, each in
+// its own receipt; nothing touched the window meanwhile.
+TEST_F(EntreesTest, ChequesReadDuringAValidationWaitForItsEnd) {
+  bool validation = false;
+  entrees->ValidationEnCours = [&] { return validation; };
+  entrees->IntervalleAttenteCheque = 20;
+  entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+  ASSERT_NE(encaissement(), nullptr);
+  EncaissementEnregistreur& e = *encaissement();
+  validation = true;
+  entrees->HandleScannedCheque(U("2345678-111111111111-222222222222"));
+  entrees->HandleScannedCheque(U("3456789-333333333333-444444444444"));
+  EXPECT_EQ(entrees->ChequesEnAttente(), 2);
+  QTest::qWait(100);
+  EXPECT_EQ(e.Appels, QStringList{U("Ajouter")}) << "nothing while the validation runs";
+  EXPECT_EQ(e.Reference(), U("1234567"));
+  validation = false;
+  ASSERT_TRUE(WaitUntil([&] { return entrees->ChequesEnAttente() == 0 && e.Appels.size() == 5; }));
+  EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("Valider"), U("Ajouter"), U("Valider"), U("Ajouter")}));
+  EXPECT_EQ(e.Reference(), U("3456789"));
+  EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(U("|")).toStdString();
+}
+
 TEST_F(EntreesTest, CashedChequeLeavesTheOtherWindowsAlone) {
   recu(101, Ecole::Individu::BernardEmma, "1234567", "123456789012-123456789012");
   auto* editee = static_cast<FormeAutre*>(fenetre->OpenMdiForm(U("TFFormeEditee"), U("Editée")));

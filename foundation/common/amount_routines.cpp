@@ -1,4 +1,5 @@
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "platform/base/errors.h"
 #include <QtCore/QLocale>
 #include <algorithm>
@@ -137,6 +138,18 @@ std::optional<MontantExact> MontantExact::parse(QStringView text) {
 Money StrToFloatSouple(const QString& text) {
   const auto m = Money::parse(cleanTypedAmount(text));
   return m ? *m : Money();
+}
+
+Money MontantSaisi(const QString& text) {
+  const auto exact = MontantExact::parse(cleanTypedAmount(text));
+  return exact ? ArrondiMontant(*exact) : Money();
+}
+
+std::optional<Money> MontantSaisiVerifie(const QString& text) {
+  const std::optional<Money> lu = StrToFloatSoupleVerifie(text);
+  if (!lu) return std::nullopt;
+  const auto exact = MontantExact::parse(cleanTypedAmount(text));
+  return ArrondiMontant(exact ? *exact : MontantExact(*lu));
 }
 
 std::optional<Money> StrToFloatSoupleVerifie(const QString& text) {

@@ -148,3 +148,24 @@ TEST(Amounts, Booleans) {
   EXPECT_FALSE(OuiNonToBool(0));
 }
 }  // namespace
+
+// ---------------------------------------------------------------- typed amounts
+
+#include "foundation/common/montants_saisis_cas.h"
+
+namespace {
+TEST(MontantSaisi, TypedDigitsBelowTheCentGoToTheCentByTheInstallationsRule) {
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      const QString texte = QString::fromUtf8(c.texte);
+      EXPECT_EQ(MontantSaisi(texte), MontantAttendu(c, vrai)) << c.texte << (vrai ? " vrai" : " inférieur");
+      EXPECT_EQ(MontantSaisiVerifie(texte), MontantAttendu(c, vrai)) << c.texte;
+      EXPECT_EQ(ArrondiMontant(MontantSaisi(texte)), MontantSaisi(texte)) << "already at the cent";
+    }
+    EXPECT_EQ(MontantSaisi(QStringLiteral("12,50 €")), M("12.50"));
+    EXPECT_EQ(MontantSaisiVerifie(QStringLiteral("12a5")), std::nullopt);
+    EXPECT_EQ(MontantSaisiVerifie(QString()), std::nullopt);
+  }
+}
+}  // namespace

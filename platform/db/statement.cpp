@@ -2,6 +2,8 @@
 #include "platform/base/date_time.h"
 #include "platform/base/decimal.h"
 #include "platform/base/money.h"
+#include "platform/base/program_state.h"
+#include "platform/db/money_scale.h"
 #include "platform/db/attachment.h"
 #include "platform/db/fb_internal.h"
 #include "platform/db/prepared_statement.h"
@@ -87,6 +89,8 @@ Coercion naturalTypeOf(const QVariant& v, const Attachment& att) {
 
 namespace {
 std::atomic<StatementTimer> g_timer{nullptr};
+std::atomic<bool> g_strictMoneyScale{false};
+[[maybe_unused]] const bool strictMoneyScaleReset = RegisterProgramStateReset([] { g_strictMoneyScale = false; });
 
 qint64 maintenantNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -95,6 +99,9 @@ qint64 maintenantNs() {
 }  // namespace
 
 void SetStatementTimer(StatementTimer timer) { g_timer = timer; }
+
+void setStrictMoneyScale(bool strict) { g_strictMoneyScale = strict; }
+bool strictMoneyScale() { return g_strictMoneyScale; }
 
 struct Statement::Impl {
   Impl(Transaction& t) : tr(t), att(t.attachment()) {}
@@ -254,7 +261,13 @@ void Statement::Impl::writeParam(int i, unsigned char* buf) {
       std::optional<std::int64_t> n;
       if (p.scale < 0) {
         if (isDecimal(v)) n = v.value<Decimal>().toScaled(-p.scale);
-        else if (auto m = moneyOf(v)) n = m->toScaled(-p.scale);
+        else if (auto m = moneyOf(v)) {
+          n = m->toScaled(-p.scale);
+          if (strictMoneyScale() && -p.scale < Money::Decimals && Money::fromScaled(*n, -p.scale) != *m)
+            throw Error(QStringLiteral("Paramètre %1 : le montant « %2 » a plus de %3 décimales.")
+                            .arg(paramLabel(i), m->toString())
+                            .arg(-p.scale));
+        }
       } else if (p.scale > 0) {
         if (auto whole = integerOf(v)) n = *whole / pow10(p.scale);
       } else {

@@ -3,6 +3,7 @@
 #include "platform/base/money.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
+#include "platform/db/money_scale.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/qt_printers.h"
@@ -200,6 +201,21 @@ TEST_F(StatementTest, NumericSumsStayExact) {
   exec(QStringLiteral("insert into AMOUNTS (A) values (?)"), {mv("-1234.56")});
   EXPECT_EQ(scalar(QStringLiteral("select sum(A) from AMOUNTS")), mv("-1134.56"));
   EXPECT_EQ(scalar(QStringLiteral("select min(A) from AMOUNTS")), mv("-1234.56"));
+}
+
+// The binding rounds half to even, whatever rule the installation follows:
+// with the strict check a path relying on it is caught; the column's own
+// decimals and an exact amount still pass.
+TEST_F(StatementTest, StrictMoneyScaleRefusesDigitsTheColumnCannotHold) {
+  exec(QStringLiteral("create table CENTS (A numeric(15,2), B numeric(15,4))"));
+  exec(QStringLiteral("insert into CENTS (A, B) values (?, ?)"), {mv("10.009"), mv("1.2345")});
+  EXPECT_EQ(scalar(QStringLiteral("select A from CENTS")), mv("10.01")) << "rounded by the binding when not strict";
+  setStrictMoneyScale(true);
+  EXPECT_THROW(exec(QStringLiteral("insert into CENTS (A) values (?)"), {mv("10.009")}), Error);
+  EXPECT_THROW(exec(QStringLiteral("insert into CENTS (A) values (?)"), {mv("-0.005")}), Error);
+  exec(QStringLiteral("insert into CENTS (A, B) values (?, ?)"), {mv("10.00"), mv("1.2345")});
+  setStrictMoneyScale(false);
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from CENTS")).toLongLong(), 2);
 }
 
 TEST_F(StatementTest, TimestampInTheSpringForwardGapComesBackUnchanged) {
