@@ -15,6 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 class TFrameAcces : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TFrameAcces(QWidget* parent = nullptr);
 

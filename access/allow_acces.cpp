@@ -8,8 +8,10 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "terminals/badge.h"
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -19,6 +21,13 @@ std::optional<TAllowAccesGeneralParams> g_params;
 const bool g_reset = RegisterProgramStateReset([] { g_params.reset(); });
 
 bool vaut1(const QVariant& v) { return v.isValid() && !v.isNull() && v.toInt() == 1; }
+
+// Another workstation's passage for the same individual kept this one from
+// going on: the message says so, without the server's text.
+class EAutrePoste : public EAccesException {
+public:
+  EAutrePoste() : EAccesException(CR_DataBaseError, TAllowAcces::TexteAutrePoste, MessageBrut{}) {}
+};
 }  // namespace
 
 // ---------------------------------------------------------------- settings
@@ -43,10 +52,6 @@ const TAllowAccesGeneralParams& TAllowAccesGeneralParams::Instance(TZylClientDat
        [&](Statement&) { p.CalendrierActif = true; });
   lire("select first 1 BADGE_TEMPO_ACTIF from PARAM_APPLI", [&](Statement& st) { p.BadgeTempoActif = vaut1(st.value(0)); });
   lire("select first 1 RESTO_USE_MAX_PASS from PARAM_APPLI", [&](Statement& st) { p.RestoQuotaJour = vaut1(st.value(0)); });
-  lire("select first 1 ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX", [&](Statement& st) {
-    p.Annee = st.isNull(0) ? 0 : st.value(0).toInt();
-    p.Trimestre = st.isNull(1) ? 0 : st.value(1).toInt();
-  });
   lire("select first 1 CAFET_FORFAIT_MIDI_LIEE from PARAMETRES_GENERAUX",
        [&](Statement& st) { p.CafetForfaitMidiLiee = vaut1(st.value(0)); });
   lire("select first 1 CAFET_LIEE from PARAMETRES_GENERAUX", [&](Statement& st) { p.CafetLiee = vaut1(st.value(0)); });
@@ -157,6 +162,7 @@ void TAllowAcces::Decider() {
   // pre-receipt its last decision needed.
   GenrePreEncaissement = 0;
   repasLu_ = 0;
+  trimestre_ = 0;
   if (DateHeure.isNull()) SetDateHeure(DateTime::now());
   if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
   if (Heure.isNull()) Heure = DateHeure.timePart();
@@ -262,6 +268,9 @@ bool TAllowAcces::deciderEtapes() {
 
   InitIndivInfos();
   LogAux(S("après InitIndivInfos"));
+  // His limits are read after his lock: another workstation's passage for
+  // him is either committed and counted, or waited for.
+  if (GetIndividu() != 0) verrouillerIndividu(lecture());
   InitAccesInfos();
   LogAux(S("après InitAccesInfos"));
   if (Prestations.isEmpty() && Prestation != 0) Prestations = QStringList{QString::number(Prestation)};
@@ -384,10 +393,9 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
   // The tariff's row comes with the rule that names it (one statement, not
   // two), priced at the quarter's column; a quarter the tariffs do not know
   // leaves the row unread and the load fails as ChargerParId's does.
-  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
   QString prix;
   try {
-    prix = TTarif::ColonnePrix(Service, Service == 5 || Service == 9 ? 1 : params.Trimestre);
+    prix = TTarif::ColonnePrix(Service, Service == 5 || Service == 9 ? 1 : trimestreCourant());
   } catch (const std::exception&) {
   }
   const QString colonnes = prix.isEmpty() ? QString() : S(", t.*, t.") + prix + S(" as TARIF_TRIMESTRE");
@@ -397,11 +405,11 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
                    S(" from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID left join TARIF t on t.ID = a.TARIF"
                      " where a.PRESTATION = ? and a.REGROUPEMENT = 3 and a.VALEUR = ? and a.{JOUR} = 1"
                      " and a.TARIF is not null"
-                     " and (cast(? as integer) = 1 or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"
+                     " and (cast(? as integer) = 1 or (a.DEBUT <= ? and a.FIN >= ?))"
                      " and (cast(? as integer) = 0 or al.LECTEUR is null or al.LECTEUR = ?)"),
                JourSemaine),
-      {prestation, regime, SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure), HeureSQL(DateTime()),
-       Lecteur ? Lecteur->ID : 0, Lecteur ? Lecteur->ID : 0},
+      {prestation, regime, SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure), Lecteur ? Lecteur->ID : 0,
+       Lecteur ? Lecteur->ID : 0},
       [&](Statement& st) {
         tarifs << st.value(0).toInt();
         // A rule naming a tariff that no longer exists brings no row.
@@ -420,8 +428,33 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
   return tarifs.isEmpty() ? 0 : tarifs.first();
 }
 
+void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
+  for (int essai = 1;; ++essai) {
+    try {
+      l.Executer(S("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp)"
+                   " matching (INDIVIDU)"),
+                 {GetIndividu()});
+      return;
+    } catch (const DbError& e) {
+      // Two first passages insert the row at once: the second finds it made.
+      if (!e.is(DbError::Kind::LockConflict) && !e.is(DbError::Kind::UniqueViolation)) throw;
+      LogMessage(S("Verrou de l'individu %1, essai %2 : %3").arg(GetIndividu()).arg(essai).arg(e.message()), false, 1);
+      if (essai >= EssaisVerrou) throw EAutrePoste();
+    }
+  }
+}
+
+int TAllowAcces::trimestreCourant() {
+  // Read with the decision: a workstation left open across a change of
+  // quarter prices the next passage at the new quarter, as its balances do.
+  if (trimestre_ == 0) {
+    const QVariant v = lecture().Valeur(S("select first 1 TRIMESTRECOURANT from PARAMETRES_GENERAUX"), {});
+    trimestre_ = v.isValid() && !v.isNull() ? v.toInt() : -1;
+  }
+  return std::max(trimestre_, 0);
+}
+
 std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
-  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
   auto tarif = std::make_unique<TTarif>();
   int idRegime = 0;
   bool lu = false;
@@ -446,7 +479,7 @@ std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
       tarif->TauxTVA = regime_.TauxTVA;
       tarif->Charger(1, regime, 11, lecture().transaction(), prestation);
     } else {
-      tarif->Charger(Service == 9 ? 1 : params.Trimestre, regime, 11, lecture().transaction(), prestation);
+      tarif->Charger(Service == 9 ? 1 : trimestreCourant(), regime, 11, lecture().transaction(), prestation);
     }
     charge = true;
   } catch (const std::exception&) {

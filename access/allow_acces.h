@@ -46,8 +46,8 @@ public:
   bool CafetForfaitMidiLiee = false;  // PARAMETRES_GENERAUX.CAFET_FORFAIT_MIDI_LIEE = 1
   bool CafetAllowed = false;          // PARAMS badge_jetable / cafet_allowed = '1'
   bool CafetLiee = false;             // PARAMETRES_GENERAUX.CAFET_LIEE = 1: the cafeteria pays from the restaurant
-  int Annee = 0;
-  int Trimestre = 0;
+  // The current quarter is not a setting of the process: each decision
+  // reads it (TAllowAcces::trimestreCourant).
 };
 
 // The chosen PRESTATION row.
@@ -63,6 +63,13 @@ struct TInfoPrestation {
 
 class TAllowAcces : public QObject, public TCustomAllowAcces {
 public:
+  // A decision or a recording that another workstation's for the same
+  // individual kept from going on: nothing of it is written.
+  static inline const QString TexteAutrePoste = QStringLiteral(
+      "Passage non enregistré : un autre poste enregistre un passage pour cet individu, réessayez.");
+  // How many times a locked row or wallet is tried before giving up.
+  static constexpr int EssaisVerrou = 2;
+
   explicit TAllowAcces(QObject* owner = nullptr);
   ~TAllowAcces() override;
 
@@ -221,6 +228,15 @@ protected:
   // The tariff the regime's rule names (0: none), its row read into `tarif`
   // (`lu`) with the rule.
   int tarifDuRegime(int prestation, TTarif& tarif, bool& lu);
+  // Takes the individual's row of PASSAGE_VERROU in the transaction that
+  // decides or records: another workstation deciding for him waits until
+  // that transaction ends, then reads what it wrote. A conflict is tried
+  // again once; then an EAccesException of code CR_DataBaseError whose message
+  // is TexteAutrePoste.
+  void verrouillerIndividu(LectureDecision& l);
+  // PARAMETRES_GENERAUX.TRIMESTRECOURANT, read once per decision (0 when unset).
+  int trimestreCourant();
+  int trimestre_ = 0;
   void chargerRegime();
   int repasDeLHeure();
   void prestationOuverte(int prestation);

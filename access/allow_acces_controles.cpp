@@ -149,11 +149,13 @@ void TAllowAcces::prestationOuverte(int prestation) {
   const int id = lecture().Entier(
       AvecJour(S("select first 1 p.ID from PRESTATION p join ACCES a on a.VALEUR = p.ID and a.REGROUPEMENT = 1"
                  " left join HEURE_ACCES h on h.ACCES = a.ID where p.ID = ? and a.{JOUR} = 1"
-                 " and (cast(? as integer) = 1 or (h.HEURE_DEBUT <= ? and (h.HEURE_FIN >= ? or h.HEURE_FIN = ?))"
+                 " and (cast(? as integer) = 1 or (h.HEURE_DEBUT <= ? and h.HEURE_FIN >= ?)"
                  " or (h.HEURE_DEBUT is null and h.HEURE_FIN is null))"
                  " order by h.HEURE_DEBUT desc"),
                JourSemaine),
-      {prestation, sansHeure ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure), HeureSQL(DateTime())});
+      // A slot ending at 00:00 holds no time after its start: the slot
+      // contains the time, its end included, and nothing else.
+      {prestation, sansHeure ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure)});
   if (id == 0) throw EDateTimeAcces(CR_HorsHorairePrestation, QString());
   Prestations = QStringList{QString::number(prestation)};
 }
@@ -214,7 +216,8 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
   QVariantList valeurs{int(Service)};
   QString sql = base;
   if (!SansHoraire) {
-    // An end of 00:00 is the end of the day.
+    // The shared window test: an end of 00:00 lets the slot through here,
+    // the collecting below keeps it only when it contains the time.
     sql += S(" and (h.HEURE_DEBUT <= ? or h.HEURE_DEBUT is null)"
              " and (h.HEURE_FIN >= ? or h.HEURE_FIN = ? or h.HEURE_FIN is null)");
     valeurs << HeureSQL(Heure) << HeureSQL(Heure) << HeureSQL(DateTime());
@@ -252,7 +255,9 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
         continue;
       }
       const qint64 debut = millieme(o.debut), fin = millieme(o.fin);
-      const bool compte = (debut == 0 && fin == 0) || (debut <= t && (fin == 0 || t <= fin));
+      // The query let a slot ending at 00:00 through; the slot counts only
+      // when it contains the time (or has no times at all).
+      const bool compte = (debut == 0 && fin == 0) || (debut <= t && t <= fin);
       if (!compte) continue;
       ouverte = true;
       if (lecteur == 0) ajouter(duLecteur, o.prestation);
@@ -295,10 +300,9 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
       QList<int> duRegime;
       l.Lignes(AvecJour(S("select distinct a.PRESTATION from ACCES a join PRESTATION p on p.ID = a.PRESTATION"
                           " where a.REGROUPEMENT = 3 and a.VALEUR = ? and p.SERVICE = ? and a.{JOUR} = 1"
-                          " and (cast(? as integer) = 1 or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"),
+                          " and (cast(? as integer) = 1 or (a.DEBUT <= ? and a.FIN >= ?))"),
                         JourSemaine),
-               {Individu->REGIME, int(Service), SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure),
-                HeureSQL(DateTime())},
+               {Individu->REGIME, int(Service), SansHoraire ? 1 : 0, HeureSQL(Heure), HeureSQL(Heure)},
                [&](Statement& st) {
                  duRegime << entier(st, 0);
                  return true;

@@ -42,6 +42,7 @@ constexpr int ForfaitFlore = 12901;
 constexpr int CafetTom = 12902;
 constexpr int PhotocopieTom = 12903;
 constexpr int TicketTomT1 = 12904;
+constexpr int TicketTomT3 = 12906;
 constexpr int CompteurTom = 12900;
 constexpr int PreEncaissement = 12900;
 }  // namespace Coin
@@ -227,6 +228,29 @@ TEST_F(MonnaieTest, ManualPriceIsChargedInsteadOfTheTariff) {
   b.PrixUnitaire = M("5.50");
   b.Decider();
   EXPECT_EQ(int(b.CodeRefus), 1);
+}
+
+// A workstation left open across a change of quarter: the next decision
+// prices the meal at the new quarter's tariff and checks the new quarter's
+// wallet, as its balances do.
+TEST_F(MonnaieTest, TheNextDecisionAfterAChangeOfQuarterUsesTheNewQuarter) {
+  exec(U("update TARIF set TARIF3 = 9.99 where ID = ?"), {Coin::TarifTicket});
+  porteMonnaie({Coin::TicketTom, Coin::Tom, 1, 2, "5.00"});
+  porteMonnaie({Coin::TicketTomT3, Coin::Tom, 1, 2, "20.00", 1, 1, "0", 3});
+  TAllowAcces& avant = auSelf(Coin::Tom);
+  avant.Decider();
+  ASSERT_TRUE(avant.Autorise) << avant.Message.toStdString();
+  EXPECT_EQ(avant.PrixUnitaire, M("3.10"));
+  EXPECT_EQ(avant.IdPorteMonnaie, Coin::TicketTom);
+  EXPECT_EQ(avant.Solde, M("1.90"));
+
+  exec(U("update PARAMETRES_GENERAUX set TRIMESTRECOURANT = 3"));
+  TAllowAcces& apres = auSelf(Coin::Tom);
+  apres.Decider();
+  ASSERT_TRUE(apres.Autorise) << apres.Message.toStdString();
+  EXPECT_EQ(apres.PrixUnitaire, M("9.99"));
+  EXPECT_EQ(apres.IdPorteMonnaie, Coin::TicketTomT3);
+  EXPECT_EQ(apres.Solde, M("10.01"));
 }
 
 // ------------------------------------------------------------------ the credit of the distribution

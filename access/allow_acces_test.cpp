@@ -135,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"given_prestation_closed", {},
                  puis(badge(1004, 1, Fevrier(3, 15, 0)), [](TAllowAcces& a) { a.Prestation = 1; }), false, 33,
                  "Hors horaire prestation. ", 1, false, 0},
+        // A slot closing at 00:00 holds no time after its opening: it is read as
+        // stored, as the rules' windows are.
+        Scenario{"slot_ending_at_00_00_at_its_reader",
+                 plus(DeuxDejeuners, {"update HEURE_ACCES set HEURE_FIN = '1899-12-30 00:00:00' where ID = 12200"}),
+                 badge(12200, 12204, Lundi), false, 33, "Hors horaire prestation. ", 0, false, 0},
+        Scenario{"given_prestation_slot_ending_at_00_00",
+                 plus(DeuxDejeuners, {"update HEURE_ACCES set HEURE_FIN = '1899-12-30 00:00:00' where ID = 12201"}),
+                 puis(badge(12200, 0, Lundi, 1), [](TAllowAcces& a) { a.Prestation = 12201; }), false, 33,
+                 "Hors horaire prestation. ", 12201, false, 0},
         Scenario{"service_without_prestation", {}, badge(1004, 1, Lundi, 8), false, 28, "Mauvaise heure. ", 0, false,
                  0},
         Scenario{"boarders_rule_ending_at_midnight", {}, badge(1005, 1, Lundi), false, 4, "Mauvaise heure. ", 1, true,

@@ -52,20 +52,22 @@ const std::vector<const char*> Installation = {
     RepasPayes,
 };
 
+// An individual's decision counts his lock (PASSAGE_VERROU) and, once it
+// prices, the current quarter read with the decision.
 const std::vector<Genre> Genres = {
-    {"ticket", lu(1150, 1, Lundi), 0, 39},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 40},
+    {"ticket", lu(1150, 1, Lundi), 0, 41},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 42},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
-    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 40},
+    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 42},
     {"unknown_badge", lu(123, 1, Lundi), 5, 1},
-    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 4},
+    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 5},
     // ROBERT Jade's rule (and its tariff) ends at 13:30: her regime's own tariff prices the lunch.
-    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 9},
+    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 11},
     {"presence_only", lu(1012, 12210, Lundi), 45, 7},
-    {"parking_entry", lu(1902, 4, Lundi), 0, 7},
+    {"parking_entry", lu(1902, 4, Lundi), 0, 8},
     {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 3},
-    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 36},
-    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 14},
+    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 38},
+    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 16},
 };
 
 class GenreDecisionTest : public DecisionTest, public ::testing::WithParamInterface<Genre> {};

@@ -1,9 +1,11 @@
 #include "access/details_acces_dialog.h"
 #include "foundation/ui/form_modale.h"
 #include "access/details_acces.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/common/messages.h"
 #include <QtGui/QKeyEvent>
+#include <algorithm>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -91,7 +93,7 @@ TFDetailsAcces::TFDetailsAcces(QWidget* parent, bool ferie) : QDialog(parent), f
   ColorBar->setObjectName(QStringLiteral("ColorBar"));
   ColorBar->setGeometry(270, 38, 117, 10);
   ColorBar->setAutoFillBackground(true);
-  ColorBar->setProperty("Tag", 99);
+  SetTag(ColorBar, 99);  // the skin leaves its colour alone
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -256,6 +258,11 @@ void TFDetailsAcces::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   // Skinned like the other child windows once the main window's skin is up.
   AppliquerSkinFormModale(this);
+  // The skin's font is wider than the default one: the readers' button
+  // takes its caption's width, its right edge under the colour bar's.
+  const int largeur = std::max(117, Lecteurs->sizeHint().width());
+  Lecteurs->setGeometry(387 - largeur, 246, largeur, 26);
+  ComboTarif->resize(std::min(210, Lecteurs->x() - 8 - ComboTarif->x()), ComboTarif->height());
 }
 
 void TFDetailsAcces::keyPressEvent(QKeyEvent* e) {

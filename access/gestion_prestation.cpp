@@ -151,8 +151,10 @@ void VerifierSaisie(const TFichePrestation& f) {
   if (f.DESIGNATION.trimmed().isEmpty()) throw TSaisieException(S("DBEdit1"), S("Vous devez saisir une désignation"));
   {
     auto q = requete();
-    ouvrir(*q, S("select count(*) as NB from PRESTATION where DESIGNATION = :D and ID <> :ID"),
-           {{"D", f.DESIGNATION}, {"ID", f.ID}});
+    // Names differing by their case only are one name: "Déjeuner" is "DÉJEUNER".
+    ouvrir(*q, S("select count(*) as NB from PRESTATION where upper(DESIGNATION) = upper(cast(:D as varchar(50)))"
+                 " and ID <> :ID"),
+           {{"D", f.DESIGNATION.toUpper()}, {"ID", f.ID}});
     const int n = q->Fields(0).AsInteger();
     q->Close();
     if (n > 0) throw TSaisieException(S("DBEdit1"), S("Désignation déjà existante"));

@@ -1,4 +1,5 @@
 #include "access/gestion_prestation_form.h"
+#include <algorithm>
 #include "app/data/cdm.h"
 #include "app/data/list_frame.h"
 #include "app/data/nav_frame.h"
@@ -79,6 +80,14 @@ TFGestionPrestation::TFGestionPrestation(const Creation& creation) : TFrmModele(
   DBEdit1->setObjectName(S("DBEdit1"));
   DBEdit1->setGeometry(88, 5, 300, 22);
   DBEdit1->setMaxLength(50);
+  // An upper-case edit: what is typed is shown and stored in capitals.
+  connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString& texte) {
+    const QString majuscules = texte.toUpper();
+    if (majuscules == texte) return;
+    const int curseur = DBEdit1->cursorPosition();
+    DBEdit1->setText(majuscules.left(DBEdit1->maxLength()));
+    DBEdit1->setCursorPosition(std::min(curseur, int(DBEdit1->text().size())));
+  });
   LabelService = etiquette(S("Service"), PanelDesignation, 410, 6, 60);
   ComboService = new QComboBox(PanelDesignation);
   ComboService->setObjectName(S("ComboService"));
@@ -359,7 +368,7 @@ void TFGestionPrestation::choisirService(int service) {
 
 TFichePrestation TFGestionPrestation::Fiche() const {
   TFichePrestation f = fiche_;
-  f.DESIGNATION = DBEdit1->text().trimmed();
+  f.DESIGNATION = DBEdit1->text().trimmed().toUpper();
   f.SERVICE = ServiceChoisi();
   f.REMISE_PRINCIPE = CheckRemise->isChecked();
   // Each page edits the counts under its own captions; the page shown is the one saved.

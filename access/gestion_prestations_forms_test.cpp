@@ -322,6 +322,32 @@ TEST_F(FenetresPrestationsTest, AjouterStartsARestaurantPrestationOpenEveryDayAn
   EXPECT_EQ(f.NavFrame1->DBLookupComboBox1->Text(), U("PETIT DÉJEUNER"));
 }
 
+// The designation is typed in capitals and is unique whatever its case:
+// "déjeuner" is the "Déjeuner" already stored.
+TEST_F(FenetresPrestationsTest, TheDesignationIsUpperCaseAndUniqueWhateverItsCase) {
+  TFGestionPrestation& f = ouvrir();
+  f.NavFrame1->Ajouter->click();
+  ASSERT_EQ(f.NavFrame1->Etat, 1);
+  // Typed key by key, accents included, as from the keyboard.
+  const auto frapper = [&](const QString& texte) {
+    f.DBEdit1->setFocus();
+    f.DBEdit1->selectAll();
+    for (const QChar c : texte) QTest::sendKeyEvent(QTest::Click, f.DBEdit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  };
+  frapper(U("déjeuner"));
+  EXPECT_EQ(f.DBEdit1->text(), U("DÉJEUNER"));
+  const int avant = compte(U("select count(*) from PRESTATION"));
+  f.NavFrame1->Valider->click();
+  EXPECT_EQ(prompts.lastText(), U("Désignation déjà existante"));
+  EXPECT_EQ(f.NavFrame1->Etat, 1);
+  EXPECT_EQ(compte(U("select count(*) from PRESTATION")), avant);
+  frapper(U("veillée"));
+  EXPECT_EQ(f.DBEdit1->text(), U("VEILLÉE"));
+  f.NavFrame1->Valider->click();
+  EXPECT_EQ(f.NavFrame1->Etat, 0) << prompts.lastText().toStdString();
+  EXPECT_EQ(compte(U("select count(*) from PRESTATION where DESIGNATION = 'VEILLÉE'")), 1);
+}
+
 TEST_F(FenetresPrestationsTest, ARefusedSaveShowsTheErrorAndLeavesThePrestationAsStored) {
   exec(U("create exception E_TEST_REFUS 'lecteurs refusés'"));
   exec(U("create trigger T_TEST_REFUS for PRESTATION_LECTEUR active before insert position 0 as "

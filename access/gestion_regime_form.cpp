@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "foundation/ui/control_tag.h"
 #include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
 #include "access/quotient_mois_tarif_frame.h"
@@ -217,6 +218,9 @@ void TFGestionRegime::construire() {
   PageCafet = nomme(new QWidget, "PageCafet");
   PagePhotocop = nomme(new QWidget, "PagePhotocop");
   for (QWidget* p : {PageVide, PageResto, PageCafet, PagePhotocop}) Notebook->addWidget(p);
+  // Browsing disables the pages' inputs one by one, never the notebook or a
+  // page: the current month's strip on the restaurant page stays usable.
+  for (QWidget* w : std::initializer_list<QWidget*>{Notebook, PageVide, PageResto, PageCafet, PagePhotocop}) SetTag(w, -9);
 
   const auto edit = [](QWidget* parent, const char* nom, int colonne, int x, int y, int w) {
     auto* e = nomme(new QLineEdit(parent), nom);
@@ -699,6 +703,7 @@ void TFGestionRegime::afficherMoisCourant(const TLigneTarif& l) {
     FrameMoisCourant = nomme(new TQuotientMoisCourantTarifFrame(PageResto), "FrameMoisCourant");
     FrameMoisCourant->setGeometry(0, 146, PageResto->width() - 100 > 200 ? PageResto->width() - 100 : 230, 85);
     FrameMoisCourant->OnConfiguration = GuardedSlot([this] { MoisCourantConfigure(); });
+    SetTag(FrameMoisCourant->ButtonQuotientsMois, -9);
   }
   FrameMoisCourant->Charger(l.TarifId);
   FrameMoisCourant->show();
@@ -791,6 +796,17 @@ void TFGestionRegime::ControlSaisieClick(QWidget* controle) {
   QString texte;
   if (auto* e = qobject_cast<QLineEdit*>(controle)) texte = e->text();
   else if (auto* c = qobject_cast<QComboBox*>(controle)) texte = c->currentText();
+  // The quarter prices and the two cafeteria prices take at most 10,000: a
+  // larger amount is not taken, the edit shows the row's price again.
+  auto* edit = qobject_cast<QLineEdit*>(controle);
+  const int quart = edit ? int(MasksTrimestre.indexOf(edit)) : -1;
+  if (edit && (edit == edtarif1 || edit == edtarif2 || (quart >= 0 && quart % 3 == 0))) {
+    const std::optional<Money> montant = Money::parse(texte.trimmed());
+    if (montant && *montant > Money::fromInt(PrixMaximum)) {
+      edit->setText(Tarifs.Texte(LigneCourante, colonne));
+      return;
+    }
+  }
   Tarifs.SetTexte(LigneCourante, colonne, texte.trimmed());
   rafraichirLigne(LigneCourante);
 }

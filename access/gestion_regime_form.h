@@ -112,6 +112,8 @@ public:
   void MasterCDSChange(DataSet& dataSet) override;
   void GridTarifSelectCell(int ligne);
   void ControlSaisieClick(QWidget* controle);
+  // The most a quarter price or a cafeteria price takes.
+  static constexpr int PrixMaximum = 10000;
   void ComboAllPrestationClick();
   void ComboForfaitClick();
   void edNJourSemExit(QLineEdit* edit);

@@ -3,6 +3,7 @@
 #include "access/gestion_regime_form.h"
 #include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
+#include "access/quotient_mois_tarif_frame.h"
 #include "access/resa_tarif_form.h"
 #include "access/suspension_frame.h"
 #include "app/data/cdm.h"
@@ -168,6 +169,46 @@ TEST_F(RegimeFormTest, AnEmptyDesignationStopsTheSaveInEdit) {
   EXPECT_EQ(messages(), QStringList{U("La saisie de la désignation est obligatoire")});
   EXPECT_EQ(f->NavFrame1->Etat, 2);
   EXPECT_EQ(scalar(U("select DESIGNATION from REGIME where ID = 14300")).toString(), U("PENSION ESSAI"));
+}
+
+// The quarter prices and the cafeteria prices take at most 10,000: a larger
+// amount is not taken and the row keeps its price.
+TEST_F(RegimeFormTest, PricesTakeAtMostTenThousand) {
+  auto* f = ouvrir();
+  modifier();
+  struct Cas {
+    int tarif;
+    QLineEdit* edit;
+    const char* colonne;
+    const char* tape;
+    const char* stocke;  // the row's price after validation
+  };
+  const Cas cas[] = {
+      {R::TarifForfait, f->MasksTrimestre[0], "TARIF1", "10000", "10000.00"},
+      {R::TarifForfait, f->MasksTrimestre[3], "TARIF2", "25000", nullptr},
+      {R::TarifForfait, f->MasksTrimestre[6], "TARIF3", "10000,01", nullptr},
+      {R::TarifCafeteria, f->edtarif1, "TARIF1", "9999.99", "9999.99"},
+      {R::TarifCafeteria, f->edtarif2, "TARIF2", "10001", nullptr},
+  };
+  QStringList avant;
+  for (const Cas& c : cas)
+    avant << scalar(U("select cast(%1 as varchar(20)) from TARIF where ID = ?").arg(U(c.colonne)), {c.tarif}).toString();
+  for (const Cas& c : cas) {
+    selectionner(ligneDe(c.tarif));
+    c.edit->setFocus();
+    c.edit->selectAll();
+    QTest::keyClicks(c.edit, U(c.tape));
+    QTest::keyClick(c.edit, Qt::Key_Return);
+    if (!c.stocke) EXPECT_NE(c.edit->text(), U(c.tape)) << c.tape << ": shown back as the row's price";
+  }
+  valider();
+  ASSERT_EQ(f->NavFrame1->Etat, 0);
+  for (int i = 0; i < int(std::size(cas)); ++i) {
+    const Cas& c = cas[i];
+    const QString stocke =
+        scalar(U("select cast(%1 as varchar(20)) from TARIF where ID = ?").arg(U(c.colonne)), {c.tarif}).toString();
+    EXPECT_EQ(Money::fromString(stocke), Money::fromString(c.stocke ? U(c.stocke) : avant[i])) << c.tape;
+  }
 }
 
 TEST_F(RegimeFormTest, ARowWithoutKindShowsItsPageAndRowAndWritesNothing) {
@@ -428,6 +469,45 @@ TEST_F(RegimePages, EachPageAndServiceInEdit) {
   f->NavFrame1->Annuler->click();
   EXPECT_EQ(Money::fromString(scalar(U("select cast(TARIF1 as varchar(20)) from TARIF where ID = 14300")).toString()),
             Money::fromString(U("1234.50")));
+}
+
+// The monthly family-quotient mode: the current month's strip of a flat
+// rate priced by brackets, and its "...", are usable while the regime is
+// only looked at, as while it is edited.
+class RegimeMoisCourant : public RegimeFormTest {
+protected:
+  void prepare() override {
+    reglages << U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1, USE_QUOTIENT_FAMILIAL_MOIS = 1")
+             << U("update TARIF set USE_QUOTIENT_FAMILIAL = 1 where ID = %1").arg(R::TarifForfait);
+    RegimeFormTest::prepare();
+  }
+  void TearDown() override {
+    TQuotientMoisCourantTarifFrame::Montrer = nullptr;
+    RegimeFormTest::TearDown();
+  }
+};
+
+TEST_F(RegimeMoisCourant, TheCurrentMonthStripIsUsableWhileBrowsing) {
+  auto* f = ouvrir();
+  int ouverts = 0;
+  TQuotientMoisCourantTarifFrame::Montrer = [&](TQuotientMoisTarifForm&) { return ++ouverts, 0; };
+  const auto utilisable = [&](const char* etat) {
+    selectionner(ligneDe(R::TarifForfait));
+    ASSERT_TRUE(f->FrameMoisCourant) << etat;
+    EXPECT_TRUE(f->FrameMoisCourant->isVisibleTo(f)) << etat;
+    EXPECT_TRUE(f->FrameMoisCourant->isEnabled()) << etat;
+    EXPECT_TRUE(f->FrameMoisCourant->ButtonQuotientsMois->isEnabled()) << etat;
+  };
+  utilisable("browsing");
+  if (HasFatalFailure()) return;
+  QTest::mouseClick(f->FrameMoisCourant->ButtonQuotientsMois, Qt::LeftButton);
+  EXPECT_EQ(ouverts, 1);
+  EXPECT_FALSE(f->MasksTrimestre[0]->isEnabled()) << "the prices wait for the modification mode";
+  modifier();
+  utilisable("editing");
+  f->NavFrame1->Annuler->click();
+  utilisable("browsing again");
+  EXPECT_FALSE(f->MasksTrimestre[0]->isEnabled());
 }
 
 TEST_F(RegimeFormTest, TheBlockingDaysAreReadBackHoweverTheDialogCloses) {

@@ -137,6 +137,9 @@ int TAllowAcces::ValiderPassage() {
     if (!DataSet) DataSet = PassageDataSet;
     LectureDecision& l = lecture();
     const bool autoriseOuForce = Autorise || Force;
+    // Recorded after a decision of its own transaction, the passage still
+    // waits for another workstation's for the same individual.
+    if (GetIndividu() != 0 && autoriseOuForce) verrouillerIndividu(l);
 
     if (Badge->TypeBadge == BadgeClient && autoriseOuForce) {
       // The checks the decision did not run. They never turn the decision
@@ -342,10 +345,23 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
                      : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
                            .arg(r.noms.join(S(", ")), marques);
     try {
-      Statement st(l.transaction(), sql);
-      for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
-      st.execute();
-      dernier = st.value(0).toInt();
+      // A wallet another writer moves at that moment (a receipt, a
+      // terminal) fails the statement alone: it is tried again, then the
+      // passage is given up with a message of the program's.
+      for (int essai = 1;; ++essai) {
+        try {
+          Statement st(l.transaction(), sql);
+          for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
+          st.execute();
+          dernier = st.value(0).toInt();
+          break;
+        } catch (const DbError& e) {
+          if (!e.is(DbError::Kind::LockConflict)) throw;
+          LogMessage(S("Passage de l'individu %1, essai %2 : %3").arg(GetIndividu()).arg(essai).arg(e.message()),
+                     false, 1);
+          if (essai >= EssaisVerrou) throw Error(TexteAutrePoste);
+        }
+      }
     } catch (const DbError& e) {
       if (IsDebugMode()) {
         UpdateError erreur;

@@ -21,7 +21,12 @@
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "aids/bourse_dm.h"
+#include "platform/data/sql_connection.h"
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -846,11 +851,15 @@ TEST_F(ToutOuRienTest, WalletLockedByAnotherWorkstation) {
   a.Decider();
   ASSERT_TRUE(a.Autorise);
   a.IdPorteMonnaie = FA::TicketBlanc;
+  // Tried again, then given up with the program's message: nothing of the
+  // server's text reaches the user.
   try {
     a.ValiderPassage();
     ADD_FAILURE() << "recorded";
   } catch (const DbError& e) {
-    EXPECT_TRUE(e.is(DbError::Kind::LockConflict)) << e.message().toStdString();
+    ADD_FAILURE() << "the server's error reached the caller: " << e.message().toStdString();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), TAllowAcces::TexteAutrePoste);
   }
   tr.rollback();
   EXPECT_FALSE(sql.InTransaction());
@@ -1018,6 +1027,74 @@ TEST_F(JalonTest, BadgeAtTheReaderDecidedAndRecorded) {
   a.SetDateHeure(Mardi);
   const int id = enregistrer(a);
   verifier(a, id, 0, Ecole::Lecteur::SelfEntree, "");
+}
+
+// Two workstations deciding BLANC Hugo's lunch at the same moment, his regime
+// allowing one lunch a day, each deciding and recording in one transaction
+// on its own connection: the second waits for the first, then counts its
+// passage. One lunch authorised and recorded, the other refused.
+TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
+  exec(U("update REGIME set NPASSAGERESTO = 1 where ID = ?"), {FA::RegimeDemiPension3J});
+  std::unique_ptr<Attachment> seconde = attachAgain();
+  SqlConnection autre;
+  autre.UseAttachment(seconde.get());
+  TZylClientDataSet q2, aux2, passages2;
+  for (TZylClientDataSet* ds : {&q2, &aux2, &passages2}) ds->SetConnection(&autre);
+  TCDMMonnaie monnaie2(nullptr, &autre, nullptr, false);
+  TBourseDM bourse2(nullptr, &autre, false);
+  TCalculSoldes calcul2;
+  calcul2.SetCDMMonnaie(&monnaie2);
+  calcul2.SetBourseDM(&bourse2);
+  const auto auSelf = [](TAllowAcces& a) {
+    a.Badge->Numero = 1900;
+    a.Badge->Texte = U("1900");
+    a.SetLecteur(Ecole::Lecteur::SelfEntree);
+    a.SetDateHeure(Mardi);
+  };
+  TAllowAcces& premier = moteur();
+  premier.SetCalculSoldes(&calcul);
+  auSelf(premier);
+  TClientAllowAcces second;
+  second.DataSet = &q2;
+  second.DataSetAux = &aux2;
+  second.PassageDataSet = &passages2;
+  second.SetCalculSoldes(&calcul2);
+
+  // The first workstation has decided and recorded, not yet committed.
+  sql.StartTransaction();
+  premier.Decider();
+  ASSERT_TRUE(premier.Autorise) << premier.Message.toStdString();
+  ASSERT_NE(premier.ValiderPassage(), 0);
+  std::atomic<bool> fini = false;
+  int idSecond = -1;
+  QString erreur;
+  std::thread poste([&] {
+    try {
+      auSelf(second);
+      idSecond = WriteGuard::run(autre, [&] {
+        second.Decider();
+        return second.Autorise || second.RefusEnregistrable ? second.ValiderPassage() : 0;
+      });
+    } catch (const std::exception& e) {
+      erreur = QString::fromUtf8(e.what());
+    }
+    fini = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_FALSE(fini) << "the second workstation did not wait for the first";
+  sql.Commit();
+  poste.join();
+  EXPECT_TRUE(erreur.isEmpty()) << erreur.toStdString();
+  EXPECT_FALSE(second.Autorise);
+  EXPECT_EQ(second.CodeRefus, CR_BadgeDejaPasse) << second.Message.toStdString();
+  autre.Close();
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = '2025-03-18' and SERVICE = 1"
+                     " and REFUS = 0"),
+                   {FA::BlancHugo})
+                .toInt(),
+            1);
+  EXPECT_EQ(porteMonnaie("CONSOMME").value<Money>(), consomme + Money::fromString(u"3.20"));
+  EXPECT_EQ(porteMonnaie("REPAS_CONSOMMES").toInt(), repas + 1);
 }
 
 // ---------------------------------------------------------------- pre-receipts

@@ -1,4 +1,5 @@
 #include "access/planning_acces_frame.h"
+#include "foundation/ui/control_tag.h"
 #include "access/acces_frame.h"
 #include "access/details_acces_dialog.h"
 #include "access/services_combo.h"
@@ -121,6 +122,12 @@ TFPlanningAcces::TFPlanningAcces(QWidget* parent, PlanningVariant variant) : QFr
       w->move(w->x(), 0);
   }
 
+  // Looking at the plan changes nothing: the hosts' switch to browsing
+  // (ActiverControles) leaves these usable, the model refuses the writes.
+  for (QWidget* w : std::initializer_list<QWidget*>{Image1, ComboServices, ComboPrestations, CheckBoxCumul,
+                                                    ButtonNewAcces, ButtonShowAcces, ButtonAide})
+    SetTag(w, -9);
+
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
   Timer1->setInterval(5);
@@ -156,6 +163,14 @@ TFPlanningAcces::TFPlanningAcces(QWidget* parent, PlanningVariant variant) : QFr
 
 TFPlanningAcces::~TFPlanningAcces() { model_.OnReload = nullptr; }
 
+void TFPlanningAcces::SetAccessReadOnly(bool v) {
+  model_.AccessReadOnly = v;
+  // A host browsing has just disabled what its switch walks: the bars (tag
+  // 99, for the skin) open their rule read-only and must take clicks.
+  for (QFrame* b : barres_) b->setEnabled(true);
+  for (QFrame* b : cumul_) b->setEnabled(true);
+}
+
 int TFPlanningAcces::GetSelectedService() const { return GetServiceCombo(ComboServices); }
 
 void TFPlanningAcces::remplirCombos() {
@@ -184,7 +199,7 @@ void TFPlanningAcces::redessiner() {
     p.setColor(QPalette::Window, couleur(c));
     b->setPalette(p);
     b->setToolTip(hint);
-    b->setProperty("Tag", 99);
+    SetTag(b, 99);  // the skin leaves its colour alone
     b->setCursor(Qt::PointingHandCursor);
     b->installEventFilter(this);
     return b;

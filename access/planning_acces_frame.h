@@ -19,6 +19,8 @@ class TFDetailsAcces;
 class TZylComboBox;
 
 class TFPlanningAcces : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TFPlanningAcces(QWidget* parent = nullptr, PlanningVariant variant = PlanningVariant::Plain);
   ~TFPlanningAcces() override;
@@ -36,7 +38,9 @@ public:
   void DeleteOwnerAccesses(int regroupement, int typeAcces, int service, const QString& prestation,
                            const QString& valeur);
   bool AccessReadOnly() const { return model_.AccessReadOnly; }
-  void SetAccessReadOnly(bool v) { model_.AccessReadOnly = v; }
+  // Read-only refuses the writes only: services, prestations, "Cumul seul",
+  // the bars and the buttons stay usable to look at the plan.
+  void SetAccessReadOnly(bool v);
   int GetSelectedService() const;
   QStringList GetPrestationIds() const { return model_.GetPrestationIds(); }
   int GetSelectedPrestation() const { return model_.SelectedPrestation(); }
@@ -95,6 +99,8 @@ protected:
 
 // The holiday plan: an eighth day, "Férié", and no group rules.
 class TFPlanningAccesFerie : public TFPlanningAcces {
+  Q_OBJECT
+
 public:
   explicit TFPlanningAccesFerie(QWidget* parent = nullptr);
   // PARAMETRES_GENERAUX.USE_FERIE_ON_ACCES is 1.

@@ -5,7 +5,9 @@
 #include "access/planning_acces_individu_frame.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/skin_engine.h"
+#include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/testing/screenshot.h"
@@ -61,7 +63,7 @@ TEST_F(PlanFrameTest, ARegimePlanDrawsItsBarsWithTariffsAndRefusesAServiceOfFort
   QFrame* b = barre(f, 5);
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->objectName().startsWith(U("Acces_")));
-  EXPECT_EQ(b->property("Tag").toInt(), 99);
+  EXPECT_EQ(Tag(b), 99) << "the skin leaves the bar alone";
   EXPECT_EQ(b->toolTip(), U("Accès régime de 08:00 à 00:00, Déjeuner, Tarif: Forfait 240.00 Prepaiement"));
   EXPECT_EQ(b->palette().color(QPalette::Window), QColor(0, 0, 255)) << "$FF0000 is blue";
   EXPECT_TRUE(b->isVisible());
@@ -361,6 +363,38 @@ TEST_F(PlanFrameTest, TheSlotDialogAndTheChooserTakeTheChildWindowsSkinOnceThere
     EXPECT_EQ(SkinElementOf(&c), U("FormEnfant"));
   }
   ResetSkins();
+}
+
+// The program's skin leaves the plan's bars and the slot dialog's colour bar
+// their colour, and the readers' button shows its whole caption.
+TEST_F(PlanFrameTest, UnderTheProgramsSkinTheBarsKeepTheirColourAndTheButtonItsCaption) {
+  SkinProgramme skin;
+  TFPlanningAcces f;
+  surService(f, 1);
+  f.SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
+  SkinProgramme::Appliquer(f);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QFrame* b = barre(f, 5);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(f.grab().toImage().pixelColor(b->geometry().center()), QColor(0, 0, 255));
+  EXPECT_TRUE(SaveScreenshot(f, U("planning_acces_skin.png")));
+  int ouverts = 0;
+  f.MontrerDialogue = [&](TFDetailsAcces& d) {
+    ++ouverts;
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.grab().toImage().pixelColor(d.ColorBar->geometry().center()), QColor(0, 0, 255));
+    const int texte = d.Lecteurs->fontMetrics().horizontalAdvance(d.Lecteurs->text());
+    EXPECT_GE(d.Lecteurs->width(), d.Lecteurs->sizeHint().width());
+    EXPECT_GT(d.Lecteurs->width(), texte);
+    EXPECT_LE(d.Lecteurs->geometry().right(), d.width());
+    EXPECT_LT(d.ComboTarif->geometry().right(), d.Lecteurs->x()) << "the tariff list and the button side by side";
+    EXPECT_TRUE(SaveScreenshot(d, U("details_acces_skin.png")));
+    return 2;
+  };
+  cliquer(b);
+  EXPECT_EQ(ouverts, 1);
 }
 
 TEST_F(PlanFrameTest, ChoosingEveryReaderIsChoosingNone) {

@@ -9,6 +9,8 @@
 class TFrameAcces;
 
 class TFPlanningAccesIndividu : public TFPlanningAcces {
+  Q_OBJECT
+
 public:
   explicit TFPlanningAccesIndividu(QWidget* parent = nullptr);
 

@@ -19,8 +19,8 @@ int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 
 DateTime dateTime(const QVariant& v) { return v.isValid() && !v.isNull() ? v.value<DateTime>() : DateTime(); }
 int minuteDuJour(DateTime t) { return int(t.msOfDay() / 60000); }
 
-// An end of 00:00 is the end of the day.
-QVariant finDeJournee() { return QVariant::fromValue(DateTime()); }
+// The rules' and slots' windows are read as they are stored: an end of
+// 00:00 is 00:00, not the end of the day (the rule check reads them so too).
 }  // namespace
 
 const TReservationGeneralProperties& TReservationGeneralProperties::Instance(TZylClientDataSet& q) {
@@ -121,8 +121,8 @@ DateTime TReservation::CalculJourRepas(int repas, int regime, int lecteur, int& 
                " from ACCES a where a.REGROUPEMENT = 3 and a.VALEUR = ?"
                " and (a.PRESTATION = ? or cast(? as integer) = 0)"
                " and ((a.DEBUT >= ? and a.DEBUT <= ?) or (a.FIN >= ? and a.FIN <= ?)"
-               " or (a.DEBUT <= ? and (a.FIN >= ? or a.FIN = ?)))"),
-             {regime, prestation, prestation, debut, fin, debut, fin, debut, fin, finDeJournee()}, [&](Statement& st) {
+               " or (a.DEBUT <= ? and a.FIN >= ?))"),
+             {regime, prestation, prestation, debut, fin, debut, fin, debut, fin}, [&](Statement& st) {
                RegleJours rj;
                rj.prestation = entier(st.value(0));
                for (int j = 0; j < 7; ++j) rj.jours[std::size_t(j)] = vaut1(st.value(j + 1));
@@ -138,10 +138,10 @@ DateTime TReservation::CalculJourRepas(int repas, int regime, int lecteur, int& 
   l.Lignes(S("select a.VALEUR, a.LUNDI, a.MARDI, a.MERCREDI, a.JEUDI, a.VENDREDI, a.SAMEDI, a.DIMANCHE"
              " from ACCES a join HEURE_ACCES h on h.ACCES = a.ID join PRESTATION p on p.ID = a.VALEUR"
              " where a.REGROUPEMENT = 1 and ((h.HEURE_DEBUT >= ? and h.HEURE_DEBUT <= ?)"
-             " or (h.HEURE_DEBUT <= ? and (h.HEURE_FIN >= ? or h.HEURE_FIN = ?)))"
+             " or (h.HEURE_DEBUT <= ? and h.HEURE_FIN >= ?))"
              " and (p.ID = ? or (cast(? as integer) = 0 and p.SERVICE = 1))"
              " order by h.HEURE_DEBUT, p.ID"),
-           {debut, fin, debut, debut, finDeJournee(), prestation, prestation}, [&](Statement& st) {
+           {debut, fin, debut, debut, prestation, prestation}, [&](Statement& st) {
              RegleJours rj;
              rj.prestation = entier(st.value(0));
              for (int j = 0; j < 7; ++j) rj.jours[std::size_t(j)] = vaut1(st.value(j + 1));

@@ -7,6 +7,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 class TBoursesFrame : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TBoursesFrame(QWidget* parent)
       : TFrameAttente(QStringLiteral("TBoursesFrame"), QStringLiteral("Bourses"), parent),
@@ -25,6 +27,8 @@ public:
 };
 
 class TQFMoisIndividuFrame : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TQFMoisIndividuFrame(QWidget* parent)
       : TFrameAttente(QStringLiteral("TQFMoisIndividuFrame"), QStringLiteral("QF mois"), parent) {}
@@ -32,6 +36,8 @@ public:
 };
 
 class TFrameDateQF : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TFrameDateQF(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameDateQF"), QStringLiteral("Date du quotient familial"), parent) {}

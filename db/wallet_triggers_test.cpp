@@ -1,11 +1,13 @@
 // The totals the database keeps: each row that moves a wallet moves it by
 // exactly its share, and moves nothing when written past the triggers.
 #include "foundation/data/sans_triggers.h"
+#include "platform/db/schema_runner.h"
 #include "platform/base/money.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <atomic>
 #include <chrono>
@@ -94,6 +96,13 @@ QString passage(const char* values) {
          QLatin1String(values) + QLatin1Char(')');
 }
 
+// The meal eaten (service 1, meal kind 2, wallet 1) consuming reservation row r.
+QString consumes(const char* values) {
+  return QStringLiteral("insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, PORTE_MONNAIE, IDREPAS, REFUS, RESERVATION, "
+                        "MONTANT) values (20, '2025-01-15', 1, 1, 1, 2, 0, ") +
+         QLatin1String(values) + QLatin1Char(')');
+}
+
 }  // namespace
 
 class WalletTriggersTest : public DbTest, public ::testing::WithParamInterface<std::tuple<TriggerCase, bool>> {
@@ -173,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "W3.CONSOMME 6.50, W3.REPAS_CONSOMMES 1, W3.SOLDECLOTURER -6.50", ""},
             TriggerCase{"PassageDeleted", {QStringLiteral("delete from PASSAGE where ID = 10")},
                         "W1.CONSOMME -4.20, W1.REPAS_CONSOMMES -1", ""},
+            // A meal eaten on a reservation that counted it: its money, not a second meal.
+            TriggerCase{"ConsumesACountedReservation", {consumes("10, 1.00")}, "W1.CONSOMME 1.00", ""},
+            TriggerCase{"ConsumesARefusedReservation", {consumes("11, 1.00")},
+                        "W1.CONSOMME 1.00, W1.REPAS_CONSOMMES 1", ""},
             // Aids on products.
             TriggerCase{"AidAssigned",
                         {QStringLiteral("insert into AIDE_INDIV_PRODUIT (ID, INDIVIDU, MONTANT, PM_FRAIS_DETAIL, "
@@ -290,6 +303,58 @@ TEST_F(WalletTriggersDbTest, TheAmountDueOfAnIndividualsProductFollowsItsAmount)
     exec(QStringLiteral("update FRAIS_LIEN set MONTANT = 45 where ID = ?"), {id});
     EXPECT_EQ(scalar(reel, {id}).toString(), QString::fromLatin1(c.after)) << id;
   }
+}
+
+// A day of meals on wallet 1 (which counts one meal already): a lunch booked
+// then eaten, a lunch booked and not eaten, a lunch eaten without booking.
+// Three meals, whatever is later undone of the eaten ones.
+const char* const JourDeRepas[] = {
+    "insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, PORTE_MONNAIE, IDREPAS, REFUS, MONTANT, DATE_REPAS_RESA) "
+    "values (30, '2025-01-13', 1, 4, 1, 2, 0, 4.20, '2025-01-16')",
+    "insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, PORTE_MONNAIE, IDREPAS, REFUS, MONTANT, RESERVATION) "
+    "values (31, '2025-01-16', 1, 1, 1, 2, 0, 0, 30)",
+    "insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, PORTE_MONNAIE, IDREPAS, REFUS, MONTANT, DATE_REPAS_RESA) "
+    "values (32, '2025-01-13', 1, 4, 1, 2, 0, 4.20, '2025-01-17')",
+    "insert into PASSAGE (ID, JOUR, INDIVIDU, SERVICE, PORTE_MONNAIE, IDREPAS, REFUS, MONTANT) "
+    "values (33, '2025-01-20', 1, 1, 1, 2, 0, 4.20)",
+};
+
+TEST_F(WalletTriggersDbTest, ABookedMealEatenCountsOnceInTheRecount) {
+  const QString meals = QStringLiteral("select REPAS_CONSOMMES || '|' || CONSOMME from PORTE_MONNAIE where ID = 1");
+  ASSERT_EQ(scalar(meals).toString(), QStringLiteral("1|4.20"));
+  for (const char* sql : JourDeRepas) exec(QString::fromLatin1(sql));
+  EXPECT_EQ(scalar(meals).toString(), QStringLiteral("4|16.80"));
+  // The recording moves the reservation's money to the meal eaten.
+  exec(QStringLiteral("update PASSAGE set MONTANT = 0 where ID = 30"));
+  exec(QStringLiteral("update PASSAGE set MONTANT = 4.20 where ID = 31"));
+  EXPECT_EQ(scalar(meals).toString(), QStringLiteral("4|16.80"));
+  // The meal eaten undone: the booked meal stays counted.
+  exec(QStringLiteral("delete from PASSAGE where ID = 31"));
+  EXPECT_EQ(scalar(meals).toString(), QStringLiteral("4|12.60"));
+  exec(QStringLiteral("delete from PASSAGE where ID = 32"));
+  EXPECT_EQ(scalar(meals).toString(), QStringLiteral("3|8.40"));
+}
+
+// A database whose booked meals were counted twice: the upgrade takes the
+// second count off and keeps what was corrected by hand.
+TEST_F(WalletTriggersDbTest, TheUpgradeTakesOffTheMealsCountedTwice) {
+  {
+    Transaction tr(*db);
+    SansTriggers sans(tr);
+    for (const char* sql : JourDeRepas) Statement(tr, QString::fromLatin1(sql)).execute();
+    // Four meals counted by the old triggers, plus 5 entered by hand.
+    Statement(tr, QStringLiteral("update PORTE_MONNAIE set REPAS_CONSOMMES = 1 + 4 + 5 where ID = 1")).execute();
+    tr.commit();
+  }
+  // The database as it was before the script: without its table.
+  exec(QStringLiteral("drop table PASSAGE_VERROU"));
+  QFile script(QStringLiteral(":/schema/42_passages_repas_verrou.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  Schema::applyScript(*db, QString::fromUtf8(script.readAll()), QStringLiteral("42"));
+  EXPECT_EQ(scalar(QStringLiteral("select REPAS_CONSOMMES from PORTE_MONNAIE where ID = 1")).toInt(), 9);
+  // The triggers are active again afterwards.
+  exec(QStringLiteral("delete from PASSAGE where ID = 33"));
+  EXPECT_EQ(scalar(QStringLiteral("select REPAS_CONSOMMES from PORTE_MONNAIE where ID = 1")).toInt(), 8);
 }
 
 // Two workstations moving one wallet: the second waits for the first. A

@@ -16,6 +16,8 @@
 class TPorteMonnaieFrais;
 
 class TFramePhotocopieurIndiv : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TFramePhotocopieurIndiv(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFramePhotocopieurIndiv"), QStringLiteral("Comptes photocopieur"), parent) {}

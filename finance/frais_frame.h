@@ -13,6 +13,8 @@ class TZylCurrencyEdit;
 class TZyldateEdit;
 
 class TFraisFrame : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TFraisFrame(QWidget* parent = nullptr);
 

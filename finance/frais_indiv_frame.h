@@ -15,6 +15,8 @@ class TZylCurrencyEdit;
 class TZyldateEdit;
 
 class TFramefraisIndiv : public QFrame {
+  Q_OBJECT
+
 public:
   enum Colonne { ColActif, ColDate, ColDesignation, ColMontant, ColPaye, ColAides, ColSolde, ColOrigine, ColFLID, ColPMFID };
 

@@ -13,6 +13,8 @@ class QLabel;
 class TDBEdit;
 
 class TFrameLimiteConso : public QFrame {
+  Q_OBJECT
+
 public:
   // `individus`: the record the variation is typed into (nullptr: the
   // second central module's IndividuCDS).

@@ -12,6 +12,8 @@ class QLineEdit;
 class TZylRadioGroup;
 
 class TFramePorteMonnaieCafet : public QFrame {
+  Q_OBJECT
+
 public:
   // `service` 5 (cafeteria) or 9 ("Foyer"): the first or second entry of
   // the hidden service choice.

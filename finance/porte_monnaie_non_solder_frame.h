@@ -16,6 +16,8 @@ class QTableWidget;
 class QToolButton;
 
 class TPorteMonnaieNonSolderFrame : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TPorteMonnaieNonSolderFrame(QWidget* parent = nullptr, TCalculSoldes* calcul = nullptr);
 

@@ -11,6 +11,8 @@ class QPushButton;
 class TPorteMonnaieFrais;
 
 class TSituationFraisFrame : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TSituationFraisFrame(QWidget* parent = nullptr);
 

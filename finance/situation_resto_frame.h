@@ -9,6 +9,8 @@ class DataSet;
 class TGridZyl;
 
 class TSituationResto : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TSituationResto(QWidget* parent = nullptr);
 

@@ -11,6 +11,8 @@ class QLabel;
 class TCalculSoldes;
 
 class TSoldeFrame : public QFrame {
+  Q_OBJECT
+
 public:
   // `calcul`: the engine to compute with (not owned); nullptr: the shared one.
   explicit TSoldeFrame(QWidget* parent = nullptr, TCalculSoldes* calcul = nullptr);

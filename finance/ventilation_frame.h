@@ -22,6 +22,8 @@ class TGridZyl;
 class TZylClientDataSet;
 
 class TFrameVentil : public QWidget {
+  Q_OBJECT
+
 public:
   explicit TFrameVentil(QWidget* parent = nullptr);
   ~TFrameVentil() override;

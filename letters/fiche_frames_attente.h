@@ -4,6 +4,8 @@
 #include "foundation/ui/frame_attente.h"
 
 class TFrameArchiveCourrier : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TFrameArchiveCourrier(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameArchiveCourrier"), QStringLiteral("Courriers archivés"), parent) {}

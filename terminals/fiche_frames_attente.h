@@ -9,6 +9,8 @@
 #include "terminals/devices/morpho_users.h"
 
 class TFrameBadgeOubliPrint : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TFrameBadgeOubliPrint(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameBadgeOubliPrint"), QStringLiteral("Ticket badge oublié"), parent) {}
@@ -17,6 +19,8 @@ public:
 };
 
 class TFrameTicketRetard : public TFrameAttente {
+  Q_OBJECT
+
 public:
   explicit TFrameTicketRetard(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameTicketRetard"), QStringLiteral("Tickets de retard"), parent) {}

@@ -40,6 +40,8 @@ private:
 // The hidden record navigator whose data source is the master dataset:
 // every dataset operation of the frame goes through it.
 class TNavigateur : public QWidget {
+  Q_OBJECT
+
 public:
   explicit TNavigateur(QWidget* parent);
   DataSet* GetDataSet() const { return dataSet_; }

@@ -16,6 +16,8 @@
 class QLabel;
 
 class TFrameAttente : public QFrame {
+  Q_OBJECT
+
 public:
   // `classe`: the class stood for; `titre`: what the panel shows.
   TFrameAttente(const QString& classe, const QString& titre, QWidget* parent = nullptr);

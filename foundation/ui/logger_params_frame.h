@@ -10,6 +10,8 @@ class QPushButton;
 class TZylClientDataSet;
 
 class TLoggerParamsFrame : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TLoggerParamsFrame(QWidget* parent = nullptr, QObject* connection = nullptr);
   ~TLoggerParamsFrame() override;

@@ -29,6 +29,8 @@ struct TFicheBadgeTempo {
 };
 
 class TFrameBadgeTempo : public QFrame {
+  Q_OBJECT
+
 public:
   // A bare frame (not placed, not bound).
   explicit TFrameBadgeTempo(QWidget* parent = nullptr);

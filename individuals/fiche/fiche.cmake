@@ -15,6 +15,10 @@ varnoke_test(individuals_fiche_suppression_tests core
 
 # The window (ui) and the stand-in frames of the later subsystems it hosts.
 target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
+# The stand-ins are frames with their meta-object: their headers go to moc here.
+target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames_attente.h
+  ${PROJECT_SOURCE_DIR}/letters/fiche_frames_attente.h ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
+  ${PROJECT_SOURCE_DIR}/finance/fiche_frames_attente.h)
 target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
 
 varnoke_test(individuals_fiche_ui_tests ui
@@ -22,6 +26,7 @@ varnoke_test(individuals_fiche_ui_tests ui
           ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_form_test.cpp
           gestion_individu_soldes_test.cpp gestion_individu_photo_test.cpp gestion_individu_chargement_test.cpp
   LIBS individuals_ui app_ui app_entrees_ui Qt6::Test)
+target_compile_definitions(individuals_fiche_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 
 # The deletion and the passage actions of the window.
 varnoke_test(individuals_fiche_suppression_ui_tests ui

@@ -6,6 +6,10 @@
 #include "app/data/nav_frame.h"
 #include "access/fiche_frames_attente.h"
 #include "access/retards.h"
+#include "access/details_acces_dialog.h"
+#include "access/planning_acces_individu_frame.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include <QtWidgets/QPushButton>
 #include "foundation/data/zyl_client_dataset.h"
 #include "app/window_classes.h"
 #include "app/client_main.h"
@@ -30,6 +34,7 @@
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/ui/frame_attente.h"
+#include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/clavier_virtuel_form.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/responsables/frame_responsable.h"
@@ -1230,6 +1235,60 @@ TEST_F(FicheFormTest, ARegimeChangedWhileEditingReachesThePlanAndTheProducts) {
       << "ids as texts, no group: empty";
   EXPECT_TRUE(plan.IsIndividu);
   QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
+}
+
+// The file's access plan is looked at while the file is viewed (its normal
+// state): service, prestation, "Cumul seul", the bars and the buttons answer;
+// only the writes wait for the modification mode.
+TEST_F(FicheFormTest, TheAccessPlanIsUsableWhileTheFileIsViewedAndOnlyWritesWait) {
+  SkinProgramme skin;  // the pictures show the file as the user sees it
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.InformationTPC->setCurrentWidget(f.TabSheetAcces);
+  TFPlanningAccesIndividu& plan = *f.PlanningAcces;
+  const auto utilisable = [&](const char* etat) {
+    EXPECT_TRUE(plan.isEnabled()) << etat;
+    for (QWidget* w : std::initializer_list<QWidget*>{plan.Image1, plan.ComboServices, plan.ComboPrestations,
+                                                      plan.CheckBoxCumul, plan.ButtonNewAcces, plan.ButtonShowAcces,
+                                                      plan.ButtonAide})
+      EXPECT_TRUE(w->isEnabled()) << etat << ": " << w->objectName().toStdString();
+    for (QFrame* b : plan.Barres()) EXPECT_TRUE(b->isEnabled()) << etat << ": " << b->objectName().toStdString();
+  };
+  ASSERT_TRUE(f.BrowseMode);
+  EXPECT_TRUE(plan.AccessReadOnly());
+  utilisable("viewed");
+  EXPECT_TRUE(SaveScreenshot(f, U("fiche_acces_consultation.png")));
+
+  // Another service, from the keyboard as a user would.
+  ASSERT_GE(plan.ComboServices->count(), 2);
+  const int service = plan.GetSelectedService();
+  plan.ComboServices->setFocus();
+  QTest::keyClick(plan.ComboServices, Qt::Key_Down);
+  EXPECT_NE(plan.GetSelectedService(), service);
+  EXPECT_EQ(plan.Model().SelectedService, plan.GetSelectedService());
+  QTest::keyClick(plan.ComboServices, Qt::Key_Up);
+  EXPECT_EQ(plan.Model().SelectedService, service);
+  // "Cumul seul" unticked shows her bars.
+  ASSERT_TRUE(plan.CheckBoxCumul->isChecked());
+  QTest::mouseClick(plan.CheckBoxCumul, Qt::LeftButton);
+  EXPECT_FALSE(plan.CheckBoxCumul->isChecked());
+  // "Nouvel accès" answers; a bar opens its rule, read-only.
+  QTest::mouseClick(plan.ButtonNewAcces, Qt::LeftButton);
+  EXPECT_EQ(ui.lastText(), U("Veuillez passer en mode modification"));
+  int ouverts = 0;
+  plan.MontrerDialogue = [&](TFDetailsAcces&) { return ++ouverts, 2; };
+  ASSERT_FALSE(plan.Barres().isEmpty()) << "MARTIN Léa has rules on her first service";
+  QTest::mouseClick(plan.Barres().first(), Qt::LeftButton);
+  EXPECT_EQ(ouverts, 1);
+
+  QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
+  ASSERT_FALSE(f.BrowseMode);
+  EXPECT_FALSE(plan.AccessReadOnly());
+  utilisable("edited");
+  EXPECT_TRUE(SaveScreenshot(f, U("fiche_acces_modification.png")));
+  QTest::mouseClick(f.NavFrame1->Annuler, Qt::LeftButton);
+  ASSERT_TRUE(f.BrowseMode);
+  EXPECT_TRUE(plan.AccessReadOnly());
+  utilisable("viewed again");
 }
 
 // A family quotient changed while editing (the OGIL dialog gives a new

@@ -23,6 +23,8 @@ class QPushButton;
 class TFramePhotoDisplay;
 
 class TFramePhoto : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TFramePhoto(QWidget* parent = nullptr);
   ~TFramePhoto() override;

@@ -13,6 +13,8 @@ class QLabel;
 class QMenu;
 
 class TFramePhotoDisplay : public QFrame {
+  Q_OBJECT
+
 public:
   explicit TFramePhotoDisplay(QWidget* parent = nullptr);
   ~TFramePhotoDisplay() override;

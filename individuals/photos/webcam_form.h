@@ -13,6 +13,8 @@ class QPushButton;
 class QSpinBox;
 
 class TWebCamFormU : public QWidget {
+  Q_OBJECT
+
 public:
   explicit TWebCamFormU(QWidget* parent = nullptr);
   ~TWebCamFormU() override;

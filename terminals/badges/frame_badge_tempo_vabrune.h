@@ -24,6 +24,8 @@ struct TFicheBadgeTempoVabrune {
 };
 
 class TFrameBadgeTempoVabrune : public QFrame {
+  Q_OBJECT
+
 public:
   // Bound and placed on the file's identity panel when BadgeTempoActif,
   // otherwise the edit and the box are hidden.
