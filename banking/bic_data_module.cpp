@@ -148,22 +148,28 @@ QString TBIC_DataModule::ChercherBIC(int banque, int guichet) {
 // ---------------------------------------------------------------- learning pairs
 
 bool TBIC_DataModule::AjouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
-  TZylClientDataSet& ds = *bicCodeBanque_;
   try {
-    return ajouterBIC(bic, banque, designation, mode, guichet);
+    if (!posterBIC(bic, banque, designation, mode, guichet)) return false;
+    appliquer();
+    return true;
   } catch (const std::exception&) {
     // The table is left as it was: a refused row must not wait in the log
     // for the next apply of the editor.
-    try {
-      if (ds.IsEditing()) ds.Cancel();
-      ds.CancelUpdates();
-    } catch (const std::exception&) {
-    }
+    annulerAttente();
     return false;
   }
 }
 
-bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
+void TBIC_DataModule::annulerAttente() noexcept {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  try {
+    if (ds.IsEditing()) ds.Cancel();
+    ds.CancelUpdates();
+  } catch (const std::exception&) {
+  }
+}
+
+bool TBIC_DataModule::posterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
   TZylClientDataSet& ds = *bicCodeBanque_;
   if (!TBIC::IsBICValide(bic)) return false;
   if (!ds.Active()) return false;
@@ -187,7 +193,12 @@ bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& 
   ds.FieldByName(QStringLiteral("BIC")).SetAsString(bic);
   ds.FieldByName(QStringLiteral("DESIGNATION_GUICHET")).SetAsString(designation);
   ds.Post();
-  // A refusal is answered by false, never by the reconcile prompt.
+  return true;
+}
+
+void TBIC_DataModule::appliquer() {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  // A refusal is answered by the caller, never by the reconcile prompt.
   const int modeErreur = ds.GetReconcileErrorMode();
   ds.SetReconcileErrorMode(3);
   int refus = 0;
@@ -199,7 +210,6 @@ bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& 
   }
   ds.SetReconcileErrorMode(modeErreur);
   if (refus > 0) throw Error(ds.LastReconcileError());
-  return true;
 }
 
 bool TBIC_DataModule::AjouterBICIBAN(const QString& bic, const QString& iban, int mode) {
@@ -210,6 +220,37 @@ bool TBIC_DataModule::AjouterBICIBAN(const QString& bic, const QString& iban, in
   } catch (const std::exception&) {
     return false;
   }
+}
+
+QString TBIC_DataModule::MessageTableInchangee(const QString& raison) {
+  return QStringLiteral("La table des BIC n'a pas été modifiée : ") + raison;
+}
+
+int TBIC_DataModule::AjouterBICIBANs(const QList<std::pair<QString, QString>>& paires, int mode) {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  int n = 0;
+  try {
+    for (const auto& [bic, iban] : paires) {
+      if (iban.isEmpty() || !TIBAN::IsIBANFrancais(iban)) continue;
+      int banque = 0, guichet = 0;
+      try {
+        const TRIB rib = TRIB_IBAN::CreateRIB(iban);
+        banque = entier(rib.Banque());
+        guichet = entier(rib.Guichet());
+      } catch (const std::exception&) {
+        continue;
+      }
+      // Each pair sees the rows posted before it: a pair met twice is taken once.
+      if (posterBIC(bic, banque, QString(), mode, guichet)) ++n;
+    }
+    // Applied once: inside the transaction the applied rows stay in the log
+    // until the commit, and a second apply would write them again.
+    if (n > 0) ds.InWriteTransaction([this] { appliquer(); });
+  } catch (const std::exception& e) {
+    annulerAttente();
+    throw Error(MessageTableInchangee(messageDe(e)));
+  }
+  return n;
 }
 
 // ---------------------------------------------------------------- guardians of a branch
