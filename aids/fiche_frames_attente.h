@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins of the scholarship and family-quotient frames in the
-// individual's file, until that subsystem is built.
+// individual's file, until the scholarships, aids and family-quotient
+// subsystem brings them.
 #include "aids/fiche_actions_attente.h"
 #include "foundation/ui/frame_attente.h"
 #include <QtWidgets/QTableWidget>
