@@ -9,8 +9,8 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
-#include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include <QtCore/QCoreApplication>
 
 namespace {
@@ -259,22 +259,33 @@ QString TBIC_DataModule::CleGuichet(const QString& banque, const QString& guiche
   return PadGauche(banque, 5, QLatin1Char('0')) + PadGauche(guichet, 5, QLatin1Char('0'));
 }
 
+// The guardians of a branch: their IBAN carries its codes at characters 5
+// to 14. Every value is bound; a null BIC clears it.
+void TBIC_DataModule::ecrireBICResponsables(const QString& condition, const QString& banque, const QString& guichet,
+                                            const QString& nouveau, const QString& ancien) {
+  TZylClientDataSet& ds = *cds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("update RESPONSABLE set BIC = :NOUVEAU where substring(RIB from 5 for 10) = :GUICHET") +
+             condition);
+  Param& p = ds.Params().ParamByName(QStringLiteral("NOUVEAU"));
+  if (nouveau.isNull()) p.Clear();
+  else p.SetAsString(nouveau);
+  ds.Params().ParamByName(QStringLiteral("GUICHET")).SetAsString(CleGuichet(banque, guichet));
+  if (!ancien.isNull()) ds.Params().ParamByName(QStringLiteral("ANCIEN")).SetAsString(ancien);
+  ds.Execute();
+}
+
 void TBIC_DataModule::MajBICResponsables(const QString& banque, const QString& guichet, bool seulementVides,
                                          const QString& bic) {
-  QString sql = QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(bic) +
-                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet));
-  if (seulementVides) sql += QStringLiteral(" and (BIC = '' or BIC is null)");
-  cds_->ExecSQL(sql);
+  ecrireBICResponsables(seulementVides ? QStringLiteral(" and (BIC = '' or BIC is null)") : QString(), banque, guichet,
+                        bic, QString());
 }
 
 void TBIC_DataModule::RemplacerBICResponsables(const QString& banque, const QString& guichet,
                                                const QString& nouveauBIC, const QString& ancienBIC) {
-  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(nouveauBIC) +
-                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet)) +
-                QStringLiteral(" and BIC = ") + QuotedStr(ancienBIC));
+  ecrireBICResponsables(QStringLiteral(" and BIC = :ANCIEN"), banque, guichet, nouveauBIC, ancienBIC);
 }
 
 void TBIC_DataModule::EffacerBICResponsables(const QString& banque, const QString& guichet, const QString& bic) {
-  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC = null  where substring(RIB from 5 for 10) = ") +
-                QuotedStr(CleGuichet(banque, guichet)) + QStringLiteral(" and BIC = ") + QuotedStr(bic));
+  ecrireBICResponsables(QStringLiteral(" and BIC = :ANCIEN"), banque, guichet, QString(), bic);
 }

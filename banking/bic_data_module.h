@@ -83,6 +83,10 @@ private:
   void appliquer();
   // Drops what the change log holds (a refused apply, an interrupted run).
   void annulerAttente() noexcept;
+  // update RESPONSABLE set BIC = nouveau (null clears) for the branch's
+  // guardians, `condition` (":ANCIEN" bound to `ancien`) added.
+  void ecrireBICResponsables(const QString& condition, const QString& banque, const QString& guichet,
+                             const QString& nouveau, const QString& ancien);
 
   std::unique_ptr<TZylClientDataSet> bicCodeBanque_;
   std::unique_ptr<TZylClientDataSet> codeBanque_;
