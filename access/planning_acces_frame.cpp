@@ -18,6 +18,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtCore/QTimer>
 
 namespace {
@@ -115,6 +117,7 @@ TFPlanningAcces::TFPlanningAcces(QWidget* parent, PlanningVariant variant) : QFr
   ButtonAide = new QPushButton(QStringLiteral("?"), this);
   ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
   ButtonAide->setGeometry(660, 2, 24, 22);
+  for (QPushButton* b : {ButtonNewAcces, ButtonShowAcces, ButtonAide}) b->installEventFilter(this);
   if (ferie) {
     // The holiday grid starts higher: its controls sit in a narrower line.
     for (QWidget* w : std::initializer_list<QWidget*>{LabelServices, ComboServices, LabelPrestation, ComboPrestations,
@@ -403,7 +406,42 @@ void TFPlanningAcces::contextMenuEvent(QContextMenuEvent* e) {
   if (popupAttache_) popupAttache_->popup(e->globalPos());
 }
 
+namespace {
+// The width a button needs for its caption in its font and style now. Not
+// its sizeHint: that one is kept from before a change of style or font until
+// the button itself has handled the change, after the frame is told.
+int largeurLegende(const QPushButton* b) {
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+  const QSize texte = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+  return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, texte, b).width();
+}
+}  // namespace
+
+void TFPlanningAcces::placerBoutons() {
+  // The skin's font is wider than the default one: the buttons of the top
+  // line take their captions' width, "?" kept inside the frame's right edge.
+  for (QPushButton* b : {ButtonNewAcces, ButtonShowAcces})
+    b->setGeometry(b->x(), b->y(), std::max(86, largeurLegende(b)), b->height());
+  const int aide = std::max(24, largeurLegende(ButtonAide));
+  ButtonAide->setGeometry(std::min(660, width() - 4 - aide), ButtonAide->y(), aide, ButtonAide->height());
+}
+
+void TFPlanningAcces::showEvent(QShowEvent* e) {
+  placerBoutons();
+  QFrame::showEvent(e);
+}
+
 bool TFPlanningAcces::eventFilter(QObject* o, QEvent* e) {
+  // A skin applied to the buttons after the frame is shown (the host's skin pass).
+  if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) &&
+      (o == ButtonNewAcces || o == ButtonShowAcces || o == ButtonAide)) {
+    QFrame::eventFilter(o, e);
+    placerBoutons();
+    return false;
+  }
   if (e->type() == QEvent::MouseButtonRelease && o->objectName().startsWith(QLatin1String("Acces_"))) {
     const QString nom = o->objectName();
     GuardedSlot([this, nom] { barOnClick(nom); })();

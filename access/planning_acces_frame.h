@@ -85,10 +85,13 @@ public:
 protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   virtual void redessiner();
   // The individual's plan shows its list instead of the bars.
   virtual void apresVisibilite() {}
   void remplirCombos();
+  // "Nouvel accès", "Voir accès" and "?" sized to their captions.
+  void placerBoutons();
 
   TPlanningAccesModel model_;
   QList<QFrame*> barres_;
