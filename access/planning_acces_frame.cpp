@@ -422,11 +422,31 @@ int largeurLegende(const QPushButton* b) {
 
 void TFPlanningAcces::placerBoutons() {
   // The skin's font is wider than the default one: the buttons of the top
-  // line take their captions' width, "?" kept inside the frame's right edge.
-  for (QPushButton* b : {ButtonNewAcces, ButtonShowAcces})
-    b->setGeometry(b->x(), b->y(), std::max(86, largeurLegende(b)), b->height());
-  const int aide = std::max(24, largeurLegende(ButtonAide));
-  ButtonAide->setGeometry(std::min(660, width() - 4 - aide), ButtonAide->y(), aide, ButtonAide->height());
+  // line take their captions' width, laid from the right edge ("?", then
+  // "Voir accès" where the plan shows it, then "Nouvel accès"); "Cumul seul"
+  // and the prestation list give way when they no longer fit. Each starts
+  // from where the plan was drawn to have it.
+  const QList<QWidget*> ligne{ComboPrestations, CheckBoxCumul, ButtonNewAcces, ButtonShowAcces, ButtonAide};
+  if (prevu_.isEmpty())
+    for (QWidget* w : ligne) prevu_ << w->geometry();
+  constexpr int marge = 2;
+  const auto poser = [&](QWidget* w, int x, int largeur) { w->setGeometry(x, w->y(), largeur, w->height()); };
+  const int aide = std::max(prevu_[4].width(), largeurLegende(ButtonAide));
+  poser(ButtonAide, std::min(prevu_[4].x(), width() - 4 - aide), aide);
+  int droite = ButtonAide->x() - marge;
+  if (!ButtonShowAcces->isHidden()) {
+    const int voir = std::max(prevu_[3].width(), largeurLegende(ButtonShowAcces));
+    poser(ButtonShowAcces, std::min(prevu_[3].x(), droite - voir), voir);
+    droite = ButtonShowAcces->x() - marge;
+  }
+  const int nouvel = std::max(prevu_[2].width(), largeurLegende(ButtonNewAcces));
+  poser(ButtonNewAcces, std::min(prevu_[2].x(), droite - nouvel), nouvel);
+  if (ButtonShowAcces->isHidden()) ButtonShowAcces->setGeometry(ButtonNewAcces->geometry());
+  const int cumul =
+      std::max(prevu_[1].width(), CheckBoxCumul->fontMetrics().horizontalAdvance(CheckBoxCumul->text()) + 24);
+  poser(CheckBoxCumul, std::min(prevu_[1].x(), ButtonNewAcces->x() - marge - cumul), cumul);
+  poser(ComboPrestations, prevu_[0].x(),
+        std::clamp(CheckBoxCumul->x() - 4 - prevu_[0].x(), std::min(80, prevu_[0].width()), prevu_[0].width()));
 }
 
 void TFPlanningAcces::showEvent(QShowEvent* e) {

@@ -92,6 +92,9 @@ protected:
   void remplirCombos();
   // "Nouvel accès", "Voir accès" and "?" sized to their captions.
   void placerBoutons();
+  // Where the top line's controls were drawn (prestations, "Cumul seul",
+  // "Nouvel accès", "Voir accès", "?"), taken at their first placing.
+  QList<QRect> prevu_;
 
   TPlanningAccesModel model_;
   QList<QFrame*> barres_;

@@ -235,6 +235,14 @@ TEST_F(PlanFrameTest, TheIndividualWithGroupRulesSeesTheListAndOpensRulesFromIt)
   for (QFrame* b : f.Barres()) EXPECT_FALSE(b->isVisible());
   EXPECT_GT(f.FrameAcces1->ZyldbGrid1->rowCount(), 0);
   ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_individu_liste.png")));
+  // Under the skin the top line still holds its controls side by side, each whole.
+  const QList<QWidget*> ligne{f.ComboPrestations, f.CheckBoxCumul, f.ButtonNewAcces, f.ButtonShowAcces, f.ButtonAide};
+  for (int i = 1; i < ligne.size(); ++i)
+    EXPECT_LT(ligne[i - 1]->geometry().right(), ligne[i]->x())
+        << ligne[i]->objectName().toStdString() << " " << ligne[i]->x() << "+" << ligne[i]->width();
+  EXPECT_LE(f.ButtonAide->geometry().right(), f.width());
+  for (QPushButton* b : {f.ButtonNewAcces, f.ButtonShowAcces})
+    EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
 
   // A régime rule from the list: read-only without the switch.
   int row = -1;
