@@ -409,14 +409,21 @@ void TFPlanningAcces::contextMenuEvent(QContextMenuEvent* e) {
 namespace {
 // The width a button needs for its caption in its font and style now. Not
 // its sizeHint: that one is kept from before a change of style or font until
-// the button itself has handled the change, after the frame is told.
+// the button itself has handled the change, after the frame is told. The
+// style's margins are measured on a caption wide enough that no minimum
+// width of the style applies (Fusion widens any captioned button to 80 px).
 int largeurLegende(const QPushButton* b) {
-  QStyleOptionButton opt;
-  opt.initFrom(b);
-  opt.text = b->text();
-  if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-  const QSize texte = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
-  return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, texte, b).width();
+  const auto largeur = [b](const QString& texte) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = texte;
+    if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, b->fontMetrics().size(Qt::TextShowMnemonic, texte), b)
+        .width();
+  };
+  const QString etalon(20, QLatin1Char('M'));
+  const int marges = largeur(etalon) - b->fontMetrics().horizontalAdvance(etalon);
+  return b->fontMetrics().horizontalAdvance(b->text()) + marges;
 }
 }  // namespace
 
