@@ -15,6 +15,7 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,8 +99,10 @@ protected:
 };
 
 // Each workstation passes every individual's lunch on each of eight days
-// (200 passages), the eight in a different order; his regime allows one
-// lunch a day. Of the eight attempts at one lunch, exactly one is authorised
+// (200 passages), day after day, the 25 of a day in an order of its own
+// drawn anew each day: the eight move through the same day together and
+// often present the same badge at the same moment. His regime allows one
+// lunch a day: of the eight attempts at one lunch, exactly one is authorised
 // and charged, the others refused as already passed.
 TEST_F(ChargeServeurTest, EightWorkstationsTwoHundredPassagesEachKeepTheWalletsAndOneLunchADay) {
   for (const char* l : DeuxDejeuners) exec(U(l));
@@ -116,12 +119,16 @@ TEST_F(ChargeServeurTest, EightWorkstationsTwoHundredPassagesEachKeepTheWalletsA
   const QList<int> individus = Individus();
   std::vector<QStringList> listes(Postes);
   for (int poste = 0; poste < Postes; ++poste)
-    for (int jour = 0; jour < Jours; ++jour)
-      for (int k = 0; k < individus.size(); ++k) {
-        const int individu = individus[(k + 3 * poste) % individus.size()];
+    for (int jour = 0; jour < Jours; ++jour) {
+      QList<int> ordre = individus;
+      std::mt19937 hasard(std::uint32_t(100 * poste + jour));
+      std::shuffle(ordre.begin(), ordre.end(), hasard);
+      for (int k = 0; k < ordre.size(); ++k) {
+        const int individu = ordre[k];
         const DateTime moment = Jour(jour).addSecs(12 * 3600 + k * 60 + poste);
         listes[std::size_t(poste)] << U("%1 12204 %2").arg(individu).arg(moment.toString(U("yyyy-MM-ddTHH:mm:ss")));
       }
+    }
   const std::vector<PostePassages> postes =
       PasserEnsemble(U(VARNOKE_PASSAGES_TOOL), options, listes);
 
