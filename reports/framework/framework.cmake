@@ -1,0 +1,12 @@
+# The archive of printed reports: its frame on every report form and the
+# window "Etats archivés" (ui); the reports database module is reports/dm.
+target_sources(reports_ui PRIVATE framework/archive_etat_frame.cpp framework/archive_etat_form.cpp)
+
+varnoke_test(reports_archive_etats_tests ui
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          framework/archive_etats_test.cpp framework/archive_etat_form_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
+  LIBS reports_ui app_data_core Qt6::Test)
+target_compile_definitions(reports_archive_etats_tests PRIVATE
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
