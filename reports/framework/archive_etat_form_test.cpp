@@ -4,6 +4,7 @@
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -74,7 +75,7 @@ TEST_F(ArchiveFenetreTest, TheFrameProposesTheNextNumberAndStoresTheUsersClickAt
   TArchiveEtat_Frame frame;
   frame.resize(170, 36);
   frame.SetDesignation(U("Passages"));
-  EXPECT_EQ(frame.Panel1->property("Tag").toInt(), -1);
+  EXPECT_EQ(Tag(frame.Panel1), -1);
   EXPECT_EQ(frame.CheckBoxArchivate->text(), U("Archiver"));
   EXPECT_EQ(frame.ButtonShowArchive->text(), U("..."));
   EXPECT_EQ(frame.ButtonShowArchive->toolTip(), U("Voir les archives"));

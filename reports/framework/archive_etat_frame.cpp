@@ -1,6 +1,7 @@
 #include "reports/framework/archive_etat_frame.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/logger.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
 #include "reports/dm.h"
@@ -17,7 +18,7 @@ TArchiveEtat_Frame::TArchiveEtat_Frame(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("ArchiveEtat_Frame"));
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setProperty("Tag", -1);
+  SetTag(Panel1, -1);
   CheckBoxArchivate = new QCheckBox(QStringLiteral("Archiver"), Panel1);
   CheckBoxArchivate->setObjectName(QStringLiteral("CheckBoxArchivate"));
   ButtonShowArchive = new QPushButton(QStringLiteral("..."), Panel1);
