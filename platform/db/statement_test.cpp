@@ -121,6 +121,7 @@ class ParamConversionTest : public DbTest, public ::testing::WithParamInterface<
 
 TEST_P(ParamConversionTest, ValueIsConvertedToTheParameterType) {
   const ConversionCase& c = GetParam();
+  setStrictMoneyScale(false);  // the binding's own conversions, as the program runs them
   exec(QStringLiteral("create table CV (V %1)").arg(QLatin1String(c.sqlType)));
   exec(QStringLiteral("insert into CV (V) values (?)"), {c.given});
   EXPECT_EQ(scalar(QStringLiteral("select V from CV")), c.expected);
