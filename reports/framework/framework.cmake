@@ -10,3 +10,23 @@ varnoke_test(reports_archive_etats_tests ui
 target_compile_definitions(reports_archive_etats_tests PRIVATE
   VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
+# The report form base: its rules (core).
+target_sources(reports_core PRIVATE framework/modele_etat_regles.cpp)
+varnoke_test(reports_modele_etat_regles_tests core
+  SOURCES framework/modele_etat_regles_test.cpp
+  LIBS reports_core)
+
+# The report form base (ui).
+target_sources(reports_ui PRIVATE framework/modele_etat_form.cpp)
+varnoke_test(reports_modele_etat_form_tests ui
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          framework/modele_etat_form_test.cpp framework/frame_etat_select_user_login_test.cpp
+  LIBS reports_ui app_data_core Qt6::Test)
+target_compile_definitions(reports_modele_etat_form_tests PRIVATE
+  VARNOKE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/framework/testdata"
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
+target_sources(reports_ui PRIVATE framework/frame_choose_etab.cpp)
+target_sources(reports_ui PRIVATE framework/frame_etat_select_user_login.cpp)
