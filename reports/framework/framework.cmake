@@ -22,6 +22,7 @@ target_sources(reports_ui PRIVATE framework/modele_etat_form.cpp)
 varnoke_test(reports_modele_etat_form_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
           framework/modele_etat_form_test.cpp framework/frame_etat_select_user_login_test.cpp
+          framework/etats_select_frame_test.cpp
   LIBS reports_ui app_data_core Qt6::Test)
 target_compile_definitions(reports_modele_etat_form_tests PRIVATE
   VARNOKE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/framework/testdata"
@@ -30,3 +31,7 @@ target_compile_definitions(reports_modele_etat_form_tests PRIVATE
 
 target_sources(reports_ui PRIVATE framework/frame_choose_etab.cpp)
 target_sources(reports_ui PRIVATE framework/frame_etat_select_user_login.cpp)
+
+# The tabbed selection, the newer report base and the selection test form (ui).
+target_sources(reports_ui PRIVATE framework/etats_select_frame.cpp framework/model_base_etat_form.cpp
+                                  framework/form_test_select_etat.cpp)
