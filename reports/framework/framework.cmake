@@ -35,3 +35,11 @@ target_sources(reports_ui PRIVATE framework/frame_etat_select_user_login.cpp)
 # The tabbed selection, the newer report base and the selection test form (ui).
 target_sources(reports_ui PRIVATE framework/etats_select_frame.cpp framework/model_base_etat_form.cpp
                                   framework/form_test_select_etat.cpp)
+
+# The report forms and the frames that need the individuals' windows (ui).
+varnoke_ui_library(reports_forms_ui SOURCES framework/frame_select_indiv.cpp LIBS reports_ui individuals_ui)
+varnoke_test(reports_forms_ui_tests ui
+  SOURCES framework/frame_select_indiv_test.cpp
+  LIBS reports_forms_ui Qt6::Test)
+target_compile_definitions(reports_forms_ui_tests PRIVATE
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
