@@ -43,3 +43,12 @@ varnoke_test(reports_forms_ui_tests ui
   LIBS reports_forms_ui Qt6::Test)
 target_compile_definitions(reports_forms_ui_tests PRIVATE
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
+# Optional template variables and the PDF of formatted texts (ui).
+target_sources(reports_ui PRIVATE framework/zyl_syn_pdf.cpp)
+varnoke_test(reports_zyl_syn_pdf_tests ui
+  SOURCES framework/zyl_syn_pdf_test.cpp
+  LIBS reports_ui)
+target_compile_definitions(reports_zyl_syn_pdf_tests PRIVATE
+  VARNOKE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/framework/testdata"
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples")
