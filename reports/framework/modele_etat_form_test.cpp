@@ -3,6 +3,7 @@
 // remembered controls, the archive frame's place and the CSV export.
 #include "foundation/common/user_settings.h"
 #include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/report_run.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "foundation/ui/control_tag.h"
@@ -89,7 +90,13 @@ public:
       Data.Post();
     }
     SetExportDataSet(&Data);
+    if (lancer) {
+      Report& etat = ChargerEtatChemin(kModele);
+      etat.bindDataset(QStringLiteral("main"), &Data);
+      RunReport(this, Data, etat);
+    }
   }
+  bool lancer = false;
   void creer() { AssurerCreation(); }
 
   TZylRadioGroup* RadioGroupTri = nullptr;
@@ -293,6 +300,16 @@ TEST_F(ModeleEtatTest, CsvExportOfTheReportsData) {
   EXPECT_EQ(csv.readAll(), QByteArray("ID;DESIGNATION\r\n1;3\xE8me A\r\n2;\"Dupont; Martin\"\r\n"));
   ASSERT_GE(ui.shown.size(), 1);
   EXPECT_EQ(ui.shown[0].text, TFModelEtat::MessageInfoCSV);
+
+  // No rows: the information, the run's "Rien à afficher", then nothing.
+  ui.shown.clear();
+  propose.clear();
+  TFEtatTestDivisions vide;
+  vide.creer();
+  vide.lancer = true;
+  vide.ExporterCSV(nullptr);
+  EXPECT_EQ(ui.texts(), QStringList({TFModelEtat::MessageInfoCSV, U("Rien à afficher")}));
+  EXPECT_TRUE(propose.isEmpty());
 
   // No "Visualiser": the error, after the information.
   TFEtatTestDivisions sans(false);
