@@ -8,7 +8,7 @@ varnoke_test(reports_dm_tests core
 # The report templates folder.
 target_sources(reports_core PRIVATE repertoire_etats.cpp)
 
-# The base of the report forms (its least form: a painted preview).
+# The painted preview the receipt and the account-access report still use.
 target_sources(reports_ui PRIVATE model_etat_form.cpp)
 
 # The report data module on the school (with its third establishment).

@@ -348,6 +348,28 @@ bool TDM::ChampExiste(const QString& table, const QString& champ) {
   return existe;
 }
 
+bool TDM::EtatAjouterDate() {
+  CDSBaseInfos.Close();
+  CDSBaseInfos.SetCommandText(QStringLiteral("select count(*) as N from MODULE_OPTIONS where ETATAJOUTERDATE = 1"));
+  CDSBaseInfos.Open();
+  const bool oui = CDSBaseInfos.Fields(0).AsInteger() > 0;
+  CDSBaseInfos.Close();
+  return oui;
+}
+
+bool TDM::SignaturesActives() {
+  CDSBaseInfos.Close();
+  CDSBaseInfos.SetCommandText(QStringLiteral(
+      "select count(*) as N from PARAMS where upper(\"SECTION\") = :S and upper(designation) = :D and valeur = :V"));
+  CDSBaseInfos.Params().ParamByName(QStringLiteral("S")).SetAsString(QStringLiteral("ETATS"));
+  CDSBaseInfos.Params().ParamByName(QStringLiteral("D")).SetAsString(QStringLiteral("SIGNATURES"));
+  CDSBaseInfos.Params().ParamByName(QStringLiteral("V")).SetAsString(QStringLiteral("1"));
+  CDSBaseInfos.Open();
+  const bool oui = CDSBaseInfos.Fields(0).AsInteger() > 0;
+  CDSBaseInfos.Close();
+  return oui;
+}
+
 QString TDM::RequeteDivisions(const QString& filtreEtab, bool avecTempo) {
   QStringList conditions;
   if (!filtreEtab.isEmpty()) conditions << filtreEtab;

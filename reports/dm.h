@@ -109,6 +109,11 @@ public:
 
   // The column exists in the table (names compared upper-cased).
   bool ChampExiste(const QString& table, const QString& champ);
+  // MODULE_OPTIONS.ETATAJOUTERDATE = 1: report forms print the date in the page footer.
+  bool EtatAjouterDate();
+  // PARAMS ETATS/SIGNATURES = '1' (section and name in any case): report
+  // forms add the signatures line.
+  bool SignaturesActives();
   // The field's text, or `defaut` when it is null.
   static void TitreSousTotal(const DataSet& dataSet, const QString& champ, QString& texte, const QString& defaut);
 
