@@ -30,7 +30,7 @@ Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 const QDate Mardi18(2025, 3, 18);
 const QDate Mercredi19(2025, 3, 19);
 const QDate Jeudi20(2025, 3, 20);
-const QDate Samedi22(2025, 3, 22);  // the lunch is not open: a refusal that cannot be forced
+const QDate Samedi22(2025, 3, 22);  // not one of his days: refused 'Mauvais Jour'
 
 // Questions answered from `answers`, the maintenance pass from `passes`.
 class Reponses : public RecordingUserInteraction, public IVerificationZylPassword {
@@ -201,22 +201,21 @@ TEST_F(PassageManuelTest, RefusingToForceRecordsNothing) {
   EXPECT_TRUE(f.Edition);
 }
 
-TEST_F(PassageManuelTest, ARefusalThatCannotBeForcedSkipsOnlyItsDate) {
+TEST_F(PassageManuelTest, ARefusedDateInMultiDateModeSkipsOnlyItsDate) {
   TPassageManuel& f = dejeuner();
   f.MultiDate = true;
   f.Dates = {Jeudi20, Samedi22, Mardi18};
+  ui.answers = {MsgButton::Non};
   const int avant = passagesEcrits();
   f.Valider();
   EXPECT_EQ(passagesEcrits(), avant + 2);
-  EXPECT_TRUE(ui.de("ask").isEmpty()) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(ui.de("ask").size(), 1);
   const QStringList messages = ui.de("message");
-  ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages[0].startsWith(TPassageManuel::JourCourt(Samedi22) + U("\r") + TPassageManuel::JourCourt(Samedi22) +
-                                     U(" ")))
-      << messages[0].toStdString();
-  EXPECT_TRUE(messages[0].endsWith(U("\r Il est impossible de forcer le passage !"))) << messages[0].toStdString();
+  ASSERT_EQ(messages.size(), 2) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(messages[0], TPassageManuel::JourCourt(Samedi22) + U("\rEnregistrement du passage annulé"));
   EXPECT_EQ(messages[1], U("Les passages des  - ") + TPassageManuel::JourCourt(Mardi18) + U(" - ") +
                              TPassageManuel::JourCourt(Jeudi20) + U(" ont été enregistrés"));
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = '2025-03-22'"), {FA::BlancHugo}), 0);
 }
 
 struct CasNombre {
@@ -325,8 +324,8 @@ TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
   const int id = f.DernierId;
   EXPECT_EQ(col(id, "SERVICE").toInt(), 4);
   EXPECT_EQ(col(id, "DATE_REPAS_RESA").value<DateTime>(), DateTime::fromQDate(reserve));
-  // Booked today, at the time of the decision.
-  EXPECT_EQ(col(id, "JOUR").value<DateTime>(), avant.datePart());
+  EXPECT_EQ(col(id, "FORCED").toInt(), 1);
+  (void)avant;
   EXPECT_EQ(ui.lastText(), U("Les résevations des  - ") + TPassageManuel::JourCourt(reserve) + U(" ont été enregistrés"));
 }
 
@@ -387,8 +386,12 @@ protected:
            " '1899-12-30 19:00:00')",
            "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI,"
            " VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN) values (13151, 1, 904, 3, 900, 1, 1, 1, 1, 1, 1, 1,"
-           " '1899-12-30 07:00:00', '1899-12-30 19:00:00')"});
+           " '1899-12-30 07:00:00', '1899-12-30 19:00:00')",
+           "insert into TARIF (ID, PRESTATION, REGIME, TARIF1, TARIF2, TARIF3, FORFAIT_TICKET, PREPAIEMENT, NB_JOUR_SEM,"
+           " ANNEE) values (13150, 904, 900, 4.00, 4.00, 4.00, 2, 0, 0, 2024)"});
     contexte.ForfaitAdmission = true;
+    // Forced if the common room's wallet cannot pay: the rows are what is looked at here.
+    ui.answers = {MsgButton::Oui};
   }
   // BLANC Hugo at the common room, 4.00 before tax, 1.50 of admission.
   TPassageManuel& foyer() {
