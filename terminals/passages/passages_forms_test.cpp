@@ -16,7 +16,10 @@
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtTest/QTest>
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
