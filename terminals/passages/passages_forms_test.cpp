@@ -38,6 +38,10 @@ class PassagesFormsTest : public DecisionTest {
 protected:
   void SetUp() override {
     DecisionTest::SetUp();
+    // The reservations and the common room in use; BLANC Hugo's tickets paid ahead.
+    exec(U("update SERVICE set ACTIF = 1 where ID in (4, 9)"));
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = coalesce(SOLDE_ANTERIEUR, 0) + 100 where ID = ?"),
+         {FA::TicketBlanc});
     contexte.CalculSoldes = &calcul;
     contexte.DataSet = &q;
     contexte.DataSetAux = &aux;
