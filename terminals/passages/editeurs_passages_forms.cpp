@@ -127,7 +127,7 @@ TFormAlarmCreditRepas::TFormAlarmCreditRepas(QWidget* parent, SqlConnection* con
   SpinSeuil->setObjectName(S("SpinSeuil"));
   SpinSeuil->setRange(-1000000, 1000000);
   SpinSeuil->setGeometry(320, 50, 60, 24);
-  ButtonTous = bouton(this, "ButtonTous", "->", 384, 49, 28);
+  ButtonTous = bouton(this, "ButtonTous", "->", 320, 80, 60);
   ButtonValider = bouton(this, "ButtonValider", "Valider", 230, 362);
   ButtonAnnuler = bouton(this, "ButtonAnnuler", "Annuler", 320, 362);
   connect(ButtonTous, &QPushButton::clicked, this, GuardedSlot([this] { ToutRegler(); }));

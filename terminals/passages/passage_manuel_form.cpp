@@ -121,7 +121,7 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
   DBLService = place(new QComboBox(PanelSaisie), "DBLService", 90, 90, 180);
   etiquette(PanelSaisie, "Prestation", 280, 90, 70);
   DBLPrestation = place(new QComboBox(PanelSaisie), "DBLPrestation", 350, 90, 280);
-  LabelDate = etiquette(PanelSaisie, "Date", 10, 120);
+  LabelDate = etiquette(PanelSaisie, "Date", 6, 120, 84);
   EditJour = place(new QDateEdit(PanelSaisie), "EditJour", 90, 120, 110);
   EditDateRepasResa = place(new QDateEdit(PanelSaisie), "EditDateRepasResa", 90, 120, 110);
   for (QDateEdit* d : {EditJour, EditDateRepasResa}) {
