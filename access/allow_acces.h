@@ -108,8 +108,10 @@ public:
   void CheckBadgeJetable();
   void ForcerRefus();
   // Writes a presence row of the individual (and the "<PRESENCE>"
-  // prestation the first time).
-  void EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment);
+  // prestation the first time); its id, 0 without individual. Outside a
+  // decision it runs in a transaction on PassageDataSet's connection (the
+  // caller's when one runs).
+  int EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment);
 
   // ------------------------------------------------------------ class functions
   // The restaurant prestation of a meal (week day −1: any); EDateTimeAcces 33 when none.
