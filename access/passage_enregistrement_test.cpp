@@ -1101,8 +1101,9 @@ TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
 // BLANC Hugo's lock held by another workstation's transaction while his
 // manual lunch is decided. Each try waits the transaction's lock time (10 s):
 // a hold that ends during the second try is waited out and the passage
-// recorded; a hold longer than the tries refuses with the program's message
-// and writes nothing.
+// recorded; a hold longer than the tries (20 s in all) refuses with the
+// program's message and writes nothing. The long hold keeps a wide margin
+// over the tries: a loaded machine may start the decision seconds late.
 struct CasVerrou {
   const char* nom;
   int secondes;  // how long the other workstation holds the lock
@@ -1159,7 +1160,7 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(Jalon, VerrouTenuTest,
                          ::testing::Values(CasVerrou{"released_during_the_second_try", 12, true},
-                                           CasVerrou{"held_past_both_tries", 23, false}),
+                                           CasVerrou{"held_past_both_tries", 30, false}),
                          [](const ::testing::TestParamInfo<CasVerrou>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- pre-receipts
