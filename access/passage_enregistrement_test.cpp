@@ -1102,8 +1102,7 @@ TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
 // manual lunch is decided. Each try waits the transaction's lock time (10 s):
 // a hold that ends during the second try is waited out and the passage
 // recorded; a hold longer than the tries (20 s in all) refuses with the
-// program's message and writes nothing. The long hold keeps a wide margin
-// over the tries: a loaded machine may start the decision seconds late.
+// program's message and writes nothing.
 struct CasVerrou {
   const char* nom;
   int secondes;  // how long the other workstation holds the lock
@@ -1120,18 +1119,20 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
   std::unique_ptr<Attachment> seconde = attachAgain();
   auto tenu = std::make_unique<Transaction>(*seconde);
   executeSql(*tenu, U("update PASSAGE_VERROU set MOMENT = current_timestamp where INDIVIDU = ?"), {FA::BlancHugo});
-  std::thread rendre([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(c.secondes));
-    tenu->commit();
-  });
   TAllowAcces& a = moteur();
   a.SetCalculSoldes(&calcul);
   a.SetIndividu(FA::BlancHugo);
   a.TypePassage = 1;
   a.SetService(1);
   a.SetDateHeure(Mardi);
+  // The hold is counted from the decision's start, not from the engine's
+  // setting up, which a loaded machine makes long.
   QElapsedTimer t;
   t.start();
+  std::thread rendre([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(c.secondes));
+    tenu->commit();
+  });
   int id = -1;
   try {
     id = enregistrer(a);
@@ -1160,7 +1161,7 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(Jalon, VerrouTenuTest,
                          ::testing::Values(CasVerrou{"released_during_the_second_try", 12, true},
-                                           CasVerrou{"held_past_both_tries", 30, false}),
+                                           CasVerrou{"held_past_both_tries", 25, false}),
                          [](const ::testing::TestParamInfo<CasVerrou>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- pre-receipts
