@@ -1148,7 +1148,9 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
     verifier(a, id, 1, -1, "Passage régularisé");
     return;
   }
-  EXPECT_GE(ms, 19500) << "given up before the second try";
+  // Two waits of the lock time (the server counts it in whole seconds, so a
+  // wait may end a little before 10 s); one try alone gives up near 10 s.
+  EXPECT_GE(ms, 15000) << "given up before the second try";
   EXPECT_FALSE(a.Autorise);
   EXPECT_EQ(a.CodeRefus, CR_DataBaseError);
   EXPECT_EQ(a.Message, TAllowAcces::TexteAutrePoste);
