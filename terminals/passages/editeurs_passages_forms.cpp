@@ -1,4 +1,5 @@
 #include "terminals/passages/editeurs_passages_forms.h"
+#include <algorithm>
 #include "access/planning_acces_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -186,14 +187,15 @@ TFormPlanningAccesFerie::TFormPlanningAccesFerie(QWidget* parent, SqlConnection*
     : QDialog(parent), connexion_(connexionOuGlobale(connexion)) {
   setObjectName(S("FormPlanningAccesFerie"));
   setWindowTitle(S("Planning acces férié"));
-  resize(900, 600);
   ComboRegime = new QComboBox(this);
   ComboRegime->setObjectName(S("ComboRegime"));
   ComboRegime->setGeometry(10, 10, 250, 24);
   ButtonCharger = bouton(this, "ButtonCharger", "Charger", 270, 9);
   Planning = new TFPlanningAccesFerie(this);
   Planning->setObjectName(S("Planning"));
-  Planning->setGeometry(0, 44, 900, 556);
+  // The plan is drawn at its own size: the window fits around it.
+  Planning->move(0, 44);
+  setFixedSize(std::max(Planning->width(), 360), 44 + Planning->height());
   connect(ButtonCharger, &QPushButton::clicked, this, GuardedSlot([this] { Charger(); }));
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/ui/clavier_virtuel_form.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
+#include "individuals/photos/frame_photo_display.h"
 #include "platform/base/errors.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtGui/QKeyEvent>
@@ -157,9 +158,9 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
   LabelFinDroits = etiquette(PanelSolde, "Fin de droits", 8, 34, 90);
   FinDroits = place(new QLineEdit(PanelSolde), "FinDroits", 100, 34, 110);
   for (QLineEdit* e : {EditSolde, FinDroits}) e->setReadOnly(true);
-  ImagePhoto = place(new QLabel(PanelSaisie), "ImagePhoto", 520, 226, 110, 130);
-  ImagePhoto->setFrameShape(QFrame::StyledPanel);
-  ImagePhoto->setAlignment(Qt::AlignCenter);
+  FramePhotoDisplay1 = place(new TFramePhotoDisplay(PanelSaisie), "FramePhotoDisplay1", 520, 226, 110, 130);
+  photos_ = DataModPhotosConnecte();
+  FramePhotoDisplay1->setVisible(photos_);
   FrameMultiDate = place(new TFrameMultiDatePassage(PanelSaisie), "FrameMultiDate", 330, 256, 180, 136);
   FrameMultiDate->setVisible(false);
   resize(640, 442);
@@ -347,7 +348,10 @@ void TFPassageManuel::Afficher() {
   EditSolde->setText(r.SoldeTexte);
   FinDroits->setText(r.FinDroitsTexte);
   FrameMultiDate->setVisible(r.MultiDate);
-  ImagePhoto->setText(e.INDIVIDU == 0 ? QString() : S("Photo"));
+  if (photos_ && FramePhotoDisplay1->IdIndividu != e.INDIVIDU) {
+    if (e.INDIVIDU > 0) FramePhotoDisplay1->Afficher(e.INDIVIDU);
+    else FramePhotoDisplay1->Vider();
+  }
   affichage_ = false;
 }
 

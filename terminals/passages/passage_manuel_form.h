@@ -16,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class TFrameMultiDatePassage;
+class TFramePhotoDisplay;
 class TFRecherchePassage;
 class TZylClientDataSet;
 
@@ -55,7 +56,8 @@ public:
   QFrame* PanelSolde;
   QLabel *LabelSolde, *LabelFinDroits;
   QLineEdit *EditSolde, *FinDroits;
-  QLabel* ImagePhoto;
+  // The individual's photo, shown when the photo database is there.
+  TFramePhotoDisplay* FramePhotoDisplay1;
   TFrameMultiDatePassage* FrameMultiDate;
 
   // The operations of the buttons.
@@ -96,4 +98,5 @@ private:
   int idOuverture_ = 0;
   bool affichage_ = false;
   bool clavierVirtuel_ = false;
+  bool photos_ = false;
 };

@@ -8,6 +8,8 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/skin_test_support.h"
+#include "individuals/photos/frame_photo_display.h"
+#include "individuals/photos/photos_test_support.h"
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
@@ -154,6 +156,54 @@ TEST_F(PassagesFormsTest, SeveralDaysAndTheTouchScreen) {
   ASSERT_TRUE(SaveScreenshot(*t, U("passage_manuel_tactile.png")));
 }
 
+// With the photo database beside the school's, the window shows the photo of
+// the individual typed, none for an individual without one, and a new entry
+// clears it.
+TEST_F(PassagesFormsTest, ThePhotoOfTheIndividualIsShownWithThePhotoDatabase) {
+  const QString chemin = tmp.path() + U("/photos.gdb");
+  Schema::createPhotosDatabase(TestDb::optionsFor(chemin))->detach();
+  QByteArray bmp;
+  QBuffer tampon(&bmp);
+  tampon.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(ImageDeTest(90, 120).save(&tampon, "BMP"));
+  {
+    auto att = Attachment::attach(TestDb::optionsFor(chemin));
+    Transaction tr(*att);
+    executeSql(tr, U("insert into PHOTO (INDIVIDU, PHOTO) values (?, ?)"), {FA::BlancHugo, bmp});
+    tr.commit();
+  }
+  SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(chemin)));
+  struct Retrait {
+    ~Retrait() { delete DataModPhotos(); }
+  } retrait;
+
+  auto f = fenetre();
+  ASSERT_TRUE(f->FramePhotoDisplay1->isVisible());
+  dejeuner(*f);
+  EXPECT_EQ(f->FramePhotoDisplay1->IdIndividu, FA::BlancHugo);
+  EXPECT_TRUE(f->FramePhotoDisplay1->PhotoPresente);
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_photo.png")));
+  f->AjouterClick();
+  EXPECT_EQ(f->FramePhotoDisplay1->IdIndividu, 0);
+  EXPECT_FALSE(f->FramePhotoDisplay1->PhotoPresente);
+  f->DBLNom->setCurrentIndex(f->DBLNom->findData(Ecole::Individu::MartinLea));
+  emit f->DBLNom->activated(f->DBLNom->currentIndex());
+  EXPECT_EQ(f->FramePhotoDisplay1->IdIndividu, Ecole::Individu::MartinLea);
+  EXPECT_FALSE(f->FramePhotoDisplay1->PhotoPresente);
+}
+
+TEST_F(PassagesFormsTest, WithoutThePhotoDatabaseThereIsNoPhotoFrame) {
+  SetDataModPhotos(new TDataModPhotos(nullptr, true, TestDb::optionsFor(tmp.path() + U("/absente.gdb"))));
+  struct Retrait {
+    ~Retrait() { delete DataModPhotos(); }
+  } retrait;
+  ASSERT_FALSE(DataModPhotos()->Connecte);
+  auto f = fenetre();
+  EXPECT_FALSE(f->FramePhotoDisplay1->isVisible());
+  dejeuner(*f);
+  EXPECT_EQ(f->FramePhotoDisplay1->IdIndividu, 0);
+}
+
 // ------------------------------------------------------------------ the list
 
 class ListeTest : public PassagesFormsTest {
@@ -205,6 +255,45 @@ TEST_F(ListeTest, TheTitleChoosesTheSearchColumnAndTheSearchFindsTheRow) {
   r.reject();
   EXPECT_EQ(r.IdChoisi(), 13100);
   EXPECT_TRUE(liste.IndexName().isEmpty());
+}
+
+// The search column is painted in the search colour, the others are not.
+TEST_F(ListeTest, OnlyTheSearchColumnIsPaintedInTheSearchColour) {
+  TFRecherchePassage r(nullptr, false, &liste, [this](DateTime jour) { ouvrir(jour); });
+  r.SetJour(QDate(2025, 3, 18));
+  r.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+  ASSERT_EQ(liste.RecordCount(), 2);
+  const QColor recherche(0xFF, 0xFB, 0xF0);  // 15793151, a BGR value
+  auto fond = [&](int colonne) {
+    // The row that is not selected, at the cell's right edge where no text is.
+    const int ligne = liste.RecNo() == 1 ? 1 : 0;
+    const QImage image = r.Grille->viewport()->grab().toImage();
+    const QRect cellule = r.Grille->visualRect(r.Grille->model()->index(ligne, colonne));
+    return image.pixelColor(cellule.right() - 2, cellule.center().y());
+  };
+  EXPECT_EQ(fond(0), recherche);
+  EXPECT_NE(fond(1), recherche);
+  r.ChoisirColonne(1);
+  EXPECT_EQ(fond(1), recherche);
+  EXPECT_NE(fond(0), recherche);
+  EXPECT_EQ(r.Edit1->palette().color(QPalette::Base), recherche);
+}
+
+// Another day in the picker reopens the list on that day.
+TEST_F(ListeTest, ADayChangeReopensTheList) {
+  TFRecherchePassage r(nullptr, false, &liste, [this](DateTime jour) { ouvrir(jour); });
+  r.SetJour(QDate(2025, 3, 18));
+  r.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+  ASSERT_EQ(liste.RecordCount(), 2);
+  r.EditDatePassage->setDate(QDate(2025, 3, 19));
+  emit r.EditDatePassage->editingFinished();
+  EXPECT_EQ(liste.RecordCount(), 0);
+  r.EditDatePassage->setDate(QDate(2025, 3, 18));
+  emit r.EditDatePassage->editingFinished();
+  EXPECT_EQ(liste.RecordCount(), 2);
+  EXPECT_EQ(r.Grille->model()->rowCount(), 2);
 }
 
 TEST_F(ListeTest, AnEmptyDayGivesNoPassage) {
@@ -285,6 +374,9 @@ TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {
   f.ComboRegime->setCurrentIndex(i);
   QTest::mouseClick(f.ButtonCharger, Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return f.Planning->Model().PendingReload.isEmpty(); }));
+  // The plan fills the window below the regime's line.
+  EXPECT_EQ(f.Planning->geometry().bottom(), f.height() - 1);
+  EXPECT_EQ(f.Planning->width(), f.width());
   ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_ferie_regime.png")));
 }
 
