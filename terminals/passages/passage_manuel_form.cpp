@@ -67,14 +67,18 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
   move(20, 50);
   const TVarnokeCSv2Ini* ini = GlobalIni();
   if (!contexte.DataSet) {
-    // The program's scratch datasets and a passages dataset of the form's own,
-    // on the connection of the shared balances engine's modules.
+    // The decision reads and writes in one transaction with the shared
+    // balances engine's modules: its scratch and passages datasets are the
+    // form's own, on that connection (the central module's scratch datasets
+    // go through the server module and have no connection of their own).
     if (DMLogin) contexte.DroitPassagesManuels = DMLogin->GetDroitFonction(6);
     contexte.CalculSoldes = CalculSoldes();
-    contexte.DataSet = &cdm()->SelectCDS;
-    contexte.DataSetAux = &cdm()->SelectCDS2;
-    passagesPropres_ = std::make_unique<TZylClientDataSet>();
-    BindToGlobalConnection(*passagesPropres_);
+    for (auto* ds : {&selectPropre_, &select2Propre_, &passagesPropres_}) {
+      *ds = std::make_unique<TZylClientDataSet>();
+      BindToGlobalConnection(**ds);
+    }
+    contexte.DataSet = selectPropre_.get();
+    contexte.DataSetAux = select2Propre_.get();
     contexte.PassageDataSet = passagesPropres_.get();
     if (ini) {
       contexte.ForfaitAdmission = ini->PassageReguleForfaitAdmission;

@@ -92,7 +92,7 @@ private:
   int idDe(QComboBox* c) const;
   void setEdition(bool edition);
 
-  std::unique_ptr<TZylClientDataSet> passagesPropres_;
+  std::unique_ptr<TZylClientDataSet> selectPropre_, select2Propre_, passagesPropres_;
   std::unique_ptr<TPassageManuel> regles_;
   QList<TPassageManuel::LigneIndividu> individus_;
   int idOuverture_ = 0;

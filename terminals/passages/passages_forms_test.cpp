@@ -3,6 +3,9 @@
 // multi-date list, the VAT rates, the meal-credit alarm and the holiday plan.
 // Each picture is saved in <build>/screenshots.
 #include "access/decision_test_support.h"
+#include "aids/bourse_dm.h"
+#include "app/data/cdm_test_support.h"
+#include "finance/cdm_monnaie.h"
 #include "access/planning_acces_frame.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -202,6 +205,48 @@ TEST_F(PassagesFormsTest, WithoutThePhotoDatabaseThereIsNoPhotoFrame) {
   EXPECT_FALSE(f->FramePhotoDisplay1->isVisible());
   dejeuner(*f);
   EXPECT_EQ(f->FramePhotoDisplay1->IdIndividu, 0);
+}
+
+// The window as the menu opens it: the program's central modules and the
+// shared balances engine, no context given. The decision runs on the
+// program's connection and the lunch is recorded.
+class PassageProgrammeTest : public CdmTest {
+protected:
+  void TearDown() override {
+    SetCalculSoldes(nullptr);
+    calcul.reset();
+    CdmTest::TearDown();
+  }
+  std::unique_ptr<TCalculSoldes> calcul;
+};
+
+TEST_F(PassageProgrammeTest, TheWindowOfTheMenuDecidesAndRecordsOnTheProgramsConnection) {
+  creer();
+  calcul = std::make_unique<TCalculSoldes>();
+  calcul->SetBourseDM(bourses.get());
+  calcul->SetCDMMonnaie(monnaie.get());
+  SetCalculSoldes(calcul.get());
+  std::unique_ptr<TFPassageManuel> f(TFrmModele::CreateAvecId<TFPassageManuel>(0, -1));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  f->AjouterClick();
+  f->EditJour->setDate(QDate(2025, 3, 18));
+  f->DBHeure->setText(U("12:00"));
+  f->DBLNom->setCurrentIndex(f->DBLNom->findData(Ecole::Individu::MartinLea));
+  emit f->DBLNom->activated(f->DBLNom->currentIndex());
+  f->DBLPrestation->setCurrentIndex(f->DBLPrestation->findData(Ecole::Prestation::Dejeuner));
+  emit f->DBLPrestation->activated(f->DBLPrestation->currentIndex());
+  f->CheckAccesClick();
+  const QString verdict = f->EditMessageControle->text();
+  EXPECT_TRUE(verdict.startsWith(U("Accès"))) << verdict.toStdString();
+  EXPECT_FALSE(verdict.contains(U("Erreur"))) << verdict.toStdString();
+  const auto passages = [&] {
+    return scalar(U("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = '2025-03-18' and TYPE_PASSAGE = 1"),
+                  {Ecole::Individu::MartinLea}).toInt();
+  };
+  const int avant = passages();
+  f->ValiderClick();
+  EXPECT_EQ(passages(), avant + 1) << ui.texts().join(U(" | ")).toStdString();
 }
 
 // ------------------------------------------------------------------ the list
