@@ -268,6 +268,9 @@ void TCDM2::brancherEvenements() {
 
   PassageCDS.OnCalcFields = [this](DataSet& ds) { calculerPassage(ds); };
   PassageCDS.AfterOpen = [this](DataSet& ds) {
+    // HEURE holds a time on the day zero: the grids show the time alone.
+    if (Field* heure = ds.FindField(champ("HEURE"))) heure->DisplayFormat = champ("hh:nn");
+    if (Field* montant = ds.FindField(champ("MONTANT"))) montant->DisplayFormat = champ("0.00");
     if (Field* messages = ds.FindField(champ("MESSAGES")))
       messages->OnGetText = [this](const Field& f, int row) {
         return GetPassageLibelleAt(f.Dataset(), row, [this](int id) { return nomRepas(id); });

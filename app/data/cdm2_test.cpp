@@ -310,6 +310,8 @@ TEST_F(Cdm2Test, PassageTextsNameTheCodesOrShowTheirNumber) {
   EXPECT_EQ(m.PassageCDS.FieldByName("DesTypeBadge").AsString(), "7");
   EXPECT_EQ(m.PassageCDS.FieldByName("DesRefus").AsString(), "CR_None");
   EXPECT_EQ(m.PassageCDS.FieldByName("DateHeure").AsDateTime(), DateTime::fromDateTime(2025, 1, 17, 12, 30, 0));
+  EXPECT_EQ(m.PassageCDS.FieldByName("HEURE").DisplayText(), "12:30");
+  EXPECT_EQ(m.PassageCDS.FieldByName("MONTANT").DisplayText(), "4,20");
   ASSERT_TRUE(m.PassageCDS.Locate("ID", 8));  // the cafeteria: its message
   EXPECT_EQ(m.PassageCDS.FieldByName("lecteurDes").AsString(), c("Caisse cafétéria"));
 }
