@@ -62,22 +62,22 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
     : TFormModale(parent), contexte_(std::move(contexte)) {
   setObjectName(S("FRattrapageStylo"));
   setWindowTitle(S("Lecteur de secours"));
-  setFixedSize(640, 500);
+  setFixedSize(760, 500);
 
-  LabelFichier = place(new QLabel(this), "LabelFichier", 12, 10, 616, 20);
-  EditFichier = place(new QLineEdit(this), "EditFichier", 12, 34, 510, 24);
-  ButtonParcourir = place(new QPushButton(S("..."), this), "ButtonParcourir", 528, 33, 40, 26);
-  ButtonTouchPanelFolder = place(new QPushButton(S("ToucPanel"), this), "ButtonTouchPanelFolder", 572, 33, 56, 26);
+  LabelFichier = place(new QLabel(this), "LabelFichier", 12, 10, 736, 20);
+  EditFichier = place(new QLineEdit(this), "EditFichier", 12, 34, 560, 24);
+  ButtonParcourir = place(new QPushButton(S("..."), this), "ButtonParcourir", 578, 33, 44, 26);
+  ButtonTouchPanelFolder = place(new QPushButton(S("ToucPanel"), this), "ButtonTouchPanelFolder", 628, 33, 120, 26);
   ButtonTouchPanelFolder->setToolTip(S("Dossier de réception des ToucPanel"));
   CheckBoxSelectService = place(new QCheckBox(S("Sélectionner le service ?"), this), "CheckBoxSelectService", 12, 68,
                                 200, 22);
-  ButtonImport = place(new QPushButton(S("Importer"), this), "ButtonImport", 220, 66, 100, 28);
-  ButtonAndroid_ou_pda = place(new QPushButton(S("Type tablette"), this), "ButtonAndroid_ou_pda", 328, 66, 100, 28);
+  ButtonImport = place(new QPushButton(S("Importer"), this), "ButtonImport", 220, 66, 120, 28);
+  ButtonAndroid_ou_pda = place(new QPushButton(S("Type tablette"), this), "ButtonAndroid_ou_pda", 348, 66, 140, 28);
   ButtonTestADB =
-      place(new QPushButton(S("Tester la connexion à la tablette"), this), "ButtonTestADB", 436, 66, 192, 28);
-  ProgressBar = place(new QProgressBar(this), "ProgressBar", 12, 102, 616, 18);
+      place(new QPushButton(S("Tester la connexion à la tablette"), this), "ButtonTestADB", 496, 66, 252, 28);
+  ProgressBar = place(new QProgressBar(this), "ProgressBar", 12, 102, 736, 18);
   ProgressBar->setTextVisible(false);
-  LogMemo = place(new QTextEdit(this), "LogMemo", 12, 128, 616, 320);
+  LogMemo = place(new QTextEdit(this), "LogMemo", 12, 128, 736, 320);
   LogMemo->setReadOnly(true);
   LogMemo->setLineWrapMode(QTextEdit::NoWrap);
   QFont mono(S("Courier New"));
@@ -90,7 +90,7 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
   FrameHelp->setObjectName(S("FrameHelp"));
   FrameHelp->setGeometry(206, 458, 30, 30);
   FrameHelp->setFileName(S("ImportationPassages.htm"));
-  ButtonFermer = place(new QPushButton(S("Fermer"), this), "ButtonFermer", 538, 458, 90, 30);
+  ButtonFermer = place(new QPushButton(S("Fermer"), this), "ButtonFermer", 658, 458, 90, 30);
 
   const auto garde = [this](void (TFRattrapageStylo::*action)()) {
     return GuardedClick([this, action] { (this->*action)(); });
