@@ -369,7 +369,8 @@ bool TImportPassages::Importer(const QString& fichierSaisi) {
   prestation_ = 0;
   designation_.clear();
   source_ = false;
-  if (!contexte_.CalculSoldes || !contexte_.DataSet || !contexte_.DataSetAux)
+  if (!contexte_.CalculSoldes || !contexte_.DataSet || !contexte_.DataSetAux ||
+      !contexte_.DataSet->BoundSQLConnection())
     throw Error(S("L'importation des passages n'a pas de connexion"));
   contexte_.CalculSoldes->CreerModules();
   const DateTime debut = maintenant();

@@ -1,6 +1,5 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include "access/acces_frame.h"
-#include "app/data/cdm.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -105,11 +104,15 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 
   if (!contexte_.DataSet) {
+    // Two scratch datasets of the window's own on the program's connection,
+    // the one of the shared balances engine's modules.
     contexte_.CalculSoldes = CalculSoldes();
-    if (Tcdm* c = cdm()) {
-      contexte_.DataSet = &c->SelectCDS;
-      contexte_.DataSetAux = &c->SelectCDS2;
+    for (auto* ds : {&travail_, &travailAux_}) {
+      *ds = std::make_unique<TZylClientDataSet>();
+      BindToGlobalConnection(**ds);
     }
+    contexte_.DataSet = travail_.get();
+    contexte_.DataSetAux = travailAux_.get();
   }
   if (const TVarnokeCSv2Ini* ini = GlobalIni()) {
     contexte_.PDAOutFileName = ini->PDAOutFileName;

@@ -7,6 +7,7 @@
 // report.
 #include "foundation/ui/form_modale.h"
 #include "terminals/passages/import_passages.h"
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTextEdit;
 class TFrameHelp;
+class TZylClientDataSet;
 
 class TFRattrapageStylo : public TFormModale {
   Q_OBJECT
@@ -67,6 +69,7 @@ protected:
 private:
   void disposer();
   void choisirTablette(bool toujours);
+  std::unique_ptr<TZylClientDataSet> travail_, travailAux_;
   TContexteImport contexte_;
   int mode_ = 2;
   int typeTablette_ = 1;
