@@ -359,8 +359,27 @@ TEST_F(ImportPassagesTest, ServiceFourSuffixMakesReservations) {
   EXPECT_EQ(r.Rapport.filter(U(" - Réservation pour le : ")).size(), 2);
 }
 
-// The hand reader's run and its report.
+// The file's service is line 2's; ticked, the user confirms or changes it.
+TEST_F(ImportPassagesTest, FileServiceConfirmedByTheUser) {
+  QList<QPair<int, QString>> demandes;
+  contexte.ConfirmerService = [&](int service, const QString& message) -> std::optional<int> {
+    demandes.append({service, message});
+    return 1;
+  };
+  TImportPassages& r = importer(Secours, fichier("Lecteur\nPHOTOCOPIE\n12:05 14/03 1004\n"));
+  ASSERT_EQ(demandes.size(), 1);
+  EXPECT_EQ(demandes[0].first, 7);
+  EXPECT_EQ(demandes[0].second,
+            U("Si le service est ") + scalar(U("select DESIGNATION from SERVICE where ID = 7")).toString() +
+                U(" ,validez, \r sinon veuillez sélectionner un autre service et valider."));
+  EXPECT_EQ(r.Service, 1);
+  EXPECT_TRUE(r.Rapport.contains(U("Service : ") + scalar(U("select DESIGNATION from SERVICE where ID = 1")).toString()));
+  EXPECT_EQ(importes(), 1);
+}
+
+// The hand reader's run and its report; an older database gets its kind.
 TEST_F(ImportPassagesTest, HandReaderRun) {
+  exec(U("delete from TYPE_PASSAGE where ID = 4"));
   TImportPassages& r = importer(
       Handkey, fichier("Handkey\nService unique\n"
                        "1,1,A,\"2025-03-14 12:05:00\",x,y,z,u,v,\"1004\"\n"
@@ -371,6 +390,7 @@ TEST_F(ImportPassagesTest, HandReaderRun) {
                      "handkey'")),
             2);
   EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Handkey.20.03.25 10.00.txt"));
+  EXPECT_EQ(scalar(U("select DESIGNATION from TYPE_PASSAGE where ID = 4")).toString(), U("Handkey"));
 }
 
 // The prestation of a line: service 4's morning-to-afternoon slots narrowed
