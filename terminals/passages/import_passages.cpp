@@ -199,6 +199,14 @@ QString TImportPassages::ConvertirBadge(const QString& texte) {
   return t;
 }
 
+void TImportPassages::ChargerReglagesBadges() {
+  tValidBadge::InitGlobal(GetGlobalConnectionObject(), false);
+  if (tValidBadge* v = tValidBadge::Global()) {
+    modele_ = v->ModeleBadge;
+    modulo_ = v->Modulo;
+  }
+}
+
 QString TImportPassages::CompleterBadge(const QString& texte) {
   if (texte.size() >= 6) return texte;
   bool ok = false;
@@ -377,11 +385,7 @@ bool TImportPassages::Importer(const QString& fichierSaisi) {
   Rapport << QString() << S("Importation ") + NomMode(mode_) + S(" le ") + debut.toString(S("dd.MM.yy hh.mm"));
 
   // ---- preparation
-  tValidBadge::InitGlobal(GetGlobalConnectionObject(), false);
-  if (tValidBadge* v = tValidBadge::Global()) {
-    modele_ = v->ModeleBadge;
-    modulo_ = v->Modulo;
-  }
+  ChargerReglagesBadges();
   {
     // Older databases lack the kinds of the pocket terminal and hand reader.
     WriteGuard g(*contexte_.DataSet->BoundSQLConnection());

@@ -93,6 +93,9 @@ public:
   static QString FormeBadge(const QString& texte, int modulo);
 
   // ------------------------------------------------------------ line rules
+  // The badge validation tables loaded (once per run) and their model and
+  // MODULO taken for the lines.
+  void ChargerReglagesBadges();
   // The badge models' rewriting (6 and 13) and the completion of a short
   // number that is some individual's BADGE.
   QString ConvertirBadge(const QString& texte);

@@ -336,6 +336,21 @@ TEST_F(ImportPassagesTest, ShortBadgeForcedLineAndAmount) {
   EXPECT_EQ(imp.CompleterBadge(U("100400")), U("100400"));  // not short
 }
 
+// Badge model 6, the pocket readers': "PROX" dropped, a CRIC reading turned
+// into its number plus 90 on 12 digits, a "999" reading kept as PROX.
+TEST_F(ImportPassagesTest, PocketReaderBadgeModel) {
+  exec(U("update PARAM_BADGES set MODELE_BADGE = 6"));
+  TImportPassages imp(contexte, PDA_ANDROID);
+  imp.ChargerReglagesBadges();
+  const std::pair<const char*, const char*> cas[] = {
+      {"12346000FF", "000000002640"},      // hexadecimal 000FF: 255, "2550", + 90
+      {"PROX12346000FF", "000000002640"},
+      {"12345999AB", "PROX12345999AB"},
+      {"1004", "000000000144"},            // read as a PROX reading: "005" + "4", + 90
+  };
+  for (const auto& [lu, attendu] : cas) EXPECT_EQ(imp.ConvertirBadge(U(lu)), U(attendu)) << lu;
+}
+
 // An archive folder that cannot be written: the imported file stays and the
 // report says so.
 TEST_F(ImportPassagesTest, UnwritableArchiveKeepsTheSource) {
