@@ -7,6 +7,9 @@
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
+#include "platform/db/attachment.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "terminals/adb_synchro.h"
 #include "terminals/adb_test_support.h"
@@ -334,6 +337,27 @@ TEST_F(ImportPassagesTest, ShortBadgeForcedLineAndAmount) {
   EXPECT_EQ(imp.CompleterBadge(U("1004")), U("000000010040"));
   EXPECT_EQ(imp.CompleterBadge(U("9999")), U("9999"));   // nobody's badge
   EXPECT_EQ(imp.CompleterBadge(U("100400")), U("100400"));  // not short
+}
+
+// Another workstation holds DUPONT Nathan's lock for the whole import: his
+// line waits the decision's tries, is listed with the engine's message, and
+// the next line is recorded.
+TEST_F(ImportPassagesTest, LockHeldElsewhereIsOneLineOfTheReport) {
+  exec(U("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (4, current_timestamp) matching (INDIVIDU)"));
+  std::unique_ptr<Attachment> seconde = attachAgain();
+  {
+    Transaction tenu(*seconde);
+    executeSql(tenu, U("update PASSAGE_VERROU set MOMENT = current_timestamp where INDIVIDU = 4"));
+    TImportPassages& r =
+        importer(ExportFromVRKv2, fichier("x;1004;14/03/2025 12:05:00\nx;1001;14/03/2025 12:06:00\n", U("p.txt")));
+    const QString erreurs = r.Erreurs.join(U("\n"));
+    EXPECT_TRUE(erreurs.contains(TAllowAcces::TexteAutrePoste)) << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains(U("Ligne : x;1004;14/03/2025 12:05:00")));
+    EXPECT_EQ(importes(), 1);
+    EXPECT_EQ(compte(U("select count(*) from PASSAGE where ID > ? and INDIVIDU = 1"), {dernier}), 1);
+    tenu.rollback();
+  }
+  seconde->detach();
 }
 
 // Badge model 6, the pocket readers': "PROX" dropped, a CRIC reading turned
