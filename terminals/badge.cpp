@@ -449,6 +449,13 @@ QString tBadge::NumeroVersTexte(qint32 numero) {
   return PadGauche(QString::number(numero), 11, QLatin1Char('0')) + QLatin1Char('0');
 }
 
+QString tBadge::NumeroVersTexteControle(qint32 numero, int modulo) {
+  const QString texte = NumeroVersTexte(numero);
+  if (modulo < 2 || modulo > 4 || numero < 0) return texte;
+  const int cle = cleModulo(texte, modulo != 2);
+  return texte.left(11) + versChiffre(cle);
+}
+
 QString tBadge::TexteCodeBarreTicket(int ticket, int badge) {
   return BrouillerChiffres(QStringLiteral("77") + PadGauche(QString::number(ticket), 5, QLatin1Char('0')) +
                            PadGauche(QString::number(badge), 5, QLatin1Char('0')));

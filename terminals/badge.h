@@ -82,6 +82,10 @@ public:
   static QString AjouterPrefixe(const QString& texte, int code);
   // The number on 11 digits followed by "0".
   static QString NumeroVersTexte(qint32 numero);
+  // The number on 11 digits followed by the check digit the badge parameters'
+  // MODULO asks for (IBM for 3 and 4, Zyl for 2, "0" otherwise): the form a
+  // number read from a file must take to pass the check.
+  static QString NumeroVersTexteControle(qint32 numero, int modulo);
   // The barcode of a forgotten-badge ticket: "77", ticket and badge on five digits each, scrambled.
   static QString TexteCodeBarreTicket(int ticket, int badge);
   static QString DebrouillerTexte(const QString& texte);

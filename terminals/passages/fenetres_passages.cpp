@@ -2,6 +2,7 @@
 #include "app/window_classes.h"
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
+#include "terminals/passages/rattrapage_stylo_form.h"
 #include "terminals/passages/recherche_passage_form.h"
 
 void EnregistrerFenetresPassages() {
@@ -23,4 +24,6 @@ void EnregistrerFenetresPassages() {
   EnregistrerClasseFenetre(QStringLiteral("TFtauxTVA"), std::move(tva));
   EnregistrerDialogue<TFormAlarmCreditRepas>("TFormAlarmCreditRepas");
   EnregistrerDialogue<TFormPlanningAccesFerie>("TFormPlanningAccesFerie");
+  // The catch-up import: its mode is the "Source" the menu command sets.
+  EnregistrerDialogue<TFRattrapageStylo>("TFRattrapageStylo");
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The passages' windows under their class names in the window registry:
 // "Régularisation passage", "Liste des passages", "Taux de TVA", "Alarme
-// crédits repas" and "Planning acces férié".
+// crédits repas", "Planning acces férié" and "Lecteur de secours" (the
+// catch-up import of passage files).
 void EnregistrerFenetresPassages();
