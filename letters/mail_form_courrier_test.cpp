@@ -111,7 +111,10 @@ TEST_F(MailFormCourrierTest, TestSendReachesBothAddressesThenAStoppedServerShows
   EXPECT_EQ(sink.Messages()[0]["subject"].toString(), U("Essai"));
   sink.Arreter();
   f.ButtonEnvoyer->click();
-  EXPECT_TRUE(f.EditErreur->text().startsWith(U("Échec de l'envoi du mail"))) << f.EditErreur->text().toStdString();
+  EXPECT_TRUE(f.EditErreur->text().startsWith(U("Échec de l'envoi du mail par smtp://127.0.0.1:") +
+                                              QString::number(sink.Port()) +
+                                              U(" : connexion au serveur SMTP impossible")))
+      << f.EditErreur->text().toStdString();
   EXPECT_EQ(ui.lastText(), f.EditErreur->text());
   EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
   EXPECT_EQ(scalar("select count(*) from PARAM_MAIL").toInt(), 1) << "a test stores nothing";

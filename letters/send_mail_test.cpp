@@ -132,6 +132,7 @@ TEST_F(SendMailTest, RefusedLoginIsRaisedWithoutThePasswordAndTheNextSendWorks) 
     const QString erreur = MessageErreur([&] { m.Envoyer(); });
     EXPECT_TRUE(m.SendFailed);
     EXPECT_TRUE(erreur.startsWith(U("Échec de l'envoi du mail"))) << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains(U("identifiant ou mot de passe refusé par le serveur"))) << erreur.toStdString();
     EXPECT_TRUE(erreur.contains(U("535"))) << "the server's reply is given: " << erreur.toStdString();
     for (const QString& secret : {faux, QString::fromLatin1(faux.toUtf8().toBase64())})
       EXPECT_FALSE(erreur.contains(secret)) << erreur.toStdString();
@@ -165,6 +166,7 @@ TEST_F(SendMailTest, UnreadableFileOrRefusedRecipientSendsNothing) {
   message(m, {});
   m.AdressTo = {U("parent1@familles.example"), U("inconnu@refuse.example")};
   const QString erreur = MessageErreur([&] { m.Envoyer(); });
+  EXPECT_TRUE(erreur.contains(U("destinataire refusé par le serveur"))) << erreur.toStdString();
   EXPECT_TRUE(erreur.contains(U("550"))) << erreur.toStdString();
   EXPECT_TRUE(m.SendFailed);
   EXPECT_TRUE(sink.Messages().isEmpty());

@@ -96,6 +96,26 @@ int trace(CURL*, curl_infotype type, char* donnees, size_t taille, void* userdat
   return 0;
 }
 
+// The reason in French; libcurl's own words follow it as the detail.
+QString raison(CURLcode code, const QString& detail) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("serveur SMTP introuvable");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("connexion au serveur SMTP impossible");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("le serveur SMTP ne répond pas dans le délai");
+    case CURLE_LOGIN_DENIED: return QStringLiteral("identifiant ou mot de passe refusé par le serveur");
+    case CURLE_USE_SSL_FAILED: return QStringLiteral("le serveur ne propose pas le cryptage TLS (STARTTLS)");
+    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("échec de la connexion cryptée");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("certificat du serveur refusé");
+    case CURLE_SEND_ERROR:
+      if (detail.contains(QLatin1String("RCPT"))) return QStringLiteral("destinataire refusé par le serveur");
+      return QStringLiteral("envoi interrompu");
+    case CURLE_RECV_ERROR: return QStringLiteral("réponse du serveur interrompue");
+    case CURLE_AUTH_ERROR: return QStringLiteral("authentification impossible avec ce serveur");
+    default: return QStringLiteral("refusé par le serveur SMTP");
+  }
+}
+
 struct LiberationCurl {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -209,8 +229,10 @@ void TransportMailCurl::Envoyer(const ReglagesEnvoiMail& r, const MessageMail& m
 
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) return;
+  const QString detail = QString::fromUtf8(erreur[0] ? erreur : curl_easy_strerror(code));
   QString texte = QStringLiteral("Échec de l'envoi du mail par ") + QString::fromUtf8(url) + QStringLiteral(" : ") +
-                  QString::fromUtf8(erreur[0] ? erreur : curl_easy_strerror(code));
+                  raison(code, detail);
   if (!derniereReponse.isEmpty()) texte += QStringLiteral(" (réponse du serveur : ") + derniereReponse + QLatin1Char(')');
+  texte += QStringLiteral(" [") + detail + QLatin1Char(']');
   throw Error(texte);
 }
