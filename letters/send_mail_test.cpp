@@ -354,6 +354,18 @@ TEST_F(SendMailTest, WithoutTheTableTheFileKeepsEveryField) {
   EXPECT_TRUE(xml.contains(U("SendReceiveOK=\"TRUE\""))) << xml.toStdString();
 }
 
+TEST_F(SendMailTest, RefusedWriteToTheTableWritesTheFile) {
+  exec("create exception PARAM_MAIL_REFUS 'refusé'");
+  exec("create trigger PARAM_MAIL_REFUS for PARAM_MAIL before insert or update as begin exception PARAM_MAIL_REFUS; end");
+  TSendMail m;
+  ASSERT_TRUE(m.FromDatabase);
+  m.CDS().SetFieldValue(QStringLiteral("host"), U("smtp.secours.fr"));
+  m.SaveConfig();
+  EXPECT_EQ(lignesParamMail(), 0);
+  TSendMail m2;  // the table still refuses, its row comes from the file
+  EXPECT_EQ(m2.Host, U("smtp.secours.fr"));
+}
+
 TEST_F(SendMailTest, OlderTableIsWidenedWithItsRows) {
   exec("drop table PARAM_MAIL");
   exec("create table PARAM_MAIL (COMPUTER_NAME varchar(150), SUBJECT varchar(255), MSG blob sub_type text, "
