@@ -1,21 +1,22 @@
 #include "letters/mail_config_courrier.h"
 #include "app/window_classes.h"
+#include "letters/mail_form_courrier.h"
 #include <QtWidgets/QDialog>
 #include <memory>
 
-namespace {
-
-void ouvrirDialogue(const QString& classe, const QString& titre) {
-  const FabriqueFenetre* f = TrouverClasseFenetre(classe);
-  std::unique_ptr<QWidget> w(f ? f->Creer(0, -1) : CreerFenetreAttente(classe, titre, GenreFenetre::Dialogue));
-  if (!w) return;
-  w->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (auto* dialogue = qobject_cast<QDialog*>(w.get()))
-    dialogue->exec();
+void ShowMailConfigCourrier() {
+  TMailFormCourrier f(TMailFormCourrier::Vue::Connexion);
+  f.exec();
 }
 
-}  // namespace
-
-void ShowMailConfigCourrier() { ouvrirDialogue(QStringLiteral("TMailFormCourrier"), QStringLiteral("Configuration SMTP")); }
-
-void OuvrirFenetreCourriers() { ouvrirDialogue(QStringLiteral("TFEtatCourrier2"), QStringLiteral("Courriers")); }
+void OuvrirFenetreCourriers() {
+  // The letters run window stands in until the letters run is built: the
+  // placeholder registered under its class, unless a window is registered.
+  const QString classe = QStringLiteral("TFEtatCourrier2");
+  const FabriqueFenetre* f = TrouverClasseFenetre(classe);
+  std::unique_ptr<QWidget> w(f ? f->Creer(0, -1)
+                               : CreerFenetreAttente(classe, QStringLiteral("Courriers"), GenreFenetre::Dialogue));
+  if (!w) return;
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (auto* dialogue = qobject_cast<QDialog*>(w.get())) dialogue->exec();
+}

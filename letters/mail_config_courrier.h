@@ -1,11 +1,10 @@
 #pragma once
-// The letters subsystem's windows that the portal-login window opens. They
-// stand in until the letters subsystem is built: each opens the window
-// registered under its class name, which is the placeholder window saying
-// the function is not available yet until that subsystem registers its own.
+// The letters subsystem's windows that the other windows open.
 #include <QtCore/QString>
 
-// The SMTP settings dialog (class "TMailFormCourrier") on its connection tab, modal.
+// The mail settings dialog "Mail pour les courriers", modal, on its
+// "Connexion" tab with "Essai Envoi" shown and "Adresses" hidden.
 void ShowMailConfigCourrier();
-// The letters window "Courriers" (class "TFEtatCourrier2"): created, shown modally, freed.
+// The letters window "Courriers" (class "TFEtatCourrier2"): created, shown
+// modally, freed; the placeholder window until the letters run is built.
 void OuvrirFenetreCourriers();

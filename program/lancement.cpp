@@ -67,6 +67,7 @@
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
 #include "terminals/badges/fenetres_badges.h"
+#include "letters/mail_form_courrier.h"
 #include "terminals/devices/morpho_users.h"
 #include "terminals/devices/fenetres_devices.h"
 #include "terminals/passages/fenetres_passages.h"
@@ -453,6 +454,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresBanque();
     EnregistrerFenetresFinance();
     EnregistrerFenetresBadges();
+    EnregistrerFenetresLettres();
     EnregistrerFenetresDevices();
     EnregistrerFenetresPassages();
     EnregistrerFenetresAppareils();

@@ -29,6 +29,9 @@ PACKAGES=(
   # unixODBC, the MariaDB driver); the server for the tests, which start
   # private instances of it on loopback
   libqt6sql6-odbc unixodbc odbc-mariadb mariadb-server
+  # e-mail: the SMTP client (libcurl); the tests' SMTP server (aiosmtpd) and
+  # the certificate they make for it (openssl)
+  libcurl4-openssl-dev python3-aiosmtpd openssl
 )
 
 missing=()

@@ -412,11 +412,14 @@ void TSessionLogins::verifierMailEtablissement() const {
 }
 
 void TSessionLogins::envoyer(const QString& adresse, const QString& login, const QString& passe) {
+  // The message replaces the defaults of the settings: no other recipient
+  // nor file goes with it.
   TSendMail mail;
-  mail.Destinataires << adresse;
-  mail.Corps = CorpsMail(login, passe);
-  mail.Expediteur = MailContact;
-  mail.Sujet = SujetMail;
+  mail.AdressTo = QStringList{adresse};
+  mail.Msg = CorpsMail(login, passe);
+  mail.From = MailContact;
+  mail.Subject = SujetMail;
+  mail.Files.clear();
   mail.Envoyer();
 }
 

@@ -3,7 +3,10 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/common/workstation.h"
 #include "letters/send_mail.h"
+#include "platform/testing/smtp_sink.h"
+#include <QtCore/QJsonArray>
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -40,6 +43,8 @@ protected:
   void selection(const QString& condition) { s->ChoisirSelection = [condition] { return std::optional<QString>(condition); }; }
 
   std::unique_ptr<TSessionLogins> s;
+  // The messages handed to the mail module's transport.
+  TransportMailEnregistreur transport;
 };
 
 const QRegularExpression motPasse(QStringLiteral("^[A-NP-Z1-9]{6}$"));
@@ -304,14 +309,13 @@ TEST_F(SessionLoginsTest, MailChecksComeInOrder) {
     EXPECT_EQ(e.message(), U("Vous devez renseigner un mail pour l'établissement"));
     EXPECT_EQ(e.NomControle(), "EditMailEtab");
   }
-  EXPECT_TRUE(TSendMail::Journal().isEmpty());
+  EXPECT_TRUE(transport.Journal.isEmpty());
 }
 
 TEST_F(SessionLoginsTest, EmptyGuardianAddressIsAskedStoredThenTheMailGoes) {
   exec("update VRKWEB set IDWEB = 412, MAIL_CONTACT = 'intendance@lycee.fr', URL = null");
   exec("insert into INDIVIDU (ID, NOM, PRENOM, RESPONSABLE, \"SESSION\", MOT_PASSE) values "
        "(100, 'ROUX', 'Alice', 9, 'ROUXAL', 'K7P2QX')");
-  TSendMail::SimulerIssue(TSendMail::Issue::Reussite);
   TSessionLogins& l = ouvrir();
   EXPECT_EQ(l.AdresseSite, TSessionLogins::AdressePortail + "index.php?etab=412");
   l.ModeleMail = {U("Login : [LOGIN] / [Passe]"), U("Site : [Adresse_Site_Web]"),
@@ -329,25 +333,50 @@ TEST_F(SessionLoginsTest, EmptyGuardianAddressIsAskedStoredThenTheMailGoes) {
   EXPECT_EQ(demandes, QStringList{U("Envoyer un mail à|Renseigner un autre mail")});
   EXPECT_EQ(scalar("select MAIL from RESPONSABLE where ID = 9").toString(), U("o'brien@example.fr"));
   EXPECT_EQ(l.Liste.FieldByName("MAIL").AsString(), U("o'brien@example.fr"));
-  ASSERT_EQ(TSendMail::Journal().size(), 1);
-  const TSendMail::Message& m = TSendMail::Journal()[0];
-  EXPECT_EQ(m.Expediteur, U("intendance@lycee.fr"));
-  EXPECT_EQ(m.Destinataires, QStringList{U("o'brien@example.fr")});
-  EXPECT_EQ(m.Sujet, U("Vos accès"));
+  ASSERT_EQ(transport.Journal.size(), 1);
+  const MessageMail& m = transport.Journal[0].Message;
+  EXPECT_EQ(m.From, U("intendance@lycee.fr"));
+  EXPECT_EQ(m.AdressTo, QStringList{U("o'brien@example.fr")});
+  EXPECT_EQ(m.Subject, U("Vos accès"));
+  EXPECT_TRUE(m.Files.isEmpty());
   const QString site = TSessionLogins::AdressePortail + "index.php?etab=412";
-  EXPECT_EQ(m.Corps, (QStringList{U("Login : ROUXAL / K7P2QX"), U("Site : ") + site, U("Ancien : ") + site, U("")}));
+  EXPECT_EQ(m.Msg, (QStringList{U("Login : ROUXAL / K7P2QX"), U("Site : ") + site, U("Ancien : ") + site, U("")}));
   EXPECT_EQ(ui.lastText(), U("Le mail a été envoyé"));
 }
 
-TEST_F(SessionLoginsTest, TheStandInsRefusalReachesTheUser) {
+TEST_F(SessionLoginsTest, AFailedSendReachesTheUserAndIsNotToldSent) {
   exec("update VRKWEB set IDWEB = 412, MAIL_CONTACT = 'intendance@lycee.fr', URL = 'https://cantine.example.fr/'");
   TSessionLogins& l = ouvrir();
   EXPECT_EQ(l.AdresseSite, U("https://cantine.example.fr/"));
   l.PositionnerIndividu(Individu::MartinLea);
-  EXPECT_EQ(MessageErreur([&] { l.EnvoyerMailLogin(); }), TSendMail::TexteNonDisponible());
+  transport.TexteEchec = U("Échec de l'envoi du mail : serveur injoignable");
+  EXPECT_EQ(MessageErreur([&] { l.EnvoyerMailLogin(); }), transport.TexteEchec);
   EXPECT_FALSE(ui.texts().contains(U("Le mail a été envoyé")));
-  ASSERT_EQ(TSendMail::Journal().size(), 1);
-  EXPECT_TRUE(TSendMail::Journal()[0].Corps.join("\n").contains("lea.martin"));
+  ASSERT_EQ(transport.Journal.size(), 1);
+  EXPECT_TRUE(transport.Journal[0].Message.Msg.join("\n").contains("lea.martin"));
+}
+
+TEST_F(SessionLoginsTest, LoginMailReachesTheSmtpServer) {
+  if (!SmtpSink::Disponible()) GTEST_SKIP() << SmtpSink::RaisonIndisponible().toStdString();
+  InstallerTransportMail(nullptr);
+  SmtpSink sink(SmtpSink::Mode::Plain);
+  exec("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", PORT, SSLTYPE, AUTHENTICATIONTYPE, \"user\", \"pass\", ADRESSTO) "
+       "values (?, '127.0.0.1', ?, 0, 1, ?, ?, 'defaut@ecole.example')",
+       {GetNomOrdinateur(), sink.Port(), SmtpSink::Utilisateur, SmtpSink::MotDePasse});
+  exec("update VRKWEB set IDWEB = 412, MAIL_CONTACT = 'intendance@lycee.fr', URL = 'https://cantine.example.fr/'");
+  TSessionLogins& l = ouvrir();
+  l.SujetMail = U("Vos accès au portail");
+  l.PositionnerIndividu(Individu::MartinLea);
+  l.EnvoyerMailLogin();
+  EXPECT_EQ(ui.lastText(), U("Le mail a été envoyé"));
+  ASSERT_EQ(sink.Messages().size(), 1);
+  const QJsonObject recu = sink.Messages()[0];
+  EXPECT_EQ(recu["subject"].toString(), U("Vos accès au portail"));
+  EXPECT_EQ(recu["mail_from"].toString(), U("intendance@lycee.fr"));
+  // Only the guardian: the settings' default recipient is not added.
+  EXPECT_EQ(recu["rcpt_tos"].toArray().toVariantList(), QVariantList{U("sophie.martin@example.fr")});
+  EXPECT_TRUE(recu["body"].toString().contains(U("lea.martin")));
+  EXPECT_EQ(recu["auth_user"].toString(), SmtpSink::Utilisateur);
 }
 
 TEST_F(SessionLoginsTest, MailToAllLogsEachRowWithTheFailureText) {
@@ -355,18 +384,19 @@ TEST_F(SessionLoginsTest, MailToAllLogsEachRowWithTheFailureText) {
   exec("update INDIVIDU set \"SESSION\" = 'HUGO.M', MOT_PASSE = 'ABC123' where ID = ?", {Individu::MartinHugo});
   TSessionLogins& l = ouvrir();
   selection(U(" INDIVIDU.id in (1, 2, 3, 19)"));  // Chloé has no login, Jules's guardian no address
+  transport.TexteEchec = U("Serveur SMTP injoignable");
   ui.answers = {MsgButton::Oui, MsgButton::Oui};
   const QStringList journal = l.EnvoyerMailTous();
   EXPECT_EQ(ui.shown[0].text,
             U("Confirmez vous l'envoi de mail pour tous les individus qui ont : un mail, un login et un mot de passe ?"));
   EXPECT_EQ(ui.shown[1].text, U("Confirmer l'envoi d'un mail au responsable dont le mail est renseigné"));
-  const QString echec = U(" : ") + TSendMail::TexteNonDisponible();
+  const QString echec = U(" : ") + transport.TexteEchec;
   EXPECT_EQ(journal, (QStringList{U("ECHEC encoi mail à : MARTIN Hugo - mail : sophie.martin@example.fr") + echec,
                                   U("ECHEC encoi mail à : MARTIN Léa - mail : sophie.martin@example.fr") + echec}));
-  TSendMail::SimulerIssue(TSendMail::Issue::Reussite);
+  transport.TexteEchec.clear();
   ui.answers = {MsgButton::Oui, MsgButton::Oui};
   EXPECT_EQ(l.EnvoyerMailTous().first(), U("Mail envoyé à : MARTIN Hugo - mail : sophie.martin@example.fr"));
-  EXPECT_EQ(TSendMail::Journal().size(), 4);
+  EXPECT_EQ(transport.Journal.size(), 4);
 }
 
 TEST_F(SessionLoginsTest, TemplateAndSubjectSavedAndReadBack) {

@@ -251,7 +251,9 @@ TEST_F(BadgesFormsTest, Dialog900WindowFromTheMenuExportsTheKeyFobs) {
   EXPECT_EQ(lignes.size() - 2, entier(U("select count(*) from INDIVIDU where BADGE2 is not null")));
 }
 
-TEST_F(BadgesFormsTest, VirtualBadgesWindowConfiguresExportsAndNeverSaysTheMailWent) {
+TEST_F(BadgesFormsTest, VirtualBadgesWindowConfiguresExportsAndNeverSaysAFailedMailWent) {
+  TransportMailEnregistreur transport;
+  transport.TexteEchec = U("Échec de l'envoi du mail : serveur injoignable");
   TFormExportSTIDMobileID f;
   f.Dossier = QDir(tmp.path()).filePath(U("BadgesVirtuelsExports"));
   EXPECT_EQ(f.EditConfiguration->text(), U("myConfigName"));
@@ -279,9 +281,9 @@ TEST_F(BadgesFormsTest, VirtualBadgesWindowConfiguresExportsAndNeverSaysTheMailW
   EXPECT_TRUE(QFile::exists(f.Fichier()));
   EXPECT_TRUE(f.ButtonOuvrirFichier->isEnabled());
   EXPECT_TRUE(f.ButtonOuvrirDossier->isEnabled());
-  ASSERT_EQ(TSendMail::Journal().size(), 1);
-  EXPECT_EQ(TSendMail::Journal()[0].PiecesJointes, QStringList{f.Fichier()});
-  EXPECT_EQ(ui.lastText(), TSendMail::TexteNonDisponible());
+  ASSERT_EQ(transport.Journal.size(), 1);
+  EXPECT_EQ(transport.Journal[0].Message.Files, QStringList{f.Fichier()});
+  EXPECT_EQ(ui.lastText(), transport.TexteEchec);
   for (const QString& t : ui.texts()) EXPECT_FALSE(t.startsWith(U("Le mail des badges a été envoyé"))) << t.toStdString();
   EXPECT_TRUE(ui.texts().contains(U("Envoyer le fichier par mail à Zyl ?")));
 
@@ -290,5 +292,5 @@ TEST_F(BadgesFormsTest, VirtualBadgesWindowConfiguresExportsAndNeverSaysTheMailW
   const int vus = int(ui.shown.size());
   f.ButtonExporter->click();
   EXPECT_EQ(int(ui.shown.size()), vus);
-  EXPECT_EQ(TSendMail::Journal().size(), 1);
+  EXPECT_EQ(transport.Journal.size(), 1);
 }

@@ -264,10 +264,11 @@ QString TExportSTIDMobileID::Sujet() {
 }
 
 void TExportSTIDMobileID::Envoyer(const ReglagesSTID& r, const QString& fichier) {
+  // Only this recipient and this file: the defaults of the settings are replaced.
   TSendMail mail;
-  mail.Destinataires << r.Destinataire;
-  mail.Sujet = Sujet();
-  mail.Corps << QStringLiteral("badges virtuels");
-  mail.PiecesJointes << fichier;
+  mail.AdressTo = QStringList{r.Destinataire};
+  mail.Subject = Sujet();
+  mail.Msg = QStringList{QStringLiteral("badges virtuels")};
+  mail.Files = QStringList{fichier};
   mail.Envoyer();
 }

@@ -2,7 +2,12 @@
 // files beside this test), the key-fob rules, the STID virtual badges with
 // their cards, and the mail that the letters subsystem still refuses.
 #include "terminals/badges/exports_badges.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/workstation.h"
 #include "letters/send_mail.h"
+#include "platform/testing/smtp_sink.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QJsonArray>
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include "terminals/badges/badges_test_support.h"
@@ -172,15 +177,54 @@ TEST_F(ExportsBadgesTest, HeaderTakesTheConfigurationColumnWhole) {
                   .contains(U("'Conf''1' as \"Configuration de Blue Mobile ID\"")));
 }
 
-TEST_F(ExportsBadgesTest, VirtualBadgesMailCarriesTheFileAndIsStillRefused) {
+TEST_F(ExportsBadgesTest, VirtualBadgesMailCarriesOnlyTheFileAndItsFailureIsRaised) {
+  TransportMailEnregistreur transport;
   TExportSTIDMobileID stid;
   EXPECT_EQ(stid.Sujet(), U("Badges virtuels etablissement : Lycée Jean Moulin"));
+  const QString fichier = tmp.filePath(U("BadgesVirtuels.csv"));
+  {
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a,b\r\n");
+  }
   ReglagesSTID r{U("c"), U("d"), U("badges@stid.example")};
-  EXPECT_THROW(stid.Envoyer(r, U("/tmp/BadgesVirtuels.csv")), Error);
-  ASSERT_EQ(TSendMail::Journal().size(), 1);
-  const TSendMail::Message& m = TSendMail::Journal()[0];
-  EXPECT_EQ(m.Destinataires, QStringList{U("badges@stid.example")});
-  EXPECT_EQ(m.Sujet, U("Badges virtuels etablissement : Lycée Jean Moulin"));
-  EXPECT_EQ(m.Corps, QStringList{U("badges virtuels")});
-  EXPECT_EQ(m.PiecesJointes, QStringList{U("/tmp/BadgesVirtuels.csv")});
+  stid.Envoyer(r, fichier);
+  ASSERT_EQ(transport.Journal.size(), 1);
+  const MessageMail& m = transport.Journal[0].Message;
+  EXPECT_EQ(m.AdressTo, QStringList{U("badges@stid.example")});
+  EXPECT_EQ(m.Subject, U("Badges virtuels etablissement : Lycée Jean Moulin"));
+  EXPECT_EQ(m.Msg, QStringList{U("badges virtuels")});
+  EXPECT_EQ(m.Files, QStringList{fichier});
+  transport.TexteEchec = U("Serveur SMTP injoignable");
+  EXPECT_EQ(MessageErreur([&] { stid.Envoyer(r, fichier); }), U("Serveur SMTP injoignable"));
+}
+
+TEST_F(ExportsBadgesTest, VirtualBadgesMailReachesTheSmtpServerWithItsFile) {
+  if (!SmtpSink::Disponible()) GTEST_SKIP() << SmtpSink::RaisonIndisponible().toStdString();
+  SmtpSink sink(SmtpSink::Mode::StartTls);
+  SetLecteurReglagePoste([&](const QString& section, const QString& cle) {
+    return section == U("Mail") && cle == U("FichierCA") ? sink.FichierCertificat() : QString();
+  });
+  exec("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", \"from\", PORT, SSLTYPE, \"user\", \"pass\", ADRESSTO) "
+       "values (?, '127.0.0.1', 'cantine@ecole.example', ?, 2, ?, ?, 'defaut@ecole.example')",
+       {GetNomOrdinateur(), sink.Port(), SmtpSink::Utilisateur, SmtpSink::MotDePasse});
+  const QString fichier = tmp.filePath(U("BadgesVirtuels.csv"));
+  {
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("nom,prenom\r\nMARTIN,Léa\r\n");
+  }
+  TExportSTIDMobileID stid;
+  stid.Envoyer(ReglagesSTID{U("c"), U("d"), U("badges@stid.example")}, fichier);
+  SetLecteurReglagePoste(nullptr);
+  ASSERT_EQ(sink.Messages().size(), 1);
+  const QJsonObject recu = sink.Messages()[0];
+  EXPECT_EQ(recu["rcpt_tos"].toArray().toVariantList(), QVariantList{U("badges@stid.example")});
+  EXPECT_EQ(recu["subject"].toString(), U("Badges virtuels etablissement : Lycée Jean Moulin"));
+  EXPECT_TRUE(recu["tls"].toBool());
+  const QJsonArray pj = recu["attachments"].toArray();
+  ASSERT_EQ(pj.size(), 1);
+  EXPECT_EQ(pj[0].toObject()["name"].toString(), U("BadgesVirtuels.csv"));
+  EXPECT_EQ(QByteArray::fromBase64(pj[0].toObject()["base64"].toString().toLatin1()),
+            QByteArray("nom,prenom\r\nMARTIN,Léa\r\n"));
 }
