@@ -3,6 +3,7 @@
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
+#include "terminals/passages/test_acces_form.h"
 
 void EnregistrerFenetresPassages() {
   FabriqueFenetre passage;
@@ -23,4 +24,5 @@ void EnregistrerFenetresPassages() {
   EnregistrerClasseFenetre(QStringLiteral("TFtauxTVA"), std::move(tva));
   EnregistrerDialogue<TFormAlarmCreditRepas>("TFormAlarmCreditRepas");
   EnregistrerDialogue<TFormPlanningAccesFerie>("TFormPlanningAccesFerie");
+  EnregistrerDialogue<TFTestAcces>("TFTestAcces");
 }
