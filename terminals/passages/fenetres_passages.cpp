@@ -3,6 +3,7 @@
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
+#include "terminals/passages/passages_multiples_forms.h"
 #include "terminals/passages/test_acces_form.h"
 
 void EnregistrerFenetresPassages() {
@@ -25,4 +26,6 @@ void EnregistrerFenetresPassages() {
   EnregistrerDialogue<TFormAlarmCreditRepas>("TFormAlarmCreditRepas");
   EnregistrerDialogue<TFormPlanningAccesFerie>("TFormPlanningAccesFerie");
   EnregistrerDialogue<TFTestAcces>("TFTestAcces");
+  EnregistrerDialogue<TFormPassagesManuels_MultiIndividus>("TFormPassagesManuels_MultiIndividus");
+  EnregistrerDialogue<TFormAjouterPassages>("TFormAjouterPassages");
 }
