@@ -1,5 +1,4 @@
 #include "terminals/passages/passages_multiples_forms.h"
-#include "app/data/cdm.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -38,15 +37,17 @@ W* nomme(W* w, const char* nom) {
   return w;
 }
 
-// The program's scratch datasets, a PASSAGE dataset of the form's own and
-// the shared balances engine, unless the caller gave its own.
-void completer(TPassagesMultiples& r, std::unique_ptr<TZylClientDataSet>& passages) {
+// Datasets of the form's own on the program's connection (the decision
+// wants all three on one connection: the central scratch datasets go
+// through a provider) and the shared balances engine, unless the caller
+// gave its own.
+void completer(TPassagesMultiples& r, std::unique_ptr<TZylClientDataSet[]>& propres) {
   if (r.DataSet) return;
-  r.DataSet = &cdm()->SelectCDS;
-  r.DataSetAux = &cdm()->SelectCDS2;
-  passages = std::make_unique<TZylClientDataSet>();
-  BindToGlobalConnection(*passages);
-  r.PassageDataSet = passages.get();
+  propres = std::make_unique<TZylClientDataSet[]>(3);
+  for (int i = 0; i < 3; ++i) BindToGlobalConnection(propres[i]);
+  r.DataSet = &propres[0];
+  r.DataSetAux = &propres[1];
+  r.PassageDataSet = &propres[2];
   r.CalculSoldes = CalculSoldes();
 }
 

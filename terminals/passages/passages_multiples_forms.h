@@ -23,8 +23,8 @@ class TFrameListBox_Division;
 class TFrameSelectIndivListBoxEtabDivisionRegime;
 class TZylDatasetCheckListBox;
 
-// Without datasets the forms take the program's scratch datasets, a
-// PASSAGE dataset of their own and the shared balances engine.
+// Without datasets the forms take datasets of their own on the program's
+// connection and the shared balances engine.
 class TFormPassagesManuels_MultiIndividus : public TFormModale {
   Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
 
 private:
   TPassagesMultiples regles_;
-  std::unique_ptr<TZylClientDataSet> passages_;
+  std::unique_ptr<TZylClientDataSet[]> passages_;
 };
 
 class TFormAjouterPassages : public TFModelEtat {
@@ -88,5 +88,5 @@ public:
 private:
   void remplir();
   TPassagesMultiples regles_;
-  std::unique_ptr<TZylClientDataSet> passages_;
+  std::unique_ptr<TZylClientDataSet[]> passages_;
 };

@@ -125,6 +125,18 @@ TEST_F(PassagesMultiplesFormsTest, MissingMealsAreListedPrintedAndAdded) {
   EXPECT_EQ(lignesEtat, f.Resultat.Refuses.size());
 }
 
+// As the program opens it: its own datasets on the program's connection.
+TEST_F(PassagesMultiplesFormsTest, WithoutDatasetsTheFormWorksOnTheProgramsConnection) {
+  TFormAjouterPassages f;
+  f.DossierEtats = U(VARNOKE_REPORT_SAMPLES);
+  int lignes = -1;
+  f.MontrerEtat = [&](Report&) { lignes = f.Liste.RecordCount(); };
+  f.ZyldateEdit->setDate(QDate(2025, 2, 3));
+  f.BtnVisualiser->click();
+  EXPECT_GT(lignes, 0);
+  EXPECT_EQ(ui.texts(), QStringList());
+}
+
 TEST(PassagesMultiplesFenetres, AreRegisteredAsDialogs) {
   EnregistrerFenetresPassages();
   for (const char* c : {"TFormPassagesManuels_MultiIndividus", "TFormAjouterPassages"}) {

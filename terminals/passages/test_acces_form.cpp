@@ -1,5 +1,5 @@
 #include "terminals/passages/test_acces_form.h"
-#include "app/data/cdm.h"
+#include "foundation/data/global_connection.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
@@ -41,8 +41,11 @@ TFTestAcces::TFTestAcces(QWidget* parent, TTestAcces moteurs) : TFormModale(pare
   setObjectName(S("FTestAcces"));
   setWindowTitle(S("Contrôle d'accès"));
   if (!moteurs_.DataSet) {
-    moteurs_.DataSet = &cdm()->SelectCDS;
-    moteurs_.DataSetAux = &cdm()->SelectCDS2;
+    // The decision wants its datasets on one connection: the central
+    // scratch datasets go through a provider.
+    for (TZylClientDataSet* ds : {&DataSetPropre, &DataSetAuxPropre}) BindToGlobalConnection(*ds);
+    moteurs_.DataSet = &DataSetPropre;
+    moteurs_.DataSetAux = &DataSetAuxPropre;
     moteurs_.CalculSoldes = ::CalculSoldes();
   }
   ChoisirIndividu = [] {

@@ -20,7 +20,8 @@ class TZyldbGrid;
 class TFTestAcces : public TFormModale {
   Q_OBJECT
 public:
-  // Without datasets: the program's scratch datasets and balances engine.
+  // Without datasets: datasets of its own on the program's connection and
+  // the shared balances engine.
   explicit TFTestAcces(QWidget* parent = nullptr, TTestAcces moteurs = {});
   ~TFTestAcces() override;
 
@@ -59,5 +60,6 @@ public:
   std::function<void(DataSet*)> AfficherGrille;
 
 private:
+  TZylClientDataSet DataSetPropre, DataSetAuxPropre;
   TTestAcces moteurs_;
 };
