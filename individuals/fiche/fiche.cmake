@@ -20,6 +20,8 @@ target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames_at
   ${PROJECT_SOURCE_DIR}/letters/fiche_frames_attente.h ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
   ${PROJECT_SOURCE_DIR}/finance/fiche_frames_attente.h)
 target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
+# The cafeteria passage detail the window opens on a passage.
+target_link_libraries(individuals_ui PUBLIC terminals_fiche_ui)
 
 varnoke_test(individuals_fiche_ui_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../../app/data/cdm_test_support.cpp

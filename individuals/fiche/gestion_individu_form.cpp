@@ -1120,6 +1120,7 @@ void TFGestionIndividu::SetEditMode(bool edition) {
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
+  FramePhotocopieur->Activer(edition);
   // The access calendar and the late arrivals are frames of their own.
   if (FrameCalendrier) FrameCalendrier->SetEditable(edition);
   if (FrameRetard) FrameRetard->SetEdition(edition);

@@ -17,7 +17,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
-#include "terminals/passages_attente.h"
+#include "terminals/passages/detail_cafet_form.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>

@@ -22,7 +22,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_edit.h"
 #include "terminals/badge.h"
-#include "terminals/passages_attente.h"
+#include "terminals/passages/detail_cafet_form.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -58,7 +58,6 @@ protected:
   }
   void SetUp() override {
     FicheFormTest::SetUp();
-    TFormDetailCafet::Ouvertures().clear();
   }
   void TearDown() override {
     SetOuvreurFenetre(nullptr);
@@ -188,8 +187,19 @@ TEST_F(SuppressionFormTest, DoubleClickOpensTheCafeteriaDetailOrTheManualPassage
     ouvertures << QStringList{classe, libelle, QString::number(mode), QString::number(id)};
     return nullptr;
   });
-  f.PassageGridDblClick({E::PassageModifiable, U("14/01/2025"), U("Cafétéria")});
-  EXPECT_EQ(TFormDetailCafet::Ouvertures(), QList<int>{E::PassageModifiable});
+  // The detail opens on the passage, alone in its list.
+  QStringList details;
+  const auto detail = [&](QWidget* w) {
+    auto* d = static_cast<TFormDetailCafet*>(w);
+    details << QString::number(d->Detail().Passage) + U(" ") + d->LabelListe->text();
+    d->SetModalResult(ModalResult::mrCancel);
+  };
+  {
+    ModalScript script;
+    script.then("TFormDetailCafet", detail);
+    f.PassageGridDblClick({E::PassageModifiable, U("14/01/2025"), U("Cafétéria")});
+  }
+  EXPECT_EQ(details, QStringList{QString::number(E::PassageModifiable) + U(" Passage sélectionné")});
   EXPECT_EQ(f.ReturnToId, E::Lou);
   f.PassageGridDblClick({E::PassageNonModifiable, U("15/01/2025"), U("Restauration")});
   EXPECT_EQ(ouvertures, (QList<QStringList>{{U("TFPassageManuel"), U("Passages manuels"), U("0"), U("601")}}));
@@ -199,7 +209,7 @@ TEST_F(SuppressionFormTest, DoubleClickOpensTheCafeteriaDetailOrTheManualPassage
   f.ReturnToId = 0;
   f.PassageGridDblClick({E::PassageModifiable, U("14/01/2025"), U("Foyer")});
   f.PassageGridDblClick({E::PassageNonModifiable, U("15/01/2025"), U("Restauration")});
-  EXPECT_EQ(TFormDetailCafet::Ouvertures().size(), 1);
+  EXPECT_EQ(details.size(), 1);
   EXPECT_EQ(ouvertures.size(), 1);
   EXPECT_EQ(f.ReturnToId, 0);
 }

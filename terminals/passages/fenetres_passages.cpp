@@ -4,6 +4,10 @@
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include "terminals/passages/recherche_passage_form.h"
+#include "individuals/recherche/recherche_forms.h"
+#include "terminals/passages/detail_cafet_form.h"
+#include "terminals/passages/passages_multiples_forms.h"
+#include "terminals/passages/test_acces_form.h"
 
 void EnregistrerFenetresPassages() {
   FabriqueFenetre passage;
@@ -26,4 +30,15 @@ void EnregistrerFenetresPassages() {
   EnregistrerDialogue<TFormPlanningAccesFerie>("TFormPlanningAccesFerie");
   // The catch-up import: its mode is the "Source" the menu command sets.
   EnregistrerDialogue<TFRattrapageStylo>("TFRattrapageStylo");
+  EnregistrerDialogue<TFTestAcces>("TFTestAcces");
+  EnregistrerDialogue<TFormPassagesManuels_MultiIndividus>("TFormPassagesManuels_MultiIndividus");
+  EnregistrerDialogue<TFormAjouterPassages>("TFormAjouterPassages");
+  EnregistrerDialogue<TFormDetailCafet>("TFormDetailCafet");
+  // The detail's individual comes from the search window, which it cannot see.
+  TFormDetailCafet::ChoisirIndividu = [](QString& nom) {
+    TIndivInfo info;
+    RechercherIndividu(false, info);
+    nom = info.nom + QStringLiteral(" ") + info.prenom;
+    return int(info.id);
+  };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The passages' windows under their class names in the window registry:
 // "Régularisation passage", "Liste des passages", "Taux de TVA", "Alarme
-// crédits repas", "Planning acces férié" and "Lecteur de secours" (the
-// catch-up import of passage files).
+// crédits repas", "Planning acces férié", "Lecteur de secours" (the catch-up
+// import of passage files), "Contrôle d'accès", "Création de passages",
+// "Ajouter des repas" and "Détail des passages".
 void EnregistrerFenetresPassages();
