@@ -22,7 +22,7 @@ target_sources(reports_ui PRIVATE framework/modele_etat_form.cpp)
 varnoke_test(reports_modele_etat_form_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
           framework/modele_etat_form_test.cpp framework/frame_etat_select_user_login_test.cpp
-          framework/etats_select_frame_test.cpp
+          framework/etats_select_frame_test.cpp framework/requetes_etats_test.cpp
   LIBS reports_ui app_data_core Qt6::Test)
 target_compile_definitions(reports_modele_etat_form_tests PRIVATE
   VARNOKE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/framework/testdata"
