@@ -9,6 +9,8 @@ target_link_libraries(app_lancement PUBLIC finance_ui)
 target_link_libraries(app_lancement PUBLIC finance_lots_ui)
 add_executable(VarnokeCSv2 main.cpp)
 target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
+# Its report templates beside it (Etats/).
+add_dependencies(VarnokeCSv2 reports_templates_etats)
 varnoke_warnings(VarnokeCSv2)
 
 # Starts the program offscreen on a fresh install folder (and a per-user
