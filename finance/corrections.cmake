@@ -11,3 +11,5 @@ varnoke_test(finance_corrections_ui_tests ui
   SOURCES modif_porte_monnaies_form_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
           ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS finance_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(finance_corrections_ui_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")

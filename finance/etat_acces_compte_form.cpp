@@ -1,13 +1,15 @@
 #include "finance/etat_acces_compte_form.h"
 #include "finance/acces_comptes.h"
-#include "foundation/common/files_folders.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
-#include "platform/base/sql_quote.h"
-#include "reports/model_etat_form.h"
+#include "foundation/ui/report_run.h"
+#include "platform/report/report.h"
+#include "platform/report/report_path.h"
+#include "reports/dm.h"
+#include "reports/framework/modele_etat_form.h"
 #include "reports/repertoire_etats.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -16,18 +18,9 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-// The report's own preview: the list of its rows.
-class TEtatAccesCompte : public TFApercuPeint {
-public:
-  explicit TEtatAccesCompte(QWidget* parent) : TFApercuPeint(parent) {
-    setObjectName(S("FEtatAccesCompteApercu"));
-    setWindowTitle(S("Accès aux comptes"));
-  }
-};
 }  // namespace
 
-QString CheminModeleAccesCompte() { return ConcatChemin(GetRepertoireEtats(), S("General/AccesCompte.frf")); }
+QString CheminModeleAccesCompte() { return S("General\\AccesCompte"); }
 
 TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : QDialog(parent) {
   setObjectName(S("FEtatAccesCompte"));
@@ -58,25 +51,21 @@ TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : QDialog(parent) {
 
   BindToGlobalConnection(SourceCDS);
   CreerLignesAccesCompte(AffichageCDS);
-  Etat = std::make_unique<TEtatAccesCompte>(this);
-  const QList<QPair<QString, QString>> titres{{S("Badge"), S("Badge")},           {S("NomPrenom"), S("Nom Prénom")},
-                                              {S("Service"), S("Service")},       {S("ValeurModif"), S("Valeur modifiée")},
-                                              {S("OldValue"), S("Ancienne")},     {S("NewValue"), S("Nouvelle")},
-                                              {S("Date"), S("Date")},             {S("login"), S("Login")}};
-  for (const auto& [champ, titre] : titres) Etat->SetTitreColonne(champ, titre);
 }
 
 TFEtatAccesCompte::~TFEtatAccesCompte() = default;
 
-int TFEtatAccesCompte::VisualiserClick(bool montrer) {
+int TFEtatAccesCompte::VisualiserClick() {
   const int n = RemplirLignesAccesCompte(SourceCDS, AffichageCDS, Periode->EditDebut()->Date(),
                                          Periode->EditFin()->Date(), RadioGroupTri->ItemIndex());
-  Etat->SetModele(CheminModeleAccesCompte());
-  Etat->ViderVariables();
-  Etat->SetVariable(S("Tri"), QuotedStr(RadioGroupTri->GetSelectedCaption()));
-  Etat->SetVariable(S("Selections"), QuotedStr(S("Sélections\r\n") + Periode->GetSelectionLabel(S("\r\n"))));
-  Etat->SetDataSet(&AffichageCDS);
-  Etat->Preparer();
-  if (montrer) Etat->exec();
+  Etat = std::make_unique<Report>(
+      TFModelEtat::ChargerFichierEtat(ReportPath::resolve(GetRepertoireEtats(), CheminModeleAccesCompte())));
+  Etat->setVariableIfDeclared(S("Title"), windowTitle());
+  Etat->setVariableIfDeclared(S("Tri"), RadioGroupTri->GetSelectedCaption());
+  Etat->setVariableIfDeclared(S("Selections"), TFModelEtat::TexteSelections({Periode->GetSelectionLabel(QString())}));
+  // The shared header prints the header establishment.
+  if (DM() != nullptr) Etat->bindDataset(S("header"), &DM()->CDSCoordEtab);
+  Etat->bindDataset(S("main"), &AffichageCDS);
+  RunReport(this, AffichageCDS, *Etat);
   return n;
 }

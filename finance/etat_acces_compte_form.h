@@ -7,7 +7,7 @@
 #include <memory>
 
 class QPushButton;
-class TFApercuPeint;
+class Report;
 class TZylDateBetweenPanel;
 class TZylRadioGroup;
 
@@ -20,14 +20,16 @@ public:
   TZylDateBetweenPanel* Periode;
   TZylRadioGroup* RadioGroupTri;
   QPushButton* Visualiser;
-  // The report and the rows it lists.
-  std::unique_ptr<TFApercuPeint> Etat;
+  // The report ("General\AccesCompte") and the rows it lists.
+  std::unique_ptr<Report> Etat;
   ClientDataSet AffichageCDS;
   TZylClientDataSet SourceCDS;
 
-  // Builds the rows and the report's variables; with `montrer` the
-  // preview is shown modally. Returns the number of lines.
-  int VisualiserClick(bool montrer = true);
+  // Builds the rows, loads the template, sets its variables and runs the
+  // report to its preview ("Rien à afficher" without rows). Returns the
+  // number of lines.
+  int VisualiserClick();
 };
 
+// The template, relative to the templates folder.
 QString CheminModeleAccesCompte();

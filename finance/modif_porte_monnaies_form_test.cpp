@@ -18,7 +18,11 @@
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/model_etat_form.h"
+#include "foundation/ui/modal_script.h"
+#include "platform/report/report.h"
+#include "platform/report/report_renderer.h"
+#include "platform/report_ui/report_preview.h"
+#include "reports/dm.h"
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -74,8 +78,28 @@ protected:
     QTest::keyClicks(e, texte);
   }
   int historiques() { return scalar(U("select count(*) from MODIF_PORTEMONNAIE where ID <> 900")).toInt(); }
-  // The workstation's report templates folder, as an installation has it.
-  void dossierEtats() { ASSERT_TRUE(QDir().mkpath(tmp.path() + U("/home/client/Etats/General"))); }
+  // The workstation's report templates: the source tree's.
+  void dossierEtats() {
+    ini->debug = true;
+    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+  }
+  // The report run to its preview: the pages shown, the preview closed.
+  PreparedReport visualiser(TFEtatAccesCompte& e, int lignes, const char* png = nullptr) {
+    PreparedReport montre;
+    ModalScript script;
+    script.then("ReportPreview", [&](QWidget* w) {
+      auto* apercu = static_cast<ReportPreview*>(w);
+      montre = apercu->prepared();
+      if (png != nullptr) {
+        apercu->resize(1000, 700);
+        RenderScreenshot(*apercu, QString::fromLatin1(png));
+      }
+      apercu->close();
+    });
+    EXPECT_EQ(e.VisualiserClick(), lignes);
+    EXPECT_EQ(script.pending(), 0);
+    return montre;
+  }
 
   std::unique_ptr<TCalculSoldes> calcul;
   std::unique_ptr<TFModifPorteMonnaies> form;
@@ -235,20 +259,22 @@ TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncut)
   e.RadioGroupTri->SetItemIndex(2);
   e.resize(520, 300);
   RenderScreenshot(e, U("etat_acces_compte.png"));
-  EXPECT_EQ(e.VisualiserClick(false), 2) << "the fixture's previous balance and our paid amount";
-  EXPECT_EQ(e.Etat->TexteVariable(U("Tri")), U("Date"));
-  EXPECT_TRUE(e.Etat->TexteVariable(U("Selections")).startsWith(U("Sélections\r\nPériode du 01/03/2025 au 31/03/2025")))
-      << e.Etat->TexteVariable(U("Selections")).toStdString();
-  EXPECT_TRUE(e.Etat->Modele().endsWith(U("General/AccesCompte.frf")));
+  // The fixture's previous balance and our paid amount.
+  const PreparedReport montre = visualiser(e, 2, "etat_acces_compte_apercu.png");
+  ASSERT_NE(e.Etat, nullptr);
+  EXPECT_TRUE(e.Etat->templateFile().endsWith(U("General/AccesCompte.rpt.xml")));
+  EXPECT_EQ(e.Etat->variable(U("Tri")).toString(), U("Date"));
+  EXPECT_EQ(e.Etat->variable(U("Title")).toString(), U("Accès aux comptes"));
+  EXPECT_TRUE(e.Etat->variable(U("Selections")).toString().startsWith(U("Sélections\r\nPériode du 01/03/2025 au 31/03/2025")))
+      << e.Etat->variable(U("Selections")).toString().toStdString();
   QTemporaryDir dossier;
   const QString pdf = dossier.path() + U("/acces.pdf");
-  ASSERT_TRUE(e.Etat->ImprimerPdf(pdf));
+  ReportRenderer::writePdf(montre, pdf);
   const QString texte = PdfText(pdf).replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
-  EXPECT_TRUE(texte.contains(U("12 345,67"))) << texte.toStdString();
-  EXPECT_TRUE(texte.contains(U("LAMBERT Rose")));
-  EXPECT_TRUE(texte.contains(U("Solde antérieur")));
-  e.Etat->resize(900, 700);
-  RenderScreenshot(*e.Etat, U("etat_acces_compte_apercu.png"));
+  for (const QString& attendu : {U("12 345,67"), U("LAMBERT Rose"), U("Solde antérieur"), U("Accès aux comptes"),
+                                 U("Période du JJ/MM/AAAA au JJ/MM/AAAA"), U("2 modification(s)"),
+                                 dm->CDSCoordEtab.FieldByName(U("DESIGNATION")).AsString()})
+    EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
 }
 
 TEST_F(ModifPorteMonnaiesFormTest, AReportOfManyLinesRunsOverSeveralPages) {
@@ -260,12 +286,13 @@ TEST_F(ModifPorteMonnaiesFormTest, AReportOfManyLinesRunsOverSeveralPages) {
   TFEtatAccesCompte e;
   e.Periode->EditDebut()->SetDate(DateTime::fromDate(2025, 3, 10));
   e.Periode->EditFin()->SetDate(DateTime::fromDate(2025, 3, 10));
-  EXPECT_EQ(e.VisualiserClick(false), 70);
+  const PreparedReport montre = visualiser(e, 70);
+  ASSERT_GE(montre.pageCount(), 2);
   QTemporaryDir dossier;
   const QString pdf = dossier.path() + U("/acces.pdf");
-  ASSERT_TRUE(e.Etat->ImprimerPdf(pdf));
+  ReportRenderer::writePdf(montre, pdf);
   const QString texte = PdfText(pdf);
-  EXPECT_TRUE(texte.contains(U("Page 1 / 2")) || texte.contains(U("Page 1 / 3"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("Page 1/%1").arg(montre.pageCount()))) << texte.toStdString();
   // Every line is somewhere: the last new value printed.
   EXPECT_TRUE(texte.contains(U("70,00")));
 }

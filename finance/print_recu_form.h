@@ -1,25 +1,21 @@
 #pragma once
-// "Impression d'un reçu": the receipt described by its record, shown in
-// the report preview with the establishment's header.
+// "Impression d'un reçu": the receipt described by its record, on the
+// template "recu\RecuEncaissement" of the templates folder (the shared
+// header prints the header establishment), previewed.
 #include "finance/recu.h"
-#include "reports/model_etat_form.h"
+#include "reports/framework/modele_etat_form.h"
 
-class TFPrintRecu : public TFApercuPeint {
+class TFPrintRecu : public TFModelEtat {
   Q_OBJECT
 public:
   explicit TFPrintRecu(QWidget* parent = nullptr);
 
   Trecu recu;
-  // The template's path as last computed, and whether it was there.
-  QString Modele;
-  bool ModeleExiste = false;
 
-  // The header reopened, the template looked for, the variables set, the
-  // page prepared; with `montrer` the preview is shown modally.
-  void Imprimer(bool montrer = true);
-
-protected:
-  void PeindrePage(QPainter& peintre, const QRectF& page) override;
+  // The header establishment reopened, the template loaded (a missing one
+  // raises the loader's error), the receipt's variables set as they are,
+  // the report prepared and previewed modally.
+  void Imprimer();
 };
 
 // Prints the receipt: the preview, freed when closed.

@@ -7,13 +7,10 @@
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
-#include "reports/repertoire_etats.h"
 
 QList<VariableEtat> VariablesRecu(const Trecu& r) {
   QList<VariableEtat> v;
-  const auto poser = [&v](const char* nom, const QString& valeur) {
-    v.append({QString::fromLatin1(nom), QuotedStr(valeur)});
-  };
+  const auto poser = [&v](const char* nom, const QString& valeur) { v.append({QString::fromLatin1(nom), valeur}); };
   poser("tire", r.Tire);
   poser("montant", MontantToStr(r.Montant));
   poser("mode", r.Mode);
@@ -29,9 +26,7 @@ QList<VariableEtat> VariablesRecu(const Trecu& r) {
   return v;
 }
 
-QString CheminModeleRecu() {
-  return ConcatChemin(GetRepertoireEtats(), QStringLiteral("recu/RecuEncaissement.frf"));
-}
+QString CheminModeleRecu() { return QStringLiteral("recu\\RecuEncaissement"); }
 
 QString MessagePrixRepas(const TQuotientRepas* qf, DataSet& lignes, IZylDataset& scratch, const MontantTranche& montant) {
   if (!qf) return QString();

@@ -28,8 +28,7 @@ struct Trecu {
   QString MessageQF;
 };
 
-// A report variable: its name and its value as the template reads it, a
-// quoted text constant ('O''NEIL').
+// A report variable: its name and its text, as printed (O'NEIL).
 struct VariableEtat {
   QString Nom;
   QString Valeur;
@@ -39,7 +38,7 @@ struct VariableEtat {
 // The receipt's variables, in the template's order; the optional ones
 // (individual, badge, division, regime, record number) only when known.
 QList<VariableEtat> VariablesRecu(const Trecu& recu);
-// The receipt template of the workstation's report folder.
+// The receipt's template, relative to the templates folder.
 QString CheminModeleRecu();
 
 // What the family-quotient computation of the movement's individual says of

@@ -1,4 +1,11 @@
 #include "finance/print_recu_form.h"
+#include "foundation/data/server_module_fixture.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/report/report.h"
+#include "platform/report/report_renderer.h"
+#include "platform/report_ui/report_preview.h"
 #include "finance/recu.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
@@ -11,6 +18,8 @@
 #include "platform/testing/test_support.h"
 #include "reports/dm.h"
 #include <QtCore/QTemporaryDir>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,21 +54,21 @@ QString Valeur(const QList<VariableEtat>& v, const char* nom) {
 
 // ---------------------------------------------------------------- variables
 
-TEST(VariablesRecu, EveryVariableQuotedWhenEverythingIsKnown) {
+TEST(VariablesRecu, EveryVariableAsItIsWhenEverythingIsKnown) {
   LocaleScope francais;
   const auto v = VariablesRecu(RecuComplet());
   EXPECT_EQ(Noms(v), (QStringList{"tire", "montant", "mode", "NumRecu", "Reference", "dateRecu", "individu", "badge",
                                   "division", "regime", "enregistrement", "MessageQF"}));
-  EXPECT_EQ(Valeur(v, "tire"), "'MARTIN PAUL'");
-  EXPECT_TRUE(Valeur(v, "montant").endsWith(U("234,50'"))) << Valeur(v, "montant").toStdString();
-  EXPECT_EQ(Valeur(v, "mode"), U("'Chèque'"));
-  EXPECT_EQ(Valeur(v, "NumRecu"), "'1042'");
-  EXPECT_EQ(Valeur(v, "dateRecu"), "'09/01/2025'");
-  EXPECT_EQ(Valeur(v, "individu"), U("'Nom prénom : MARTIN Léa'"));
-  EXPECT_EQ(Valeur(v, "badge"), "'Badge : 1001'");
-  EXPECT_EQ(Valeur(v, "division"), "'Division : 2NDE A'");
-  EXPECT_EQ(Valeur(v, "regime"), U("'Régime : DP 4 JOURS'"));
-  EXPECT_EQ(Valeur(v, "enregistrement"), U("'Enregistrement n° 12'"));
+  EXPECT_EQ(Valeur(v, "tire"), "MARTIN PAUL");
+  EXPECT_TRUE(Valeur(v, "montant").endsWith(U("234,50"))) << Valeur(v, "montant").toStdString();
+  EXPECT_EQ(Valeur(v, "mode"), U("Chèque"));
+  EXPECT_EQ(Valeur(v, "NumRecu"), "1042");
+  EXPECT_EQ(Valeur(v, "dateRecu"), "09/01/2025");
+  EXPECT_EQ(Valeur(v, "individu"), U("Nom prénom : MARTIN Léa"));
+  EXPECT_EQ(Valeur(v, "badge"), "Badge : 1001");
+  EXPECT_EQ(Valeur(v, "division"), "Division : 2NDE A");
+  EXPECT_EQ(Valeur(v, "regime"), U("Régime : DP 4 JOURS"));
+  EXPECT_EQ(Valeur(v, "enregistrement"), U("Enregistrement n° 12"));
 }
 
 struct CasOptionnel {
@@ -92,17 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
                        r.Division.clear();
                        r.Regime.clear();
                      },
-                     {"individu", "badge", "division", "regime"}, "tire", "'MARTIN PAUL'"},
-        CasOptionnel{"Apostrophe", [](Trecu& r) { r.Tire = "O'NEIL"; }, {}, "tire", "'O''NEIL'"},
+                     {"individu", "badge", "division", "regime"}, "tire", "MARTIN PAUL"},
+        CasOptionnel{"Apostrophe", [](Trecu& r) { r.Tire = "O'NEIL"; }, {}, "tire", "O'NEIL"},
         CasOptionnel{"ApostropheDansLeNom", [](Trecu& r) { r.NomPrenom = U("D'ALEMBERT Zoé"); }, {}, "individu",
-                     U("'Nom prénom : D''ALEMBERT Zoé'")},
+                     U("Nom prénom : D'ALEMBERT Zoé")},
         CasOptionnel{"BadgeEtEnregistrementZero",
                      [](Trecu& r) {
                        r.Badge = 0;
                        r.Enregistrement = 0;
                      },
-                     {"badge", "enregistrement"}, "NumRecu", "'1042'"},
-        CasOptionnel{"MessageVideToujoursPose", [](Trecu& r) { r.MessageQF.clear(); }, {}, "MessageQF", "''"}),
+                     {"badge", "enregistrement"}, "NumRecu", "1042"},
+        CasOptionnel{"MessageVideToujoursPose", [](Trecu& r) { r.MessageQF.clear(); }, {}, "MessageQF", ""}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // ---------------------------------------------------------------- on the school
@@ -241,34 +250,77 @@ TEST_F(RecuDbTest, AnOlderEstablishmentTableWithoutBic2StillGivesTheHeader) {
   EXPECT_FALSE(dm.CDSCoordEtab.FieldByName("DESIGNATION").AsString().isEmpty());
 }
 
-TEST_F(RecuDbTest, ThePreviewShowsTheReceiptWithTheHeaderAndWritesItsPdf) {
+// The receipt on its template: the variables as they are, the optional
+// ones absent, the header establishment and the receipt in the PDF.
+TEST_F(RecuDbTest, TheReceiptOnItsTemplateWithTheHeader) {
   LocaleScope francais;
+  server_module_test::writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\n");
+  TVarnokeCSv2Ini ini(nullptr, tmp.path(), true);
+  ini.NoSave = true;
+  ini.debug = true;
+  ini.DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+  SetGlobalIni(&ini);
   TDM dm;
-  TFPrintRecu form;
-  form.recu = RecuComplet();
-  form.recu.Tire = "O'NEIL";
-  form.Imprimer(false);
-  EXPECT_EQ(form.windowTitle(), U("Impression d'un reçu"));
-  EXPECT_TRUE(form.Modele.endsWith("recu/RecuEncaissement.frf")) << form.Modele.toStdString();
-  EXPECT_FALSE(form.ModeleExiste);
-  EXPECT_EQ(form.TexteVariable("tire"), "O'NEIL");
-  ASSERT_TRUE(dm.CDSCoordEtab.Active());
-  EXPECT_EQ(dm.AppelsOuvrirCoordEtabEnTete(), 1) << "reopened by the print";
-  EXPECT_NE(dm.CDSCoordEtab.FindField("BIC2"), nullptr);
-  const QString etablissement = dm.CDSCoordEtab.FieldByName("DESIGNATION").AsString();
-  EXPECT_FALSE(etablissement.isEmpty());
-  QTemporaryDir dossier;
-  const QString pdf = dossier.path() + "/recu.pdf";
-  ASSERT_TRUE(form.ImprimerPdf(pdf));
-  const QString texte = PdfText(pdf).simplified();
-  for (const QString& attendu : {U("REÇU N° 1042"), U("O'NEIL"), U("Mode de règlement : Chèque"), U("Badge : 1001"),
-                                 U("Division : 2NDE A"), U("Régime : DP 4 JOURS"), U("Enregistrement n° 12"),
-                                 U("TRANCHE B - 3,20 €"), etablissement.simplified()})
-    EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
-  form.resize(900, 900);
-  form.show();
-  QCoreApplication::processEvents();
-  RenderScreenshot(form, "recu_apercu.png");
+  const QString etablissement = dm.CDSCoordEtab.FieldByName("DESIGNATION").AsString().simplified();
+  ASSERT_FALSE(etablissement.isEmpty());
+  struct Cas {
+    const char* nom;
+    std::function<void(Trecu&)> changer;
+    QStringList presents, absents;
+  };
+  const std::vector<Cas> cas = {
+      {"complet", [](Trecu& r) { r.Tire = "O'NEIL"; },
+       {U("REÇU N° 1042"), U("du JJ/MM/AAAA"), U("Tiré : O'NEIL"), U("Mode de règlement : Chèque"),
+        U("Référence : 1234567"), U("Nom prénom : MARTIN Léa"), U("Badge : 1001"), U("Division : 2NDE A"),
+        U("Régime : DP 4 JOURS"), U("Enregistrement n° 12"), U("TRANCHE B - 3,20 €"), etablissement},
+       {}},
+      {"sans individu ni tiré",
+       [](Trecu& r) {
+         r.Tire.clear();
+         r.NomPrenom.clear();
+         r.Badge = 0;
+         r.Division.clear();
+         r.Regime.clear();
+       },
+       {U("REÇU N° 1042"), U("Enregistrement n° 12")},
+       {U("Tiré"), U("Nom prénom"), U("Badge"), U("Division"), U("Régime")}},
+  };
+  SkinProgramme skin;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TFPrintRecu form;
+    form.recu = RecuComplet();
+    c.changer(form.recu);
+    PreparedReport montre;
+    ModalScript script;
+    script.then("ReportPreview", [&](QWidget* w) {
+      auto* apercu = static_cast<ReportPreview*>(w);
+      montre = apercu->prepared();
+      if (QString(c.nom) == U("complet")) {
+        apercu->resize(900, 900);
+        RenderScreenshot(*apercu, "recu_apercu.png");
+      }
+      apercu->close();
+    });
+    form.Imprimer();
+    ASSERT_EQ(script.pending(), 0);
+    EXPECT_EQ(form.windowTitle(), U("Impression d'un reçu"));
+    ASSERT_NE(form.Rapport(), nullptr);
+    EXPECT_TRUE(form.Rapport()->templateFile().endsWith(U("recu/RecuEncaissement.rpt.xml")));
+    EXPECT_EQ(form.Rapport()->boundDataset("header"), &dm.CDSCoordEtab);
+    for (const VariableEtat& v : VariablesRecu(form.recu))
+      EXPECT_EQ(form.Rapport()->variable(v.Nom).toString(), v.Valeur) << v.Nom.toStdString();
+    EXPECT_EQ(dm.AppelsOuvrirCoordEtabEnTete(), 1 + (&c - cas.data())) << "reopened by each print";
+    QTemporaryDir dossier;
+    const QString pdf = dossier.path() + "/recu.pdf";
+    ReportRenderer::writePdf(montre, pdf);
+    const QString texte = PdfText(pdf).simplified();
+    for (const QString& attendu : c.presents)
+      EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+    for (const QString& absent : c.absents)
+      EXPECT_FALSE(texte.contains(absent)) << absent.toStdString() << "\n" << texte.toStdString();
+  }
+  SetGlobalIni(nullptr);
 }
 
 }  // namespace

@@ -5,5 +5,8 @@ target_sources(finance_ui PRIVATE print_recu_form.cpp)
 target_link_libraries(finance_ui PUBLIC finance_services reports_ui)
 
 varnoke_test(finance_recu_tests ui
-  SOURCES recu_test.cpp
-  LIBS finance_ui)
+  SOURCES recu_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS finance_ui Qt6::Test)
+target_compile_definitions(finance_recu_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -74,6 +74,7 @@
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
+#include "reports/framework/fenetres_etats.h"
 #include "access/fenetres_prestations.h"
 #include "access/gestion_regime_form.h"
 #include "finance/remboursement_auto_form.h"
@@ -459,6 +460,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresPassages();
     EnregistrerFenetresAppareils();
     EnregistrerFenetresFinanceLots();
+    EnregistrerFenetresEtats();
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();
     EnregistrerFenetresRemboursements();

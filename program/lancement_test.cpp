@@ -5,6 +5,9 @@
 #include "app/gestion_form.h"
 #include "program/lancement.h"
 #include "app/data/cdm2.h"
+#include "app/window_classes.h"
+#include "reports/framework/etats_select_frame.h"
+#include "reports/framework/form_test_select_etat.h"
 #include "finance/encaissement_form.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/db_edit.h"
@@ -796,6 +799,22 @@ TEST_F(LancementTest, TheFirstStartSettlesTheRoundingRuleOfTheDatabase) {
 }
 
 // "Comptes" of the main menu opens the accounts window on the school's accounts.
+TEST_F(LancementTest, TheReportFormsAreRegisteredAtStartUp) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              const FabriqueFenetre* fab = TrouverClasseFenetre(U("TFormTestSelectEtat"));
+              ASSERT_NE(fab, nullptr);
+              EXPECT_EQ(fab->Genre, GenreFenetre::Dialogue);
+              std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+              auto* f = qobject_cast<TFormTestSelectEtat*>(w.get());
+              ASSERT_NE(f, nullptr) << "a form, not the placeholder";
+              EXPECT_EQ(f->EtatsSelectFrame1->NombreOnglets(), 2);
+            }),
+            0);
+}
+
 TEST_F(LancementTest, TheAccountsMenuOpensTheAccountsWindow) {
   exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
   db.reset();

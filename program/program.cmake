@@ -2,13 +2,15 @@
 varnoke_ui_library(app_lancement SOURCES lancement.cpp
   LIBS app_commandes_modules_ui app_commandes_ui app_entrees_ui app_logins_ui app_ui app_data_ui app_data_core individuals_ui admin_ui banking_core finance_core terminals_core
   reports_core aids_core foundation_ui db_schema
-  reports_ui)
+  reports_ui reports_forms_ui)
 # The finance windows the start-up registers.
 target_link_libraries(app_lancement PUBLIC finance_ui)
 # The finance runs over a selection of individuals.
 target_link_libraries(app_lancement PUBLIC finance_lots_ui)
 add_executable(VarnokeCSv2 main.cpp)
 target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
+# Its report templates beside it (Etats/).
+add_dependencies(VarnokeCSv2 reports_templates_etats)
 varnoke_warnings(VarnokeCSv2)
 
 # Starts the program offscreen on a fresh install folder (and a per-user

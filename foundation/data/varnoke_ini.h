@@ -123,7 +123,11 @@ public:
   QString GetDefaultLettersDatabase() const;
   QString GetDefaultReportsDatabase() const;
   QString GetBackupFolder() const;
+  // The installation's client/Etats (in debug mode first the debug folders);
+  // without it the templates beside the program (GetProgramReportsFolder).
   QString GetReportsFolder() const;
+  // "Etats" beside the program: the build copies the source tree's templates there.
+  static QString GetProgramReportsFolder();
   QString GetScriptsFolder() const;
   QString GetHelpFolder() const;
   QString GetDebugReportsFolder() const;

@@ -5,6 +5,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
 using WorkstationPaths::FileNameOf;
@@ -70,6 +71,9 @@ QString TVarnokeCSv2Ini::GetReportsFolder() const {
   } else {
     folder = join(installPath_, QStringLiteral("client/Etats"));
   }
+  // Without the installation's folder: the templates the build copies
+  // beside the program.
+  if (!folderExists(folder) && folderExists(GetProgramReportsFolder())) return GetProgramReportsFolder();
   if (!folderExists(folder))
     throw Error(QStringLiteral("Répertoire des états \"") + folder + QStringLiteral("\" inexistant"));
   return folder;
@@ -94,6 +98,9 @@ QString TVarnokeCSv2Ini::GetHelpFolder() const {
   return join(installPath_, QStringLiteral("Aides"));
 }
 
+QString TVarnokeCSv2Ini::GetProgramReportsFolder() {
+  return join(QCoreApplication::applicationDirPath(), QStringLiteral("Etats"));
+}
 QString TVarnokeCSv2Ini::GetDebugReportsFolder() const { return join(LocalPath(Sourcepath), QStringLiteral("Etats")); }
 QString TVarnokeCSv2Ini::GetDebugHelpFolder() const { return join(LocalPath(Sourcepath), QStringLiteral("Aides")); }
 QString TVarnokeCSv2Ini::GetDebugScriptsFolder() const { return join(LocalPath(Sourcepath), QStringLiteral("Scripts")); }

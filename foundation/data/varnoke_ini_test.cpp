@@ -454,8 +454,14 @@ TEST(foundation_settings_Ini, MissingReportsAndScriptsFolders) {
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), U("Répertoire des états \"") + etats + U("\" inexistant"));
   }
+  // The templates beside the program stand in for a missing client/Etats.
+  const QString aCote = TVarnokeCSv2Ini::GetProgramReportsFolder();
+  ASSERT_FALSE(QFileInfo::exists(aCote));
+  ASSERT_TRUE(QDir().mkpath(aCote));
+  EXPECT_EQ(ini.GetReportsFolder(), aCote);
   QDir().mkpath(etats);
   EXPECT_EQ(ini.GetReportsFolder(), etats);
+  QDir(aCote).removeRecursively();
 
   ini.BaseName = folder.tmp.path() + U("/db/data.gdb");
   try {

@@ -50,6 +50,12 @@ void RunReportCount(QWidget* form, DataSet& dataSet, Report& report, int count, 
   TFProgress::ShowReportProgressCount(form, dataSet, &run, count, message);
 }
 
+void PreviewReport(QWidget* parent, Report& report) {
+  PreparedRun run(parent, report);
+  run.Prepare();
+  run.ShowPrepared();
+}
+
 void ShowPreparedReport(QWidget* parent, const PreparedReport& prepared) {
   ReportPreview preview(prepared, parent);
   preview.setChoices(ProgramPreviewChoices());

@@ -25,6 +25,10 @@ void RunReport(QWidget* form, DataSet& dataSet, Report& report, const QString& m
 // The same when the record count is known beforehand (the bar's maximum).
 void RunReportCount(QWidget* form, DataSet& dataSet, Report& report, int count, const QString& message = kMessageCreationEtat);
 
+// A report that walks no dataset (a receipt, a letter): prepared (its
+// errors raised), then previewed with page setup.
+void PreviewReport(QWidget* parent, Report& report);
+
 // The preview of prepared pages alone (an archived copy, a ".rpp" file):
 // everything but page setup.
 void ShowPreparedReport(QWidget* parent, const PreparedReport& prepared);

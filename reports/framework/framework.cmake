@@ -22,10 +22,12 @@ target_sources(reports_ui PRIVATE framework/modele_etat_form.cpp)
 varnoke_test(reports_modele_etat_form_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
           framework/modele_etat_form_test.cpp framework/frame_etat_select_user_login_test.cpp
-          framework/etats_select_frame_test.cpp
+          framework/etats_select_frame_test.cpp framework/requetes_etats_test.cpp framework/etat_divisions_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
   LIBS reports_ui app_data_core Qt6::Test)
 target_compile_definitions(reports_modele_etat_form_tests PRIVATE
   VARNOKE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/framework/testdata"
+  VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
   VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 
@@ -37,10 +39,14 @@ target_sources(reports_ui PRIVATE framework/etats_select_frame.cpp framework/mod
                                   framework/form_test_select_etat.cpp)
 
 # The report forms and the frames that need the individuals' windows (ui).
-varnoke_ui_library(reports_forms_ui SOURCES framework/frame_select_indiv.cpp LIBS reports_ui individuals_ui)
+varnoke_ui_library(reports_forms_ui SOURCES framework/frame_select_indiv.cpp framework/select_indiv_frame.cpp
+  framework/fenetres_etats.cpp
+  LIBS reports_ui individuals_ui)
 varnoke_test(reports_forms_ui_tests ui
-  SOURCES framework/frame_select_indiv_test.cpp
-  LIBS reports_forms_ui Qt6::Test)
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
+          framework/frame_select_indiv_test.cpp framework/select_indiv_frame_test.cpp
+  LIBS reports_forms_ui app_data_core Qt6::Test)
 target_compile_definitions(reports_forms_ui_tests PRIVATE
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 

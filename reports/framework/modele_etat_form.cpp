@@ -108,9 +108,25 @@ Report& TFModelEtat::ChargerEtatChemin(const QString& chemin) {
   return *etats_.back();
 }
 
+TZylClientDataSet& TFModelEtat::GetDataSetSelect() {
+  if (DM() == nullptr) throw Error(QStringLiteral("Le module des états n'est pas créé"));
+  return DM()->CDSSelect;
+}
+
+TZylClientDataSet& TFModelEtat::OuvrirRequete(const QString& sql) {
+  TZylClientDataSet& select = GetDataSetSelect();
+  select.Close();
+  select.SetText(sql);
+  select.Open();
+  return select;
+}
+
 void TFModelEtat::accrocher(Report& etat) {
   etat.onBeginDoc = [this](Report& r) { RapportBeginDoc(r); };
   etat.onEndDoc = [this](const PreparedReport& p) { RapportEndDoc(p); };
+  // The shared header (Communs/EnTete) prints the header establishment.
+  if (DM() != nullptr && etat.reportTemplate().findDataset(QStringLiteral("header")) != nullptr)
+    etat.bindDataset(QStringLiteral("header"), &DM()->CDSCoordEtab);
 }
 
 void TFModelEtat::RapportBeginDoc(Report& etat) {

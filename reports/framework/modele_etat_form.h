@@ -37,6 +37,7 @@ class Report;
 class TArchiveEtat_Frame;
 class TFrameChooseEtab;
 class TZylCheckListBox;
+class TZylClientDataSet;
 class TZylDatasetCheckListBox;
 
 class TFModelEtat : public TFormModale {
@@ -68,6 +69,12 @@ public:
   Report& ChargerEtatChemin(const QString& chemin);
   // The last template loaded, or nullptr.
   Report* Rapport() const { return etats_.empty() ? nullptr : etats_.back().get(); }
+
+  // ------------------------------------------------ one-off queries
+  // The report module's scratch dataset (TDM::CDSSelect) closed, given `sql`
+  // and opened: lists a form fills once, counts. Raises the server's error.
+  static TZylClientDataSet& OuvrirRequete(const QString& sql);
+  static TZylClientDataSet& GetDataSetSelect();
 
   // ------------------------------------------------ remembered controls
   // Enable: on "Etats/SaveEtatsValue" = 1 at creation. The list, when made,

@@ -1,0 +1,8 @@
+#include "reports/framework/fenetres_etats.h"
+#include "app/window_classes.h"
+#include "reports/framework/form_test_select_etat.h"
+
+void EnregistrerFenetresEtats() {
+  // "select etat" of the main menu.
+  EnregistrerDialogue<TFormTestSelectEtat>("TFormTestSelectEtat");
+}
