@@ -240,7 +240,7 @@ TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
   // Lateness, letters and late tickets are not offered here.
   f.AfficherVueHistorique(VueTicketRetard);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueLimiteConso));
-  EXPECT_FALSE(f.FrameTicketRetard->Appels.join(U(" ")).contains(U("ChargerIndividu")));
+  EXPECT_EQ(f.FrameTicketRetard->Donnees().Individu(), 0);
 }
 
 TEST_F(SoldesFormTest, TheFinancialTableAndTheRestaurantSituation) {
