@@ -71,6 +71,7 @@ void TFrameTicketRetard::construire() {
   Grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grille->verticalHeader()->hide();
   Grille->horizontalHeader()->setStretchLastSection(true);
+  Grille->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Grille->setColumnWidth(0, 110);
   auto* labelNombre = new QLabel(S("Nombre"), this);
   DBEditNombre = new QLineEdit(this);

@@ -84,6 +84,9 @@ TEST_F(FramesFicheTest, TheTicketPrintsTitleIndividualDateAndThirteenDigits) {
   printer.setOutputFileName(pdfFixe);
   printReport(fixe, printer);
   ExpectGoldenText(PdfText(pdfFixe), QStringLiteral(VARNOKE_TICKET_GOLDEN "/ticket_badge_oublie.pdf.txt"));
+  // Kept for a reviewer beside the windows' pictures.
+  QFile::remove(ScreenshotFolder() + U("/ticket_badge_oublie.pdf"));
+  QFile::copy(pdfFixe, ScreenshotFolder() + U("/ticket_badge_oublie.pdf"));
 }
 
 TEST_F(FramesFicheTest, TheTemplateComesFromTheProgramFolderOrNowhere) {
