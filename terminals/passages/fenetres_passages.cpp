@@ -1,5 +1,6 @@
 #include "terminals/passages/fenetres_passages.h"
 #include "app/window_classes.h"
+#include "terminals/passages/badges_jetables_forms.h"
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
@@ -23,4 +24,9 @@ void EnregistrerFenetresPassages() {
   EnregistrerClasseFenetre(QStringLiteral("TFtauxTVA"), std::move(tva));
   EnregistrerDialogue<TFormAlarmCreditRepas>("TFormAlarmCreditRepas");
   EnregistrerDialogue<TFormPlanningAccesFerie>("TFormPlanningAccesFerie");
+  FabriqueFenetre activation;
+  activation.Genre = GenreFenetre::Editeur;
+  activation.Creer = [](int, int) -> QWidget* { return new TFBadgeJetableGestion; };
+  EnregistrerClasseFenetre(QStringLiteral("TFBadgeJetableGestion"), std::move(activation));
+  EnregistrerDialogue<TFEtatBadgesJetablesGenerale>("TFEtatBadgesJetablesGenerale");
 }
