@@ -106,7 +106,7 @@ TFEtatBadgesJetablesGenerale::TFEtatBadgesJetablesGenerale(QWidget* parent)
   auto masque = [this](const char* nom, const QString& texte) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nom));
-    e->setInputMask(S("099999;_"));
+    e->setInputMask(S("099999; "));
     e->setText(texte);
     e->setMaximumWidth(110);
     return e;
