@@ -7,6 +7,7 @@
 #include "platform/data/field.h"
 #include "terminals/badge.h"
 #include "terminals/badges/requetes_liees.h"
+#include "terminals/terminal_tables.h"
 #include <QtCore/QRandomGenerator>
 
 namespace {
@@ -193,4 +194,73 @@ QString SqlListeTicketsBadgeOublie(bool pourIndividu) {
            "from BADGE_OUBLI_PASSAGE B  join INDIVIDU i on i.id = B.individu  where 1 = 1  and   cast(b.JOURHEURE_PASSAGE "
            "as date) > CURRENT_DATE - 30 ") +
          (pourIndividu ? S(" and i.id = :ID") : QString()) + S(" order by b.JOURHEURE_PASSAGE, i.nom, i.prenom");
+}
+
+// ------------------------------------------------------------ settings form
+
+TBadgeOubliReglages::TBadgeOubliReglages(QObject* connection) : ds_(std::make_unique<TZylClientDataSet>()) {
+  LierDataset(*ds_, connection);
+}
+
+TBadgeOubliReglages::~TBadgeOubliReglages() = default;
+
+QList<TBadgeOubliReglages::Regime> TBadgeOubliReglages::Regimes() {
+  QList<Regime> l;
+  ds_->OpenSQL(S("select id, designation, BADGE_OUBLI_N_MAX from REGIME order by designation"));
+  for (ds_->First(); !ds_->Eof(); ds_->Next())
+    l << Regime{ds_->Fields(0).AsInteger(), ds_->Fields(1).AsString(), ds_->Fields(2).AsInteger()};
+  ds_->Close();
+  return l;
+}
+
+QList<TBadgeOubliReglages::Individu> TBadgeOubliReglages::Individus(int periode) {
+  QList<Individu> l;
+  OuvrirLie(*ds_,
+            S("select i.id, i.nom, i.prenom, i.badge, i.BADGE_OUBLI_N_MAX, i.BADGE_OUBLI_PASS, r.BADGE_OUBLI_N_MAX, "
+              "b.NPASSAGE from INDIVIDU i left join REGIME r on r.ID = i.REGIME left join BADGE_OUBLI_INDIVIDU b on "
+              "b.INDIVIDU = i.ID and b.TRIMESTRE = :PERIODE and b.ANNEE = (select ANNEECOURANTE from "
+              "PARAMETRES_GENERAUX) order by i.nom, i.prenom"),
+            {{S("PERIODE"), periode}});
+  for (ds_->First(); !ds_->Eof(); ds_->Next()) {
+    Individu i;
+    i.Id = ds_->Fields(0).AsInteger();
+    i.Badge = ds_->Fields(3).AsInteger();
+    i.Libelle = ds_->Fields(1).AsString() + S(" ") + ds_->Fields(2).AsString() + S(" - ") + ds_->Fields(3).AsString();
+    i.Max = ds_->Fields(4).AsInteger();
+    i.Passe = ds_->Fields(5).AsString();
+    i.MaxRegime = ds_->Fields(6).AsInteger();
+    i.Compte = ds_->Fields(7).AsInteger();
+    l << i;
+  }
+  ds_->Close();
+  return l;
+}
+
+void TBadgeOubliReglages::Ecrire(const QList<Regime>& regimes, const QList<Individu>& individus, int periode) {
+  ds_->InWriteTransaction([&] {
+    for (const Regime& r : regimes)
+      ExecuterLie(*ds_, S("update REGIME set BADGE_OUBLI_N_MAX = :MAX where ID = :ID"),
+                  {{S("MAX"), r.Max}, {S("ID"), r.Id}});
+    for (const Individu& i : individus) {
+      TbadgeOubli::VerifierMotPasse(i.Passe);
+      ExecuterLie(*ds_, S("update INDIVIDU set BADGE_OUBLI_N_MAX = :MAX, BADGE_OUBLI_PASS = :PASS where ID = :ID"),
+                  {{S("MAX"), i.Max}, {S("PASS"), i.Passe}, {S("ID"), i.Id}});
+      ExecuterLie(*ds_,
+                  S("update or insert into BADGE_OUBLI_INDIVIDU (INDIVIDU, TRIMESTRE, ANNEE, NPASSAGE) values (:ID, "
+                    ":PERIODE, (select ANNEECOURANTE from PARAMETRES_GENERAUX), :N) matching (INDIVIDU, TRIMESTRE, "
+                    "ANNEE)"),
+                  {{S("ID"), i.Id}, {S("PERIODE"), periode}, {S("N"), i.Compte}});
+    }
+  });
+}
+
+QList<int> TBadgeOubliReglages::Selection(const QString& jointures, const QString& condition) {
+  QList<int> ids;
+  const QString c = condition.trimmed();
+  const QString et = c.isEmpty() || c.startsWith(S("and "), Qt::CaseInsensitive) ? S(" ") : S(" and ");
+  ds_->OpenSQL(S("select INDIVIDU.ID from INDIVIDU ") + jointures + S(" where 1 = 1") + et + c +
+               S(" order by INDIVIDU.ID"));
+  for (ds_->First(); !ds_->Eof(); ds_->Next()) ids << ds_->Fields(0).AsInteger();
+  ds_->Close();
+  return ids;
 }

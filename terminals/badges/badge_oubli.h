@@ -91,3 +91,39 @@ int GenererMotsPasse(TZylClientDataSet& ds, const QList<int>& individus, GenreMo
 QString SqlListeBadgesOublies(bool pourIndividu);
 // The tickets used within 30 days (":ID" for one individual).
 QString SqlListeTicketsBadgeOublie(bool pourIndividu);
+
+// ------------------------------------------------------------ settings form
+
+// The allowances of the regimes and individuals, the individual's password
+// and the count of the period, as Gestion "badge oublié" shows and writes
+// them (all pending changes in one transaction).
+class TBadgeOubliReglages {
+public:
+  struct Regime {
+    int Id = 0;
+    QString Designation;
+    int Max = 0;
+  };
+  struct Individu {
+    int Id = 0;
+    QString Libelle;  // nom " " prénom " - " badge
+    int Badge = 0;
+    int Max = 0, MaxRegime = 0;
+    QString Passe;
+    int Compte = 0;   // the period's count
+  };
+  explicit TBadgeOubliReglages(QObject* connection = nullptr);
+  ~TBadgeOubliReglages();
+
+  QList<Regime> Regimes();
+  QList<Individu> Individus(int periode);
+  // The changed regimes and individuals written, in one transaction.
+  void Ecrire(const QList<Regime>& regimes, const QList<Individu>& individus, int periode);
+  // The individuals of a selection of the selection dialog (its joins and
+  // condition as the dialog gives them).
+  QList<int> Selection(const QString& jointures, const QString& condition);
+  TZylClientDataSet& DataSet() { return *ds_; }
+
+private:
+  std::unique_ptr<TZylClientDataSet> ds_;
+};
