@@ -1,6 +1,7 @@
 #include "finance/encaissement_controleur.h"
 #include "app/data/cdm2.h"
 #include "finance/mouvements.h"
+#include "finance/paiement_carte_attente.h"
 #include "finance/pre_encaissement_dm.h"
 #include "finance/validation_mouvement.h"
 #include "foundation/common/amount_routines.h"
@@ -361,22 +362,7 @@ int TEncaissementControleur::enregistrerPaiementCarte(Money montant) {
   SqlConnection* connexion = connexionDe(Finances());
   if (!connexion) throw Error(QStringLiteral("aucune connexion"));
   // Committed alone, whatever becomes of the receipt: the money was taken.
-  Transaction tr(connexion->attachment());
-  Statement lecture(tr, champ("select gen_id(PAIEMENT_CB_ATTENTE, 1) from RDB$DATABASE"));
-  lecture.execute();
-  const int id = lecture.value(0).toInt();
-  Statement ecriture(tr, champ("insert into PAIEMENT_CB_ATTENTE (ID, DATE_HEURE, MONTANT, INDIVIDU, USER_LOGIN, POSTE, "
-                               "REPONSE) values (?, ?, ?, ?, ?, ?, ?)"));
-  ecriture.setParam(0, id);
-  ecriture.setParam(1, QVariant::fromValue(DateTime::now()));
-  ecriture.setParam(2, QVariant::fromValue(montant));
-  ecriture.setParam(3, entierOuNull(entier(Finances().FindField(champ("INDIVIDU")))));
-  ecriture.setParam(4, TCDM2::GetLoginUtilisateur());
-  ecriture.setParam(5, QSysInfo::machineHostName());
-  ecriture.setParam(6, QStringLiteral("Accepté"));
-  ecriture.execute();
-  tr.commit();
-  return id;
+  return EnregistrerPaiementCarteAttente(*connexion, montant, entierOuNull(entier(Finances().FindField(champ("INDIVIDU")))));
 }
 
 bool TEncaissementControleur::Valider() {
@@ -751,8 +737,9 @@ QStringList TEncaissementControleur::PaiementsCarteSansRecu() const {
   QStringList out;
   try {
     TZylClientDataSet& lu = cdm2_.SelectCDS;
-    Requete(lu, "select ID, DATE_HEURE, MONTANT, INDIVIDU from PAIEMENT_CB_ATTENTE where FINANCES is null order by ID")
-        .ouvrir();
+    // Neither a receipt nor a sale of disposable badges recorded them.
+    lu.OpenSQL(QStringLiteral("select ID, DATE_HEURE, MONTANT, INDIVIDU from PAIEMENT_CB_ATTENTE where ") +
+               ConditionPaiementsCarteNonEnregistres() + QStringLiteral(" order by ID"));
     for (lu.First(); !lu.Eof(); lu.Next())
       out << QStringLiteral("%1 : %2 € le %3 (individu %4)")
                  .arg(lu.FieldByName(champ("ID")).AsString(), lu.FieldByName(champ("MONTANT")).AsMoney().toString(2),

@@ -423,6 +423,14 @@ TEST_F(EncaissementTest, AnAcceptedCardWhoseReceiptFailsIsStoredLaterWithoutASec
   EXPECT_TRUE(c->PaiementsCarteSansRecu().isEmpty());
 }
 
+TEST_F(EncaissementTest, ACardPaymentASaleOfDisposableBadgesStoredIsNotAnnounced) {
+  exec(U("insert into BADGE_JETABLE (ID, DEBUT, FIN, MONTANT) values (77, 70, 71, 2.50)"));
+  exec(U("insert into PAIEMENT_CB_ATTENTE (ID, DATE_HEURE, MONTANT, REPONSE) values (501, '2025-03-20 10:00', 5, 'Accepté')"));
+  EXPECT_EQ(c->PaiementsCarteSansRecu().size(), 1) << "neither a receipt nor a sale yet";
+  exec(U("update PAIEMENT_CB_ATTENTE set BADGE_JETABLE = 77 where ID = 501"));
+  EXPECT_TRUE(c->PaiementsCarteSansRecu().isEmpty());
+}
+
 // A charge accepted for a receipt the database then refused.
 class PaiementEnAttenteTest : public EncaissementTest {
 protected:

@@ -4,7 +4,7 @@ target_sources(finance_core PRIVATE mouvements.cpp pre_encaissement_dm.cpp)
 # The finance rules that need the central data modules (the history copies
 # and service labels of app/data): a core library above app_data_core, which
 # itself links finance_core.
-varnoke_core_library(finance_services SOURCES validation_mouvement.cpp LIBS finance_core app_data_core)
+varnoke_core_library(finance_services SOURCES validation_mouvement.cpp paiement_carte_attente.cpp LIBS finance_core app_data_core)
 
 varnoke_test(finance_mouvements_tests core
   SOURCES mouvements_test.cpp validation_mouvement_test.cpp pre_encaissement_dm_test.cpp

@@ -1,31 +1,14 @@
 #pragma once
-// Stand-ins of the badge pieces of the individual's file the terminals
-// subsystem still has to bring: the forgotten-badge and late tickets (their
-// frames record the calls) and the card-registration forms (no number read
-// yet). The biometric terminals' link included here is the real one.
+// The badge pieces of the individual's file: the forgotten-badge ticket and
+// the late tickets (terminals/fiche), the biometric terminals' link, and the
+// stand-ins of the card-registration forms the terminals subsystem still has
+// to bring (no number read yet).
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/frame_attente.h"
+#include "terminals/fiche/frame_badge_oubli_print.h"
+#include "terminals/fiche/frame_ticket_retard.h"
 #include "terminals/devices/morpho_mysql.h"
 #include "terminals/devices/morpho_users.h"
-
-class TFrameBadgeOubliPrint : public TFrameAttente {
-  Q_OBJECT
-
-public:
-  explicit TFrameBadgeOubliPrint(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameBadgeOubliPrint"), QStringLiteral("Ticket badge oublié"), parent) {}
-  bool Active = false;
-  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
-};
-
-class TFrameTicketRetard : public TFrameAttente {
-  Q_OBJECT
-
-public:
-  explicit TFrameTicketRetard(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameTicketRetard"), QStringLiteral("Tickets de retard"), parent) {}
-  void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
-};
 
 // Card registration forms: no number read yet.
 struct TEnregistrementBadge_NumFormOld {

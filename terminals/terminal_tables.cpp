@@ -1,7 +1,9 @@
 #include "terminals/terminal_tables.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -50,4 +52,13 @@ bool ExportUnitecnicActif(TParameters& parametres) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+void TbadgeOubli::VerifierMotPasse(const QString& texte) {
+  if (texte.isEmpty()) return;
+  // Four digits, as the readers' keypads type them (no sign, no blank).
+  const bool chiffres = texte.size() == 4 && std::all_of(texte.begin(), texte.end(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  if (!chiffres) throw Error(QStringLiteral("Le mot de passe doit avoir 4 chiffres"));
 }

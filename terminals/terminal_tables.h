@@ -12,6 +12,9 @@ class TbadgeOubli {
 public:
   static bool TableExiste(TZylClientDataSet& scratch);
   static void Oublier();  // the next question asks the database again
+  // An empty text is accepted; otherwise four digits, else raises "Le mot
+  // de passe doit avoir 4 chiffres".
+  static void VerifierMotPasse(const QString& texte);
 };
 
 // The kiosks have sent collections (BORNE_TELECOLLECTE has rows); false on

@@ -1,4 +1,5 @@
 #include "terminals/terminal_tables.h"
+#include "platform/base/errors.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -31,6 +32,10 @@ protected:
 }  // namespace
 
 TEST_F(TerminalTablesTest, ForgottenBadgeTableIsAskedOnceThenKept) {
+  EXPECT_TRUE(TbadgeOubli::TableExiste(scratch)) << "new databases have it";
+  TbadgeOubli::Oublier();
+  // An older database without the table.
+  exec("drop table BADGE_OUBLI_INDIVIDU");
   EXPECT_FALSE(TbadgeOubli::TableExiste(scratch));
   exec("create table BADGE_OUBLI_INDIVIDU (ID integer not null primary key, INDIVIDU integer)");
   EXPECT_FALSE(TbadgeOubli::TableExiste(scratch)) << "the first answer is kept for the run";
@@ -57,4 +62,16 @@ TEST_F(TerminalTablesTest, UnitecnicExportFollowsItsGlobalParameter) {
   EXPECT_FALSE(ExportUnitecnicActif(parametres));
   parametres.SetGlobalValue("Export", "unitecnic", "1", "Export Dialog 900");
   EXPECT_TRUE(ExportUnitecnicActif(parametres));
+}
+
+TEST(VerifierMotPasse, EmptyOrFourDigits) {
+  for (const char* bon : {"", "0000", "0705", "9999"}) EXPECT_NO_THROW(TbadgeOubli::VerifierMotPasse(QString::fromUtf8(bon))) << bon;
+  for (const char* mauvais : {"123", "12a4", "12345", "abcd", " 123", "-123", "+123"}) {
+    try {
+      TbadgeOubli::VerifierMotPasse(QString::fromUtf8(mauvais));
+      ADD_FAILURE() << mauvais << " accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("Le mot de passe doit avoir 4 chiffres"));
+    }
+  }
 }

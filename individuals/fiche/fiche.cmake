@@ -37,7 +37,7 @@ varnoke_test(individuals_fiche_suppression_ui_tests ui
   LIBS individuals_ui Qt6::Test)
 
 # The temporary access badge frame the window hosts where the installation uses it.
-target_link_libraries(individuals_ui PUBLIC terminals_badge_tempo_ui)
+target_link_libraries(individuals_ui PUBLIC terminals_badge_tempo_ui terminals_fiche_ui)
 
 # The finance frames the window hosts.
 target_link_libraries(individuals_ui PUBLIC finance_ui)

@@ -496,14 +496,15 @@ TEST_P(InformationsTest, FieldsShownWhereTheSchoolHasThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, InformationsTest,
     ::testing::Values(
-        CasInformations{"School", {}, false, true, false, false, "Cafétéria"},
-        CasInformations{"NumberedFiles", {"update INDIVIDU set DOSSIER = 4512 where ID = 7"}, false, true, true, false,
-                        "Cafétéria"},
-        CasInformations{"ForgottenBadges",
-                        {"create table BADGE_OUBLI_INDIVIDU (ID integer not null primary key, INDIVIDU integer)"},
-                        false, true, false, true, "Cafétéria"},
-        CasInformations{"NoMailColumnAndPressing", {"alter table INDIVIDU drop MAIL"}, true, false, false, false,
-                        "Pressing"}),
+        // Older databases without the forgotten-badge table.
+        CasInformations{"School", {"drop table BADGE_OUBLI_INDIVIDU"}, false, true, false, false, "Cafétéria"},
+        CasInformations{"NumberedFiles",
+                        {"drop table BADGE_OUBLI_INDIVIDU", "update INDIVIDU set DOSSIER = 4512 where ID = 7"}, false,
+                        true, true, false, "Cafétéria"},
+        // New databases have it.
+        CasInformations{"ForgottenBadges", {}, false, true, false, true, "Cafétéria"},
+        CasInformations{"NoMailColumnAndPressing", {"drop table BADGE_OUBLI_INDIVIDU", "alter table INDIVIDU drop MAIL"},
+                        true, false, false, false, "Pressing"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // F6 lays the banner out as the program option does.

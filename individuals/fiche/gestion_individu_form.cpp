@@ -240,7 +240,8 @@ void TFGestionIndividu::construire() {
   FramePhotoDisplay1->hide();
   entete->addWidget(FramePhotoDisplay1);
   FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
-  FrameBadgeOubliPrint->hide();
+  entete->addWidget(FrameBadgeOubliPrint, 0, Qt::AlignTop);
+  FrameBadgeOubliPrint->setVisible(FrameBadgeOubliPrint->Active);
 
   // The pages, tabs at the bottom.
   InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
@@ -1124,6 +1125,7 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   // The access calendar and the late arrivals are frames of their own.
   if (FrameCalendrier) FrameCalendrier->SetEditable(edition);
   if (FrameRetard) FrameRetard->SetEdition(edition);
+  if (FrameTicketRetard) FrameTicketRetard->Activer(edition);
   FramefraisIndiv->SetEdition(edition);
   SituationFraisFrame->SetEdition(edition);
   // A profile that may not change suspensions sees them, locked.

@@ -290,7 +290,7 @@ public:
   TFrameLimiteConso* FrameLimiteConso;
   TFrameRetard* FrameRetard = nullptr;
   TFrameArchiveCourrier* FrameArchiveCourrierHisto;
-  TFrameTicketRetard* FrameTicketRetard;
+  TFrameTicketRetard* FrameTicketRetard = nullptr;
   // What the wallet pages show now, and the last passage list and financial table.
   TAffichagePorteMonnaies AffichageSoldes;
   TListePassages Passages;

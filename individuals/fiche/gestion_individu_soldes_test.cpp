@@ -6,6 +6,7 @@
 #include "app/window_classes.h"
 #include "banking/frame_one_service_finance.h"
 #include "finance/fiche_frames_attente.h"
+#include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include <QtWidgets/QLineEdit>
@@ -17,6 +18,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "terminals/fiche_frames_attente.h"
+#include "terminals/passages/tickets_retard.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -240,7 +242,7 @@ TEST_F(SoldesFormTest, TheOtherViewsHandTheIndividualToTheirFrames) {
   // Lateness, letters and late tickets are not offered here.
   f.AfficherVueHistorique(VueTicketRetard);
   EXPECT_EQ(f.HistCorpsP->currentIndex(), int(VueLimiteConso));
-  EXPECT_FALSE(f.FrameTicketRetard->Appels.join(U(" ")).contains(U("ChargerIndividu")));
+  EXPECT_EQ(f.FrameTicketRetard->Donnees().Individu(), 0);
 }
 
 TEST_F(SoldesFormTest, TheFinancialTableAndTheRestaurantSituation) {
@@ -410,3 +412,21 @@ TEST_F(SoldesFormTest, TheIndividualsLimitVariationIsSavedWithHisRecord) {
   RenderScreenshot(f, U("individuals_fiche_limite_conso.png"));
 }
 }  // namespace
+
+// ---------------------------------------------------------------- late tickets
+
+TEST_F(SoldesFormTest, TheLateTicketsFollowTheEditModeWithServiceTen) {
+  exec(U("update SERVICE set ACTIF = 1 where ID = 10"));
+  CDMMonnaie()->ChargerServicesUtilises();
+  TFGestionIndividu& f = ouvrir(H::MercierPaul);
+  ASSERT_TRUE(f.FrameTicketRetard->Actif());
+  const auto desactive = [](QWidget* w) { return w->testAttribute(Qt::WA_ForceDisabled); };
+  f.SetEditMode(true);
+  EXPECT_FALSE(desactive(f.FrameTicketRetard->ButtonAddNow));
+  f.SetEditMode(false);
+  EXPECT_TRUE(desactive(f.FrameTicketRetard->ButtonAddNow));
+  EXPECT_FALSE(desactive(f.FrameTicketRetard->Grille)) << "the grid stays usable";
+  f.SetEditMode(true);
+  EXPECT_FALSE(desactive(f.FrameTicketRetard->ButtonAddNow));
+  EXPECT_FALSE(desactive(f.FrameTicketRetard->Grille));
+}

@@ -3,6 +3,7 @@
 #include "individuals/fiche/gestion_individu_form.h"
 #include "terminals/badges/attribution_badge_form.h"
 #include "terminals/badges/badge2_form.h"
+#include "terminals/badges/badge_oubli_max_form.h"
 #include "terminals/badges/badges_disponibles_form.h"
 #include "terminals/badges/exports_badges_forms.h"
 #include "terminals/badges/renum_badge_civ_form.h"
@@ -19,4 +20,5 @@ void EnregistrerFenetresBadges() {
   EnregistrerDialogue<TFormExportationUnitecnic>("TFormExportationUnitecnic");
   EnregistrerDialogue<TFormExportSTIDMobileID>("TFormExportSTIDMobileID");
   EnregistrerFormBadge2();
+  EnregistrerDialogue<TBadgeOubliMaxForm>("TBadgeOubliMaxForm");
 }

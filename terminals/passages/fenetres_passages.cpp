@@ -1,5 +1,6 @@
 #include "terminals/passages/fenetres_passages.h"
 #include "app/window_classes.h"
+#include "terminals/passages/badges_jetables_forms.h"
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/rattrapage_stylo_form.h"
@@ -41,4 +42,9 @@ void EnregistrerFenetresPassages() {
     nom = info.nom + QStringLiteral(" ") + info.prenom;
     return int(info.id);
   };
+  FabriqueFenetre activation;
+  activation.Genre = GenreFenetre::Editeur;
+  activation.Creer = [](int, int) -> QWidget* { return new TFBadgeJetableGestion; };
+  EnregistrerClasseFenetre(QStringLiteral("TFBadgeJetableGestion"), std::move(activation));
+  EnregistrerDialogue<TFEtatBadgesJetablesGenerale>("TFEtatBadgesJetablesGenerale");
 }

@@ -1,0 +1,61 @@
+#pragma once
+// Gestion "badge oublié": the allowances per regime and per individual,
+// the individual's password and count of the period, the workstation's
+// ticket picture and printer, the period and the unlimited tickets, and
+// the generation of passwords. "Fermer" writes what changed; the cancel
+// path drops it.
+#include "foundation/ui/form_modale.h"
+#include "terminals/badges/badge_oubli.h"
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+class TBadgeOubliMaxForm : public TFormModale {
+  Q_OBJECT
+public:
+  explicit TBadgeOubliMaxForm(QWidget* parent = nullptr);
+  ~TBadgeOubliMaxForm() override;
+
+  QTabWidget* PageControl;
+  // "Régime"
+  QTableWidget* GridRegimes;
+  // "Individu"
+  QComboBox* ComboIndividu;
+  QLineEdit *EditBadge, *DBEditPass;
+  QCheckBox* CheckAfficher;
+  QSpinBox *EditMaxIndividu, *EditCompte;
+  QLabel *LabelMaxRegime, *LabelCompte;
+  // "Configuration"
+  QCheckBox *CheckImpressionTicket, *CheckMois, *CheckSansLimite;
+  QComboBox* ComboImprimante;
+  // Mot de passe "badge oublié"
+  QCheckBox* CheckSansMotPasse;
+  QPushButton *ButtonAleatoire, *ButtonBadge, *ButtonNaissance;
+  QPushButton* ButtonFermer;
+
+  int Periode() const { return periode_; }
+  // "      Fermer": writes and closes.
+  void Fermer();
+  // The three ">" buttons: the selection asked (`selection` answers for a
+  // test), then the question.
+  void Generer(GenreMotPasse genre);
+  std::function<std::optional<QList<int>>()> Selection;
+
+private:
+  void charger();
+  void afficherIndividu();
+  void lireIndividu();
+  void verifierPasse();
+  TBadgeOubliReglages reglages_;
+  ReglagesBadgeOubli drapeaux_;
+  QList<TBadgeOubliReglages::Individu> individus_;
+  int courant_ = -1;
+  int periode_ = 0;
+};
