@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins of the badge pieces of the individual's file the terminals
 // subsystem still has to bring: the forgotten-badge and late tickets (their
-// frames record the calls) and the card-registration forms (no number read
-// yet). The biometric terminals' link included here is the real one.
+// frames record the calls). The biometric terminals' link included here is
+// the real one.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/frame_attente.h"
 #include "terminals/devices/morpho_mysql.h"
@@ -25,12 +25,4 @@ public:
   explicit TFrameTicketRetard(QWidget* parent)
       : TFrameAttente(QStringLiteral("TFrameTicketRetard"), QStringLiteral("Tickets de retard"), parent) {}
   void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
-};
-
-// Card registration forms: no number read yet.
-struct TEnregistrementBadge_NumFormOld {
-  static int EnregistrerBadge(int /*individu*/, int /*badge*/) { return 0; }
-};
-struct TKorrigoEnregistreBadge {
-  static int Enregistrer(int /*individu*/) { return 0; }
 };
