@@ -136,7 +136,7 @@ QString TKorrigoCartes::Enregistrer(const QString& carte, bool korrigo, const In
               S("select first 1 badge_num from BADGE where (BADGE = :BADGE or individu = :ID) and (korrigo is null or "
                 "korrigo = 0) and badge_num <> :CARTE"),
               {{S("BADGE"), individu.Badge}, {S("ID"), individu.Id}, {S("CARTE"), carte}});
-    QString autre;
+    QString autre = S("");  // empty, not null, when there is none
     const bool trouve = !requete_->Eof();
     if (trouve) autre = requete_->Fields(0).AsString();
     requete_->Close();

@@ -169,6 +169,13 @@ TEST_F(KorrigoTest, ASchoolCardEnrolledIsNotItsOwnOtherCard) {
   EXPECT_EQ(enrolements(), QStringList{U("4/99887766/43981/1004")});
 }
 
+TEST_F(KorrigoTest, AFirstSchoolCardStaysActiveWithNoOtherCardRecorded) {
+  TKorrigoCartes k;
+  k.Enregistrer(U("55667788"), false, Lea);
+  EXPECT_EQ(cartesDe(1001), QStringList{U("55667788/0/null/1")});
+  EXPECT_EQ(enrolements(), QStringList{U("1/55667788//1001")});
+}
+
 TEST_F(KorrigoTest, AnotherIndividualsCardIsRefusedAndNothingWritten) {
   TKorrigoCartes k;
   try {
