@@ -287,10 +287,15 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   connect(ButtonAideBadge2, &QPushButton::clicked, this, [] { AfficherAideFichier(S("Badge2_BadgeTempo.htm"), false); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { pageChangee(i); });
   connect(EditBadgeLength, &QSpinBox::valueChanged, this, [this](int n) { lecture_.Longueur = n; });
-  connect(CheckBoxDisplaybadgeShort, &QCheckBox::toggled, this, [this](bool v) { EditBadgeLuShort->setVisible(v); });
+  // The short badge shows with its label only when asked.
+  connect(CheckBoxDisplaybadgeShort, &QCheckBox::toggled, this, [this, lu](bool v) {
+    EditBadgeLuShort->setVisible(v);
+    if (QWidget* libelle = lu->labelForField(EditBadgeLuShort)) libelle->setVisible(v);
+  });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
 
   lireReglages();
+  if (QWidget* libelle = lu->labelForField(EditBadgeLuShort)) libelle->setVisible(CheckBoxDisplaybadgeShort->isChecked());
   cartes_.Charger();
   majModeBadge2();
   remplirCombo();
