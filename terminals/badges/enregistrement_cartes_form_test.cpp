@@ -243,8 +243,8 @@ TEST_F(CartesFormTest, PicturesOfTheFourPages) {
   f.EditBadgeRecorded->setText(U(C::Carte83101));
   f.EditBadgeLuShort->setText(U("3101"));
   f.EditNewbadge->setText(U("83101"));
-  f.RxDBLookupCombo1->setCurrentIndex(f.RxDBLookupCombo1->findText(U("2005")));
-  f.EditCurrentCarte->setText(U("005620020056"));
+  f.RxDBLookupCombo1->setCurrentIndex(f.RxDBLookupCombo1->findText(U("1001")));
+  f.EditCurrentCarte->setText(U("0A00B2001001"));
   f.LabelEtat->setText(U("Lecteur de badge connecté sur port COM3"));
   RenderScreenshot(f, U("terminals_cartes_lire.png"));
   f.show();

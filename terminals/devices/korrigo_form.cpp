@@ -308,8 +308,9 @@ void TKorrigoEnregistreBadge::RechercherCarte(const QString& carte) {
   const QString question = S("Voulez vous attribuez la carte ") + (lecture_.Korrigo ? S("KORRIGO") : S("LYCEEN")) +
                            S(" ") + carte + S(" à un individu");
   if (!ConfirmerOuiNon(question, true)) return;
-  ChoisirIndividuClick();
+  // Enabled for a later click; a save made from the picking clears it again.
   ButtonEnregistrer->setEnabled(true);
+  ChoisirIndividuClick();
 }
 
 void TKorrigoEnregistreBadge::afficherTrouve() {
