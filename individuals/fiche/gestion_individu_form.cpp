@@ -68,6 +68,8 @@ namespace {
 QPointer<TFGestionIndividu> g_fiche;
 std::function<void()> g_rafraichirIndividus;
 std::function<int()> g_choisirBadgeDisponible;
+std::function<int(int, int)> g_enregistrerCarte;
+std::function<void(int)> g_enregistrerCarteKorrigo;
 
 // The guardian roles: the INDIVIDU column of each frame, in the tabs' order.
 constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "responsable_bourse",
@@ -1256,12 +1258,13 @@ void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
   Tcdm* c = cdm();
   // The smart-card registration has its own form and writes itself.
   if (c && c->ChampExiste(S("KORRIGO"), S("BADGE"))) {
-    TKorrigoEnregistreBadge::Enregistrer(id);
+    if (g_enregistrerCarteKorrigo) g_enregistrerCarteKorrigo(id);
     MajBadgeNonEnrole();
     return;
   }
+  if (!g_enregistrerCarte) return;
   const Field& badge = fiche_->Individu().FieldByName(S("BADGE"));
-  const int numero = TEnregistrementBadge_NumFormOld::EnregistrerBadge(id, badge.IsNull() ? 0 : badge.AsInteger());
+  const int numero = g_enregistrerCarte(id, badge.IsNull() ? 0 : badge.AsInteger());
   if (fiche_->EnregistrerNumeroCarte(numero) && c) {
     ReopenKeepingId(c->ListIndividuCDS);
     if (BrowseMode) LoadIndividu(id);
@@ -1304,6 +1307,14 @@ void TFGestionIndividu::SetRafraichirIndividus(std::function<void()> rafraichir)
 
 void TFGestionIndividu::SetChoisirBadgeDisponible(std::function<int()> choisir) {
   g_choisirBadgeDisponible = std::move(choisir);
+}
+
+void TFGestionIndividu::SetEnregistrerCarte(std::function<int(int, int)> enregistrer) {
+  g_enregistrerCarte = std::move(enregistrer);
+}
+
+void TFGestionIndividu::SetEnregistrerCarteKorrigo(std::function<void(int)> enregistrer) {
+  g_enregistrerCarteKorrigo = std::move(enregistrer);
 }
 
 // A number chosen among the free ones goes into the badge of the record

@@ -268,6 +268,13 @@ public:
   // their windows): the number chosen, 0 for none. Without it the button
   // beside the badge edit is hidden.
   static void SetChoisirBadgeDisponible(std::function<int()> choisir);
+  // The card registrations the badge button opens (the badge tools register
+  // them with their windows): the proximity card bound to the individual's
+  // badge (individual, badge; the badge saved or 0), and the smart-card
+  // enrolment of the installations whose BADGE has KORRIGO (individual).
+  // Without them the button does nothing.
+  static void SetEnregistrerCarte(std::function<int(int individu, int badge)> enregistrer);
+  static void SetEnregistrerCarteKorrigo(std::function<void(int individu)> enregistrer);
   void ButtonBadgesDisponiblesClick();
   // ------------------------------------------------------------ wallets and histories
   // (gestion_individu_soldes.cpp; the rules are those of fiche_soldes.h)

@@ -240,6 +240,37 @@ TEST_F(FicheFormTest, TwelveDigitsTypedWhileBrowsingShowTheBadgesIndividual) {
   EXPECT_TRUE(f.TypedBadge.Texte.isEmpty());
 }
 
+// The badge button opens the card registration through the function the
+// badge tools register: the proximity one with the individual's badge, the
+// smart-card one once BADGE has KORRIGO; without them nothing opens.
+TEST_F(FicheFormTest, TheBadgeButtonReachesTheCardRegistrationsThroughTheirFunctions) {
+  QList<QPair<int, int>> cartes;
+  QList<int> korrigo;
+  TFGestionIndividu::SetEnregistrerCarte([&](int individu, int badge) {
+    cartes.append({individu, badge});
+    return 0;
+  });
+  TFGestionIndividu::SetEnregistrerCarteKorrigo([&](int individu) { korrigo << individu; });
+  const auto oubli = qScopeGuard([] {
+    TFGestionIndividu::SetEnregistrerCarte(nullptr);
+    TFGestionIndividu::SetEnregistrerCarteKorrigo(nullptr);
+  });
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  f.ButtonEnregistrerbadgeClick();
+  EXPECT_EQ(cartes, (QList<QPair<int, int>>{{Ind::MartinLea, 1001}}));
+  EXPECT_TRUE(korrigo.isEmpty());
+
+  exec(U("alter table BADGE add KORRIGO smallint"));
+  f.ButtonEnregistrerbadgeClick();
+  EXPECT_EQ(korrigo, QList<int>{Ind::MartinLea});
+  EXPECT_EQ(cartes.size(), 1);
+
+  TFGestionIndividu::SetEnregistrerCarte(nullptr);
+  TFGestionIndividu::SetEnregistrerCarteKorrigo(nullptr);
+  f.ButtonEnregistrerbadgeClick();
+  EXPECT_EQ(korrigo.size(), 1);
+}
+
 // "Badges disponibles" beside the badge edit: only while editing, and the
 // number chosen becomes the record's badge, stored at "Valider"; none
 // chosen changes nothing; without the dialog registered, no button.
