@@ -320,7 +320,7 @@ public:
   Money GetMontantForfait() const override { return forfait; }
   Money GetAideTicket() const override { return aideTicket; }
   Money GetPrixTicket() const override { return prixTicket; }
-  Money GetAideRepas() const override { return aideRepas; }
+  Money GetAideParRepas() const override { return aideRepas; }
 };
 
 TEST_F(ChargementTest, FamilyQuotientLoaderCopiesTheComputation) {
