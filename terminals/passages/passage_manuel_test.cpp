@@ -511,6 +511,8 @@ TEST_F(PassageManuelTest, TheFamilyQuotientProposesTheTranchePrice) {
   exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
   exec(U("update TARIF set USE_QUOTIENT_FAMILIAL = 1 where ID = ?"), {FA::TarifTicketDejeuner});
   exec(U("delete from TARIF where ID = ?"), {FA::TarifForfaitDejeuner});
+  // His regime alone this quarter: the flags are those of the last regime priced.
+  exec(U("delete from RECONSTATATION where ID = ?"), {FA::Reconstatation});
   const struct {
     const char *trancheC, *propose;
   } cas[] = {{"3.00", "4.20"}, {"4.60", "4.60"}};
