@@ -127,7 +127,7 @@ public:
     TrancheForfait = 3;
     TrancheTicket = 3;
   }
-  Money GetAideRepas() const override { return Money::fromString(u"0.45"); }
+  Money GetAideParRepas() const override { return Money::fromString(u"0.45"); }
   Money GetPrixTicket() const override { return Money::fromString(u"2.75"); }
 };
 class AideParPassage {

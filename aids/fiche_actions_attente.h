@@ -24,15 +24,4 @@ public:
   }
 };
 
-// The OGIL family-quotient dialog of an individual.
-class TFormOgilIndividu {
-public:
-  static void Executer(int individu, int quotientFamilial, bool inscriptionAnneeSuivante) {
-    AttenteAides::Appels() << QStringLiteral("TFormOgilIndividu(%1,%2,%3)")
-                                  .arg(individu)
-                                  .arg(quotientFamilial)
-                                  .arg(inscriptionAnneeSuivante ? 1 : 0);
-    AfficheMessage(AttenteAides::NonDisponible(QStringLiteral("Quotient familial OGIL")));
-  }
-};
 

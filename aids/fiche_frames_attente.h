@@ -36,13 +36,6 @@ public:
   void ChargerIndividu(int id) { Noter("ChargerIndividu", id); }
 };
 
-class TFrameDateQF : public TFrameAttente {
-  Q_OBJECT
-
-public:
-  explicit TFrameDateQF(QWidget* parent)
-      : TFrameAttente(QStringLiteral("TFrameDateQF"), QStringLiteral("Date du quotient familial"), parent) {}
-};
 
 // The remittance orders of an individual recomputed from his family
 // quotient: recorded only.

@@ -245,7 +245,7 @@ void TCDMMonnaie::ChargerRestoQuotient(int individu) {
   f.PrepaiementRegime = qf.TarifsForfait.PrepaiementRegime;
   f.TarifMultiple = qf.TarifsForfait.TarifMultiple;
   t.AideQuotientTicket = qf.GetAideTicket();
-  t.AideQuotientRepas = qf.GetAideRepas();
+  t.AideQuotientRepas = qf.GetAideParRepas();
   t.TarifQuotient = qf.TarifsTicket.TarifQuotient;
   t.TarifExiste = qf.TarifsTicket.TarifExiste;
   t.PrepaiementRegime = qf.TarifsTicket.PrepaiementRegime;

@@ -4,6 +4,7 @@
 // photocopier rows, and the transaction of the caller.
 #include "finance/cdm_monnaie.h"
 #include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
 #include "finance/monnaie_test_support.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -320,7 +321,7 @@ public:
   Money GetMontantForfait() const override { return forfait; }
   Money GetAideTicket() const override { return aideTicket; }
   Money GetPrixTicket() const override { return prixTicket; }
-  Money GetAideRepas() const override { return aideRepas; }
+  Money GetAideParRepas() const override { return aideRepas; }
 };
 
 TEST_F(ChargementTest, FamilyQuotientLoaderCopiesTheComputation) {
@@ -384,16 +385,29 @@ TEST_F(ChargementTest, FamilyQuotientLoaderCopiesTheComputation) {
   EXPECT_EQ(m.PMForfait->Reconstatations.GetPeriode(1), nullptr);
 }
 
-// The stand-in computes nothing: amounts 0, flags false.
-TEST_F(ChargementTest, FamilyQuotientStandInComputesNothing) {
+// The family-quotient computation itself: NOIR Inès, regime QUOTIENT (40
+// days priced by the family quotient), bracket B at 1.80 a day, base 3.40.
+TEST_F(ChargementTest, FamilyQuotientComputationFillsTheWallets) {
   exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
-  TCDMMonnaie& m = creer();
-  m.ChargerRestoQuotient(FinanceAcces::NoirInes);
-  EXPECT_EQ(m.QuotientAide->IndividuCalcule, FinanceAcces::NoirInes);
-  EXPECT_EQ(m.PMForfait->GetMontant(), Money());
-  EXPECT_FALSE(m.PMForfait->TarifExiste);
-  EXPECT_EQ(m.PMTicket->PrixRepas, Money());
-  EXPECT_EQ(m.QuotientAide->GetMontantTrancheZero(1), Money());
+  struct {
+    const char* designation;
+    const char *montant, *aide;
+  } cas[] = {{"", "72.00", "0"}, {"Aide QF", "136.00", "64.00"}};  // aid mode: 40 x 3.40, aid 40 x 1.60
+  for (const auto& c : cas) {
+    exec(U("update PARAM_APPLI set QF_AIDE_DESIGNATION = ?"), {U(c.designation)});
+    TQuotientfamilialParams::Recreer(nullptr, nullptr);
+    TCDMMonnaie& m = creer();
+    m.ChargerRestoQuotient(FinanceAcces::NoirInes);
+    EXPECT_EQ(m.QuotientAide->IndividuCalcule, FinanceAcces::NoirInes);
+    EXPECT_EQ(m.PMForfait->GetMontant(), M(c.montant)) << c.designation;
+    EXPECT_EQ(m.QuotientAide->GetAideForfait(), M(c.aide)) << c.designation;
+    EXPECT_TRUE(m.PMForfait->TarifExiste);
+    EXPECT_TRUE(m.PMForfait->TarifQuotient);
+    EXPECT_FALSE(m.PMTicket->TarifExiste);
+    EXPECT_EQ(m.PMTicket->PrixRepas, Money());
+    EXPECT_EQ(m.QuotientAide->GetMontantTrancheZero(1), M("3.40"));
+    EXPECT_EQ(m.QuotientAide->GetNbJoursForfait(), 40);
+  }
 }
 
 // ---------------------------------------------------------------- balances of other periods
@@ -692,8 +706,11 @@ TEST_F(ChargementTest, StatementsPerIndividual) {
   q.LireParamGeneraux();
   q.ChargerRestoQuotient(FinanceAcces::BlancHugo);
   const int quotient = compter([&] { q.ChargerRestoQuotient(FinanceAcces::BlancHugo); });
-  std::printf("statements per individual: ChargerRestoQuotient %d (stand-in computation)\n", quotient);
-  EXPECT_LE(quotient, 4);
+  std::printf("statements per individual: ChargerRestoQuotient %d (family-quotient computation included)\n", quotient);
+  // The wallets and regime periods, then the computation's individual,
+  // regime periods and tariff rows (his ticket rows are not priced by the
+  // family quotient: no wallet or passage query).
+  EXPECT_LE(quotient, 7);
 }
 
 // ---------------------------------------------------------------- creation

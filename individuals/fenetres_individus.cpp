@@ -1,4 +1,5 @@
 #include "individuals/fenetres_individus.h"
+#include "aids/quotient/forms_ogil.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/logins/session_form.h"
 #include "individuals/photos/photo_windows.h"
@@ -9,6 +10,8 @@
 void EnregistrerFenetresIndividus() {
   EnregistrerFenetresLogins();
   EnregistrerFGestionIndividu();
+  // The family-quotient registration of any individual (menu "Saisie individus").
+  EnregistrerFenetresQuotientFamilial();
   InstallerFenetresPhotos();
   InstallerFenetresSuppression();
   // The access calendar copies onto the individuals of the selection dialog.

@@ -35,6 +35,6 @@ TEST(StartupStandInsTest, AnswerAsTheStartUpExpects) {
   EXPECT_FALSE(TMorphoUsers::IsActif());
   EXPECT_EQ(TLancerVRKv2::GetActionRelance(), relance_noAction);
   TQuotientFamilialAide::SetEcrireAidesIndiv(true);
-  EXPECT_TRUE(TQuotientFamilialAide::EcrireAidesIndiv());
+  EXPECT_TRUE(TQuotientFamilialAide::GetEcrireAidesIndiv());
   TQuotientFamilialAide::SetEcrireAidesIndiv(false);
 }

@@ -6,6 +6,7 @@
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_actions_attente.h"
 #include "aids/fiche_frames_attente.h"
+#include "aids/quotient/forms_ogil.h"
 #include "aids/quotient/ogil_indiv.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
@@ -509,12 +510,10 @@ void TFGestionIndividu::ButtonQuotientFamTicketClick() {
   DataSet& r = fiche_->Individu();
   const Field& quotient = r.FieldByName(S("QUOTIENT_FAMILIAL"));
   const int avant = quotient.IsNull() ? 0 : quotient.AsInteger();
-  TFormOgilIndividu::Executer(id, avant,
-                              CheckboxOGILAnneeSuivante->isChecked() && CheckboxOGILAnneeSuivante->isVisible());
-  TdataModOgilIndiv& ogil = TdataModOgilIndiv::Instance();
-  ogil.ChargerIndividu(id, false);
-  const int tranche = ogil.GetTrancheCourante();
-  if (tranche == avant) return;
+  // The tranche the registration form gives; -1: nothing validated.
+  const int tranche = TFormOgilIndividu::Executer(
+      id, avant, CheckboxOGILAnneeSuivante->isChecked() && CheckboxOGILAnneeSuivante->isVisible());
+  if (tranche == -1 || tranche == avant) return;
   if (!BrowseMode) {
     r.FieldByName(S("QUOTIENT_FAMILIAL")).SetAsInteger(tranche);
     QuotientChanged = true;

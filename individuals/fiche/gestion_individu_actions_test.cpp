@@ -2,6 +2,7 @@
 // central modules, under offscreen Qt.
 #include "aids/fiche_actions_attente.h"
 #include "aids/fiche_frames_attente.h"
+#include "aids/quotient/forms_ogil.h"
 #include "app/client_main.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
@@ -507,16 +508,29 @@ TEST_F(ActionsFormTest, OgilBoxAsksOnlyForAnOperatorsTickOnARegisteredIndividual
   EXPECT_TRUE(box->isChecked());
 }
 
-TEST_F(ActionsFormTest, QuotientDialogRefusedWhileInsertingAndChangesNothingWithoutBracket) {
+// The registration form's result is the tranche the file takes; -1 (not
+// validated) changes nothing.
+TEST_F(ActionsFormTest, QuotientDialogResultIsTheTrancheAndRefusedWhileInserting) {
+  QStringList appels;
+  int reponse = -1;
+  TFormOgilIndividu::Executeur() = [&](int individu, int tranche, bool suivante) {
+    appels << U("%1,%2,%3").arg(individu).arg(tranche).arg(suivante ? 1 : 0);
+    return reponse;
+  };
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   f.ButtonQuotientFamTicketClick();
-  EXPECT_EQ(AttenteAides::Appels(), QStringList({U("TFormOgilIndividu(1,2,0)")}));
+  EXPECT_EQ(appels, QStringList({U("1,2,0")}));
   EXPECT_EQ(colonne("QUOTIENT_FAMILIAL", Ind::MartinLea).toInt(), 2);
+  reponse = 3;
+  f.ButtonQuotientFamTicketClick();
+  EXPECT_EQ(colonne("QUOTIENT_FAMILIAL", Ind::MartinLea).toInt(), 3);
   f.NavFrame1AjouterClick();
   f.ButtonQuotientFamTicketClick();
+  EXPECT_EQ(appels.size(), 2);
   EXPECT_EQ(ui.lastText(),
             U("En mode insertion, veuillez valider l'enregistrement avant de modifier le quotient familial"));
   f.NavFrame1AnnulerClick();
+  TFormOgilIndividu::Executeur() = nullptr;
 }
 
 TEST_F(ActionsFormTest, Screenshots) {

@@ -2,6 +2,7 @@
 #include "individuals/fiche/fiche_actions.h"
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_frames_attente.h"
+#include "aids/quotient/forms_ogil.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -952,6 +953,9 @@ void TFGestionIndividu::LoadIndividu(int id) {
     id = c->ListIndividuCDS.IsEmpty() ? 0 : c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
   }
   NavFrame1->SynchroniserCombo(id);
+  // The quotient's validation date follows the record read.
+  for (TFrameDateQF* d : {FrameDateQFForfait, FrameDateQFTicket})
+    if (d) d->SetDataSet(&fiche_->Individu());
   for (QWidget* b : Warnings.Bandes()) b->hide();
   // A regime change of the quarter freezes the regime (school life has its own rule).
   if (!Contexte.VieScolaire) {
@@ -1121,6 +1125,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  // The quotient's validation date sets its own edit state.
+  for (TFrameDateQF* d : {FrameDateQFForfait, FrameDateQFTicket})
+    if (d) d->SetEdition(edition);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
   FramePhotocopieur->Activer(edition);

@@ -31,6 +31,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/fiche_frames_attente.h"
 #include "aids/fiche_actions_attente.h"
+#include "aids/quotient/forms_ogil.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/ui/frame_attente.h"
@@ -1326,11 +1327,10 @@ TEST_F(FicheFormTest, TheAccessPlanIsUsableWhileTheFileIsViewedAndOnlyWritesWait
 // bracket): once the record is stored, the remittance orders are recomputed.
 TEST_F(FicheFormTest, AQuotientChangedWhileEditingRecomputesTheRemittanceOrders) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
-  // Her registration of the quarter now gives the tranche C.
-  exec(U("update OGIL_INDIVIDU set QUOTIENT_FAMILIAL_ID = 3 where INDIVIDU = ?"), {Ind::MartinLea});
+  // Her registration validated in the family-quotient form gives the tranche C.
+  TFormOgilIndividu::Executeur() = [](int, int, bool) { return 3; };
   AttenteAides::Appels().clear();
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
-  ui.answers = {MsgButton::OK};
   f.ButtonQuotientFamTicket->click();
   EXPECT_TRUE(f.QuotientChanged);
   QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);

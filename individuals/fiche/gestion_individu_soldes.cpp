@@ -5,6 +5,7 @@
 #include "access/retards.h"
 #include "access/services_combo.h"
 #include "aids/fiche_frames_attente.h"
+#include "aids/quotient/forms_ogil.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_modules.h"

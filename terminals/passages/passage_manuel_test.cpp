@@ -3,6 +3,7 @@
 // refused. Rows added here take ids 13100 to 13199.
 #include "terminals/passages/passage_manuel.h"
 #include "access/decision_test_support.h"
+#include "aids/quotient_familial_params.h"
 #include "app/messages_fenetres.h"
 #include "app/session/verification_zyl_password.h"
 #include "finance/calcul_soldes.h"
@@ -499,6 +500,34 @@ TEST_F(PassageManuelTest, TheProposedAmountIsTheTariffWithVATOnlyWhileEditingAnd
   f.Entree.MONTANT = Money();
   f.AfficherSolde();
   EXPECT_EQ(f.Entree.MONTANT, Money());
+}
+
+// With the family quotient in aid mode his lunch ticket is proposed at the
+// family-quotient price of his tranche (C): the base meal 4.20 while his
+// tranche's meal is below it, his tranche's meal when above; never the
+// tariff's 3.20.
+TEST_F(PassageManuelTest, TheFamilyQuotientProposesTheTranchePrice) {
+  exec(U("update PARAM_APPLI set QF_AIDE_DESIGNATION = 'Aide QF'"));
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  exec(U("update TARIF set USE_QUOTIENT_FAMILIAL = 1 where ID = ?"), {FA::TarifTicketDejeuner});
+  exec(U("delete from TARIF where ID = ?"), {FA::TarifForfaitDejeuner});
+  // His regime alone this quarter: the flags are those of the last regime priced.
+  exec(U("delete from RECONSTATATION where ID = ?"), {FA::Reconstatation});
+  const struct {
+    const char *trancheC, *propose;
+  } cas[] = {{"3.00", "4.20"}, {"4.60", "4.60"}};
+  for (const auto& c : cas) {
+    exec(U("update QUOTIENT_FAMILIAL set MONTANT_TICKET = %1 where ID = 3 and ANNEE = 2024").arg(U(c.trancheC)));
+    TQuotientfamilialParams::Recreer(nullptr, nullptr);
+    TCalculSoldes soldes;
+    contexte.CalculSoldes = &soldes;
+    TPassageManuel& f = dejeuner();
+    f.Entree.MONTANT = Money();
+    f.AfficherSolde();
+    EXPECT_EQ(f.Entree.MONTANT, M(c.propose)) << c.trancheC;
+    p.reset();
+    contexte.CalculSoldes = &calcul;
+  }
 }
 
 TEST_F(PassageManuelTest, AReservationIsProposedItsPriceOnlyWhenItsTariffDebitsIt) {
