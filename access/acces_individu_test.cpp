@@ -242,6 +242,8 @@ TEST_F(AccesIndividuelTest, SettingsAreReadAtEachCall) {
   exec(U("update PARAMETRES_GENERAUX set ACCESEXCLUSIF_WITHHERITED = 1"));
   EXPECT_EQ(calculer(Ind::RichardLouis, P::Dejeuner, true), L({"3|12:00|12:30|0"}));
   // Unreadable (an older database, without the column nor the procedure that reads it): no inheritance.
+  // R_ACCES_SUSPENSION reads R_ACCES_TABLEAU_INDIV and came after it.
+  exec(U("drop procedure R_ACCES_SUSPENSION"));
   exec(U("drop procedure R_ACCES_TABLEAU_INDIV"));
   exec(U("alter table PARAMETRES_GENERAUX drop ACCESEXCLUSIF_WITHHERITED"));
   EXPECT_EQ(calculer(Ecole::Acces::BleuYanis, P::Diner), L({"5|18:30|20:00|2"}));
