@@ -312,6 +312,7 @@ TEST_F(BourseCalculTest, TotalsPerFlag) {
 
 TEST_F(BourseCalculTest, AidsOfEachKind) {
   exec(S("update PARAM_BOURSES set USE_AIDES_POURCENT = 1, USE_AIDE_TICKET_REPAS = 1"));
+  exec(S("update PORTE_MONNAIE set REPAS_CONSOMMES = 12 where ID = 23000"));  // 12 meals on her ticket wallet
   TBourseDM& m = charger(Boursier::Aides);
   EXPECT_EQ(m.TotalAidesMontant, M("15.00"));  // the plain aid only
   EXPECT_EQ(m.AidesPlafonnees, M("30.00"));   // its cap, the row itself at 0

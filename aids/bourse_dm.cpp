@@ -328,7 +328,7 @@ void TBourseDM::ChargerIndividu(int individu) {
   verifierParametres();
   chargerLignesStockees();
   ChargerBourseIndiv(individu);
-  CalculerBoursesIndividu();
+  calculerLignes();
   ChargerAides(individu);
   ChargerCycleIndividu(individu);
 }
@@ -541,7 +541,9 @@ void TBourseDM::ajouterLigne(int code, Money prorata, Money base, bool paye) {
   }
 }
 
-void TBourseDM::CalculerBoursesIndividu() {
+void TBourseDM::CalculerBoursesIndividu() { calculerLignes(); }
+
+void TBourseDM::calculerLignes() {
   verifierParametres();
   LignesCalculees.clear();
   LignesOuvertes = true;
@@ -1105,6 +1107,17 @@ bool TBourseDM::IsInterne(int individu) {
                   {{"ID", individu}})
              .value_or(0)
              .toInt() > 0;
+}
+
+bool TBourseDM::JoursInternatSaisis(int individu) {
+  try {
+    if (!ColonneExiste(S("PRIMEINTERNATRECONSTATATION"), S("MODULE_OPTIONS"))) return false;
+    const bool option =
+        scalaire(*executeCds_, S("select PRIMEINTERNATRECONSTATATION from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
+    return option && PrimeInternatExiste && IsInterne(individu);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 QString TBourseDM::GetConditionEchelon(const QString& alias) const {

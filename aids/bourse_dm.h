@@ -155,7 +155,7 @@ public:
     int DeductionType = 0;
     Money DeductionMontant;
     bool DeductionMontantVide = true;
-    bool PayeExcedant = true;
+    bool PayeExcedant = false;
     int ReductionBoursesDef = 0;
     bool RappelT1 = false;
     bool RappelDone = false;
@@ -262,6 +262,9 @@ public:
   virtual bool EstReductionTraitee(int code) const { return IsBourseTraitee(code); }
   Money GetTauxRemisePrincipe() const;
   bool IsInterne(int individu);
+  // Boarding days typed per individual: MODULE_OPTIONS.PRIMEINTERNATRECONSTATATION
+  // = 1, a boarding regime exists and the individual boards; false on any error.
+  bool JoursInternatSaisis(int individu);
   Money GetTotalLignesActives() const { return TotalActif; }
   Money TotalBourses() const { return TotalActif; }
 
@@ -316,6 +319,8 @@ public:
 protected:
   // Empties the individual's totals, values and aids.
   void viderIndividu();
+  // The computation itself, which ChargerIndividu runs too.
+  void calculerLignes();
 
 private:
   void creerAidesIndiv();

@@ -636,3 +636,55 @@ TEST_F(CalculSoldesTest, AnUnboundEngineMakesAndFreesModulesOfItsOwn) {
   EXPECT_EQ(CDMMonnaie(), monnaieProgramme);
   EXPECT_EQ(::BourseDM(), &programme);
 }
+
+// ---------------------------------------------------------------- the real scholarship module
+
+// BOURSIER Exoneration (ids of the school fixture): regime "FORFAIT 5
+// JOURS" (213.00 due this quarter, nothing paid), 1ERE B, 2 parts, merit,
+// a partial exemption line of 20.00 and a full one of 0, both deducted.
+struct CasBoursesReelles {
+  const char* nom;
+  QList<const char*> avant;
+  const char* lignes;   // the module's lines after the engine's steps
+  const char* forfait;  // what the distribution puts on the flat rate
+};
+
+class BoursesReellesTest : public CalculSoldesTest, public ::testing::WithParamInterface<CasBoursesReelles> {};
+
+TEST_P(BoursesReellesTest, TheDistributionTakesTheRealLines) {
+  constexpr int boursier = 23008;
+  exec(U("update PARAM_BOURSES set PARTCYCLE2 = 10, BOURSEMERITE = 10"));
+  exec(U("update BOURSE_INDIV set REMISE_PRINCIPE = 20 where INDIVIDU = ?"), {boursier});
+  for (const char* s : GetParam().avant) exec(QString::fromUtf8(s));
+  TCalculSoldes& s = moteur(false);
+  s.CalculSoldeIndividu(boursier);
+  const TBourseDM& b = *s.BourseDM();
+  QStringList l;
+  for (const TBourseDM::TLigne& x : b.LignesCalculees) l << QStringLiteral("%1=%2").arg(x.Bourse).arg(x.ParamMontant.toFixed(2));
+  EXPECT_EQ(l.join(U(" ")), QString::fromUtf8(GetParam().lignes));
+  const TPorteMonnaieForfait& f = *s.GetPorteMonnaieForfait();
+  EXPECT_EQ(f.GetMontant(), M("213.00"));
+  EXPECT_EQ(f.BoursesCalcul, M(GetParam().forfait));
+  EXPECT_EQ(s.Ventilation()->BoursesADeduire, b.BoursesNonPayees);
+  EXPECT_EQ(f.GetSolde(), M(GetParam().forfait) - M("213.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BoursesReellesTest,
+    ::testing::Values(
+        // Remise: (213.00 - 30.00 of national and merit) x 20 % = 36.60.
+        CasBoursesReelles{"Remise", {}, "1=20.00 2=36.60 6=10.00 23002=20.00 23003=0.00", "86.60"},
+        // Quotients on what the remise and the scholarships leave: 146.40 x 50 %, then 73.20 x 50 %.
+        CasBoursesReelles{"Quotients",
+                          {"update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1",
+                           "update BOURSE_INDIV set QUOTIENT1 = 50, QUOTIENT2 = 50 where INDIVIDU = 23008"},
+                          "1=20.00 2=36.60 6=10.00 8=73.20 9=36.60 23002=20.00 23003=0.00",
+                          "196.40"},
+        // A national scholarship of 200.00: the remise is 0.60; 213.00 owed
+        // caps the partial exemption's 20.00, then the national line at
+        // 193.00 and every later line at 0.
+        CasBoursesReelles{"Exoneration",
+                          {"update PARAM_BOURSES set PARTCYCLE2 = 100, EXONERATION_ID = 23002"},
+                          "1=193.00 2=0.00 6=0.00 23002=20.00 23003=0.00",
+                          "213.00"}),
+    [](const auto& info) { return std::string(info.param.nom); });

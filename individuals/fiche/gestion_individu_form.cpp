@@ -964,6 +964,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
   afficherSuspensions(id);
   if (!Plan.SansSoldes) {
     RefreshSoldes();
+    BoursesFrame->AfficherIndividu(id);
     FramefraisIndiv->Charger(id);
     FrameCafet->Charger(id);
     FrameFoyer->Charger(id);
@@ -1118,6 +1119,7 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
+  BoursesFrame->SetActif(edition);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
   // The access calendar and the late arrivals are frames of their own.
@@ -1327,7 +1329,9 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   }
   if (ResponsableList) ResponsableList->EditerOuCreer(true);
   if (!Plan.SansSoldes) RefreshSoldes();
-  BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
+  BoursesFrame->Vider();
+  BoursesFrame->EditerBoursesIndividu(fiche_->JustCreatedId);
+  BoursesFrame->AfficherBourses();
   // A grey calendar, without individual: nothing to save.
   if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(0);
   FrameSuspension->ViderGrille();
@@ -1365,7 +1369,8 @@ void TFGestionIndividu::NavFrame1ModifierClick() {
     fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
       BrowseMode = false;
       NavFrame1->ModifierClick();  // "Modification"
-      BoursesFrame->ChargerIndividu(id);
+      BoursesFrame->EditerBoursesIndividu(id);
+      BoursesFrame->AfficherBourses();
       if (ResponsableList) ResponsableList->EditerOuCreer(false);
       SetEditMode(true);
     });
@@ -1426,7 +1431,7 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   TValidationFiche v;
   v.Verifications.Forfait = TypePaiementForfait();
   v.Verifications.Ticket = TypePaiementTicket();
-  v.Verifications.VerifierBourses = [this] { BoursesFrame->Verifier(); };
+  v.Verifications.VerifierBourses = [this] { BoursesFrame->ValiderDeduction(); };
   v.Verifications.VerifierResponsables = [this] {
     if (ResponsableList) ResponsableList->Verifier();
   };
@@ -1510,7 +1515,7 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.AccesSeul = Plan.SansSoldes;
   v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},
                      {S("Foyer"), [this, id] { if (PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(PageFoyer))) FrameFoyer->Enregistrer(id); }},
-                     {S("Bourses"), [this, id] { BoursesFrame->Enregistrer(id); }},
+                     {S("Bourses"), [this] { BoursesFrame->EnregistrerBoursesFrame(); }},
                      {S("Produits"), [this, id] {
                        FramefraisIndiv->Enregistrer(id);
                        SituationFraisFrame->EnregistrerPrelevement();
@@ -1580,7 +1585,7 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
   const bool insertion = NavFrame1->Etat == 1;
   const bool ligneCreee = insertion && fiche_->JustCreatedId != 0;
   if (ResponsableList) ResponsableList->Annuler();
-  BoursesFrame->Annuler();
+  BoursesFrame->AnnulerBourses();
   FramePhoto1->AnnulerPhoto();
   fiche_->Annuler(insertion);
   if (Contexte.Service(1)) FrameCalendrier->Recharger();
