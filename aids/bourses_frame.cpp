@@ -59,7 +59,11 @@ void TBoursesFrame::construire() {
   auto* racine = new QHBoxLayout(this);
   auto* gauche = new QVBoxLayout;
   auto* droite = new QVBoxLayout;
-  racine->addLayout(gauche, 0);
+  auto* colonne = new QWidget(this);
+  colonne->setFixedWidth(215);
+  colonne->setLayout(gauche);
+  gauche->setContentsMargins(0, 0, 0, 0);
+  racine->addWidget(colonne, 0);
   racine->addLayout(droite, 1);
 
   ID_BN = new QGroupBox(S("Bourse nationale"), this);
@@ -160,6 +164,7 @@ void TBoursesFrame::construire() {
   for (int i = 0; i < 4; ++i) {
     auto* e = new QLineEdit(GroupBoxQuotient);
     e->setObjectName(QStringLiteral("DBEditQuotient%1").arg(i + 1));
+    e->setMaximumWidth(40);
     DBEditQuotient << e;
     gq->addWidget(e);
     e->installEventFilter(this);
@@ -378,7 +383,12 @@ void TBoursesFrame::AfficherBourses() {
   Grid->setRowCount(Grille.NbLignes() + 1);
   for (int l = 1; l <= Grille.NbLignes(); ++l) ecrireLigneGrille(l);
   selection_ = true;
-  Grid->setCurrentCell(courante <= 1 || courante > Grille.NbLignes() ? std::min(1, Grille.NbLignes()) : Grille.NbLignes(), 2);
+  if (Grille.NbLignes() == 0) {
+    Grid->setCurrentCell(-1, -1);
+    Grid->clearSelection();
+  } else {
+    Grid->setCurrentCell(courante <= 1 || courante > Grille.NbLignes() ? 1 : Grille.NbLignes(), 2);
+  }
   selection_ = false;
   GridSelectCell(Grid->currentRow());
   m->CalculerTotaux();
@@ -551,9 +561,10 @@ void TBoursesFrame::AfficherCycle() {
   if (cycle == -1) LabelNoCycle->setText(S("Division non renseignée"));
   else if (cycle == 0) LabelNoCycle->setText(S("Cycle non renseigné sur la division"));
   else if (cycle == 1) {
-    LabelEchelon->setText(S("Taux"));
-    LabelEchelon->show();
-    LabelTaux->hide();
+    // The rate's label stands beside its spin edit.
+    LabelTaux->setText(S("Taux"));
+    LabelTaux->show();
+    LabelEchelon->hide();
     EditTaux->show();
     EditParts->hide();
     EditEchelon->hide();

@@ -206,7 +206,8 @@ TEST_F(BoursesFrameTest, CycleShownAndReadOnlyWhenBrowsing) {
   TBoursesFrame& t = ouvrir(Boursier::Taux);
   EXPECT_TRUE(t.EditTaux->isVisibleTo(&t));
   EXPECT_FALSE(t.EditParts->isVisibleTo(&t));
-  EXPECT_EQ(t.LabelEchelon->text(), S("Taux"));
+  EXPECT_EQ(t.LabelTaux->text(), S("Taux"));
+  EXPECT_TRUE(t.LabelTaux->isVisibleTo(&t));
 
   exec(S("update DIVISION set CYCLE = 0 where ID = 4"));
   TBoursesFrame& z = ouvrir(Boursier::Taux);

@@ -1119,7 +1119,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   BtnCancelFiltres->setEnabled(!edition);
   for (QFrame* cadre : findChildren<QFrame*>())
     if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
-  BoursesFrame->SetActif(edition);
+  // A profile that may not change scholarships keeps the page disabled.
+  BoursesFrame->SetActif(edition && !Droits.Desactives.contains(S("BoursesFrame")));
+  if (Droits.Desactives.contains(S("BoursesFrame"))) BoursesFrame->setEnabled(false);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
   // The access calendar and the late arrivals are frames of their own.
