@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "terminals/badge.h"
+#include <QtCore/QElapsedTimer>
 #include <algorithm>
 #include <optional>
 
@@ -428,7 +429,17 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
   return tarifs.isEmpty() ? 0 : tarifs.first();
 }
 
+bool TAllowAcces::reessayer(const QString& quoi, int essai, qint64 depuisMs, const QString& erreur) const {
+  LogMessage(S("%1, essai %2 après %3 ms : %4").arg(quoi).arg(essai).arg(depuisMs).arg(erreur), false, 1);
+  // A wait that ended on the lock time-out leaves less time; a conflict met
+  // when the holder committed costs none. The count only bounds a series of
+  // conflicts without wait.
+  return depuisMs < AttenteVerrouMs - 1000 && essai < 50;
+}
+
 void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
+  QElapsedTimer depuis;
+  depuis.start();
   for (int essai = 1;; ++essai) {
     try {
       l.Executer(S("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp)"
@@ -436,10 +447,12 @@ void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
                  {GetIndividu()});
       return;
     } catch (const DbError& e) {
-      // Two first passages insert the row at once: the second finds it made.
+      // Read committed: the holder's commit ends the wait with an update
+      // conflict; two first passages insert the row at once and the second
+      // finds it made. Either way the next try gets the row.
       if (!e.is(DbError::Kind::LockConflict) && !e.is(DbError::Kind::UniqueViolation)) throw;
-      LogMessage(S("Verrou de l'individu %1, essai %2 : %3").arg(GetIndividu()).arg(essai).arg(e.message()), false, 1);
-      if (essai >= EssaisVerrou) throw EAutrePoste();
+      if (!reessayer(S("Verrou de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(), e.message()))
+        throw EAutrePoste();
     }
   }
 }

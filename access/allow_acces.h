@@ -67,8 +67,13 @@ public:
   // individual kept from going on: nothing of it is written.
   static inline const QString TexteAutrePoste = QStringLiteral(
       "Passage non enregistré : un autre poste enregistre un passage pour cet individu, réessayez.");
-  // How many times a locked row or wallet is tried before giving up.
+  // How long, in waits of the transaction's lock time (10 s), a decision or
+  // a recording waits in all for the individual's lock or for a wallet
+  // another writer holds before giving up with TexteAutrePoste. A try that
+  // fails because the holder has just committed (an update conflict, a
+  // row inserted meanwhile) is made again at once within that time.
   static constexpr int EssaisVerrou = 2;
+  static constexpr qint64 AttenteVerrouMs = EssaisVerrou * 10000;
 
   explicit TAllowAcces(QObject* owner = nullptr);
   ~TAllowAcces() override;
@@ -103,8 +108,10 @@ public:
   void CheckBadgeJetable();
   void ForcerRefus();
   // Writes a presence row of the individual (and the "<PRESENCE>"
-  // prestation the first time).
-  void EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment);
+  // prestation the first time); its id, 0 without individual. Outside a
+  // decision it runs in a transaction on PassageDataSet's connection (the
+  // caller's when one runs).
+  int EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment);
 
   // ------------------------------------------------------------ class functions
   // The restaurant prestation of a meal (week day −1: any); EDateTimeAcces 33 when none.
@@ -231,9 +238,12 @@ protected:
   // Takes the individual's row of PASSAGE_VERROU in the transaction that
   // decides or records: another workstation deciding for him waits until
   // that transaction ends, then reads what it wrote. A conflict is tried
-  // again once; then an EAccesException of code CR_DataBaseError whose message
-  // is TexteAutrePoste.
+  // again within AttenteVerrouMs; then an EAccesException of code
+  // CR_DataBaseError whose message is TexteAutrePoste.
   void verrouillerIndividu(LectureDecision& l);
+  // The `essai`-th try of `quoi` failed on a lock conflict `e`, `depuisMs`
+  // after the first began: logged; true when another try is worth making.
+  bool reessayer(const QString& quoi, int essai, qint64 depuisMs, const QString& erreur) const;
   // PARAMETRES_GENERAUX.TRIMESTRECOURANT, read once per decision (0 when unset).
   int trimestreCourant();
   int trimestre_ = 0;

@@ -8,6 +8,8 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/base/errors.h"
+#include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
 #include "terminals/badge.h"
 
@@ -88,8 +90,29 @@ void TAllowAcces::InitIndivInfos() {
   if (Individu->REGIME == 0) throw EAccesException(CR_TarifIndisponible, QString());
 }
 
-void TAllowAcces::EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment) {
-  if (individu == 0) return;
+int TAllowAcces::EnregistrePresence(int individu, int badge, bool manuel, int lecteur, DateTime moment) {
+  if (individu == 0) return 0;
+  if (!lecture_) {
+    // A presence recorded by hand, after its check: its own reading, in
+    // the caller's transaction or one of its own.
+    TZylClientDataSet* ds = PassageDataSet ? PassageDataSet : DataSet;
+    if (!ds || !ds->BoundSQLConnection()) throw Error(S("La décision n'a pas de jeu de données de travail"));
+    SqlConnection* connexion = ds->BoundSQLConnection();
+    const bool propre = !connexion->InTransaction();
+    if (propre) connexion->StartTransaction();
+    int id = 0;
+    try {
+      lecture_ = std::make_unique<LectureDecision>(*ds);
+      id = EnregistrePresence(individu, badge, manuel, lecteur, moment);
+      lecture_.reset();
+      if (propre) connexion->Commit();
+    } catch (...) {
+      lecture_.reset();
+      if (propre) connexion->Rollback();
+      throw;
+    }
+    return id;
+  }
   LectureDecision& l = lecture();
   const QString nom = S("<PRESENCE>");
   int prestation = l.Entier(S("select first 1 ID from PRESTATION where DESIGNATION = ? order by ID"), {nom});
@@ -103,6 +126,7 @@ void TAllowAcces::EnregistrePresence(int individu, int badge, bool manuel, int l
              {id, individu, JourSQL(moment), HeureSQL(moment), badge == 0 ? QVariant() : QVariant(badge), prestation,
               lecteur == 0 ? QVariant() : QVariant(lecteur), manuel ? 1 : 0});
   PresenceEnregistree = true;
+  return id;
 }
 
 // ---------------------------------------------------------------- prestations

@@ -136,6 +136,11 @@ void TAllowAcces::ControleSolde() {
     TLimiteConso limite(monnaie.AnneeCourante(), GetIndividu(), DataSetAux ? *DataSetAux : *DataSet);
     if (limite.GetLimite().sign() > 0) PrixUnitaire = limite.GetMontantAutorise(PrixUnitaire);
   }
+  // Checked and consumed as it is charged: at the installation's cent (a
+  // 3.4150 price must not pass against 3.41 and be recorded 3.42). The
+  // half-cent tolerance then changes nothing.
+  prix = ArrondiMontant(prix);
+  PrixUnitaire = ArrondiMontant(PrixUnitaire);
   IdPorteMonnaie = PMTicket->Id;
   Solde = compteUnique ? PMOneService->GetSoldeDisponible() : PMTicket->GetSolde();
   PMTicket->SetPrepaiementRegime(Tarif->PREPAIEMENT);
@@ -174,6 +179,8 @@ TAllowAcces::PorteMonnaieAnnuel TAllowAcces::chargerPorteMonnaieAnnuel() {
 
 void TAllowAcces::controleCafeteria() {
   if (PrixUnitaire.isZero() && Tarif) PrixUnitaire = Tarif->GetTarifTTC();
+  // Checked as it is charged, at the installation's cent.
+  PrixUnitaire = ArrondiMontant(PrixUnitaire);
   if (PrixUnitaire.isZero()) return;
   const PorteMonnaieAnnuel pm = chargerPorteMonnaieAnnuel();
   Prepaye = (pm.respectRegime && Tarif && Tarif->PREPAIEMENT) ||

@@ -12,6 +12,7 @@
 #include "finance/limite_conso.h"
 #include "finance/porte_monnaie.h"
 #include "finance/pre_encaissement_dm.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/data/logger.h"
 #include "platform/testing/qt_printers.h"
 #include <functional>
@@ -199,8 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasTicket{"short_of_money", "2.00", {}, {}, false, "2.00"},
         // Not refused: the balance shown is the debt, no credit making up for it.
         CasTicket{"short_but_forced", "2.00", {}, sansRefus, true, "-1.10", 0},
-        CasTicket{"short_by_less_than_half_a_cent", "3.10", {}, prix("3.104"), true, std::nullopt, 0},
-        CasTicket{"short_by_more_than_half_a_cent", "3.10", {}, prix("3.106"), false, "3.10"},
         CasTicket{"overdraft_covers_the_shortage", "2.00", {"update PARAM_APPLI set GESTION_DECOUVERT = 1"}, {}, true,
                   "-1.10", 0, Porte{Coin::TicketTom, Coin::Tom, 1, 2, "0", 1, 1, "1.50"}},
         CasTicket{"overdraft_too_small", "1.00", {"update PARAM_APPLI set GESTION_DECOUVERT = 1"}, {}, false, "1.00", 0,
@@ -215,6 +214,73 @@ INSTANTIATE_TEST_SUITE_P(
         CasTicket{"free_meal_never_short", "0", {"update TARIF set TARIF1 = 0, TARIF2 = 0, TARIF3 = 0 where ID = 12900"},
                   {}, true, "0", 0}),
     [](const ::testing::TestParamInfo<CasTicket>& i) { return std::string(i.param.nom); });
+
+// ------------------------------------------------------------------ prices below the cent
+
+// A price with digits below the cent is checked as it will be charged: at
+// the installation's cent (general/ArrondiVrai: the nearest cent, a half to
+// the even cent, or the cent below). What the decision shows after the passage is then what
+// the wallet holds once the passage is recorded, and never less than zero
+// when the check let the passage through on a prepaid wallet.
+struct CasCentime {
+  const char* nom;
+  bool auCentLePlusProche;
+  int service;  // 1 the ticket wallet, 5 the cafeteria's
+  const char* paye;
+  const char* prix;
+  bool autorise;
+  const char* solde;    // shown after the decision
+  const char* montant;  // recorded on the passage when allowed
+};
+void PrintTo(const CasCentime& c, std::ostream* os) { *os << c.nom; }
+
+class CentimeTest : public MonnaieTest, public ::testing::WithParamInterface<CasCentime> {};
+
+TEST_P(CentimeTest, ThePriceIsCheckedAtTheCentItIsCharged) {
+  const CasCentime& c = GetParam();
+  SetReglesArrondi(c.auCentLePlusProche, false);
+  const bool ticket = c.service == 1;
+  const int id = ticket ? Coin::TicketTom : Coin::CafetTom;
+  porteMonnaie({id, Coin::Tom, c.service, ticket ? 2 : 0, c.paye});
+  TAllowAcces& a = ticket ? auSelf(Coin::Tom) : auService(Coin::Tom, c.service);
+  a.PrixUnitaire = M(c.prix);
+  a.Decider();
+  EXPECT_EQ(a.Autorise, c.autorise) << a.Message.toStdString();
+  EXPECT_EQ(int(a.CodeRefus), c.autorise ? 0 : 1);
+  EXPECT_EQ(a.IdPorteMonnaie, id);
+  EXPECT_EQ(a.Solde, M(c.solde));
+  if (!a.Autorise) return;
+  const int passage = a.ValiderPassage();
+  if (c.autorise) {
+    EXPECT_EQ(scalar(U("select MONTANT from PASSAGE where ID = ?"), {passage}).value<Money>(), M(c.montant));
+  }
+  // The wallet's own balance, through the database's triggers.
+  const Money reste =
+      scalar(U("select PAYE - coalesce(CONSOMME, 0) from PORTE_MONNAIE where ID = ?"), {id}).value<Money>();
+  EXPECT_EQ(reste, a.Solde) << "shown after the passage";
+  EXPECT_GE(reste.sign(), 0) << reste.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, CentimeTest,
+    ::testing::Values(
+        // 3.4150 against 3.41 left: charged 3.42 at the nearest cent, so refused; 3.41 at the cent below.
+        CasCentime{"ticket_a_cent_short_nearest", true, 1, "3.41", "3.4150", false, "3.41", ""},
+        CasCentime{"ticket_a_cent_short_cent_below", false, 1, "3.41", "3.4150", true, "0", "3.41"},
+        // Less than half a cent short: 3.10 under either rule, which the wallet pays.
+        CasCentime{"ticket_short_by_less_than_half_a_cent_nearest", true, 1, "3.10", "3.104", true, "0", "3.10"},
+        CasCentime{"ticket_short_by_less_than_half_a_cent_cent_below", false, 1, "3.10", "3.104", true, "0", "3.10"},
+        // More than half a cent short: 3.11 at the nearest cent, 3.10 at the cent below.
+        CasCentime{"ticket_short_by_more_than_half_a_cent_nearest", true, 1, "3.10", "3.106", false, "3.10", ""},
+        CasCentime{"ticket_short_by_more_than_half_a_cent_cent_below", false, 1, "3.10", "3.106", true, "0", "3.10"},
+        CasCentime{"ticket_leaves_a_cent_nearest", true, 1, "3.42", "3.4150", true, "0", "3.42"},
+        CasCentime{"ticket_leaves_a_cent_cent_below", false, 1, "3.42", "3.4150", true, "0.01", "3.41"},
+        CasCentime{"cafeteria_a_cent_short_nearest", true, 5, "1.21", "1.2150", false, "1.21", ""},
+        CasCentime{"cafeteria_a_cent_short_cent_below", false, 5, "1.21", "1.2150", true, "0", "1.21"},
+        CasCentime{"cafeteria_short_by_more_than_half_a_cent_nearest", true, 5, "1.20", "1.206", false, "1.20", ""},
+        CasCentime{"cafeteria_short_by_more_than_half_a_cent_cent_below", false, 5, "1.20", "1.209", true, "0",
+                   "1.20"}),
+    [](const ::testing::TestParamInfo<CasCentime>& i) { return std::string(i.param.nom); });
 
 TEST_F(MonnaieTest, ManualPriceIsChargedInsteadOfTheTariff) {
   porteMonnaie({Coin::TicketTom, Coin::Tom, 1, 2, "5.00"});

@@ -15,6 +15,7 @@
 #include "foundation/ui/zyl_string_grid.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "foundation/ui/skin_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtGui/QPainter>
@@ -37,6 +38,8 @@ DateTime le(int a, int m, int j) { return DateTime::fromDate(a, m, j); }
 
 class FramesCalendrierTest : public EcoleConnecteeTest {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   int lignes(int individu) {
     return scalar(U("select count(*) from CALENDRIER_ACCES where INDIVIDU = ?"), {individu}).toInt();
   }
@@ -173,12 +176,13 @@ TEST_F(FramesCalendrierTest, Screenshots) {
   f.resize(1150, 290);
   f.LoadIndividu(Cal::AvecTrou);
   f.grid->SetLeftCol(10);
-  RenderScreenshot(f, U("calendrier_acces_lecture.png"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("calendrier_acces_lecture.png"));
 
   f.SetEditable(true);
   f.Modele().SetEtat(12, 3, TCalendrierGrille::PasAcces);
   f.Modele().SetEtat(14, 1, TCalendrierGrille::PasAcces);
   f.Modele().Selection = QPoint(15, 0);
+  SkinProgramme::Appliquer(f);
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   QMenu* menu = f.PreparerPopup();
@@ -193,7 +197,7 @@ TEST_F(FramesCalendrierTest, Screenshots) {
   f.hide();
 
   TFormCalendrierAccesOptions options(f.Module(), nullptr);
-  RenderScreenshot(options, U("calendrier_acces_options.png"));
+  RenderScreenshot(SkinProgramme::Habiller(options), U("calendrier_acces_options.png"));
 }
 
 // ---------------------------------------------------------------- options
@@ -260,7 +264,7 @@ TEST_F(FramePassagesTest, ShowsTheWeekAndMovesByWeeks) {
   EXPECT_EQ(pixel(f, 5, 1), QColor(0xE4, 0xD9, 0x43));  // Friday's breakfast
   EXPECT_EQ(pixel(f, 4, 4), QColor(0xD5, 0xC8, 0xBF));  // Thursday's afternoon meal
   EXPECT_EQ(pixel(f, 2, 2), QColor(0xCA, 0xCA, 0xCA));  // Tuesday: refused, not counted
-  RenderScreenshot(f, U("calendrier_passages.png"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("calendrier_passages.png"));
 
   f.Suivant->click();
   EXPECT_EQ(f.PanelDisplaySem->text(), U("Semaine 7  : 10 févr. 2025 -> 16 févr. 2025"));
@@ -288,7 +292,7 @@ TEST_F(FramePassagesTest, ExpectedPresenceIsDroppedWhenTheWeekChanges) {
   EXPECT_EQ(f.PassSemaine->Jour(2).Midi, -1);
   EXPECT_EQ(f.PassSemaine->Jour(8).Midi, 2);
   EXPECT_EQ(pixel(f, 2, 2), QColor(0xDD, 0xDC, 0xCA));
-  RenderScreenshot(f, U("calendrier_passages_presence.png"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("calendrier_passages_presence.png"));
   f.Suivant->click();
   EXPECT_FALSE(f.CBPresencePrevue->isChecked());
   EXPECT_FALSE(f.PassSemaine->PresencePrevue);
@@ -351,7 +355,7 @@ TEST_F(FrameRetardTest, EditingInsertsWithTheKeysAndSaves) {
   EXPECT_EQ(f.Retards->CDS.RecordCount(), 4);
   EXPECT_EQ(f.Retards->CDS.RecNo(), 4);
   EXPECT_EQ(f.LabelNombre->text(), U("4"));
-  RenderScreenshot(f, U("retards_edition.png"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("retards_edition.png"));
   f.Enregistrer();
   EXPECT_EQ(scalar(U("select count(*) from RETARD where INDIVIDU = 16 and JOUR = '2025-02-03' and HEURE = '08:20:00'"))
                 .toInt(),

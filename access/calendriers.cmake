@@ -15,3 +15,4 @@ target_link_libraries(access_ui PUBLIC access_passages_core app_ui)
 varnoke_test(access_calendriers_ui_tests ui
   SOURCES calendrier_frame_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS access_ui Qt6::Test)
+target_compile_definitions(access_calendriers_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -15,3 +15,11 @@ varnoke_test(access_decision_tests core
 varnoke_test(access_decision_connexion_tests core
   SOURCES decision_connexions_test.cpp
   LIBS access_decision_core)
+
+# Eight workstations (varnoke_passages_tool) at once through a server of the
+# test's own on loopback.
+varnoke_test(access_decision_server_tests core
+  SOURCES decision_serveur_test.cpp ${PROJECT_SOURCE_DIR}/foundation/data/test_firebird_server.cpp
+  LIBS access_decision_core)
+add_dependencies(access_decision_server_tests varnoke_passages_tool)
+target_compile_definitions(access_decision_server_tests PRIVATE VARNOKE_PASSAGES_TOOL="$<TARGET_FILE:varnoke_passages_tool>")

@@ -1,4 +1,5 @@
 #include "access/gestion_prestation_form.h"
+#include "foundation/data/global_connection.h"
 #include <algorithm>
 #include "app/data/cdm.h"
 #include "app/data/list_frame.h"
@@ -180,10 +181,11 @@ QLineEdit* TFGestionPrestation::editHeure(QWidget* parent, const char* nom, int 
 
 void TFGestionPrestation::FormCreate() {
   TFrmModele::FormCreate();
-  DataSet* prestations = cdm() ? &cdm()->PrestationCDS : nullptr;
-  NavFrame1->DBLookupComboBox1->SetListSource(prestations);
+  PrestationsCDS.setObjectName(S("PrestationsCDS"));
+  BindToGlobalConnection(PrestationsCDS);
+  NavFrame1->DBLookupComboBox1->SetListSource(&PrestationsCDS);
   NavFrame1->DBLookupComboBox1->SetListField(S("DESIGNATION"));
-  SetMasterDataSet(prestations);
+  SetMasterDataSet(&PrestationsCDS);
   // The window writes through GestionPrestation: the navigator only moves.
   NavFrame1->GereDataSet = false;
   NavFrame1->SansConfirmation = true;
@@ -231,17 +233,7 @@ void TFGestionPrestation::FormShow() {
   if (NavFrame1->Etat != 0) return;
   Pret = true;
   remplirServices();
-  if (Tcdm* m = cdm()) {
-    m->PrestationCDS.Close();
-    // The services in use may have changed since the module was made
-    // ("Services"): the list follows them as the service choice does.
-    if (TCDMMonnaie* monnaie = CDMMonnaie())
-      m->PrestationCDS.SetCommandText(S("select * from PRESTATION where service in ") +
-                                      monnaie->GetTousServicesUtilisesSQL() + S(" order by designation"));
-    m->PrestationCDS.SetFilter(QString());
-    m->PrestationCDS.SetFiltered(false);
-    m->PrestationCDS.Open();
-  }
+  relireListe(0);
   CadreList1->AllListCDS.Close();
   CadreList1->AllListCDS.SetText(S("select ID, designation, service  from LECTEUR"));
   CadreList1->AllListCDS.Open();
@@ -297,10 +289,34 @@ void TFGestionPrestation::MasterCDSChange(DataSet& dataSet) {
   charger();
 }
 
+int TFGestionPrestation::idCourant() const {
+  return PrestationsCDS.Active() && !PrestationsCDS.IsEmpty() ? PrestationsCDS.FieldByName(S("ID")).AsInteger() : 0;
+}
+
+void TFGestionPrestation::relireListe(int id) {
+  PrestationsCDS.Close();
+  // The services in use may have changed since the program started
+  // ("Services"): the list follows them as the service choice does.
+  QString services;
+  if (TCDMMonnaie* monnaie = CDMMonnaie()) services = monnaie->GetTousServicesUtilisesSQL();
+  else if (Tcdm* m = cdm()) services = m->PrestationCDS.CommandText().section(S(" in "), 1).section(S(" order"), 0, 0);
+  if (services.isEmpty()) services = S("(1,2,3,5,7,9)");
+  PrestationsCDS.SetCommandText(S("select * from PRESTATION where service in ") + services + S(" order by designation"));
+  PrestationsCDS.Open();
+  if (id != 0) PrestationsCDS.Locate(S("ID"), id);
+}
+
+void TFGestionPrestation::relireListeCentrale() {
+  Tcdm* m = cdm();
+  if (!m || !m->PrestationCDS.Active()) return;
+  const int id = m->PrestationCDS.IsEmpty() ? 0 : m->PrestationCDS.FieldByName(S("ID")).AsInteger();
+  m->PrestationCDS.Close();
+  m->PrestationCDS.Open();
+  if (id != 0) m->PrestationCDS.Locate(S("ID"), id);
+}
+
 void TFGestionPrestation::charger() {
-  int id = 0;
-  if (Tcdm* m = cdm(); m && m->PrestationCDS.Active() && !m->PrestationCDS.IsEmpty())
-    id = m->PrestationCDS.FieldByName(S("ID")).AsInteger();
+  const int id = idCourant();
   fiche_ = GP::Charger(id, Acces);
   afficher(fiche_);
   if (cdm()) {
@@ -466,11 +482,8 @@ void TFGestionPrestation::NavFrame1ValiderClick() {
   fiche_ = f;
   Pret = true;
   retourNavigation();
-  if (Tcdm* m = cdm()) {
-    m->PrestationCDS.Close();
-    m->PrestationCDS.Open();
-    m->PrestationCDS.Locate(S("ID"), id);
-  }
+  relireListe(id);
+  relireListeCentrale();
   charger();
 }
 
@@ -482,10 +495,9 @@ void TFGestionPrestation::NavFrame1AnnulerClick() {
 }
 
 void TFGestionPrestation::NavFrame1SupprimerClick() {
-  Tcdm* m = cdm();
-  if (!m || !m->PrestationCDS.Active() || m->PrestationCDS.IsEmpty()) return;
-  const int id = m->PrestationCDS.FieldByName(S("ID")).AsInteger();
-  const QString designation = m->PrestationCDS.FieldByName(S("DESIGNATION")).AsString();
+  const int id = idCourant();
+  if (id == 0) return;
+  const QString designation = PrestationsCDS.FieldByName(S("DESIGNATION")).AsString();
   if (AfficheMessageDlg(GP::QuestionSuppression(designation), MessageKind::Question, MsgButton::Oui | MsgButton::Non) !=
       ModalResult::mrYes) {
     retourNavigation();
@@ -509,8 +521,8 @@ void TFGestionPrestation::NavFrame1SupprimerClick() {
   }
   Pret = true;
   retourNavigation();
-  m->PrestationCDS.Close();
-  m->PrestationCDS.Open();
+  relireListe(0);
+  relireListeCentrale();
   charger();
 }
 

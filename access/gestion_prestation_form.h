@@ -1,6 +1,8 @@
 #pragma once
 // TFGestionPrestation ("Prestations"): the record window of the
-// prestations. It browses the central module's prestation list and shows
+// prestations. It browses a list of its own (the prestations of the services
+// in use; the central module's list, which other windows read, is only read
+// again after a save or a deletion) and shows
 // the current one with its opening days, its three daily slots, its readers
 // and the page of its service (restaurant, access, the cafeteria's articles,
 // photocopier). Add and modify open the access group and the readers; the
@@ -9,6 +11,7 @@
 #include "access/acces_class.h"
 #include "access/gestion_prestation.h"
 #include "app/data/modele_form.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include <array>
 
 class QCheckBox;
@@ -62,6 +65,8 @@ public:
   QPushButton* ButtonShowClavierCafet;
 
   // ------------------------------------------------------------ state
+  // The window's list: the prestations of the services in use, by name.
+  TZylClientDataSet PrestationsCDS;
   bool Pret = false;
   TAcces Acces;
 
@@ -89,6 +94,12 @@ public:
 
 private:
   void charger();
+  // The window's list read again on the current services in use, at `id`.
+  void relireListe(int id);
+  // The central list read again after a save or a deletion, its query,
+  // filter and row kept.
+  void relireListeCentrale();
+  int idCourant() const;
   void afficher(const TFichePrestation& f);
   void ouvrirSaisie(bool actif);
   void retourNavigation();

@@ -14,6 +14,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/valid_sup_form.h"
+#include "foundation/ui/skin_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
@@ -36,6 +37,8 @@ using namespace Ecole;
 
 class FenetresPrestationsTest : public Cdm2Test {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   // The access service, the photocopier and the common room in use besides
   // the school's restaurant, products and cafeteria.
   void prepare() override {
@@ -73,7 +76,8 @@ protected:
     return *prestations;
   }
   void allerA(int id) {
-    ASSERT_TRUE(cdm()->PrestationCDS.Locate(U("ID"), id)) << id;
+    ASSERT_TRUE(prestations);
+    ASSERT_TRUE(prestations->PrestationsCDS.Locate(U("ID"), id)) << id;
   }
   void choisirService(TFGestionPrestation& f, int service) {
     const int i = f.ComboService->findData(service);
@@ -190,8 +194,40 @@ TEST_F(FenetresPrestationsTest, AServiceSwitchedOffLeavesThePrestationsWindowOpe
 
   TFGestionPrestation& f = ouvrir();
   EXPECT_EQ(f.ComboService->findData(3), -1);
-  EXPECT_FALSE(cdm()->PrestationCDS.Locate(U("ID"), Prestations::Etude));
-  EXPECT_TRUE(cdm()->PrestationCDS.Locate(U("ID"), Prestation::Dejeuner));
+  EXPECT_FALSE(f.PrestationsCDS.Locate(U("ID"), Prestations::Etude));
+  EXPECT_TRUE(f.PrestationsCDS.Locate(U("ID"), Prestation::Dejeuner));
+}
+
+// The program's prestation list feeds other windows' choices and lookups:
+// the editor opened and browsed leaves its query, its filter, its rows and
+// its current row as they were, and browses every prestation of the
+// services in use in a list of its own.
+TEST_F(FenetresPrestationsTest, TheEditorBrowsesItsOwnListAndLeavesTheProgramsAlone) {
+  TZylClientDataSet& centrale = cdm()->PrestationCDS;
+  centrale.SetFilter(U("SERVICE = 1"));
+  centrale.SetFiltered(true);
+  const QString texte = centrale.CommandText();
+  QList<int> lignes;
+  for (centrale.First(); !centrale.Eof(); centrale.Next()) lignes << centrale.FieldByName(U("ID")).AsInteger();
+  ASSERT_TRUE(centrale.Locate(U("ID"), Prestation::Diner));
+
+  TFGestionPrestation& f = ouvrir();
+  f.NavFrame1->Premier->click();
+  f.NavFrame1->Suivant->click();
+  f.NavFrame1->Dernier->click();
+  EXPECT_EQ(f.DBEdit1->text(),
+            scalar(U("select first 1 DESIGNATION from PRESTATION where SERVICE in ") +
+                   monnaie().GetTousServicesUtilisesSQL() + U(" order by DESIGNATION desc"))
+                .toString())
+      << "the editor's list is not the program's filtered one";
+
+  EXPECT_EQ(centrale.CommandText(), texte);
+  EXPECT_TRUE(centrale.Filtered());
+  EXPECT_EQ(centrale.Filter(), U("SERVICE = 1"));
+  EXPECT_EQ(centrale.FieldByName(U("ID")).AsInteger(), Prestation::Diner);
+  QList<int> apres;
+  for (centrale.First(); !centrale.Eof(); centrale.Next()) apres << centrale.FieldByName(U("ID")).AsInteger();
+  EXPECT_EQ(apres, lignes);
 }
 
 // ---------------------------------------------------------------- prestations: pages and readers
@@ -429,7 +465,8 @@ TEST_F(FenetresPrestationsTest, DeletionAsksThenWantsOUIAndDeletesAll) {
   EXPECT_EQ(compte(U("select count(*) from ACCES where ID = ?"), {Prestations::OuvertureEtude}), 0);
   EXPECT_EQ(compte(U("select count(*) from HEURE_ACCES where ACCES = ?"), {Prestations::OuvertureEtude}), 0);
   EXPECT_EQ(compte(U("select count(*) from PRESTATION_LECTEUR where PRESTATION = ?"), {Prestations::Etude}), 0);
-  EXPECT_FALSE(cdm()->PrestationCDS.Locate(U("ID"), Prestations::Etude));
+  EXPECT_FALSE(f.PrestationsCDS.Locate(U("ID"), Prestations::Etude));
+  EXPECT_FALSE(cdm()->PrestationCDS.Locate(U("ID"), Prestations::Etude)) << "the program's list is read again";
   EXPECT_EQ(f.NavFrame1->Etat, 0);
 }
 

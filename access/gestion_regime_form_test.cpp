@@ -16,6 +16,7 @@
 #include "individuals/fiche/fiche_suppression.h"
 #include "platform/testing/journal_user_interaction.h"
 #include "platform/testing/school_db.h"
+#include "foundation/ui/skin_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/db_edit.h"
 #include <QtTest/QTest>
@@ -49,6 +50,8 @@ public:
 
 class RegimeFormTest : public Cdm2Test {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   void prepare() override {
     exec(U("update SERVICE set ACTIF = 1"));
     for (const QString& s : reglages) exec(s);

@@ -4,6 +4,7 @@
 // small access tests that other windows run without recording.
 #include "access/acces_exception.h"
 #include "access/allow_acces.h"
+#include <QtCore/QElapsedTimer>
 #include "access/decision_sql.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
@@ -348,6 +349,8 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
       // A wallet another writer moves at that moment (a receipt, a
       // terminal) fails the statement alone: it is tried again, then the
       // passage is given up with a message of the program's.
+      QElapsedTimer depuis;
+      depuis.start();
       for (int essai = 1;; ++essai) {
         try {
           Statement st(l.transaction(), sql);
@@ -357,9 +360,8 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
           break;
         } catch (const DbError& e) {
           if (!e.is(DbError::Kind::LockConflict)) throw;
-          LogMessage(S("Passage de l'individu %1, essai %2 : %3").arg(GetIndividu()).arg(essai).arg(e.message()),
-                     false, 1);
-          if (essai >= EssaisVerrou) throw Error(TexteAutrePoste);
+          if (!reessayer(S("Passage de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(), e.message()))
+            throw Error(TexteAutrePoste);
         }
       }
     } catch (const DbError& e) {

@@ -23,6 +23,7 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "aids/bourse_dm.h"
 #include "platform/data/sql_connection.h"
+#include <QtCore/QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -1096,6 +1097,74 @@ TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
   EXPECT_EQ(porteMonnaie("CONSOMME").value<Money>(), consomme + Money::fromString(u"3.20"));
   EXPECT_EQ(porteMonnaie("REPAS_CONSOMMES").toInt(), repas + 1);
 }
+
+// BLANC Hugo's lock held by another workstation's transaction while his
+// manual lunch is decided. Each try waits the transaction's lock time (10 s):
+// a hold that ends during the second try is waited out and the passage
+// recorded; a hold longer than the tries (20 s in all) refuses with the
+// program's message and writes nothing.
+struct CasVerrou {
+  const char* nom;
+  int secondes;  // how long the other workstation holds the lock
+  bool autorise;
+};
+void PrintTo(const CasVerrou& c, std::ostream* os) { *os << c.nom; }
+class VerrouTenuTest : public JalonTest, public ::testing::WithParamInterface<CasVerrou> {};
+
+TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
+  const CasVerrou& c = GetParam();
+  exec(U("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp) matching (INDIVIDU)"),
+       {FA::BlancHugo});
+  const int avant = passagesEcrits();
+  std::unique_ptr<Attachment> seconde = attachAgain();
+  auto tenu = std::make_unique<Transaction>(*seconde);
+  executeSql(*tenu, U("update PASSAGE_VERROU set MOMENT = current_timestamp where INDIVIDU = ?"), {FA::BlancHugo});
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.SetIndividu(FA::BlancHugo);
+  a.TypePassage = 1;
+  a.SetService(1);
+  a.SetDateHeure(Mardi);
+  // The hold is counted from the decision's start, not from the engine's
+  // setting up, which a loaded machine makes long.
+  QElapsedTimer t;
+  t.start();
+  std::thread rendre([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(c.secondes));
+    tenu->commit();
+  });
+  int id = -1;
+  try {
+    id = enregistrer(a);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "raised: " << e.what();
+  }
+  const qint64 ms = t.elapsed();
+  rendre.join();
+  tenu.reset();
+  seconde->detach();
+  if (c.autorise) {
+    EXPECT_GE(ms, 10000) << "the first try did not wait in vain";
+    verifier(a, id, 1, -1, "Passage régularisé");
+    return;
+  }
+  // Two waits of the lock time (the server counts it in whole seconds, so a
+  // wait may end a little before 10 s); one try alone gives up near 10 s.
+  EXPECT_GE(ms, 15000) << "given up before the second try";
+  EXPECT_FALSE(a.Autorise);
+  EXPECT_EQ(a.CodeRefus, CR_DataBaseError);
+  EXPECT_EQ(a.Message, TAllowAcces::TexteAutrePoste);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(passagesEcrits(), avant);
+  EXPECT_EQ(porteMonnaie("CONSOMME").value<Money>(), consomme);
+  EXPECT_EQ(porteMonnaie("REPAS_CONSOMMES").toInt(), repas);
+  EXPECT_FALSE(sql.InTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jalon, VerrouTenuTest,
+                         ::testing::Values(CasVerrou{"released_during_the_second_try", 12, true},
+                                           CasVerrou{"held_past_both_tries", 25, false}),
+                         [](const ::testing::TestParamInfo<CasVerrou>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- pre-receipts
 

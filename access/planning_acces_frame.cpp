@@ -18,6 +18,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtCore/QTimer>
 
 namespace {
@@ -115,6 +117,7 @@ TFPlanningAcces::TFPlanningAcces(QWidget* parent, PlanningVariant variant) : QFr
   ButtonAide = new QPushButton(QStringLiteral("?"), this);
   ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
   ButtonAide->setGeometry(660, 2, 24, 22);
+  for (QPushButton* b : {ButtonNewAcces, ButtonShowAcces, ButtonAide}) b->installEventFilter(this);
   if (ferie) {
     // The holiday grid starts higher: its controls sit in a narrower line.
     for (QWidget* w : std::initializer_list<QWidget*>{LabelServices, ComboServices, LabelPrestation, ComboPrestations,
@@ -403,7 +406,69 @@ void TFPlanningAcces::contextMenuEvent(QContextMenuEvent* e) {
   if (popupAttache_) popupAttache_->popup(e->globalPos());
 }
 
+namespace {
+// The width a button needs for its caption in its font and style now. Not
+// its sizeHint: that one is kept from before a change of style or font until
+// the button itself has handled the change, after the frame is told. The
+// style's margins are measured on a caption wide enough that no minimum
+// width of the style applies (Fusion widens any captioned button to 80 px).
+int largeurLegende(const QPushButton* b) {
+  const auto largeur = [b](const QString& texte) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = texte;
+    if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    return b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, b->fontMetrics().size(Qt::TextShowMnemonic, texte), b)
+        .width();
+  };
+  const QString etalon(20, QLatin1Char('M'));
+  const int marges = largeur(etalon) - b->fontMetrics().horizontalAdvance(etalon);
+  return b->fontMetrics().horizontalAdvance(b->text()) + marges;
+}
+}  // namespace
+
+void TFPlanningAcces::placerBoutons() {
+  // The skin's font is wider than the default one: the buttons of the top
+  // line take their captions' width, laid from the right edge ("?", then
+  // "Voir accès" where the plan shows it, then "Nouvel accès"); "Cumul seul"
+  // and the prestation list give way when they no longer fit. Each starts
+  // from where the plan was drawn to have it.
+  const QList<QWidget*> ligne{ComboPrestations, CheckBoxCumul, ButtonNewAcces, ButtonShowAcces, ButtonAide};
+  if (prevu_.isEmpty())
+    for (QWidget* w : ligne) prevu_ << w->geometry();
+  constexpr int marge = 2;
+  const auto poser = [&](QWidget* w, int x, int largeur) { w->setGeometry(x, w->y(), largeur, w->height()); };
+  const int aide = std::max(prevu_[4].width(), largeurLegende(ButtonAide));
+  poser(ButtonAide, std::min(prevu_[4].x(), width() - 4 - aide), aide);
+  int droite = ButtonAide->x() - marge;
+  if (!ButtonShowAcces->isHidden()) {
+    const int voir = std::max(prevu_[3].width(), largeurLegende(ButtonShowAcces));
+    poser(ButtonShowAcces, std::min(prevu_[3].x(), droite - voir), voir);
+    droite = ButtonShowAcces->x() - marge;
+  }
+  const int nouvel = std::max(prevu_[2].width(), largeurLegende(ButtonNewAcces));
+  poser(ButtonNewAcces, std::min(prevu_[2].x(), droite - nouvel), nouvel);
+  if (ButtonShowAcces->isHidden()) ButtonShowAcces->setGeometry(ButtonNewAcces->geometry());
+  const int cumul =
+      std::max(prevu_[1].width(), CheckBoxCumul->fontMetrics().horizontalAdvance(CheckBoxCumul->text()) + 24);
+  poser(CheckBoxCumul, std::min(prevu_[1].x(), ButtonNewAcces->x() - marge - cumul), cumul);
+  poser(ComboPrestations, prevu_[0].x(),
+        std::clamp(CheckBoxCumul->x() - 4 - prevu_[0].x(), std::min(80, prevu_[0].width()), prevu_[0].width()));
+}
+
+void TFPlanningAcces::showEvent(QShowEvent* e) {
+  placerBoutons();
+  QFrame::showEvent(e);
+}
+
 bool TFPlanningAcces::eventFilter(QObject* o, QEvent* e) {
+  // A skin applied to the buttons after the frame is shown (the host's skin pass).
+  if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) &&
+      (o == ButtonNewAcces || o == ButtonShowAcces || o == ButtonAide)) {
+    QFrame::eventFilter(o, e);
+    placerBoutons();
+    return false;
+  }
   if (e->type() == QEvent::MouseButtonRelease && o->objectName().startsWith(QLatin1String("Acces_"))) {
     const QString nom = o->objectName();
     GuardedSlot([this, nom] { barOnClick(nom); })();

@@ -85,10 +85,16 @@ public:
 protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   virtual void redessiner();
   // The individual's plan shows its list instead of the bars.
   virtual void apresVisibilite() {}
   void remplirCombos();
+  // "Nouvel accès", "Voir accès" and "?" sized to their captions.
+  void placerBoutons();
+  // Where the top line's controls were drawn (prestations, "Cumul seul",
+  // "Nouvel accès", "Voir accès", "?"), taken at their first placing.
+  QList<QRect> prevu_;
 
   TPlanningAccesModel model_;
   QList<QFrame*> barres_;

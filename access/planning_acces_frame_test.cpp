@@ -28,6 +28,8 @@ QString S(int v) { return QString::number(v); }
 
 class PlanFrameTest : public Cdm2Test {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   void prepare() override { exec(U("update SERVICE set ACTIF = 1 where ID = 3")); }
   void SetUp() override {
     Cdm2Test::SetUp();
@@ -69,11 +71,11 @@ TEST_F(PlanFrameTest, ARegimePlanDrawsItsBarsWithTariffsAndRefusesAServiceOfFort
   EXPECT_TRUE(b->isVisible());
   EXPECT_FALSE(f.CheckBoxCumul->isVisible());
   EXPECT_EQ(f.ComboPrestations->itemText(0), U("Toutes"));
-  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_toutes.png")));
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_toutes.png")));
 
   surService(f, 3);
   f.SetOwnerFilter(QString(), S(Planning::Regime), QString(), QString());
-  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_regime_tarifs.png")));
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_regime_tarifs.png")));
   EXPECT_TRUE(barre(f, Planning::AccesRegime)->toolTip().endsWith(U("Tarif: Forfait 32.50 Prepaiement")));
 }
 
@@ -161,7 +163,7 @@ TEST_F(PlanFrameTest, TheCumulViewOfAnIndividualShowsOneBandPerReader) {
   ASSERT_FALSE(f.BarresCumul().isEmpty());
   for (QFrame* b : f.BarresCumul()) EXPECT_TRUE(b->isVisible());
   for (QFrame* b : f.Barres()) EXPECT_FALSE(b->isVisible());
-  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_cumul.png")));
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_cumul.png")));
   QTest::mouseClick(f.CheckBoxCumul, Qt::LeftButton);
   for (QFrame* b : f.BarresCumul()) EXPECT_FALSE(b->isVisible());
   for (QFrame* b : f.Barres()) EXPECT_TRUE(b->isVisible());
@@ -194,7 +196,11 @@ TEST_F(PlanFrameTest, TheHolidayPlanDrawsSaturdayAndTheHolidayBand) {
   for (QFrame* b : f.Barres()) hauts << b->y();
   std::sort(hauts.begin(), hauts.end());
   EXPECT_EQ(hauts, (QList<int>{198, 262}));
-  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_ferie.png")));
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_ferie.png")));
+  // Skinned once shown (as a host's skin pass does): the buttons follow.
+  EXPECT_LT(f.ButtonNewAcces->geometry().right(), f.ButtonAide->x());
+  EXPECT_LE(f.ButtonAide->geometry().right(), f.width());
+  EXPECT_GE(f.ButtonNewAcces->width(), f.ButtonNewAcces->fontMetrics().horizontalAdvance(f.ButtonNewAcces->text()));
   f.SetOwnerFilter(QString(), QString(), QString(), S(Groupe::Internat));
   EXPECT_TRUE(f.Barres().isEmpty()) << "no group rule in the holiday plan";
 }
@@ -228,7 +234,15 @@ TEST_F(PlanFrameTest, TheIndividualWithGroupRulesSeesTheListAndOpensRulesFromIt)
   EXPECT_TRUE(f.FrameAcces1->isVisible());
   for (QFrame* b : f.Barres()) EXPECT_FALSE(b->isVisible());
   EXPECT_GT(f.FrameAcces1->ZyldbGrid1->rowCount(), 0);
-  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_individu_liste.png")));
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("planning_acces_individu_liste.png")));
+  // Under the skin the top line still holds its controls side by side, each whole.
+  const QList<QWidget*> ligne{f.ComboPrestations, f.CheckBoxCumul, f.ButtonNewAcces, f.ButtonShowAcces, f.ButtonAide};
+  for (int i = 1; i < ligne.size(); ++i)
+    EXPECT_LT(ligne[i - 1]->geometry().right(), ligne[i]->x())
+        << ligne[i]->objectName().toStdString() << " " << ligne[i]->x() << "+" << ligne[i]->width();
+  EXPECT_LE(f.ButtonAide->geometry().right(), f.width());
+  for (QPushButton* b : {f.ButtonNewAcces, f.ButtonShowAcces})
+    EXPECT_GT(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
 
   // A régime rule from the list: read-only without the switch.
   int row = -1;
@@ -378,6 +392,13 @@ TEST_F(PlanFrameTest, UnderTheProgramsSkinTheBarsKeepTheirColourAndTheButtonItsC
   QFrame* b = barre(f, 5);
   ASSERT_TRUE(b);
   EXPECT_EQ(f.grab().toImage().pixelColor(b->geometry().center()), QColor(0, 0, 255));
+  // The skin's font is wider: the buttons of the top line take their captions' width, inside the frame.
+  for (QPushButton* bouton : {f.ButtonNewAcces, f.ButtonShowAcces, f.ButtonAide}) {
+    EXPECT_GE(bouton->width(), bouton->sizeHint().width()) << bouton->text().toStdString();
+    EXPECT_LE(bouton->geometry().right(), f.width()) << bouton->text().toStdString();
+  }
+  EXPECT_LT(f.ButtonNewAcces->geometry().right(), f.ButtonAide->x());
+  EXPECT_LT(f.CheckBoxCumul->geometry().right(), f.ButtonNewAcces->x());
   EXPECT_TRUE(SaveScreenshot(f, U("planning_acces_skin.png")));
   int ouverts = 0;
   f.MontrerDialogue = [&](TFDetailsAcces& d) {
@@ -407,7 +428,7 @@ TEST_F(PlanFrameTest, ChoosingEveryReaderIsChoosingNone) {
     dl.Disponibles->setCurrentRow(0);
     dl.Disponibles->item(0)->setSelected(true);
     QTest::mouseClick(dl.findChildren<QPushButton*>().at(0), Qt::LeftButton);
-    RenderScreenshot(dl, U("selection_lecteurs.png"));
+    RenderScreenshot(SkinProgramme::Habiller(dl), U("selection_lecteurs.png"));
   };
   d.LecteursClick();
   ASSERT_EQ(d.ListBoxId.size(), 1);

@@ -48,10 +48,14 @@ void TFPlanningAccesIndividu::prestcbChange() {
 void TFPlanningAccesIndividu::apresVisibilite() {
   if (CheckBoxCumul->isChecked() || !model_.GroupHasRules) {
     FrameAcces1->hide();
+    Image1->show();
     return;
   }
   for (QFrame* b : Barres()) b->hide();
   for (QFrame* b : BarresCumul()) b->hide();
+  // The list takes the grid's place: under the program's skin its panel is
+  // transparent, and the grid's hour scale would show through its title.
+  Image1->hide();
   FrameAcces1->show();
   FrameAcces1->raise();
   FrameAcces1->SetFiltre(GetSelectedService(), GetSelectedPrestation());

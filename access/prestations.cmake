@@ -17,3 +17,4 @@ varnoke_test(access_prestations_ui_tests ui
   SOURCES gestion_prestations_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
     ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS access_prestations_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(access_prestations_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

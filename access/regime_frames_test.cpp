@@ -7,6 +7,7 @@
 #include "access/resa_tarif_form.h"
 #include "app/data/cdm2_test_support.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/ui/skin_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QCheckBox>
@@ -23,6 +24,8 @@ constexpr int Tarif = Suspensions::TarifQf;
 
 class RegimeFramesTest : public Cdm2Test {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   void TearDown() override {
     TFResaTarif::Montrer = nullptr;
     TQuotientMoisCourantTarifFrame::Montrer = nullptr;
@@ -70,7 +73,7 @@ TEST_F(RegimeFramesTest, TheWindowHandsBackItsDaysHoweverItClosesAndOnlyChangesT
       EXPECT_EQ(f.Fdays->GroupBox1->title(), U("Réservation bloquante"));
       QTest::mouseClick(f.Fdays->CheckBox3, Qt::LeftButton);
       if (c.edition && c.parFermer) {
-        EXPECT_TRUE(SaveScreenshot(f, U("resa_tarif.png")));
+        EXPECT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("resa_tarif.png")));
       }
       if (c.parFermer) QTest::mouseClick(f.Button1, Qt::LeftButton);
       else QTest::keyClick(&f, Qt::Key_Escape);
@@ -105,7 +108,7 @@ TEST_F(RegimeFramesTest, TheFirstValidationWritesTwelveRowsAndTheSecondUpdatesTh
     q.EditMois(3)->setValue(mars == 0 ? 18 : 21);
     q.EditMois(12)->setValue(9);
     if (notifications == 0) {
-      EXPECT_TRUE(SaveScreenshot(f, U("quotient_mois_tarif.png")));
+      EXPECT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("quotient_mois_tarif.png")));
     }
     QTest::mouseClick(q.ButtonValiderTarifMois, Qt::LeftButton);
     rowsPendant = compte(U("select count(*) from TARIF_QUOTIENT_MOIS where TARIF = ?"), {Tarif});

@@ -6,6 +6,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "foundation/ui/skin_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QCheckBox>
@@ -21,6 +22,8 @@ constexpr int Marc = Suspensions::Individu;
 
 class SuspensionFramesTest : public Cdm2Test {
 protected:
+  // The program's skin, as the client sets it before any window: the pictures show what the user sees.
+  SkinProgramme skin;
   void prepare() override {
     exec(U("update SERVICE set ACTIF = 1 where ID in (1, 5)"));
     exec(U("create exception E_SUSPENSION_REFUSEE 'suspension refusée'"));
@@ -97,7 +100,7 @@ TEST_F(SuspensionFramesTest, AMembersFileShowsHisDivisionsRowInOliveAndOnlyItsMa
   EXPECT_EQ(g->item(0, 2)->foreground().color(), QColor(128, 128, 0));
   EXPECT_NE(g->item(2, 2)->foreground().color(), QColor(128, 128, 0));
   EXPECT_EQ(f.ServiceCB->itemText(0), U("Tous services"));
-  EXPECT_TRUE(SaveScreenshot(f, U("suspension_indiv.png")));
+  EXPECT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("suspension_indiv.png")));
 
   f.SetEditable(true);
   EXPECT_EQ(f.LigneCourante(), 2) << "editing starts on his own rows";
@@ -113,7 +116,7 @@ TEST_F(SuspensionFramesTest, AMembersFileShowsHisDivisionsRowInOliveAndOnlyItsMa
   ASSERT_TRUE(f.CheckBox1->isEnabled());
   QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
   EXPECT_EQ(cellule(g, 0, 0), QString());
-  EXPECT_TRUE(SaveScreenshot(f, U("suspension_indiv_edition.png")));
+  EXPECT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("suspension_indiv_edition.png")));
 
   enregistrer(f);
   EXPECT_EQ(inactifs(Marc), (QSet<int>{Suspensions::DeDivision, Suspensions::PremierePropre}));
@@ -210,7 +213,7 @@ TEST_F(SuspensionFramesTest, ADivisionsGridWritesEveryServiceAsSixAndAClearedEnd
   choisirService(f.ServiceCB, U("Cafétéria"));
   taper(f.CauseE, U("Inventaire"));
   taper(f.DDebutME, U("07042025"));
-  EXPECT_TRUE(SaveScreenshot(f, U("suspension.png")));
+  EXPECT_TRUE(SaveScreenshot(SkinProgramme::Habiller(f), U("suspension.png")));
   f.Enregistrer(CDM2()->SuspensionCDS, 2, Suspensions::Division);
   EXPECT_TRUE(prompts.texts().isEmpty());
   EXPECT_EQ(compte(U("select count(*) from SUSPENSION where ID = ? and SERVICE = 6 and FIN is null"),

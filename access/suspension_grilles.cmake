@@ -10,3 +10,4 @@ varnoke_test(access_suspension_lignes_tests core
 varnoke_test(access_suspension_frames_ui_tests ui
   SOURCES suspension_frames_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
   LIBS access_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(access_suspension_frames_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-in for the relaunch service until the maintenance subsystem brings
-// it: the task pending after a restart, read from its marker files there;
-// here only what SetActionRelance was told (nothing by default).
+// Stand-in for the relaunch service until the settings and maintenance
+// subsystem brings it: the task pending after a restart, read from its
+// marker files there; here only what SetActionRelance was told (nothing by
+// default).
 enum TRelanceAction { relance_noAction, relance_cloture_A, relance_cloture_T, relance_bourses };
 
 class TLancerVRKv2 {

@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the re-indexing dialog "Réindexation VarnokeCSv2" until the
-// administration tools come: the main menu's "Réindexation de la base" is
+// settings and maintenance subsystem brings it: the main menu's "Réindexation de la base" is
 // recorded and says it is not available yet, before anything is
 // disconnected, so that the program keeps its database.
 #include "platform/base/errors.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins of the family-quotient frames in the individual's file, until
-// the family-quotient part of the aids subsystem is built. The scholarship
-// page is the real one (aids/bourses_frame.h).
+// the family-quotient part of the scholarships, aids and family-quotient
+// subsystem brings them. The scholarship page is the real one
+// (aids/bourses_frame.h).
 #include "aids/bourses_frame.h"
 #include "aids/fiche_actions_attente.h"
 #include "foundation/ui/frame_attente.h"

@@ -9,8 +9,8 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
-#include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include <QtCore/QCoreApplication>
 
 namespace {
@@ -148,22 +148,28 @@ QString TBIC_DataModule::ChercherBIC(int banque, int guichet) {
 // ---------------------------------------------------------------- learning pairs
 
 bool TBIC_DataModule::AjouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
-  TZylClientDataSet& ds = *bicCodeBanque_;
   try {
-    return ajouterBIC(bic, banque, designation, mode, guichet);
+    if (!posterBIC(bic, banque, designation, mode, guichet)) return false;
+    appliquer();
+    return true;
   } catch (const std::exception&) {
     // The table is left as it was: a refused row must not wait in the log
     // for the next apply of the editor.
-    try {
-      if (ds.IsEditing()) ds.Cancel();
-      ds.CancelUpdates();
-    } catch (const std::exception&) {
-    }
+    annulerAttente();
     return false;
   }
 }
 
-bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
+void TBIC_DataModule::annulerAttente() noexcept {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  try {
+    if (ds.IsEditing()) ds.Cancel();
+    ds.CancelUpdates();
+  } catch (const std::exception&) {
+  }
+}
+
+bool TBIC_DataModule::posterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet) {
   TZylClientDataSet& ds = *bicCodeBanque_;
   if (!TBIC::IsBICValide(bic)) return false;
   if (!ds.Active()) return false;
@@ -187,7 +193,12 @@ bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& 
   ds.FieldByName(QStringLiteral("BIC")).SetAsString(bic);
   ds.FieldByName(QStringLiteral("DESIGNATION_GUICHET")).SetAsString(designation);
   ds.Post();
-  // A refusal is answered by false, never by the reconcile prompt.
+  return true;
+}
+
+void TBIC_DataModule::appliquer() {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  // A refusal is answered by the caller, never by the reconcile prompt.
   const int modeErreur = ds.GetReconcileErrorMode();
   ds.SetReconcileErrorMode(3);
   int refus = 0;
@@ -199,7 +210,6 @@ bool TBIC_DataModule::ajouterBIC(const QString& bic, int banque, const QString& 
   }
   ds.SetReconcileErrorMode(modeErreur);
   if (refus > 0) throw Error(ds.LastReconcileError());
-  return true;
 }
 
 bool TBIC_DataModule::AjouterBICIBAN(const QString& bic, const QString& iban, int mode) {
@@ -212,28 +222,70 @@ bool TBIC_DataModule::AjouterBICIBAN(const QString& bic, const QString& iban, in
   }
 }
 
+QString TBIC_DataModule::MessageTableInchangee(const QString& raison) {
+  return QStringLiteral("La table des BIC n'a pas été modifiée : ") + raison;
+}
+
+int TBIC_DataModule::AjouterBICIBANs(const QList<std::pair<QString, QString>>& paires, int mode) {
+  TZylClientDataSet& ds = *bicCodeBanque_;
+  int n = 0;
+  try {
+    for (const auto& [bic, iban] : paires) {
+      if (iban.isEmpty() || !TIBAN::IsIBANFrancais(iban)) continue;
+      int banque = 0, guichet = 0;
+      try {
+        const TRIB rib = TRIB_IBAN::CreateRIB(iban);
+        banque = entier(rib.Banque());
+        guichet = entier(rib.Guichet());
+      } catch (const std::exception&) {
+        continue;
+      }
+      // Each pair sees the rows posted before it: a pair met twice is taken once.
+      if (posterBIC(bic, banque, QString(), mode, guichet)) ++n;
+    }
+    // Applied once: inside the transaction the applied rows stay in the log
+    // until the commit, and a second apply would write them again.
+    if (n > 0) ds.InWriteTransaction([this] { appliquer(); });
+  } catch (const std::exception& e) {
+    annulerAttente();
+    throw Error(MessageTableInchangee(messageDe(e)));
+  }
+  return n;
+}
+
 // ---------------------------------------------------------------- guardians of a branch
 
 QString TBIC_DataModule::CleGuichet(const QString& banque, const QString& guichet) {
   return PadGauche(banque, 5, QLatin1Char('0')) + PadGauche(guichet, 5, QLatin1Char('0'));
 }
 
+// The guardians of a branch: their IBAN carries its codes at characters 5
+// to 14. Every value is bound; a null BIC clears it.
+void TBIC_DataModule::ecrireBICResponsables(const QString& condition, const QString& banque, const QString& guichet,
+                                            const QString& nouveau, const QString& ancien) {
+  TZylClientDataSet& ds = *cds_;
+  ds.Close();
+  ds.SetText(QStringLiteral("update RESPONSABLE set BIC = :NOUVEAU where substring(RIB from 5 for 10) = :GUICHET") +
+             condition);
+  Param& p = ds.Params().ParamByName(QStringLiteral("NOUVEAU"));
+  if (nouveau.isNull()) p.Clear();
+  else p.SetAsString(nouveau);
+  ds.Params().ParamByName(QStringLiteral("GUICHET")).SetAsString(CleGuichet(banque, guichet));
+  if (!ancien.isNull()) ds.Params().ParamByName(QStringLiteral("ANCIEN")).SetAsString(ancien);
+  ds.Execute();
+}
+
 void TBIC_DataModule::MajBICResponsables(const QString& banque, const QString& guichet, bool seulementVides,
                                          const QString& bic) {
-  QString sql = QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(bic) +
-                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet));
-  if (seulementVides) sql += QStringLiteral(" and (BIC = '' or BIC is null)");
-  cds_->ExecSQL(sql);
+  ecrireBICResponsables(seulementVides ? QStringLiteral(" and (BIC = '' or BIC is null)") : QString(), banque, guichet,
+                        bic, QString());
 }
 
 void TBIC_DataModule::RemplacerBICResponsables(const QString& banque, const QString& guichet,
                                                const QString& nouveauBIC, const QString& ancienBIC) {
-  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC =") + QuotedStr(nouveauBIC) +
-                QStringLiteral(" where substring(RIB from 5 for 10) = ") + QuotedStr(CleGuichet(banque, guichet)) +
-                QStringLiteral(" and BIC = ") + QuotedStr(ancienBIC));
+  ecrireBICResponsables(QStringLiteral(" and BIC = :ANCIEN"), banque, guichet, nouveauBIC, ancienBIC);
 }
 
 void TBIC_DataModule::EffacerBICResponsables(const QString& banque, const QString& guichet, const QString& bic) {
-  cds_->ExecSQL(QStringLiteral("update RESPONSABLE set BIC = null  where substring(RIB from 5 for 10) = ") +
-                QuotedStr(CleGuichet(banque, guichet)) + QStringLiteral(" and BIC = ") + QuotedStr(bic));
+  ecrireBICResponsables(QStringLiteral(" and BIC = :ANCIEN"), banque, guichet, QString(), bic);
 }

@@ -10,8 +10,10 @@
 // The lookups and AjouterBIC never raise: a bad identifier, a missing code
 // or a database error gives "" or false.
 #include <QtCore/QObject>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <memory>
+#include <utility>
 
 class TZylClientDataSet;
 
@@ -45,6 +47,15 @@ public:
   bool AjouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet);
   // AjouterBIC with the codes of a non-empty French IBAN; false for any other.
   bool AjouterBICIBAN(const QString& bic, const QString& iban, int mode);
+  // Every (BIC, IBAN) pair of a run taken as AjouterBICIBAN would take it,
+  // one after the other, then written together: one apply, one transaction,
+  // every value bound. A pair the rules refuse is skipped; a row the
+  // database refuses writes none of them, leaves the table as it was and
+  // raises MessageTableInchangee with the database's text. Returns the
+  // number of pairs that added or changed a row.
+  int AjouterBICIBANs(const QList<std::pair<QString, QString>>& paires, int mode);
+  // "La table des BIC n'a pas été modifiée : " followed by the reason.
+  static QString MessageTableInchangee(const QString& raison);
 
   // ------------------------------------------------------------ guardians of a branch
   // The guardians whose IBAN carries the bank and branch codes (a plain RIB
@@ -65,7 +76,17 @@ public:
 
 private:
   void ouvrir();
-  bool ajouterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet);
+  // The row of a pair posted in the table's change log, not yet written;
+  // false when the pair is refused or already there.
+  bool posterBIC(const QString& bic, int banque, const QString& designation, int mode, int guichet);
+  // Writes the change log; raises the database's text on a refusal.
+  void appliquer();
+  // Drops what the change log holds (a refused apply, an interrupted run).
+  void annulerAttente() noexcept;
+  // update RESPONSABLE set BIC = nouveau (null clears) for the branch's
+  // guardians, `condition` (":ANCIEN" bound to `ancien`) added.
+  void ecrireBICResponsables(const QString& condition, const QString& banque, const QString& guichet,
+                             const QString& nouveau, const QString& ancien);
 
   std::unique_ptr<TZylClientDataSet> bicCodeBanque_;
   std::unique_ptr<TZylClientDataSet> codeBanque_;

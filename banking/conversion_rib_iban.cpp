@@ -240,15 +240,10 @@ int TConversionRIBIBAN::TableBICDepuisResponsables(int mode) {
            QStringLiteral("select id, RIB, BIC from RESPONSABLE where (RIB is not null and RIB <> '') "
                           " and (BIC is not null and BIC <> '') order by id"),
            {QStringLiteral("RIB"), QStringLiteral("BIC")});
-  // Each pair is applied by the BIC module on its own: inside one running
-  // transaction its change log would be applied again with every row.
-  int n = 0;
-  for (const Ligne& l : lignes) {
-    const QString& b = l.valeurs[1];
-    if (!TBIC::IsBICValide(b)) continue;
-    if (bic().AjouterBICIBAN(b, l.valeurs[0], mode)) ++n;
-  }
-  return n;
+  QList<std::pair<QString, QString>> paires;
+  for (const Ligne& l : lignes)
+    if (TBIC::IsBICValide(l.valeurs[1])) paires << std::pair(l.valeurs[1], l.valeurs[0]);
+  return bic().AjouterBICIBANs(paires, mode);
 }
 
 int TConversionRIBIBAN::SupprimerPointsResponsables() {

@@ -205,21 +205,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"Ajouter", 3, {"BNPAFRPPOLD", "BNPAFRPPXXX"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The guardians' BICs feed the table, each pair once: four added beside
-// the branch's own, none at the next run.
-TEST_F(ConversionTest, TheGuardiansFeedTheTableOnce) {
-  for (int i = 0; i < 3; ++i)
-    exec(U("insert into RESPONSABLE (ID, RESPONSABLE, RIB, BIC) values (?, 'BRANCHE', "
-           "'FR7630004008190009876540282', ?)"),
-         {11420 + i, U("BNPAFRPP") + QString(3, QChar(u'A' + i))});
-  module = std::make_unique<TBIC_DataModule>();
+// Three more guardians of Marie's branch, each with a BIC of its own:
+// BNPAFRPPAAA, BNPAFRPPBBB and BNPAFRPPCCC.
+class TableBicRunTest : public ConversionTest {
+protected:
+  void SetUp() override {
+    ConversionTest::SetUp();
+    for (int i = 0; i < 3; ++i)
+      exec(U("insert into RESPONSABLE (ID, RESPONSABLE, RIB, BIC) values (?, 'BRANCHE', "
+             "'FR7630004008190009876540282', ?)"),
+           {11420 + i, U("BNPAFRPP") + QString(3, QChar(u'A' + i))});
+    module = std::make_unique<TBIC_DataModule>();
+  }
+  int rangees() { return scalar(U("select count(*) from BIC_CODE_BANQUE where CODE_BANQUE = 30004")).toInt(); }
+  // The transactions that wrote the branch's rows learnt from the guardians.
+  int transactions() {
+    return scalar(U("select count(distinct RDB$RECORD_VERSION) from BIC_CODE_BANQUE where CODE_BANQUE = 30004 "
+                    "and BIC in ('BNPAFRPPOLD', 'BNPAFRPPAAA', 'BNPAFRPPBBB', 'BNPAFRPPCCC', 'BNPAFRPPDDD')"))
+        .toInt();
+  }
+};
+
+// The guardians' BICs feed the table, each pair once and all in one
+// commit: four added beside the branch's own, none at the next run.
+TEST_F(TableBicRunTest, TheGuardiansFeedTheTableOnceInOneCommit) {
   TConversionRIBIBAN conv(module.get());
-  const auto rangees = [&] { return scalar(U("select count(*) from BIC_CODE_BANQUE where CODE_BANQUE = 30004")).toInt(); };
   const int avant = rangees();
   EXPECT_EQ(conv.TableBICDepuisResponsables(3), 4);  // BNPAFRPPOLD and the three above
   EXPECT_EQ(rangees(), avant + 4);
+  EXPECT_EQ(transactions(), 1);
   EXPECT_EQ(conv.TableBICDepuisResponsables(3), 0);
   EXPECT_EQ(rangees(), avant + 4);
+}
+
+// A pair the database refuses midway (the third of four) writes none of
+// them and says so; the run after the guardian's correction writes each
+// pair once, nothing of the refused run coming back with it.
+TEST_F(TableBicRunTest, ARefusedPairMidwayWritesNone) {
+  exec(U("create exception E_BIC_REFUSE 'BIC refusé par la banque'"));
+  exec(U("create trigger T_BIC_REFUSE for BIC_CODE_BANQUE before insert or update as begin "
+         "if (new.BIC = 'BNPAFRPPBBB') then exception E_BIC_REFUSE; end"));
+  TConversionRIBIBAN conv(module.get());
+  const int avant = rangees();
+  try {
+    conv.TableBICDepuisResponsables(3);
+    FAIL() << "the refusal was swallowed";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("La table des BIC n'a pas été modifiée"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(U("BIC refusé par la banque"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(rangees(), avant);
+
+  exec(U("update RESPONSABLE set BIC = 'BNPAFRPPDDD' where ID = 11421"));
+  EXPECT_EQ(conv.TableBICDepuisResponsables(3), 4);
+  EXPECT_EQ(rangees(), avant + 4);
+  EXPECT_EQ(scalar(U("select count(*) from BIC_CODE_BANQUE where BIC = 'BNPAFRPPBBB'")).toInt(), 0);
+  EXPECT_EQ(transactions(), 1);
 }
 
 // Every value a run writes is bound: a quote in the BIC the table gives or

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins of the banking windows the individual's file shows modally,
-// until that subsystem is built: each records its calls, says that it is not
-// available yet and reports no change. Raise() makes the next showing raise
+// Stand-ins of the banking windows the individual's file shows modally (the
+// regime change inside the quarter, the SEPA mandate report), until the
+// banking, remittances and closing subsystem brings them: each records its
+// calls, says that it is not available yet and reports no change. Raise() makes the next showing raise
 // (to test the file's failure paths).
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"

@@ -11,10 +11,14 @@
 //   (b) the whole decision 2,000 times as the recording callers run it,
 //       Decider then ValiderPassage inside one write guard (one commit per
 //       passage): the reference case (a ticket badge at the lunch reader,
-//       authorised and recorded) and a mix (flat rates, cafeteria, manual by
-//       id, reservations, refusals);
+//       authorised and recorded) and a mix (a canteen's day: tickets, flat
+//       rates, cafeteria, booked meals, by hand, a few refusals) with the
+//       share it authorises;
 // with forced writes off, then on: p50 and p99 of each, the statements per
-// decision, and the p50 of each statement text of the reference case.
+// decision, and the p50 of each statement text of the reference case;
+//   (d) eight workstations recording 200 lunches each at once through a
+//       Firebird server on loopback: p50 and p99 of a passage under that load
+//       (VARNOKE_BENCH_SANS_CHARGE=1 skips it).
 //   access_bench [decisions]
 #include "bench/bench_ecole.h"
 #include "access/allow_acces.h"
@@ -23,6 +27,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/test_firebird_server.h"
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
@@ -34,6 +39,7 @@
 #include "platform/db/statement_timing.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "terminals/badge.h"
+#include "tools/passages_postes.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -430,43 +436,105 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     }
   }
 
-  // (b) the mix: flat rate, cafeteria, manual by id, reservation, unknown
-  // badge, too late; a week of its own.
-  const char* const genres[] = {"flat rate", "cafeteria", "manual by id", "reservation", "unknown badge", "too late"};
+  // (b) the mix: a canteen's day, two weeks of it from 24 February, 200
+  // passages a day in blocks of 20: nine ticket lunches at the self's
+  // reader, five flat-rate lunches, two cafeteria purchases, a meal booked at
+  // the terminal in the morning and eaten at lunch, a manual passage by id,
+  // and one refusal (an unknown badge or a ticket badge after closing). No
+  // individual passes twice a day but for his booked meal.
+  // What such a day needs of the school: the flat rates paid for the
+  // quarter, the cafeteria open at its till from 10:00 to 16:00 on school
+  // days (the commensals' rule, paid after, as most cafeterias are), and the
+  // five-day flat rates, who come every day.
+  {
+    Transaction tr(*att);
+    executeSql(tr, QStringLiteral("update PORTE_MONNAIE set PAYE = 2000 where SERVICE = 1 and SOUS_SERVICE = 1"
+                                  " and TRIMESTRE = 2 and ANNEE = 2024"
+                                  " and INDIVIDU in (select ID from INDIVIDU where BADGE >= 100000)"));
+    const int ouverture = valeurEntiere(tr, "select gen_id(ACCES, 1) from RDB$DATABASE");
+    const int regle = valeurEntiere(tr, "select gen_id(ACCES, 1) from RDB$DATABASE");
+    executeSql(tr, QStringLiteral("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI,"
+                                  " MERCREDI, JEUDI, VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN) values (?, 1, 3, 1, 3,"
+                                  " 1, 1, 1, 1, 1, 0, 0, '1899-12-30 10:00:00', '1899-12-30 16:00:00')"),
+               {ouverture});
+    executeSql(tr, QStringLiteral("insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values"
+                                  " (gen_id(HEURE_ACCES, 1), ?, '1899-12-30 10:00:00', '1899-12-30 16:00:00')"),
+               {ouverture});
+    executeSql(tr, QStringLiteral("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI,"
+                                  " MERCREDI, JEUDI, VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN, TARIF) values (?, 1, 3,"
+                                  " 3, 5, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 10:00:00', '1899-12-30 16:00:00', 7)"),
+               {regle});
+    executeSql(tr, QStringLiteral("update TARIF set PREPAIEMENT = 0 where ID = 7"));
+    forfaits = individus(tr, "i.REGIME = 2");
+    tr.commit();
+  }
+  const char* const genres[] = {"ticket",     "flat rate",  "cafeteria",     "booking",
+                                "booked meal", "manual by id", "unknown badge", "too late"};
   Serie melange;
   std::vector<int> instrMelange;
   std::map<int, std::map<int, int>> parGenre;
+  int autorisesMelange = 0;
+  std::vector<int> ordreTickets(std::size_t(tickets.size())), ordreForfaits(std::size_t(forfaits.size()));
+  for (std::size_t i = 0; i < ordreTickets.size(); ++i) ordreTickets[i] = int(i);
+  for (std::size_t i = 0; i < ordreForfaits.size(); ++i) ordreForfaits[i] = int(i);
+  std::shuffle(ordreTickets.begin(), ordreTickets.end(), rng);
+  std::shuffle(ordreForfaits.begin(), ordreForfaits.end(), rng);
+  int dernierJour = -1, ticketDuJour = 0, forfaitDuJour = 0, cafetDuJour = 0;
+  Individu reserve;
+  // The weeks of 10 and 24 February: the reference case lunched on the 17th
+  // and 18th, and March has the ticket regime's night suspension.
+  const auto jourMelange = [](int jour) { return jour < 5 ? jourOuvre(jour, 10) : jourOuvre(jour - 5, 24); };
   for (int i = 0; i < nombre; ++i) {
-    const int genre = i % 6;
-    const int jour = (i / 6) % 10;  // two weeks from 24 February
+    const int jour = (i / 200) % 10;
+    if (jour != dernierJour) {
+      dernierJour = jour;
+      ticketDuJour = jour * 150;
+      forfaitDuJour = jour * 60;
+      cafetDuJour = jour * 20;
+    }
+    const auto ticket = [&] { return tickets[ordreTickets[std::size_t(ticketDuJour++) % ordreTickets.size()]]; };
+    const auto midi = [&] { return jourMelange(jour).addSecs(12 * 3600 + int(rng() % 3600)); };
+    const int rang = i % 20;
+    int genre = 0;
     Passage p;
-    switch (genre) {
-      case 0: p = Passage{forfaits[int(rng() % forfaits.size())].badge, 0, 1, 0, aMidi(jour, 24, rng)}; break;
-      case 1:
-        p = Passage{commensaux[int(rng() % commensaux.size())].badge, 0, 3, 0,
-                    jourOuvre(jour, 24).addSecs(10 * 3600 + int(rng() % 1800))};
-        break;
-      case 2: p = Passage{0, tickets[int(rng() % tickets.size())].id, 0, 1, aMidi(jour, 24, rng)}; break;
-      case 3:
-        p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 5000, 0,
-                    jourOuvre(jour, 24).addSecs(8 * 3600 + int(rng() % 3600))};
-        break;
-      case 4: p = Passage{90000000 + int(rng() % 1000000), 0, 1, 0, aMidi(jour, 24, rng)}; break;
-      default:
-        p = Passage{tickets[int(rng() % tickets.size())].badge, 0, 1, 0,
-                    jourOuvre(jour, 24).addSecs(15 * 3600 + int(rng() % 3600))};
-        break;
+    if (rang < 9) {
+      p = Passage{ticket().badge, 0, 1, 0, midi()};
+    } else if (rang < 14) {
+      genre = 1;
+      p = Passage{forfaits[ordreForfaits[std::size_t(forfaitDuJour++) % ordreForfaits.size()]].badge, 0, 1, 0, midi()};
+    } else if (rang < 16) {
+      genre = 2;
+      p = Passage{commensaux[(cafetDuJour++) % int(commensaux.size())].badge, 0, 3, 0,
+                  jourMelange(jour).addSecs(10 * 3600 + int(rng() % 1800))};
+    } else if (rang == 16) {
+      genre = 3;
+      reserve = ticket();
+      p = Passage{reserve.badge, 0, 5000, 0, jourMelange(jour).addSecs(8 * 3600 + int(rng() % 3600))};
+    } else if (rang == 17) {
+      genre = 4;
+      p = Passage{reserve.badge, 0, 1, 0, midi()};
+    } else if (rang == 18) {
+      genre = 5;
+      p = Passage{0, ticket().id, 0, 1, midi()};
+    } else if (i / 20 % 2 == 0) {
+      genre = 6;
+      p = Passage{90000000 + int(rng() % 1000000), 0, 1, 0, midi()};
+    } else {
+      genre = 7;
+      p = Passage{ticket().badge, 0, 1, 0, jourMelange(jour).addSecs(15 * 3600 + int(rng() % 3600))};
     }
     const int code = banc.Decider(p, ns, instructions);
     melange.ajouter(ns);
     instrMelange.push_back(instructions);
     ++parGenre[genre][code];
+    if (code == 0) ++autorisesMelange;
   }
   double moyenne = 0;
   for (int n : instrMelange) moyenne += n;
   moyenne /= std::max<std::size_t>(1, instrMelange.size());
-  std::printf("(b) mix x%d                   p50 %8.1f us  p99 %8.1f us\n", nombre, melange.centile(0.5),
-              melange.centile(0.99));
+  std::printf("(b) mix x%d                   p50 %8.1f us  p99 %8.1f us  authorised %d of %d (%.0f %%)\n", nombre,
+              melange.centile(0.5), melange.centile(0.99), autorisesMelange, nombre,
+              100.0 * autorisesMelange / std::max(1, nombre));
   std::printf("    statements per passage    mean %.2f  max %d\n", moyenne,
               *std::max_element(instrMelange.begin(), instrMelange.end()));
   for (const auto& [genre, parCode] : parGenre) {
@@ -524,6 +592,79 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   att->detach();
 }
 
+// (d) under load: eight workstations at once, each a program of its own
+// (varnoke_passages_tool) on its own connection to a Firebird server started
+// here on loopback, 200 ticket lunches each on 17 February; each workstation's
+// individuals overlap the next one's by a quarter (a badge passed twice at
+// two readers). The time of each passage is its decision and its recording,
+// commit included, as the workstation measured it.
+void charge(const QString& modele, int parPoste) {
+  constexpr int Postes = 8;
+  std::printf("\n== %d workstations x %d passages through a server on loopback, forced writes on ==\n", Postes, parPoste);
+  TestFirebirdServer serveur;
+  if (!serveur.failure().isEmpty()) {
+    std::printf("(d) not run: %s\n", qPrintable(serveur.failure()));
+    return;
+  }
+  const QString chemin = serveur.folder() + QStringLiteral("/charge.fdb");
+  if (!QFile::copy(modele, chemin)) {
+    std::printf("(d) not run: cannot copy %s\n", qPrintable(modele));
+    return;
+  }
+  QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner);
+  ConnectionOptions options;
+  options.database = serveur.connectionString(chemin);
+  options.user = TestFirebirdServer::AdminUser;
+  options.password = TestFirebirdServer::AdminPassword;
+  QList<Individu> tickets;
+  {
+    // Forced writes on, as on a school's server.
+    ConnectionOptions proprietaire = options;
+    proprietaire.forcedWrites = true;
+    std::unique_ptr<Attachment> att = Attachment::attach(proprietaire);
+    Transaction tr(*att);
+    tickets = individus(tr, "r.TICKET = 1 and r.FORFAIT = 0 and i.REGIME <> 5");
+    tr.commit();
+    att->detach();
+  }
+  std::mt19937 rng(79);
+  std::vector<QStringList> listes(Postes);
+  const int pas = parPoste * 3 / 4;
+  for (int poste = 0; poste < Postes; ++poste)
+    for (int k = 0; k < parPoste; ++k) {
+      const Individu& ind = tickets[(poste * pas + k) % int(tickets.size())];
+      const DateTime moment = jourOuvre(0, 17).addSecs(12 * 3600 + int(rng() % 3600));
+      listes[std::size_t(poste)] << QStringLiteral("%1 1 %2").arg(ind.badge).arg(moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    }
+  QElapsedTimer t;
+  t.start();
+  const std::vector<PostePassages> postes = PasserEnsemble(QStringLiteral(VARNOKE_PASSAGES_TOOL), options, listes);
+  const double secondes = double(t.nsecsElapsed()) / 1e9;
+  Serie passages;
+  std::map<int, int> codes;
+  int erreurs = 0, autorises = 0, termines = 0;
+  for (const PostePassages& r : postes) {
+    termines += r.termine;
+    if (!r.termine) std::printf("    a workstation did not finish: %s\n", qPrintable(r.incident));
+    for (const PostePassages::Passage& p : r.passages) {
+      passages.ajouter(p.ns);
+      if (p.erreur) {
+        ++erreurs;
+        continue;
+      }
+      ++codes[p.code];
+      autorises += p.code == 0;
+    }
+  }
+  std::printf("(d) decision + recording     p50 %8.1f us  p99 %8.1f us  max %8.1f us  (%d passages, %d of %d"
+              " workstations finished, %.1f s in all)\n",
+              passages.centile(0.5), passages.centile(0.99), passages.centile(1.0), int(passages.us.size()), termines,
+              Postes, secondes);
+  std::printf("    authorised %d, errors %d, result codes", autorises, erreurs);
+  for (const auto& [code, n] : codes) std::printf(" %d:%d", code, n);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -542,6 +683,7 @@ int main(int argc, char** argv) {
     phase(modele, forcedWrites, nombre);
     TQuotientfamilialParams::Liberer();
   }
+  if (!qEnvironmentVariableIsSet("VARNOKE_BENCH_SANS_CHARGE")) charge(modele, 200);
   std::printf("messages shown %d\n", int(ui.shown.size()));
   SetGlobalIni(nullptr);
   FirebirdEnv::shutdown();

@@ -18,9 +18,9 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 // The report's own preview: the list of its rows.
-class TEtatAccesCompte : public TFModelEtat {
+class TEtatAccesCompte : public TFApercuPeint {
 public:
-  explicit TEtatAccesCompte(QWidget* parent) : TFModelEtat(parent) {
+  explicit TEtatAccesCompte(QWidget* parent) : TFApercuPeint(parent) {
     setObjectName(S("FEtatAccesCompteApercu"));
     setWindowTitle(S("Accès aux comptes"));
   }

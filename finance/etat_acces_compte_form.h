@@ -7,7 +7,7 @@
 #include <memory>
 
 class QPushButton;
-class TFModelEtat;
+class TFApercuPeint;
 class TZylDateBetweenPanel;
 class TZylRadioGroup;
 
@@ -21,7 +21,7 @@ public:
   TZylRadioGroup* RadioGroupTri;
   QPushButton* Visualiser;
   // The report and the rows it lists.
-  std::unique_ptr<TFModelEtat> Etat;
+  std::unique_ptr<TFApercuPeint> Etat;
   ClientDataSet AffichageCDS;
   TZylClientDataSet SourceCDS;
 

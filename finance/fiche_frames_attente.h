@@ -1,8 +1,9 @@
 #pragma once
 // The finance frames of the individual's file. The wallet situations, the
 // products frames and the movement history are built (their own headers,
-// included here for the file); the others are still stand-ins that record
-// the calls the file makes and answer "not used" (no page shows for them).
+// included here for the file). The photocopier accounts frame is still a
+// stand-in, until the passages, terminals and badges subsystem brings it: it
+// records the calls the file makes and answers "not used" (no page shows).
 #include "finance/frais_indiv_frame.h"
 #include "finance/historique_mouvement_frame.h"
 #include "finance/limite_conso_frame.h"

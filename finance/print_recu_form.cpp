@@ -5,7 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 
-TFPrintRecu::TFPrintRecu(QWidget* parent) : TFModelEtat(parent) {
+TFPrintRecu::TFPrintRecu(QWidget* parent) : TFApercuPeint(parent) {
   setObjectName(QStringLiteral("FPrintRecu"));
   setWindowTitle(QStringLiteral("Impression d'un reçu"));
 }

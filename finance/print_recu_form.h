@@ -4,7 +4,7 @@
 #include "finance/recu.h"
 #include "reports/model_etat_form.h"
 
-class TFPrintRecu : public TFModelEtat {
+class TFPrintRecu : public TFApercuPeint {
   Q_OBJECT
 public:
   explicit TFPrintRecu(QWidget* parent = nullptr);

@@ -392,7 +392,8 @@ TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
 
 // The services as the program binds them: the commands whose module is
 // still to come are recorded by its stand-in and say they are not
-// available; nothing is disconnected, nothing reports success.
+// available yet, the products wallets' repair (left out) says why it is not
+// offered; nothing is disconnected, nothing reports success.
 TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable) {
   lancer();
   int deconnexions = 0, reconnexions = 0;
@@ -402,10 +403,12 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
   const struct {
     const char* item;
     std::function<int()> appels;
+    QString texte;  // in the message shown
   } cas[] = {
-      {"menureindexation", [] { return TSaveRestoreForm::Appels(); }},
-      {"MenuExecuteProcedure", [] { return TRecalculPayeProduits::Appels(); }},
-      {"MenuOGIL_ListeTranche", [] { return int(TDataModuleOGIL::Appels().count("ListeTranches")); }},
+      {"menureindexation", [] { return TSaveRestoreForm::Appels(); }, U("pas encore disponible")},
+      {"MenuExecuteProcedure", [] { return TRecalculPayeProduits::Appels(); }, TRecalculPayeProduits::Message()},
+      {"MenuOGIL_ListeTranche", [] { return int(TDataModuleOGIL::Appels().count("ListeTranches")); },
+       U("pas encore disponible")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.item);
@@ -414,7 +417,7 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
     clic(c.item);
     EXPECT_EQ(c.appels(), avant + 1);
     ASSERT_EQ(ui.shown.size(), 1);
-    EXPECT_TRUE(ui.lastText().contains(U("pas encore disponible"))) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(c.texte)) << ui.lastText().toStdString();
   }
   EXPECT_EQ(deconnexions, 0) << "the program keeps its database";
   EXPECT_EQ(reconnexions, 0);

@@ -38,9 +38,8 @@ public:
   static const QString ClasseFicheIndividu;   // "TFGestionIndividu"
   static const QString ClasseEncaissement;    // "TFEncaissement"
 
-  // Watches the window's keys, answers under the title "VarnokeCS" when no
-  // other copy does, and registers the receipts stand-in when no receipts
-  // window class is registered.
+  // Watches the window's keys and answers under the title "VarnokeCS" when
+  // no other copy does.
   TEntreesExterieures(TFClientMain& fenetre, SourcesEntrees sources);
   ~TEntreesExterieures() override;
 

@@ -69,6 +69,7 @@
 #include "terminals/badges/fenetres_badges.h"
 #include "terminals/devices/morpho_users.h"
 #include "terminals/devices/fenetres_devices.h"
+#include "terminals/passages/fenetres_passages.h"
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
@@ -453,6 +454,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresFinance();
     EnregistrerFenetresBadges();
     EnregistrerFenetresDevices();
+    EnregistrerFenetresPassages();
     EnregistrerFenetresAppareils();
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresPrestations();

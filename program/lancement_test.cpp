@@ -388,6 +388,9 @@ TEST_F(LancementTest, TheIndividualsFileFromTheMenuEditsThroughItsNavigator) {
               QTest::keyClicks(fiche->Prenom, U("Anne-Sophie"));
               SaveScreenshot(f, U("client_main_fiche_individuelle_edition.png"));
               EXPECT_EQ(fiche->Prenom->text(), U("Anne-Sophie"));
+              // The start-up's own notices (this test folder has no reports
+              // database) are not the validation's.
+              ui.shown.clear();
               QTest::mouseClick(nav->Valider, Qt::LeftButton);
               EXPECT_TRUE(fiche->BrowseMode);
               EXPECT_TRUE(ui.shown.empty()) << ui.lastText().toStdString();

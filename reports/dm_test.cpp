@@ -20,7 +20,9 @@ TEST(ReportModulesTest, ReportsDatabaseModuleIsPublishedWhileItLives) {
   {
     TDataModEtat etat;
     EXPECT_EQ(DataModEtat(), &etat);
-    etat.ConnecterBaseEtats(true, true);
+    // Without the workstation's settings there is no reports database to open.
+    etat.ConnecterBaseEtats(true, false);
+    EXPECT_FALSE(etat.Connectee());
   }
   EXPECT_EQ(DataModEtat(), nullptr);
 }

@@ -15,7 +15,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
 
-TFModelEtat::TFModelEtat(QWidget* parent) : QDialog(parent) {
+TFApercuPeint::TFApercuPeint(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FModelEtat"));
   resize(900, 760);
   auto* layout = new QVBoxLayout(this);
@@ -43,9 +43,9 @@ TFModelEtat::TFModelEtat(QWidget* parent) : QDialog(parent) {
   ActionFermer = BarreOutils->addAction(QStringLiteral("Fermer"), this, &QDialog::reject);
 }
 
-TFModelEtat::~TFModelEtat() = default;
+TFApercuPeint::~TFApercuPeint() = default;
 
-void TFModelEtat::SetVariable(const QString& nom, const QString& valeur) {
+void TFApercuPeint::SetVariable(const QString& nom, const QString& valeur) {
   for (auto& v : variables_)
     if (v.first.compare(nom, Qt::CaseInsensitive) == 0) {
       v.second = valeur;
@@ -54,13 +54,13 @@ void TFModelEtat::SetVariable(const QString& nom, const QString& valeur) {
   variables_.append({nom, valeur});
 }
 
-bool TFModelEtat::VariableExiste(const QString& nom) const {
+bool TFApercuPeint::VariableExiste(const QString& nom) const {
   for (const auto& v : variables_)
     if (v.first.compare(nom, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
-QString TFModelEtat::TexteVariable(const QString& nom) const {
+QString TFApercuPeint::TexteVariable(const QString& nom) const {
   for (const auto& v : variables_) {
     if (v.first.compare(nom, Qt::CaseInsensitive) != 0) continue;
     QString t = v.second;
@@ -70,9 +70,9 @@ QString TFModelEtat::TexteVariable(const QString& nom) const {
   return QString();
 }
 
-void TFModelEtat::Preparer() { Apercu->updatePreview(); }
+void TFApercuPeint::Preparer() { Apercu->updatePreview(); }
 
-void TFModelEtat::SetModele(const QString& chemin) {
+void TFApercuPeint::SetModele(const QString& chemin) {
   modele_ = chemin;
   modeleExiste_ = QFileInfo(chemin).isFile();
   // The layout is the form's own until the report framework reads the
@@ -81,7 +81,7 @@ void TFModelEtat::SetModele(const QString& chemin) {
              (modeleExiste_ ? QString() : QStringLiteral(" (absent)")));
 }
 
-void TFModelEtat::SetTitreColonne(const QString& champ, const QString& titre) {
+void TFApercuPeint::SetTitreColonne(const QString& champ, const QString& titre) {
   for (auto& t : titres_)
     if (t.first.compare(champ, Qt::CaseInsensitive) == 0) {
       t.second = titre;
@@ -93,7 +93,7 @@ void TFModelEtat::SetTitreColonne(const QString& champ, const QString& titre) {
 // The list's layout on a page: fonts, columns as wide as their widest text
 // (header included), rows per page. When the columns together are wider
 // than the page the whole list is set smaller, never cut.
-struct TFModelEtat::MiseEnPage {
+struct TFApercuPeint::MiseEnPage {
   QFont titre, texte, entete;
   double marge = 0, hauteurLigne = 0, hautListe = 0, basListe = 0, ecart = 0;
   QList<int> champs;
@@ -104,7 +104,7 @@ struct TFModelEtat::MiseEnPage {
   int pages = 1;
 };
 
-TFModelEtat::MiseEnPage TFModelEtat::miseEnPage(QPainter& p, const QRectF& page) const {
+TFApercuPeint::MiseEnPage TFApercuPeint::miseEnPage(QPainter& p, const QRectF& page) const {
   MiseEnPage m;
   const double u = page.width() / 2100.0;
   m.marge = 80 * u;
@@ -158,21 +158,21 @@ TFModelEtat::MiseEnPage TFModelEtat::miseEnPage(QPainter& p, const QRectF& page)
   return m;
 }
 
-int TFModelEtat::NombrePages(QPainter& p, const QRectF& page) {
+int TFApercuPeint::NombrePages(QPainter& p, const QRectF& page) {
   if (!dataSet_) return 1;
   return miseEnPage(p, page).pages;
 }
 
-void TFModelEtat::PeindrePage(QPainter& p, const QRectF& page) { peindreListe(p, page, 0); }
+void TFApercuPeint::PeindrePage(QPainter& p, const QRectF& page) { peindreListe(p, page, 0); }
 
-void TFModelEtat::PeindrePageNumero(QPainter& p, const QRectF& page, int numero) {
+void TFApercuPeint::PeindrePageNumero(QPainter& p, const QRectF& page, int numero) {
   if (dataSet_)
     peindreListe(p, page, numero);
   else if (numero == 0)
     PeindrePage(p, page);
 }
 
-void TFModelEtat::peindreListe(QPainter& p, const QRectF& page, int numero) {
+void TFApercuPeint::peindreListe(QPainter& p, const QRectF& page, int numero) {
   const MiseEnPage m = miseEnPage(p, page);
   double y = m.marge;
   p.setPen(Qt::black);
@@ -216,7 +216,7 @@ void TFModelEtat::peindreListe(QPainter& p, const QRectF& page, int numero) {
              QStringLiteral("Page %1 / %2").arg(numero + 1).arg(m.pages));
 }
 
-void TFModelEtat::peindre(QPrinter* imprimante) {
+void TFApercuPeint::peindre(QPrinter* imprimante) {
   QPainter peintre(imprimante);
   if (!peintre.isActive()) return;
   const QRect r = imprimante->pageLayout().paintRectPixels(imprimante->resolution());
@@ -228,7 +228,7 @@ void TFModelEtat::peindre(QPrinter* imprimante) {
   }
 }
 
-bool TFModelEtat::ImprimerPdf(const QString& chemin) {
+bool TFApercuPeint::ImprimerPdf(const QString& chemin) {
   QPrinter imprimante(QPrinter::HighResolution);
   imprimante.setOutputFormat(QPrinter::PdfFormat);
   imprimante.setOutputFileName(chemin);
@@ -245,7 +245,7 @@ bool TFModelEtat::ImprimerPdf(const QString& chemin) {
   return peintre.end();
 }
 
-void TFModelEtat::exporterPdf() {
+void TFApercuPeint::exporterPdf() {
   const QString chemin = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en PDF"), windowTitle() + QStringLiteral(".pdf"),
                                                       QStringLiteral("PDF (*.pdf)"));
   if (!chemin.isEmpty()) ImprimerPdf(chemin);

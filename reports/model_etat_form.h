@@ -1,6 +1,7 @@
 #pragma once
-// The base of the report forms, in its least form until the report
-// framework brings the templates: a preview of pages the form paints itself
+// TFApercuPeint: the painted preview the receipt and the account-access
+// report still stand on until they move onto templates and the report form
+// base (reports/framework/modele_etat_form.h); it goes with them. It is a preview of pages the form paints itself
 // from its report variables, with zoom, print, PDF and close. Variables are
 // kept as the templates read them (quoted text constants). A form given a
 // dataset prints its rows as a list, page after page, each column as wide
@@ -17,11 +18,11 @@ class QToolBar;
 class QAction;
 class DataSet;
 
-class TFModelEtat : public QDialog {
+class TFApercuPeint : public QDialog {
   Q_OBJECT
 public:
-  explicit TFModelEtat(QWidget* parent = nullptr);
-  ~TFModelEtat() override;
+  explicit TFApercuPeint(QWidget* parent = nullptr);
+  ~TFApercuPeint() override;
 
   // Sets (or replaces) a variable: its value is a quoted text constant.
   void SetVariable(const QString& nom, const QString& valeur);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     o.database = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     Schema::UpgradeOptions upgrade;
     upgrade.photosBeside = false;  // two databases are made in the same folder at once
+    upgrade.reportsBeside = false;
     auto att = Schema::createDatabase(o, upgrade);
     if (argc == 3) {
       QFile fixture(QString::fromLocal8Bit(argv[2]));

@@ -7,7 +7,6 @@
 #include "app/session/verification_zyl_password.h"
 #include "foundation/data/server_module_fixture.h"
 #include "foundation/data/server_rdm.h"
-#include "platform/db/money_scale.h"
 #include "platform/testing/school_db.h"
 #include <deque>
 #include <vector>
@@ -49,8 +48,6 @@ protected:
   void SetUp() override {
     ServerModule::SetUp();
     if (HasFatalFailure()) return;
-    // No finance path may leave its rounding to the binding.
-    setStrictMoneyScale(true);
     prepare();
     serveur = std::make_unique<TServeurRDM>(nullptr, connector());
     monnaie = creerModuleMonnaie();

@@ -5,6 +5,7 @@
 // program defines VARNOKE_SKINS_DIR (foundation/ui/skins).
 //   SkinProgramme skin;               // before the window is made
 //   SkinProgramme::Appliquer(frame);  // a frame alone, skinned as its form skins it
+//   SaveScreenshot(SkinProgramme::Habiller(frame), name);  // the same before its picture
 #include "foundation/ui/skin_engine.h"
 #include "foundation/ui/skin_unit.h"
 #include <QtWidgets/QWidget>
@@ -22,6 +23,12 @@ public:
   static void Appliquer(QWidget& fenetre) {
     ApplySkinToForm(&fenetre, QStringLiteral("FormEnfant"));
     ApplySkinRecursive(&fenetre, 0);
+  }
+  // The same, handing the widget back: SaveScreenshot(SkinProgramme::Habiller(frame), name).
+  template <class W>
+  static W& Habiller(W& fenetre) {
+    Appliquer(fenetre);
+    return fenetre;
   }
 
 private:

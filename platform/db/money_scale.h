@@ -4,7 +4,7 @@
 // the column's scale (rounded by the installation's rule, which the binding
 // does not know): with the strict check on, a Money carrying digits the
 // column cannot hold is refused instead, so that a test catches any path
-// that relies on the binding to round. Off in the program; tests switch it
-// on (reset before each test case).
+// that relies on the binding to round. Off in the program; the test main
+// (platform/testing/test_main.cpp) switches it on before each test case.
 void setStrictMoneyScale(bool strict);
 bool strictMoneyScale();

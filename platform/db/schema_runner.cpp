@@ -253,6 +253,12 @@ std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options, con
     photos.database = photosPathBeside(options.database);
     if (!QFileInfo::exists(photos.database)) createPhotosDatabase(photos)->detach();
   }
+  // So does the archive of its printed reports.
+  if (upgrade.reportsBeside && !options.database.contains(QLatin1Char(':'))) {
+    ConnectionOptions etats = options;
+    etats.database = reportsPathBeside(options.database);
+    if (!QFileInfo::exists(etats.database)) createReportsDatabase(etats)->detach();
+  }
   return att;
 }
 
@@ -260,12 +266,14 @@ QString photosPathBeside(const QString& databasePath) {
   return QFileInfo(databasePath).absolutePath() + QStringLiteral("/photos.gdb");
 }
 
-std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& options) {
+namespace {
+// A database of its own made from the scripts of one resource folder, with
+// its grants; a half-made file is dropped.
+std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, const QString& folder) {
   std::unique_ptr<Attachment> att = Attachment::create(options);
   try {
-    for (const QString& path : QDir(QStringLiteral(":/schema/photos"))
-                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-      QFile f(QStringLiteral(":/schema/photos/") + path);
+    for (const QString& path : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+      QFile f(folder + QLatin1Char('/') + path);
       if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
       applyScript(*att, QString::fromUtf8(f.readAll()), path);
@@ -281,6 +289,19 @@ std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& option
     throw;
   }
   return att;
+}
+}  // namespace
+
+std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& options) {
+  return createFromFolder(options, QStringLiteral(":/schema/photos"));
+}
+
+std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options) {
+  return createFromFolder(options, QStringLiteral(":/schema/etats"));
+}
+
+QString reportsPathBeside(const QString& databasePath) {
+  return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Etats.gdb");
 }
 
 void upgradePhotosDatabase(Attachment& att) {

@@ -39,6 +39,9 @@ struct UpgradeOptions {
   QDate today;
   // createDatabase only: make "photos.gdb" beside a new local database.
   bool photosBeside = true;
+  // createDatabase only: make the reports database "Etats.gdb" beside a new
+  // local database.
+  bool reportsBeside = true;
 };
 
 // Applies, in order, the scripts numbered above the database's version,
@@ -51,7 +54,8 @@ int upgradeDatabase(Attachment& att, const UpgradeOptions& options = {});
 
 // Creates a database at options.database from the built-in scripts; raises
 // DbError when the file exists already. A new local database gets its photo
-// database "photos.gdb" beside it, unless one is there.
+// database "photos.gdb" and its reports database "Etats.gdb" beside it,
+// unless they are there.
 std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options, const UpgradeOptions& upgrade = {});
 
 // The photo database: created from ":/schema/photos/"; an older one is
@@ -62,4 +66,10 @@ std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& option
 void upgradePhotosDatabase(Attachment& att);
 // "photos.gdb" in the folder of a local database path.
 QString photosPathBeside(const QString& databasePath);
+
+// The reports database (the archive of printed reports): created from
+// ":/schema/etats/" with its grants. An existing one is used as it is.
+std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options);
+// "Etats.gdb" in the folder of a local database path.
+QString reportsPathBeside(const QString& databasePath);
 }

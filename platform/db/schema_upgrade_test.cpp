@@ -476,3 +476,39 @@ TEST(PhotosSchemaTest, AnOldLayoutIsUpgradedKeepingItsPhotosAndTwiceIsHarmless) 
   EXPECT_EQ(photoRows(*p).last(), QStringLiteral("params 640|1"));
   p->detach();
 }
+
+TEST(ReportsSchemaTest, ANewLocalDatabaseGetsItsReportsDatabaseWithOneKeyPerDesignation) {
+  QTemporaryDir tmp;
+  Schema::createDatabase(TestDb::optionsFor(tmp.path() + QStringLiteral("/data.gdb")))->detach();
+  const QString etats = Schema::reportsPathBeside(tmp.path() + QStringLiteral("/data.gdb"));
+  EXPECT_EQ(etats, tmp.path() + QStringLiteral("/Etats.gdb"));
+  ASSERT_TRUE(QFileInfo::exists(etats));
+  auto e = Attachment::attach(TestDb::optionsFor(etats));
+  {
+    Transaction tr(*e);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select gen_id(ARCHIVE_ETATS, 1) from rdb$database")).toLongLong(), 1);
+    executeSql(tr, QStringLiteral("insert into ETATS (DESIGNATION, IS_ARCHIVE, LASTNUM) values ('Passages', 1, 3)"));
+    executeSql(tr, QStringLiteral("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM, ETAT) values "
+                                  "(1, 'Passages', current_timestamp, 3, ?)"),
+               {QByteArray("VRKRPT\0\2", 8)});
+    tr.commit();
+  }
+  // The key is the designation whatever its case.
+  Transaction tr(*e);
+  try {
+    executeSql(tr, QStringLiteral("insert into ETATS (DESIGNATION, IS_ARCHIVE, LASTNUM) values ('PASSAGES', 0, 0)"));
+    ADD_FAILURE() << "a second row for the same designation";
+  } catch (const DbError& err) {
+    EXPECT_TRUE(err.is(DbError::Kind::UniqueViolation)) << err.what();
+  }
+  tr.rollback();
+  e->detach();
+
+  // A database made for the tests' template gets none.
+  QTemporaryDir autre;
+  Schema::UpgradeOptions sans;
+  sans.photosBeside = false;
+  sans.reportsBeside = false;
+  Schema::createDatabase(TestDb::optionsFor(autre.path() + QStringLiteral("/data.gdb")), sans)->detach();
+  EXPECT_FALSE(QFileInfo::exists(autre.path() + QStringLiteral("/Etats.gdb")));
+}

@@ -121,6 +121,7 @@ class ParamConversionTest : public DbTest, public ::testing::WithParamInterface<
 
 TEST_P(ParamConversionTest, ValueIsConvertedToTheParameterType) {
   const ConversionCase& c = GetParam();
+  setStrictMoneyScale(false);  // the binding's own conversions, as the program runs them
   exec(QStringLiteral("create table CV (V %1)").arg(QLatin1String(c.sqlType)));
   exec(QStringLiteral("insert into CV (V) values (?)"), {c.given});
   EXPECT_EQ(scalar(QStringLiteral("select V from CV")), c.expected);
@@ -208,6 +209,8 @@ TEST_F(StatementTest, NumericSumsStayExact) {
 // decimals and an exact amount still pass.
 TEST_F(StatementTest, StrictMoneyScaleRefusesDigitsTheColumnCannotHold) {
   exec(QStringLiteral("create table CENTS (A numeric(15,2), B numeric(15,4))"));
+  EXPECT_TRUE(strictMoneyScale()) << "every test case starts strict (the test main)";
+  setStrictMoneyScale(false);  // the program's setting
   exec(QStringLiteral("insert into CENTS (A, B) values (?, ?)"), {mv("10.009"), mv("1.2345")});
   EXPECT_EQ(scalar(QStringLiteral("select A from CENTS")), mv("10.01")) << "rounded by the binding when not strict";
   setStrictMoneyScale(true);

@@ -3,6 +3,7 @@
 // VARNOKE_TEST_UI, widget tests (QApplication); both on the offscreen platform.
 #include "platform/base/program_state.h"
 #include "platform/db/firebird.h"
+#include "platform/db/money_scale.h"
 #include <QtCore/QLocale>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -25,13 +26,16 @@ namespace {
 // Each case starts from the program's start-up state, whatever the cases run
 // before it (in any order, any number of times) left behind: the registered
 // program-wide values, the default locale, and an empty settings store of
-// its own.
+// its own. Binding a Money with digits below a column's decimals is an error
+// in every case (platform/db/money_scale.h): no path may leave its rounding
+// to the binding; the program keeps the binding's rounding.
 class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
 public:
   explicit FreshStateForEachTest(QString settingsRoot) : settingsRoot_(std::move(settingsRoot)) {}
 
   void OnTestStart(const ::testing::TestInfo&) override {
     ResetProgramState();
+    setStrictMoneyScale(true);
     QLocale::setDefault(startLocale_);
     const QString settings = settingsRoot_ + QStringLiteral("/%1").arg(++count_);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);

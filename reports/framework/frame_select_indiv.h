@@ -1,0 +1,39 @@
+#pragma once
+// TFrameSelectIndiv: one individual the report is restricted to, chosen
+// with the shared individual search ("Choisir"), cleared by "Aucun". Report
+// forms use GetIdIndividu as their GetIndividuSelectionne: not 0, it
+// replaces the lists' conditions.
+#include "individuals/recherche/recherche_individu.h"
+#include <QtWidgets/QFrame>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFrameSelectIndiv : public QFrame {
+  Q_OBJECT
+public:
+  explicit TFrameSelectIndiv(QWidget* parent = nullptr);
+  ~TFrameSelectIndiv() override;
+
+  QGroupBox* GroupBox1 = nullptr;
+  QLineEdit* EditBadge = nullptr;
+  QLineEdit* EditNom = nullptr;
+  QPushButton* BtnSearchIndividu = nullptr;
+  QPushButton* ButtonAucun = nullptr;
+
+  int GetIdIndividu() const { return info_.id; }
+  const TIndivInfo& IndivInfo() const { return info_; }
+  // The search run by "Choisir" (the shared individual search; tests answer
+  // in its place).
+  std::function<void(TIndivInfo&)> Rechercher;
+
+  void BtnSearchIndividuClick();
+  void ButtonAucunClick();
+
+private:
+  void afficher();
+  TIndivInfo info_;
+};

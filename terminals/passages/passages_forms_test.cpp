@@ -1,0 +1,291 @@
+// The passages' windows on the school's copy, under the program's skin: the
+// manual passage window in its states, the passage list and its search, the
+// multi-date list, the VAT rates, the meal-credit alarm and the holiday plan.
+// Each picture is saved in <build>/screenshots.
+#include "access/decision_test_support.h"
+#include "access/planning_acces_frame.h"
+#include "finance/calcul_soldes.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/data/field.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/wait.h"
+#include "terminals/passages/editeurs_passages_forms.h"
+#include "terminals/passages/passage_manuel_form.h"
+#include "terminals/passages/recherche_passage_form.h"
+#include <QtTest/QTest>
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace FA = Ecole::FinanceAcces;
+
+class PassagesFormsTest : public DecisionTest {
+protected:
+  void SetUp() override {
+    DecisionTest::SetUp();
+    // The reservations and the common room in use; BLANC Hugo's tickets paid ahead.
+    exec(U("update SERVICE set ACTIF = 1 where ID in (4, 9)"));
+    exec(U("update PORTE_MONNAIE set SOLDE_ANTERIEUR = coalesce(SOLDE_ANTERIEUR, 0) + 100 where ID = ?"),
+         {FA::TicketBlanc});
+    contexte.CalculSoldes = &calcul;
+    contexte.DataSet = &q;
+    contexte.DataSetAux = &aux;
+    contexte.PassageDataSet = &passages;
+    contexte.SupprimerPassage = [this](int id) {
+      executeSql(*sql.ActiveTransaction(), U("delete from PASSAGE where ID = ?"), {id});
+    };
+    contexte.LibellePorteMonnaie = [](int, int, int, int) { return U("Restauration"); };
+  }
+  std::unique_ptr<TFPassageManuel> fenetre(int id = -1) {
+    std::unique_ptr<TFPassageManuel> f(TFrmModele::CreateAvecId<TFPassageManuel>(0, id, contexte));
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    return f;
+  }
+  // BLANC Hugo's lunch of Tuesday 18 March 2025 typed in the window.
+  void dejeuner(TFPassageManuel& f) {
+    f.AjouterClick();
+    f.EditJour->setDate(QDate(2025, 3, 18));
+    f.DBHeure->setText(U("12:00"));
+    f.DBLNom->setCurrentIndex(f.DBLNom->findData(FA::BlancHugo));
+    emit f.DBLNom->activated(f.DBLNom->currentIndex());
+    f.DBLPrestation->setCurrentIndex(f.DBLPrestation->findData(Ecole::Prestation::Dejeuner));
+    emit f.DBLPrestation->activated(f.DBLPrestation->currentIndex());
+  }
+
+  RecordingUserInteraction ui;
+  SkinProgramme skin;
+  TCalculSoldes calcul;
+  TContextePassageManuel contexte;
+};
+
+TEST_F(PassagesFormsTest, TheLunchIsCheckedThenRecordedAndBrowsed) {
+  auto f = fenetre();
+  dejeuner(*f);
+  EXPECT_EQ(f->EditSolde->text(), f->Regles().SoldeTexte);
+  EXPECT_FALSE(f->EditSolde->text().isEmpty());
+  QTest::mouseClick(f->BtnCheckAcces, Qt::LeftButton);
+  EXPECT_EQ(f->EditMessageControle->text(), f->Regles().MessageControle);
+  EXPECT_TRUE(f->Regles().Edition);
+  EXPECT_TRUE(f->BtnValider->isEnabled());
+  EXPECT_FALSE(f->BtnAjouter->isEnabled());
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_service1.png")));
+  const int avant = passagesEcrits();
+  QTest::mouseClick(f->BtnValider, Qt::LeftButton);
+  ASSERT_EQ(passagesEcrits(), avant + 1) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_FALSE(f->Regles().Edition);
+  EXPECT_TRUE(f->BtnAjouter->isEnabled());
+  EXPECT_FALSE(f->PanelSaisie->isEnabled());
+  EXPECT_EQ(f->DBLNom->currentData().toInt(), FA::BlancHugo);
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_consultation.png")));
+}
+
+TEST_F(PassagesFormsTest, AReservationHasNoHourAndAReservedDate) {
+  auto f = fenetre();
+  f->AjouterClick();
+  f->DBLService->setCurrentIndex(f->DBLService->findData(4));
+  emit f->DBLService->activated(f->DBLService->currentIndex());
+  f->DBLNom->setCurrentIndex(f->DBLNom->findData(FA::BlancHugo));
+  emit f->DBLNom->activated(f->DBLNom->currentIndex());
+  EXPECT_FALSE(f->DBHeure->isVisible());
+  EXPECT_TRUE(f->EditDateRepasResa->isVisible());
+  EXPECT_FALSE(f->EditJour->isVisible());
+  EXPECT_EQ(f->LabelDate->text(), U("Date réservée"));
+  EXPECT_TRUE(f->DBLRepas->isEnabled());
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_service4.png")));
+}
+
+TEST_F(PassagesFormsTest, TheCommonRoomWithVATAndAdmission) {
+  exec(U("insert into TAUX_TVA (TAUX) values (5.5)"));
+  exec(U("update REGIME set TAUX_TVA = 5.5 where ID = 900"));
+  contexte.ForfaitAdmission = true;
+  auto f = fenetre();
+  f->AjouterClick();
+  f->DBLNom->setCurrentIndex(f->DBLNom->findData(FA::BlancHugo));
+  emit f->DBLNom->activated(f->DBLNom->currentIndex());
+  f->DBLService->setCurrentIndex(f->DBLService->findData(9));
+  emit f->DBLService->activated(f->DBLService->currentIndex());
+  if (f->DBLPrestation->currentIndex() < 0) {
+    f->DBLPrestation->setCurrentIndex(f->DBLPrestation->findData(FA::Foyer));
+    emit f->DBLPrestation->activated(f->DBLPrestation->currentIndex());
+  }
+  f->EditMontantHT->setText(U("4,00"));
+  emit f->EditMontantHT->textEdited(f->EditMontantHT->text());
+  EXPECT_TRUE(f->EditMontantHT->isVisible());
+  EXPECT_TRUE(f->GroupAdmission->isVisible());
+  EXPECT_EQ(f->LabelTVA->text(), U("TTC. TVA:5.5%"));
+  EXPECT_EQ(f->EditMontant->text(), MontantToStr(Money::fromString(u"4.22")));
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_service9_tva.png")));
+}
+
+TEST_F(PassagesFormsTest, SeveralDaysAndTheTouchScreen) {
+  auto f = fenetre();
+  dejeuner(*f);
+  QTest::mouseClick(f->ButtonNdays, Qt::LeftButton);
+  EXPECT_TRUE(f->FrameMultiDate->isVisible());
+  EXPECT_FALSE(f->EditJour->isVisible());
+  f->FrameMultiDate->DateEdit->setDate(QDate(2025, 3, 20));
+  QTest::mouseClick(f->FrameMultiDate->ButtonAdd, Qt::LeftButton);
+  EXPECT_EQ(f->FrameMultiDate->Dates(), (QList<QDate>{QDate(2025, 3, 18), QDate(2025, 3, 20)}));
+  ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_plusieurs_jours.png")));
+  auto t = fenetre();
+  t->ActiverClavierVirtuel();
+  t->AjouterClick();
+  EXPECT_TRUE(t->EditNom->isVisible());
+  EXPECT_FALSE(t->DBHeure->isEnabled());
+  t->EditNom->setText(U("blanc"));
+  emit t->EditNom->textEdited(t->EditNom->text());
+  EXPECT_EQ(t->Regles().Entree.INDIVIDU, FA::BlancHugo);
+  ASSERT_TRUE(SaveScreenshot(*t, U("passage_manuel_tactile.png")));
+}
+
+// ------------------------------------------------------------------ the list
+
+class ListeTest : public PassagesFormsTest {
+protected:
+  void SetUp() override {
+    PassagesFormsTest::SetUp();
+    semer({"insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, MONTANT, TYPEBADGE, TYPE_PASSAGE,"
+           " REFUS, FORCED, MESSAGES) values (13100, '2025-03-18', '1899-12-30 12:00:00', 900, 1, 1, 3.20, 0, 1, 0, 0,"
+           " 'Passage régularisé')",
+           "insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, MONTANT, TYPEBADGE, TYPE_PASSAGE,"
+           " REFUS, FORCED, MESSAGES) values (13101, '2025-03-18', '1899-12-30 08:10:00', 902, 1, 1, 3.20, 0, 0, 0, 0,"
+           " 'Zèbre')"});
+    liste.SetConnection(&sql);
+  }
+  void ouvrir(DateTime jour) {
+    liste.Reset();
+    liste.OpenSQL(U("select (select trim(NOM || ' ' || PRENOM) from INDIVIDU i where i.ID = p.INDIVIDU) as"
+                    " NomPrenom, p.ID, p.HEURE, p.MONTANT, p.MESSAGES from PASSAGE p where p.JOUR = '") +
+                  jour.toString(U("yyyy-MM-dd")) + U("' order by p.HEURE desc"));
+  }
+  TZylClientDataSet liste;
+};
+
+TEST_F(ListeTest, TheTitleChoosesTheSearchColumnAndTheSearchFindsTheRow) {
+  TFRecherchePassage r(nullptr, false, &liste, [this](DateTime jour) { ouvrir(jour); });
+  r.SetJour(QDate(2025, 3, 18));
+  r.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+  ASSERT_EQ(liste.RecordCount(), 2);
+  EXPECT_EQ(r.ColonneRecherche(), U("NomPrenom"));
+  r.Rechercher(U("gris"));
+  EXPECT_EQ(liste.FieldByName(U("ID")).AsInteger(), 13101);
+  // The message column, sorted ascending then descending.
+  int colonneMessage = -1;
+  for (int c = 0; c < r.Grille->model()->columnCount(); ++c)
+    if (r.Grille->model()->headerData(c, Qt::Horizontal).toString() == U("Message")) colonneMessage = c;
+  ASSERT_GE(colonneMessage, 0);
+  r.ChoisirColonne(colonneMessage);
+  EXPECT_EQ(r.ColonneRecherche(), U("MESSAGES"));
+  EXPECT_EQ(r.LabelColonne->text(), U("MESSAGES"));
+  liste.First();
+  EXPECT_EQ(liste.FieldByName(U("ID")).AsInteger(), 13100);
+  r.ChoisirColonne(colonneMessage);
+  liste.First();
+  EXPECT_EQ(liste.FieldByName(U("ID")).AsInteger(), 13101);
+  r.Rechercher(U("pass"));
+  EXPECT_EQ(liste.FieldByName(U("ID")).AsInteger(), 13100);
+  ASSERT_TRUE(SaveScreenshot(r, U("liste_passages.png")));
+  r.reject();
+  EXPECT_EQ(r.IdChoisi(), 13100);
+  EXPECT_TRUE(liste.IndexName().isEmpty());
+}
+
+TEST_F(ListeTest, AnEmptyDayGivesNoPassage) {
+  TFRecherchePassage r(nullptr, false, &liste, [this](DateTime jour) { ouvrir(jour); });
+  r.SetJour(QDate(2025, 3, 19));
+  r.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+  EXPECT_EQ(liste.RecordCount(), 0);
+  r.Ouvrir();
+  r.reject();
+  EXPECT_EQ(r.IdChoisi(), 0);
+}
+
+TEST_F(ListeTest, TheManualWindowLoadsThePassageTheListGives) {
+  auto f = fenetre();
+  for (int id : {0, 13100}) {
+    f->ChoisirPassage = [id](QDate) { return id; };
+    f->RechercherClick();
+    EXPECT_EQ(f->Regles().Entree.ID, id);
+  }
+}
+
+TEST(MultiDate, ADateTwiceKeepsOneRowAndTheListStaysInDateOrder) {
+  TFrameMultiDatePassage m;
+  for (const QDate& d : {QDate(2025, 3, 20), QDate(2025, 3, 18), QDate(2025, 3, 20), QDate(2025, 3, 19)})
+    m.AjouterDate(d);
+  EXPECT_EQ(m.Dates(), (QList<QDate>{QDate(2025, 3, 18), QDate(2025, 3, 19), QDate(2025, 3, 20)}));
+  ASSERT_EQ(m.Grille->count(), 3);
+  EXPECT_EQ(m.Grille->item(0)->text(), TFrameMultiDatePassage::Texte(QDate(2025, 3, 18)));
+  // "+" adds the picker's date and moves it to the next day.
+  m.DateEdit->setDate(QDate(2025, 3, 21));
+  m.ButtonAddClick();
+  EXPECT_EQ(m.DateEdit->date(), QDate(2025, 3, 22));
+  EXPECT_EQ(m.Dates().size(), 4);
+  m.Grille->setCurrentRow(0);
+  m.ButtonDelClick();
+  EXPECT_EQ(m.Dates().first(), QDate(2025, 3, 19));
+}
+
+// ------------------------------------------------------------------ the small editors
+
+TEST_F(PassagesFormsTest, TheVATRatesWindow) {
+  std::unique_ptr<TFtauxTVA> f(TFrmModele::CreateAvecId<TFtauxTVA>(0, -1, &sql));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  // The school's two rates, and one more typed.
+  ASSERT_EQ(f->Grille->rowCount(), 2);
+  f->Inserer();
+  f->Grille->item(2, 0)->setText(U("10"));
+  f->Valider();
+  EXPECT_EQ(scalar(U("select count(*) from TAUX_TVA")).toInt(), 3);
+  EXPECT_EQ(scalar(U("select count(*) from TAUX_TVA where TAUX = 10")).toInt(), 1);
+  ASSERT_TRUE(SaveScreenshot(*f, U("taux_tva.png")));
+}
+
+TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
+  TFormAlarmCreditRepas f(nullptr, &sql);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_EQ(f.Grille->horizontalHeaderItem(0)->text(), U("Régime"));
+  EXPECT_EQ(f.Grille->horizontalHeaderItem(1)->text(), U("Seuil"));
+  f.SpinSeuil->setValue(4);
+  QTest::mouseClick(f.ButtonTous, Qt::LeftButton);
+  for (int r = 0; r < f.Grille->rowCount(); ++r) EXPECT_EQ(f.Grille->item(r, 1)->text(), U("4"));
+  ASSERT_TRUE(SaveScreenshot(f, U("alarme_credits_repas.png")));
+  ui.answers = {MsgButton::Non};
+  f.close();
+  EXPECT_EQ(ui.texts(), QStringList{U("Enregistrer les modifications ?")});
+  EXPECT_EQ(scalar(U("select count(*) from REGIME where ALARM_CREDITREPAS = 4")).toInt(), 0);
+}
+
+TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {
+  TFormPlanningAccesFerie f(nullptr, &sql);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const int i = f.ComboRegime->findData(FA::RegimeDemiPension3J);
+  ASSERT_GE(i, 0);
+  f.ComboRegime->setCurrentIndex(i);
+  QTest::mouseClick(f.ButtonCharger, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return f.Planning->Model().PendingReload.isEmpty(); }));
+  ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_ferie_regime.png")));
+}
+
+}  // namespace
