@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/testing/school_bourses.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
 
@@ -17,24 +18,14 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
-namespace Boursier {
-constexpr int Taux = 23000;          // 6EME 1 (cycle 1), rate 2
-constexpr int Parts = 23001;         // 2NDE PRO (cycle 2, every bonus), boarder, 3 parts, merit, remise 30, reminders asked
-constexpr int Echelon = 23002;       // 2NDE PRO, boarder, echelon 2, merit, 45 boarding days
-constexpr int SansDivision = 23003;  // 2 parts
-constexpr int SansCycle = 23004;     // TEMPO_2024 (cycle 0), 2 parts
-constexpr int Traite = 23005;        // 1ERE B, 4 parts, merit; national line processed at 150.00
-constexpr int Quotient = 23006;      // quotients 50 and 50
-constexpr int Reduction = 23007;     // reduction DEMI TARIF (50 %)
-constexpr int Exoneration = 23008;   // 1ERE B, 2 parts, merit; exemption lines 20.00 and 0
-constexpr int Aides = 23009;         // an aid of each kind
-}  // namespace Boursier
+namespace Boursier = Ecole::Bourses::Boursier;
 }  // namespace
 
 class BourseCalculTest : public SchoolDbTest {
 protected:
   void SetUp() override {
     SchoolDbTest::SetUp();
+    Ecole::Bourses::Ajouter(*db);
     TQuotientfamilialParams::Liberer();
     sql.UseAttachment(db.get());
     SetGlobalConnection(&sql);
@@ -440,7 +431,9 @@ TEST_F(BourseCalculTest, MissingRecordCreatedWithTheDefaults) {
 TEST_F(BourseCalculTest, CreationReadsTheSwitches) {
   exec(S("update MODULE_OPTIONS set BOURSESRAPPELAUTOT1 = 1"));
   exec(S("update PARAM_APPLI set BOURSE_NOT_ACTIF = 1"));
-  TBourseDM& m = charger(0);
+  // The program's module reads them when it is made.
+  module_ = std::make_unique<TBourseDM>();
+  TBourseDM& m = *module_;
   EXPECT_TRUE(m.RappelAutoT1);
   EXPECT_FALSE(m.BoursesActives);
   EXPECT_TRUE(m.EchelonDisponible());  // the column and the scale
@@ -574,4 +567,32 @@ TEST_F(BourseCalculTest, AidChecksOfAClosedQuarter) {
   exec(S("update AIDE_INDIV set MONTANT = 15 where ID = 23100"));
   TBourseDM::ListeAidesAMettreAJour(ds, 2024, 1);
   EXPECT_EQ(ds.RecordCount(), 0);
+}
+
+// A private module (a balances engine's own, made for each access
+// decision) reads nothing when it is made and, for an individual without
+// scholarship record, only what pricing him needs; its engine lets it
+// create no record.
+TEST_F(BourseCalculTest, APrivateModuleReadsOnlyWhatPricingNeeds) {
+  namespace Ind = Ecole::Individu;
+  exec(S("update PARAM_BOURSES set PARTCYCLE2 = 40, BOURSEMERITE = 30"));
+  // The family-quotient settings are the application's, made with its first module.
+  TBourseDM premier(nullptr, nullptr, false);
+  std::uint64_t avant = db->statementCount();
+  TBourseDM m(nullptr, nullptr, false);
+  EXPECT_EQ(db->statementCount() - avant, 0u);
+  m.CreerBourseIndivManquante = false;
+  avant = db->statementCount();
+  m.ChargerIndividu(Ind::DupontChloe);
+  // The switches, his record, whether an aid is capped, the quarter, his aids.
+  EXPECT_EQ(db->statementCount() - avant, 5u);
+  EXPECT_FALSE(m.BourseIndiv.Existe);
+  EXPECT_EQ(m.TotalActif, Money());
+  EXPECT_EQ(scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toInt(), 0);
+  avant = db->statementCount();
+  m.ChargerIndividu(Ind::DupontChloe);
+  EXPECT_EQ(db->statementCount() - avant, 2u);  // his record and his aids
+  // A holder's lines read the rest once.
+  m.ChargerIndividu(Boursier::Exoneration);
+  EXPECT_EQ(lignes(m), S("1=80.00D 6=30.00D 23002=20.00D 23003=0.00D"));
 }

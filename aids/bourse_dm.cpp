@@ -108,32 +108,34 @@ TBourseDM::TBourseDM(QObject* owner, QObject* connection, bool duProgramme)
     : QObject(owner),
       executeCds_(std::make_unique<TZylClientDataSet>()),
       aidesIndivCds_(std::make_unique<TZylClientDataSet>()),
+      reductionCds_(std::make_unique<TZylClientDataSet>()),
       duProgramme_(duProgramme) {
   BindToConnectionOrGlobal(*executeCds_, connection);
+  BindToConnectionOrGlobal(*reductionCds_, connection);
+  reductionCds_->AfterInsert = [](DataSet& ds) {
+    ds.FieldByName(S("REDUCTION")).SetAsInteger(0);
+    ds.FieldByName(S("PAYE")).SetAsInteger(0);
+    ds.FieldByName(S("AUTRE_BOURSE")).SetAsInteger(0);
+    ds.FieldByName(S("REAFFECT_AUTO")).SetAsInteger(1);
+    ds.FieldByName(S("TRIMESTRIELLE")).SetAsInteger(0);
+  };
+  reductionCds_->OnCalcFields = [](DataSet& ds) {
+    const Field& r = ds.FieldByName(S("REDUCTION"));
+    ds.FieldByName(S("AFFICHAGE"))
+        .SetAsString(ds.FieldByName(S("DESIGNATION")).AsString() + S(" ") + (r.IsNull() ? QString() : r.AsMoney().toString()) +
+                     S("%"));
+  };
   // The settings belong to the application, not to this module: they
   // outlive it when it goes.
   TQuotientfamilialParams::Initialiser(owner, executeCds_.get());
   creerAidesIndiv();
-  try {
-    DetecterPrimeInternat();
-  } catch (const std::exception&) {
-  }
-  try {
-    VersionBase = scalaire(*executeCds_, S("select version from INFOSBASE"), {}).value_or(0).toInt();
-  } catch (const std::exception&) {
-  }
-  try {
-    if (ColonneExiste(S("BOURSESRAPPELAUTOT1"), S("MODULE_OPTIONS")))
-      RappelAutoT1 = scalaire(*executeCds_, S("select BOURSESRAPPELAUTOT1 from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
-  } catch (const std::exception&) {
-    RappelAutoT1 = false;
-  }
-  try {
-    BoursesActives = scalaire(*executeCds_, S("select bourse_not_actif from PARAM_APPLI"), {}).value_or(0).toInt() != 1;
-  } catch (const std::exception&) {
-    BoursesActives = true;
-  }
-  if (!g_parametresDifferes) {
+  // The program's module reads its settings now, unless the workstation
+  // views another database's reports (then at the first GetTrimestre or
+  // GetAnnee). A private module (a balances engine's own, made for one
+  // access decision or one batch) reads each group at its first use: only
+  // what pricing its individuals needs.
+  differe_ = g_parametresDifferes;
+  if (duProgramme_ && !differe_) {
     try {
       ChargerParametres();
     } catch (const std::exception&) {
@@ -154,9 +156,77 @@ QString TBourseDM::JeuHorsConnexion(const SqlConnection* connexion) const {
 
 void TBourseDM::DetecterPrimeInternat() {
   PrimeInternatExiste = executeCds_->GetSQLInteger(S("select count(*) from REGIME where PRIMEINTERNAT=1")) > 0;
+  primeInternatLue_ = true;
 }
 
-void TBourseDM::ChargerParametres() {
+void TBourseDM::assurerPrimeInternat() {
+  if (primeInternatLue_) return;
+  try {
+    DetecterPrimeInternat();
+  } catch (const std::exception&) {
+    primeInternatLue_ = true;
+  }
+}
+
+void TBourseDM::assurerOptions() {
+  if (optionsLues_) return;
+  optionsLues_ = true;
+  try {
+    VersionBase = scalaire(*executeCds_, S("select version from INFOSBASE"), {}).value_or(0).toInt();
+  } catch (const std::exception&) {
+  }
+  try {
+    RappelAutoT1 = ColonneExiste(S("BOURSESRAPPELAUTOT1"), S("MODULE_OPTIONS")) &&
+                   scalaire(*executeCds_, S("select BOURSESRAPPELAUTOT1 from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
+  } catch (const std::exception&) {
+    RappelAutoT1 = false;
+  }
+  try {
+    BoursesActives = scalaire(*executeCds_, S("select bourse_not_actif from PARAM_APPLI"), {}).value_or(0).toInt() != 1;
+  } catch (const std::exception&) {
+    BoursesActives = true;
+  }
+}
+
+void TBourseDM::assurerDefinitions() {
+  if (definitionsLues_) return;
+  try {
+    ChargerDefinitions();
+  } catch (const std::exception&) {
+    definitionsLues_ = true;
+  }
+}
+
+void TBourseDM::assurerEchelons() {
+  if (echelonsLus_) return;
+  echelonsLus_ = true;
+  // The scale: merit and boarding amounts only where the table has them.
+  TZylClientDataSet& ds = *executeCds_;
+  Echelons.clear();
+  EchelonLisible = false;
+  try {
+    ouvrir(ds, S("select * from BOURSE_ECHELON order by ID"), {});
+    for (ds.First(); !ds.Eof(); ds.Next())
+      Echelons.insert(entier(ds, S("ID")),
+                      TEchelon{montant(ds, S("MONTANT")), montant(ds, S("MERITE")), montant(ds, S("INTERNAT"))});
+    ds.Close();
+    EchelonLisible = true;
+  } catch (const std::exception&) {
+    ds.Close();
+    EchelonLisible = false;
+  }
+}
+
+void TBourseDM::AssurerParametres() {
+  verifierParametres();
+  if (trimestre_ == 0) chargerTrimestre();
+  assurerPrimeInternat();
+  assurerDefinitions();
+  assurerEchelons();
+  assurerOptions();
+}
+
+void TBourseDM::chargerTrimestre() {
   TZylClientDataSet& ds = *executeCds_;
   ouvrir(ds, S("select TrimestreCourant, anneecourante from PARAMETRES_GENERAUX"), {});
   if (!ds.IsEmpty()) {
@@ -164,26 +234,21 @@ void TBourseDM::ChargerParametres() {
     annee_ = entier(ds, S("ANNEECOURANTE"));
   }
   ds.Close();
+}
+
+void TBourseDM::ChargerParametres() {
+  chargerTrimestre();
   DetecterPrimeInternat();
+  ChargerDefinitions();
+  chargerReglages();
+  echelonsLus_ = false;
+  assurerEchelons();
+  optionsLues_ = false;
+  assurerOptions();
+}
 
-  DesignationsDef.clear();
-  AutresBourses.clear();
-  Reductions.clear();
-  ouvrir(ds, S("select * from BOURSES_DEF order by ID"), {});
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    const int id = entier(ds, S("ID"));
-    DesignationsDef.insert(id, texte(ds, S("DESIGNATION")));
-    if (entier(ds, S("AUTRE_BOURSE")) == 1)
-      AutresBourses << TAutreBourse{id, texte(ds, S("DESIGNATION")), montant(ds, S("MONTANT")), entier(ds, S("PAYE")) == 1};
-    const Field* r = ds.FindField(S("REDUCTION"));
-    if (r && !r->IsNull())
-      Reductions << TReduction{id, r->AsMoney(), texte(ds, S("DESIGNATION")), entier(ds, S("PAYE")) == 1,
-                               entier(ds, S("REAFFECT_AUTO")) == 1};
-  }
-  ds.Close();
-  std::stable_sort(Reductions.begin(), Reductions.end(),
-                   [](const TReduction& a, const TReduction& b) { return a.Reduction < b.Reduction; });
-
+void TBourseDM::chargerReglages() {
+  TZylClientDataSet& ds = *executeCds_;
   param_.clear();
   paramOuvert_ = false;
   colonneEchelon_ = false;
@@ -208,34 +273,41 @@ void TBourseDM::ChargerParametres() {
   AidesDeduitApresBourses = drapeau("AIDES_DEDUIT_APRES_BOURSES");
   ExonerationId = param_.value(S("EXONERATION_ID")).toInt();
   ExonerationFullId = param_.value(S("EXONERATION_FULL_ID")).toInt();
+}
 
-  // The scale: merit and boarding amounts only where the table has them.
-  Echelons.clear();
-  EchelonLisible = false;
-  try {
-    ouvrir(ds, S("select * from BOURSE_ECHELON order by ID"), {});
-    for (ds.First(); !ds.Eof(); ds.Next())
-      Echelons.insert(entier(ds, S("ID")),
-                      TEchelon{montant(ds, S("MONTANT")), montant(ds, S("MERITE")), montant(ds, S("INTERNAT"))});
-    ds.Close();
-    EchelonLisible = true;
-  } catch (const std::exception&) {
-    ds.Close();
-    EchelonLisible = false;
+void TBourseDM::ChargerDefinitions() {
+  TZylClientDataSet& ds = *executeCds_;
+  definitionsLues_ = true;
+  DesignationsDef.clear();
+  AutresBourses.clear();
+  Reductions.clear();
+  ouvrir(ds, S("select * from BOURSES_DEF order by ID"), {});
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int id = entier(ds, S("ID"));
+    DesignationsDef.insert(id, texte(ds, S("DESIGNATION")));
+    if (entier(ds, S("AUTRE_BOURSE")) == 1)
+      AutresBourses << TAutreBourse{id, texte(ds, S("DESIGNATION")), montant(ds, S("MONTANT")), entier(ds, S("PAYE")) == 1};
+    const Field* r = ds.FindField(S("REDUCTION"));
+    if (r && !r->IsNull())
+      Reductions << TReduction{id, r->AsMoney(), texte(ds, S("DESIGNATION")), entier(ds, S("PAYE")) == 1,
+                               entier(ds, S("REAFFECT_AUTO")) == 1};
   }
+  ds.Close();
+  std::stable_sort(Reductions.begin(), Reductions.end(),
+                   [](const TReduction& a, const TReduction& b) { return a.Reduction < b.Reduction; });
 }
 
 void TBourseDM::verifierParametres() {
-  if (trimestre_ == 0 || annee_ == 0 || !paramOuvert_) ChargerParametres();
+  if (!paramOuvert_) chargerReglages();
 }
 
 int TBourseDM::GetTrimestre() {
-  if (trimestre_ == 0) ChargerParametres();
+  if (trimestre_ == 0) differe_ ? ChargerParametres() : chargerTrimestre();
   return trimestre_;
 }
 
 int TBourseDM::GetAnnee() {
-  if (annee_ == 0) ChargerParametres();
+  if (annee_ == 0) differe_ ? ChargerParametres() : chargerTrimestre();
   return annee_;
 }
 
@@ -256,17 +328,25 @@ bool TBourseDM::UseReduction() const {
   return DrapeauParam(S("USE_REDUCTION")) && !DrapeauParam(S("USE_QUOTIENT_BOURSE"));
 }
 
-bool TBourseDM::EchelonDisponible() const { return paramOuvert_ && colonneEchelon_ && EchelonLisible; }
+bool TBourseDM::EchelonDisponible() const {
+  if (!paramOuvert_ || !colonneEchelon_) return false;
+  const_cast<TBourseDM*>(this)->assurerEchelons();
+  return EchelonLisible;
+}
 
 bool TBourseDM::UseEchelon() const { return EchelonDisponible() && DrapeauParam(S("ECHELON")); }
 
-Money TBourseDM::GetMontantEchelon(int echelon) const { return Echelons.value(echelon).Montant; }
+Money TBourseDM::GetMontantEchelon(int echelon) const {
+  const_cast<TBourseDM*>(this)->assurerEchelons();
+  return Echelons.value(echelon).Montant;
+}
 
 QString TBourseDM::TReduction::Affichage() const {
   return Designation + QStringLiteral(" ") + Reduction.toString() + QStringLiteral("%");
 }
 
 std::optional<TBourseDM::TReduction> TBourseDM::TrouverReduction(int id) const {
+  const_cast<TBourseDM*>(this)->assurerDefinitions();
   for (const TReduction& r : Reductions)
     if (r.Id == id) return r;
   return std::nullopt;
@@ -284,6 +364,35 @@ bool TBourseDM::ColonneExiste(const QString& colonne, const QString& table) {
 int TBourseDM::GetNouvelId(const QString& table) {
   executeCds_->Close();
   return Identifiers::GetNewId(*executeCds_, table.toUpper()).toInt();
+}
+
+// ---------------------------------------------------------------- the reduction rows' editor
+
+void TBourseDM::OuvrirReductions() {
+  TZylClientDataSet& ds = *reductionCds_;
+  ds.Close();
+  if (!ds.FindField(S("AFFICHAGE"))) ds.AddField(S("AFFICHAGE"), FieldType::String, 60, FieldKind::Calculated);
+  ds.SetText(S("select * from BOURSES_DEF where REDUCTION is not null order by REDUCTION"));
+  ds.Open();
+}
+
+void TBourseDM::NumeroterReduction() {
+  TZylClientDataSet& ds = *reductionCds_;
+  Field& id = ds.FieldByName(S("ID"));
+  if (id.IsNull() || id.AsInteger() == 0) id.SetAsInteger(GetNouvelId(S("BOURSES_DEF")));
+}
+
+int TBourseDM::CompterReductionsPourcentage(Money pourcentage, int id) {
+  return scalaire(*executeCds_, S("select count(*) as N from BOURSES_DEF where REDUCTION = :REDUCTION and id <> :ID"),
+                  {{"REDUCTION", argent(pourcentage)}, {"ID", id}})
+      .value_or(0)
+      .toInt();
+}
+
+void TBourseDM::EnregistrerReductions() {
+  TZylClientDataSet& ds = *reductionCds_;
+  if (ds.ChangeCount() > 0 && ds.ApplyUpdates(0) > 0) throw Error(ds.LastReconcileError());
+  ChargerDefinitions();
 }
 
 // ---------------------------------------------------------------- the individual
@@ -312,6 +421,7 @@ void TBourseDM::viderIndividu() {
   NbRepasTicket = 0;
   BourseIndiv = TBourseIndivValeurs();
   LignesStockees.clear();
+  stockeesLues_ = false;
   LignesCalculees.clear();
   LignesOuvertes = false;
   codesTraites_.clear();
@@ -326,15 +436,19 @@ void TBourseDM::ChargerIndividu(int individu) {
   Individu = individu;
   viderIndividu();
   verifierParametres();
-  chargerLignesStockees();
   ChargerBourseIndiv(individu);
+  // Without a scholarship record there is no line to compute nor cycle to show.
+  if (BourseIndiv.Existe) chargerLignesStockees();
   calculerLignes();
   ChargerAides(individu);
-  ChargerCycleIndividu(individu);
+  if (BourseIndiv.Existe) ChargerCycleIndividu(individu);
+  else Cycle = -1;
 }
 
 void TBourseDM::chargerLignesStockees() {
   LignesStockees.clear();
+  stockeesLues_ = true;
+  assurerDefinitions();
   TZylClientDataSet& ds = *executeCds_;
   ouvrir(ds, S("Select * from BOURSES where INDIVIDU = :INDIVIDU order by BOURSE, ID"), {{"INDIVIDU", Individu}});
   for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -393,7 +507,7 @@ void TBourseDM::ChargerBourseIndiv(int individu) {
       b.Quotient4 = montant(ds, S("QUOTIENT4"));
     }
     ds.Close();
-    if (vide && individu != 0) {
+    if (vide && individu != 0 && CreerBourseIndivManquante) {
       const int id = GetNouvelId(S("BOURSE_INDIV"));
       SqlConnection* c = executeCds_->BoundSQLConnection();
       const auto inserer = [&] {
@@ -481,7 +595,7 @@ TBourseDM::TMontantPrime TBourseDM::GetMontantBourseNationale() {
     m.Base = MontantParam(S("TAUX") + QString::number(b.Taux));
     b.MontantTaux = m.Base;
     m.Paye = DrapeauParam(S("PART1PAYE"));
-  } else if (EchelonDisponible() && b.Echelon > 0) {
+  } else if (b.Echelon > 0 && EchelonDisponible()) {
     m.Paye = DrapeauParam(S("ECHELONPAYE"));
     m.Base = GetMontantEchelon(b.Echelon);
   }
@@ -532,10 +646,12 @@ void TBourseDM::ajouterLigne(int code, Money prorata, Money base, bool paye) {
     LignesCalculees << l;
   };
   const int t = GetTrimestre();
+  // The automatic reminders' option only matters to a holder whose reminders are asked.
+  if (BourseIndiv.RappelerBourse()) assurerOptions();
   const bool prime = code == PrimeEquipement || code == PrimeEntree;
   if (prime && (t == 2 || t == 3)) ligne(TRappelBourses::GetCodeRappel(code, 1), base);
   else ligne(code, prorata);
-  if (RappelAutoT1 && BourseIndiv.RappelerBourse() && t > 1 && !prime) {
+  if (BourseIndiv.RappelerBourse() && RappelAutoT1 && t > 1 && !prime) {
     ligne(TRappelBourses::GetCodeRappel(code, 1), base);
     if (t == 3) ligne(TRappelBourses::GetCodeRappel(code, 2), base);
   }
@@ -551,7 +667,8 @@ void TBourseDM::calculerLignes() {
     CalculerTotaux();
     return;
   }
-  if (LignesStockees.isEmpty() && Individu != 0) chargerLignesStockees();
+  assurerDefinitions();
+  if (!stockeesLues_ && Individu != 0) chargerLignesStockees();
   codesTraites_.clear();
   for (const TLigne& l : LignesStockees)
     if (l.Traiter) codesTraites_.insert(l.Bourse);
@@ -616,6 +733,7 @@ void TBourseDM::calculerLignes() {
     }
     if (b.BourseMerite) {
       TMontantPrime m = GetMontantPrime(BourseMerite);
+      if (b.Echelon > 0) assurerEchelons();
       if (b.Echelon > 0 && Echelons.value(b.Echelon).Merite > Money()) {
         m.Base = Echelons.value(b.Echelon).Merite;
         m.Prorata = Prorata(b.Jours, m.Base);
@@ -625,6 +743,7 @@ void TBourseDM::calculerLignes() {
     if (b.IsPrimeInternat) {
       TMontantPrime m = GetMontantPrime(PrimeInternat);
       int jours = b.Jours;
+      if (b.Echelon > 0) assurerEchelons();
       if (b.Echelon > 0 && Echelons.value(b.Echelon).Internat > Money()) {
         m.Base = Echelons.value(b.Echelon).Internat;
         if (b.JoursInternat > 0) jours = b.JoursInternat;
@@ -720,6 +839,7 @@ void TBourseDM::MajLigneRemisePrincipe(bool paye, Money montantRemise) {
     l = &LignesCalculees.last();
   }
   if (l) {
+    assurerDefinitions();
     ecrireLigneCalculee(*l, RemisePrincipe, montantRemise, DesignationsDef.value(RemisePrincipe), paye, false);
     trier(LignesCalculees);
   }
@@ -844,7 +964,10 @@ void TBourseDM::ChargerAides(int individu) {
   TotalAidesMontant = AidesPlafonnees = Money();
   if (individu == 0) return;
   TZylClientDataSet& ds = *executeCds_;
-  const bool plafonnees = ds.GetSQLInteger(S("select count(*) as n from AIDES where montant_max > 0")) > 0;
+  // Whether any aid is capped: read once for the module.
+  if (aidesPlafonnees_ < 0)
+    aidesPlafonnees_ = ds.GetSQLInteger(S("select count(*) as n from AIDES where montant_max > 0")) > 0 ? 1 : 0;
+  const bool plafonnees = aidesPlafonnees_ == 1;
   QString sql = S(" select ai.MONTANT,  ai.PORTE_MONNAIE, ") +
                 (UseAidesPourcent ? S("a.POURCENT,") : S("0 as POURCENT,")) +
                 S("ai.DATE_ATTRIBUTION, ai.ID, ai.trimestre, ai.annee ") +
@@ -1055,6 +1178,7 @@ void TBourseDM::EnregistrerBourses() {
 // ---------------------------------------------------------------- sums and texts
 
 Money TBourseDM::GetMontantBourse(int code, bool decoderRappels) const {
+  if (decoderRappels) const_cast<TBourseDM*>(this)->assurerOptions();
   Money s;
   for (const TLigne& l : LignesCalculees) {
     if (!l.Actif) continue;
@@ -1079,9 +1203,15 @@ Money autresBourses(const TBourseDM& m, bool avecRappels, bool paye) {
 }
 }  // namespace
 
-Money TBourseDM::GetMontantAutresBoursesAPayer(bool avecRappels) const { return autresBourses(*this, avecRappels, false); }
+Money TBourseDM::GetMontantAutresBoursesAPayer(bool avecRappels) const {
+  if (avecRappels) const_cast<TBourseDM*>(this)->assurerOptions();
+  return autresBourses(*this, avecRappels, false);
+}
 
-Money TBourseDM::GetMontantAutresBoursesPayees(bool avecRappels) const { return autresBourses(*this, avecRappels, true); }
+Money TBourseDM::GetMontantAutresBoursesPayees(bool avecRappels) const {
+  if (avecRappels) const_cast<TBourseDM*>(this)->assurerOptions();
+  return autresBourses(*this, avecRappels, true);
+}
 
 QString TBourseDM::GetDesignationLigne(const TLigne& l) {
   if (l.Bourse == PrimeEntree) {
@@ -1098,6 +1228,7 @@ QString TBourseDM::GetDesignationLigne(const TLigne& l) {
 bool TBourseDM::IsBourseTraitee(int code) const { return codesTraites_.contains(code); }
 
 bool TBourseDM::IsInterne(int individu) {
+  assurerPrimeInternat();
   if (!PrimeInternatExiste) return false;
   return scalaire(*executeCds_,
                   S(" select count(*) from INDIVIDU i  left join REGIME r1 on i.regime = r1.id "
@@ -1114,6 +1245,7 @@ bool TBourseDM::JoursInternatSaisis(int individu) {
     if (!ColonneExiste(S("PRIMEINTERNATRECONSTATATION"), S("MODULE_OPTIONS"))) return false;
     const bool option =
         scalaire(*executeCds_, S("select PRIMEINTERNATRECONSTATATION from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
+    assurerPrimeInternat();
     return option && PrimeInternatExiste && IsInterne(individu);
   } catch (const std::exception&) {
     return false;
@@ -1130,6 +1262,7 @@ QString TBourseDM::GetConditionEchelon(const QString& alias) const {
 // BOURSES_DEF through a subquery of its own.
 QString TBourseDM::GetConditionBoursier() {
   TZylClientDataSet& ds = *executeCds_;
+  assurerEchelons();
   ouvrir(ds, S("select * from PARAM_BOURSES"), {});
   const auto drapeau = [&](const char* c) {
     const Field* f = ds.FindField(QString::fromLatin1(c));

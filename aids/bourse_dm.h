@@ -75,7 +75,13 @@ public:
   bool EchelonLisible = false;
 
   // Quarter, year, the settings rows and the echelon scale, read again.
+  // The program's module reads them when it is made; a private module
+  // (duProgramme false) reads each group (the PARAM_BOURSES switches, the
+  // quarter, the definitions, the scale, the boarding regimes, the
+  // options) at its first use. AssurerParametres reads the groups not read
+  // yet, for a window that shows them.
   void ChargerParametres();
+  void AssurerParametres();
   int GetTrimestre();
   int GetAnnee();
   // Counts the regimes with the boarding premium again.
@@ -213,6 +219,10 @@ public:
   virtual void ChargerIndividu(int individu);
   // Loads (or creates, with the defaults) his BOURSE_INDIV row.
   void ChargerBourseIndiv(int individu);
+  // False: a missing BOURSE_INDIV row is not created (a private balances
+  // engine's module, which reads balances and writes nothing); the
+  // individual then has no line.
+  bool CreerBourseIndivManquante = true;
   // Rebuilds the computed lines.
   virtual void CalculerBoursesIndividu();
   // The national scholarship and the bonuses: base, prorated, paid flag.
@@ -301,6 +311,23 @@ public:
   // A new id of the table: its generator moved past the highest id.
   int GetNouvelId(const QString& table);
 
+  // ------------------------------------------------------------ the reduction rows' editor
+  // The BOURSES_DEF rows with a REDUCTION, by percentage, with the in-memory
+  // AFFICHAGE (designation, " ", REDUCTION, "%") of the quick list. A new
+  // row is a reduction (REDUCTION 0, PAYE 0, AUTRE_BOURSE 0, REAFFECT_AUTO
+  // 1, TRIMESTRIELLE 0) until it is numbered.
+  TZylClientDataSet& ReductionCDS() { return *reductionCds_; }
+  void OuvrirReductions();
+  // The row being inserted takes its id from the BOURSES_DEF generator.
+  void NumeroterReduction();
+  // The rows other than `id` that have that percentage.
+  int CompterReductionsPourcentage(Money pourcentage, int id);
+  // Writes the pending changes (a refused row raises its text), then reads
+  // the definitions again (Reductions, AutresBourses, DesignationsDef).
+  void EnregistrerReductions();
+  // The scholarship definitions of BOURSES_DEF read again.
+  void ChargerDefinitions();
+
   // ------------------------------------------------------------ fresh objects for each computation
   virtual std::unique_ptr<Tventilation> CreerVentilation();
   virtual std::unique_ptr<TRemisePrincipe> CreerRemisePrincipe();
@@ -330,8 +357,22 @@ private:
   void ecrireLigneCalculee(TLigne& ligne, int code, Money montant, const QString& designation, bool paye,
                            bool forcer);
   void verifierParametres();
+  void chargerReglages();
+  void chargerTrimestre();
+  void assurerPrimeInternat();
+  void assurerOptions();
+  void assurerDefinitions();
+  void assurerEchelons();
+  bool primeInternatLue_ = false;
+  bool optionsLues_ = false;
+  bool definitionsLues_ = false;
+  bool echelonsLus_ = false;
+  int aidesPlafonnees_ = -1;
+  bool differe_ = false;
+  bool stockeesLues_ = false;
   std::unique_ptr<TZylClientDataSet> executeCds_;
   std::unique_ptr<TZylClientDataSet> aidesIndivCds_;
+  std::unique_ptr<TZylClientDataSet> reductionCds_;
   QHash<QString, QVariant> param_;
   bool paramOuvert_ = false;
   bool colonneEchelon_ = false;

@@ -282,6 +282,7 @@ void TBoursesFrame::construire() {
 
 void TBoursesFrame::Initialiser() {
   TBourseDM* m = Module();
+  if (m) m->AssurerParametres();
   const bool quotient = m && m->UseQuotientBourse;
   const bool reduction = m && m->UseReduction();
   GroupBoxQuotient->setVisible(quotient);

@@ -10,6 +10,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/errors.h"
 #include "platform/data/write_guard.h"
+#include "platform/testing/school_bourses.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -27,19 +28,16 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
-namespace Boursier {
-constexpr int Taux = 23000;
-constexpr int Parts = 23001;
-constexpr int Echelon = 23002;
-constexpr int SansDivision = 23003;
-constexpr int Traite = 23005;
-constexpr int Quotient = 23006;
-constexpr int Reduction = 23007;
-}  // namespace Boursier
+namespace Boursier = Ecole::Bourses::Boursier;
 }  // namespace
 
 class BoursesFrameTest : public MonnaieTest {
 protected:
+  void SetUp() override {
+    MonnaieTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ecole::Bourses::Ajouter(*db);
+  }
   void TearDown() override {
     frame_.reset();
     calcul_.reset();

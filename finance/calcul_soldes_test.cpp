@@ -9,6 +9,7 @@
 #include "finance/porte_monnaie.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_bourses.h"
 #include <gtest/gtest.h>
 
 using namespace Ecole;
@@ -639,7 +640,7 @@ TEST_F(CalculSoldesTest, AnUnboundEngineMakesAndFreesModulesOfItsOwn) {
 
 // ---------------------------------------------------------------- the real scholarship module
 
-// BOURSIER Exoneration (ids of the school fixture): regime "FORFAIT 5
+// BOURSIER Exoneration (the scholarship holders added to the school): regime "FORFAIT 5
 // JOURS" (213.00 due this quarter, nothing paid), 1ERE B, 2 parts, merit,
 // a partial exemption line of 20.00 and a full one of 0, both deducted.
 struct CasBoursesReelles {
@@ -649,10 +650,17 @@ struct CasBoursesReelles {
   const char* forfait;  // what the distribution puts on the flat rate
 };
 
-class BoursesReellesTest : public CalculSoldesTest, public ::testing::WithParamInterface<CasBoursesReelles> {};
+class BoursesReellesTest : public CalculSoldesTest, public ::testing::WithParamInterface<CasBoursesReelles> {
+protected:
+  void SetUp() override {
+    CalculSoldesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ecole::Bourses::Ajouter(*db);
+  }
+};
 
 TEST_P(BoursesReellesTest, TheDistributionTakesTheRealLines) {
-  constexpr int boursier = 23008;
+  constexpr int boursier = Ecole::Bourses::Boursier::Exoneration;
   exec(U("update PARAM_BOURSES set PARTCYCLE2 = 10, BOURSEMERITE = 10"));
   exec(U("update BOURSE_INDIV set REMISE_PRINCIPE = 20 where INDIVIDU = ?"), {boursier});
   for (const char* s : GetParam().avant) exec(QString::fromUtf8(s));
