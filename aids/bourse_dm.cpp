@@ -346,7 +346,6 @@ QString TBourseDM::TReduction::Affichage() const {
 }
 
 std::optional<TBourseDM::TReduction> TBourseDM::TrouverReduction(int id) const {
-  const_cast<TBourseDM*>(this)->assurerDefinitions();
   for (const TReduction& r : Reductions)
     if (r.Id == id) return r;
   return std::nullopt;
@@ -440,6 +439,8 @@ void TBourseDM::ChargerIndividu(int individu) {
   // Without a scholarship record there is no line to compute nor cycle to show.
   if (BourseIndiv.Existe) chargerLignesStockees();
   calculerLignes();
+  // The reduction step looks the individual's reduction up.
+  if (UseReduction()) assurerDefinitions();
   ChargerAides(individu);
   if (BourseIndiv.Existe) ChargerCycleIndividu(individu);
   else Cycle = -1;

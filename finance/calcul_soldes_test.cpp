@@ -46,6 +46,7 @@ public:
   Money NonPayees, Payees, Forcees, SurRemise, Plafonnees, TicketRepas, TotalAides;
   TBourseIndivValeurs Valeurs;
   QList<int> Traitees;
+  QList<TReduction> ReductionsFactices;
   bool ExonerationEchoue = false;
 
   void ChargerIndividu(int individu) override {
@@ -58,6 +59,7 @@ public:
     AidesPlafonnees = Plafonnees;
     AidesTicketRepas = TicketRepas;
     BourseIndiv = Valeurs;
+    if (!ReductionsFactices.isEmpty()) Reductions = ReductionsFactices;
   }
   void MajLigneRemisePrincipe(bool paye, Money montant) override {
     Journal << QStringLiteral("MajLigneRemisePrincipe(%1,%2)").arg(int(paye)).arg(montant.toFixed(2));
@@ -275,13 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](BoursesFactices& b) {
                     b.Valeurs.Existe = true;
                     b.Valeurs.ReductionBoursesDef = 12001;
-                    b.Reductions << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
+                    b.ReductionsFactices << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
                   },
                   {U("EcrireReductionBourse(12001,3.00)")}},
         CasEtapes{"ReductionTraitee", "update PARAM_BOURSES set USE_REDUCTION = 1",
                   [](BoursesFactices& b) {
                     b.Valeurs.ReductionBoursesDef = 12001;
-                    b.Reductions << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
+                    b.ReductionsFactices << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
                     b.Traitees << 12001;
                   },
                   {U("EcrireReductionBourse(12001,0.00)")}},
