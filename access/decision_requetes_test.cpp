@@ -53,12 +53,13 @@ const std::vector<const char*> Installation = {
 };
 
 // An individual's decision counts his lock (PASSAGE_VERROU) and, once it
-// prices, the current quarter read with the decision.
+// prices, the current quarter read with the decision and his scholarship
+// record and aids (a holder's lines too: the flat-rate pupil has them).
 const std::vector<Genre> Genres = {
-    {"ticket", lu(1150, 1, Lundi), 0, 41},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 42},
+    {"ticket", lu(1150, 1, Lundi), 0, 44},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 50},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
-    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 42},
+    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 45},
     {"unknown_badge", lu(123, 1, Lundi), 5, 1},
     {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 5},
     // ROBERT Jade's rule (and its tariff) ends at 13:30: her regime's own tariff prices the lunch.
@@ -66,7 +67,7 @@ const std::vector<Genre> Genres = {
     {"presence_only", lu(1012, 12210, Lundi), 45, 7},
     {"parking_entry", lu(1902, 4, Lundi), 0, 8},
     {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 3},
-    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 38},
+    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 41},
     {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 16},
 };
 

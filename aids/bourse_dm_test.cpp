@@ -54,10 +54,14 @@ TEST_F(BourseDMTest, BoardingPremiumCountedAgainOnDemand) {
   EXPECT_TRUE(module.PrimeInternatExiste);
 }
 
-TEST_F(BourseDMTest, ScholarshipTotalAndDivisionChangeDoNothingYet) {
+TEST_F(BourseDMTest, DivisionChangeGivesItsCycle) {
   TBourseDM module;
   module.ChangerDivision(Ecole::Division::TermC);
-  EXPECT_EQ(module.TotalBourses(), Money());
+  EXPECT_EQ(module.Cycle, 2);
+  module.ChangerDivision(Ecole::Division::Tempo);
+  EXPECT_EQ(module.Cycle, 0);
+  module.ChangerDivision(0);
+  EXPECT_EQ(module.Cycle, -1);
 }
 
 // ---------------------------------------------------------------- settings, the null module, the program's flag
@@ -82,20 +86,20 @@ TEST_F(BourseDMTest, SettingsReadFromParamBoursesAMissingColumnFalse) {
   EXPECT_TRUE(module.FraisPaye);
 }
 
-TEST_F(BourseDMTest, NullModuleReadsAndWritesNoLine) {
+// Loading computes in memory: BOURSES is written by EnregistrerBourses only.
+TEST_F(BourseDMTest, LoadingWritesNoLine) {
   auto lignes = [this] { return scalar(QStringLiteral("select count(*) || '/' || sum(MONTANT) from BOURSES")).toString(); };
   const QString avant = lignes();
   TBourseDM module;
   module.ChargerIndividu(Ecole::Individu::BernardEmma);  // two scholarship lines and a BOURSE_INDIV row
   EXPECT_EQ(module.Individu, Ecole::Individu::BernardEmma);
-  EXPECT_EQ(module.BoursesNonPayees, Money());
-  EXPECT_EQ(module.BoursesRemisePrincipe, Money());
-  EXPECT_FALSE(module.BourseIndiv.Existe);
+  EXPECT_TRUE(module.BourseIndiv.Existe);
+  EXPECT_EQ(module.BourseIndiv.Part, 4);
+  EXPECT_EQ(module.BoursesNonPayees, Money::fromInt(192));  // 4 parts of 48.00, TERM C
   EXPECT_TRUE(module.AidesIndivCDS().IsEmpty());
   EXPECT_FALSE(module.IsBourseTraitee(RemisePrincipe));
   module.MajLigneRemisePrincipe(false, Money::fromInt(12));
-  TQuotientBourses q;
-  module.EcrireQuotientBourses(q);
+  EXPECT_EQ(module.BoursesNonPayees, Money::fromInt(204));
   module.CalculerBoursesIndividu();
   EXPECT_EQ(module.GetTotalAides(), Money());
   EXPECT_EQ(lignes(), avant);

@@ -46,6 +46,8 @@ void TCalculSoldes::CreerModules() {
   }
   if (!bourse_) {
     propreBourse_ = std::make_unique<TBourseDM>(nullptr, nullptr, false);
+    // Reading balances writes nothing: no scholarship record is created.
+    propreBourse_->CreerBourseIndivManquante = false;
     bourse_ = propreBourse_.get();
   }
 }

@@ -9,6 +9,7 @@
 #include "finance/porte_monnaie.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_bourses.h"
 #include <gtest/gtest.h>
 
 using namespace Ecole;
@@ -45,6 +46,7 @@ public:
   Money NonPayees, Payees, Forcees, SurRemise, Plafonnees, TicketRepas, TotalAides;
   TBourseIndivValeurs Valeurs;
   QList<int> Traitees;
+  QList<TReduction> ReductionsFactices;
   bool ExonerationEchoue = false;
 
   void ChargerIndividu(int individu) override {
@@ -57,6 +59,7 @@ public:
     AidesPlafonnees = Plafonnees;
     AidesTicketRepas = TicketRepas;
     BourseIndiv = Valeurs;
+    if (!ReductionsFactices.isEmpty()) Reductions = ReductionsFactices;
   }
   void MajLigneRemisePrincipe(bool paye, Money montant) override {
     Journal << QStringLiteral("MajLigneRemisePrincipe(%1,%2)").arg(int(paye)).arg(montant.toFixed(2));
@@ -274,13 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](BoursesFactices& b) {
                     b.Valeurs.Existe = true;
                     b.Valeurs.ReductionBoursesDef = 12001;
-                    b.Reductions << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
+                    b.ReductionsFactices << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
                   },
                   {U("EcrireReductionBourse(12001,3.00)")}},
         CasEtapes{"ReductionTraitee", "update PARAM_BOURSES set USE_REDUCTION = 1",
                   [](BoursesFactices& b) {
                     b.Valeurs.ReductionBoursesDef = 12001;
-                    b.Reductions << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
+                    b.ReductionsFactices << TBourseDM::TReduction{12001, M("10"), U("Réduction 10 %"), false};
                     b.Traitees << 12001;
                   },
                   {U("EcrireReductionBourse(12001,0.00)")}},
@@ -636,3 +639,62 @@ TEST_F(CalculSoldesTest, AnUnboundEngineMakesAndFreesModulesOfItsOwn) {
   EXPECT_EQ(CDMMonnaie(), monnaieProgramme);
   EXPECT_EQ(::BourseDM(), &programme);
 }
+
+// ---------------------------------------------------------------- the real scholarship module
+
+// BOURSIER Exoneration (the scholarship holders added to the school): regime "FORFAIT 5
+// JOURS" (213.00 due this quarter, nothing paid), 1ERE B, 2 parts, merit,
+// a partial exemption line of 20.00 and a full one of 0, both deducted.
+struct CasBoursesReelles {
+  const char* nom;
+  QList<const char*> avant;
+  const char* lignes;   // the module's lines after the engine's steps
+  const char* forfait;  // what the distribution puts on the flat rate
+};
+
+class BoursesReellesTest : public CalculSoldesTest, public ::testing::WithParamInterface<CasBoursesReelles> {
+protected:
+  void SetUp() override {
+    CalculSoldesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ecole::Bourses::Ajouter(*db);
+  }
+};
+
+TEST_P(BoursesReellesTest, TheDistributionTakesTheRealLines) {
+  constexpr int boursier = Ecole::Bourses::Boursier::Exoneration;
+  exec(U("update PARAM_BOURSES set PARTCYCLE2 = 10, BOURSEMERITE = 10"));
+  exec(U("update BOURSE_INDIV set REMISE_PRINCIPE = 20 where INDIVIDU = ?"), {boursier});
+  for (const char* s : GetParam().avant) exec(QString::fromUtf8(s));
+  TCalculSoldes& s = moteur(false);
+  s.CalculSoldeIndividu(boursier);
+  const TBourseDM& b = *s.BourseDM();
+  QStringList l;
+  for (const TBourseDM::TLigne& x : b.LignesCalculees) l << QStringLiteral("%1=%2").arg(x.Bourse).arg(x.ParamMontant.toFixed(2));
+  EXPECT_EQ(l.join(U(" ")), QString::fromUtf8(GetParam().lignes));
+  const TPorteMonnaieForfait& f = *s.GetPorteMonnaieForfait();
+  EXPECT_EQ(f.GetMontant(), M("213.00"));
+  EXPECT_EQ(f.BoursesCalcul, M(GetParam().forfait));
+  EXPECT_EQ(s.Ventilation()->BoursesADeduire, b.BoursesNonPayees);
+  EXPECT_EQ(f.GetSolde(), M(GetParam().forfait) - M("213.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BoursesReellesTest,
+    ::testing::Values(
+        // Remise: (213.00 - 30.00 of national and merit) x 20 % = 36.60.
+        CasBoursesReelles{"Remise", {}, "1=20.00 2=36.60 6=10.00 23002=20.00 23003=0.00", "86.60"},
+        // Quotients on what the remise and the scholarships leave: 146.40 x 50 %, then 73.20 x 50 %.
+        CasBoursesReelles{"Quotients",
+                          {"update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1",
+                           "update BOURSE_INDIV set QUOTIENT1 = 50, QUOTIENT2 = 50 where INDIVIDU = 23008"},
+                          "1=20.00 2=36.60 6=10.00 8=73.20 9=36.60 23002=20.00 23003=0.00",
+                          "196.40"},
+        // A national scholarship of 200.00: the remise is 0.60; 213.00 owed
+        // caps the partial exemption's 20.00, then the national line at
+        // 193.00 and every later line at 0.
+        CasBoursesReelles{"Exoneration",
+                          {"update PARAM_BOURSES set PARTCYCLE2 = 100, EXONERATION_ID = 23002"},
+                          "1=193.00 2=0.00 6=0.00 23002=20.00 23003=0.00",
+                          "213.00"}),
+    [](const auto& info) { return std::string(info.param.nom); });

@@ -23,13 +23,21 @@ Money enMonnaie(const QVariant& v) {
   return v.canConvert<Money>() && v.typeId() != QMetaType::Int ? v.value<Money>() : Money::fromDouble(v.toDouble());
 }
 
-// A scholarship module that hands the distribution a fixed amount to deduct.
+// A scholarship module that hands the distribution a fixed amount to
+// deduct: one computed line of its own, which the totals the engine's
+// steps recount keep.
 class BoursesCalculees : public TBourseDM {
 public:
   explicit BoursesCalculees(Money montant) : TBourseDM(nullptr, nullptr, false), montant_(montant) {}
   void ChargerIndividu(int individu) override {
     TBourseDM::ChargerIndividu(individu);
-    BoursesNonPayees = montant_;
+    TLigne l;
+    l.Individu = individu;
+    l.Bourse = 13;
+    l.AutreBourse = true;
+    l.Montant = l.ParamMontant = montant_;
+    LignesCalculees << l;
+    CalculerTotaux();
   }
 
 private:

@@ -166,6 +166,8 @@ struct WalletFigures {
   const char* s5;
   const char* s7;
   const char* s9;
+  // Scholarships the distribution puts on the flat rate.
+  const char* fBourses = "0";
 };
 
 class SoldesFiguresTest : public SoldesTest, public ::testing::WithParamInterface<WalletFigures> {};
@@ -181,7 +183,7 @@ TEST_P(SoldesFiguresTest, FromTheRowsOfTheCurrentQuarterAndYear) {
   EXPECT_EQ(f.TarifExiste, c.fTarif);
   EXPECT_EQ(f.TarifMultiple, c.fMultiple);
   EXPECT_EQ(f.IsPrepaiement(), c.fPrepaye);
-  EXPECT_EQ(f.BoursesCalcul, Money());
+  EXPECT_EQ(f.BoursesCalcul, M(c.fBourses));
   const TPorteMonnaieTicket& t = *s.GetPorteMonnaieTicket();
   EXPECT_EQ(t.Existe, c.tExiste);
   EXPECT_EQ(t.GetSolde(), M(c.tSolde));
@@ -213,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalletFigures{"DupontChloe", Individu::DupontChloe, true, "0", false, false, false, true,
                       true, "30", true, true, false, "4.20", 7, true, "15", "15", "0", "0", "0"},
         // Two flat rates (lunch 240.00 and dinner 190.00) on the boarders' regime; 192.00 of
-        // scholarships stored.
-        WalletFigures{"BernardEmma", Individu::BernardEmma, true, "-238", true, true, true, true,
-                      true, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0"},
+        // scholarships stored; her unprocessed lines of the quarter (4 parts of 48.00, a remise
+        // of 20 % on the 238.00 left: 47.60) cover the 238.00 still owed.
+        WalletFigures{"BernardEmma", Individu::BernardEmma, true, "0", true, true, true, true,
+                      true, "0", false, false, false, "0", 0, true, "0", "0", "0", "0", "0", "238"},
         // Postpaid tickets followed from the regime; 13 eaten unpaid; the cafeteria wallet.
         WalletFigures{"SimonCamille", Individu::SimonCamille, true, "0", false, false, false, true,
                       true, "-13", true, true, false, "6.50", 0, false, "0", "0", "12", "0", "0"},

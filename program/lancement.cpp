@@ -7,6 +7,7 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
+#include "aids/reduction_bourse_form.h"
 #include "app/client_main.h"
 #include "program/commandes_modules.h"
 #include "banking/bic_data_module.h"
@@ -464,6 +465,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();
     EnregistrerFenetresRemboursements();
+    EnregistrerReductionBourseForm();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -1,7 +1,7 @@
 # The program: the start-up sequence with the real modules, then the main window.
 varnoke_ui_library(app_lancement SOURCES lancement.cpp
   LIBS app_commandes_modules_ui app_commandes_ui app_entrees_ui app_logins_ui app_ui app_data_ui app_data_core individuals_ui admin_ui banking_core finance_core terminals_core
-  reports_core aids_core foundation_ui db_schema
+  reports_core aids_ui aids_core foundation_ui db_schema
   reports_ui reports_forms_ui)
 # The finance windows the start-up registers.
 target_link_libraries(app_lancement PUBLIC finance_ui)

@@ -43,6 +43,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <gtest/gtest.h>
 
 namespace {
@@ -324,14 +327,22 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
   f.NavFrame1AnnulerClick();
 }
 
-TEST_F(ActionsFormTest, AidsSituationAndScholarshipStandIns) {
+TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
   f.ButtonAides->click();
   f.ButtonSituationFiche->click();
+  // The scholarship account opens modally, on the individual.
+  QString compte;
+  QTimer::singleShot(0, [&compte] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      compte = d->windowTitle();
+      d->reject();
+    }
+  });
   f.BoursesFrame1ID_SITUATIONBOURSEClick();
   EXPECT_EQ(AttenteAides::Appels(), QStringList{U("TFAideIndiv(5)")});
   EXPECT_EQ(TEtatSituationFicheForm::Appels(), QStringList{U("Executer(5)")});
-  EXPECT_TRUE(f.BoursesFrame->Appels.contains(U("ID_SITUATIONBOURSEClick()")));
+  EXPECT_EQ(compte, U("Compte boursier"));
   f.ButtonMouvements->click();
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);
   EXPECT_EQ(f.findChild<QComboBox*>(U("HistoriqueCB"))->currentText(), U("Mouvements"));

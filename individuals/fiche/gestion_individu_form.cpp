@@ -971,6 +971,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
   afficherSuspensions(id);
   if (!Plan.SansSoldes) {
     RefreshSoldes();
+    BoursesFrame->AfficherIndividu(id);
     FramefraisIndiv->Charger(id);
     FrameCafet->Charger(id);
     FrameFoyer->Charger(id);
@@ -1128,6 +1129,9 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   // The quotient's validation date sets its own edit state.
   for (TFrameDateQF* d : {FrameDateQFForfait, FrameDateQFTicket})
     if (d) d->SetEdition(edition);
+  // A profile that may not change scholarships keeps the page disabled.
+  BoursesFrame->SetActif(edition && !Droits.Desactives.contains(S("BoursesFrame")));
+  if (Droits.Desactives.contains(S("BoursesFrame"))) BoursesFrame->setEnabled(false);
   FrameCafet->SetEdition(edition);
   FrameFoyer->SetEdition(edition);
   FramePhotocopieur->Activer(edition);
@@ -1348,7 +1352,9 @@ void TFGestionIndividu::NavFrame1AjouterClick() {
   }
   if (ResponsableList) ResponsableList->EditerOuCreer(true);
   if (!Plan.SansSoldes) RefreshSoldes();
-  BoursesFrame->NouvelIndividu(fiche_->JustCreatedId);
+  BoursesFrame->Vider();
+  BoursesFrame->EditerBoursesIndividu(fiche_->JustCreatedId);
+  BoursesFrame->AfficherBourses();
   // A grey calendar, without individual: nothing to save.
   if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(0);
   FrameSuspension->ViderGrille();
@@ -1386,7 +1392,8 @@ void TFGestionIndividu::NavFrame1ModifierClick() {
     fiche_->Modifier(id, Contexte.Service(1) && !Plan.SansSoldes, [this, id] {
       BrowseMode = false;
       NavFrame1->ModifierClick();  // "Modification"
-      BoursesFrame->ChargerIndividu(id);
+      BoursesFrame->EditerBoursesIndividu(id);
+      BoursesFrame->AfficherBourses();
       if (ResponsableList) ResponsableList->EditerOuCreer(false);
       SetEditMode(true);
     });
@@ -1447,7 +1454,7 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   TValidationFiche v;
   v.Verifications.Forfait = TypePaiementForfait();
   v.Verifications.Ticket = TypePaiementTicket();
-  v.Verifications.VerifierBourses = [this] { BoursesFrame->Verifier(); };
+  v.Verifications.VerifierBourses = [this] { BoursesFrame->ValiderDeduction(); };
   v.Verifications.VerifierResponsables = [this] {
     if (ResponsableList) ResponsableList->Verifier();
   };
@@ -1531,7 +1538,7 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.AccesSeul = Plan.SansSoldes;
   v.ApresIndividu = {{S("Cafeteria"), [this, id] { FrameCafet->Enregistrer(id); }},
                      {S("Foyer"), [this, id] { if (PorteMonnaieTPC->isTabVisible(PorteMonnaieTPC->indexOf(PageFoyer))) FrameFoyer->Enregistrer(id); }},
-                     {S("Bourses"), [this, id] { BoursesFrame->Enregistrer(id); }},
+                     {S("Bourses"), [this] { BoursesFrame->EnregistrerBoursesFrame(); }},
                      {S("Produits"), [this, id] {
                        FramefraisIndiv->Enregistrer(id);
                        SituationFraisFrame->EnregistrerPrelevement();
@@ -1601,7 +1608,7 @@ void TFGestionIndividu::NavFrame1AnnulerClick() {
   const bool insertion = NavFrame1->Etat == 1;
   const bool ligneCreee = insertion && fiche_->JustCreatedId != 0;
   if (ResponsableList) ResponsableList->Annuler();
-  BoursesFrame->Annuler();
+  BoursesFrame->AnnulerBourses();
   FramePhoto1->AnnulerPhoto();
   fiche_->Annuler(insertion);
   if (Contexte.Service(1)) FrameCalendrier->Recharger();

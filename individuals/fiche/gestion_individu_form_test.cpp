@@ -95,8 +95,10 @@ TEST_F(FicheFormTest, OpensOnTheIndividualWithHisPagesAndWallets) {
   EXPECT_TRUE(f.InformationTPC->isTabVisible(f.InformationTPC->indexOf(f.TabSheetFrais)));
   EXPECT_TRUE(f.PorteMonnaieTPC->isTabVisible(f.PorteMonnaieTPC->indexOf(f.PageForfait)));
   EXPECT_FALSE(f.PorteMonnaieTPC->isTabVisible(f.PorteMonnaieTPC->indexOf(f.PageFoyer)));
-  // Her boarder's flat rates (240.00 and 190.00) less her 192.00 of scholarships.
-  EXPECT_EQ(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->text(), U("-238.00"));
+  // Her boarder's flat rates (240.00 and 190.00) less her 192.00 of stored
+  // scholarships: the 238.00 left is covered by her lines of the quarter (4
+  // parts and a remise of 20 %, 239.60 deducted).
+  EXPECT_EQ(f.findChild<TDBEdit*>(U("EditSoldeForfait"))->text(), U("0.00"));
   // The class trip is inactive for her: no suspension box.
   for (QCheckBox* c : f.CasesSuspension) EXPECT_FALSE(c->isVisible());
   EXPECT_EQ(f.Label_SEPA_LAST_PRELEV->text(), U("Type du prochain prélèvement : First"));
