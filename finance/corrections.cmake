@@ -12,4 +12,6 @@ varnoke_test(finance_corrections_ui_tests ui
           ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS finance_ui app_data_core admin_core reports_core aids_core Qt6::Test)
 target_compile_definitions(finance_corrections_ui_tests PRIVATE
-  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")

@@ -7,10 +7,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "foundation/ui/report_run.h"
 #include "platform/report/report.h"
-#include "platform/report/report_path.h"
 #include "reports/dm.h"
-#include "reports/framework/modele_etat_form.h"
-#include "reports/repertoire_etats.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -22,10 +19,12 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 QString CheminModeleAccesCompte() { return S("General\\AccesCompte"); }
 
-TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : QDialog(parent) {
+TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatAccesCompte"));
   setWindowTitle(S("Accès aux comptes"));
   auto* racine = new QVBoxLayout(this);
+  // The archive frame sits at the top right, above the selections.
+  racine->setContentsMargins(9, 40, 9, 9);
   auto* cadrePeriode = new QGroupBox(S("Période"), this);
   auto* lPeriode = new QVBoxLayout(cadrePeriode);
   Periode = new TZylDateBetweenPanel(cadrePeriode);
@@ -55,17 +54,17 @@ TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : QDialog(parent) {
 
 TFEtatAccesCompte::~TFEtatAccesCompte() = default;
 
-int TFEtatAccesCompte::VisualiserClick() {
-  const int n = RemplirLignesAccesCompte(SourceCDS, AffichageCDS, Periode->EditDebut()->Date(),
-                                         Periode->EditFin()->Date(), RadioGroupTri->ItemIndex());
-  Etat = std::make_unique<Report>(
-      TFModelEtat::ChargerFichierEtat(ReportPath::resolve(GetRepertoireEtats(), CheminModeleAccesCompte())));
-  Etat->setVariableIfDeclared(S("Title"), windowTitle());
-  Etat->setVariableIfDeclared(S("Tri"), RadioGroupTri->GetSelectedCaption());
-  Etat->setVariableIfDeclared(S("Selections"), TFModelEtat::TexteSelections({Periode->GetSelectionLabel(QString())}));
+void TFEtatAccesCompte::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  Lignes = RemplirLignesAccesCompte(SourceCDS, AffichageCDS, Periode->EditDebut()->Date(), Periode->EditFin()->Date(),
+                                    RadioGroupTri->ItemIndex());
+  Report& etat = ChargerEtat(CheminModeleAccesCompte());
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroupTri->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), TexteSelections({Periode->GetSelectionLabel(QString())}));
   // The shared header prints the header establishment.
-  if (DM() != nullptr) Etat->bindDataset(S("header"), &DM()->CDSCoordEtab);
-  Etat->bindDataset(S("main"), &AffichageCDS);
-  RunReport(this, AffichageCDS, *Etat);
-  return n;
+  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
+  etat.bindDataset(S("main"), &AffichageCDS);
+  SetExportDataSet(&AffichageCDS);
+  RunReport(this, AffichageCDS, etat);
 }

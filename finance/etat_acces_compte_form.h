@@ -1,17 +1,17 @@
 #pragma once
 // "Accès aux comptes": the report of the wallet corrections of a period,
-// sorted by name, badge or date.
+// sorted by name, badge or date, on the report forms' base (archive frame,
+// CSV export, remembered controls). The lines and their statement are the
+// rules of finance/acces_comptes.h.
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
-#include <QtWidgets/QDialog>
-#include <memory>
+#include "reports/framework/modele_etat_form.h"
 
 class QPushButton;
-class Report;
 class TZylDateBetweenPanel;
 class TZylRadioGroup;
 
-class TFEtatAccesCompte : public QDialog {
+class TFEtatAccesCompte : public TFModelEtat {
   Q_OBJECT
 public:
   explicit TFEtatAccesCompte(QWidget* parent = nullptr);
@@ -20,15 +20,15 @@ public:
   TZylDateBetweenPanel* Periode;
   TZylRadioGroup* RadioGroupTri;
   QPushButton* Visualiser;
-  // The report ("General\AccesCompte") and the rows it lists.
-  std::unique_ptr<Report> Etat;
+  // The rows the report ("General\AccesCompte") lists, and exports.
   ClientDataSet AffichageCDS;
   TZylClientDataSet SourceCDS;
+  // The number of lines of the last run.
+  int Lignes = 0;
 
   // Builds the rows, loads the template, sets its variables and runs the
-  // report to its preview ("Rien à afficher" without rows). Returns the
-  // number of lines.
-  int VisualiserClick();
+  // report to its preview ("Rien à afficher" without rows).
+  void VisualiserClick() override;
 };
 
 // The template, relative to the templates folder.

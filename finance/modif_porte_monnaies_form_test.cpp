@@ -19,6 +19,11 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/common/messages.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/skin_test_support.h"
+#include "reports/framework/archive_etat_frame.h"
+#include "reports/framework/etats_test_support.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
@@ -41,10 +46,10 @@ Money enMonnaie(const QVariant& v) {
   return v.canConvert<Money>() && v.typeId() != QMetaType::Int ? v.value<Money>() : Money::fromDouble(v.toDouble());
 }
 
-class ModifPorteMonnaiesFormTest : public CdmTest {
+class ModifPorteMonnaiesFormTest : public EtatsTest {
 protected:
   void SetUp() override {
-    CdmTest::SetUp();
+    EtatsTest::SetUp();
     demarrer();
     creer();
     calcul = std::make_unique<TCalculSoldes>();
@@ -57,7 +62,7 @@ protected:
     form.reset();
     SetCalculSoldes(nullptr);
     calcul.reset();
-    CdmTest::TearDown();
+    EtatsTest::TearDown();
   }
   // The form shown on LAMBERT Rose.
   TFModifPorteMonnaies& ouvrir(int individu = So::LambertRose) {
@@ -96,7 +101,8 @@ protected:
       }
       apercu->close();
     });
-    EXPECT_EQ(e.VisualiserClick(), lignes);
+    e.Visualiser->click();
+    EXPECT_EQ(e.Lignes, lignes);
     EXPECT_EQ(script.pending(), 0);
     return montre;
   }
@@ -247,26 +253,39 @@ TEST_F(ModifPorteMonnaiesFormTest, TheRegistryOpensTheFormWithItsLogin) {
 
 // ---------------------------------------------------------------- the report
 
-TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncut) {
+TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncutArchivedAndExported) {
   exec(U("insert into MODIF_PORTEMONNAIE (ID, PORTE_MONNAIE, DATE_MODIF, LOGIN, OLDSA, NEWSA, OLDPAYE, NEWPAYE) "
          "values (13803, ?, '2025-03-10 09:00:00', 'compta', 0, 0, 1.5, 12345.67)"),
        {So::CafetLambert});
   dossierEtats();
+  connecter();
+  SkinProgramme skin;
   TFEtatAccesCompte e;
   EXPECT_EQ(e.windowTitle(), U("Accès aux comptes"));
+  e.resize(520, 320);
+  e.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+  // The base's frame and button: the archive at the top right, the CSV
+  // button left of "Visualiser".
+  ASSERT_TRUE(e.ArchiveEtat_Frame1->isVisibleTo(&e));
+  EXPECT_EQ(e.ArchiveEtat_Frame1->pos(), QPoint(e.width() - e.ArchiveEtat_Frame1->width() - 5, 2));
+  EXPECT_LT(e.ArchiveEtat_Frame1->geometry().bottom(), e.findChild<QWidget*>(U("Periode"))->mapTo(&e, QPoint(0, 0)).y());
+  EXPECT_TRUE(e.ButtonExportCSV->isVisibleTo(&e));
+  EXPECT_EQ(e.ButtonExportCSV->pos(), QPoint(e.Visualiser->x() - 40, e.Visualiser->y()));
+  if (!e.ArchiveEtat_Frame1->CheckBoxArchivate->isChecked()) e.ArchiveEtat_Frame1->CheckBoxArchivate->click();
   e.Periode->EditDebut()->SetDate(DateTime::fromDate(2025, 3, 1));
   e.Periode->EditFin()->SetDate(DateTime::fromDate(2025, 3, 31));
   e.RadioGroupTri->SetItemIndex(2);
-  e.resize(520, 300);
-  RenderScreenshot(e, U("etat_acces_compte.png"));
+  QApplication::processEvents();
+  ASSERT_TRUE(SaveScreenshot(e, U("etat_acces_compte.png")));
   // The fixture's previous balance and our paid amount.
   const PreparedReport montre = visualiser(e, 2, "etat_acces_compte_apercu.png");
-  ASSERT_NE(e.Etat, nullptr);
-  EXPECT_TRUE(e.Etat->templateFile().endsWith(U("General/AccesCompte.rpt.xml")));
-  EXPECT_EQ(e.Etat->variable(U("Tri")).toString(), U("Date"));
-  EXPECT_EQ(e.Etat->variable(U("Title")).toString(), U("Accès aux comptes"));
-  EXPECT_TRUE(e.Etat->variable(U("Selections")).toString().startsWith(U("Sélections\r\nPériode du 01/03/2025 au 31/03/2025")))
-      << e.Etat->variable(U("Selections")).toString().toStdString();
+  ASSERT_NE(e.Rapport(), nullptr);
+  EXPECT_TRUE(e.Rapport()->templateFile().endsWith(U("General/AccesCompte.rpt.xml")));
+  EXPECT_EQ(e.Rapport()->variable(U("Tri")).toString(), U("Date"));
+  EXPECT_EQ(e.Rapport()->variable(U("Title")).toString(), U("Accès aux comptes"));
+  EXPECT_TRUE(e.Rapport()->variable(U("Selections")).toString().startsWith(U("Sélections\r\nPériode du 01/03/2025 au 31/03/2025")))
+      << e.Rapport()->variable(U("Selections")).toString().toStdString();
   QTemporaryDir dossier;
   const QString pdf = dossier.path() + U("/acces.pdf");
   ReportRenderer::writePdf(montre, pdf);
@@ -275,6 +294,28 @@ TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncut)
                                  U("Période du JJ/MM/AAAA au JJ/MM/AAAA"), U("2 modification(s)"),
                                  dm->CDSCoordEtab.FieldByName(U("DESIGNATION")).AsString()})
     EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+
+  // The copy archived under the caption, reopened with its pages.
+  EXPECT_EQ(copies(), QStringList{U("Accès aux comptes|1")});
+  const PreparedReport archive = etats->ChargerArchive(scalarEtats(U("select max(ID) from ARCHIVE_ETATS")).toInt());
+  EXPECT_EQ(archive.texts(1), montre.texts(1));
+
+  // The CSV export runs "Visualiser" again and writes the report's lines.
+  const QString fichier = dossier.filePath(U("acces.csv"));
+  const auto avant = FileDialogs::setChooser([&](QWidget*, const FileDialogs::Request&) { return fichier; });
+  ui.answers = {ModalResult::mrNo};  // "open it?"
+  ModalScript script;
+  script.then("ReportPreview", [](QWidget* w) { w->close(); });
+  e.ExporterCSV(nullptr);
+  FileDialogs::setChooser(avant);
+  EXPECT_EQ(script.pending(), 0);
+  QFile csv(fichier);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lignes = csv.readAll().split('\n');
+  ASSERT_GE(lignes.size(), 3);
+  EXPECT_EQ(lignes[0], QByteArray("Badge;NomPrenom;Service;ValeurModif;OldValue;NewValue;Date;login\r"));
+  EXPECT_TRUE(lignes[1].contains("LAMBERT Rose") && lignes[1].contains("compta")) << lignes[1].toStdString();
+  e.close();
 }
 
 TEST_F(ModifPorteMonnaiesFormTest, AReportOfManyLinesRunsOverSeveralPages) {
