@@ -2,6 +2,7 @@
 #include "finance/paiement_carte_attente.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -69,6 +70,55 @@ QString TBadgesJetables::DesignationMode(int mode) {
   const QString d = ds_->Eof() ? QString() : ds_->Fields(0).AsString();
   ds_->Close();
   return d;
+}
+
+QList<VenteBadgesJetables> TBadgesJetables::Ventes(int id) {
+  if (id > 0)
+    OuvrirLie(*ds_, S("select * from BADGE_JETABLE where ID = :ID"), {{S("ID"), id}});
+  else
+    ds_->OpenSQL(S("select * from BADGE_JETABLE order by DEBUT desc"));
+  QList<VenteBadgesJetables> ventes;
+  const auto variant = [this](const char* c) {
+    const Field& f = ds_->FieldByName(QString::fromLatin1(c));
+    return f.IsNull() ? QVariant() : QVariant(f.AsInteger());
+  };
+  for (; !ds_->Eof(); ds_->Next()) {
+    VenteBadgesJetables v;
+    v.Id = ds_->FieldByName(S("ID")).AsInteger();
+    v.Debut = ds_->FieldByName(S("DEBUT")).AsInteger();
+    v.Fin = ds_->FieldByName(S("FIN")).AsInteger();
+    v.Montant = ds_->FieldByName(S("MONTANT")).AsMoney();
+    v.Mode = ds_->FieldByName(S("MODE")).AsInteger();
+    v.Organisme = variant("ORGANISME");
+    v.Compensation = variant("COMPENSATION");
+    if (compte_) v.Compte = variant("COMPTE");
+    if (aide_) v.Aide = variant("AIDE");
+    if (aideMontant_) v.AideMontant = ds_->FieldByName(S("AIDE_MONTANT")).AsMoney();
+    v.DateEnc = ds_->FieldByName(S("DATE_ENC")).AsDateTime().toQDate();
+    v.Tire = ds_->FieldByName(S("TIRE")).AsString();
+    v.Reference = ds_->FieldByName(S("REFERENCE")).AsString();
+    v.Recu = ds_->FieldByName(S("RECU")).AsInteger();
+    ventes << v;
+  }
+  ds_->Close();
+  return ventes;
+}
+
+std::optional<int> TBadgesJetables::VenteDuBadge(int badge) {
+  OuvrirLie(*ds_, S("select ID from BADGE_JETABLE where DEBUT <= :N and FIN >= :N"), {{S("N"), badge}});
+  std::optional<int> id;
+  if (!ds_->Eof()) id = ds_->Fields(0).AsInteger();
+  ds_->Close();
+  return id;
+}
+
+QList<QPair<int, QString>> TBadgesJetables::Choix(Liste liste) {
+  static const char* const tables[] = {"MODE_REGLEMENT", "ORGANISME_BANCAIRE", "VILLE", "COMPTE", "AIDES"};
+  ds_->OpenSQL(S("select ID, DESIGNATION from ") + QString::fromLatin1(tables[int(liste)]) + S(" order by DESIGNATION"));
+  QList<QPair<int, QString>> choix;
+  for (; !ds_->Eof(); ds_->Next()) choix.append({ds_->Fields(0).AsInteger(), ds_->Fields(1).AsString()});
+  ds_->Close();
+  return choix;
 }
 
 VenteBadgesJetables TBadgesJetables::Proposer(QDate jour) {

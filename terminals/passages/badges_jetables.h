@@ -11,6 +11,8 @@
 // the next validation stores it without charging the card again.
 #include "platform/base/money.h"
 #include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -68,6 +70,15 @@ public:
   bool AideActive();
   // The designation of a payment mode ("" when none).
   QString DesignationMode(int mode);
+
+  // The sales shown by the sale window, the last numbers first; only the
+  // sale `id` when given.
+  QList<VenteBadgesJetables> Ventes(int id = 0);
+  // "Rechercher": the sale holding the badge number.
+  std::optional<int> VenteDuBadge(int badge);
+  // The choices of the window's lists (id, designation), by designation.
+  enum class Liste { Modes, Organismes, Villes, Comptes, Aides };
+  QList<QPair<int, QString>> Choix(Liste liste);
 
   // "Ajouter": after the last sale (below 10,000 in ticket mode) with its
   // price and account, or 1-1; dated `jour`.

@@ -1,5 +1,6 @@
 #include "terminals/passages/fenetres_passages.h"
 #include "app/window_classes.h"
+#include "terminals/passages/badges_jetables_encaissement_form.h"
 #include "terminals/passages/badges_jetables_forms.h"
 #include "terminals/passages/editeurs_passages_forms.h"
 #include "terminals/passages/passage_manuel_form.h"
@@ -46,5 +47,10 @@ void EnregistrerFenetresPassages() {
   activation.Genre = GenreFenetre::Editeur;
   activation.Creer = [](int, int) -> QWidget* { return new TFBadgeJetableGestion; };
   EnregistrerClasseFenetre(QStringLiteral("TFBadgeJetableGestion"), std::move(activation));
+  // The sale window, on one sale when opened with its id.
+  FabriqueFenetre vente;
+  vente.Genre = GenreFenetre::Editeur;
+  vente.Creer = [](int, int id) -> QWidget* { return new TFBadgeJetableEncaissement(id > 0 ? id : 0); };
+  EnregistrerClasseFenetre(QStringLiteral("TFBadgeJetableEncaissement"), std::move(vente));
   EnregistrerDialogue<TFEtatBadgesJetablesGenerale>("TFEtatBadgesJetablesGenerale");
 }
