@@ -13,6 +13,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/photos/frame_photo_display.h"
 #include "platform/base/errors.h"
+#include "terminals/passages/jeux_decision.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -67,19 +68,13 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
   move(20, 50);
   const TVarnokeCSv2Ini* ini = GlobalIni();
   if (!contexte.DataSet) {
-    // The decision reads and writes in one transaction with the shared
-    // balances engine's modules: its scratch and passages datasets are the
-    // form's own, on that connection (the central module's scratch datasets
-    // go through the server module and have no connection of their own).
+    // The decision's datasets are the form's own (TJeuxDecision).
     if (DMLogin) contexte.DroitPassagesManuels = DMLogin->GetDroitFonction(6);
     contexte.CalculSoldes = CalculSoldes();
-    for (auto* ds : {&selectPropre_, &select2Propre_, &passagesPropres_}) {
-      *ds = std::make_unique<TZylClientDataSet>();
-      BindToGlobalConnection(**ds);
-    }
-    contexte.DataSet = selectPropre_.get();
-    contexte.DataSetAux = select2Propre_.get();
-    contexte.PassageDataSet = passagesPropres_.get();
+    jeux_ = std::make_unique<TJeuxDecision>();
+    contexte.DataSet = &jeux_->DataSet;
+    contexte.DataSetAux = &jeux_->DataSetAux;
+    contexte.PassageDataSet = &jeux_->PassageDataSet;
     if (ini) {
       contexte.ForfaitAdmission = ini->PassageReguleForfaitAdmission;
       contexte.IdImprimante = ini->IDImprimantePassageRegularise;

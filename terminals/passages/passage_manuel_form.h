@@ -19,6 +19,7 @@ class TFrameMultiDatePassage;
 class TFramePhotoDisplay;
 class TFRecherchePassage;
 class TZylClientDataSet;
+struct TJeuxDecision;
 
 class TFPassageManuel : public TFrmModele {
   Q_OBJECT
@@ -92,7 +93,7 @@ private:
   int idDe(QComboBox* c) const;
   void setEdition(bool edition);
 
-  std::unique_ptr<TZylClientDataSet> selectPropre_, select2Propre_, passagesPropres_;
+  std::unique_ptr<TJeuxDecision> jeux_;
   std::unique_ptr<TPassageManuel> regles_;
   QList<TPassageManuel::LigneIndividu> individus_;
   int idOuverture_ = 0;

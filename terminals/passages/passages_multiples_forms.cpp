@@ -37,17 +37,14 @@ W* nomme(W* w, const char* nom) {
   return w;
 }
 
-// Datasets of the form's own on the program's connection (the decision
-// wants all three on one connection: the central scratch datasets go
-// through a provider) and the shared balances engine, unless the caller
-// gave its own.
-void completer(TPassagesMultiples& r, std::unique_ptr<TZylClientDataSet[]>& propres) {
+// The decision's datasets of the form's own (TJeuxDecision) and the shared
+// balances engine, unless the caller gave its own.
+void completer(TPassagesMultiples& r, std::unique_ptr<TJeuxDecision>& propres) {
   if (r.DataSet) return;
-  propres = std::make_unique<TZylClientDataSet[]>(3);
-  for (int i = 0; i < 3; ++i) BindToGlobalConnection(propres[i]);
-  r.DataSet = &propres[0];
-  r.DataSetAux = &propres[1];
-  r.PassageDataSet = &propres[2];
+  propres = std::make_unique<TJeuxDecision>();
+  r.DataSet = &propres->DataSet;
+  r.DataSetAux = &propres->DataSetAux;
+  r.PassageDataSet = &propres->PassageDataSet;
   r.CalculSoldes = CalculSoldes();
 }
 

@@ -4,6 +4,7 @@
 // added on request. The rules are TPassagesMultiples'.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/form_modale.h"
+#include "terminals/passages/jeux_decision.h"
 #include "reports/framework/modele_etat_form.h"
 #include "terminals/passages/passages_multiples.h"
 #include <functional>
@@ -45,7 +46,7 @@ public:
 
 private:
   TPassagesMultiples regles_;
-  std::unique_ptr<TZylClientDataSet[]> passages_;
+  std::unique_ptr<TJeuxDecision> passages_;
 };
 
 class TFormAjouterPassages : public TFModelEtat {
@@ -88,5 +89,5 @@ public:
 private:
   void remplir();
   TPassagesMultiples regles_;
-  std::unique_ptr<TZylClientDataSet[]> passages_;
+  std::unique_ptr<TJeuxDecision> passages_;
 };

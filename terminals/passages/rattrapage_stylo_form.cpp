@@ -104,15 +104,11 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 
   if (!contexte_.DataSet) {
-    // Two scratch datasets of the window's own on the program's connection,
-    // the one of the shared balances engine's modules.
+    // The decision's datasets are the window's own (TJeuxDecision).
     contexte_.CalculSoldes = CalculSoldes();
-    for (auto* ds : {&travail_, &travailAux_}) {
-      *ds = std::make_unique<TZylClientDataSet>();
-      BindToGlobalConnection(**ds);
-    }
-    contexte_.DataSet = travail_.get();
-    contexte_.DataSetAux = travailAux_.get();
+    jeux_ = std::make_unique<TJeuxDecision>();
+    contexte_.DataSet = &jeux_->DataSet;
+    contexte_.DataSetAux = &jeux_->DataSetAux;
   }
   if (const TVarnokeCSv2Ini* ini = GlobalIni()) {
     contexte_.PDAOutFileName = ini->PDAOutFileName;

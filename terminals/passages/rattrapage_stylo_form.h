@@ -6,6 +6,7 @@
 // confirmation, the prestation chooser, and shows, saves and prints the
 // report.
 #include "foundation/ui/form_modale.h"
+#include "terminals/passages/jeux_decision.h"
 #include "terminals/passages/import_passages.h"
 #include <memory>
 
@@ -69,7 +70,7 @@ protected:
 private:
   void disposer();
   void choisirTablette(bool toujours);
-  std::unique_ptr<TZylClientDataSet> travail_, travailAux_;
+  std::unique_ptr<TJeuxDecision> jeux_;
   TContexteImport contexte_;
   int mode_ = 2;
   int typeTablette_ = 1;

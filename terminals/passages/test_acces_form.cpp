@@ -41,11 +41,10 @@ TFTestAcces::TFTestAcces(QWidget* parent, TTestAcces moteurs) : TFormModale(pare
   setObjectName(S("FTestAcces"));
   setWindowTitle(S("Contrôle d'accès"));
   if (!moteurs_.DataSet) {
-    // The decision wants its datasets on one connection: the central
-    // scratch datasets go through a provider.
-    for (TZylClientDataSet* ds : {&DataSetPropre, &DataSetAuxPropre}) BindToGlobalConnection(*ds);
-    moteurs_.DataSet = &DataSetPropre;
-    moteurs_.DataSetAux = &DataSetAuxPropre;
+    // The decision's datasets are the window's own (TJeuxDecision).
+    jeux_ = std::make_unique<TJeuxDecision>();
+    moteurs_.DataSet = &jeux_->DataSet;
+    moteurs_.DataSetAux = &jeux_->DataSetAux;
     moteurs_.CalculSoldes = ::CalculSoldes();
   }
   ChoisirIndividu = [] {

@@ -4,6 +4,7 @@
 // slots of one individual for the lunch ("cumul"). Nothing is recorded.
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/form_modale.h"
+#include "terminals/passages/jeux_decision.h"
 #include "terminals/passages/test_acces.h"
 #include <functional>
 #include <memory>
@@ -60,6 +61,6 @@ public:
   std::function<void(DataSet*)> AfficherGrille;
 
 private:
-  TZylClientDataSet DataSetPropre, DataSetAuxPropre;
+  std::unique_ptr<TJeuxDecision> jeux_;
   TTestAcces moteurs_;
 };
