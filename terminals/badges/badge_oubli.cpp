@@ -9,6 +9,7 @@
 #include "terminals/badges/requetes_liees.h"
 #include "terminals/terminal_tables.h"
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -196,6 +197,65 @@ QString SqlListeTicketsBadgeOublie(bool pourIndividu) {
          (pourIndividu ? S(" and i.id = :ID") : QString()) + S(" order by b.JOURHEURE_PASSAGE, i.nom, i.prenom");
 }
 
+ResultTable ListeBadgesOublies(TZylClientDataSet& ds, int periode, int individu) {
+  ValeursLiees v{{S("PERIODE"), periode}};
+  if (individu) v << qMakePair(S("ID"), QVariant(individu));
+  OuvrirLie(ds, SqlListeBadgesOublies(individu != 0), v);
+  ResultTable t = ResultTableFromDataSet(ds);
+  ds.Close();
+  return t;
+}
+
+ResultTable ListeTicketsBadgeOublie(TZylClientDataSet& ds, int individu) {
+  ValeursLiees v;
+  if (individu) v << qMakePair(S("ID"), QVariant(individu));
+  OuvrirLie(ds, SqlListeTicketsBadgeOublie(individu != 0), v);
+  ResultTable t = ResultTableFromDataSet(ds);
+  ds.Close();
+  return t;
+}
+
+bool TicketsBadgeOublieExistent(TZylClientDataSet& ds) {
+  ds.OpenSQL(S("select first 1 1 from BADGE_OUBLI_PASSAGE"));
+  const bool oui = !ds.Eof();
+  ds.Close();
+  return oui;
+}
+
+ResultTable ListeMotsPasse(TZylClientDataSet& ds, FiltreMotsPasse filtre, const QList<int>& selection) {
+  QString condition;
+  if (filtre == FiltreMotsPasse::AvecMotPasse)
+    condition = S(" and (i.BADGE_OUBLI_PASS <> '') and (i.BADGE_OUBLI_PASS is not null)");
+  else if (filtre == FiltreMotsPasse::SansMotPasse)
+    condition = S(" and (i.BADGE_OUBLI_PASS = '' or i.BADGE_OUBLI_PASS is null)");
+  ds.OpenSQL(S("select i.ID, i.nom || ' ' || coalesce(i.prenom, '') as nom_prenom, i.badge, i.BADGE_OUBLI_PASS, "
+               "cast(i.date_naissance as date) as date_naissance, r.DESIGNATION as regime, d.DESIGNATION as division, "
+               "s.DESIGNATION as statut, e.DESIGNATION as etablissement from INDIVIDU i left join REGIME r on r.ID = "
+               "i.REGIME left join DIVISION d on d.ID = i.DIVISION left join STATUT s on s.ID = i.STATUT left join "
+               "ETABLISSEMENT e on e.ID = i.ETABLISSEMENT where (d.ID is null or d.DESIGNATION not like 'TEMPO%')") +
+             condition + S(" order by i.nom, i.prenom, i.ID"));
+  ResultTable tout = ResultTableFromDataSet(ds);
+  ds.Close();
+  if (selection.isEmpty()) return tout;
+  // A selection may hold thousands of individuals: kept here rather than
+  // in an "in" list the server limits.
+  const QSet<int> gardes(selection.begin(), selection.end());
+  ResultTable t(tout.columnNames());
+  for (int r = 0; r < tout.rowCount(); ++r)
+    if (gardes.contains(tout.rowValues(r).value(0).toInt())) t.addRow(tout.rowValues(r), tout.rowTexts(r));
+  return t;
+}
+
+QStringList ChampsListeMotsPasse() {
+  return {S("nom_prenom"), S("badge"), S("BADGE_OUBLI_PASS"), S("date_naissance"),
+          S("regime"),     S("division"), S("statut"), S("etablissement")};
+}
+
+QStringList TitresListeMotsPasse() {
+  return {S("nom prenom"), S("badge"), S("mot de passe"), S("date naissance"),
+          S("regime"),     S("division"), S("statut"), S("etablissement")};
+}
+
 // ------------------------------------------------------------ settings form
 
 TBadgeOubliReglages::TBadgeOubliReglages(QObject* connection) : ds_(std::make_unique<TZylClientDataSet>()) {
@@ -230,6 +290,7 @@ QList<TBadgeOubliReglages::Individu> TBadgeOubliReglages::Individus(int periode)
     i.Passe = ds_->Fields(5).AsString();
     i.MaxRegime = ds_->Fields(6).AsInteger();
     i.Compte = ds_->Fields(7).AsInteger();
+    i.CompteLu = i.Compte;
     l << i;
   }
   ds_->Close();
@@ -245,6 +306,7 @@ void TBadgeOubliReglages::Ecrire(const QList<Regime>& regimes, const QList<Indiv
       TbadgeOubli::VerifierMotPasse(i.Passe);
       ExecuterLie(*ds_, S("update INDIVIDU set BADGE_OUBLI_N_MAX = :MAX, BADGE_OUBLI_PASS = :PASS where ID = :ID"),
                   {{S("MAX"), i.Max}, {S("PASS"), i.Passe}, {S("ID"), i.Id}});
+      if (i.Compte == i.CompteLu) continue;
       ExecuterLie(*ds_,
                   S("update or insert into BADGE_OUBLI_INDIVIDU (INDIVIDU, TRIMESTRE, ANNEE, NPASSAGE) values (:ID, "
                     ":PERIODE, (select ANNEECOURANTE from PARAMETRES_GENERAUX), :N) matching (INDIVIDU, TRIMESTRE, "
@@ -252,6 +314,14 @@ void TBadgeOubliReglages::Ecrire(const QList<Regime>& regimes, const QList<Indiv
                   {{S("ID"), i.Id}, {S("PERIODE"), periode}, {S("N"), i.Compte}});
     }
   });
+}
+
+int TBadgeOubliReglages::Compte(int individu, int periode) {
+  OuvrirLie(*ds_, S("select NPASSAGE from BADGE_OUBLI_INDIVIDU") + ConditionPeriode,
+            {{S("ID"), individu}, {S("PERIODE"), periode}});
+  const int n = ds_->Eof() ? 0 : ds_->Fields(0).AsInteger();
+  ds_->Close();
+  return n;
 }
 
 QList<int> TBadgeOubliReglages::Selection(const QString& jointures, const QString& condition) {

@@ -13,6 +13,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include "foundation/ui/result_table.h"
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,22 @@ QString SqlListeBadgesOublies(bool pourIndividu);
 // The tickets used within 30 days (":ID" for one individual).
 QString SqlListeTicketsBadgeOublie(bool pourIndividu);
 
+// The two lists as the result window shows them; `individu` 0: everybody.
+ResultTable ListeBadgesOublies(TZylClientDataSet& ds, int periode, int individu = 0);
+ResultTable ListeTicketsBadgeOublie(TZylClientDataSet& ds, int individu = 0);
+// BADGE_OUBLI_PASSAGE has rows: the tickets' list is offered.
+bool TicketsBadgeOublieExistent(TZylClientDataSet& ds);
+
+enum class FiltreMotsPasse { Tous, AvecMotPasse, SansMotPasse };
+// The passwords of the individuals outside the divisions named "TEMPO…"
+// (those without division kept), by name: ID, nom_prenom, badge,
+// BADGE_OUBLI_PASS, date_naissance, regime, division, statut,
+// etablissement. `selection` keeps only those individuals (empty: all).
+ResultTable ListeMotsPasse(TZylClientDataSet& ds, FiltreMotsPasse filtre, const QList<int>& selection = {});
+// The columns and titles of the passwords' list in the result window.
+QStringList ChampsListeMotsPasse();
+QStringList TitresListeMotsPasse();
+
 // ------------------------------------------------------------ settings form
 
 // The allowances of the regimes and individuals, the individual's password
@@ -103,6 +120,7 @@ public:
     int Id = 0;
     QString Designation;
     int Max = 0;
+    bool operator==(const Regime&) const = default;
   };
   struct Individu {
     int Id = 0;
@@ -111,13 +129,18 @@ public:
     int Max = 0, MaxRegime = 0;
     QString Passe;
     int Compte = 0;   // the period's count
+    int CompteLu = 0; // the count as read
+    bool operator==(const Individu&) const = default;
   };
   explicit TBadgeOubliReglages(QObject* connection = nullptr);
   ~TBadgeOubliReglages();
 
   QList<Regime> Regimes();
   QList<Individu> Individus(int periode);
-  // The changed regimes and individuals written, in one transaction.
+  // The individual's count of the period as stored (0 without a row).
+  int Compte(int individu, int periode);
+  // The regimes and individuals given (the changed ones) written, in one
+  // transaction; an individual's period row only when its count changed.
   void Ecrire(const QList<Regime>& regimes, const QList<Individu>& individus, int periode);
   // The individuals of a selection of the selection dialog (its joins and
   // condition as the dialog gives them).

@@ -1,5 +1,7 @@
 #include "terminals/badges/badge_oubli_max_form.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/help.h"
+#include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/printer_choice.h"
 #include "individuals/selection/selection_frames.h"
 #include "terminals/badges/requetes_liees.h"
@@ -9,18 +11,38 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #define S QStringLiteral
+
+namespace {
+// A cell of the passwords' grid: sorted by its key (badge number, date)
+// when it has one, else by its text.
+class ElementTri : public QTableWidgetItem {
+public:
+  using QTableWidgetItem::QTableWidgetItem;
+  bool operator<(const QTableWidgetItem& autre) const override {
+    const QVariant a = data(Qt::UserRole), b = autre.data(Qt::UserRole);
+    if (a.isValid() && b.isValid()) return QVariant::compare(a, b) == QPartialOrdering::Less;
+    return QTableWidgetItem::operator<(autre);
+  }
+};
+}  // namespace
 
 TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("BadgeOubliMaxForm"));
@@ -74,7 +96,42 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   fi->addRow(S("Mot de passe"), lignePasse);
   fi->addRow(S("Nombre autorisé par son régime"), LabelMaxRegime);
   LabelCompte = new QLabel(S("Badges oubliés dans le trimestre"), pageIndividu);
-  fi->addRow(LabelCompte, EditCompte);
+  ButtonRafraichir = new QToolButton(pageIndividu);
+  ButtonRafraichir->setObjectName(S("ButtonRafraichir"));
+  ButtonRafraichir->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  ButtonRafraichir->setToolTip(S("Rafraichir (ou touche F5) "));
+  auto* ligneCompte = new QHBoxLayout;
+  ligneCompte->addWidget(EditCompte);
+  ligneCompte->addWidget(ButtonRafraichir);
+  ligneCompte->addStretch();
+  fi->addRow(LabelCompte, ligneCompte);
+
+  auto* groupeListes = new QGroupBox(S("Listes"), pageIndividu);
+  auto* gl = new QGridLayout(groupeListes);
+  RadioTous = new QRadioButton(S("Pour tous les individus"), groupeListes);
+  RadioTous->setObjectName(S("RadioTous"));
+  RadioTous->setChecked(true);
+  RadioIndividu = new QRadioButton(S("Pour l'individu sélectionné"), groupeListes);
+  RadioIndividu->setObjectName(S("RadioIndividu"));
+  LabelListeOublis = new QLabel(S("Liste des badges oubliés dans le trimestre"), groupeListes);
+  LabelListeTickets = new QLabel(S("Liste des tickets \"badge oublié\" utilisés depuis 30 jours"), groupeListes);
+  ButtonListeOublis = new QPushButton(S("->"), groupeListes);
+  ButtonListeOublis->setObjectName(S("ButtonListeOublis"));
+  ButtonListeTickets = new QPushButton(S("->"), groupeListes);
+  ButtonListeTickets->setObjectName(S("ButtonListeTickets"));
+  for (QPushButton* b : {ButtonListeOublis, ButtonListeTickets}) b->setFixedWidth(40);
+  gl->addWidget(RadioTous, 0, 0);
+  gl->addWidget(RadioIndividu, 0, 1);
+  gl->addWidget(LabelListeOublis, 1, 0, 1, 2);
+  gl->addWidget(ButtonListeOublis, 1, 2);
+  gl->addWidget(LabelListeTickets, 2, 0, 1, 2);
+  gl->addWidget(ButtonListeTickets, 2, 2);
+  gl->setColumnStretch(1, 1);
+  fi->addRow(groupeListes);
+  // The tickets' list only once tickets were printed.
+  const bool tickets = TicketsBadgeOublieExistent(reglages_.DataSet());
+  LabelListeTickets->setVisible(tickets);
+  ButtonListeTickets->setVisible(tickets);
   PageControl->addTab(pageIndividu, S("Individu"));
 
   // Configuration
@@ -131,9 +188,34 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   CheckSansMotPasse = new QCheckBox(S("Seulement les individus qui n'en ont pas"), groupe);
   CheckSansMotPasse->setObjectName(S("CheckSansMotPasse"));
   lg->addRow(CheckSansMotPasse);
+  ButtonListeMotsPasse = new QPushButton(S("Liste des mot de passe \"Badge oublié\" >"), pagePasse);
+  ButtonListeMotsPasse->setObjectName(S("ButtonListeMotsPasse"));
+  RadioMotsPasseTous = new QRadioButton(S("tous les individus"), pagePasse);
+  RadioMotsPasseTous->setObjectName(S("RadioMotsPasseTous"));
+  RadioMotsPasseTous->setChecked(true);
+  RadioAvecMotPasse = new QRadioButton(S("avec mot de passe seulement"), pagePasse);
+  RadioAvecMotPasse->setObjectName(S("RadioAvecMotPasse"));
+  RadioSansMotPasse = new QRadioButton(S("sans mot de passe seulement"), pagePasse);
+  RadioSansMotPasse->setObjectName(S("RadioSansMotPasse"));
+  auto* filtres = new QButtonGroup(pagePasse);
+  for (QRadioButton* r : {RadioMotsPasseTous, RadioAvecMotPasse, RadioSansMotPasse}) filtres->addButton(r);
+  GridMotsPasse = new QTableWidget(0, 7, pagePasse);
+  GridMotsPasse->setObjectName(S("GridMotsPasse"));
+  GridMotsPasse->setHorizontalHeaderLabels(
+      {S("Nom prénom"), S("Badge"), S("Passe"), S("date naissance"), S("Régime"), S("Statut"), S("Etablissement")});
+  GridMotsPasse->verticalHeader()->hide();
+  GridMotsPasse->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridMotsPasse->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridMotsPasse->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  GridMotsPasse->setSortingEnabled(true);
+  auto* ligneFiltre = new QHBoxLayout;
+  for (QRadioButton* r : {RadioMotsPasseTous, RadioAvecMotPasse, RadioSansMotPasse}) ligneFiltre->addWidget(r);
+  ligneFiltre->addStretch();
+  ligneFiltre->addWidget(ButtonListeMotsPasse);
   auto* lp = new QVBoxLayout(pagePasse);
   lp->addWidget(groupe);
-  lp->addStretch();
+  lp->addLayout(ligneFiltre);
+  lp->addWidget(GridMotsPasse, 1);
   PageControl->addTab(pagePasse, S("Mot de passe \"badge oublié\""));
 
   ButtonFermer = new QPushButton(S("      Fermer"), this);
@@ -163,6 +245,13 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   connect(ButtonAleatoire, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Aleatoire); });
   connect(ButtonBadge, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Badge); });
   connect(ButtonNaissance, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Naissance); });
+  connect(ButtonRafraichir, &QToolButton::clicked, this, [this] { Rafraichir(); });
+  connect(ButtonListeOublis, &QPushButton::clicked, this, [this] { ListerBadgesOublies(); });
+  connect(ButtonListeTickets, &QPushButton::clicked, this, [this] { ListerTickets(); });
+  connect(ButtonListeMotsPasse, &QPushButton::clicked, this, [this] { ListerMotsPasse(); });
+  connect(filtres, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool coche) {
+    if (coche) ChargerMotsPasse();
+  });
   charger();
 }
 
@@ -178,13 +267,106 @@ void TBadgeOubliMaxForm::charger() {
     GridRegimes->setItem(i, 0, d);
     GridRegimes->setItem(i, 1, new QTableWidgetItem(QString::number(regimes[i].Max)));
   }
+  regimesLus_ = regimes;
   individus_ = reglages_.Individus(periode_);
+  individusLus_ = individus_;
   courant_ = -1;
   const QSignalBlocker bloque(ComboIndividu);
   ComboIndividu->clear();
   for (const auto& i : individus_) ComboIndividu->addItem(i.Libelle);
   ComboIndividu->setCurrentIndex(-1);
   afficherIndividu();
+  ChargerMotsPasse();
+}
+
+FiltreMotsPasse TBadgeOubliMaxForm::filtre() const {
+  if (RadioAvecMotPasse->isChecked()) return FiltreMotsPasse::AvecMotPasse;
+  if (RadioSansMotPasse->isChecked()) return FiltreMotsPasse::SansMotPasse;
+  return FiltreMotsPasse::Tous;
+}
+
+void TBadgeOubliMaxForm::ChargerMotsPasse() {
+  const ResultTable t = ListeMotsPasse(reglages_.DataSet(), filtre());
+  // Columns of the list shown in the grid (the division is not).
+  const int colonnes[] = {1, 2, 3, 4, 5, 7, 8};
+  GridMotsPasse->setSortingEnabled(false);
+  GridMotsPasse->clearContents();
+  GridMotsPasse->setRowCount(t.rowCount());
+  for (int r = 0; r < t.rowCount(); ++r)
+    for (int c = 0; c < 7; ++c) {
+      const QString texte = t.rowTexts(r).value(colonnes[c]);
+      auto* item = new ElementTri(texte);
+      if (c == 1) item->setData(Qt::UserRole, texte.toInt());
+      if (c == 3) item->setData(Qt::UserRole, QDate::fromString(texte, S("dd/MM/yyyy")));
+      GridMotsPasse->setItem(r, c, item);
+    }
+  GridMotsPasse->setSortingEnabled(true);
+  GridMotsPasse->resizeColumnsToContents();
+  GridMotsPasse->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+int TBadgeOubliMaxForm::individuListe() {
+  if (RadioTous->isChecked()) return 0;
+  if (courant_ < 0 || courant_ >= individus_.size()) {
+    AfficheMessage(S("Veuillez sélectionner un individu"));
+    return -1;
+  }
+  return individus_[courant_].Id;
+}
+
+void TBadgeOubliMaxForm::ListerBadgesOublies() {
+  const int id = individuListe();
+  if (id < 0) return;
+  try {
+    AfficherResultatDataset(ListeBadgesOublies(reglages_.DataSet(), periode_, id), S("Badge oublié"),
+                            S("Liste des badges oubliés dans le ") + MotPeriodeBadgeOubli(drapeaux_.Mois));
+  } catch (const std::exception& e) {
+    AfficheMessage(TexteErreur(e));
+  }
+}
+
+void TBadgeOubliMaxForm::ListerTickets() {
+  const int id = individuListe();
+  if (id < 0) return;
+  try {
+    AfficherResultatDataset(ListeTicketsBadgeOublie(reglages_.DataSet(), id), S("Ticket Badge oublié"),
+                            S("Liste des tickets \"badge oublié\" utilisés depuis 30 jours"));
+  } catch (const std::exception& e) {
+    AfficheMessage(TexteErreur(e));
+  }
+}
+
+void TBadgeOubliMaxForm::ListerMotsPasse(const QList<int>& selection) {
+  try {
+    AfficherResultatDatasetColonnes(ListeMotsPasse(reglages_.DataSet(), selection.isEmpty() ? filtre() : FiltreMotsPasse::Tous, selection),
+                                    ChampsListeMotsPasse(), TitresListeMotsPasse(), S("Liste des mots de passe"), QString());
+  } catch (const std::exception& e) {
+    AfficheMessage(TexteErreur(e));
+  }
+}
+
+void TBadgeOubliMaxForm::Rafraichir() {
+  if (courant_ < 0 || courant_ >= individus_.size()) return;
+  try {
+    auto& i = individus_[courant_];
+    i.Compte = i.CompteLu = individusLus_[courant_].Compte = individusLus_[courant_].CompteLu =
+        reglages_.Compte(i.Id, periode_);
+    EditCompte->setValue(i.Compte);
+  } catch (const std::exception& e) {
+    AfficheMessage(TexteErreur(e));
+  }
+}
+
+void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5) {
+    Rafraichir();
+    return;
+  }
+  if (event->key() == Qt::Key_F1) {
+    THelp::AfficherAideFichier(S("BadgeOublie.htm"), true);
+    return;
+  }
+  TFormModale::keyPressEvent(event);
 }
 
 void TBadgeOubliMaxForm::lireIndividu() {
@@ -221,11 +403,18 @@ void TBadgeOubliMaxForm::verifierPasse() {
 void TBadgeOubliMaxForm::Fermer() {
   lireIndividu();
   try {
+    // Only what changed is written: a count the readers raised meanwhile
+    // is not put back to the value read.
     QList<TBadgeOubliReglages::Regime> regimes;
-    for (int r = 0; r < GridRegimes->rowCount(); ++r)
-      regimes << TBadgeOubliReglages::Regime{GridRegimes->item(r, 0)->data(Qt::UserRole).toInt(),
-                                             GridRegimes->item(r, 0)->text(), GridRegimes->item(r, 1)->text().toInt()};
-    reglages_.Ecrire(regimes, individus_, periode_);
+    for (int r = 0; r < GridRegimes->rowCount(); ++r) {
+      const TBadgeOubliReglages::Regime regime{GridRegimes->item(r, 0)->data(Qt::UserRole).toInt(),
+                                               GridRegimes->item(r, 0)->text(), GridRegimes->item(r, 1)->text().toInt()};
+      if (r >= regimesLus_.size() || !(regime == regimesLus_[r])) regimes << regime;
+    }
+    QList<TBadgeOubliReglages::Individu> individus;
+    for (int i = 0; i < individus_.size(); ++i)
+      if (i >= individusLus_.size() || !(individus_[i] == individusLus_[i])) individus << individus_[i];
+    reglages_.Ecrire(regimes, individus, periode_);
     ReglagesBadgeOubli::Ecrire(reglages_.DataSet(), CheckMois->isChecked(), CheckSansLimite->isChecked());
     TFrameBadgeOubliPrint::EcrireImpressionTicket(CheckImpressionTicket->isChecked());
     if (CheckImpressionTicket->isChecked()) TFrameBadgeOubliPrint::EcrirePrinterTicket(ComboImprimante->currentText());
@@ -259,5 +448,7 @@ void TBadgeOubliMaxForm::Generer(GenreMotPasse genre) {
     return;
   }
   AfficheMessage(S("Traitement terminé"));
+  ListerMotsPasse(*ids);
+  RadioIndividu->setChecked(true);
   charger();
 }

@@ -13,6 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QToolButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
@@ -32,12 +34,20 @@ public:
   QCheckBox* CheckAfficher;
   QSpinBox *EditMaxIndividu, *EditCompte;
   QLabel *LabelMaxRegime, *LabelCompte;
+  QToolButton* ButtonRafraichir;  // and F5: the period's count read again
+  // Lists, of everybody or of the chosen individual
+  QRadioButton *RadioTous, *RadioIndividu;
+  QLabel *LabelListeOublis, *LabelListeTickets;
+  QPushButton *ButtonListeOublis, *ButtonListeTickets;
   // "Configuration"
   QCheckBox *CheckImpressionTicket, *CheckMois, *CheckSansLimite;
   QComboBox* ComboImprimante;
   // Mot de passe "badge oublié"
   QCheckBox* CheckSansMotPasse;
   QPushButton *ButtonAleatoire, *ButtonBadge, *ButtonNaissance;
+  QPushButton* ButtonListeMotsPasse;
+  QRadioButton *RadioMotsPasseTous, *RadioAvecMotPasse, *RadioSansMotPasse;
+  QTableWidget* GridMotsPasse;
   QPushButton* ButtonFermer;
 
   int Periode() const { return periode_; }
@@ -47,6 +57,17 @@ public:
   // test), then the question.
   void Generer(GenreMotPasse genre);
   std::function<std::optional<QList<int>>()> Selection;
+  // The two "->" lists and the passwords' list, in the result window.
+  void ListerBadgesOublies();
+  void ListerTickets();
+  void ListerMotsPasse(const QList<int>& selection = {});
+  // The period's count of the chosen individual read again (F5).
+  void Rafraichir();
+  // The passwords' grid under its filter.
+  void ChargerMotsPasse();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void charger();
@@ -55,7 +76,10 @@ private:
   void verifierPasse();
   TBadgeOubliReglages reglages_;
   ReglagesBadgeOubli drapeaux_;
-  QList<TBadgeOubliReglages::Individu> individus_;
+  int individuListe();
+  FiltreMotsPasse filtre() const;
+  QList<TBadgeOubliReglages::Regime> regimesLus_;
+  QList<TBadgeOubliReglages::Individu> individus_, individusLus_;
   int courant_ = -1;
   int periode_ = 0;
 };

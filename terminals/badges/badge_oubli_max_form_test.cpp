@@ -4,6 +4,7 @@
 #include "terminals/badges/badge_oubli_max_form.h"
 #include "app/data/cdm_test_support.h"
 #include "app/window_classes.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/school_badges_tickets.h"
 #include "platform/testing/screenshot.h"
@@ -16,6 +17,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -36,6 +40,25 @@ protected:
     return f.ComboIndividu->findText(QString::fromUtf8(debut), Qt::MatchStartsWith);
   }
   QString valeur(const QString& sql) { return scalar(sql).toString(); }
+  // The text and the caption of the result window the action opens.
+  struct Resultat {
+    QString titre, texte;
+    int fenetres = 0;
+  };
+  Resultat resultat(const std::function<void()>& action, const QString& png = QString()) {
+    Resultat r;
+    ModalScript script;
+    script.then("TFRichEditInfo", [&](QWidget* w) {
+      r.titre = w->windowTitle();
+      for (QLabel* l : w->findChildren<QLabel*>()) r.texte += l->text() + U("\n");
+      r.texte += w->findChild<QTextEdit*>()->toPlainText();
+      ++r.fenetres;
+      if (!png.isEmpty()) SaveScreenshot(*w, png);
+      static_cast<QDialog*>(w)->reject();
+    });
+    action();
+    return r;
+  }
 };
 
 }  // namespace
@@ -102,6 +125,97 @@ TEST_F(BadgeOubliMaxFormTest, PagesFermerWritesAndCancelDrops) {
   EXPECT_EQ(mois.LabelCompte->text(), U("Badges oubliés dans le mois"));
 }
 
+TEST_F(BadgeOubliMaxFormTest, ListsOfEverybodyOrOfTheChosenIndividual) {
+  SkinProgramme skin;
+  TBadgeOubliMaxForm f;
+  // Tickets were printed: their list is offered.
+  EXPECT_FALSE(f.ButtonListeTickets->isHidden());
+  Resultat oublis = resultat([&] { f.ButtonListeOublis->click(); }, U("badge_oubli_liste.png"));
+  EXPECT_EQ(oublis.titre, U("Badge oublié"));
+  EXPECT_TRUE(oublis.texte.contains(U("Liste des badges oubliés dans le trimestre")));
+  EXPECT_TRUE(oublis.texte.contains(QRegularExpression(U("58900 +OUBLIE +Anne +3"))));
+  const Resultat tickets = resultat([&] { f.ButtonListeTickets->click(); });
+  EXPECT_EQ(tickets.titre, U("Ticket Badge oublié"));
+  EXPECT_TRUE(tickets.texte.contains(U("Liste des tickets \"badge oublié\" utilisés depuis 30 jours")));
+  EXPECT_TRUE(tickets.texte.contains(U("OUBLIE")));
+
+  // For the chosen individual: none chosen yet, then Basile who has none.
+  f.RadioIndividu->setChecked(true);
+  f.ButtonListeOublis->click();  // no window: the message alone
+  EXPECT_EQ(ui.lastText(), U("Veuillez sélectionner un individu"));
+  f.ComboIndividu->setCurrentIndex(indexDe(f, "OUBLIE Basile"));
+  oublis = resultat([&] { f.ButtonListeOublis->click(); });
+  EXPECT_EQ(oublis.fenetres, 1);
+  EXPECT_FALSE(oublis.texte.contains(U("Anne")));
+  EXPECT_FALSE(resultat([&] { f.ButtonListeTickets->click(); }).texte.contains(U("OUBLIE")));
+
+  // Without any ticket the tickets' list is not offered.
+  exec(U("delete from BADGE_OUBLI_PASSAGE"));
+  TBadgeOubliMaxForm sansTicket;
+  EXPECT_TRUE(sansTicket.ButtonListeTickets->isHidden());
+}
+
+TEST_F(BadgeOubliMaxFormTest, F5ReadsTheCountAgainAndFermerWritesOnlyWhatChanged) {
+  TBadgeOubliMaxForm f;
+  f.show();
+  f.ComboIndividu->setCurrentIndex(indexDe(f, "OUBLIE Anne"));
+  EXPECT_EQ(f.EditCompte->value(), 3);
+  // A reader counts a forgotten badge while the window is open.
+  exec(U("update BADGE_OUBLI_INDIVIDU set NPASSAGE = 4 where INDIVIDU = 589000 and TRIMESTRE = 2 and ANNEE = 2024"));
+  QTest::keyClick(&f, Qt::Key_F5);
+  EXPECT_EQ(f.EditCompte->value(), 4);
+  exec(U("update BADGE_OUBLI_INDIVIDU set NPASSAGE = 6 where INDIVIDU = 589000 and TRIMESTRE = 2 and ANNEE = 2024"));
+  // Only Basile's allowance changes: Anne's count stays the readers', and
+  // nobody else gets a period row.
+  f.ComboIndividu->setCurrentIndex(indexDe(f, "OUBLIE Basile"));
+  f.EditMaxIndividu->setValue(4);
+  f.ButtonFermer->click();
+  EXPECT_EQ(valeur(U("select NPASSAGE from BADGE_OUBLI_INDIVIDU where INDIVIDU = 589000 and TRIMESTRE = 2 and ANNEE = 2024")),
+            U("6"));
+  EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from INDIVIDU where ID = 589001")), U("4"));
+  EXPECT_EQ(valeur(U("select count(*) from BADGE_OUBLI_INDIVIDU where INDIVIDU <> 589000")), U("0"));
+}
+
+TEST_F(BadgeOubliMaxFormTest, PasswordGridFiltersAndTheList) {
+  SkinProgramme skin;
+  TBadgeOubliMaxForm f;
+  const auto lignes = [&](QRadioButton* filtre) {
+    filtre->setChecked(true);
+    return f.GridMotsPasse->rowCount();
+  };
+  const QString horsTempo = U(" from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION where (d.ID is null or "
+                              "d.DESIGNATION not like 'TEMPO%')");
+  const int avec = scalar(U("select count(*)") + horsTempo + U(" and coalesce(i.BADGE_OUBLI_PASS, '') <> ''")).toInt();
+  const int tous = scalar(U("select count(*)") + horsTempo).toInt();
+  ASSERT_GT(avec, 0);
+  EXPECT_EQ(lignes(f.RadioAvecMotPasse), avec);
+  EXPECT_EQ(lignes(f.RadioSansMotPasse), tous - avec);
+  EXPECT_EQ(lignes(f.RadioMotsPasseTous), tous);
+  EXPECT_LT(tous, scalar(U("select count(*) from INDIVIDU")).toInt());  // the TEMPO division's left out
+  f.RadioAvecMotPasse->setChecked(true);
+  EXPECT_EQ(f.GridMotsPasse->item(0, 2)->text().size(), 4);
+  // Sorted by birth date on a click of its title: dates, not texts.
+  f.RadioMotsPasseTous->setChecked(true);
+  f.GridMotsPasse->sortItems(3, Qt::AscendingOrder);
+  QList<QDate> dates;
+  for (int r = 0; r < f.GridMotsPasse->rowCount(); ++r)
+    if (!f.GridMotsPasse->item(r, 3)->text().isEmpty())
+      dates << QDate::fromString(f.GridMotsPasse->item(r, 3)->text(), U("dd/MM/yyyy"));
+  ASSERT_GT(dates.size(), 1);
+  EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+  f.RadioAvecMotPasse->setChecked(true);
+  EXPECT_EQ(f.GridMotsPasse->item(0, 3)->text(), U("07/05/2009"));
+  f.resize(700, 460);
+  f.PageControl->setCurrentIndex(3);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  RenderScreenshot(f, U("badge_oubli_grille_mots_de_passe.png"));
+  const Resultat liste = resultat([&] { f.ButtonListeMotsPasse->click(); }, U("badge_oubli_liste_mots_de_passe.png"));
+  EXPECT_EQ(liste.titre, U("Liste des mots de passe"));
+  EXPECT_TRUE(liste.texte.contains(QRegularExpression(U("nom prenom +badge +mot de passe +date naissance"))));
+  EXPECT_TRUE(liste.texte.contains(QRegularExpression(U("OUBLIE Anne +58900 +1234"))));
+}
+
 TEST_F(BadgeOubliMaxFormTest, GenerationAsksASelectionThenConfirms) {
   TBadgeOubliMaxForm f;
   f.Selection = [] { return std::optional<QList<int>>(); };
@@ -110,7 +224,12 @@ TEST_F(BadgeOubliMaxFormTest, GenerationAsksASelectionThenConfirms) {
   f.Selection = [] { return std::optional<QList<int>>(QList<int>{T::Anne, T::Basile}); };
   f.CheckSansMotPasse->setChecked(true);
   ui.answers.push_back(MsgButton::Oui);
-  f.ButtonNaissance->click();
+  // The selection's passwords are listed, then the lists are the individual's.
+  const Resultat liste = resultat([&] { f.ButtonNaissance->click(); });
+  EXPECT_EQ(liste.titre, U("Liste des mots de passe"));
+  EXPECT_TRUE(liste.texte.contains(QRegularExpression(U("OUBLIE Basile +58901 +2512"))));
+  EXPECT_FALSE(liste.texte.contains(U("OUBLIE Carla")));
+  EXPECT_TRUE(f.RadioIndividu->isChecked());
   EXPECT_EQ(ui.shown[ui.shown.size() - 2].text, U("Confirmer la génération des mot de passe"));
   EXPECT_EQ(ui.lastText(), U("Traitement terminé"));
   EXPECT_EQ(valeur(U("select list(coalesce(BADGE_OUBLI_PASS, '-'), ' ') from (select BADGE_OUBLI_PASS from INDIVIDU "
@@ -118,7 +237,7 @@ TEST_F(BadgeOubliMaxFormTest, GenerationAsksASelectionThenConfirms) {
             U("1234 2512"));
   f.CheckSansMotPasse->setChecked(false);
   ui.answers.push_back(MsgButton::Oui);
-  f.ButtonNaissance->click();
+  resultat([&] { f.ButtonNaissance->click(); });
   EXPECT_EQ(ui.shown[ui.shown.size() - 2].text,
             U("Confirmer la génération des mot de passe\rAttention, les mots de passe existants seront écrasés"));
   EXPECT_EQ(valeur(U("select BADGE_OUBLI_PASS from INDIVIDU where ID = 589000")), U("0705"));
