@@ -207,13 +207,17 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   GridMotsPasse->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridMotsPasse->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridMotsPasse->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  GridMotsPasse->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   GridMotsPasse->setSortingEnabled(true);
   auto* ligneFiltre = new QHBoxLayout;
   for (QRadioButton* r : {RadioMotsPasseTous, RadioAvecMotPasse, RadioSansMotPasse}) ligneFiltre->addWidget(r);
   ligneFiltre->addStretch();
-  ligneFiltre->addWidget(ButtonListeMotsPasse);
+  auto* ligneListe = new QHBoxLayout;
+  ligneListe->addStretch();
+  ligneListe->addWidget(ButtonListeMotsPasse);
   auto* lp = new QVBoxLayout(pagePasse);
   lp->addWidget(groupe);
+  lp->addLayout(ligneListe);
   lp->addLayout(ligneFiltre);
   lp->addWidget(GridMotsPasse, 1);
   PageControl->addTab(pagePasse, S("Mot de passe \"badge oublié\""));
@@ -237,10 +241,6 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   connect(CheckAfficher, &QCheckBox::toggled, this,
           [this](bool b) { DBEditPass->setEchoMode(b ? QLineEdit::Normal : QLineEdit::Password); });
   connect(DBEditPass, &QLineEdit::editingFinished, this, [this] { verifierPasse(); });
-  connect(EditBadge, &QLineEdit::returnPressed, this, [this] {
-    for (int i = 0; i < individus_.size(); ++i)
-      if (QString::number(individus_[i].Badge) == EditBadge->text().trimmed()) ComboIndividu->setCurrentIndex(i);
-  });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { Fermer(); });
   connect(ButtonAleatoire, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Aleatoire); });
   connect(ButtonBadge, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Badge); });
@@ -358,6 +358,13 @@ void TBadgeOubliMaxForm::Rafraichir() {
 }
 
 void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
+  // Enter in the badge field looks the badge up; elsewhere it closes.
+  const bool entree = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (entree && focusWidget() == EditBadge) {
+    for (int i = 0; i < individus_.size(); ++i)
+      if (QString::number(individus_[i].Badge) == EditBadge->text().trimmed()) ComboIndividu->setCurrentIndex(i);
+    return;
+  }
   if (event->key() == Qt::Key_F5) {
     Rafraichir();
     return;

@@ -158,7 +158,14 @@ TEST_F(BadgeOubliMaxFormTest, ListsOfEverybodyOrOfTheChosenIndividual) {
 TEST_F(BadgeOubliMaxFormTest, F5ReadsTheCountAgainAndFermerWritesOnlyWhatChanged) {
   TBadgeOubliMaxForm f;
   f.show();
-  f.ComboIndividu->setCurrentIndex(indexDe(f, "OUBLIE Anne"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // A badge typed then Enter chooses the individual; the window stays open.
+  f.PageControl->setCurrentIndex(1);
+  f.EditBadge->setFocus();
+  QTest::keyClicks(f.EditBadge, U("58900"));
+  QTest::keyClick(f.EditBadge, Qt::Key_Return);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.ComboIndividu->currentIndex(), indexDe(f, "OUBLIE Anne"));
   EXPECT_EQ(f.EditCompte->value(), 3);
   // A reader counts a forgotten badge while the window is open.
   exec(U("update BADGE_OUBLI_INDIVIDU set NPASSAGE = 4 where INDIVIDU = 589000 and TRIMESTRE = 2 and ANNEE = 2024"));
@@ -191,6 +198,8 @@ TEST_F(BadgeOubliMaxFormTest, PasswordGridFiltersAndTheList) {
   EXPECT_EQ(lignes(f.RadioAvecMotPasse), avec);
   EXPECT_EQ(lignes(f.RadioSansMotPasse), tous - avec);
   EXPECT_EQ(lignes(f.RadioMotsPasseTous), tous);
+  // By name at first.
+  EXPECT_LT(f.GridMotsPasse->item(0, 0)->text(), f.GridMotsPasse->item(tous - 1, 0)->text());
   EXPECT_LT(tous, scalar(U("select count(*) from INDIVIDU")).toInt());  // the TEMPO division's left out
   f.RadioAvecMotPasse->setChecked(true);
   EXPECT_EQ(f.GridMotsPasse->item(0, 2)->text().size(), 4);
