@@ -1,5 +1,6 @@
 #include "terminals/passages/passage_manuel_form.h"
 #include "app/data/cdm.h"
+#include "access/passage_libelle.h"
 #include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -280,7 +281,8 @@ void TFPassageManuel::lireSaisie() {
   const QTime h = QTime::fromString(DBHeure->text(), S("hh:mm"));
   e.HEURE = h.isValid() ? DateTime::fromQTime(h) : DateTime();
   e.MONTANT = StrToFloatSouple(EditMontant->text());
-  e.MESSAGES = DBEditMessage->text();
+  // Browsing shows the passage's description, not what the operator typed.
+  if (regles_->Edition) e.MESSAGES = DBEditMessage->text();
   regles_->MontantHT = StrToFloatSouple(EditMontantHT->text());
   regles_->ForfaitAdmission = StrToFloatSouple(EditForfaitAdmission->text());
   regles_->NombrePassages = EditNPassage->text();
@@ -338,7 +340,7 @@ void TFPassageManuel::Afficher() {
   LabelTVA->setText(r.LibelleTVA());
   GroupAdmission->setVisible(r.AdmissionVisible);
   EditForfaitAdmission->setText(MontantToStr(r.ForfaitAdmission));
-  DBEditMessage->setText(e.MESSAGES);
+  DBEditMessage->setText(r.Edition || e.ID == 0 ? e.MESSAGES : LibellePassageEntree(e));
   EditNPassage->setText(r.NombrePassages);
   EditNPassage->setEnabled(!r.MultiDate);
   EditMessageControle->setText(r.MessageControle);
@@ -352,6 +354,24 @@ void TFPassageManuel::Afficher() {
     else FramePhotoDisplay1->Vider();
   }
   affichage_ = false;
+}
+
+QString TFPassageManuel::LibellePassageEntree(const TEntreePassage& e) const {
+  const auto colonne = [&e](const QString& nom) -> QVariant {
+    if (nom == S("FORCED")) return e.FORCED;
+    if (nom == S("REFUS")) return e.REFUS;
+    if (nom == S("TYPE_PASSAGE")) return e.TYPE_PASSAGE;
+    if (nom == S("MESSAGES")) return e.MESSAGES;
+    if (nom == S("SERVICE")) return e.SERVICE;
+    if (nom == S("IDREPAS")) return e.IDREPAS;
+    if (nom == S("DATE_REPAS_RESA"))
+      return e.DATE_REPAS_RESA.isNull() ? QVariant() : QVariant::fromValue(e.DATE_REPAS_RESA);
+    return {};
+  };
+  return LibellePassage(colonne, [this](int idRepas) {
+    const int i = DBLRepas->findData(idRepas);
+    return i < 0 ? QString() : DBLRepas->itemText(i);
+  });
 }
 
 // ---------------------------------------------------------------- buttons

@@ -79,6 +79,8 @@ public:
   void ActiverClavierVirtuel();
   // What the rules hold, shown again.
   void Afficher();
+  // The text the passage lists show for the loaded passage ("Passage forcé"…).
+  QString LibellePassageEntree(const TEntreePassage& e) const;
 
   // The passage list of "&Rechercher", modal; the tests answer in its place.
   std::function<int(QDate jour)> ChoisirPassage;

@@ -353,12 +353,22 @@ TEST_F(ListeTest, AnEmptyDayGivesNoPassage) {
 }
 
 TEST_F(ListeTest, TheManualWindowLoadsThePassageTheListGives) {
+  // A forced passage keeps "Passage régularisé" in MESSAGES; its text is "Passage forcé".
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, MONTANT, TYPEBADGE, TYPE_PASSAGE, REFUS,"
+         " FORCED, MESSAGES) values (13102, '2025-03-19', '1899-12-30 12:00:00', 900, 1, 1, 3.20, 0, 1, 12, 1,"
+         " 'Passage régularisé')"));
   auto f = fenetre();
-  for (int id : {0, 13100}) {
+  const QList<QPair<int, QString>> cas{{0, U("")}, {13100, U("Passage régularisé")}, {13101, U("Zèbre")},
+                                       {13102, U("Passage forcé")}};
+  for (const auto& [id, message] : cas) {
     f->ChoisirPassage = [id](QDate) { return id; };
     f->RechercherClick();
     EXPECT_EQ(f->Regles().Entree.ID, id);
+    EXPECT_EQ(f->DBEditMessage->text(), message) << id;
   }
+  // A new entry starts without the browsed text.
+  f->AjouterClick();
+  EXPECT_EQ(f->DBEditMessage->text(), U(""));
 }
 
 TEST(MultiDate, ADateTwiceKeepsOneRowAndTheListStaysInDateOrder) {
