@@ -21,6 +21,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
@@ -88,10 +89,10 @@ TEST_F(AidesFormsTest, IndividualAidsThroughTheEditors) {
             U("Il n'est pas possible de modifier ou supprimer une aide ventilée dynamiquement sur un trimestre passé"));
 
   f.Valider->click();
-  EXPECT_EQ(scalar(U("select coalesce(MONTANT, -1) || ':' || PORTE_MONNAIE from AIDE_INDIV where INDIVIDU = ? and AIDE = ?"),
+  EXPECT_EQ(scalar(U("select coalesce(MONTANT, 'null') || ':' || PORTE_MONNAIE from AIDE_INDIV where INDIVIDU = ? and AIDE = ?"),
                    {Ecole::Aides::Alice, Ecole::Aides::Ticket})
                 .toString(),
-            U("-1:15000"));
+            U("null:15000"));
   EXPECT_FALSE(f.Aides().Modifie());
 }
 

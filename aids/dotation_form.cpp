@@ -45,7 +45,7 @@ TFDotation::TFDotation(QWidget* parent)
   FSelectDivision = new TFrameSelect(groupeSelection);
   FSelectDivision->setObjectName(S("FSelectDivision"));
   ButtonDivisionsTempo = NamedPushButton(groupeSelection, "ButtonDivisionsTempo", S("..."));
-  ButtonDivisionsTempo->setFixedWidth(28);
+  ButtonDivisionsTempo->setFixedWidth(36);
   ligneDivision->addWidget(FSelectDivision, 1);
   ligneDivision->addWidget(ButtonDivisionsTempo);
   selection->addLayout(ligneDivision);
