@@ -1,6 +1,9 @@
 #include "aids/aides_catalogue.h"
 #include "foundation/common/amount_routines.h"
+#include "aids/requete_aides.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/identifiers.h"
+#include "platform/base/errors.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
 
@@ -61,4 +64,17 @@ QString DesignationSansPlafond(const QString& texte) {
 QString DesignationAvecPlafond(const TAideCatalogue& aide) {
   if (!aide.EstPlafonnee()) return aide.Designation;
   return aide.Designation + S(" (max : ") + MontantToStr(aide.MontantMax) + S(" €)");
+}
+
+bool AjouterDesignationAide(const QString& texte) {
+  const QString designation = texte.trimmed();
+  if (designation.isEmpty()) return false;
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  if (RequeteAides::Valeur(ds, S("select count(*) from AIDES where upper(DESIGNATION) = upper(:D)"), {{"D", designation}})
+          .toInt() > 0)
+    throw Error(S("Cette désignation existe déjà"));
+  const int id = Identifiers::GetNewId(ds, S("AIDES")).toInt();
+  RequeteAides::Executer(ds, S("insert into AIDES (ID, DESIGNATION) values (:ID, :D)"), {{"ID", id}, {"D", designation}});
+  return true;
 }

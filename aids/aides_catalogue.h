@@ -46,6 +46,12 @@ private:
   QList<TAideCatalogue> aides_;
 };
 
+// "Ajouter une aide": a trimmed, non-blank designation not yet in the
+// catalogue (case-insensitive) becomes a new aid; an existing one raises
+// "Cette désignation existe déjà"; a blank text adds nothing. True when a
+// row was added.
+bool AjouterDesignationAide(const QString& texte);
+
 // The aid's designation without the cap suffix " (max : … €)".
 QString DesignationSansPlafond(const QString& texte);
 // The designation as the grids show it: with " (max : 30,00 €)" for a capped aid.

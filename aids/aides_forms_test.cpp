@@ -2,6 +2,7 @@
 // grid's editors, both kinds of collective aid, the endowment window, their
 // registration, and a picture of each (and of the results).
 #include "aids/aide_indiv_form.h"
+#include "aids/aide_produit_add_form.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/aides_test_support.h"
 #include "aids/dotation_form.h"
@@ -185,6 +186,23 @@ TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
   EXPECT_EQ(recus, 2);
   EXPECT_TRUE(message.endsWith(U(" dotations ont été générées ")));
   dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
+}
+
+TEST_F(AidesFormsTest, AddingAnAidDesignation) {
+  const int avant = scalar(U("select count(*) from AIDES")).toInt();
+  TAideProduitAddForm f;
+  EXPECT_EQ(f.windowTitle(), U("Ajouter une aide"));
+  f.EditDesignation->setText(U("aide montant "));  // exists, whatever its case
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aide_produit_add.png"));
+  f.ButtonValid->click();
+  EXPECT_EQ(ui.lastText(), U("Cette désignation existe déjà"));
+  f.EditDesignation->setText(U("   "));
+  f.ButtonValid->click();  // blank: closes, adds nothing
+  EXPECT_EQ(f.result(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from AIDES")).toInt(), avant);
+  f.EditDesignation->setText(U(" BOURSE DE LA VILLE "));
+  f.ButtonValid->click();
+  EXPECT_EQ(scalar(U("select count(*) from AIDES where DESIGNATION = 'BOURSE DE LA VILLE'")).toInt(), 1);
 }
 
 }  // namespace
