@@ -8,6 +8,7 @@
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "app/window_classes.h"
+#include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/skin_test_support.h"
@@ -114,6 +115,18 @@ TEST_F(AidesFormsTest, ClosingAModifiedIndividualAidsWindowAsks) {
   EXPECT_EQ(scalar(U("select MONTANT || ':' || TRIMESTRE from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Bruno})
                 .toString(),
             U("12.50:3"));
+}
+
+TEST_F(AidesFormsTest, ReadOnlyConsultationChangesNothing) {
+  ini->ConsultationSeule = true;
+  TFAideIndiv f;
+  f.Aides() = TAidesIndividu(calcul.get());
+  f.ChargerIndividu(Ecole::Aides::Alice);
+  EXPECT_FALSE(f.PanelGrille->isEnabled());
+  EXPECT_FALSE(f.Panel1->isEnabled());
+  EXPECT_FALSE(f.Valider->isEnabled());
+  EXPECT_FALSE(f.Annuler->isEnabled());
+  EXPECT_TRUE(f.Fermer->isEnabled());
 }
 
 TEST_F(AidesFormsTest, CollectiveAidOfEitherKind) {
