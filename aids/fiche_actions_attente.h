@@ -4,6 +4,8 @@
 // its calls, says that it is not available yet and changes nothing.
 #include "foundation/common/messages.h"
 #include <QtCore/QStringList>
+// The aids of an individual: the window itself.
+#include "aids/aide_indiv_form.h"
 
 namespace AttenteAides {
 inline QString NonDisponible(const QString& titre) {
@@ -14,14 +16,4 @@ inline QStringList& Appels() {
   return appels;
 }
 }  // namespace AttenteAides
-
-// The aids of an individual.
-class TFAideIndiv {
-public:
-  static void Executer(int individu) {
-    AttenteAides::Appels() << QStringLiteral("TFAideIndiv(%1)").arg(individu);
-    AfficheMessage(AttenteAides::NonDisponible(QStringLiteral("Aides de l'individu")));
-  }
-};
-
 

@@ -88,6 +88,7 @@
 #include <csignal>
 #include <unistd.h>
 #include "finance/fenetres_finance_lots.h"
+#include "aids/fenetres_aides_lots.h"
 
 namespace {
 
@@ -461,6 +462,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresPassages();
     EnregistrerFenetresAppareils();
     EnregistrerFenetresFinanceLots();
+    EnregistrerFenetresAidesLots();
     EnregistrerFenetresEtats();
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();

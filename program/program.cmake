@@ -7,6 +7,8 @@ varnoke_ui_library(app_lancement SOURCES lancement.cpp
 target_link_libraries(app_lancement PUBLIC finance_ui)
 # The finance runs over a selection of individuals.
 target_link_libraries(app_lancement PUBLIC finance_lots_ui)
+# The aids' runs over a selection: collective aids and endowments.
+target_link_libraries(app_lancement PUBLIC aids_lots_ui)
 add_executable(VarnokeCSv2 main.cpp)
 target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
 # Its report templates beside it (Etats/).

@@ -329,7 +329,16 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
 
 TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  // The aids window opens modally, on the individual.
+  QString aides;
+  QTimer::singleShot(0, [&aides] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      aides = d->windowTitle();
+      d->reject();
+    }
+  });
   f.ButtonAides->click();
+  EXPECT_EQ(aides, U("Aides attribuées"));
   f.ButtonSituationFiche->click();
   // The scholarship account opens modally, on the individual.
   QString compte;
@@ -340,7 +349,6 @@ TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
     }
   });
   f.BoursesFrame1ID_SITUATIONBOURSEClick();
-  EXPECT_EQ(AttenteAides::Appels(), QStringList{U("TFAideIndiv(5)")});
   EXPECT_EQ(TEtatSituationFicheForm::Appels(), QStringList{U("Executer(5)")});
   EXPECT_EQ(compte, U("Compte boursier"));
   f.ButtonMouvements->click();

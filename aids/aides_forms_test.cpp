@@ -1,0 +1,221 @@
+// The aids' windows under offscreen Qt: one individual's aids through the
+// grid's editors, both kinds of collective aid, the endowment window, their
+// registration, and a picture of each (and of the results).
+#include "aids/aide_indiv_form.h"
+#include "aids/aide_produit_add_form.h"
+#include "aids/aides_collectives_form.h"
+#include "aids/aides_test_support.h"
+#include "aids/dotation_form.h"
+#include "aids/fenetres_aides_lots.h"
+#include "app/window_classes.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/currency_edit.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/skin_test_support.h"
+#include "individuals/selection/selection_frames.h"
+#include "platform/base/user_interaction.h"
+#include "platform/testing/screenshot.h"
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList textes(const QComboBox* c) {
+  QStringList l;
+  for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+  return l;
+}
+
+class AidesFormsTest : public AidesTest {
+protected:
+  void TearDown() override {
+    OublierClassesFenetres();
+    AidesTest::TearDown();
+  }
+  static void dessinerResultat(const QStringList& lignes, const QString& legende, const QString& message,
+                               const QString& fichier) {
+    TFRichEditInfo r;
+    r.setWindowTitle(legende);
+    r.SetMessage(message);
+    r.AjouterLignes(lignes);
+    r.resize(560, 420);
+    RenderScreenshot(SkinProgramme::Habiller(r), fichier);
+  }
+  static QString cellule(const QTableWidget* g, int ligne, int colonne) {
+    const QTableWidgetItem* i = g->item(ligne, colonne);
+    return i ? i->text() : QString();
+  }
+  SkinProgramme skin;
+};
+
+TEST_F(AidesFormsTest, IndividualAidsThroughTheEditors) {
+  TFAideIndiv f;
+  f.Aides() = TAidesIndividu(calcul.get());
+  f.ChargerIndividu(Ecole::Aides::Alice);
+  EXPECT_EQ(f.windowTitle(), U("Aides attribuées"));
+  EXPECT_EQ(f.AideGrid->rowCount(), 39);
+  EXPECT_EQ(cellule(f.AideGrid, 3, 1), U("AIDE PLAFOND 30 (max : 30,00 €)"));
+  EXPECT_EQ(cellule(f.AideGrid, 4, 4), U("Ticket"));
+  // The family-quotient row cannot be edited.
+  f.AideGrid->setCurrentCell(4, 1);
+  EXPECT_FALSE(f.PanelEditeurs->isEnabled());
+
+  // A ticket aid on the empty row: quarter and Forf/Tick forced, then saved.
+  f.AideGrid->setCurrentCell(6, 1);
+  EXPECT_TRUE(f.PanelEditeurs->isEnabled());
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE TICKET")));
+  f.DesignationSelectClick();
+  EXPECT_EQ(cellule(f.AideGrid, 6, 3), U("2"));
+  EXPECT_EQ(cellule(f.AideGrid, 6, 4), U("Ticket"));
+  EXPECT_FALSE(f.ComboTrimestre->isEnabled());
+  f.ComboTrimestreClick();
+  EXPECT_EQ(cellule(f.AideGrid, 6, 2), U("6,00"));  // 4 meals × 1,50
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aide_indiv.png"));
+
+  // Delete on a saved past-quarter row without wallet: refused.
+  f.AideGrid->setCurrentCell(0, 1);
+  QKeyEvent suppr(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(f.AideGrid, &suppr);
+  EXPECT_EQ(ui.lastText(),
+            U("Il n'est pas possible de modifier ou supprimer une aide ventilée dynamiquement sur un trimestre passé"));
+
+  f.Valider->click();
+  EXPECT_EQ(scalar(U("select coalesce(MONTANT, 'null') || ':' || PORTE_MONNAIE from AIDE_INDIV where INDIVIDU = ? and AIDE = ?"),
+                   {Ecole::Aides::Alice, Ecole::Aides::Ticket})
+                .toString(),
+            U("null:15000"));
+  EXPECT_FALSE(f.Aides().Modifie());
+}
+
+TEST_F(AidesFormsTest, ClosingAModifiedIndividualAidsWindowAsks) {
+  TFAideIndiv f;
+  f.Aides() = TAidesIndividu(calcul.get());
+  f.ChargerIndividu(Ecole::Aides::Bruno);
+  f.AideGrid->setCurrentCell(0, 1);
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
+  f.DesignationSelectClick();
+  f.MontantSelect->setText(U("12,5"));
+  f.MontantSelectKeyUp();
+  f.ComboTrimestre->setCurrentIndex(2);
+  f.ComboTrimestreClick();
+  ui.answers = {MsgButton::Oui};
+  f.Fermer->click();
+  EXPECT_EQ(ui.texts().first(), U("Voulez-vous appliquer les modifications effectuées ? "));
+  EXPECT_EQ(scalar(U("select MONTANT || ':' || TRIMESTRE from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Bruno})
+                .toString(),
+            U("12.50:3"));
+}
+
+TEST_F(AidesFormsTest, ReadOnlyConsultationChangesNothing) {
+  ini->ConsultationSeule = true;
+  TFAideIndiv f;
+  f.Aides() = TAidesIndividu(calcul.get());
+  f.ChargerIndividu(Ecole::Aides::Alice);
+  EXPECT_FALSE(f.PanelGrille->isEnabled());
+  EXPECT_FALSE(f.Panel1->isEnabled());
+  EXPECT_FALSE(f.Valider->isEnabled());
+  EXPECT_FALSE(f.Annuler->isEnabled());
+  EXPECT_TRUE(f.Fermer->isEnabled());
+}
+
+TEST_F(AidesFormsTest, CollectiveAidOfEitherKind) {
+  EnregistrerFenetresAidesLots();
+  ASSERT_NE(TrouverClasseFenetre(U("TAidesCollectivesForm")), nullptr);
+  ASSERT_NE(TrouverClasseFenetre(U("TFDotation")), nullptr);
+
+  TAidesCollectivesForm f;
+  EXPECT_EQ(f.windowTitle(), U("Attribution d'une aide "));
+  EXPECT_EQ(textes(f.ComboTrimestre), (QStringList{U("2"), U("3")}));
+  EXPECT_FALSE(f.RadioGroupProduit->isVisibleTo(&f));
+  EXPECT_EQ(f.PanelSeparateur->height(), 17);
+  f.ComboAide->setCurrentIndex(f.ComboAide->findText(U("AIDE POURCENT")));
+  EXPECT_FALSE(f.EditMontant->isEnabled());
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aides_collectives_1.png"));
+
+  f.FrameSelect->Selection().Individus.Items().Add(QString::number(Ecole::Aides::Henri), U("DOTA Henri"));
+  QStringList lignes;
+  QString legende;
+  f.Attribution().AfficherLignes = [&](const QStringList& l, const QString& c, const QString&) {
+    lignes = l;
+    legende = c;
+  };
+  ui.answers = {MsgButton::Oui};
+  f.ButtonExecuter->click();
+  EXPECT_EQ(legende, U("Aide attribuée à 1 individus"));
+  EXPECT_TRUE(f.ButtonResult->isVisibleTo(&f));
+  dessinerResultat(lignes, legende, QString(), U("aids_aides_collectives_resultat.png"));
+
+  f.setProperty("TypeAide", 2);
+  EXPECT_EQ(f.TypeAide(), 2);
+  EXPECT_EQ(f.LabelTrimestre->text(), U("Produit annexe"));
+  EXPECT_EQ(f.ComboProduits->itemText(0), U("<non ventilé>"));
+  EXPECT_EQ(f.ComboProduits->count(), 1 + scalar(U("select count(*) from FRAIS")).toInt());
+  EXPECT_TRUE(f.RadioGroupProduit->isVisibleTo(&f));
+  EXPECT_TRUE(f.RadioNouveau->isChecked());
+  EXPECT_EQ(f.PanelSeparateur->height(), 83);
+  f.ComboProduits->setCurrentIndex(f.ComboProduits->findText(U("Voyage à Londres")));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aides_collectives_2.png"));
+}
+
+TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
+  TFDotation f;
+  EXPECT_EQ(f.windowTitle(), U("Dotation"));
+  EXPECT_TRUE(f.CheckBoxEleve->isChecked());
+  EXPECT_EQ(f.GroupeService->checkedId(), -1);
+  EXPECT_EQ(f.GroupeBoursier->checkedId(), 0);
+  f.ButtonOK->click();
+  EXPECT_EQ(ui.lastText(), U("Vous devez sélectionner un service !"));
+  f.GroupeService->button(2)->setChecked(true);
+  f.EditMontant->SetValeur(M("15"));
+  f.EditReference->setText(U("Fonds social"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_dotation.png"));
+
+  QStringList lignes;
+  QString message;
+  f.Dotation().AfficherLignes = [&](const QStringList& l, const QString&, const QString& m) {
+    lignes = l;
+    message = m;
+  };
+  // Only the block: Henri and Inès by hand through the condition the frames would give.
+  f.Dotation().ConditionSelection = QString();
+  f.CheckBoxCommensal->setChecked(true);
+  f.GroupeBoursier->button(1)->setChecked(true);
+  ui.answers = {MsgButton::Oui};
+  f.ButtonOK->click();
+  EXPECT_TRUE(f.ButtonOK->isEnabled());
+  EXPECT_FALSE(f.Gauge->isVisible());
+  const int recus = scalar(U("select count(*) from FINANCES where INDIVIDU in (15010, 15014)")).toInt();
+  EXPECT_EQ(recus, 2);
+  EXPECT_TRUE(message.endsWith(U(" dotations ont été générées ")));
+  dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
+}
+
+TEST_F(AidesFormsTest, AddingAnAidDesignation) {
+  const int avant = scalar(U("select count(*) from AIDES")).toInt();
+  TAideProduitAddForm f;
+  EXPECT_EQ(f.windowTitle(), U("Ajouter une aide"));
+  f.EditDesignation->setText(U("aide montant "));  // exists, whatever its case
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aide_produit_add.png"));
+  f.ButtonValid->click();
+  EXPECT_EQ(ui.lastText(), U("Cette désignation existe déjà"));
+  f.EditDesignation->setText(U("   "));
+  f.ButtonValid->click();  // blank: closes, adds nothing
+  EXPECT_EQ(f.result(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from AIDES")).toInt(), avant);
+  f.EditDesignation->setText(U(" BOURSE DE LA VILLE "));
+  f.ButtonValid->click();
+  EXPECT_EQ(scalar(U("select count(*) from AIDES where DESIGNATION = 'BOURSE DE LA VILLE'")).toInt(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#include "aids/fenetres_aides_lots.h"
+#include "aids/aides_collectives_form.h"
+#include "aids/dotation_form.h"
+
+void EnregistrerFenetresAidesLots() {
+  EnregistrerAidesCollectivesForm();
+  EnregistrerFDotation();
+}
