@@ -251,6 +251,47 @@ TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {
   EXPECT_EQ(col(idDe("CLASSE", "Jade"), "REGIME").toInt(), Ecole::Regime::Forfait4);
 }
 
+// The guardians' import receives each line in order (legal guardian when
+// named, the scholarship guardian by the layout, the second legal guardian
+// when named), and what it sets on the individual is written with him; the
+// pupil gets his portal login when automatic logins apply.
+TEST_F(ImportSiecleTest, GuardiansHooksInOrderAndPortalLogin) {
+  exec(U("update PARAM_APPLI set LOGIN_AUTO = 1"));
+  for (const int siecle2018 : {0, 1}) {
+    SCOPED_TRACE(siecle2018);
+    exec(U("update PARAM_APPLI set SIECLE_2018 = ?"), {siecle2018});
+    exec(U("delete from INDIVIDU where NOM = 'GARDE'"));
+    fichier = lire(ecrire(U("resp.csv"), {U("INE;nom;Prénom 1;Division;Régime;Nom resp.;Nom de famille resp. légal2"),
+                                          U("072000000AA;GARDE;Lou;5EME 1;DP4;GARDE;"),
+                                          U("072100000AA;GARDE;Max;5EME 1;DP4;;TUTEUR")}));
+    for (auto& r : fichier->RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
+    import = std::make_unique<TImportSiecle>(*fichier, &sql);
+    QStringList appels;
+    auto noter = [&](const char* quoi) {
+      return [&appels, quoi](LigneImportSiecle& l) {
+        appels << U(quoi) + U(" ") + l.fichier.Valeur(l.ligne, U("Prénom 1")) + U(" ") + QString::number(l.etat);
+        l.fiche[U("RESPONSABLE")] = Ecole::Responsable::RobertAlain;
+      };
+    };
+    import->HooksResponsables.ImporterResponsable = noter("legal");
+    import->HooksResponsables.ImporterResponsableBourse = noter("bourse");
+    import->HooksResponsables.ImporterResponsable2 = noter("legal2");
+    import->HooksResponsables.CopierResponsableBourse = [&](LigneImportSiecle& l, bool nouveau) {
+      appels << U("copie ") + l.fichier.Valeur(l.ligne, U("Prénom 1")) + (nouveau ? U(" nouveau") : U(""));
+    };
+    import->Importer(options());
+    // Index order: "Prénom 1" descending within the name.
+    if (siecle2018 == 0)
+      EXPECT_EQ(appels, (QStringList{U("bourse Max 1"), U("legal2 Max 1"), U("legal Lou 1"), U("bourse Lou 1")}));
+    else
+      EXPECT_EQ(appels, (QStringList{U("copie Max nouveau"), U("legal2 Max 1"), U("legal Lou 1"), U("copie Lou nouveau")}));
+    const int lou = idDe("GARDE", "Lou");
+    EXPECT_EQ(col(lou, "RESPONSABLE").toInt(), Ecole::Responsable::RobertAlain);
+    EXPECT_FALSE(col(lou, "\"SESSION\"").toString().isEmpty());
+    EXPECT_EQ(col(lou, "MOT_PASSE").toString().size(), 6);
+  }
+}
+
 // ------------------------------------------------------------ transactions
 
 // A row the database refuses takes back its line alone, with the
