@@ -4,6 +4,7 @@
 #include "admin/data_mod_module.h"
 #include "admin/fenetres_admin.h"
 #include "admin/lancer_vrk.h"
+#include "exchange/import_sconet_col_title_form.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
@@ -468,6 +469,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFGestionRegime();
     EnregistrerFenetresRemboursements();
     EnregistrerReductionBourseForm();
+    EnregistrerFenetresEchanges();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;

@@ -49,3 +49,6 @@ target_link_libraries(app_lancement PUBLIC finance_remboursement_ui)
 
 # The letters windows (the mail settings dialog), registered at start-up.
 target_link_libraries(app_lancement PUBLIC letters_ui)
+
+# The imports and exports' windows, registered at start-up.
+target_link_libraries(app_lancement PUBLIC exchange_ui)

@@ -1,0 +1,593 @@
+#include "exchange/import_siecle.h"
+#include "app/session/login_vrk.h"
+#include "foundation/common/text_routines.h"
+#include "foundation/data/global_connection.h"
+#include "platform/base/date_time.h"
+#include "platform/base/errors.h"
+#include "platform/base/user_interaction.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_query.h"
+#include "platform/data/write_guard.h"
+#include "platform/db/statement.h"
+#include <algorithm>
+#include <optional>
+
+namespace {
+// Raised between two lines when the user asked to stop.
+struct ImportStoppe {};
+
+QString texteErreur(const std::exception& e) {
+  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
+  return QString::fromUtf8(e.what());
+}
+
+// The database gives its dates and timestamps as DateTime.
+QDate enDate(const QVariant& v) {
+  if (v.typeId() == qMetaTypeId<DateTime>()) return v.value<DateTime>().toQDate();
+  return v.toDate();
+}
+bool vide(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return true;
+  if (v.typeId() == qMetaTypeId<DateTime>()) return !enDate(v).isValid();
+  return v.toString().isEmpty();
+}
+bool zero(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
+
+// A number of the file: nothing, a number, or a text that is not one.
+struct Nombre {
+  enum Sorte { Vide, Valeur, PasNombre } sorte = Vide;
+  int valeur = 0;
+};
+Nombre lireNombre(const QString& texte) {
+  Nombre n;
+  const QString t = texte.trimmed();
+  if (t.isEmpty()) return n;
+  bool ok = false;
+  n.valeur = t.toInt(&ok);
+  n.sorte = ok ? Nombre::Valeur : Nombre::PasNombre;
+  return n;
+}
+
+bool colonneExiste(Transaction& tr, const char* table, const char* colonne) {
+  return selectValue(tr,
+                     QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
+                                    "RDB$FIELD_NAME = ?"),
+                     {QString::fromLatin1(table), QString::fromLatin1(colonne)})
+             .toInt() > 0;
+}
+
+QString normaliserPrenoms(const QString& t) {
+  return MajusculeSansAccent(t.trimmed(), true, QLatin1Char(' ')).simplified();
+}
+}  // namespace
+
+TImportSiecle::TImportSiecle(TFichierSiecle& fichier, SqlConnection* connexion)
+    : fichier_(fichier), connexion_(connexion) {}
+
+void TImportSiecle::Journaliser(const QString& texte) {
+  if (Log) Log(texte, 1);
+  else Journal << texte;
+  ++resultat_.problemes;
+}
+
+TImportSiecle::Proximite TImportSiecle::ProximitePrenoms(const QString& a, const QString& b) {
+  const QString na = normaliserPrenoms(a);
+  const QString nb = normaliserPrenoms(b);
+  if (na == nb) return Proximite::Memes;
+  const QStringList wa = na.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList wb = nb.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (wa.isEmpty() || wb.isEmpty()) return Proximite::Aucune;
+  const QStringList& court = wa.size() <= wb.size() ? wa : wb;
+  const QStringList& long_ = wa.size() <= wb.size() ? wb : wa;
+  if (std::equal(court.begin(), court.end(), long_.begin())) return Proximite::Debut;
+  return wa.first() == wb.first() ? Proximite::PremierSeul : Proximite::Aucune;
+}
+
+bool TImportSiecle::PrenomsProches(const QString& a, const QString& b) {
+  return ProximitePrenoms(a, b) != Proximite::Aucune;
+}
+
+bool TImportSiecle::EstExterne(const QString& regime) {
+  const qsizetype p = regime.toUpper().indexOf(QLatin1String("EXT"));
+  return p >= 0 && p <= 2;
+}
+
+int TImportSiecle::NouvelId(Transaction& tr, const QString& generateur) {
+  return selectValue(tr, QStringLiteral("select GEN_ID(") + generateur + QStringLiteral(",1) as ID from rdb$database"))
+      .toInt();
+}
+
+int TImportSiecle::ProchainBadge(Effets& effets) {
+  while (badgesPris_.contains(compteurBadge_) || effets.badges.contains(compteurBadge_)) ++compteurBadge_;
+  const int badge = compteurBadge_++;
+  effets.badges << badge;
+  return badge;
+}
+
+void TImportSiecle::lireDonnees(Transaction& tr) {
+  badgesPris_.clear();
+  individus_.clear();
+  parMatricule_.clear();
+  divisions_.clear();
+  bourses_.clear();
+  {
+    Statement st(tr, QStringLiteral("select distinct(badge) from INDIVIDU where badge is not null"));
+    st.open();
+    while (st.next()) badgesPris_.insert(st.value(0).toInt());
+  }
+  {
+    Statement st(tr, QStringLiteral("select id,designation,etablissement,cycle from DIVISION where etablissement=?"));
+    st.setParam(0, options_.etablissement);
+    st.open();
+    while (st.next()) {
+      Division d;
+      d.id = st.value(0).toInt();
+      d.designation = st.value(1).toString();
+      d.cycle = st.value(3).toInt();
+      divisions_.insert(d.designation.toUpper(), d);
+    }
+  }
+  avecNumInterne_ = colonneExiste(tr, "INDIVIDU", "NUM_INTERNE");
+  avecEchelon_ = colonneExiste(tr, "BOURSE_INDIV", "ECHELON");
+  {
+    QStringList colonnes{QStringLiteral("ID"), QStringLiteral("NOM"), QStringLiteral("PRENOM"),
+                         QStringLiteral("BADGE"), QStringLiteral("MATRICULE"), QStringLiteral("DIVISION"),
+                         QStringLiteral("REGIME"), QStringLiteral("RESPONSABLE"), QStringLiteral("RESPONSABLE_BOURSE")};
+    if (avecNumInterne_) colonnes << QStringLiteral("NUM_INTERNE");
+    colonnes << QStringLiteral("STATUT") << QStringLiteral("SEXE") << QStringLiteral("DATE_CREATE")
+             << QStringLiteral("LIEU_NAISSANCE") << QStringLiteral("DATE_NAISSANCE") << QStringLiteral("SESSION")
+             << QStringLiteral("MOT_PASSE") << QStringLiteral("ETABLISSEMENT") << QStringLiteral("RESPONSABLE2");
+    QStringList select;
+    for (const QString& c : colonnes) select << (c == QLatin1String("SESSION") ? QStringLiteral("\"SESSION\"") : c);
+    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from INDIVIDU ");
+    if (options_.filtreEtablissement) sql += QStringLiteral(" Where  etablissement=?");
+    Statement st(tr, sql);
+    if (options_.filtreEtablissement) st.setParam(0, options_.etablissement);
+    st.open();
+    while (st.next()) {
+      Individu ind;
+      for (int i = 0; i < colonnes.size(); ++i) ind.colonnes.insert(colonnes[i], st.value(i));
+      const int id = ind.colonnes.value(QStringLiteral("ID")).toInt();
+      const QString matricule = ind.colonnes.value(QStringLiteral("MATRICULE")).toString().toUpper();
+      if (!matricule.isEmpty()) parMatricule_.insert(matricule, id);
+      individus_[id] = std::move(ind);
+    }
+  }
+  {
+    Statement st(tr, avecEchelon_ ? QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART,ECHELON from BOURSE_INDIV ")
+                                  : QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART from BOURSE_INDIV "));
+    st.open();
+    while (st.next()) {
+      Bourse b;
+      b.id = st.value(0).toInt();
+      b.individu = st.value(1).toInt();
+      b.redoublant = st.value(2);
+      b.taux = st.value(3);
+      b.part = st.value(4);
+      if (avecEchelon_) b.echelon = st.value(5);
+      bourses_[b.individu] = b;
+    }
+  }
+  echelonMax_ = -1;
+  try {
+    const QVariant m = selectValue(tr, QStringLiteral("select max(id) as M from BOURSE_ECHELON"));
+    if (!m.isNull()) echelonMax_ = m.toInt();
+  } catch (const std::exception&) {
+    // Without the table the step is not capped.
+  }
+  colonnesBourse_ = false;
+  for (const char* c : {"Doublement", "Taux bourse clg.", "Parts bourse nat.", "Echelon bourse nat.",
+                        "Echelon bourse clg."})
+    colonnesBourse_ = colonnesBourse_ || fichier_.AColonne(QString::fromUtf8(c));
+}
+
+std::vector<TImportSiecle::Candidat> TImportSiecle::ChercherHomonymes(Transaction& tr, const QString& nom,
+                                                                     const QString& prenoms) {
+  std::vector<Candidat> lus;
+  QString sql = QStringLiteral("select id, prenom, matricule, DATE_NAISSANCE from INDIVIDU where upper(nom) = ?");
+  if (options_.filtreEtablissement) sql += QStringLiteral(" and  etablissement=?");
+  {
+    Statement st(tr, sql);
+    st.setParam(0, nom.toUpper());
+    if (options_.filtreEtablissement) st.setParam(1, options_.etablissement);
+    st.open();
+    while (st.next()) {
+      Candidat c;
+      c.id = st.value(0).toInt();
+      c.prenom = st.value(1).toString();
+      c.matricule = st.value(2).toString();
+      c.naissance = enDate(st.value(3));
+      lus.push_back(c);
+    }
+  }
+  std::vector<Candidat> candidats;
+  for (const Candidat& c : lus)
+    if (c.prenom.toUpper() == prenoms.toUpper()) candidats.push_back(c);
+  if (candidats.empty()) {
+    for (Candidat c : lus) {
+      const Proximite p = ProximitePrenoms(c.prenom, prenoms);
+      if (p == Proximite::Aucune) continue;
+      c.parPremierPrenom = p == Proximite::PremierSeul;
+      candidats.push_back(c);
+    }
+  }
+  return candidats;
+}
+
+bool TImportSiecle::aImporter(int ligne) const {
+  const QString regime = fichier_.Valeur(ligne, QStringLiteral("Régime"));
+  if (!options_.regimes.isEmpty() &&
+      !std::any_of(options_.regimes.begin(), options_.regimes.end(),
+                   [&](const QString& r) { return r.compare(regime, Qt::CaseInsensitive) == 0; }))
+    return false;
+  auto& divisions = fichier_.DivisionSconetCDS();
+  const bool choix = std::any_of(divisions.begin(), divisions.end(), [](const auto& d) { return !d.doImport; });
+  if (!choix) return true;
+  const QString division = fichier_.Valeur(ligne, QStringLiteral("Division"));
+  return std::any_of(divisions.begin(), divisions.end(), [&](const auto& d) {
+    return d.doImport && d.id.compare(division, Qt::CaseInsensitive) == 0;
+  });
+}
+
+TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
+  Effets effets;
+  auto val = [&](const char* champ) { return fichier_.Valeur(ligne, QString::fromUtf8(champ)); };
+  TFichierSiecle::Ligne& l = fichier_.SconetCDS()[size_t(ligne)];
+
+  // 1. A one-letter first name born on 1 January: a test line of the export.
+  if (val("Prénom 1").size() == 1 && l.dateNaissance.isValid() && l.dateNaissance.day() == 1 &&
+      l.dateNaissance.month() == 1)
+    return effets;
+
+  // 2. Another line of the same pupil.
+  const QString ine = val("INE");
+  int etat = 0;
+  if (ine == inePrecedent_) etat = 4;
+  else inePrecedent_ = ine;
+
+  // 3. Name and given names.
+  const QString nom = val("nom");
+  const QString prenoms = (val("Prénom 1") + QLatin1Char(' ') + val("Prénom 2") + QLatin1Char(' ') + val("Prénom 3"))
+                              .trimmed();
+  auto refuser = [&](const QString& texte) {
+    l.NoImportCode = 1;
+    throw Error(texte);
+  };
+
+  // 4. Matching.
+  int id = 0;
+  if (!ine.isEmpty() && parMatricule_.contains(ine.toUpper())) {
+    id = parMatricule_.value(ine.toUpper());
+    if (etat != 4) etat = 3;
+  } else {
+    const std::vector<Candidat> candidats = ChercherHomonymes(tr, nom, prenoms);
+    std::vector<Candidat> sansMatricule;
+    for (const Candidat& c : candidats)
+      if (c.matricule.isEmpty()) sansMatricule.push_back(c);
+    std::optional<Candidat> pris;
+    if (candidats.empty()) {
+      etat = 1;
+    } else if (candidats.size() == 1) {
+      if (sansMatricule.size() == 1) pris = sansMatricule.front();
+      else etat = 1;
+    } else if (sansMatricule.size() == 1) {
+      pris = sansMatricule.front();
+    } else {
+      refuser(nom + QLatin1Char(' ') + prenoms +
+              QStringLiteral("\t: Individu non traité - Plusieurs fiche sans matricule portent déjà ce nom et le "
+                             "prénom est identique"));
+    }
+    if (pris) {
+      // Found by the first given name alone: another child of the family
+      // unless the birth dates agree.
+      if (pris->parPremierPrenom && !(l.dateNaissance.isValid() && pris->naissance == l.dateNaissance))
+        refuser(nom + QLatin1Char(' ') + prenoms +
+                QStringLiteral("\t: Individu non traité - Un individu sans INE porte ce nom avec un prénom proche (") +
+                pris->prenom + QLatin1Char(')'));
+      id = pris->id;
+      etat = 2;
+    }
+  }
+
+  // 5. The individual's row.
+  Individu fiche;
+  if (etat == 1) {
+    id = NouvelId(tr, QStringLiteral("INDIVIDU"));
+    fiche.colonnes.insert(QStringLiteral("ID"), id);
+  } else {
+    auto it = individus_.find(id);
+    if (it == individus_.end())
+      refuser(QStringLiteral("ERREUR système : Impossible de trouver l'individu ") + nom + QLatin1Char(' ') + prenoms);
+    fiche = it->second;
+  }
+  const Individu avant = fiche;
+  QHash<QString, QVariant>& c = fiche.colonnes;
+  // States 1 to 3 overwrite, empty values included; state 4 only fills.
+  auto texte = [&](const char* colonne, const QVariant& v) {
+    QVariant& actuel = c[QString::fromLatin1(colonne)];
+    if (etat == 4 && !vide(actuel)) return;
+    actuel = v;
+  };
+  auto entier = [&](const char* colonne, const QVariant& v) {
+    QVariant& actuel = c[QString::fromLatin1(colonne)];
+    if (etat == 4 && !zero(actuel)) return;
+    actuel = v;
+  };
+  auto ouNul = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+
+  // 6. Identity.
+  texte("MATRICULE", ouNul(ine));
+  texte("NOM", ouNul(nom));
+  texte("PRENOM", ouNul(prenoms));
+  if (options_.division || zero(c.value(QStringLiteral("ETABLISSEMENT"))))
+    c[QStringLiteral("ETABLISSEMENT")] = options_.etablissement;
+  const QString sexe = val("Sexe").toUpper();
+  if (sexe == QLatin1String("M")) entier("SEXE", 1);
+  else if (sexe == QLatin1String("F")) entier("SEXE", 2);
+  texte("LIEU_NAISSANCE", ouNul(val("Commune de naissance")));
+  texte("DATE_NAISSANCE", l.dateNaissance.isValid() ? QVariant(l.dateNaissance) : QVariant());
+  if (vide(c.value(QStringLiteral("DATE_CREATE")))) c[QStringLiteral("DATE_CREATE")] = QDateTime::currentDateTime();
+  entier("STATUT", 1);
+  if (avecNumInterne_) {
+    const Nombre n = lireNombre(val("N° Interne"));
+    if (n.sorte == Nombre::Valeur) entier("NUM_INTERNE", n.valeur);
+  }
+
+  // 8. Badge.
+  const QString regime = val("Régime");
+  if (options_.badgesExternes || !EstExterne(regime)) {
+    if (!regime.isEmpty() && zero(c.value(QStringLiteral("BADGE"))) && (options_.regime || etat == 1))
+      c[QStringLiteral("BADGE")] = ProchainBadge(effets);
+  }
+
+  // 9. Scholarship.
+  Bourse bourse;
+  bool nouvelleBourse = false;
+  if (colonnesBourse_) {
+    auto it = bourses_.find(id);
+    if (it != bourses_.end()) {
+      bourse = it->second;
+    } else {
+      bourse.id = NouvelId(tr, QStringLiteral("BOURSE_INDIV"));
+      bourse.individu = id;
+      nouvelleBourse = true;
+    }
+    if (val("Doublement").toUpper() == QLatin1String("OUI")) bourse.redoublant = 1;
+    else if (etat != 4) bourse.redoublant = 0;
+    auto ecrire = [&](QVariant& actuel, int valeur) {
+      if (etat == 4 && !zero(actuel)) return;
+      actuel = valeur;
+    };
+    // TAUX: the college rate, else the college step, each only from 0 to 3.
+    if (options_.bourses || zero(bourse.taux)) {
+      const Nombre taux = lireNombre(val("Taux bourse clg."));
+      if (taux.sorte != Nombre::PasNombre) {
+        if (taux.sorte == Nombre::Valeur && taux.valeur >= 0 && taux.valeur <= 3) {
+          ecrire(bourse.taux, taux.valeur);
+        } else {
+          const Nombre echelon = lireNombre(val("Echelon bourse clg."));
+          if (echelon.sorte == Nombre::Valeur && echelon.valeur >= 0 && echelon.valeur <= 3)
+            ecrire(bourse.taux, echelon.valeur);
+          else if (echelon.sorte != Nombre::PasNombre)
+            ecrire(bourse.taux, 0);
+        }
+      }
+    }
+    if (options_.bourses || zero(bourse.part)) {
+      const Nombre part = lireNombre(val("Parts bourse nat."));
+      if (part.sorte != Nombre::PasNombre) ecrire(bourse.part, part.sorte == Nombre::Valeur ? part.valeur : 0);
+    }
+    if (avecEchelon_ && (options_.bourses || zero(bourse.echelon))) {
+      const Nombre echelon = lireNombre(val("Echelon bourse nat."));
+      if (echelon.sorte != Nombre::PasNombre) {
+        int e = echelon.sorte == Nombre::Valeur ? echelon.valeur : 0;
+        if (echelonMax_ >= 0 && e > echelonMax_) e = 0;
+        ecrire(bourse.echelon, e);
+      }
+    }
+  }
+
+  // 10. Division of the establishment, created when missing.
+  const QString division = val("Division");
+  if (!division.isEmpty()) {
+    Division d;
+    auto it = divisions_.find(division.toUpper());
+    if (it != divisions_.end()) {
+      d = it.value();
+      if (d.cycle != options_.typeEtablissement) {
+        d.cycle = options_.typeEtablissement;
+        executeSql(tr, QStringLiteral("update DIVISION set CYCLE = ? where ID = ?"), {d.cycle, d.id});
+        effets.divisions << d;
+      }
+    } else {
+      d.id = NouvelId(tr, QStringLiteral("division"));
+      d.designation = division.toUpper();
+      d.cycle = options_.typeEtablissement;
+      executeSql(tr, QStringLiteral("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE) values (?, ?, ?, ?)"),
+                 {d.id, d.designation, options_.etablissement, d.cycle});
+      effets.divisions << d;
+      ++effets.divisionsCreees;
+    }
+    if (options_.division || zero(c.value(QStringLiteral("DIVISION")))) c[QStringLiteral("DIVISION")] = d.id;
+  }
+
+  // 11. Regime, through the correspondence of the file's codes.
+  if (!regime.isEmpty() && (options_.regime || zero(c.value(QStringLiteral("REGIME"))))) {
+    for (const auto& r : fichier_.RegimeSconetVRK())
+      if (r.ident.compare(regime, Qt::CaseInsensitive) == 0 && r.rid > 0) c[QStringLiteral("REGIME")] = r.rid;
+  }
+
+  // 12. Guardians.
+  LigneImportSiecle contexte{fichier_, ligne, etat, id, tr, c};
+  if (!val("Nom resp.").isEmpty() && HooksResponsables.ImporterResponsable)
+    HooksResponsables.ImporterResponsable(contexte);
+  if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() == 1) {
+    if (HooksResponsables.CopierResponsableBourse) HooksResponsables.CopierResponsableBourse(contexte, etat == 1);
+  } else if (HooksResponsables.ImporterResponsableBourse) {
+    HooksResponsables.ImporterResponsableBourse(contexte);
+  }
+  if (!val("Nom de famille resp. légal2").isEmpty() && HooksResponsables.ImporterResponsable2)
+    HooksResponsables.ImporterResponsable2(contexte);
+
+  // 13. The web-portal login when automatic logins apply.
+  try {
+    ClientDataSet login;
+    login.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+    login.FieldDefs().Add(QStringLiteral("NOM"), FieldType::String, 50);
+    login.FieldDefs().Add(QStringLiteral("PRENOM"), FieldType::String, 100);
+    login.FieldDefs().Add(QStringLiteral("REGIME"), FieldType::Integer);
+    login.FieldDefs().Add(QStringLiteral("SESSION"), FieldType::String, 30);
+    login.FieldDefs().Add(QStringLiteral("MOT_PASSE"), FieldType::String, 6);
+    login.CreateDataSet();
+    login.Append();
+    for (const char* col : {"ID", "NOM", "PRENOM", "REGIME", "SESSION", "MOT_PASSE"})
+      login.FieldByName(QString::fromLatin1(col)).SetValue(c.value(QString::fromLatin1(col)));
+    login.Post();
+    TLoginVRK::CreerLoginAuto(login);
+    for (const char* col : {"SESSION", "MOT_PASSE"}) {
+      const Field& f = login.FieldByName(QString::fromLatin1(col));
+      if (!f.IsNull() && !f.AsString().isEmpty()) c[QString::fromLatin1(col)] = f.AsString();
+    }
+  } catch (const std::exception&) {
+    // The pupil is imported without his login.
+  }
+
+  // 14. The individual, then his scholarship.
+  try {
+    QStringList noms;
+    QVariantList valeurs;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      if (it.key() == QLatin1String("ID")) continue;
+      if (etat != 1 && avant.colonnes.contains(it.key()) && avant.colonnes.value(it.key()) == it.value()) continue;
+      noms << (it.key() == QLatin1String("SESSION") ? QStringLiteral("\"SESSION\"") : it.key());
+      valeurs << it.value();
+    }
+    if (etat == 1) {
+      QStringList marques(noms.size() + 1, QStringLiteral("?"));
+      valeurs.prepend(id);
+      executeSql(tr,
+                 QStringLiteral("insert into INDIVIDU (ID,") + noms.join(QLatin1Char(',')) +
+                     QStringLiteral(") values (") + marques.join(QLatin1Char(',')) + QLatin1Char(')'),
+                 valeurs);
+    } else if (!noms.isEmpty()) {
+      valeurs << id;
+      executeSql(tr, QStringLiteral("update INDIVIDU set ") + noms.join(QStringLiteral(" = ?, ")) +
+                         QStringLiteral(" = ? where ID = ?"),
+                 valeurs);
+    }
+  } catch (const std::exception& e) {
+    throw Error(QStringLiteral("id : ") + QString::number(id) + QLatin1Char(' ') + c.value(QStringLiteral("NOM")).toString() +
+                QLatin1Char(' ') + c.value(QStringLiteral("PRENOM")).toString() + QStringLiteral(" : ") + texteErreur(e));
+  }
+  if (colonnesBourse_) {
+    try {
+      QString sql;
+      QVariantList valeurs{bourse.redoublant, bourse.taux, bourse.part};
+      if (nouvelleBourse) {
+        sql = avecEchelon_ ? QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ECHELON, ID, INDIVIDU) "
+                                            "values (?, ?, ?, ?, ?, ?)")
+                           : QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ID, INDIVIDU) "
+                                            "values (?, ?, ?, ?, ?)");
+        if (avecEchelon_) valeurs << bourse.echelon;
+        valeurs << bourse.id << id;
+      } else {
+        sql = avecEchelon_
+                  ? QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ?, ECHELON = ? where ID = ?")
+                  : QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ? where ID = ?");
+        if (avecEchelon_) valeurs << bourse.echelon;
+        valeurs << bourse.id;
+      }
+      executeSql(tr, sql, valeurs);
+    } catch (const std::exception& e) {
+      throw Error(QStringLiteral("Individu ID ") + QString::number(id) + QStringLiteral(" : ") + texteErreur(e));
+    }
+    effets.bourse = true;
+    effets.rowBourse = bourse;
+  }
+
+  effets.etat = etat;
+  effets.id = id;
+  effets.individu = fiche;
+  return effets;
+}
+
+void TImportSiecle::appliquer(const Effets& e) {
+  if (e.etat == 0) return;
+  const QString matricule = e.individu.colonnes.value(QStringLiteral("MATRICULE")).toString().toUpper();
+  if (!matricule.isEmpty()) parMatricule_.insert(matricule, e.id);
+  individus_[e.id] = e.individu;
+  for (int b : e.badges) badgesPris_.insert(b);
+  for (const Division& d : e.divisions) divisions_.insert(d.designation.toUpper(), d);
+  if (e.bourse) bourses_[e.id] = e.rowBourse;
+  resultat_.divisionsCreees += e.divisionsCreees;
+  if (e.etat == 1) ++resultat_.crees;
+  else if (e.etat == 2 || e.etat == 3) ++resultat_.modifies;
+}
+
+ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options) {
+  options_ = options;
+  resultat_ = ResultatImportSiecle();
+  inePrecedent_.clear();
+  compteurBadge_ = options.premierBadge;
+  SqlConnection* connexion = connexion_ ? connexion_ : GlobalSQLConnection();
+  if (!connexion) throw Error(QStringLiteral("Aucune connexion à la base de données"));
+
+  std::function<bool(int, int)> progression = options.progression;
+  bool fenetre = false;
+  if (!progression && UserInteraction::isRegistered()) {
+    progression = [&fenetre](int position, int total) {
+      IUserInteraction& ui = UserInteraction::get();
+      if (!fenetre) {
+        ui.progressBegin(QStringLiteral("Importation"), QStringLiteral("Traitement des données ..."), 0, total, true);
+        fenetre = true;
+      }
+      ui.progressStep(position, QStringLiteral("Traitement des données ..."));
+      return !ui.progressCancelled();
+    };
+  }
+  struct FinProgression {
+    bool& fenetre;
+    ~FinProgression() {
+      if (fenetre && UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
+    }
+  } fin{fenetre};
+
+  try {
+    WriteGuard guard(*connexion);
+    Transaction& tr = guard.transaction();
+    if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() != 1) fichier_.MarquerDoublons();
+    lireDonnees(tr);
+    const std::vector<int> lignes = fichier_.LignesAImporter();
+    const int total = int(lignes.size());
+    if (progression && !progression(0, total)) throw ImportStoppe();
+    SqlQuery unite;
+    unite.SetConnection(connexion);
+    for (int n = 0; n < total; ++n) {
+      if (progression && !progression(n + 1, total)) throw ImportStoppe();
+      const int ligne = lignes[size_t(n)];
+      if (!aImporter(ligne)) continue;
+      Effets effets;
+      bool ok = false;
+      try {
+        unite.RunAsUnit([&](Transaction& t) {
+          effets = ImporterLigne(t, ligne);
+          return true;
+        });
+        ok = true;
+      } catch (const std::exception& e) {
+        Journaliser(texteErreur(e));
+      }
+      if (ok) {
+        appliquer(effets);
+        fichier_.SconetCDS()[size_t(ligne)].idIndividu = effets.id;
+      }
+    }
+    guard.commit();
+  } catch (const ImportStoppe&) {
+    Journaliser(QStringLiteral("Importation stoppée : aucune donnée n'a été enregistrée"));
+    throw Error(QStringLiteral("Importation stoppée"));
+  }
+  return resultat_;
+}

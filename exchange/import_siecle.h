@@ -1,0 +1,155 @@
+#pragma once
+// TImportSiecle: the run of the SIECLE pupil import over the lines of a
+// TFichierSiecle already read.
+//
+//   TImportSiecle import(fichier);
+//   OptionsImportSiecle options;
+//   options.etablissement = 1; options.typeEtablissement = 2; options.premierBadge = 5000;
+//   options.division = options.regime = true;
+//   ResultatImportSiecle r = import.Importer(options);   // raises Error when stopped
+//
+// The whole run is one transaction: a stop, or an error that is not one
+// line's, writes nothing. Each line runs in a savepoint of it: a line the
+// rules refuse, or whose rows the database refuses, leaves nothing of
+// itself and a line in the log, and the run goes on.
+#include "exchange/fichier_siecle.h"
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <functional>
+#include <map>
+#include <vector>
+
+class SqlConnection;
+class Transaction;
+
+struct OptionsImportSiecle {
+  int etablissement = 0;
+  int typeEtablissement = 2;  // 1 collège, 2 lycée: the cycle of the divisions
+  int premierBadge = 1;
+  bool badgesExternes = false;  // "Affecter des badges aux externes"
+  // "Mise à jour des rubriques": what an existing individual's line may overwrite.
+  bool division = false;     // "Division"
+  bool regime = false;       // "Régime"
+  bool bourses = false;      // "Bourses"
+  bool civiles = false;      // "Coordonnées civiles"
+  bool financieres = false;  // "Coordonnées financières"
+  // The file's regime codes to import; empty: every line.
+  QStringList regimes;
+  // Sconet/WithEtabWhereClause = "1": only the establishment's individuals are considered.
+  bool filtreEtablissement = false;
+  // Called before the lines with (0, count), then before each line; false
+  // asks the run to stop. By default the user interaction's progress window.
+  std::function<bool(int position, int total)> progression;
+};
+
+struct ResultatImportSiecle {
+  int crees = 0;
+  int modifies = 0;
+  int divisionsCreees = 0;
+  int problemes = 0;
+};
+
+// The line being imported, as the guardians' import (the next step of the
+// run) receives it.
+struct LigneImportSiecle {
+  TFichierSiecle& fichier;
+  int ligne;            // the row of SconetCDS
+  int etat;             // 1 new, 2 by name, 3 by INE, 4 same INE as the line before
+  int individu;         // the individual's id
+  Transaction& transaction;
+  QHash<QString, QVariant>& fiche;  // the individual's columns (RESPONSABLE, RESPONSABLE_BOURSE, ...)
+};
+
+class TImportSiecle {
+public:
+  // `connexion`: by default the program's connection.
+  explicit TImportSiecle(TFichierSiecle& fichier, SqlConnection* connexion = nullptr);
+
+  // The guardians of a line (legal, scholarship, second legal guardian):
+  // each hook empty until the guardians' import is installed.
+  struct Responsables {
+    std::function<void(LigneImportSiecle&)> ImporterResponsable;
+    std::function<void(LigneImportSiecle&)> ImporterResponsableBourse;
+    std::function<void(LigneImportSiecle&, bool nouveau)> CopierResponsableBourse;
+    std::function<void(LigneImportSiecle&)> ImporterResponsable2;
+  };
+  Responsables HooksResponsables;
+
+  // The import log: one line per problem (by default kept in Journal).
+  std::function<void(const QString&, int niveau)> Log;
+  QStringList Journal;
+
+  ResultatImportSiecle Importer(const OptionsImportSiecle& options);
+
+  // ------------------------------------------------------------ the rules
+  // Given names alike: the same letters-only words, or one list the start
+  // of the other, or (loosely) the same first word.
+  static bool PrenomsProches(const QString& a, const QString& b);
+  enum class Proximite { Aucune, Memes, Debut, PremierSeul };
+  static Proximite ProximitePrenoms(const QString& a, const QString& b);
+  // "EXT" at the first, second or third character of the code.
+  static bool EstExterne(const QString& regime);
+
+private:
+  struct Individu {
+    QHash<QString, QVariant> colonnes;  // upper-case column names
+  };
+  struct Candidat {
+    int id = 0;
+    QString prenom;
+    QString matricule;
+    QDate naissance;
+    bool parPremierPrenom = false;
+  };
+  struct Division {
+    int id = 0;
+    QString designation;
+    int cycle = 0;
+  };
+  struct Bourse {
+    int id = 0;
+    int individu = 0;
+    QVariant redoublant, taux, part, echelon;
+  };
+  // What a line changed, kept once its savepoint is released.
+  struct Effets {
+    int etat = 0;
+    int id = 0;
+    Individu individu;
+    QList<int> badges;
+    QList<Division> divisions;  // created or corrected
+    int divisionsCreees = 0;
+    bool bourse = false;
+    Bourse rowBourse;
+  };
+
+  void Journaliser(const QString& texte);
+  void lireDonnees(Transaction& tr);
+  bool aImporter(int ligne) const;
+  Effets ImporterLigne(Transaction& tr, int ligne);
+  std::vector<Candidat> ChercherHomonymes(Transaction& tr, const QString& nom, const QString& prenoms);
+  int ProchainBadge(Effets& effets);
+  int NouvelId(Transaction& tr, const QString& generateur);
+  void appliquer(const Effets& e);
+
+  TFichierSiecle& fichier_;
+  SqlConnection* connexion_ = nullptr;
+  OptionsImportSiecle options_;
+  ResultatImportSiecle resultat_;
+  QString inePrecedent_;
+  int compteurBadge_ = 1;
+  QSet<int> badgesPris_;
+  std::map<int, Individu> individus_;
+  QHash<QString, int> parMatricule_;  // upper-case INE -> id
+  QHash<QString, Division> divisions_;  // upper-case designation
+  std::map<int, Bourse> bourses_;       // by individual
+  bool avecNumInterne_ = false;
+  bool avecEchelon_ = false;
+  int echelonMax_ = -1;  // -1: unknown
+  bool colonnesBourse_ = false;
+};

@@ -1,0 +1,343 @@
+#include "exchange/import_siecle.h"
+#include "exchange/siecle_test_support.h"
+#include "platform/base/date_time.h"
+#include "platform/base/errors.h"
+#include "platform/db/statement.h"
+#include <gtest/gtest.h>
+
+namespace S = Ecole::Siecle;
+
+namespace {
+const char* const kEntete =
+    "INE;nom;Prénom 1;Prénom 2;Division;Régime;Sexe;Date de naissance;Commune de naissance;Taux bourse clg.;"
+    "Echelon bourse clg.;Parts bourse nat.;Echelon bourse nat.;Doublement";
+}
+
+class ImportSiecleTest : public SiecleTest {
+protected:
+  // The lines after the header, each "INE;nom;Prénom 1;Prénom 2;Division;
+  // Régime;Sexe;Date;Commune;Taux;Echelon clg;Parts;Echelon nat;Doublement".
+  void charger(const QStringList& lignes) {
+    QStringList tout{U(kEntete)};
+    tout << lignes;
+    fichier = lire(ecrire(U("eleves.csv"), tout));
+    for (auto& r : fichier->RegimeSconetVRK()) {
+      if (r.ident == U("DP4")) r.rid = Ecole::Regime::Forfait4;
+      if (r.ident == U("DP5")) r.rid = Ecole::Regime::Forfait5;
+      if (r.ident.contains(U("EXT"))) r.rid = Ecole::Regime::Externe;
+    }
+  }
+  OptionsImportSiecle options() const {
+    OptionsImportSiecle o;
+    o.etablissement = S::Etablissement;
+    o.typeEtablissement = 1;
+    o.premierBadge = S::BadgePris1;
+    o.division = o.regime = o.bourses = true;
+    o.progression = [](int, int) { return true; };
+    return o;
+  }
+  ResultatImportSiecle importer(const OptionsImportSiecle& o) {
+    import = std::make_unique<TImportSiecle>(*fichier, &sql);
+    return import->Importer(o);
+  }
+  ResultatImportSiecle importer() { return importer(options()); }
+  QVariant col(int id, const char* colonne) {
+    return scalar(U("select ") + U(colonne) + U(" from INDIVIDU where ID = ?"), {id});
+  }
+  QVariant bourse(int individu, const char* colonne) {
+    return scalar(U("select ") + U(colonne) + U(" from BOURSE_INDIV where INDIVIDU = ?"), {individu});
+  }
+  int idDe(const char* nom, const char* prenom) {
+    return scalar(U("select max(ID) from INDIVIDU where NOM = ? and PRENOM = ?"), {U(nom), U(prenom)}).toInt();
+  }
+  // Every row the import may write, as text.
+  QStringList dump() {
+    QStringList lignes;
+    for (const char* requete : {"select * from INDIVIDU order by ID", "select * from DIVISION order by ID",
+                                "select * from BOURSE_INDIV order by ID"}) {
+      auto tr = std::make_unique<Transaction>(*db);
+      Statement st(*tr, U(requete));
+      st.open();
+      while (st.next()) {
+        QStringList valeurs;
+        for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
+        lignes << valeurs.join(U("|"));
+      }
+    }
+    return lignes;
+  }
+  std::unique_ptr<TFichierSiecle> fichier;
+  std::unique_ptr<TImportSiecle> import;
+};
+
+// ------------------------------------------------------------ matching
+
+// The INE finds the pupil whatever the spelling of the name: the file's
+// names and given names replace the stored ones.
+TEST_F(ImportSiecleTest, SameIneOtherSpellingOverwritesTheNames) {
+  charger({U("070123456ab;Pasteur-Roux;Louis;Marc;5EME 1;DP4;M;01/09/2011;Lyon;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.modifies, 1);
+  EXPECT_EQ(r.crees, 0);
+  EXPECT_EQ(col(S::Pasteur, "NOM").toString(), U("PASTEUR-ROUX"));
+  EXPECT_EQ(col(S::Pasteur, "PRENOM").toString(), U("Louis Marc"));
+  EXPECT_EQ(col(S::Pasteur, "MATRICULE").toString(), U("070123456ab"));
+  EXPECT_EQ(col(S::Pasteur, "LIEU_NAISSANCE").toString(), U("Lyon"));
+  EXPECT_EQ(fichier->SconetCDS()[0].idIndividu, S::Pasteur);
+  EXPECT_TRUE(import->Journal.isEmpty()) << import->Journal.join(U("\n")).toStdString();
+}
+
+// Jean-Pierre stored, JEAN PIERRE in the file: the same pupil, who gets
+// his INE; the apostrophe of D'ALMEIDA reaches the database bound.
+TEST_F(ImportSiecleTest, HyphenatedGivenNamesAndApostropheMatchWithoutIne) {
+  charger({U("070200000AA;LEBLANC;JEAN;PIERRE;5EME 1;DP4;M;10/04/2012;;;;;;"),
+           U("070700000AA;D'ALMEIDA;Rosa;;5EME 1;DP4;F;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.modifies, 2);
+  EXPECT_EQ(r.crees, 0);
+  EXPECT_EQ(col(S::Leblanc, "MATRICULE").toString(), U("070200000AA"));
+  EXPECT_EQ(col(S::Leblanc, "PRENOM").toString(), U("JEAN PIERRE"));
+  EXPECT_EQ(col(S::DAlmeida, "MATRICULE").toString(), U("070700000AA"));
+}
+
+// JEAN PIERRE in the file, JEAN-PAUL stored without INE: another child of
+// the family unless the birth dates agree.
+TEST_F(ImportSiecleTest, CloseGivenNameIsTakenOnlyWithTheSameBirthDate) {
+  charger({U("070300000AA;NOVAK;JEAN;PIERRE;5EME 1;DP4;M;01/02/2012;;;;;;")});
+  ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.modifies + r.crees, 0);
+  EXPECT_EQ(import->Journal,
+            QStringList{U("NOVAK JEAN PIERRE\t: Individu non traité - Un individu sans INE porte ce nom avec un "
+                          "prénom proche (JEAN-PAUL)")});
+  EXPECT_EQ(fichier->SconetCDS()[0].NoImportCode, 1);
+  EXPECT_TRUE(col(S::Novak, "MATRICULE").isNull());
+  EXPECT_EQ(r.problemes, 1);
+
+  charger({U("070300000AA;NOVAK;JEAN;PIERRE;5EME 1;DP4;M;15/06/2011;;;;;;")});
+  r = importer();
+  EXPECT_EQ(r.modifies, 1);
+  EXPECT_EQ(col(S::Novak, "MATRICULE").toString(), U("070300000AA"));
+}
+
+TEST_F(ImportSiecleTest, NamesakesWithoutIneRefusedOneWithAnotherIneMakesANewPupil) {
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  charger({U("070400000AA;JUMEAU;Marie;;5EME 1;DP4;F;;;;;;;"), U("070500000AA;DUVAL;Paul;;5EME 1;DP4;M;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(import->Journal, QStringList{U("JUMEAU Marie\t: Individu non traité - Plusieurs fiche sans matricule "
+                                           "portent déjà ce nom et le prénom est identique")});
+  EXPECT_EQ(r.crees, 1);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant + 1);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'DUVAL'")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MATRICULE = '070400000AA'")).toInt(), 0);
+}
+
+// A one-letter first name born on 1 January is the export's test line.
+TEST_F(ImportSiecleTest, OneLetterFirstNameBornFirstJanuaryIsSkippedSilently) {
+  charger({U("070800000AA;LIGNETEST;A;;5EME 1;DP4;M;01/01/2012;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees + r.modifies + r.problemes, 0);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'LIGNETEST'")).toInt(), 0);
+}
+
+// The second line of a pupil (same INE) only fills what is empty and
+// counts nothing; without the 2018 layout such a repeat is not imported.
+TEST_F(ImportSiecleTest, SecondLineOfThePupilFillsEmptyColumnsOnlyWith2018Layout) {
+  for (const int siecle2018 : {1, 0}) {
+    SCOPED_TRACE(siecle2018);
+    exec(U("update PARAM_APPLI set SIECLE_2018 = ?"), {siecle2018});
+    exec(U("delete from INDIVIDU where NOM = 'NOUVEAU'"));
+    charger({U("070600000AA;NOUVEAU;Hugo;;5EME 1;DP4;M;;;;;;;"),
+             U("070600000AA;NOUVEAU;Hugo;;5EME 1;DP4;F;01/05/2012;Lyon;;;;;")});
+    const ResultatImportSiecle r = importer();
+    EXPECT_EQ(r.crees, 1);
+    EXPECT_EQ(r.modifies, 0);
+    const int id = idDe("NOUVEAU", "Hugo");
+    EXPECT_EQ(col(id, "SEXE").toInt(), 1);
+    if (siecle2018 == 1) {
+      EXPECT_EQ(col(id, "DATE_NAISSANCE").value<DateTime>().toQDate(), QDate(2012, 5, 1));
+      EXPECT_EQ(col(id, "LIEU_NAISSANCE").toString(), U("Lyon"));
+    } else {
+      EXPECT_TRUE(col(id, "DATE_NAISSANCE").isNull());
+      EXPECT_EQ(fichier->SconetCDS()[1].Doublon, 1);
+    }
+  }
+}
+
+// ------------------------------------------------------------ rules
+
+TEST(ImportSiecleRegles, ExternalRegimeCodes) {
+  struct Cas {
+    const char* code;
+    bool externe;
+  };
+  for (const Cas& c : {Cas{"EXT", true}, Cas{"ext", true}, Cas{"DEXT", true}, Cas{"DPEXT", true},
+                       Cas{"DP4EXT", false}, Cas{"DP4", false}, Cas{"", false}})
+    EXPECT_EQ(TImportSiecle::EstExterne(U(c.code)), c.externe) << c.code;
+}
+
+TEST(ImportSiecleRegles, CloseGivenNames) {
+  using P = TImportSiecle::Proximite;
+  struct Cas {
+    const char* a;
+    const char* b;
+    P p;
+  };
+  for (const Cas& c : {Cas{"Jean-Pierre", "JEAN PIERRE", P::Memes}, Cas{"Hélène", "HELENE", P::Memes},
+                       Cas{"JEAN  PIERRE", "Jean Pierre Marc", P::Debut}, Cas{"JEAN-PAUL", "JEAN PIERRE", P::PremierSeul},
+                       Cas{"Paul", "Pierre", P::Aucune}})
+    EXPECT_EQ(TImportSiecle::ProximitePrenoms(U(c.a), U(c.b)), c.p) << c.a << " / " << c.b;
+}
+
+// Badges go from the first number, never one in use or given in the run;
+// an external regime gets none unless asked.
+TEST_F(ImportSiecleTest, BadgesSkipTheTakenAndTheExternals) {
+  charger({U("070901000AA;BADGEA;Anne;;5EME 1;DP4;F;;;;;;;"), U("070902000AA;BADGEB;Bea;;5EME 1;EXTERNE;F;;;;;;;"),
+           U("070903000AA;BADGEC;Cleo;;5EME 1;DP5;F;;;;;;;")});
+  importer();
+  EXPECT_EQ(col(idDe("BADGEA", "Anne"), "BADGE").toInt(), 620101);
+  EXPECT_TRUE(col(idDe("BADGEB", "Bea"), "BADGE").isNull());
+  EXPECT_EQ(col(idDe("BADGEC", "Cleo"), "BADGE").toInt(), 620103);
+  EXPECT_EQ(col(idDe("BADGEC", "Cleo"), "REGIME").toInt(), Ecole::Regime::Forfait5);
+  EXPECT_EQ(col(idDe("BADGEB", "Bea"), "REGIME").toInt(), Ecole::Regime::Externe);
+
+  exec(U("delete from INDIVIDU where NOM in ('BADGEA', 'BADGEB', 'BADGEC')"));
+  OptionsImportSiecle o = options();
+  o.badgesExternes = true;
+  charger({U("070902000AA;BADGEB;Bea;;5EME 1;EXTERNE;F;;;;;;;")});
+  importer(o);
+  EXPECT_EQ(col(idDe("BADGEB", "Bea"), "BADGE").toInt(), 620101);
+}
+
+// TAUX takes the college rate, else the college step, from 0 to 3; an
+// unticked "Bourses" keeps what is set; a step above the highest is 0; a
+// share that is not a number leaves the stored one.
+TEST_F(ImportSiecleTest, ScholarshipValues) {
+  charger({U("070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;5;2;abc;7;OUI"),
+           U("071000000AA;BOURSIER;Noe;;5EME 1;DP4;M;;;1;;2;3;non")});
+  importer();
+  EXPECT_EQ(bourse(S::Pasteur, "TAUX").toInt(), 2);
+  EXPECT_EQ(bourse(S::Pasteur, "PART").toInt(), 2);
+  EXPECT_EQ(bourse(S::Pasteur, "ECHELON").toInt(), 0);
+  EXPECT_EQ(bourse(S::Pasteur, "REDOUBLANT").toInt(), 1);
+  const int noe = idDe("BOURSIER", "Noe");
+  EXPECT_EQ(bourse(noe, "TAUX").toInt(), 1);
+  EXPECT_EQ(bourse(noe, "PART").toInt(), 2);
+  EXPECT_EQ(bourse(noe, "ECHELON").toInt(), 3);
+  EXPECT_EQ(bourse(noe, "REDOUBLANT").toInt(), 0);
+
+  OptionsImportSiecle o = options();
+  o.bourses = false;
+  charger({U("070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;1;;5;1;")});
+  importer(o);
+  EXPECT_EQ(bourse(S::Pasteur, "TAUX").toInt(), 2);  // kept: not 0
+  EXPECT_EQ(bourse(S::Pasteur, "PART").toInt(), 2);
+  EXPECT_EQ(bourse(S::Pasteur, "ECHELON").toInt(), 1);  // was 0: filled
+}
+
+// A division of the establishment missing is created in capitals with the
+// establishment's cycle; one of another cycle is set right.
+TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {
+  charger({U("071100000AA;CLASSE;Ines;;5eme 3;DP4;F;;;;;;;"), U("071200000AA;CLASSE;Jade;;4EME 2;DP4;F;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.divisionsCreees, 1);
+  const QVariant nouvelle = scalar(U("select ID from DIVISION where DESIGNATION = '5EME 3' and ETABLISSEMENT = ?"),
+                                   {S::Etablissement});
+  ASSERT_FALSE(nouvelle.isNull());
+  EXPECT_EQ(scalar(U("select CYCLE from DIVISION where ID = ?"), {nouvelle}).toInt(), 1);
+  EXPECT_EQ(col(idDe("CLASSE", "Ines"), "DIVISION").toInt(), nouvelle.toInt());
+  EXPECT_EQ(scalar(U("select CYCLE from DIVISION where ID = ?"), {S::Division4e}).toInt(), 1);
+  EXPECT_EQ(col(idDe("CLASSE", "Jade"), "DIVISION").toInt(), S::Division4e);
+  EXPECT_EQ(col(idDe("CLASSE", "Jade"), "ETABLISSEMENT").toInt(), S::Etablissement);
+  EXPECT_EQ(col(idDe("CLASSE", "Jade"), "REGIME").toInt(), Ecole::Regime::Forfait4);
+}
+
+// The guardians' import receives each line in order (legal guardian when
+// named, the scholarship guardian by the layout, the second legal guardian
+// when named), and what it sets on the individual is written with him; the
+// pupil gets his portal login when automatic logins apply.
+TEST_F(ImportSiecleTest, GuardiansHooksInOrderAndPortalLogin) {
+  exec(U("update PARAM_APPLI set LOGIN_AUTO = 1"));
+  for (const int siecle2018 : {0, 1}) {
+    SCOPED_TRACE(siecle2018);
+    exec(U("update PARAM_APPLI set SIECLE_2018 = ?"), {siecle2018});
+    exec(U("delete from INDIVIDU where NOM = 'GARDE'"));
+    fichier = lire(ecrire(U("resp.csv"), {U("INE;nom;Prénom 1;Division;Régime;Nom resp.;Nom de famille resp. légal2"),
+                                          U("072000000AA;GARDE;Lou;5EME 1;DP4;GARDE;"),
+                                          U("072100000AA;GARDE;Max;5EME 1;DP4;;TUTEUR")}));
+    for (auto& r : fichier->RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
+    import = std::make_unique<TImportSiecle>(*fichier, &sql);
+    QStringList appels;
+    auto noter = [&](const char* quoi) {
+      return [&appels, quoi](LigneImportSiecle& l) {
+        appels << U(quoi) + U(" ") + l.fichier.Valeur(l.ligne, U("Prénom 1")) + U(" ") + QString::number(l.etat);
+        l.fiche[U("RESPONSABLE")] = Ecole::Responsable::RobertAlain;
+      };
+    };
+    import->HooksResponsables.ImporterResponsable = noter("legal");
+    import->HooksResponsables.ImporterResponsableBourse = noter("bourse");
+    import->HooksResponsables.ImporterResponsable2 = noter("legal2");
+    import->HooksResponsables.CopierResponsableBourse = [&](LigneImportSiecle& l, bool nouveau) {
+      appels << U("copie ") + l.fichier.Valeur(l.ligne, U("Prénom 1")) + (nouveau ? U(" nouveau") : U(""));
+    };
+    import->Importer(options());
+    // Index order: "Prénom 1" descending within the name.
+    if (siecle2018 == 0)
+      EXPECT_EQ(appels, (QStringList{U("bourse Max 1"), U("legal2 Max 1"), U("legal Lou 1"), U("bourse Lou 1")}));
+    else
+      EXPECT_EQ(appels, (QStringList{U("copie Max nouveau"), U("legal2 Max 1"), U("legal Lou 1"), U("copie Lou nouveau")}));
+    const int lou = idDe("GARDE", "Lou");
+    EXPECT_EQ(col(lou, "RESPONSABLE").toInt(), Ecole::Responsable::RobertAlain);
+    EXPECT_FALSE(col(lou, "\"SESSION\"").toString().isEmpty());
+    EXPECT_EQ(col(lou, "MOT_PASSE").toString().size(), 6);
+  }
+}
+
+// ------------------------------------------------------------ transactions
+
+// A row the database refuses takes back its line alone, with the
+// reconcile text in the log.
+TEST_F(ImportSiecleTest, RefusedRowIsLoggedAndTheOtherLinesWritten) {
+  exec(U("create exception E_SIECLE_REFUS 'Individu refusé'"));
+  exec(U("create trigger T_SIECLE_REFUS for INDIVIDU before insert as begin if (new.NOM = 'REFUSE') then "
+         "exception E_SIECLE_REFUS; end"));
+  charger({U("071300000AA;AVANT;Ana;;5eme 9;DP4;F;;;;;;;"), U("071400000AA;REFUSE;Paul;;5eme 9;DP4;M;;;;;;;"),
+           U("071500000AA;ZAPRES;Zoe;;5EME 1;DP4;F;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 2);
+  EXPECT_EQ(r.divisionsCreees, 1);
+  EXPECT_EQ(r.problemes, 1);
+  ASSERT_EQ(import->Journal.size(), 1);
+  EXPECT_TRUE(import->Journal[0].startsWith(U("id : "))) << import->Journal[0].toStdString();
+  EXPECT_TRUE(import->Journal[0].contains(U(" REFUSE Paul : "))) << import->Journal[0].toStdString();
+  EXPECT_TRUE(import->Journal[0].contains(U("Individu refusé"))) << import->Journal[0].toStdString();
+  EXPECT_GT(idDe("AVANT", "Ana"), 0);
+  EXPECT_GT(idDe("ZAPRES", "Zoe"), 0);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'REFUSE'")).toInt(), 0);
+  EXPECT_EQ(fichier->SconetCDS()[1].idIndividu, 0);
+}
+
+// A stop, or an error outside a line, leaves the database as it was.
+TEST_F(ImportSiecleTest, StopOrErrorOutsideALineWritesNothing) {
+  for (const bool arret : {true, false}) {
+    SCOPED_TRACE(arret);
+    charger({U("070123456AB;PASTEUR;Louis;;5EME 7;DP5;M;;;1;;1;1;"), U("071600000AA;PREMIER;Un;;5EME 7;DP4;F;;;;;;;"),
+             U("071700000AA;SECOND;Deux;;5EME 7;DP4;F;;;;;;;"), U("071800000AA;TROISIEME;Trois;;5EME 7;DP4;F;;;;;;;"),
+             U("071900000AA;QUATRIEME;Quatre;;5EME 7;DP4;F;;;;;;;")});
+    const QStringList avant = dump();
+    OptionsImportSiecle o = options();
+    o.progression = [arret](int position, int) {
+      if (position == 4 && !arret) throw Error(U("Panne"));
+      return position < 4;
+    };
+    try {
+      importer(o);
+      ADD_FAILURE() << "the run went to its end";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), arret ? U("Importation stoppée") : U("Panne"));
+    }
+    EXPECT_EQ(dump(), avant);
+    if (arret) {
+      EXPECT_EQ(import->Journal.last(), U("Importation stoppée : aucune donnée n'a été enregistrée"));
+    }
+  }
+}

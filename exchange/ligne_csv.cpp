@@ -1,0 +1,46 @@
+#include "exchange/ligne_csv.h"
+
+namespace LigneCsv {
+
+QStringList Decouper(const QString& ligne, QChar separateur) {
+  QStringList champs;
+  const qsizetype n = ligne.size();
+  qsizetype i = 0;
+  while (true) {
+    QString champ;
+    // Blanks before the field do not hide its opening quote or formula.
+    qsizetype debut = i;
+    while (debut < n && ligne[debut].isSpace() && ligne[debut] != separateur) ++debut;
+    bool formule = false;
+    if (debut < n && ligne[debut] == QLatin1Char('=')) {
+      formule = true;
+      ++debut;
+    }
+    if (debut < n && ligne[debut] == QLatin1Char('"')) {
+      i = debut + 1;
+      while (i < n) {
+        if (ligne[i] == QLatin1Char('"')) {
+          if (i + 1 < n && ligne[i + 1] == QLatin1Char('"')) {
+            champ += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        champ += ligne[i++];
+      }
+      // Whatever follows the closing quote up to the separator belongs to the field.
+      while (i < n && ligne[i] != separateur) champ += ligne[i++];
+    } else {
+      i = formule ? debut : i;
+      while (i < n && ligne[i] != separateur) champ += ligne[i++];
+    }
+    champs << champ.trimmed();
+    if (i >= n) break;
+    ++i;  // the separator
+  }
+  return champs;
+}
+
+}  // namespace LigneCsv
