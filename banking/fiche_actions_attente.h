@@ -1,6 +1,7 @@
 #pragma once
-// Stand-ins of the banking windows the individual's file shows modally (the
-// regime change inside the quarter, the SEPA mandate report), until the
+// Stand-in of the banking window the individual's file shows modally (the
+// regime change inside the quarter; the SEPA mandate report is opened through
+// the window registry, banking/etat_mandat_sepa_form.h), until the
 // banking, remittances and closing subsystem brings them: each records its
 // calls, says that it is not available yet and reports no change. Raise() makes the next showing raise
 // (to test the file's failure paths).
@@ -34,18 +35,5 @@ public:
   static bool& Lever() {
     static bool lever = false;
     return lever;
-  }
-};
-
-// The SEPA direct-debit mandate report of an individual (mandate 1 or 2).
-class TFEtatMandatPrelevSEPA {
-public:
-  static void Executer(int individu, int mandat) {
-    Appels() << QStringLiteral("Executer(%1,%2)").arg(individu).arg(mandat);
-    AfficheMessage(AttenteBanque::NonDisponible(QStringLiteral("Mandat de prélèvement SEPA")));
-  }
-  static QStringList& Appels() {
-    static QStringList appels;
-    return appels;
   }
 };

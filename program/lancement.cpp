@@ -80,6 +80,8 @@
 #include "access/fenetres_prestations.h"
 #include "access/gestion_regime_form.h"
 #include "finance/remboursement_auto_form.h"
+#include "banking/etat_mandat_sepa_form.h"
+#include "banking/prelevement_auto_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -468,6 +470,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();
     EnregistrerFenetresRemboursements();
+    EnregistrerFenetresPrelevements();
+    EnregistrerFenetresMandatSEPA();
     EnregistrerReductionBourseForm();
     EnregistrerFenetresEchanges();
     InstallerSaisieTrimestreAnnee();

@@ -46,6 +46,8 @@ target_link_libraries(app_lancement PUBLIC access_prestations_ui)
 target_link_libraries(app_lancement PUBLIC access_regime_ui)
 # The automatic refunds' dialog, registered at start-up.
 target_link_libraries(app_lancement PUBLIC finance_remboursement_ui)
+# The direct debits' windows, registered at start-up.
+target_link_libraries(app_lancement PUBLIC banking_forms_ui)
 
 # The letters windows (the mail settings dialog), registered at start-up.
 target_link_libraries(app_lancement PUBLIC letters_ui)

@@ -495,7 +495,9 @@ void TFGestionIndividu::ButtonRUMClick(bool second) {
 
 void TFGestionIndividu::ButtonPrintRUMClick(bool second) {
   if (!IndividuPresent()) return;
-  TFEtatMandatPrelevSEPA::Executer(fiche_->IdCourant(), second ? 2 : 1);
+  // The mandate form of that individual and payer, through the window registry.
+  OuvrirFenetreSurEnregistrement(S("TFEtatMandatPrelevSEPA"), S("Mandat de prélèvement SEPA"), second ? 2 : 1,
+                                 fiche_->IdCourant());
 }
 
 // ---------------------------------------------------------------- OGIL family quotient

@@ -74,7 +74,6 @@ protected:
     MotPasse::ReinitialiserEtat(DateTime::now());
     TFReconstatation::Appels().clear();
     TFReconstatation::Lever() = false;
-    TFEtatMandatPrelevSEPA::Appels().clear();
     AttenteAides::Appels().clear();
     AttenteLettres::Appels().clear();
     TEtatSituationFicheForm::Appels().clear();
@@ -457,9 +456,17 @@ TEST_F(ActionsFormTest, MandateReferencesAndReports) {
   EXPECT_EQ(f.DBEditRUM2->text(), rum2);
   EXPECT_TRUE(colonne("RUM2", Ind::MartinLea).isNull()) << "the validation writes it";
   f.NavFrame1AnnulerClick();
+  // The mandate form opens through the window registry: mode the payer, id the individual.
+  QStringList ouvertures;
+  const OuvreurFenetre avant = SetOuvreurFenetre([&](const QString& classe, const QString& libelle, int mode, int id) {
+    ouvertures << classe + U("|") + libelle + U("|") + QString::number(mode) + U("|") + QString::number(id);
+    return static_cast<QWidget*>(nullptr);
+  });
   f.ButtonPrintRUM->click();
   f.ButtonPrintRUM2->click();
-  EXPECT_EQ(TFEtatMandatPrelevSEPA::Appels(), QStringList({U("Executer(1,1)"), U("Executer(1,2)")}));
+  SetOuvreurFenetre(avant);
+  EXPECT_EQ(ouvertures, QStringList({U("TFEtatMandatPrelevSEPA|Mandat de prélèvement SEPA|1|1"),
+                                     U("TFEtatMandatPrelevSEPA|Mandat de prélèvement SEPA|2|1")}));
 }
 
 // ---------------------------------------------------------------- letters
