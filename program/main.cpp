@@ -7,6 +7,7 @@
 // SIGINT, SIGHUP), even one asked while it opens: the window closes, the settings are written back, the
 // database is detached, exit code 0.
 #include "program/lancement.h"
+#include "admin/lancer_vrk.h"
 #include "app/session/installation_command.h"
 #include "app/termination_signals.h"
 #include "foundation/ui/varnoke_application.h"
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (EstOptionReglagesInstallation(arguments)) return ExecuterReglagesInstallation(arguments, ConsoleSysteme());
+  // The launcher of a restart: this same program, waiting for the client
+  // that started it to end before starting it again.
+  if (TLancerVRKv2::EstOptionRelance(arguments)) {
+    QCoreApplication lanceur(argc, argv);
+    return TLancerVRKv2::ExecuterLanceur(arguments, QCoreApplication::applicationFilePath());
+  }
 
   // Before any thread starts: a stop asked while the program opens waits for
   // the event loop instead of reaching the database engine's handler.

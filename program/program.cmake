@@ -34,7 +34,7 @@ varnoke_test(app_lancement_tests ui
 # The modules of later subsystems, as the start-up finds them now.
 varnoke_test(app_startup_standins_tests core
   SOURCES startup_standins_test.cpp
-  LIBS finance_core terminals_core)
+  LIBS finance_core terminals_core admin_core)
 target_link_libraries(app_lancement PRIVATE banking_ui)
 
 # The badge tools' windows, registered at start-up.

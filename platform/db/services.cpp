@@ -40,7 +40,8 @@ ServiceManager::~ServiceManager() {
   if (svc_) svc_->release();
 }
 
-QByteArray ServiceManager::run(unsigned char action, const Fill& fill, unsigned char infoItem) {
+QByteArray ServiceManager::run(unsigned char action, const Fill& fill, unsigned char infoItem,
+                               const std::function<void(const QByteArray&)>& chunk) {
   return call([&](Status& st) {
     Firebird::IXpbBuilder* spb =
         FirebirdEnv::master()->getUtilInterface()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::SPB_START, nullptr, 0);
@@ -71,7 +72,9 @@ QByteArray ServiceManager::run(unsigned char action, const Fill& fill, unsigned 
         const int len = read16(p);
         p += 2;
         if (tag == infoItem && len > 0) {
-          out.append(reinterpret_cast<const char*>(p), len);
+          const QByteArray part(reinterpret_cast<const char*>(p), len);
+          if (chunk) chunk(part);
+          else out.append(part);
           more = true;
         }
         p += len;
@@ -156,4 +159,44 @@ void ServiceManager::nrestore(const QString& database, const QString& file) {
         spb->insertString(st, isc_spb_nbk_file, QFile::encodeName(file).constData());
       },
       isc_info_svc_line);
+}
+
+namespace {
+// The verbose output comes one line per chunk (isc_info_svc_line); a chunk
+// may still hold several lines.
+std::function<void(const QByteArray&)> lignes(const ServiceManager::LineSink& line) {
+  if (!line) return {};
+  return [line](const QByteArray& part) {
+    for (const QByteArray& l : part.split('\n')) {
+      const QByteArray t = l.endsWith('\r') ? l.chopped(1) : l;
+      if (!t.isEmpty()) line(QString::fromUtf8(t));
+    }
+  };
+}
+}  // namespace
+
+void ServiceManager::backup(const QString& database, const QString& file, const LineSink& line) {
+  run(
+      isc_action_svc_backup,
+      [&](Firebird::IXpbBuilder* spb, Firebird::ThrowStatusWrapper* st) {
+        spb->insertString(st, isc_spb_dbname, QFile::encodeName(database).constData());
+        spb->insertString(st, isc_spb_bkp_file, QFile::encodeName(file).constData());
+        spb->insertInt(st, isc_spb_options,
+                       isc_spb_bkp_ignore_limbo | isc_spb_bkp_no_garbage_collect | isc_spb_bkp_non_transportable);
+        if (line) spb->insertTag(st, isc_spb_verbose);
+      },
+      isc_info_svc_line, lignes(line));
+}
+
+void ServiceManager::restore(const QString& file, const QString& database, int pageBuffers, const LineSink& line) {
+  run(
+      isc_action_svc_restore,
+      [&](Firebird::IXpbBuilder* spb, Firebird::ThrowStatusWrapper* st) {
+        spb->insertString(st, isc_spb_bkp_file, QFile::encodeName(file).constData());
+        spb->insertString(st, isc_spb_dbname, QFile::encodeName(database).constData());
+        if (pageBuffers > 0) spb->insertInt(st, isc_spb_res_buffers, pageBuffers);
+        spb->insertInt(st, isc_spb_options, isc_spb_res_replace | isc_spb_res_use_all_space);
+        if (line) spb->insertTag(st, isc_spb_verbose);
+      },
+      isc_info_svc_line, lignes(line));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The service manager of a Firebird server, or of the embedded engine: the
-// server's user accounts, and physical copies of a live database (nbackup)
-// that stay consistent while the database is in use.
+// server's user accounts, physical copies of a live database (nbackup)
+// that stay consistent while the database is in use, and logical backups
+// (gbak) that rebuild a database from its data.
 #include <QtCore/QString>
 #include <functional>
 
@@ -32,10 +33,23 @@ public:
   // Builds the database `database` (which must not exist) from a level 0 copy.
   void nrestore(const QString& database, const QString& file);
 
+  // A logical backup of `database` into `file` (paths of the server):
+  // limbo transactions ignored, no garbage collection, the server's own
+  // (non-transportable) format. Each line of the server's verbose output is
+  // given to `line` when set (the output is then asked for), in order.
+  using LineSink = std::function<void(const QString&)>;
+  void backup(const QString& database, const QString& file, const LineSink& line = LineSink());
+  // Restores `file` into `database`, replacing it, with `pageBuffers` page
+  // buffers (0: the server's default) and every page filled (use all space).
+  // The page size is the backup's.
+  void restore(const QString& file, const QString& database, int pageBuffers = 0,
+               const LineSink& line = LineSink());
+
 private:
   using Fill = std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>;
   // Starts an action and reads its output until it ends.
-  QByteArray run(unsigned char action, const Fill& fill, unsigned char infoItem);
+  QByteArray run(unsigned char action, const Fill& fill, unsigned char infoItem,
+                 const std::function<void(const QByteArray&)>& chunk = {});
 
   Firebird::IService* svc_ = nullptr;
 };
