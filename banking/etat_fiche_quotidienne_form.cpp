@@ -24,6 +24,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -52,7 +53,7 @@ const QString TFEtatFinancesFicheQuotidienne::Question =
     S("Souhaitez-vous valider cette fiche quotidienne d’encaissements ?");
 const QString TFEtatFinancesFicheQuotidienne::TexteConfirmation =
     S("La validation de cette fiche quotidienne d’encaissements empêchera toute modification ou suppression des "
-      "encaissements liés à ce document. \r\rConfirmer la validation en tapant OUI. ");
+      "encaissements liés à ce document. \n\nConfirmer la validation en tapant OUI. ");
 const QString TFEtatFinancesFicheQuotidienne::MessageImpressionAnnulee = S("Impression annulée");
 const QString TFEtatFinancesFicheQuotidienne::MessageBaseEtats =
     S("ATTENTION : la base des états (etats.gdb) est inaccessible. La FQE ne pourra pas être archivée");
@@ -171,6 +172,8 @@ TFEtatFinancesFicheQuotidienne::TFEtatFinancesFicheQuotidienne(QWidget* parent) 
   lSave->addWidget(ButtonShowArchive, 0, Qt::AlignLeft);
   PanelSaveFQE->setVisible(false);
   bas->addWidget(PanelSaveFQE);
+  // Room for the base's CSV button, left of "Visualiser".
+  bas->addSpacing(44);
   auto* lVisu = new QVBoxLayout;
   lVisu->addStretch(1);
   Visualiser = new QPushButton(S("Visualiser"), this);
@@ -239,6 +242,8 @@ void TFEtatFinancesFicheQuotidienne::done(int result) {
 
 void TFEtatFinancesFicheQuotidienne::FormShow() {
   TFModelEtat::FormShow();
+  // The execution time (debug mode) in the top margin, clear of the boxes.
+  EditExecTime->move(9, 8);
   remplirListes();
   PageControl1->setCurrentIndex(0);
   WarningSelectEtabPanel->setVisible(EtabSelected != nullptr &&

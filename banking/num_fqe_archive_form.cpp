@@ -122,11 +122,11 @@ TNUMFQE_ArchiveForm::TNUMFQE_ArchiveForm(QWidget* parent) : TArchiveEtatForm(par
                              {S("NUM_FQE"), S("N° FQE"), 70},
                              {S("NUM_AN"), S("N° année"), 70},
                              {S("ANNEE"), S("Année"), 60},
-                             {S("DATE_FQE"), S("Date"), 130},
+                             {S("DATE_FQE"), S("Date"), 150},
                              {S("ETABLISSEMENT"), S("Etab."), 60},
                              {S("ID_TABLE_ARCHIVE"), S("Archive"), 60}});
   // The sheets' archived copies (the base's list).
-  AfficherArchivesEtat(kDesignationFQE, QString());
+  archives();
 
   connect(DBGridNumFQE, &QAbstractItemView::doubleClicked, this, GuardedSlot([this] { DBGrid1DblClick(); }));
   connect(ButtonVoir, &QPushButton::clicked, this, GuardedSlot([this] { DBGrid1DblClick(); }));
@@ -138,6 +138,12 @@ TNUMFQE_ArchiveForm::TNUMFQE_ArchiveForm(QWidget* parent) : TArchiveEtatForm(par
 }
 
 TNUMFQE_ArchiveForm::~TNUMFQE_ArchiveForm() { DBGridNumFQE->SetDataSet(nullptr); }
+
+void TNUMFQE_ArchiveForm::archives() {
+  AfficherArchivesEtat(kDesignationFQE, QString());
+  // The base shows its own delete buttons again: this window has its own.
+  for (QWidget* w : std::initializer_list<QWidget*>{ButtonDeleteAll, ButtondeleteSelected}) w->setVisible(false);
+}
 
 void TNUMFQE_ArchiveForm::ouvrirListe() {
   CDSNumFQE.OpenSQL(S("select * from NUM_FQE_AN order by etablissement, num_fqe"));
@@ -224,7 +230,7 @@ void TNUMFQE_ArchiveForm::ButtondeleteSelectedClick() {
     executer(S("delete from NUM_FQE_AN n where n.NUM_FQE = ?"), {numero});
   Modifie = true;
   ouvrirListe();
-  AfficherArchivesEtat(kDesignationFQE, QString());
+  archives();
 }
 
 void TNUMFQE_ArchiveForm::ButtonDeleteAllClick() {
@@ -248,5 +254,5 @@ void TNUMFQE_ArchiveForm::ButtonDeleteAllClick() {
   }
   Modifie = true;
   ouvrirListe();
-  AfficherArchivesEtat(kDesignationFQE, QString());
+  archives();
 }

@@ -43,6 +43,8 @@ public:
 
 private:
   void ouvrirListe();
+  // The base's list of the sheets' archived copies.
+  void archives();
   // The archive of that id when the base lists it; false on failure (told).
   bool supprimerArchive(int id);
   bool executer(const QString& sql, const QVariantList& valeurs);
