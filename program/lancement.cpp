@@ -77,6 +77,7 @@
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
 #include "reports/framework/fenetres_etats.h"
+#include "banking/fenetres_fiche_quotidienne.h"
 #include "access/fenetres_prestations.h"
 #include "access/gestion_regime_form.h"
 #include "finance/remboursement_auto_form.h"
@@ -467,6 +468,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresAidesLots();
     EnregistrerFenetresEtats();
+    EnregistrerFenetresFicheQuotidienne();
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();
     EnregistrerFenetresRemboursements();

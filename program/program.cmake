@@ -5,6 +5,8 @@ varnoke_ui_library(app_lancement SOURCES lancement.cpp
   reports_ui reports_forms_ui)
 # The finance windows the start-up registers.
 target_link_libraries(app_lancement PUBLIC finance_ui)
+# The daily receipts sheet and the other banking report windows.
+target_link_libraries(app_lancement PUBLIC banking_forms_ui)
 # The finance runs over a selection of individuals.
 target_link_libraries(app_lancement PUBLIC finance_lots_ui)
 # The aids' runs over a selection: collective aids and endowments.
