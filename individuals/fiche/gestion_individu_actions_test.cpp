@@ -29,7 +29,6 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include "reports/fiche_actions_attente.h"
 #include "terminals/badge.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -77,7 +76,6 @@ protected:
     TFEtatMandatPrelevSEPA::Appels().clear();
     AttenteAides::Appels().clear();
     AttenteLettres::Appels().clear();
-    TEtatSituationFicheForm::Appels().clear();
   }
   void TearDown() override {
     delete fiche;
@@ -330,6 +328,17 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
 TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
   TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
   f.ButtonAides->click();
+  // "Situation fiche" opens by its class, on the individual.
+  QList<int> situations;
+  FabriqueFenetre situation;
+  situation.Genre = GenreFenetre::Dialogue;
+  situation.Creer = [&situations](int, int id) -> QWidget* {
+    situations << id;
+    auto* d = new QDialog;
+    QTimer::singleShot(0, d, &QDialog::reject);
+    return d;
+  };
+  EnregistrerClasseFenetre(U("TEtatSituationFicheForm"), std::move(situation));
   f.ButtonSituationFiche->click();
   // The scholarship account opens modally, on the individual.
   QString compte;
@@ -341,7 +350,7 @@ TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
   });
   f.BoursesFrame1ID_SITUATIONBOURSEClick();
   EXPECT_EQ(AttenteAides::Appels(), QStringList{U("TFAideIndiv(5)")});
-  EXPECT_EQ(TEtatSituationFicheForm::Appels(), QStringList{U("Executer(5)")});
+  EXPECT_EQ(situations, QList<int>{5});
   EXPECT_EQ(compte, U("Compte boursier"));
   f.ButtonMouvements->click();
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);

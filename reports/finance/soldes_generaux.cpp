@@ -241,7 +241,7 @@ TSoldesGeneraux::TListe TSoldesGeneraux::SousServices() {
 QString TSoldesGeneraux::ConditionBoursier() { return moteur_->BourseDM()->GetConditionBoursier(); }
 
 int TSoldesGeneraux::CreerPorteMonnaiesManquants(const TSelectionSoldes& sel, bool consultationSeule,
-                                                 const std::function<void(const QString&)>& avertir) {
+                                                 const std::function<void(const QString&)>& avertir, bool forfaitSeul) {
   if (consultationSeule || sel.Annee != AnneeCourante) return 0;
   struct Manquant {
     int individu, sousService;
@@ -262,7 +262,7 @@ int TSoldesGeneraux::CreerPorteMonnaiesManquants(const TSelectionSoldes& sel, bo
     lister(0);
   } else if (sel.Trimestre == TrimestreCourant && TrimestreCourant != 0) {
     lister(1);
-    lister(2);
+    if (!forfaitSeul) lister(2);
   }
   if (manquants.isEmpty()) return 0;
   if (AvantCreation) AvantCreation();

@@ -119,8 +119,9 @@ public:
   // consultation. A wallet another workstation made meanwhile is skipped;
   // any other failure is told to `avertir` with its message and the others
   // stay. Returns the number created.
+  // `forfaitSeul`: the restaurant's flat-rate wallets only (the account position).
   int CreerPorteMonnaiesManquants(const TSelectionSoldes& sel, bool consultationSeule,
-                                  const std::function<void(const QString&)>& avertir);
+                                  const std::function<void(const QString&)>& avertir, bool forfaitSeul = false);
   // Called between the list of the missing wallets and their inserts (tests:
   // another workstation at work meanwhile).
   std::function<void()> AvantCreation;
