@@ -40,7 +40,6 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include "reports/fiche_actions_attente.h"
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -375,7 +374,15 @@ void TFGestionIndividu::BoursesFrame1ID_SITUATIONBOURSEClick() {
 
 void TFGestionIndividu::buttonSituationFicheClick() {
   if (!IndividuPresent()) return;
-  TEtatSituationFicheForm::Executer(fiche_->IdCourant());
+  // The sheet is a report form, above this library: opened by its class,
+  // on the individual given as the record id.
+  const FabriqueFenetre* f = TrouverClasseFenetre(S("TEtatSituationFicheForm"));
+  QWidget* fenetre = f ? f->Creer(0, fiche_->IdCourant())
+                       : CreerFenetreAttente(S("TEtatSituationFicheForm"), S("Situation fiche"), GenreFenetre::Dialogue);
+  if (!fenetre) return;
+  fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
+  MontrerModal(fenetre);
+  delete fenetre;
 }
 
 // ---------------------------------------------------------------- pages and histories

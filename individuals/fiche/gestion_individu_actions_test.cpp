@@ -29,7 +29,6 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include "reports/fiche_actions_attente.h"
 #include "terminals/badge.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -76,7 +75,6 @@ protected:
     TFReconstatation::Lever() = false;
     AttenteAides::Appels().clear();
     AttenteLettres::Appels().clear();
-    TEtatSituationFicheForm::Appels().clear();
   }
   void TearDown() override {
     delete fiche;
@@ -338,6 +336,17 @@ TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
   });
   f.ButtonAides->click();
   EXPECT_EQ(aides, U("Aides attribuées"));
+  // "Situation fiche" opens by its class, on the individual.
+  QList<int> situations;
+  FabriqueFenetre situation;
+  situation.Genre = GenreFenetre::Dialogue;
+  situation.Creer = [&situations](int, int id) -> QWidget* {
+    situations << id;
+    auto* d = new QDialog;
+    QTimer::singleShot(0, d, &QDialog::reject);
+    return d;
+  };
+  EnregistrerClasseFenetre(U("TEtatSituationFicheForm"), std::move(situation));
   f.ButtonSituationFiche->click();
   // The scholarship account opens modally, on the individual.
   QString compte;
@@ -348,7 +357,7 @@ TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {
     }
   });
   f.BoursesFrame1ID_SITUATIONBOURSEClick();
-  EXPECT_EQ(TEtatSituationFicheForm::Appels(), QStringList{U("Executer(5)")});
+  EXPECT_EQ(situations, QList<int>{5});
   EXPECT_EQ(compte, U("Compte boursier"));
   f.ButtonMouvements->click();
   EXPECT_EQ(f.InformationTPC->currentWidget(), f.Historiques);

@@ -1,8 +1,10 @@
 #include "reports/framework/fenetres_etats.h"
 #include "app/window_classes.h"
 #include "reports/framework/form_test_select_etat.h"
+#include "reports/finance/fenetres_soldes.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
   EnregistrerDialogue<TFormTestSelectEtat>("TFormTestSelectEtat");
+  EnregistrerFenetresSoldes();
 }

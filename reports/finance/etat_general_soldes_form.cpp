@@ -1,0 +1,483 @@
+#include "reports/finance/etat_general_soldes_form.h"
+#include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/currency_edit.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/progress_form.h"
+#include "foundation/ui/report_run.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "platform/report/report.h"
+#include "reports/dm.h"
+#include "reports/frame_list_box_division.h"
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+const char* const MessageFichierCreancesIndisponible =
+    "Fichiers des créances : fonction non disponible (sous-système en cours de réalisation)";
+
+namespace {
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+template <class W>
+W* nomme(W* w, const char* nom) {
+  w->setObjectName(QString::fromLatin1(nom));
+  return w;
+}
+
+TZylDatasetCheckListBox* liste(const char* nom, const char* champ, const char* libelle) {
+  auto* l = nomme(new TZylDatasetCheckListBox, nom);
+  l->SetFieldname(S(champ));
+  if (libelle) l->SetFieldLabel(S(libelle));
+  return l;
+}
+
+TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
+  auto* c = nomme(new TZylComboBox, nom);
+  c->SetFieldname(S(champ));
+  c->SetFieldLabel(S(libelle));
+  return c;
+}
+
+// A selection page: its list and the buttons that tick all or none.
+QWidget* page(QWidget* contenu, const std::function<void(bool)>& cocher) {
+  auto* w = new QWidget;
+  auto* l = new QVBoxLayout(w);
+  l->addWidget(contenu, 1);
+  auto* b = new QHBoxLayout;
+  auto* tout = new QPushButton(S("Tout sélectionner"));
+  auto* rien = new QPushButton(S("Ne rien sélectionner"));
+  QObject::connect(tout, &QPushButton::clicked, w, [cocher] { cocher(true); });
+  QObject::connect(rien, &QPushButton::clicked, w, [cocher] { cocher(false); });
+  b->addWidget(tout);
+  b->addWidget(rien);
+  b->addStretch(1);
+  l->addLayout(b);
+  return w;
+}
+
+void remplir(TZylComboBox* c, const TSoldesGeneraux::TListe& items) {
+  c->Clear();
+  for (const auto& [id, texte] : items) c->AjouterItem(id, texte);
+}
+}  // namespace
+
+TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatGeneralSoldes"));
+  setWindowTitle(S("Soldes"));
+  SetTag(this, 1);
+
+  PageControl = nomme(new QTabWidget, "PageControl");
+  ListBox1 = liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
+  ListBox3 = liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
+  ListBox4 = liste("ListBox4", "INDIVIDU.STATUT", "Statut");
+  const auto cocherListe = [](TZylDatasetCheckListBox* l) {
+    return [l](bool c) { c ? l->CheckAll() : l->UnCheckAll(); };
+  };
+  auto* pageEtab = page(ListBox1, cocherListe(ListBox1));
+  pageEtab->setObjectName(S("TabSheet1"));
+  PageControl->addTab(pageEtab, S("Etablissements"));
+  PageControl->addTab(listbox2, S("Divisions"));
+  PageControl->addTab(page(ListBox3, cocherListe(ListBox3)), S("Régimes"));
+  PageControl->addTab(page(ListBox4, cocherListe(ListBox4)), S("Statuts"));
+
+  // The options page.
+  auto* options = new QWidget;
+  options->setObjectName(S("TabSheetOptions"));
+  ComboService = combo("ComboService", "porte_monnaie.service", "Service");
+  ComboAnnee = combo("ComboAnnee", "porte_monnaie.annee", "Année");
+  ComboTrimestre = combo("ComboTrimestre", "porte_monnaie.trimestre", "Trimestre");
+  ComboTypeRestauration = combo("ComboTypeRestauration", "porte_monnaie.sous_service", "Restauration");
+  ComboTypeRestauration->SetNoChoiceAllowed(true);
+  ComboTypeRestauration->SetNoChoiceDesignation(S("Forfait + Ticket"));
+  LabelAnnee = new QLabel(S("Année"));
+  LabelTrimestre = new QLabel(S("Trimestre"));
+  auto* choix = new QFormLayout;
+  choix->addRow(S("Service"), ComboService);
+  choix->addRow(LabelAnnee, ComboAnnee);
+  choix->addRow(LabelTrimestre, ComboTrimestre);
+  choix->addRow(S("Restauration"), ComboTypeRestauration);
+  CheckBoxAtDate = nomme(new QCheckBox(S("Solde à la date du")), "CheckBoxAtDate");
+  DateSolde = nomme(new TZyldateEdit, "DateSolde");
+  auto* ligneDate = new QHBoxLayout;
+  ligneDate->addWidget(CheckBoxAtDate);
+  ligneDate->addWidget(DateSolde);
+  ligneDate->addStretch(1);
+  choix->addRow(ligneDate);
+
+  CheckBoxPrelever = nomme(new QCheckBox(S("Ne pas afficher les individus prélevés")), "CheckBoxPrelever");
+  CheckBoxNoRespectRegime =
+      nomme(new QCheckBox(S("Que les individus ou \"Respect régime\" est désactivé")), "CheckBoxNoRespectRegime");
+  CheckBoxBoursiers = nomme(new QCheckBox(S("Que les boursiers")), "CheckBoxBoursiers");
+  CheckSoldeAnterieurCrediteur =
+      nomme(new QCheckBox(S("Prise en compte du solde antérieur créditeur")), "CheckSoldeAnterieurCrediteur");
+  CheckSoldeAnterieurDebiteur =
+      nomme(new QCheckBox(S("Prise en compte du solde antérieur débiteur")), "CheckSoldeAnterieurDebiteur");
+  CheckSoldeAnterieurCrediteur->setChecked(true);
+  CheckSoldeAnterieurDebiteur->setChecked(true);
+  CheckSoldeNul = nomme(new QCheckBox(S("Afficher les soldes nuls")), "CheckSoldeNul");
+  CheckBoxFinDroit = nomme(new QCheckBox(S("Afficher \"fin de droits\" pour le forfait")), "CheckBoxFinDroit");
+  CheckBoxResponsable = nomme(new QCheckBox(S("Afficher le responsable")), "CheckBoxResponsable");
+  auto* cases = new QVBoxLayout;
+  for (QCheckBox* c : {CheckBoxPrelever, CheckBoxNoRespectRegime, CheckBoxBoursiers, CheckSoldeAnterieurCrediteur,
+                       CheckSoldeAnterieurDebiteur, CheckSoldeNul, CheckBoxFinDroit, CheckBoxResponsable})
+    cases->addWidget(c);
+  cases->addStretch(1);
+
+  ComboFilter = nomme(new QComboBox, "ComboFilter");
+  for (const char* t : {"", "débiteurs", "créditeurs", "inférieurs à", "superieurs à", "entre"}) ComboFilter->addItem(S(t));
+  CurrencyEdit1 = nomme(new TZylCurrencyEdit, "CurrencyEdit1");
+  CurrencyEdit2 = nomme(new TZylCurrencyEdit, "CurrencyEdit2");
+  auto* filtre = new QGroupBox(S("Soldes"));
+  auto* lf = new QHBoxLayout(filtre);
+  lf->addWidget(ComboFilter, 1);
+  lf->addWidget(CurrencyEdit1);
+  lf->addWidget(CurrencyEdit2);
+
+  RadioGroupTypePaiement = nomme(new TZylRadioGroup, "RadioGroupTypePaiement");
+  RadioGroupTypePaiement->setTitle(S("Type de paiement"));
+  for (const char* t : {"Que les individus en \"Prépaiement\"", "Que les individus en  \"Postpaiement\"", "Tous"})
+    RadioGroupTypePaiement->AjouterItem(S(t));
+  RadioGroupTypePaiement->SetItemIndex(2);
+
+  GroupBox_fichierCreances = nomme(new QGroupBox(S("Fichier de créances")), "GroupBox_fichierCreances");
+  auto* lc = new QVBoxLayout(GroupBox_fichierCreances);
+  auto* messageCreances = new QLabel(S(MessageFichierCreancesIndisponible));
+  messageCreances->setWordWrap(true);
+  lc->addWidget(messageCreances);
+  GroupBox_fichierCreances->setVisible(false);
+
+  auto* gauche = new QVBoxLayout;
+  gauche->addLayout(choix);
+  gauche->addWidget(filtre);
+  gauche->addWidget(RadioGroupTypePaiement);
+  gauche->addStretch(1);
+  auto* lo = new QHBoxLayout(options);
+  lo->addLayout(gauche, 1);
+  lo->addLayout(cases, 1);
+  PageControl->insertTab(0, options, S("Options"));
+
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup->setTitle(S("Tri d'impression"));
+  const char* tris[] = {"Nom/Prénom", "Badge", "Division", "Régime"};
+  for (int i = 0; i < 4; ++i) RadioGroup->AjouterTri(S(tris[i]), ChampsTri(i));
+  RadioGroup->SetItemIndex(0);
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(RadioGroup);
+  droite->addWidget(GroupBox_fichierCreances);
+  droite->addStretch(1);
+  // Room at its left for the base's CSV button.
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);
+  bas->addWidget(Visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(PageControl, 4);
+  corps->addLayout(droite, 1);
+  auto* racine = new QVBoxLayout(this);
+  // The archive frame sits at the top right, above the selections.
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+  resize(860, 540);
+
+  connect(ComboService, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { ComboServiceChange(); }));
+  connect(ComboAnnee, &QComboBox::activated, this, GuardedSlot([this] { ComboAnneeChange(); }));
+  connect(ComboTrimestre, &QComboBox::activated, this, GuardedSlot([this] { ComboTrimestreChange(); }));
+  connect(ComboTypeRestauration, &QComboBox::activated, this, GuardedSlot([this] { MajTypePaiement(); }));
+  connect(ComboFilter, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { ComboFilterChange(); }));
+  connect(CurrencyEdit1, &QLineEdit::editingFinished, this, GuardedSlot([this] { ComboFilterChange(); }));
+  connect(CurrencyEdit2, &QLineEdit::editingFinished, this, GuardedSlot([this] { ComboFilterChange(); }));
+  connect(CheckBoxAtDate, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxAtDateClick(); }));
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+  TSoldesGeneraux::CreerLignes(DataSDS);
+  ComboFilterChange();
+}
+
+TFEtatGeneralSoldes::~TFEtatGeneralSoldes() = default;
+
+TSoldesGeneraux& TFEtatGeneralSoldes::Soldes() {
+  if (!soldes_) soldes_ = std::make_unique<TSoldesGeneraux>();
+  return *soldes_;
+}
+
+void TFEtatGeneralSoldes::FormCreate() {
+  ExclureControleMemorise(CheckBoxBoursiers);
+  ExclureControleMemorise(CheckBoxNoRespectRegime);
+  TFModelEtat::FormCreate();
+  Soldes();
+  CheckBoxAtDate->setChecked(false);
+  resize(width(), 540);
+}
+
+void TFEtatGeneralSoldes::SetFiltreSolde(int index) {
+  ComboFilter->setCurrentIndex(index);
+  if (index == 0) CheckSoldeNul->setChecked(true);
+  ComboFilterChange();
+}
+
+int TFEtatGeneralSoldes::ModeSoldes() const { return ComboFilter->currentIndex(); }
+
+void TFEtatGeneralSoldes::SetMode(const QString& mode) {
+  if (mode.compare(S("fichierCreances"), Qt::CaseInsensitive) == 0) SetModeFichierCreances();
+}
+
+void TFEtatGeneralSoldes::SetModeFichierCreances() {
+  modeFichierCreances_ = true;
+  GroupBox_fichierCreances->setVisible(true);
+}
+
+void TFEtatGeneralSoldes::FormShow() {
+  TFModelEtat::FormShow();
+  TSoldesGeneraux& s = Soldes();
+  s.LireParametres();
+  RemplirListeEtablissements(*ListBox1);
+  if (TDM* dm = DM()) {
+    dm->CDSOngletRegime.Close();
+    dm->CDSOngletRegime.Open();
+    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, false);
+    dm->CDSOngletStatut.Close();
+    dm->CDSOngletStatut.Open();
+    ListBox4->LoadOpenDataset(dm->CDSOngletStatut, false);
+  }
+  remplir(ComboAnnee, s.Annees());
+  ComboAnnee->setCurrentIndex(-1);
+  remplir(ComboTypeRestauration, s.SousServices());
+  ComboTypeRestauration->setCurrentIndex(0);
+  {
+    const QSignalBlocker bloque(ComboService);
+    remplir(ComboService, s.Services());
+    ComboService->setCurrentIndex(0);
+  }
+  ComboServiceChange();
+  PageControl->setCurrentIndex(0);
+  ComboFilterChange();
+  MajTypePaiement();
+  if (modeFichierCreances_) setWindowTitle(S("Fichier des créances"));
+  DateSolde->SetDate(DateTime::today());
+}
+
+void TFEtatGeneralSoldes::ComboServiceChange() {
+  const int service = ComboService->GetSelectedIntID();
+  TSoldesGeneraux& s = Soldes();
+  for (QWidget* w : {static_cast<QWidget*>(ComboTypeRestauration), static_cast<QWidget*>(ComboAnnee),
+                     static_cast<QWidget*>(ComboTrimestre)})
+    w->setEnabled(true);
+  if (service == 1) {
+    ComboAnnee->SelectID(QString::number(s.AnneeCourante));
+  } else {
+    ComboTrimestre->setEnabled(false);
+    ComboTrimestre->setCurrentIndex(-1);
+    ComboTypeRestauration->setEnabled(false);
+    ComboTypeRestauration->setCurrentIndex(-1);
+    ComboAnnee->setEnabled(false);
+    ComboAnnee->SelectID(QString::number(s.AnneeCourante));
+  }
+  ComboAnneeChange();
+  MajTypePaiement();
+}
+
+void TFEtatGeneralSoldes::ComboAnneeChange() {
+  TSoldesGeneraux& s = Soldes();
+  const int annee = ComboAnnee->currentIndex() >= 0 ? ComboAnnee->GetSelectedIntID() : 0;
+  ComboTrimestre->Clear();
+  if (annee > 0 && ComboService->GetSelectedIntID() != 2) {
+    const int dernier = annee == s.AnneeCourante ? s.TrimestreCourant : 3;
+    for (int t = 1; t <= dernier; ++t) ComboTrimestre->AjouterItem(QString::number(t), S("Trimestre ") + QString::number(t));
+    if (!modeFichierCreances_) ComboTrimestre->AjouterItem(QString::number(s.TrimestreCourant), S("Trimestre suivant"));
+    ComboTrimestre->SelectID(QString::number(s.TrimestreCourant));
+  }
+  MajTypePaiement();
+}
+
+bool TFEtatGeneralSoldes::TrimestreSuivant() const {
+  return ComboTrimestre->currentText().toLower() == S("trimestre suivant");
+}
+
+void TFEtatGeneralSoldes::ComboTrimestreChange() {
+  TSoldesGeneraux& s = Soldes();
+  if (TrimestreSuivant()) {
+    if (s.TrimestreCourant == 3) {
+      AfficheMessage(
+          S("La sélection \"Trimestre suivant\" n'est pas possible si le trimestre courant est le 3ieme trimestre"));
+      ComboTrimestre->setCurrentIndex(2);
+    } else {
+      ComboAnnee->SelectID(QString::number(s.AnneeCourante));
+    }
+    ComboAnnee->setEnabled(false);
+    CheckBoxAtDate->setChecked(false);
+    CheckBoxAtDate->setEnabled(false);
+    CheckBoxAtDateClick();
+  } else {
+    ComboAnnee->setEnabled(ComboService->GetSelectedIntID() == 1);
+    CheckBoxAtDate->setEnabled(true);
+  }
+  MajTypePaiement();
+}
+
+void TFEtatGeneralSoldes::MajTypePaiement() {
+  const TSoldesGeneraux& s = Soldes();
+  const bool annee = ComboAnnee->currentIndex() >= 0;
+  RadioGroupTypePaiement->setVisible(ComboService->GetSelectedIntID() == 1 && annee &&
+                                     ComboAnnee->GetSelectedIntID() == s.AnneeCourante &&
+                                     ComboTrimestre->currentIndex() >= 0 &&
+                                     ComboTrimestre->GetSelectedIntID() == s.TrimestreCourant);
+}
+
+void TFEtatGeneralSoldes::CheckBoxAtDateClick() {
+  aDate_ = CheckBoxAtDate->isChecked();
+  ComboAnnee->setVisible(!aDate_);
+  ComboTrimestre->setVisible(!aDate_);
+  LabelAnnee->setText(aDate_ ? QString() : S("Année"));
+  LabelTrimestre->setText(aDate_ ? QString() : S("Trimestre"));
+}
+
+void TFEtatGeneralSoldes::ComboFilterChange() {
+  const int item = std::max(0, ComboFilter->currentIndex());
+  const TFiltreSolde f = FiltreSolde(item, CurrencyEdit1->Valeur().value_or(Money()), CurrencyEdit2->Valeur().value_or(Money()));
+  setWindowTitle(modeFichierCreances_ ? S("Fichier des créances") : f.Titre);
+  formule_ = f.Formule;
+  CurrencyEdit1->setVisible(item >= 3);
+  CurrencyEdit2->setVisible(item == 5);
+}
+
+TSelectionSoldes TFEtatGeneralSoldes::Selection() {
+  TSoldesGeneraux& s = Soldes();
+  TSelectionSoldes sel;
+  sel.Service = ComboService->GetSelectedIntID();
+  sel.Annee = ComboAnnee->currentIndex() >= 0 ? ComboAnnee->GetSelectedIntID() : 0;
+  sel.Trimestre = ComboTrimestre->currentIndex() >= 0 ? ComboTrimestre->GetSelectedIntID() : 0;
+  sel.TrimestreActif = ComboTrimestre->isEnabled();
+  sel.TrimestreSuivant = TrimestreSuivant();
+  sel.SousServiceActif = ComboTypeRestauration->isEnabled();
+  sel.SousService = ComboTypeRestauration->currentIndex() > 0 ? ComboTypeRestauration->GetSelectedIntID() : 0;
+  if (sel.SousService < 0) sel.SousService = 0;
+  QString individus;
+  QString etab;
+  AjouterFiltreEtablissement(etab, ListBox1->Rules());
+  if (!etab.isEmpty()) individus += S(" and ") + etab;
+  individus += listbox2->GetWhere(true);
+  individus += ListBox3->GetSQLCondition(true);
+  individus += ListBox4->GetSQLCondition(true);
+  sel.ConditionsIndividus = individus;
+  sel.NePasAfficherPreleves = CheckBoxPrelever->isChecked();
+  sel.QueRespectRegimeDesactive = CheckBoxNoRespectRegime->isChecked();
+  sel.QueBoursiers = CheckBoxBoursiers->isChecked();
+  if (sel.QueBoursiers) sel.ConditionBoursier = s.ConditionBoursier();
+  sel.SoldeAnterieurCrediteur = CheckSoldeAnterieurCrediteur->isChecked();
+  sel.SoldeAnterieurDebiteur = CheckSoldeAnterieurDebiteur->isChecked();
+  sel.FinDroit = CheckBoxFinDroit->isChecked();
+  sel.ADate = aDate_;
+  sel.DateSolde = DateSolde->Date();
+  sel.TypePaiement = RadioGroupTypePaiement->ItemIndex() < 0 ? 2 : RadioGroupTypePaiement->ItemIndex();
+  sel.TypePaiementVisible = !RadioGroupTypePaiement->isHidden();
+  sel.Tri = std::max(0, RadioGroup->ItemIndex());
+  sel.Affichage = FormuleAffichage(formule_, CheckSoldeNul->isChecked());
+  return sel;
+}
+
+QString TFEtatGeneralSoldes::Titre() {
+  QString t = windowTitle();
+  if (aDate_) t += S(" au ") + DateSolde->Date().toString(S("dd/MM/yyyy"));
+  QString service = ComboTypeRestauration->GetSelectionLabel(QString());
+  if (service.isEmpty()) service = ComboService->GetSelectionLabel(QString());
+  if (!service.isEmpty()) t += S(" - ") + service;
+  if (!ComboTrimestre->currentText().isEmpty()) t += S(" - ") + ComboTrimestre->currentText();
+  if (!ComboAnnee->currentText().isEmpty()) t += S(" - ") + ComboAnnee->currentText();
+  return t;
+}
+
+QString TFEtatGeneralSoldes::Selections() {
+  const QString fin = S("\r\n");
+  QString t = S("Sélections :\r\n");
+  if (aDate_)
+    t += S("Solde à la date du : ") + DateSolde->Date().toString(S("dd/MM/yyyy")) + fin;
+  else
+    t += ComboAnnee->GetSelectionLabel(fin) + ComboTrimestre->GetSelectionLabel(fin);
+  t += (CheckSoldeAnterieurCrediteur->isChecked() ? S("AVEC") : S("SANS")) +
+       S(" prise en compte du solde antérieur créditeur\r\n");
+  t += (CheckSoldeAnterieurDebiteur->isChecked() ? S("AVEC") : S("SANS")) +
+       S(" prise en compte du solde antérieur débiteur\r\n");
+  t += ListBox1->GetSelectionLabel(fin) + listbox2->GetSelectionLabel(fin) + ListBox3->GetSelectionLabel(fin) +
+       ListBox4->GetSelectionLabel(fin) + ComboService->GetSelectionLabel(fin) +
+       ComboTypeRestauration->GetSelectionLabel(fin);
+  const int paiement = RadioGroupTypePaiement->ItemIndex();
+  if (paiement == 0 || paiement == 1) t += RadioGroupTypePaiement->GetSelectedCaption() + fin;
+  if (CheckSoldeNul->isChecked()) t += CheckSoldeNul->text();
+  if (CheckBoxNoRespectRegime->isChecked()) t += fin + CheckBoxNoRespectRegime->text();
+  if (CheckBoxBoursiers->isChecked()) t += fin + CheckBoxBoursiers->text();
+  return t;
+}
+
+void TFEtatGeneralSoldes::fichierCreances() { AfficheMessage(S(MessageFichierCreancesIndisponible)); }
+
+void TFEtatGeneralSoldes::VisualiserClick() {
+  TSoldesGeneraux& s = Soldes();
+  if (ComboService->GetSelectedIntID() == 1) {
+    if (ComboAnnee->currentIndex() < 0) {
+      AfficheMessage(S("Vous devez renseigner une année"));
+      ComboAnnee->setFocus();
+      return;
+    }
+    if (ComboTrimestre->currentIndex() < 0) {
+      AfficheMessage(S("Vous devez renseigner un trimestre"));
+      ComboTrimestre->setFocus();
+      return;
+    }
+  }
+  TFModelEtat::VisualiserClick();
+  if (modeFichierCreances_) {
+    // The claims file's parameters and working files come here, then its
+    // records after the lines: not built yet.
+    fichierCreances();
+    return;
+  }
+  const TSelectionSoldes sel = Selection();
+  struct Fin {
+    ~Fin() {
+      TFProgress::CloseProgress();
+      QApplication::restoreOverrideCursor();
+    }
+  } fin;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TFProgress::ShowProgress(this, S("Calcul en cours. Veuillez patienter ..."), S("Annulation en cours..."), 0, 0, false);
+  Compte = s.Compter(sel);
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  s.CreerPorteMonnaiesManquants(sel, ini != nullptr && ini->ConsultationSeule,
+                                [](const QString& m) { AfficheMessage(m); });
+  TFProgress::ShowProgress(this, S("Calcul des soldes en cours. Veuillez patienter ..."), S("Annulation en cours..."), 0,
+                           Compte, false);
+  s.Remplir(sel, DataSDS, [] { TFProgress::StepIt(); });
+  TFProgress::CloseProgress();
+
+  Report& etat = ChargerEtat(S("General\\Soldes"));
+  etat.setVariableIfDeclared(S("Title"), Titre());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("decouvert"), s.Moteur().CDMMonnaie()->GestionDecouvert ? 1 : 0);
+  etat.setVariableIfDeclared(S("findroit"), CheckBoxFinDroit->isChecked() ? 1 : 0);
+  etat.setVariableIfDeclared(S("responsable"), CheckBoxResponsable->isChecked());
+  etat.setVariableIfDeclared(S("Selections"), Selections());
+  etat.setVariableIfDeclared(S("Display"), sel.Affichage);
+  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
+  etat.bindDataset(S("main"), &DataSDS);
+  SetExportDataSet(&DataSDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReportCount(this, DataSDS, etat, Compte, S("Création de l'état en cours. Veuillez patienter ..."));
+}
