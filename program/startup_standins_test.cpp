@@ -3,7 +3,6 @@
 #include "admin/lancer_vrk.h"
 #include "aids/quotient_familial_aide.h"
 #include "finance/calcul_soldes.h"
-#include "letters/lettres_dm.h"
 #include "reports/script_sql.h"
 #include "terminals/devices/morpho_users.h"
 #include <gtest/gtest.h>
@@ -12,10 +11,8 @@
 TEST(StartupStandInsTest, AnswerAsTheStartUpExpects) {
   QObject application;
   auto* calendrier = new TDataModCalendrierAcces(&application);
-  auto* lettres = new TLettresDM(&application);
   auto* scripts = new TDateModuleScriptSQL(&application);
   EXPECT_EQ(calendrier->parent(), &application);
-  EXPECT_EQ(lettres->parent(), &application);
   EXPECT_EQ(scripts->parent(), &application);
 
   {

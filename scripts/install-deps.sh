@@ -23,6 +23,8 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   # the barcodes of reports (EAN-13, Code 128)
   libzint-dev
+  # the PDF view of the letter preview (Qt PDF)
+  qt6-pdf-dev
   # serial lines (the card terminal, the cheque readers)
   qt6-serialport-dev
   # the biometric terminals' MariaDB database over ODBC (Qt's ODBC driver,

@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextObjectInterface>
 #include <memory>
 
 namespace {
@@ -32,7 +33,36 @@ QFont policeBandeau(QPaintDevice& device) {
   f.setPointSizeF(9);
   return QFont(f, &device);
 }
+// The page number of a field from where the layout put it.
+class NumeroPage : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+public:
+  explicit NumeroPage(QObject* parent) : QObject(parent) {}
+
+  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) override {
+    const QFontMetricsF m(format.toCharFormat().font(), doc->documentLayout()->paintDevice());
+    return QSizeF(m.horizontalAdvance(QStringLiteral("00")), m.height());
+  }
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat& format) override {
+    const double hauteur = doc->pageSize().height();
+    const int page = hauteur > 0 ? int(rect.center().y() / hauteur) + 1 : 1;
+    const QTextCharFormat f = format.toCharFormat();
+    painter->save();
+    painter->setFont(QFont(f.font(), painter->device()));
+    if (f.foreground().style() != Qt::NoBrush) painter->setPen(f.foreground().color());
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, QString::number(page));
+    painter->restore();
+  }
+};
 }  // namespace
+
+void InstallerNumeroPage(QTextDocument& document) {
+  auto* numero = document.findChild<NumeroPage*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!numero) numero = new NumeroPage(&document);
+  document.documentLayout()->registerHandler(ObjetNumeroPage, numero);
+}
 
 void DocumentPdf::setOuvrirFichier(std::function<void(const QString&)> ouvrir) { ouvreur() = std::move(ouvrir); }
 
@@ -61,6 +91,7 @@ int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
   doc->documentLayout()->setPaintDevice(&device);
   doc->setDocumentMargin(0);
   doc->setPageSize(corps.size());
+  InstallerNumeroPage(*doc);
   const int pages = std::max(1, doc->pageCount());
 
   auto doubleTrait = [&](double y) {
@@ -127,3 +158,5 @@ void DocumentPdf::ImprimerPDF(const QString& fileName, bool ouvrirApres) const {
   else
     QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
+
+#include "document_pdf.moc"

@@ -9,10 +9,20 @@
 //   pdf.PiedDePage = "Collège Jean Moulin";
 //   pdf.ImprimerPDF(path, /*ouvrirApres*/ false);
 #include <QtCore/QString>
+#include <QtGui/QTextFormat>
 #include <functional>
 
 class QPagedPaintDevice;
 class QTextDocument;
+
+// The page number field of a letter: an object character of this type
+// shows the number of the page it stands on (the merge's page-number token,
+// "\chpgn" and the PAGE field of a rich text).
+constexpr int ObjetNumeroPage = QTextFormat::UserObject + 0x50;
+// Draws the page-number fields of `document` (done by DocumentPdf on the
+// copy it prints; a rich edit installs it to show them): the number of the
+// page of the document's page size the field stands on, 1 without pages.
+void InstallerNumeroPage(QTextDocument& document);
 
 class DocumentPdf {
 public:
