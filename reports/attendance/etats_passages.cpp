@@ -361,6 +361,8 @@ int RemplirLignesLimiteConso(ClientDataSet& source, ClientDataSet& lignes) {
     for (const char* c : {"LimiteIndividu", "LimiteDivision", "LimiteRegime", "Consomme", "Badge", "Nom", "Prenom",
                           "Division", "Regime", "Etablissement"})
       lignes.FieldByName(QString::fromLatin1(c)).SetValue(source.FieldByName(QString::fromLatin1(c)).Value());
+    // An individual without ticket wallet this year has consumed nothing.
+    lignes.FieldByName(S("Consomme")).SetAsMoney(montant("consomme").value_or(Money()));
     lignes.FieldByName(S("LimiteConso")).SetAsMoney(l.limiteConso);
     lignes.FieldByName(S("Reste")).SetAsMoney(l.reste);
     lignes.FieldByName(S("IsLimite")).SetValue(l.isLimite);

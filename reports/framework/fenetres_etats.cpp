@@ -1,8 +1,11 @@
 #include "reports/framework/fenetres_etats.h"
 #include "app/window_classes.h"
 #include "reports/framework/form_test_select_etat.h"
+#include "reports/attendance/etats_passages_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
   EnregistrerDialogue<TFormTestSelectEtat>("TFormTestSelectEtat");
+  // The passage reports.
+  EnregistrerFenetresEtatsPassages();
 }
