@@ -158,7 +158,7 @@ QList<Lecteur> TDialogueLecteurs::Choisis() const {
 
 TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatPassages"));
-  resize(760, 560);
+  resize(960, 660);
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(9, 40, 9, 9);
   auto* haut = new QHBoxLayout;
@@ -184,6 +184,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   ComboES = new QComboBox(TabSheetDivers);
   ComboES->setObjectName(S("ComboES"));
   ComboES->addItems({S("Tous"), S("Entrées"), S("Sorties")});
+  for (QComboBox* c : {DBLService, DBLPrestation, ComboRepas, ComboES}) c->setMinimumContentsLength(16);
   g->addWidget(new QLabel(S("Service"), TabSheetDivers), 0, 0);
   g->addWidget(DBLService, 0, 1);
   g->addWidget(new QLabel(S("Prestation"), TabSheetDivers), 1, 0);
@@ -196,7 +197,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   TimePanel->setObjectName(S("TimePanel"));
   TimePanel->Fieldname = S("PASSAGE.heure");
   TimePanel->FieldLabel = S("Heure ");
-  g->addWidget(TimePanel, 4, 0, 1, 2);
+  g->addWidget(TimePanel, 4, 0, 1, 2, Qt::AlignLeft);
   ListBoxLecteurs = new QListWidget(TabSheetDivers);
   ListBoxLecteurs->setObjectName(S("ListBoxLecteurs"));
   BoutonLecteurs = Bouton(TabSheetDivers, S("Ajouter/Supprimer"), "BoutonLecteurs");
@@ -250,12 +251,16 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   creerListe(CheckListBox3, TabSheet3, "CheckListBox3", "TabSheet3");
   creerListe(CheckListBox4, TabSheet4, "CheckListBox4", "TabSheet4");
 
-  DatePanel = new TZylDateBetweenPanel(this);
+  auto* cadrePeriode = new QGroupBox(S("Période"), this);
+  auto* lPeriode = new QHBoxLayout(cadrePeriode);
+  DatePanel = new TZylDateBetweenPanel(cadrePeriode);
   DatePanel->setObjectName(S("DatePanel"));
   DatePanel->Fieldname = S("PASSAGE.jour");
   DatePanel->FieldLabel = S("Période");
-  racine->addWidget(DatePanel);
+  lPeriode->addWidget(DatePanel);
+  lPeriode->addStretch(1);
   auto* bas = new QHBoxLayout;
+  bas->addWidget(cadrePeriode, 0, Qt::AlignTop);
   RadioGroup1 = new TZylRadioGroup(this);
   RadioGroup1->setObjectName(S("RadioGroup1"));
   RadioGroup1->setTitle(S("Tri d'impression"));
