@@ -116,6 +116,9 @@ protected:
     const QString pdf = dossier.filePath(U("etat.pdf"));
     ReportRenderer::writePdf(pages, pdf);
     ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
+    // The first page as the preview shows it.
+    ReportRenderer::renderImage(pages, 1, 100)
+        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
     ExpectGoldenText(fixture_, kModeles + U("/") + modele + U(".fixture.json"));
   }
   static void periode(TZylDateBetweenPanel* p, QDate debut, QDate fin) {
