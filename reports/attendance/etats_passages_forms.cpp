@@ -282,7 +282,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   SetService(0);
 }
 
-TFEtatPassages::~TFEtatPassages() { FormDestroy(); }
+TFEtatPassages::~TFEtatPassages() { restaurerListes(); }
 
 void TFEtatPassages::SetService(int service) {
   service_ = service;
@@ -358,6 +358,11 @@ void TFEtatPassages::FormShow() {
 }
 
 void TFEtatPassages::FormDestroy() {
+  TFModelEtat::FormDestroy();
+  restaurerListes();
+}
+
+void TFEtatPassages::restaurerListes() {
   if (DM() == nullptr) return;
   DM()->CDSOngletDiversService.SetFiltered(false);
   DM()->CDSOngletDiversService.SetFilter(QString());
@@ -643,6 +648,8 @@ void TFEtatGeneralTicketRetard::VisualiserClick() {
   TFModelEtat::VisualiserClick();
   RequeteTicketRetard(Choix()).Appliquer(Data);
   Report& etat = ChargerEtat(ModelesPassages::TicketRetard);
+  // The shared header's title: the caption.
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("cumul"), CheckBoxCumul->isChecked());
   etat.setVariableIfDeclared(S("Selections"),

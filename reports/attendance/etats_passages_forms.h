@@ -91,6 +91,8 @@ private:
   void remplirListe(TZylCheckListBox* liste, TZylClientDataSet& ds);
   void majNoeud(const QString& caption, TZylCheckListBox* liste);
   void chargerLecteurs(int service);
+  // The service list's filter taken off, the readers' list given back its text.
+  void restaurerListes();
   QList<EtatsPassages::Lecteur> lecteursDuService_;
   int service_ = 0;
   QString texteLecteursInitial_;
