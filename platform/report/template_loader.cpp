@@ -136,16 +136,17 @@ private:
     const auto attrs = attributes(f, {QStringLiteral("file")});
     const QString file = attrs.value(QStringLiteral("file"));
     if (file.isEmpty()) fail(f, QStringLiteral("« include » sans attribut « file »"));
-    // Beside the including template, else in the templates folder above it
-    // (a template of a theme folder includes "Communs/EnTete.rpt.xml").
+    // Beside the including template, else in the folders above it, nearest
+    // first (a template of a theme folder, or of a folder inside one such as
+    // "Passages/Restauration", includes "Communs/EnTete.rpt.xml").
     const QFileInfo info(f.path);
     QString path;
-    for (const QString& folder : {info.absolutePath(), info.absoluteDir().absoluteFilePath(QStringLiteral(".."))}) {
+    for (QDir folder = info.absoluteDir(); path.isEmpty();) {
       try {
-        path = ReportPath::resolve(folder, file);
-        break;
+        path = ReportPath::resolve(folder.absolutePath(), file);
       } catch (const Error&) {
       }
+      if (!folder.cdUp()) break;
     }
     if (path.isEmpty()) fail(f, QStringLiteral("le fichier inclus « %1 » n'existe pas").arg(file));
     loadFile(path, file, f.chain);

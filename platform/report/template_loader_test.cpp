@@ -99,6 +99,19 @@ TEST(Templates, ReadsTheBandTreeWithItsIncludes) {
   EXPECT_EQ(tpl.findObject(QStringLiteral("MemoNom"))->text, QStringLiteral("[NOM]"));
 }
 
+// A template of a folder inside a theme folder ("Passages/Restauration")
+// finds the shared header two folders up.
+TEST(Templates, IncludesFromAFolderInsideAThemeFolder) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath(QStringLiteral("Communs/EnTete.rpt.xml")),
+            QStringLiteral("<report version=\"1\">\n  <variable name=\"Title\"/>\n</report>\n"));
+  const QString path = dir.filePath(QStringLiteral("Passages/Restauration/Liste.rpt.xml"));
+  writeFile(path, QStringLiteral("<report version=\"1\" title=\"Liste\">\n"
+                                 "  <include file=\"Communs/EnTete.rpt.xml\"/>\n"
+                                 "</report>\n"));
+  EXPECT_NE(TemplateLoader::load(path).findVariable(QStringLiteral("Title")), nullptr);
+}
+
 TEST(Templates, AnIncludeDeclaringANameAgainIsRefused) {
   QTemporaryDir dir;
   writeFile(dir.filePath(QStringLiteral("Communs/EnTete.rpt.xml")),

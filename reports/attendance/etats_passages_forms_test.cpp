@@ -1,0 +1,327 @@
+// The passage report forms run as the user runs them, on the school with the
+// passage reports' rows: the menu's classes, the controls' rules, each
+// report previewed and its PDF text compared with the template's golden
+// text, the template's fixture written from the form's datasets and
+// variables, and a picture of each form.
+#include "reports/attendance/etats_passages_forms.h"
+#include "app/window_classes.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "platform/report/report_renderer.h"
+#include "platform/report_ui/report_preview.h"
+#include "platform/testing/pdf_text.h"
+#include "platform/testing/school_passages_etats.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "reports/framework/etats_test_support.h"
+#include "reports/frame_list_box_division.h"
+#include "reports/framework/fenetres_etats.h"
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+using namespace EtatsPassages;
+namespace PE = Ecole::PassagesEtats;
+
+const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+
+// A template's fixture from what the form bound: every declared variable,
+// every declared dataset's rows with their declared fields, as text.
+QByteArray FixtureDe(const Report& etat) {
+  QJsonObject variables, datasets;
+  for (const VariableDecl& v : etat.reportTemplate().variables) {
+    const QVariant x = etat.variable(v.name);
+    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+  }
+  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
+    DataSet* ds = etat.boundDataset(d.name);
+    if (ds == nullptr || !ds->Active()) continue;
+    QJsonArray lignes;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QJsonObject ligne;
+      for (const FieldDecl& c : d.fields) {
+        const Field* f = ds->FindField(c.name);
+        if (f == nullptr || f->IsNull()) continue;
+        QString texte;
+        if (c.type == ValueType::Date) {
+          const QDateTime t = f->AsDateTime().toQDateTime();
+          texte = t.time() == QTime(0, 0) ? t.toString(U("dd/MM/yyyy")) : t.toString(U("dd/MM/yyyy hh:mm"));
+        } else if (c.type == ValueType::Money) {
+          texte = f->AsMoney().toFixed(2);
+        } else if (c.type == ValueType::Bool) {
+          texte = f->AsBoolean() ? U("true") : U("false");
+        } else {
+          texte = f->AsString();
+        }
+        ligne.insert(c.name, texte);
+      }
+      lignes.append(ligne);
+    }
+    datasets.insert(d.name, lignes);
+  }
+  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
+}
+
+class FormesPassagesTest : public EtatsTest {
+protected:
+  void SetUp() override {
+    EtatsTest::SetUp();
+    PE::Ajouter(*db);
+    demarrer();
+    ini->debug = true;
+    ini->DebugEtatPath = kModeles;
+    // Amounts and dates as the French workstations show them (reporttool's too).
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    connecter();
+    selectionner(QString(), true);
+  }
+  // "Visualiser" clicked: the pages the preview shows, and the template's
+  // fixture written from what the form bound while the preview is open.
+  PreparedReport visualiser(TFModelEtat& f, QPushButton* bouton) {
+    PreparedReport montre;
+    ModalScript script;
+    script.then("ReportPreview", [&](QWidget* w) {
+      auto* apercu = static_cast<ReportPreview*>(w);
+      montre = apercu->prepared();
+      if (f.Rapport() != nullptr) fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
+      apercu->close();
+    });
+    bouton->click();
+    EXPECT_EQ(script.pending(), 0);
+    return montre;
+  }
+  // The preview's text is the template's golden text; the fixture written
+  // from the form is the template's fixture.
+  void verifier(TFModelEtat& f, const PreparedReport& pages, const QString& modele) {
+    ASSERT_NE(f.Rapport(), nullptr);
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(U("etat.pdf"));
+    ReportRenderer::writePdf(pages, pdf);
+    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
+    // The first page as the preview shows it.
+    ReportRenderer::renderImage(pages, 1, 100)
+        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
+    ExpectGoldenText(fixture_, kModeles + U("/") + modele + U(".fixture.json"));
+  }
+  static void periode(TZylDateBetweenPanel* p, QDate debut, QDate fin) {
+    p->EditDebut()->SetDate(DateTime::fromQDate(debut));
+    p->EditFin()->SetDate(DateTime::fromQDate(fin));
+  }
+  SkinProgramme skin;
+  QString fixture_;
+};
+
+TEST_F(FormesPassagesTest, TheMenuOpensEachRegisteredForm) {
+  OublierClassesFenetres();
+  EnregistrerFenetresEtats();
+  struct Cas {
+    const char* classe;
+    const char* propriete;
+    int valeur;
+    const char* caption;
+  };
+  for (const Cas& c : {Cas{"TFEtatPassages", nullptr, 0, "Passages "},
+                       Cas{"TFEtatGeneralTicketRetard", nullptr, 0, "Retards"},
+                       Cas{"TFEtatPassagesRefus", "Service", 4, "Refus"},
+                       Cas{"TFEtatPassagesRefus", "Service", 5, "Refus à la cafétéria"},
+                       Cas{"TFEtatPassageRestaurationLimiteConso", nullptr, 0, "Limite consommation"},
+                       Cas{"TFEtatPassageRestaurationRepasGratuit", nullptr, 0, "Repas gratuits"},
+                       Cas{"TFEtatPassagesRestaurationCalendrier", nullptr, 0, "Calendrier des passages"},
+                       Cas{"TFEtatBadgesJetablesPassages", "ReportType", 1, "Passages régularisés des badges jetables"}}) {
+    const FabriqueFenetre* fab = TrouverClasseFenetre(U(c.classe));
+    ASSERT_NE(fab, nullptr) << c.classe;
+    EXPECT_EQ(fab->Genre, GenreFenetre::Dialogue);
+    std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+    ASSERT_NE(qobject_cast<TFModelEtat*>(w.get()), nullptr) << c.classe;
+    if (c.propriete) EXPECT_TRUE(w->setProperty(c.propriete, c.valeur));
+    EXPECT_EQ(w->windowTitle(), U(c.caption));
+  }
+}
+
+TEST_F(FormesPassagesTest, PassageListControlsTreeAndPreview) {
+  {
+    TFEtatPassages f;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.PageControl->tabText(0), U("Divers"));
+    EXPECT_EQ(f.CheckListBox2->Items().Caption(0), kAucunListe);
+    EXPECT_TRUE(f.CheckListBox3->IsAllChecked());
+    // The services offered leave out the products.
+    EXPECT_EQ(f.DBLService->findData(2), -1);
+    EXPECT_NE(f.DBLService->findData(1), -1);
+    // Service 1 enables the meals, 3 the entries and exits; the meal stays chosen.
+    f.DBLService->setCurrentIndex(f.DBLService->findData(1));
+    f.DBLServiceClick();
+    EXPECT_TRUE(f.ComboRepas->isEnabled());
+    EXPECT_FALSE(f.ComboES->isEnabled());
+    f.ComboRepas->setCurrentIndex(f.ComboRepas->findText(U("Midi")));
+    f.ComboES->setCurrentIndex(1);
+    EXPECT_EQ(f.ComboRepas->currentText(), U("Midi"));
+    // The restaurant's readers are all taken at first: "Tous".
+    EXPECT_EQ(f.Lecteurs.size(), 4);
+    f.badgesjetablesbox->setChecked(true);
+    EXPECT_TRUE(f.CheckBox1->isChecked());
+    EXPECT_FALSE(f.CheckBox1->isEnabled());
+    f.badgesjetablesbox->setChecked(false);
+    EXPECT_TRUE(f.CheckBox1->isEnabled());
+    // The readers' dialog leaves the exit alone; then none at all.
+    f.ChoisirLecteurs = [](const QList<Lecteur>&, const QList<Lecteur>&) {
+      return std::optional<QList<Lecteur>>(QList<Lecteur>{{PE::LecteurSortie, U("Test sortie")}});
+    };
+    f.BoutonLecteurs->click();
+    EXPECT_EQ(f.ListBoxLecteurs->count(), 1);
+    QTreeWidgetItem* lecteurs = f.ListeFinale->topLevelItem(2);
+    ASSERT_EQ(lecteurs->childCount(), 1);
+    EXPECT_EQ(lecteurs->child(0)->text(0), U("Test sortie"));
+    f.ChoisirLecteurs = [](const QList<Lecteur>&, const QList<Lecteur>&) {
+      return std::optional<QList<Lecteur>>(QList<Lecteur>{});
+    };
+    f.BoutonLecteurs->click();
+    f.Preparer();
+    EXPECT_EQ(f.Derniere.libelleLecteurs, U("Aucun"));
+    EXPECT_TRUE(f.Derniere.requete.sql.contains(U(" and (LECTEUR.id is null or LECTEUR.id = 0) ")));
+    // Nothing checked among the regimes: all checked again by the run.
+    f.CheckListBox3->UnCheckAll();
+    f.Preparer();
+    EXPECT_TRUE(f.CheckListBox3->IsAllChecked());
+    EXPECT_EQ(f.Derniere.libelleRegimes, U("Tous"));
+  }
+  // The shared lists are given back when the form goes.
+  EXPECT_FALSE(dm->CDSOngletDiversService.Filtered());
+  EXPECT_EQ(dm->CDSOngletDiversLecteur.CommandText(), U("SELECT id,designation from lecteur where id > 0 order by designation"));
+
+  TFEtatPassages f;
+  f.show();
+  QApplication::processEvents();
+  f.DBLService->setCurrentIndex(f.DBLService->findData(1));
+  f.DBLServiceClick();
+  for (int i = 0; i < f.CheckListBox2->Count(); ++i)
+    f.CheckListBox2->Items().SetChecked(i, f.CheckListBox2->Items().ID(i).toInt() == PE::Division);
+  periode(f.DatePanel, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  f.InitTreeView();
+  RenderScreenshot(f, U("etat_passages.png"));
+  const PreparedReport pages = visualiser(f, f.Button7);
+  EXPECT_EQ(f.windowTitle(), U("Passages "));
+  EXPECT_EQ(f.Rapport()->variable(U("title")).toString(), U("Passages "));
+  verifier(f, pages, U("PresenceResto/presences"));
+}
+
+TEST_F(FormesPassagesTest, LateTicketsCumulatedPreview) {
+  TFEtatGeneralTicketRetard f;
+  f.show();
+  QApplication::processEvents();
+  f.ListBox3->UnCheckAll();
+  f.ListBox3->CheckID(PE::RegimeTicket);
+  periode(f.DateBetweenPanel, QDate(2024, 3, 1), QDate(2024, 4, 30));
+  f.RadioGroup->SetItemIndex(4);
+  f.CheckBoxCumul->setChecked(true);
+  // "Date" gives way to "Nom/Prénom" and is not offered while cumulated.
+  EXPECT_EQ(f.RadioGroup->ItemIndex(), 0);
+  for (QRadioButton* b : f.RadioGroup->findChildren<QRadioButton*>())
+    if (b->text() == U("Date")) EXPECT_FALSE(b->isEnabled());
+  f.RadioGroup->SetItemIndex(1);
+  RenderScreenshot(f, U("etat_ticket_retard.png"));
+  visualiser(f, f.Visualiser);
+  EXPECT_TRUE(f.Rapport()->variable(U("cumul")).toBool());
+  // The detail (the cumulated lines carry the moment of the run): one line per ticket.
+  f.CheckBoxCumul->setChecked(false);
+  for (QRadioButton* b : f.RadioGroup->findChildren<QRadioButton*>()) EXPECT_TRUE(b->isEnabled());
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  EXPECT_FALSE(f.Rapport()->variable(U("cumul")).toBool());
+  verifier(f, pages, U("General/TicketRetard"));
+}
+
+TEST_F(FormesPassagesTest, RefusalsPreview) {
+  TFEtatPassagesRefus f;
+  f.setProperty("Service", 1);
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.windowTitle(), U("Refus au restaurant"));
+  EXPECT_EQ(f.ComboRepas->currentText(), U("Midi"));
+  periode(f.DatePanel, QDate(2024, 3, 1), QDate(2024, 3, 31));
+  f.RadioGroup->SetItemIndex(1);
+  RenderScreenshot(f, U("etat_refus.png"));
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  verifier(f, pages, U("Passages/Refus"));
+  f.SetService(3);
+  EXPECT_TRUE(f.ComboRepas->isHidden());
+}
+
+TEST_F(FormesPassagesTest, ConsumptionLimitPreviewAndSituations) {
+  TFEtatPassageRestaurationLimiteConso f;
+  f.show();
+  QApplication::processEvents();
+  f.listbox2->UnCheckAll();
+  f.listbox2->SetIDsCoches(QString::number(PE::Division));
+  EXPECT_EQ(f.Charger(), 4);
+  f.RadioSituation->SetItemIndex(1);
+  f.Charger();
+  QStringList prenoms;
+  for (f.Lignes.First(); !f.Lignes.Eof(); f.Lignes.Next()) prenoms << f.Lignes.FieldByName(U("Prenom")).AsString();
+  EXPECT_EQ(prenoms, QStringList{U("Carla")});
+  f.RadioSituation->SetItemIndex(0);
+  RenderScreenshot(f, U("etat_limite_conso.png"));
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  verifier(f, pages, U("Passages/Restauration/LimiteConso"));
+}
+
+TEST_F(FormesPassagesTest, FreeMealsPreview) {
+  TFEtatPassageRestaurationRepasGratuit f;
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.Jour->Date().toQDate(), QDate::currentDate());
+  f.Jour->SetDate(DateTime::fromQDate(QDate(2024, 3, 12)));
+  RenderScreenshot(f, U("etat_repas_gratuit.png"));
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  verifier(f, pages, U("Passages/Restauration/RepasGratuit"));
+}
+
+TEST_F(FormesPassagesTest, CalendarPreview) {
+  TFEtatPassagesRestaurationCalendrier f;
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.ComboMois->currentIndex(), QDate::currentDate().month() - 1);
+  EXPECT_EQ(f.EditAnnee->value(), QDate::currentDate().year());
+  f.ComboMois->setCurrentIndex(2);
+  f.EditAnnee->setValue(2024);
+  f.listbox2->UnCheckAll();
+  f.listbox2->SetIDsCoches(QString::number(PE::Division));
+  RenderScreenshot(f, U("etat_calendrier.png"));
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  EXPECT_TRUE(f.Rapport()->variable(U("Selections")).toString().endsWith(U("Période: Mars 2024\r\n")));
+  verifier(f, pages, U("Passages/Restauration/Calendrier"));
+}
+
+TEST_F(FormesPassagesTest, DisposableBadgesPreview) {
+  TFEtatBadgesJetablesPassages f;
+  f.setProperty("ReportType", 0);
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.ComboRepas->currentData().toInt(), 2);
+  periode(f.DatePanel, QDate(2024, 3, 11), QDate(2024, 3, 11));
+  RenderScreenshot(f, U("etat_badges_jetables.png"));
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  verifier(f, pages, U("BadgesJetables/Passages"));
+  f.SetReportType(1);
+  EXPECT_EQ(f.windowTitle(), U("Passages régularisés des badges jetables"));
+}
+
+}  // namespace
