@@ -26,7 +26,10 @@ TZylDateTimePanel::~TZylDateTimePanel() = default;
 
 void TZylDateTimePanel::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Disposer();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    for (QLineEdit* label : labels_) label->setFont(font());
+    Disposer();
+  }
 }
 
 void TZylDateTimePanel::PlacerLabel(QLineEdit* label, int left, int top, int width) {
@@ -41,6 +44,10 @@ QLineEdit* TZylDateTimePanel::AddLabel(const QString& text, int left, int top, i
   label->setFrame(false);
   label->setFocusPolicy(Qt::NoFocus);
   label->setTextMargins(0, 0, 0, 0);
+  // A caption: the skin's border and padding of the edits would crop it.
+  label->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 0px; background: transparent; }"));
+  label->setFont(font());
+  labels_ << label;
   QPalette p = label->palette();
   p.setColor(QPalette::Base, p.color(QPalette::Button));
   label->setPalette(p);

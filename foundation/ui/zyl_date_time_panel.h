@@ -5,6 +5,7 @@
 // panel grows with them and never gets smaller than its design size).
 #include "foundation/ui/sql_condition.h"
 #include "platform/base/date_time.h"
+#include <QtCore/QList>
 #include <QtWidgets/QFrame>
 #include <functional>
 #include <optional>
@@ -32,6 +33,12 @@ protected:
   void changeEvent(QEvent* event) override;
   // At least `width` (the design width) and as wide as the caption.
   static void PlacerLabel(QLineEdit* label, int left, int top, int width);
+
+private:
+  // The captions have a style sheet of their own (so that the skin's edit
+  // border does not crop them), which stops the parent's font reaching
+  // them: the panel hands it on itself.
+  QList<QLineEdit*> labels_;
 };
 
 class TZylDateBetweenPanel : public TZylDateTimePanel, public ISQLCondition {
