@@ -84,9 +84,14 @@ private:
     libre.close();
     const QString datadir = dir_.filePath(QStringLiteral("data"));
     QDir().mkpath(datadir);
+    // Temporary tables of its own: two test programs may set up their
+    // servers at the same time, and /tmp is shared.
+    const QString tmpdir = dir_.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmpdir);
     QProcess install;
     install.start(QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db")),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + datadir,
+                   QStringLiteral("--tmpdir=") + tmpdir,
                    QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
                    QStringLiteral("--user=") + qEnvironmentVariable("USER", QStringLiteral("root"))});
     if (!install.waitForFinished(120000) || install.exitCode() != 0)
@@ -96,7 +101,8 @@ private:
     serveur_->setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
     serveur_->start(QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {QStringLiteral("/usr/sbin")}),
                     {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + datadir,
-                     QStringLiteral("--socket=") + socket(), QStringLiteral("--port=") + QString::number(port),
+                     QStringLiteral("--tmpdir=") + tmpdir, QStringLiteral("--socket=") + socket(),
+                     QStringLiteral("--port=") + QString::number(port),
                      QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--user=root"), QStringLiteral("--innodb-buffer-pool-size=16M"),
                      QStringLiteral("--pid-file=") + dir_.filePath(QStringLiteral("mysqld.pid"))});
