@@ -138,14 +138,6 @@ QString TCloture::NomIndividu(int individu) {
   return select_->GetSQLString(S("select nom||' '||coalesce(prenom,'') from individu where id = ") + N(individu));
 }
 
-bool TCloture::ParamBourses(const QString& colonne) {
-  try {
-    return select_->GetSQLInteger(S("select ") + colonne + S(" from PARAM_BOURSES")) == 1;
-  } catch (const Error&) {
-    return false;
-  }
-}
-
 bool TCloture::Option(const QString& table, const QString& colonne) {
   try {
     return select_->GetSQLInteger(S("select ") + colonne + S(" from ") + table) == 1;
@@ -440,8 +432,8 @@ void TClotureTrimestrielle::executer() {
   Total = IndividusCDS().RecordCount();
   Compteur = 0;
   TBourseDM* bourses = CalculSoldes()->BourseDM();
-  const bool ticketRepas = ParamBourses(S("USE_AIDE_TICKET_REPAS"));
-  const bool aidesPourcent = ParamBourses(S("USE_AIDES_POURCENT"));
+  const bool ticketRepas = Option(S("PARAM_BOURSES"), S("USE_AIDE_TICKET_REPAS"));
+  const bool aidesPourcent = Option(S("PARAM_BOURSES"), S("USE_AIDES_POURCENT"));
   // The triggers of AIDE_INDIV are left alone: the schema has none there, and
   // a bypass would stop the VENTILATION triggers the scholarship transfers
   // need.

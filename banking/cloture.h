@@ -110,8 +110,7 @@ protected:
   void CreerReconstatationsManquantes(int trimestre, int annee);
   // Every active line not processed, written in the information list.
   void ListerBoursesNonTraitees();
-  // PARAM_BOURSES switch (false when the column is missing).
-  bool ParamBourses(const QString& colonne);
+  // A switch of a settings table (false when the column is missing).
   bool Option(const QString& table, const QString& colonne);
   QString NomIndividu(int individu);
   void RemettreCompteurProgression() { throttle_ = 0; }

@@ -278,8 +278,6 @@ void TFEtatFinancesFicheQuotidienne::miseEnPlaceNumerotation() {
   NumFQE->Aujourdhui = Aujourdhui;
   NumFQE->Charger(connexion());
   ListBoxNumFQEEtab->setVisible(NumFQE->ParEtablissement);
-  ListBoxNumFQEEtab->clear();
-  ListBoxNumFQEEtab->addItems(NumFQE->Libelles());
   afficherNumero();
 }
 

@@ -193,8 +193,6 @@ Reglages LireReglages(Attachment& att) {
   const auto valider = lire(att, S("select FQE_VALIDER from PARAM_APPLI"));
   r.BilanParPeriode = valider.has_value();
   r.ValidationActive = vaut1(valider);
-  r.ParAnnee = vaut1(lire(att, S("select NUM_FQE_USE_AN from PARAMETRES_GENERAUX")));
-  r.ParEtablissement = vaut1(lire(att, S("select NUM_FQE_ETAB from PARAMETRES_GENERAUX")));
   r.QuotientFamilial = vaut1(lire(att, S("select USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX")));
   r.AideBadgeJetableActif = vaut1(lire(att, S("select AIDE_BADGE_JETABLE_ACTIF from PARAM_BOURSES")));
   return r;

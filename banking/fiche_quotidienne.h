@@ -51,8 +51,6 @@ struct Selection {
 struct Reglages {
   bool ValidationActive = false;       // PARAM_APPLI.FQE_VALIDER = 1
   bool BilanParPeriode = false;        // PARAM_APPLI.FQE_VALIDER readable at all
-  bool ParEtablissement = false;       // PARAMETRES_GENERAUX.NUM_FQE_ETAB = 1
-  bool ParAnnee = false;               // PARAMETRES_GENERAUX.NUM_FQE_USE_AN = 1
   bool QuotientFamilial = false;       // PARAMETRES_GENERAUX.USE_QUOTIENT_FAMILIAL = 1
   bool AideBadgeJetableActif = false;  // PARAM_BOURSES.AIDE_BADGE_JETABLE_ACTIF = 1
 };

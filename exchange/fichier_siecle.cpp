@@ -92,7 +92,8 @@ bool champDeTravail(const QString& nom) {
 QString normaliserTitre(const QString& texte) {
   QString t = MajusculeSansAccent(texte).trimmed();
   if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"'))) t = t.mid(1, t.size() - 2);
-  t.remove(QRegularExpression(QStringLiteral("\\s")));
+  static const QRegularExpression blancs(QStringLiteral("\\s"));
+  t.remove(blancs);
   return t;
 }
 }  // namespace

@@ -19,10 +19,6 @@ TMailCourrier::SaisieTexte g_saisie;
   delete g_mailCourrier.data();
   g_mailCourrier = nullptr;
 });
-
-bool oui(const QString& question) {
-  return AfficheMessageDlg(question, MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes;
-}
 }  // namespace
 
 TMailCourrier::TMailCourrier(QObject* owner) : TSendMail(owner), cdsSelect_(std::make_unique<TZylClientDataSet>()) {
@@ -34,7 +30,7 @@ TMailCourrier::~TMailCourrier() = default;
 void TMailCourrier::SetSaisieTexte(SaisieTexte saisie) { g_saisie = std::move(saisie); }
 
 std::optional<QString> TMailCourrier::demanderAdresse(const QString& question) {
-  if (!oui(question)) return std::nullopt;
+  if (!Confirmer(question)) return std::nullopt;
   return g_saisie ? g_saisie(QStringLiteral("Adresse mail"), QStringLiteral("Renseigner l'adresse mail du responsable"),
                              QString())
                   : QString();
@@ -42,7 +38,7 @@ std::optional<QString> TMailCourrier::demanderAdresse(const QString& question) {
 
 QString TMailCourrier::GetMailIndividu(int individu, bool demander, const QString& adresseProposee) {
   QString resultat;
-  if (!adresseProposee.isEmpty() && oui(QStringLiteral("Confirmer l'adresse : ") + adresseProposee))
+  if (!adresseProposee.isEmpty() && Confirmer(QStringLiteral("Confirmer l'adresse : ") + adresseProposee))
     resultat = adresseProposee;
   if (!resultat.isEmpty()) return resultat;
   TZylClientDataSet& q = *cdsSelect_;
@@ -71,7 +67,7 @@ QString TMailCourrier::GetMailIndividu(int individu, bool demander, const QStrin
 
 QString TMailCourrier::GetMailResponsable(int responsable, bool demander, const QString& adresseProposee) {
   QString resultat;
-  if (!adresseProposee.isEmpty() && oui(QStringLiteral("Confirmer l'adresse : ") + adresseProposee))
+  if (!adresseProposee.isEmpty() && Confirmer(QStringLiteral("Confirmer l'adresse : ") + adresseProposee))
     resultat = adresseProposee;
   if (!resultat.isEmpty()) return resultat;
   TZylClientDataSet& q = *cdsSelect_;

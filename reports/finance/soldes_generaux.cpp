@@ -455,14 +455,15 @@ int TSoldesGeneraux::Remplir(const TSelectionSoldes& sel, ClientDataSet& lignes,
   for (requete_.First(); !requete_.Eof(); requete_.Next()) {
     const int individu = entier(requete_, "INDIVIDU");
     const Money anterieur = montant(requete_, "SOLDE_ANTERIEUR");
-    const Ligne l = calculer(sel, individu, anterieur, montant(requete_, "SOLDE_CLOTURE"));
+    const Money cloture = montant(requete_, "SOLDE_CLOTURE");
+    const Ligne l = calculer(sel, individu, anterieur, cloture);
     lignes.Append();
     lignes.FieldByName(S("INDIVIDU")).SetAsInteger(individu);
     lignes.FieldByName(S("BADGE")).SetAsInteger(entier(requete_, "BADGE"));
     for (const char* c : {"NOM", "PRENOM", "ETABLISSEMENT", "DIVISION", "REGIME", "RESPONSABLE"})
       lignes.FieldByName(S(c)).SetAsString(texte(requete_, c));
     lignes.FieldByName(S("SOLDE_ANTERIEUR")).SetAsMoney(anterieur);
-    lignes.FieldByName(S("SOLDE_CLOTURE")).SetAsMoney(montant(requete_, "SOLDE_CLOTURE"));
+    lignes.FieldByName(S("SOLDE_CLOTURE")).SetAsMoney(cloture);
     lignes.FieldByName(S("solde")).SetAsMoney(l.solde);
     lignes.FieldByName(S("decouvert")).SetAsMoney(l.decouvert);
     lignes.FieldByName(S("findroit")).SetAsString(l.findroit);
