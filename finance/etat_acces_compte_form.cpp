@@ -62,8 +62,6 @@ void TFEtatAccesCompte::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("Tri"), RadioGroupTri->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections({Periode->GetSelectionLabel(QString())}));
-  // The shared header prints the header establishment.
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
   etat.bindDataset(S("main"), &AffichageCDS);
   SetExportDataSet(&AffichageCDS);
   RunReport(this, AffichageCDS, etat);

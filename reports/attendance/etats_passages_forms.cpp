@@ -90,10 +90,6 @@ QWidget* PageListe(QWidget* liste, const std::function<void()>& tout, const std:
   return page;
 }
 
-void LierEntete(Report& etat) {
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
-}
-
 }  // namespace
 
 // ============================================================ readers' dialog
@@ -502,7 +498,6 @@ void TFEtatPassages::VisualiserClick() {
   Report& etat = ChargerEtat(ModelesPassages::Presences);
   etat.setVariableIfDeclared(S("title"), Derniere.titre);
   etat.setVariableIfDeclared(S("service"), service_);
-  LierEntete(etat);
   if (dm != nullptr) {
     etat.bindDataset(S("PresenceResto"), &dm->CDSPresenceResto);
     etat.bindDataset(S("ParamReport"), &dm->CDSParamReport);
@@ -654,7 +649,6 @@ void TFEtatGeneralTicketRetard::VisualiserClick() {
   etat.setVariableIfDeclared(S("cumul"), CheckBoxCumul->isChecked());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << DateBetweenPanel->GetSelectionLabel(QString())));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
@@ -708,7 +702,6 @@ void TFEtatPassagesRefus::VisualiserClick() {
   if (RefusAvecRepas(service_)) libelles << S("Repas : ") + ComboRepas->currentText();
   libelles << DatePanel->GetSelectionLabel(QString());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
@@ -756,7 +749,6 @@ void TFEtatPassageRestaurationLimiteConso::VisualiserClick() {
   QStringList libelles = LibellesListes();
   if (RadioSituation->ItemIndex() > 0) libelles << RadioSituation->GetSelectedCaption();
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Lignes);
   SetExportDataSet(&Lignes);
   RunReport(this, Lignes, etat);
@@ -790,7 +782,6 @@ void TFEtatPassageRestaurationRepasGratuit::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), S("Repas gratuits"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(LibellesListes()));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
@@ -833,7 +824,6 @@ void TFEtatPassagesRestaurationCalendrier::VisualiserClick() {
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << LibellePeriodeCalendrier(annee, mois)));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
@@ -904,7 +894,6 @@ void TFEtatBadgesJetablesPassages::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections({DatePanel->GetSelectionLabel(QString()), TimePanel->GetSelectionLabel(QString()),
                                               S("Repas : ") + ComboRepas->currentText()}));
-  LierEntete(etat);
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);

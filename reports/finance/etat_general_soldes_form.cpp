@@ -473,7 +473,6 @@ void TFEtatGeneralSoldes::VisualiserClick() {
   etat.setVariableIfDeclared(S("responsable"), CheckBoxResponsable->isChecked());
   etat.setVariableIfDeclared(S("Selections"), Selections());
   etat.setVariableIfDeclared(S("Display"), sel.Affichage);
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
   etat.bindDataset(S("main"), &DataSDS);
   SetExportDataSet(&DataSDS);
   if (MontrerEtat)

@@ -246,7 +246,6 @@ void TFEtatGeneralPositionCompte::VisualiserClick() {
   etat.setVariableIfDeclared(S("noanterieur_debiteur"), sel.SoldeAnterieurDebiteur ? 0 : 1);
   etat.setVariableIfDeclared(S("Selections"), selections);
   etat.setVariableIfDeclared(S("Display"), AffichagePosition(sel.Debiteur, sel.SoldesNuls));
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
   etat.bindDataset(S("main"), &DataSDS);
   SetExportDataSet(&DataSDS);
   if (MontrerEtat)
@@ -328,7 +327,6 @@ void TFEtatSoldeDebiteurRecap::VisualiserClick() {
   etat.setVariableIfDeclared(S("yearCal"), annee);
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), S("Sélections\r\n") + Onglets.Libelles(S("\r\n")));
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
   etat.bindDataset(S("main"), &DataSDS);
   SetExportDataSet(&DataSDS);
   if (MontrerEtat)
@@ -389,7 +387,6 @@ void TFEtatGeneralRespectRegimeDesactive::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"),
                              S("Sélections\r\n") + Onglets.Libelles(S("\r\n")) + S("Services : ") +
                                  ListBox5->GetCheckedItems().join(S(", ")));
-  if (DM() != nullptr) etat.bindDataset(S("header"), &DM()->CDSCoordEtab);
   etat.bindDataset(S("main"), &DataSDS);
   SetExportDataSet(&DataSDS);
   if (MontrerEtat)
