@@ -73,10 +73,10 @@ QString TVarnokeCSv2Ini::GetReportsFolder() const {
   }
   // Without the installation's folder: the templates the build copies
   // beside the program.
-  if (!folderExists(folder) && folderExists(GetProgramReportsFolder())) return GetProgramReportsFolder();
-  if (!folderExists(folder))
-    throw Error(QStringLiteral("Répertoire des états \"") + folder + QStringLiteral("\" inexistant"));
-  return folder;
+  if (folderExists(folder)) return folder;
+  const QString aCote = GetProgramReportsFolder();
+  if (folderExists(aCote)) return aCote;
+  throw Error(QStringLiteral("Répertoire des états \"") + folder + QStringLiteral("\" inexistant"));
 }
 
 QString TVarnokeCSv2Ini::GetScriptsFolder() const {

@@ -9,6 +9,7 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
+#include "terminals/badges/requetes_liees.h"
 #include "platform/data/write_guard.h"
 #include "platform/report/report.h"
 #include "terminals/badge.h"
@@ -44,11 +45,6 @@ public:
 private:
   bool actif_;
 };
-
-QString messageErreur(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 const char* const Tirets = "---------------------------------------";
 }  // namespace
@@ -128,7 +124,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::CreerPassages(const QString& cond
         l.Refuses << TexteCodeRefus(int(a->CodeRefus)) + S(" : ") + qui;
       }
     } catch (const std::exception& e) {
-      l.Refuses << S("ERREUR ") + messageErreur(e) + S(" : ") + qui;
+      l.Refuses << S("ERREUR ") + TexteErreur(e) + S(" : ") + qui;
     }
   }
   individus.Close();
@@ -251,7 +247,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::AjouterRepas(::DataSet& liste, QD
         l.Refuses << qui + S(" : ") + TexteCodeRefus(int(a->CodeRefus));
       }
     } catch (const std::exception& e) {
-      l.Refuses << qui + S(" : ") + messageErreur(e);
+      l.Refuses << qui + S(" : ") + TexteErreur(e);
     }
   }
   return l;
