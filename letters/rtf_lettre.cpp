@@ -1,5 +1,6 @@
 #include "letters/rtf_lettre.h"
 #include "platform/report/document_pdf.h"
+#include "platform/base/win1252.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QHash>
 #include <QtGui/QColor>
@@ -15,20 +16,16 @@
 #include <QtGui/QTextTable>
 
 namespace {
-// Windows-1252 between 0x80 and 0x9F; the other bytes are Latin-1.
-constexpr char16_t kCp1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                  0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QChar depuisCp1252(uchar b) { return b >= 0x80 && b < 0xA0 ? QChar(kCp1252[b - 0x80]) : QChar(b); }
+// The letters are written in Windows-1252 (\ansicpg1252).
+QChar depuisCp1252(uchar b) {
+  const char c = char(b);
+  return Win1252::decode(QByteArrayView(&c, 1)).at(0);
+}
 
 int versCp1252(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252[i] == u && u != 0xFFFD) return 0x80 + i;
-  return -1;
+  const QChar un[1] = {c};
+  if (!Win1252::canEncode(QStringView(un, 1))) return -1;
+  return uchar(Win1252::encode(QStringView(un, 1)).at(0));
 }
 
 // Lengths: RTF counts twips, the text document pixels of 96 dpi.
