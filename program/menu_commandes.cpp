@@ -470,7 +470,7 @@ void installerSpeciales() {
                           {{"Mode", 1}, {"Caption", QStringLiteral("Exportations fiches vers Dialog 900")}});
   });
   commande("EtatGeneralCourrierInactifClick", [](TFClientMain& f, const Clic& clic) {
-    OuvrirFenetreCommande(f, QStringLiteral("TFEtatGeneralIndividus"), GenreFenetre::Dialogue, clic.Libelle,
+    OuvrirFenetreCommande(f, QStringLiteral("TFormModelEtatIndividus"), GenreFenetre::Dialogue, clic.Libelle,
                           {{"Caption", QStringLiteral("Impression courriers désactivée")},
                            {"Condition", QStringLiteral("NO_COURRIER = 1")},
                            {"Modele", QStringLiteral("General\\IndividusBase")}});

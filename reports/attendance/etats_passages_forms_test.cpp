@@ -20,6 +20,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/fixture_etat_test_support.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/fenetres_etats.h"
 #include <QtCore/QDir>
@@ -42,43 +43,6 @@ using namespace EtatsPassages;
 namespace PE = Ecole::PassagesEtats;
 
 const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-
-// A template's fixture from what the form bound: every declared variable,
-// every declared dataset's rows with their declared fields, as text.
-QByteArray FixtureDe(const Report& etat) {
-  QJsonObject variables, datasets;
-  for (const VariableDecl& v : etat.reportTemplate().variables) {
-    const QVariant x = etat.variable(v.name);
-    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
-  }
-  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
-    DataSet* ds = etat.boundDataset(d.name);
-    if (ds == nullptr || !ds->Active()) continue;
-    QJsonArray lignes;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      QJsonObject ligne;
-      for (const FieldDecl& c : d.fields) {
-        const Field* f = ds->FindField(c.name);
-        if (f == nullptr || f->IsNull()) continue;
-        QString texte;
-        if (c.type == ValueType::Date) {
-          const QDateTime t = f->AsDateTime().toQDateTime();
-          texte = t.time() == QTime(0, 0) ? t.toString(U("dd/MM/yyyy")) : t.toString(U("dd/MM/yyyy hh:mm"));
-        } else if (c.type == ValueType::Money) {
-          texte = f->AsMoney().toFixed(2);
-        } else if (c.type == ValueType::Bool) {
-          texte = f->AsBoolean() ? U("true") : U("false");
-        } else {
-          texte = f->AsString();
-        }
-        ligne.insert(c.name, texte);
-      }
-      lignes.append(ligne);
-    }
-    datasets.insert(d.name, lignes);
-  }
-  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
-}
 
 class FormesPassagesTest : public EtatsTest {
 protected:

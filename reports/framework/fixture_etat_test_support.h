@@ -1,0 +1,48 @@
+#pragma once
+// The fixture of a template written from what a report form bound (tests):
+// compared with the template's .fixture.json, it shows that the form feeds
+// the template the data its golden text was made from.
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+// A template's fixture from what the form bound: every declared variable,
+// every declared dataset's rows with their declared fields, as text.
+inline QByteArray FixtureDe(const Report& etat) {
+  QJsonObject variables, datasets;
+  for (const VariableDecl& v : etat.reportTemplate().variables) {
+    const QVariant x = etat.variable(v.name);
+    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+  }
+  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
+    DataSet* ds = etat.boundDataset(d.name);
+    if (ds == nullptr || !ds->Active()) continue;
+    QJsonArray lignes;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QJsonObject ligne;
+      for (const FieldDecl& c : d.fields) {
+        const Field* f = ds->FindField(c.name);
+        if (f == nullptr || f->IsNull()) continue;
+        QString texte;
+        if (c.type == ValueType::Date) {
+          const QDateTime t = f->AsDateTime().toQDateTime();
+          texte = t.time() == QTime(0, 0) ? t.toString(U("dd/MM/yyyy")) : t.toString(U("dd/MM/yyyy hh:mm"));
+        } else if (c.type == ValueType::Money) {
+          texte = f->AsMoney().toFixed(2);
+        } else if (c.type == ValueType::Bool) {
+          texte = f->AsBoolean() ? U("true") : U("false");
+        } else {
+          texte = f->AsString();
+        }
+        ligne.insert(c.name, texte);
+      }
+      lignes.append(ligne);
+    }
+    datasets.insert(d.name, lignes);
+  }
+  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
+}
