@@ -16,6 +16,14 @@ constexpr int SuspensionFinieVeille = 519001;  // regime TICKET, up to 09/03/202
 constexpr int SuspensionTousServices = 519002; // DUPONT Nathan, service 6
 constexpr int SuspensionCafeteria = 519003;    // DURAND Manon, service 5
 constexpr int SuspensionSansDebut = 519004;    // DURAND Manon, service 1, up to 10/03/2026
+// Guardians: ROBERT Jade's payer has an empty RIB, DURAND Manon's one.
+constexpr int PayeurSansRib = 519000;
+constexpr int PayeurAvecRib = 519001;
+constexpr int RibAvecPoints = 519002;   // "20041.00001.01234567890.12"
+constexpr int SansRib = 519003;         // RIB null
+constexpr int AutreRibAvecPoints = 519004;
+constexpr int Remboursement = 519000;   // 12.50 to DUPONT Chloé, RIB with dots
+constexpr int Virement = 519001;        // 5.00 from DUPONT Chloé (wallet 4) to DUPONT Nathan (wallet 6)
 
 inline void Ajouter(Attachment& att) {
   QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_informations.sql"));

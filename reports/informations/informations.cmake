@@ -23,3 +23,7 @@ target_compile_definitions(reports_informations_forms_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
   VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
+# The guardians', direct debits', refunds' and transfers' lists: their statements.
+target_sources(reports_core PRIVATE finance/listes_finances.cpp)
+target_sources(reports_informations_tests PRIVATE finance/listes_finances_test.cpp)
