@@ -79,7 +79,17 @@ int Cacher(const OptionsResponsables& o, bool filtreFinance, const SoldesLigne& 
   return s.soldeForfait + s.soldeTicket + s.soldeFrais > Money() ? 0 : 1;
 }
 
+QString RequeteTranches() { return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
+QString RequeteResponsablePrelev() { return S("select RESPONSABLE_PRELEV from PARAMETRES_GENERAUX"); }
+QString RequeteNombreMails() {
+  return S("select count(*) as N from responsable where mail is not null and mail<>") + kVide;
+}
+
 // ------------------------------------------------------------ "Fiches prélevées"
+
+QString RequeteServicesPrelevement() {
+  return S("select id, designation from SERVICE where actif = 1 and id in (1,2,7,5) order by id");
+}
 
 QString ConditionSousService(const TypesPrelevement& t) {
   if (t.forfaitTout && t.ticketTout) return QString();

@@ -38,7 +38,15 @@ struct SoldesLigne {
 };
 int Cacher(const OptionsResponsables& o, bool filtreFinance, const SoldesLigne& s);
 
+// The tranches of the page "Tranche"; PARAMETRES_GENERAUX.RESPONSABLE_PRELEV;
+// the number of guardians with an e-mail address.
+QString RequeteTranches();
+QString RequeteResponsablePrelev();
+QString RequeteNombreMails();
+
 // ------------------------------------------------ "Fiches prélevées"
+// The services offered: 1, 2, 7 and 5 when active.
+QString RequeteServicesPrelevement();
 // The two type lists: the checked values (PRELEV_MT_FIXE) and whether all are checked.
 struct TypesPrelevement {
   QList<int> forfait;  // of 0 "Montant fixe", 1 "Solde"

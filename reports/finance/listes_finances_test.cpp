@@ -117,6 +117,8 @@ TEST_F(ListesFinancesTest, EveryVariantIsAStatementTheServerAccepts) {
     requetes << LF::RequeteRemboursements(login, listes + S(" and FINANCES.USER_LOGIN in ('admin')"), S("2,3"));
     requetes << LF::RequeteVirements(login, listes, S("20,2,3"));
   }
+  requetes << LF::RequeteTranches() << LF::RequeteResponsablePrelev() << LF::RequeteNombreMails()
+           << LF::RequeteServicesPrelevement();
   EXPECT_EQ(PreparerRequetes(*db, requetes), QStringList());
 }
 

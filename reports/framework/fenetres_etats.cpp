@@ -3,6 +3,7 @@
 #include "reports/framework/form_test_select_etat.h"
 #include "reports/finance/fenetres_soldes.h"
 #include "reports/attendance/etats_passages_forms.h"
+#include "reports/finance/listes_finances_forms.h"
 #include "reports/informations/etats_informations_forms.h"
 
 void EnregistrerFenetresEtats() {
@@ -13,4 +14,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresEtatsPassages();
   // The reference-data reports, the generic list, drinks and suspensions.
   EnregistrerFenetresInformations();
+  // Guardians, direct debits, refunds and transfers.
+  EnregistrerFenetresListesFinances();
 }

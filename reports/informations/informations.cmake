@@ -27,3 +27,5 @@ target_compile_definitions(reports_informations_forms_tests PRIVATE
 # The guardians', direct debits', refunds' and transfers' lists: their statements.
 target_sources(reports_core PRIVATE finance/listes_finances.cpp)
 target_sources(reports_informations_tests PRIVATE finance/listes_finances_test.cpp)
+target_sources(reports_forms_ui PRIVATE finance/listes_finances_forms.cpp)
+target_sources(reports_informations_forms_tests PRIVATE finance/listes_finances_forms_test.cpp)

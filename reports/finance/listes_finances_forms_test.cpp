@@ -1,0 +1,77 @@
+// "Responsables", "Fiches prélevées", the refunds and the transfers, run as
+// the user runs them (the fixture class of the reference reports' forms).
+#include "reports/finance/listes_finances_forms.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "platform/report/report.h"
+#include "reports/informations/formes_informations_test_support.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+TEST_F(FormesInformationsTest, GuardiansNeedOneKindOfData) {
+  TFEtatGeneralResponsables f;
+  montrer(f, U("etat_responsables.png"));
+  f.CheckBoxDonneesFinancieres->setChecked(false);
+  f.CheckBoxDonneesCiviles->setChecked(false);
+  Report* r = nullptr;
+  f.MontrerEtat = [&](Report& e) { r = &e; };
+  f.Visualiser->click();
+  EXPECT_TRUE(ui.texts().contains(U("Choisir 'Données financières' et/ou 'Données civiles'"))) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(r, nullptr) << "nothing else";
+  f.MontrerEtat = {};
+  f.CheckBoxDonneesCiviles->setChecked(true);
+  f.CheckBoxDonneesFinancieres->setChecked(true);
+  f.Onglets.ListBox3->UnCheckAll();
+  f.Onglets.ListBox3->CheckID(3);  // TICKET
+  verifier(f, visualiser(f, f.Visualiser), U("General/Responsables"));
+}
+
+TEST_F(FormesInformationsTest, ScholarshipGuardiansShowOnlyThoseWithScholarships) {
+  TFEtatGeneralResponsables f;
+  f.SetReportType(1);
+  montrer(f, U("etat_responsables_bourses.png"));
+  EXPECT_EQ(f.windowTitle(), U("Responsables bourses"));
+  EXPECT_EQ(f.CheckBoxFiltreFinance->text(), U("Bourses à payer uniquement"));
+  Report* r = nullptr;
+  f.MontrerEtat = [&](Report& e) { r = &e; };
+  f.Visualiser->click();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->variable(U("ReportType")).toString(), U("Bourses"));
+  EXPECT_LT(f.DataSDS.RecordCount(), scalar(U("select count(*) from INDIVIDU")).toInt())
+      << "the individuals without scholarship are hidden";
+}
+
+TEST_F(FormesInformationsTest, DirectDebitsTypesFollowTheRestaurant) {
+  TFEtatGeneralPrelevements f;
+  montrer(f, U("etat_prelevements.png"));
+  EXPECT_EQ(f.CheckListBoxServices->GetCheckedIDs(), QStringList{U("1")});
+  EXPECT_FALSE(f.CheckListBoxForfait->isHidden());
+  EXPECT_TRUE(f.GetRequestWhere().contains(U("PORTE_MONNAIE.service in (1)")));
+  EXPECT_FALSE(f.GetRequestWhere().contains(U("sous_service"))) << "both type lists whole";
+  f.CheckListBoxForfait->UnCheckAll();
+  f.CheckListBoxTicket->UnCheckAll();
+  f.CheckListBoxTicket->CheckID(2);
+  EXPECT_TRUE(f.GetRequestWhere().contains(U("(PORTE_MONNAIE.sous_service = 2  and PORTE_MONNAIE.PRELEV_MT_FIXE in (2))")));
+  f.CheckListBoxForfait->CheckAll();
+  f.CheckListBoxTicket->CheckAll();
+  verifier(f, visualiser(f, f.Visualiser), U("General/Prelevements"));
+  f.CheckListBoxServices->UnCheckAll();
+  f.CheckListBoxServicesClick();
+  EXPECT_TRUE(f.CheckListBoxForfait->isHidden());
+}
+
+TEST_F(FormesInformationsTest, RefundsAndTransfersOfAPeriod) {
+  TFEtatFinancesRemboursements r;
+  montrer(r, U("etat_remboursements.png"));
+  EXPECT_FALSE(r.MettreAjourLesRIB->isVisibleTo(&r));
+  periode(r.DatePanel, QDate(2026, 3, 1), QDate(2026, 3, 31));
+  verifier(r, visualiser(r, r.Visualiser), U("Finances/Remboursements"));
+  TFEtatFinancesVirements v;
+  montrer(v, U("etat_virements.png"));
+  periode(v.DatePanel, QDate(2026, 3, 1), QDate(2026, 3, 31));
+  verifier(v, visualiser(v, v.Visualiser), U("Finances/Virements"));
+}
