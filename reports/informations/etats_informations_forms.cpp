@@ -84,7 +84,6 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
     : TFModelEtat(parent), etat_(etat) {
   setObjectName(etat.classe.mid(1));
   setWindowTitle(etat.caption);
-  SetTag(this, 1);
   PageControl = nomme(new QTabWidget, "PageControl1");
   ListeFinale = nomme(new QTreeWidget, "ListeFinale");
   ListeFinale->setHeaderHidden(true);
@@ -199,6 +198,8 @@ const TEtatInformation& etatDivisions() {
 }  // namespace
 
 TFEtatInformationsDivision::TFEtatInformationsDivision(QWidget* parent) : TFEtatInformations(etatDivisions(), parent) {
+  // Its first page is the establishments': the header's chooser follows it.
+  SetTag(this, 1);
   ListBox2 = nomme(new TZylCheckListBoxTreeView, "ListBox2");
   ListBox2->SetFieldname(S("division.id"));
   ListBox2->SetFieldLabel(S("Divisions"));
