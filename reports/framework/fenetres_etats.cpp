@@ -4,6 +4,7 @@
 #include "reports/finance/fenetres_soldes.h"
 #include "reports/attendance/etats_passages_forms.h"
 #include "reports/finance/listes_finances_forms.h"
+#include "reports/individuals/historique_individus_forms.h"
 #include "reports/informations/etats_informations_forms.h"
 
 void EnregistrerFenetresEtats() {
@@ -16,4 +17,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresInformations();
   // Guardians, direct debits, refunds and transfers.
   EnregistrerFenetresListesFinances();
+  // Badge transfers and deleted individuals.
+  EnregistrerFenetresHistoriqueIndividus();
 }

@@ -1,0 +1,5 @@
+# The individuals' history reports: badge transfers and deleted individuals.
+target_sources(reports_core PRIVATE individuals/historique_individus.cpp)
+target_sources(reports_informations_tests PRIVATE individuals/historique_individus_test.cpp)
+target_sources(reports_forms_ui PRIVATE individuals/historique_individus_forms.cpp)
+target_sources(reports_informations_forms_tests PRIVATE individuals/historique_individus_forms_test.cpp)
