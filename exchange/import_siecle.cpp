@@ -2,6 +2,7 @@
 #include "app/session/login_vrk.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
@@ -51,11 +52,8 @@ Nombre lireNombre(const QString& texte) {
 }
 
 bool colonneExiste(Transaction& tr, const char* table, const char* colonne) {
-  return selectValue(tr,
-                     QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
-                                    "RDB$FIELD_NAME = ?"),
-                     {QString::fromLatin1(table), QString::fromLatin1(colonne)})
-             .toInt() > 0;
+  return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))).toInt() >
+         0;
 }
 
 QString normaliserPrenoms(const QString& t) {
@@ -559,6 +557,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
     Transaction& tr = guard.transaction();
     if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() != 1) fichier_.MarquerDoublons();
     lireDonnees(tr);
+    if (HooksResponsables.Debut) HooksResponsables.Debut(tr);
     const std::vector<int> lignes = fichier_.LignesAImporter();
     const int total = int(lignes.size());
     if (progression && !progression(0, total)) throw ImportStoppe();
@@ -579,6 +578,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
       } catch (const std::exception& e) {
         Journaliser(texteErreur(e));
       }
+      if (HooksResponsables.FinLigne) HooksResponsables.FinLigne(ok);
       if (ok) {
         appliquer(effets);
         fichier_.SconetCDS()[size_t(ligne)].idIndividu = effets.id;
