@@ -220,3 +220,31 @@ TEST_F(ExecutionSiecleTest, CopyFailureAsksAndNoStopsBeforeAnything) {
   EXPECT_EQ(dump(), avant);
   EXPECT_TRUE(QDir(tmp.path() + U("/Database/SIECLE")).entryList({U("*.eleves.csv")}).isEmpty());
 }
+
+// A working folder or its copy folder that cannot be made: the window
+// cannot open, with the folder in the message.
+TEST_F(ExecutionSiecleTest, FoldersThatCannotBeMadeAreRefused) {
+  TFichierSiecle f(&sql);
+  TExecutionImportSiecle r(f, &sql);
+  // A file where the install folder should be.
+  QFile bloque(tmp.path() + U("/fichier"));
+  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
+  bloque.close();
+  try {
+    r.PreparerDossiers(tmp.path() + U("/fichier"), U("SIECLE"));
+    ADD_FAILURE() << "the folder was made";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), tmp.path() + U("/fichier/Database/SIECLE/Impossible de créer le répertoire !"));
+  }
+  // A file where the copy folder should be.
+  ASSERT_TRUE(QDir().mkpath(tmp.path() + U("/install/Database/SIECLE")));
+  QFile copie(tmp.path() + U("/install/Database/SIECLE/copy"));
+  ASSERT_TRUE(copie.open(QIODevice::WriteOnly));
+  copie.close();
+  try {
+    r.PreparerDossiers(tmp.path() + U("/install"), U("SIECLE"));
+    ADD_FAILURE() << "the copy folder was made";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), tmp.path() + U("/install/Database/SIECLE/copy/ : Impossible de créer le répertoire !"));
+  }
+}

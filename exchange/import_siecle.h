@@ -154,6 +154,9 @@ private:
   QSet<int> badgesPris_;
   std::map<int, Individu> individus_;
   QHash<QString, int> parMatricule_;  // upper-case INE -> id
+  // Upper-case name -> ids; an entry whose individual has changed his name
+  // since is skipped at the lookup.
+  QHash<QString, QList<int>> parNom_;
   QHash<QString, Division> divisions_;  // upper-case designation
   std::map<int, Bourse> bourses_;       // by individual
   bool avecNumInterne_ = false;
