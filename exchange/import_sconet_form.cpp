@@ -76,8 +76,13 @@ TImportSconetForm::TImportSconetForm(QWidget* parent, SqlConnection* connexion)
   } catch (const std::exception& e) {
     AfficheMessageErreur(texteErreur(e));
   }
-  for (const EtablissementSiecle& e : etablissements_) ListeEtablissement->addItem(e.designation);
-  ListeEtablissement->setCurrentIndex(-1);
+  {
+    // The first item added would select itself and copy its code into the
+    // edit: nothing is chosen until the workstation's code or the user is.
+    const QSignalBlocker bloque(ListeEtablissement);
+    for (const EtablissementSiecle& e : etablissements_) ListeEtablissement->addItem(e.designation);
+    ListeEtablissement->setCurrentIndex(-1);
+  }
 
   // 6. The workstation's last choices.
   QString code;

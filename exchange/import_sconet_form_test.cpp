@@ -184,6 +184,10 @@ TEST_F(ImportSconetFormTest, CodeEditTakesOneDigitOrCapital) {
     EXPECT_EQ(touche, U(c.resultat));
   }
   auto f = fenetre();
+  // Nothing remembered on this workstation: neither a code nor an
+  // establishment is proposed.
+  EXPECT_EQ(f->CodeEtablissement->text(), U(""));
+  EXPECT_EQ(f->ListeEtablissement->currentIndex(), -1);
   f->CodeEtablissement->clear();
   QTest::keyClicks(f->CodeEtablissement, U("sx"));
   EXPECT_EQ(f->CodeEtablissement->text(), U("S"));
