@@ -98,4 +98,3 @@ void AfficherTitresColonnesSiecle(const QString& nomMode, QObject* connexion) {
                            {QStringLiteral("Champ VRK"), QStringLiteral("Titre colonne ") + nomMode});
 }
 
-void EnregistrerFenetresEchanges() { EnregistrerDialogue<TImportSconetFormColTitle>("TImportSconetFormColTitle"); }

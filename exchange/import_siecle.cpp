@@ -2,6 +2,7 @@
 #include "app/session/login_vrk.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
@@ -51,11 +52,8 @@ Nombre lireNombre(const QString& texte) {
 }
 
 bool colonneExiste(Transaction& tr, const char* table, const char* colonne) {
-  return selectValue(tr,
-                     QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
-                                    "RDB$FIELD_NAME = ?"),
-                     {QString::fromLatin1(table), QString::fromLatin1(colonne)})
-             .toInt() > 0;
+  return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))).toInt() >
+         0;
 }
 
 QString normaliserPrenoms(const QString& t) {
@@ -110,6 +108,7 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
   badgesPris_.clear();
   individus_.clear();
   parMatricule_.clear();
+  parNom_.clear();
   divisions_.clear();
   bourses_.clear();
   {
@@ -152,6 +151,7 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
       const int id = ind.colonnes.value(QStringLiteral("ID")).toInt();
       const QString matricule = ind.colonnes.value(QStringLiteral("MATRICULE")).toString().toUpper();
       if (!matricule.isEmpty()) parMatricule_.insert(matricule, id);
+      parNom_[ind.colonnes.value(QStringLiteral("NOM")).toString().toUpper()] << id;
       individus_[id] = std::move(ind);
     }
   }
@@ -183,24 +183,25 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
     colonnesBourse_ = colonnesBourse_ || fichier_.AColonne(QString::fromUtf8(c));
 }
 
-std::vector<TImportSiecle::Candidat> TImportSiecle::ChercherHomonymes(Transaction& tr, const QString& nom,
+std::vector<TImportSiecle::Candidat> TImportSiecle::ChercherHomonymes(Transaction&, const QString& nom,
                                                                      const QString& prenoms) {
+  // The individuals read at the start, kept up to date line by line: a
+  // search of the table by upper(nom) scanned it whole for every new pupil.
   std::vector<Candidat> lus;
-  QString sql = QStringLiteral("select id, prenom, matricule, DATE_NAISSANCE from INDIVIDU where upper(nom) = ?");
-  if (options_.filtreEtablissement) sql += QStringLiteral(" and  etablissement=?");
-  {
-    Statement st(tr, sql);
-    st.setParam(0, nom.toUpper());
-    if (options_.filtreEtablissement) st.setParam(1, options_.etablissement);
-    st.open();
-    while (st.next()) {
-      Candidat c;
-      c.id = st.value(0).toInt();
-      c.prenom = st.value(1).toString();
-      c.matricule = st.value(2).toString();
-      c.naissance = enDate(st.value(3));
-      lus.push_back(c);
-    }
+  const QString cle = nom.toUpper();
+  for (int id : parNom_.value(cle)) {
+    auto it = individus_.find(id);
+    if (it == individus_.end()) continue;
+    const QHash<QString, QVariant>& c = it->second.colonnes;
+    if (c.value(QStringLiteral("NOM")).toString().toUpper() != cle) continue;
+    if (options_.filtreEtablissement && c.value(QStringLiteral("ETABLISSEMENT")).toInt() != options_.etablissement)
+      continue;
+    Candidat candidat;
+    candidat.id = id;
+    candidat.prenom = c.value(QStringLiteral("PRENOM")).toString();
+    candidat.matricule = c.value(QStringLiteral("MATRICULE")).toString();
+    candidat.naissance = enDate(c.value(QStringLiteral("DATE_NAISSANCE")));
+    lus.push_back(candidat);
   }
   std::vector<Candidat> candidats;
   for (const Candidat& c : lus)
@@ -517,6 +518,8 @@ void TImportSiecle::appliquer(const Effets& e) {
   if (e.etat == 0) return;
   const QString matricule = e.individu.colonnes.value(QStringLiteral("MATRICULE")).toString().toUpper();
   if (!matricule.isEmpty()) parMatricule_.insert(matricule, e.id);
+  QList<int>& memeNom = parNom_[e.individu.colonnes.value(QStringLiteral("NOM")).toString().toUpper()];
+  if (!memeNom.contains(e.id)) memeNom << e.id;
   individus_[e.id] = e.individu;
   for (int b : e.badges) badgesPris_.insert(b);
   for (const Division& d : e.divisions) divisions_.insert(d.designation.toUpper(), d);
@@ -559,6 +562,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
     Transaction& tr = guard.transaction();
     if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() != 1) fichier_.MarquerDoublons();
     lireDonnees(tr);
+    if (HooksResponsables.Debut) HooksResponsables.Debut(tr);
     const std::vector<int> lignes = fichier_.LignesAImporter();
     const int total = int(lignes.size());
     if (progression && !progression(0, total)) throw ImportStoppe();
@@ -579,6 +583,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
       } catch (const std::exception& e) {
         Journaliser(texteErreur(e));
       }
+      if (HooksResponsables.FinLigne) HooksResponsables.FinLigne(ok);
       if (ok) {
         appliquer(effets);
         fichier_.SconetCDS()[size_t(ligne)].idIndividu = effets.id;

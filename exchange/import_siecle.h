@@ -77,6 +77,11 @@ public:
     std::function<void(LigneImportSiecle&)> ImporterResponsableBourse;
     std::function<void(LigneImportSiecle&, bool nouveau)> CopierResponsableBourse;
     std::function<void(LigneImportSiecle&)> ImporterResponsable2;
+    // Before the lines, in the run's transaction (the guardians and the
+    // reference tables are read once); after each line, told whether the
+    // line was kept (its savepoint released) or went back to its savepoint.
+    std::function<void(Transaction&)> Debut;
+    std::function<void(bool gardee)> FinLigne;
   };
   Responsables HooksResponsables;
 
@@ -85,6 +90,10 @@ public:
   QStringList Journal;
 
   ResultatImportSiecle Importer(const OptionsImportSiecle& options);
+  // The options of the run in progress (or of the last one).
+  const OptionsImportSiecle& Options() const { return options_; }
+  // One problem line in the log, counted.
+  void Journaliser(const QString& texte);
 
   // ------------------------------------------------------------ the rules
   // Given names alike: the same letters-only words, or one list the start
@@ -128,7 +137,6 @@ private:
     Bourse rowBourse;
   };
 
-  void Journaliser(const QString& texte);
   void lireDonnees(Transaction& tr);
   bool aImporter(int ligne) const;
   Effets ImporterLigne(Transaction& tr, int ligne);
@@ -146,6 +154,9 @@ private:
   QSet<int> badgesPris_;
   std::map<int, Individu> individus_;
   QHash<QString, int> parMatricule_;  // upper-case INE -> id
+  // Upper-case name -> ids; an entry whose individual has changed his name
+  // since is skipped at the lookup.
+  QHash<QString, QList<int>> parNom_;
   QHash<QString, Division> divisions_;  // upper-case designation
   std::map<int, Bourse> bourses_;       // by individual
   bool avecNumInterne_ = false;

@@ -7,6 +7,7 @@ varnoke_test(exchange_siecle_fichier_tests core
   LIBS exchange_core)
 
 target_sources(exchange_services PRIVATE import_siecle.cpp)
+include(siecle_responsables.cmake)
 varnoke_test(exchange_siecle_import_tests core
   SOURCES import_siecle_test.cpp
   LIBS exchange_services)

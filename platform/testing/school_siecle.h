@@ -1,5 +1,6 @@
 #pragma once
-// The pupils of the SIECLE import tests (ids 620 000 to 620 999), added by
+// The pupils of the SIECLE import tests (ids 620 000 to 620 999, and 770 000
+// to 770 999 for the guardians), added by
 // those tests to their copy of the school (fixtures/ecole_siecle.sql, copied
 // into the build's testdata folder): the other tests count the school's
 // individuals and divisions without them.
@@ -25,6 +26,12 @@ constexpr int Duval = 620005;           // DUVAL Paul, INE 070999999ZZ
 constexpr int DAlmeida = 620006;        // D'ALMEIDA Rosa, no INE
 constexpr int BadgePris1 = 620100;      // BADGE Premier's badge
 constexpr int BadgePris2 = 620102;      // BADGE Second's badge
+// The guardians' import (770 000 to 770 999):
+constexpr int RespMoreau = 770000;      // "MOREAU Anne", holder herself, RIB 30004 00001 00012345678 30
+constexpr int RespRoux = 770001;        // "ROUX Marc", holder himself, no bank links
+constexpr int Moreau = 770000;          // MOREAU Lea, INE 070770000AA, guardian RespMoreau
+constexpr int Roux = 770001;            // ROUX Tom, INE 070770001AA, guardian RespRoux, no scholarship guardian
+constexpr int Petit = 770002;           // PETIT Luc, INE 070770002AA, guardian link 770999: no such row
 // BOURSE_ECHELON 0 to 3; SCONET_FILE titles "NOM" (nom), "Prénom" (Prénom 1), "Classe" (Division).
 
 inline void Ajouter(Attachment& att) {

@@ -1,0 +1,108 @@
+#include "exchange/assistant_siecle.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
+#include "platform/base/errors.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
+#include "platform/db/statement.h"
+
+namespace {
+SqlConnection& connexionDe(SqlConnection* c) {
+  SqlConnection* r = c ? c : GlobalSQLConnection();
+  if (!r) throw Error(QStringLiteral("Aucune connexion à la base de données"));
+  return *r;
+}
+}  // namespace
+
+QString AssistantSiecle::NouvelEtablissement() { return QStringLiteral("Nouvel établissement"); }
+
+std::vector<EtablissementSiecle> AssistantSiecle::Etablissements(SqlConnection* connexion) {
+  std::vector<EtablissementSiecle> r;
+  WriteGuard guard(connexionDe(connexion));
+  Transaction& tr = guard.transaction();
+  const bool avecType =
+      selectValue(tr, TIBUtils::GetFieldExistsSQL(QStringLiteral("Type_Etablissement"), QStringLiteral("ETABLISSEMENT")))
+          .toInt() > 0;
+  {
+    Statement st(tr, avecType ? QStringLiteral("select ID, DESIGNATION, CODE, TYPE_ETABLISSEMENT from ETABLISSEMENT "
+                                               "order by ID")
+                              : QStringLiteral("select ID, DESIGNATION, CODE from ETABLISSEMENT order by ID"));
+    st.open();
+    while (st.next()) {
+      EtablissementSiecle e;
+      e.id = st.value(0).toInt();
+      e.designation = st.value(1).toString();
+      e.code = st.value(2).toString();
+      if (avecType) e.type = st.value(3).toInt();
+      r.push_back(e);
+    }
+  }
+  EtablissementSiecle nouveau;
+  nouveau.id = selectValue(tr, QStringLiteral("select GEN_ID(etablissement,1) as ID from rdb$database")).toInt();
+  nouveau.designation = NouvelEtablissement();
+  nouveau.provisoire = true;
+  r.push_back(nouveau);
+  guard.commit();
+  return r;
+}
+
+int AssistantSiecle::PremierBadge(SqlConnection* connexion) {
+  WriteGuard guard(connexionDe(connexion));
+  const int r = selectValue(guard.transaction(), QStringLiteral("select max(badge) from individu ")).toInt() + 1;
+  guard.commit();
+  return r;
+}
+
+bool AssistantSiecle::EnregistrerRegimes(TFichierSiecle& fichier, QString& erreur, SqlConnection* connexion) {
+  struct Regime {
+    int id;
+    QString designation;
+  };
+  auto& lignes = fichier.RegimeSconetVRK();
+  std::vector<std::pair<int, QString>> rids(lignes.size());
+  try {
+    WriteGuard guard(connexionDe(connexion));
+    Transaction& tr = guard.transaction();
+    if (fichier.RegimesEnregistrables())
+      executeSql(tr, QStringLiteral("update REGIME set REGIME_SCONET = null where REGIME_SCONET is not null"));
+    std::vector<Regime> regimes;
+    {
+      Statement st(tr, QStringLiteral("select ID, DESIGNATION from REGIME"));
+      st.open();
+      while (st.next()) regimes.push_back({st.value(0).toInt(), st.value(1).toString()});
+    }
+    auto chercher = [&](const QString& designation) -> const Regime* {
+      for (const Regime& r : regimes)
+        if (!designation.trimmed().isEmpty() && r.designation.compare(designation.trimmed(), Qt::CaseInsensitive) == 0)
+          return &r;
+      return nullptr;
+    };
+    for (size_t i = 0; i < lignes.size(); ++i) {
+      const auto& l = lignes[i];
+      if (const Regime* r = chercher(l.rdes)) {
+        executeSql(tr, QStringLiteral("update REGIME set REGIME_SCONET = ? where ID = ?"), {l.ident, r->id});
+        rids[i] = {r->id, r->designation};
+      } else if (const Regime* meme = chercher(l.ident)) {
+        rids[i] = {meme->id, meme->designation};
+      } else {
+        const int id = selectValue(tr, QStringLiteral("select GEN_ID(REGIME,1) as ID from rdb$database")).toInt();
+        if (fichier.RegimesEnregistrables())
+          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, REGIME_SCONET) values (?, ?, ?)"),
+                     {id, l.ident, l.ident});
+        else
+          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, l.ident});
+        regimes.push_back({id, l.ident});
+        rids[i] = {id, l.ident};
+      }
+    }
+    guard.commit();
+  } catch (const std::exception& e) {
+    erreur = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message() : QString::fromUtf8(e.what());
+    return false;
+  }
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    lignes[i].rid = rids[i].first;
+    lignes[i].rdes = rids[i].second;
+  }
+  return true;
+}
