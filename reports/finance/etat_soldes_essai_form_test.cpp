@@ -198,6 +198,7 @@ TEST_F(EtatSoldesEssaiFormTest, TheReportItsLogAndItsPreview) {
 }
 
 TEST_F(EtatSoldesEssaiFormTest, OneIndividualsBalancesTheOldWay) {
+  SkinProgramme skin;
   TFEtatGeneralSoldesEssai2& f = ouvrir(0);
   f.IndividuChoisi = [] { return So::Ana; };
   f.Onglets.PageControl->setCurrentIndex(f.Onglets.PageControl->count() - 1);
@@ -207,7 +208,6 @@ TEST_F(EtatSoldesEssaiFormTest, OneIndividualsBalancesTheOldWay) {
   EXPECT_TRUE(memo[0].endsWith(S(" ms")));
   EXPECT_EQ(memo[1], S("Ticket : 25,80"));
   EXPECT_EQ(memo[2], S("Forfait : 0,00"));
-  SkinProgramme skin;
   QApplication::processEvents();
   ASSERT_TRUE(SaveScreenshot(f, S("etat_soldes_essai_individus.png")));
 }
