@@ -165,6 +165,34 @@ TEST_F(CalculSoldesTest, AnIndividualWithoutRowsGetsThemPricedByHisRegime) {
             enMonnaie(scalar(U("select mt from CalculMontantFrais(?)"), {FinanceAcces::GrisMalo})));
 }
 
+// A read-only workstation (Options/ConsultationSeule) computes an individual
+// without wallets from his regime's prices, as a writing one does, but
+// leaves the wallets missing: the writing workstation that loads him next
+// makes them.
+TEST_F(CalculSoldesTest, AReadOnlyWorkstationComputesWithoutCreatingWallets) {
+  auto lignes = [this] {
+    return scalar(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {FinanceAcces::GrisMalo}).toInt();
+  };
+  ASSERT_EQ(lignes(), 0);
+  TCalculSoldes& s = moteur(false);
+  ini->ConsultationSeule = true;
+  s.CalculSoldeIndividu(FinanceAcces::GrisMalo);
+  EXPECT_EQ(lignes(), 0);
+  const Money forfait = s.GetPorteMonnaieForfait()->GetSolde();
+  const Money ticket = s.GetPorteMonnaieTicket()->GetSolde();
+  const Money frais = s.GetPorteMonnaieFrais()->GetSolde();
+  EXPECT_NE(s.GetPorteMonnaieForfait()->GetMontant(), Money());
+  EXPECT_EQ(s.CalculSoldeService(FinanceAcces::GrisMalo, 1), forfait + ticket);
+  EXPECT_EQ(lignes(), 0);
+
+  ini->ConsultationSeule = false;
+  s.CalculSoldeIndividu(FinanceAcces::GrisMalo);
+  EXPECT_EQ(lignes(), 3);
+  EXPECT_EQ(s.GetPorteMonnaieForfait()->GetSolde(), forfait);
+  EXPECT_EQ(s.GetPorteMonnaieTicket()->GetSolde(), ticket);
+  EXPECT_EQ(s.GetPorteMonnaieFrais()->GetSolde(), frais);
+}
+
 // A receipt line on the ticket wallet and an accepted passage reach the
 // next computation through the rows the database keeps, and nothing else.
 TEST_F(CalculSoldesTest, AReceiptLineAndAPassageMoveTheTicketBalanceByTheirAmounts) {

@@ -237,6 +237,14 @@ bool TCDMMonnaie::TrouverOuCreerPorteMonnaie(int individu, int service, TZylClie
 
 void TCDMMonnaie::OuvrirPorteMonnaie(int individu, int service, TZylClientDataSet& ds, int annee, int trimestre,
                                      int sousService) {
+  // A read-only workstation writes nothing: a missing wallet stays missing
+  // and its loader computes it empty.
+  const TVarnokeCSv2Ini* i = ini();
+  if (i != nullptr && i->ConsultationSeule) {
+    trouverPorteMonnaie(ds, individu, service, annee != 0 ? annee : TrimestreInfo.Annee,
+                        trimestre != 0 ? trimestre : TrimestreInfo.Trimestre, sousService);
+    return;
+  }
   TrouverOuCreerPorteMonnaie(individu, service, ds, annee, trimestre, sousService);
 }
 

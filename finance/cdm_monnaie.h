@@ -115,6 +115,9 @@ public:
   // monnaie" when the insert fails otherwise.
   bool TrouverOuCreerPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0,
                                   int trimestre = 0, int sousService = 0);
+  // The same for the loaders, but on a read-only workstation (INI
+  // Options/ConsultationSeule) a missing row stays missing: `dataSet` is
+  // left open and empty.
   void OuvrirPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0, int trimestre = 0,
                           int sousService = 0);
   // The id of that wallet, created when missing (0 without individual).

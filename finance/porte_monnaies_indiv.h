@@ -35,7 +35,10 @@ public:
   // workstation inserted meanwhile is taken. Services other than 0, 1, 2,
   // 4, 5, 7 and 8 raise "Service n non traité"; a refused insert raises
   // "Impossible de créer le porte monnaie".
+  // Without `CreerManquants` (a read-only workstation) a missing row stays
+  // missing: 0, and the wallet is computed empty.
   int TrouverOuCreerPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService = 0);
+  bool CreerManquants = true;
   // The next id of a generator or table, as the wallet module gives them.
   int GetID(const QString& nom);
 

@@ -295,6 +295,9 @@ TEST_F(CommandesTest, WindowCommandsGiveTheirValuesAndFreeTheirWindow) {
       {"MenuFichierFCAREG", "TFEtatGeneralSoldes", {{"ModeSoldes", 1}, {"Mode", "fichierCreances"}}},
       {"EtatPassagesRestaurationBilanPresencesQuotient", "TFEtatPassagesBilanPresences",
        {{"Service", 1}, {"Mode", "quotient"}}},
+      {"EtatPassagesTousLesPassages", "TFEtatPassages", {}},
+      {"Soldesessai1", "TFEtatGeneralSoldesEssai2", {}},
+      {"MenuEtatSoldesEssai2", "TFEtatGeneralSoldesEssai2", {}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.entree);

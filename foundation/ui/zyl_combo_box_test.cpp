@@ -8,6 +8,9 @@
 #include "foundation/ui/zyl_mask_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/testing/qt_printers.h"
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +128,51 @@ TEST(ZylRadioGroup, OrderOfTheChosenSort) {
   group.ClearTris();
   EXPECT_TRUE(group.Items().isEmpty());
   EXPECT_EQ(group.GetOrderBy(true), "");
+}
+
+// The buttons fill one column after the other; changing the columns or the
+// items places them again and keeps the choice.
+TEST(ZylRadioGroup, ColumnsPlaceTheButtonsColumnAfterColumn) {
+  TZylRadioGroup group;
+  EXPECT_EQ(group.Columns(), 1);
+  for (const char* c : {"Chronologique", "Nom/Prénom", "Badge", "Régime", "Division"})
+    group.AjouterItem(QString::fromUtf8(c));
+  group.SetItemIndex(3);
+  auto* grille = qobject_cast<QGridLayout*>(group.layout());
+  ASSERT_NE(grille, nullptr);
+  // {row, column} of each item.
+  auto places = [&] {
+    QList<QPair<int, int>> p;
+    for (QAbstractButton* b : group.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+      int ligne = -1, colonne = -1, h = 0, l = 0;
+      grille->getItemPosition(grille->indexOf(b), &ligne, &colonne, &h, &l);
+      p << QPair<int, int>(ligne, colonne);
+    }
+    return p;
+  };
+  using P = QList<QPair<int, int>>;
+  EXPECT_EQ(places(), (P{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+  EXPECT_TRUE(group.setProperty("Columns", 4));
+  EXPECT_EQ(places(), (P{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}));
+  group.SetColumns(3);
+  EXPECT_EQ(places(), (P{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}));
+  group.AjouterItem(QStringLiteral("Date"));
+  group.SetColumns(2);
+  EXPECT_EQ(places(), (P{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(group.ItemIndex(), 3);
+  // Shown: a row holds buttons side by side, a column one above the other.
+  group.SetColumns(3);
+  group.resize(group.sizeHint());
+  group.show();
+  QApplication::processEvents();
+  const QList<QAbstractButton*> b = group.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(b[0]->y(), b[2]->y());
+  EXPECT_LT(b[0]->x(), b[2]->x());
+  EXPECT_LT(b[2]->x(), b[4]->x());
+  EXPECT_EQ(b[0]->x(), b[1]->x());
+  EXPECT_LT(b[0]->y(), b[1]->y());
+  group.SetColumns(0);
+  EXPECT_EQ(group.Columns(), 1);
+  group.ClearTris();
+  EXPECT_TRUE(places().isEmpty());
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The radio group that chooses a report's sort order: each caption has its
-// ORDER BY field list beside it.
+// ORDER BY field list beside it. The buttons stand in `Columns` columns,
+// filled one column after the other (as many rows as the items need: with
+// 5 items in 4 columns, 2, 2 and 1).
 #include <QtWidgets/QGroupBox>
 
 class QButtonGroup;
-class QVBoxLayout;
+class QGridLayout;
 
 class TZylRadioGroup : public QGroupBox {
   Q_OBJECT
+  Q_PROPERTY(int Columns READ Columns WRITE SetColumns)
 public:
   explicit TZylRadioGroup(QWidget* parent = nullptr);
   ~TZylRadioGroup() override;
@@ -26,8 +29,14 @@ public:
   QString GetOrderByFields() const;
   QString GetOrderBy(bool withKeyword) const;
 
+  // 1 at creation; below 1 counts as 1. The buttons are placed again.
+  int Columns() const { return columns_; }
+  void SetColumns(int columns);
+
 private:
+  void placer();
   QStringList captions_;
   QButtonGroup* group_;
-  QVBoxLayout* layout_;
+  QGridLayout* layout_;
+  int columns_ = 1;
 };

@@ -3,11 +3,14 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/dataset_list_box.h"
+#include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/heure_saisie.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_mask_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/data/field.h"
@@ -16,6 +19,7 @@
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/modele_etat_regles.h"
 #include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -260,6 +264,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   RadioGroup1 = new TZylRadioGroup(this);
   RadioGroup1->setObjectName(S("RadioGroup1"));
   RadioGroup1->setTitle(S("Tri d'impression"));
+  RadioGroup1->SetColumns(4);
   bas->addWidget(RadioGroup1, 1);
   Button7 = Bouton(this, S("Visualiser"), "Button7");
   bas->addWidget(Button7, 0, Qt::AlignBottom);
@@ -487,7 +492,23 @@ void TFEtatPassages::Preparer() {
   RemplirParamReport(dm->CDSParamReport, c, Derniere);
 }
 
+bool TFEtatPassages::HeuresValides() {
+  for (TZylHeureEdit* edit : {TimePanel->EditDebut(), TimePanel->EditFin()}) {
+    // The time as the edit reads it once left; an empty edit sets no bound.
+    const QString texte = NormaliserHeure(edit->Positions());
+    if (!texte.contains(QRegularExpression(S("\\d")))) continue;
+    if (!RecupHeures(texte)) {
+      AfficheMessage(S("Format de date incorrecte"));
+      edit->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
 void TFEtatPassages::VisualiserClick() {
+  // A typed time that is none would otherwise be dropped from the selection.
+  if (!HeuresValides()) return;
   TFModelEtat::VisualiserClick();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Curseur {
@@ -617,6 +638,7 @@ TFEtatGeneralTicketRetard::TFEtatGeneralTicketRetard(QWidget* parent)
   l->addWidget(CheckBoxCumul);
   l->addStretch(1);
   ajouterTris(TrisTicketRetard());
+  RadioGroup->SetColumns(3);
   connect(CheckBoxCumul, &QCheckBox::toggled, this, [this] { CheckBoxCumulClick(); });
 }
 

@@ -86,6 +86,9 @@ public:
   void DBLServiceClick();
   void InitTreeView();
   void LecteursClick();
+  // Each time typed reads as a time (RecupHeures); otherwise "Format de date
+  // incorrecte" and the edit takes the focus.
+  bool HeuresValides();
 
 private:
   void remplirListe(TZylCheckListBox* liste, TZylClientDataSet& ds);

@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_mask_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -188,10 +189,46 @@ TEST_F(FormesPassagesTest, PassageListControlsTreeAndPreview) {
   verifier(f, pages, U("PresenceResto/presences"));
 }
 
+// "Visualiser" reads each typed time: one that is none stops the run with
+// "Format de date incorrecte" on its edit, where it was dropped from the
+// selection before; a valid one bounds the passages' hours.
+TEST_F(FormesPassagesTest, ATypedTimeThatIsNoneStopsTheRun) {
+  TFEtatPassages f;
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.RadioGroup1->Columns(), 4);
+  struct Cas {
+    const char* debut;
+    const char* fin;
+    bool refuse;
+  };
+  for (const Cas& c : {Cas{"25:99", "", true}, Cas{"", "24:00", true}, Cas{"11:30", "29:15", true}}) {
+    f.TimePanel->EditDebut()->SetPositions(U(c.debut));
+    f.TimePanel->EditFin()->SetPositions(U(c.fin));
+    ui.shown.clear();
+    f.Derniere = {};
+    f.Button7->click();
+    EXPECT_EQ(ui.lastText(), U("Format de date incorrecte")) << c.debut << "-" << c.fin;
+    EXPECT_TRUE(f.Derniere.requete.sql.isEmpty()) << "no run";
+  }
+  // Valid times: the run goes on, hours bound.
+  f.TimePanel->EditDebut()->SetPositions(U("11:30"));
+  f.TimePanel->EditFin()->SetPositions(U("13:00"));
+  ui.shown.clear();
+  ModalScript script;
+  script.then("ReportPreview", [](QWidget* w) { w->close(); });
+  f.Button7->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.shown.isEmpty());
+  EXPECT_TRUE(f.Derniere.requete.sql.contains(U("PASSAGE.heure >= :HEURE_DEBUT"))) << f.Derniere.requete.sql.toStdString();
+  EXPECT_TRUE(f.Derniere.requete.sql.contains(U("PASSAGE.heure <= :HEURE_FIN")));
+}
+
 TEST_F(FormesPassagesTest, LateTicketsCumulatedPreview) {
   TFEtatGeneralTicketRetard f;
   f.show();
   QApplication::processEvents();
+  EXPECT_EQ(f.RadioGroup->Columns(), 3);
   f.ListBox3->UnCheckAll();
   f.ListBox3->CheckID(PE::RegimeTicket);
   periode(f.DateBetweenPanel, QDate(2024, 3, 1), QDate(2024, 4, 30));

@@ -38,35 +38,11 @@ W* nomme(W* w, const char* nom) {
   return w;
 }
 
-TZylDatasetCheckListBox* liste(const char* nom, const char* champ, const char* libelle) {
-  auto* l = nomme(new TZylDatasetCheckListBox, nom);
-  l->SetFieldname(S(champ));
-  if (libelle) l->SetFieldLabel(S(libelle));
-  return l;
-}
-
 TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
   auto* c = nomme(new TZylComboBox, nom);
   c->SetFieldname(S(champ));
   c->SetFieldLabel(S(libelle));
   return c;
-}
-
-// A selection page: its list and the buttons that tick all or none.
-QWidget* page(QWidget* contenu, const std::function<void(bool)>& cocher) {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->addWidget(contenu, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"));
-  auto* rien = new QPushButton(S("Ne rien sélectionner"));
-  QObject::connect(tout, &QPushButton::clicked, w, [cocher] { cocher(true); });
-  QObject::connect(rien, &QPushButton::clicked, w, [cocher] { cocher(false); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  l->addLayout(b);
-  return w;
 }
 
 void remplir(TZylComboBox* c, const TSoldesGeneraux::TListe& items) {
@@ -75,25 +51,10 @@ void remplir(TZylComboBox* c, const TSoldesGeneraux::TListe& items) {
 }
 }  // namespace
 
-TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent) {
+TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent), Onglets(this) {
   setObjectName(S("FEtatGeneralSoldes"));
   setWindowTitle(S("Soldes"));
   SetTag(this, 1);
-
-  PageControl = nomme(new QTabWidget, "PageControl");
-  ListBox1 = liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
-  ListBox3 = liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
-  ListBox4 = liste("ListBox4", "INDIVIDU.STATUT", "Statut");
-  const auto cocherListe = [](TZylDatasetCheckListBox* l) {
-    return [l](bool c) { c ? l->CheckAll() : l->UnCheckAll(); };
-  };
-  auto* pageEtab = page(ListBox1, cocherListe(ListBox1));
-  pageEtab->setObjectName(S("TabSheet1"));
-  PageControl->addTab(pageEtab, S("Etablissements"));
-  PageControl->addTab(listbox2, S("Divisions"));
-  PageControl->addTab(page(ListBox3, cocherListe(ListBox3)), S("Régimes"));
-  PageControl->addTab(page(ListBox4, cocherListe(ListBox4)), S("Statuts"));
 
   // The options page.
   auto* options = new QWidget;
@@ -169,7 +130,7 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent) 
   auto* lo = new QHBoxLayout(options);
   lo->addLayout(gauche, 1);
   lo->addLayout(cases, 1);
-  PageControl->insertTab(0, options, S("Options"));
+  Onglets.PageControl->insertTab(0, options, S("Options"));
 
   RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
@@ -188,7 +149,7 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent) 
   bas->addWidget(Visualiser, 1);
   droite->addLayout(bas);
   auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl, 4);
+  corps->addWidget(Onglets.PageControl, 4);
   corps->addLayout(droite, 1);
   auto* racine = new QVBoxLayout(this);
   // The archive frame sits at the top right, above the selections.
@@ -246,15 +207,7 @@ void TFEtatGeneralSoldes::FormShow() {
   TFModelEtat::FormShow();
   TSoldesGeneraux& s = Soldes();
   s.LireParametres();
-  RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, false);
-    dm->CDSOngletStatut.Close();
-    dm->CDSOngletStatut.Open();
-    ListBox4->LoadOpenDataset(dm->CDSOngletStatut, false);
-  }
+  Onglets.Remplir(*this);
   remplir(ComboAnnee, s.Annees());
   ComboAnnee->setCurrentIndex(-1);
   remplir(ComboTypeRestauration, s.SousServices());
@@ -265,7 +218,7 @@ void TFEtatGeneralSoldes::FormShow() {
     ComboService->setCurrentIndex(0);
   }
   ComboServiceChange();
-  PageControl->setCurrentIndex(0);
+  Onglets.PageControl->setCurrentIndex(0);
   ComboFilterChange();
   MajTypePaiement();
   if (modeFichierCreances_) setWindowTitle(S("Fichier des créances"));
@@ -367,14 +320,7 @@ TSelectionSoldes TFEtatGeneralSoldes::Selection() {
   sel.SousServiceActif = ComboTypeRestauration->isEnabled();
   sel.SousService = ComboTypeRestauration->currentIndex() > 0 ? ComboTypeRestauration->GetSelectedIntID() : 0;
   if (sel.SousService < 0) sel.SousService = 0;
-  QString individus;
-  QString etab;
-  AjouterFiltreEtablissement(etab, ListBox1->Rules());
-  if (!etab.isEmpty()) individus += S(" and ") + etab;
-  individus += listbox2->GetWhere(true);
-  individus += ListBox3->GetSQLCondition(true);
-  individus += ListBox4->GetSQLCondition(true);
-  sel.ConditionsIndividus = individus;
+  sel.ConditionsIndividus = Onglets.Conditions();
   sel.NePasAfficherPreleves = CheckBoxPrelever->isChecked();
   sel.QueRespectRegimeDesactive = CheckBoxNoRespectRegime->isChecked();
   sel.QueBoursiers = CheckBoxBoursiers->isChecked();
@@ -413,9 +359,7 @@ QString TFEtatGeneralSoldes::Selections() {
        S(" prise en compte du solde antérieur créditeur\r\n");
   t += (CheckSoldeAnterieurDebiteur->isChecked() ? S("AVEC") : S("SANS")) +
        S(" prise en compte du solde antérieur débiteur\r\n");
-  t += ListBox1->GetSelectionLabel(fin) + listbox2->GetSelectionLabel(fin) + ListBox3->GetSelectionLabel(fin) +
-       ListBox4->GetSelectionLabel(fin) + ComboService->GetSelectionLabel(fin) +
-       ComboTypeRestauration->GetSelectionLabel(fin);
+  t += Onglets.Libelles(fin) + ComboService->GetSelectionLabel(fin) + ComboTypeRestauration->GetSelectionLabel(fin);
   const int paiement = RadioGroupTypePaiement->ItemIndex();
   if (paiement == 0 || paiement == 1) t += RadioGroupTypePaiement->GetSelectedCaption() + fin;
   if (CheckSoldeNul->isChecked()) t += CheckSoldeNul->text();

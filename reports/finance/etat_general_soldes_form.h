@@ -5,6 +5,7 @@
 // main window sets its filter (ModeSoldes) before showing it; the lines
 // are computed by TSoldesGeneraux on the form's own engine.
 #include "platform/data/client_dataset.h"
+#include "reports/finance/onglets_individus.h"
 #include "reports/finance/soldes_generaux.h"
 #include "reports/framework/modele_etat_form.h"
 #include <memory>
@@ -14,11 +15,8 @@ class QGroupBox;
 class QLabel;
 class QComboBox;
 class QPushButton;
-class QTabWidget;
-class TFrameListBox_Division;
 class TZylComboBox;
 class TZylCurrencyEdit;
-class TZylDatasetCheckListBox;
 class TZylRadioGroup;
 class TZyldateEdit;
 
@@ -30,11 +28,8 @@ public:
   explicit TFEtatGeneralSoldes(QWidget* parent = nullptr);
   ~TFEtatGeneralSoldes() override;
 
-  QTabWidget* PageControl;
-  TZylDatasetCheckListBox* ListBox1;
-  TFrameListBox_Division* listbox2;
-  TZylDatasetCheckListBox* ListBox3;
-  TZylDatasetCheckListBox* ListBox4;
+  // The individuals' pages; the options page comes first.
+  TOngletsIndividus Onglets;
   TZylComboBox* ComboService;
   TZylComboBox* ComboAnnee;
   TZylComboBox* ComboTrimestre;

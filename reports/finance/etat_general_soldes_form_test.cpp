@@ -59,8 +59,8 @@ protected:
   }
   // Only the balances school's establishment ticked.
   void seulementSoldes(TFEtatGeneralSoldes& f) {
-    f.ListBox1->UnCheckAll();
-    f.ListBox1->CheckID(So::Etablissement);
+    f.Onglets.ListBox1->UnCheckAll();
+    f.Onglets.ListBox1->CheckID(So::Etablissement);
   }
   // The report's rows and variables, without a preview.
   Report* visualiser(TFEtatGeneralSoldes& f) {
@@ -220,12 +220,15 @@ TEST_F(EtatGeneralSoldesFormTest, InputErrorsAndAConsultationWorkstationWritesNo
   EXPECT_EQ(ui.lastText(), S("Vous devez renseigner un trimestre"));
   f.ComboAnneeChange();
   // Cléo has no wallet this quarter, hence no line: only the report's own
-  // creation would make hers. (The balances engine, loading a line's
-  // individual, still completes that individual's wallets: finance core.)
+  // creation would make hers (the balances engine, loading a line's
+  // individual, makes none on a read-only workstation either).
   const QString cleo = S("select count(*) from PORTE_MONNAIE where INDIVIDU = 515003 and ANNEE = 2024 and TRIMESTRE = 2");
+  const QString tous = S("select count(*) from PORTE_MONNAIE where INDIVIDU between 515000 and 515999");
+  const int avant = scalar(tous).toInt();
   ini->ConsultationSeule = true;
   ASSERT_NE(visualiser(f), nullptr);
   EXPECT_EQ(scalar(cleo).toInt(), 0) << "read-only consultation";
+  EXPECT_EQ(scalar(tous).toInt(), avant) << "not even Eve's ticket wallet, missing this quarter";
   ini->ConsultationSeule = false;
   visualiser(f);
   EXPECT_EQ(scalar(cleo).toInt(), 2);

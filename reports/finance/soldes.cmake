@@ -46,3 +46,18 @@ target_sources(reports_soldes_generaux_tests PRIVATE finance/position_comptes_te
 # "Position des comptes forfait", "Créances" and "Respect régime désactivé".
 target_sources(reports_finance_ui PRIVATE finance/onglets_individus.cpp finance/etats_soldes_forms.cpp)
 target_sources(reports_soldes_generaux_ui_tests PRIVATE finance/etats_soldes_forms_test.cpp)
+
+# "Soldes essai": its lines from the batch wallets (reports_services).
+target_sources(reports_services PRIVATE finance/soldes_essai.cpp)
+target_sources(reports_soldes_generaux_tests PRIVATE finance/soldes_essai_test.cpp)
+# Its form (reports_forms_ui: the page "Individus" has the individuals' picker).
+target_sources(reports_forms_ui PRIVATE finance/etat_soldes_essai_form.cpp)
+varnoke_test(reports_soldes_essai_ui_tests ui
+  SOURCES finance/etat_soldes_essai_form_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
+  LIBS reports_forms_ui app_data_core Qt6::Test)
+target_compile_definitions(reports_soldes_essai_ui_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
+  VARNOKE_FINANCE_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/finance/testdata"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples")

@@ -6,6 +6,7 @@
 #include "reports/finance/listes_finances_forms.h"
 #include "reports/individuals/historique_individus_forms.h"
 #include "reports/informations/etats_informations_forms.h"
+#include "reports/finance/etat_soldes_essai_form.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -19,4 +20,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresListesFinances();
   // Badge transfers and deleted individuals.
   EnregistrerFenetresHistoriqueIndividus();
+  // "Soldes essai".
+  EnregistrerFenetresSoldesEssai();
 }
