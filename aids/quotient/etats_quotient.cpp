@@ -3,6 +3,7 @@
 #include "foundation/common/date_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/money.h"
 #include "platform/data/field.h"
 #include <QtCore/QCollator>
 #include <QtCore/QList>
@@ -21,10 +22,15 @@ QString texte(const DataSet& ds, const char* colonne) {
   return f && !f->IsNull() ? f->AsString() : QString();
 }
 
+// The pieces joined by " and "; a piece the lists give with its own
+// leading "and" loses it.
 QString joindre(const QStringList& conditions) {
   QStringList c;
-  for (const QString& x : conditions)
-    if (!x.trimmed().isEmpty()) c << x;
+  for (QString x : conditions) {
+    x = x.trimmed();
+    if (x.startsWith(S("and "), Qt::CaseInsensitive)) x = x.mid(4).trimmed();
+    if (!x.isEmpty()) c << x;
+  }
   return c.join(S(" and "));
 }
 }  // namespace
@@ -164,18 +170,27 @@ QString RequeteQFMontantDu(const TChoixQFMontantDu& c, int annee) {
   QStringList conditions{S("q.ANNEE_SCOLAIRE = ") + QString::number(annee),
                          S("q.MOIS = ") + QString::number(c.Mois < 1 || c.Mois > 12 ? 1 : c.Mois)};
   conditions << c.Conditions;
-  return S("select cast(substring((i.NOM || ' ' || coalesce(i.PRENOM, ' ')) from 1 for 50) as varchar(50)) as"
-           " NOMPRENOM, i.BADGE, q.MONTANT, q.PAYE, q.RO, q.AIDES, q.DELTA_SA as TRANSFERTSA,"
+  // The lists' conditions name INDIVIDU: the table keeps its name.
+  return S("select cast(substring((INDIVIDU.NOM || ' ' || coalesce(INDIVIDU.PRENOM, ' ')) from 1 for 50) as"
+           " varchar(50)) as NOMPRENOM, INDIVIDU.BADGE, q.MONTANT, q.PAYE, q.RO, q.AIDES, q.DELTA_SA as TRANSFERTSA,"
            " f.MONTANT as ENCAISSEMENT"
            " from QFM_MONTANT_DU q"
            " join PORTE_MONNAIE pm on pm.ID = q.PORTE_MONNAIE"
-           " join INDIVIDU i on pm.INDIVIDU = i.ID"
+           " join INDIVIDU on pm.INDIVIDU = INDIVIDU.ID"
            " left join FINANCES f on q.FINANCES = f.ID"
-           " left join DIVISION d on i.DIVISION = d.ID"
-           " left join REGIME r on i.REGIME = r.ID"
-           " left join ETABLISSEMENT e on e.ID = i.ETABLISSEMENT"
+           " left join DIVISION d on INDIVIDU.DIVISION = d.ID"
+           " left join REGIME r on INDIVIDU.REGIME = r.ID"
+           " left join ETABLISSEMENT e on e.ID = INDIVIDU.ETABLISSEMENT"
            " where ") +
-         joindre(conditions) + S(" order by ") + (c.OrdreTri.isEmpty() ? S("i.NOM, i.PRENOM") : c.OrdreTri);
+         joindre(conditions) + S(" order by ") +
+         (c.OrdreTri.isEmpty() ? S("INDIVIDU.NOM, INDIVIDU.PRENOM") : c.OrdreTri);
+}
+
+QList<QPair<QString, QString>> TrisQFMontantDu() {
+  return {{S("Nom/Prénom"), S("INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Badge"), S("INDIVIDU.BADGE, INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Division"), S("d.DESIGNATION, INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Régime"), S("INDIVIDU.REGIME, INDIVIDU.NOM, INDIVIDU.PRENOM")}};
 }
 
 void RemplirQFMontantDu(ClientDataSet& lignes, const TChoixQFMontantDu& c) {

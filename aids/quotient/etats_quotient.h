@@ -9,6 +9,8 @@
 //   TChoixQuotientFamilial c; c.Detail = true; c.Justificatifs = {"Attestation CAF"};
 //   ClientDataSet lignes;
 //   EtatsQuotient::RemplirQuotientFamilial(lignes, c);
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -35,9 +37,9 @@ struct TChoixQuotientFamilial {
 
 struct TChoixQFMontantDu {
   int Mois = 1;
-  // The lists' conditions, naming i (INDIVIDU), d, r, e.
+  // The lists' conditions, naming INDIVIDU.
   QStringList Conditions;
-  QString OrdreTri = QStringLiteral("i.NOM, i.PRENOM");
+  QString OrdreTri = QStringLiteral("INDIVIDU.NOM, INDIVIDU.PRENOM");
 };
 
 namespace EtatsQuotient {
@@ -59,6 +61,8 @@ QVariantMap VariablesQuotientFamilial(const TChoixQuotientFamilial& c);
 inline QString ModeleQuotientFamilial() { return QStringLiteral("General/quotient_familial.rpt.xml"); }
 
 QString RequeteQFMontantDu(const TChoixQFMontantDu& c, int annee);
+// Its sorts: caption and ORDER BY list.
+QList<QPair<QString, QString>> TrisQFMontantDu();
 // The rows of the month: nomprenom, badge, montant, paye, RO, aides,
 // TransfertSA, encaissement.
 void RemplirQFMontantDu(ClientDataSet& lignes, const TChoixQFMontantDu& c);

@@ -97,6 +97,15 @@ void TQuotientMoisReglages::EnregistrerModeEncaissement(int mode) {
   p.SetGlobalValue(SectionQF, NomModeEncaissement, mode > 0 ? QString::number(mode) : QString());
 }
 
+QList<QPair<int, QString>> TQuotientMoisReglages::ModesReglement() {
+  QList<QPair<int, QString>> modes;
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(S("select ID, DESIGNATION from MODE_REGLEMENT order by DESIGNATION"));
+  for (ds.First(); !ds.Eof(); ds.Next()) modes << qMakePair(entier(ds, "ID"), ds.FieldByName(S("DESIGNATION")).AsString());
+  return modes;
+}
+
 // ------------------------------------------------------------ rules
 
 const QStringList& TQuotientFamilialProcedureMois::TextesEncaissement() {
@@ -137,6 +146,22 @@ QString TQuotientFamilialProcedureMois::RequeteListeMontants() {
            " left join FINANCES f on f.ID = q.FINANCES"
            " where q.ANNEE_SCOLAIRE = :ANNEE"
            " order by q.MOIS, 1");
+}
+
+void TQuotientFamilialProcedureMois::OuvrirListeMontants(TZylClientDataSet& ds) {
+  TZylClientDataSet p;
+  BindToGlobalConnection(p);
+  const int annee = periode(p).Annee;
+  RequeteAides::Ouvrir(ds, RequeteListeMontants(), {{"ANNEE", annee}});
+}
+
+void TQuotientFamilialProcedureMois::OuvrirMoisIndividu(TZylClientDataSet& ds, int individu) {
+  RequeteAides::Ouvrir(ds,
+                       S("select qf.*, f.MONTANT as ENCAISSE_MONTANT from QFM_MONTANT_DU qf"
+                         " join PORTE_MONNAIE pm on pm.ID = qf.PORTE_MONNAIE"
+                         " left join FINANCES f on f.ID = qf.FINANCES"
+                         " where pm.INDIVIDU = :I order by qf.ANNEE_SCOLAIRE, qf.MOIS"),
+                       {{"I", individu}});
 }
 
 // ------------------------------------------------------------ the run

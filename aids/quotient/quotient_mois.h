@@ -17,10 +17,13 @@
 // the progress window.
 #include "platform/base/money.h"
 #include <QtCore/QString>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QStringList>
 #include <functional>
 
 class TCalculSoldes;
+class TZylClientDataSet;
 class TPorteMonnaieForfait;
 
 // The monthly mode's settings: PARAMETRES_GENERAUX and the PARAMETERS value
@@ -38,6 +41,8 @@ struct TQuotientMoisReglages {
   void Enregistrer() const;
   // The payment mode alone.
   static void EnregistrerModeEncaissement(int mode);
+  // The payment modes offered: id and designation, by designation.
+  static QList<QPair<int, QString>> ModesReglement();
 };
 
 class TQuotientFamilialProcedureMois {
@@ -60,6 +65,11 @@ public:
   static QString RequeteIndividus();
   // The grid of "Liste des montants transférés" (year bound as :ANNEE).
   static QString RequeteListeMontants();
+  // Opens it on the current school year.
+  static void OuvrirListeMontants(TZylClientDataSet& ds);
+  // One individual's months, every year, with the receipt's amount as
+  // ENCAISSE_MONTANT (the individual's file).
+  static void OuvrirMoisIndividu(TZylClientDataSet& ds, int individu);
 
   // ------------------------------------------------------------ the run
   int Mois = 0;  // the closing month
