@@ -18,7 +18,9 @@ varnoke_ui_library(aids_etats_ui SOURCES quotient/etats_quotient_forms.cpp
 
 varnoke_test(aids_quotient_mois_ui_tests ui
   SOURCES quotient/quotient_mois_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS aids_etats_ui aids_ui app_data_core admin_core reports_core aids_core Qt6::Test)
 target_compile_definitions(aids_quotient_mois_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
-  VARNOKE_AIDS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/quotient/testdata")
+  VARNOKE_AIDS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/quotient/testdata"
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")

@@ -67,7 +67,7 @@ void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGrou
   auto* racine = new QVBoxLayout(f);
   racine->setContentsMargins(9, 40, 9, 9);
   racine->addLayout(corps);
-  f->resize(760, 460);
+  f->resize(860, 460);
 }
 
 void charger(TZylDatasetCheckListBox* l, const QString& sql, bool avecAucun) {

@@ -51,9 +51,11 @@ void TQFMoisIndividuFrame::Ouvrir(int individu) {
     AfficheMessageErreur(QString::fromUtf8(e.what()));
     return;
   }
+  for (const char* champ : {"MONTANT", "PAYE", "BOURSES", "AIDES", "RO", "DELTA_SA", "ENCAISSE_MONTANT"})
+    if (Field* f = QFMoisIndivCDS.FindField(S(champ))) f->DisplayFormat = S("#,##0.00");
   modele_->SetDataSet(&QFMoisIndivCDS);
   gridQFMoisIndiv->setModel(modele_);
-  for (int c = 0; c < modele_->columnCount(); ++c) gridQFMoisIndiv->setColumnWidth(c, modele_->ColumnWidth(c) * 8 + 16);
+  for (int c = 0; c < modele_->columnCount(); ++c) gridQFMoisIndiv->setColumnWidth(c, modele_->ColumnWidth(c) * 7 + 12);
 }
 
 int TQFMoisIndividuFrame::Recu(int ligne) {

@@ -8,6 +8,7 @@
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -188,6 +189,8 @@ void TQuotient_mois_frame::ButtonListeMontantClick() {
         {"ENCAISSEMENT", "Encaissement"}, {"MOIS", "Mois"},   {"DATE_SOLDER", "Date"}};
     for (const auto& [champ, titre] : titres)
       if (Field* f = CDS_QFM_MONTANT_DU.FindField(S(champ))) f->DisplayLabel = S(titre);
+    for (const char* champ : {"MONTANT", "PAYE", "RO", "AIDES", "ENCAISSEMENT"})
+      if (Field* f = CDS_QFM_MONTANT_DU.FindField(S(champ))) f->DisplayFormat = S("#,##0.00");
     ShowFormDBGrid(&CDS_QFM_MONTANT_DU, S("Liste des montants transférés"));
   } catch (const std::exception& e) {
     afficherErreur(e);
@@ -236,7 +239,7 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   DBCtrlGrid1->verticalHeader()->setVisible(false);
   DBCtrlGrid1->verticalHeader()->setDefaultSectionSize(26);
   DBCtrlGrid1->setMinimumHeight(15 * 26 + 30);
-  DBCtrlGrid1->setMinimumWidth(560);
+  DBCtrlGrid1->setMinimumWidth(640);
   modele_ = new DataSetModel(this);
   racine->addWidget(DBCtrlGrid1);
 
@@ -379,11 +382,14 @@ void TQuotientFamilialeForm::Ouvrir() {
            << DataSetModel::Column{S("MONTANT_TICKET"), S("Ticket"), 10, false};
   if (donnees_->ColonneValeurQF) colonnes << DataSetModel::Column{S("VALEUR_QF"), S("Valeur QF"), 10, false};
   else Label2->setVisible(false);
+  for (const char* champ : {"MONTANT", "MONTANT_TICKET"})
+    if (Field* f = donnees_->Tranches.FindField(S(champ))) f->DisplayFormat = S("#,##0.00");
+  if (Field* f = donnees_->Tranches.FindField(S("VALEUR_QF"))) f->DisplayFormat = S("0");
   modele_->SetColumns(colonnes);
   modele_->SetDataSet(&donnees_->Tranches);
   DBCtrlGrid1->setModel(modele_);
   DBCtrlGrid1->horizontalHeader()->setStretchLastSection(true);
-  for (int c = 0; c < colonnes.size(); ++c) DBCtrlGrid1->setColumnWidth(c, colonnes[c].width * 9 + 20);
+  for (int c = 0; c < colonnes.size(); ++c) DBCtrlGrid1->setColumnWidth(c, colonnes[c].width * 8 + 16);
   afficherBase();
 }
 

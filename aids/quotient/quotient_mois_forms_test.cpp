@@ -23,6 +23,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/frame_list_box_division.h"
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -126,7 +127,7 @@ TEST_F(FormesQuotientTest, OrdinaryAndCollegeFormsEditTheirOwnRows) {
     EXPECT_TRUE(f.ButtonQuotientMoisShow->isVisibleTo(&f)) << "monthly mode";
     EXPECT_TRUE(f.PanelTop->isVisibleTo(&f));
     EXPECT_TRUE(SaveScreenshot(f, U(c.png)));
-    f.reject();
+    static_cast<QDialog&>(f).reject();
   }
 }
 
@@ -159,7 +160,7 @@ TEST_F(FormesQuotientTest, ClosingWithoutValidatingDropsTheRows) {
   t.Edit();
   t.FieldByName(U("MONTANT")).SetAsMoney(Money::fromString(u"9.99"));
   t.Post();
-  f.reject();
+  static_cast<QDialog&>(f).reject();
   EXPECT_EQ(scalar(U("select MONTANT from QUOTIENT_FAMILIAL where ID = 2 and ANNEE = 2024")).value<Money>(),
             Money::fromString(u"1.80"));
 }
@@ -177,7 +178,7 @@ TEST_F(FormesQuotientTest, TheCopyOntoTheNextYearUpdatesAndInserts) {
                      " (select * from QUOTIENT_FAMILIAL where ANNEE = 2025 and ID in (0, 2, 100) order by ID)"))
                 .toString(),
             U("0:BASE:3.40:4.20 | 2:TRANCHE_B:1.80:2.00 | 100:COLLEGE BASE:3.10:3.90"));
-  f.reject();
+  static_cast<QDialog&>(f).reject();
 }
 
 class FormesQuotientOgilTest : public FormesQuotientTest {
@@ -193,7 +194,7 @@ TEST_F(FormesQuotientOgilTest, TheGridIsReadOnlyAndTheBoardersBoxIsStoredOnClosi
   EXPECT_FALSE(f.PanelTop->isVisibleTo(&f)) << "no copy, no validate";
   f.CheckBoxInterneLimited->setChecked(true);
   EXPECT_TRUE(SaveScreenshot(f, U("quotient_familial_ogil_form.png")));
-  f.reject();
+  static_cast<QDialog&>(f).reject();
   EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 1);
   EXPECT_TRUE(TQuotientfamilialParams::Instance().InterneLimited);
 }
@@ -257,8 +258,9 @@ TEST_F(FormesQuotientTest, TheMonthlyFrameLoadsSavesAndListsTheMonths) {
   });
   m.ButtonListeMontant->click();
   EXPECT_EQ(script.pending(), 0);
-  EXPECT_TRUE(vus.join(U("|")).startsWith(U("QFMOIS Dette|760001|20,00|7,50"))) << vus.join(U("|")).toStdString();
-  f.reject();
+  EXPECT_TRUE(vus.join(U("|")).startsWith(U("QFMOIS Dette|760001|20,00|7,50|0,00|0,00||1|31/01/2025")))
+      << vus.join(U("|")).toStdString();
+  static_cast<QDialog&>(f).reject();
 }
 
 // ------------------------------------------------------------ the reports
@@ -294,6 +296,7 @@ TEST_F(FormesQuotientTest, TheQuotientReportWithAndWithoutDetail) {
     f.listbox2->UnCheckAll();
     f.listbox2->SetIDsCoches(U("760000"));
     if (c.detail) f.CheckBoxDetail->click();
+    QCoreApplication::processEvents();  // the sort item added is shown
     if (c.png) EXPECT_TRUE(SaveScreenshot(f, U(c.png)));
     Report* vu = nullptr;
     f.MontrerEtat = [&](Report& r) { vu = &r; };

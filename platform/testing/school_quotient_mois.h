@@ -20,7 +20,7 @@ namespace Ecole::QuotientMois {
 constexpr int Division = 760000;        // "QF MOIS DIV"
 constexpr int RegimeQF = 760001;        // "DP QF MOIS"
 constexpr int RegimeSansQF = 760002;    // "DP FIXE MOIS"
-constexpr int RegimeSansJour = 760003;  // "DP QF SANS JOUR": family quotient, no day
+constexpr int RegimeSansJour = 760003;  // "DP QF ZERO": family quotient, no day
 constexpr int Responsable = 760001;     // drawer name of 39 characters
 // Individuals; each has his flat-rate wallet of quarter 2 under the same id.
 constexpr int Dette = 760001;    // 20.00 due, 7.50 paid: -12.50; guardian 760001; OGIL CAF_QF tranche 2
