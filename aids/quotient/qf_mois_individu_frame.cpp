@@ -34,8 +34,8 @@ TQFMoisIndividuFrame::TQFMoisIndividuFrame(QWidget* parent) : QFrame(parent) {
                        {S("RO"), S("RO"), 9, true},
                        {S("N_REPAS"), S("Repas"), 5, true},
                        {S("DELTA_SA"), S("Transfert"), 9, true},
-                       {S("ENCAISSE_MONTANT"), S("Encaissement"), 10, true},
-                       {S("DATE_SOLDER"), S("Date"), 16, true}});
+                       {S("ENCAISSE_MONTANT"), S("Encaissement"), 13, true},
+                       {S("DATE_SOLDER"), S("Date"), 21, true}});
   connect(gridQFMoisIndiv, &QTableView::clicked, this,
           [this](const QModelIndex& i) { gridQFMoisIndivCellClick(i.row(), i.column()); });
   connect(gridQFMoisIndiv, &QTableView::doubleClicked, this,

@@ -260,6 +260,18 @@ TEST_F(FormesQuotientTest, TheMonthlyFrameLoadsSavesAndListsTheMonths) {
   EXPECT_EQ(script.pending(), 0);
   EXPECT_TRUE(vus.join(U("|")).startsWith(U("QFMOIS Dette|760001|20,00|7,50|0,00|0,00||1|31/01/2025")))
       << vus.join(U("|")).toStdString();
+  // "Etat ->" opens the amounts-due report.
+  OublierClassesFenetres();
+  EnregistrerFenetresEtatsQuotient();
+  ModalScript etat;
+  bool ouvert = false;
+  etat.then("TFEtatQFMontantDu", [&](QWidget* w) {
+    ouvert = true;
+    w->close();
+  });
+  m.Button1->click();
+  EXPECT_TRUE(ouvert);
+  OublierClassesFenetres();
   static_cast<QDialog&>(f).reject();
 }
 
