@@ -238,7 +238,8 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   DBCtrlGrid1 = nomme(new QTableView(this), "DBCtrlGrid1");
   DBCtrlGrid1->verticalHeader()->setVisible(false);
   DBCtrlGrid1->verticalHeader()->setDefaultSectionSize(26);
-  DBCtrlGrid1->setMinimumHeight(15 * 26 + 30);
+  // Fifteen rows when there is room; fewer (it scrolls) with the month group open.
+  DBCtrlGrid1->setMinimumHeight(5 * 26 + 30);
   DBCtrlGrid1->setMinimumWidth(640);
   modele_ = new DataSetModel(this);
   racine->addWidget(DBCtrlGrid1);
@@ -353,6 +354,7 @@ void TQuotientFamilialeForm::FormCreate() {
     PanelTop->setVisible(false);
   }
   CheckBoxInterneLimited->setChecked(p.InterneLimited);
+  ajuster();
   donnees_ = std::make_unique<TTranchesQuotientFamilial>(college_);
   try {
     Ouvrir();
@@ -466,7 +468,18 @@ void TQuotientFamilialeForm::ButtondefautDesClick() {
   }
 }
 
-void TQuotientFamilialeForm::ButtonQuotientMoisShowClick() { GroupBoxQFMois->setVisible(GroupBoxQFMois->isHidden()); }
+void TQuotientFamilialeForm::ButtonQuotientMoisShowClick() {
+  const bool montrer = GroupBoxQFMois->isHidden();
+  GroupBoxQFMois->setVisible(montrer);
+  ajuster();
+}
+
+void TQuotientFamilialeForm::ajuster() {
+  // The month group takes its room from the grid, so that the form stays
+  // within a small screen.
+  const int lignes = GroupBoxQFMois->isHidden() ? 15 : 6;
+  resize(width(), sizeHint().height() - DBCtrlGrid1->sizeHint().height() + lignes * 26 + 30);
+}
 
 void TQuotientFamilialeForm::ButtonValderMoisClick() {
   try {
@@ -475,6 +488,7 @@ void TQuotientFamilialeForm::ButtonValderMoisClick() {
     afficherErreur(e);
   }
   GroupBoxQFMois->setVisible(false);
+  ajuster();
 }
 
 void TQuotientFamilialeForm::ButtonChangeTarifBaseForfaitCollege93Click() {

@@ -121,6 +121,7 @@ protected:
 private:
   void afficherBase();
   void lireBase();
+  void ajuster();
   bool college_ = false;
   bool ogil_ = false;
   std::unique_ptr<TTranchesQuotientFamilial> donnees_;

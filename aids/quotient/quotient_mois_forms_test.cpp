@@ -232,7 +232,8 @@ TEST_F(FormesQuotientTest, TheMonthlyFrameLoadsSavesAndListsTheMonths) {
   EXPECT_EQ(m.ComboMoisCourant->currentText(), U("janvier"));
   EXPECT_EQ(m.ComboModeEncaisse->itemText(0), QString());
   m.ComboModeEncaisse->setCurrentIndex(m.ComboModeEncaisse->findData(2));
-  f.resize(f.sizeHint());
+  QCoreApplication::processEvents();
+  EXPECT_LE(f.height(), 860) << "within a screen of 900 pixels";
   EXPECT_TRUE(SaveScreenshot(f, U("quotient_familial_form_mois.png")));
   f.ButtonValderMois->click();
   EXPECT_FALSE(f.GroupBoxQFMois->isVisibleTo(&f));
