@@ -93,6 +93,8 @@
 #include <unistd.h>
 #include "finance/fenetres_finance_lots.h"
 #include "aids/fenetres_aides_lots.h"
+#include "aids/quotient/etats_quotient_forms.h"
+#include "aids/quotient/quotient_familiale_form.h"
 
 namespace {
 
@@ -476,6 +478,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresMandatSEPA();
     EnregistrerReductionBourseForm();
     EnregistrerFenetresEchanges();
+    EnregistrerFenetresQuotientFamilialMois();
+    EnregistrerFenetresEtatsQuotient();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
@@ -546,6 +550,13 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
       if (principale) principale->RafraichirIndividus();
     });
+    // After the tranches form the collège entry follows the collège setting.
+    TQuotientFamilialeForm::ApresFermeture() = [principale = QPointer<TFClientMain>(fenetre)] {
+      if (!principale) return;
+      ContexteMenus c = principale->Contexte();
+      c.OgilCollege = TQuotientfamilialParams::Instance().OgilUseCollege == 1;
+      principale->Reappliquer(c);
+    };
     // The pending pre-receipts in the menu bar follow the list; the list
     // window opens through the window classes.
     TPreEncaissementDM::MontrerListe = [principale = QPointer<TFClientMain>(fenetre)] {

@@ -56,3 +56,5 @@ target_link_libraries(app_lancement PUBLIC letters_ui)
 
 # The imports and exports' windows, registered at start-up.
 target_link_libraries(app_lancement PUBLIC exchange_ui)
+# The family-quotient report forms.
+target_link_libraries(app_lancement PUBLIC aids_etats_ui)

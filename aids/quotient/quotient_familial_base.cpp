@@ -145,16 +145,16 @@ void TQuotientFamilialBase::CopierTranchesAnneePrecedente(bool avecMontants) {
   CopierTranches(annee - 1, annee, avecMontants);
 }
 
+int TQuotientFamilialMois::MoisSuivant(int mois) {
+  if (mois >= 6 && mois <= 8) return 9;
+  if (mois >= 12 || mois < 0) return 1;
+  return mois + 1;
+}
+
 void TQuotientFamilialMois::SetMoisCourant(int mois) {
   auto ds = lie();
   if (mois == -1) {
-    const int stocke = ds->GetSQLInteger(QStringLiteral("select MOIS_COURANT from PARAMETRES_GENERAUX"));
-    if (stocke >= 6 && stocke <= 8)
-      mois = 9;
-    else if (stocke == 12)
-      mois = 1;
-    else
-      mois = stocke + 1;
+    mois = MoisSuivant(ds->GetSQLInteger(QStringLiteral("select MOIS_COURANT from PARAMETRES_GENERAUX")));
   }
   ds->SetText(QStringLiteral("update PARAMETRES_GENERAUX set MOIS_COURANT = :MOIS"));
   ds->Params().ParamByName(QStringLiteral("MOIS")).SetAsInteger(mois);

@@ -70,4 +70,7 @@ struct TQuotientFamilialMois {
   // Writes PARAMETRES_GENERAUX.MOIS_COURANT; -1 moves the stored month on
   // (June to August give September, December January).
   static void SetMoisCourant(int mois);
+  // The month after that one: June to August give September, December
+  // January (0, no month yet, gives January).
+  static int MoisSuivant(int mois);
 };

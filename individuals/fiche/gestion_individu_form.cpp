@@ -1015,7 +1015,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
   Warnings.Arrange();
   // "QF mois": shown beside a visible bracket panel.
   if (MonthlyQuotientFrame) {
-    MonthlyQuotientFrame->ChargerIndividu(id);
+    MonthlyQuotientFrame->Ouvrir(id);
     bool tranche = false;
     for (const char* nom : {"PanelQuotientForfait", "PanelQuotientTicket"})
       if (QWidget* w = page(S(nom)); w && !w->isHidden()) tranche = true;

@@ -980,7 +980,8 @@ TEST_F(FicheFormTest, MonthlyQuotientPage) {
   EXPECT_EQ(f.InformationTPC->indexOf(f.PageQFMois), f.InformationTPC->count() - 1);
   EXPECT_EQ(f.InformationTPC->tabText(f.InformationTPC->count() - 1), U("QF mois"));
   EXPECT_FALSE(f.InformationTPC->isTabVisible(f.InformationTPC->count() - 1));
-  EXPECT_TRUE(f.MonthlyQuotientFrame->Appels.contains(U("ChargerIndividu(%1)").arg(Ind::MartinLea)));
+  EXPECT_EQ(f.MonthlyQuotientFrame->Individu(), Ind::MartinLea);
+  EXPECT_TRUE(f.MonthlyQuotientFrame->QFMoisIndivCDS.Active());
   TQuotientfamilialParams::Liberer();
 }
 }  // namespace
