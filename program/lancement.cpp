@@ -491,7 +491,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
     s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
-    s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
+    s.MiseAJourSEPA = [] { MajPremierPrelevementSEPA(); };
     s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
     s.MenuRelance = menuRelance(TLancerVRKv2::GetActionRelance());
     // Alt+F10: the program's own setting follows (written back at exit).
