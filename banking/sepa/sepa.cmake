@@ -11,7 +11,8 @@ target_compile_definitions(banking_sepa_tests PRIVATE
   VARNOKE_SEPA_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata")
 
 # The run of the payment file window, on the school with the SEPA receipts.
-target_sources(banking_core PRIVATE sepa/sepa_virement.cpp)
+target_sources(banking_core PRIVATE sepa/sepa_virement.cpp sepa/rum_auto.cpp)
 varnoke_test(banking_sepa_run_tests core
   SOURCES sepa/sepa_virement_test.cpp
-  LIBS banking_core)
+  LIBS banking_core individuals_core)
+

@@ -5,6 +5,8 @@
 // receipts already sent, the cover sheet's figures, and the start-up update
 // of earlier debits.
 #include "banking/prelevements_sepa.h"
+#include "banking/sepa/rum_auto.h"
+#include "individuals/selection/selection_individus.h"
 #include "banking/sepa/controle_sepa.h"
 #include "banking/sepa/sepa_virement.h"
 #include "platform/base/errors.h"
@@ -437,6 +439,63 @@ TEST_F(MajPremierPrelevementTest, MarksEarlierDebitsOnce) {
   exec(U("update FINANCES set SEPA_ISNOTFIRST = null where ID = 740000"));
   MajPremierPrelevementSEPA(*db);
   EXPECT_TRUE(scalar(U("select SEPA_ISNOTFIRST from FINANCES where ID = 740000")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+namespace I = Ecole::Sepa::Individu;
+
+class RUMAutoTest : public SepaVirementTest {
+protected:
+  QString rum(int id) { return scalar(U("select RUM from INDIVIDU where ID = ?"), {id}).toString(); }
+  const QString selection = U("and INDIVIDU.ID between 740000 and 740014");
+};
+
+TEST_F(RUMAutoTest, OnlyEmptyReferencesByDefaultAndOneTransaction) {
+  // The frame's joins name the table INDIVIDU: the statement must accept them.
+  EXPECT_EQ(PreparerRequetes(*db, {TRUMAuto::Requete(SelectionIndividus::GetSQLJoins(),
+                                                     U("and INDIVIDU.ETABLISSEMENT in (1) and division.ID in (1)"), true)}),
+            QStringList());
+  auto reference = [](int id) { return U("REF-") + QString::number(id); };
+  QList<int> vus;
+  const int n = TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true,
+                                   [&](int id) { vus << id; return reference(id); });
+  // Only the pupils without a reference: Roux, Faure, Girard and Sansrum.
+  EXPECT_EQ(vus, (QList<int>{I::Roux, I::Faure, I::Girard, I::SansRum}));
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(TRUMAuto::Message(n), U("4 RUM ont été mis à jour"));
+  EXPECT_EQ(rum(I::Roux), U("REF-740004"));
+  EXPECT_EQ(rum(I::Dupont), U("RUM-740000"));
+  // Every reference: those that differ are written, the same ones counted out.
+  const int tous = TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, false, reference);
+  EXPECT_EQ(tous, 12 - 4);
+  EXPECT_EQ(rum(I::Dupont), U("REF-740000"));
+  // A clash on one individual: nothing written, the error raised.
+  exec(U("update INDIVIDU set RUM = null where ID between 740000 and 740014"));
+  try {
+    TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true, [&](int id) {
+      if (id == I::Petit) throw Error(U("La référence de mandat X est déjà utilisée par un autre individu"));
+      return reference(id);
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("La référence de mandat X est déjà utilisée par un autre individu"));
+  }
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where RUM is not null and ID between 740000 and 740014")).toInt(), 0);
+  // No ICS for the main establishment.
+  exec(U("update ETABLISSEMENT set ICS = null where ID = 1"));
+  EXPECT_THROW(
+      {
+        try {
+          TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true, reference);
+        } catch (const Error& e) {
+          EXPECT_EQ(e.message(), U("Vous devez renseigner l'ICS de l'établissement principal"));
+          throw;
+        }
+      },
+      Error);
 }
 
 }  // namespace
