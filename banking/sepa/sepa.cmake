@@ -16,3 +16,13 @@ varnoke_test(banking_sepa_run_tests core
   SOURCES sepa/sepa_virement_test.cpp
   LIBS banking_core individuals_core)
 
+# The window (banking_forms_ui: it stands on the report forms' base and the
+# individuals' selection frames).
+target_sources(banking_forms_ui PRIVATE sepa/sepa_virement_form.cpp)
+varnoke_test(banking_sepa_ui_tests ui
+  SOURCES sepa/sepa_virement_form_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS banking_forms_ui app_data_core Qt6::Test)
+target_compile_definitions(banking_sepa_ui_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

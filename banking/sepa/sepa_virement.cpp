@@ -274,7 +274,7 @@ void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
   f->IBANTeneurDFT = compact(s.IBANDFT);
   f->IBANEtablissement = compact(s.IBANEtab);
   f->BatchBooking = s.BatchBooking;
-  if (s.Type != TTypeDisquette::BoursesVirements) f->SetIdentPartenaire(s.IdentPartenaire.trimmed());
+  f->SetIdentPartenaire(s.IdentPartenaire.trimmed());
   {
     QString code;
     Transaction tr(db_, Isolation::ReadOnly);

@@ -17,17 +17,12 @@
 // other signs blanked), names cut at 70 and texts at 140 characters; the
 // document is checked by sepa::Controler before it takes its final name,
 // and an existing file is never overwritten.
+#include "foundation/common/constants.h"  // TTypeDisquette: 0 scholarships, 1 refunds, 2 debits
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
-
-enum class TTypeDisquette {
-  BoursesVirements = 0,     // scholarship payments by transfer
-  FinancesVirements = 1,    // refunds by transfer
-  FinancesPrelevements = 2  // direct debits
-};
 
 // One payment line.
 struct TSEPARecord {
