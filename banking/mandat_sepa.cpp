@@ -2,6 +2,7 @@
 #include "foundation/common/iban.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/mail_courrier.h"
 #include "platform/base/errors.h"
@@ -15,29 +16,6 @@
 namespace {
 
 QString S(const char* texte) { return QString::fromUtf8(texte); }
-
-// One statement in the running transaction, or in one of its own.
-template <class F>
-void lancer(const QString& sql, const QVariantList& params, F&& ligne, bool lecture) {
-  SqlConnection* c = GlobalSQLConnection();
-  if (!c) throw Error(S("Aucune connexion à la base"));
-  std::unique_ptr<Transaction> propre;
-  Transaction* tr = c->ActiveTransaction();
-  if (!tr) {
-    propre = std::make_unique<Transaction>(*GetGlobalConnection());
-    tr = propre.get();
-  }
-  Statement st(*tr, sql);
-  for (int i = 0; i < params.size(); ++i) st.setParam(i, params[i]);
-  if (lecture) {
-    st.open();
-    while (st.next()) ligne(st);
-    st.close();
-  } else {
-    st.execute();
-  }
-  if (propre) propre->commit();
-}
 
 QString listeIds(const QList<int>& ids) {
   QStringList l;
@@ -127,9 +105,9 @@ QList<int> TMandatPrelevSEPA::SansDateSignature(const QList<int>& individus, int
   const QString colonne = payeur == 1 ? S("DATE_RUM") : S("DATE_RUM2");
   // The ids are integers read from the database, joined in batches.
   for (int debut = 0; debut < individus.size(); debut += 500)
-    lancer(S("select ID from INDIVIDU where ID in (") + listeIds(individus.mid(debut, 500)) + S(") and ") + colonne +
+    LireTransactionCourante(S("select ID from INDIVIDU where ID in (") + listeIds(individus.mid(debut, 500)) + S(") and ") + colonne +
                S(" is null"),
-           {}, [&](Statement& st) { sans << st.value(0).toInt(); }, true);
+           {}, [&](Statement& st) { sans << st.value(0).toInt(); });
   return sans;
 }
 
@@ -154,24 +132,24 @@ int TMandatPrelevSEPA::EnregistrerDatesSignature(const QList<int>& individus, in
 
 QString TMandatPrelevSEPA::LireMessageMail() {
   QString texte;
-  lancer(S("select MANDAT_SEPA_MSG_MAIL from PARAMETRES_GENERAUX"), {},
-         [&](Statement& st) { texte = st.isNull(0) ? QString() : st.value(0).toString(); }, true);
+  LireTransactionCourante(S("select MANDAT_SEPA_MSG_MAIL from PARAMETRES_GENERAUX"), {},
+         [&](Statement& st) { texte = st.isNull(0) ? QString() : st.value(0).toString(); });
   return texte;
 }
 
 void TMandatPrelevSEPA::EnregistrerMessageMail(const QString& texte) {
-  lancer(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_MSG_MAIL = ?"), {texte}, [](Statement&) {}, false);
+  ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_MSG_MAIL = ?"), {texte});
 }
 
 QString TMandatPrelevSEPA::LireTypeContrat() {
   QString texte;
-  lancer(S("select MANDAT_SEPA_TYPE_CONTRAT from PARAMETRES_GENERAUX"), {},
-         [&](Statement& st) { texte = st.isNull(0) ? QString() : st.value(0).toString(); }, true);
+  LireTransactionCourante(S("select MANDAT_SEPA_TYPE_CONTRAT from PARAMETRES_GENERAUX"), {},
+         [&](Statement& st) { texte = st.isNull(0) ? QString() : st.value(0).toString(); });
   return texte;
 }
 
 void TMandatPrelevSEPA::EnregistrerTypeContrat(const QString& texte) {
-  lancer(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_TYPE_CONTRAT = ?"), {texte.left(200)}, [](Statement&) {}, false);
+  ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_TYPE_CONTRAT = ?"), {texte.left(200)});
 }
 
 QString TMandatPrelevSEPA::FichierPage(const QString& dossier, int page) {

@@ -12,6 +12,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
@@ -30,39 +31,6 @@ SqlConnection& connexion() {
   SqlConnection* c = GlobalSQLConnection();
   if (!c) throw Error(S("Aucune connexion à la base"));
   return *c;
-}
-
-// Reads one statement in the running transaction when one is open, else in
-// a read transaction of its own.
-template <class F>
-void lire(const QString& sql, const QVariantList& params, F&& ligne) {
-  SqlConnection& c = connexion();
-  std::unique_ptr<Transaction> propre;
-  Transaction* tr = c.ActiveTransaction();
-  if (!tr) {
-    propre = std::make_unique<Transaction>(*GetGlobalConnection());
-    tr = propre.get();
-  }
-  Statement st(*tr, sql);
-  for (int i = 0; i < params.size(); ++i) st.setParam(i, params[i]);
-  st.open();
-  while (st.next()) ligne(st);
-  st.close();
-  if (propre) propre->commit();
-}
-
-void executer(const QString& sql, const QVariantList& params = {}) {
-  SqlConnection& c = connexion();
-  std::unique_ptr<Transaction> propre;
-  Transaction* tr = c.ActiveTransaction();
-  if (!tr) {
-    propre = std::make_unique<Transaction>(*GetGlobalConnection());
-    tr = propre.get();
-  }
-  Statement st(*tr, sql);
-  for (int i = 0; i < params.size(); ++i) st.setParam(i, params[i]);
-  st.execute();
-  if (propre) propre->commit();
 }
 
 Money money(Statement& st, int i) { return st.isNull(i) ? Money() : st.value(i).value<Money>(); }
@@ -141,7 +109,7 @@ void TPrelevementIndiv::ChargerReglementInfo(int individu) {
     // A debit payer with an account pays; otherwise the main guardian.
     bool parPrelev = false;
     if (contexte_.ResponsablePrelev)
-      lire(S("select r.RIB from INDIVIDU i join RESPONSABLE r on i.RESPONSABLE_PRELEV = r.ID where i.ID = ?"),
+      LireTransactionCourante(S("select r.RIB from INDIVIDU i join RESPONSABLE r on i.RESPONSABLE_PRELEV = r.ID where i.ID = ?"),
            {individu}, [&](Statement& st) { parPrelev = parPrelev || !texte(st, 0).isEmpty(); });
     const QString sql =
         S(" Select i.nom, i.prenom, i.badge, i.RUM, i.DATE_RUM, i.sepa_last_prelev,  r.RESPONSABLE, r.TIRE_BENEFICIAIRE, "
@@ -153,7 +121,7 @@ void TPrelevementIndiv::ChargerReglementInfo(int individu) {
         S(" left join VILLE v on v.id = r.domiciliation  left join ORGANISME_BANCAIRE o on o.id = r.organisme "
           " where i.id = ?");
     bool trouve = false;
-    lire(sql, {individu}, [&](Statement& st) {
+    LireTransactionCourante(sql, {individu}, [&](Statement& st) {
       trouve = true;
       TIndividuReglementInfo& i = *Info;
       i.Individu = individu;
@@ -183,7 +151,7 @@ void TPrelevementIndiv::ChargerReglementInfo(int individu) {
     if (auto* p2 = dynamic_cast<TIndividuReglementInfoPrelev2*>(Info.get())) {
       if (!parPrelev) p2->Pourcentage = 0;  // the main guardian pays alone
       if (parPrelev)
-        lire(S("select  r.TIRE_BENEFICIAIRE, r.RIB, r.BIC, r.prelevement_taux_pourcent, i.RUM2, i.DATE_RUM2, "
+        LireTransactionCourante(S("select  r.TIRE_BENEFICIAIRE, r.RIB, r.BIC, r.prelevement_taux_pourcent, i.RUM2, i.DATE_RUM2, "
                "r.RESPONSABLE from individu i  left join RESPONSABLE r  on i.responsable_prelev2 = r.id where i.id = ?"),
              {individu}, [&](Statement& st) {
                if (st.isNull(6) && st.isNull(1)) return;  // no second payer
@@ -237,7 +205,7 @@ Money TPrelevementIndiv::Tarif(int regime, int forfaitTicket) const {
   Money total;
   try {
     const QString colonne = S("PRELEVEMENT") + QString::number(std::clamp(contexte_.Trimestre, 1, 3));
-    lire(S("select ") + colonne + S(" from TARIF where REGIME = ? and FORFAIT_TICKET = ?"), {regime, forfaitTicket},
+    LireTransactionCourante(S("select ") + colonne + S(" from TARIF where REGIME = ? and FORFAIT_TICKET = ?"), {regime, forfaitTicket},
          [&](Statement& st) { total += money(st, 0); });
   } catch (const std::exception&) {
     return Money();
@@ -250,7 +218,7 @@ Money TPrelevementIndiv::Consommes(int individu, DateTime debut, DateTime fin) c
   try {
     const QVariant d = QVariant::fromValue(debut.datePart());
     const QVariant f = QVariant::fromValue(fin.datePart().addDays(1));
-    lire(S("select coalesce(sum(coalesce(P.montant, 0) - coalesce(P.AIDE, 0)), 0) as montant from PASSAGE P "
+    LireTransactionCourante(S("select coalesce(sum(coalesce(P.montant, 0) - coalesce(P.AIDE, 0)), 0) as montant from PASSAGE P "
            " where ((p.service = 4 and p.DATE_REPAS_RESA >= ? and p.DATE_REPAS_RESA < ?)"
            " or (p.service = 1 and p.JOUR >= ? and p.JOUR < ?))"
            " and p.individu = ? and p.montant is not null and (p.refus = 0 or p.forced = 1)"),
@@ -285,13 +253,13 @@ int TPrelevementIndiv::SepaIsNotFirst(DateTime dernier, DateTime date) {
 bool TPrelevementIndiv::dejaPreleve(const TRegistrePrelevement& r, const QString& libelle) const {
   int n = 0;
   if (r.ModeCalcul == 1)
-    lire(S("select count(*) from PRELEVEMENT_GENERE where PORTE_MONNAIE = ? and ((MODE_CALCUL = 1 and DEBUT <= ? and "
+    LireTransactionCourante(S("select count(*) from PRELEVEMENT_GENERE where PORTE_MONNAIE = ? and ((MODE_CALCUL = 1 and DEBUT <= ? and "
            "FIN >= ?) or (MODE_CALCUL <> 1 and ANNEE = ? and TRIMESTRE = ?))"),
          {r.PorteMonnaie, QVariant::fromValue(r.Fin.datePart()), QVariant::fromValue(r.Debut.datePart()), r.Annee,
           r.Trimestre},
          [&](Statement& st) { n = st.value(0).toInt(); });
   else
-    lire(S("select count(*) from PRELEVEMENT_GENERE where PORTE_MONNAIE = ? and ANNEE = ? and TRIMESTRE = ?"),
+    LireTransactionCourante(S("select count(*) from PRELEVEMENT_GENERE where PORTE_MONNAIE = ? and ANNEE = ? and TRIMESTRE = ?"),
          {r.PorteMonnaie, r.Annee, r.Trimestre}, [&](Statement& st) { n = st.value(0).toInt(); });
   if (n == 0) return false;
   if (contexte_.DejaPreleves)
@@ -424,7 +392,7 @@ void TPrelevementIndiv::PrelevementSolde(int individu, int service, int porteMon
   SousService = 0;
   ChargerReglementInfo(individu);
   Money solde;
-  lire(S("select SOLDECLOTURER from PORTE_MONNAIE where ID = ?"), {porteMonnaie},
+  LireTransactionCourante(S("select SOLDECLOTURER from PORTE_MONNAIE where ID = ?"), {porteMonnaie},
        [&](Statement& st) { solde = money(st, 0); });
   const Money montant = -solde;
   if (montant <= Money()) return;
@@ -442,7 +410,7 @@ void TPrelevementIndiv::prelevementForfaitAncienneCreance(int individu) {
   Money c;
   TPrelevementList liste;
   TTrimestreAn trimestre(nullptr, contexte_.Annee, contexte_.Trimestre);
-  lire(S("select SOLDECLOTURER, ID, trimestre, annee from PORTE_MONNAIE where individu = ? and service = 1 and "
+  LireTransactionCourante(S("select SOLDECLOTURER, ID, trimestre, annee from PORTE_MONNAIE where individu = ? and service = 1 and "
          "sous_service = 1 and ISCLOTURER = 1 and SOLDECLOTURER < 0 order by annee, trimestre"),
        {individu}, [&](Statement& st) {
          const Money f = ArrondiInferieur(money(st, 0)) + c;
@@ -481,7 +449,7 @@ void TPrelevementIndiv::prelevementTicketAncienneCreance(int individu) {
   Money c;
   TPrelevementList liste;
   TTrimestreAn trimestre(nullptr, contexte_.Annee, contexte_.Trimestre);
-  lire(S("select SOLDECLOTURER, ID, trimestre, annee from PORTE_MONNAIE where individu = ? and service = 1 and "
+  LireTransactionCourante(S("select SOLDECLOTURER, ID, trimestre, annee from PORTE_MONNAIE where individu = ? and service = 1 and "
          "sous_service = 2 and ISCLOTURER = 1 and SOLDECLOTURER < 0 order by annee, trimestre"),
        {individu}, [&](Statement& st) {
          const Money f = ArrondiInferieur(money(st, 0)) + c;
@@ -712,11 +680,11 @@ TPrelevementAuto::~TPrelevementAuto() = default;
 
 void TPrelevementAuto::Initialiser() {
   int n = 0;
-  lire(S("select count(id) as N from TYPE_FINANCE where ID = ?"), {9}, [&](Statement& st) { n = st.value(0).toInt(); });
-  if (n == 0) executer(S("insert into TYPE_FINANCE (id, designation) values (?, ?)"), {9, S("Virement produit non affecté")});
+  LireTransactionCourante(S("select count(id) as N from TYPE_FINANCE where ID = ?"), {9}, [&](Statement& st) { n = st.value(0).toInt(); });
+  if (n == 0) ExecuterTransactionCourante(S("insert into TYPE_FINANCE (id, designation) values (?, ?)"), {9, S("Virement produit non affecté")});
   AncienneCreance = false;
   try {
-    lire(S("select On_Ancienne_Creance from PARAM_APPLI"), {},
+    LireTransactionCourante(S("select On_Ancienne_Creance from PARAM_APPLI"), {},
          [&](Statement& st) { AncienneCreance = !st.isNull(0) && st.value(0).toInt() == 1; });
   } catch (const std::exception&) {
     AncienneCreance = false;
@@ -742,12 +710,12 @@ QString TPrelevementAuto::RequeteSelection(const TChoixPrelevement& choix) const
 
 int TPrelevementAuto::modePrelevement() {
   int mode = 0;
-  lire(S("select ID from MODE_REGLEMENT where upper(DESIGNATION) = ?"), {S("<PRELEVEMENT>")},
+  LireTransactionCourante(S("select ID from MODE_REGLEMENT where upper(DESIGNATION) = ?"), {S("<PRELEVEMENT>")},
        [&](Statement& st) { if (!mode) mode = st.value(0).toInt(); });
   if (mode) return mode;
   try {
-    lire(S("select gen_id(MODE_REGLEMENT, 1) from rdb$database"), {}, [&](Statement& st) { mode = st.value(0).toInt(); });
-    executer(S("insert into MODE_REGLEMENT (ID, DESIGNATION, TYPE_REGT) values (?, ?, 0)"), {mode, S("<PRELEVEMENT>")});
+    LireTransactionCourante(S("select gen_id(MODE_REGLEMENT, 1) from rdb$database"), {}, [&](Statement& st) { mode = st.value(0).toInt(); });
+    ExecuterTransactionCourante(S("insert into MODE_REGLEMENT (ID, DESIGNATION, TYPE_REGT) values (?, ?, 0)"), {mode, S("<PRELEVEMENT>")});
   } catch (const std::exception& e) {
     LogMessage(S("Prélèvements, mode de règlement : ") + QString::fromUtf8(e.what()), true, 1);
     throw Error(S("Impossible de créer le mode \"PRELEVEMENT\""));
@@ -757,11 +725,11 @@ int TPrelevementAuto::modePrelevement() {
 
 int TPrelevementAuto::fraisFixe(Money montant) {
   int id = 0;
-  lire(S("select ID from FRAIS where DESIGNATION = ?"), {S("Frais fixe prélèvement")},
+  LireTransactionCourante(S("select ID from FRAIS where DESIGNATION = ?"), {S("Frais fixe prélèvement")},
        [&](Statement& st) { if (!id) id = st.value(0).toInt(); });
   if (id) return id;
-  lire(S("select gen_id(FRAIS, 1) from rdb$database"), {}, [&](Statement& st) { id = st.value(0).toInt(); });
-  executer(S("insert into FRAIS (ID, DESIGNATION, MONTANT, DEDUCTION_BOURSE, DATE_FRAIS) values (?, ?, ?, 0, ?)"),
+  LireTransactionCourante(S("select gen_id(FRAIS, 1) from rdb$database"), {}, [&](Statement& st) { id = st.value(0).toInt(); });
+  ExecuterTransactionCourante(S("insert into FRAIS (ID, DESIGNATION, MONTANT, DEDUCTION_BOURSE, DATE_FRAIS) values (?, ?, ?, 0, ?)"),
            {id, S("Frais fixe prélèvement"), QVariant::fromValue(montant), QVariant::fromValue(DateTime::now())});
   return id;
 }
@@ -859,8 +827,8 @@ void ecrireRecus(std::vector<TRecuPrelevement>& recus, int mode, DateTime date,
     ValiderMouvement(*fin, *ven, false);
     for (const TRegistrePrelevement& g : r.Registre) {
       int id = 0;
-      lire(S("select gen_id(PRELEVEMENT_GENERE, 1) from rdb$database"), {}, [&](Statement& st) { id = st.value(0).toInt(); });
-      executer(S("insert into PRELEVEMENT_GENERE (ID, PORTE_MONNAIE, FINANCES, MODE_CALCUL, ANNEE, TRIMESTRE, DEBUT, FIN) "
+      LireTransactionCourante(S("select gen_id(PRELEVEMENT_GENERE, 1) from rdb$database"), {}, [&](Statement& st) { id = st.value(0).toInt(); });
+      ExecuterTransactionCourante(S("insert into PRELEVEMENT_GENERE (ID, PORTE_MONNAIE, FINANCES, MODE_CALCUL, ANNEE, TRIMESTRE, DEBUT, FIN) "
                  "values (?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, g.PorteMonnaie, r.Id, g.ModeCalcul, g.Annee, g.Trimestre,
                 g.Debut.isNull() ? QVariant() : QVariant::fromValue(g.Debut.datePart()),
@@ -892,9 +860,9 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   ctx.Date = DateTime::today();
   // The payee names are completed only by a run that writes.
   if (!choix.Simulation)
-    executer(S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
+    ExecuterTransactionCourante(S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
 
-  lire(S("select ANNEECOURANTE, TRIMESTRECOURANT, RESPONSABLE_PRELEV, RESPONSABLE_PRELEV2 from PARAMETRES_GENERAUX"), {},
+  LireTransactionCourante(S("select ANNEECOURANTE, TRIMESTRECOURANT, RESPONSABLE_PRELEV, RESPONSABLE_PRELEV2 from PARAMETRES_GENERAUX"), {},
        [&](Statement& st) {
          ctx.Annee = st.value(0).toInt();
          ctx.Trimestre = st.value(1).toInt();
@@ -982,7 +950,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   ctx.Comptes.clear();
   ctx.ComptesParService = false;
   try {
-    lire(S("select ID, SERVICE, SOUS_SERVICE, STATUT, TRIMESTRE_COMPTE, FRAIS from COMPTE order by ID"), {},
+    LireTransactionCourante(S("select ID, SERVICE, SOUS_SERVICE, STATUT, TRIMESTRE_COMPTE, FRAIS from COMPTE order by ID"), {},
          [&](Statement& st) {
            TContextePrelevement::Compte c;
            c.Id = st.value(0).toInt();
@@ -999,7 +967,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   }
   // The products' designations.
   QHash<int, QString> designations;
-  lire(S("select ID, DESIGNATION from FRAIS"), {}, [&](Statement& st) { designations[st.value(0).toInt()] = texte(st, 1); });
+  LireTransactionCourante(S("select ID, DESIGNATION from FRAIS"), {}, [&](Statement& st) { designations[st.value(0).toInt()] = texte(st, 1); });
 
   QStringList dejaPreleves;
   ctx.DejaPreleves = &dejaPreleves;

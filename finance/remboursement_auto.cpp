@@ -13,6 +13,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
@@ -31,25 +32,6 @@ SqlConnection& connexion() {
   SqlConnection* c = GlobalSQLConnection();
   if (!c) throw Error(S("Aucune connexion à la base"));
   return *c;
-}
-
-// Reads one statement in the run's transaction when one is open, else in a
-// read transaction of its own.
-template <class F>
-void lire(const QString& sql, const QVariantList& params, F&& ligne) {
-  SqlConnection& c = connexion();
-  std::unique_ptr<Transaction> propre;
-  Transaction* tr = c.ActiveTransaction();
-  if (!tr) {
-    propre = std::make_unique<Transaction>(*GetGlobalConnection());
-    tr = propre.get();
-  }
-  Statement st(*tr, sql);
-  for (int i = 0; i < params.size(); ++i) st.setParam(i, params[i]);
-  st.open();
-  while (st.next()) ligne(st);
-  st.close();
-  if (propre) propre->commit();
 }
 
 QString texte(const DataSet& ds, const char* colonne) {
@@ -182,7 +164,7 @@ std::optional<std::vector<TVentil>> TRemboursementIndiv::ListerRemboursements(in
     // database keeps moved by every line.
     for (auto [position, service] : {std::pair{Cafeteria, 5}, std::pair{Photocopie, 7}}) {
       if (!s[position]) continue;
-      lire(S("select id, soldecloturer from PORTE_MONNAIE where individu=? and service=? and annee=?"),
+      LireTransactionCourante(S("select id, soldecloturer from PORTE_MONNAIE where individu=? and service=? and annee=?"),
            {individu, service, contexte_.Annee}, [&](Statement& st) {
              const Money solde = st.isNull(1) ? Money() : st.value(1).value<Money>();
              if (solde > Money() && lignes.end() == std::find_if(lignes.begin(), lignes.end(), [&](const TVentil& v) {
@@ -387,7 +369,7 @@ struct Phase {
     if (!ailleurs.isEmpty()) throw Error(S("Le calcul des soldes n'est pas sur la connexion du programme (%1)").arg(ailleurs));
     contexte.Calcul = &calcul;
     contexte.Cdm = cdm();
-    lire(S("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"), {}, [&](Statement& st) {
+    LireTransactionCourante(S("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"), {}, [&](Statement& st) {
       contexte.Annee = st.value(0).toInt();
       contexte.Trimestre = st.value(1).toInt();
     });

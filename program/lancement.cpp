@@ -83,6 +83,7 @@
 #include "finance/remboursement_auto_form.h"
 #include "banking/etat_mandat_sepa_form.h"
 #include "banking/prelevement_auto_form.h"
+#include "banking/sepa/sepa_virement_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -480,6 +481,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresEchanges();
     EnregistrerFenetresQuotientFamilialMois();
     EnregistrerFenetresEtatsQuotient();
+    EnregistrerFenetresSEPA();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
@@ -495,7 +497,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
     s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
-    s.MiseAJourSEPA = [] { MiseAJourPremiersPrelevementsSEPA(); };
+    s.MiseAJourSEPA = [] { MajPremierPrelevementSEPA(); };
     s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
     s.MenuRelance = menuRelance(TLancerVRKv2::GetActionRelance());
     // Alt+F10: the program's own setting follows (written back at exit).

@@ -34,6 +34,8 @@ PACKAGES=(
   # e-mail: the SMTP client (libcurl); the tests' SMTP server (aiosmtpd) and
   # the certificate they make for it (openssl)
   libcurl4-openssl-dev python3-aiosmtpd openssl
+  # the SEPA files' schema validation in the tests
+  libxml2-dev
 )
 
 missing=()

@@ -1,0 +1,28 @@
+# SEPA payment files: the writer and its structural checks (banking_core),
+# validated in the tests against subset schemas of the two messages
+# (sepa/testdata) with libxml2.
+target_sources(banking_core PRIVATE sepa/sepa_xml.cpp sepa/controle_sepa.cpp)
+
+find_package(LibXml2 REQUIRED)
+varnoke_test(banking_sepa_tests core
+  SOURCES sepa/sepa_xml_test.cpp
+  LIBS banking_core LibXml2::LibXml2)
+target_compile_definitions(banking_sepa_tests PRIVATE
+  VARNOKE_SEPA_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata")
+
+# The run of the payment file window, on the school with the SEPA receipts.
+target_sources(banking_core PRIVATE sepa/sepa_virement.cpp sepa/rum_auto.cpp)
+varnoke_test(banking_sepa_run_tests core
+  SOURCES sepa/sepa_virement_test.cpp
+  LIBS banking_core individuals_core)
+
+# The window (banking_forms_ui: it stands on the report forms' base and the
+# individuals' selection frames).
+target_sources(banking_forms_ui PRIVATE sepa/sepa_virement_form.cpp)
+varnoke_test(banking_sepa_ui_tests ui
+  SOURCES sepa/sepa_virement_form_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS banking_forms_ui app_data_core Qt6::Test)
+target_compile_definitions(banking_sepa_ui_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

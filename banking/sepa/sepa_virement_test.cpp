@@ -1,0 +1,501 @@
+// The run of the SEPA payment file window on the school with the SEPA
+// receipts (Ecole::Sepa): proposed dates and numbers, the checks of the
+// fields, first and recurrent debit files, the service rule, the anomalies,
+// the register and the marks written only with a file, the question on
+// receipts already sent, the cover sheet's figures, and the start-up update
+// of earlier debits.
+#include "banking/prelevements_sepa.h"
+#include "banking/sepa/rum_auto.h"
+#include "individuals/selection/selection_individus.h"
+#include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/sepa_virement.h"
+#include "platform/base/errors.h"
+#include "platform/testing/preparer_requetes.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/school_sepa.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace I = Ecole::Sepa::Individu;
+using T = TTypeDisquette;
+
+// Monday 20 January 2025, 10:30.
+const DateTime Maintenant = DateTime::fromDateTime(2025, 1, 20, 10, 30, 0);
+
+class SepaVirementTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    Ecole::Sepa::Ajouter(*db);
+    dossier = tmp.filePath(U("banque"));
+    QDir().mkpath(dossier);
+  }
+
+  ServicesSEPA services() {
+    ServicesSEPA s;
+    s.AfficherLignes = [this](const QString& titre, const QString& message, const QStringList& lignes) {
+      listes << titre + U(" | ") + message + U(" | ") + lignes.join(U(" / "));
+    };
+    s.Question = [this](const QString& q) {
+      questions << q;
+      return reponse;
+    };
+    s.Message = [this](const QString& m) { messages << m; };
+    s.Couverture = [this](const TCouvertureSEPA& c) { couvertures << c; };
+    return s;
+  }
+
+  TSaisieSEPA saisie(T type, const DateTime& debut = DateTime::fromDate(2025, 1, 6),
+                     const DateTime& fin = DateTime::fromDate(2025, 1, 6)) {
+    TSEPAVirement run(*db);
+    const TParametresSEPA p = run.ChargerEtablissement(Ecole::Etablissement::Lycee);
+    TSaisieSEPA s;
+    s.Type = type;
+    s.Dossier = dossier;
+    s.NomRemettant = p.NomRemettant;
+    s.NumeroEtablissement = p.NumeroEtablissement;
+    s.NomDFT = p.NomDFT;
+    s.BICDFT = p.BICDFT;
+    s.BICEtab = p.BICEtab;
+    s.IBANDFT = p.IBANDFT;
+    s.IBANEtab = p.IBANEtab;
+    s.ICS = p.ICS;
+    s.IdentPartenaire = p.IdentPartenaire;
+    s.DateReglement = Maintenant.datePart().addDays(5);
+    s.NumeroFichier = 1;
+    s.Etablissement = Ecole::Etablissement::Lycee;
+    s.Conditions = TSEPAVirement::ConditionsSQL({U("INDIVIDU.ETABLISSEMENT in (1)")}, debut, fin);
+    s.Selections = U("Selections\r\nPériode du 06/01/2025 au 06/01/2025");
+    return s;
+  }
+
+  QString erreur(TSEPAVirement& run, const TSaisieSEPA& s) {
+    try {
+      run.Executer(s);
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return QString();
+  }
+  QStringList fichiers() const { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
+  QString registre() {
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement st(tr, U("select TYPE_DISQUETTE, FORMAT, coalesce(SEQUENCE, '-'), NUMERO, MSGID, NB, TOTAL from "
+                       "FICHIER_PAIEMENT order by ID"));
+    st.open();
+    QStringList r;
+    while (st.next())
+      r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(st.value(0).toInt()).arg(st.value(1).toString(),
+                                                      st.value(2).toString()).arg(st.value(3).toInt())
+               .arg(st.value(4).toString()).arg(st.value(5).toInt()).arg(st.value(6).value<Money>().toFixed(2));
+    tr.commit();
+    return r.join(U(" | "));
+  }
+
+  ClockScope horloge{Maintenant};
+  QString dossier;
+  bool reponse = false;
+  QStringList listes, questions, messages;
+  QList<TCouvertureSEPA> couvertures;
+};
+
+TEST_F(SepaVirementTest, TheKindsTable) {
+  struct Cas {
+    T type;
+    int enreg, aide;
+    const char *caption, *periode, *titre, *libelle;
+  };
+  for (const Cas& c : {Cas{T::BoursesVirements, 5, 26, "Fichier de virement", "Bourses traitées",
+                           "Bordereau des règlements (Bourses)", "Bourses"},
+                       Cas{T::FinancesVirements, 3, 58, "Fichier de virement", "Remboursements",
+                           "Bordereau des règlements (remboursements)", "Remboursement"},
+                       Cas{T::FinancesPrelevements, 1, 61, "Fichier de prélèvement", "Prélèvements",
+                           "Bordereau des prélèvements", "Prélèvement"}}) {
+    EXPECT_EQ(TSEPAVirement::TypeEnreg(c.type), c.enreg);
+    EXPECT_EQ(TSEPAVirement::AideId(c.type), c.aide);
+    EXPECT_EQ(TSEPAVirement::Caption(c.type), U(c.caption));
+    EXPECT_EQ(TSEPAVirement::LibellePeriode(c.type), U(c.periode));
+    EXPECT_EQ(TSEPAVirement::TitreCouverture(c.type), U(c.titre));
+    EXPECT_EQ(TSEPAVirement::LibelleEnregistrement(c.type), U(c.libelle));
+  }
+}
+
+TEST_F(SepaVirementTest, ProposedRequestedDates) {
+  struct Cas {
+    T type;
+    std::optional<DateTime> dernier;
+    DateTime aujourdhui, attendu;
+  };
+  const DateTime mardi = DateTime::fromDate(2025, 1, 14), jeudi = DateTime::fromDate(2025, 1, 16);
+  for (const Cas& c : {
+           // 400 days ago on a Tuesday: six days on, the next Monday.
+           Cas{T::FinancesPrelevements, mardi.addDays(-400), mardi, DateTime::fromDate(2025, 1, 20)},
+           // 10 days ago on a Thursday: three days on is a Sunday, moved to Monday.
+           Cas{T::FinancesPrelevements, jeudi.addDays(-10), jeudi, DateTime::fromDate(2025, 1, 20)},
+           // Three days from a Wednesday is a Saturday: two days later.
+           Cas{T::FinancesPrelevements, mardi, DateTime::fromDate(2025, 1, 15), DateTime::fromDate(2025, 1, 20)},
+           // Never sent: six days on; exactly 390 days ago: three.
+           Cas{T::FinancesPrelevements, std::nullopt, mardi, DateTime::fromDate(2025, 1, 20)},
+           Cas{T::FinancesPrelevements, mardi.addDays(-390), mardi, DateTime::fromDate(2025, 1, 17)},
+           // Transfers: today.
+           Cas{T::FinancesVirements, std::nullopt, mardi, mardi},
+       }) {
+    EXPECT_EQ(TSEPAVirement::DateReglementProposee(c.type, c.dernier, c.aujourdhui).toString(U("dd/MM/yyyy")),
+              c.attendu.toString(U("dd/MM/yyyy")));
+  }
+}
+
+TEST_F(SepaVirementTest, TheEstablishmentIsLoadedAndItsShortPartnerIdReplaced) {
+  TSEPAVirement run(*db);
+  const TParametresSEPA p = run.ChargerEtablissement(Ecole::Etablissement::Lycee);
+  EXPECT_EQ(p.NomRemettant, U("Lycée Jean Moulin"));
+  EXPECT_EQ(p.NumeroEtablissement, U("0750001A"));
+  EXPECT_EQ(p.IdentPartenaire, U("604918QT"));  // "ABC123" in the database
+  EXPECT_EQ(p.IBANEtab, U("FR76 1007 1750 0000 0001 0001 249"));
+  EXPECT_EQ(p.IBANDFT, U("FR76 1007 1750 0000 0002 0006 702"));
+  EXPECT_EQ(p.ICS, U("FR12ZZZ123456"));
+  EXPECT_EQ(p.NomDFT, U("DRFIP PARIS"));
+  EXPECT_TRUE(run.PlusieursEtablissementsNumerotes());
+  EXPECT_EQ(run.EtablissementPrincipal(), Ecole::Etablissement::Lycee);
+}
+
+TEST_F(SepaVirementTest, TheChecksOfTheFieldsStopTheRunBeforeAnyRow) {
+  struct Cas {
+    const char* attendu;
+    std::function<void(TSaisieSEPA&)> changer;
+  };
+  const DateTime jour = Maintenant.datePart();
+  const char* const datesMsg = "La \"date d'échéance\" doit être postérieure de 3 à 45 jours par rapport à la date courante !";
+  for (const Cas& c : {
+           Cas{"Veuillez choisir un dossier pour le fichier de paiement", [](TSaisieSEPA& s) { s.Dossier = U("/nulle/part"); }},
+           Cas{"Le nom de l'établissement n'est pas renseigné", [](TSaisieSEPA& s) { s.NomRemettant.clear(); }},
+           Cas{"IBAN de l'établissement invalide ou non renseigné", [](TSaisieSEPA& s) { s.IBANEtab.clear(); }},
+           Cas{"IBAN DFT invalide ou non renseigné", [](TSaisieSEPA& s) { s.IBANDFT = U("FR76 1007 1750 0000 0002 0006 703"); }},
+           Cas{"L'identifiant du partenaire doit avoir 8 caractères", [](TSaisieSEPA& s) { s.IdentPartenaire = U("ABC123"); }},
+           Cas{datesMsg, [jour](TSaisieSEPA& s) { s.DateReglement = jour.addDays(2); }},
+           Cas{datesMsg, [jour](TSaisieSEPA& s) { s.DateReglement = jour.addDays(46); }},
+       }) {
+    TSaisieSEPA s = saisie(T::FinancesPrelevements);
+    c.changer(s);
+    TSEPAVirement run(*db, services());
+    EXPECT_EQ(erreur(run, s), U(c.attendu));
+  }
+  exec(U("update ETABLISSEMENT set CODE_POSTAL = null where ID = 1"));
+  TSEPAVirement run(*db, services());
+  EXPECT_EQ(erreur(run, saisie(T::FinancesPrelevements)), U("Le code postal de l'établissement n'est pas renseigné"));
+  EXPECT_TRUE(fichiers().isEmpty());
+  EXPECT_EQ(registre(), QString());
+  // Three and 45 days pass.
+  exec(U("update ETABLISSEMENT set CODE_POSTAL = '13090' where ID = 1"));
+  for (int jours : {3, 45}) {
+    TSaisieSEPA s = saisie(T::FinancesPrelevements);
+    s.DateReglement = jour.addDays(jours);
+    TSEPAVirement ok(*db, services());
+    EXPECT_NO_THROW(ok.Preparer(s)) << jours;
+  }
+}
+
+TEST_F(SepaVirementTest, FirstThenRecurrentDebitsNumberedFromTheSpinEdit) {
+  TSaisieSEPA s = saisie(T::FinancesPrelevements);
+  s.NumeroFichier = 4;
+  s.BatchBooking = true;
+  TSEPAVirement run(*db, services());
+  const TResultatSEPA r = run.Executer(s);
+  EXPECT_EQ(r.NumeroFichier, 5);
+  EXPECT_EQ(fichiers(), (QStringList{U("Prelevements_0750001A_004_20250120.xml"),
+                                     U("Prelevements_0750001A_005_20250120.xml")}));
+  EXPECT_EQ(QFileInfo(r.FichierFirst).fileName(), U("Prelevements_0750001A_004_20250120.xml"));
+  EXPECT_EQ(r.Lignes, (QStringList{U("Fichier de premier prélèvement - Fichier FIRST : "), U("   ") + r.FichierFirst,
+                                   U("Fichier de prélèvement récurrent - Fichier RCUR : "), U("   ") + r.FichierRcur}));
+  QFile first(r.FichierFirst), rcur(r.FichierRcur);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly) && rcur.open(QIODevice::ReadOnly));
+  const QString f = QString::fromUtf8(first.readAll()), c = QString::fromUtf8(rcur.readAll());
+  EXPECT_TRUE(f.contains(U("<SeqTp>FRST</SeqTp>")) && f.contains(U("<CtrlSum>75.10</CtrlSum>")));
+  EXPECT_TRUE(f.contains(U("<Nm>L'HOPITAL    FILS </Nm>")) || f.contains(U("<Nm>L'HOPITAL    FILS</Nm>"))) << f.toStdString();
+  EXPECT_TRUE(f.contains(U("<IBAN>FR7618206000010555566667776</IBAN>")) && f.contains(U("<BIC>AGRIFRPP882</BIC>")));
+  EXPECT_TRUE(c.contains(U("<SeqTp>RCUR</SeqTp>")) && c.contains(U("<CtrlSum>32.35</CtrlSum>")));
+  EXPECT_TRUE(sepa::Controler(f.toUtf8()).isEmpty() && sepa::Controler(c.toUtf8()).isEmpty());
+  // The register, the marks and the receipts' file.
+  EXPECT_EQ(registre(), U("2 SEPA FRST 4 604918QT-DFT-SDD-25020-004 2 75.10 | "
+                          "2 SEPA RCUR 5 604918QT-DFT-SDD-25020-005 2 32.35"));
+  EXPECT_EQ(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).value<DateTime>(), Maintenant.datePart());
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID between 740000 and 740003 and SEPA_LAST_PRELEV = ?"),
+                   {QVariant::fromValue(Maintenant.datePart())}).toInt(), 4);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where FICHIER_PAIEMENT is not null")).toInt(), 4);
+  // The cover sheets: the totals of the files, the kind's titles.
+  ASSERT_EQ(couvertures.size(), 2);
+  EXPECT_EQ(couvertures[0].Variables.value(U("MontantVirement")).value<Money>(), Money::fromString(U("75.10")));
+  EXPECT_EQ(couvertures[0].Variables.value(U("Title")).toString(), U("Bordereau des prélèvements : Fichier FIRST"));
+  EXPECT_EQ(couvertures[1].Variables.value(U("first")).toString(), U("Fichier de prélèvement récurrent : Fichier RCUR"));
+  EXPECT_EQ(couvertures[1].Variables.value(U("NombreVirement")).toInt(), 2);
+  EXPECT_EQ(couvertures[0].Variables.value(U("Destinataire")).toString(), U("TRESOR PUBLIC PARIS TRESORERIE"));
+  EXPECT_EQ(couvertures[0].Modele, U("DisquetteBanque/AccompagnementSupportMagnetique_Prelev_SEPA"));
+  EXPECT_EQ(listes.last(), U("Fichiers créés |  | ") + r.Lignes.join(U(" / ")));
+
+  // A second run of the day proposes 006; 004 is refused, nothing written.
+  EXPECT_EQ(run.NumeroPropose(T::FinancesPrelevements), 6);
+  EXPECT_EQ(run.NumeroPropose(T::BoursesVirements), 1);
+  exec(U("update FINANCES set FICHIER_PAIEMENT = null"));
+  TSEPAVirement encore(*db, services());
+  EXPECT_EQ(erreur(encore, s), U("Un fichier de ce jour porte déjà le numéro 004"));
+  EXPECT_EQ(fichiers().size(), 2);
+}
+
+TEST_F(SepaVirementTest, OnlyRecurrentDebitsKeepTheNumber) {
+  exec(U("update FINANCES set SEPA_ISNOTFIRST = 1 where ID between 740000 and 740003"));
+  TSaisieSEPA s = saisie(T::FinancesPrelevements);
+  s.NumeroFichier = 4;
+  TSEPAVirement run(*db, services());
+  const TResultatSEPA r = run.Executer(s);
+  EXPECT_EQ(r.NumeroFichier, 4);
+  EXPECT_TRUE(r.FichierFirst.isEmpty());
+  EXPECT_EQ(fichiers(), QStringList{U("Prelevements_0750001A_004_20250120.xml")});
+  EXPECT_EQ(registre(), U("2 SEPA RCUR 4 604918QT-DFT-SDD-25020-004 4 107.45"));
+}
+
+TEST_F(SepaVirementTest, TransfersOfRefundsAndScholarships) {
+  TSaisieSEPA s = saisie(T::FinancesVirements);
+  // Only the restaurant ticked: the refund also spread over the photocopier is left out.
+  s.ConditionServices = TSEPAVirement::ConditionServices({1}, {2, 7, 5});
+  TSEPAVirement run(*db, services());
+  const TResultatSEPA r = run.Executer(s);
+  ASSERT_FALSE(r.Fichier.isEmpty());
+  QFile f(r.Fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString doc = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(doc.contains(U("<NbOfTxs>1</NbOfTxs>")) && doc.contains(U("<Nm>FAURE SOPHIE</Nm>")));
+  EXPECT_TRUE(doc.contains(U("-F0750001</MsgId>")));
+  EXPECT_EQ(r.Lignes, (QStringList{U("Fichier créé : "), U("   ") + r.Fichier}));
+  // Every service: both refunds.
+  TSaisieSEPA tous = saisie(T::FinancesVirements);
+  tous.NumeroFichier = 2;
+  EXPECT_EQ(TSEPAVirement(*db).LireLignes(tous, false).size(), 2);
+  // A scholarship file: the next number of the transfers of the day.
+  TSaisieSEPA b = saisie(T::BoursesVirements);
+  TSEPAVirement bourses(*db, services());
+  b.NumeroFichier = bourses.NumeroPropose(T::BoursesVirements);
+  EXPECT_EQ(b.NumeroFichier, 2);
+  const TResultatSEPA rb = bourses.Executer(b);
+  EXPECT_EQ(registre(), U("1 SEPA - 1 604918QT-DFT-SCT-25020-001-F0750001 1 15.50 | "
+                          "0 SEPA - 2 604918QT-DFT-SCT-25020-002-F0750001 1 120.55"));
+  ASSERT_EQ(couvertures.size(), 2);
+  EXPECT_EQ(couvertures[1].Variables.value(U("Title")).toString(), U("Bordereau des règlements (Bourses)"));
+  EXPECT_EQ(couvertures[1].Variables.value(U("ICS")).toString(), QString());
+  // Transfers leave the debit marks alone.
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+}
+
+TEST_F(SepaVirementTest, AnomaliesAreListedAndNothingIsWritten) {
+  const DateTime jour = DateTime::fromDate(2025, 1, 15);
+  TSaisieSEPA s = saisie(T::FinancesPrelevements, jour, jour);
+  TSEPAVirement run(*db, services());
+  EXPECT_EQ(erreur(run, s), U("Traitement abandonné"));
+  ASSERT_EQ(listes.size(), 1);
+  EXPECT_EQ(listes[0],
+            U("Anomalies de paiement | Veuillez corriger les erreurs dans les mouvements ou les responsables | "
+              "Mouvement num : 740011 - ANOMALIE Mauvaisiban : IBAN invalide FR7630006000011234567890188 / "
+              "Mouvement num : 740012 - ANOMALIE Negatif : montant négatif / "
+              "Mouvement num : 740010 - ANOMALIE Sansbic : BIC non renseigné / "
+              "La date de signature du mandat de prélèvement doit être renseignée / "
+              "La Référence Unique de Mandat (RUM) de l'individu doit être renseignée"));
+  EXPECT_TRUE(fichiers().isEmpty());
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where SEPA_LAST_PRELEV is not null and ID >= 740010")).toInt(), 0);
+  // A mandate reference of an older database, over 35 characters; a BIC of bad shape.
+  TLigneSEPA l;
+  l.Fid = 1;
+  l.Tire = U("X");
+  l.RIB = U("FR7630006000011234567890189");
+  l.BIC = U("PSSTFRPPPAR");
+  l.Montant = Money::fromInt(1);
+  l.DateRUM = jour;
+  l.RUM = QString(36, QLatin1Char('R'));
+  EXPECT_EQ(run.Anomalie(l, T::FinancesPrelevements),
+            U("La Référence Unique de Mandat (RUM) de l'individu dépasse 35 caractères"));
+  EXPECT_EQ(run.Anomalie(l, T::FinancesVirements), QString());
+  l.BIC = U("PSST");
+  EXPECT_TRUE(run.Anomalie(l, T::FinancesVirements).startsWith(U("Mouvement num : 1 - X : BIC invalide ")));
+}
+
+TEST_F(SepaVirementTest, ReceiptsAlreadySentAreAskedFor) {
+  TSaisieSEPA s = saisie(T::FinancesVirements);
+  TSEPAVirement run(*db, services());
+  run.Executer(s);
+  ASSERT_EQ(registre().count(U("SEPA")), 1);
+  // No: the receipts already sent are left out, nothing is left to send.
+  s.NumeroFichier = 2;
+  messages.clear();
+  const TResultatSEPA non = TSEPAVirement(*db, services()).Executer(s);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].startsWith(U("Ces mouvements figurent déjà dans un fichier de paiement :\r")));
+  EXPECT_TRUE(questions[0].endsWith(U("\r\rLes inclure de nouveau ?")));
+  EXPECT_TRUE(questions[0].contains(U("Mouvement num : 740004 - ROUX Hervé : 25.00")));
+  EXPECT_TRUE(non.Fichier.isEmpty());
+  EXPECT_EQ(messages, QStringList{U("Aucun encaissement fait sur cette période")});
+  // Yes: sent again in file 002.
+  reponse = true;
+  const TResultatSEPA oui = TSEPAVirement(*db, services()).Executer(s);
+  EXPECT_FALSE(oui.Fichier.isEmpty());
+  EXPECT_EQ(scalar(U("select count(*) from FICHIER_PAIEMENT")).toInt(), 2);
+}
+
+TEST_F(SepaVirementTest, AFailureOfTheMarksLeavesNoFile) {
+  exec(U("create exception E_TEST_SEPA 'registre refusé'"));
+  exec(U("create trigger T_TEST_SEPA for FICHIER_PAIEMENT before insert as begin exception E_TEST_SEPA; end"));
+  TSEPAVirement run(*db, services());
+  EXPECT_THROW(run.Executer(saisie(T::FinancesPrelevements)), std::exception);
+  EXPECT_TRUE(fichiers().isEmpty()) << fichiers().join(U(", ")).toStdString();
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID = 740000 and SEPA_LAST_PRELEV is null")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where FICHIER_PAIEMENT is not null")).toInt(), 0);
+}
+
+TEST_F(SepaVirementTest, LastDebitDatesInBatchesOf31) {
+  auto lignes = [](int n) {
+    QList<TLigneSEPA> l;
+    for (int i = 0; i < n; ++i) {
+      TLigneSEPA x;
+      x.Individu = 100 + i;
+      l << x << x;  // two receipts of the same individual count once
+    }
+    return l;
+  };
+  auto tailles = [](const QList<QList<int>>& lots) {
+    QList<int> t;
+    for (const auto& l : lots) t << int(l.size());
+    return t;
+  };
+  EXPECT_EQ(tailles(TSEPAVirement::LotsIndividus(lignes(31))), QList<int>{31});
+  EXPECT_EQ(tailles(TSEPAVirement::LotsIndividus(lignes(65))), (QList<int>{31, 31, 3}));
+  EXPECT_EQ(tailles(TSEPAVirement::LotsIndividus(lignes(30))), QList<int>{30});
+  // 65 pupils with one first debit each: every one marked.
+  for (int i = 0; i < 65; ++i) {
+    const int id = 740100 + i;
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, DIVISION, REGIME, STATUT, ETABLISSEMENT, RUM, DATE_RUM) values "
+           "(?, 'LOT', ?, 1, 1, 1, 1, ?, '2024-09-02')"),
+         {id, QString::number(i), U("RUM-") + QString::number(id)});
+    exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, TIRE, RUM, DATE_ENCAISSEMENT, MODE, TYPE_ENREG, RIB, BIC) "
+           "values (?, ?, 1.01, 'LOT', ?, '2025-01-07 10:00:00', 4, 1, 'FR7630006000011234567890189', 'PSSTFRPPPAR')"),
+         {id, id, U("RUM-") + QString::number(id)});
+  }
+  const DateTime jour = DateTime::fromDate(2025, 1, 7);
+  TSEPAVirement run(*db, services());
+  run.Executer(saisie(T::FinancesPrelevements, jour, jour));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID >= 740100 and SEPA_LAST_PRELEV = ?"),
+                   {QVariant::fromValue(Maintenant.datePart())}).toInt(), 65);
+  EXPECT_EQ(registre(), U("2 SEPA FRST 1 604918QT-DFT-SDD-25020-001 65 65.65"));
+}
+
+TEST_F(SepaVirementTest, EveryStatementIsAcceptedByTheServer) {
+  QStringList sql;
+  for (T t : {T::BoursesVirements, T::FinancesVirements, T::FinancesPrelevements})
+    for (bool first : {true, false}) {
+      TSaisieSEPA s = saisie(t);
+      s.Conditions = TSEPAVirement::ConditionsSQL(
+          {U("INDIVIDU.ETABLISSEMENT in (1,2)"), U("INDIVIDU.DIVISION in (1)"), U("INDIVIDU.REGIME in (1,3)")},
+          DateTime::fromDate(2025, 1, 1), DateTime::fromDate(2025, 1, 31));
+      s.ConditionServices = TSEPAVirement::ConditionServices({1, 2}, {5, 7});
+      sql << TSEPAVirement::Requete(s, first);
+    }
+  EXPECT_EQ(PreparerRequetes(*db, sql), QStringList());
+}
+
+class MajPremierPrelevementTest : public SepaVirementTest {};
+
+TEST_F(MajPremierPrelevementTest, MarksEarlierDebitsOnce) {
+  // The procedure already done: nothing.
+  exec(U("update PARAMETRES_GENERAUX set SEPA_FIRST_PROCEDURE_DONE = 1, LAST_FILE_PRELEV_SEPA = '2024-12-20'"));
+  MajPremierPrelevementSEPA(*db);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where ID = 740000 and SEPA_ISNOTFIRST = 1")).toInt(), 0);
+  // The last file 14 months ago: no row changed, the procedure marked done.
+  exec(U("update PARAMETRES_GENERAUX set SEPA_FIRST_PROCEDURE_DONE = 0, LAST_FILE_PRELEV_SEPA = '2023-11-15'"));
+  MajPremierPrelevementSEPA(*db);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where SEPA_ISNOTFIRST = 1 and ID >= 740000")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select SEPA_FIRST_PROCEDURE_DONE from PARAMETRES_GENERAUX")).toInt(), 1);
+  // Two months ago (D = 20 November 2024): the debit receipts with a mandate
+  // from 5 November on, and their individuals.
+  exec(U("update PARAMETRES_GENERAUX set SEPA_FIRST_PROCEDURE_DONE = null, LAST_FILE_PRELEV_SEPA = '2024-11-20'"));
+  exec(U("update FINANCES set DATE_ENCAISSEMENT = '2024-11-04 10:00:00' where ID = 740001"));
+  MajPremierPrelevementSEPA(*db);
+  QStringList marques;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement st(tr, U("select ID from FINANCES where SEPA_ISNOTFIRST = 1 and ID >= 740000 order by ID"));
+    st.open();
+    while (st.next()) marques << st.value(0).toString();
+    tr.commit();
+  }
+  // 740012 (-5.00) counts too: only a zero amount is left out; 740013 has no mandate.
+  EXPECT_EQ(marques, (QStringList{U("740000"), U("740002"), U("740003"), U("740010"), U("740011"), U("740012"),
+                                  U("740014")}));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where SEPA_LAST_PRELEV = '2024-11-20' and ID >= 740000")).toInt(), 7);
+  EXPECT_TRUE(scalar(U("select SEPA_LAST_PRELEV from INDIVIDU where ID = 740001")).isNull());
+  // A second start: nothing more.
+  exec(U("update FINANCES set SEPA_ISNOTFIRST = null where ID = 740000"));
+  MajPremierPrelevementSEPA(*db);
+  EXPECT_TRUE(scalar(U("select SEPA_ISNOTFIRST from FINANCES where ID = 740000")).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+namespace I = Ecole::Sepa::Individu;
+
+class RUMAutoTest : public SepaVirementTest {
+protected:
+  QString rum(int id) { return scalar(U("select RUM from INDIVIDU where ID = ?"), {id}).toString(); }
+  const QString selection = U("and INDIVIDU.ID between 740000 and 740014");
+};
+
+TEST_F(RUMAutoTest, OnlyEmptyReferencesByDefaultAndOneTransaction) {
+  // The frame's joins name the table INDIVIDU: the statement must accept them.
+  EXPECT_EQ(PreparerRequetes(*db, {TRUMAuto::Requete(SelectionIndividus::GetSQLJoins(),
+                                                     U("and INDIVIDU.ETABLISSEMENT in (1) and division.ID in (1)"), true)}),
+            QStringList());
+  auto reference = [](int id) { return U("REF-") + QString::number(id); };
+  QList<int> vus;
+  const int n = TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true,
+                                   [&](int id) { vus << id; return reference(id); });
+  // Only the pupils without a reference: Roux, Faure, Girard and Sansrum.
+  EXPECT_EQ(vus, (QList<int>{I::Roux, I::Faure, I::Girard, I::SansRum}));
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(TRUMAuto::Message(n), U("4 RUM ont été mis à jour"));
+  EXPECT_EQ(rum(I::Roux), U("REF-740004"));
+  EXPECT_EQ(rum(I::Dupont), U("RUM-740000"));
+  // Every reference: those that differ are written, the same ones counted out.
+  const int tous = TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, false, reference);
+  EXPECT_EQ(tous, 12 - 4);
+  EXPECT_EQ(rum(I::Dupont), U("REF-740000"));
+  // A clash on one individual: nothing written, the error raised.
+  exec(U("update INDIVIDU set RUM = null where ID between 740000 and 740014"));
+  try {
+    TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true, [&](int id) {
+      if (id == I::Petit) throw Error(U("La référence de mandat X est déjà utilisée par un autre individu"));
+      return reference(id);
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("La référence de mandat X est déjà utilisée par un autre individu"));
+  }
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where RUM is not null and ID between 740000 and 740014")).toInt(), 0);
+  // No ICS for the main establishment.
+  exec(U("update ETABLISSEMENT set ICS = null where ID = 1"));
+  EXPECT_THROW(
+      {
+        try {
+          TRUMAuto::Executer(*db, SelectionIndividus::GetSQLJoins(), selection, true, reference);
+        } catch (const Error& e) {
+          EXPECT_EQ(e.message(), U("Vous devez renseigner l'ICS de l'établissement principal"));
+          throw;
+        }
+      },
+      Error);
+}
+
+}  // namespace

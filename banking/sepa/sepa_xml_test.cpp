@@ -1,0 +1,348 @@
+// The SEPA writer: its identifiers, amounts and checks, every file it
+// writes validated against the subset schemas of the two messages
+// (testdata/, written from the ISO 20022 definitions) with libxml2 and by
+// the structural checks, and two golden files byte for byte.
+#include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/sepa_xml.h"
+#include "platform/base/errors.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+namespace {
+
+const QString Dossier = QStringLiteral(VARNOKE_SEPA_TESTDATA);
+
+// The schema's messages for the document; empty when it is valid.
+QStringList validerSchema(const QByteArray& document, bool prelevement) {
+  const QByteArray xsd =
+      QFile::encodeName(Dossier + (prelevement ? U("/pain.008.001.02.subset.xsd") : U("/pain.001.001.03.subset.xsd")));
+  QStringList erreurs;
+  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(xsd.constData());
+  xmlSchemaPtr schema = xmlSchemaParse(pc);
+  xmlSchemaFreeParserCtxt(pc);
+  if (!schema) return {U("schéma illisible")};
+  xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+  xmlSchemaSetValidStructuredErrors(
+      vc, [](void* data, xmlErrorPtr e) { static_cast<QStringList*>(data)->append(QString::fromUtf8(e->message).trimmed()); },
+      &erreurs);
+  xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), "sepa.xml", nullptr, XML_PARSE_NONET);
+  if (!doc) {
+    erreurs << U("document illisible");
+  } else {
+    if (xmlSchemaValidateDoc(vc, doc) != 0 && erreurs.isEmpty()) erreurs << U("invalide");
+    xmlFreeDoc(doc);
+  }
+  xmlSchemaFreeValidCtxt(vc);
+  xmlSchemaFree(schema);
+  return erreurs;
+}
+
+TSEPARecord ligne(const QString& nom, const char* montant, const QString& libelle = U("MARTIN LEA")) {
+  TSEPARecord r;
+  r.Nom = nom;
+  r.IBAN = U("FR7630006000011234567890189");
+  r.BIC = U("PSSTFRPPPAR");
+  r.Montant = Money::fromString(QString::fromLatin1(montant));
+  r.Libelle = libelle;
+  r.RUM = U("RUM-0001");
+  r.DateRUM = DateTime::fromDate(2024, 9, 2);
+  return r;
+}
+
+TSEPA_XML fichier(TTypeDisquette type) {
+  TSEPA_XML f;
+  f.TypeDisquette = type;
+  f.NomEtablissement = U("LYCEE JEAN MOULIN");
+  f.NumeroNational = U("0130001A");
+  f.CodePostal = 13090;
+  f.NomTeneurDFT = U("DRFIP BOUCHES DU RHONE");
+  f.BICTeneurDFT = U("trpufrp1");
+  f.IBANTeneurDFT = U("FR7610071130000000020000070");
+  f.IBANEtablissement = U("FR7630001007941234567890185");
+  f.ICS = U("FR12ZZZ123456");
+  f.DateReglement = DateTime::fromDate(2025, 1, 20);
+  return f;
+}
+
+// The text of the first element of that name, or null when there is none.
+QString element(const QByteArray& doc, const QString& nom, int rang = 0) {
+  const QString t = QString::fromUtf8(doc);
+  qsizetype p = -1;
+  for (int i = 0; i <= rang; ++i) {
+    p = t.indexOf(U("<") + nom + U(">"), p + 1);
+    if (p < 0) return QString();
+  }
+  const qsizetype debut = p + nom.size() + 2;
+  return t.mid(debut, t.indexOf(U("</") + nom + U(">"), debut) - debut);
+}
+
+class SepaXmlTest : public ::testing::Test {
+protected:
+  ClockScope horloge{DateTime::fromDateTime(2025, 1, 13, 9, 5, 7)};
+  QTemporaryDir tmp;
+};
+
+TEST_F(SepaXmlTest, CreationDefaultsAndThePartnerIdentifier) {
+  TSEPA_XML f;
+  EXPECT_EQ(f.NumeroFichier, 1);
+  EXPECT_EQ(f.IdentPartenaire, U("604918QT"));
+  EXPECT_TRUE(f.Transactions.isEmpty());
+  f.SetIdentPartenaire(U("abcd1234"));
+  EXPECT_EQ(f.IdentPartenaire, U("ABCD1234"));
+  const QString longueur = U("L'identifiant du partenaire doit avoir 8 caractères");
+  const QString alphanum = U("L'identifiant du partenaire ne doit contenir que des caractères alphanumériques");
+  struct Cas { QString texte, message; };
+  QList<Cas> cas{{U("604918Q"), longueur}, {U("604918QTX"), longueur}, {QString(), longueur}};
+  for (int i = 0; i < 8; ++i) {
+    QString blanc = U("604918QT"), tiret = U("604918QT"), accent = U("604918QT");
+    blanc[i] = QLatin1Char(' ');
+    tiret[i] = QLatin1Char('-');
+    accent[i] = QChar(u'é');
+    cas << Cas{blanc, alphanum} << Cas{tiret, alphanum} << Cas{accent, alphanum};
+  }
+  for (const Cas& c : cas) {
+    try {
+      f.SetIdentPartenaire(c.texte);
+      ADD_FAILURE() << "accepted: " << c.texte.toStdString();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message) << c.texte.toStdString();
+    }
+    EXPECT_EQ(f.IdentPartenaire, U("ABCD1234")) << "kept after a refusal";
+  }
+}
+
+TEST_F(SepaXmlTest, VerifierNamesTheFirstMissingFieldInOrder) {
+  using T = TTypeDisquette;
+  struct Cas {
+    T type;
+    std::function<void(TSEPA_XML&)> vider;
+    const char* message;
+  };
+  const QList<Cas> cas{
+      {T::FinancesVirements, [](TSEPA_XML& f) { f.NomEtablissement.clear(); f.NomTeneurDFT.clear(); },
+       "Le nom de l'établissement n'est pas renseigné"},
+      {T::FinancesVirements, [](TSEPA_XML& f) { f.NomTeneurDFT.clear(); f.BICTeneurDFT.clear(); },
+       "Le nom du \"teneur du compte DFT\" n'est pas renseigné"},
+      {T::FinancesVirements, [](TSEPA_XML& f) { f.BICTeneurDFT.clear(); f.IBANTeneurDFT.clear(); },
+       "Le BIC du \"teneur du compte DFT\" n'est pas renseigné"},
+      {T::FinancesVirements, [](TSEPA_XML& f) { f.IBANTeneurDFT.clear(); f.CodePostal = 0; },
+       "L'IBAN du \"teneur du compte DFT\" n'est pas renseigné"},
+      {T::FinancesVirements, [](TSEPA_XML& f) { f.CodePostal = 0; f.NumeroNational.clear(); },
+       "Le code postal de l'établissement n'est pas renseigné"},
+      {T::FinancesPrelevements, [](TSEPA_XML& f) { f.NumeroNational.clear(); f.ICS.clear(); },
+       "Le numéro national de l'établissement n'est pas renseigné"},
+      {T::FinancesPrelevements, [](TSEPA_XML& f) { f.ICS.clear(); }, "L'ICS de l'établissement n'est pas renseigné"},
+  };
+  for (const Cas& c : cas) {
+    TSEPA_XML f = fichier(c.type);
+    c.vider(f);
+    try {
+      f.Verifier();
+      ADD_FAILURE() << "passed: " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U(c.message));
+    }
+  }
+  // A transfer needs no ICS.
+  TSEPA_XML v = fichier(T::BoursesVirements);
+  v.ICS.clear();
+  EXPECT_NO_THROW(v.Verifier());
+}
+
+TEST_F(SepaXmlTest, Identifiers) {
+  using T = TTypeDisquette;
+  TSEPA_XML v = fichier(T::FinancesVirements);
+  EXPECT_EQ(v.GetMsgId(), U("604918QT-DFT-SCT-25013-001-F0130001"));
+  EXPECT_EQ(v.GetPmtInfId(), U("1D0130000-GFC25-0130001A-001"));
+  EXPECT_EQ(v.GetEndToEndIdVirement(12), U("1D0130000-GFC25-0130001A-001-0012"));
+  EXPECT_EQ(v.GetNomFichier(), U("Virements_0130001A_001_20250113.xml"));
+  TSEPA_XML autre = fichier(T::BoursesVirements);
+  autre.SetIdentPartenaire(U("ABCD1234"));
+  EXPECT_EQ(autre.GetMsgId(), U("ABCD1234-DFT-SCT-25013-001"));
+  TSEPA_XML p = fichier(T::FinancesPrelevements);
+  EXPECT_EQ(p.GetMsgId(), U("604918QT-DFT-SDD-25013-001"));
+  EXPECT_EQ(p.GetNomFichier(), U("Prelevements_0130001A_001_20250113.xml"));
+  EXPECT_EQ(p.GetEndToEndIdPrelevement(), U("1D0130000LYCEE JEAN MOULIN"));
+  // The last day of a leap year, the twelfth file of the day.
+  ClockScope saintSylvestre(DateTime::fromDateTime(2024, 12, 31, 23, 59, 0));
+  p.NumeroFichier = 12;
+  EXPECT_EQ(p.GetMsgId(), U("604918QT-DFT-SDD-24366-012"));
+  // The remittance texts of the three kinds.
+  const TSEPARecord r = ligne(U("MARTIN PAUL"), "1");
+  EXPECT_EQ(p.GetLibelle(r), U("PRELEVEMENT MARTIN LEA-LYCEE JEAN MOULIN-0130001A"));
+  EXPECT_EQ(v.GetLibelle(r), U("REMBOURSEMENT MARTIN LEA-LYCEE JEAN MOULIN-0130001A"));
+  EXPECT_EQ(autre.GetLibelle(r), U("BOURSES MARTIN LEA-LYCEE JEAN MOULIN-0130001A"));
+  // Departments from the postal code.
+  p.CodePostal = 1000;
+  EXPECT_EQ(p.GetCodeDepartement(), 1);
+  p.CodePostal = 97411;
+  EXPECT_EQ(p.GetPmtInfId().left(9), U("1D0970000"));
+}
+
+TEST_F(SepaXmlTest, AmountsAreExactAndTheControlSumIsTheirSum) {
+  EXPECT_EQ(TSEPA_XML::FormaterMontant(Money::fromString(U("1234567.8"))), U("1234567.80"));
+  EXPECT_EQ(TSEPA_XML::FormaterMontant(Money::fromString(U("0.05"))), U("0.05"));
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  f.BatchBooking = true;
+  f.Transactions << ligne(U("A"), "10.10") << ligne(U("B"), "20.20") << ligne(U("C"), "0.05");
+  EXPECT_EQ(f.MontantTotal(), Money::fromString(U("30.35")));
+  const QByteArray doc = f.Document();
+  EXPECT_EQ(element(doc, U("CtrlSum")), U("30.35"));
+  EXPECT_EQ(element(doc, U("CtrlSum"), 1), U("30.35"));
+  EXPECT_EQ(element(doc, U("NbOfTxs"), 1), U("3"));
+  EXPECT_EQ(element(doc, U("BtchBookg")), U("true"));
+  EXPECT_TRUE(validerSchema(doc, true).isEmpty());
+  EXPECT_TRUE(sepa::Controler(doc).isEmpty());
+  // Without batch booking the payment block has neither count nor sum.
+  f.BatchBooking = false;
+  const QByteArray sans = f.Document();
+  EXPECT_TRUE(element(sans, U("BtchBookg")).isNull());
+  EXPECT_TRUE(element(sans, U("NbOfTxs"), 1).isNull());
+  EXPECT_TRUE(element(sans, U("CtrlSum"), 1).isNull());
+  // Transfers never write it.
+  TSEPA_XML v = fichier(TTypeDisquette::FinancesVirements);
+  v.BatchBooking = true;
+  v.Transactions << ligne(U("A"), "1234567.8");
+  EXPECT_TRUE(element(v.Document(), U("BtchBookg")).isNull());
+  EXPECT_TRUE(v.Document().contains("<InstdAmt Ccy=\"EUR\">1234567.80</InstdAmt>"));
+}
+
+TEST_F(SepaXmlTest, NamesAreWholeAndTheDebitEndToEndIdCutsAt26) {
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  f.NomEtablissement = U("LYCEE POLYVALENT JEAN MOULINS");  // 29
+  f.NomEtablissement += U("X");                               // 30
+  f.Transactions << ligne(U("DUPONT"), "5");
+  const QByteArray doc = f.Document();
+  EXPECT_EQ(element(doc, U("Nm")), U("0130001A-LYCEE POLYVALENT JEAN MOULINSX"));
+  EXPECT_EQ(element(doc, U("EndToEndId")), U("1D0130000LYCEE POLYVALENT JEAN MOUL"));
+  EXPECT_EQ(element(doc, U("EndToEndId")).size(), 35);
+}
+
+TEST_F(SepaXmlTest, TextsAreWrittenInTheSepaCharacterSet) {
+  EXPECT_EQ(sepa::Translitterer(U("Œuvre d’Hélène & Groß <Zoë>")), U("OEuvre d'Helene   GroSS  Zoe "));
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesVirements);
+  f.Transactions << ligne(U("L'ÉCOLE & FILS <SARL> ÇA"), "12.5", U("D'ARTAGNAN ŒDIPE"))
+                 << ligne(QString(80, QLatin1Char('N')), "1", QString(150, QLatin1Char('L')));
+  const QByteArray doc = f.Document();
+  EXPECT_EQ(element(doc, U("Nm"), 3), U("L'ECOLE   FILS  SARL  CA"));
+  EXPECT_EQ(element(doc, U("Ustrd")), U("REMBOURSEMENT D'ARTAGNAN OEDIPE-LYCEE JEAN MOULIN-0130001A"));
+  EXPECT_EQ(element(doc, U("Nm"), 6).size(), 70);
+  EXPECT_EQ(element(doc, U("Ustrd"), 1).size(), 140);
+  EXPECT_TRUE(validerSchema(doc, false).isEmpty()) << validerSchema(doc, false).join(U("\n")).toStdString();
+  EXPECT_TRUE(sepa::Controler(doc).isEmpty()) << sepa::Controler(doc).join(U("\n")).toStdString();
+}
+
+TEST_F(SepaXmlTest, EveryKindOfFileIsValid) {
+  using T = TTypeDisquette;
+  struct Cas {
+    const char* nom;
+    T type;
+    bool first, batch;
+    int lignes;
+  };
+  for (const Cas& c : {Cas{"FRST", T::FinancesPrelevements, true, false, 2},
+                       Cas{"RCUR batch", T::FinancesPrelevements, false, true, 2},
+                       Cas{"refund", T::FinancesVirements, false, false, 2},
+                       Cas{"scholarship", T::BoursesVirements, false, false, 2},
+                       Cas{"one line", T::FinancesPrelevements, true, true, 1},
+                       Cas{"500 lines", T::FinancesPrelevements, false, true, 500},
+                       Cas{"500 transfers", T::BoursesVirements, false, false, 500}}) {
+    TSEPA_XML f = fichier(c.type);
+    f.First = c.first;
+    f.BatchBooking = c.batch;
+    for (int i = 0; i < c.lignes; ++i)
+      f.Transactions << ligne(i % 2 ? U("O'BRIEN & <FILS> É") : U("MÜLLER"), i % 3 ? "0.01" : "999999999.99");
+    const QByteArray doc = f.Document();
+    EXPECT_TRUE(validerSchema(doc, f.Prelevement()).isEmpty())
+        << c.nom << ": " << validerSchema(doc, f.Prelevement()).join(U("\n")).toStdString();
+    EXPECT_TRUE(sepa::Controler(doc).isEmpty()) << c.nom << ": " << sepa::Controler(doc).join(U("\n")).toStdString();
+    EXPECT_EQ(element(doc, U("SeqTp")), f.Prelevement() ? (c.first ? U("FRST") : U("RCUR")) : QString()) << c.nom;
+  }
+}
+
+TEST_F(SepaXmlTest, TheSchemaAndTheChecksRefuseFaultyFiles) {
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  f.BatchBooking = true;
+  f.Transactions << ligne(U("A"), "10.10") << ligne(U("B"), "20.20");
+  const QString bon = QString::fromUtf8(f.Document());
+  ASSERT_TRUE(validerSchema(bon.toUtf8(), true).isEmpty());
+  struct Cas {
+    const char* nom;
+    QString avant, apres;
+    bool schema, controle;  // refused by the schema, by the checks
+  };
+  for (const Cas& c : {
+           Cas{"lower-case BIC", U("<BIC>PSSTFRPPPAR</BIC>"), U("<BIC>psstfrpppar</BIC>"), true, false},
+           Cas{"IBAN with blanks", U("<IBAN>FR7630006000011234567890189</IBAN>"),
+               U("<IBAN>FR76 3000 6000 0112 3456 7890 189</IBAN>"), true, true},
+           Cas{"IBAN check digits", U("<IBAN>FR7630006000011234567890189</IBAN>"),
+               U("<IBAN>FR7730006000011234567890189</IBAN>"), false, true},
+           Cas{"six decimals", U(">10.10</InstdAmt>"), U(">10.100001</InstdAmt>"), true, true},
+           Cas{"no currency", U("<InstdAmt Ccy=\"EUR\">10.10"), U("<InstdAmt>10.10"), true, true},
+           Cas{"negative", U(">10.10</InstdAmt>"), U(">-10.10</InstdAmt>"), true, true},
+           Cas{"zero", U(">10.10</InstdAmt>"), U(">0.00</InstdAmt>"), false, true},
+           Cas{"sum", U("<CtrlSum>30.30</CtrlSum>"), U("<CtrlSum>30.31</CtrlSum>"), false, true},
+           Cas{"count", U("<NbOfTxs>2</NbOfTxs>"), U("<NbOfTxs>3</NbOfTxs>"), false, true},
+           Cas{"sequence type", U("<SeqTp>RCUR</SeqTp>"), U("<SeqTp>RECU</SeqTp>"), true, false},
+           Cas{"ampersand", U("<Nm>A</Nm>"), U("<Nm>A &amp; B</Nm>"), false, true},
+           Cas{"long name", U("<Nm>A</Nm>"), U("<Nm>") + QString(71, QLatin1Char('A')) + U("</Nm>"), false, true},
+           Cas{"long mandate", U("<MndtId>RUM-0001</MndtId>"),
+               U("<MndtId>") + QString(36, QLatin1Char('R')) + U("</MndtId>"), true, true},
+           Cas{"required element", U("<PmtMtd>DD</PmtMtd>"), QString(), true, false},
+           Cas{"order", U("<ReqdColltnDt>2025-01-20</ReqdColltnDt>"), QString(), true, false},
+       }) {
+    QString doc = bon;
+    ASSERT_TRUE(doc.contains(c.avant)) << c.nom;
+    doc.replace(doc.indexOf(c.avant), c.avant.size(), c.apres);
+    EXPECT_EQ(!validerSchema(doc.toUtf8(), true).isEmpty(), c.schema) << c.nom;
+    EXPECT_EQ(!sepa::Controler(doc.toUtf8()).isEmpty(), c.controle) << c.nom;
+  }
+}
+
+TEST_F(SepaXmlTest, GoldenFiles) {
+  TSEPA_XML p = fichier(TTypeDisquette::FinancesPrelevements);
+  p.First = true;
+  p.Transactions << ligne(U("DUPONT MARIE"), "45.10", U("DUPONT LEA")) << ligne(U("MARTIN PAUL"), "30", U("MARTIN ZOE"));
+  p.Transactions[1].RUM = U("RUM-0002");
+  TSEPA_XML v = fichier(TTypeDisquette::BoursesVirements);
+  v.Transactions << ligne(U("DUPONT MARIE"), "120.55", U("DUPONT LEA")) << ligne(U("MARTIN PAUL"), "98", U("MARTIN ZOE"));
+  for (auto* f : {&p, &v}) {
+    const QString nom = f->Prelevement() ? U("/golden_prelevement_frst.xml") : U("/golden_virement_bourses.xml");
+    QFile attendu(Dossier + nom);
+    ASSERT_TRUE(attendu.open(QIODevice::ReadOnly)) << nom.toStdString();
+    const QByteArray doc = f->Document();
+    EXPECT_EQ(doc, attendu.readAll()) << nom.toStdString() << ":\n" << doc.toStdString();
+    EXPECT_TRUE(validerSchema(doc, f->Prelevement()).isEmpty());
+  }
+}
+
+TEST_F(SepaXmlTest, CreerFichierMakesTheFolderAndNeverOverwrites) {
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  f.Transactions << ligne(U("A"), "10");
+  const QString dossier = tmp.filePath(U("banque/sepa/2025"));
+  const QString chemin = f.CreerFichier(dossier);
+  EXPECT_EQ(chemin, QDir(dossier).filePath(U("Prelevements_0130001A_001_20250113.xml")));
+  EXPECT_EQ(f.NomFichier, chemin);
+  QFile lu(chemin);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  const QByteArray contenu = lu.readAll();
+  EXPECT_TRUE(contenu.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_EQ(contenu, f.Document());
+  // A second file of the same number is refused, the first one kept.
+  f.Transactions[0].Montant = Money::fromInt(20);
+  EXPECT_THROW(f.CreerFichier(dossier), Error);
+  lu.seek(0);
+  EXPECT_EQ(lu.readAll(), contenu);
+  // A line that is not positive is refused before anything is written.
+  f.NumeroFichier = 2;
+  f.Transactions[0].Montant = Money::fromString(U("-5"));
+  EXPECT_THROW(f.CreerFichier(dossier), Error);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{U("Prelevements_0130001A_001_20250113.xml")});
+}
+
+}  // namespace
