@@ -265,7 +265,8 @@ TEST_F(ClotureFormsTest, AQuarterlyClosingThroughTheDialogAndItsTimer) {
   // Launch; the unprocessed scholarship: not viewed, go on.
   ui.answers = {O, N, O};
   QString titreInfos, texteInfos;
-  ModalScript script;
+  // The engine runs first: the window comes once the closing is done.
+  ModalScript script(180000);
   script.then("TFRichEditInfo", [&](QWidget* w) {
     titreInfos = w->windowTitle();
     if (auto* t = w->findChild<QTextEdit*>()) texteInfos = t->toPlainText();
@@ -347,7 +348,8 @@ TEST_F(ClotureFormsTest, AnAnnualClosingThroughTheDialogEndsAccepted) {
       SaveScreenshot(f, U("banking_cloture_annuelle_en_cours.png"));
     }
   };
-  ModalScript script;
+  // The engine runs first: the window comes once the closing is done.
+  ModalScript script(180000);
   script.then("TFRichEditInfo", [&](QWidget* w) { w->close(); });
   // Launch; quarter 2: go on anyway; an unprocessed scholarship: go on.
   ui.answers = {O, O, O};
