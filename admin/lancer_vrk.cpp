@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -105,6 +107,15 @@ void TLancerVRKv2::Relancer(TRelanceAction action) {
   const QStringList arguments{S("--relancer"), QString::number(QCoreApplication::applicationPid()), S("3000")};
   if (!QProcess::startDetached(programme, arguments))
     throw Error(S("Impossible de lancer le process ") + programme + S(" ") + arguments.join(QLatin1Char(' ')));
+}
+
+// Only system calls: the launcher may be a fork of a program with threads.
+void TLancerVRKv2::FermerDescripteursHerites() {
+  rlimit limite{};
+  rlim_t fin = 65536;
+  if (::getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY && limite.rlim_cur < fin)
+    fin = limite.rlim_cur;
+  for (rlim_t fd = 3; fd < fin; ++fd) ::close(int(fd));
 }
 
 bool TLancerVRKv2::EstOptionRelance(const QStringList& arguments) {

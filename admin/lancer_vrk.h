@@ -49,6 +49,11 @@ public:
 
   // ---------------------------------------------------------- the launcher
   static bool EstOptionRelance(const QStringList& arguments);
+  // The launcher closes every descriptor it inherited from the client but
+  // the standard ones, first thing: the client's database file and engine
+  // locks would otherwise stay held by the launcher, and by the client it
+  // starts, which then cannot open its own database.
+  static void FermerDescripteursHerites();
   // "--relancer <pid> <delay ms>": waits until the process ends, then the
   // delay, then starts `programme` with `arguments` detached. Returns the
   // exit code (1 with a message on standard error when the start fails).

@@ -11,7 +11,12 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace {
 class admin_TLancerVRKv2 : public ::testing::Test {
@@ -101,5 +106,39 @@ TEST_F(admin_TLancerVRKv2, TheLauncherWaitsForTheClientThenStartsIt) {
   for (int i = 0; i < 50 && !QFileInfo::exists(trace); ++i) QThread::msleep(100);
   EXPECT_TRUE(QFileInfo::exists(trace));
   EXPECT_EQ(TLancerVRKv2::ExecuterLanceur({U("x"), U("--relancer"), U("0"), U("0")}, dossier.filePath(U("absent"))), 1);
+}
+// The client's database stays locked (flock: shared by every process that
+// inherited the descriptor) for as long as the launcher, a child of the
+// client, keeps the descriptors it inherited; once it closed them, the
+// lock goes with the client.
+TEST_F(admin_TLancerVRKv2, TheLauncherLetsGoOfTheClientsDescriptors) {
+  const QByteArray chemin = QFile::encodeName(dossier.filePath(U("base.fdb")));
+  for (const bool fermer : {false, true}) {
+    SCOPED_TRACE(fermer);
+    const int base = ::open(chemin.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(base, 0);
+    ASSERT_EQ(::flock(base, LOCK_EX), 0);
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t lanceur = ::fork();
+    if (lanceur == 0) {
+      if (fermer) TLancerVRKv2::FermerDescripteursHerites();
+      ::write(tube[1], "x", 1);  // closed already when the descriptors went
+      ::sleep(3);
+      ::_exit(0);
+    }
+    ::close(tube[1]);
+    char c;
+    (void)::read(tube[0], &c, 1);
+    ::close(tube[0]);
+    // The client ends; the new client opens the database.
+    ::close(base);
+    const int nouveau = ::open(chemin.constData(), O_RDWR);
+    ASSERT_GE(nouveau, 0);
+    EXPECT_EQ(::flock(nouveau, LOCK_EX | LOCK_NB) == 0, fermer);
+    ::close(nouveau);
+    ::kill(lanceur, SIGKILL);
+    ::waitpid(lanceur, nullptr, 0);
+  }
 }
 }  // namespace

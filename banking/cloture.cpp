@@ -13,6 +13,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -105,6 +106,15 @@ void TCloture::ChargerPeriode() {
   SetTrimestre(select_->FieldByName(S("TRIMESTRECOURANT")).AsInteger());
   select_->Close();
 }
+
+void TCloture::LirePeriodeCourante(int& annee, int& trimestre) {
+  select_->OpenSQL(S("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
+  annee = select_->FieldByName(S("ANNEECOURANTE")).AsInteger();
+  trimestre = select_->FieldByName(S("TRIMESTRECOURANT")).AsInteger();
+  select_->Close();
+}
+
+bool TCloture::FraisLienExistent() { return select_->GetSQLInteger(S("select count(*) as N from FRAIS_LIEN")) > 0; }
 
 int TCloture::GetTrimestreSuivant() {
   if (trimestreSuivantForce_ != 0) return trimestreSuivantForce_;
@@ -346,22 +356,58 @@ void TCloture::ClotureOGIL(bool annuelle) {
 
 // ------------------------------------------------------------ copy and log
 
+namespace {
+// Where the archive goes: the folder "cloture" beside the database as the
+// server sees it (its backup and restore run there) and as this
+// workstation reaches it (to make the folder and remove the backup). A
+// remote server's database folder is reached through its share; without
+// the share the archive goes beside the database itself, a folder the
+// server has, and its backup file stays there.
+struct DossierArchive {
+  QString serveur;   // the server's path, with its separator at the end
+  QString local;     // the same folder here; empty when not reachable
+  QString prefixe;   // "host:" of a remote server, for BASE_SAVED
+};
+
+DossierArchive dossierArchive(const TVarnokeCSv2Ini& ini) {
+  DossierArchive d;
+  if (ini.BaseServer.isEmpty() || ini.IsLocalServer()) {
+    d.local = QDir(ini.GetBaseFolder()).filePath(S("cloture"));
+    QDir().mkpath(d.local);
+    d.serveur = d.local + S("/");
+    return d;
+  }
+  const QString base = WorkstationPaths::FolderOf(ini.BaseName);
+  const QChar sep = ini.BaseName.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/');
+  d.prefixe = ConnectionString::ServerPart(ini.GetConnectionString()) + S(":");
+  const QString partage = QDir(ini.GetDatabaseFolder()).filePath(S("cloture"));
+  if (QDir(ini.GetDatabaseFolder()).exists() && QDir().mkpath(partage)) {
+    d.serveur = base + S("cloture") + sep;
+    d.local = partage;
+  } else {
+    d.serveur = base;
+  }
+  return d;
+}
+}  // namespace
+
 void TCloture::Sauvegarder(bool annuelle) {
   if (Annee == 0) ChargerPeriode();
   TVarnokeCSv2Ini* ini = GlobalIni();
   if (!ini) throw Error(S("Paramètres du poste non chargés"));
   TsaveRestore s;
   s.ChargerIni(*ini);
-  const QString dossier = QDir(ini->GetBaseFolder()).filePath(S("cloture"));
-  QDir().mkpath(dossier);
+  const DossierArchive dossier = dossierArchive(*ini);
   const QString nom = annuelle ? S("Cloture.Annuelle.") + N(Annee)
                                : S("Cloture.Trim.") + N(Annee) + S(".T") + N(Trimestre);
-  s.BackupFile = QDir(dossier).filePath(nom + S(".gbk"));
+  s.BackupFile = dossier.serveur + nom + S(".gbk");
   s.Sauvegarder();
-  const QString gdb = QDir(dossier).filePath(nom + S(".gdb"));
+  const QString gdb = dossier.serveur + nom + S(".gdb");
   s.DatabaseName = gdb;
   s.Restaurer();
-  QFile::remove(s.BackupFile);
+  if (!dossier.local.isEmpty()) QFile::remove(QDir(dossier.local).filePath(nom + S(".gbk")));
+  else AjouterInfo(S("La sauvegarde ") + s.BackupFile + S(" reste sur le serveur"));
+  const QString fichier = dossier.prefixe + gdb;
 
   const int trimestre = Trimestre;
   update_->InWriteTransaction([&] {
@@ -369,9 +415,9 @@ void TCloture::Sauvegarder(bool annuelle) {
                                          S(" and trimestre=") + N(trimestre) + S(" and BASE_SAVED_TYPE=1"));
     if (n == 0)
       ExecuterSQL(S("insert into BASE_SAVED values (gen_ID(BASE_SAVED,1),") + N(Annee) + S(",") + N(trimestre) +
-                  S(",1,") + QuotedStr(gdb) + S(",null,current_timestamp)"));
+                  S(",1,") + QuotedStr(fichier) + S(",null,current_timestamp)"));
     else
-      ExecuterSQL(S("update BASE_SAVED set FILENAME=") + QuotedStr(gdb) + S(", DATE_SAVE=current_timestamp where ") +
+      ExecuterSQL(S("update BASE_SAVED set FILENAME=") + QuotedStr(fichier) + S(", DATE_SAVE=current_timestamp where ") +
                   S(" ID=") +
                   N(select_->GetSQLInteger(S("select max(ID) from BASE_SAVED where an=") + N(Annee) +
                                            S(" and trimestre=") + N(trimestre) + S(" and BASE_SAVED_TYPE=1"))));

@@ -87,6 +87,11 @@ public:
   // the regime is under droits constatés (or there is none).
   static void ReporterSoldesClotures(IZylDataset& dataSet, bool avecForfait);
 
+  // What the dialogs show before a closing: PARAMETRES_GENERAUX's current
+  // year and quarter, and whether products are assigned (FRAIS_LIEN rows).
+  void LirePeriodeCourante(int& annee, int& trimestre);
+  bool FraisLienExistent();
+
   TZylClientDataSet& UpdateCDS() { return *update_; }
   TZylClientDataSet& SelectCDS() { return *select_; }
   TZylClientDataSet& IndividusCDS() { return *individus_; }

@@ -224,3 +224,44 @@ TEST_F(ClotureAnnuelleTest, PurgesKeepTheWalletTotals) {
   EXPECT_EQ(sommeResto("CONSOMME"), consomme);
 }
 }  // namespace
+
+namespace {
+// With family-quotient pricing on, the new year starts with the tranches of
+// the year closed, amounts included; without it nothing is copied.
+class ClotureAnnuelleTranchesTest : public ClotureAnnuelleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClotureAnnuelleTranchesTest, TheFamilyQuotientTranchesFollowIntoTheNewYear) {
+  const bool quotient = GetParam();
+  const auto tranches = [&](int annee) {
+    return texte(U("select list(ID || ':' || DESIGNATION || ':' || coalesce(TRANCHE, '') || ':' || MONTANT || ':' || "
+                   "MONTANT_TICKET || ':' || coalesce(VALEUR_QF, 0), ' ') from (select * from QUOTIENT_FAMILIAL where "
+                   "ANNEE = ? order by ID)"),
+                 {annee});
+  };
+  if (quotient) {
+    // The modules started again with the pricing on.
+    cloture.reset();
+    calcul.reset();
+    cdm2.reset();
+    arreter();
+    exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+    demarrer();
+    cdm2 = std::make_unique<TCDM2>();
+    calcul = std::make_unique<TCalculSoldes>();
+    calcul->SetCDMMonnaie(monnaie.get());
+    calcul->SetBourseDM(bourses.get());
+    cloture = std::make_unique<TClotureAnnuelle>();
+    cloture->SetCalculSoldes(calcul.get());
+    cloture->ConnexionsAutorisees = TsaveRestore::NombreAutresConnexions();
+  }
+  ASSERT_EQ(monnaie->UseQuotientFamilial(), quotient);
+  const QString annee2024 = tranches(2024);
+  ASSERT_FALSE(annee2024.isEmpty());
+  ASSERT_TRUE(tranches(2025).isEmpty());
+  cloture->Execute();
+  EXPECT_EQ(tranches(2025), quotient ? annee2024 : QString());
+  EXPECT_EQ(tranches(2024), annee2024);
+}
+
+INSTANTIATE_TEST_SUITE_P(AvecOuSansQuotient, ClotureAnnuelleTranchesTest, ::testing::Bool());
+}  // namespace

@@ -238,6 +238,65 @@ TEST_F(ClotureTest, ACarriedMealTicketAidStartsAtZero) {
             U("17000:15.00,17001:0.00"));
 }
 
+// A wallet whose stored aids differ from what the engine computes is
+// pointed out in the information list; the others are not.
+TEST_F(ClotureTest, StoredAidsThatDifferFromTheComputedOnesAreListed) {
+  exec(U("update PORTE_MONNAIE set AIDES = 5 where ID in (?, ?)"),
+       {C::PorteMonnaie::ForfaitSansRegime, C::PorteMonnaie::TicketNonConstate});
+  cloture->Execute();
+  // The closings' individuals (the school has a wallet of its own in that
+  // case already).
+  QStringList attention;
+  for (const QString& l : cloture->Infos)
+    if (l.startsWith(U("Attention")) && l.contains(U(" CLOT "))) attention << l;
+  EXPECT_EQ(attention, QStringList({U("Attention vérifier les aides de l'individu CLOT Sansregime"),
+                                    U("Attention vérifier Aides de l'individu CLOT Nonconstate")}));
+}
+
+// With percentage aids, the amounts the engine computes are written back
+// to AIDE_INDIV; a write the database refuses is an information line
+// ("Montant Aides % : ") and the closing goes on.
+class ClotureAidesPourcentTest : public ClotureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClotureAidesPourcentTest, AidsAreWrittenBackOrTheRefusalListed) {
+  const bool refus = GetParam();
+  exec(U("update PARAM_BOURSES set USE_AIDES_POURCENT = 1"));
+  exec(U("insert into AIDES (ID, DESIGNATION, REPORTAUTOMATIQUE, POURCENT, TICKET_REPAS) values "
+         "(710000, 'AIDE POURCENT CLOTURE', 0, 10, 0)"));
+  exec(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE, DATE_ATTRIBUTION) values "
+         "(710000, 710000, 17003, 0, 2, 2024, '2024-12-02 00:00:00')"));
+  if (refus) {
+    exec(U("create exception CLOTURE_AIDE 'aide refusée'"));
+    exec(U("create trigger CLOTURE_AIDE_REFUS for AIDE_INDIV active before update position 99 as begin "
+           "if (new.ID = 710000 and new.MONTANT <> old.MONTANT) then exception CLOTURE_AIDE; end"));
+  }
+  bourses = std::make_unique<TBourseDM>();
+  calcul->SetBourseDM(bourses.get());
+  calcul->CalculSoldeIndividu(C::Individu::Constate, false);
+  ASSERT_TRUE(bourses->AidesIndivCDS().Locate(U("ID"), 710000));
+  const Money calculee = bourses->AidesIndivCDS().FieldByName(U("MONTANT")).AsMoney();
+  ASSERT_GT(calculee, Money());
+
+  cloture->Execute();
+
+  EXPECT_EQ(scalar(U("select ANNEECOURANTE || '.' || TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toString(),
+            U("2024.3"));
+  QStringList lignes;
+  for (const QString& l : cloture->Infos)
+    if (l.startsWith(U("Montant Aides % : "))) lignes << l;
+  const Money ecrit = scalar(U("select MONTANT from AIDE_INDIV where ID = 710000")).value<Money>();
+  if (refus) {
+    EXPECT_EQ(ecrit, Money());
+    ASSERT_EQ(lignes.size(), 1) << cloture->Infos.join(U("\n")).toStdString();
+    EXPECT_TRUE(lignes[0].contains(U("aide refusée"))) << lignes[0].toStdString();
+  } else {
+    EXPECT_EQ(ecrit, calculee);
+    EXPECT_TRUE(lignes.isEmpty()) << lignes.join(U("\n")).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EcritureOuRefus, ClotureAidesPourcentTest, ::testing::Bool());
+
 class ClotureBoursesTest : public ClotureTest {
 protected:
   ClotureBoursesTest() { avecBoursiers = true; }

@@ -78,6 +78,7 @@
 #include "reports/fenetres_rapports.h"
 #include "reports/framework/fenetres_etats.h"
 #include "banking/fenetres_fiche_quotidienne.h"
+#include "banking/cloture_forms.h"
 #include "access/fenetres_prestations.h"
 #include "access/gestion_regime_form.h"
 #include "finance/remboursement_auto_form.h"
@@ -483,6 +484,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresEtatsQuotient();
     EnregistrerFenetresSEPA();
     InstallerSaisieTrimestreAnnee();
+    EnregistrerFenetresCloture();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };
@@ -503,11 +505,6 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     // Alt+F10: the program's own setting follows (written back at exit).
     s.ChangerDebug = [&](bool debug) { ini->debug = debug; };
     ServicesCommandes sc;
-    sc.VerifierAutresConnexions = [&] { ini->CheckOtherConnections(serveur->ConnectedCount()); };
-    sc.AideModale = [](const QString& page, const QString& message) {
-      if (HelpViewer::isRegistered()) HelpViewer::get().AfficherFichierAncre(page, QString(), true, message, QString());
-      else AfficheMessage(message);
-    };
     sc.TerminerApplication = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
     sc.RelancerProgramme = [&](const QStringList& arguments) {
       if (verrouPris) verrouPris.reset();

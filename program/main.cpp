@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   // The launcher of a restart: this same program, waiting for the client
   // that started it to end before starting it again.
   if (TLancerVRKv2::EstOptionRelance(arguments)) {
+    TLancerVRKv2::FermerDescripteursHerites();
     QCoreApplication lanceur(argc, argv);
     return TLancerVRKv2::ExecuterLanceur(arguments, QCoreApplication::applicationFilePath());
   }

@@ -150,25 +150,6 @@ void dialogue(TFClientMain& f, const char* classe, const Clic& clic, bool refere
                         erreursIgnorees);
 }
 
-// The closings: the third quarter refuses the quarterly one; from a menu
-// the other connections are counted first (a failure only informs).
-void verifierConnexions(const Clic& clic) {
-  if (!clic.Emetteur || !services().VerifierAutresConnexions) return;
-  try {
-    services().VerifierAutresConnexions();
-  } catch (const std::exception&) {
-    if (services().AideModale)
-      services().AideModale(
-          QStringLiteral("fermeture.programmes.htm"),
-          QStringLiteral("Des programmes de la famille VarnokecsV2 sont ouverts  sur ce poste ou sur d'autres "
-                         "postes.\r\rLa clôture peut tout de même être faite. Il est cependant préférable que "
-                         "d'autres personnes n'utilisent pas le logiciel pendant cette opération, et qu'un service "
-                         "de restauration à la cantine ne soit pas en cours.\r\rAprès la clôture, veuillez relancer "
-                         "les programmes de contrôles d'accés, ou mieux, redemarrer les PC sur lesquels ils "
-                         "s'executent"));
-  }
-}
-
 void modeFavoris(TFClientMain& f, const Clic& clic, bool ajout) {
   TFavoris* favoris = f.FavorisFenetre();
   if (!favoris) return;
@@ -308,11 +289,10 @@ void installerSpeciales() {
                                     "clôture annuelle"));
       return;
     }
-    verifierConnexions(clic);
+    // The dialog itself refuses while other programs are attached.
     dialogue(f, "TFClotureT", clic, true);
   }, false);
   commande("Clotreannuelle1Click", [](TFClientMain& f, const Clic& clic) {
-    verifierConnexions(clic);
     if (OuvrirFenetreCommande(f, QStringLiteral("TFClotureAnnu"), GenreFenetre::Dialogue, clic.Libelle, {}, true) ==
         QDialog::Accepted)
       f.close();

@@ -38,9 +38,6 @@ class QDialog;
 
 struct ServicesCommandes {
   std::function<int()> TrimestreCourant;
-  // Raises when other programs are connected to the database.
-  std::function<void()> VerifierAutresConnexions;
-  std::function<void(const QString& page, const QString& message)> AideModale;
   std::function<void()> TerminerApplication;
   // Starts the program again with these arguments, not waited for, after
   // the single-instance lock was released.

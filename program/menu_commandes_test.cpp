@@ -86,11 +86,6 @@ protected:
   void SetUp() override {
     ServicesCommandes s;
     s.TrimestreCourant = [this] { return trimestre; };
-    s.VerifierAutresConnexions = [this] {
-      faits << "connexions";
-      if (autresConnexions) throw Error("autres connexions");
-    };
-    s.AideModale = [this](const QString& page, const QString&) { faits << "aide " + page; };
     s.TerminerApplication = [this] { faits << "terminer"; };
     s.DemanderMotPasseAdministrateur = [this] {
       faits << "mot de passe";
@@ -155,7 +150,7 @@ protected:
   QStringList creees, faits;
   QList<QPointer<QWidget>> ouverts;
   int trimestre = 1;
-  bool autresConnexions = false, motPasse = true;
+  bool motPasse = true;
 };
 
 struct Ligne {
@@ -388,21 +383,20 @@ TEST_F(CommandesTest, Closings) {
   clic(*f, "Clturetrimestrielle1");
   EXPECT_TRUE(vus.isEmpty());
   EXPECT_EQ(ui.lastText(), U("Le trimestre est le dernier trimestre de l'année, veuillez effectuer la clôture annuelle"));
-  // Other connections: the help page, and the closing goes on.
+  // The dialog opens at once: the other programs are its own business, the
+  // menu shows no notice of its own.
   trimestre = 1;
-  autresConnexions = true;
+  const auto montres = ui.shown.size();
   clic(*f, "Clturetrimestrielle1");
-  EXPECT_EQ(faits, QStringList({"connexions", "aide fermeture.programmes.htm"}));
+  EXPECT_TRUE(faits.isEmpty());
+  EXPECT_EQ(ui.shown.size(), montres);
   ASSERT_EQ(vus.size(), 1);
   EXPECT_EQ(vus[0].Classe, "TFClotureT");
   EXPECT_TRUE(vus[0].ReferenceGlobale);
-  // Relaunched without sender: no count.
-  faits.clear();
+  // Relaunched without sender.
   f->ExecuterCommande("Clturetrimestrielle1Click", nullptr);
-  EXPECT_TRUE(faits.isEmpty());
   EXPECT_EQ(vus.size(), 2);
   // Annual closing accepted: the window closes.
-  autresConnexions = false;
   enregistrer("TFClotureAnnu", QDialog::Accepted);
   f->show();
   clic(*f, "Clotreannuelle1");
