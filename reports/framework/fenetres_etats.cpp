@@ -3,6 +3,7 @@
 #include "reports/framework/form_test_select_etat.h"
 #include "reports/finance/fenetres_soldes.h"
 #include "reports/attendance/etats_passages_forms.h"
+#include "reports/finance/fenetres_encaissements.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -10,4 +11,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresSoldes();
   // The passage reports.
   EnregistrerFenetresEtatsPassages();
+  // The receipt reports.
+  EnregistrerFenetresEncaissements();
 }
