@@ -5,6 +5,7 @@
 // the form bound, the number stored only after a preview with rows, the
 // archive under the slip's number and the groups of receipts.
 #include "reports/finance/etat_bordereau_remise_form.h"
+#include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/progress_form.h"
@@ -21,7 +22,9 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
+#include <QtWidgets/QCheckBox>
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/frame_etat_select_user_login.h"
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/fixture_etat_test_support.h"
 #include <QtCore/QTemporaryDir>
@@ -51,9 +54,15 @@ protected:
     ini->debug = true;
     ini->DebugEtatPath = kModeles;
     connecter();
+    // The school enforces logins: the page "Utilisateurs" and the LOGIN column.
+    login = std::make_unique<TDMLogin>();
+    login->DataModuleCreate();
+    DMLogin = login.get();
   }
   void TearDown() override {
     form.reset();
+    DMLogin = nullptr;
+    login.reset();
     EtatsTest::TearDown();
   }
   TFEtatFinancesBordereauRemiseCheques& ouvrir(bool variante = false) {
@@ -61,6 +70,7 @@ protected:
     if (variante) form->setProperty("Mode", U("bordereauRemise"));
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ArchiveEtat_Frame1->CheckBoxArchivate->setChecked(true);
     periode(EB::Jour, EB::Jour);
     return *form;
   }
@@ -72,12 +82,17 @@ protected:
   // and the fixture of what the form bound.
   std::optional<PreparedReport> visualiser() {
     std::optional<PreparedReport> montre;
-    ModalScript script(3000);
-    script.then("ReportPreview", [&](QWidget* w) {
-      montre = static_cast<ReportPreview*>(w)->prepared();
-      fixture = QString::fromUtf8(FixtureEtat(*form->Rapport()));
-      w->close();
+    QTimer guetteur;
+    guetteur.setInterval(20);
+    QObject::connect(&guetteur, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* apercu = qobject_cast<ReportPreview*>(w); apercu != nullptr && apercu->isVisible()) {
+          montre = apercu->prepared();
+          fixture = QString::fromUtf8(FixtureEtat(*form->Rapport()));
+          apercu->close();
+        }
     });
+    guetteur.start();
     form->Visualiser->click();
     return montre;
   }
@@ -99,6 +114,7 @@ protected:
   }
 
   std::unique_ptr<TFEtatFinancesBordereauRemiseCheques> form;
+  std::unique_ptr<TDMLogin> login;
   QString fixture;
   QTemporaryDir dossier;
   LocaleScope locale;
@@ -154,7 +170,7 @@ TEST_F(FormBordereauTest, TheNumberedSlipPreviewsStoresItsNumberAndArchivesUnder
   EXPECT_EQ(f.Rapport()->variable(U("num")).toString(), U("Numéro : 50"));
   EXPECT_EQ(numeroStocke().toInt(), 50);
   EXPECT_EQ(f.EditNum->value(), 51);
-  EXPECT_EQ(copies().last(), U("Bordereau de remise de chèques|50"));
+  EXPECT_EQ(copies(), (QStringList{U("Bordereau de remise de chèques|1"), U("Bordereau de remise de chèques|50")}));
 
   // Another workstation used 51 meanwhile: the number is read again.
   exec(U("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = 51"));
@@ -234,6 +250,7 @@ TEST_F(FormBordereauTest, TheLandscapeTemplatesGoldenTextWithBadgesAndLogins) {
   f.CheckBoxBJ->setChecked(true);
   f.RadioGroupFormat->SetItemIndex(1);
   f.RadioGroupTri->SetItemIndex(7);  // "Mode"
+  TFrameEtatSelectuserLogin::GetCaseAfficherLogin(f.Onglets.PageControl)->setChecked(true);
   const std::optional<PreparedReport> p = visualiser();
   ASSERT_TRUE(p.has_value());
   EXPECT_TRUE(f.Rapport()->variable(U("uselogin")).toBool());
@@ -256,7 +273,7 @@ TEST_F(FormBordereauTest, TheVariantHasNoNumberAndNamesItsOneMode) {
   EXPECT_EQ(f.Rapport()->variable(U("Title")).toString(), U("Bordereau de remise : Espèces"));
   EXPECT_EQ(f.Rapport()->variable(U("num")).toString(), QString());
   EXPECT_TRUE(numeroStocke().isNull());
-  EXPECT_EQ(copies(), QStringList());
+  EXPECT_EQ(copies(), QStringList{U("Bordereau de remise|1")}) << "the archive's own running number";
   ReportRenderer::renderImage(*p, 1, 100).save(ScreenshotFolder() + U("/apercu_bordereau_remise_especes.png"));
 }
 
