@@ -25,6 +25,10 @@
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/fixture_etat_test_support.h"
+#include "foundation/ui/progress_form.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QProgressBar>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
@@ -202,6 +206,80 @@ TEST_F(FormFQETest, GlobalModeShowsTheNextNumberAndValidatesOnlyAfterOUI) {
   EXPECT_EQ(ui.lastText(), FQE::MessageFicheChangee);
   EXPECT_TRUE(scalar(U("select NUM_FQE from VENTILATION where ID = 504900")).isNull());
   EXPECT_EQ(copies().size(), 1);
+}
+
+// The form's own run on the first day, detail and badges shown: its preview
+// is the template's golden text line by line, and what it bound is the
+// template's fixture (which `reporttool test` turns into that same text).
+TEST_F(FormFQETest, TheFormsRunGivesTheTemplatesGoldenText) {
+  SkinProgramme skin;
+  exec(U("update PARAMETRES_GENERAUX set NUM_FQE_USE_AN = 0, USE_QUOTIENT_FAMILIAL = 1"));
+  exec(U("update PARAM_BOURSES set AIDE_BADGE_JETABLE_ACTIF = 1"));
+  exec(U("insert into NUM_FQE_AN (NUM_FQE, ANNEE, NUM_AN, DATE_FQE, ID_TABLE_ARCHIVE) values (57, 2026, 4, current_timestamp, 0)"));
+  TFEtatFinancesFicheQuotidienne& f = ouvrir();
+  f.CheckBoxDetail->setChecked(true);
+  f.CheckBoxBJ->setChecked(true);
+  QString fixture;
+  ModalScript script;
+  script.then("ReportPreview", [&](QWidget* w) {
+    montre = static_cast<ReportPreview*>(w)->prepared();
+    fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
+    w->close();
+  });
+  f.Visualiser->click();
+  ASSERT_EQ(script.pending(), 0);
+  EXPECT_TRUE(f.QuotientFamilial);
+  EXPECT_TRUE(f.Rapport()->variable(U("useAideBJ")).toBool());
+  const QString modele = QStringLiteral(VARNOKE_REPORT_TEMPLATES "/Finances/FicheQuotidienne");
+  const QString pdf = dossier.filePath(U("fqe_golden.pdf"));
+  ReportRenderer::writePdf(montre, pdf);
+  ExpectGoldenText(PdfText(pdf), modele + U(".expected.txt"));
+  ExpectGoldenText(fixture, modele + U(".fixture.json"));
+  ReportRenderer::renderImage(montre, 1, 100).save(ScreenshotFolder() + U("/apercu_fiche_quotidienne.png"));
+  // A preview writes nothing.
+  EXPECT_EQ(tamponnes(), 0);
+  EXPECT_EQ(feuilles(), 1);
+}
+
+// "Annuler" in the progress window at each of its steps: "Opération
+// annulée", no preview, the window closed, nothing written; the next
+// "Visualiser" runs in full.
+TEST_F(FormFQETest, CancellingTheProgressAtAnyStepWritesNothing) {
+  TFEtatFinancesFicheQuotidienne& f = ouvrir();
+  f.CheckBoxDetail->setChecked(true);
+  for (int etape : {25, 50, 75, 85, 100}) {
+    SCOPED_TRACE(etape);
+    int arrivee = -1;
+    QTimer annuler;
+    annuler.setInterval(0);
+    bool apercu = false;
+    QObject::connect(&annuler, &QTimer::timeout, [&] {
+      // A preview opened after all: noted and closed.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("ReportPreview")) {
+          apercu = true;
+          w->close();
+        }
+      TFProgress* p = TFProgress::Current();
+      if (p == nullptr || p->ProgressBar->value() < etape || arrivee >= 0) return;
+      arrivee = p->ProgressBar->value();
+      p->ButtonCancel->click();
+    });
+    annuler.start();
+    ui.shown.clear();
+    f.Visualiser->click();
+    annuler.stop();
+    EXPECT_EQ(arrivee, etape);
+    EXPECT_FALSE(apercu);
+    EXPECT_EQ(ui.lastText(), U("Opération annulée"));
+    EXPECT_EQ(TFProgress::Current(), nullptr);
+    EXPECT_FALSE(f.FicheValidee);
+    EXPECT_EQ(tamponnes(), 0);
+    EXPECT_EQ(feuilles(), 0);
+    EXPECT_EQ(copies(), QStringList());
+  }
+  EXPECT_TRUE(imprimer(Reponse::Non));
+  EXPECT_EQ(tamponnes(), 0);
 }
 
 TEST_F(FormFQETest, PerEstablishmentModeListsEachEstablishmentsLastSheet) {

@@ -1,4 +1,5 @@
 #include "banking/num_fqe.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/named_lock.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
@@ -11,11 +12,9 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 int entier(const QVariant& v) { return v.isValid() ? v.toInt() : 0; }
 
+// The shared column check, in the caller's transaction.
 bool colonneExiste(Transaction& tr, const QString& table, const QString& colonne) {
-  return entier(selectValue(tr,
-                            S("select count(*) from RDB$RELATION_FIELDS rf where rf.RDB$RELATION_NAME = ? "
-                              "and rf.RDB$FIELD_NAME = ?"),
-                            {table, colonne})) > 0;
+  return entier(selectValue(tr, TIBUtils::GetFieldExistsSQL(colonne, table))) > 0;
 }
 }  // namespace
 

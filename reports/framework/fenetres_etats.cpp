@@ -7,6 +7,7 @@
 #include "reports/individuals/historique_individus_forms.h"
 #include "reports/informations/etats_informations_forms.h"
 #include "reports/finance/etat_soldes_essai_form.h"
+#include "reports/finance/fenetres_encaissements.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -22,4 +23,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresHistoriqueIndividus();
   // "Soldes essai".
   EnregistrerFenetresSoldesEssai();
+  // The receipt reports.
+  EnregistrerFenetresEncaissements();
 }

@@ -1,0 +1,7 @@
+#include "reports/finance/fenetres_encaissements.h"
+#include "app/window_classes.h"
+#include "reports/finance/etat_bordereau_remise_form.h"
+
+void EnregistrerFenetresEncaissements() {
+  EnregistrerDialogue<TFEtatFinancesBordereauRemiseCheques>("TFEtatFinancesBordereauRemiseCheques");
+}
