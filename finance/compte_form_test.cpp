@@ -372,6 +372,7 @@ TEST_F(CompteFormTest, F3FindsByDesignationPrefixInAnyCase) {
 class CompteFormAncienneBaseTest : public CompteFormTest {
 protected:
   void prepare() override {
+    exec(QStringLiteral("drop view COMPTES_INFOS"));  // an older database has none
     for (const char* c : {"SERVICE", "SOUS_SERVICE", "STATUT", "FRAIS", "TRIMESTRE_COMPTE", "ETABLISSEMENT", "REGIME"})
       exec(QStringLiteral("alter table COMPTE drop %1").arg(QLatin1String(c)));
   }

@@ -224,6 +224,8 @@ TEST_F(ComptesTest, RefusedSaveIsSavedAgainUnderTheSameId) {
 class ComptesAncienneBaseTest : public ComptesTest {
 protected:
   void prepare() override {
+    // Such a database has no view of the accounts' allocations either.
+    exec(QStringLiteral("drop view COMPTES_INFOS"));
     for (const char* c : {"SERVICE", "SOUS_SERVICE", "TRIMESTRE_COMPTE", "FRAIS"})
       exec(QStringLiteral("alter table COMPTE drop %1").arg(QLatin1String(c)));
   }

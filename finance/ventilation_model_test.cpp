@@ -346,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasCompte{"ColumnsNullOnly", nullptr, [](VentilationModel& m) { m.ChoisirService(5); }, "C-S1"},
         CasCompte{"ColumnsAbsent",
                   [](AccountTest& t) {
+                    t.sql(U("drop view COMPTES_INFOS"));  // an older database has none
                     t.sql(U("alter table COMPTE drop REGIME"));
                     t.sql(U("alter table COMPTE drop ETABLISSEMENT"));
                   },

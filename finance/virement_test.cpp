@@ -399,6 +399,7 @@ class CompteSansColonnesTest : public CompteTest {
 protected:
   void prepareColonnes() override {
     exec(U("delete from COMPTE where ID in (13700, 13702, 13703)"));
+    exec(U("drop view COMPTES_INFOS"));  // an older database has none
     exec(U("alter table COMPTE drop ETABLISSEMENT"));
     exec(U("alter table COMPTE drop TRIMESTRE_COMPTE"));
     exec(U("insert into COMPTE (ID, NUMERO, SERVICE, SOUS_SERVICE, STATUT) values (13710, 'TICKET-S1', 1, 2, 1)"));

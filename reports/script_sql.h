@@ -1,7 +1,7 @@
 #pragma once
 // TDateModuleScriptSQL: the module the start-up creates for the receipt
 // reports' database objects. The view PM_SERVICE_RESTO_VENTILE belongs to
-// the schema (db/schema/53_encaissements_vues.sql): a workstation never
+// the schema (db/schema/65_encaissements_vues.sql): a workstation never
 // creates it, it only checks that it is there. Before the ventilation
 // report is built, the labels VENTILATION.SERVICE_VENTILE that are still
 // empty are filled: restaurant lines from the view, product lines from their

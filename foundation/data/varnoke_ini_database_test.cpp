@@ -77,6 +77,8 @@ TEST_F(foundation_settings_Database, OlderDatabaseWithoutTablesIsIgnored) {
   exec(U("drop procedure R_BILAN_QUOTIDIENNE_DATE"));
   exec(U("drop view R_BILAN_QUOTIDIENNE"));
   exec(U("drop view COMPTES_INFOS"));
+  exec(U("drop view R_SERVICE_SOUS_SERVICE"));
+  exec(U("drop view PM_SERVICE_RESTO_VENTILE"));
   exec(U("drop table PARAM_BADGES"));
   exec(U("drop table SERVICE"));
   exec(U("insert into PARAMS values ('BJ', 'BJTicket', '1')"));
