@@ -1,0 +1,8 @@
+# Remittance orders of an individual and collective ones, and the regime
+# change inside a quarter (services), tested on the school.
+target_sources(banking_services PRIVATE remise_ordre.cpp remise_ordre_collective.cpp reconstatation_edition.cpp)
+target_link_libraries(banking_services PUBLIC access_core)
+
+varnoke_test(banking_remises_ordre_tests core
+  SOURCES remise_ordre_test.cpp reconstatation_edition_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS banking_services individuals_core app_data_core admin_core reports_core aids_core)
