@@ -5,6 +5,8 @@
 // individual without tranche listed, and the aid mode's daily amount.
 #include "aids/quotient_familial_ro.h"
 #include "app/data/cdm2_test_support.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/date_routines.h"
 #include "platform/testing/school_remises_ordre.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
@@ -53,9 +55,10 @@ TEST_F(QuotientROTest, OnlyTheWrongOrdersOfTheQuarterAreRepricedWithTheirLinesAn
   EXPECT_EQ(scalar(U("select sum(MONTANT) from VENTILATION where ENCAISSEMENT = ?"), {R::ROEvaPartagee}).value<Money>(),
             M("12.40"));
   ASSERT_EQ(ro.Modifiees.size(), 2) << ro.Modifiees.join(U("\n")).toStdString();
-  EXPECT_TRUE(ro.Modifiees[0].startsWith(U("id:750002 -nomprenom:REMISE Eva -badge:750005 -date:11/01/2025 -NJours:3")))
-      << ro.Modifiees[0].toStdString();
-  EXPECT_TRUE(ro.Modifiees[0].endsWith(U(" -ancien montant: 9,00 -nouveau montant: 9,30"))) << ro.Modifiees[0].toStdString();
+  EXPECT_EQ(ro.Modifiees[0], U("id:750002 -nomprenom:REMISE Eva -badge:750005 -date:") +
+                                 DateToStrVide(DateTime::fromQDateTime(QDateTime(QDate(2025, 1, 11), QTime()))) +
+                                 U(" -NJours:3 -ancien montant: ") + MontantToStr(M("9.00")) +
+                                 U(" -nouveau montant: ") + MontantToStr(M("9.30")));
   ASSERT_EQ(ro.Erreurs.size(), 1);
   EXPECT_TRUE(ro.Erreurs[0].startsWith(U("ERREUR : id:750004"))) << ro.Erreurs[0].toStdString();
   // Run again: everything is right now.

@@ -70,15 +70,15 @@ TEST_F(ReconstatationTest, PeriodsAmountsAndLocks) {
   EXPECT_EQ(e->Periode(2).JoursTexte, U("50"));
   // A later period locks the earlier one.
   EXPECT_FALSE(e->Periode(1).Active);
-  EXPECT_EQ(e->Periode(1).Montant, M("60.86"));  // 20 x 170.40 / 56
+  EXPECT_EQ(e->Periode(1).Montant, M("60.85"));  // 20 x 170.40 / 56, cut to the cent
   // Days 0 or empty: the whole quarter's tariff (two flat rates: 240.00 + 190.00).
   for (const char* jours : {"0", ""}) {
     e->ChangerJours(2, QString::fromLatin1(jours));
     EXPECT_EQ(e->Periode(2).Montant, M("430.00")) << jours;
   }
   e->ChangerJours(2, U("10"));
-  EXPECT_EQ(e->Periode(2).Montant, M("68.22"));  // 34.29 + 33.93
-  EXPECT_EQ(e->Cumul(), M("129.08"));
+  EXPECT_EQ(e->Periode(2).Montant, M("68.20"));  // 34.28 + 33.92
+  EXPECT_EQ(e->Cumul(), M("129.05"));
   EXPECT_TRUE(e->CumulVisible());
   // Emptying regime 2 unlocks regime 1.
   e->ChoisirRegime(2, 0);

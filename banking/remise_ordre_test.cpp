@@ -49,7 +49,7 @@ protected:
   int nouvelle(int individu, const char* jours, const char* montant, int trimestre = Trimestre) {
     c->Ajouter();
     const int id = c->Finances().FieldByName(U("ID")).AsInteger();
-    EXPECT_TRUE(c->ChoisirIndividu(individu));
+    if (individu > 0) EXPECT_TRUE(c->ChoisirIndividu(individu));
     c->Trimestre = trimestre;
     c->NbJoursTexte = QString::fromLatin1(jours);
     c->MontantTexte = QString::fromLatin1(montant);
@@ -99,13 +99,13 @@ TEST_P(CasRemiseTest, OneRowAndOneLineOnTheFlatRateWallet) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, CasRemiseTest,
     ::testing::Values(
-        // 3 days of 170.40 / 56.
-        CasRemise{"Jours", R::Anne, "3", "", 2, "9.13", 3, 1, 56, "170.40"},
+        // 3 days of 170.40 / 56, cut to the cent by the installation's rule.
+        CasRemise{"Jours", R::Anne, "3", "", 2, "9.12", 3, 1, 56, "170.40"},
         // Days 0 with an amount: an amount order.
         CasRemise{"JoursZeroMontant", R::Anne, "0", "12,50", 2, "12.50", 0, 1, 56, "170.40"},
         CasRemise{"MontantSeul", R::Anne, "", "7.25", 2, "7.25", QVariant(), 1, 56, "170.40"},
         // Both typed: the days win.
-        CasRemise{"LesJoursGagnent", R::Anne, "3", "50,00", 2, "9.13", 3, 1, 56, "170.40"},
+        CasRemise{"LesJoursGagnent", R::Anne, "3", "50,00", 2, "9.12", 3, 1, 56, "170.40"},
         // Next quarter: the next-quarter regime (five days, 150.00 / 50).
         CasRemise{"TrimestreSuivant", R::Anne, "5", "", 3, "15.00", 5, 2, 50, "150.00"},
         // Two flat rates of different days: no JOURS_THEO.
@@ -281,12 +281,13 @@ TEST_F(CollectiveTest, FlatRateIndividualsOnlyValuedAtTheirOwnTariff) {
   EXPECT_EQ(ordres(R::Carla), 0) << "tickets: never selected";
   EXPECT_EQ(scalar(U("select MONTANT from FINANCES where INDIVIDU = ? and REFERENCE = 'GRÈVE'"), {R::Anne})
                 .value<Money>(),
-            M("6.09"));
+            M("6.08"));
   EXPECT_EQ(scalar(U("select MONTANT from FINANCES where INDIVIDU = ? and REFERENCE = 'GRÈVE'"), {R::Fanny})
                 .value<Money>(),
             M("6.00"));
   ASSERT_EQ(r->Resultat.size(), 3);
-  EXPECT_EQ(r->Resultat[0], U("- Remise d'ordre de 6,09 euros, effectuée pour \"REMISE Anne\" (Badge : 750001)"));
+  EXPECT_EQ(r->Resultat[0], U("- Remise d'ordre de ") + MontantToStr(M("6.08")) +
+                                U(" euros, effectuée pour \"REMISE Anne\" (Badge : 750001)"));
   // Each order has its one line on the flat-rate wallet of the quarter.
   EXPECT_EQ(nombre(U("select count(*) from FINANCES f join VENTILATION v on v.ENCAISSEMENT = f.ID join PORTE_MONNAIE "
                      "pm on pm.ID = v.PORTE_MONNAIE where f.REFERENCE = 'GRÈVE' and v.MONTANT = f.MONTANT and "

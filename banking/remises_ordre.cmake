@@ -6,3 +6,7 @@ target_link_libraries(banking_services PUBLIC access_core)
 varnoke_test(banking_remises_ordre_tests core
   SOURCES remise_ordre_test.cpp reconstatation_edition_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
   LIBS banking_services individuals_core app_data_core admin_core reports_core aids_core)
+
+# The record form of the orders (below the individual's file, which opens it).
+target_sources(banking_ui PRIVATE remise_ordre_form.cpp)
+target_link_libraries(banking_ui PUBLIC banking_services app_data_ui finance_ui)
