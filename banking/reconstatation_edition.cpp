@@ -38,6 +38,8 @@ QVariant regimeOuNull(int r) { return r > 0 ? QVariant(r) : QVariant(); }
 }  // namespace
 
 QString TReconstatationEdition::TPeriode::TexteTarif() const {
+  // Flat rates of different day counts have no common one to show.
+  if (JoursTrimestre <= 0) return MontantToStr(Tarif) + S("€");
   return MontantToStr(Tarif) + S("€ / ") + QString::number(JoursTrimestre) + S(" jours");
 }
 

@@ -94,6 +94,8 @@ TFRemiseOrdre::TFRemiseOrdre(const Creation& creation) : TFrmModele(creation) {
   LabelRegimeReconstate = label(S("Choisir un régime reconstaté"), "LabelRegimeReconstate");
   g->addWidget(LabelRegimeReconstate, 2, 0, 1, 2);
   ComboRegime = nomme(new QComboBox(IdentP), "ComboRegime");
+  ComboRegime->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  ComboRegime->setMinimumWidth(220);
   g->addWidget(ComboRegime, 2, 2, 1, 2);
   g->addWidget(label(S("Régime"), "LabelRegime"), 3, 0);
   PanelRegime = label(QString(), "PanelRegime");
@@ -159,7 +161,9 @@ TFRemiseOrdre::TFRemiseOrdre(const Creation& creation) : TFrmModele(creation) {
 
   connect(Badge, &QLineEdit::textEdited, this, GuardedSlot([this] { BadgeKeyUp(); }));
   connect(Badge, &QLineEdit::editingFinished, this, GuardedSlot([this] {
-            if (!controleur_ || controleur_->Saisie == 0 || !Badge->text().trimmed().isEmpty()) return;
+            if (!montre_ || !controleur_ || controleur_->Saisie == 0 || !Badge->text().trimmed().isEmpty() ||
+                controleur_->Individu <= 0)
+              return;
             // An emptied badge empties the individual.
             ChoisirIndividu(0);
           }));
@@ -473,17 +477,19 @@ void TFRemiseOrdre::ChoisirIndividu(int individu) {
   controleur_->Trimestre = EditTrimestre->value();
   controleur_->NbJoursTexte = NbJours->text();
   controleur_->ChoisirIndividu(individu);
-  if (!Badge->hasFocus())
-    Badge->setText(controleur_->BadgeIndividu > 0 ? QString::number(controleur_->BadgeIndividu) : QString());
+  Badge->setText(controleur_->BadgeIndividu > 0 ? QString::number(controleur_->BadgeIndividu) : QString());
   NomPrenomLCB->setCurrentIndex(controleur_->Individu > 0 ? NomPrenomLCB->findData(controleur_->Individu) : 0);
   chargerIndividu();
   montre_ = avant;
 }
 
 void TFRemiseOrdre::NomPrenomLCBClick() {
-  if (controleur_->Saisie == 0) return;
+  // Loading a row or an individual moves the picker too: only the user's choice counts.
+  if (!montre_ || controleur_->Saisie == 0) return;
   const QVariant choix = NomPrenomLCB->KeyValue();
-  ChoisirIndividu(choix.isValid() && !choix.isNull() ? choix.toInt() : 0);
+  const int individu = choix.isValid() && !choix.isNull() ? choix.toInt() : 0;
+  if (individu == controleur_->Individu) return;
+  ChoisirIndividu(individu);
 }
 
 void TFRemiseOrdre::BadgeKeyUp() {

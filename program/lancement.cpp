@@ -83,6 +83,7 @@
 #include "finance/remboursement_auto_form.h"
 #include "banking/etat_mandat_sepa_form.h"
 #include "banking/prelevement_auto_form.h"
+#include "banking/fenetres_remises_ordre.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -476,6 +477,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresMandatSEPA();
     EnregistrerReductionBourseForm();
     EnregistrerFenetresEchanges();
+    EnregistrerFenetresRemisesOrdre();
+    EnregistrerFenetresRemiseCollective();
     InstallerSaisieTrimestreAnnee();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
