@@ -5,13 +5,19 @@
 #include "aids/bourses_frame.h"
 #include "aids/fiche_actions_attente.h"
 #include "aids/quotient/qf_mois_individu_frame.h"
+#include "aids/quotient_familial_ro.h"
+#include "foundation/common/messages.h"
 #include "foundation/ui/frame_attente.h"
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
-
-// The remittance orders of an individual recomputed from his family
-// quotient: recorded only.
-inline void MajRemisesOrdreIndividu(int individu) {
-  AttenteAides::Appels() << QStringLiteral("MajRemisesOrdreIndividu(%1)").arg(individu);
+// The remittance orders of an individual re-priced by his family quotient
+// (aids/quotient_familial_ro.h), on the program's central module; the
+// orders left alone (locked, or no tranche) are shown. True when one changed.
+inline bool MajRemisesOrdreIndividu(int individu) {
+  TQuotientFamilialRO ro;
+  ro.TraiterIndividu(individu);
+  if (!ro.Erreurs.isEmpty())
+    AfficheMessage(TQuotientFamilialRO::EnteteErreurs() + QStringLiteral("\r") + ro.Erreurs.join(QStringLiteral("\r")));
+  return !ro.Modifiees.isEmpty();
 }

@@ -85,6 +85,7 @@
 #include "banking/etat_mandat_sepa_form.h"
 #include "banking/prelevement_auto_form.h"
 #include "banking/sepa/sepa_virement_form.h"
+#include "banking/fenetres_remises_ordre.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -483,6 +484,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresQuotientFamilialMois();
     EnregistrerFenetresEtatsQuotient();
     EnregistrerFenetresSEPA();
+    EnregistrerFenetresRemisesOrdre();
+    EnregistrerFenetresRemiseCollective();
     InstallerSaisieTrimestreAnnee();
     EnregistrerFenetresCloture();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);

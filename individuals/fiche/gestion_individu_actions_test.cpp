@@ -71,8 +71,6 @@ protected:
     r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
     InjecterReglagesInstallation(r);
     MotPasse::ReinitialiserEtat(DateTime::now());
-    TFReconstatation::Appels().clear();
-    TFReconstatation::Lever() = false;
     AttenteAides::Appels().clear();
     AttenteLettres::Appels().clear();
   }
@@ -292,7 +290,6 @@ TEST_F(ActionsFormTest, AnIndividualWithoutNameIsRefused) {
     EXPECT_EQ(ui.lastText(), U("Individu inexistant")) << b->objectName().toStdString();
   }
   EXPECT_EQ(f.ReturnToId, 0);
-  EXPECT_TRUE(TFReconstatation::Appels().isEmpty());
 }
 
 // ---------------------------------------------------------------- regime change, aids, reports
@@ -300,25 +297,46 @@ TEST_F(ActionsFormTest, AnIndividualWithoutNameIsRefused) {
 TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
   TFGestionIndividu& f = ouvrir(Ind::DurandManon);
   ASSERT_TRUE(f.DBLookupRegime->OnClick);
-  f.ButtonReconstatation->click();
-  EXPECT_EQ(TFReconstatation::Appels(), QStringList{U("ShowModal(9)")});
+  int montre = 0;
+  {
+    ModalScript script;
+    script.then("TFReconstatation", [&](QWidget* w) {
+      montre = static_cast<TFReconstatation*>(w)->Individu;
+      child<QPushButton>(w, "Annuler")->click();
+    });
+    f.ButtonReconstatation->click();
+  }
+  EXPECT_EQ(montre, Ind::DurandManon);
   EXPECT_EQ(Tag(f.DBLookupRegime), -10) << "a change of this quarter";
   EXPECT_FALSE(f.DBLookupRegime->isEnabled());
   // Hers moved no money: the red strip is the loading's, for a change with an amount.
   EXPECT_FALSE(f.WarningReconstatation->isVisibleTo(&f));
   EXPECT_TRUE(f.DBLookupRegime->OnClick);
 
-  // A raising window: the reaction is back all the same and the error shows.
-  TFReconstatation::Lever() = true;
-  ui.shown.clear();
-  f.ButtonReconstatation->click();
-  EXPECT_EQ(ui.lastText(), U("Reconstatation : erreur"));
+  // Her second period emptied: the first one's regime (five days) becomes hers
+  // and the file shows it; the regime reaction is back.
+  {
+    ModalScript script;
+    script.then("TFReconstatation", [&](QWidget* w) {
+      auto* regime2 = child<QComboBox>(w, "Regime2");
+      regime2->setCurrentIndex(0);
+      emit regime2->activated(0);
+      child<QPushButton>(w, "Valider")->click();
+    });
+    f.ButtonReconstatation->click();
+  }
+  EXPECT_EQ(scalar(U("select REGIME from INDIVIDU where ID = ?"), {Ind::DurandManon}).toInt(), 2);
+  EXPECT_EQ(f.DBLookupRegime->KeyValue().toInt(), 2);
   EXPECT_TRUE(f.DBLookupRegime->OnClick);
 
   // Another individual while editing: unlocked, following the edit.
   f.AfficherIndividu(Ind::MartinLea);
   f.NavFrame1ModifierClick();
-  f.ButtonReconstatation->click();
+  {
+    ModalScript script;
+    script.then("TFReconstatation", [](QWidget* w) { child<QPushButton>(w, "Annuler")->click(); });
+    f.ButtonReconstatation->click();
+  }
   EXPECT_EQ(Tag(f.DBLookupRegime), 0);
   EXPECT_TRUE(f.DBLookupRegime->isEnabled());
   f.NavFrame1AnnulerClick();

@@ -1329,10 +1329,15 @@ TEST_F(FicheFormTest, TheAccessPlanIsUsableWhileTheFileIsViewedAndOnlyWritesWait
 // A family quotient changed while editing (the OGIL dialog gives a new
 // bracket): once the record is stored, the remittance orders are recomputed.
 TEST_F(FicheFormTest, AQuotientChangedWhileEditingRecomputesTheRemittanceOrders) {
+  // A remittance order of 2 days of this quarter, priced 1.00.
+  exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, NB_JOURS, DATE_ENCAISSEMENT, NOM_PRENOM, TYPE_ENREG, TRIMESTRE, "
+         "ANNEE, REGIME, SUPPRESSION, NON_MODIFIABLE) values (750900, 1, 1.00, 2, '2025-01-20', 'MARTIN Léa', 2, 2, "
+         "2024, 1, 0, 0)"));
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+         "values (750900, 750900, 2, 1.00, 0, 0, 1)"));
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   // Her registration validated in the family-quotient form gives the tranche C.
   TFormOgilIndividu::Executeur() = [](int, int, bool) { return 3; };
-  AttenteAides::Appels().clear();
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
   f.ButtonQuotientFamTicket->click();
   EXPECT_TRUE(f.QuotientChanged);
@@ -1340,11 +1345,15 @@ TEST_F(FicheFormTest, AQuotientChangedWhileEditingRecomputesTheRemittanceOrders)
   ASSERT_TRUE(f.BrowseMode);
   EXPECT_TRUE(f.Fiche()->EtapesJouees.contains(U("Quotient")));
   EXPECT_EQ(scalar(U("select QUOTIENT_FAMILIAL from INDIVIDU where ID = ?"), {Ind::MartinLea}).toInt(), 3);
-  EXPECT_EQ(AttenteAides::Appels().count(U("MajRemisesOrdreIndividu(%1)").arg(Ind::MartinLea)), 1);
+  // 2 days at the tranche C's 2.50, in the order and its line.
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = 750900")).value<Money>(), Money::fromString(U("5.00")));
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ID = 750900")).value<Money>(), Money::fromString(U("5.00")));
+  const int versions = scalar(U("select count(*) from H_FINANCE where ID = 750900")).toInt();
+  EXPECT_EQ(versions, 2);
   // Validated again without a change: nothing to recompute.
   QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
   QTest::mouseClick(f.NavFrame1->Valider, Qt::LeftButton);
-  EXPECT_EQ(AttenteAides::Appels().count(U("MajRemisesOrdreIndividu(%1)").arg(Ind::MartinLea)), 1);
+  EXPECT_EQ(scalar(U("select count(*) from H_FINANCE where ID = 750900")).toInt(), versions);
 }
 
 // "Ajouter" pressed again while creating validates the new record first;

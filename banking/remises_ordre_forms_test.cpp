@@ -1,0 +1,234 @@
+// The remittance-order windows on a copy of the school with the REMISE
+// pupils, under offscreen Qt: the record form opened by the main window on
+// an order and for the file's individual (regime combo, amount order,
+// validation), the collective dialog and its result, and the regime change
+// dialog with three periods and the earlier quarters. Each renders a PNG.
+#include "banking/remise_ordre_form.h"
+#include "banking/fenetres_remises_ordre.h"
+#include "banking/reconstatation_form.h"
+#include "banking/remise_ordre_collective_form.h"
+#include "app/client_main.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2_test_support.h"
+#include "app/data/nav_frame.h"
+#include "app/session/dm_login.h"
+#include "app/window_classes.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/ui/dataset_list_box.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/data/field.h"
+#include "platform/testing/school_remises_ordre.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTextEdit>
+
+namespace {
+
+namespace R = Ecole::RemisesOrdre;
+Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
+
+ContexteMenus contexte() {
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5};
+  c.FichierExiste = [](const QString&) { return false; };
+  c.Droits.fill(TDMLogin::DecoderDroits(1111));
+  c.Fonctions.fill(true);
+  return c;
+}
+
+class RemisesOrdreFormsTest : public Cdm2Test {
+protected:
+  void prepare() override {
+    R::Ajouter(*db);
+    exec(U("update MODULE_OPTIONS set REGIMESRECONSTATEAFFICHER = 1"));
+  }
+  void SetUp() override {
+    Cdm2Test::SetUp();
+    if (HasFatalFailure()) return;
+    module();
+    centraux = creerModulesCentraux();
+    EnregistrerFenetresRemisesOrdre();
+    EnregistrerFenetresRemiseCollective();
+    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
+    principale->resize(1280, 860);
+    principale->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+  }
+  void TearDown() override {
+    principale.reset();
+    OublierClassesFenetres();
+    Cdm2Test::TearDown();
+  }
+  TFRemiseOrdre* ouvrir(int mode, int id) {
+    auto* f = dynamic_cast<TFRemiseOrdre*>(principale->OpenMdiFormOnRecord(U("TFRemiseOrdre"), U("Remise d'ordre"), mode, id));
+    QCoreApplication::processEvents();
+    return f;
+  }
+  void photo(QWidget* w, const char* nom) {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(SaveScreenshot(*w, QString::fromLatin1(nom)));
+  }
+  int nombre(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
+
+  SkinProgramme skin;
+  QTemporaryDir dossier;
+  std::unique_ptr<TFClientMain> principale;
+};
+
+TEST_F(RemisesOrdreFormsTest, OpenedFromTheHistoryOnAnOrder) {
+  QPointer<TFRemiseOrdre> f = ouvrir(0, R::ROEvaFausse);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->windowTitle(), U("Remises d'ordre"));
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("ID")).AsInteger(), R::ROEvaFausse);
+  EXPECT_EQ(f->NbJours->text(), U("3"));
+  EXPECT_FALSE(f->MontantRemiseP->isHidden());
+  EXPECT_EQ(f->MontantRemiseP->text(), MontantToStr(M("9.00")));
+  EXPECT_EQ(f->EditTrimestre->value(), 2);
+  EXPECT_EQ(f->PanelRegime->text(), U("FORFAIT 4 JOURS"));
+  EXPECT_EQ(f->Forfait->text(), MontantToStr(M("170.40")));
+  EXPECT_EQ(f->LabelNJourTrimestre->text(), U("/ 56"));
+  EXPECT_FALSE(f->NbJours->isEnabled()) << "browsing";
+  photo(principale.get(), "remise_ordre_consultation.png");
+
+  // Changed to 4 days through the navigator: amount and history follow.
+  QTest::mouseClick(f->NavFrame1->Modifier, Qt::LeftButton);
+  EXPECT_FALSE(f->NomPrenomLCB->isEnabled()) << "the individual of an order never changes";
+  EXPECT_FALSE(f->EditTrimestre->isEnabled());
+  f->NbJours->setFocus();
+  f->NbJours->setText(U("4"));
+  emit f->NbJours->textEdited(U("4"));
+  EXPECT_EQ(f->MontantRemiseP->text(), MontantToStr(M("12.17")));
+  QTest::mouseClick(f->NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {R::ROEvaFausse}).value<Money>(), M("12.17"));
+  EXPECT_EQ(nombre(U("select count(*) from H_FINANCE where ID = ?"), {R::ROEvaFausse}), 2);
+  f->close();
+}
+
+TEST_F(RemisesOrdreFormsTest, FromTheFileAddingWithTheRegimeCombo) {
+  cdm2->IndividuCDS.OpenSQL(U("select * from INDIVIDU where ID = ") + QString::number(R::Denis));
+  QPointer<TFRemiseOrdre> f = ouvrir(1, -1);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Controleur().Saisie, 1);
+  EXPECT_EQ(f->IndividuRelocalise(), R::Denis);
+  EXPECT_EQ(f->Controleur().Individu, R::Denis);
+  EXPECT_FALSE(f->ROCollective->isEnabled());
+  // His regime changed this quarter: the combo offers both, the last selected.
+  EXPECT_FALSE(f->ComboRegime->isHidden());
+  EXPECT_EQ(f->ComboRegime->count(), 2);
+  EXPECT_EQ(f->ComboRegime->currentText(), U("INTERNE"));
+  f->ComboRegime->setCurrentIndex(0);
+  emit f->ComboRegime->activated(0);
+  EXPECT_EQ(f->PanelRegime->text(), U("FORFAIT 4 JOURS"));
+  f->NbJours->setText(U("2"));
+  emit f->NbJours->textEdited(U("2"));
+  EXPECT_EQ(f->MontantRemiseP->text(), MontantToStr(M("6.08")));
+  f->MotifE->setText(U("Stage"));
+  photo(principale.get(), "remise_ordre_ajout_regime.png");
+  QTest::mouseClick(f->NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_EQ(f->Controleur().Saisie, 0) << prompts.lastText().toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 2 and REGIME = 1 and "
+                     "MONTANT = 6.08"),
+                   {R::Denis}),
+            1);
+  f->close();
+}
+
+TEST_F(RemisesOrdreFormsTest, AnAmountOrderFromTheMenu) {
+  QPointer<TFRemiseOrdre> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  QTest::mouseClick(f->NavFrame1->Ajouter, Qt::LeftButton);
+  f->Badge->setText(U("750001"));
+  emit f->Badge->textEdited(U("750001"));
+  EXPECT_EQ(f->Controleur().Individu, R::Anne);
+  EXPECT_TRUE(f->ComboRegime->isHidden());
+  EXPECT_FALSE(f->MontantRemise->isHidden());
+  f->MontantRemise->setFocus();
+  f->MontantRemise->setText(U("12.5"));
+  emit f->MontantRemise->textEdited(U("12.5"));
+  EXPECT_TRUE(f->NbJours->isHidden());
+  EXPECT_FALSE(f->NbJoursP->isHidden());
+  f->MotifE->setText(U("Geste"));
+  photo(principale.get(), "remise_ordre_montant.png");
+  QTest::mouseClick(f->NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 2 and MONTANT = 12.50"),
+                   {R::Anne}),
+            1)
+      << prompts.lastText().toStdString();
+  f->close();
+}
+
+TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogAndItsResult) {
+  TFRemiseOrdreCollective d;
+  EXPECT_EQ(d.windowTitle(), U("Remise collective"));
+  EXPECT_FALSE(d.MontantRemise->isHidden());
+  d.NbJours->setText(U("2"));
+  emit d.NbJours->textEdited(U("2"));
+  EXPECT_FALSE(d.MontantRemise->isEnabled());
+  d.Jours[2]->click();
+  d.Jours[0]->click();
+  EXPECT_FALSE(d.Jours[2]->isChecked()) << "one weekday at most";
+  d.Jours[0]->click();
+  d.EditMotif->setText(U("GREVE"));
+  RenderScreenshot(d, U("remise_collective_select.png"));
+  d.ButtonIndividus->click();
+  for (int id : {R::Anne, R::Bruno, R::Fanny}) d.Individus().Items().Add(QString::number(id), QString::number(id));
+  RenderScreenshot(d, U("remise_collective_individus.png"));
+  QStringList resultat;
+  {
+    ModalScript script;
+    script.then("TFRemiseCollectiveShow", [&](QWidget* w) {
+          resultat = static_cast<TFRemiseCollectiveShow*>(w)->Memo->toPlainText().split(QLatin1Char('\n'));
+          RenderScreenshot(*w, U("remise_collective_resultat.png"));
+          static_cast<TFRemiseCollectiveShow*>(w)->Fermer->click();
+        });
+    prompts.answers.push_back(MsgButton::Oui);
+    d.show();
+    d.OKB->click();
+  }
+  EXPECT_EQ(resultat.size(), 3) << resultat.join(U("|")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES where REFERENCE = 'GREVE' and ID <> ?"), {R::ROAnne}), 3);
+}
+
+TEST_F(RemisesOrdreFormsTest, TheRegimeChangeWithThreePeriodsAndTheEarlierQuarters) {
+  TFReconstatation d(R::Bruno);
+  EXPECT_EQ(d.windowTitle(), U("Reconstatation"));
+  EXPECT_FALSE(d.FrameReconstationPrecedent1->isHidden());
+  EXPECT_EQ(d.Regime[0]->currentText(), U("FORFAIT 5 JOURS"));
+  EXPECT_EQ(d.Jour[0]->text(), U("70"));
+  // Three periods: each later one locks the one before.
+  auto choisir = [&](int n, const char* nom) {
+    QComboBox* c = d.Regime[n - 1];
+    c->setCurrentIndex(c->findText(QString::fromUtf8(nom)));
+    emit c->activated(c->currentIndex());
+  };
+  d.Jour[0]->setText(U("30"));
+  emit d.Jour[0]->textEdited(U("30"));
+  choisir(2, "FORFAIT 4 JOURS");
+  d.Jour[1]->setText(U("20"));
+  emit d.Jour[1]->textEdited(U("20"));
+  choisir(3, "INTERNE");
+  d.Jour[2]->setText(U("10"));
+  emit d.Jour[2]->textEdited(U("10"));
+  EXPECT_FALSE(d.Regime[0]->isEnabled());
+  EXPECT_FALSE(d.Regime[1]->isEnabled());
+  EXPECT_EQ(d.Total[1]->text(), MontantToStr(M("60.85")) + U(" €"));
+  d.RegimeNextTrimestreFrame1->ComboRegime->setCurrentIndex(d.RegimeNextTrimestreFrame1->ComboRegime->findText(U("INTERNE")));
+  RenderScreenshot(d, U("reconstatation_trois_periodes.png"));
+  d.show();
+  d.Valider->click();
+  EXPECT_TRUE(d.Changed);
+  EXPECT_EQ(scalar(U("select REGIME from INDIVIDU where ID = ?"), {R::Bruno}).toInt(), 4);
+  EXPECT_EQ(scalar(U("select REGIME_NEXT_TRIMESTRE from INDIVIDU where ID = ?"), {R::Bruno}).toInt(), 4);
+}
+
+}  // namespace
