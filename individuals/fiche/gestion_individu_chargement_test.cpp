@@ -9,6 +9,7 @@
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/ui/control_tag.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_edit.h"
@@ -397,7 +398,13 @@ TEST_F(ChargementTest, TheRegimeChangeStripFollowsTheIndividualShown) {
     f.AfficherIndividu(id);
     EXPECT_FALSE(f.WarningReconstatation->isVisibleTo(&f)) << id;
   }
-  f.ButtonReconstatation->click();  // on Chloé: no change of hers
+  {
+    // On Chloé: no change of hers; the dialog is left as it opened.
+    ModalScript script;
+    script.then("TFReconstatation", [](QWidget* w) { child<QPushButton>(w, "Annuler")->click(); });
+    f.ButtonReconstatation->click();
+    EXPECT_EQ(script.pending(), 0);
+  }
   EXPECT_FALSE(f.WarningReconstatation->isVisibleTo(&f));
   f.AfficherIndividu(Ind::DupontNathan);
   EXPECT_TRUE(f.WarningReconstatation->isVisibleTo(&f));
@@ -415,7 +422,12 @@ TEST_F(ChargementTest, TheRegimeComboKeepsTheProfilesRightsAfterARegimeChange) {
   ASSERT_FALSE(f.BrowseMode);
   ASSERT_FALSE(f.DBLookupRegime->isEnabled());
   ASSERT_TRUE(f.ButtonReconstatation->isEnabled());
-  f.ButtonReconstatation->click();
+  {
+    ModalScript script;
+    script.then("TFReconstatation", [](QWidget* w) { child<QPushButton>(w, "Annuler")->click(); });
+    f.ButtonReconstatation->click();
+    EXPECT_EQ(script.pending(), 0);
+  }
   EXPECT_FALSE(f.DBLookupRegime->isEnabled());
   f.NavFrame1AnnulerClick();
 }
