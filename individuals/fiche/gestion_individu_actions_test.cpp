@@ -281,6 +281,15 @@ TEST_F(ActionsFormTest, MoneyWindowsOpenOnTheMainWindowAndRememberTheIndividual)
   EXPECT_EQ(f.ReturnToId, Ind::DupontNathan);
 }
 
+// The money windows (remittance orders…) do not link the file: they ask it by
+// name to show the individual again once they changed his wallets.
+TEST_F(ActionsFormTest, TheMoneyWindowsRedisplayTheFileByName) {
+  TFGestionIndividu& f = ouvrirDansPrincipale(Ind::DupontNathan);
+  exec(U("update INDIVIDU set NOM = 'DUPONT-MARTIN' where ID = ?"), {Ind::DupontNathan});
+  ASSERT_TRUE(QMetaObject::invokeMethod(&f, "AfficherDetailsIndividu"));
+  EXPECT_EQ(f.Nom->text(), U("DUPONT-MARTIN"));
+}
+
 TEST_F(ActionsFormTest, AnIndividualWithoutNameIsRefused) {
   exec(U("update INDIVIDU set NOM = '' where ID = ?"), {Ind::GirardLina});
   TFGestionIndividu& f = ouvrir(Ind::GirardLina);

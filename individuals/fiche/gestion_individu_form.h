@@ -185,7 +185,8 @@ public:
   // The list read again, then his file read again from the database.
   void RafraichirMaster() override;
   void AfficherIndividu(int id);
-  void AfficherDetailsIndividu();
+  // Asked by name by the money windows, which do not link the file.
+  Q_INVOKABLE void AfficherDetailsIndividu();
   // The search's filter lines and ids ("Division : ", "Régime : ", "Statut : ", "Etabl. : ").
   void AfficherFiltresRecherche(const TFiltreEnAttente& ids, const QStringList& textes);
   void NavFrame1AjouterClick();
