@@ -11,3 +11,15 @@ configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_encaissemen
 varnoke_test(reports_encaissements_tests core
   SOURCES finance/encaissements_listes_test.cpp
   LIBS reports_core)
+
+# The forms, laid out with the report forms' shared pieces.
+target_sources(reports_ui PRIVATE framework/disposition_etats.cpp)
+target_sources(reports_finance_ui PRIVATE finance/etats_encaissements_forms.cpp)
+varnoke_test(reports_encaissements_ui_tests ui
+  SOURCES finance/etats_encaissements_forms_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
+  LIBS reports_forms_ui app_data_core Qt6::Test)
+target_compile_definitions(reports_encaissements_ui_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples")

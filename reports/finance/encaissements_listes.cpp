@@ -66,7 +66,7 @@ QString RequeteTotauxServices(bool remboursements, const QString& periode, const
 }
 
 QString RequeteNombreBornes() {
-  return S("select count(distinct ID_BORNE) from FINANCES where ID_BORNE is not null");
+  return S("select count(distinct ID_BORNE) as N from FINANCES where ID_BORNE is not null");
 }
 QString RequeteBornes() {
   return S("select distinct ID_BORNE as id, ID_BORNE as designation from FINANCES where ID_BORNE is not null");
@@ -138,13 +138,17 @@ QString RequeteBilan(int service, const QString& where, bool produitsParService)
 
 // ------------------------------------------------------------ shared
 
-void RemplirTranches(DataSet& detail, ClientDataSet& tranches) {
+void ViderTranches(ClientDataSet& tranches) {
   tranches.Close();
   tranches.FieldDefs().Clear();
   tranches.FieldDefs().Add(S("TRANCHE"), FieldType::String, 50);
   tranches.FieldDefs().Add(S("NOMBRE"), FieldType::Integer);
   tranches.FieldDefs().Add(S("MONTANT"), FieldType::Money);
   tranches.CreateDataSet();
+}
+
+void RemplirTranches(DataSet& detail, ClientDataSet& tranches) {
+  ViderTranches(tranches);
   for (detail.First(); !detail.Eof(); detail.Next()) {
     const QString tranche = detail.FieldByName(S("TRANCHE")).AsString();
     if (tranches.Locate(S("TRANCHE"), tranche)) {

@@ -64,6 +64,8 @@ QString RequeteBilan(int service, const QString& where, bool produitsParService 
 // `tranches` (TRANCHE string of 50, NOMBRE integer, MONTANT money), one row
 // per bracket found, sorted on TRANCHE; the empty bracket is named "sans".
 void RemplirTranches(DataSet& detail, ClientDataSet& tranches);
+// The same dataset, empty (no family-quotient pricing: the band prints nothing).
+void ViderTranches(ClientDataSet& tranches);
 // The name typed on the receipt when it is neither "NOM PRENOM" nor "NOM":
 // the name of a payer other than the individual; else empty.
 QString Origine(const QString& nomPrenom, const QString& nom, const QString& prenom);

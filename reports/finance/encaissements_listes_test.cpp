@@ -147,6 +147,14 @@ TEST_F(EncaissementsListesTest, SummaryPerEstablishmentModeAndService) {
   EXPECT_EQ(colonne(RequeteBilan(2, where, true), "MONTANT"), (QStringList{S("5")}));
 }
 
+// The list "Années/trimestres" reads every year and quarter of the wallets.
+TEST_F(EncaissementsListesTest, TheYearsAndQuartersListReadsEveryQuarter) {
+  const QStringList l = colonne(RequeteAnneesTrimestres(), "ID");
+  EXPECT_TRUE(l.contains(S("2009/2010 - T3"))) << l.join(S(", ")).toStdString();
+  EXPECT_TRUE(l.contains(S("2024/2025 - T2")));
+  EXPECT_TRUE(l.contains(S("2024/2025"))) << "a yearly wallet";
+}
+
 // Every variant, with every sort of the forms, is one the server accepts.
 TEST_F(EncaissementsListesTest, EveryVariantAndSortIsPrepared) {
   QStringList requetes;

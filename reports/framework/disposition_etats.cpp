@@ -1,0 +1,57 @@
+#include "reports/framework/disposition_etats.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace DispositionEtats {
+
+TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* libelle) {
+  auto* l = Nomme(new TZylDatasetCheckListBox, nom);
+  l->SetFieldname(QString::fromUtf8(champ));
+  l->SetFieldLabel(QString::fromUtf8(libelle));
+  return l;
+}
+
+QWidget* PageListe(TZylDatasetCheckListBox* liste) {
+  auto* w = new QWidget;
+  auto* v = new QVBoxLayout(w);
+  v->addWidget(liste, 1);
+  auto* b = new QHBoxLayout;
+  auto* tout = new QPushButton(QStringLiteral("Tout sélectionner"), w);
+  auto* rien = new QPushButton(QStringLiteral("Ne rien sélectionner"), w);
+  QObject::connect(tout, &QPushButton::clicked, liste, [liste] { liste->CheckAll(); });
+  QObject::connect(rien, &QPushButton::clicked, liste, [liste] { liste->UnCheckAll(); });
+  b->addWidget(tout);
+  b->addWidget(rien);
+  b->addStretch(1);
+  v->addLayout(b);
+  return w;
+}
+
+TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char* nom) {
+  auto* g = Nomme(new TZylRadioGroup, nom);
+  g->setTitle(QStringLiteral("Tri d'impression"));
+  for (const auto& [texte, champs] : items) g->AjouterTri(texte, champs);
+  g->SetItemIndex(0);
+  return g;
+}
+
+void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser) {
+  auto* droite = new QVBoxLayout;
+  droite->addLayout(options);
+  droite->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);  // the base's CSV button
+  bas->addWidget(visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(pages, 3);
+  corps->addLayout(droite, 2);
+  auto* racine = new QVBoxLayout(form);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+}
+
+}  // namespace DispositionEtats

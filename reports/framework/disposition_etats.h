@@ -1,0 +1,36 @@
+#pragma once
+// The pieces the report forms are laid out with: a named control, a check
+// list page with its "Tout sélectionner" and "Ne rien sélectionner", the
+// sort group "Tri d'impression", and the form's layout (the pages at the
+// left, the options and "Visualiser" at the right, room for the base's CSV
+// button beside it).
+//
+//   PageControl->addTab(DispositionEtats::PageListe(ListBox5 = Liste("ListBox5", "FINANCES.MODE", "Modes")), "Modes");
+//   DispositionEtats::Disposer(this, PageControl, options, Visualiser);
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <utility>
+
+class QLayout;
+class QPushButton;
+class QWidget;
+class TZylDatasetCheckListBox;
+class TZylRadioGroup;
+
+namespace DispositionEtats {
+
+template <class W>
+W* Nomme(W* w, const char* nom) {
+  w->setObjectName(QString::fromLatin1(nom));
+  return w;
+}
+// A check list of the field `champ`, its criteria text `libelle`.
+TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* libelle);
+// The list on a page of its own with its two buttons.
+QWidget* PageListe(TZylDatasetCheckListBox* liste);
+// "Tri d'impression": (caption, ORDER BY fields) items, the first selected.
+TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char* nom = "RadioGroup");
+// The pages at the left (3/5), `options` then "Visualiser" at the right.
+void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser);
+
+}  // namespace DispositionEtats
