@@ -23,3 +23,10 @@ target_compile_definitions(reports_encaissements_ui_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
   VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples")
+
+# The history reports: "Modifications FQE", "Modification mouvements" /
+# "Suppression mouvements" and "Historique fiche".
+target_sources(reports_core PRIVATE finance/historiques.cpp)
+configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_historiques.sql
+  ${VARNOKE_BINARY_DIR}/testdata/ecole_historiques.sql COPYONLY)
+target_sources(reports_encaissements_tests PRIVATE finance/historiques_test.cpp)
