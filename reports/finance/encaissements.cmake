@@ -30,3 +30,6 @@ target_sources(reports_core PRIVATE finance/historiques.cpp)
 configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_historiques.sql
   ${VARNOKE_BINARY_DIR}/testdata/ecole_historiques.sql COPYONLY)
 target_sources(reports_encaissements_tests PRIVATE finance/historiques_test.cpp)
+# Their forms (reports_forms_ui: "Historique fiche" has the individuals' picker).
+target_sources(reports_forms_ui PRIVATE finance/etats_historiques_forms.cpp)
+target_sources(reports_encaissements_ui_tests PRIVATE finance/etats_historiques_forms_test.cpp)

@@ -1,0 +1,431 @@
+#include "reports/finance/etats_historiques_forms.h"
+#include "aids/quotient_familial_params.h"
+#include "app/session/dm_login.h"
+#include "app/window_classes.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/progress_form.h"
+#include "foundation/ui/report_run.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "individuals/selection/selection_frames.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "reports/dm.h"
+#include "reports/finance/historiques.h"
+#include "reports/framework/disposition_etats.h"
+#include "reports/framework/frame_etat_select_user_login.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace H = Historiques;
+using namespace DispositionEtats;
+
+namespace {
+QString S(const char* t) { return QString::fromUtf8(t); }
+const QString kFin = S("\r\n");
+
+bool loginsActifs() { return DMLogin != nullptr && DMLogin->LoginActif(); }
+Attachment& connexion() {
+  Attachment* att = GetGlobalConnection();
+  if (att == nullptr) throw Error(S("Connexion à la base de données fermée"));
+  return *att;
+}
+// A PARAM_APPLI setting at 1 (false when the column is missing).
+bool parametreActif(const char* colonne) {
+  try {
+    TZylClientDataSet& ds =
+        TFModelEtat::OuvrirRequete(S("select ") + S(colonne) + S(" as VALEUR from PARAM_APPLI"));
+    return !ds.IsEmpty() && ds.FieldByName(S("VALEUR")).AsInteger() == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+TZylDateBetweenPanel* periode(const char* champ) {
+  auto* p = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  p->Fieldname = S(champ);
+  p->FieldLabel = S("Période");
+  const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
+  p->EditDebut()->SetDate(aujourdhui);
+  p->EditFin()->SetDate(aujourdhui);
+  return p;
+}
+QGroupBox* cadrePeriode(TZylDateBetweenPanel* p) {
+  auto* cadre = new QGroupBox(S("Période"));
+  auto* l = new QHBoxLayout(cadre);
+  l->addWidget(p);
+  l->addStretch(1);
+  return cadre;
+}
+H::Periode periodeDe(const TZylDateBetweenPanel* p) {
+  return [p](const QString& champ) { return p->GetSQLConditionForField(champ, false); };
+}
+}  // namespace
+
+// ============================================================ "Modifications FQE"
+
+TFEtatFinancesFicheQuotidienne_Modif::TFEtatFinancesFicheQuotidienne_Modif(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatFinancesFicheQuotidienne_Modif"));
+  setWindowTitle(S("Modifications FQE"));
+  DateBetweenPanel = periode("FINANCES.DATE_ENCAISSEMENT");
+  PanelNumFQE = Nomme(new QWidget, "PanelNumFQE");
+  auto* ln = new QHBoxLayout(PanelNumFQE);
+  ln->setContentsMargins(0, 0, 0, 0);
+  ln->addWidget(new QLabel(S("Numero de la FQE")));
+  EditNumFQE = Nomme(new QSpinBox, "EditNumFQE");
+  EditNumFQE->setRange(0, 999999999);
+  ln->addWidget(EditNumFQE);
+  ln->addStretch(1);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* racine = new QVBoxLayout(this);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addWidget(cadrePeriode(DateBetweenPanel));
+  racine->addWidget(PanelNumFQE);
+  racine->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);  // the base's CSV button
+  bas->addWidget(Visualiser, 1);
+  racine->addLayout(bas);
+  resize(480, 260);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+  BindToGlobalConnection(DetailSDS);
+}
+
+TFEtatFinancesFicheQuotidienne_Modif::~TFEtatFinancesFicheQuotidienne_Modif() = default;
+
+void TFEtatFinancesFicheQuotidienne_Modif::FormShow() {
+  TFModelEtat::FormShow();
+  ValidationActive = parametreActif("FQE_VALIDER");
+  PanelNumFQE->setVisible(ValidationActive);
+}
+
+void TFEtatFinancesFicheQuotidienne_Modif::CalculerComptes() {
+  const int numero = ValidationActive ? EditNumFQE->value() : 0;
+  const H::ModificationsFQE m = H::CalculerComptes(connexion(), periodeDe(DateBetweenPanel), numero, ValidationActive);
+  CompteCDS.Close();
+  CompteCDS.FieldDefs().Clear();
+  CompteCDS.FieldDefs().Add(S("compteID"), FieldType::Integer);
+  CompteCDS.FieldDefs().Add(S("numero"), FieldType::String, 10);
+  CompteCDS.FieldDefs().Add(S("designation"), FieldType::String, 100);
+  CompteCDS.FieldDefs().Add(S("service"), FieldType::Integer);
+  CompteCDS.FieldDefs().Add(S("sous_service"), FieldType::Integer);
+  for (const char* f : {"montant", "DeltaMontant", "MontantOld"}) CompteCDS.FieldDefs().Add(S(f), FieldType::Money);
+  CompteCDS.FieldDefs().Add(S("service_des"), FieldType::String, 150);
+  CompteCDS.CreateDataSet();
+  for (const H::CompteFQE& c : m.comptes) {
+    CompteCDS.Append();
+    if (!c.compteID.isNull()) CompteCDS.FieldByName(S("compteID")).SetAsInteger(c.compteID.toInt());
+    CompteCDS.FieldByName(S("numero")).SetAsString(c.numero);
+    CompteCDS.FieldByName(S("designation")).SetAsString(c.designation);
+    CompteCDS.FieldByName(S("service")).SetAsInteger(c.service);
+    CompteCDS.FieldByName(S("sous_service")).SetAsInteger(c.sousService);
+    CompteCDS.FieldByName(S("montant")).SetAsMoney(c.montant);
+    CompteCDS.FieldByName(S("DeltaMontant")).SetAsMoney(c.deltaMontant);
+    CompteCDS.FieldByName(S("MontantOld")).SetAsMoney(c.montantOld);
+    CompteCDS.Post();
+  }
+  CompteCDS.First();
+  CDSModif.Close();
+  CDSModif.FieldDefs().Clear();
+  for (const char* f : {"compte", "type_modif", "hfid", "id_modif"}) CDSModif.FieldDefs().Add(S(f), FieldType::Integer);
+  for (const char* f : {"hfmontant", "hvmontant"}) CDSModif.FieldDefs().Add(S(f), FieldType::Money);
+  CDSModif.FieldDefs().Add(S("date_modif"), FieldType::DateTime);
+  for (const char* f : {"nom", "prenom", "badge"}) CDSModif.FieldDefs().Add(S(f), FieldType::String, 100);
+  CDSModif.FieldDefs().Add(S("SERVICE"), FieldType::String, 150);
+  CDSModif.FieldDefs().Add(S("num_FQE"), FieldType::Integer);
+  CDSModif.CreateDataSet();
+  for (const H::LigneModif& l : m.modifications) {
+    CDSModif.Append();
+    if (!l.compte.isNull()) CDSModif.FieldByName(S("compte")).SetAsInteger(l.compte.toInt());
+    CDSModif.FieldByName(S("type_modif")).SetAsInteger(l.typeModif);
+    CDSModif.FieldByName(S("hfid")).SetAsInteger(l.hfid);
+    CDSModif.FieldByName(S("id_modif")).SetAsInteger(l.idModif);
+    CDSModif.FieldByName(S("hfmontant")).SetAsMoney(l.hfmontant);
+    CDSModif.FieldByName(S("hvmontant")).SetAsMoney(l.hvmontant);
+    CDSModif.FieldByName(S("date_modif")).SetAsDateTime(DateTime::fromQDateTime(l.dateModif));
+    CDSModif.FieldByName(S("nom")).SetAsString(l.nom);
+    CDSModif.FieldByName(S("prenom")).SetAsString(l.prenom);
+    CDSModif.FieldByName(S("badge")).SetAsString(l.badge);
+    CDSModif.FieldByName(S("SERVICE")).SetAsString(l.service);
+    if (!l.numFqe.isNull()) CDSModif.FieldByName(S("num_FQE")).SetAsInteger(l.numFqe.toInt());
+    CDSModif.Post();
+  }
+  CDSModif.First();
+}
+
+void TFEtatFinancesFicheQuotidienne_Modif::ChargerDetailModifications() {
+  const int numero = ValidationActive ? EditNumFQE->value() : 0;
+  DetailSDS.Close();
+  DetailSDS.OpenSQL(H::RequeteDetailModifications(periodeDe(DateBetweenPanel), numero, ValidationActive));
+}
+
+void TFEtatFinancesFicheQuotidienne_Modif::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  TFProgress::ShowProgress(this, S("Veuillez patienter..."), S("Annulation en cours..."), 0, 0, false);
+  try {
+    CalculerComptes();
+    ChargerDetailModifications();
+  } catch (...) {
+    TFProgress::CloseProgress();
+    throw;
+  }
+  Report& etat = ChargerEtat(S("Finances\\FicheQuotidienne_modif"));
+  etat.bindDataset(S("main"), &CompteCDS);
+  etat.bindDataset(S("modifications"), &CDSModif);
+  etat.bindDataset(S("detailModifications"), &DetailSDS);
+  etat.setVariableIfDeclared(S("Tri"), S("numero"));
+  etat.setVariableIfDeclared(S("detail"), false);
+  QString selections = S("Sélections") + kFin + DateBetweenPanel->GetSelectionLabel(kFin);
+  if (ValidationActive && EditNumFQE->value() > 0)
+    selections += S("Numéro FQE : ") + QString::number(EditNumFQE->value());
+  etat.setVariableIfDeclared(S("Selections"), selections);
+  AjouterSignatures();
+  TFProgress::CloseProgress();
+  SetExportDataSet(&CompteCDS);
+  PreviewReport(this, etat);
+}
+
+// ============================================================ "Modification mouvements"
+
+TFEtatFinancesModificationMouvements::TFEtatFinancesModificationMouvements(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatFinancesModificationMouvements"));
+  setWindowTitle(S("Modification mouvements"));
+  PageControl = Nomme(new QTabWidget(this), "PageControl");
+  struct Page {
+    TZylDatasetCheckListBox** liste;
+    const char *nom, *champ, *libelle;
+  };
+  for (const Page& p : {Page{&ListBox1, "ListBox1", "HIF.ETABLISSEMENT", "Etablissements"},
+                        Page{&ListBox2, "ListBox2", "HIF.DIVISION", "Divisions"},
+                        Page{&ListBox3, "ListBox3", "HIF.REGIME", "Régimes"},
+                        Page{&ListBox4, "ListBox4", "HIF.STATUT", "Statuts"},
+                        Page{&ListBox5, "ListBox5", "HF.MODE", "Modes"},
+                        Page{&ListBox6, "ListBox6", "HF.ORGANISME", "Organismes"},
+                        Page{&ListBox7, "ListBox7", "HF.COMPENSATION", "Compensations"},
+                        Page{&ListBox8, "ListBox8", "H_VENTILATION.SERVICE", "Services"}}) {
+    *p.liste = Liste(p.nom, p.champ, p.libelle);
+    (*p.liste)->SetStringIdentifiers(true);
+    PageControl->addTab(PageListe(*p.liste), S(p.libelle));
+  }
+  ComboType = Nomme(new TZylDatasetComboBox, "ComboType");
+  ComboType->SetFieldname(S("HF.TYPE_FINANCE"));
+  ComboType->SetFieldLabel(S("Type mouvement"));
+  ComboType->SetStringIdentifiers(true);
+  ComboType->SetNoChoiceAllowed(true);
+  ComboType->SetNoChoiceDesignation(S("Tous"));
+  DateBetweenPanel = periode("HF.DATE_MODIF");
+  RadioGroup = Tri({{S("Nom/Prénom"), S("2,3,1,11,12")},
+                    {S("Badge"), S("1,2,3,11,12")},
+                    {S("Date"), S("8,2,3,1,11,12")},
+                    {S("Mode"), S("10,2,3,1,11,12")}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QVBoxLayout;
+  options->addWidget(cadrePeriode(DateBetweenPanel));
+  auto* type = new QHBoxLayout;
+  type->addWidget(new QLabel(S("Type mouvement")));
+  type->addWidget(ComboType, 1);
+  options->addLayout(type);
+  options->addWidget(RadioGroup);
+  Disposer(this, PageControl, options, Visualiser);
+  resize(860, 500);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+  BindToGlobalConnection(DataSDS);
+}
+
+TFEtatFinancesModificationMouvements::~TFEtatFinancesModificationMouvements() = default;
+
+void TFEtatFinancesModificationMouvements::FormShow() {
+  TFModelEtat::FormShow();
+  if (loginsActifs() && TFrameEtatSelectuserLogin::TrouverFrame(PageControl) == nullptr)
+    TFrameEtatSelectuserLogin::AjouterOnglet(PageControl, false);
+  if (suppression_) setWindowTitle(S("Suppression mouvements"));
+  struct Source {
+    TZylDatasetCheckListBox* liste;
+    const char *table, *colonne;
+  };
+  for (const Source& s : {Source{ListBox1, "H_INDIVIDU", "etablissement"}, Source{ListBox2, "H_INDIVIDU", "division"},
+                          Source{ListBox3, "H_INDIVIDU", "regime"}, Source{ListBox4, "H_INDIVIDU", "statut"},
+                          Source{ListBox5, "H_FINANCE", "MODE"}, Source{ListBox6, "H_FINANCE", "ORGANISME"},
+                          Source{ListBox7, "H_FINANCE", "COMPENSATION"}, Source{ListBox8, "H_VENTILATION", "SERVICE"}})
+    s.liste->LoadOpenDataset(OuvrirRequete(H::RequeteValeursHistorique(S(s.table), S(s.colonne))), false);
+  ComboType->Clear();
+  ComboType->LoadDataset(OuvrirRequete(H::RequeteValeursHistorique(S("H_FINANCE"), S("TYPE_FINANCE"))));
+  PageControl->setCurrentIndex(0);
+}
+
+QString TFEtatFinancesModificationMouvements::GetRequestWhere() const {
+  QString conditions;
+  for (TZylDatasetCheckListBox* l : {ListBox1, ListBox2, ListBox3, ListBox4, ListBox5, ListBox6, ListBox7, ListBox8})
+    conditions += l->GetSQLCondition(true);
+  QString logins;
+  TFrameEtatSelectuserLogin::AjouterWhere(PageControl, logins);
+  if (!logins.trimmed().isEmpty())
+    conditions += logins.trimmed().startsWith(S("and ")) ? S(" ") + logins.trimmed() : S(" and ") + logins.trimmed();
+  conditions += ComboType->GetSQLCondition(true);
+  return H::WhereModificationMouvements(suppression_, conditions, DateBetweenPanel->EditDebut()->Date().toQDate(),
+                                        DateBetweenPanel->EditFin()->Date().toQDate());
+}
+
+void TFEtatFinancesModificationMouvements::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  DataSDS.Close();
+  DataSDS.SetCommandText(H::RequeteModificationMouvements(
+      DM() != nullptr && DM()->ChampExiste(S("PARAM_APPLI"), S("DISPLAY_LOGIN_MODIF_FINANCES")) &&
+          parametreActif("DISPLAY_LOGIN_MODIF_FINANCES"),
+      GetRequestWhere(), RadioGroup->GetOrderByFields()));
+  Report& etat = ChargerEtat(S("Finances\\ModificationMouvements"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("uselogin"), TFrameEtatSelectuserLogin::AfficherLogin(PageControl));
+  QString selections = S("Sélections") + kFin;
+  for (TZylDatasetCheckListBox* l : {ListBox1, ListBox2, ListBox3, ListBox4, ListBox5, ListBox6, ListBox7, ListBox8})
+    selections += l->GetSelectionLabel(kFin);
+  QString logins;
+  TFrameEtatSelectuserLogin::GetSelectionLabel(PageControl, kFin, logins);
+  etat.setVariableIfDeclared(S("Selections"), selections + ComboType->GetSelectionLabel(kFin) +
+                                                  DateBetweenPanel->GetSelectionLabel(kFin) + logins);
+  etat.bindDataset(S("main"), &DataSDS);
+  SetExportDataSet(&DataSDS);
+  RunReport(this, DataSDS, etat);
+}
+
+// ============================================================ "Historique fiche"
+
+TFEtatGeneralHistoriqueFiche::TFEtatGeneralHistoriqueFiche(QWidget* parent) : TFModelEtat(parent), Onglets(this) {
+  setObjectName(S("FEtatGeneralHistoriqueFiche"));
+  setWindowTitle(S("Historique fiche"));
+  SetTag(this, 1);
+  ListBoxServices = Liste("ListBoxServices", "service", "Services");
+  Onglets.PageControl->addTab(PageListe(ListBoxServices), S("Services"));
+  auto* autres = Nomme(new QWidget, "TabSheetAutres");
+  auto* la = new QVBoxLayout(autres);
+  CheckBoxPrelevement = Nomme(
+      new QCheckBox(S("N'afficher que les individus qui peuvent avoir un prélèvement automatique")), "CheckBoxPrelevement");
+  la->addWidget(CheckBoxPrelevement);
+  la->addStretch(1);
+  Onglets.PageControl->addTab(autres, S("Autres paramètres"));
+
+  SelectOneIndividu = Nomme(new TFrameSelectOneIndividuLittle, "SelectOneIndividu");
+  CheckBoxPresences = Nomme(new QCheckBox(S("Afficher les présences")), "CheckBoxPresences");
+  CheckBoxPresences->setChecked(true);
+  CheckBoxMouvements = Nomme(new QCheckBox(S("Afficher les mouvements")), "CheckBoxMouvements");
+  CheckBoxMouvements->setChecked(true);
+  DateBetweenPanel = periode("jour");
+  RadioGroup = Tri({{S("Nom/Prénom"), S("NOM,PRENOM,BADGE")},
+                    {S("Badge"), S("BADGE")},
+                    {S("Division"), S("DIVISION,NOM,PRENOM,BADGE")},
+                    {S("Régime"), S("REGIME,NOM,PRENOM,BADGE")}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QVBoxLayout;
+  options->addWidget(SelectOneIndividu);
+  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CheckBoxPresences);
+  options->addWidget(CheckBoxMouvements);
+  options->addWidget(RadioGroup);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
+  resize(900, 560);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+  for (TZylClientDataSet* ds : {&DataSDS, &PresencesSDS, &MouvementsSDS}) BindToGlobalConnection(*ds);
+  DataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
+  // The passage's texts and amount net of its aid.
+  PresencesSDS.AddField(S("prestationDes"), FieldType::String, 120, FieldKind::Calculated);
+  PresencesSDS.AddField(S("montant"), FieldType::Money, 0, FieldKind::Calculated);
+  PresencesSDS.AddField(S("LECTEUR"), FieldType::String, 60, FieldKind::Calculated);
+  PresencesSDS.OnCalcFields = [](DataSet& ds) {
+    ds.FieldByName(S("prestationDes"))
+        .SetAsString(H::LibellePrestation(ds.FieldByName(S("service")).AsInteger(),
+                                          ds.FieldByName(S("PRESTATION")).AsString()));
+    ds.FieldByName(S("montant"))
+        .SetAsMoney(H::MontantPassage(ds.FieldByName(S("montant_passage")).AsMoney(), ds.FieldByName(S("AIDE")).AsMoney()));
+    ds.FieldByName(S("LECTEUR"))
+        .SetAsString(H::LibelleLecteur(ds.FieldByName(S("type_passage")).AsInteger(),
+                                       ds.FieldByName(S("LECTEURDES")).AsString()));
+  };
+}
+
+TFEtatGeneralHistoriqueFiche::~TFEtatGeneralHistoriqueFiche() = default;
+
+void TFEtatGeneralHistoriqueFiche::FormShow() {
+  TFModelEtat::FormShow();
+  Onglets.Remplir(*this);
+  if (DM() != nullptr) {
+    DM()->CDSOngletDiversService.Close();
+    DM()->CDSOngletDiversService.Open();
+    ListBoxServices->LoadOpenDataset(DM()->CDSOngletDiversService, false);
+  }
+  try {
+    AvecAidePassage = TIBUtils::FieldExists(connexion(), S("AIDE"), S("PASSAGE"));
+  } catch (const std::exception&) {
+    AvecAidePassage = false;
+  }
+  try {
+    ogil_ = TQuotientfamilialParams::Instance().UseOGIL;
+  } catch (const std::exception&) {
+    ogil_ = false;
+  }
+  Onglets.PageControl->setCurrentIndex(0);
+}
+
+QString TFEtatGeneralHistoriqueFiche::GetRequestWhere() const {
+  const int individu = IndividuChoisi ? IndividuChoisi() : SelectOneIndividu->GetIndividuId();
+  return H::WhereHistoriqueFiche(individu, CheckBoxPrelevement->isChecked(), Onglets.Conditions());
+}
+
+void TFEtatGeneralHistoriqueFiche::dataSDSAfterScroll() {
+  if (DataSDS.IsEmpty()) return;
+  const int individu = DataSDS.FieldByName(S("INDIVIDU")).AsInteger();
+  ListBoxServices->SetFieldname(S("p.service"));
+  const QString servicesPassages = ListBoxServices->GetSQLCondition(true);
+  ListBoxServices->SetFieldname(S("PORTE_MONNAIE.service"));
+  const QString servicesMouvements = ListBoxServices->GetSQLCondition(true);
+  ListBoxServices->SetFieldname(S("service"));
+  PresencesSDS.Close();
+  PresencesSDS.OpenSQL(H::RequetePassages(individu, CheckBoxPresences->isChecked(), ogil_, AvecAidePassage,
+                                          DateBetweenPanel->GetSQLConditionForField(S("p.jour"), false),
+                                          servicesPassages));
+  MouvementsSDS.Close();
+  MouvementsSDS.OpenSQL(H::RequeteMouvements(
+      individu, CheckBoxMouvements->isChecked(),
+      DateBetweenPanel->GetSQLConditionForField(S("FINANCES.date_encaissement"), false), servicesMouvements));
+}
+
+void TFEtatGeneralHistoriqueFiche::VisualiserClick() {
+  if (!CheckBoxPresences->isChecked() && !CheckBoxMouvements->isChecked()) {
+    AfficheMessage(H::MessageSansPartie());
+    return;
+  }
+  TFModelEtat::VisualiserClick();
+  DataSDS.Close();
+  DataSDS.SetCommandText(H::RequeteIndividusHistorique(ogil_, CheckBoxPrelevement->isChecked(), GetRequestWhere(),
+                                                      RadioGroup->GetOrderByFields()));
+  Report& etat = ChargerEtat(S("General\\HistoriqueFiche"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  QStringList selections;
+  for (const QString& t : {ListBoxServices->GetSelectionLabel(QString()), DateBetweenPanel->GetSelectionLabel(QString())})
+    if (!t.trimmed().isEmpty()) selections << t;
+  etat.setVariableIfDeclared(S("Selections"), selections.join(S(" - ")));
+  etat.bindDataset(S("main"), &DataSDS);
+  etat.bindDataset(S("presences"), &PresencesSDS);
+  etat.bindDataset(S("mouvements"), &MouvementsSDS);
+  SetExportDataSet(&DataSDS);
+  RunReport(this, DataSDS, etat);
+}
+
+void EnregistrerFenetresHistoriquesFinances() {
+  EnregistrerDialogue<TFEtatFinancesFicheQuotidienne_Modif>("TFEtatFinancesFicheQuotidienne_Modif");
+  EnregistrerDialogue<TFEtatFinancesModificationMouvements>("TFEtatFinancesModificationMouvements");
+  EnregistrerDialogue<TFEtatGeneralHistoriqueFiche>("TFEtatGeneralHistoriqueFiche");
+}
