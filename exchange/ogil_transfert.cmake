@@ -1,0 +1,9 @@
+# FTP and SFTP transfers (libcurl) and the OGIL link: the transfer layer,
+# the OGIL upload module, the regime and division-status maps (core); the
+# Occitanie youth-card settings and file fetch (core); their windows (ui).
+find_package(CURL REQUIRED)
+target_sources(exchange_core PRIVATE transfert_fichiers.cpp data_module_ftp.cpp ogil_liens_dm.cpp config_occitanie.cpp)
+target_link_libraries(exchange_core PUBLIC CURL::libcurl)
+varnoke_test(exchange_ogil_transfert_tests core
+  SOURCES data_module_ftp_test.cpp ogil_liens_dm_test.cpp config_occitanie_test.cpp
+  LIBS exchange_core)
