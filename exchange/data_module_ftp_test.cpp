@@ -1,5 +1,6 @@
 #include "exchange/data_module_ftp.h"
 #include "exchange/ogil_transfert_test_support.h"
+#include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -202,6 +203,29 @@ TEST_F(DataModuleFtpTest, SavesTheConfiguration) {
   EXPECT_EQ(lignes[0].pass, U("un mot de passe de plus de vingt caractères"));
   EXPECT_TRUE(lignes[0].SFTP);
   EXPECT_EQ(lignes[0].notactif, 0);
+}
+
+// A database made by an older program keeps its servers: the script adds
+// the columns it lacks (read as 0 for the flags) and widens the password.
+TEST_F(DataModuleFtpTest, OlderTableGetsItsColumnsWithItsRows) {
+  exec(U("drop table OGIL_FTP_CONFIG"));
+  exec(U("create table OGIL_FTP_CONFIG (UAIETAB varchar(10), HOST varchar(50), \"USER\" varchar(50), PASS varchar(20), "
+         "PORT integer, REMOTEDIRREPAS varchar(150), REMOTEDIRELEVES varchar(200), SFTP integer)"));
+  exec(U("insert into OGIL_FTP_CONFIG (UAIETAB, HOST, \"USER\", PASS, PORT, REMOTEDIRREPAS, SFTP) "
+         "values ('0340001A', 'ogil.region.example', 'compte', 'court', 21, '/ogil/REPAS', 0)"));
+  QFile script(U(":/schema/74_ogil_ftp_config.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  Schema::applyScript(*db, QString::fromUtf8(script.readAll()), U("74_ogil_ftp_config.sql"));
+  exec(U("update OGIL_FTP_CONFIG set PASS = ?, REMOTEDIRPASSBORNE = 'borne'"), {QString(100, QLatin1Char('p'))});
+  TDataModuleFTP ftp;
+  const auto lignes = ftp.LireConfig();
+  ASSERT_EQ(lignes.size(), 1u);
+  EXPECT_EQ(lignes[0].host, U("ogil.region.example"));
+  EXPECT_EQ(lignes[0].pass.size(), 100);
+  EXPECT_EQ(lignes[0].notactif, 0);
+  EXPECT_EQ(lignes[0].zyl, 0);
+  EXPECT_EQ(lignes[0].DossierDistant(ogil_file_passborne, false), U("borne"));
+  EXPECT_EQ(lignes[0].DossierDistant(ogil_file_repas, true), U("/ogil/LOG"));
 }
 
 }  // namespace

@@ -33,10 +33,6 @@ TFormOGILFTPConfig::TFormOGILFTPConfig(QWidget* parent, const QString& uai, QObj
   setObjectName(QStringLiteral("FormOGILFTPConfig"));
   setWindowTitle(QStringLiteral("Configuration FTP"));
   TZylClientDataSet& c = donnees_->Config();
-  if (c.IsEmpty()) {
-    c.Append();
-    c.FieldByName(QStringLiteral("UAIETAB")).SetAsString(QStringLiteral("etab1"));
-  }
 
   DBGridConfig = new TZyldbGrid(this);
   DBGridConfig->setObjectName(QStringLiteral("DBGridConfig"));
@@ -88,6 +84,13 @@ TFormOGILFTPConfig::TFormOGILFTPConfig(QWidget* parent, const QString& uai, QObj
   l->addLayout(champs);
   l->addLayout(boutons);
   resize(820, 520);
+
+  // An empty table starts with a row "etab1", written by "Enregistrer".
+  if (c.IsEmpty()) {
+    c.Append();
+    c.FieldByName(QStringLiteral("UAIETAB")).SetAsString(QStringLiteral("etab1"));
+    c.Post();
+  }
 
   connect(ButtonEnregistrer, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerClick(); }));
   connect(ButtonEssaiEnvoi, &QPushButton::clicked, this, GuardedClick([this] { EssaiEnvoiClick(); }));
@@ -231,7 +234,12 @@ TFormOgilDivisionStatut2::TFormOgilDivisionStatut2(QWidget* parent, QObject* con
 
 TFormOgilDivisionStatut2::~TFormOgilDivisionStatut2() = default;
 
-void TFormOgilDivisionStatut2::ChargerDivisions() { ListDivisions->LoadOpenDataset(donnees_->Divisions()); }
+// The list starts with nothing ticked: a status goes only where the user
+// put it.
+void TFormOgilDivisionStatut2::ChargerDivisions() {
+  ListDivisions->LoadOpenDataset(donnees_->Divisions());
+  ListDivisions->UnCheckAll();
+}
 
 void TFormOgilDivisionStatut2::ButtonApplyStatutClick() {
   const QStringList ids = ListDivisions->GetCheckedIDs();

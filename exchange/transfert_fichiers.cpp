@@ -1,7 +1,9 @@
 #include "exchange/transfert_fichiers.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/common/event_loops.h"
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -73,6 +75,17 @@ int verifierCle(CURL*, const curl_khkey*, const curl_khkey* trouvee, curl_khmatc
   }
 }
 
+// While a transfer runs on the interface thread, the screen stays painted
+// (pending events without user input, every 200 ms at most).
+int progression(void* donnees, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* minuteur = static_cast<QElapsedTimer*>(donnees);
+  if (minuteur->elapsed() >= 200) {
+    RunPendingEvents(NestedEvents::WithoutUserInput);
+    minuteur->restart();
+  }
+  return 0;
+}
+
 size_t ecrireTampon(char* donnees, size_t taille, size_t nombre, void* tampon) {
   static_cast<QByteArray*>(tampon)->append(donnees, qsizetype(taille * nombre));
   return taille * nombre;
@@ -114,6 +127,10 @@ public:
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, reglages.DelaiInactivite);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur_);
+    minuteur_.start();
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progression);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &minuteur_);
     erreur_[0] = 0;
     if (serveur.Sftp()) {
       cles_ = QDir::toNativeSeparators(serveur.FichierClesConnues.isEmpty() ? FichierClesSftp() : serveur.FichierClesConnues)
@@ -164,14 +181,19 @@ private:
   QString adresse_;
   QByteArray url_, utilisateur_, motDePasse_, cles_;
   EtatCle etatCle_;
+  QElapsedTimer minuteur_;
   char erreur_[CURL_ERROR_SIZE + 1] = {};
 };
 
 }  // namespace
 
 QString ServeurTransfert::Adresse(const QString& cheminDistant) const {
+  // FTP: a path beginning with '/' starts at the server's root ("%2F"),
+  // any other at the account's folder; SFTP paths all start at the root.
+  const bool absolu = !Sftp() && cheminDistant.startsWith(QLatin1Char('/')) && !segments(cheminDistant).isEmpty();
   QString a = (Sftp() ? QStringLiteral("sftp://") : QStringLiteral("ftp://")) + hote.trimmed() + QLatin1Char(':') +
-              QString::number(PortEffectif()) + QLatin1Char('/') + cheminEncode(segments(cheminDistant));
+              QString::number(PortEffectif()) + QLatin1Char('/') + (absolu ? QStringLiteral("%2F") : QString()) +
+              cheminEncode(segments(cheminDistant));
   if (cheminDistant.endsWith(QLatin1Char('/')) && !a.endsWith(QLatin1Char('/'))) a += QLatin1Char('/');
   return a;
 }
@@ -197,8 +219,7 @@ void TransfertFichiersCurl::Envoyer(const ServeurTransfert& serveur, const QStri
 }
 
 QStringList TransfertFichiersCurl::Lister(const ServeurTransfert& serveur, const QString& dossierDistant) {
-  QString dossier = segments(dossierDistant).join(QLatin1Char('/'));
-  Session s(*this, serveur, dossier + QLatin1Char('/'));
+  Session s(*this, serveur, dossierDistant.endsWith(QLatin1Char('/')) ? dossierDistant : dossierDistant + QLatin1Char('/'));
   QByteArray recu;
   curl_easy_setopt(s.get(), CURLOPT_WRITEFUNCTION, ecrireTampon);
   curl_easy_setopt(s.get(), CURLOPT_WRITEDATA, &recu);
@@ -226,8 +247,9 @@ void TransfertFichiersCurl::Telecharger(const ServeurTransfert& serveur, const Q
 }
 
 void TransfertFichiersCurl::Supprimer(const ServeurTransfert& serveur, const QString& cheminDistant) {
-  const QString chemin = segments(cheminDistant).join(QLatin1Char('/'));
-  Session s(*this, serveur, QStringLiteral("/"));
+  QString chemin = segments(cheminDistant).join(QLatin1Char('/'));
+  if (!serveur.Sftp() && cheminDistant.startsWith(QLatin1Char('/'))) chemin.prepend(QLatin1Char('/'));
+  Session s(*this, serveur, QString());
   QString nom = chemin;
   nom.replace(QLatin1Char('"'), QStringLiteral("\\\""));
   // FTP: after the login, relative to the account's folder; SFTP: from the root.

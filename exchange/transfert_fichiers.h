@@ -12,8 +12,9 @@
 //   t.Telecharger(s, "0340001A_carte.csv", "/tmp/0340001A_carte.csv");
 //   t.Supprimer(s, "0340001A_carte.csv");
 //
-// Remote paths are '/'-separated and taken from the server's root for SFTP
-// and from the account's folder for FTP; leading slashes are ignored.
+// Remote paths are '/'-separated. SFTP paths start at the server's root;
+// FTP paths at the account's folder, or at the server's root when they
+// begin with '/' (as curl's "ftp://host//path" did).
 // Connection timeout 30 s; a transfer that moves no byte for 60 s stops.
 //
 // SFTP host keys: the known-hosts file (by default "sftp_known_hosts" in the
