@@ -43,9 +43,9 @@ TFormOGILFTPConfig::TFormOGILFTPConfig(QWidget* parent, const QString& uai, QObj
                              {QStringLiteral("SFTP"), QStringLiteral("SFTP"), 45},
                              {QStringLiteral("NOTACTIF"), QStringLiteral("Inactif"), 55},
                              {QStringLiteral("ZYL"), QStringLiteral("Zyl"), 40},
-                             {QStringLiteral("REMOTEDIRREPASCONV"), QStringLiteral("Remote dir convives"), 150},
-                             {QStringLiteral("REMOTEDIRREPASRES"), QStringLiteral("Remote dir réservations"), 150},
-                             {QStringLiteral("REMOTEDIRPASSBORNE"), QStringLiteral("Remote dir passages borne"), 150}});
+                             {QStringLiteral("REMOTEDIRREPASCONV"), QStringLiteral("Dossier convives"), 150},
+                             {QStringLiteral("REMOTEDIRREPASRES"), QStringLiteral("Dossier réservations"), 150},
+                             {QStringLiteral("REMOTEDIRPASSBORNE"), QStringLiteral("Dossier bornes"), 150}});
 
   EditHost = champ(this, "EditHost", &c, "HOST");
   EditUser = champ(this, "EditUser", &c, "USER");
@@ -83,7 +83,7 @@ TFormOGILFTPConfig::TFormOGILFTPConfig(QWidget* parent, const QString& uai, QObj
   l->addWidget(DBGridConfig, 1);
   l->addLayout(champs);
   l->addLayout(boutons);
-  resize(820, 520);
+  resize(940, 520);
 
   // An empty table starts with a row "etab1", written by "Enregistrer".
   if (c.IsEmpty()) {
@@ -197,6 +197,7 @@ TFormOgilDivisionStatut2::TFormOgilDivisionStatut2(QWidget* parent, QObject* con
   ComboStatut->SetNoChoiceAllowed(true);
   ComboStatut->SetNoChoiceDesignation(QStringLiteral("Aucun"));
   ComboStatut->LoadDataset(donnees_->Statuts());
+  ComboStatut->setMinimumWidth(120);
 
   ListDivisions = new TZylDatasetCheckListBox(this);
   ListDivisions->setObjectName(QStringLiteral("ListDivisions"));
@@ -205,25 +206,18 @@ TFormOgilDivisionStatut2::TFormOgilDivisionStatut2(QWidget* parent, QObject* con
   ButtonApplyStatut->setMaximumWidth(40);
   ButtonFermer = NamedPushButton(this, "ButtonFermer", QStringLiteral("Fermer"));
 
-  auto* gauche = new QVBoxLayout;
-  gauche->addWidget(new QLabel(QStringLiteral("Appliquer le statut "), this));
-  gauche->addWidget(ComboStatut);
-  auto* milieu = new QVBoxLayout;
-  milieu->addStretch(1);
-  milieu->addWidget(ButtonApplyStatut);
-  milieu->addStretch(1);
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(new QLabel(QStringLiteral("aux divisions sélectionnées"), this));
-  droite->addWidget(ListDivisions, 1);
   auto* haut = new QHBoxLayout;
-  haut->addLayout(gauche);
-  haut->addLayout(milieu);
-  haut->addLayout(droite, 1);
+  haut->addWidget(new QLabel(QStringLiteral("Appliquer le statut "), this));
+  haut->addWidget(ComboStatut);
+  haut->addWidget(ButtonApplyStatut);
+  haut->addWidget(new QLabel(QStringLiteral("aux divisions sélectionnées"), this));
+  haut->addStretch(1);
   auto* boutons = new QHBoxLayout;
   boutons->addStretch(1);
   boutons->addWidget(ButtonFermer);
   auto* l = new QVBoxLayout(this);
-  l->addLayout(haut, 1);
+  l->addLayout(haut);
+  l->addWidget(ListDivisions, 1);
   l->addLayout(boutons);
   resize(560, 440);
 

@@ -56,18 +56,17 @@ TEST_F(OgilFormsTest, FtpConfigurationDialog) {
     EXPECT_EQ(c.FieldByName(U("UAIETAB")).AsString(), U("etab1"));
     EXPECT_EQ(f.EditPass->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f.CheckSFTP->text(), U("Serveur SFTP"));
-    for (auto [edit, texte] : {std::pair{f.EditHost, "127.0.0.1"}, std::pair{f.EditUser, "ogil.depot"},
-                               std::pair{f.EditPass, "Depot-Secret-2024"}, std::pair{f.EditRemoteDirRepas, "ogil/Repas/in"},
-                               std::pair{f.EditRemoteDirEleves, "ogil/eleves"}}) {
-      edit->setFocus();
-      edit->setText(U(texte));
-      edit->textEdited(edit->text());
-    }
-    f.EditPort->setText(QString::number(serveur.Port()));
-    f.EditPort->textEdited(f.EditPort->text());
-    f.EditHost->setFocus();
+    c.Edit();
+    for (auto [champ, texte] : {std::pair{"HOST", "127.0.0.1"}, std::pair{"USER", "ogil.depot"},
+                                std::pair{"PASS", "Depot-Secret-2024"}, std::pair{"REMOTEDIRREPAS", "ogil/Repas/in"},
+                                std::pair{"REMOTEDIRELEVES", "ogil/eleves"}})
+      c.FieldByName(U(champ)).SetAsString(U(texte));
+    c.FieldByName(U("PORT")).SetAsInteger(serveur.Port());
     c.FieldByName(U("ZYL")).SetAsInteger(1);
     c.FieldByName(U("NOTACTIF")).SetAsInteger(0);
+    c.FieldByName(U("SFTP")).SetAsInteger(0);
+    EXPECT_EQ(f.EditPass->text(), U("Depot-Secret-2024"));
+    EXPECT_EQ(f.EditHost->text(), U("127.0.0.1"));
     RenderScreenshot(f, U("ogil_ftp_config.png"));
     f.ButtonEnregistrer->click();
     EXPECT_EQ(scalar(U("select HOST || '|' || \"USER\" || '|' || PASS || '|' || PORT || '|' || UAIETAB from OGIL_FTP_CONFIG"))
