@@ -126,6 +126,7 @@ public:
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, reglages.DelaiConnexion);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, reglages.DelaiInactivite);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, reglages.DelaiInactivite);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur_);
     minuteur_.start();
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
