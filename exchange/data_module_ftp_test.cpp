@@ -203,6 +203,19 @@ TEST_F(DataModuleFtpTest, SavesTheConfiguration) {
   EXPECT_EQ(lignes[0].pass, U("un mot de passe de plus de vingt caractères"));
   EXPECT_TRUE(lignes[0].SFTP);
   EXPECT_EQ(lignes[0].notactif, 0);
+
+  // A row of a table without key, its folders null, changed in a second
+  // dialog: that row only.
+  exec(U("insert into OGIL_FTP_CONFIG (UAIETAB, HOST) values ('autre', 'autre.example')"));
+  TDataModuleFTP suivant;
+  ASSERT_TRUE(suivant.Config().Locate(U("HOST"), U("depot.example")));
+  suivant.Config().Edit();
+  suivant.Config().FieldByName(U("NOTACTIF")).SetAsInteger(1);
+  suivant.EnregistrerConfig();
+  EXPECT_EQ(scalar(U("select list(HOST || ':' || coalesce(NOTACTIF, -1), ',') from (select HOST, NOTACTIF from "
+                     "OGIL_FTP_CONFIG order by HOST)"))
+                .toString(),
+            U("autre.example:0,depot.example:1"));
 }
 
 // A database made by an older program keeps its servers: the script adds
