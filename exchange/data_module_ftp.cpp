@@ -153,7 +153,14 @@ void TDataModuleFTP::EnvoyerLog(const QString& uai) {
   sousDossier_.clear();
   for (const LigneConfigFTP& l : lignes) {
     if (l.notactif != 0 || l.zyl != 1) continue;
-    EnvoyerParCurl(l, true);
+    try {
+      EnvoyerParCurl(l, true);
+    } catch (const std::exception&) {
+      LogMessage(QStringLiteral("ERREUR : log non envoyé par FTP à : ") + l.host + QStringLiteral(" - Etab : ") + l.UAIETAB +
+                     QStringLiteral(" : ") + derniereErreur_,
+                 true);
+      throw;
+    }
   }
 }
 

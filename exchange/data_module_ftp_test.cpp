@@ -154,6 +154,8 @@ TEST_F(DataModuleFtpTest, FailuresPerServerAndWhenNoServerReceived) {
     EXPECT_EQ(e.message(), QStringLiteral("Fichier non envoyé (%1)").arg(e.Code()));
     EXPECT_NE(e.Code(), 0);
   }
+  EXPECT_TRUE(texteJournal().contains(U("ERREUR : log non envoyé par FTP à : 127.0.0.1 - Etab : REFUSE : ")));
+  EXPECT_FALSE(texteJournal().contains(U("mauvais")));
 }
 
 // The first contact with an SFTP server records its key (logged); a server
