@@ -36,6 +36,9 @@ PACKAGES=(
   libcurl4-openssl-dev python3-aiosmtpd openssl
   # the SEPA files' schema validation in the tests
   libxml2-dev
+  # FTP and SFTP transfers go through libcurl (above); the tests' FTP and
+  # SFTP servers
+  python3-pyftpdlib python3-paramiko
 )
 
 missing=()
