@@ -36,6 +36,8 @@ PACKAGES=(
   libcurl4-openssl-dev python3-aiosmtpd openssl
   # the SEPA files' schema validation in the tests
   libxml2-dev
+  # zip archives (the GEP import's archives, the workbooks)
+  libzip-dev
 )
 
 missing=()
