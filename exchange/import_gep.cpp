@@ -11,6 +11,7 @@
 #include "foundation/common/zip_extraction.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -104,6 +105,32 @@ void TImportGep::OuvrirLog(const QString& installPath) {
 void TImportGep::Avertir(const QString& texte) {
   avertissements_ << texte;
   if (logger_) logger_->Write(texte, 1);
+}
+
+// ---------------------------------------------------------------- the window's data
+
+std::vector<EtablissementGep> TImportGep::Etablissements(SqlConnection* connexion) {
+  SqlConnection* c = connexion ? connexion : GlobalSQLConnection();
+  if (!c) throw Error(QStringLiteral("Aucune connexion à la base de données"));
+  std::vector<EtablissementGep> liste;
+  WriteGuard guard(*c);
+  Statement st(guard.transaction(), QStringLiteral("select ID, DESIGNATION, CODE from ETABLISSEMENT order by ID"));
+  st.open();
+  while (st.next()) liste.push_back({st.value(0).toInt(), st.value(1).toString(), st.value(2).toString()});
+  st.close();
+  guard.commit();
+  return liste;
+}
+
+int TImportGep::BadgeSuivant(SqlConnection* connexion) {
+  if (!connexion)
+    if (TServeurRDM* serveur = ServeurRDM()) return serveur->GetNextBadgeNumber();
+  SqlConnection* c = connexion ? connexion : GlobalSQLConnection();
+  if (!c) throw Error(QStringLiteral("Aucune connexion à la base de données"));
+  WriteGuard guard(*c);
+  const int badge = selectValue(guard.transaction(), QStringLiteral("select coalesce(max(BADGE), 0) + 1 from INDIVIDU")).toInt();
+  guard.commit();
+  return badge;
 }
 
 // ---------------------------------------------------------------- the run with its messages

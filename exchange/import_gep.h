@@ -49,6 +49,12 @@ struct OptionsImportGep {
 // The regime filter's items, in the order of the list.
 QStringList ElementsFiltreRegimeGep();
 
+// An establishment of the window's list.
+struct EtablissementGep {
+  int id = 0;
+  QString designation, code;
+};
+
 // The values of the pupil being imported (emptied before each record).
 struct EleveGep {
   int enregistrement = -1;  // record of F_ELE
@@ -96,6 +102,13 @@ public:
   void Avertir(const QString& texte);
   // The warnings of the last run.
   const QStringList& Avertissements() const { return avertissements_; }
+
+  // ------------------------------------------------------------ the window's data
+  // "select * from ETABLISSEMENT order by id".
+  static std::vector<EtablissementGep> Etablissements(SqlConnection* connexion = nullptr);
+  // The next badge number of the server module (the largest badge + 1
+  // without it).
+  static int BadgeSuivant(SqlConnection* connexion = nullptr);
 
   // ------------------------------------------------------------ the run with its messages
   enum class Fin { Copie, Preparation, Terminee };
