@@ -119,6 +119,8 @@ public:
   Fin Executer(const QString& fichier, const OptionsImportGep& options, TVarnokeCSv2Ini* ini = nullptr);
   // The last run failed in the import (rolled back).
   bool EchecImport = false;
+  // The figures of the last import.
+  const ResultatImportGep& Resultat() const { return resultat_; }
   // How the run talks to the user; by default the message window.
   std::function<void(const QString&)> Message;
   std::function<void(const QString&)> MessageErreur;

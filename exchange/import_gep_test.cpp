@@ -3,6 +3,7 @@
 #include "exchange/nationalites_gep.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -343,8 +344,9 @@ TEST_F(ImportGepTest, BatchesOf101Pupils) {
     eleves.push_back(eleve("2A", QStringLiteral("LOT%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), "Eleve"));
   ASSERT_EQ(importer(eleves), TImportGep::Fin::Terminee);
   EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM starting with 'LOT'")).toInt(), 250);
+  EXPECT_EQ(run->Resultat().lots, (QList<int>{101, 202, 250}));
+  EXPECT_EQ(run->Resultat().crees, 250);
   ResultatImportGep r;
-  // The last run's batches, read back through a second run of the same files.
   EXPECT_EQ(scalar(U("select min(BADGE) from INDIVIDU where NOM starting with 'LOT'")).toInt(), G::BadgePris + 1);
   EXPECT_EQ(scalar(U("select count(distinct BADGE) from INDIVIDU where NOM starting with 'LOT'")).toInt(), 250);
   EcrireFichiersGep(source, eleves);
@@ -428,6 +430,37 @@ TEST_F(ImportGepTest, EstablishmentByFirstLetter) {
             U("Etablissement X/X"));
   importer({eleve("2A", "LETTREX2", "Xav")}, o);
   EXPECT_EQ(colonneDe("ETABLISSEMENT", "LETTREX2").toInt(), x);
+}
+
+// The folders that cannot be made raise their messages; the INI keys are
+// written after a run with the chosen file's folder and the code.
+TEST_F(ImportGepTest, FolderErrorsAndIniKeys) {
+  const QString fichier = tmp.path() + U("/fichier");
+  {
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TImportGep autre(&sql);
+  try {
+    autre.PreparerDossiers(fichier);
+    ADD_FAILURE() << "folders made";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), fichier + U("/Database/GEP/Impossible de créer le répertoire !"));
+  }
+  QDir().mkpath(tmp.path() + U("/poste"));
+  {
+    QFile f(tmp.path() + U("/poste/VarnokeCSv2.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nBaseName=ecole.fdb\r\n");
+  }
+  TVarnokeCSv2Ini ini(nullptr, tmp.path() + U("/poste"), true);
+  ini.NoSave = true;
+  EcrireFichiersGep(source, {eleve("2A", "CLES", "Ini")});
+  OptionsImportGep o = options();
+  o.code = U("G");
+  ASSERT_EQ(run->Executer(source + U("/F_ELE.DBF"), o, &ini), TImportGep::Fin::Terminee);
+  EXPECT_EQ(ini.ReadString(U("GEP"), U("Source"), QString()), source);
+  EXPECT_EQ(ini.ReadString(U("GEP"), U("Etablissement"), QString()), U("G"));
 }
 
 // ---------------------------------------------------------------- matching and record
