@@ -244,12 +244,12 @@ void TFImportGep::ListeEtablissementClick() {
   CodeEtablissement->setFocus();
 }
 
-void TFImportGep::NoBadgeExit() {
+bool TFImportGep::NoBadgeExit() {
   const QString t = NoBadge->text().trimmed();
   if (t.isEmpty()) {
     AfficheMessage(QStringLiteral("Numéro de badge non renseigné"));
     NoBadge->setFocus();
-    return;
+    return false;
   }
   bool ok = false;
   t.toInt(&ok);
@@ -257,6 +257,7 @@ void TFImportGep::NoBadgeExit() {
     NoBadge->setFocus();
     throw Error(QStringLiteral("'") + t + QStringLiteral("' n'est pas une valeur entière correcte"));
   }
+  return true;
 }
 
 QString TFImportGep::CodeEtablissementKeyPress(const QString& touche) {
@@ -303,7 +304,8 @@ void TFImportGep::OKBtnClick() {
   ferme_ = false;
   LogMessage(QStringLiteral("Importation GEP lancée "));
   if (!ControlerSaisie()) return;
-  NoBadgeExit();
+  // The badge number is checked as when its edit is left.
+  if (!NoBadgeExit()) return;
   const OptionsImportGep options = Options();
   TImportGep::Fin fin = TImportGep::Fin::Terminee;
   {

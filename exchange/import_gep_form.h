@@ -43,7 +43,9 @@ public:
 
   void FormShow();
   void ListeEtablissementClick();
-  void NoBadgeExit();
+  // False (its message shown, the focus given back) for an empty number;
+  // raises for a text that is not a number.
+  bool NoBadgeExit();
   // The code's rule: a small letter typed becomes its capital.
   static QString CodeEtablissementKeyPress(const QString& touche);
   bool ControlerSaisie();

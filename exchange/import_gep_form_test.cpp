@@ -1,6 +1,7 @@
 #include "exchange/import_gep_form.h"
 #include "exchange/gep_fichiers_test_support.h"
 #include "foundation/common/messages.h"
+#include "platform/base/errors.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -79,8 +80,15 @@ TEST_F(ImportGepFormTest, DefaultsChecksAndPicture) {
   f->ListeEtablissementClick();
   EXPECT_EQ(f->CodeEtablissement->text(), U("G"));
   f->NoBadge->clear();
-  f->NoBadgeExit();
+  EXPECT_FALSE(f->NoBadgeExit());
   EXPECT_EQ(ui.lastText(), U("Numéro de badge non renseigné"));
+  // The run stops there too.
+  ui.shown.clear();
+  f->OKBtn->click();
+  EXPECT_EQ(ui.texts(), QStringList{U("Numéro de badge non renseigné")});
+  EXPECT_FALSE(f->Ferme());
+  f->NoBadge->setText(U("12a"));
+  EXPECT_THROW(f->NoBadgeExit(), Error);
 }
 
 // A run from the window: the switches and filters reach the import, the
