@@ -130,3 +130,26 @@ TEST_F(ImportGepFormTest, RunImportsAndCloses) {
   EXPECT_TRUE(avertis.isEmpty());
   EXPECT_TRUE(QFile::exists(tmp.path() + U("/Database/GEP/F_ELE.DBF")));
 }
+
+// An archive that cannot be extracted: the internal error's message, and
+// the window closes as after a run; nothing imported.
+TEST_F(ImportGepFormTest, UnreadableArchiveShowsTheInternalError) {
+  const QString zip = tmp.path() + U("/export.zip");
+  {
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une archive");
+  }
+  auto f = fenetre();
+  f->show();
+  f->FilenameEditGEP->setText(zip);
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Erreur interne : Impossible d'effectuer l'importation. Erreur :Impossible de dézipper le fichier ") + zip);
+  EXPECT_TRUE(f->Ferme());
+  EXPECT_FALSE(f->Jauge->isVisible());
+  EXPECT_TRUE(f->OKBtn->isVisibleTo(f.get()));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+}
