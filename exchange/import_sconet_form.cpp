@@ -1,6 +1,7 @@
 #include "exchange/import_sconet_form.h"
 #include "app/start_options.h"
 #include "app/window_classes.h"
+#include "exchange/import_gep_form.h"
 #include "exchange/import_sconet_col_title_form.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -819,4 +820,5 @@ void TImportSconetForm::ButtonImportClick() {
 void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TImportSconetFormColTitle>("TImportSconetFormColTitle");
   EnregistrerDialogue<TImportSconetForm>("TImportSconetForm");
+  EnregistrerDialogue<TFImportGep>("TFImportGep");
 }

@@ -39,6 +39,8 @@ PACKAGES=(
   # FTP and SFTP transfers go through libcurl (above); the tests' FTP and
   # SFTP servers
   python3-pyftpdlib python3-paramiko
+  # zip archives (the GEP import's archives, the workbooks)
+  libzip-dev
 )
 
 missing=()

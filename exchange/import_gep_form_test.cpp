@@ -1,0 +1,155 @@
+#include "exchange/import_gep_form.h"
+#include "exchange/gep_fichiers_test_support.h"
+#include "foundation/common/messages.h"
+#include "platform/base/errors.h"
+#include "foundation/data/ecole_connectee_test_support.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_gep.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <gtest/gtest.h>
+
+namespace G = Ecole::Gep;
+
+class ImportGepFormTest : public EcoleConnecteeTest {
+protected:
+  void SetUp() override {
+    EcoleConnecteeTest::SetUp();
+    G::Ajouter(*db);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  }
+  std::unique_ptr<TFImportGep> fenetre() {
+    auto f = std::make_unique<TFImportGep>(nullptr, &sql, tmp.path());
+    f->Import().CopieBase = [](const QString&, QString&) { return true; };
+    f->Import().CreerPortesMonnaie = nullptr;
+    f->Import().AfficherAvertissements = [this](const QStringList& l, const QString&, const QString&) { avertis << l; };
+    return f;
+  }
+  int indexDe(QComboBox* c, const QString& texte) { return c->findText(texte); }
+  SkinProgramme skin;
+  RecordingUserInteraction ui;
+  QStringList avertis;
+};
+
+// The window as it opens: the folders made, the defaults of each control;
+// the three checks in their order; "Nouvel Etablissement" frees the code,
+// whose small letters become capitals; an empty badge number.
+TEST_F(ImportGepFormTest, DefaultsChecksAndPicture) {
+  auto f = fenetre();
+  f->show();
+  EXPECT_TRUE(QDir(tmp.path() + U("/Database/GEP/copy")).exists());
+  EXPECT_EQ(f->windowTitle(), U("Importation GEP"));
+  EXPECT_EQ(TFImportGep::FiltreFichier(), U("Fichier GEP|*.dbf;*.zip"));
+  EXPECT_EQ(f->ID_CATSELECT->count(), 10);
+  EXPECT_EQ(f->ID_CATSELECT->currentText(), U("TOUS"));
+  EXPECT_EQ(f->ID_CATSELECT->itemText(9), U("INDETERMINÉ"));
+  EXPECT_EQ(f->TypeEtablissement->currentText(), U("Lycée"));
+  EXPECT_EQ(f->NoBadge->text().toInt(), scalar(U("select max(BADGE) + 1 from INDIVIDU")).toInt());
+  EXPECT_FALSE(f->CodeEtablissement->isEnabled());
+  EXPECT_FALSE(f->Jauge->isVisible());
+  EXPECT_FALSE(f->ID_EXTBADGE->isChecked());
+  for (TOuiNonGep* s : {f->DivisionRG, f->RegimeRG, f->boursesRG, f->RpRG, f->CcRG, f->CfRG}) EXPECT_FALSE(s->Oui());
+  EXPECT_EQ(f->ListeEtablissement->itemText(f->ListeEtablissement->count() - 1), U("Nouvel Etablissement"));
+  RenderScreenshot(*f, U("import_gep.png"));
+
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Vous devez sélectionner un fichier GEP"));
+  f->FilenameEditGEP->setText(tmp.path() + U("/gep/F_ELE.DBF"));
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Choix d'établissement obligatoire"));
+  f->ListeEtablissement->setCurrentIndex(f->ListeEtablissement->count() - 1);
+  f->ListeEtablissementClick();
+  EXPECT_TRUE(f->CodeEtablissement->isEnabled());
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Code établissement non saisi"));
+  EXPECT_EQ(f->result(), 0);
+  EXPECT_FALSE(f->Ferme());
+
+  EXPECT_EQ(TFImportGep::CodeEtablissementKeyPress(U("xé")), U("Xé"));
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  EXPECT_EQ(f->CodeEtablissement->text(), U("G"));
+  f->NoBadge->clear();
+  EXPECT_FALSE(f->NoBadgeExit());
+  EXPECT_EQ(ui.lastText(), U("Numéro de badge non renseigné"));
+  // The run stops there too.
+  ui.shown.clear();
+  f->OKBtn->click();
+  EXPECT_EQ(ui.texts(), QStringList{U("Numéro de badge non renseigné")});
+  EXPECT_FALSE(f->Ferme());
+  f->NoBadge->setText(U("12a"));
+  EXPECT_THROW(f->NoBadgeExit(), Error);
+}
+
+// A run from the window: the switches and filters reach the import, the
+// end message, the INI-free run closes the window; the log of the run.
+TEST_F(ImportGepFormTest, RunImportsAndCloses) {
+  EleveFichierGep e;
+  e.divcod = U("2A");
+  e.nom = U("FENETRE");
+  e.prenom = U("Élise");
+  e.reg = U("2");
+  EleveFichierGep nu;
+  nu.divcod = U("2B");
+  nu.nom = U("NU");
+  nu.prenom = U("Sans");
+  nu.reg = U("3");
+  nu.matricule = U("082000009AA");
+  EleveFichierGep ext;
+  ext.divcod = U("2A");
+  ext.nom = U("EXTERNE");
+  ext.prenom = U("Ext");
+  ext.reg = U("0");
+  EcrireFichiersGep(tmp.path() + U("/gep"), {e, nu, ext});
+  auto f = fenetre();
+  f->show();
+  f->FilenameEditGEP->setText(tmp.path() + U("/gep/F_ELE.DBF"));
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  f->ID_CATSELECT->setCurrentIndex(3);  // DEMI-PENSION: 2, 8, 9
+  f->RegimeRG->SetOui(true);
+  f->NoBadge->setText(U("820700"));
+  f->OKBtn->click();
+  EXPECT_TRUE(f->Ferme());
+  EXPECT_EQ(f->result(), ModalResult::mrOk);
+  EXPECT_EQ(ui.lastText(), U("Importation terminée"));
+  EXPECT_EQ(scalar(U("select BADGE from INDIVIDU where NOM = 'FENETRE'")).toInt(), 820700);
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where NOM = 'FENETRE'")).toString(), U("Élise"));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'EXTERNE'")).toInt(), 0);
+  EXPECT_TRUE(scalar(U("select REGIME from INDIVIDU where ID = ?"), {G::Nu}).isNull());
+  EXPECT_TRUE(avertis.isEmpty());
+  EXPECT_TRUE(QFile::exists(tmp.path() + U("/Database/GEP/F_ELE.DBF")));
+}
+
+// An archive that cannot be extracted: the internal error's message, and
+// the window closes as after a run; nothing imported.
+TEST_F(ImportGepFormTest, UnreadableArchiveShowsTheInternalError) {
+  const QString zip = tmp.path() + U("/export.zip");
+  {
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une archive");
+  }
+  auto f = fenetre();
+  f->show();
+  f->FilenameEditGEP->setText(zip);
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Erreur interne : Impossible d'effectuer l'importation. Erreur :Impossible de dézipper le fichier ") + zip);
+  EXPECT_TRUE(f->Ferme());
+  EXPECT_FALSE(f->Jauge->isVisible());
+  EXPECT_TRUE(f->OKBtn->isVisibleTo(f.get()));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+}

@@ -1,0 +1,84 @@
+#include "foundation/common/zip_extraction.h"
+#include "platform/base/errors.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <memory>
+#include <zip.h>
+
+namespace {
+struct FermerArchive {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct FermerEntree {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// The entry's path once its separators are '/', or "" when it leaves the folder.
+QString cheminSur(const QString& nom) {
+  QString n = nom;
+  n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (n.isEmpty() || n.startsWith(QLatin1Char('/'))) return QString();
+  if (n.size() >= 2 && n.at(1) == QLatin1Char(':')) return QString();
+  for (const QString& partie : n.split(QLatin1Char('/')))
+    if (partie == QLatin1String("..")) return QString();
+  return n;
+}
+}  // namespace
+
+QStringList ExtraireZip(const QString& archive, const QString& dossier) {
+  auto echec = [&](const QString& detail) {
+    return Error(QStringLiteral("Impossible de dézipper le fichier ") + archive + QStringLiteral(" : ") + detail);
+  };
+  int code = 0;
+  std::unique_ptr<zip_t, FermerArchive> z(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code));
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString texte = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    throw echec(texte);
+  }
+  const zip_int64_t nombre = zip_get_num_entries(z.get(), 0);
+  if (nombre < 0) throw echec(QStringLiteral("archive illisible"));
+
+  // Every name checked before anything is written.
+  const QString racine = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+  QStringList noms;
+  for (zip_int64_t i = 0; i < nombre; ++i) {
+    const char* brut = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+    if (!brut) throw echec(QStringLiteral("entrée illisible"));
+    const QString nom = cheminSur(QString::fromUtf8(brut));
+    const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
+    if (nom.isEmpty() || !(cible + QLatin1Char('/')).startsWith(racine + QLatin1Char('/')))
+      throw echec(QStringLiteral("chemin hors du dossier : ") + QString::fromUtf8(brut));
+    noms << nom;
+  }
+
+  QStringList ecrits;
+  if (!QDir().mkpath(racine)) throw echec(QStringLiteral("impossible de créer le répertoire ") + racine);
+  for (zip_int64_t i = 0; i < nombre; ++i) {
+    const QString& nom = noms[int(i)];
+    const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
+    if (nom.endsWith(QLatin1Char('/'))) {
+      if (!QDir().mkpath(cible)) throw echec(QStringLiteral("impossible de créer le répertoire ") + cible);
+      continue;
+    }
+    if (!QDir().mkpath(QFileInfo(cible).absolutePath()))
+      throw echec(QStringLiteral("impossible de créer le répertoire ") + QFileInfo(cible).absolutePath());
+    std::unique_ptr<zip_file_t, FermerEntree> entree(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+    if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
+    QSaveFile f(cible);
+    if (!f.open(QIODevice::WriteOnly)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    char tampon[65536];
+    for (;;) {
+      const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);
+      if (lus < 0) throw echec(QString::fromUtf8(zip_file_strerror(entree.get())));
+      if (lus == 0) break;
+      if (f.write(tampon, lus) != lus) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    }
+    if (!f.commit()) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    ecrits << cible;
+  }
+  return ecrits;
+}

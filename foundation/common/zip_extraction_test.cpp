@@ -1,0 +1,82 @@
+#include "foundation/common/zip_extraction.h"
+#include "platform/base/errors.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace {
+// An archive holding the entries given (a name ending in '/' is a folder).
+void archive(const QString& chemin, const std::vector<std::pair<const char*, QByteArray>>& entrees) {
+  int erreur = 0;
+  zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+  ASSERT_NE(z, nullptr);
+  for (const auto& [nom, contenu] : entrees) {
+    if (QByteArray(nom).endsWith('/')) {
+      ASSERT_GE(zip_dir_add(z, nom, ZIP_FL_ENC_UTF_8), 0);
+      continue;
+    }
+    auto* copie = new QByteArray(contenu);  // kept until zip_close
+    zip_source_t* s = zip_source_buffer(z, copie->constData(), zip_uint64_t(copie->size()), 0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(zip_file_add(z, nom, s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE), 0) << nom;
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+QByteArray lire(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+}  // namespace
+
+// Every entry under the folder, sub-folders created, an older file replaced.
+TEST(ExtraireZip, WritesEveryEntryUnderTheFolder) {
+  QTemporaryDir tmp;
+  const QString zip = tmp.filePath(QStringLiteral("gep.zip"));
+  archive(zip, {{"F_ELE.DBF", "eleves"}, {"sous/", {}}, {"sous/f_gfe.dbf", "gfe"}, {"vide/", {}}});
+  const QString dossier = tmp.filePath(QStringLiteral("travail"));
+  QDir().mkpath(dossier);
+  {
+    QFile ancien(dossier + QStringLiteral("/F_ELE.DBF"));
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write("ancien contenu plus long");
+  }
+  const QStringList ecrits = ExtraireZip(zip, dossier);
+  EXPECT_EQ(ecrits.size(), 2);
+  EXPECT_EQ(lire(dossier + QStringLiteral("/F_ELE.DBF")), QByteArray("eleves"));
+  EXPECT_EQ(lire(dossier + QStringLiteral("/sous/f_gfe.dbf")), QByteArray("gfe"));
+  EXPECT_TRUE(QDir(dossier + QStringLiteral("/vide")).exists());
+}
+
+// An entry that climbs out of the folder or is absolute refuses the whole
+// archive: not even the harmless entries before it are written. A file
+// that is no archive raises too.
+TEST(ExtraireZip, RefusesEntriesOutsideTheFolderBeforeWritingAnything) {
+  const char* const mauvais[] = {"../x", "/x", "sous/../../x", "C:\\x", "..\\x"};
+  for (const char* nom : mauvais) {
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath(QStringLiteral("piege.zip"));
+    archive(zip, {{"F_ELE.DBF", "eleves"}, {nom, "dehors"}});
+    const QString dossier = tmp.filePath(QStringLiteral("a/travail"));
+    try {
+      ExtraireZip(zip, dossier);
+      ADD_FAILURE() << nom << " extracted";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossible de dézipper le fichier ") + zip)) << nom;
+    }
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/F_ELE.DBF"))) << nom;
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("a/x")))) << nom;
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/x")));
+  }
+  QTemporaryDir tmp;
+  const QString faux = tmp.filePath(QStringLiteral("faux.zip"));
+  {
+    QFile f(faux);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une archive");
+  }
+  EXPECT_THROW(ExtraireZip(faux, tmp.filePath(QStringLiteral("t"))), Error);
+}
