@@ -60,9 +60,9 @@ void TImportSimple::ChoisirEtablissement(int id, const QString& code) {
   etablissement_ = id;
   if (!e.Active()) return;
   e.CheckBrowseMode();
-  const bool provisoire =
-      e.Locate(S("ID"), id) && e.FieldByName(S("DESIGNATION")).AsString() == NouvelEtablissementDesignation() &&
-      e.GetUpdateStatus() == UpdateStatus::Inserted;
+  // The provisional row is the one not saved yet (renamed already when a
+  // previous run of the window failed).
+  const bool provisoire = e.Locate(S("ID"), id) && e.GetUpdateStatus() == UpdateStatus::Inserted;
   if (!provisoire) {
     e.CancelUpdates();
     return;

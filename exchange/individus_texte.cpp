@@ -139,6 +139,17 @@ QList<LigneIndividuTexte> TImportIndividusTexte::LignesRapport() const {
 
 // ---------------------------------------------------------------- export
 
+TExportIndividusTexte::TExportIndividusTexte(SqlConnection* connexion) : connexion_(connexion) {
+  for (TZylClientDataSet* ds : {&Divisions, &Regimes, &Etablissements})
+    BindToConnectionOrGlobal(*ds, connexion);
+}
+
+void TExportIndividusTexte::OuvrirListes() {
+  Divisions.OpenSQL(S("select id, designation from DIVISION order by designation"));
+  Regimes.OpenSQL(S("select id, designation from REGIME order by designation"));
+  Etablissements.OpenSQL(S("select id, designation from ETABLISSEMENT order by designation"));
+}
+
 QString TExportIndividusTexte::RequeteSelection(const QStringList& conditions, bool eleve, bool commensal) {
   QStringList c;
   for (const QString& t : conditions)

@@ -47,7 +47,11 @@ private:
 class TExportIndividusTexte {
 public:
   // `connexion`: by default the program's connection.
-  explicit TExportIndividusTexte(SqlConnection* connexion = nullptr) : connexion_(connexion) {}
+  explicit TExportIndividusTexte(SqlConnection* connexion = nullptr);
+
+  // The lists of the window's selection (id, designation, by designation).
+  TZylClientDataSet Divisions, Regimes, Etablissements;
+  void OuvrirListes();
 
   // The query of the tab "Sélection": the conditions (each without "and")
   // joined by " AND ", then the status when only one box is ticked.
