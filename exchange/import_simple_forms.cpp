@@ -417,7 +417,9 @@ void TFormImportYPareo::ValiderClick() {
     rapport(t, import.Log, TImportSimple::CheminLog(Dossier, S("Faste.")));
   }
   TImportSimple::RafraichirListesCentrales();
-  // The saved establishment shows under its new name.
+  // The saved establishment shows under its new name; the next run's first
+  // badge follows the badges given.
+  EditBadge->setValue(import.PremierBadgePropose());
   remplirEtablissements();
   ComboEtablissement->SelectID(QString::number(o.etablissement));
 }

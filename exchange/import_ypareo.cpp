@@ -17,6 +17,7 @@ constexpr int LargeurMatricule = 20;
 }  // namespace
 
 int TImportYPareo::PremierBadgePropose() {
+  if (!dm().Connexion() || !dm().Connexion()->Connected()) return 1;
   try {
     Transaction tr(dm().Connexion()->attachment(), Isolation::ReadOnly);
     Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
