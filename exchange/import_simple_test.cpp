@@ -187,6 +187,18 @@ TEST_F(ImportTexteTest, CreatesUpdatesAndReportsEachLine) {
   EXPECT_EQ(r.Modifies, 2);
 }
 
+// Long names and designations are kept whole (the old result table cut them to 20).
+TEST_F(ImportTexteTest, LongTextsAreKeptWhole) {
+  importer({U(";DE LA TOUR D'AUVERGNE-LAURAGAIS;Marie-Amélie Joséphine;TERMINALE STI2D GROUPE B;"
+              "DEMI-PENSION QUATRE JOURS")});
+  const int id = idDe("DE LA TOUR D'AUVERGNE-LAURAGAIS", "Marie-Amélie Joséphine", I::EtabA);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col("DIVISION", col("INDIVIDU", id, "DIVISION").toInt(), "DESIGNATION").toString(),
+            U("TERMINALE STI2D GROUPE B"));
+  EXPECT_EQ(col("REGIME", col("INDIVIDU", id, "REGIME").toInt(), "DESIGNATION").toString(),
+            U("DEMI-PENSION QUATRE JOURS"));
+}
+
 // A line the same as its single candidate: nothing to report at all.
 TEST_F(ImportTexteTest, NothingChangedLeavesAnEmptyReport) {
   const QStringList avant = dump();
@@ -315,11 +327,14 @@ TEST_F(ImportYPareoTest, AQuotedFileIsReadWithItsTreatments) {
   TImportYPareo y(m);
   y.LireFichier(ecrire(U("ypareo.csv"),
                        {U("entête"),
+                        U("\"De La Tour D'Auvergne-Lauragais\";\"Marie\";;;;;;;;;;\"Terminale STI2D groupe B\""),
                         U("\"Lefèvre\";\"Éloïse\";\"12345678901\";\"Müller\";\"Anne\";\"2 rue\";\"\";\"69001\";\"Saint-Étienne\";"
                           "\"612345678\";\"Demi-pension\";\"2nde b\""),
                         U("trop;court;de;pièces")}));
-  ASSERT_EQ(y.Lignes.size(), 1);
-  const LigneYPareo& l = y.Lignes[0];
+  ASSERT_EQ(y.Lignes.size(), 2);
+  EXPECT_EQ(y.Lignes[0].Nom, U("DE LA TOUR D'AUVERGNE-LAURAGAIS"));
+  EXPECT_EQ(y.Lignes[0].Division, U("TERMINALE STI2D GROUPE B"));
+  const LigneYPareo& l = y.Lignes[1];
   EXPECT_EQ(l.Nom, U("LEFEVRE"));
   EXPECT_EQ(l.Prenom, U("Éloïse"));
   EXPECT_EQ(l.Matricule, U("12345678901"));

@@ -12,8 +12,10 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString maj(const QString& t) { return MajusculeSansAccent(t); }
 int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
-// The matricule keeps what the column holds (an INE has 11 characters).
-constexpr int LargeurMatricule = 20;
+// The matricule, names, regime and division keep what their columns hold
+// (an INE has 11 characters); the other fields the file's widths.
+constexpr int LargeurMatricule = 20, LargeurNom = 50, LargeurPrenom = 100, LargeurDivision = 40,
+              LargeurRegime = 50;
 }  // namespace
 
 int TImportYPareo::PremierBadgePropose() {
@@ -49,8 +51,8 @@ void TImportYPareo::LireFichier(const QString& chemin) {
     }
     for (QString& v : p) v = SansQuote(v, quote);
     LigneYPareo l;
-    l.Nom = maj(p[0]).left(20);
-    l.Prenom = p[1].left(20);
+    l.Nom = maj(p[0]).left(LargeurNom);
+    l.Prenom = p[1].left(LargeurPrenom);
     l.Matricule = p[2].left(LargeurMatricule);
     l.responsable = maj(p[3] + S(" ") + p[4]).left(30);
     l.TireNom = l.responsable;
@@ -59,8 +61,8 @@ void TImportYPareo::LireFichier(const QString& chemin) {
     l.CodePostalResp = p[7].left(10);
     l.VilleResp = maj(p[8]).left(20);
     l.telResp = (p[9].size() == 9 ? S("0") + p[9] : p[9]).left(16);
-    l.Regime = maj(p[10]).left(20);
-    l.Division = maj(p[11]).left(20);
+    l.Regime = maj(p[10]).left(LargeurRegime);
+    l.Division = maj(p[11]).left(LargeurDivision);
     if (p.size() > 12) l.IBAN = p[12].left(30);
     Lignes << l;
   }

@@ -11,7 +11,9 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-constexpr int Largeur = 20;  // Nom, Prenom, Division, Regime of the result table
+// The texts keep what their columns hold (NOM, PRENOM, DIVISION and REGIME
+// designations), not the 20 characters of the old result table.
+constexpr int LargeurNom = 50, LargeurPrenom = 100, LargeurDivision = 40, LargeurRegime = 50;
 
 QVariant lireBadge(const QString& texte) {
   if (texte.isEmpty()) return QVariant();
@@ -40,10 +42,10 @@ void TImportIndividusTexte::LireFichier(const QString& chemin) {
     if (p.size() < 2 || p[1].isEmpty()) continue;
     LigneIndividuTexte l;
     l.Badge = lireBadge(p[0]);
-    l.Nom = p[1].left(Largeur);
-    l.Prenom = p.value(2).left(Largeur);
-    l.Division = p.value(3).left(Largeur);
-    l.Regime = p.value(4).left(Largeur);
+    l.Nom = p[1].left(LargeurNom);
+    l.Prenom = p.value(2).left(LargeurPrenom);
+    l.Division = p.value(3).left(LargeurDivision);
+    l.Regime = p.value(4).left(LargeurRegime);
     Lignes << l;
   }
 }
