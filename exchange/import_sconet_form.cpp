@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "exchange/import_simple_forms.h"
 #include "app/start_options.h"
 #include "app/window_classes.h"
 #include "exchange/import_gep_form.h"
@@ -821,4 +822,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TImportSconetFormColTitle>("TImportSconetFormColTitle");
   EnregistrerDialogue<TImportSconetForm>("TImportSconetForm");
   EnregistrerDialogue<TFImportGep>("TFImportGep");
+  EnregistrerFenetresImportsSimples();
 }

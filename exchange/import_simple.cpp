@@ -1,0 +1,179 @@
+#include "exchange/import_simple.h"
+#include "app/data/cdm.h"
+#include "app/data/cdm2.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/common/input_helpers.h"
+#include "foundation/common/text_split.h"
+#include "foundation/data/dataset_utils.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+int entier(const DataSet& ds, const char* champ) {
+  const Field& f = ds.FieldByName(S(champ));
+  return f.IsNull() ? 0 : f.AsInteger();
+}
+}  // namespace
+
+TImportSimple::TImportSimple(TDataModuleImport& dm) : dm_(dm) {}
+TImportSimple::~TImportSimple() = default;
+
+void TImportSimple::Avancer(const QString& etape, int position, int maximum) const {
+  if (Progression) Progression(etape, position, maximum);
+}
+
+QString TImportSimple::CheminLog(const QString& dossier, const QString& prefixe) {
+  QString d = dossier;
+  if (!d.isEmpty() && !d.endsWith(QLatin1Char('/')) && !d.endsWith(QLatin1Char('\\'))) d += QLatin1Char('/');
+  return d + S("Log.Importation.") + prefixe + HorodatageFichier() + S(".txt");
+}
+
+QChar TImportSimple::CaractereQuote(const QString& premierePiece) {
+  if (premierePiece.startsWith(QLatin1Char('"'))) return QLatin1Char('"');
+  if (premierePiece.startsWith(QLatin1Char('\''))) return QLatin1Char('\'');
+  return QChar();
+}
+
+QString TImportSimple::SansQuote(const QString& valeur, QChar quote) {
+  return quote.isNull() ? valeur : EnleverCaractereEncadrant(valeur, quote);
+}
+
+// ---------------------------------------------------------------- establishments
+
+int TImportSimple::AjouterEtablissementProvisoire() {
+  TZylClientDataSet& e = dm_.DatasetEtab;
+  if (!e.Active()) dm_.Lire({&e});
+  if (e.Locate(S("DESIGNATION"), NouvelEtablissementDesignation()))
+    return e.FieldByName(S("ID")).AsInteger();
+  const int id = dm_.NouvelId(S("ETABLISSEMENT"));
+  e.Append();
+  e.FieldByName(S("ID")).SetValue(id);
+  e.FieldByName(S("DESIGNATION")).SetAsString(NouvelEtablissementDesignation());
+  e.FieldByName(S("CODE")).SetAsString(QString());
+  e.Post();
+  return id;
+}
+
+void TImportSimple::ChoisirEtablissement(int id, const QString& code) {
+  TZylClientDataSet& e = dm_.DatasetEtab;
+  etablissement_ = id;
+  if (!e.Active()) return;
+  e.CheckBrowseMode();
+  // The provisional row is the one not saved yet (renamed already when a
+  // previous run of the window failed).
+  const bool provisoire = e.Locate(S("ID"), id) && e.GetUpdateStatus() == UpdateStatus::Inserted;
+  if (!provisoire) {
+    e.CancelUpdates();
+    return;
+  }
+  // Only the chosen provisional row is kept among the pending changes.
+  e.Edit();
+  e.FieldByName(S("DESIGNATION")).SetAsString(S("Etablissement ") + code);
+  e.FieldByName(S("CODE")).SetAsString(code);
+  e.Post();
+}
+
+// ---------------------------------------------------------------- lookups
+
+QString TImportSimple::Cle(const QString& nom, const QString& prenom) {
+  return nom.toUpper() + QLatin1Char('|') + PremierPrenom(prenom);
+}
+
+void TImportSimple::indexerReferences() {
+  regimes_.clear();
+  divisions_.clear();
+  if (dm_.DataSetRegime.Active())
+    for (dm_.DataSetRegime.First(); !dm_.DataSetRegime.Eof(); dm_.DataSetRegime.Next())
+      regimes_.insert(entier(dm_.DataSetRegime, "ID"), dm_.DataSetRegime.FieldByName(S("DESIGNATION")).AsString());
+  if (dm_.DataSetDivision.Active())
+    for (dm_.DataSetDivision.First(); !dm_.DataSetDivision.Eof(); dm_.DataSetDivision.Next())
+      divisions_.insert(entier(dm_.DataSetDivision, "ID"),
+                        {dm_.DataSetDivision.FieldByName(S("DESIGNATION")).AsString(),
+                         entier(dm_.DataSetDivision, "ETABLISSEMENT")});
+}
+
+void TImportSimple::IndexerIndividus(int etablissement) {
+  indexerReferences();
+  candidats_.clear();
+  badges_.clear();
+  TZylClientDataSet& ds = dm_.DataSetIndiv;
+  ds.DisableControls();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int id = entier(ds, "ID");
+    if (const int badge = entier(ds, "BADGE")) badges_.insert(badge, id);
+    if (etablissement != 0 && entier(ds, "ETABLISSEMENT") != etablissement) continue;
+    candidats_[Cle(ds.FieldByName(S("NOM")).AsString(), ds.FieldByName(S("PRENOM")).AsString())] << id;
+  }
+  ds.EnableControls();
+}
+
+void TImportSimple::AllerIndividu(int id) {
+  if (!dm_.DataSetIndiv.Locate(S("ID"), id)) throw Error(S("Individu %1 introuvable").arg(id));
+}
+
+int TImportSimple::InsererIndividu(const QString& nom, const QString& prenom) {
+  const int id = dm_.NouvelId(S("INDIVIDU"));
+  TZylClientDataSet& ds = dm_.DataSetIndiv;
+  ds.Append();
+  ds.FieldByName(S("ID")).SetValue(id);
+  ds.FieldByName(S("NOM")).SetAsString(nom);
+  ds.FieldByName(S("PRENOM")).SetAsString(prenom);
+  candidats_[Cle(nom, prenom)] << id;
+  return id;
+}
+
+void TImportSimple::NoterBadge(int individu, int ancien, int nouveau) {
+  if (ancien != 0 && badges_.value(ancien) == individu) badges_.remove(ancien);
+  if (nouveau != 0) badges_.insert(nouveau, individu);
+}
+
+int TImportSimple::BadgeSuivant(int& compteur) const {
+  while (badges_.contains(compteur)) ++compteur;
+  return compteur++;
+}
+
+int TImportSimple::Regime(const QString& designation, bool journal) {
+  for (auto it = regimes_.cbegin(); it != regimes_.cend(); ++it)
+    if (it.value().compare(designation, Qt::CaseInsensitive) == 0) return it.key();
+  const int id = dm_.NouvelId(S("REGIME"));
+  TZylClientDataSet& r = dm_.DataSetRegime;
+  r.Append();
+  r.FieldByName(S("ID")).SetValue(id);
+  r.FieldByName(S("DESIGNATION")).SetAsString(designation);
+  r.Post();
+  regimes_.insert(id, designation);
+  if (journal) Log << S("-Ajout du régime ") + designation;
+  return id;
+}
+
+int TImportSimple::Division(const QString& designation, bool journal) {
+  for (auto it = divisions_.cbegin(); it != divisions_.cend(); ++it)
+    if (it.value().etablissement == etablissement_ &&
+        it.value().designation.compare(designation, Qt::CaseInsensitive) == 0)
+      return it.key();
+  const int id = dm_.NouvelId(S("DIVISION"));
+  TZylClientDataSet& d = dm_.DataSetDivision;
+  d.Append();
+  d.FieldByName(S("ID")).SetValue(id);
+  d.FieldByName(S("DESIGNATION")).SetAsString(designation);
+  d.FieldByName(S("ETABLISSEMENT")).SetValue(etablissement_);
+  d.Post();
+  divisions_.insert(id, {designation, etablissement_});
+  if (journal) Log << S("-Ajout de la division ") + designation;
+  return id;
+}
+
+// ---------------------------------------------------------------- end
+
+void TImportSimple::RafraichirListesCentrales() {
+  if (Tcdm* c = cdm()) {
+    for (TZylClientDataSet* ds : {&c->DivisionCDS, &c->RegimeCDS, &c->EtablissementCDS})
+      if (ds->Active()) ReopenKeepingId(*ds);
+  }
+  if (TCDM2* c2 = CDM2()) {
+    for (TZylClientDataSet* ds : {&c2->EtablissementCDS, &c2->OrgBancCDS})
+      if (ds->Active()) ReopenKeepingId(*ds);
+  }
+  RafraichirListesIndividus(CDM2(), cdm());
+}

@@ -1,0 +1,119 @@
+#pragma once
+// TImportSimple: what the simple imports of individuals share (the text file
+// and YPareo imports; the APB, Libellule and Faste imports build on it too).
+// It works in the datasets of a TDataModuleImport and keeps:
+//  - the run's log ("Début importation" … "Fin importation") and the log
+//    file's path (install folder + "Log.Importation." + prefix + time stamp);
+//  - the candidates: individuals by name in capitals and first-name key
+//    (PremierPrenom), of one establishment or of every one;
+//  - the badge giver: the badges in use when the run starts and those given
+//    during it are never given twice;
+//  - regimes looked up by designation among all regimes, divisions among the
+//    chosen establishment's, each created (new id from the generator, one by
+//    one) when missing;
+//  - the provisional "Nouvel établissement" (in memory only), renamed
+//    "Etablissement " + code at the run and saved first in the import's
+//    transaction;
+//  - the progress callback the windows show in their gauge.
+//
+// A subclass reads its file, walks its rows through these helpers, then
+// saves with dm().Enregistrer and ends with Fin().
+#include "exchange/import_dm.h"
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+// The designation of the provisional establishment of an import window.
+inline QString NouvelEtablissementDesignation() { return QStringLiteral("Nouvel établissement"); }
+
+class TImportSimple {
+public:
+  explicit TImportSimple(TDataModuleImport& dm);
+  virtual ~TImportSimple();
+
+  // ------------------------------------------------------------ progress
+  // Label of the step ("Lecture du fichier source"…), position and maximum.
+  std::function<void(const QString& etape, int position, int maximum)> Progression;
+  void Avancer(const QString& etape, int position, int maximum) const;
+
+  // ------------------------------------------------------------ log
+  QStringList Log;
+  void Debut() { Log = QStringList{QStringLiteral("Début importation")}; }
+  void Fin() { Log << QStringLiteral("Fin importation"); }
+  // True when the log holds more than its first and last lines.
+  bool LogRempli() const { return Log.size() > 2; }
+  // folder + "/Log.Importation." + prefix + HorodatageFichier() + ".txt";
+  // the prefix is "" or ends with a dot ("Faste.").
+  static QString CheminLog(const QString& dossier, const QString& prefixe);
+
+  // ------------------------------------------------------------ file
+  // '"' or '\'' when the first piece begins with it, else a null QChar.
+  static QChar CaractereQuote(const QString& premierePiece);
+  // The value without the quote character at both ends (nothing for a null one).
+  static QString SansQuote(const QString& valeur, QChar quote);
+
+  // ------------------------------------------------------------ establishments
+  // Reads the establishments; when none is designated "Nouvel établissement",
+  // appends one in memory (id from the generator, empty code). Returns its id.
+  int AjouterEtablissementProvisoire();
+  // The chosen establishment for the run. The provisional row, when chosen,
+  // becomes "Etablissement " + code (saved with the import); otherwise every
+  // pending establishment change is dropped.
+  void ChoisirEtablissement(int id, const QString& code);
+  int Etablissement() const { return etablissement_; }
+
+  // ------------------------------------------------------------ lookups
+  // Indexes the individuals of DataSetIndiv (of `etablissement` only, or of
+  // every one with 0) by name and first-name key, and the badges in use.
+  void IndexerIndividus(int etablissement);
+  // "NOM|PREMIER": the name in capitals, the first-name key.
+  static QString Cle(const QString& nom, const QString& prenom);
+  // Ids of the candidates of a name and first name.
+  QList<int> Candidats(const QString& nom, const QString& prenom) const { return candidats_.value(Cle(nom, prenom)); }
+  // Puts DataSetIndiv on the individual; raises when missing.
+  void AllerIndividu(int id);
+  // Appends an individual (id from the generator) with nom and prenom, and
+  // indexes it; DataSetIndiv is left in insert state.
+  int InsererIndividu(const QString& nom, const QString& prenom);
+
+  // The badge's holder, 0 when the badge is free.
+  int TitulaireBadge(int badge) const { return badges_.value(badge, 0); }
+  // Records that the individual now holds the badge (0: none) instead of `ancien`.
+  void NoterBadge(int individu, int ancien, int nouveau);
+  // The first free badge from the counter; the counter then points past it.
+  int BadgeSuivant(int& compteur) const;
+
+  // The regime of the designation (any case) among all regimes; created,
+  // with "-Ajout du régime " + designation logged when `journal`.
+  int Regime(const QString& designation, bool journal);
+  QString DesignationRegime(const QVariant& id) const { return regimes_.value(id.toInt()); }
+  // The division of the designation (any case) among the chosen
+  // establishment's; created there when missing, with "-Ajout de la
+  // division " + designation logged when `journal`.
+  int Division(const QString& designation, bool journal);
+  QString DesignationDivision(const QVariant& id) const { return divisions_.value(id.toInt()).designation; }
+
+  // ------------------------------------------------------------ end
+  // Reads the central lists again (divisions, regimes, establishments,
+  // individuals, bank organisations) when the program has them.
+  static void RafraichirListesCentrales();
+
+protected:
+  TDataModuleImport& dm() const { return dm_; }
+
+private:
+  struct DivisionLue {
+    QString designation;
+    int etablissement = 0;
+  };
+  void indexerReferences();
+
+  TDataModuleImport& dm_;
+  int etablissement_ = 0;
+  QHash<QString, QList<int>> candidats_;
+  QHash<int, int> badges_;                 // badge -> holder
+  QHash<int, QString> regimes_;            // id -> designation
+  QHash<int, DivisionLue> divisions_;      // id -> designation, establishment
+};

@@ -1,0 +1,457 @@
+#include "exchange/import_simple_test_support.h"
+#include "exchange/individus_texte.h"
+#include "exchange/import_ypareo.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace I = Ecole::ImportSimple;
+
+// ================================================================ data module
+
+class DataModuleImportTest : public ImportSimpleTest {};
+
+// Each dataset inserts, edits and deletes a row of its table; one save
+// writes them all, and the rows are read again afterwards.
+TEST_F(DataModuleImportTest, EachDatasetSavesItsInsertsEditsAndDeletes) {
+  struct Cas {
+    const char* table;
+    const char* colonne;  // the text column edited
+    TZylClientDataSet TDataModuleImport::*dataset;
+  };
+  const Cas cas[] = {
+      {"ETABLISSEMENT", "DESIGNATION", &TDataModuleImport::DatasetEtab},
+      {"RESPONSABLE", "RESPONSABLE", &TDataModuleImport::datasetResponsable},
+      {"DIVISION", "DESIGNATION", &TDataModuleImport::DataSetDivision},
+      {"REGIME", "DESIGNATION", &TDataModuleImport::DataSetRegime},
+      {"INDIVIDU", "NOM", &TDataModuleImport::DataSetIndiv},
+      {"VILLE", "DESIGNATION", &TDataModuleImport::datasetVille},
+      {"ORGANISME_BANCAIRE", "DESIGNATION", &TDataModuleImport::DatasetOrgaBanque},
+  };
+  for (const Cas& c : cas) {
+    const QString t = QString::fromUtf8(c.table), col = QString::fromUtf8(c.colonne);
+    exec(QStringLiteral("insert into %1 (ID, %2) values (830900, 'AVANT')").arg(t, col));
+    exec(QStringLiteral("insert into %1 (ID, %2) values (830901, 'SUPPRIME')").arg(t, col));
+  }
+  TDataModuleImport dm(nullptr, &sql);
+  QList<TDataModuleImport::Etape> etapes;
+  for (const Cas& c : cas) {
+    TZylClientDataSet& ds = dm.*c.dataset;
+    dm.Lire({&ds});
+    const QString col = QString::fromUtf8(c.colonne);
+    ASSERT_TRUE(ds.Locate(U("ID"), 830900)) << c.table;
+    ds.Edit();
+    ds.FieldByName(col).SetAsString(U("APRES"));
+    ds.Post();
+    ASSERT_TRUE(ds.Locate(U("ID"), 830901)) << c.table;
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName(U("ID")).SetValue(830902);
+    ds.FieldByName(col).SetAsString(U("NOUVEAU"));
+    ds.Post();
+    etapes << TDataModuleImport::Etape{&ds, U("Impossible d'enregistrer ") + QString::fromUtf8(c.table)};
+  }
+  dm.Enregistrer(etapes);
+  for (const Cas& c : cas) {
+    const QString t = QString::fromUtf8(c.table), col = QString::fromUtf8(c.colonne);
+    EXPECT_EQ(scalar(QStringLiteral("select %1 from %2 where ID = 830900").arg(col, t)).toString(), U("APRES")) << c.table;
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from %1 where ID = 830901").arg(t)), 0) << c.table;
+    EXPECT_EQ(scalar(QStringLiteral("select %1 from %2 where ID = 830902").arg(col, t)).toString(), U("NOUVEAU")) << c.table;
+    EXPECT_EQ((dm.*c.dataset).ChangeCount(), 0) << c.table;
+  }
+  // The inserted individual was dated by the module, and read again with it.
+  ASSERT_TRUE(dm.DataSetIndiv.Locate(U("ID"), 830902));
+  EXPECT_FALSE(dm.DataSetIndiv.FieldByName(U("DATE_CREATE")).IsNull());
+  EXPECT_FALSE(col("INDIVIDU", 830902, "DATE_CREATE").isNull());
+}
+
+// One refused individual: the message of the individuals, the regime saved
+// before it undone, the database as before, the datasets' changes kept.
+TEST_F(DataModuleImportTest, ARefusedRowRollsTheWholeSaveBack) {
+  refuserIndividu("REFUS");
+  RecordingUserInteraction ui;
+  ui.reconcileAnswers.push_back(ReconcileAction::Skip);
+  TDataModuleImport dm(nullptr, &sql);
+  dm.Lire({&dm.DataSetRegime, &dm.DataSetIndiv});
+  const QStringList avant = dump();
+  dm.DataSetRegime.Append();
+  dm.DataSetRegime.FieldByName(U("ID")).SetValue(830900);
+  dm.DataSetRegime.FieldByName(U("DESIGNATION")).SetAsString(U("NOUVEAU"));
+  dm.DataSetRegime.Post();
+  for (const char* nom : {"ACCEPTE", "REFUS"}) {
+    dm.DataSetIndiv.Append();
+    dm.DataSetIndiv.FieldByName(U("ID")).SetValue(nom[0] == 'A' ? 830900 : 830901);
+    dm.DataSetIndiv.FieldByName(U("NOM")).SetAsString(U(nom));
+    dm.DataSetIndiv.Post();
+  }
+  const QString message = MessageErreur([&] {
+    dm.Enregistrer({{&dm.DataSetRegime, U("Impossible d'enregistrer les régimes")},
+                    {&dm.DataSetIndiv, U("Impossible d'enregistrer les individus")}});
+  });
+  EXPECT_EQ(message, U("Echec de l'importation :Impossible d'enregistrer les individus"));
+  EXPECT_EQ(dump(), avant);
+  ASSERT_EQ(ui.reconcileRequests.size(), 1);
+  EXPECT_TRUE(ui.reconcileRequests[0].errorText.contains(U("refusé par le test")));
+  EXPECT_EQ(dm.DataSetRegime.ChangeCount(), 1);
+  EXPECT_EQ(dm.DataSetIndiv.ChangeCount(), 2);
+}
+
+// A row deleted by another workstation since the read: its update is refused
+// and reported, nothing is written.
+TEST_F(DataModuleImportTest, ARowDeletedMeanwhileIsReported) {
+  RecordingUserInteraction ui;
+  ui.reconcileAnswers.push_back(ReconcileAction::Skip);
+  TDataModuleImport dm(nullptr, &sql);
+  dm.Lire({&dm.DataSetDivision});
+  ASSERT_TRUE(dm.DataSetDivision.Locate(U("ID"), I::DivCommuneB));
+  dm.DataSetDivision.Edit();
+  dm.DataSetDivision.FieldByName(U("DESIGNATION")).SetAsString(U("RENOMMEE"));
+  dm.DataSetDivision.Post();
+  exec(U("delete from DIVISION where ID = ?"), {I::DivCommuneB});
+  EXPECT_EQ(MessageErreur([&] { dm.Enregistrer({{&dm.DataSetDivision, U("Impossible d'enregistrer les divisions")}}); }),
+            U("Echec de l'importation :Impossible d'enregistrer les divisions"));
+  ASSERT_EQ(ui.reconcileRequests.size(), 1);
+  EXPECT_EQ(dm.ErreursEnregistrement().size(), 1);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION = 'RENOMMEE'")), 0);
+}
+
+// ================================================================ text import
+
+class ImportTexteTest : public ImportSimpleTest {
+protected:
+  TImportIndividusTexte& importer(const QStringList& lignes, int etablissement = I::EtabA) {
+    dm = std::make_unique<TDataModuleImport>(nullptr, &sql);
+    import = std::make_unique<TImportIndividusTexte>(*dm);
+    import->LireFichier(ecrire(U("individus.txt"), lignes));
+    import->Importer(etablissement);
+    return *import;
+  }
+  std::unique_ptr<TDataModuleImport> dm;
+  std::unique_ptr<TImportIndividusTexte> import;
+};
+
+// The Part's cases in one file, into establishment A.
+TEST_F(ImportTexteTest, CreatesUpdatesAndReportsEachLine) {
+  TImportIndividusTexte& r = importer({
+      U("830500;NOMIMP;Alice;2NDE X;DEMI-PENSION IMP"),  // identical: left out
+      U(";HOMONYME;Jean;2NDE X;"),                       // namesake in B only: created in A
+      U("830700;NOUVEAU;Un;BTS B;NOUVREG"),              // BTS B is B's: created in A; new regime
+      U("830700;NOUVEAU;Deux;commune;"),                 // same new badge: none; A's COMMUNE
+      U("830701;JUMEAU;Léo;2NDE X;"),                    // two candidates: nothing changed
+      U("830600;GARDE;Anna;2NDE X;DEMI-PENSION IMP"),    // badge of another: kept without
+      U("830702;SANSRESP;Paul;;"),                       // empty division and regime empty his
+      U("seul"),                                         // one piece: ignored
+      U(";;sans nom"),                                   // no name: ignored
+  });
+  ASSERT_EQ(r.Lignes.size(), 7);
+  EXPECT_EQ(r.Lignes[0].NIndiv, -1);
+
+  const int jeanA = idDe("HOMONYME", "Jean", I::EtabA);
+  ASSERT_NE(jeanA, 0);
+  EXPECT_NE(jeanA, I::JeanB);
+  EXPECT_EQ(col("INDIVIDU", jeanA, "DIVISION").toInt(), I::DivSecondeX);
+  EXPECT_EQ(col("INDIVIDU", jeanA, "STATUT").toInt(), 1);
+  EXPECT_TRUE(col("INDIVIDU", jeanA, "BADGE").isNull());
+  EXPECT_FALSE(col("INDIVIDU", jeanA, "DATE_CREATE").isNull());
+  EXPECT_EQ(col("INDIVIDU", I::JeanB, "ETABLISSEMENT").toInt(), I::EtabB);
+
+  const int un = idDe("NOUVEAU", "Un", I::EtabA), deux = idDe("NOUVEAU", "Deux", I::EtabA);
+  const int btsA = compte(U("select ID from DIVISION where DESIGNATION = 'BTS B' and ETABLISSEMENT = ?"), {I::EtabA});
+  ASSERT_NE(btsA, 0);
+  EXPECT_EQ(col("INDIVIDU", un, "DIVISION").toInt(), btsA);
+  EXPECT_EQ(col("INDIVIDU", un, "BADGE").toInt(), 830700);
+  EXPECT_EQ(col("REGIME", col("INDIVIDU", un, "REGIME").toInt(), "DESIGNATION").toString(), U("NOUVREG"));
+  EXPECT_TRUE(col("INDIVIDU", deux, "BADGE").isNull());
+  EXPECT_EQ(col("INDIVIDU", deux, "DIVISION").toInt(), I::DivCommuneA);
+  EXPECT_EQ(col("INDIVIDU", deux, "STATUT").toInt(), 1);
+
+  EXPECT_TRUE(col("INDIVIDU", I::JumeauM1, "BADGE").isNull());
+  EXPECT_TRUE(col("INDIVIDU", I::JumeauM2, "BADGE").isNull());
+  EXPECT_TRUE(col("INDIVIDU", I::Garde, "BADGE").isNull());
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "REGIME").toInt(), I::RegimeDP);
+  EXPECT_EQ(col("INDIVIDU", I::SansResp, "BADGE").toInt(), 830702);
+  EXPECT_TRUE(col("INDIVIDU", I::SansResp, "DIVISION").isNull());
+  EXPECT_TRUE(col("INDIVIDU", I::SansResp, "REGIME").isNull());
+
+  EXPECT_EQ(r.Log, (QStringList{U("Début importation"), U("-Ajout du régime NOUVREG"), U("-Ajout de la division BTS B"),
+                                U("-NOUVEAU Deux: badge 830700 non renseigné car déjà existant. "),
+                                U("-GARDE Anna: badge 830600 non renseigné car déjà existant. "), U("Fin importation")}));
+  QStringList rapport;
+  for (const LigneIndividuTexte& l : r.LignesRapport()) rapport << QString::number(l.NIndiv) + U(" ") + l.Nom + l.Message;
+  EXPECT_EQ(rapport, (QStringList{U("0 HOMONYME création"), U("0 NOUVEAU création"), U("0 NOUVEAU création"),
+                                  U("1 GARDE Modif  Reg.  Badge "), U("1 SANSRESP Modif  Reg.  Div.  Badge "),
+                                  U("2 JUMEAU Existant")}));
+  EXPECT_EQ(r.Crees, 3);
+  EXPECT_EQ(r.Modifies, 2);
+}
+
+// Long names and designations are kept whole (the old result table cut them to 20).
+TEST_F(ImportTexteTest, LongTextsAreKeptWhole) {
+  importer({U(";DE LA TOUR D'AUVERGNE-LAURAGAIS;Marie-Amélie Joséphine;TERMINALE STI2D GROUPE B;"
+              "DEMI-PENSION QUATRE JOURS")});
+  const int id = idDe("DE LA TOUR D'AUVERGNE-LAURAGAIS", "Marie-Amélie Joséphine", I::EtabA);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(col("DIVISION", col("INDIVIDU", id, "DIVISION").toInt(), "DESIGNATION").toString(),
+            U("TERMINALE STI2D GROUPE B"));
+  EXPECT_EQ(col("REGIME", col("INDIVIDU", id, "REGIME").toInt(), "DESIGNATION").toString(),
+            U("DEMI-PENSION QUATRE JOURS"));
+}
+
+// A line the same as its single candidate: nothing to report at all.
+TEST_F(ImportTexteTest, NothingChangedLeavesAnEmptyReport) {
+  const QStringList avant = dump();
+  TImportIndividusTexte& r = importer({U("830500;NOMIMP;Alice;2NDE X;DEMI-PENSION IMP")});
+  EXPECT_TRUE(r.RienAFaire());
+  EXPECT_EQ(dump(), avant);
+}
+
+// A badge that is not a number stops at the reading: nothing is saved.
+TEST_F(ImportTexteTest, ANonNumericBadgeStopsBeforeAnythingIsSaved) {
+  const QStringList avant = dump();
+  TDataModuleImport m(nullptr, &sql);
+  TImportIndividusTexte t(m);
+  const QString chemin = ecrire(U("individus.txt"), {U(";NOUVEAU;Un;2NDE X;"), U("12a;NOUVEAU;Deux;;")});
+  EXPECT_EQ(MessageErreur([&] { t.LireFichier(chemin); }), U("'12a' n'est pas une valeur entière correcte"));
+  EXPECT_EQ(dump(), avant);
+}
+
+// A refused individual: the new regime and division go back with him.
+TEST_F(ImportTexteTest, ASaveFailureWritesNothing) {
+  refuserIndividu("REFUS");
+  RecordingUserInteraction ui;
+  ui.reconcileAnswers.push_back(ReconcileAction::Skip);
+  const QStringList avant = dump();
+  EXPECT_EQ(MessageErreur([&] { importer({U(";NOUVEAU;Un;NOUVDIV;NOUVREG"), U(";REFUS;Deux;;")}); }),
+            U("Echec de l'importation :Impossible d'enregistrer les individus"));
+  EXPECT_EQ(dump(), avant);
+}
+
+TEST(ImportSimpleLog, TheLogPathCarriesThePrefixAndTheTimeStamp) {
+  const QRegularExpression forme(U("^/dossier/Log\\.Importation\\.(Faste\\.)?\\d{4}\\.\\d{2}\\.\\d{2}_\\d{2}H\\d{2}\\.txt$"));
+  EXPECT_TRUE(forme.match(TImportSimple::CheminLog(U("/dossier"), QString())).hasMatch());
+  EXPECT_TRUE(forme.match(TImportSimple::CheminLog(U("/dossier/"), U("Faste."))).hasMatch());
+  EXPECT_TRUE(TImportSimple::CheminLog(U("/dossier"), U("Faste.")).contains(U("Importation.Faste.")));
+}
+
+// ================================================================ text export
+
+class ExportTexteTest : public ImportSimpleTest {
+protected:
+  QString exporter(const QString& requete) {
+    const QString chemin = tmp.path() + U("/Export.txt");
+    TExportIndividusTexte e(&sql);
+    lignes = e.Exporter(requete, chemin);
+    return QString::fromLatin1(LireFichierOctets(chemin));
+  }
+  int lignes = 0;
+};
+
+// The selection of establishment B by status: the file's lines exactly
+// (an individual without division or regime gives an empty field).
+TEST_F(ExportTexteTest, TheSelectionWritesFiveFieldsPerIndividual) {
+  const QString b = U("i.ETABLISSEMENT in (830001)");
+  struct Cas {
+    bool eleve, commensal;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {true, true, "830501;HOMONYME;Jean;BTS B;\r\n;NOMIMP;Bob;;EXTERNE IMP\r\n830600;TITULAIRE;Zo\xe9;;\r\n"},
+      {false, false, "830501;HOMONYME;Jean;BTS B;\r\n;NOMIMP;Bob;;EXTERNE IMP\r\n830600;TITULAIRE;Zo\xe9;;\r\n"},
+      {true, false, "830501;HOMONYME;Jean;BTS B;\r\n830600;TITULAIRE;Zo\xe9;;\r\n"},
+      {false, true, ";NOMIMP;Bob;;EXTERNE IMP\r\n"},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_EQ(exporter(TExportIndividusTexte::RequeteSelection({b}, c.eleve, c.commensal)), QString::fromLatin1(c.attendu))
+        << c.eleve << c.commensal;
+  }
+  EXPECT_EQ(exporter(TExportIndividusTexte::RequeteSelection({b, U("DIVISION in (830001)")}, true, true)),
+            U("830501;HOMONYME;Jean;BTS B;\r\n"));
+  EXPECT_EQ(lignes, 1);
+  EXPECT_EQ(TExportIndividusTexte::RequeteSelection({}, true, true),
+            U("select badge, nom, prenom, d.designation division, r.designation regime  from INDIVIDU i  left join "
+              "DIVISION d on i.division=d.id  left join REGIME r on i.regime=r.id  order by nom, prenom"));
+}
+
+TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
+  EXPECT_EQ(exporter(U("select badge, nom, prenom, 'D', 'R', ID from INDIVIDU where ID = 830002")),
+            U("830501;HOMONYME;Jean;D;R\r\n"));
+  const QString chemin = tmp.path() + U("/Trois.txt");
+  TExportIndividusTexte e(&sql);
+  EXPECT_TRUE(MessageErreur([&] { e.Exporter(U("select badge,nom,prenom from INDIVIDU"), chemin); })
+                  .startsWith(U("La requête doit renvoyer au moins cinq colonnes")));
+  EXPECT_FALSE(QFile::exists(chemin));
+  const int avant = compte(U("select count(*) from INDIVIDU"));
+  for (const char* requete : {"delete from INDIVIDU", "  update INDIVIDU set NOM = 'X'", "selectx from INDIVIDU"})
+    EXPECT_EQ(MessageErreur([&] { e.Exporter(U(requete), chemin); }), U("Seule une requête de sélection peut être exécutée"));
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
+}
+
+TEST_F(ExportTexteTest, TheFreeQueryIsKeptInItsFile) {
+  const QString dossier = tmp.path();
+  EXPECT_EQ(TExportIndividusTexte::LireRequeteLibre(dossier), U("select badge,nom,prenom from INDIVIDU"));
+  TExportIndividusTexte::EcrireRequeteLibre(dossier, U("select * from INDIVIDU where NOM = 'Hélène'"));
+  EXPECT_EQ(TExportIndividusTexte::LireRequeteLibre(dossier), U("select * from INDIVIDU where NOM = 'Hélène'"));
+}
+
+// ================================================================ YPareo
+
+class ImportYPareoTest : public ImportSimpleTest {
+protected:
+  // "Nom;Prénom;Matricule;NomResp;PrénomResp;Adr1;Adr2;CP;Ville;Tél;Régime;Division[;IBAN]"
+  TImportYPareo& importer(const QStringList& lignes, OptionsYPareo o) {
+    dm = std::make_unique<TDataModuleImport>(nullptr, &sql);
+    import = std::make_unique<TImportYPareo>(*dm);
+    QStringList tout{U("Nom;Prénom;Matricule;Nom resp;Prénom resp;Adresse 1;Adresse 2;CP;Ville;Tél;Régime;Division;IBAN")};
+    tout << lignes;
+    import->LireFichier(ecrire(U("ypareo.csv"), tout));
+    import->Importer(o);
+    return *import;
+  }
+  OptionsYPareo options() const {
+    OptionsYPareo o;
+    o.etablissement = I::EtabA;
+    o.code = U("A");
+    o.premierBadge = I::BadgePris;
+    return o;
+  }
+  std::unique_ptr<TDataModuleImport> dm;
+  std::unique_ptr<TImportYPareo> import;
+};
+
+// A quoted file: the quote of the first line's first piece is removed from
+// every piece; the widths and treatments of the fields.
+TEST_F(ImportYPareoTest, AQuotedFileIsReadWithItsTreatments) {
+  TDataModuleImport m(nullptr, &sql);
+  TImportYPareo y(m);
+  y.LireFichier(ecrire(U("ypareo.csv"),
+                       {U("entête"),
+                        U("\"De La Tour D'Auvergne-Lauragais\";\"Marie\";;;;;;;;;;\"Terminale STI2D groupe B\""),
+                        U("\"Lefèvre\";\"Éloïse\";\"12345678901\";\"Müller\";\"Anne\";\"2 rue\";\"\";\"69001\";\"Saint-Étienne\";"
+                          "\"612345678\";\"Demi-pension\";\"2nde b\""),
+                        U("trop;court;de;pièces")}));
+  ASSERT_EQ(y.Lignes.size(), 2);
+  EXPECT_EQ(y.Lignes[0].Nom, U("DE LA TOUR D'AUVERGNE-LAURAGAIS"));
+  EXPECT_EQ(y.Lignes[0].Division, U("TERMINALE STI2D GROUPE B"));
+  const LigneYPareo& l = y.Lignes[1];
+  EXPECT_EQ(l.Nom, U("LEFEVRE"));
+  EXPECT_EQ(l.Prenom, U("Éloïse"));
+  EXPECT_EQ(l.Matricule, U("12345678901"));
+  EXPECT_EQ(l.responsable, U("MULLER ANNE"));
+  EXPECT_EQ(l.TireNom, l.responsable);
+  EXPECT_EQ(l.adresse2Resp, QString());
+  EXPECT_EQ(l.VilleResp, U("SAINT-ETIENNE"));
+  EXPECT_EQ(l.telResp, U("0612345678"));
+  EXPECT_EQ(l.Regime, U("DEMI-PENSION"));
+  EXPECT_EQ(l.Division, U("2NDE B"));
+  EXPECT_EQ(l.IBAN, QString());
+}
+
+// The Part's cases in one file (rows taken from the last to the first).
+TEST_F(ImportYPareoTest, FindsOrCreatesLearnersWithGuardiansRegimesAndBadges) {
+  TImportYPareo& y = importer(
+      {
+          U("JUMEAU;Léo;m2;;;;;;;;DEMI-PENSION IMP;2NDE X"),                       // matricule tells M2
+          U("JUMEAU;Léo;;;;;;;;;;"),                                             // no matricule: homonymie
+          U("EXTERNELEVE;Sam;;;;;;;;;Externe Imp;2NDE X"),                       // external: no badge
+          U("GARDE;Anna;;NOUVEAU;Parent;9 rue Basse;;69002;Lyon;;;"),            // "Responsable" Non: kept
+          U("SANSRESP;Paul;;;;;;;;;;"),                                          // empty guardian row made
+          U("INELONG;Max;12345678901;Roux;Eve;;;;;0612345678;DEMI-PENSION IMP;NOUVDIV;FR76XXXX"),  // bad IBAN
+          U("HOMONYME;Jean;;Vidal;Luc;;;;;;;BTS B;FR1420041010050500013M02606"),  // B's Jean moved to A
+      },
+      options());
+
+  EXPECT_EQ(col("INDIVIDU", I::JumeauM2, "REGIME").toInt(), I::RegimeDP);
+  EXPECT_EQ(col("INDIVIDU", I::JumeauM2, "MATRICULE").toString(), U("m2"));
+  EXPECT_EQ(col("INDIVIDU", I::JumeauM2, "BADGE").toInt(), 830602);  // after Max's, 830600 being taken
+  EXPECT_TRUE(col("INDIVIDU", I::JumeauM1, "REGIME").isNull());
+  EXPECT_TRUE(col("INDIVIDU", I::JumeauM1, "BADGE").isNull());
+
+  const int sam = idDe("EXTERNELEVE", "Sam", I::EtabA);
+  ASSERT_NE(sam, 0);
+  EXPECT_EQ(col("INDIVIDU", sam, "REGIME").toInt(), I::RegimeExterne);
+  EXPECT_TRUE(col("INDIVIDU", sam, "BADGE").isNull());
+  EXPECT_EQ(col("INDIVIDU", sam, "STATUT").toInt(), 1);
+  EXPECT_FALSE(col("INDIVIDU", sam, "RESPONSABLE").isNull());
+
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "RESPONSABLE").toInt(), I::RespDurand);
+  EXPECT_EQ(col("RESPONSABLE", I::RespDurand, "RESPONSABLE").toString(), U("DURAND Marc"));
+  EXPECT_EQ(col("RESPONSABLE", I::RespDurand, "ADRESSE1").toString(), U("1 rue Haute"));
+
+  const int resp = col("INDIVIDU", I::SansResp, "RESPONSABLE").toInt();
+  ASSERT_NE(resp, 0);
+  EXPECT_EQ(col("RESPONSABLE", resp, "RESPONSABLE").toString(), QString());
+  EXPECT_EQ(col("INDIVIDU", I::SansResp, "BADGE").toInt(), 830502);
+
+  const int max = idDe("INELONG", "Max", I::EtabA);
+  EXPECT_EQ(col("INDIVIDU", max, "MATRICULE").toString(), U("12345678901"));
+  EXPECT_EQ(col("INDIVIDU", max, "BADGE").toInt(), 830601);
+  const int roux = col("INDIVIDU", max, "RESPONSABLE").toInt();
+  EXPECT_EQ(col("RESPONSABLE", roux, "RESPONSABLE").toString(), U("ROUX EVE"));
+  EXPECT_EQ(col("RESPONSABLE", roux, "TELEPHONE").toString(), U("0612345678"));
+  EXPECT_TRUE(col("RESPONSABLE", roux, "RIB").toString().isEmpty());
+  const int nouvdiv = col("INDIVIDU", max, "DIVISION").toInt();
+  EXPECT_EQ(col("DIVISION", nouvdiv, "ETABLISSEMENT").toInt(), I::EtabA);
+
+  EXPECT_EQ(col("INDIVIDU", I::JeanB, "ETABLISSEMENT").toInt(), I::EtabA);
+  EXPECT_EQ(col("INDIVIDU", I::JeanB, "DIVISION").toInt(), I::DivBtsB);  // he had one; "Division" Non
+  const int vidal = col("INDIVIDU", I::JeanB, "RESPONSABLE").toInt();
+  EXPECT_EQ(col("RESPONSABLE", vidal, "RIB").toString(), U("FR1420041010050500013M02606"));
+
+  EXPECT_EQ(y.Log, (QStringList{U("Début importation"), U("INELONG Max : IBAN invalide : FR76XXXX"), U("Fin importation")}));
+  const QList<LigneYPareo> rapport = y.LignesRapport();
+  ASSERT_EQ(rapport.size(), 1);
+  EXPECT_EQ(rapport[0].NIndiv, 2);
+  EXPECT_EQ(rapport[0].Message, U(" homonymie"));
+}
+
+// "Affecter aux externes", and "Régime", "Division", "Responsable" Oui.
+TEST_F(ImportYPareoTest, TheOptionsAllowTheChanges) {
+  OptionsYPareo o = options();
+  o.affecterExternes = o.modifierRegime = o.modifierDivision = o.modifierResponsable = true;
+  importer({U("GARDE;Anna;;NOUVEAU;Parent;9 rue Basse;;69002;Lyon;;DEMI-PENSION IMP;COMMUNE"),
+            U("EXTERNELEVE;Sam;;;;;;;;;Externe Imp;2NDE X")},
+           o);
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "REGIME").toInt(), I::RegimeDP);
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "DIVISION").toInt(), I::DivCommuneA);
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "RESPONSABLE").toInt(), I::RespDurand);
+  EXPECT_EQ(col("RESPONSABLE", I::RespDurand, "RESPONSABLE").toString(), U("NOUVEAU PARENT"));
+  EXPECT_EQ(col("RESPONSABLE", I::RespDurand, "VILLE").toString(), U("LYON"));
+  // A row without IBAN leaves the account.
+  EXPECT_EQ(col("RESPONSABLE", I::RespDurand, "RIB").toString(), U("FR7630004000031234567890143"));
+  // Rows from the last: Sam takes the first free badge, then Anna.
+  EXPECT_EQ(col("INDIVIDU", idDe("EXTERNELEVE", "Sam", I::EtabA), "BADGE").toInt(), 830601);
+  EXPECT_EQ(col("INDIVIDU", I::Garde, "BADGE").toInt(), 830602);
+}
+
+// The provisional establishment is saved, renamed, with the import; a
+// failed import leaves no trace of it.
+TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {
+  for (bool echec : {true, false}) {
+    SCOPED_TRACE(echec);
+    if (echec) refuserIndividu("REFUS");
+    else exec(U("drop trigger T_TEST_REFUS"));
+    RecordingUserInteraction ui;
+    ui.reconcileAnswers.push_back(ReconcileAction::Skip);
+    const QStringList avant = dump();
+    dm = std::make_unique<TDataModuleImport>(nullptr, &sql);
+    import = std::make_unique<TImportYPareo>(*dm);
+    const int id = import->AjouterEtablissementProvisoire();
+    import->LireFichier(ecrire(U("y.csv"), {U("entête"), U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"), U("REFUS;Ami;;;;;;;;;;")}));
+    OptionsYPareo o = options();
+    o.etablissement = id;
+    o.code = U("Y");
+    const QString message = MessageErreur([&] { import->Importer(o); });
+    if (echec) {
+      EXPECT_EQ(message, U("Echec de l'importation :Impossible d'enregistrer les individus"));
+      EXPECT_EQ(dump(), avant);
+    } else {
+      EXPECT_EQ(message, QString());
+      EXPECT_EQ(col("ETABLISSEMENT", id, "DESIGNATION").toString(), U("Etablissement Y"));
+      EXPECT_EQ(col("ETABLISSEMENT", id, "CODE").toString(), U("Y"));
+      EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ETABLISSEMENT = ?"), {id}), 2);
+      EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ?"), {id}), 1);
+    }
+  }
+}

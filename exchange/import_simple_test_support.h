@@ -1,0 +1,56 @@
+#pragma once
+// The simple imports' tests: a copy of the school with the imports' block,
+// files written into the test's folder, and row dumps of the tables the
+// imports write.
+#include "foundation/common/text_files.h"
+#include "foundation/data/ecole_connectee_test_support.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_import_simple.h"
+#include "platform/testing/test_support.h"
+
+class ImportSimpleTest : public EcoleConnecteeTest {
+protected:
+  void SetUp() override {
+    EcoleConnecteeTest::SetUp();
+    Ecole::ImportSimple::Ajouter(*db);
+  }
+  // Writes the lines (CR LF, Windows-1252) into the test's folder; returns the path.
+  QString ecrire(const QString& nom, const QStringList& lignes) {
+    const QString chemin = tmp.path() + QStringLiteral("/") + nom;
+    EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252);
+    return chemin;
+  }
+  // Every row of the tables the imports write, as text.
+  QStringList dump() {
+    QStringList lignes;
+    for (const char* table : {"ETABLISSEMENT", "VILLE", "ORGANISME_BANCAIRE", "RESPONSABLE", "REGIME", "DIVISION",
+                              "INDIVIDU"}) {
+      Transaction tr(*db);
+      Statement st(tr, QStringLiteral("select * from %1 order by ID").arg(QString::fromUtf8(table)));
+      st.open();
+      while (st.next()) {
+        QStringList valeurs{QString::fromUtf8(table)};
+        for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
+        lignes << valeurs.join(QStringLiteral("|"));
+      }
+    }
+    return lignes;
+  }
+  // A trigger that refuses the individuals of that name.
+  void refuserIndividu(const char* nom) {
+    exec(QStringLiteral("create exception E_TEST_REFUS 'refusé par le test'"));
+    exec(QStringLiteral("create trigger T_TEST_REFUS for INDIVIDU before insert or update as begin "
+                        "if (new.NOM = '%1') then exception E_TEST_REFUS; end").arg(QString::fromUtf8(nom)));
+  }
+  QVariant col(const char* table, int id, const char* colonne) {
+    return scalar(QStringLiteral("select %1 from %2 where ID = ?").arg(QString::fromUtf8(colonne), QString::fromUtf8(table)),
+                  {id});
+  }
+  int idDe(const char* nom, const char* prenom, int etablissement) {
+    return scalar(U("select max(ID) from INDIVIDU where NOM = ? and PRENOM = ? and ETABLISSEMENT = ?"),
+                  {U(nom), U(prenom), etablissement}).toInt();
+  }
+  int compte(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
+};

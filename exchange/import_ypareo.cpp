@@ -1,0 +1,184 @@
+#include "exchange/import_ypareo.h"
+#include "foundation/common/iban.h"
+#include "foundation/common/text_files.h"
+#include "foundation/common/text_routines.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString maj(const QString& t) { return MajusculeSansAccent(t); }
+int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
+// The matricule, names, regime and division keep what their columns hold
+// (an INE has 11 characters); the other fields the file's widths.
+constexpr int LargeurMatricule = 20, LargeurNom = 50, LargeurPrenom = 100, LargeurDivision = 40,
+              LargeurRegime = 50;
+}  // namespace
+
+int TImportYPareo::PremierBadgePropose() {
+  if (!dm().Connexion() || !dm().Connexion()->Connected()) return 1;
+  try {
+    Transaction tr(dm().Connexion()->attachment(), Isolation::ReadOnly);
+    Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
+    st.open();
+    const int n = st.next() && !st.isNull(0) ? st.value(0).toInt() : 1;
+    tr.rollback();
+    return n > 0 ? n : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+void TImportYPareo::LireFichier(const QString& chemin) {
+  Lignes.clear();
+  QString texte = LireFichierTexte(chemin).texte;
+  texte.replace(S("\r\n"), S("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QStringList lignes = texte.split(QLatin1Char('\n'));
+  const QString etape = S("Lecture du fichier source");
+  bool quoteConnue = false;
+  QChar quote;
+  for (int i = 1; i < lignes.size(); ++i) {
+    Avancer(etape, i, int(lignes.size()) - 1);
+    QStringList p = lignes[i].split(QLatin1Char(';'));
+    if (p.size() < 12) continue;
+    for (QString& v : p) v = v.trimmed();
+    if (!quoteConnue) {
+      quote = CaractereQuote(p[0]);
+      quoteConnue = true;
+    }
+    for (QString& v : p) v = SansQuote(v, quote);
+    LigneYPareo l;
+    l.Nom = maj(p[0]).left(LargeurNom);
+    l.Prenom = p[1].left(LargeurPrenom);
+    l.Matricule = p[2].left(LargeurMatricule);
+    l.responsable = maj(p[3] + S(" ") + p[4]).left(30);
+    l.TireNom = l.responsable;
+    l.adresse1Resp = p[5].left(30);
+    l.adresse2Resp = p[6].left(30);
+    l.CodePostalResp = p[7].left(10);
+    l.VilleResp = maj(p[8]).left(20);
+    l.telResp = (p[9].size() == 9 ? S("0") + p[9] : p[9]).left(16);
+    l.Regime = maj(p[10]).left(LargeurRegime);
+    l.Division = maj(p[11]).left(LargeurDivision);
+    if (p.size() > 12) l.IBAN = p[12].left(30);
+    Lignes << l;
+  }
+}
+
+void TImportYPareo::Importer(const OptionsYPareo& o) {
+  if (Log.isEmpty()) Debut();
+  TDataModuleImport& m = dm();
+  m.Lire({&m.DataSetDivision, &m.DataSetIndiv, &m.DataSetRegime, &m.datasetResponsable, &m.DatasetOrgaBanque,
+          &m.datasetVille});
+  if (!m.DatasetEtab.Active()) m.Lire({&m.DatasetEtab});
+  ChoisirEtablissement(o.etablissement, o.code);
+  IndexerIndividus(0);
+  int badge = o.premierBadge;
+  const QString etape = S("Importation des données");
+  for (int i = int(Lignes.size()) - 1, n = 1; i >= 0; --i, ++n) {
+    Avancer(etape, n, int(Lignes.size()));
+    importerLigne(Lignes[i], o, badge);
+  }
+  const QString enregistrement = S("Enregistrement des données");
+  const int jauge[] = {1, 2, 4, 5, 6, 10, 10};
+  Avancer(enregistrement, 0, 10);
+  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
+                 {&m.datasetVille, S(" Impossible d'enregistrer les villes")},
+                 {&m.DatasetOrgaBanque, S("Impossible d'enregistrer les organismes bancaires")},
+                 {&m.datasetResponsable, S("Impossible d'enregistrer les responsables")},
+                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
+                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
+                 {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+                [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  Fin();
+}
+
+void TImportYPareo::importerLigne(LigneYPareo& l, const OptionsYPareo& o, int& badge) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  QList<int> candidats = Candidats(l.Nom, l.Prenom);
+  if (candidats.size() > 1 && !l.Matricule.isEmpty()) {
+    QList<int> memeMatricule;
+    for (int id : candidats) {
+      AllerIndividu(id);
+      if (ds.FieldByName(S("MATRICULE")).AsString().toUpper() == l.Matricule.toUpper()) memeMatricule << id;
+    }
+    if (!memeMatricule.isEmpty()) candidats = memeMatricule;
+  }
+  if (candidats.size() > 1) {
+    l.NIndiv = int(candidats.size());
+    l.Message = S(" homonymie");
+    return;
+  }
+  l.NIndiv = int(candidats.size());
+  if (candidats.size() == 1) {
+    AllerIndividu(candidats.first());
+    ds.Edit();
+  } else {
+    InsererIndividu(l.Nom, l.Prenom);
+    ds.FieldByName(S("STATUT")).SetValue(l.Division.isEmpty() ? 2 : 1);
+  }
+  if (!l.Matricule.isEmpty()) ds.FieldByName(S("MATRICULE")).SetAsString(l.Matricule);
+  ds.FieldByName(S("ETABLISSEMENT")).SetValue(Etablissement());
+
+  responsable(l, o);
+
+  Field& regime = ds.FieldByName(S("REGIME"));
+  if (!l.Regime.isEmpty() && (regime.IsNull() || o.modifierRegime)) regime.SetValue(Regime(l.Regime, false));
+  Field& division = ds.FieldByName(S("DIVISION"));
+  if (!l.Division.isEmpty() && (division.IsNull() || o.modifierDivision))
+    division.SetValue(Division(l.Division, false));
+
+  Field& b = ds.FieldByName(S("BADGE"));
+  if (b.IsNull()) {
+    const bool externe = DesignationRegime(regime.Value()).toUpper().contains(S("EXTERN"));
+    if (o.affecterExternes || !externe) {
+      const int n = BadgeSuivant(badge);
+      b.SetValue(n);
+      NoterBadge(ds.FieldByName(S("ID")).AsInteger(), 0, n);
+    }
+  }
+  ds.Post();
+}
+
+void TImportYPareo::responsable(const LigneYPareo& l, const OptionsYPareo& o) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  TZylClientDataSet& r = dm().datasetResponsable;
+  Field& lien = ds.FieldByName(S("RESPONSABLE"));
+  const int id = entier(lien);
+  const bool existe = id != 0 && r.Locate(S("ID"), id);
+  if (existe && (!o.modifierResponsable || l.responsable.trimmed().isEmpty())) return;
+  if (existe) {
+    r.Edit();
+  } else {
+    r.Append();
+    r.FieldByName(S("ID")).SetValue(dm().NouvelId(S("responsable")));
+  }
+  r.FieldByName(S("RESPONSABLE")).SetAsString(l.responsable.trimmed());
+  r.FieldByName(S("ADRESSE1")).SetAsString(l.adresse1Resp);
+  r.FieldByName(S("ADRESSE2")).SetAsString(l.adresse2Resp);
+  r.FieldByName(S("CODE_POSTAL")).SetAsString(l.CodePostalResp);
+  r.FieldByName(S("VILLE")).SetAsString(l.VilleResp);
+  r.FieldByName(S("TELEPHONE")).SetAsString(l.telResp);
+  r.FieldByName(S("TIRE_BENEFICIAIRE")).SetAsString(l.TireNom.trimmed());
+  if (!l.IBAN.isEmpty()) {
+    try {
+      TIBAN iban;
+      iban.SetIBAN(l.IBAN);
+      r.FieldByName(S("RIB")).SetAsString(iban.GetIBAN(false));
+    } catch (const Error&) {
+      Log << l.Nom + S(" ") + l.Prenom + S(" : IBAN invalide : ") + l.IBAN;
+    }
+  }
+  r.Post();
+  lien.SetValue(r.FieldByName(S("ID")).AsInteger());
+}
+
+QList<LigneYPareo> TImportYPareo::LignesRapport() const {
+  QList<LigneYPareo> r;
+  for (const LigneYPareo& l : Lignes)
+    if (l.NIndiv > 1) r << l;
+  return r;
+}

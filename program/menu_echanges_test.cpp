@@ -1,0 +1,61 @@
+// The import and export entries of the menus open the real windows of the
+// exchanges (registered by EnregistrerFenetresEchanges), each modally.
+#include "app/client_main.h"
+#include "app/window_classes.h"
+#include "exchange/import_sconet_form.h"
+#include "foundation/data/ecole_connectee_test_support.h"
+#include "foundation/ui/modal_script.h"
+#include "program/menu_commandes.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QDialog>
+#include <gtest/gtest.h>
+
+class MenuEchangesTest : public EcoleConnecteeTest {
+protected:
+  void SetUp() override {
+    EcoleConnecteeTest::SetUp();
+    InstallerCommandesMenus(ServicesCommandes{});
+    OublierClassesFenetres();
+    EnregistrerFenetresEchanges();
+  }
+  void TearDown() override {
+    TFClientMain::OublierCommandes();
+    OublierClassesFenetres();
+    EcoleConnecteeTest::TearDown();
+  }
+  RecordingUserInteraction ui;
+};
+
+TEST_F(MenuEchangesTest, TheSimpleImportEntriesOpenTheRealWindows) {
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5, 7, 9};
+  c.Version3 = true;
+  QTemporaryDir dossier;
+  TFClientMain f(c, dossier.path(), dossier.path());
+  struct Cas {
+    const char* entree;
+    const char* classe;
+    const char* titre;
+  };
+  for (const Cas& k : {Cas{"CorbelinImporter", "TFImportIndividusTexte", "Importation individus"},
+                       Cas{"CorbelinExporter", "TFExportIndividusTexte", "Extraction individus"},
+                       Cas{"MenuItem11", "TFImportIndividusTexte", "Importation individus"},
+                       Cas{"MenuItem10", "TFExportIndividusTexte", "Extraction individus"},
+                       Cas{"MenuYPareo", "TFormImportYPareo", "Importation Yparéo"}}) {
+    SCOPED_TRACE(k.entree);
+    QString vu;
+    ModalScript script;
+    script.then(k.classe, [&vu](QWidget* w) {
+      vu = w->windowTitle();
+      static_cast<QDialog*>(w)->done(QDialog::Rejected);
+    });
+    QAction* a = f.Action(QString::fromLatin1(k.entree));
+    ASSERT_NE(a, nullptr);
+    f.ExecuterMenu(QString::fromLatin1(k.entree), a);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(vu, U(k.titre));
+  }
+}
