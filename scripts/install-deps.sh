@@ -36,6 +36,10 @@ PACKAGES=(
   libcurl4-openssl-dev python3-aiosmtpd openssl
   # the SEPA files' schema validation in the tests
   libxml2-dev
+  # workbooks read by the program (foundation_formats_core): ".xlsx"
+  # packages through libzip, ".xls" through FreeXL; the tests write their
+  # ".xlsx" workbooks with libxlsxwriter
+  libzip-dev libfreexl-dev libxlsxwriter-dev
 )
 
 missing=()
