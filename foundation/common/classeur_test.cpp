@@ -130,7 +130,6 @@ TEST_F(ClasseurTest, EachFormatReadsTheCellsOfTheTable) {
   struct Cas {
     const char* nom;
     std::function<QString()> ecrire;
-    bool booleensEtErreurs;  // FreeXL 1.0 reads them as integers: not compared
   };
   const Cas cas[] = {
       {"xlsx (libxlsxwriter)",
@@ -138,9 +137,8 @@ TEST_F(ClasseurTest, EachFormatReadsTheCellsOfTheTable) {
          const QString c = chemin(QStringLiteral("cartes.xlsx"));
          ecrireXlsxCartes(c, true);
          return c;
-       },
-       true},
-      {"xls (xlwt)", [&] { return copieXls(); }, false},
+       }},
+      {"xls (xlwt)", [&] { return copieXls(); }},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -148,11 +146,7 @@ TEST_F(ClasseurTest, EachFormatReadsTheCellsOfTheTable) {
     const QList<FeuilleClasseur> feuilles = LireClasseur(path);
     ASSERT_EQ(feuilles.size(), 2);
     EXPECT_EQ(feuilles[0].nom, "Cartes");
-    Lignes lues = feuilles[0].lignes, attendues = cellulesCartes();
-    if (!c.booleensEtErreurs && lues.size() == 3 && lues[2].size() == 5) {
-      for (int col : {0, 3}) lues[2][col] = attendues[2][col];
-    }
-    EXPECT_EQ(lues, attendues);
+    EXPECT_EQ(feuilles[0].lignes, cellulesCartes());
     EXPECT_EQ(feuilles[1].lignes, Lignes({{"feuille 2", "7"}}));
 
     const QStringList csv = ExcelToCsvMulti(path);
@@ -163,11 +157,9 @@ TEST_F(ClasseurTest, EachFormatReadsTheCellsOfTheTable) {
     const FichierTexte relu = LireFichierTexte(csv[0]);
     EXPECT_TRUE(relu.utf8);
     QStringList rangees;
-    for (const QStringList& l : feuilles[0].lignes) rangees.append(LigneCsvClasseur(l));
+    for (const QStringList& l : cellulesCartes()) rangees.append(LigneCsvClasseur(l));
     EXPECT_EQ(relu.texte, rangees.join('\n') + '\n');
-    if (c.booleensEtErreurs) {
-      EXPECT_EQ(texte(csv[0]), csvCartes);
-    }
+    EXPECT_EQ(texte(csv[0]), csvCartes);
     EXPECT_EQ(texte(csv[1]), "feuille 2,7\r\n");
   }
 }
@@ -206,7 +198,7 @@ TEST_F(ClasseurTest, ExcelToCsvWritesTheFirstSheetBesideTheWorkbookAndWarnsOfThe
     const QString cible = c.path.left(c.path.lastIndexOf('.')) + ".csv";
     EcrireFichierOctets(cible, "ancien contenu");
     EXPECT_EQ(ExcelToCsv(c.path), cible);
-    EXPECT_EQ(texte(cible).left(70), csvCartes.left(70));
+    EXPECT_EQ(texte(cible), csvCartes);
     if (c.plusieurs) {
       ASSERT_EQ(ui.shown.size(), 1);
       EXPECT_EQ(ui.shown[0].kind, "system");
