@@ -2,6 +2,7 @@
 #include "exchange/correspondance_colonne.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"

@@ -1,6 +1,7 @@
 #include "exchange/correspondance_colonne.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
 #include <memory>
 
@@ -19,14 +20,17 @@ TCorrespondanceColonneDM& TCorrespondanceColonneDM::Instance() {
 void TCorrespondanceColonneDM::Liberer() { instance().reset(); }
 
 QStringList TCorrespondanceColonneDM::Libelles(const QString& typeFichier, const QString& champ) {
-  BindToGlobalConnection(cds_);
-  cds_.SetText(QStringLiteral("select * from CORRESPONDANCE_COLUMN where upper(FIELD_NAME) = :CHAMP and ID_TYPE_FILE = :TYPE"));
-  cds_.Params().ParamByName(QStringLiteral("CHAMP")).SetAsString(champ.toUpper());
-  cds_.Params().ParamByName(QStringLiteral("TYPE")).SetAsString(typeFichier);
-  cds_.Open();
+  // A dataset per question: the instance outlives the connections (it is
+  // freed at the very end of the program) and keeps none of them.
+  TZylClientDataSet cds;
+  BindToGlobalConnection(cds);
+  cds.SetText(QStringLiteral("select * from CORRESPONDANCE_COLUMN where upper(FIELD_NAME) = :CHAMP and ID_TYPE_FILE = :TYPE"));
+  cds.Params().ParamByName(QStringLiteral("CHAMP")).SetAsString(champ.toUpper());
+  cds.Params().ParamByName(QStringLiteral("TYPE")).SetAsString(typeFichier);
+  cds.Open();
   QStringList out;
-  for (cds_.First(); !cds_.Eof(); cds_.Next()) out.append(cds_.FieldByName(QStringLiteral("COLUMN_LIBELLE")).AsString().toUpper());
-  cds_.Close();
+  for (cds.First(); !cds.Eof(); cds.Next()) out.append(cds.FieldByName(QStringLiteral("COLUMN_LIBELLE")).AsString().toUpper());
+  cds.Close();
   return out;
 }
 

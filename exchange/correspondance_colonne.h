@@ -9,13 +9,13 @@
 // field and type, as written or once normalised ('"', '+', '=' removed,
 // accents folded, trimmed): a spreadsheet's ="Nom du jeune" counts.
 // Database errors reach the caller.
-#include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QStringList>
 
 class TCorrespondanceColonneDM {
 public:
-  // The program's instance, made on first use (bound to the program's
-  // connection at each question, so that it follows a change of database).
+  // The program's instance, made on first use. Each question reads the
+  // table on the program's connection of the moment (it follows a change of
+  // database).
   static TCorrespondanceColonneDM& Instance();
   // Frees the instance (the end of the program, and tests).
   static void Liberer();
@@ -29,5 +29,4 @@ private:
   // COLUMN_LIBELLE of every row of the field and type, upper-cased.
   QStringList Libelles(const QString& typeFichier, const QString& champ);
   static bool Accepte(const QStringList& libelles, const QString& titre);
-  TZylClientDataSet cds_;
 };

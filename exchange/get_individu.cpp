@@ -100,7 +100,7 @@ int TDataModGetIndividu::ChercherParDossier(int dossier) {
     const int id = cds_.Eof() ? 0 : cds_.Fields(0).AsInteger();
     cds_.Close();
     return id;
-  } catch (const Error&) {
+  } catch (const std::exception&) {
     cds_.Close();
     if (IsDebugMode()) throw;
     return 0;

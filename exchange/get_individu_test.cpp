@@ -1,4 +1,5 @@
 #include "exchange/get_individu.h"
+#include "foundation/common/constants.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/db/attachment.h"
 #include "platform/testing/school_cartes_jeunes.h"
@@ -87,6 +88,16 @@ TEST_F(GetIndividuTest, FileNumber) {
   EXPECT_EQ(db->statementCount(), avant) << "no statement for the number 0";
   EXPECT_EQ(m.ChercherParDossier(81000), CJ::MartinLea);
   EXPECT_EQ(m.ChercherParDossier(99999), 0);
+  // A database error: 0, except in debug mode where it is raised again.
+  SqlConnection fermee;
+  TDataModGetIndividu horsLigne(&fermee);
+  EXPECT_EQ(horsLigne.ChercherParDossier(81000), 0);
+  SetLecteurReglagePoste([](const QString& section, const QString& cle) {
+    return section == "General" && cle == "debug" ? QStringLiteral("1") : QString();
+  });
+  const QString erreur = MessageErreur([&] { horsLigne.ChercherParDossier(81000); });
+  SetLecteurReglagePoste({});
+  EXPECT_FALSE(erreur.isEmpty());
 }
 
 }  // namespace
