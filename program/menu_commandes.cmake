@@ -11,3 +11,8 @@ target_compile_definitions(app_commandes_tests PRIVATE APP_TESTDATA="${PROJECT_S
 target_link_libraries(app_commandes_ui PUBLIC terminals_ui)
 # The choosers some commands ask first are driven by the tests' modal script.
 target_sources(app_commandes_tests PRIVATE ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp)
+# "Excell_to_csv" converts workbooks (foundation_formats_core); its test
+# converts the two-sheet workbook of the formats' tests.
+target_link_libraries(app_commandes_ui PUBLIC foundation_formats_core)
+target_compile_definitions(app_commandes_tests PRIVATE
+  VARNOKE_CLASSEURS_TESTDATA="${PROJECT_SOURCE_DIR}/foundation/common/testdata")

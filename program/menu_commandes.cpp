@@ -19,6 +19,7 @@
 #include "app/gestion_form.h"
 #include "app/data/modele_form.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/classeur.h"
 #include "foundation/ui/control_tag.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
@@ -29,6 +30,7 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -408,9 +410,17 @@ void installerSpeciales() {
     if (ok) f.EditTest()->setText(QString::number(n, 16).toUpper());
   }, false);
   commande("menu_testClick", [](TFClientMain& f, const Clic&) { f.ExecuterCommande(QStringLiteral("ButtonTestClick"), nullptr); }, false);
-  // The retired name of the workbook conversion binds the same command.
-  auto excel = [](TFClientMain&, const Clic&) {
-    AfficheMessage(QStringLiteral("La conversion des classeurs Excel n'est pas disponible sur ce poste."));
+  // The workbook conversion (a developer's check): every sheet, then the
+  // first one alone. The retired name binds the same command.
+  auto excel = [](TFClientMain& f, const Clic&) {
+    const QString classeur =
+        services().ChoisirClasseur
+            ? services().ChoisirClasseur()
+            : QFileDialog::getOpenFileName(&f, QString(), QString(),
+                                           QStringLiteral("Classeurs Excel (*.xls *.xlsx *.xlsm);;Tous les fichiers (*)"));
+    if (classeur.isEmpty()) return;
+    AfficheMessage(QStringLiteral("XLStoCSV_allWorksheets : \r") + ExcelToCsvMulti(classeur).join(QStringLiteral("\r\n")));
+    AfficheMessage(QStringLiteral("xlstocsv : \r") + ExcelToCsv(classeur));
   };
   commande("Excelltocsv1Click", excel, false);
   // The individual-file exchanges, one window set up for each.

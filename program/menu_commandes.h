@@ -84,6 +84,8 @@ struct ServicesCommandes {
   std::function<void()> InterdireModifMouvements;
   std::function<void()> ListeTranchesOgil;
   std::function<bool(const QString& nom)> AideNommee;
+  // "Excell_to_csv": the workbook chosen (empty: none); without it a file dialog.
+  std::function<QString()> ChoisirClasseur;
 };
 
 class Attachment;

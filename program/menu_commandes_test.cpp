@@ -581,12 +581,41 @@ TEST_F(CommandesTest, CommandsThatOnlySpeak) {
   EXPECT_EQ(ui.lastText(), "Cette fonction n'existe plus. Veuillez contacter Zyl Zidovove");
   clic(*f, "Connectionbase1");
   EXPECT_EQ(ui.lastText(), U("Paramètres non renseignés"));
-  clic(*f, "Excelltvrkv1");
-  EXPECT_TRUE(ui.lastText().contains("pas disponible"));
   // An entry without command does nothing.
   const int avant = f->MdiArea()->subWindowList().size();
   clic(*f, "calculBourse1");
   EXPECT_EQ(f->MdiArea()->subWindowList().size(), avant);
+}
+
+TEST_F(CommandesTest, ExcellToCsvShowsTheSheetsThenTheFirstSheet) {
+  const QString classeur = dossier.filePath("cartes.xls");
+  ASSERT_TRUE(QFile::copy(VARNOKE_CLASSEURS_TESTDATA "/cartes.xls", classeur));
+  ServicesCommandes s;
+  s.DemanderMotPasseMemorise = [] { return true; };  // an entry of the "Test" menu
+  int choix = 0;
+  s.ChoisirClasseur = [&] {
+    ++choix;
+    return choix == 1 ? classeur : QString();
+  };
+  InstallerCommandesMenus(s);
+  auto f = fenetre();
+  ui.shown.clear();
+  clic(*f, "Excelltvrkv1");
+  EXPECT_EQ(choix, 1);
+  const QString base = dossier.filePath("cartes");
+  ASSERT_GE(ui.shown.size(), 2);
+  // The two sheets, then the first one alone (with the warning of the others).
+  EXPECT_EQ(ui.shown[0].text, "XLStoCSV_allWorksheets : \r" + base + ".1.csv\r\n" + base + ".2.csv");
+  EXPECT_EQ(ui.shown.last().text, "xlstocsv : \r" + base + ".csv");
+  EXPECT_TRUE(ui.texts().contains(
+      U("Attention il y a plusieurs classeurs dans le fichier. Seule le premier classeur sera exporté")));
+  EXPECT_TRUE(QFile::exists(base + ".2.csv"));
+  EXPECT_TRUE(QFile::exists(base + ".csv"));
+  // The retired name runs it too; no workbook chosen: nothing.
+  ui.shown.clear();
+  f->ExecuterCommande("Excelltocsv1Click", nullptr);
+  EXPECT_EQ(choix, 2);
+  EXPECT_TRUE(ui.shown.isEmpty());
 }
 
 TEST_F(CommandesTest, MenuConfigurationModeRecordsInsteadOfRunning) {

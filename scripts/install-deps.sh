@@ -39,8 +39,11 @@ PACKAGES=(
   # FTP and SFTP transfers go through libcurl (above); the tests' FTP and
   # SFTP servers
   python3-pyftpdlib python3-paramiko
-  # zip archives (the GEP import's archives, the workbooks)
-  libzip-dev
+  # zip archives (the GEP import's archives) and workbooks read by the
+  # program (foundation_formats_core): ".xlsx" packages through libzip,
+  # ".xls" through FreeXL; the tests write their ".xlsx" workbooks with
+  # libxlsxwriter
+  libzip-dev libfreexl-dev libxlsxwriter-dev
 )
 
 missing=()
