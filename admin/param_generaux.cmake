@@ -1,0 +1,9 @@
+# The general parameters window: its stores and ordered save, the password
+# rule, the year typing and the reservation planning (admin_services); the
+# window, its pages, frames and dialogs (admin_ui).
+target_sources(admin_services PRIVATE param_generaux_regles.cpp param_generaux_dm.cpp resa_jours.cpp)
+target_link_libraries(admin_ui PUBLIC admin_services terminals_param_badges_ui)
+
+varnoke_test(admin_param_generaux_tests core
+  SOURCES param_generaux_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS admin_services app_data_core admin_core reports_core aids_core)
