@@ -30,7 +30,7 @@ TFrameEchelonsInternats::TFrameEchelonsInternats(TParamGenerauxDM& dm, QWidget* 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(haut);
   layout->addWidget(GrilleEchelons, 1);
-  connect(CheckEchelon, &QCheckBox::clicked, this, [this] { MajVisibilite(); });
+  connect(CheckEchelon, &QCheckBox::toggled, this, [this] { MajVisibilite(); });
 }
 
 TFrameEchelonsInternats::~TFrameEchelonsInternats() {

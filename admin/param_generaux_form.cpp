@@ -136,7 +136,14 @@ TFParamGeneraux::TFParamGeneraux(const Creation& creation) : TFrmModele(creation
   connect(ParamGenTPC, &QTabWidget::currentChanged, this, GuardedSlot([this] { ParamGenTPCChange(); }));
 }
 
-TFParamGeneraux::~TFParamGeneraux() = default;
+TFParamGeneraux::~TFParamGeneraux() {
+  // The bound boxes show their field one last time when they let go of it:
+  // they do so here, while the controls their signals reach still live.
+  for (TZylDBCheckBox* c : findChildren<TZylDBCheckBox*>()) {
+    c->blockSignals(true);
+    c->SetDataSet(nullptr);
+  }
+}
 
 TFParamGeneraux* TFParamGeneraux::CreateAvecPage(int page) {
   return TFrmModele::CreateAvecId<TFParamGeneraux>(quint8(page), -1);
@@ -878,6 +885,8 @@ void TFParamGeneraux::FormShow() {
   try {
     dm_.ParamGeneraux().Close();
     dm_.ParamGeneraux().Open();
+    dm_.ParamBourses().Close();
+    dm_.ParamBourses().Open();
   } catch (const std::exception& e) {
     AfficheMessage(QString::fromUtf8(e.what()));
   }
@@ -902,30 +911,30 @@ void TFParamGeneraux::FormShow() {
 
 // ---------------------------------------------------------------- edit cycle
 
+void TFParamGeneraux::activer(bool edition) {
+  ActiverControles(edition);
+  // The pages, panels and group boxes stay enabled: the action buttons they
+  // hold act in both modes.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (IsConteneur(w) && Tag(w) > -2) w->setEnabled(true);
+  for (auto* g : findChildren<TZyldbGrid*>()) g->SetReadOnly(!edition);
+}
+
 void TFParamGeneraux::modeVue() {
   // 13. View mode.
-  ActiverControles(false);
+  activer(false);
   Mode = 0;
   PanelEtat->setText(S("Visualisation"));
   couleur(PanelEtat, CouleurVue);
   Modifier->setEnabled(true);
   Valider->setEnabled(false);
   Annuler->setEnabled(false);
-  for (auto* g : findChildren<TZyldbGrid*>()) g->SetReadOnly(true);
 }
 
 void TFParamGeneraux::ModifierClick() {
   try {
     // 1.
-    ActiverControles(true);
-    for (auto* g : findChildren<TZyldbGrid*>()) g->SetReadOnly(false);
-    // 2. The year and the quarter only while they are 0.
-    DataSet& pg = dm_.ParamGeneraux();
-    for (auto [edit, colonne] : {std::pair{EditAnnee, "ANNEECOURANTE"}, std::pair{EditTrimestre, "TRIMESTRECOURANT"}}) {
-      const bool libre = pg.IsEmpty() || pg.FieldByName(QString::fromLatin1(colonne)).AsInteger() == 0;
-      edit->setReadOnly(!libre);
-      edit->setEnabled(libre);
-    }
+    activer(true);
     // 3.
     PanelEtat->setText(S("Modification"));
     couleur(PanelEtat, QColor(CouleurNavModification.r, CouleurNavModification.g, CouleurNavModification.b));
@@ -935,6 +944,14 @@ void TFParamGeneraux::ModifierClick() {
     Annuler->setEnabled(true);
     // 4.
     dm_.Modifier();
+    // 2. The year and the quarter only while they are 0 (once the row is in
+    // edit: the bound edits follow the dataset's state).
+    DataSet& pg = dm_.ParamGeneraux();
+    for (auto [edit, colonne] : {std::pair{EditAnnee, "ANNEECOURANTE"}, std::pair{EditTrimestre, "TRIMESTRECOURANT"}}) {
+      const bool libre = pg.IsEmpty() || pg.FieldByName(QString::fromLatin1(colonne)).AsInteger() == 0;
+      edit->setReadOnly(!libre);
+      edit->setEnabled(libre);
+    }
     longueurAnnee_ = EditAnnee->text().size();
     // 5.
     ParamGenTPCChange();

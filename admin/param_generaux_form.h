@@ -153,6 +153,7 @@ private:
   void afficherSaisie(const TSaisieParamGeneraux& s);
   TSaisieParamGeneraux saisie() const;
   void modeVue();
+  void activer(bool edition);
   void anneeTapee(const QString& texte);
   void passeDemarrage(bool tousLesPostes);
 
