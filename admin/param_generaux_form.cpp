@@ -77,9 +77,8 @@ QLabel* label(QWidget* parent, const QString& texte) {
 }
 
 void couleur(QLabel* panneau, const QColor& c) {
-  QPalette p = panneau->palette();
-  p.setColor(QPalette::Window, c);
-  panneau->setPalette(p);
+  // A style sheet: the skin would paint over a palette.
+  panneau->setStyleSheet(QStringLiteral("QLabel { background-color: %1; padding: 4px; }").arg(c.name()));
 }
 }  // namespace
 
@@ -100,7 +99,10 @@ TFParamGeneraux::TFParamGeneraux(const Creation& creation) : TFrmModele(creation
   Modifier = NamedPushButton(this, "Modifier", S("     Modifier"));
   Valider = NamedPushButton(this, "Valider", S("     Valider"));
   Annuler = NamedPushButton(this, "Annuler", S("     Annuler"));
-  for (QPushButton* b : {Modifier, Valider, Annuler}) SetTag(b, -2);  // their state is the cycle's
+  for (QPushButton* b : {Modifier, Valider, Annuler}) {
+    SetTag(b, -2);  // their state is the cycle's
+    b->setMinimumWidth(130);
+  }
   PanelEtat = new QLabel(this);
   PanelEtat->setObjectName(QStringLiteral("PanelEtat"));
   PanelEtat->setAutoFillBackground(true);
@@ -128,7 +130,7 @@ TFParamGeneraux::TFParamGeneraux(const Creation& creation) : TFrmModele(creation
   construireBadges();
   construireAffichage();
   construireLecteurs();
-  resize(860, 660);
+  resize(940, 680);
 
   connect(Modifier, &QPushButton::clicked, this, GuardedClick([this] { ModifierClick(); }));
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
@@ -197,7 +199,7 @@ QPushButton* TFParamGeneraux::boutonAction(QWidget* parent, const char* nom, con
   // -9: usable in both modes; -8: the button's work is not here yet.
   SetTag(b, actif ? -9 : -8);
   b->setEnabled(actif);
-  if (titre == QLatin1String("...") || titre == QLatin1String("?") || titre == QLatin1String(">")) b->setFixedWidth(32);
+  if (titre == QLatin1String("...") || titre == QLatin1String("?") || titre == QLatin1String(">")) b->setFixedWidth(44);
   return b;
 }
 

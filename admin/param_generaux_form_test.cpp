@@ -399,7 +399,10 @@ TEST_F(CdmTest, PlanningDialogDefaultConfigurationAndSave) {
   EXPECT_EQ(d.Grille->Cells(TResaJoursForm::ColPrestation, 1), U("(facultatif)"));
   EXPECT_EQ(d.ComboJour->currentText(), U("Lundi")) << "row 2 in the controls";
   // The controls write into the current row.
+  d.Grille->SetCurrentCell(0, 3);
+  EXPECT_EQ(d.ComboDebutJour->currentText(), U("Lundi")) << "Tuesday's row";
   d.Grille->SetCurrentCell(0, 7);
+  EXPECT_EQ(d.ComboDebutJour->currentText(), QString()) << "a row without reserved day clears the controls";
   d.ComboJour->setCurrentIndex(6);
   emit d.ComboJour->activated(6);
   EXPECT_EQ(d.Grille->Cells(TResaJoursForm::ColJour, 7), U("Samedi"));

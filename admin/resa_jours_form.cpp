@@ -126,7 +126,7 @@ TResaJoursForm::TResaJoursForm(QWidget* parent, QObject* connection) : TModeleFo
     ecrireCellule(ColDebutHeure, EditDebutHeure->text());
   };
   connect(Grille->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& index) { ligneChoisie(index.row()); });
+          [this] { ligneChoisie(Grille->Row()); });
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerPlanning(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedClick([this] { ChargerPlanning(true); }));
   connect(Fermer, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
