@@ -73,7 +73,6 @@ TParamGenerauxDM::TParamGenerauxDM() {
   EchelonsCDS.setObjectName(QStringLiteral("EchelonsCDS"));
   // The other modules read PARAMETRES_GENERAUX again after a save.
   ListeReouverture.Add(&cdm_().ParamGenerauxCDS);
-  if (CDMMonnaie()) ListeReouverture.Add(&CDMMonnaie()->ParamGenerauxCDS);
 }
 
 TParamGenerauxDM::~TParamGenerauxDM() {
@@ -317,6 +316,9 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
   ignorerErreur([this] { ReopenKeepingId(Repas()); });
   ignorerErreur([this] { FamilleArticleCDS.Refresh(); });
   ignorerErreur([this] { ListeReouverture.ReopenAll(); });
+  // The wallet module reads its copy through its own operation (which also
+  // sets its current period), the scholarship module its fields.
+  if (TCDMMonnaie* monnaie = CDMMonnaie()) ignorerErreur([monnaie] { monnaie->LireParamGeneraux(); });
   if (TBourseDM* bourses = BourseDM()) ignorerErreur([bourses] { bourses->ChargerParametres(); });
   // 17. The header establishment read again.
   if (cadres.EnTete) ignorerErreur(cadres.EnTete);

@@ -131,7 +131,9 @@ public:
   bool LierEchelons();
   void EnregistrerEchelons();
 
-  // The datasets of the other modules re-opened after a save.
+  // The datasets re-opened after a save (the central module's
+  // PARAMETRES_GENERAUX); the wallet and scholarship modules then read
+  // their settings again through their own operations.
   TDatasetList ListeReouverture;
 
 private:

@@ -15,6 +15,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/dataset.h"
@@ -1034,6 +1035,15 @@ void TFParamGeneraux::FormClose(bool& fermer) {
   }
   // The next guarded page or button asks again.
   MotPasse::OublierMotsPasse();
+}
+
+void TFParamGeneraux::AppliquerSkin() {
+  TFrmModele::AppliquerSkin();
+  if (auto* radio = findChild<QWidget*>(QStringLiteral("RadioPassageBadge")))
+    ApplySkinElement(radio, QStringLiteral("PanelRondTitreGris"));
+  if (auto* panneau = findChild<QWidget*>(QStringLiteral("PanelPreEncaissement")))
+    ApplySkinElement(panneau, QStringLiteral("PanelInvisible"));
+  ApplySkinElement(ButtonPlanning, QStringLiteral("ButtonBeige"));
 }
 
 // ---------------------------------------------------------------- typing aids, actions

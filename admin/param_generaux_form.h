@@ -117,6 +117,8 @@ public:
   void FormCreate() override;
   void FormShow() override;
   void FormClose(bool& fermer) override;
+  // The record form's skin, then the page's particular looks.
+  void AppliquerSkin() override;
   // 0 view, 2 edit.
   bool EnEdition() const { return Mode != 0; }
   // The tab index of a page counted among the visible ones.

@@ -6,6 +6,8 @@
 #include "admin/resa_jours.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm_test_support.h"
+#include "aids/bourse_dm.h"
+#include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/parameters.h"
 #include "platform/base/date_time.h"
@@ -111,6 +113,10 @@ TEST_F(ParamGenerauxDMTest, EachStoreReceivesItsChange) {
   // The central module's dataset was read again, in browse state.
   EXPECT_EQ(dm.ParamGeneraux().State(), DataSetState::Browse);
   EXPECT_EQ(dm.ParamGeneraux().FieldByName(U("ETAT_MAXNBRENCAISS")).AsInteger(), 17);
+  // The other modules read the settings again.
+  ASSERT_TRUE(monnaie->ParamGenerauxCDS.Active());
+  EXPECT_EQ(monnaie->ParamGenerauxCDS.FieldByName(U("ETAT_MAXNBRENCAISS")).AsInteger(), 17);
+  EXPECT_TRUE(bourses->UseReductionBourses);
 }
 
 // A meal row the database refuses: every database step rolls back, the
