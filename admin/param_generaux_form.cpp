@@ -439,6 +439,7 @@ void TFParamGeneraux::construireEtats() {
   etats->addWidget(saveEtats, 0, 0, 1, 3);
   etats->addWidget(label(TabSheetEtat, S("Purger la base des états édités avant le")), 1, 0);
   auto* purgeEtats = new QDateEdit(QDate::currentDate(), TabSheetEtat);
+  purgeEtats->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   purgeEtats->setObjectName(QStringLiteral("DatePurgeEtats"));
   SetTag(purgeEtats, -8);
   etats->addWidget(purgeEtats, 1, 1);
@@ -452,6 +453,7 @@ void TFParamGeneraux::construireEtats() {
   c->addWidget(saveCourrier, 0, 0, 1, 3);
   c->addWidget(label(courriers, S("Purger la base des courriers envoyés avant le :")), 1, 0);
   auto* purge = new QDateEdit(QDate::currentDate(), courriers);
+  purge->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   purge->setObjectName(QStringLiteral("DatePurgeCourriers"));
   SetTag(purge, -8);
   c->addWidget(purge, 1, 1);
