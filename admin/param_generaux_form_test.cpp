@@ -8,6 +8,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm_test_support.h"
 #include "app/session/etab_frame.h"
+#include "app/session/mot_passe_memoire.h"
 #include "foundation/data/parameters.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/skin_test_support.h"
@@ -228,8 +229,10 @@ TEST_F(ParamGenerauxFormTest, ClosingWhileEditingAsksAndForgetsThePasswords) {
   ouvrir();
   f->Modifier->click();
   controle<TZylDBCheckBox>("Check_NOT_SAVE")->click();
+  MotPasse::MotsPasseAcceptes() << U("memorise");
   ui.answers.push_back(MsgButton::Oui);
   f->close();
+  EXPECT_TRUE(MotPasse::MotsPasseAcceptes().isEmpty()) << "the next guarded page asks again";
   EXPECT_TRUE(ui.shown.size() >= 1);
   bool demande = false;
   for (const auto& s : ui.shown) demande = demande || s.text == U("Voulez vous enregistrer les modifications ?");
