@@ -1,5 +1,6 @@
 #include "admin/fenetres_admin.h"
 #include "admin/gestion_statut.h"
+#include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
 #include "app/session/old_db_connect_list_form.h"
 #include "foundation/common/messages.h"
@@ -13,4 +14,5 @@ void EnregistrerFenetresAdmin() {
     if (restauration->ShowModal() != ModalResult::mrOk) return std::nullopt;
     return restauration->BaseRestauree();
   });
+  EnregistrerFParamGeneraux();
 }
