@@ -1,4 +1,5 @@
 #include "admin/fenetres_admin.h"
+#include "admin/editeurs_reference.h"
 #include "admin/gestion_statut.h"
 #include "admin/restauration_form.h"
 #include "app/session/old_db_connect_list_form.h"
@@ -6,6 +7,7 @@
 
 void EnregistrerFenetresAdmin() {
   EnregistrerFGestionStatut();
+  EnregistrerEditeursReference();
   SetRestaurationChooser([](const QString& fichier) -> std::optional<QString> {
     std::unique_ptr<IRestauration> restauration = CreerRestauration();
     restauration->SetDestination(fichier);
