@@ -2,6 +2,7 @@
 #include "access/planning_acces_frame.h"
 #include "admin/code_banque_form.h"
 #include "admin/editeurs_regles.h"
+#include "admin/gestion_lecteur.h"
 #include "aids/bourse_dm.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -403,4 +404,5 @@ void EnregistrerEditeursReference() {
   enregistrer<TFAutreBourse>("TFAutreBourse");
   enregistrer<TFModeReglement>("TFModeReglement");
   EnregistrerDialogue<TCodeBanqueForm>("TCodeBanqueForm");
+  EnregistrerFGestionLecteur();
 }
