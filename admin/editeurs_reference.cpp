@@ -2,6 +2,7 @@
 #include "access/planning_acces_frame.h"
 #include "admin/code_banque_form.h"
 #include "admin/editeurs_regles.h"
+#include "admin/gestion_etablissements.h"
 #include "admin/gestion_lecteur.h"
 #include "aids/bourse_dm.h"
 #include "app/data/cdm.h"
@@ -405,4 +406,5 @@ void EnregistrerEditeursReference() {
   enregistrer<TFModeReglement>("TFModeReglement");
   EnregistrerDialogue<TCodeBanqueForm>("TCodeBanqueForm");
   EnregistrerFGestionLecteur();
+  EnregistrerFGestionEtablissements();
 }
