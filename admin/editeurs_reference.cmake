@@ -19,12 +19,12 @@ varnoke_test(admin_editeurs_regles_tests core
 # the suspensions and the bank identifiers' controls; admin_ui registers
 # them (EnregistrerFenetresAdmin).
 varnoke_ui_library(admin_editeurs_ui
-  SOURCES editeur_reference.cpp editeurs_reference.cpp code_banque_form.cpp gestion_lecteur.cpp gestion_etablissements.cpp
-  LIBS admin_services access_ui finance_ui banking_core app_data_ui app_data_core foundation_ui)
+  SOURCES editeur_reference.cpp editeurs_reference.cpp code_banque_form.cpp gestion_lecteur.cpp gestion_etablissements.cpp gestion_division.cpp
+  LIBS admin_services access_ui finance_ui banking_core individuals_core app_data_ui app_data_core foundation_ui)
 target_link_libraries(admin_ui PUBLIC admin_editeurs_ui)
 
 varnoke_test(admin_editeurs_ui_tests ui
-  SOURCES editeurs_reference_test.cpp gestion_lecteur_test.cpp gestion_etablissements_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  SOURCES editeurs_reference_test.cpp gestion_lecteur_test.cpp gestion_etablissements_test.cpp gestion_division_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
           ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
-  LIBS admin_editeurs_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+  LIBS admin_editeurs_ui app_data_core admin_core reports_core aids_core individuals_core Qt6::Test)
 target_compile_definitions(admin_editeurs_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -2,6 +2,7 @@
 #include "access/planning_acces_frame.h"
 #include "admin/code_banque_form.h"
 #include "admin/editeurs_regles.h"
+#include "admin/gestion_division.h"
 #include "admin/gestion_etablissements.h"
 #include "admin/gestion_lecteur.h"
 #include "aids/bourse_dm.h"
@@ -407,4 +408,5 @@ void EnregistrerEditeursReference() {
   EnregistrerDialogue<TCodeBanqueForm>("TCodeBanqueForm");
   EnregistrerFGestionLecteur();
   EnregistrerFGestionEtablissements();
+  EnregistrerFGestionDivision();
 }

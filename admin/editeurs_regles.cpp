@@ -59,6 +59,52 @@ bool StatutOgilRequis(bool ogilActif, const QString& designation, bool etablisse
   return ogilActif && !designation.contains(S("TEMPO")) && !etablissementCollege;
 }
 
+namespace {
+int lireEntier(TZylClientDataSet& q, const QString& sql, int defaut) {
+  try {
+    const QVariant v = q.GetSQLValue(sql);
+    return v.isValid() && !v.isNull() ? v.toInt() : defaut;
+  } catch (const std::exception&) {
+    return defaut;
+  }
+}
+}  // namespace
+
+TContexteDivision LireContexteDivision(TZylClientDataSet& q, const QSet<int>& servicesUtilises, bool vieScolaire) {
+  TContexteDivision c;
+  c.ServicesUtilises = servicesUtilises;
+  c.BoursesGerees = lireEntier(q, S("select BOURSE_NOT_ACTIF from PARAM_APPLI"), 0) == 0;
+  c.SuspensionNotActif = lireEntier(q, S("select SUSPENSION_NOT_ACTIF from PARAM_APPLI"), 0) != 0;
+  c.LimiteConso = lireEntier(q, S("select LIMITE_CONSO from PARAM_APPLI"), 0) == 1;
+  c.OgilActif = lireEntier(q, S("select USE_QUOTIENT_FAMILIAL_OGIL from PARAMETRES_GENERAUX"), 0) == 1;
+  c.VieScolaire = vieScolaire;
+  if (vieScolaire) {
+    c.NotAcces = lireEntier(q, S("select first 1 NOT_ACCES from PARAM_VIE_SCOLAIRE"), 0) == 1;
+    c.NotSuspension = lireEntier(q, S("select first 1 NOT_SUSPENSION from PARAM_VIE_SCOLAIRE"), 0) == 1;
+    c.NotModifDivision = lireEntier(q, S("select first 1 NOT_MODIF_DIVISION from PARAM_VIE_SCOLAIRE"), 0) == 1;
+  }
+  return c;
+}
+
+TVisibiliteDivision VisibiliteDivision(const TContexteDivision& c) {
+  TVisibiliteDivision v;
+  v.PageSuspensions = !c.SuspensionNotActif;
+  v.PageBourses = c.ServicesUtilises.contains(1) && c.BoursesGerees && !c.VieScolaire;
+  v.PageProduits = c.ServicesUtilises.contains(2) && !c.VieScolaire;
+  v.LimiteConso = c.LimiteConso;
+  v.TitreBourses = c.LimiteConso ? S("Bourses - Limite conso") : S("Bourses");
+  v.Ajouter = v.Supprimer = !c.VieScolaire;
+  v.Modifier = !(c.VieScolaire && c.NotModifDivision);
+  v.SuspensionsLectureSeule = c.VieScolaire && c.NotSuspension;
+  v.AccesLectureSeule = c.VieScolaire && c.NotAcces;
+  return v;
+}
+
+int AideDivisionPage(int page) {
+  static const int aides[] = {15, 13, 20, 31};
+  return page >= 0 && page < 4 ? aides[page] : 0;
+}
+
 QString LigneJournalSuppressionDivision(int division) {
   return S("-Suppression, par l'utilisateur, de la division ") + QString::number(division) +
          S(" et des individus associés .");

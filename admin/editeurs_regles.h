@@ -5,6 +5,7 @@
 // settings and its touch panel, the division's OGIL status and the
 // deletion of a division with its individuals.
 #include "platform/base/money.h"
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 class TZylClientDataSet;
@@ -57,6 +58,34 @@ bool StatutOgilVisible(bool ogilActif, bool etablissementCollege);
 // A division must have an OGIL status when the link is on, its designation
 // does not contain "TEMPO" and its establishment is not a college.
 bool StatutOgilRequis(bool ogilActif, const QString& designation, bool etablissementCollege);
+// What the installation and the workstation allow the divisions editor.
+struct TContexteDivision {
+  QSet<int> ServicesUtilises;
+  bool BoursesGerees = true;        // PARAM_APPLI.bourse_not_actif is 0 or absent
+  bool SuspensionNotActif = false;  // PARAM_APPLI.SUSPENSION_NOT_ACTIF exists and is not 0
+  bool LimiteConso = false;         // PARAM_APPLI.LIMITE_CONSO exists and is 1
+  bool OgilActif = false;           // PARAMETRES_GENERAUX.USE_QUOTIENT_FAMILIAL_OGIL = 1
+  bool VieScolaire = false;         // a school-life workstation, with its PARAM_VIE_SCOLAIRE switches:
+  bool NotAcces = false, NotSuspension = false, NotModifDivision = false;
+};
+// Reads the settings (a missing column or table reads as its default).
+TContexteDivision LireContexteDivision(TZylClientDataSet& requete, const QSet<int>& servicesUtilises,
+                                       bool vieScolaire);
+struct TVisibiliteDivision {
+  bool PageSuspensions = true;
+  bool PageBourses = true;
+  bool PageProduits = true;
+  bool LimiteConso = false;
+  QString TitreBourses;
+  bool Ajouter = true, Supprimer = true, Modifier = true;
+  bool SuspensionsLectureSeule = false;  // even in edit state
+  bool AccesLectureSeule = false;        // even in edit state
+};
+TVisibiliteDivision VisibiliteDivision(const TContexteDivision& c);
+// F1's help entry of a page of the divisions editor (0 "Accès", 1
+// "Suspensions", 2 "Bourses", 3 "Produits annexes").
+int AideDivisionPage(int page);
+
 // The log line of a division's deletion.
 QString LigneJournalSuppressionDivision(int division);
 // Deletes the division's suspensions (with their switch-offs), its

@@ -128,3 +128,61 @@ TEST_F(EditeursReglesTest, DivisionDeletionFailingAfterTheIndividualsKeepsEveryt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditeursReglesTest, DivisionEditorContextReadFromTheSettings) {
+  exec(U("update PARAM_APPLI set LIMITE_CONSO = 1, SUSPENSION_NOT_ACTIF = 1, BOURSE_NOT_ACTIF = 0"));
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL_OGIL = 1"));
+  exec(U("update PARAM_VIE_SCOLAIRE set NOT_ACCES = 1, NOT_SUSPENSION = 0, NOT_MODIF_DIVISION = 1"));
+  TContexteDivision c = LireContexteDivision(requete, {1, 2}, false);
+  EXPECT_TRUE(c.LimiteConso);
+  EXPECT_TRUE(c.SuspensionNotActif);
+  EXPECT_TRUE(c.BoursesGerees);
+  EXPECT_TRUE(c.OgilActif);
+  EXPECT_FALSE(c.NotAcces) << "only read on a school-life workstation";
+  c = LireContexteDivision(requete, {1, 2}, true);
+  EXPECT_TRUE(c.NotAcces);
+  EXPECT_FALSE(c.NotSuspension);
+  EXPECT_TRUE(c.NotModifDivision);
+  exec(U("alter table PARAM_APPLI drop SUSPENSION_NOT_ACTIF"));
+  EXPECT_FALSE(LireContexteDivision(requete, {}, false).SuspensionNotActif) << "an older database";
+}
+
+TEST_F(EditeursReglesTest, DivisionEditorPagesAndRestrictions) {
+  TContexteDivision c;
+  c.ServicesUtilises = {1, 2};
+  TVisibiliteDivision v = VisibiliteDivision(c);
+  EXPECT_TRUE(v.PageSuspensions && v.PageBourses && v.PageProduits && v.Ajouter && v.Supprimer && v.Modifier);
+  EXPECT_FALSE(v.LimiteConso);
+  EXPECT_EQ(v.TitreBourses, U("Bourses"));
+  c.LimiteConso = true;
+  c.SuspensionNotActif = true;
+  v = VisibiliteDivision(c);
+  EXPECT_EQ(v.TitreBourses, U("Bourses - Limite conso"));
+  EXPECT_TRUE(v.LimiteConso);
+  EXPECT_FALSE(v.PageSuspensions);
+  c = {};
+  c.ServicesUtilises = {2};
+  EXPECT_FALSE(VisibiliteDivision(c).PageBourses) << "no restaurant";
+  c.ServicesUtilises = {1};
+  c.BoursesGerees = false;
+  EXPECT_FALSE(VisibiliteDivision(c).PageBourses);
+  EXPECT_FALSE(VisibiliteDivision(c).PageProduits);
+  // School life: no addition, deletion, scholarships nor fees; the switches.
+  c = {};
+  c.ServicesUtilises = {1, 2};
+  c.VieScolaire = true;
+  v = VisibiliteDivision(c);
+  EXPECT_FALSE(v.Ajouter || v.Supprimer || v.PageBourses || v.PageProduits);
+  EXPECT_TRUE(v.Modifier);
+  EXPECT_FALSE(v.SuspensionsLectureSeule || v.AccesLectureSeule);
+  c.NotAcces = c.NotSuspension = c.NotModifDivision = true;
+  v = VisibiliteDivision(c);
+  EXPECT_FALSE(v.Modifier);
+  EXPECT_TRUE(v.SuspensionsLectureSeule && v.AccesLectureSeule);
+  EXPECT_EQ((std::array{AideDivisionPage(0), AideDivisionPage(1), AideDivisionPage(2), AideDivisionPage(3)}),
+            (std::array{15, 13, 20, 31}));
+}
+
+}  // namespace

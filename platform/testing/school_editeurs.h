@@ -33,7 +33,7 @@ constexpr int LecteurSansPanneau = 800001;  // "Lecteur sans panneau", service 3
 constexpr int ZoneInternat = 800000;      // used by reader 800001
 constexpr int ZoneSelf = 800001;          // free
 // CODE_BANQUE: 20041 LA BANQUE POSTALE, 30004 BNP PARIBAS, 30002 CREDIT
-// LYONNAIS, 10278 CREDIT MUTUEL, 18206 CREDIT AGRICOLE.
+// LYONNAIS, 10278 CREDIT MUTUEL, 18206 CREDIT AGRICOLE. OGIL_STATUT: ELEVE, APPRENTI.
 
 inline void Ajouter(Attachment& att) {
   QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_editeurs.sql"));
