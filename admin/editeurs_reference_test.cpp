@@ -8,6 +8,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
+#include "app/window_classes.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/testing/school_db.h"
@@ -316,6 +317,32 @@ TEST_F(EditeursTest, NewZoneNumberedByItsGenerator) {
   const int id = nombre(U("select ID from ZONE where DESIGNATION = 'Gymnase'"));
   EXPECT_GT(id, 0);
   EXPECT_EQ(nombre(U("select gen_id(ZONE, 0) from RDB$DATABASE")), id);
+}
+
+// ---------------------------------------------------------------- registration
+
+// Every menu entry's class opens its editor (and the prestation editor's
+// reader button, which asks for "TFGestionLecteur", the readers editor).
+TEST_F(EditeursTest, EveryClassOpensItsEditor) {
+  EnregistrerEditeursReference();
+  const std::pair<const char*, const char*> classes[] = {
+      {"TFGestionVille", "Domiciliations"},       {"TFgestionOrgaBanque", "Organismes bancaires"},
+      {"TFGestionGroupe", "Groupes"},             {"TFGestionRegroupement", "Regroupement"},
+      {"TFGestionTypeAcces", "Type d'acces"},     {"TFGestionFrais", "Produits annexes"},
+      {"TFAutreBourse", "Autres bourses"},        {"TFModeReglement", "Modes de règlement"},
+      {"TCodeBanqueForm", "Trouver un code banque ?"}, {"TFGestionEtablissements", "Etablissements"},
+      {"TFGestionDivision", "Divisions"},         {"TFGestionLecteur", "Lecteurs"},
+  };
+  for (const auto& [classe, titre] : classes) {
+    SCOPED_TRACE(classe);
+    const FabriqueFenetre* f = TrouverClasseFenetre(QString::fromLatin1(classe));
+    ASSERT_NE(f, nullptr);
+    std::unique_ptr<QWidget> w(f->Creer(0, -1));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), U(titre));
+    EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(classe));
+  }
+  OublierClassesFenetres();
 }
 
 // ---------------------------------------------------------------- pictures

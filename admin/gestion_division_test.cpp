@@ -181,6 +181,34 @@ TEST_F(DivisionTest, EmptyDesignationRefusedAndAChangeSaved) {
   EXPECT_EQ(scalar(U("select DESIGNATION || '/' || CYCLE from DIVISION where ID = 800001")).toString(), U("DIV RENOMMEE/2"));
 }
 
+class DivisionFraisRefuse : public DivisionTest {
+protected:
+  void prepare() override {
+    reglages << U("create exception E_FRAIS 'ligne protégée'")
+             << U("create trigger T_FRAIS for FRAIS_LIEN before delete as begin exception E_FRAIS; end");
+    DivisionTest::prepare();
+  }
+};
+
+// The division, its suspensions and its fees are written together: a fee
+// refused after the division was sent leaves the division as it was.
+TEST_F(DivisionFraisRefuse, NothingOfTheValidationIsWritten) {
+  auto* f = ouvrir();
+  f->NavFrame1->Modifier->click();
+  taper(f->EditDesignation, U("DIV CHANGEE"));
+  reponses.answers = {MsgButton::Oui};  // the fee's removal
+  f->FraisFrame->SelectionnerLigne(0);
+  f->FraisFrame->SupprimerLigne();
+  ASSERT_EQ(f->FraisFrame->FraisSupprimes(), QStringList{U("800000")});
+  f->NavFrame1->Valider->click();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(U("ligne protégée"))) << messages().last().toStdString();
+  EXPECT_EQ(scalar(U("select DESIGNATION from DIVISION where ID = 800000")).toString(), U("DIV A SUPPRIMER"));
+  EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 800000")), 1);
+  EXPECT_EQ(f->NavFrame1->Etat, 0);
+  EXPECT_EQ(f->EditDesignation->text(), U("DIV A SUPPRIMER")) << "the window shows the database again";
+}
+
 class DivisionOgilTest : public DivisionTest {
 protected:
   void prepare() override {
