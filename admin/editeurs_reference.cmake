@@ -26,5 +26,5 @@ target_link_libraries(admin_ui PUBLIC admin_editeurs_ui)
 varnoke_test(admin_editeurs_ui_tests ui
   SOURCES editeurs_reference_test.cpp gestion_lecteur_test.cpp gestion_etablissements_test.cpp gestion_division_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
           ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
-  LIBS admin_editeurs_ui app_data_core admin_core reports_core aids_core individuals_core Qt6::Test)
+  LIBS admin_editeurs_ui access_prestations_ui app_data_core admin_core reports_core aids_core individuals_core Qt6::Test)
 target_compile_definitions(admin_editeurs_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

@@ -2,6 +2,9 @@
 // service, the touch panel told to reload, the zones.
 #include "admin/editeurs_reference.h"
 #include "admin/gestion_lecteur.h"
+#include "access/gestion_prestation_form.h"
+#include "app/data/list_frame.h"
+#include "app/window_classes.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
@@ -159,6 +162,23 @@ TEST_F(LecteursSansZonesTest, NoZoneSettingWithoutTheZones) {
   f->NavFrame1->Modifier->click();
   f->NavFrame1->Valider->click();
   EXPECT_EQ(f->NavFrame1->Etat, 0);
+}
+
+// The prestation editor's readers "..." opens this editor (modally, freed after).
+TEST_F(LecteursTest, ThePrestationEditorsReaderButtonOpensTheEditor) {
+  EnregistrerEditeursReference();
+  std::unique_ptr<TFGestionPrestation> prestations(TFrmModele::CreateAvecId<TFGestionPrestation>(0, 0));
+  prestations->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(prestations.get()));
+  QString classe;
+  RepondreFenetreModale([&](QWidget* w) {
+    classe = QString::fromLatin1(w->metaObject()->className());
+    w->close();
+  });
+  prestations->CadreList1->Button1->click();
+  EXPECT_EQ(classe, U("TFGestionLecteur"));
+  prestations.reset();
+  OublierClassesFenetres();
 }
 
 TEST_F(LecteursTest, Screenshots) {
