@@ -1,4 +1,5 @@
 #include "admin/fenetres_admin.h"
+#include "admin/editeurs_reference.h"
 #include "admin/gestion_statut.h"
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
@@ -7,6 +8,7 @@
 
 void EnregistrerFenetresAdmin() {
   EnregistrerFGestionStatut();
+  EnregistrerEditeursReference();
   SetRestaurationChooser([](const QString& fichier) -> std::optional<QString> {
     std::unique_ptr<IRestauration> restauration = CreerRestauration();
     restauration->SetDestination(fichier);

@@ -1,4 +1,10 @@
 #include "admin/gestion_statut.h"
+#include "admin/references.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
+#include "platform/data/field.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
@@ -44,6 +50,21 @@ void TFGestionStatut::FormCreate() {
   DBEdit1->SetDataField(QStringLiteral("DESIGNATION"));
   DBEdit2->SetDataSet(statuts_);
   DBEdit2->SetDataField(QStringLiteral("ID"));
+  // A status still given to individuals or accounts stays.
+  NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedClick([this] {
+    if (statuts_ && statuts_->Active() && statuts_->RecordCount() > 0) {
+      TZylClientDataSet requete;
+      BindToGlobalConnection(requete);
+      const QList<TReferenceUtilisee> refs =
+          ReferencesUtilisees(requete, QStringLiteral("STATUT"), statuts_->FieldByName(QStringLiteral("ID")).AsInteger());
+      if (!refs.isEmpty()) {
+        AfficheMessage(
+            MessageSuppressionImpossible(statuts_->FieldByName(QStringLiteral("DESIGNATION")).AsString(), refs.first()));
+        return;
+      }
+    }
+    NavFrame1->SupprimerClick();
+  }));
 }
 
 void TFGestionStatut::FormShow() {

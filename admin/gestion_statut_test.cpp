@@ -103,6 +103,19 @@ TEST_F(GestionStatutTest, AddModifyAndDeleteReachTheTable) {
   EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join("|").toStdString();
 }
 
+TEST_F(GestionStatutTest, AStatusGivenToIndividualsIsNotDeleted) {
+  QPointer<TFGestionStatut> f = ouvrir();
+  ASSERT_TRUE(f);
+  statuts->Locate("ID", 1);
+  f->NavFrame1->Supprimer->click();
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_TRUE(prompts.shown.first().text.startsWith(U("Suppression impossible : Elèves est utilisé par ")))
+      << prompts.shown.first().text.toStdString();
+  EXPECT_TRUE(prompts.shown.first().text.endsWith(U(" enregistrement(s) de INDIVIDU")));
+  EXPECT_EQ(enBase(), (QStringList{U("1=Elèves"), U("2=Commensaux")}));
+  EXPECT_EQ(statuts->RecordCount(), 2);
+}
+
 TEST_F(GestionStatutTest, OpenedOnceClosedWithItsDataset) {
   QPointer<TFGestionStatut> f = ouvrir();
   EXPECT_EQ(ouvrir(), f.data());

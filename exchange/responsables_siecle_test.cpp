@@ -31,9 +31,7 @@ protected:
   using Champs = std::map<QString, QString>;
   void SetUp() override {
     SiecleTest::SetUp();
-    // The bank names' table comes with the reference-table editors; until
-    // then the tests make it.
-    exec(U("create table CODE_BANQUE (ID integer not null primary key, DESIGNATION varchar(100))"));
+    // The bank names of the schema's CODE_BANQUE (empty until an installation loads it).
     exec(U("insert into CODE_BANQUE (ID, DESIGNATION) values (20041, 'La Banque Postale')"));
     exec(U("insert into CODE_BANQUE (ID, DESIGNATION) values (30004, 'BNP Paribas')"));
     exec(U("insert into CODE_BANQUE (ID, DESIGNATION) values (30002, 'LCL')"));

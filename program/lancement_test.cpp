@@ -860,4 +860,30 @@ TEST_F(LancementTest, ThePendingPreReceiptsAreCountedInTheMenuBar) {
   EXPECT_EQ(apres, U("Pré-encaissements : 2"));
 }
 
+// The reference-table editors' menu entries (some hidden until the
+// installation uses them) open the editors themselves, not placeholders.
+TEST_F(LancementTest, TheReferenceEditorsOpenFromTheirMenuEntries) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              const std::pair<const char*, const char*> entrees[] = {
+                  {"Ville1", "TFGestionVille"},         {"Organismesbancaires1", "TFgestionOrgaBanque"},
+                  {"MenuGestionGroupe", "TFGestionGroupe"}, {"Regroupement1", "TFGestionRegroupement"},
+                  {"ypedaccs1", "TFGestionTypeAcces"},  {"Frais1", "TFGestionFrais"},
+                  {"AutresBourses1", "TFAutreBourse"},  {"Mode1", "TFModeReglement"},
+                  {"Etablissement1", "TFGestionEtablissements"}, {"Division1", "TFGestionDivision"},
+                  {"Lecteur1", "TFGestionLecteur"},
+              };
+              for (const auto& [entree, classe] : entrees) {
+                SCOPED_TRACE(entree);
+                f.ExecuterMenu(entree);
+                QWidget* w = f.Gestion().GetFenetre(QString::fromLatin1(classe));
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(classe));
+              }
+            }),
+            0);
+}
+
 }  // namespace

@@ -27,12 +27,12 @@ TEST_F(Cdm2Test, CreationOnTheSchoolOpensEveryDatasetAndSetsTheFlags) {
   ASSERT_NE(m.Selection, nullptr);
   EXPECT_EQ(m.Selection->TypeEnregFiltre, 1);
 
-  EXPECT_FALSE(m.ZonesActives());  // no ZONE table in the school
+  EXPECT_TRUE(m.ZonesActives());  // the schema has the zones
   EXPECT_TRUE(m.PrelevRejeteActif);
   EXPECT_FALSE(m.NumFqeParAn);
   EXPECT_TRUE(m.PassagesNonModifiablesActif);
   EXPECT_TRUE(m.MailIndividuActif());
-  EXPECT_EQ(m.ListeReferences2.Count(), 9);
+  EXPECT_EQ(m.ListeReferences2.Count(), 10);
 
   // Every dataset of the module opens on its provider or connection.
   m.ListeReferences2.OpenAll();
@@ -114,12 +114,26 @@ TEST_F(Cdm2AncienneBaseTest, OptionalFieldsAreEmptyNotErrors) {
 class Cdm2ZonesTest : public Cdm2Test {
 protected:
   void prepare() override {
-    exec("create table ZONE (ID integer not null primary key, DESIGNATION varchar(50))");
-    exec("alter table LECTEUR add ZONE integer");
     exec("insert into ZONE (ID, DESIGNATION) values (2, 'Self')");
     exec("insert into ZONE (ID, DESIGNATION) values (1, 'Internat')");
   }
 };
+
+// An older database has neither the ZONE table nor the reader's column.
+class Cdm2SansZonesTest : public Cdm2Test {
+protected:
+  void prepare() override {
+    exec("alter table LECTEUR drop ZONE");
+    exec("drop table ZONE");
+  }
+};
+
+TEST_F(Cdm2SansZonesTest, NoZonesWithoutTheirTable) {
+  TCDM2& m = module();
+  EXPECT_FALSE(m.ZonesActives());
+  EXPECT_FALSE(m.ZonesCDS.Active());
+  EXPECT_EQ(m.ListeReferences2.Count(), 9);
+}
 
 TEST_F(Cdm2ZonesTest, ZonesOpenAndJoinTheReferenceList) {
   TCDM2& m = module();
