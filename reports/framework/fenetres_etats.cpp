@@ -8,6 +8,7 @@
 #include "reports/informations/etats_informations_forms.h"
 #include "reports/finance/etat_soldes_essai_form.h"
 #include "reports/finance/fenetres_encaissements.h"
+#include "reports/attendance/absences_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -25,4 +26,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresSoldesEssai();
   // The receipt reports.
   EnregistrerFenetresEncaissements();
+  // The absence and theoretical attendance reports.
+  EnregistrerFenetresEtatsAbsences();
 }
