@@ -532,9 +532,11 @@ TFEtatTheorique::TFEtatTheorique(bool bilan, QWidget* parent) : TFEtatPassagesLi
     g->addWidget(DatePanel, 2, 1, 1, 3);
     g->addWidget(CheckBoxRegime, 1, 3, 1, 2);
     connect(RadioButtonPeriode, &QRadioButton::clicked, this, [this] { RadioButtonPeriodeClick(); });
-    // The summary has no status page.
+    // The summary has no status page and no sort; its button stays at the right.
     PageControl->removeTab(3);
     RadioGroup->setVisible(false);
+    for (QLayout* l : findChildren<QLayout*>())
+      if (l->setAlignment(Visualiser, Qt::AlignRight | Qt::AlignBottom)) break;
   } else {
     ajouterTris(TrisListeTheorique());
     RadioGroup->SetColumns(3);
