@@ -272,6 +272,7 @@ void TFEtatPassagesAbsences2::chargerPrestations() {
 
 void TFEtatPassagesAbsences2::FormShow() {
   TFEtatPassagesListes::FormShow();
+  setWindowTitle(CaptionAbsences(service_));
   CheckBoxesClick();
   if (service_ == 3) {
     chargerPrestations();
