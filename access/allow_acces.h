@@ -141,6 +141,13 @@ public:
   // Whether the individual may take the restaurant prestation (or the
   // prestation of the meal) that day, without writing anything.
   bool TestAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet, DateTime moment);
+  // The same answer, but only a refusal (an access exception of a refusal
+  // code: suspension, no regime, closed plan...) gives false: any other
+  // failure (the database, a lock, the system) is raised to the caller, who
+  // must not take it for a decision.
+  bool DeciderAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet, DateTime moment);
+  // Whether an access exception of this code is a refusal, not a failure.
+  static bool EstRefus(tCodeRefus code);
   bool TestAccesRepas(int individu, int repas, TZylClientDataSet& dataSet, DateTime moment);
   // The reservation rules for a meal booked by hand (or at a terminal when
   // neither `manuel` nor TypePassage says manual); raises the refusal.

@@ -504,6 +504,30 @@ void TAllowAcces::testerDroitsRestauration() {
 }
 
 bool TAllowAcces::TestAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet, DateTime moment) {
+  try {
+    return DeciderAccesRestauration(individu, prestation, dataSet, moment);
+  } catch (const std::exception&) {
+    Autorise = false;
+    return false;
+  }
+}
+
+bool TAllowAcces::EstRefus(tCodeRefus code) {
+  switch (code) {
+    case CR_SystemFailure:
+    case CR_DataBaseError:
+    case CR_DatabaseNonConnecte:
+    case CR_ServerNotConnected:
+    case CR_NetworkBusy:
+    case CR_NoReponse:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool TAllowAcces::DeciderAccesRestauration(int individu, int prestation, TZylClientDataSet& dataSet,
+                                           DateTime moment) {
   std::unique_ptr<LectureDecision> exterieure = std::move(lecture_);
   bool ok = false;
   try {
@@ -515,8 +539,15 @@ bool TAllowAcces::TestAccesRestauration(int individu, int prestation, TZylClient
     testerDroitsRestauration();
     Autorise = true;
     ok = true;
-  } catch (const std::exception&) {
+  } catch (const EAccesException& e) {
     Autorise = false;
+    lecture_ = std::move(exterieure);
+    if (!EstRefus(e.Code())) throw;
+    return false;
+  } catch (...) {
+    Autorise = false;
+    lecture_ = std::move(exterieure);
+    throw;
   }
   lecture_ = std::move(exterieure);
   return ok;

@@ -9,6 +9,7 @@
 #include "reports/finance/etat_soldes_essai_form.h"
 #include "reports/finance/fenetres_encaissements.h"
 #include "reports/finance/etats_historiques_forms.h"
+#include "reports/attendance/absences_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -28,4 +29,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresEncaissements();
   // The history reports ("Modifications FQE", movements, "Historique fiche").
   EnregistrerFenetresHistoriquesFinances();
+  // The absence and theoretical attendance reports.
+  EnregistrerFenetresEtatsAbsences();
 }
