@@ -242,7 +242,11 @@ TEST_F(AccesIndividuelTest, SettingsAreReadAtEachCall) {
   exec(U("update PARAMETRES_GENERAUX set ACCESEXCLUSIF_WITHHERITED = 1"));
   EXPECT_EQ(calculer(Ind::RichardLouis, P::Dejeuner, true), L({"3|12:00|12:30|0"}));
   // Unreadable (an older database, without the column nor the procedure that reads it): no inheritance.
-  // R_ACCES_SUSPENSION reads R_ACCES_TABLEAU_INDIV and came after it.
+  // R_ACCES_SUSPENSION reads R_ACCES_TABLEAU_INDIV and came after it; the
+  // absences' procedures read both and came later still.
+  exec(U("drop procedure R_ABSENCE_LONGUE"));
+  exec(U("drop procedure R_ABSENCE_REPAS"));
+  exec(U("drop procedure R_ACCES_TABLEAU"));
   exec(U("drop procedure R_ACCES_SUSPENSION"));
   exec(U("drop procedure R_ACCES_TABLEAU_INDIV"));
   exec(U("alter table PARAMETRES_GENERAUX drop ACCESEXCLUSIF_WITHHERITED"));
