@@ -23,8 +23,12 @@
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_bourses.h"
 #include "platform/testing/school_fusion.h"
+#include "platform/testing/smtp_sink.h"
+#include "foundation/common/workstation.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtGui/QTextDocument>
 #include <gtest/gtest.h>
 
@@ -385,5 +389,89 @@ TEST_F(FusionTest, TheArchiveKeepsLettersOnlyWhenAsked) {
   ASSERT_EQ(DataModCourrier().Archivees.size(), 1);
   EXPECT_EQ(DataModCourrier().Archivees[0].Individu, Fusion::Jean);
   EXPECT_EQ(DataModCourrier().Archivees[0].Nom, U("ALPHA"));
+}
+
+// ---------------------------------------------------------------- mail and the individual's file
+
+class FusionMailTest : public FusionTest {
+protected:
+  void SetUp() override {
+    FusionTest::SetUp();
+    if (!SmtpSink::Disponible()) GTEST_SKIP() << SmtpSink::RaisonIndisponible().toStdString();
+    sink = std::make_unique<SmtpSink>(SmtpSink::Mode::Plain);
+    exec(U("delete from PARAM_MAIL"));
+    exec(U("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", \"from\", PORT, SSLTYPE, AUTHENTICATIONTYPE, "
+           "SENDRECEIVEOK, SENDASPIECEJOINTE) values (?, '127.0.0.1', 'Intendance <intendance@ecole.example>', ?, 0, 0, "
+           "0, 1)"),
+         {GetNomOrdinateur(), sink->Port()});
+    mail = std::make_unique<TMailCourrier>();
+    DefinirMailCourrier(mail.get());
+    lettres->OuvrirLettre(Fusion::LettreSolde);
+  }
+  void TearDown() override {
+    DefinirMailCourrier(nullptr);
+    mail.reset();
+    sink.reset();
+    FusionTest::TearDown();
+  }
+  std::unique_ptr<SmtpSink> sink;
+  std::unique_ptr<TMailCourrier> mail;
+};
+
+TEST_F(FusionMailTest, EachGuardianGetsHisOwnLetter) {
+  auto b = builder(Fusion::Jean);
+  b->CourriersCDS->Next();  // the second guardian's row
+  fusionner(*b, {U("Madame, Monsieur [RSP]")});
+  b->EnvoyerParMail(true);
+  const QList<QJsonObject> recus = sink->Messages();
+  ASSERT_EQ(recus.size(), 1);
+  EXPECT_EQ(recus[0][U("to")].toString(), U("marie.alpha@example.fr"));
+  EXPECT_EQ(recus[0][U("subject")].toString(), U("Lycée Jean Moulin : SOLDE DU TRIMESTRE"));
+  const QJsonArray pieces = recus[0][U("attachments")].toArray();
+  ASSERT_EQ(pieces.size(), 1);
+  EXPECT_TRUE(pieces[0].toObject()[U("name")].toString().endsWith(U(".rtf")));
+  const QByteArray rtf = QByteArray::fromBase64(pieces[0].toObject()[U("base64")].toString().toLatin1());
+  EXPECT_EQ(LireRtf(rtf)->toPlainText().trimmed(), U("Madame, Monsieur ALPHA Marie"));
+}
+
+TEST_F(FusionMailTest, TheIndividualsLetterPreviewedPrintedOrMailed) {
+  QStringList apercus, imprimes;
+  int reponseMail = ChoixCourrier::PasCeluiCi, reponseImpression = ChoixCourrier::Faire;
+  InstallerVisualiseurs(
+      [&](const QStringList& lignes, const QString& caption, int& m, int& i, bool&, const QString&) {
+        apercus << caption + U(": ") + LireRtf(lignes.join(U("\r\n")).toLatin1())->toPlainText().trimmed();
+        m = reponseMail;
+        i = reponseImpression;
+      },
+      nullptr);
+  InstallerImpressionLettre([&](const QTextDocument& d, const QString&) { imprimes << d.toPlainText().trimmed(); });
+  const QString lettre = U("Madame, Monsieur ALPHA Paul,\nLe solde de Jean ALPHA est de ");
+  {
+    TDMLettreBuilder b;
+    b.MailParDefaut = false;
+    b.LettreIndividu(Fusion::LettreSolde, Fusion::Jean, true, &document);
+    // The first guardian's letter, printed; nothing mailed.
+    ASSERT_EQ(apercus.size(), 1);
+    EXPECT_TRUE(apercus[0].startsWith(U("ALPHA Jean: ") + lettre)) << apercus[0].toStdString();
+    ASSERT_EQ(imprimes.size(), 1);
+    EXPECT_TRUE(imprimes[0].startsWith(lettre));
+    EXPECT_TRUE(sink->Messages().isEmpty());
+    EXPECT_TRUE(document.isEmpty());
+    // Answered the other way: mailed, not printed, and mail becomes the default.
+    reponseMail = ChoixCourrier::Faire;
+    reponseImpression = ChoixCourrier::PasCeluiCi;
+    b.LettreIndividu(Fusion::LettreSolde, Fusion::Jean, true, &document);
+    EXPECT_EQ(imprimes.size(), 1);
+    ASSERT_EQ(sink->Messages().size(), 1);
+    EXPECT_EQ(sink->Messages()[0][U("to")].toString(), U("paul.alpha@example.fr"));
+    EXPECT_TRUE(b.MailParDefaut);
+  }
+  // The next builder mails by default, without a preview.
+  TDMLettreBuilder suivant;
+  EXPECT_TRUE(suivant.MailParDefaut);
+  suivant.LettreIndividu(Fusion::LettreSolde, Fusion::Jean, false, &document);
+  EXPECT_EQ(apercus.size(), 2);
+  EXPECT_EQ(imprimes.size(), 1);
+  EXPECT_EQ(sink->Messages().size(), 2);
 }
 }  // namespace

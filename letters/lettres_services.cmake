@@ -15,3 +15,7 @@ varnoke_test(letters_services_tests gui
 
 configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_fusion.sql
   ${VARNOKE_BINARY_DIR}/testdata/ecole_fusion.sql COPYONLY)
+
+# The windows: the letters are printed on the current printer.
+target_sources(letters_ui PRIVATE impression_lettre.cpp)
+target_link_libraries(letters_ui PUBLIC letters_services)
