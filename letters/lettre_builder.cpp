@@ -1017,7 +1017,8 @@ void TDMLettreBuilder::LettreIndividu(int lettre, int individu, bool apercu, QTe
   if (m == nullptr) throw Error(QStringLiteral("Les modèles de courrier ne sont pas disponibles."));
   m->OuvrirLettre(lettre);
   const QByteArray modele = m->LettresCDS->FieldByName(QStringLiteral("LETTRE")).AsBytes();
-  Lignes += QString::fromLatin1(modele).split(QLatin1Char('\n'));
+  // The model alone: a builder asked for a second letter does not scan the first one again.
+  Lignes = QString::fromLatin1(modele).split(QLatin1Char('\n'));
   Cible = cible;
   LireRtf(modele, *Cible);
   if (!Fusionner()) return;
