@@ -1026,8 +1026,9 @@ void TDMLettreBuilder::LettreIndividu(int lettre, int individu, bool apercu, QTe
   int choixImpression = MailParDefaut ? ChoixCourrier::PasCeluiCi : ChoixCourrier::Faire;
   bool continuer = true;
   if (apercu) {
-    const QStringList lignes = QString::fromLatin1(EcrireRtf(*Cible)).split(QStringLiteral("\r\n"));
-    VisualiserRTF(lignes, NomPrenom(), choixMail, choixImpression, continuer, QString());
+    // The letter's lines as the preview shows them: its text, without the formatting.
+    VisualiserRTF(Cible->toPlainText().split(QLatin1Char('\n')), NomPrenom(), choixMail, choixImpression, continuer,
+                  QString());
   }
   if (choixMail != ChoixCourrier::Faire) {
     MailParDefaut = false;

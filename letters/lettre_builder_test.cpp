@@ -439,7 +439,7 @@ TEST_F(FusionMailTest, TheIndividualsLetterPreviewedPrintedOrMailed) {
   int reponseMail = ChoixCourrier::PasCeluiCi, reponseImpression = ChoixCourrier::Faire;
   InstallerVisualiseurs(
       [&](const QStringList& lignes, const QString& caption, int& m, int& i, bool&, const QString&) {
-        apercus << caption + U(": ") + LireRtf(lignes.join(U("\r\n")).toLatin1())->toPlainText().trimmed();
+        apercus << caption + U(": ") + lignes.join(U("\n")).trimmed();
         m = reponseMail;
         i = reponseImpression;
       },

@@ -25,7 +25,6 @@
 #include "letters/choix_apercu.h"
 #include "letters/lettre_builder_attente.h"
 #include "letters/lettres_dm.h"
-#include "letters/rtf_lettre.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -512,7 +511,7 @@ TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
   QStringList apercus;
   InstallerVisualiseurs(
       [&](const QStringList& lignes, const QString& caption, int&, int& impression, bool&, const QString&) {
-        apercus << caption + U(": ") + LireRtf(lignes.join(U("\r\n")).toLatin1())->toPlainText().trimmed();
+        apercus << caption + U(": ") + lignes.join(U("\n")).trimmed();
         impression = ChoixCourrier::PasCeluiCi;
       },
       nullptr);
