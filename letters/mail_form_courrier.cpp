@@ -1,4 +1,5 @@
 #include "letters/mail_form_courrier.h"
+#include "letters/impression_lettre.h"
 #include "letters/form_preview.h"
 #include "app/window_classes.h"
 #include "foundation/common/hourglass.h"
@@ -386,6 +387,7 @@ void TMailFormCourrier::TousPostesClick() {
 void EnregistrerFenetresLettres() {
   EnregistrerDialogue<TMailFormCourrier>("TMailFormCourrier");
   InstallerApercuCourrier();
+  InstallerImpressionCourrier();
   TMailCourrier::SetSaisieTexte([](const QString& caption, const QString& label, const QString& defaut) {
     return SaisirTexte(caption, label, defaut);
   });

@@ -12,3 +12,6 @@ varnoke_test(individuals_fiche_actions_ui_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../../app/data/cdm_test_support.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/../../foundation/ui/modal_script.cpp gestion_individu_actions_test.cpp
   LIBS individuals_ui Qt6::Test)
+
+# The file prints its rich-text letters through the letters merge engine.
+target_link_libraries(individuals_ui PUBLIC letters_ui)

@@ -1,7 +1,6 @@
 #include "individuals/fiche/fiche_actions.h"
 #include "access/custom_allow_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
-#include "letters/lettre_builder_attente.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -74,11 +73,6 @@ bool TActionsFiche::EstLettreWord(int modele) {
   const bool word = !requete_->IsEmpty() && !requete_->Fields(0).IsNull() && requete_->Fields(0).AsInteger() == 1;
   requete_->Close();
   return word;
-}
-
-void TActionsFiche::ImprimerLettre(int modele, int individu) {
-  if (EstLettreWord(modele)) TDMLettreBuilder_Word::Imprimer(modele, individu);
-  else TDMLettreBuilder::Imprimer(modele, individu);
 }
 
 int TActionsFiche::InscriptionsOgil(int individu) {

@@ -50,8 +50,6 @@ public:
   void EnregistrerModeleFicheInfo(int modele);
   // LETTRES.ISWORDFILE = 1.
   bool EstLettreWord(int modele);
-  // The builder that ISWORDFILE picks prints the model for the individual.
-  void ImprimerLettre(int modele, int individu);
   // The list the operator chooses a model from (id, designation).
   static QString RequeteLettres() { return QStringLiteral("select id, designation from LETTRES  order by designation"); }
   TZylClientDataSet& Requete() { return *requete_; }

@@ -2,7 +2,6 @@
 #include "individuals/fiche/fiche_actions.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
-#include "letters/lettre_builder_attente.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/testing/qt_printers.h"
@@ -34,7 +33,6 @@ protected:
   void SetUp() override {
     EcoleConnecteeTest::SetUp();
     actions = std::make_unique<TActionsFiche>(&sql);
-    AttenteLettres::Appels().clear();
   }
   void TearDown() override {
     record.Close();
@@ -68,10 +66,6 @@ TEST_F(ActionsFicheTest, LetterModelStoredAndItsBuilderByKind) {
   EXPECT_FALSE(actions->EstLettreWord(Ecole::Actions::LettreRtf));
   EXPECT_FALSE(actions->EstLettreWord(9999));
 
-  // Neither builder is there yet: each records the letter, then says so.
-  EXPECT_THROW(actions->ImprimerLettre(Ecole::Actions::LettreWord, Ind::MartinLea), Error);
-  EXPECT_THROW(actions->ImprimerLettre(Ecole::Actions::LettreRtf, Ind::MartinLea), Error);
-  EXPECT_EQ(AttenteLettres::Appels(), QStringList({U("TDMLettreBuilder_Word(701,1)"), U("TDMLettreBuilder(700,1)")}));
 }
 
 TEST_F(ActionsFicheTest, OgilRowsAndRegimeChangesOfTheQuarter) {

@@ -33,6 +33,9 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/fiche/fiche_actions.h"
 #include "individuals/fiche/gestion_individu_form.h"
+#include "letters/lettre_builder.h"
+#include "letters/lettre_builder_attente.h"
+#include <QtWidgets/QTextEdit>
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/suppression/copie_individu.h"
 #include "platform/base/errors.h"
@@ -487,7 +490,18 @@ void TFGestionIndividu::ButtonPrintFicheClick(bool ficheInfo) {
         }
     }
   }
-  actions_->ImprimerLettre(modele, fiche_->IdCourant());
+  if (actions_->EstLettreWord(modele)) {
+    TDMLettreBuilder_Word::Imprimer(modele, fiche_->IdCourant());
+    return;
+  }
+  // A rich-text model: merged in the hidden editor, previewed, then mailed
+  // or printed as the user chooses.
+  if (EditeurLettre == nullptr) {
+    EditeurLettre = new QTextEdit(this);
+    EditeurLettre->hide();
+  }
+  TDMLettreBuilder builder;
+  builder.LettreIndividu(modele, fiche_->IdCourant(), true, EditeurLettre->document());
 }
 
 // ---------------------------------------------------------------- SEPA mandates

@@ -22,7 +22,9 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/fiche/gestion_individu_test_support.h"
+#include "letters/choix_apercu.h"
 #include "letters/lettre_builder_attente.h"
+#include "letters/lettres_dm.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -510,6 +512,18 @@ TEST_F(ActionsFormTest, MandateReferencesAndReports) {
 TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   ui.shown.clear();
+  // The rich-text model goes through the merge engine: previewed, the
+  // preview answering "do not print".
+  exec(U("update LETTRES set LETTRE = ? where ID = ?"),
+       {U("{\\rtf1\\ansi\\pard Fiche de [NOM] pour [RSP]\\par\r\n}"), Ecole::Actions::LettreRtf});
+  TLettresDM lettres;
+  QStringList apercus;
+  InstallerVisualiseurs(
+      [&](const QStringList& lignes, const QString& caption, int&, int& impression, bool&, const QString&) {
+        apercus << caption + U(": ") + lignes.join(U("\n")).trimmed();
+        impression = ChoixCourrier::PasCeluiCi;
+      },
+      nullptr);
   const auto choisir = [](const char* lettre) {
     return [lettre](QWidget* w) {
       auto* combo = child<TZylDatasetComboBox>(w, "combo");
@@ -539,7 +553,9 @@ TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
   }
   EXPECT_EQ(scalar(U("select LETTRE_FICHE_INDIVIDU from PARAM_APPLI")).toInt(), Ecole::Actions::LettreRtf);
   EXPECT_EQ(AttenteLettres::Appels(), QStringList({U("TDMLettreBuilder_Word(701,1)"), U("TDMLettreBuilder_Word(701,1)"),
-                                                   U("TDMLettreBuilder(700,1)"), U("TDMLettreBuilder_Word(701,1)")}));
+                                                   U("TDMLettreBuilder_Word(701,1)")}));
+  EXPECT_EQ(apercus, QStringList{U("MARTIN Léa: Fiche de MARTIN pour MARTIN Sophie")});
+  InstallerVisualiseurs(nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- OGIL

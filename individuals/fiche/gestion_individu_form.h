@@ -23,6 +23,7 @@ class QFrame;
 class QComboBox;
 class QSpinBox;
 class QTableWidget;
+class QTextEdit;
 class TZylComboBox;
 class TFrameCalendrierPassages;
 class TFrameLimiteConso;
@@ -348,6 +349,8 @@ public:
       *ButtonTableBadgeDebugEDI;
   // The logins window's "..." (ButtonLoginVRK, beside the portal login).
   QPushButton* OpenLoginForm = nullptr;
+  // The hidden editor a rich-text letter is merged in (made on first use).
+  QTextEdit* EditeurLettre = nullptr;
   QDateEdit* DateCheckSuspension;
   QLineEdit* HeureCheckSuspension;
   QMenu* PopupLogin;

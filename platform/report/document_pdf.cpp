@@ -146,7 +146,7 @@ void DocumentPdf::ImprimerPDF(const QString& fileName, bool ouvrirApres) const {
   {
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("VarnokeCS"));
-    writer.setTitle(QStringLiteral("Impression du fichier en pdf"));
+    writer.setTitle(Titre.isEmpty() ? QStringLiteral("Impression du fichier en pdf") : Titre);
     writer.setResolution(1200);
     dessiner(writer);
   }

@@ -31,6 +31,7 @@ public:
 
   QString EnTete;       // header text, empty for none
   QString PiedDePage;   // footer text, empty for none
+  QString Titre;        // the file's title, "Impression du fichier en pdf" when empty
   bool AfficherDate;    // the print date and time in the header
   bool AfficherPages;   // "Page n/m" in the footer
   const QTextDocument* Source = nullptr;  // not owned; never changed
