@@ -446,6 +446,35 @@ TEST_F(CommandesModulesTest, OgilTranchesListedInCodeOrder) {
   EXPECT_TRUE(texte.contains(U("Libellé TRANCHE_B")));
 }
 
+// "Exportation Réservation du jour" into the folder EXPORT_RESA of the
+// current folder: nothing reserved, a reservation for today, a previous
+// file that cannot be deleted.
+TEST_F(CommandesModulesTest, TodaysReservationsExportShowsItsThreeOutcomes) {
+  lancer();
+  const QString avant = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dossier.path()));
+  const QString export_ = QDir(dossier.path()).filePath(U("EXPORT_RESA"));
+  ui.shown.clear();
+  clic("ExportResa");
+  EXPECT_EQ(ui.lastText(), U("Aucune réservation trouvé."));
+
+  const int individu = compte(U("select first 1 ID from INDIVIDU where REGIME is not null order by ID"));
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, INDIVIDU, REFUS, IDREPAS, DATE_REPAS_RESA) "
+         "values (869900, current_date, current_timestamp, 4, ?, 0, 2, current_date)"),
+       {individu});
+  clic("ExportResa");
+  EXPECT_TRUE(ui.lastText().startsWith(U("Exportation générée dans le dossier : "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(QFile::exists(QDir(export_).filePath(U("RESA_EXPORT.txt"))));
+
+  ASSERT_TRUE(QFile::remove(QDir(export_).filePath(U("RESA_EXPORT.txt"))));
+  ASSERT_TRUE(QDir(export_).mkpath(U("RESA_EXPORT.txt/bloque")));
+  clic("ExportResa");
+  EXPECT_TRUE(ui.lastText().startsWith(U("Une exception s'est produite. message d'erreur : Le fichier d'exportation "
+                                         "précéedent n'a pas pu être supprimer")))
+      << ui.lastText().toStdString();
+  QDir::setCurrent(avant);
+}
+
 // "Interdire la modification des mouvements": the date asked, the receipts
 // before it become not modifiable, the later ones stay as they were.
 TEST_F(CommandesModulesTest, ReceiptsBeforeTheDateAskedBecomeNotModifiable) {
