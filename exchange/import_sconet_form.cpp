@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "exchange/export_ogil_form.h"
 #include "app/start_options.h"
 #include "app/window_classes.h"
 #include "exchange/import_sconet_col_title_form.h"
@@ -819,4 +820,5 @@ void TImportSconetForm::ButtonImportClick() {
 void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TImportSconetFormColTitle>("TImportSconetFormColTitle");
   EnregistrerDialogue<TImportSconetForm>("TImportSconetForm");
+  EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
 }
