@@ -1,5 +1,8 @@
 #include "exchange/export_ogil_form.h"
 #include "aids/quotient_familial_params.h"
+#include "app/start_options.h"
+#include "foundation/common/process_utils.h"
+#include "foundation/ui/file_dialogs.h"
 #include "exchange/ogil_transfert_forms.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
@@ -19,7 +22,13 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/ui/push_button.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -119,9 +128,10 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
   ButtonOuvrirDossier = NamedPushButton(TabExport, "ButtonOuvrirDossier", QStringLiteral("Ouvrir dossier des fichiers"));
   ButtonDossierLog = NamedPushButton(TabExport, "ButtonDossierLog", QStringLiteral("Ouvrir dossier log"));
   ButtonEnvoyerLog = NamedPushButton(TabExport, "ButtonEnvoyerLog", QStringLiteral("Envoyer le log"));
+  ButtonSheduler = NamedPushButton(TabExport, "ButtonSheduler", QStringLiteral("Transfert automatique "));
   ButtonFermer = NamedPushButton(this, "ButtonFermer", QStringLiteral("Fermer"));
 
-  MemoLog = new QPlainTextEdit(TabExport);
+  MemoLog = new QPlainTextEdit(this);
   MemoLog->setObjectName(QStringLiteral("MemoLog"));
   MemoLog->setReadOnly(true);
 
@@ -149,7 +159,7 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
                                   ButtonExportRepasRes,   ButtonExportPassBorne,  ButtonExportConfigures,
                                   ButtonTest,             ButtonRegimes,          ButtonStatutDivisions,
                                   ButtonConfigFTP,        ButtonOuvrirDossier,    ButtonDossierLog,
-                                  ButtonEnvoyerLog};
+                                  ButtonEnvoyerLog,       ButtonSheduler};
   for (int i = 0; i < liste.size(); ++i) boutons->addWidget(liste[i], i / 3, i % 3);
 
   auto* haut = new QHBoxLayout;
@@ -163,7 +173,6 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
   le->addLayout(haut);
   le->addLayout(labels);
   le->addLayout(boutons);
-  le->addWidget(MemoLog, 1);
 
   GridHistorique = new TZyldbGrid(TabHistorique);
   GridHistorique->setObjectName(QStringLiteral("GridHistorique"));
@@ -176,7 +185,8 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
   bas->addWidget(ButtonFermer);
   auto* l = new QVBoxLayout(this);
   l->addWidget(PanelEnCours);
-  l->addWidget(PageControl, 1);
+  l->addWidget(PageControl, 3);
+  l->addWidget(MemoLog, 1);
   l->addLayout(bas);
   resize(1000, 760);
 
@@ -217,6 +227,22 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
   connect(ButtonDossierLog, &QPushButton::clicked, this,
           [] { ExplorerDossier(QDir(DossierExport()).filePath(QStringLiteral("log"))); });
   connect(ButtonEnvoyerLog, &QPushButton::clicked, this, GuardedClick([this] { EnvoyerLogClick(); }));
+  connect(ButtonSheduler, &QPushButton::clicked, this, GuardedClick([this] { ButtonShedulerClick(); }));
+
+  const StartOptions ligne = StartOptions::Parse(QCoreApplication::arguments());
+  Repas = ligne.Repas;
+  Eleves = ligne.Eleves;
+  Debug = ligne.Debug.value_or(false);
+  TimerExecTransfert = new QTimer(this);
+  TimerExecTransfert->setObjectName(QStringLiteral("TimerExecTransfert"));
+  TimerExecTransfert->setInterval(200);
+  TimerExecTransfert->setSingleShot(true);
+  connect(TimerExecTransfert, &QTimer::timeout, this, [this] { TimerExecTransfertTimer(); });
+  TimerClose = new QTimer(this);
+  TimerClose->setObjectName(QStringLiteral("TimerClose"));
+  TimerClose->setInterval(500);
+  TimerClose->setSingleShot(true);
+  connect(TimerClose, &QTimer::timeout, this, [this] { TimerCloseTimer(); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   connect(GridHistorique->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int colonne) {
     static const char* const champs[] = {"ID", "DATE_HEURE", "REPAS", "FILENAME", "ERREUR", "N_REPAS", "ETABID"};
@@ -259,6 +285,7 @@ void TFormOGILExport::FormCreate() {
       } catch (const std::exception&) {
       }
     }
+    ftp_ = std::make_unique<TDataModuleFTP>();
     BindToGlobalConnection(historique_);
     historique_.OpenSQL(QStringLiteral("select * from OGIL_TRANSFERT_FTP order by date_heure desc "));
     GridHistorique->SetDataSet(&historique_);
@@ -270,7 +297,6 @@ void TFormOGILExport::FormCreate() {
                                  {QStringLiteral("ERREUR"), QStringLiteral("erreur"), 250},
                                  {QStringLiteral("N_REPAS"), QStringLiteral("n_repas"), 60},
                                  {QStringLiteral("ETABID"), QStringLiteral("etabid"), 60}});
-    ftp_ = std::make_unique<TDataModuleFTP>();
     export_ = std::make_unique<TExportOGIL>(dossier, ftp_.get());
     Periode->EditDebut()->setDate(export_->Debut);
     Periode->EditFin()->setDate(export_->Fin);
@@ -320,10 +346,87 @@ void TFormOGILExport::FormCreate() {
         QApplication::restoreOverrideCursor();
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    export_->Automatique = Automatique();
   } catch (const std::exception& ex) {
     LogMessage(QStringLiteral("Export avorté : ") + QString::fromUtf8(ex.what()));
+    avorte_ = true;
+    if (Automatique()) TimerClose->start();
   }
   MajLabels();
+  if (Automatique() && !Debug) {
+    PageControl->hide();
+    PanelEnCours->show();
+  }
+  if (Automatique() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("OGIL : transferts automatiques"));
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Transfert OGIL"));
+    menu->addAction(QStringLiteral("Afficher"), this, [this] { showNormal(); });
+    TrayIcon->setContextMenu(menu);
+    TrayIcon->show();
+  }
+}
+
+void TFormOGILExport::showEvent(QShowEvent* event) {
+  TFormModale::showEvent(event);
+  if (!Automatique() || TimerClose->isActive() || TimerExecTransfert->isActive()) return;
+  if (!Debug) setWindowState(windowState() | Qt::WindowMinimized);
+  TimerExecTransfert->start();
+}
+
+void TFormOGILExport::TimerExecTransfertTimer() {
+  TimerExecTransfert->stop();
+  try {
+    AppliquerOptions();
+    if (Eleves) export_->ExporterEleves();
+    if (Repas) export_->ExporterFichiersRepasConfigures();
+  } catch (const std::exception& ex) {
+    LogMessage(QString::fromUtf8(ex.what()));
+  }
+  if (Automatique()) TimerClose->start();
+}
+
+void TFormOGILExport::TimerCloseTimer() {
+  TimerClose->stop();
+  if (Automatique() && ftp_) {
+    try {
+      ftp_->EnvoyerLog(export_ ? export_->Uai : QString());
+      LogMessage(QStringLiteral("Fichier log envoyé par FTP"));
+    } catch (const std::exception&) {
+    }
+  }
+  SetModalResult(ModalResult::mrCancel);
+  close();
+}
+
+void TFormOGILExport::ButtonShedulerClick() {
+  const QString nom = ProgrammeTransfert();
+  if (TProcessUtils::IsProcessusActif(nom) && !Automatique())
+    AfficheMessageTempo(QStringLiteral("Le programme d'envoi OGIL est déjà lancé, veuillez ouvrir son interface depuis "
+                                       "l'icone à côté de la date"),
+                        650);
+  QString chemin = LireRegistreStr(RacineRegistre::CurrentUser, CleProgramme(), nom, QString());
+  if (chemin.isEmpty() || !QFileInfo::exists(chemin)) {
+    const QString dossier = GetDossierProgramme();
+    if (QFileInfo::exists(QDir(dossier).filePath(nom)))
+      chemin = QDir(dossier).filePath(nom);
+    else if (QFileInfo::exists(QDir(dossier).filePath(QStringLiteral("OGIL/") + nom)))
+      chemin = QDir(dossier).filePath(QStringLiteral("OGIL/") + nom);
+    else {
+      FileDialogs::Request r;
+      r.caption = nom;
+      r.proposed = nom;
+      chemin = FileDialogs::choose(this, r);
+      if (!chemin.isEmpty()) EcrireRegistreStr(RacineRegistre::CurrentUser, CleProgramme(), nom, chemin);
+    }
+  }
+  if (!chemin.isEmpty() && QFileInfo::exists(chemin)) {
+    if (!QProcess::startDetached(chemin, {QStringLiteral("-show")}))
+      AfficheMessageTempo(QStringLiteral("Impossible de lancer ") + chemin, 650);
+  } else {
+    AfficheMessageTempo(QStringLiteral("Le lanceur des transferts automatiques OGIL n'existe pas : ") + nom, 650);
+  }
 }
 
 void TFormOGILExport::MajLabels() {
@@ -379,7 +482,7 @@ void TFormOGILExport::ButtonTestClick() {
 }
 
 void TFormOGILExport::EnvoyerLogClick() {
-  if (!export_) throw Error(QStringLiteral("Export avorté"));
+  if (!export_ || !ftp_) throw Error(QStringLiteral("Export avorté"));
   ftp_->EnvoyerLog(export_->Uai);
   AfficheMessage(QStringLiteral("Le fichier log a été envoyé par FTP"));
 }

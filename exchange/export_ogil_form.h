@@ -17,7 +17,9 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSystemTrayIcon;
 class QTabWidget;
+class QTimer;
 class TLogger;
 class TZylDateBetweenPanel;
 class TZyldbGrid;
@@ -32,6 +34,18 @@ public:
 
   // The export folder: the install folder's "OGIL".
   static QString DossierExport();
+  // The family's program that schedules the automatic runs.
+  static QString ProgrammeTransfert() { return QStringLiteral("OgilTransfert"); }
+
+  // The automatic mode, read from the command line at creation ("repas",
+  // "eleves", "debug"); a test may set the flags before the window is
+  // created (AssurerCreation).
+  bool Repas = false;
+  bool Eleves = false;
+  bool Debug = false;
+  bool Automatique() const { return Repas || Eleves; }
+  // The program's exit code after an automatic run: 1 after "Export avorté".
+  int CodeSortie() const { return avorte_ ? 1 : 0; }
 
   TExportOGIL& Export() { return *export_; }
   TDataModuleFTP& FTP() { return *ftp_; }
@@ -45,6 +59,9 @@ public:
   void ButtonTestClick();
   void EnvoyerLogClick();
   void MajLabels();
+  void TimerExecTransfertTimer();
+  void TimerCloseTimer();
+  void ButtonShedulerClick();
 
   QLabel* LabelVersion;
   QTabWidget* PageControl;
@@ -81,12 +98,20 @@ public:
   QPushButton* ButtonOuvrirDossier;
   QPushButton* ButtonDossierLog;
   QPushButton* ButtonEnvoyerLog;
+  QPushButton* ButtonSheduler;
+  QTimer* TimerExecTransfert;
+  QTimer* TimerClose;
+  QSystemTrayIcon* TrayIcon = nullptr;  // only when the desktop has a tray
   QPushButton* ButtonFermer;
   QPlainTextEdit* MemoLog;
   TZyldbGrid* GridHistorique;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   QList<QObject*> optionsSauvees() const;
+  bool avorte_ = false;
 
   std::unique_ptr<TDataModuleFTP> ftp_;
   std::unique_ptr<TExportOGIL> export_;

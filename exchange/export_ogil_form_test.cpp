@@ -9,6 +9,11 @@
 #include "platform/testing/school_ogil_export.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QProcess>
+#include <QtTest/QTest>
+#include "foundation/common/files_folders.h"
+#include "foundation/ui/file_dialogs.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -92,6 +97,105 @@ TEST_F(OgilExportFormTest, OpeningOptionsExportsAndHistory) {
     SaveScreenshot(f, U("exchange_ogil_export_historique.png"));
   }
   EXPECT_EQ(ApplicationLog(), avant) << "the previous log is given back";
+}
+
+// "repas": once shown, the configured meal files are made and sent with
+// the window's options, then the log, and the window closes by itself
+// (exit code 0). The pupils are not exported.
+TEST_F(OgilExportFormTest, AutomaticMealsRunSendsFilesAndLogThenCloses) {
+  TransferServer serveur(TransferServer::Protocole::Ftp);
+  ajouterConfig(U("0750001A"), serveur, {.zyl = 1});
+  TFormOGILExport f;
+  f.Repas = true;
+  f.AssurerCreation();
+  f.CheckNePasEnvoyer->setChecked(false);
+  f.CheckToutExporter->setChecked(false);
+  f.CheckRepasRes->setChecked(false);
+  EXPECT_FALSE(f.PageControl->isVisibleTo(&f)) << "the panel and the memo only";
+  EXPECT_TRUE(f.PanelEnCours->isVisibleTo(&f));
+  f.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000));
+  EXPECT_EQ(f.CodeSortie(), 0);
+  QStringList recus;
+  for (QDirIterator it(serveur.Racine(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    recus << QDir(serveur.Racine()).relativeFilePath(it.next());
+  recus.sort();
+  const QString jour = QDate::currentDate().toString(U("yyyyMMdd"));
+  for (const QString& attendu : {U("0750001A/Repas/in/REC_REPASPRIS_0750001A_") + jour + U("_1.csv"),
+                                 U("0750001A/conv/a/b/REC_AUT_CONVIVES_0750002B_") + jour + U("_1.csv"),
+                                 U("0750001A/borne/x/REC_PASSBORNE_0750001A_") + jour + U("_1.csv")})
+    EXPECT_TRUE(recus.contains(attendu)) << attendu.toStdString() << " in " << recus.join(U(", ")).toStdString();
+  EXPECT_FALSE(recus.join(U(",")).contains(U("REC_REPASRES"))) << "its box is not ticked";
+  EXPECT_FALSE(recus.join(U(",")).contains(U("DOS_ELEVE")));
+  // Under the current UAI code: the last establishment exported.
+  EXPECT_EQ(recus.filter(U("0750001A/LOG/in/0750002B.OGILEXPORT_")).size(), 1) << recus.join(U(", ")).toStdString();
+  QFile log(f.FichierLog());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString texte = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(texte.contains(U("Fichier log envoyé par FTP")));
+  EXPECT_FALSE(texte.contains(U("Exportation terminée"))) << "not logged in automatic mode";
+  EXPECT_TRUE(ui.shown.isEmpty()) << "no dialog in automatic mode";
+}
+
+// A set-up that fails: "Export avorté", nothing exported, the window closes
+// by itself with exit code 1.
+TEST_F(OgilExportFormTest, AutomaticRunAfterAFailedSetUpClosesWithCode1) {
+  exec(U("drop table OGIL_TRANSFERT_FTP"));
+  TFormOGILExport f;
+  f.Repas = true;
+  f.AssurerCreation();
+  f.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000));
+  EXPECT_EQ(f.CodeSortie(), 1);
+  EXPECT_TRUE(f.MemoLog->toPlainText().contains(U("Export avorté : ")));
+  EXPECT_FALSE(QDir(TFormOGILExport::DossierExport()).exists(U("REPAS")));
+}
+
+// "Transfert automatique ": the program beside this one is started with
+// "-show"; already running, the message first; absent (and no file
+// chosen), its message.
+TEST_F(OgilExportFormTest, TransferProgramStartedRunningOrAbsent) {
+  const QString beside = QDir(GetDossierProgramme()).filePath(TFormOGILExport::ProgrammeTransfert());
+  const QString trace = dossier.filePath(U("trace.txt"));
+  qputenv("OGIL_TRACE", trace.toLocal8Bit());
+  {
+    QFile script(beside);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$@\" > \"$OGIL_TRACE\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  }
+  struct Menage {
+    QString f;
+    ~Menage() { QFile::remove(f); }
+  } menage{beside};
+  TFormOGILExport f;
+  f.AssurerCreation();
+  ui.shown.clear();
+  f.ButtonSheduler->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(trace); }, 10000));
+  QFile t(trace);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll().trimmed(), QByteArray("-show"));
+  EXPECT_TRUE(ui.shown.isEmpty());
+
+  // A copy of sleep named as the program runs; the beside file is gone and
+  // the open dialog is cancelled.
+  QFile::remove(beside);
+  const QString copie = dossier.filePath(TFormOGILExport::ProgrammeTransfert());
+  ASSERT_TRUE(QFile::copy(U("/bin/sleep"), copie));
+  QProcess enCours;
+  enCours.start(copie, {U("30")});
+  ASSERT_TRUE(enCours.waitForStarted());
+  FileDialogs::setChooser([](QWidget*, const FileDialogs::Request&) { return QString(); });
+  f.ButtonSheduler->click();
+  FileDialogs::setChooser(nullptr);
+  enCours.kill();
+  enCours.waitForFinished();
+  ASSERT_EQ(ui.shown.size(), 2);
+  EXPECT_EQ(ui.texts().at(0), U("Le programme d'envoi OGIL est déjà lancé, veuillez ouvrir son interface depuis "
+                                "l'icone à côté de la date"));
+  EXPECT_EQ(ui.texts().at(1), U("Le lanceur des transferts automatiques OGIL n'existe pas : OgilTransfert"));
 }
 
 }  // namespace
