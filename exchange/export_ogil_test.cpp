@@ -268,4 +268,51 @@ TEST_F(OgilExportTest, SentFilesAndRecordedFailures) {
   EXPECT_EQ(compteur(ogil_file_passborne), 1);
 }
 
+// Without any regime map: the message and the regimes' window, nothing
+// exported; in automatic mode only the log line.
+TEST_F(OgilExportTest, PupilsWithoutAnyRegimeMap) {
+  exec(U("update REGIME set REGIME_OGIL = null"));
+  QStringList vus;
+  e().MessageBref = [&](const QString& m) { vus << m; };
+  e().OuvrirRegimes = [&] { vus << U("TFormOGILRegimes"); };
+  e().ExporterEleves();
+  EXPECT_EQ(vus, QStringList({U("Vous devez définir une correspondance entre les régimes Varnoke et les régimes OGIL"),
+                              U("TFormOGILRegimes")}));
+  e().Automatique = true;
+  e().ExporterEleves();
+  EXPECT_EQ(vus.size(), 2);
+  EXPECT_TRUE(texteJournal().contains(
+      U("Fichier élèves non créé, correspondance entre les régimes Varnoke et les régimes OGIL non défini")));
+  EXPECT_TRUE(fichiers(ogil_file_eleve).isEmpty());
+  EXPECT_EQ(compteur(ogil_file_eleve), 0);
+}
+
+// More than 10 divisions of exported pupils without status (TEMPO ones not
+// counted): the question, the statuses' window on yes, then the export
+// goes on; in automatic mode the count is logged.
+TEST_F(OgilExportTest, MoreThanTenDivisionsWithoutStatus) {
+  for (int k = 0; k < 11; ++k) {
+    exec(U("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE, LIMITE_CONSO) values (?, ?, 1, 3, 0)"),
+         {860100 + k, QStringLiteral("OGIL SANS STATUT %1").arg(k)});
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, ETABLISSEMENT, DIVISION, REGIME, QUOTIENT_FAMILIAL) "
+           "values (?, 'OGILSANS', 'X', 1, 1, ?, 860000, 1)"),
+         {860100 + k, 860100 + k});
+  }
+  QStringList vus;
+  e().QuestionDivisions = [&](const QString& q) {
+    vus << q;
+    return true;
+  };
+  e().OuvrirStatutDivisions = [&] { vus << U("TFormOgilDivisionStatut2"); };
+  e().ExporterEleves();
+  EXPECT_EQ(vus, QStringList({U("Plus de 10 divisions n'ont pas de statut\r\rVoulez vous renseigner le statut de ces "
+                                "divisions ?"),
+                              U("TFormOgilDivisionStatut2")}));
+  EXPECT_EQ(fichiers(ogil_file_eleve).size(), 2) << "the export goes on";
+  e().Automatique = true;
+  e().ExporterEleves();
+  EXPECT_EQ(vus.size(), 2);
+  EXPECT_TRUE(texteJournal().contains(U("12 divisions sans statut"))) << "OGIL PREMIERE and the 11 new ones";
+}
+
 }  // namespace
