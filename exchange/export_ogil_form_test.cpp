@@ -15,6 +15,10 @@
 #include "foundation/common/files_folders.h"
 #include "foundation/ui/file_dialogs.h"
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTextEdit>
+#include "foundation/ui/modal_script.h"
+#include "platform/data/field.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -91,6 +95,30 @@ TEST_F(OgilExportFormTest, OpeningOptionsExportsAndHistory) {
     EXPECT_EQ(ui.lastText(), U("Attention, les fichiers seront envoyés aux sites ou notActif = 0"));
     f.CheckNePasEnvoyer->setChecked(true);
 
+    // A click on a column title sorts on it, a second one reverses.
+    f.GridHistorique->horizontalHeader()->sectionClicked(3);
+    f.Historique().First();
+    EXPECT_EQ(f.Historique().FieldByName(U("FILENAME")).AsString(), U("DOS_ELEVE_0750001A_") + dateFichier + U("_1.csv"));
+    f.GridHistorique->horizontalHeader()->sectionClicked(3);
+    f.Historique().First();
+    EXPECT_EQ(f.Historique().FieldByName(U("FILENAME")).AsString(), U("DOS_ELEVE_0750002B_") + dateFichier + U("_1.csv"));
+
+    // "Test": the time-slot count of the current establishment (the last
+    // one exported) in the result window, no file.
+    QString titre, texte;
+    ModalScript script;
+    script.then("TFRichEditInfo", [&](QWidget* w) {
+      titre = w->windowTitle();
+      texte = w->findChild<QTextEdit*>()->toPlainText();
+      static_cast<QDialog*>(w)->reject();
+    });
+    f.ButtonTest->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(titre, U("Export repas"));
+    EXPECT_TRUE(texte.contains(U("Export repas etablissement 0750002B"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(U("12:10"))) << texte.toStdString();
+    EXPECT_EQ(QDir(dossier.filePath(U("install/OGIL/PASS_BORNE"))).entryList(QDir::Files).size(), 2);
+
     f.resize(1000, 760);
     SaveScreenshot(f, U("exchange_ogil_export.png"));
     f.PageControl->setCurrentWidget(f.TabHistorique);
@@ -113,6 +141,8 @@ TEST_F(OgilExportFormTest, AutomaticMealsRunSendsFilesAndLogThenCloses) {
   f.CheckRepasRes->setChecked(false);
   EXPECT_FALSE(f.PageControl->isVisibleTo(&f)) << "the panel and the memo only";
   EXPECT_TRUE(f.PanelEnCours->isVisibleTo(&f));
+  f.resize(700, 400);
+  SaveScreenshot(f, U("exchange_ogil_export_automatique.png"));
   f.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 20000));
   EXPECT_EQ(f.CodeSortie(), 0);

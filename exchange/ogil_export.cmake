@@ -15,6 +15,6 @@ varnoke_test(exchange_export_resa_tests core
 # The window "Exportations OGIL" (ui).
 target_sources(exchange_ui PRIVATE export_ogil_form.cpp)
 varnoke_test(exchange_ogil_export_ui_tests ui
-  SOURCES export_ogil_form_test.cpp
+  SOURCES export_ogil_form_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS exchange_ui Qt6::Test Qt6::Network)
 target_compile_definitions(exchange_ogil_export_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
