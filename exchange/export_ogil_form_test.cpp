@@ -119,6 +119,22 @@ TEST_F(OgilExportFormTest, OpeningOptionsExportsAndHistory) {
     EXPECT_TRUE(texte.contains(U("12:10"))) << texte.toStdString();
     EXPECT_EQ(QDir(dossier.filePath(U("install/OGIL/PASS_BORNE"))).entryList(QDir::Files).size(), 2);
 
+    // "Afficher le résultat": each establishment's rows before its file.
+    QStringList resultats;
+    ModalScript suite;
+    for (int k = 0; k < 2; ++k)
+      suite.then("TFRichEditInfo", [&](QWidget* w) {
+        resultats << w->findChild<QTextEdit*>()->toPlainText();
+        static_cast<QDialog*>(w)->reject();
+      });
+    f.CheckAfficherResultat->setChecked(true);
+    f.ButtonExportRepasConvives->click();
+    f.CheckAfficherResultat->setChecked(false);
+    EXPECT_EQ(suite.pending(), 0);
+    ASSERT_EQ(resultats.size(), 2);
+    EXPECT_TRUE(resultats[0].startsWith(U("Export repas etablissement 0750001A\nTotal repas : 3"))) << resultats[0].toStdString();
+    EXPECT_TRUE(resultats[0].contains(U("8_INT_HEB")));
+
     f.resize(1000, 760);
     SaveScreenshot(f, U("exchange_ogil_export.png"));
     f.PageControl->setCurrentWidget(f.TabHistorique);
