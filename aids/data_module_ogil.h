@@ -80,14 +80,8 @@ public:
   using SaisieTexte = std::function<QString(const QString&, const QString&, const QString&)>;
   static void SetSaisieTexte(SaisieTexte saisie);
 
-  // The bracket list (OGIL_TRANCHE_TARIF) belongs to the OGIL export, which
-  // the imports and exports subsystem brings: until then it says so. Each
-  // call is recorded.
-  void ListeTranches();
-  static QStringList& Appels() {
-    static QStringList appels;
-    return appels;
-  }
+  // The OGIL tariff tranches: "select * from OGIL_TRANCHE_TARIF order by code".
+  DataSet& ListeTranches();
 
 private:
   DataSet& listeAComparer(const std::function<int(int individu)>& trancheAttendue);

@@ -6,6 +6,8 @@ StartOptions StartOptions::Parse(const QStringList& arguments) {
     const QString& a = arguments.at(i);
     if (a == QLatin1String("siecle")) o.Siecle = true;
     if (i == 0) continue;
+    if (a == QLatin1String("repas")) o.Repas = true;
+    if (a == QLatin1String("eleves")) o.Eleves = true;
     if (a == QLatin1String("debug")) o.Debug = true;
     else if (a == QLatin1String("nodebug")) o.Debug = false;
   }

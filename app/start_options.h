@@ -17,6 +17,11 @@ struct StartOptions {
   // "siecle" anywhere, the program's path included, exact (read by the
   // Sconet import).
   bool Siecle = false;
+  // "repas" / "eleves" as any argument, exact: the OGIL export runs alone,
+  // sends the meal files / the pupils file and ends (automatic mode).
+  bool Repas = false;
+  bool Eleves = false;
+  bool ExportOgilAutomatique() const { return Repas || Eleves; }
 
   // `arguments` as the process received them, the program's path first.
   static StartOptions Parse(const QStringList& arguments);

@@ -48,3 +48,16 @@ TEST(StartOptionsPathTest, SiecleMayBeTheProgramsOwnName) {
   EXPECT_TRUE(StartOptions::Parse({"siecle"}).Siecle);
   EXPECT_FALSE(StartOptions::Parse({"debug"}).Debug.has_value());
 }
+
+// The OGIL export's automatic mode: "repas" and "eleves" as any argument
+// after the program's path, exact, with or without "debug".
+TEST(StartOptionsOgilTest, RepasAndElevesAnywhereExact) {
+  const StartOptions a = StartOptions::Parse({"/opt/VarnokeCS/VarnokeCSv2", "debug", "repas"});
+  EXPECT_TRUE(a.Repas);
+  EXPECT_FALSE(a.Eleves);
+  EXPECT_EQ(a.Debug, true);
+  EXPECT_TRUE(a.ExportOgilAutomatique());
+  EXPECT_TRUE(StartOptions::Parse({"/opt/VarnokeCSv2", "eleves"}).Eleves);
+  EXPECT_FALSE(StartOptions::Parse({"/opt/VarnokeCSv2", "Repas", "ELEVES"}).ExportOgilAutomatique());
+  EXPECT_FALSE(StartOptions::Parse({"repas"}).Repas) << "the program's own path is not an argument";
+}

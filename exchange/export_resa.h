@@ -1,13 +1,59 @@
 #pragma once
-// Stands in for the export of the day's reservations until the imports and
-// exports subsystem brings it: the export answers that it is not available
-// yet, and writes nothing.
+// TExportResaManager: "RESA_EXPORT.txt", one ';'-terminated line per
+// individual who reserved a meal for today, and per individual whose regime
+// is listed in "CONFIG_REGIME_TO_ADD.txt" (diners who eat without
+// reserving) and who holds a flat-rate wallet of the current quarter.
+//
+//   TZylClientDataSet ds;                      // bound by the caller
+//   TExportResaManager m(nullptr, QString(), dossier);
+//   m.DataSet = &ds;
+//   m.Executer();
+//   if (!m.Erreur.isEmpty()) …  else if (!m.Information.isEmpty()) …
+//
+// Errors never leave the object: they are appended to Erreur.
+#include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <vector>
+
+class TZylClientDataSet;
 
 class TExportResaManager {
 public:
-  explicit TExportResaManager(const QString& dossier) : Dossier(dossier) {}
-  // The export's own message (shown unchanged); empty when it succeeded.
-  QString Exporter() { return QStringLiteral("L'exportation des réservations n'est pas encore disponible."); }
-  const QString Dossier;
+  // One exported individual.
+  struct Transport {
+    int ID = 0;
+    int BadgeNum = 0;
+    QString NomPrenom;
+    int divisionId = 0;
+    QString DivisionName;
+    int RegimeId = 0;
+    QString RegimeName;
+    int statut = 0;
+    int IsForfait = 0;
+    QString Commentating;
+    // The ten fields, each followed by ';' (';' removed from the comment).
+    QString Ligne() const;
+  };
+
+  // An empty name gives "RESA_EXPORT.txt"; a folder that does not exist
+  // gives the current folder.
+  TExportResaManager(QObject* owner, const QString& nomFichier, const QString& dossier);
+
+  TExportResaManager& Executer();
+
+  QString NomFichier;
+  QString Dossier;              // ends with the separator
+  QString FichierConfigRegime;  // Dossier + "CONFIG_REGIME_TO_ADD.txt"
+  QStringList RegimesAAjouter{QStringLiteral("NomRegime1"), QStringLiteral("NomRegime2"), QStringLiteral("NomRegime3")};
+  QString Erreur;
+  QString Information;
+  // The dataset the query runs through, set and freed by the caller.
+  TZylClientDataSet* DataSet = nullptr;
+  std::vector<Transport> Transports;
+
+private:
+  void lireRegimes();
+  void requete();
+  void ecrire();
 };

@@ -1,5 +1,6 @@
 #include "exchange/import_sconet_form.h"
 #include "exchange/import_simple_forms.h"
+#include "exchange/export_ogil_form.h"
 #include "app/start_options.h"
 #include "app/window_classes.h"
 #include "exchange/import_gep_form.h"
@@ -823,4 +824,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TImportSconetForm>("TImportSconetForm");
   EnregistrerDialogue<TFImportGep>("TFImportGep");
   EnregistrerFenetresImportsSimples();
+  EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
 }

@@ -6,6 +6,7 @@
 #include "app/session/form_zyl_password.h"
 #include "admin/save_restore_form.h"
 #include "aids/data_module_ogil.h"
+#include "foundation/ui/rich_edit_info_form.h"
 #include "finance/paye_produits.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "individuals/fiche/fiche_suppression.h"
@@ -141,6 +142,8 @@ void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::f
   };
   s.ConnexionBase = [reglages, reconnecter] { return ConnexionBase(*reglages, reconnecter); };
   s.Reindexation = [deconnecter] { TSaveRestoreForm::Reindexer(deconnecter); };
-  s.ListeTranchesOgil = [] { TDataModuleOGIL::Instance().ListeTranches(); };
+  s.ListeTranchesOgil = [] {
+    AfficherResultatDataset(TDataModuleOGIL::Instance().ListeTranches(), QStringLiteral("Table TRANCHE_TARIF"), QString());
+  };
   s.ExecuterProcedure = [] { TRecalculPayeProduits::Executer(); };
 }

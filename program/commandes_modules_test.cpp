@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/memo_info_form.h"
 #include "foundation/ui/modal_script.h"
+#include <QtWidgets/QTextEdit>
 #include "foundation/ui/valid_sup_form.h"
 #include "foundation/ui/recherche_grid_form.h"
 #include "foundation/ui/zyl_db_grid.h"
@@ -407,8 +408,6 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
   } cas[] = {
       {"menureindexation", [] { return TSaveRestoreForm::Appels(); }, U("pas encore disponible")},
       {"MenuExecuteProcedure", [] { return TRecalculPayeProduits::Appels(); }, TRecalculPayeProduits::Message()},
-      {"MenuOGIL_ListeTranche", [] { return int(TDataModuleOGIL::Appels().count("ListeTranches")); },
-       U("pas encore disponible")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.item);
@@ -421,6 +420,59 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
   }
   EXPECT_EQ(deconnexions, 0) << "the program keeps its database";
   EXPECT_EQ(reconnexions, 0);
+}
+
+// "Liste des tranches": the OGIL tariff tranches in code order, in the
+// result window "Table TRANCHE_TARIF".
+TEST_F(CommandesModulesTest, OgilTranchesListedInCodeOrder) {
+  lancer();
+  for (const char* code : {"TRANCHE_C", "TRANCHE_A", "TRANCHE_B"})
+    exec(U("insert into OGIL_TRANCHE_TARIF (CODE, LIBELLE) values ('%1', 'Libellé %1')").arg(U(code)));
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, nullptr, nullptr);
+  InstallerCommandesMenus(s);
+  QString titre, texte;
+  ModalScript script;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    titre = w->windowTitle();
+    texte = w->findChild<QTextEdit*>()->toPlainText();
+    static_cast<QDialog*>(w)->reject();
+  });
+  clic("MenuOGIL_ListeTranche");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(titre, U("Table TRANCHE_TARIF"));
+  const qsizetype a = texte.indexOf(U("TRANCHE_A")), b = texte.indexOf(U("TRANCHE_B")), c = texte.indexOf(U("TRANCHE_C"));
+  EXPECT_TRUE(a >= 0 && a < b && b < c) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(U("Libellé TRANCHE_B")));
+}
+
+// "Exportation Réservation du jour" into the folder EXPORT_RESA of the
+// current folder: nothing reserved, a reservation for today, a previous
+// file that cannot be deleted.
+TEST_F(CommandesModulesTest, TodaysReservationsExportShowsItsThreeOutcomes) {
+  lancer();
+  const QString avant = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dossier.path()));
+  const QString export_ = QDir(dossier.path()).filePath(U("EXPORT_RESA"));
+  ui.shown.clear();
+  clic("ExportResa");
+  EXPECT_EQ(ui.lastText(), U("Aucune réservation trouvé."));
+
+  const int individu = compte(U("select first 1 ID from INDIVIDU where REGIME is not null order by ID"));
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, INDIVIDU, REFUS, IDREPAS, DATE_REPAS_RESA) "
+         "values (869900, current_date, current_timestamp, 4, ?, 0, 2, current_date)"),
+       {individu});
+  clic("ExportResa");
+  EXPECT_TRUE(ui.lastText().startsWith(U("Exportation générée dans le dossier : "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(QFile::exists(QDir(export_).filePath(U("RESA_EXPORT.txt"))));
+
+  ASSERT_TRUE(QFile::remove(QDir(export_).filePath(U("RESA_EXPORT.txt"))));
+  ASSERT_TRUE(QDir(export_).mkpath(U("RESA_EXPORT.txt/bloque")));
+  clic("ExportResa");
+  EXPECT_TRUE(ui.lastText().startsWith(U("Une exception s'est produite. message d'erreur : Le fichier d'exportation "
+                                         "précéedent n'a pas pu être supprimer")))
+      << ui.lastText().toStdString();
+  QDir::setCurrent(avant);
 }
 
 // "Interdire la modification des mouvements": the date asked, the receipts

@@ -5,6 +5,7 @@
 #include "admin/fenetres_admin.h"
 #include "admin/lancer_vrk.h"
 #include "exchange/import_sconet_col_title_form.h"
+#include "exchange/export_ogil_form.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
@@ -306,6 +307,10 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
 
 int LancerProgramme(QApplication& app, const QStringList& arguments, const OptionsLancement& lancement) {
   const StartOptions options = StartOptions::Parse(arguments);
+  // "repas" / "eleves": the OGIL export alone, unattended (no chooser, no
+  // login, no main window, no dialog); the exit code is the window's.
+  const bool automatique = options.ExportOgilAutomatique();
+  int codeAutomatique = 0;
   TVarnokeCSv2Ini* ini = nullptr;
   TServeurRDM* serveur = nullptr;
   TFClientMain* fenetre = nullptr;
@@ -321,7 +326,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   EnregistrerFenetresAdmin();
   EnregistrerFenetresRapports();
   HooksDemarrage h;
-  h.PlusieursInstances = [] {
+  h.PlusieursInstances = [automatique] {
+    // A scheduled run goes on beside an open program.
+    if (automatique) return true;
     try {
       TVarnokeCSv2Ini lu(nullptr, QString(), true, TVarnokeCSv2Ini::MissingFile::Create);
       return lu.debug || lu.MultiVarnokeCSv2;
@@ -338,8 +345,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     verrouPris = verrou;
     return std::static_pointer_cast<void>(verrou);
   };
-  h.MessageSysteme = [](const QString& m, const QString& t) {
-    if (sansSurveillance()) qCritical("%s", qPrintable(t + QStringLiteral(" ") + m));
+  h.MessageSysteme = [automatique](const QString& m, const QString& t) {
+    if (sansSurveillance() || automatique) qCritical("%s", qPrintable(t + QStringLiteral(" ") + m));
     else QMessageBox::warning(nullptr, t, m);
   };
   h.Progression = [](const QString& texte) {
@@ -369,6 +376,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.SansVRKPrint = [&] { ini->VRKPrintVersion = false; };
   h.ChoisirBase = [&](bool pageLocale) {
     ChoixBaseDemarrage choix;
+    if (automatique) return choix;  // the configured database or nothing
     TOldDbConnectListForm form(*ini);
     if (pageLocale) form.OuvrirPage(3);
     if (form.exec() != ModalResult::mrOk) return choix;
@@ -396,7 +404,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     serveur->ConnectDatabase();
     return serveur->Connected();
   };
-  h.DemanderOuiNon = [](const QString& q) { return DemandeOuiNon(q, false); };
+  h.DemanderOuiNon = [automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
   h.MettreSchemaAJour = [&] {
     if (consultationArchive) return verifierArchive(*serveur);
     mettreSchemaAJour(*serveur);
@@ -410,7 +418,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       delete static_cast<TDMLogin*>(p);
     });
   };
-  h.LoginActif = [] { return DMLogin->LoginActif(); };
+  h.LoginActif = [automatique] { return !automatique && DMLogin->LoginActif(); };
   h.Identifier = [] { return DMLogin->Identifier(); };
   h.ModulesSession = {
       {QStringLiteral("TEtabSelected"),
@@ -461,7 +469,21 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.ConnecterBaseEtats = [] {
     if (DataModEtat()) DataModEtat()->ConnecterBaseEtats(true, true);
   };
-  h.CreerFenetrePrincipale = [&] {
+  h.CreerFenetrePrincipale = [&]() -> ObjetDemarrage {
+    if (automatique) {
+      EnregistrerFenetresEchanges();
+      auto* f = new TFormOGILExport(nullptr);
+      f->Repas = options.Repas;
+      f->Eleves = options.Eleves;
+      f->Debug = options.Debug.value_or(false);
+      f->AssurerCreation();
+      QObject::connect(f, &QDialog::finished, f, [f, &codeAutomatique] {
+        codeAutomatique = f->CodeSortie();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      });
+      f->show();
+      return garder(f);
+    }
     EnregistrerFenetresIndividus();
     EnregistrerFenetresBanque();
     EnregistrerFenetresFinance();
@@ -617,6 +639,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     return garder(fenetre);
   };
   h.CreerCalculSoldes = [&] {
+    if (automatique) return ObjetDemarrage();
     auto* soldes = new TCalculSoldes(fenetre);
     soldes->SetBourseDM(BourseDM());
     soldes->SetCDMMonnaie(CDMMonnaie());
@@ -637,13 +660,14 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       QTimer::singleShot(0, &app, [ready] { QFile(ready).open(QIODevice::WriteOnly); });
     return app.exec();
   };
-  h.SignalerErreur = [](const QString& message) {
+  h.SignalerErreur = [automatique](const QString& message) {
     LogMessage(QStringLiteral("Erreur au démarrage : ") + message, true);
-    if (sansSurveillance()) qCritical("%s", qPrintable(message));
+    if (sansSurveillance() || automatique) qCritical("%s", qPrintable(message));
     else QMessageBox::critical(nullptr, QStringLiteral("VarnokeCS"), message);
   };
   QGuiApplication::setApplicationDisplayName(QStringLiteral("VarnokeCS client"));
-  const int code = Demarrer(options, h);
+  int code = Demarrer(options, h);
+  if (automatique && code == 0) code = codeAutomatique;
   // The photo module belongs to the application object, which outlives the
   // engine: it goes now, while its connection can still be closed.
   if (TDataModPhotos* photos = DataModPhotos()) {

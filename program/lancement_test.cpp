@@ -53,6 +53,9 @@
 #include <QtWidgets/QToolBar>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtCore/QDirIterator>
+#include "platform/testing/school_ogil_export.h"
+#include "platform/testing/transfer_server.h"
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QScrollBar>
@@ -887,3 +890,39 @@ TEST_F(LancementTest, TheReferenceEditorsOpenFromTheirMenuEntries) {
 }
 
 }  // namespace
+
+// "repas": the configured database without login (the school enforces
+// logins), no main window; the meal files and the log reach the server and
+// the program ends with 0. A set-up that fails ("Export avorté") ends it
+// with 1.
+TEST_F(LancementTest, TheOgilAutomaticRunSendsItsFilesWithoutLoginNorMainWindow) {
+  ASSERT_EQ(TransferServer::Manquant(), QString());
+  // The server's process must not inherit the database file held open.
+  db.reset();
+  TransferServer serveur(TransferServer::Protocole::Ftp);
+  db = attachAgain();
+  Ecole::OgilExport::Ajouter(*db);
+  exec(U("insert into OGIL_FTP_CONFIG (UAIETAB, HOST, \"USER\", PASS, PORT, REMOTEDIRREPAS, REMOTEDIRELEVES, SFTP, "
+         "NOTACTIF, ZYL, REMOTEDIRREPASCONV, REMOTEDIRREPASRES, REMOTEDIRPASSBORNE) "
+         "values ('0750001A', '127.0.0.1', ?, ?, ?, 'repas', 'eleves', 0, 0, 1, 'conv', 'res', 'borne')"),
+       {TransferServer::Utilisateur, TransferServer::MotDePasse, serveur.Port()});
+  db.reset();
+  vers(dbPath);
+  bool vu = false;
+  EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }, {"VarnokeCSv2", "repas"}), 0);
+  EXPECT_FALSE(vu) << "no main window";
+  QStringList recus;
+  for (QDirIterator it(serveur.Racine(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    recus << QDir(serveur.Racine()).relativeFilePath(it.next());
+  const QString jour = QDate::currentDate().toString(U("yyyyMMdd"));
+  EXPECT_TRUE(recus.contains(U("repas/REC_REPASPRIS_0750001A_") + jour + U("_1.csv"))) << recus.join(U(", ")).toStdString();
+  EXPECT_TRUE(recus.contains(U("borne/REC_PASSBORNE_0750002B_") + jour + U("_1.csv")));
+  EXPECT_EQ(recus.filter(U("LOG")).size(), 1) << recus.join(U(", ")).toStdString();
+}
+
+TEST_F(LancementTest, TheOgilAutomaticRunEndsWithCode1AfterAFailedSetUp) {
+  exec(U("drop table OGIL_TRANSFERT_FTP"));
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([](TFClientMain&) {}, {"VarnokeCSv2", "repas"}), 1);
+}

@@ -1,7 +1,7 @@
 # The menu commands: the window each opens through the window-class
 # registry, and the commands that act themselves (ui).
 varnoke_ui_library(app_commandes_ui SOURCES menu_commandes.cpp menu_commandes_data.cpp
-  LIBS app_entrees_ui app_ui admin_ui aids_core foundation_ui)
+  LIBS app_entrees_ui app_ui admin_ui aids_core exchange_core foundation_ui)
 
 varnoke_test(app_commandes_tests ui
   SOURCES menu_commandes_test.cpp

@@ -9,6 +9,9 @@
 #include "foundation/ui/select_one_value_form.h"
 #include "platform/data/dataset.h"
 #include "exchange/export_resa.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/common/files_folders.h"
 #include "foundation/data/logger.h"
 #include "foundation/ui/result_table.h"
 #include "platform/db/statement.h"
@@ -514,18 +517,19 @@ void installerSpeciales() {
       AfficheMessage(QStringLiteral("Impossible de créer le dossier ") + dossier);
       return;
     }
-    try {
-      TExportResaManager export_(dossier);
-      const QString message = export_.Exporter();
-      if (!message.isEmpty()) {
-        AfficheMessage(message);
-        return;
-      }
-    } catch (const std::exception& e) {
-      AfficheMessage(QStringLiteral("Une exception s'est produite. message d'erreur : ") + QString::fromUtf8(e.what()));
-      return;
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    TExportResaManager export_(nullptr, QString(), dossier);
+    export_.DataSet = &ds;
+    export_.Executer();
+    if (!export_.Erreur.isEmpty()) {
+      AfficheMessage(QStringLiteral("Une exception s'est produite. message d'erreur : ") + export_.Erreur);
+    } else if (!export_.Information.isEmpty()) {
+      AfficheMessage(export_.Information);
+    } else {
+      AfficheMessage(QStringLiteral("Exportation générée dans le dossier : ") + export_.Dossier);
+      ExplorerDossier(export_.Dossier);
     }
-    AfficheMessage(QStringLiteral("Exportation générée dans le dossier : ") + dossier);
   });
   // Commands acting on other modules of the program.
   auto crochet = [](const char* handler, std::function<void()> ServicesCommandes::*membre, bool offert) {

@@ -261,9 +261,9 @@ DataSet& TDataModuleOGIL::GetIndividusTrancheOgilDifferente() {
   });
 }
 
-void TDataModuleOGIL::ListeTranches() {
-  Appels() << QStringLiteral("ListeTranches");
-  throw Error(QStringLiteral("La liste des tranches OGIL n'est pas encore disponible."));
+DataSet& TDataModuleOGIL::ListeTranches() {
+  trancheTarif_->OpenSQL(QStringLiteral("select * from OGIL_TRANCHE_TARIF order by code"));
+  return *trancheTarif_;
 }
 
 void TOGILCloture::ClotureTrimestrielle(IZylDataset& dataSet, int trimestre) {
