@@ -9,6 +9,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
+#include "reports/framework/disposition_etats.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include <QtWidgets/QCheckBox>
@@ -18,38 +19,10 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+using namespace DispositionEtats;
+
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
-
-TZylDatasetCheckListBox* liste(const char* nom, const char* champ, const char* libelle) {
-  auto* l = nomme(new TZylDatasetCheckListBox, nom);
-  l->SetFieldname(S(champ));
-  if (libelle) l->SetFieldLabel(S(libelle));
-  return l;
-}
-
-// A selection page: its list and the buttons that tick all or none.
-QWidget* page(TZylDatasetCheckListBox* l) {
-  auto* w = new QWidget;
-  auto* v = new QVBoxLayout(w);
-  v->addWidget(l, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"));
-  auto* rien = new QPushButton(S("Ne rien sélectionner"));
-  QObject::connect(tout, &QPushButton::clicked, w, [l] { l->CheckAll(); });
-  QObject::connect(rien, &QPushButton::clicked, w, [l] { l->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  v->addLayout(b);
-  return w;
-}
 
 // The selections' column, the sort and "Visualiser" at the right.
 void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGroup* tri, QPushButton* visualiser) {
@@ -88,35 +61,35 @@ QString conditionListe(TZylDatasetCheckListBox* l) {
 TFEtatQuotientFamilial::TFEtatQuotientFamilial(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatQuotientFamilial"));
   setWindowTitle(S("Quotient familial"));
-  PageControl = nomme(new QTabWidget, "PageControl");
-  ListBox1 = liste("ListBox1", "ETABLISSEMENT.ID", "Etablissements");
-  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
-  ListBox3 = liste("ListBox3", "REGIME.ID", "Régimes");
-  ListBox4 = liste("ListBox4", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
-  listbox5 = liste("listbox5", "justificatif", "Type justificatif");
+  PageControl = Nomme(new QTabWidget, "PageControl");
+  ListBox1 = Liste("ListBox1", "ETABLISSEMENT.ID", "Etablissements");
+  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  ListBox3 = Liste("ListBox3", "REGIME.ID", "Régimes");
+  ListBox4 = Liste("ListBox4", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
+  listbox5 = Liste("listbox5", "justificatif", "Type justificatif");
   listbox5->SetStringIdentifiers(true);
-  PageControl->addTab(page(ListBox1), S("Etablissements"));
+  PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl->addTab(listbox2, S("Divisions"));
-  PageControl->addTab(page(ListBox3), S("Régimes"));
-  PageControl->addTab(page(ListBox4), S("Quotient familial"));
-  PageJustificatif = page(listbox5);
+  PageControl->addTab(PageListe(ListBox3), S("Régimes"));
+  PageControl->addTab(PageListe(ListBox4), S("Quotient familial"));
+  PageJustificatif = PageListe(listbox5);
   PageControl->addTab(PageJustificatif, S("Type justificatif"));
 
   auto* options = new QWidget;
   auto* lo = new QVBoxLayout(options);
   lo->setContentsMargins(0, 0, 0, 0);
-  CheckBoxDetail = nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
+  CheckBoxDetail = Nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
   CheckBoxIndivWithQuotient =
-      nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
+      Nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
   CheckBoxIndivWithQuotient->setChecked(true);
   lo->addWidget(CheckBoxDetail);
   lo->addWidget(CheckBoxIndivWithQuotient);
-  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   const auto tris = EtatsQuotient::TrisQuotientFamilial();
   for (int i = 0; i < tris.size() - 1; ++i) RadioGroup->AjouterTri(tris[i].first, tris[i].second);
   RadioGroup->SetItemIndex(0);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   disposer(this, PageControl, options, RadioGroup, Visualiser);
   connect(CheckBoxDetail, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxDetailClick(); }));
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -193,29 +166,29 @@ void TFEtatQuotientFamilial::VisualiserClick() {
 TFEtatQFMontantDu::TFEtatQFMontantDu(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatQFMontantDu"));
   setWindowTitle(S("Procédure Quotient familial"));
-  PageControl = nomme(new QTabWidget, "PageControl");
-  ListBox1 = liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
-  ListBox3 = liste("ListBox3", "INDIVIDU.regime", "Régimes");
-  ListBox4 = liste("ListBox4", "INDIVIDU.statut", "Statut");
-  PageControl->addTab(page(ListBox1), S("Etablissements"));
+  PageControl = Nomme(new QTabWidget, "PageControl");
+  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  ListBox3 = Liste("ListBox3", "INDIVIDU.regime", "Régimes");
+  ListBox4 = Liste("ListBox4", "INDIVIDU.statut", "Statut");
+  PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl->addTab(listbox2, S("Divisions"));
-  PageControl->addTab(page(ListBox3), S("Régimes"));
-  PageControl->addTab(page(ListBox4), S("Statuts"));
+  PageControl->addTab(PageListe(ListBox3), S("Régimes"));
+  PageControl->addTab(PageListe(ListBox4), S("Statuts"));
 
   auto* options = new QWidget;
   auto* lo = new QHBoxLayout(options);
   lo->setContentsMargins(0, 0, 0, 0);
   lo->addWidget(new QLabel(S("Mois")));
-  comboMois = nomme(new TZylComboBox, "comboMois");
+  comboMois = Nomme(new TZylComboBox, "comboMois");
   comboMois->SetFieldname(S("MOIS"));
   comboMois->SetFieldLabel(S("Mois"));
   lo->addWidget(comboMois, 1);
-  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const auto& [libelle, ordre] : EtatsQuotient::TrisQFMontantDu()) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   disposer(this, PageControl, options, RadioGroup, Visualiser);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }

@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/framework/archive_etat_frame.h"
+#include "reports/framework/disposition_etats.h"
 #include "reports/framework/frame_etat_select_user_login.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -24,6 +25,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+using namespace DispositionEtats;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -35,36 +38,6 @@ Attachment& connexion() {
   return *att;
 }
 bool loginsActifs() { return DMLogin != nullptr && DMLogin->LoginActif(); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
-
-TZylDatasetCheckListBox* liste(const char* nom, const char* champ, const char* libelle) {
-  auto* l = nomme(new TZylDatasetCheckListBox, nom);
-  l->SetFieldname(S(champ));
-  l->SetFieldLabel(S(libelle));
-  return l;
-}
-
-// A page of one list with its "Tout sélectionner" / "Ne rien sélectionner".
-QWidget* page(TZylDatasetCheckListBox* l) {
-  auto* w = new QWidget;
-  auto* v = new QVBoxLayout(w);
-  v->addWidget(l, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"));
-  auto* rien = new QPushButton(S("Ne rien sélectionner"));
-  QObject::connect(tout, &QPushButton::clicked, w, [l] { l->CheckAll(); });
-  QObject::connect(rien, &QPushButton::clicked, w, [l] { l->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  v->addLayout(b);
-  return w;
-}
 
 QList<int> entiers(const QStringList& ids) {
   QList<int> r;
@@ -84,35 +57,35 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   setObjectName(S("FEtatFinancesBordereauRemiseCheques"));
   setWindowTitle(Bordereau::kTitreCheques);
   SetTag(this, 1);
-  ListBox5 = liste("ListBox5", "FINANCES.MODE", "Modes");
-  ListBox6 = liste("ListBox6", "FINANCES.ORGANISME", "Organismes");
-  ListBox7 = liste("ListBox7", "FINANCES.COMPENSATION", "Compensations");
-  ListBox8 = liste("ListBox8", "VENTILATION.COMPTE", "Comptes");
-  Onglets.PageControl->addTab(page(ListBox5), S("Modes"));
-  Onglets.PageControl->addTab(page(ListBox6), S("Organismes"));
-  Onglets.PageControl->addTab(page(ListBox7), S("Compensations"));
-  Onglets.PageControl->addTab(page(ListBox8), S("Comptes"));
+  ListBox5 = Liste("ListBox5", "FINANCES.MODE", "Modes");
+  ListBox6 = Liste("ListBox6", "FINANCES.ORGANISME", "Organismes");
+  ListBox7 = Liste("ListBox7", "FINANCES.COMPENSATION", "Compensations");
+  ListBox8 = Liste("ListBox8", "VENTILATION.COMPTE", "Comptes");
+  Onglets.PageControl->addTab(PageListe(ListBox5), S("Modes"));
+  Onglets.PageControl->addTab(PageListe(ListBox6), S("Organismes"));
+  Onglets.PageControl->addTab(PageListe(ListBox7), S("Compensations"));
+  Onglets.PageControl->addTab(PageListe(ListBox8), S("Comptes"));
   if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(Onglets.PageControl, true);
 
-  DateBetweenPanel = nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  DateBetweenPanel = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
   DateBetweenPanel->Fieldname = S("FINANCES.DATE_ENCAISSEMENT");
   DateBetweenPanel->FieldLabel = S("Période");
   const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
   DateBetweenPanel->EditDebut()->SetDate(aujourdhui);
   DateBetweenPanel->EditFin()->SetDate(aujourdhui);
-  labelNum = nomme(new QLabel(S("Numéro")), "labelNum");
-  EditNum = nomme(new QSpinBox, "EditNum");
+  labelNum = Nomme(new QLabel(S("Numéro")), "labelNum");
+  EditNum = Nomme(new QSpinBox, "EditNum");
   EditNum->setRange(0, 999999999);
-  RadioGroupTri = nomme(new TZylRadioGroup, "RadioGroupTri");
+  RadioGroupTri = Nomme(new TZylRadioGroup, "RadioGroupTri");
   RadioGroupTri->setTitle(S("Tri d'impression"));
   for (const Bordereau::Tri& t : Bordereau::Tris()) RadioGroupTri->AjouterTri(t.first, t.second);
   RadioGroupTri->SetItemIndex(Bordereau::TriParDefaut());
-  RadioGroupFormat = nomme(new TZylRadioGroup, "RadioGroupFormat");
+  RadioGroupFormat = Nomme(new TZylRadioGroup, "RadioGroupFormat");
   RadioGroupFormat->setTitle(S("Format"));
   for (const QString& f : Bordereau::Formats()) RadioGroupFormat->AjouterItem(f);
   RadioGroupFormat->SetItemIndex(0);
-  CheckBoxBJ = nomme(new QCheckBox(S("Avec badges jetables")), "CheckBoxBJ");
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  CheckBoxBJ = Nomme(new QCheckBox(S("Avec badges jetables")), "CheckBoxBJ");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* droite = new QVBoxLayout;
   auto* periode = new QHBoxLayout;

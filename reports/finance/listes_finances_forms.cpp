@@ -17,6 +17,7 @@
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
+#include "reports/framework/disposition_etats.h"
 #include "reports/framework/frame_etat_select_user_login.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -26,60 +27,20 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace LF = ListesFinances;
+using namespace DispositionEtats;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 QCheckBox* caseACocher(const char* nom, const char* texte, bool coche = false) {
-  auto* c = nomme(new QCheckBox(S(texte)), nom);
+  auto* c = Nomme(new QCheckBox(S(texte)), nom);
   c->setChecked(coche);
   return c;
-}
-TZylRadioGroup* tri(const QList<std::pair<QString, QString>>& items) {
-  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
-  g->setTitle(S("Tri d'impression"));
-  for (const auto& [t, champs] : items) g->AjouterTri(t, champs);
-  g->SetItemIndex(0);
-  return g;
-}
-void disposer(QWidget* form, QTabWidget* pages, QLayout* options, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  droite->addLayout(options);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
 }
 // A page of a check list with its two buttons.
 TZylDatasetCheckListBox* page(QTabWidget* pages, const char* nom, const char* champ, const char* libelle,
                               const QString& titre) {
-  auto* l = nomme(new TZylDatasetCheckListBox, nom);
-  l->SetFieldname(S(champ));
-  l->SetFieldLabel(S(libelle));
-  auto* w = new QWidget;
-  auto* v = new QVBoxLayout(w);
-  v->addWidget(l, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"), w);
-  auto* rien = new QPushButton(S("Ne rien sélectionner"), w);
-  QObject::connect(tout, &QPushButton::clicked, l, [l] { l->CheckAll(); });
-  QObject::connect(rien, &QPushButton::clicked, l, [l] { l->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  v->addLayout(b);
-  pages->addTab(w, titre);
+  auto* l = DispositionEtats::Liste(nom, champ, libelle);
+  pages->addTab(DispositionEtats::PageListe(l), titre);
   return l;
 }
 // An in-memory copy of the source's columns, with `extra` added.
@@ -120,7 +81,7 @@ TFEtatGeneralResponsables::TFEtatGeneralResponsables(QWidget* parent)
   CheckBoxResponsable_prelev = caseACocher("CheckBoxResponsable_prelev", "Responsable \"Prélèvement\" si il existe");
   CheckBoxResponsable_prelev->setVisible(false);
   CheckBoxDisplayRIB_ifIBAN = caseACocher("CheckBoxDisplayRIB_ifIBAN", "Afficher les RIB en plus des IBAN");
-  RadioGroup = tri({{S("Nom/Prénom"), S("2,3")},
+  RadioGroup = Tri({{S("Nom/Prénom"), S("2,3")},
                     {S("Badge"), S("1,2,3")},
                     {S("Mode"), S("6,2,3")},
                     {S("Type mode"), S("6,7,2,3,1")},
@@ -128,13 +89,13 @@ TFEtatGeneralResponsables::TFEtatGeneralResponsables(QWidget* parent)
                     {S("Responsable financier"), S("5,2,3")},
                     {S("Organisme"), S("8,2,3")},
                     {S("Domiciliation"), S("9,2,3")}});
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   for (QCheckBox* c : {CheckBoxFiltreFinance, CheckBoxDonneesFinancieres, CheckBoxDonneesCiviles, CheckBoxOnlyPreleve,
                        CheckBoxResponsable_prelev, CheckBoxDisplayRIB_ifIBAN})
     options->addWidget(c);
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(900, 560);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(Source);
@@ -264,13 +225,13 @@ TFEtatGeneralPrelevements::TFEtatGeneralPrelevements(QWidget* parent)
   Onglets.ListBox4->SetFieldLabel(S("Statuts"));
   auto* services = new QWidget;
   auto* v = new QVBoxLayout(services);
-  CheckListBoxServices = nomme(new TZylDatasetCheckListBox, "CheckListBoxServices");
+  CheckListBoxServices = Nomme(new TZylDatasetCheckListBox, "CheckListBoxServices");
   CheckListBoxServices->SetFieldname(S("PORTE_MONNAIE.service"));
   CheckListBoxServices->SetFieldLabel(S("Service"));
-  CheckListBoxForfait = nomme(new TZylCheckListBox, "CheckListBoxForfait");
+  CheckListBoxForfait = Nomme(new TZylCheckListBox, "CheckListBoxForfait");
   CheckListBoxForfait->AjouterItem(S("0"), S("Restauration Forfait - Montant fixe"));
   CheckListBoxForfait->AjouterItem(S("1"), S("Restauration Forfait - Solde"));
-  CheckListBoxTicket = nomme(new TZylCheckListBox, "CheckListBoxTicket");
+  CheckListBoxTicket = Nomme(new TZylCheckListBox, "CheckListBoxTicket");
   CheckListBoxTicket->AjouterItem(S("0"), S("Restauration Ticket - Consommés"));
   CheckListBoxTicket->AjouterItem(S("1"), S("Restauration Ticket - Montant fixe"));
   CheckListBoxTicket->AjouterItem(S("2"), S("Restauration Ticket - Solde"));
@@ -281,16 +242,16 @@ TFEtatGeneralPrelevements::TFEtatGeneralPrelevements(QWidget* parent)
   v->addWidget(CheckListBoxTicket, 1);
   Onglets.PageControl->addTab(services, S("Services"));
   CheckBoxFichesDebitrices = caseACocher("CheckBoxFichesDebitrices", "Uniquement les fiches débitrices");
-  RadioGroup = tri({{S("Nom/Prénom"), S("2,3,10")},
+  RadioGroup = Tri({{S("Nom/Prénom"), S("2,3,10")},
                     {S("Badge"), S("1,2,3,10")},
                     {S("Division"), S("5,2,3,10")},
                     {S("Régime"), S("6,2,3,10")},
                     {S("Service"), S("10,12,13,2,3")}});
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CheckBoxFichesDebitrices);
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(900, 560);
   CheckListBoxServices->OnClickCheck = [this](int) { CheckListBoxServicesClick(); };
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -392,17 +353,17 @@ TFEtatFinancesListe::TFEtatFinancesListe(QWidget* parent, const char* nom, const
   SetTag(this, 1);
   auto* cadre = new QGroupBox(S("Période"));
   auto* lp = new QHBoxLayout(cadre);
-  DatePanel = nomme(new TZylDateBetweenPanel(cadre), "DatePanel");
+  DatePanel = Nomme(new TZylDateBetweenPanel(cadre), "DatePanel");
   DatePanel->Fieldname = S("FINANCES.date_encaissement");
   DatePanel->FieldLabel = S("Période");
   lp->addWidget(DatePanel);
   lp->addStretch(1);
-  RadioGroup = tri(tris);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  RadioGroup = Tri(tris);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(cadre);
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(900, 520);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(DataSDS);
@@ -456,7 +417,7 @@ TFEtatFinancesRemboursements::TFEtatFinancesRemboursements(QWidget* parent)
                            {S("Division"), S("5,2,3")},
                            {S("Date"), S("8,2,3")},
                            {S("Mode"), S("10,2,3")}}) {
-  MettreAjourLesRIB = nomme(new QPushButton(S("Mettre à jour les RIB"), this), "MettreAjourLesRIB");
+  MettreAjourLesRIB = Nomme(new QPushButton(S("Mettre à jour les RIB"), this), "MettreAjourLesRIB");
   MettreAjourLesRIB->setVisible(false);
   connect(MettreAjourLesRIB, &QPushButton::clicked, this, GuardedClick([this] { MettreAjourLesRIBClick(); }));
 }

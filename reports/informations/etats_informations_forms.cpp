@@ -1,3 +1,4 @@
+#include "reports/framework/disposition_etats.h"
 #include "reports/informations/etats_informations_forms.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -29,18 +30,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace EI = EtatsInformations;
+using namespace DispositionEtats;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 TZylRadioGroup* groupeTris(const QList<TTriEtat>& tris, int choix) {
-  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
+  auto* g = Nomme(new TZylRadioGroup, "RadioGroup");
   g->setTitle(S("Tri d'impression"));
   for (const TTriEtat& t : tris) g->AjouterTri(t.libelle, t.orderBy);
   g->SetItemIndex(choix);
@@ -55,24 +52,6 @@ QString libelleTri(const TZylRadioGroup* g) {
   return g == nullptr || g->ItemIndex() < 0 ? QString() : g->GetSelectedCaption();
 }
 
-// The selection at the left, the options and "Visualiser" at the right,
-// the archive frame's room at the top.
-void disposer(QWidget* form, QWidget* selection, QLayout* options, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  droite->addLayout(options);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(selection, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
-}
-
 void recharger(TZylDatasetCheckListBox& liste, TZylClientDataSet& source, bool avecAucun) {
   liste.LoadDataset(source, avecAucun);  // read again
 }
@@ -84,10 +63,10 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
     : TFModelEtat(parent), etat_(etat) {
   setObjectName(etat.classe.mid(1));
   setWindowTitle(etat.caption);
-  PageControl = nomme(new QTabWidget, "PageControl1");
-  ListeFinale = nomme(new QTreeWidget, "ListeFinale");
+  PageControl = Nomme(new QTabWidget, "PageControl1");
+  ListeFinale = Nomme(new QTreeWidget, "ListeFinale");
   ListeFinale->setHeaderHidden(true);
-  ListBox1 = nomme(new TZylCheckListBoxTreeView, "ListBox1");
+  ListBox1 = Nomme(new TZylCheckListBoxTreeView, "ListBox1");
   ListBox1->SetFieldname(etat.champ);
   ListBox1->SetFieldLabel(etat.libelleListe);
   ListBox1->SetTreeView(ListeFinale);
@@ -98,13 +77,13 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
     RadioGroup = groupeTris(etat.tris, etat.triInitial);
     options->addWidget(RadioGroup);
   }
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* selection = new QWidget;
   auto* ls = new QHBoxLayout(selection);
   ls->setContentsMargins(0, 0, 0, 0);
   ls->addWidget(PageControl, 3);
   ls->addWidget(ListeFinale, 2);
-  disposer(this, selection, options, Visualiser);
+  Disposer(this, selection, options, Visualiser);
   resize(820, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(dataSDS);
@@ -200,7 +179,7 @@ const TEtatInformation& etatDivisions() {
 TFEtatInformationsDivision::TFEtatInformationsDivision(QWidget* parent) : TFEtatInformations(etatDivisions(), parent) {
   // Its first page is the establishments': the header's chooser follows it.
   SetTag(this, 1);
-  ListBox2 = nomme(new TZylCheckListBoxTreeView, "ListBox2");
+  ListBox2 = Nomme(new TZylCheckListBoxTreeView, "ListBox2");
   ListBox2->SetFieldname(S("division.id"));
   ListBox2->SetFieldLabel(S("Divisions"));
   ListBox2->SetTreeView(ListeFinale);
@@ -248,12 +227,12 @@ TFormModelEtatIndividus::TFormModelEtatIndividus(QWidget* owner, const QString& 
     : TFModelEtat(owner), condition_(condition), modele_(modele), sql_(sql) {
   setObjectName(S("FormModelEtatIndividus"));
   setWindowTitle(caption.isEmpty() ? S("Etats ...") : caption);
-  FrameSelectIndiv = nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "FrameSelectIndiv");
+  FrameSelectIndiv = Nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "FrameSelectIndiv");
   RadioGroup = groupeTris(EI::TrisIndividus(), 0);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroup);
-  disposer(this, FrameSelectIndiv, options, Visualiser);
+  Disposer(this, FrameSelectIndiv, options, Visualiser);
   resize(860, 520);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(dataSDS);
@@ -326,22 +305,22 @@ void TFormModelEtatIndividus::VisualiserClick() {
 TFEtatPassageBoisson::TFEtatPassageBoisson(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatPassageBoisson"));
   setWindowTitle(S("Ticket boisson"));
-  frameSelect = nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "frameSelect");
+  frameSelect = Nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "frameSelect");
   auto* cadreDates = new QGroupBox(S("Date"));
   auto* ld = new QHBoxLayout(cadreDates);
-  dateEdit = nomme(new TZylDateBetweenPanel(cadreDates), "dateEdit");
+  dateEdit = Nomme(new TZylDateBetweenPanel(cadreDates), "dateEdit");
   dateEdit->Fieldname = S("passage.jour");
   dateEdit->FieldLabel = S("Date");
   ld->addWidget(dateEdit);
   ld->addStretch(1);
-  CheckBoxCumul = nomme(new QCheckBox(S("Cumul par individu")), "CheckBoxCumul");
+  CheckBoxCumul = Nomme(new QCheckBox(S("Cumul par individu")), "CheckBoxCumul");
   RadioGroup = groupeTris(EI::TrisBoissons(false), 0);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(cadreDates);
   options->addWidget(CheckBoxCumul);
   options->addWidget(RadioGroup);
-  disposer(this, frameSelect, options, Visualiser);
+  Disposer(this, frameSelect, options, Visualiser);
   resize(900, 540);
   connect(CheckBoxCumul, &QCheckBox::toggled, this, [this] { CheckBoxCumulClick(); });
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -390,7 +369,7 @@ TFEtatGeneralSuspensions::TFEtatGeneralSuspensions(QWidget* parent) : TFModelEta
   setObjectName(S("FEtatGeneralSuspensions"));
   setWindowTitle(S("Suspensions"));
   SetTag(this, 1);
-  ListBox5 = nomme(new TZylDatasetCheckListBox, "ListBox5");
+  ListBox5 = Nomme(new TZylDatasetCheckListBox, "ListBox5");
   ListBox5->SetFieldname(S("SUSPENSION.SERVICE"));
   ListBox5->SetFieldLabel(S("Service"));
   auto* services = new QWidget;
@@ -408,16 +387,16 @@ TFEtatGeneralSuspensions::TFEtatGeneralSuspensions(QWidget* parent) : TFModelEta
   Onglets.PageControl->addTab(services, S("Services"));
   auto* cadrePeriode = new QGroupBox(S("Période"));
   auto* lp = new QHBoxLayout(cadrePeriode);
-  DatePanel = nomme(new TZylDateBetweenPanel(cadrePeriode), "DatePanel");
+  DatePanel = Nomme(new TZylDateBetweenPanel(cadrePeriode), "DatePanel");
   DatePanel->FieldLabel = S("Période");
   lp->addWidget(DatePanel);
   lp->addStretch(1);
   RadioGroup = groupeTris(EI::TrisSuspensions(), 0);
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(cadrePeriode);
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(900, 520);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(dataSDS);
