@@ -96,15 +96,7 @@ protected:
     form->Visualiser->click();
     return montre;
   }
-  // The preview is the template's golden text; the form's fixture is the template's.
-  void verifier(const PreparedReport& pages, const QString& modele) {
-    const QString pdf = dossier.filePath(U("bordereau.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    ExpectGoldenText(fixture, kModeles + U("/") + modele + U(".fixture.json"));
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-  }
+  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
   QVariant numeroStocke() { return scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")); }
   static int occurrences(const PreparedReport& p, const QString& texte) {
     int n = 0;
@@ -116,7 +108,6 @@ protected:
   std::unique_ptr<TFEtatFinancesBordereauRemiseCheques> form;
   std::unique_ptr<TDMLogin> login;
   QString fixture;
-  QTemporaryDir dossier;
   LocaleScope locale;
   SkinProgramme skin;
 };

@@ -90,15 +90,7 @@ protected:
     f.findChild<QPushButton*>(U("Visualiser"))->click();
     return montre;
   }
-  // The preview is the template's golden text; the form's fixture is the template's.
-  void verifier(const PreparedReport& pages, const QString& modele) {
-    const QString pdf = dossier.filePath(U("etat.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    ExpectGoldenText(fixture, kModeles + U("/") + modele + U(".fixture.json"));
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-  }
+  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
   static QStringList pieces(DataSet& ds) {
     QStringList r;
     for (ds.First(); !ds.Eof(); ds.Next()) r << ds.FieldByName(U("PIECE")).AsString();
@@ -113,7 +105,6 @@ protected:
 
   std::unique_ptr<TDMLogin> login;
   QString fixture;
-  QTemporaryDir dossier;
   LocaleScope locale;
   SkinProgramme skin;
 };

@@ -70,20 +70,12 @@ protected:
     f.findChild<QPushButton*>(U("Visualiser"))->click();
     return montre;
   }
-  void verifier(const PreparedReport& pages, const QString& modele) {
-    const QString pdf = dossier.filePath(U("etat.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    ExpectGoldenText(fixture, kModeles + U("/") + modele + U(".fixture.json"));
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-  }
+  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
   void TearDown() override {
     TQuotientfamilialParams::Liberer();
     EtatsTest::TearDown();
   }
   QString fixture;
-  QTemporaryDir dossier;
   LocaleScope locale;
   SkinProgramme skin;
 };

@@ -46,3 +46,23 @@ inline QByteArray FixtureDe(const Report& etat) {
   }
   return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
 }
+
+// The preview's pages are the template's golden text and the fixture written
+// from what the form bound is the template's (`modele`: "Finances/recu"
+// under the templates folder `modeles`); page 1 is saved as a PNG
+// "apercu_Finances_recu.png" to look at.
+#include "platform/report/report_renderer.h"
+#include "platform/testing/pdf_text.h"
+#include "platform/testing/screenshot.h"
+#include <QtCore/QTemporaryDir>
+
+inline void VerifierModele(const PreparedReport& pages, const QString& fixture, const QString& modeles,
+                           const QString& modele) {
+  QTemporaryDir dossier;
+  const QString pdf = dossier.filePath(U("etat.pdf"));
+  ReportRenderer::writePdf(pages, pdf);
+  ExpectGoldenText(PdfText(pdf), modeles + U("/") + modele + U(".expected.txt"));
+  ExpectGoldenText(fixture, modeles + U("/") + modele + U(".fixture.json"));
+  ReportRenderer::renderImage(pages, 1, 100)
+      .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
+}
