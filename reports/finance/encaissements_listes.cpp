@@ -71,8 +71,6 @@ QString RequeteNombreBornes() {
 QString RequeteBornes() {
   return S("select distinct ID_BORNE as id, ID_BORNE as designation from FINANCES where ID_BORNE is not null");
 }
-QString RequeteOrganismes() { return S("SELECT designation,id FROM ORGANISME_BANCAIRE order by designation"); }
-QString RequeteCompensations() { return S("SELECT designation,id from VILLE order by designation"); }
 QString RequeteComptes() {
   return S("select ID, NUMERO || ' ' || coalesce(DESIGNATION, '') as DESIGNATION from COMPTE order by 2");
 }

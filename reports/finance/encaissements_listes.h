@@ -28,10 +28,8 @@ QString RequeteTotauxServices(bool remboursements, const QString& periode, const
 // The kiosks: how many distinct ids, and the list of the combo.
 QString RequeteNombreBornes();
 QString RequeteBornes();
-// The lists of the pages "Organismes", "Compensations", "Comptes",
-// "Services" and "Années/trimestres".
-QString RequeteOrganismes();
-QString RequeteCompensations();
+// The lists of the pages "Comptes", "Services" and "Années/trimestres"
+// ("Modes", "Organismes" and "Compensations" are the report module's).
 QString RequeteComptes();
 QString RequeteServices();
 QString RequeteAnneesTrimestres();

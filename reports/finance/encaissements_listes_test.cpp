@@ -191,8 +191,7 @@ TEST_F(EncaissementsListesTest, EveryVariantAndSortIsPrepared) {
                         kPeriode.section(S("FINANCES."), 1);
   for (int service : {1, 5, 7, 2}) requetes << RequeteBilan(service, bilan);
   requetes << RequeteBilan(2, bilan, true);
-  requetes << RequeteNombreBornes() << RequeteBornes() << RequeteOrganismes() << RequeteCompensations()
-           << RequeteComptes() << RequeteServices() << RequeteAnneesTrimestres();
+  requetes << RequeteNombreBornes() << RequeteBornes() << RequeteComptes() << RequeteServices() << RequeteAnneesTrimestres();
   EXPECT_EQ(PreparerRequetes(*db, requetes), QStringList());
 }
 

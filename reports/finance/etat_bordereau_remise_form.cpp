@@ -37,7 +37,6 @@ Attachment& connexion() {
   if (att == nullptr) throw Error(S("Connexion à la base de données fermée"));
   return *att;
 }
-bool loginsActifs() { return DMLogin != nullptr && DMLogin->LoginActif(); }
 
 QList<int> entiers(const QStringList& ids) {
   QList<int> r;
@@ -65,7 +64,7 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   Onglets.PageControl->addTab(PageListe(ListBox6), S("Organismes"));
   Onglets.PageControl->addTab(PageListe(ListBox7), S("Compensations"));
   Onglets.PageControl->addTab(PageListe(ListBox8), S("Comptes"));
-  if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(Onglets.PageControl, true);
+  if (TFrameEtatSelectuserLogin::LoginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(Onglets.PageControl, true);
 
   DateBetweenPanel = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
   DateBetweenPanel->Fieldname = S("FINANCES.DATE_ENCAISSEMENT");
@@ -179,7 +178,7 @@ Bordereau::Choix TFEtatFinancesBordereauRemiseCheques::GetChoix() const {
   Bordereau::Choix c;
   c.bordereauRemise = BordereauRemise;
   c.badges = CheckBoxBJ->isChecked();
-  c.logins = loginsActifs();
+  c.logins = TFrameEtatSelectuserLogin::LoginsActifs();
   const QString individu = Onglets.Conditions();
   if (!individu.trimmed().isEmpty()) c.conditionsIndividu << individu;
   if (auto* f = TFrameEtatSelectuserLogin::TrouverFrame(Onglets.PageControl))

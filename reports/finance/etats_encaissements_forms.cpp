@@ -1,6 +1,5 @@
 #include "reports/finance/etats_encaissements_forms.h"
 #include "aids/quotient_familial_params.h"
-#include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -35,7 +34,7 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = S("\r\n");
 
-bool loginsActifs() { return DMLogin != nullptr && DMLogin->LoginActif(); }
+bool loginsActifs() { return TFrameEtatSelectuserLogin::LoginsActifs(); }
 bool quotientFamilial() {
   try {
     return TQuotientfamilialParams::Instance().UseQuotientFamilial;
@@ -54,23 +53,6 @@ void charger(TZylDatasetCheckListBox* l, TZylClientDataSet& ds) {
 // A list filled from a statement of its own.
 void chargerRequete(TZylDatasetCheckListBox* l, const QString& sql) {
   l->LoadOpenDataset(TFModelEtat::OuvrirRequete(sql), false);
-}
-
-TZylDateBetweenPanel* periode(const char* champ) {
-  auto* p = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
-  p->Fieldname = S(champ);
-  p->FieldLabel = S("Période");
-  const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
-  p->EditDebut()->SetDate(aujourdhui);
-  p->EditFin()->SetDate(aujourdhui);
-  return p;
-}
-QGroupBox* cadrePeriode(TZylDateBetweenPanel* p) {
-  auto* cadre = new QGroupBox(S("Période"));
-  auto* l = new QHBoxLayout(cadre);
-  l->addWidget(p);
-  l->addStretch(1);
-  return cadre;
 }
 
 QList<std::pair<QString, QString>> trisVentilations() {
@@ -105,14 +87,6 @@ QList<std::pair<QString, QString>> trisRecus() {
 }
 const QString kTriTranche = S("TRANCHE,NOM,PRENOM,DATE_ENCAISSEMENT");
 
-void joindre(QString& where, const QString& condition) {
-  if (!condition.trimmed().isEmpty()) where += S(" and ") + condition;
-}
-// A condition given with its leading "and" by its control.
-void ajouter(QString& where, const QString& conditionAvecAnd) {
-  if (!conditionAvecAnd.trimmed().isEmpty()) where += S(" ") + conditionAvecAnd.trimmed();
-}
-
 }  // namespace
 
 // ============================================================ "Ventilations des encaissements"
@@ -139,7 +113,7 @@ TFEtatFinancesVentilationsEncaissements::TFEtatFinancesVentilationsEncaissements
   pages->addTab(PageListe(ListBox10), S("Comptes"));
   if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(pages, true);
 
-  DateBetweenPanel = periode("FINANCES.DATE_ENCAISSEMENT");
+  DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
   LabelBorne = Nomme(new QLabel(S("ID Borne")), "LabelBorne");
   ComboBorne = Nomme(new TZylDatasetComboBox, "ComboBorne");
   ComboBorne->SetFieldname(S("FINANCES.ID_BORNE"));
@@ -149,7 +123,7 @@ TFEtatFinancesVentilationsEncaissements::TFEtatFinancesVentilationsEncaissements
   RadioGroup = Tri(trisVentilations());
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
-  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* borne = new QHBoxLayout;
   borne->addWidget(LabelBorne);
   borne->addWidget(ComboBorne, 1);
@@ -216,14 +190,12 @@ void TFEtatFinancesVentilationsEncaissements::AfficherBornes() {
 }
 
 QString TFEtatFinancesVentilationsEncaissements::GetRequestWhere() const {
-  QString w = S(" ");
-  ajouter(w, Onglets.Conditions());
+  // Never empty: each control adds its condition with " and ".
+  QString w = S(" ") + Onglets.Conditions();
   for (TZylDatasetCheckListBox* l : {ListBox5, ListBox6, ListBox7, ListBox8, ListBox9, ListBox10})
-    ajouter(w, l->GetSQLCondition(true));
-  QString logins;
-  TFrameEtatSelectuserLogin::AjouterWhere(Onglets.PageControl, logins);
-  joindre(w, logins.trimmed().startsWith(S("and ")) ? logins.trimmed().mid(4) : logins);
-  if (bornes_) ajouter(w, ComboBorne->GetSQLCondition(true));
+    l->AppendSQLCondition(w);
+  TFrameEtatSelectuserLogin::AjouterWhere(Onglets.PageControl, w);
+  if (bornes_) ComboBorne->AppendSQLCondition(w);
   return w;
 }
 
@@ -292,7 +264,7 @@ TFEtatFinancesEncaissements::TFEtatFinancesEncaissements(QWidget* parent) : TFMo
   pages->addTab(PageComptes = PageListe(ListBox8), S("Comptes"));
   if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(pages, true);
 
-  DateBetweenPanel = periode("FINANCES.DATE_ENCAISSEMENT");
+  DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
   RadioGroup = Tri(trisEncaissements());
   RadioGroupFormat = Nomme(new TZylRadioGroup, "RadioGroupFormat");
   RadioGroupFormat->setTitle(S("Format"));
@@ -302,7 +274,7 @@ TFEtatFinancesEncaissements::TFEtatFinancesEncaissements(QWidget* parent) : TFMo
   CheckBoxSimpleList = Nomme(new QCheckBox(S("liste simplifiée")), "CheckBoxSimpleList");
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
-  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* choix = new QHBoxLayout;
   choix->addWidget(RadioGroup, 1);
   auto* format = new QVBoxLayout;
@@ -374,18 +346,13 @@ void TFEtatFinancesEncaissements::CheckBoxSimpleListClick() {
 }
 
 QString TFEtatFinancesEncaissements::GetRequestWhere() const {
-  QString w = S(" ");
-  ajouter(w, Onglets.Conditions());
-  ajouter(w, ListBox5->GetSQLCondition(true));
-  if (!ListeRecus) {
-    ajouter(w, ListBox6->GetSQLCondition(true));
-    ajouter(w, ListBox7->GetSQLCondition(true));
-    ajouter(w, ListBox8->GetSQLCondition(true));
-  }
-  ajouter(w, DateBetweenPanel->GetSQLCondition(true));
-  QString logins;
-  TFrameEtatSelectuserLogin::AjouterWhere(Onglets.PageControl, logins);
-  joindre(w, logins.trimmed().startsWith(S("and ")) ? logins.trimmed().mid(4) : logins);
+  // Never empty: each control adds its condition with " and ".
+  QString w = S(" ") + Onglets.Conditions();
+  ListBox5->AppendSQLCondition(w);
+  if (!ListeRecus)
+    for (TZylDatasetCheckListBox* l : {ListBox6, ListBox7, ListBox8}) l->AppendSQLCondition(w);
+  DateBetweenPanel->AppendSQLCondition(w);
+  TFrameEtatSelectuserLogin::AjouterWhere(Onglets.PageControl, w);
   EL::OptionsEncaissements o;
   o.prelevementsRejetes = PrelevementsRejetes;
   o.avecColonneRejet = AvecColonneRejet;
@@ -413,8 +380,7 @@ void TFEtatFinancesEncaissements::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("prelevementsRejeter"), PrelevementsRejetes);
   etat.setVariableIfDeclared(S("quotient_familial"), quotient);
-  etat.setVariableIfDeclared(S("uselogin"),
-                             loginsActifs() && TFrameEtatSelectuserLogin::AfficherLogin(Onglets.PageControl));
+  etat.setVariableIfDeclared(S("uselogin"), TFrameEtatSelectuserLogin::AfficherLogin(Onglets.PageControl));
   QString logins;
   TFrameEtatSelectuserLogin::GetSelectionLabel(Onglets.PageControl, kFin, logins);
   QString selections = S("Sélections") + kFin + Onglets.Libelles(kFin) + ListBox5->GetSelectionLabel(kFin);
@@ -440,10 +406,10 @@ TFEtatFinancesBilanEncaissements::TFEtatFinancesBilanEncaissements(QWidget* pare
   etab->setObjectName(S("TabSheet1"));
   PageControl->addTab(etab, S("Etablissements"));
   PageControl->addTab(PageListe(ListBox2), S("Services"));
-  DateBetweenPanel = periode("DATE_ENCAISSEMENT");
+  DateBetweenPanel = PanneauPeriode("DATE_ENCAISSEMENT");
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
-  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CadrePeriode(DateBetweenPanel));
   Disposer(this, PageControl, options, Visualiser);
   resize(820, 480);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -462,8 +428,8 @@ void TFEtatFinancesBilanEncaissements::FormShow() {
 QString TFEtatFinancesBilanEncaissements::GetRequestWhere() const {
   QString w;
   AjouterFiltreEtablissement(w, ListBox1->Rules());
-  for (const QString& c : {ListBox2->GetSQLCondition(false), DateBetweenPanel->GetSQLCondition(false)})
-    if (!c.trimmed().isEmpty()) w += (w.trimmed().isEmpty() ? QString() : S(" and ")) + c;
+  ListBox2->AppendSQLCondition(w);
+  DateBetweenPanel->AppendSQLCondition(w);
   return w;
 }
 

@@ -1,6 +1,5 @@
 #include "reports/finance/etats_historiques_forms.h"
 #include "aids/quotient_familial_params.h"
-#include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -38,7 +37,7 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = S("\r\n");
 
-bool loginsActifs() { return DMLogin != nullptr && DMLogin->LoginActif(); }
+bool loginsActifs() { return TFrameEtatSelectuserLogin::LoginsActifs(); }
 Attachment& connexion() {
   Attachment* att = GetGlobalConnection();
   if (att == nullptr) throw Error(S("Connexion à la base de données fermée"));
@@ -54,22 +53,6 @@ bool parametreActif(const char* colonne) {
     return false;
   }
 }
-TZylDateBetweenPanel* periode(const char* champ) {
-  auto* p = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
-  p->Fieldname = S(champ);
-  p->FieldLabel = S("Période");
-  const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
-  p->EditDebut()->SetDate(aujourdhui);
-  p->EditFin()->SetDate(aujourdhui);
-  return p;
-}
-QGroupBox* cadrePeriode(TZylDateBetweenPanel* p) {
-  auto* cadre = new QGroupBox(S("Période"));
-  auto* l = new QHBoxLayout(cadre);
-  l->addWidget(p);
-  l->addStretch(1);
-  return cadre;
-}
 H::Periode periodeDe(const TZylDateBetweenPanel* p) {
   return [p](const QString& champ) { return p->GetSQLConditionForField(champ, false); };
 }
@@ -80,7 +63,7 @@ H::Periode periodeDe(const TZylDateBetweenPanel* p) {
 TFEtatFinancesFicheQuotidienne_Modif::TFEtatFinancesFicheQuotidienne_Modif(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatFinancesFicheQuotidienne_Modif"));
   setWindowTitle(S("Modifications FQE"));
-  DateBetweenPanel = periode("FINANCES.DATE_ENCAISSEMENT");
+  DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
   PanelNumFQE = Nomme(new QWidget, "PanelNumFQE");
   auto* ln = new QHBoxLayout(PanelNumFQE);
   ln->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +75,7 @@ TFEtatFinancesFicheQuotidienne_Modif::TFEtatFinancesFicheQuotidienne_Modif(QWidg
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(9, 40, 9, 9);
-  racine->addWidget(cadrePeriode(DateBetweenPanel));
+  racine->addWidget(CadrePeriode(DateBetweenPanel));
   racine->addWidget(PanelNumFQE);
   racine->addStretch(1);
   auto* bas = new QHBoxLayout;
@@ -226,14 +209,14 @@ TFEtatFinancesModificationMouvements::TFEtatFinancesModificationMouvements(QWidg
   ComboType->SetStringIdentifiers(true);
   ComboType->SetNoChoiceAllowed(true);
   ComboType->SetNoChoiceDesignation(S("Tous"));
-  DateBetweenPanel = periode("HF.DATE_MODIF");
+  DateBetweenPanel = PanneauPeriode("HF.DATE_MODIF");
   RadioGroup = Tri({{S("Nom/Prénom"), S("2,3,1,11,12")},
                     {S("Badge"), S("1,2,3,11,12")},
                     {S("Date"), S("8,2,3,1,11,12")},
                     {S("Mode"), S("10,2,3,1,11,12")}});
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
-  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* type = new QHBoxLayout;
   type->addWidget(new QLabel(S("Type mouvement")));
   type->addWidget(ComboType, 1);
@@ -267,14 +250,12 @@ void TFEtatFinancesModificationMouvements::FormShow() {
 }
 
 QString TFEtatFinancesModificationMouvements::GetRequestWhere() const {
-  QString conditions;
+  // Never empty: each control adds its condition with " and ".
+  QString conditions = S(" ");
   for (TZylDatasetCheckListBox* l : {ListBox1, ListBox2, ListBox3, ListBox4, ListBox5, ListBox6, ListBox7, ListBox8})
-    conditions += l->GetSQLCondition(true);
-  QString logins;
-  TFrameEtatSelectuserLogin::AjouterWhere(PageControl, logins);
-  if (!logins.trimmed().isEmpty())
-    conditions += logins.trimmed().startsWith(S("and ")) ? S(" ") + logins.trimmed() : S(" and ") + logins.trimmed();
-  conditions += ComboType->GetSQLCondition(true);
+    l->AppendSQLCondition(conditions);
+  TFrameEtatSelectuserLogin::AjouterWhere(PageControl, conditions);
+  ComboType->AppendSQLCondition(conditions);
   return H::WhereModificationMouvements(suppression_, conditions, DateBetweenPanel->EditDebut()->Date().toQDate(),
                                         DateBetweenPanel->EditFin()->Date().toQDate());
 }
@@ -323,7 +304,7 @@ TFEtatGeneralHistoriqueFiche::TFEtatGeneralHistoriqueFiche(QWidget* parent) : TF
   CheckBoxPresences->setChecked(true);
   CheckBoxMouvements = Nomme(new QCheckBox(S("Afficher les mouvements")), "CheckBoxMouvements");
   CheckBoxMouvements->setChecked(true);
-  DateBetweenPanel = periode("jour");
+  DateBetweenPanel = PanneauPeriode("jour");
   RadioGroup = Tri({{S("Nom/Prénom"), S("NOM,PRENOM,BADGE")},
                     {S("Badge"), S("BADGE")},
                     {S("Division"), S("DIVISION,NOM,PRENOM,BADGE")},
@@ -331,7 +312,7 @@ TFEtatGeneralHistoriqueFiche::TFEtatGeneralHistoriqueFiche(QWidget* parent) : TF
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(SelectOneIndividu);
-  options->addWidget(cadrePeriode(DateBetweenPanel));
+  options->addWidget(CadrePeriode(DateBetweenPanel));
   options->addWidget(CheckBoxPresences);
   options->addWidget(CheckBoxMouvements);
   options->addWidget(RadioGroup);
@@ -387,19 +368,12 @@ QString TFEtatGeneralHistoriqueFiche::GetRequestWhere() const {
 void TFEtatGeneralHistoriqueFiche::dataSDSAfterScroll() {
   if (DataSDS.IsEmpty()) return;
   const int individu = DataSDS.FieldByName(S("INDIVIDU")).AsInteger();
-  ListBoxServices->SetFieldname(S("p.service"));
-  const QString servicesPassages = ListBoxServices->GetSQLCondition(true);
-  ListBoxServices->SetFieldname(S("PORTE_MONNAIE.service"));
-  const QString servicesMouvements = ListBoxServices->GetSQLCondition(true);
-  ListBoxServices->SetFieldname(S("service"));
   PresencesSDS.Close();
   PresencesSDS.OpenSQL(H::RequetePassages(individu, CheckBoxPresences->isChecked(), ogil_, AvecAidePassage,
-                                          DateBetweenPanel->GetSQLConditionForField(S("p.jour"), false),
-                                          servicesPassages));
+                                          conditions_.periodePassages, conditions_.servicesPassages));
   MouvementsSDS.Close();
-  MouvementsSDS.OpenSQL(H::RequeteMouvements(
-      individu, CheckBoxMouvements->isChecked(),
-      DateBetweenPanel->GetSQLConditionForField(S("FINANCES.date_encaissement"), false), servicesMouvements));
+  MouvementsSDS.OpenSQL(H::RequeteMouvements(individu, CheckBoxMouvements->isChecked(),
+                                             conditions_.periodeMouvements, conditions_.servicesMouvements));
 }
 
 void TFEtatGeneralHistoriqueFiche::VisualiserClick() {
@@ -408,6 +382,11 @@ void TFEtatGeneralHistoriqueFiche::VisualiserClick() {
     return;
   }
   TFModelEtat::VisualiserClick();
+  // The same for every individual the report walks.
+  conditions_ = {DateBetweenPanel->GetSQLConditionForField(S("p.jour"), false),
+                 ListBoxServices->GetSQLConditionForField(S("p.service"), true),
+                 DateBetweenPanel->GetSQLConditionForField(S("FINANCES.date_encaissement"), false),
+                 ListBoxServices->GetSQLConditionForField(S("PORTE_MONNAIE.service"), true)};
   DataSDS.Close();
   DataSDS.SetCommandText(H::RequeteIndividusHistorique(ogil_, CheckBoxPrelevement->isChecked(), GetRequestWhere(),
                                                       RadioGroup->GetOrderByFields()));

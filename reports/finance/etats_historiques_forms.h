@@ -100,6 +100,11 @@ public:
 
 private:
   bool ogil_ = false;
+  // The period's and the services' conditions of the passages and of the
+  // movements, set when the preview starts.
+  struct Conditions {
+    QString periodePassages, servicesPassages, periodeMouvements, servicesMouvements;
+  } conditions_;
 };
 
 void EnregistrerFenetresHistoriquesFinances();

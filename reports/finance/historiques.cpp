@@ -14,12 +14,12 @@ QString avecAnd(const QString& condition) {
 }
 Money money(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
 
-// The lines of one version's statement (" where hf.id = " id and its condition).
+// The lines of one receipt's versions (its id bound, then their condition).
 const char* kSelectModif =
     " select  hv.compte, hf.type_modif, hf.id as hfid, hf.id_modif, hf.montant as hfmontant, hv.montant as hvmontant,  "
     "hf.date_modif, hiv.nom, hiv.prenom, hiv.badge, hv.service_ventile SERVICE, hf.num_FQE   from  h_ventilation hv  "
     "join H_FINANCE hf on  hv.H_FINANCE = hf.id and hv.H_FINANCE_MODIF = hf.ID_MODIF  inner join h_individu hiv on "
-    "hiv.id = hv.h_individu  where hf.id = ";
+    "hiv.id = hv.h_individu  where hf.id = ?";
 
 Historiques::LigneModif ligne(const Statement& s) {
   Historiques::LigneModif l;
@@ -108,8 +108,9 @@ ModificationsFQE CalculerComptes(Attachment& att, const Periode& periode, int nu
   for (int id : ids) {
     ajouterLignes(id);
     {
-      Statement h(tr, S(kSelectModif) + QString::number(id) + S(" and type_modif in (0,2) ") + filtreHF +
+      Statement h(tr, S(kSelectModif) + S(" and type_modif in (0,2) ") + filtreHF +
                           S(" order by  type_modif, date_modif"));
+      h.setParam(0, id);
       h.open();
       while (h.next()) {
         LigneModif l = ligne(h);
@@ -118,8 +119,8 @@ ModificationsFQE CalculerComptes(Attachment& att, const Periode& periode, int nu
         r.modifications.append(l);
       }
     }
-    Statement h(tr, S(kSelectModif) + QString::number(id) + S(" and type_modif = 1 ") + filtreHF +
-                        S(" order by  id_modif desc"));
+    Statement h(tr, S(kSelectModif) + S(" and type_modif = 1 ") + filtreHF + S(" order by  id_modif desc"));
+    h.setParam(0, id);
     h.open();
     int derniere = -1;
     while (h.next()) {

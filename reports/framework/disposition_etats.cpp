@@ -1,6 +1,10 @@
 #include "reports/framework/disposition_etats.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include <QtCore/QDate>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -36,6 +40,24 @@ TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char*
   for (const auto& [texte, champs] : items) g->AjouterTri(texte, champs);
   g->SetItemIndex(0);
   return g;
+}
+
+TZylDateBetweenPanel* PanneauPeriode(const char* champ) {
+  auto* p = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  p->Fieldname = QString::fromUtf8(champ);
+  p->FieldLabel = QStringLiteral("Période");
+  const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
+  p->EditDebut()->SetDate(aujourdhui);
+  p->EditFin()->SetDate(aujourdhui);
+  return p;
+}
+
+QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau) {
+  auto* cadre = new QGroupBox(QStringLiteral("Période"));
+  auto* l = new QHBoxLayout(cadre);
+  l->addWidget(panneau);
+  l->addStretch(1);
+  return cadre;
 }
 
 void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser) {

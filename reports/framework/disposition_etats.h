@@ -11,10 +11,12 @@
 #include <QtCore/QString>
 #include <utility>
 
+class QGroupBox;
 class QLayout;
 class QPushButton;
 class QWidget;
 class TZylDatasetCheckListBox;
+class TZylDateBetweenPanel;
 class TZylRadioGroup;
 
 namespace DispositionEtats {
@@ -30,6 +32,10 @@ TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* l
 QWidget* PageListe(TZylDatasetCheckListBox* liste);
 // "Tri d'impression": (caption, ORDER BY fields) items, the first selected.
 TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char* nom = "RadioGroup");
+// The period "Période" on the field `champ`, from today to today.
+TZylDateBetweenPanel* PanneauPeriode(const char* champ);
+// The panel in its group box "Période".
+QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau);
 // The pages at the left (3/5), `options` then "Visualiser" at the right.
 void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser);
 

@@ -93,6 +93,8 @@ bool TFrameEtatSelectuserLogin::AfficherLogin(QWidget* pages) {
   return !(f->CheckBoxDisplayLogin->isVisibleTo(f) && !f->CheckBoxDisplayLogin->isChecked());
 }
 
+bool TFrameEtatSelectuserLogin::LoginsActifs() { return loginsActifs(); }
+
 QCheckBox* TFrameEtatSelectuserLogin::GetCaseAfficherLogin(QWidget* pages) {
   auto* f = TrouverFrame(pages);
   return f != nullptr ? f->CheckBoxDisplayLogin : nullptr;

@@ -35,6 +35,8 @@ public:
   // ", FINANCES.USER_LOGIN as LOGIN " when logins are enforced, else " , null as LOGIN ".
   static void GetChampLogin(QString& texte);
   static QString GetChampLogin(bool loginsActifs);
+  // The users' logins are enforced (the page is offered).
+  static bool LoginsActifs();
   // The report shows the login column: logins enforced, a page, and its box
   // ticked when shown.
   static bool AfficherLogin(QWidget* pages);
