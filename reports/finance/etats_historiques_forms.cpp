@@ -138,7 +138,7 @@ void TFEtatFinancesFicheQuotidienne_Modif::CalculerComptes() {
     CDSModif.FieldByName(S("id_modif")).SetAsInteger(l.idModif);
     CDSModif.FieldByName(S("hfmontant")).SetAsMoney(l.hfmontant);
     CDSModif.FieldByName(S("hvmontant")).SetAsMoney(l.hvmontant);
-    CDSModif.FieldByName(S("date_modif")).SetAsDateTime(DateTime::fromQDateTime(l.dateModif));
+    if (l.dateModif.isValid()) CDSModif.FieldByName(S("date_modif")).SetAsDateTime(DateTime::fromQDateTime(l.dateModif));
     CDSModif.FieldByName(S("nom")).SetAsString(l.nom);
     CDSModif.FieldByName(S("prenom")).SetAsString(l.prenom);
     CDSModif.FieldByName(S("badge")).SetAsString(l.badge);

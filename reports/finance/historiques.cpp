@@ -1,4 +1,5 @@
 #include "reports/finance/historiques.h"
+#include "platform/base/date_time.h"
 #include "platform/base/sql_quote.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -29,7 +30,8 @@ Historiques::LigneModif ligne(const Statement& s) {
   l.idModif = s.value(3).toInt();
   l.hfmontant = money(s.value(4));
   l.hvmontant = money(s.value(5));
-  l.dateModif = s.value(6).toDateTime();
+  // Timestamps come as DateTime, which QVariant does not turn into a QDateTime.
+  if (!s.isNull(6)) l.dateModif = s.value(6).value<DateTime>().toQDateTime();
   l.nom = s.value(7).toString();
   l.prenom = s.value(8).toString();
   l.badge = s.value(9).toString();

@@ -71,9 +71,11 @@ TEST_F(HistoriquesTest, AccountsAtValidationAndTodayOfTheValidatedSheets) {
   // version alone added.
   QStringList lignes;
   for (const LigneModif& l : m.modifications)
-    lignes << QString::number(l.hfid) + S("/") + QString::number(l.idModif) + S(" ") + l.hvmontant.toString();
+    lignes << QString::number(l.hfid) + S("/") + QString::number(l.idModif) + S(" ") + l.hvmontant.toString() + S(" ") +
+                  l.dateModif.toString(S("dd/MM/yyyy hh:mm"));
   std::sort(lignes.begin(), lignes.end());
-  EXPECT_EQ(lignes, (QStringList{S("518500/1 -100"), S("518500/3 80"), S("518501/1 -100")}));
+  EXPECT_EQ(lignes, (QStringList{S("518500/1 -100 07/04/2025 10:05"), S("518500/3 80 08/04/2025 09:00"),
+                                 S("518501/1 -100 08/04/2025 11:00")}));
 }
 
 TEST_F(HistoriquesTest, SheetNumberAndValidationOff) {
