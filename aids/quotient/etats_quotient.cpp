@@ -224,4 +224,15 @@ void RemplirQFMontantDu(ClientDataSet& lignes, const TChoixQFMontantDu& c) {
 
 QString MessageQFMontantDu(int mois) { return S("Procédure de fin du mois de ") + TMoisConvert::MoisToStr(mois); }
 
+void OuvrirQuotientsAnnee(TZylClientDataSet& ds) {
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(S("select id, designation from QUOTIENT_FAMILIAL where annee = (select ANNEECOURANTE from "
+               "PARAMETRES_GENERAUX) order by id"));
+}
+
+void OuvrirTypesJustificatif(TZylClientDataSet& ds) {
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(S("select libelle as id, libelle as designation from OGIL_TYPE_JUST_QF order by libelle"));
+}
+
 }  // namespace EtatsQuotient

@@ -16,6 +16,7 @@
 #include <QtCore/QVariantMap>
 
 class ClientDataSet;
+class TZylClientDataSet;
 
 struct TChoixQuotientFamilial {
   // "seulement les individus avec régime type quotient "
@@ -68,4 +69,10 @@ QList<QPair<QString, QString>> TrisQFMontantDu();
 void RemplirQFMontantDu(ClientDataSet& lignes, const TChoixQFMontantDu& c);
 // "Procédure de fin du mois de " and the month's name.
 QString MessageQFMontantDu(int mois);
+
+// The selection lists of "Quotient familial": the current year's quotients
+// (id, designation) and the OGIL justification types (id = designation =
+// libelle), opened on the global connection.
+void OuvrirQuotientsAnnee(TZylClientDataSet& ds);
+void OuvrirTypesJustificatif(TZylClientDataSet& ds);
 }  // namespace EtatsQuotient

@@ -1,7 +1,6 @@
 #include "aids/quotient/etats_quotient_forms.h"
 #include "app/window_classes.h"
 #include "foundation/common/date_routines.h"
-#include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -43,10 +42,9 @@ void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGrou
   f->resize(860, 460);
 }
 
-void charger(TZylDatasetCheckListBox* l, const QString& sql, bool avecAucun) {
+void charger(TZylDatasetCheckListBox* l, void (*ouvrir)(TZylClientDataSet&), bool avecAucun) {
   TZylClientDataSet ds;
-  BindToGlobalConnection(ds);
-  ds.OpenSQL(sql);
+  ouvrir(ds);
   l->LoadOpenDataset(ds, avecAucun);
 }
 
@@ -105,11 +103,8 @@ void TFEtatQuotientFamilial::FormShow() {
     dm->CDSOngletRegime.Open();
     ListBox3->LoadOpenDataset(dm->CDSOngletRegime, false);
   }
-  charger(ListBox4,
-          S("select id, designation from QUOTIENT_FAMILIAL QF   where annee=(select ANNEECOURANTE from "
-            "PARAMETRES_GENERAUX)  order by id "),
-          true);
-  charger(listbox5, S("select libelle as id, libelle as designation from OGIL_TYPE_JUST_QF order by libelle "), true);
+  charger(ListBox4, &EtatsQuotient::OuvrirQuotientsAnnee, true);
+  charger(listbox5, &EtatsQuotient::OuvrirTypesJustificatif, true);
   PageControl->setCurrentIndex(0);
   CheckBoxDetailClick();
 }
