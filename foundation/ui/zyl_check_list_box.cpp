@@ -26,6 +26,9 @@ void TZylCheckListBox::SetColumns(int columns) {
   setFlow(QListView::TopToBottom);
   setWrapping(several);
   setResizeMode(several ? QListView::Adjust : QListView::Fixed);
+  // With uniform sizes a column is as wide as the last item, which cuts the
+  // longer names before it; a single column spans the whole view anyway.
+  setUniformItemSizes(!several);
 }
 
 void TZylCheckListBox::ClickCheck(int row) {

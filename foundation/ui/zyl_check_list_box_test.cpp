@@ -5,6 +5,7 @@
 #include "platform/testing/qt_printers.h"
 #include <QtCore/QItemSelectionModel>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -107,4 +108,22 @@ TEST(ZylListBox, DeletesTheSelectionFromTheLast) {
   list.setCurrentIndex(list.model()->index(0, 0));
   list.SupprimerSelection();
   EXPECT_EQ(list.GetIDs(), QStringList({"3"}));
+}
+
+// In columns, every name is shown whole: a column is as wide as its longest
+// item, not as the last one.
+TEST(ZylCheckListBox, ColumnsAreAsWideAsTheirLongestName) {
+  TZylCheckListBox list;
+  list.SetColumns(2);
+  list.resize(500, 200);
+  list.Items().Add(QStringLiteral("0"), QStringLiteral("Aucun"));
+  list.Items().Add(QStringLiteral("2"), QStringLiteral("Collège Les Tilleuls de la vallée"));
+  list.Items().Add(QStringLiteral("1"), QStringLiteral("Lycée Moulin"));
+  list.show();
+  QApplication::processEvents();
+  const QFontMetrics fm(list.font());
+  for (int row = 0; row < list.model()->rowCount(); ++row) {
+    const QModelIndex i = list.model()->index(row, 0);
+    EXPECT_GT(list.visualRect(i).width(), fm.horizontalAdvance(i.data().toString())) << row;
+  }
 }
