@@ -18,7 +18,6 @@
 #include "reports/framework/etats_test_support.h"
 #include "reports/framework/fixture_etat_test_support.h"
 #include "reports/informations/etats_informations_forms.h"
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -65,13 +64,7 @@ protected:
   // The preview's text is the template's golden text, the form's fixture the template's.
   void verifier(TFModelEtat& f, const PreparedReport& pages, const QString& modele) {
     ASSERT_NE(f.Rapport(), nullptr);
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath(U("etat.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-    ExpectGoldenText(fixture_, kModeles + U("/") + modele + U(".fixture.json"));
+    VerifierModele(pages, fixture_, kModeles, modele);
   }
   static void seulement(TZylDatasetCheckListBox* l, std::initializer_list<int> ids) {
     l->UnCheckAll();
