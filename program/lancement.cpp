@@ -1,4 +1,5 @@
 #include "program/lancement.h"
+#include "reports/individuals/liste_individus_forms.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "access/calendrier_acces.h"
 #include "admin/data_mod_module.h"
@@ -495,6 +496,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresAidesLots();
     EnregistrerFenetresEtats();
+    // The general list marks the badges enrolled on the biometric terminals.
+    TFEtatGeneralIndividus::MorphoActif = [] { return TMorphoUsers::IsActif(); };
+    TFEtatGeneralIndividus::RafraichirMorpho = [] { TMorphoUsers::Rafraichir(); };
     EnregistrerFenetresFicheQuotidienne();
     EnregistrerFenetresPrestations();
     EnregistrerFGestionRegime();

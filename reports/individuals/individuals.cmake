@@ -9,3 +9,5 @@ configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_liste_indiv
   ${VARNOKE_BINARY_DIR}/testdata/ecole_liste_individus.sql COPYONLY)
 target_sources(reports_core PRIVATE individuals/liste_individus.cpp)
 target_sources(reports_informations_tests PRIVATE individuals/liste_individus_test.cpp)
+target_sources(reports_forms_ui PRIVATE individuals/liste_individus_forms.cpp)
+target_sources(reports_informations_forms_tests PRIVATE individuals/liste_individus_forms_test.cpp)
