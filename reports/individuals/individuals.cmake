@@ -11,3 +11,7 @@ target_sources(reports_core PRIVATE individuals/liste_individus.cpp)
 target_sources(reports_informations_tests PRIVATE individuals/liste_individus_test.cpp)
 target_sources(reports_forms_ui PRIVATE individuals/liste_individus_forms.cpp)
 target_sources(reports_informations_forms_tests PRIVATE individuals/liste_individus_forms_test.cpp)
+
+# "Etiquettes": the label sheets.
+target_sources(reports_core PRIVATE individuals/etiquettes.cpp)
+target_sources(reports_informations_tests PRIVATE individuals/etiquettes_test.cpp)
