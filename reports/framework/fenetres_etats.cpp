@@ -11,6 +11,7 @@
 #include "reports/finance/etats_historiques_forms.h"
 #include "reports/attendance/absences_forms.h"
 #include "reports/individuals/liste_individus_forms.h"
+#include "reports/individuals/etiquettes_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -34,4 +35,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresEtatsAbsences();
   // The general list of individuals and its variants.
   EnregistrerFenetresListeIndividus();
+  // The label sheets.
+  EnregistrerFenetresEtiquettes();
 }

@@ -2,6 +2,7 @@
 // The fixture of a template written from what a report form bound (tests):
 // compared with the template's .fixture.json, it shows that the form feeds
 // the template the data its golden text was made from.
+#include "platform/base/money.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -16,7 +17,12 @@ inline QByteArray FixtureDe(const Report& etat) {
   QJsonObject variables, datasets;
   for (const VariableDecl& v : etat.reportTemplate().variables) {
     const QVariant x = etat.variable(v.name);
-    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+    if (v.type == ValueType::Bool)
+      variables.insert(v.name, x.toBool());
+    else if (v.type == ValueType::Money && x.canConvert<Money>())
+      variables.insert(v.name, x.value<Money>().toFixed(2));
+    else
+      variables.insert(v.name, x.toString());
   }
   for (const DatasetDecl& d : etat.reportTemplate().datasets) {
     DataSet* ds = etat.boundDataset(d.name);

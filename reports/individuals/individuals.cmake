@@ -15,3 +15,5 @@ target_sources(reports_informations_forms_tests PRIVATE individuals/liste_indivi
 # "Etiquettes": the label sheets.
 target_sources(reports_core PRIVATE individuals/etiquettes.cpp)
 target_sources(reports_informations_tests PRIVATE individuals/etiquettes_test.cpp)
+target_sources(reports_forms_ui PRIVATE individuals/etiquettes_forms.cpp)
+target_sources(reports_informations_forms_tests PRIVATE individuals/etiquettes_forms_test.cpp)
