@@ -157,7 +157,8 @@ TEST_F(ImportGepCoordonneesTest, ExistingGuardiansBySwitches) {
   const std::vector<EleveFichierGep> eleves{eleve("COMPLET", "Paul", "094000000AA", "RC"),
                                             eleve("SANSVILLE", "Marie", "094000001AA", "RV"),
                                             eleve("SANSMODE", "Luc", "094000002AA", "RM"),
-                                            eleve("SANSRESP", "Eva", "094000004AA", "RS")};
+                                            eleve("SANSRESP", "Eva", "094000004AA", "RS"),
+                                            eleve("DOUBLE", "Ana", "094000003AA", "RD")};
   const std::vector<ResponsableFichierGep> ere{
       {U("RC"), U("COMPLET"), U("Jean"), U("9 rue Neuve"), U(""), U("30900"), U("NIMES"), U("0466111111")},
       {U("RV"), U("SANSVILLE"), U("Anne"), U("8 rue Neuve"), U(""), U("30900"), U("NIMES"), U("")},
@@ -209,6 +210,9 @@ TEST_F(ImportGepCoordonneesTest, ExistingGuardiansBySwitches) {
               U("SANSMODE Marc|%1|%2|%3|%4").arg(idDe("MODE_REGLEMENT", "CHEQUE")).arg(U(C::Rib)).arg(C::Ville).arg(C::Banque))
         << quand.toStdString();
     EXPECT_EQ(civilDe(responsable(C::ResponsableSansMode)), U("SANSMODE Marc|7 rue Neuve||30900|NIMES|"));
+    // Nothing of a bank, stored or read: no mode, bank nor town; no F_ERE
+    // record: the pupil's name holds the account.
+    EXPECT_EQ(financierDe(responsable(C::ResponsableDouble)), U("DOUBLE|<null>||<null>|<null>")) << quand.toStdString();
   }
   EXPECT_TRUE(run->Avertissements().isEmpty()) << run->Avertissements().join(U("\n")).toStdString();
 }
