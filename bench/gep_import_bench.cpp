@@ -1,7 +1,10 @@
-// The GEP import run on a generated export of 3,000 pupils (F_ELE and
-// f_gfe written by the tests' GEP writer) in 40 divisions and the eight
-// GEP regimes, on a school of 2,000 generated individuals: (a) every pupil
-// new, (b) the same files again (every pupil found by matricule). Prints
+// The GEP import run on a generated export of 3,000 pupils (F_ELE, f_gfe,
+// F_ERE and F_RCB written by the tests' GEP writer) in 40 divisions and the
+// eight GEP regimes, each with his guardian and, for two pupils in three, a
+// bank record, on a school of 2,000 generated individuals: (a) every pupil
+// new, (b) the same files again (every pupil found by matricule, every
+// switch of "Modification des rubriques" on: guardians, banks and
+// scholarship rows rewritten). Prints
 // the wall time and the statements per pupil of each run; the database
 // copy made first is timed apart. The wallets of the central module are
 // not part of the run here (no central module in the bench).
@@ -31,6 +34,12 @@ int main(int argc, char** argv) {
   {
     std::vector<EleveFichierGep> liste;
     std::vector<GfeFichierGep> gfe;
+    std::vector<ResponsableFichierGep> responsables;
+    std::vector<BanqueFichierGep> banques;
+    const char* const domiciliations[] = {"BQ POPULAIRE LYON", "CREDIT AGRICOLE DE PARIS", "CCM LILLE", "S G MARSEILLE",
+                                          "LA POSTE NANTES",   "B.N.P. PARIS 9",           "XYZ",       "CAISSE D EPARGNE NIMES"};
+    const char* const types[] = {"0", "3", "25", "8", "0"};
+    const char* const ribs[] = {"30004000010001234567830", "10278080000002020202079", "20041010050500013M02606"};
     for (int n = 0; n < eleves; ++n) {
       EleveFichierGep e;
       e.divcod = QStringLiteral("D%1").arg(n % 40, 2, 10, QLatin1Char('0'));
@@ -43,10 +52,19 @@ int main(int argc, char** argv) {
       e.naissance = QStringLiteral("%1/%2/2010").arg(1 + n % 28, 2, 10, QLatin1Char('0')).arg(1 + n % 12, 2, 10, QLatin1Char('0'));
       e.lieu = QStringLiteral("BÉZIERS");
       e.nat = n % 10 ? QStringLiteral("100") : QStringLiteral("352");
+      e.nbpr = QString::number(n % 7);
+      e.ereno = QStringLiteral("R%1").arg(n);
       liste.push_back(e);
+      responsables.push_back({e.ereno, QStringLiteral("PARENT%1").arg(n), QStringLiteral("Prénom"),
+                              QStringLiteral("%1 rue de la Gare").arg(1 + n % 90), QString(), QStringLiteral("34500"),
+                              QStringLiteral("BÉZIERS"), QStringLiteral("0467000000")});
+      if (n % 3)
+        banques.push_back({e.ereno, QString::fromLatin1(ribs[n % 3]), QString::fromLatin1(domiciliations[n % 8]),
+                           QString::fromLatin1(types[n % 5]), n % 4 ? QString() : QStringLiteral("TITULAIRE %1").arg(n)});
       if (n % 2) gfe.push_back({e.noet, QString::number(1 + n % 3), QStringLiteral("0%1").arg(n % 5)});
     }
     EcrireFichiersGep(source, liste, gfe);
+    EcrireResponsablesGep(source, responsables, banques);
   }
 
   ConnectionOptions options;
@@ -76,6 +94,7 @@ int main(int argc, char** argv) {
     o.code = QStringLiteral("B");
     o.premierBadge = 500000;
     o.majDivision = o.majRegime = true;
+    o.majCiviles = o.majFinancieres = o.majBourses = o.majRemisePrincipe = true;
     if (run.PrepareGEPfiles(source + QStringLiteral("/F_ELE.DBF"))) return;
     const std::uint64_t avant = att->statementCount();
     ResultatImportGep r;

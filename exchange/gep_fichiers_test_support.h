@@ -6,6 +6,8 @@
 //   std::vector<EleveFichierGep> eleves{{"3A", "MARTIN", "Léa", "0123456789A", "2"}};
 //   EcrireFichiersGep(dossier, eleves);                   // F_ELE.DBF
 //   EcrireFichiersGep(dossier, eleves, {{"E1", "1", "3 "}});   // and f_gfe.dbf
+//   EcrireResponsablesGep(dossier, {{"R1", "MARTIN", "Paul", ...}},   // F_ERE.DBF
+//                         {{"R1", "30004...", "BQ POPULAIRE LYON", "0", ""}});  // F_RCB.DBF
 #include "foundation/common/table_dbf.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/win1252.h"
@@ -22,6 +24,13 @@ struct EleveFichierGep {
   QString nat = QStringLiteral("100");
   QString nbpr;
   QString ereno;
+  QString doubl = QStringLiteral("N");  // ELEDOUBL: "O" repeating the year
+};
+struct ResponsableFichierGep {
+  QString ereno, nom, prenom, adresse, adresseSuite, codePostal, commune, telephone;
+};
+struct BanqueFichierGep {
+  QString ereno, rib, domiciliation, typeCompte, titulaire;
 };
 struct GfeFichierGep {
   QString noet, cat1, rpr;
@@ -56,7 +65,7 @@ inline void EcrireFichiersGep(const QString& dossier, const std::vector<EleveFic
                         {QStringLiteral("ELENAT"), 'C', 3}});
   for (const EleveFichierGep& e : eleves)
     ele.Ajouter({e.divcod.toLatin1(), EnDos(e.nom), EnDos(e.prenom), e.matricule.toLatin1(), e.nbpr.toLatin1(),
-                 e.reg.toLatin1(), e.noet.toLatin1(), e.ereno.toLatin1(), "N", e.sexe.toLatin1(),
+                 e.reg.toLatin1(), e.noet.toLatin1(), e.ereno.toLatin1(), e.doubl.toLatin1(), e.sexe.toLatin1(),
                  e.naissance.toLatin1(), EnDos(e.lieu), e.nat.toLatin1()});
   ele.Enregistrer(QDir(dossier).filePath(nomEle));
   if (gfe.empty()) return;
@@ -64,4 +73,30 @@ inline void EcrireFichiersGep(const QString& dossier, const std::vector<EleveFic
                       {QStringLiteral("GFERPR"), 'C', 4}});
   for (const GfeFichierGep& x : gfe) g.Ajouter({x.noet.toLatin1(), x.cat1.toLatin1(), x.rpr.toLatin1()});
   g.Enregistrer(QDir(dossier).filePath(QStringLiteral("f_gfe.dbf")));
+}
+
+// F_ERE (when `responsables` is not empty) and F_RCB (when `banques` is not
+// empty), keyed by ERENO.
+inline void EcrireResponsablesGep(const QString& dossier, const std::vector<ResponsableFichierGep>& responsables,
+                                  const std::vector<BanqueFichierGep>& banques = {}) {
+  QDir().mkpath(dossier);
+  if (!responsables.empty()) {
+    EcritureTableDbf ere({{QStringLiteral("ERENO"), 'C', 8},    {QStringLiteral("ERENOM"), 'C', 30},
+                          {QStringLiteral("EREPRE"), 'C', 30},  {QStringLiteral("EREADR"), 'C', 32},
+                          {QStringLiteral("EREADRS"), 'C', 32}, {QStringLiteral("ERECLD"), 'C', 5},
+                          {QStringLiteral("ERELCOM"), 'C', 26}, {QStringLiteral("EREPP1"), 'C', 14}});
+    for (const ResponsableFichierGep& r : responsables)
+      ere.Ajouter({r.ereno.toLatin1(), EnDos(r.nom), EnDos(r.prenom), EnDos(r.adresse), EnDos(r.adresseSuite),
+                   r.codePostal.toLatin1(), EnDos(r.commune), r.telephone.toLatin1()});
+    ere.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_ERE.DBF")));
+  }
+  if (!banques.empty()) {
+    EcritureTableDbf rcb({{QStringLiteral("ERENO"), 'C', 8},  {QStringLiteral("RCBRIB"), 'C', 34},
+                          {QStringLiteral("RCBIDB"), 'C', 24}, {QStringLiteral("RCBCB"), 'C', 2},
+                          {QStringLiteral("RCBIC"), 'C', 32}});
+    for (const BanqueFichierGep& b : banques)
+      rcb.Ajouter({b.ereno.toLatin1(), b.rib.toLatin1(), EnDos(b.domiciliation), b.typeCompte.toLatin1(),
+                   EnDos(b.titulaire)});
+    rcb.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_RCB.DBF")));
+  }
 }

@@ -1,4 +1,5 @@
 #include "exchange/import_gep.h"
+#include "exchange/import_gep_interne.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "exchange/nationalites_gep.h"
@@ -47,14 +48,6 @@ QStringList ElementsFiltreRegimeGep() {
           QStringLiteral("INTERNE HÉBERGÉ"), QStringLiteral("DEMI-PENSION HÉBERGÉ"),
           QStringLiteral("INTERNE DEMI-HÉBERGÉ"), QStringLiteral("INDETERMINÉ")};
 }
-
-// The GEP tables of the working folder, read whole; the optional ones with
-// their index on the key the pupils name.
-struct TImportGep::Tables {
-  std::unique_ptr<TableDbf> ele, ere, rcb, gfe;
-  QHash<QByteArray, int> parEreno, rcbParEreno, gfeParElenoet;
-  std::vector<int> ordre;  // F_ELE records by DIVCOD, ELENOM, ELEPRE
-};
 
 TImportGep::TImportGep(SqlConnection* connexion) : connexion_(connexion) {
   CopieBase = [](const QString& destination, QString& erreur) {
@@ -310,10 +303,12 @@ ResultatImportGep TImportGep::LancerImport(const OptionsImportGep& options) {
     guard.commit();
   } catch (...) {
     tables_.reset();
+    coordonnees_.reset();
     enAttente_.clear();
     throw;
   }
   tables_.reset();
+  coordonnees_.reset();
   return resultat_;
 }
 
@@ -360,6 +355,8 @@ void TImportGep::lireDonnees(Transaction& tr) {
     parNom_[st.value(1).toString().toUpper()] << ind.id;
     individus_[ind.id] = ind;
   }
+  st.close();
+  lireCoordonnees(tr);
 }
 
 void TImportGep::ViderValeursEleve() { eleve_ = EleveGep(); }
@@ -562,9 +559,9 @@ void TImportGep::TraiterEleve(Transaction& tr) {
   else if (id == 0) throw Error(QStringLiteral("Erreur interne"));
   eleve_.individu = id;
   if (id > 0) {
-    for (auto* hook : {&HooksCoordonnees.ResponsableGEP, &HooksCoordonnees.BanqueGEP,
-                       &HooksCoordonnees.EnregistrerCoordonnees})
-      if (*hook) (*hook)(tr, eleve_);
+    ResponsableGEP(tr);
+    BanqueGEP(tr);
+    EnregistrerCoordonnees(tr);
     if (!NationaliteGEP(texte("ELENAT"), eleve_.nationalite))
       Avertir(eleve_.nom + QLatin1Char(' ') + eleve_.prenom + QStringLiteral(" : code pays non reconnu (") +
               texte("ELENAT").trimmed() + QLatin1Char(')'));
@@ -664,7 +661,7 @@ void TImportGep::MajIndividu(Transaction& tr, Individu& ind) {
 
 void TImportGep::appliquerLot(Transaction& tr) {
   resultat_.lots << eleves_;
-  if (HooksCoordonnees.AppliquerResponsables) HooksCoordonnees.AppliquerResponsables(tr);
+  AppliquerResponsables(tr);
   if (!enAttente_.empty()) {
     Statement st(tr, QStringLiteral(
                          "insert into INDIVIDU (ID, NOM, PRENOM, BADGE, STATUT, MATRICULE, SEXE, DATE_NAISSANCE, "
@@ -686,5 +683,5 @@ void TImportGep::appliquerLot(Transaction& tr) {
     }
     enAttente_.clear();
   }
-  if (HooksCoordonnees.AppliquerBourses) HooksCoordonnees.AppliquerBourses(tr);
+  AppliquerBourses(tr);
 }

@@ -11,6 +11,9 @@
 //   OptionsImportGep o; o.code = "L"; o.premierBadge = 5000; ...
 //   run.Executer(QStringLiteral("/mnt/gep/F_ELE.DBF"), o);   // copy, files, import, messages
 //
+// Each pupil brings his two guardians (legal and scholarship: F_ERE), their
+// bank (F_RCB, TNormaliseurDomiciliation) and his scholarship row.
+//
 // The import is ONE transaction on the program's connection (the wallets of
 // the new individuals included): a failure leaves the database as it was
 // ("Erreur pendant l'importation. Aucune donnée n'a été modifiée."). The
@@ -71,6 +74,15 @@ struct EleveGep {
   // created by this run (then an existing individual is linked to it).
   QVariant responsable, responsableBourse;
   bool responsableCree = false, responsableBourseCree = false;
+  // The guardian (F_ERE) and his bank (F_RCB), as the guardians' step
+  // writes them.
+  QString nomResponsable, adresse1, adresse2, codePostal, ville, telephone;
+  QString rib, domiciliation, banque, mode, titulaire;
+  int typeCompte = 0;
+  // The designations and rib of the legal guardian already stored.
+  QString modeEnregistre, ribEnregistre, banqueEnregistree, domiciliationEnregistree;
+  // VILLE (the bank town), MODE_REGLEMENT and ORGANISME_BANCAIRE; 0 for none.
+  int idVille = 0, idMode = 0, idBanque = 0;
 };
 
 struct ResultatImportGep {
@@ -158,16 +170,6 @@ public:
   // module rule on a row of QUOTIENT_FAMILIAL, STATUT, ETABLISSEMENT).
   std::function<void(DataSet&)> QuotientFamilialParDefaut;
 
-  // The guardians, bank data and scholarship of a pupil; each hook empty
-  // until they are imported (new pupils then get no guardian).
-  struct Coordonnees {
-    std::function<void(Transaction&, EleveGep&)> ResponsableGEP, BanqueGEP, EnregistrerCoordonnees;
-    // The pending guardians and scholarship rows, applied with each batch
-    // (before and after the individuals).
-    std::function<void(Transaction&)> AppliquerResponsables, AppliquerBourses;
-  };
-  Coordonnees HooksCoordonnees;
-
   // ------------------------------------------------------------ rules
   // ELEREG as the regime's code and name ("2" with f_gfe category "1":
   // "251", "DEMI PENSION 5 JOURS 1"); false for a code that names no regime.
@@ -202,6 +204,27 @@ private:
   void RemplirIndividu(Transaction& tr);
   void MajIndividu(Transaction& tr, Individu& ind);
   void appliquerLot(Transaction& tr);
+  // The guardians, their bank and the scholarship row of the pupil
+  // (import_gep_coordonnees.cpp): read from F_ERE and F_RCB, the rows of
+  // VILLE, MODE_REGLEMENT and ORGANISME_BANCAIRE written when created, the
+  // RESPONSABLE and BOURSE_INDIV rows with the run's batches.
+  struct Coordonnees;
+  void lireCoordonnees(Transaction& tr);
+  void ResponsableGEP(Transaction& tr);
+  void BanqueGEP(Transaction& tr);
+  void EnregistrerCoordonnees(Transaction& tr);
+  int VilleGEP(Transaction& tr, const QString& designation);
+  int ModeReglementGEP(Transaction& tr, const QString& designation);
+  int OrganismeGEP(Transaction& tr, const QString& designation);
+  // The row of VILLE, MODE_REGLEMENT or ORGANISME_BANCAIRE (its generator
+  // has the table's name) of that designation, created when missing.
+  int ligneDeReference(Transaction& tr, const char* table, QHash<QString, int>& cache, const QString& designation);
+  void EnregistrerResponsables(Transaction& tr);
+  int CreerResponsable(Transaction& tr);
+  void RemplirResponsable(int id, bool nouveau);
+  void EnregistrerBourse(Transaction& tr);
+  void AppliquerResponsables(Transaction& tr);
+  void AppliquerBourses(Transaction& tr);
   QByteArray champ(const TableDbf& t, int enregistrement, const char* nom) const;
   QString texte(const char* nom) const;
   int nouvelId(Transaction& tr, const char* generateur);
@@ -227,4 +250,5 @@ private:
   // The new individuals waiting for the next batch: their columns.
   std::vector<std::pair<Individu, QVariantList>> enAttente_;
   std::unique_ptr<DataSet> ligneQf_;
+  std::unique_ptr<Coordonnees> coordonnees_;
 };

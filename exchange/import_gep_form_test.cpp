@@ -131,6 +131,61 @@ TEST_F(ImportGepFormTest, RunImportsAndCloses) {
   EXPECT_TRUE(QFile::exists(tmp.path() + U("/Database/GEP/F_ELE.DBF")));
 }
 
+// The guardians' choices of the window reach the run: "Collège" with
+// "Bourses" gives the rate; "Coordonnées civiles" creates the guardians of
+// an existing pupil who had none; a new pupil gets his guardian of F_ERE
+// with the bank of F_RCB.
+TEST_F(ImportGepFormTest, GuardiansAndScholarshipChoicesReachTheRun) {
+  EleveFichierGep e;
+  e.divcod = U("2A");
+  e.nom = U("FENETRE");
+  e.prenom = U("Élise");
+  e.reg = U("2");
+  e.ereno = U("R1");
+  e.nbpr = U("82");
+  EleveFichierGep nu;
+  nu.divcod = U("2B");
+  nu.nom = U("NU");
+  nu.prenom = U("Sans");
+  nu.reg = U("3");
+  nu.matricule = U("082000009AA");
+  nu.ereno = U("R2");
+  nu.nbpr = U("83");
+  EcrireFichiersGep(tmp.path() + U("/gep"), {e, nu});
+  EcrireResponsablesGep(tmp.path() + U("/gep"),
+                        {{U("R1"), U("FENETRE"), U("Père"), U("1 place Haute"), U(""), U("34000"), U("MONTPELLIER"), U("")},
+                         {U("R2"), U("NU"), U("Mère"), U("2 place Basse"), U(""), U("34000"), U("MONTPELLIER"), U("")}},
+                        {{U("R1"), U("30004000010001234567830"), U("CRCAM NIMES"), U("0"), U("")}});
+  auto f = fenetre();
+  f->show();
+  f->FilenameEditGEP->setText(tmp.path() + U("/gep/F_ELE.DBF"));
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  f->TypeEtablissement->setCurrentIndex(1);  // "Collège"
+  f->boursesRG->SetOui(true);
+  f->CcRG->SetOui(true);
+  f->NoBadge->setText(U("820700"));
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Importation terminée"));
+  EXPECT_TRUE(avertis.isEmpty()) << avertis.join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select r.RESPONSABLE || '/' || r.RIB || '/' || o.DESIGNATION || '/' || v.DESIGNATION "
+                     "from INDIVIDU i join RESPONSABLE r on r.ID = i.RESPONSABLE "
+                     "join ORGANISME_BANCAIRE o on o.ID = r.ORGANISME join VILLE v on v.ID = r.DOMICILIATION "
+                     "where i.NOM = 'FENETRE'"))
+                .toString(),
+            U("FENETRE Père/30004000010001234567830/CRCA/NIMES"));
+  EXPECT_EQ(scalar(U("select PART || '/' || TAUX from BOURSE_INDIV b join INDIVIDU i on i.ID = b.INDIVIDU "
+                     "where i.NOM = 'FENETRE'"))
+                .toString(),
+            U("0/2"));
+  EXPECT_EQ(scalar(U("select r.RESPONSABLE || '/' || r.ADRESSE1 from INDIVIDU i join RESPONSABLE r on "
+                     "r.ID = i.RESPONSABLE_BOURSE where i.ID = ?"),
+                   {G::Nu})
+                .toString(),
+            U("NU Mère/2 place Basse"));
+  EXPECT_EQ(scalar(U("select PART || '/' || TAUX from BOURSE_INDIV where INDIVIDU = ?"), {G::Nu}).toString(), U("0/3"));
+}
+
 // An archive that cannot be extracted: the internal error's message, and
 // the window closes as after a run; nothing imported.
 TEST_F(ImportGepFormTest, UnreadableArchiveShowsTheInternalError) {
