@@ -12,6 +12,7 @@
 #include "reports/attendance/absences_forms.h"
 #include "reports/individuals/liste_individus_forms.h"
 #include "reports/individuals/etiquettes_forms.h"
+#include "reports/individuals/photos_etat_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -37,4 +38,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresListeIndividus();
   // The label sheets.
   EnregistrerFenetresEtiquettes();
+  // Photo labels, boards and cards.
+  EnregistrerFenetresPhotos();
 }

@@ -31,6 +31,7 @@ inline QByteArray FixtureDe(const Report& etat) {
     for (ds->First(); !ds->Eof(); ds->Next()) {
       QJsonObject ligne;
       for (const FieldDecl& c : d.fields) {
+        if (c.type == ValueType::Image) continue;  // pictures are not given in fixtures
         const Field* f = ds->FindField(c.name);
         if (f == nullptr || f->IsNull()) continue;
         QString texte;

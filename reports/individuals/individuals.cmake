@@ -17,3 +17,9 @@ target_sources(reports_core PRIVATE individuals/etiquettes.cpp)
 target_sources(reports_informations_tests PRIVATE individuals/etiquettes_test.cpp)
 target_sources(reports_forms_ui PRIVATE individuals/etiquettes_forms.cpp)
 target_sources(reports_informations_forms_tests PRIVATE individuals/etiquettes_forms_test.cpp)
+
+# "Photos": photo labels, boards, cards and the list with or without photo.
+target_sources(reports_services PRIVATE individuals/photos_etat.cpp)
+target_link_libraries(reports_services PUBLIC individuals_core)
+target_sources(reports_forms_ui PRIVATE individuals/photos_etat_forms.cpp)
+target_sources(reports_informations_forms_tests PRIVATE individuals/photos_etat_forms_test.cpp)
