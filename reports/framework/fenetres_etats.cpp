@@ -10,6 +10,7 @@
 #include "reports/finance/fenetres_encaissements.h"
 #include "reports/finance/etats_historiques_forms.h"
 #include "reports/attendance/absences_forms.h"
+#include "reports/attendance/presences_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -31,4 +32,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresHistoriquesFinances();
   // The absence and theoretical attendance reports.
   EnregistrerFenetresEtatsAbsences();
+  // The attendance lists and summaries.
+  EnregistrerFenetresEtatsPresences();
 }

@@ -16,7 +16,9 @@ inline QByteArray FixtureDe(const Report& etat) {
   QJsonObject variables, datasets;
   for (const VariableDecl& v : etat.reportTemplate().variables) {
     const QVariant x = etat.variable(v.name);
-    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+    if (v.type == ValueType::Bool) variables.insert(v.name, x.toBool());
+    else if (v.type == ValueType::Money && x.canConvert<Money>()) variables.insert(v.name, x.value<Money>().toFixed(2));
+    else variables.insert(v.name, x.toString());
   }
   for (const DatasetDecl& d : etat.reportTemplate().datasets) {
     DataSet* ds = etat.boundDataset(d.name);
