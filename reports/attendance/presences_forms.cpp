@@ -573,7 +573,9 @@ TFEtatPassagesBilanPresences::TFEtatPassagesBilanPresences(QWidget* parent) : TF
   g->addWidget(CheckBoxSansTempo, 3, 0, 1, 2);
   g->addWidget(CheckBoxAncienneMethode, 3, 2, 1, 2);
   CheckBoxSansTempo->hide();
+  // No sort choice: the button keeps its size at the right.
   RadioGroup->hide();
+  Visualiser->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(ButtonPrestations, &QPushButton::clicked, this, GuardedSlot([this] { Afficherlaslectiondesprestations1Click(); }));
 }
 
