@@ -7,6 +7,7 @@
 #include "reports/attendance/presences_forms.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
+#include "app/data/cdm.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -295,6 +296,24 @@ TEST_F(FormesPresencesTest, SummaryInItsFourModes) {
     RenderScreenshot(f, U(c.png));
     verifier(f, visualiser(f, f.Visualiser), U(c.modele));
   }
+}
+
+TEST_F(FormesPresencesTest, SummaryWithDrinksPerDay) {
+  exec(U("update PARAM_APPLI set BOISSONADD = 1"));
+  exec(U("update PASSAGE set BOISSONADD = 1 where ID in (511000, 511003)"));
+  creer();
+  ASSERT_TRUE(cdm() != nullptr && cdm()->BoissonAddActif());
+  TFEtatPassagesBilanPresences f;
+  f.setProperty("Service", 1);
+  f.show();
+  QApplication::processEvents();
+  juin(f.DatePanel);
+  f.ListBox3->UnCheckAll();
+  f.ListBox3->SetCheckedIDs(U("511000,511001"));
+  f.ComboRepas->setCurrentIndex(0);
+  f.CheckBoxSousTotaux->setChecked(true);
+  verifier(f, visualiser(f, f.Visualiser), U("Passages/BilanPresencesBoisson"));
+  EXPECT_TRUE(f.Rapport()->variable(U("jour")).toBool());
 }
 
 TEST_F(FormesPresencesTest, PrestationsPageRememberedPerWorkstation) {
