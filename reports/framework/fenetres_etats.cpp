@@ -13,6 +13,7 @@
 #include "reports/individuals/liste_individus_forms.h"
 #include "reports/individuals/etiquettes_forms.h"
 #include "reports/individuals/photos_etat_forms.h"
+#include "reports/attendance/presences_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -40,4 +41,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresEtiquettes();
   // Photo labels, boards and cards.
   EnregistrerFenetresPhotos();
+  // The attendance lists and summaries.
+  EnregistrerFenetresEtatsPresences();
 }
