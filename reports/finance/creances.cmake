@@ -33,3 +33,4 @@ target_compile_definitions(reports_fichier_creances_tests PRIVATE
 add_dependencies(reports_soldes_generaux_ui_tests reports_fichiers_creances_vierges)
 target_compile_definitions(reports_soldes_generaux_ui_tests PRIVATE
   VARNOKE_FICHIERS_CREANCES="${VARNOKE_FICHIERS_CREANCES}")
+target_sources(reports_soldes_generaux_ui_tests PRIVATE finance/etat_fichier_creances_form_test.cpp)
