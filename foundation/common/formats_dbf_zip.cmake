@@ -13,3 +13,6 @@ target_link_libraries(foundation_formats_core PUBLIC PkgConfig::LIBZIP)
 varnoke_test(foundation_formats_dbf_zip_tests core
   SOURCES table_dbf_test.cpp zip_extraction_test.cpp
   LIBS foundation_formats_core)
+# The golden file of the table written in place.
+target_compile_definitions(foundation_formats_dbf_zip_tests PRIVATE
+  VARNOKE_DBF_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata")

@@ -1,5 +1,7 @@
 #include "foundation/common/table_dbf.h"
 #include "platform/base/errors.h"
+#include "platform/base/money.h"
+#include "platform/base/win1252.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,6 +22,48 @@ void ecrire16(QByteArray& d, int i, int v) {
 }
 void ecrire32(QByteArray& d, int i, qint64 v) {
   for (int k = 0; k < 4; ++k) d[i + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+Error tropLarge(const QString& champ, int longueur, const QByteArray& valeur) {
+  return Error(QStringLiteral("La valeur %1 ne tient pas dans le champ %2 (%3 caractères)")
+                   .arg(QString::fromLatin1(valeur), champ)
+                   .arg(longueur));
+}
+
+// A number's text at the field's decimals ("12.3" in N(8,2): "12.30").
+QByteArray nombre(const QString& champ, const QString& texte, int decimales) {
+  QString t = texte.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  const std::optional<Money> m = Money::parse(t);
+  if (!m) throw Error(QStringLiteral("Valeur numérique invalide pour le champ %1 : %2").arg(champ, texte));
+  if (decimales <= Money::Decimals) return m->round(decimales, RoundingMode::HalfUp).toFixed(decimales).toLatin1();
+  return (m->toFixed(Money::Decimals) + QString(decimales - Money::Decimals, QLatin1Char('0'))).toLatin1();
+}
+
+// The bytes of a field as stored: C left-aligned and cut, N and F
+// right-aligned (too wide raises), D "yyyymmdd", L one letter.
+QByteArray formater(const QString& champ, char type, int longueur, QByteArray v) {
+  if (type == 'D' && v.size() == 10 && v.at(2) == '/') v = v.mid(6, 4) + v.mid(3, 2) + v.left(2);
+  if (type == 'L') v = v.left(1);
+  if (type == 'N' || type == 'F') {
+    if (v.size() > longueur) throw tropLarge(champ, longueur, v);
+    return QByteArray(longueur - int(v.size()), ' ') + v;
+  }
+  v.truncate(longueur);
+  return v + QByteArray(longueur - int(v.size()), ' ');
+}
+
+// The file whole, written beside then renamed over `chemin`.
+void ecrireFichier(const QString& chemin, QByteArray entete, const QByteArray& enregistrements, int nombre) {
+  const QDate jour = QDate::currentDate();
+  entete[1] = char(jour.year() - 1900);
+  entete[2] = char(jour.month());
+  entete[3] = char(jour.day());
+  ecrire32(entete, 4, nombre);
+  QSaveFile f(chemin);
+  if (!f.open(QIODevice::WriteOnly) || f.write(entete) != entete.size() ||
+      f.write(enregistrements) != enregistrements.size() || f.write("\x1A", 1) != 1 || !f.commit())
+    throw Error(QStringLiteral("Impossible de créer le fichier ") + chemin);
 }
 }  // namespace
 
@@ -114,6 +158,41 @@ QByteArray TableDbf::Valeur(int n, const QString& nom) const {
   }
 }
 
+void TableDbf::ToutSupprimer() {
+  donnees_.truncate(longueurEntete_);
+  nombre_ = 0;
+}
+
+void TableDbf::Ajouter() {
+  // Whatever followed the records (the end mark) goes.
+  donnees_.truncate(longueurEntete_ + qint64(nombre_) * longueurEnregistrement_);
+  donnees_ += QByteArray(longueurEnregistrement_, ' ');
+  ++nombre_;
+}
+
+void TableDbf::Definir(const QString& nom, const QString& valeur) {
+  const ChampDbf& c = champ(nom);
+  if (nombre_ == 0) throw Error(QStringLiteral("Aucun enregistrement ajouté dans ") + QFileInfo(chemin_).fileName());
+  QByteArray v;
+  if (valeur.isEmpty())
+    v = QByteArray();
+  else if (c.type == 'N' || c.type == 'F')
+    v = nombre(c.nom, valeur, c.decimales);
+  else
+    v = Win1252::encode(valeur);
+  const QByteArray octets = formater(c.nom, c.type, c.longueur, v);
+  const qint64 debut = longueurEntete_ + qint64(nombre_ - 1) * longueurEnregistrement_ + 1 + c.position;
+  std::memcpy(donnees_.data() + debut, octets.constData(), size_t(octets.size()));
+}
+
+void TableDbf::Definir(const QString& nom, qint64 valeur) { Definir(nom, QString::number(valeur)); }
+
+void TableDbf::Enregistrer(const QString& chemin) {
+  const QString cible = chemin.isEmpty() ? chemin_ : chemin;
+  const qint64 fin = longueurEntete_ + qint64(nombre_) * longueurEnregistrement_;
+  ecrireFichier(cible, donnees_.left(longueurEntete_), donnees_.mid(longueurEntete_, fin - longueurEntete_), nombre_);
+}
+
 // ---------------------------------------------------------------- writing
 
 EcritureTableDbf::EcritureTableDbf(const QList<DefinitionChampDbf>& champs) : champs_(champs) {
@@ -126,11 +205,8 @@ void EcritureTableDbf::Ajouter(const QList<QByteArray>& valeurs, bool supprime) 
   int position = 1;
   for (int i = 0; i < champs_.size(); ++i) {
     const DefinitionChampDbf& c = champs_[i];
-    QByteArray v = i < valeurs.size() ? valeurs[i] : QByteArray();
-    if (c.type == 'D' && v.size() == 10 && v.at(2) == '/') v = v.mid(6, 4) + v.mid(3, 2) + v.left(2);
-    v.truncate(c.longueur);
-    const int debut = (c.type == 'N' || c.type == 'F') ? position + c.longueur - int(v.size()) : position;
-    std::memcpy(r.data() + debut, v.constData(), size_t(v.size()));
+    const QByteArray v = formater(c.nom, c.type, c.longueur, i < valeurs.size() ? valeurs[i] : QByteArray());
+    std::memcpy(r.data() + position, v.constData(), size_t(v.size()));
     position += c.longueur;
   }
   enregistrements_ += r;
@@ -141,11 +217,6 @@ void EcritureTableDbf::Enregistrer(const QString& chemin) const {
   const int longueurEntete = 32 + 32 * int(champs_.size()) + 1;
   QByteArray entete(longueurEntete, '\0');
   entete[0] = '\x03';
-  const QDate jour = QDate::currentDate();
-  entete[1] = char(jour.year() - 1900);
-  entete[2] = char(jour.month());
-  entete[3] = char(jour.day());
-  ecrire32(entete, 4, nombre_);
   ecrire16(entete, 8, longueurEntete);
   ecrire16(entete, 10, longueurEnregistrement_);
   for (int i = 0; i < champs_.size(); ++i) {
@@ -158,8 +229,5 @@ void EcritureTableDbf::Enregistrer(const QString& chemin) const {
     entete[d + 17] = char(c.decimales);
   }
   entete[longueurEntete - 1] = '\x0D';
-  QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly) || f.write(entete) != entete.size() ||
-      f.write(enregistrements_) != enregistrements_.size() || f.write("\x1A", 1) != 1 || !f.commit())
-    throw Error(QStringLiteral("Impossible de créer le fichier ") + chemin);
+  ecrireFichier(chemin, entete, enregistrements_, nombre_);
 }

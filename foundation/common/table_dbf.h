@@ -16,8 +16,18 @@
 // A truncated or inconsistent file raises "Fichier dBase illisible : " + its
 // name; a field the table lacks raises "Champ 'X' non trouvé".
 //
-// EcritureTableDbf writes such a table (dBase III, version byte 0x03): the
-// tests' GEP files, the claims files.
+// A table read this way is also written back: its records emptied, new
+// ones appended and their fields set by name from text (Windows-1252), the
+// file written whole with today's date (the claims files, filled from their
+// blank templates):
+//   TableDbf fme(chemin);
+//   fme.ToutSupprimer();
+//   fme.Ajouter();
+//   fme.Definir("FMEETA", "0750001A");
+//   fme.Enregistrer();
+//
+// EcritureTableDbf writes a table from a list of fields (dBase III, version
+// byte 0x03): the tests' GEP files, the blank claims templates.
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -52,6 +62,24 @@ public:
   // The record carries the deletion mark ('*').
   bool Supprime(int enregistrement) const;
 
+  // ---------------------------------------------------------------- writing
+  // Every record goes; the structure stays.
+  void ToutSupprimer();
+  // Appends a blank record (flag ' '), which becomes the one Definir sets.
+  void Ajouter();
+  // A field of the last record appended, from text: C left-aligned in
+  // Windows-1252 and cut at its width; N and F a number ('.' or ','
+  // decimal), right-aligned with the field's decimals; D "dd/MM/yyyy" or
+  // "yyyyMMdd"; L "T"/"F". Empty text leaves the field blank. Raises for a
+  // field the table lacks ("Champ 'X' non trouvé dans F.DBF"), a number too
+  // wide for its field (never cut) or not a number, naming the field.
+  void Definir(const QString& champ, const QString& valeur);
+  void Definir(const QString& champ, qint64 valeur);
+  // Writes the file whole (the header dated today with the count, the
+  // records, 0x1A) to a temporary name then renamed over `chemin` (empty:
+  // the file read). Raises "Impossible de créer le fichier " + path.
+  void Enregistrer(const QString& chemin = QString());
+
 private:
   const ChampDbf& champ(const QString& nom) const;
   const char* enregistrement(int n) const;
@@ -78,7 +106,8 @@ public:
   explicit EcritureTableDbf(const QList<DefinitionChampDbf>& champs);
   // One record, its values in the order of the fields: C written as given
   // then padded with blanks, N and F right-aligned, D given as "dd/mm/yyyy"
-  // (or "yyyymmdd"), L as "T"/"F". A value longer than its field is cut.
+  // (or "yyyymmdd"), L as "T"/"F". A text longer than its field is cut; a
+  // number too wide for its field raises, naming the field.
   void Ajouter(const QList<QByteArray>& valeurs, bool supprime = false);
   int NombreEnregistrements() const { return nombre_; }
   // Writes the table; raises "Impossible de créer le fichier " + path.

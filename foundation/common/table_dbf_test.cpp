@@ -1,7 +1,9 @@
 #include "foundation/common/table_dbf.h"
 #include "platform/base/errors.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QDate>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,4 +145,106 @@ TEST(TableDbf, WriterOutputReadsBack) {
   TableDbf t(chemin);
   EXPECT_EQ(t.Valeur(0, QStringLiteral("NE")), QByteArray("05/03/2014"));
   EXPECT_TRUE(t.Supprime(1));
+}
+
+namespace {
+QByteArray lire(const QString& chemin) {
+  QFile f(chemin);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// The structure of the golden file, with a record to be emptied.
+QString gabarit(const QTemporaryDir& tmp) {
+  EcritureTableDbf w({{QStringLiteral("NOM"), 'C', 10}, {QStringLiteral("NUM"), 'N', 4},
+                      {QStringLiteral("SOLDE"), 'F', 8, 2}, {QStringLiteral("NE"), 'D', 8},
+                      {QStringLiteral("OK"), 'L', 1}});
+  w.Ajouter({"ANCIEN", "1", "1.00", "01/01/2020", "T"});
+  const QString chemin = tmp.filePath(QStringLiteral("GABARIT.DBF"));
+  w.Enregistrer(chemin);
+  return chemin;
+}
+}  // namespace
+
+// A template emptied and filled by field name, written back: byte for byte
+// the golden file (header, descriptors, 0x0D, flags, 0x1A) but for today's
+// date; "é" as 0xE9, a long text cut, numbers at their decimals, fields not
+// set left blank; and what was written reads back.
+TEST(TableDbf, AFilledTemplateIsTheGoldenFile) {
+  QTemporaryDir tmp;
+  const QString chemin = gabarit(tmp);
+  {
+    TableDbf t(chemin);
+    t.ToutSupprimer();
+    t.Ajouter();
+    t.Definir(QStringLiteral("NOM"), QStringLiteral("Zoé"));
+    t.Definir(QStringLiteral("num"), 42);
+    t.Definir(QStringLiteral("SOLDE"), QStringLiteral("12,3"));
+    t.Definir(QStringLiteral("NE"), QStringLiteral("05/03/2024"));
+    t.Definir(QStringLiteral("OK"), QStringLiteral("T"));
+    t.Ajouter();
+    t.Definir(QStringLiteral("NOM"), QStringLiteral("Très long texte"));
+    t.Definir(QStringLiteral("NUM"), -7);
+    t.Definir(QStringLiteral("SOLDE"), QStringLiteral("-1234.5"));
+    t.Definir(QStringLiteral("OK"), QStringLiteral("F"));
+    t.Ajouter();
+    t.Definir(QStringLiteral("SOLDE"), QStringLiteral("0"));
+    t.Enregistrer();
+  }
+  const QByteArray ecrit = lire(chemin);
+  QByteArray attendu = lire(QStringLiteral(VARNOKE_DBF_TESTDATA "/table_dbf_ecrite.dbf"));
+  ASSERT_FALSE(attendu.isEmpty());
+  const QDate jour = QDate::currentDate();
+  attendu[1] = char(jour.year() - 1900);
+  attendu[2] = char(jour.month());
+  attendu[3] = char(jour.day());
+  EXPECT_EQ(ecrit.toHex(' '), attendu.toHex(' '));
+  EXPECT_FALSE(QFileInfo::exists(chemin + QStringLiteral(".tmp"))) << "no temporary file left";
+  TableDbf relu(chemin);
+  ASSERT_EQ(relu.NombreEnregistrements(), 3);
+  EXPECT_EQ(relu.Valeur(0, QStringLiteral("NOM")), QByteArray("Zo\xE9"));
+  EXPECT_EQ(relu.Valeur(1, QStringLiteral("NOM")), QByteArray("Tr\xE8s long"));
+  EXPECT_EQ(relu.Valeur(1, QStringLiteral("SOLDE")), QByteArray("-1234.50"));
+  EXPECT_EQ(relu.Valeur(0, QStringLiteral("NE")), QByteArray("05/03/2024"));
+  EXPECT_EQ(relu.Valeur(2, QStringLiteral("NUM")), QByteArray());
+}
+
+// What cannot go into the template raises, naming the field, and leaves
+// the file as it was: a number too wide (never cut), a text in a number,
+// a field the template lacks, a value before any record.
+TEST(TableDbf, WhatDoesNotFitRaisesNamingTheField) {
+  QTemporaryDir tmp;
+  const QString chemin = gabarit(tmp);
+  const QByteArray avant = lire(chemin);
+  TableDbf t(chemin);
+  const struct {
+    const char* champ;
+    const char* valeur;
+    bool ajouter;
+    const char* message;
+  } cas[] = {
+      {"NUM", "12345", true, "La valeur 12345 ne tient pas dans le champ NUM (4 caractères)"},
+      {"SOLDE", "123456", true, "La valeur 123456.00 ne tient pas dans le champ SOLDE (8 caractères)"},
+      {"NUM", "douze", true, "Valeur numérique invalide pour le champ NUM : douze"},
+      {"ABSENT", "x", true, "Champ 'ABSENT' non trouvé dans GABARIT.DBF"},
+  };
+  t.ToutSupprimer();
+  try {
+    t.Definir(QStringLiteral("NOM"), QStringLiteral("x"));
+    ADD_FAILURE() << "set before any record";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Aucun enregistrement ajouté dans GABARIT.DBF"));
+  }
+  t.Ajouter();
+  for (const auto& c : cas) {
+    try {
+      t.Definir(QString::fromLatin1(c.champ), QString::fromUtf8(c.valeur));
+      ADD_FAILURE() << c.champ << " " << c.valeur << " set";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+    }
+  }
+  EXPECT_EQ(t.Valeur(0, QStringLiteral("NUM")), QByteArray()) << "nothing written by a refused value";
+  EXPECT_EQ(lire(chemin), avant);
+  // The list writer refuses a too wide number as well.
+  EcritureTableDbf w({{QStringLiteral("NUM"), 'N', 4}});
+  EXPECT_THROW(w.Ajouter({"12345"}), Error);
 }

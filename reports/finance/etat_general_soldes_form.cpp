@@ -1,5 +1,10 @@
 #include "reports/finance/etat_general_soldes_form.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/common/user_settings.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/rich_edit_info_form.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/varnoke_ini.h"
@@ -15,6 +20,10 @@
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
+#include "reports/finance/fichier_creances.h"
+#include "reports/framework/archive_etat_frame.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -23,11 +32,9 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
-
-const char* const MessageFichierCreancesIndisponible =
-    "Fichiers des créances : fonction non disponible (sous-système en cours de réalisation)";
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -65,10 +72,11 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent),
   ComboTypeRestauration = combo("ComboTypeRestauration", "porte_monnaie.sous_service", "Restauration");
   ComboTypeRestauration->SetNoChoiceAllowed(true);
   ComboTypeRestauration->SetNoChoiceDesignation(S("Forfait + Ticket"));
+  LabelService = new QLabel(S("Service"));
   LabelAnnee = new QLabel(S("Année"));
   LabelTrimestre = new QLabel(S("Trimestre"));
   auto* choix = new QFormLayout;
-  choix->addRow(S("Service"), ComboService);
+  choix->addRow(LabelService, ComboService);
   choix->addRow(LabelAnnee, ComboAnnee);
   choix->addRow(LabelTrimestre, ComboTrimestre);
   choix->addRow(S("Restauration"), ComboTypeRestauration);
@@ -117,9 +125,18 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent),
 
   GroupBox_fichierCreances = nomme(new QGroupBox(S("Fichier de créances")), "GroupBox_fichierCreances");
   auto* lc = new QVBoxLayout(GroupBox_fichierCreances);
-  auto* messageCreances = new QLabel(S(MessageFichierCreancesIndisponible));
-  messageCreances->setWordWrap(true);
-  lc->addWidget(messageCreances);
+  RadioGroup_creances_reconstatation = nomme(new TZylRadioGroup, "RadioGroup_creances_reconstatation");
+  RadioGroup_creances_reconstatation->AjouterItem(S("Reconstatation"));
+  RadioGroup_creances_reconstatation->AjouterItem(S("Constatation"));
+  RadioGroup_creances_reconstatation->SetItemIndex(-1);
+  edit_creances_constatationNum = nomme(new QSpinBox, "edit_creances_constatationNum");
+  edit_creances_constatationNum->setRange(0, 999);
+  dateEdir_creances_dateLimitePaiement = nomme(new TZyldateEdit, "dateEdir_creances_dateLimitePaiement");
+  auto* lcf = new QFormLayout;
+  lcf->addRow(S("N° de constatation"), edit_creances_constatationNum);
+  lcf->addRow(S("Date limite de paiement"), dateEdir_creances_dateLimitePaiement);
+  lc->addWidget(RadioGroup_creances_reconstatation);
+  lc->addLayout(lcf);
   GroupBox_fichierCreances->setVisible(false);
 
   auto* gauche = new QVBoxLayout;
@@ -200,7 +217,35 @@ void TFEtatGeneralSoldes::SetMode(const QString& mode) {
 
 void TFEtatGeneralSoldes::SetModeFichierCreances() {
   modeFichierCreances_ = true;
+  ComboService->SelectID(S("1"));
+  ComboService->setVisible(false);
+  CheckBoxFinDroit->setVisible(false);
+  CheckBoxFinDroit->setChecked(false);
+  CheckSoldeNul->setVisible(false);
+  CheckSoldeNul->setChecked(false);
+  LabelService->setText(QString());
+  Visualiser->setText(S("Créer le fichier"));
+  ArchiveEtat_Frame1->setVisible(false);
+  {
+    const QSignalBlocker bloque(ComboFilter);
+    ComboFilter->clear();
+    for (const char* t : {"", "débiteurs", "créditeurs"}) ComboFilter->addItem(S(t));
+    ComboFilter->setCurrentIndex(1);
+  }
+  ComboFilterChange();
+  dateEdir_creances_dateLimitePaiement->SetDate(DateTime::today());
   GroupBox_fichierCreances->setVisible(true);
+  resize(width(), 600);
+}
+
+QString TFEtatGeneralSoldes::CheminFME() const {
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  return ConcatChemin(ini != nullptr ? ini->InstallPath() : GetDossierProgramme(), NomFME);
+}
+
+QString TFEtatGeneralSoldes::CheminFMEDK() const {
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  return ConcatChemin(ini != nullptr ? ini->InstallPath() : GetDossierProgramme(), NomFMEDK);
 }
 
 void TFEtatGeneralSoldes::FormShow() {
@@ -216,12 +261,17 @@ void TFEtatGeneralSoldes::FormShow() {
     const QSignalBlocker bloque(ComboService);
     remplir(ComboService, s.Services());
     ComboService->setCurrentIndex(0);
+    if (modeFichierCreances_) ComboService->SelectID(S("1"));
   }
   ComboServiceChange();
   Onglets.PageControl->setCurrentIndex(0);
   ComboFilterChange();
   MajTypePaiement();
-  if (modeFichierCreances_) setWindowTitle(S("Fichier des créances"));
+  if (modeFichierCreances_) {
+    setWindowTitle(S("Fichier des créances"));
+    ArchiveEtat_Frame1->setVisible(false);
+    resize(width(), 600);
+  }
   DateSolde->SetDate(DateTime::today());
 }
 
@@ -368,8 +418,6 @@ QString TFEtatGeneralSoldes::Selections() {
   return t;
 }
 
-void TFEtatGeneralSoldes::fichierCreances() { AfficheMessage(S(MessageFichierCreancesIndisponible)); }
-
 void TFEtatGeneralSoldes::VisualiserClick() {
   TSoldesGeneraux& s = Soldes();
   if (ComboService->GetSelectedIntID() == 1) {
@@ -385,19 +433,17 @@ void TFEtatGeneralSoldes::VisualiserClick() {
     }
   }
   TFModelEtat::VisualiserClick();
-  if (modeFichierCreances_) {
-    // The claims file's parameters and working files come here, then its
-    // records after the lines: not built yet.
-    fichierCreances();
-    return;
-  }
-  const TSelectionSoldes sel = Selection();
   struct Fin {
+    TFEtatGeneralSoldes* form;
     ~Fin() {
+      // The claims tables are closed whatever happened.
+      form->fme_.reset();
       TFProgress::CloseProgress();
       QApplication::restoreOverrideCursor();
     }
-  } fin;
+  } fin{this};
+  if (modeFichierCreances_ && !preparerFichierCreances()) return;
+  const TSelectionSoldes sel = Selection();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TFProgress::ShowProgress(this, S("Calcul en cours. Veuillez patienter ..."), S("Annulation en cours..."), 0, 0, false);
   Compte = s.Compter(sel);
@@ -408,6 +454,12 @@ void TFEtatGeneralSoldes::VisualiserClick() {
                            Compte, false);
   s.Remplir(sel, DataSDS, [] { TFProgress::StepIt(); });
   TFProgress::CloseProgress();
+  if (modeFichierCreances_) {
+    QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    ecrireFichierCreances();
+    return;
+  }
 
   Report& etat = ChargerEtat(S("General\\Soldes"));
   etat.setVariableIfDeclared(S("Title"), Titre());
@@ -423,4 +475,94 @@ void TFEtatGeneralSoldes::VisualiserClick() {
     MontrerEtat(etat);
   else
     RunReportCount(this, DataSDS, etat, Compte, S("Création de l'état en cours. Veuillez patienter ..."));
+}
+
+// ---------------------------------------------------------------- claims file
+
+bool TFEtatGeneralSoldes::preparerFichierCreances() {
+  if (RadioGroup_creances_reconstatation->ItemIndex() < 0)
+    RadioGroup_creances_reconstatation->SetItemIndex(
+        ChoixParmiListe(S("Choisir entre :"), RadioGroup_creances_reconstatation->Items()));
+  const QString limite = dateEdir_creances_dateLimitePaiement->Date().toString(S("dd/MM/yyyy"));
+  if (!Confirmer(S("La date de limite de paiement renseignée :  ") + limite + S(" est elle correcte ? ")))
+    throw Error(S("Veuillez resaisir la date"));
+  const QString dossier = DossierGabarits.isEmpty() ? CheminProgramme(DossierFichiersCreances) : DossierGabarits;
+  gabaritFME_ = ConcatChemin(dossier, NomFMEVierge);
+  gabaritFMEDK_ = ConcatChemin(dossier, NomFMEDKVierge);
+  if (!QFileInfo::exists(gabaritFMEDK_)) {
+    TFProgress::CloseProgress();
+    AfficheMessage(S("Renseignez le chemin d'un fichier de créance....dbf existant (fichier vierge ou non)"));
+    FileDialogs::Request r;
+    r.kind = FileDialogs::Request::Open;
+    r.caption = S("Fichier FME.dbf");
+    r.filter = S("*.dbf (*.dbf)");
+    const QString choisi = FileDialogs::choose(this, r);
+    if (!choisi.isEmpty()) {
+      gabaritFME_ = choisi;
+      gabaritFMEDK_ = ConcatChemin(QFileInfo(choisi).absolutePath(), NomFMEDK);
+    }
+  }
+  if (!QFileInfo::exists(gabaritFME_)) throw Error(S("Vous devez renseigner le chemin d'un fichier FME...dbf existant"));
+  QDir().mkpath(QFileInfo(CheminFME()).absolutePath());
+  CopieFichier(gabaritFME_, CheminFME(), true);
+  if (QFileInfo::exists(gabaritFMEDK_)) CopieFichier(gabaritFMEDK_, CheminFMEDK(), true);
+  fme_ = std::make_unique<TableDbf>(CheminFME());
+  return true;
+}
+
+void TFEtatGeneralSoldes::ecrireFichierCreances() {
+  TSoldesGeneraux& s = Soldes();
+  TParametresCreances p;
+  p.Annee = ComboAnnee->GetSelectedIntID();
+  p.AnneeCourante = s.AnneeCourante;
+  p.Trimestre = ComboTrimestre->GetSelectedIntID();
+  p.Reconstatation = RadioGroup_creances_reconstatation->ItemIndex() == 0;
+  p.NumeroConstatation = edit_creances_constatationNum->value();
+  p.DateLimite = dateEdir_creances_dateLimitePaiement->Date().toQDate();
+  p.Filtre = std::max(0, ComboFilter->currentIndex());
+  p.FiltrePrepaiement = !RadioGroupTypePaiement->isHidden() &&
+                        (RadioGroupTypePaiement->ItemIndex() == 0 || RadioGroupTypePaiement->ItemIndex() == 1);
+  Attachment* att = GetGlobalConnection();
+  if (att == nullptr) throw Error(S("Aucune connexion à la base de données"));
+  TFichierCreances fichier(*att);
+  const QList<TLigneCreance> lignes = fichier.Lignes(DataSDS, p);
+  {
+    ProgressionEnCours attente(S("Enregistrement du fichier en cours ....."));
+    fichier.LireNumeroEtablissement();
+    fichier.EcrireFME(*fme_, lignes, p);
+    try {
+      TableDbf fmedk(CheminFMEDK());
+      fichier.EcrireFMEDK(fmedk, p);
+    } catch (const Error& e) {
+      AfficheMessage(S("Fichier FMEDK.dbf non mis à jour : ") + e.message());
+    }
+  }
+  // The records as written.
+  const TableDbf ecrit(CheminFME());
+  ResultTable table(TFichierCreances::Colonnes(ecrit));
+  for (const QStringList& e : TFichierCreances::Enregistrements(ecrit)) {
+    QVariantList valeurs;
+    for (const QString& v : e) valeurs << v;
+    table.addRow(valeurs, e);
+  }
+  SansNombreEnregistrements = true;
+  struct Remettre {
+    ~Remettre() { SansNombreEnregistrements = false; }
+  } remettre;
+  AfficherResultatDataset(table, S("Fichier des créances"), S("Fichier créé"));
+
+  const QString dossier = LireRegistreProgramme(true, DossierFichiersCreances, QFileInfo(CheminFME()).absolutePath());
+  FileDialogs::Request r;
+  r.kind = FileDialogs::Request::Save;
+  r.caption = S("Enregistrer le fichier");
+  r.proposed = ConcatChemin(dossier.isEmpty() ? QFileInfo(CheminFME()).absolutePath() : dossier, NomFME);
+  r.filter = S("*.dbf (*.dbf)");
+  r.defaultSuffix = S("dbf");
+  const QString choisi = FileDialogs::choose(this, r);
+  if (!choisi.isEmpty() && QFileInfo(choisi).absoluteFilePath() != QFileInfo(CheminFME()).absoluteFilePath()) {
+    CopieFichier(CheminFME(), choisi, true);
+    CopieFichier(CheminFMEDK(), ConcatChemin(QFileInfo(choisi).absolutePath(), NomFMEDK), true);
+    AfficheMessage(S("Les fichiers ont été créés : ") + choisi);
+  }
+  EcrireRegistreProgramme(true, DossierFichiersCreances, choisi.isEmpty() ? QString() : QFileInfo(choisi).absolutePath());
 }

@@ -12,6 +12,8 @@
 
 class QCheckBox;
 class QGroupBox;
+class QSpinBox;
+class TableDbf;
 class QLabel;
 class QComboBox;
 class QPushButton;
@@ -34,6 +36,7 @@ public:
   TZylComboBox* ComboAnnee;
   TZylComboBox* ComboTrimestre;
   TZylComboBox* ComboTypeRestauration;
+  QLabel* LabelService;
   QLabel* LabelAnnee;
   QLabel* LabelTrimestre;
   QCheckBox* CheckBoxPrelever;
@@ -52,6 +55,9 @@ public:
   TZylRadioGroup* RadioGroupTypePaiement;
   TZylRadioGroup* RadioGroup;
   QGroupBox* GroupBox_fichierCreances;
+  TZylRadioGroup* RadioGroup_creances_reconstatation;
+  QSpinBox* edit_creances_constatationNum;
+  TZyldateEdit* dateEdir_creances_dateLimitePaiement;
   QPushButton* Visualiser;
 
   // The report's lines (the "Display" and prepayment filters in force).
@@ -87,6 +93,13 @@ public:
   // The report's texts are checked by the tests; the preview is RunReportCount's.
   std::function<void(Report&)> MontrerEtat;
 
+  // Claims mode: the folder of the blank templates (the program's
+  // "FichiersCreances") and the working files FME.dbf and FMEDK.dbf, in the
+  // per-user install folder.
+  QString DossierGabarits;
+  QString CheminFME() const;
+  QString CheminFMEDK() const;
+
 protected:
   void FormCreate() override;
 
@@ -95,9 +108,11 @@ private:
   QString formule_ = QStringLiteral("TRUE");
   bool modeFichierCreances_ = false;
   bool aDate_ = false;
-  // Claims mode: the file for the school accounting, not built here yet.
-  void fichierCreances();
+  // Claims mode: the choice and the deadline confirmed, the templates
+  // copied over the working files (false: the click stops), then the files
+  // written from the lines.
+  bool preparerFichierCreances();
+  void ecrireFichierCreances();
+  std::unique_ptr<TableDbf> fme_;
+  QString gabaritFME_, gabaritFMEDK_;
 };
-
-// The message of the claims mode until the claims file is built.
-extern const char* const MessageFichierCreancesIndisponible;

@@ -200,10 +200,7 @@ TEST_F(EtatGeneralSoldesFormTest, EachFilterOnScreen) {
   EXPECT_FALSE(trimestres.contains(S("Trimestre suivant")));
   QApplication::processEvents();
   ASSERT_TRUE(SaveScreenshot(f, S("etat_general_soldes_creances.png")));
-  const int avant = scalar(S("select count(*) from PORTE_MONNAIE")).toInt();
-  f.Visualiser->click();
-  EXPECT_EQ(ui.lastText(), S(MessageFichierCreancesIndisponible));
-  EXPECT_EQ(scalar(S("select count(*) from PORTE_MONNAIE")).toInt(), avant) << "nothing else";
+  // The claims run itself: etat_fichier_creances_form_test.cpp.
 }
 
 TEST_F(EtatGeneralSoldesFormTest, InputErrorsAndAConsultationWorkstationWritesNoWallet) {
