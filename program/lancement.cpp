@@ -87,6 +87,8 @@
 #include "banking/etat_mandat_sepa_form.h"
 #include "banking/prelevement_auto_form.h"
 #include "banking/sepa/sepa_virement_form.h"
+#include "banking/bankfile/disquette_banque_form.h"
+#include "banking/rib_indiv_form.h"
 #include "banking/fenetres_remises_ordre.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -514,6 +516,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresRemiseCollective();
     InstallerSaisieTrimestreAnnee();
     EnregistrerFenetresCloture();
+    EnregistrerFenetresDisquetteBanque();
+    EnregistrerFenetresRIBIndiv();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

@@ -6,6 +6,7 @@
 #include "program/lancement.h"
 #include "app/data/cdm2.h"
 #include "app/window_classes.h"
+#include "program/menu_commandes.h"
 #include "reports/framework/etats_select_frame.h"
 #include "reports/framework/form_test_select_etat.h"
 #include "finance/encaissement_form.h"
@@ -925,4 +926,35 @@ TEST_F(LancementTest, TheOgilAutomaticRunEndsWithCode1AfterAFailedSetUp) {
   db.reset();
   vers(dbPath);
   EXPECT_EQ(lancer([](TFClientMain&) {}, {"VarnokeCSv2", "repas"}), 1);
+}
+
+// The fixed-record payment file, the guardians' RIB dialog and the RIB test
+// form open from their menu entries as the windows themselves, the kind set
+// by the entry.
+TEST_F(LancementTest, TheBankFileAndRibWindowsAreRegisteredAtStartUp) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              QStringList vues;
+              for (const DefinitionCommande& d : CommandesFenetres()) {
+                const QString classe = QString::fromLatin1(d.Classe);
+                if (classe != U("TFDisquetteBanque") && classe != U("TRIBIndivForm") && classe != U("TForm_test"))
+                  continue;
+                vues << QString::fromLatin1(d.Handler);
+                const FabriqueFenetre* fab = TrouverClasseFenetre(classe);
+                ASSERT_NE(fab, nullptr) << d.Handler;
+                EXPECT_EQ(fab->Genre, GenreFenetre::Dialogue);
+                std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->metaObject()->className(), classe.toLatin1()) << "a form, not the placeholder";
+                const QString valeur = QString::fromLatin1(d.Valeurs);
+                if (valeur.startsWith(U("TypeDisquette="))) {
+                  w->setProperty("TypeDisquette", valeur.mid(14));
+                  EXPECT_EQ(w->property("TypeDisquette").toString(), valeur.mid(14));
+                }
+              }
+              EXPECT_EQ(vues.size(), 5) << vues.join(U(", ")).toStdString();
+            }),
+            0);
 }
