@@ -20,3 +20,10 @@ varnoke_test(letters_word_tests gui
   SOURCES lettre_builder_word_test.cpp ${VARNOKE_SOURCE_DIR}/app/data/cdm_test_support.cpp
   LIBS letters_services app_core PkgConfig::LIBZIP)
 target_compile_definitions(letters_word_tests PRIVATE VARNOKE_LETTRES_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+
+target_sources(letters_ui PRIVATE choix_jetons.cpp)
+varnoke_test(letters_word_ui_tests ui
+  SOURCES lettres_word_ui_test.cpp ${VARNOKE_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS letters_ui app_core Qt6::PdfWidgets Qt6::Test PkgConfig::LIBZIP)
+target_compile_definitions(letters_word_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
