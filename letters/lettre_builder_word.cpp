@@ -391,6 +391,7 @@ void TDMLettreBuilder_Word::LettreIndividuWord(int lettre, int individu, bool ap
 // ---------------------------------------------------------------- TWordControler
 
 std::function<QString(const QString&)> TWordControler::DemanderFichier;
+std::function<void(const QString&)> TWordControler::OuvrirAvecBureau = [](const QString& f) { OuvrirFichier(f); };
 
 TWordControler::TWordControler(QObject* owner) : QObject(owner) {}
 
@@ -407,7 +408,7 @@ void TWordControler::OuvrirDocument(const QString& fichier) {
   }
   if (!QFileInfo::exists(nom)) throw Error(QStringLiteral("Le fichier n'existe pas"));
   ouvert_ = false;
-  OuvrirFichier(nom);
+  if (OuvrirAvecBureau) OuvrirAvecBureau(nom);
   document_ = nom;
   ouvert_ = true;
 }

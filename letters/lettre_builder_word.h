@@ -140,6 +140,8 @@ public:
 
   // The open dialog (filter) -> file name; empty when cancelled.
   static std::function<QString(const QString& filtre)> DemanderFichier;
+  // Opens a document in the desktop's program (OuvrirFichier; tests record).
+  static std::function<void(const QString& fichier)> OuvrirAvecBureau;
   static QString Filtre();
 
 private:

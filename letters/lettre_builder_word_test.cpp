@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
@@ -56,7 +57,11 @@ protected:
     CdmTest::SetUp();
     Word::Ajouter(*db);
     qputenv("VARNOKE_HOME", tmp.path().toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (tmp.path() + U("/cache")).toLocal8Bit());
+    // A LibreOffice profile of the test's own: two programs converting at
+    // once never share one.
+    auto soffice = std::make_unique<ConvertisseurSoffice>();
+    soffice->DossierProfil = tmp.path() + U("/soffice");
+    InstallerConvertisseur(std::move(soffice));
     demarrer();
     creer();
     lettres = std::make_unique<TLettresDM>();
@@ -322,6 +327,41 @@ TEST_F(WordTest, ConverterFailuresAreReportedWithTheProgramsMessage) {
   EXPECT_EQ(MessageErreur([&] { b->EnregistrerPDF(true, pdf); }),
             U("Le programme de conversion des documents (soffice) est introuvable"));
   qputenv("PATH", chemin);
+}
+
+TEST(WordControlerTest, OpensAnExistingDocumentInTheDesktopsProgramAndCopiesIt) {
+  QTemporaryDir dir;
+  QStringList ouverts;
+  auto ouvreur = TWordControler::OuvrirAvecBureau;
+  auto dialogue = TWordControler::DemanderFichier;
+  TWordControler::OuvrirAvecBureau = [&](const QString& f) { ouverts << f; };
+  QString reponse;
+  QString filtre;
+  TWordControler::DemanderFichier = [&](const QString& f) {
+    filtre = f;
+    return reponse;
+  };
+  TWordControler c;
+  c.OuvrirDocument(QString());  // the dialog cancelled: nothing
+  EXPECT_TRUE(filtre.contains(U("*.docx")));
+  EXPECT_FALSE(c.Ouvert());
+  EXPECT_EQ(MessageErreur([&] { c.OuvrirDocument(dir.filePath(U("absent.docx"))); }), U("Le fichier n'existe pas"));
+  const QString modele = dir.filePath(U("modele.docx"));
+  QFile f(modele);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(DocxDeTest({P({R("[NOM]")})}));
+  f.close();
+  reponse = modele;
+  c.OuvrirDocument(QString());
+  EXPECT_TRUE(c.Ouvert());
+  EXPECT_EQ(ouverts, QStringList{modele});
+  c.EnregistrerSous(dir.filePath(U("copie.docx")));
+  QFile copie(dir.filePath(U("copie.docx")));
+  ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+  f.open(QIODevice::ReadOnly);
+  EXPECT_EQ(copie.readAll(), f.readAll());
+  TWordControler::OuvrirAvecBureau = ouvreur;
+  TWordControler::DemanderFichier = dialogue;
 }
 
 // ---------------------------------------------------------------- with LibreOffice

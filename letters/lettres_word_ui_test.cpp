@@ -66,7 +66,11 @@ protected:
     CdmTest::SetUp();
     Word::Ajouter(*db);
     qputenv("VARNOKE_HOME", tmp.path().toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (tmp.path() + U("/cache")).toLocal8Bit());
+    // A LibreOffice profile of the test's own: two programs converting at
+    // once never share one.
+    auto soffice = std::make_unique<ConvertisseurSoffice>();
+    soffice->DossierProfil = tmp.path() + U("/soffice");
+    InstallerConvertisseur(std::move(soffice));
     demarrer();
     creer();
     lettres = std::make_unique<TLettresDM>();
@@ -75,6 +79,7 @@ protected:
   void TearDown() override {
     InstallerVisualiseurs(nullptr, nullptr);
     InstallerImpressionPdf(nullptr);
+    InstallerConvertisseur(nullptr);
     delete DataModPhotos();
     SetDataModPhotos(nullptr);
     lettres.reset();
@@ -140,6 +145,46 @@ TEST_F(WordUiTest, TheIndividualsWordLetterIsPreviewedAsItsPdfThenPrinted) {
   // Printed on the current printer (no name from the file): one page, printed on.
   EXPECT_EQ(imprimante, QString());
   EXPECT_EQ(PagesEncrees(imprime), QList<bool>{true});
+}
+
+// The document view takes a word document: converted to PDF into the
+// user's cache folder first.
+TEST_F(WordUiTest, TheDocumentViewShowsAWordDocumentThroughItsPdf) {
+  class VersPdf : public ConvertisseurDocuments {
+  public:
+    QStringList appels;
+    QStringList Convertir(const QStringList& sources, const QString& format, const QString& dossier) override {
+      appels << sources[0] + U(" -> ") + format;
+      QDir().mkpath(dossier);
+      const QString f = QDir(dossier).filePath(QFileInfo(sources[0]).completeBaseName() + U(".pdf"));
+      QPrinter w(QPrinter::HighResolution);
+      w.setOutputFormat(QPrinter::PdfFormat);
+      w.setOutputFileName(f);
+      QPainter p(&w);
+      p.drawText(QPointF(300, 600), U("Converti"));
+      p.end();
+      dossiers << dossier;
+      return {f};
+    }
+    QStringList dossiers;
+  };
+  auto* v = new VersPdf;
+  InstallerConvertisseur(std::unique_ptr<ConvertisseurDocuments>(v));
+  const QString docx = tmp.path() + U("/lettre.docx");
+  QFile f(docx);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(DocxDeTest({P({R("Lettre")})}));
+  f.close();
+  TWordContainer vue;
+  vue.SetCurrentDocFile(docx);
+  EXPECT_EQ(vue.CurrentDocFile(), docx);
+  EXPECT_EQ(vue.Document()->pageCount(), 1);
+  EXPECT_EQ(v->appels, QStringList{docx + U(" -> pdf")});
+  ASSERT_EQ(v->dossiers.size(), 1);
+  EXPECT_TRUE(v->dossiers[0].startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                         U("/VarnokeCSv2/conversions/")))
+      << v->dossiers[0].toStdString();
+  InstallerConvertisseur(nullptr);
 }
 
 TEST_F(WordUiTest, PdfPagesPrintOnAPrinterAndAnUnknownPrinterIsRefused) {
