@@ -12,12 +12,14 @@ public:
     int Individu = 0;
     QString Nom, Prenom, Designation, Destinataires, FichierWord;
     QStringList Lignes;
+    int IsWordFile = 0;  // ISWORDFILE: 0 rich text, 1 Word document, 2 PDF
   };
   QList<Lettre> Archivees;
 
   void ArchiverLettre(int individu, const QString& nom, const QString& prenom, const QString& designation,
-                      const QString& destinataires, const QString& fichierWord, const QStringList& lignes) {
-    Archivees << Lettre{individu, nom, prenom, designation, destinataires, fichierWord, lignes};
+                      const QString& destinataires, const QString& fichierWord, const QStringList& lignes,
+                      int isWordFile = 0) {
+    Archivees << Lettre{individu, nom, prenom, designation, destinataires, fichierWord, lignes, isWordFile};
   }
 };
 

@@ -1,5 +1,6 @@
 #include "letters/form_preview.h"
 #include "foundation/common/messages.h"
+#include "letters/convertisseur_documents.h"
 #include "foundation/ui/skin_unit.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QFile>
@@ -39,7 +40,14 @@ TWordContainer::~TWordContainer() = default;
 bool TWordContainer::ChargerDocument(const QString& fichier) {
   document_->close();
   if (fichier.isEmpty() || !QFile::exists(fichier)) return false;
-  return document_->load(fichier) == QPdfDocument::Error::None;
+  // A word document is shown as its PDF, made in the user's cache folder.
+  QString pdf = fichier;
+  try {
+    pdf = ConvertirEnPdf(fichier);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return document_->load(pdf) == QPdfDocument::Error::None;
 }
 
 void TWordContainer::SetCurrentDocFile(const QString& fichier) {

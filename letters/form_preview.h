@@ -4,8 +4,9 @@
 // (letters/choix_apercu.h). The merge engine reaches it through
 // VisualiserRTF/VisualiserWord, which InstallerApercuCourrier() points here.
 //
-// TWordContainer shows a letter's document: here a PDF file (the Word
-// documents of the family's Windows programs are not read on this system).
+// TWordContainer shows a letter's document as PDF: a PDF file as it is, a
+// word document (".docx", ".doc", ".rtf"…) converted first by the document
+// converter (letters/convertisseur_documents.h) into the user's cache folder.
 #include "foundation/ui/form_modale.h"
 #include "letters/choix_apercu.h"
 #include <QtWidgets/QWidget>
@@ -31,7 +32,8 @@ public:
   explicit TWordContainer(QWidget* parent = nullptr);
   ~TWordContainer() override;
 
-  // Loads the file; false when it cannot be read.
+  // Loads the file (a word document converted to PDF); false when it
+  // cannot be read or converted.
   bool ChargerDocument(const QString& fichier);
   const QString& CurrentDocFile() const { return currentDocFile_; }
   // Loads the file; a failure shows "Error loading " + the name (not for an

@@ -824,7 +824,7 @@ void TDMLettreBuilder::remplacerCode(int code) {
 
 // ---------------------------------------------------------------- merge
 
-bool TDMLettreBuilder::Fusionner() {
+void TDMLettreBuilder::CommencerFusion() {
   erreurs_.clear();
   individu_ = CourriersCDS->FieldByName(QStringLiteral("INDIVIDU")).AsInteger();
   formule_.reset();
@@ -832,6 +832,10 @@ bool TDMLettreBuilder::Fusionner() {
   lettre_ = selection_ = {ModePeriode::Courant, trimestreCourant_, anneeCourante_};
   etat_ = 0;
   curseur_ = 0;
+}
+
+bool TDMLettreBuilder::Fusionner() {
+  CommencerFusion();
   struct Fin {
     TDMLettreBuilder* b;
     ~Fin() { b->libererSuivant(); }
@@ -968,17 +972,25 @@ void TDMLettreBuilder::Archiver() {
   try {
     TVarnokeCSv2Ini* ini = GlobalIni();
     if (ini == nullptr || !ini->SaveCourrier) return;
+    QStringList lignes;
+    if (Cible) lignes = QString::fromLatin1(EcrireRtf(*Cible)).split(QStringLiteral("\r\n"));
+    ArchiverLettre(QString(), 0, lignes);
+  } catch (const std::exception&) {
+    // An archive that fails does not stop the letters.
+  }
+}
+
+void TDMLettreBuilder::ArchiverLettre(const QString& fichier, int genre, const QStringList& lignes) {
+  try {
     cds_->Close();
     cds_->SetText(QStringLiteral("select nom,prenom from INDIVIDU where id=:ID"));
     cds_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu_);
     cds_->Open();
     QString destinataires;
     if (TMailCourrier* mail = MailCourrierExistant()) destinataires = texteMail(mail->AdressTo.join(QLatin1Char(';')));
-    QStringList lignes;
-    if (Cible) lignes = QString::fromLatin1(EcrireRtf(*Cible)).split(QStringLiteral("\r\n"));
     DataModCourrier().ArchiverLettre(individu_, cds_->FieldByName(QStringLiteral("NOM")).AsString(),
                                      cds_->FieldByName(QStringLiteral("PRENOM")).AsString(), DesignationLettre(),
-                                     destinataires, QString(), lignes);
+                                     destinataires, fichier, lignes, genre);
   } catch (const std::exception&) {
     // An archive that fails does not stop the letters.
   }

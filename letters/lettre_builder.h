@@ -163,6 +163,18 @@ public:
       LibelleMerite;
 
 protected:
+  // Step 1 of a merge: the row's individual, no formula, the letter and
+  // selection periods on the current quarter.
+  void CommencerFusion();
+  // The next-quarter calculator a merge made is freed.
+  void TerminerFusion() { libererSuivant(); }
+  // Replaces the token of the code (its value, or its text left as written)
+  // through RemplacerToken.
+  void RemplacerCode(int code) { remplacerCode(code); }
+  PeriodesJetons& Jetons() { return jetons_; }
+  // Archives the letter when the workstation keeps letters: the file (a
+  // document, ISWORDFILE `genre`: 1 Word, 2 PDF) or the rich-text lines.
+  void ArchiverLettre(const QString& fichier, int genre, const QStringList& lignes);
   // The designation of the open model (empty without one).
   QString DesignationLettre() const;
   // The value of a special token (badge, details, direct debits); raises

@@ -44,6 +44,10 @@ PACKAGES=(
   # ".xls" through FreeXL; the tests write their ".xlsx" workbooks with
   # libxlsxwriter
   libzip-dev libfreexl-dev libxlsxwriter-dev
+  # the Word letters: the XML parts of their packages (pugixml; the package
+  # itself through libzip, above) and the document conversions, LibreOffice
+  # run headless (Word to PDF, ".doc", ".dot" and RTF models to DOCX)
+  libpugixml-dev libreoffice-writer-nogui
 )
 
 missing=()

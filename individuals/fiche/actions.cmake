@@ -15,3 +15,5 @@ varnoke_test(individuals_fiche_actions_ui_tests ui
 
 # The file prints its rich-text letters through the letters merge engine.
 target_link_libraries(individuals_ui PUBLIC letters_ui)
+# Its letter tests write Word templates (libzip).
+target_link_libraries(individuals_fiche_actions_ui_tests PRIVATE PkgConfig::LIBZIP)

@@ -34,7 +34,7 @@
 #include "individuals/fiche/fiche_actions.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "letters/lettre_builder.h"
-#include "letters/lettre_builder_attente.h"
+#include "letters/lettre_builder_word.h"
 #include <QtWidgets/QTextEdit>
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/suppression/copie_individu.h"
@@ -491,7 +491,9 @@ void TFGestionIndividu::ButtonPrintFicheClick(bool ficheInfo) {
     }
   }
   if (actions_->EstLettreWord(modele)) {
-    TDMLettreBuilder_Word::Imprimer(modele, fiche_->IdCourant());
+    // A Word model: merged from its template, previewed as its PDF.
+    TDMLettreBuilder_Word builder;
+    builder.LettreIndividuWord(modele, fiche_->IdCourant(), true);
     return;
   }
   // A rich-text model: merged in the hidden editor, previewed, then mailed

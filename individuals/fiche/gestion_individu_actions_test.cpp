@@ -23,7 +23,9 @@
 #include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/fiche/gestion_individu_test_support.h"
 #include "letters/choix_apercu.h"
-#include "letters/lettre_builder_attente.h"
+#include "letters/convertisseur_documents.h"
+#include "letters/docx_test_support.h"
+#include "letters/lettre_builder_word.h"
 #include "letters/lettres_dm.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
@@ -32,6 +34,8 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/badge.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -74,7 +78,6 @@ protected:
     InjecterReglagesInstallation(r);
     MotPasse::ReinitialiserEtat(DateTime::now());
     AttenteAides::Appels().clear();
-    AttenteLettres::Appels().clear();
   }
   void TearDown() override {
     delete fiche;
@@ -509,21 +512,51 @@ TEST_F(ActionsFormTest, MandateReferencesAndReports) {
 
 // ---------------------------------------------------------------- letters
 
+namespace {
+// Converts a Word letter into a "PDF" holding its paragraphs' text, which
+// the preview below reads back.
+class ConvertisseurTexte : public ConvertisseurDocuments {
+public:
+  QStringList Convertir(const QStringList& sources, const QString& format, const QString& dossier) override {
+    QStringList l;
+    for (const QString& s : sources) {
+      QFile f(s);
+      f.open(QIODevice::ReadOnly);
+      PaquetDocx p;
+      p.Charger(f.readAll());
+      const QString sortie = QDir(dossier).filePath(QFileInfo(s).completeBaseName() + U(".") + format);
+      QFile o(sortie);
+      o.open(QIODevice::WriteOnly);
+      o.write(ParagraphesDocx(p.Xml(U("word/document.xml"))).join(U("\n")).toUtf8());
+      l << sortie;
+    }
+    return l;
+  }
+};
+}  // namespace
+
 TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   ui.shown.clear();
-  // The rich-text model goes through the merge engine: previewed, the
-  // preview answering "do not print".
+  // The rich-text model goes through the merge engine, the Word model
+  // through the Word builder: both previewed, the preview answering "do
+  // not print" (and, for the Word letter, "do not mail").
   exec(U("update LETTRES set LETTRE = ? where ID = ?"),
        {U("{\\rtf1\\ansi\\pard Fiche de [NOM] pour [RSP]\\par\r\n}"), Ecole::Actions::LettreRtf});
   TLettresDM lettres;
+  InstallerConvertisseur(std::make_unique<ConvertisseurTexte>());
   QStringList apercus;
   InstallerVisualiseurs(
       [&](const QStringList& lignes, const QString& caption, int&, int& impression, bool&, const QString&) {
         apercus << caption + U(": ") + lignes.join(U("\n")).trimmed();
         impression = ChoixCourrier::PasCeluiCi;
       },
-      nullptr);
+      [&](const QString& fichier, const QString& caption, int& mail, int& impression, bool&, const QString&) {
+        QFile pdf(fichier);
+        pdf.open(QIODevice::ReadOnly);
+        apercus << U("Word ") + caption + U(": ") + QString::fromUtf8(pdf.readAll());
+        mail = impression = ChoixCourrier::PasCeluiCi;
+      });
   const auto choisir = [](const char* lettre) {
     return [lettre](QWidget* w) {
       auto* combo = child<TZylDatasetComboBox>(w, "combo");
@@ -538,8 +571,11 @@ TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
   }
   EXPECT_EQ(ui.texts().first(),
             U("Aucun modèle de lettres n'a été défini pour la \"Fiche info\". Veuillez sélectionner une lettre"));
-  EXPECT_EQ(ui.lastText(), U("L'impression des courriers n'est pas encore disponible."));
+  // The Word model has no template yet: the file says so.
+  EXPECT_EQ(ui.lastText(), U("Le modèle Word de ce courrier est vide"));
   EXPECT_EQ(scalar(U("select LETTRE_FICHE_INDIVIDU from PARAM_APPLI")).toInt(), Ecole::Actions::LettreWord);
+  exec(U("update LETTRES set WORDFILE = ? where ID = ?"),
+       {DocxDeTest({P({R("Convocation de [PRENOM] [NOM] pour [RSP]")})}), Ecole::Actions::LettreWord});
 
   // Stored: no question; the model's kind picks the builder.
   f.ButtonPrintFiche->click();
@@ -552,10 +588,11 @@ TEST_F(ActionsFormTest, LettersAskForAModelAndTheInformationSheetKeepsIt) {
     f.ButtonPrintCourrier->click();
   }
   EXPECT_EQ(scalar(U("select LETTRE_FICHE_INDIVIDU from PARAM_APPLI")).toInt(), Ecole::Actions::LettreRtf);
-  EXPECT_EQ(AttenteLettres::Appels(), QStringList({U("TDMLettreBuilder_Word(701,1)"), U("TDMLettreBuilder_Word(701,1)"),
-                                                   U("TDMLettreBuilder_Word(701,1)")}));
-  EXPECT_EQ(apercus, QStringList{U("MARTIN Léa: Fiche de MARTIN pour MARTIN Sophie")});
+  EXPECT_EQ(apercus, QStringList({U("Word MARTIN Léa: Convocation de Léa MARTIN pour MARTIN Sophie"),
+                                  U("MARTIN Léa: Fiche de MARTIN pour MARTIN Sophie"),
+                                  U("Word MARTIN Léa: Convocation de Léa MARTIN pour MARTIN Sophie")}));
   InstallerVisualiseurs(nullptr, nullptr);
+  InstallerConvertisseur(nullptr);
 }
 
 // ---------------------------------------------------------------- OGIL
