@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
+#include "platform/base/date_time.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -404,8 +405,8 @@ std::optional<Parent> LireParent(Transaction& tr, int numero) {
   if (!s.next()) return std::nullopt;
   Parent p;
   p.numero = numero;
-  p.debut = s.value(1).toDate();
-  p.fin = s.value(2).toDate();
+  p.debut = FieldValue::toDateTime(s.value(1)).toQDate();
+  p.fin = FieldValue::toDateTime(s.value(2)).toQDate();
   p.boursesAides = s.value(3).toInt() == 1;
   p.consoOnly = s.value(4).toInt() == 1;
   p.annee = s.value(5).toInt();
