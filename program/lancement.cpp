@@ -87,6 +87,7 @@
 #include "banking/prelevement_auto_form.h"
 #include "banking/sepa/sepa_virement_form.h"
 #include "banking/fenetres_remises_ordre.h"
+#include "banking/etat_ordre_recettes_valider_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -510,6 +511,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresRemiseCollective();
     InstallerSaisieTrimestreAnnee();
     EnregistrerFenetresCloture();
+    EnregistrerFenetresOrdreRecettes();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };
