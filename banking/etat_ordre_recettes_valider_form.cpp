@@ -13,6 +13,7 @@
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_check_list_box_tree_view.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
@@ -36,6 +37,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -172,13 +174,13 @@ void TORTFrame::SelectionnerParent(int numero) {
     Memo->appendPlainText(S("------------------------------------"));
     Memo->appendPlainText(S("De : ") + date(p.debut) + S(" à ") + date(p.fin));
     auto ligne = [this](const char* titre, const TZylDatasetCheckListBox& liste) {
-      if (!liste.IsAllOrNoneChecked()) Memo->appendPlainText(S(titre) + liste.GetCheckedCaptionsText(S(", "), false));
+      if (!liste.IsAllOrNoneChecked()) Memo->appendPlainText(S(titre) + liste.GetCheckedItems().join(S(", ")));
     };
     ligne("Etablissement : ", *form_.ListBox1);
     ligne("Statut : ", *form_.ListBox4);
     ligne("Régimes : ", *form_.ListBox3);
     if (!form_.FrameListBox_Division1->EstToutOuRien())
-      Memo->appendPlainText(S("Division : ") + form_.FrameListBox_Division1->GetSelectionLabel(QString()));
+      Memo->appendPlainText(S("Division : ") + form_.FrameListBox_Division1->ListBox->GetCheckedItems().join(S(", ")));
   }
   (parent_ ? RadioLie : RadioNouvel)->setChecked(true);
   BloquerSelection(parent_.has_value());
@@ -221,7 +223,7 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   setWindowTitle(S("Ordre de recettes"));
   PageControl1 = Nomme(new QTabWidget(this), "PageControl1");
   ListBox1 = DispositionEtats::Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  PageControl1->addTab(Nomme(DispositionEtats::PageListe(ListBox1), "TabSheet1"), S("Etablissements"));
+  PageControl1->addTab(Nomme(DispositionEtats::PageListe(ListBox1), "PageEtablissements"), S("Etablissements"));
   FrameListBox_Division1 = Nomme(new TFrameListBox_Division(PageControl1), "FrameListBox_Division1");
   PageControl1->addTab(FrameListBox_Division1, S("Divisions"));
   ListBox3 = DispositionEtats::Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
@@ -270,7 +272,7 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   options->addWidget(ButtonEtabTest);
   Visualiser = Nomme(new QPushButton(S("Visualiser"), this), "Visualiser");
   DispositionEtats::Disposer(this, PageControl1, options, Visualiser);
-  resize(900, 560);
+  resize(1180, 580);
 
   TimerPrintNoValider = new QTimer(this);
   TimerPrintNoValider->setSingleShot(true);
@@ -329,6 +331,8 @@ void TFEtatRecettesOrdreRecettesValider::remplirListes() {
 
 void TFEtatRecettesOrdreRecettesValider::FormShow() {
   TFModelEtat::FormShow();
+  // The execution time (debug mode) in the top margin.
+  EditExecTime->move(9, 8);
   const int s = service_ >= 0 && service_ < int(DesignationsServices.size()) ? service_ : 0;
   setWindowTitle(S("Ordre de recettes") + S(" ") + DesignationsServices[std::size_t(s)] + S(" validé"));
   remplirListes();

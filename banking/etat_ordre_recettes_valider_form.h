@@ -126,6 +126,8 @@ public:
   QString GetRequestWhere() const;
   // The individuals computed: the picked ones, else the lists' selection.
   QList<int> Individus();
+  // The individuals picked on the page "Individus".
+  DatasetListBox& IndividusChoisis() { return *individus_; }
   void CalculerORT();
   void AfficherEtat();
   void ValiderImpression(const PreparedReport& prepared);

@@ -20,4 +20,5 @@ varnoke_test(banking_ordre_recettes_ui_tests ui
   LIBS banking_forms_ui app_data_core Qt6::Test)
 target_compile_definitions(banking_ordre_recettes_ui_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
-  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")
