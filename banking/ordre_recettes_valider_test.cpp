@@ -529,4 +529,17 @@ TEST_F(OrdreRecettesTest, ParentListsAndTheReportsRows) {
   for (ds.First(); !ds.Eof(); ds.Next()) rangs << ds.FieldByName(S("PRENOM")).AsString();
   EXPECT_EQ(rangs, (QStringList{S("Alice"), S("Bruno")}));
   tr.commit();
+
+  // Validated, the linked order stores its own lines only: the reprinted
+  // parent line (TYPE_RECORD 3) never goes to the table.
+  ordre.parent = 3;
+  ordre.lignes[0].typeRecord = 1;
+  ordre.lignes[0].ortParent = 3;
+  ordre.lignes[1].typeRecord = 2;
+  ORT::Valider(sql, ordre, [](int) { return 0; }, nullptr);
+  EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 4")), 2);
+  EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 4 and INDIVIDU = ?"), {E::David}), 0);
+  EXPECT_EQ(nombre(S("select ORT_PARENT from ORT_INDIVIDU where ORT = 4 and INDIVIDU = ?"), {E::Bruno}), 3);
+  EXPECT_TRUE(scalar(S("select ORT_PARENT from ORT_INDIVIDU where ORT = 4 and INDIVIDU = ?"), {E::Alice}).isNull());
+  EXPECT_EQ(nombre(S("select ID_PARENT from ORT where ID = 4")), 3);
 }
