@@ -90,6 +90,7 @@
 #include "banking/bankfile/disquette_banque_form.h"
 #include "banking/rib_indiv_form.h"
 #include "banking/fenetres_remises_ordre.h"
+#include "banking/etat_ordre_recettes_valider_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -518,6 +519,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresCloture();
     EnregistrerFenetresDisquetteBanque();
     EnregistrerFenetresRIBIndiv();
+    EnregistrerFenetresOrdreRecettes();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };
