@@ -29,17 +29,13 @@ void sansTriggers(TZylClientDataSet& requete, const std::function<void()>& body)
 
 }  // namespace
 
-bool SupprimerIndividusDefinitivement(TZylClientDataSet& requete, const QList<int>& individus) {
+bool SupprimerIndividusDefinitivement(TZylClientDataSet& requete, const QString& condition) {
   if (!DemandeOuiNon(S("Attention, vous allez supprimer définitivement les individus sélectionnés. \r\rConfirmez ?"),
                      false)) {
     AfficheMessage(S("Suppression annulée"));
     return false;
   }
-  // No individual picked leaves the condition empty, which the database refuses.
-  QStringList ids;
-  for (int id : individus) ids << QString::number(id);
-  requete.ExecuteSQL(S("delete from individu where ") +
-                     (ids.isEmpty() ? QString() : S("id in (") + ids.join(QLatin1Char(',')) + S(")")));
+  requete.ExecuteSQL(S("delete from individu where ") + condition);
   AfficheMessage(S("Suppression terminée"));
   return true;
 }

@@ -23,9 +23,11 @@
 class TZylClientDataSet;
 
 // Definitive deletion of the picked individuals (no backup, as the tool of
-// the test menu has always done): the question, then the statement. False
-// when refused ("Suppression annulée").
-bool SupprimerIndividusDefinitivement(TZylClientDataSet& requete, const QList<int>& individus);
+// the test menu has always done): the question, then "delete from individu
+// where " + the picking's condition on id. False when refused
+// ("Suppression annulée"). With nobody picked the condition is empty and
+// the database refuses the statement.
+bool SupprimerIndividusDefinitivement(TZylClientDataSet& requete, const QString& condition);
 
 // "Attention : La suppression des mouvements se fait sans mise à jour \r\ndes porte-monnaie"
 QString NoteSuppressionMouvements();

@@ -23,6 +23,23 @@ protected:
   }
 };
 
+TEST_F(OutilsMaintenanceTest, DefinitiveDeletionOfThePickedIndividuals) {
+  reponses.ouiNon = {false};
+  EXPECT_FALSE(SupprimerIndividusDefinitivement(requete, U("id in (611000, 611003)")));
+  EXPECT_EQ(reponses.journal, (QStringList{
+      S("oui/non (non): Attention, vous allez supprimer définitivement les individus sélectionnés. \r\rConfirmez ?"),
+      S("message: Suppression annulée")}));
+  EXPECT_TRUE(existe("INDIVIDU", O::Zero));
+  reponses.ouiNon = {true};
+  EXPECT_TRUE(SupprimerIndividusDefinitivement(requete, U("id in (611000, 611003)")));
+  EXPECT_EQ(reponses.lastText(), S("Suppression terminée"));
+  EXPECT_FALSE(existe("INDIVIDU", O::Zero));
+  EXPECT_FALSE(existe("INDIVIDU", O::SansDivision));
+  EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID in (611000, 611003)")), 0) << "no backup";
+  reponses.ouiNon = {true};
+  EXPECT_THROW(SupprimerIndividusDefinitivement(requete, QString()), std::exception) << "nobody picked";
+}
+
 TEST_F(OutilsMaintenanceTest, MovementsOfAPeriodGoWithTheirLinesWalletsAndTriggersUntouched) {
   const QString pm = portesMonnaie();
   const int inactifs = triggersInactifs();
