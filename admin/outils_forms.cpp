@@ -132,9 +132,11 @@ TFormSuppression::TFormSuppression(QWidget* parent)
   FrameMouvements = nomme(new TFrameHistoriqueMouvement(PanelIndividu), "FrameMouvements");
   auto* recherche = new QHBoxLayout;
   recherche->addWidget(ButtonSelectionner);
-  recherche->addWidget(new QLabel(S("Badge"), PanelIndividu));
+  LabelBadge = nomme(new QLabel(S("Badge"), PanelIndividu), "LabelBadge");
+  LabelNom = nomme(new QLabel(S("Nom"), PanelIndividu), "LabelNom");
+  recherche->addWidget(LabelBadge);
   recherche->addWidget(EditBadge);
-  recherche->addWidget(new QLabel(S("Nom"), PanelIndividu));
+  recherche->addWidget(LabelNom);
   recherche->addWidget(EditNom, 1);
   auto* individu = new QVBoxLayout(PanelIndividu);
   individu->setContentsMargins(0, 0, 0, 0);
@@ -192,15 +194,15 @@ TFormSuppression::TFormSuppression(QWidget* parent)
   PanelOptions->hide();
 
   auto* corps = new QHBoxLayout;
-  corps->addWidget(PanelIndividu, 3);
-  corps->addWidget(PanelItems, 2);
-  corps->addWidget(PanelOptions, 2);
+  corps->addWidget(PanelIndividu, 5);
+  corps->addWidget(PanelItems, 3);
+  corps->addWidget(PanelOptions, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LabelTitre);
   layout->addWidget(PanelChoix);
   layout->addLayout(corps, 1);
   layout->addLayout(ligneBoutons({ButtonSupprimer}));
-  resize(900, 560);
+  resize(1040, 580);
 
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerClick(); }));
   connect(ButtonSansIndividus, &QPushButton::clicked, this, GuardedSlot([this] { SansIndividusClick(); }));
@@ -259,8 +261,7 @@ void TFormSuppression::Choisir(TTypeItem type) {
   const bool options = type == TTypeItem::regime || type == TTypeItem::division;
   PanelIndividu->setVisible(individus || options);
   ButtonSelectionner->setVisible(individus);
-  EditBadge->setVisible(individus);
-  EditNom->setVisible(individus);
+  for (QWidget* w : std::initializer_list<QWidget*>{EditBadge, EditNom, LabelBadge, LabelNom}) w->setVisible(individus);
   FrameMouvements->setVisible(type == TTypeItem::mouvement);
   PanelItems->setVisible(!individus);
   PanelOptions->setVisible(options);
@@ -323,6 +324,7 @@ void TFormSuppression::remplirIndividus(const QList<TIndividuListe>& individus, 
     ajouterLigne(GridIndividus, i.Id, textes);
   }
   if (GridIndividus->rowCount() == 0) ajouterLigne(GridIndividus, 0, {QString(), QString()});
+  GridIndividus->resizeColumnsToContents();
   GridIndividus->setCurrentCell(0, 1);
 }
 
@@ -345,6 +347,7 @@ void TFormSuppression::chargerIndividus(const QString& condition, bool soldes) {
     item->setData(Qt::UserRole, 0);
     GridIndividus->setItem(0, 0, item);
   }
+  GridIndividus->resizeColumnsToContents();
   GridIndividus->setCurrentCell(0, 1);
   (void)soldes;
   bloque.unblock();
@@ -602,6 +605,7 @@ TFResetPMCafet::TFResetPMCafet(QWidget* parent)
   layout->addLayout(statuts);
   layout->addStretch(1);
   layout->addLayout(ligneBoutons({ButtonExecuter, ButtonFermer}));
+  setMinimumWidth(380);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
 }

@@ -52,6 +52,8 @@ public:
   // Kinds 1 and 2.
   QWidget* PanelIndividu;
   QPushButton* ButtonSelectionner;
+  QLabel* LabelBadge;
+  QLabel* LabelNom;
   QLineEdit* EditBadge;
   QLineEdit* EditNom;
   QTableWidget* GridIndividus;
