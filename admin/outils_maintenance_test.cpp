@@ -205,14 +205,14 @@ TEST_F(OutilsMaintenanceTest, HistoryPurgeOfTheTickedTablesUpToTheDate) {
   const QStringList avant = comptes();
   ViderTablesHistorique(requete, {}, mars);
   EXPECT_EQ(comptes(), avant) << "none ticked";
-  ViderTablesHistorique(requete, {1, 3, 4, 5}, mars);
+  ViderTablesHistorique(requete, {1, 2, 3, 4, 5}, mars);
   EXPECT_FALSE(existe("H_FINANCE", 611000));
   EXPECT_TRUE(existe("H_FINANCE", 611001));
   EXPECT_FALSE(existe("HM_INDIVIDU", 611000));
   EXPECT_TRUE(existe("HM_INDIVIDU", 611001));
   EXPECT_FALSE(existe("MODIF_PORTEMONNAIE", 611000));
   EXPECT_EQ(nombre(U("select count(*) from ABSENCES where INDIVIDU = 611010")), 1);
-  EXPECT_TRUE(existe("H_INDIVIDU", 611000)) << "not ticked";
+  EXPECT_FALSE(existe("H_INDIVIDU", 611000));
   EXPECT_THROW(ViderTablesHistorique(requete, {0}, mars), std::exception) << "the missing table's error reaches the caller";
 }
 

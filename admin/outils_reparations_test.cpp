@@ -3,6 +3,7 @@
 // family-quotient frame's price and loop.
 #include "admin/outils_reparations.h"
 #include "admin/outils_test_support.h"
+#include "aids/data_module_ogil.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include <QtCore/QDir>
@@ -129,6 +130,21 @@ TEST_F(OutilsReparationsTest, MajROEndsWithTheMessageOrTheLog) {
   QFile f(chemin);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()), lignes.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+TEST_F(OutilsReparationsTest, TrancheChecksAndTheOgilQuarter) {
+  TDataModuleOGIL::Liberer();
+  int fenetres = 0;
+  const AfficherResultat afficher = [&](DataSet&, const QString&, const QString&) { ++fenetres; };
+  VerifierTranches(false, afficher);
+  EXPECT_EQ(reponses.lastText(), S("Tous les individus ont la bonne tranche"));
+  VerifierTranches(true, afficher);
+  EXPECT_EQ(reponses.lastText(), S("Tous les individus ont la bonne tranche"));
+  EXPECT_EQ(fenetres, 0);
+  ReporterOgilTrimestre();
+  EXPECT_EQ(reponses.lastText(), S("Traitement terminé"));
+  EXPECT_EQ(nombre(U("select count(*) from OGIL_INDIVIDU where INDIVIDU = 611010 and ANNEE = 2024 and TRIMESTRE = 2")), 1);
+  TDataModuleOGIL::Liberer();
 }
 
 TEST(OutilsRemisesOrdre, CurrentQuarterListsUnderTheirHeadings) {

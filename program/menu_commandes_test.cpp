@@ -429,6 +429,7 @@ TEST_F(CommandesTest, PasswordGuardedCommands) {
     vus.clear();
   }
   // "Vider les tables historiques": the prompt, debug or not.
+  enregistrer("TFViderTableHistorique", QDialog::Accepted);
   for (const bool enDebug : {false, true}) {
     ContexteMenus contexte = f->Contexte();
     contexte.Debug = enDebug;

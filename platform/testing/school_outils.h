@@ -46,6 +46,7 @@ constexpr int BadgesJetables = 611000;  // 100 to 110, 30.00 on 08/01/2025
 // History: H_FINANCE 611000 (05/01/2025), 611001 (05/06/2025); H_INDIVIDU 611000
 // (02/01/2025); HM_INDIVIDU 611000 (03/01/2025), 611001 (03/06/2025);
 // MODIF_PORTEMONNAIE 611000 (04/01/2025); ABSENCES of Un on 06/01 and 06/06/2025.
+// OGIL_INDIVIDU 611000: Un, tranche 2, 2024 quarter 1 (the previous quarter).
 
 inline void Ajouter(Attachment& att) {
   QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_outils.sql"));
