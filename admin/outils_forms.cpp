@@ -1,16 +1,19 @@
 #include "admin/outils_forms.h"
 #include "admin/outils_maintenance.h"
 #include "admin/outils_reparations.h"
+#include "app/data/cdm.h"
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "finance/historique_mouvement_frame.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/result_table.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -21,6 +24,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -103,6 +107,10 @@ TFormSuppression::TFormSuppression(QWidget* parent)
   outil_->Debug = IsDebugMode();
   outil_->AfficherErreurs = [](const QStringList& lignes, const QString& caption, const QString& titre) {
     afficherLignes(lignes, caption, titre);
+  };
+  // The central individuals list, when open, reads the individuals again.
+  outil_->RetirerListeCentrale = [](int) {
+    if (Tcdm* m = cdm(); m && m->ListIndividuCDS.Active()) ReopenKeepingId(m->ListIndividuCDS);
   };
   LabelTitre = nomme(new QLabel(S("Sélectionner l'élément à supprimer"), this), "LabelTitre");
   QFont f = LabelTitre->font();
@@ -955,3 +963,51 @@ void EnregistrerFenetresOutils() {
   enregistrer<TFormResponsablesCopie>("TFormResponsablesCopie");
   enregistrer<TFViderTableHistorique>("TFViderTableHistorique");
 }
+
+// ---------------------------------------------------------------- the repairs
+
+void LancerVerificationAides() {
+  TZylClientDataSet requete;
+  lier(requete);
+  VerifierAidesTrimestre(
+      requete, [](const QString& caption, const QString& label) { return SaisirEntier(caption, label); },
+      [](DataSet& lignes, const QString& caption, const QString& message) {
+        AfficherResultatDataset(lignes, caption, message);
+      });
+}
+
+void LancerMajRemisesOrdre(DateTime depuis, QPlainTextEdit* memo) {
+  TZylClientDataSet requete;
+  lier(requete);
+  TMajRemisesOrdre maj(requete);
+  if (memo) memo->clear();
+  QStringList lignes;
+  try {
+    lignes = maj.Executer(depuis);
+  } catch (...) {
+    if (memo) memo->setPlainText(lignes.join(QLatin1Char('\n')));
+    throw;
+  }
+  if (memo) memo->setPlainText(lignes.join(QLatin1Char('\n')));
+  TerminerMajRemisesOrdre(lignes, afficherLignes, DateTime::now());
+}
+
+void LancerMajRemisesOrdreTrimestreCourant() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto fin = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  MajRemisesOrdreTrimestreCourant(
+      [](const QStringList& lignes, const QString& caption, const QString& message) {
+        QApplication::restoreOverrideCursor();
+        afficherLignes(lignes, caption, message);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+      },
+      DateTime::now());
+}
+
+void LancerVerificationTranches(bool trancheJ) {
+  VerifierTranches(trancheJ, [](DataSet& lignes, const QString& caption, const QString& message) {
+    AfficherResultatDataset(lignes, caption + S(" - Individus avec mauvais quotient"), message);
+  });
+}
+
+void LancerReportOgilTrimestre() { ReporterOgilTrimestre(); }

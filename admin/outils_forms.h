@@ -12,6 +12,7 @@
 // their class names, so that the menus and the tools window open them.
 #include "admin/outil_suppression.h"
 #include "foundation/ui/form_modale.h"
+#include "platform/base/date_time.h"
 #include <QtCore/QHash>
 #include <QtWidgets/QFrame>
 #include <memory>
@@ -37,6 +38,15 @@ class TZylDateBetweenPanel;
 class TZyldateEdit;
 
 void EnregistrerFenetresOutils();
+
+// The repairs as the tools window runs them, with the program's windows
+// (the typed integers, the result windows, the hourglass).
+void LancerVerificationAides();
+// "Maj RO": the memo receives the lines.
+void LancerMajRemisesOrdre(DateTime depuis, QPlainTextEdit* memo);
+void LancerMajRemisesOrdreTrimestreCourant();
+void LancerVerificationTranches(bool trancheJ);
+void LancerReportOgilTrimestre();
 
 // ------------------------------------------------------------ the deletion tool
 class TFormSuppression : public TFormModale {
