@@ -1,5 +1,6 @@
 #include "admin/fenetres_admin.h"
 #include "admin/editeurs_reference.h"
+#include "admin/form_suppression.h"
 #include "admin/gestion_statut.h"
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
@@ -17,4 +18,5 @@ void EnregistrerFenetresAdmin() {
     return restauration->BaseRestauree();
   });
   EnregistrerFParamGeneraux();
+  EnregistrerFormSuppression();
 }

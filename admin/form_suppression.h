@@ -1,5 +1,5 @@
 #pragma once
-// Stands in for the deletions tool "Suppressions" until the settings and
-// maintenance subsystem builds it: the placeholder dialog of the class
-// "TFormSuppression", with SuppressionEnCours set while it lives.
+// The deletion tool "Suppressions" (TFormSuppression, admin/outils_forms.h)
+// and the deletion and repair dialogs in the window-class registry, with
+// SuppressionEnCours set while the tool lives.
 void EnregistrerFormSuppression();

@@ -308,6 +308,13 @@ void installerSpeciales() {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFOutils", clic);
   });
+  // The purge of the history tables deletes rows: the administrator
+  // password first, debug or not (the "Configuration" menu shows in debug
+  // mode, a switch of the user's own settings).
+  commande("MenuDeleteHAccesClick", [](TFClientMain& f, const Clic& clic) {
+    if (!demander(services().DemanderMotPasseAdministrateur)) return;
+    dialogue(f, "TFViderTableHistorique", clic);
+  });
   commande("menuRenumBadgeClick", [](TFClientMain& f, const Clic& clic) {
     if (demander(services().DemanderMotPasseAdministrateur)) dialogue(f, "TFRenumBadge", clic, true, true);
   });

@@ -146,7 +146,6 @@ const std::vector<DefinitionCommande>& CommandesFenetres() {
     {"EtatGeneralEtiquettesResponsablesClick", GenreFenetre::Dialogue, "TFEtatCommunsEtiquettes", "ReportType=1", true, false, true, false},
     {"EtatBoursesEtiquettesResponsablesClick", GenreFenetre::Dialogue, "TFEtatCommunsEtiquettes", "ReportType=2", true, false, true, false},
     {"ConfigurationParametresClick", GenreFenetre::Dialogue, "TFParameters", "", true, false, false, false},
-    {"MenuDeleteHAccesClick", GenreFenetre::Dialogue, "TFViderTableHistorique", "", true, false, false, false},
     {"estClick1Click", GenreFenetre::Dialogue, "TFEtatPassagesAbsences2", "", false, false, false, false},
     {"MenuTest2Click", GenreFenetre::Dialogue, "TFEtatPassagesAbsencesLongues2", "", false, false, false, false},
     {"EtatPassageAccesTempsClick", GenreFenetre::Dialogue, "TFEtatPassageAccesTemps", "", true, false, false, false},

@@ -428,6 +428,25 @@ TEST_F(CommandesTest, PasswordGuardedCommands) {
     EXPECT_EQ(vus[0].Classe, "TFOutils");
     vus.clear();
   }
+  // "Vider les tables historiques": the prompt, debug or not.
+  enregistrer("TFViderTableHistorique", QDialog::Accepted);
+  for (const bool enDebug : {false, true}) {
+    ContexteMenus contexte = f->Contexte();
+    contexte.Debug = enDebug;
+    f->Reappliquer(contexte);
+    motPasse = false;
+    faits.clear();
+    clic(*f, "MenuDeleteHAcces");
+    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
+    EXPECT_TRUE(vus.isEmpty()) << "debug " << enDebug;
+    motPasse = true;
+    faits.clear();
+    clic(*f, "MenuDeleteHAcces");
+    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_EQ(vus[0].Classe, "TFViderTableHistorique");
+    vus.clear();
+  }
   {
     ContexteMenus contexte = f->Contexte();
     contexte.Debug = false;
