@@ -15,3 +15,9 @@ varnoke_test(aids_paiement_bourses_form_tests ui
           ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS aids_lots_ui app_data_core admin_core reports_core aids_core Qt6::Test)
 target_compile_definitions(aids_paiement_bourses_form_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
+# The scholarship reports' figures (services: a balances engine of their own).
+target_sources(aids_services PRIVATE etats_bourses.cpp)
+varnoke_test(aids_etats_bourses_tests core
+  SOURCES etats_bourses_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS aids_services app_data_core admin_core reports_core aids_core)

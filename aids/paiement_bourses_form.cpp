@@ -77,7 +77,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   ButtonDivisionsTempo = NamedPushButton(selection, "ButtonDivisionsTempo", S("..."));
   ButtonDivisionsTempo->setFixedWidth(36);
   ligneDivision->addWidget(FSelectDivision, 1);
-  ligneDivision->addWidget(ButtonDivisionsTempo, 0, Qt::AlignTop);
+  ligneDivision->addWidget(ButtonDivisionsTempo);
   colonneSelection->addLayout(ligneDivision);
   chargerDivisions();
   FSelectRegime = new TFrameSelect(selection);

@@ -1,0 +1,225 @@
+#include "aids/etats_bourses.h"
+#include "aids/bourse_dm.h"
+#include "aids/requete_aides.h"
+#include "finance/calcul_soldes.h"
+#include "finance/porte_monnaie.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include <algorithm>
+
+namespace {
+QString S(const char* texte) { return QString::fromUtf8(texte); }
+
+const QString kJointures = QStringLiteral(
+    " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement left join DIVISION on DIVISION.id = "
+    "INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime ");
+const QString kColonnes = QStringLiteral(
+    "SELECT INDIVIDU.id, INDIVIDU.badge, INDIVIDU.nom, INDIVIDU.prenom, ETABLISSEMENT.code as etb, "
+    "DIVISION.designation as division, REGIME.designation as regime ");
+
+QString texte(const DataSet& ds, const char* colonne) {
+  const Field* f = ds.FindField(QString::fromLatin1(colonne));
+  return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+// Runs the computation in a transaction rolled back at its end: a report
+// writes nothing, not even the wallet rows a computation makes.
+template <class F>
+void sansEcrire(F&& f) {
+  SqlConnection* c = GlobalSQLConnection();
+  const bool propre = c && !c->InTransaction();
+  if (propre) c->StartTransaction();
+  try {
+    f();
+  } catch (...) {
+    if (propre && c->InTransaction()) c->Rollback();
+    throw;
+  }
+  if (propre && c->InTransaction()) c->Rollback();
+}
+}  // namespace
+
+TEtatBoursesGenerale::TEtatBoursesGenerale() : calcul_(std::make_unique<TCalculSoldes>()) { calcul_->CreerModules(); }
+TEtatBoursesGenerale::~TEtatBoursesGenerale() = default;
+
+QString TEtatBoursesGenerale::Modele(bool totaux) {
+  return totaux ? S("Bourses\\TotalBourses.frf") : S("Bourses\\Generale.frf");
+}
+
+QString TEtatBoursesGenerale::Requete(const QString& selection, const QString& echelonTaux) {
+  const QString et = selection.trimmed().isEmpty() ? QString() : S(" and ") + selection;
+  const QString etEchelon = echelonTaux.trimmed().isEmpty() ? QString() : S(" and ") + echelonTaux;
+  return kColonnes + S(" FROM BOURSE_INDIV left join INDIVIDU on INDIVIDU.id = BOURSE_INDIV.individu ") + kJointures +
+         calcul_->BourseDM()->GetWhereBoursier() + et + etEchelon + S(" UNION ") + kColonnes +
+         S(" FROM BOURSES left join INDIVIDU on INDIVIDU.id = BOURSES.individu ") + kJointures +
+         (etEchelon.isEmpty() ? QString() : S(" left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id ")) +
+         S("WHERE (BOURSES.AUTRE_BOURSE = 1) ") + et + etEchelon;
+}
+
+void TEtatBoursesGenerale::Calculer(const QString& selection, const QString& echelonTaux) {
+  Lignes.clear();
+  Echelons.clear();
+  NbreParts = 0;
+  AvecEchelon = false;
+  TBourseDM& bourses = *calcul_->BourseDM();
+  bourses.AssurerParametres();
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  if (bourses.UseEchelon()) {
+    ds.OpenSQL(S("select id from BOURSE_ECHELON where id <> 0 order by id"));
+    for (ds.First(); !ds.Eof(); ds.Next()) Echelons << TEchelonSomme{ds.Fields(0).AsInteger()};
+    ds.Close();
+  }
+  sansEcrire([&] {
+    ds.OpenSQL(Requete(selection, echelonTaux));
+    QList<int> vus;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      const int id = ds.Fields(0).AsInteger();
+      if (vus.contains(id)) continue;
+      vus << id;
+      TLigneBoursesGenerale l;
+      l.Badge = texte(ds, "BADGE");
+      l.Nom = texte(ds, "NOM");
+      l.Prenom = texte(ds, "PRENOM");
+      l.Etb = texte(ds, "ETB");
+      l.Division = texte(ds, "DIVISION");
+      l.Regime = texte(ds, "REGIME");
+      calcul_->CalculSoldeIndividu(id);
+      const TBourseDM::TBourseIndivValeurs& bi = bourses.BourseIndiv;
+      if (bi.Existe) {
+        l.NJours = bi.Jours;
+        if (bi.Redoublant) l.Redoublant = S("Redoublant");
+        l.TauxRemise = bi.RemisePrincipe;
+      }
+      if (const Tventilation* v = calcul_->Ventilation()) {
+        l.APayer = ArrondiMonetaire(v->GetBoursesVersees());
+        l.DeduitForfait = v->BoursesForfait;
+        l.DeduitTicket = v->BoursesTicket;
+      }
+      if (const TPorteMonnaieFrais* frais = calcul_->GetPorteMonnaieFrais())
+        l.DeduitFrais = frais->GetBoursesTotal();
+      for (const TBourseDM::TLigne& b : bourses.LignesCalculees) {
+        if (!b.Actif) continue;
+        Money& autre = b.ParamPaye ? l.AutrePaye : l.AutreDeduit;
+        if (b.AutreBourse) {
+          autre += b.ParamMontant;
+          continue;
+        }
+        switch (TRappelBourses::DecoderCode(b.Bourse).Code) {
+          case BourseNationale: l.BourseNationale += b.ParamMontant; break;
+          case RemisePrincipe: l.Remise += b.ParamMontant; break;
+          case PrimeQualification: l.Qualif += b.ParamMontant; break;
+          case PrimeEquipement: l.Equipement += b.ParamMontant; break;
+          case PrimeEntree:
+            l.Entree += b.ParamMontant;
+            if (b.TypePrimeEntree == 1) l.TypePrimeEntree = S("Sec.");
+            else if (b.TypePrimeEntree == 2) l.TypePrimeEntree = S("Prem.");
+            else if (b.TypePrimeEntree == 3) l.TypePrimeEntree = S("Term.");
+            break;
+          case BourseMerite: l.Merite += b.ParamMontant; break;
+          case PrimeInternat: l.Internat += b.ParamMontant; break;
+          default: autre += b.ParamMontant;
+        }
+      }
+      if (bi.Existe && bi.Echelon >= 1) {
+        l.Parts = S("E") + QString::number(bi.Echelon);
+        l.Echelon = bi.Echelon;
+        l.EchelonIsSup0 = true;
+        AvecEchelon = true;
+        // Without the echelons in use there is no totals row to count in.
+        for (TEchelonSomme& e : Echelons) {
+          if (e.Id != bi.Echelon) continue;
+          ++e.Nombre;
+          e.Montant += l.BourseNationale;
+          if (l.Merite > Money()) e.MeriteMontant += l.Merite, ++e.MeriteNombre;
+          if (l.Internat > Money()) e.InternatMontant += l.Internat, ++e.InternatNombre;
+        }
+      } else if (bi.Existe && bi.Part >= 1) {
+        l.Parts = QString::number(bi.Part);
+        NbreParts += bi.Part;
+      } else if (bi.Existe && bi.Taux > 0) {
+        l.Parts = S("T") + QString::number(bi.Taux);
+      }
+      Lignes << l;
+    }
+    ds.Close();
+  });
+}
+
+void TEtatBoursesGenerale::Trier(int tri) {
+  auto cle = [tri](const TLigneBoursesGenerale& l) {
+    const QString nom = l.Nom.toUpper() + QLatin1Char('\x01') + l.Prenom.toUpper();
+    switch (tri) {
+      case 1: return l.Badge.rightJustified(20, QLatin1Char('0')) + QLatin1Char('\x01') + nom;
+      case 2: return l.Division.toUpper() + QLatin1Char('\x01') + nom;
+      case 3: return l.Regime.toUpper() + QLatin1Char('\x01') + nom;
+      default: return nom;
+    }
+  };
+  std::stable_sort(Lignes.begin(), Lignes.end(),
+                   [&](const TLigneBoursesGenerale& a, const TLigneBoursesGenerale& b) { return cle(a) < cle(b); });
+}
+
+QVariantMap TEtatBoursesGenerale::Variables(const QString& tri, const QString& selections) const {
+  QVariantMap v;
+  if (AvecEchelon) {
+    TEchelonSomme total;
+    for (const TEchelonSomme& e : Echelons) {
+      const QString n = QString::number(e.Id);
+      v[S("NE") + n] = e.Nombre;
+      v[S("TotalE") + n] = QVariant::fromValue(e.Montant);
+      v[S("NEM") + n] = e.MeriteNombre;
+      v[S("TotalEM") + n] = QVariant::fromValue(e.MeriteMontant);
+      v[S("NEI") + n] = e.InternatNombre;
+      v[S("TotalEI") + n] = QVariant::fromValue(e.InternatMontant);
+      total.Nombre += e.Nombre;
+      total.Montant += e.Montant;
+      total.MeriteNombre += e.MeriteNombre;
+      total.MeriteMontant += e.MeriteMontant;
+      total.InternatNombre += e.InternatNombre;
+      total.InternatMontant += e.InternatMontant;
+    }
+    v[S("NE")] = total.Nombre;
+    v[S("TotalE")] = QVariant::fromValue(total.Montant);
+    v[S("NEM")] = total.MeriteNombre;
+    v[S("TotalEM")] = QVariant::fromValue(total.MeriteMontant);
+    v[S("NEI")] = total.InternatNombre;
+    v[S("TotalEI")] = QVariant::fromValue(total.InternatMontant);
+  }
+  v[S("NbreParts")] = NbreParts;
+  v[S("echelon")] = AvecEchelon ? 1 : 0;
+  v[S("Tri")] = S("Tri : ") + tri;
+  v[S("Selections")] = selections;
+  return v;
+}
+
+QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {
+  QVariantMap v;
+  sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
+  const TRemisePrincipe* r = calcul.RemisePrincipe();
+  TRemisePrincipe copie = r ? *r : TRemisePrincipe();
+  const bool ticket = copie.MontantTicket > Money();
+  const bool forfait = copie.Montant > Money();
+  // Neither amount bears the remise: no base (never the previous row's).
+  v[S("Base")] = ticket && forfait ? S("forfait et ticket")
+                 : ticket         ? S("consommé ticket")
+                 : forfait        ? S("montant forfait")
+                                  : QString();
+  v[S("RemisePerCent")] = copie.Taux;
+  v[S("RemiseValue")] = QVariant::fromValue(copie.GetMontantRemise());
+  return v;
+}
+
+QVariantMap VariablesBoursesATraiter(TCalculSoldes& calcul, int individu) {
+  QVariantMap v;
+  sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
+  const Tventilation* t = calcul.Ventilation();
+  v[S("Apayer")] = QVariant::fromValue(t ? ArrondiMonetaire(t->GetMontantAVerser()) : Money());
+  v[S("Deduit")] = QVariant::fromValue(t ? t->GetTotalBoursesVentilees() : Money());
+  return v;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What the scholarship reports print, worked out without any window: the
+// general list of holders (one row per individual with his computed
+// scholarships, the echelon totals and the report's variables), and the
+// per-row figures of the remises de principe and of the scholarships still
+// to process. Each uses a balances engine of its own, and a computation
+// writes nothing (what it makes on the way is rolled back).
+//
+//   TEtatBoursesGenerale etat;
+//   etat.Calculer(selection, conditionEchelonTaux);
+//   etat.Trier(0);                       // nom;prenom
+//   rapport.Variables = etat.Variables(tri, selections);
+#include "platform/base/money.h"
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariantMap>
+#include <memory>
+
+class TCalculSoldes;
+
+struct TLigneBoursesGenerale {
+  QString Badge, Nom, Prenom, Redoublant, Etb, Division, Regime;
+  int NJours = 0;
+  int TauxRemise = 0;
+  QString Parts;  // "E" + echelon, the parts, "T" + rate, or empty
+  Money BourseNationale, Remise, Entree, Qualif, Internat, Equipement, Merite;
+  Money DeduitForfait, DeduitTicket, DeduitFrais, APayer;
+  QString TypePrimeEntree;  // "Sec.", "Prem.", "Term."
+  Money AutrePaye, AutreDeduit;
+  int Echelon = 0;
+  bool EchelonIsSup0 = false;
+};
+
+// One echelon's totals (BOURSE_ECHELON ids but 0).
+struct TEchelonSomme {
+  int Id = 0;
+  Money Montant;
+  int Nombre = 0;
+  Money MeriteMontant;
+  int MeriteNombre = 0;
+  Money InternatMontant;
+  int InternatNombre = 0;
+};
+
+class TEtatBoursesGenerale {
+public:
+  TEtatBoursesGenerale();
+  ~TEtatBoursesGenerale();
+
+  // The holders and the individuals with an other scholarship, each once.
+  // `selection`: the lists' conditions (they name INDIVIDU, DIVISION …);
+  // `echelonTaux`: the echelon and rate lists' condition on BOURSE_INDIV.
+  QString Requete(const QString& selection, const QString& echelonTaux);
+  void Calculer(const QString& selection, const QString& echelonTaux);
+  // 0 nom;prenom, 1 badge;nom;prenom, 2 division;nom;prenom, 3 regime;nom;prenom.
+  void Trier(int tri);
+  // "NE"+N … "TotalEI"+N per echelon and their grand totals (when some
+  // individual has an echelon), "NbreParts", "echelon", "Tri", "Selections".
+  QVariantMap Variables(const QString& tri, const QString& selections) const;
+  static QString Modele(bool totaux);
+
+  QList<TLigneBoursesGenerale> Lignes;
+  QList<TEchelonSomme> Echelons;
+  int NbreParts = 0;
+  bool AvecEchelon = false;
+  TCalculSoldes& Calcul() { return *calcul_; }
+
+private:
+  std::unique_ptr<TCalculSoldes> calcul_;
+};
+
+// The remise de principe of one individual: "Base", "RemisePerCent",
+// "RemiseValue" ("Base" empty when neither amount bears it).
+QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu);
+// What is still to pay and what is deducted: "Apayer", "Deduit".
+QVariantMap VariablesBoursesATraiter(TCalculSoldes& calcul, int individu);
