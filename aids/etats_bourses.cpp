@@ -7,6 +7,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -44,7 +45,13 @@ void sansEcrire(F&& f) {
 }
 }  // namespace
 
-TEtatBoursesGenerale::TEtatBoursesGenerale() : calcul_(std::make_unique<TCalculSoldes>()) { calcul_->CreerModules(); }
+TEtatBoursesGenerale::TEtatBoursesGenerale() : calcul_(std::make_unique<TCalculSoldes>()) {
+  calcul_->CreerModules();
+  // An individual listed for his other scholarships alone gets his lines
+  // computed as a holder's: the scholarship record this makes goes with the
+  // computation's rolled back transaction.
+  calcul_->BourseDM()->CreerBourseIndivManquante = true;
+}
 TEtatBoursesGenerale::~TEtatBoursesGenerale() = default;
 
 QString TEtatBoursesGenerale::Modele(bool totaux) {
@@ -196,6 +203,90 @@ QVariantMap TEtatBoursesGenerale::Variables(const QString& tri, const QString& s
   v[S("Tri")] = S("Tri : ") + tri;
   v[S("Selections")] = selections;
   return v;
+}
+
+QList<std::pair<QString, QString>> TEtatBoursesGenerale::Tris() {
+  return {{S("Nom/Prénom"), S("nom;prenom")},
+          {S("Badge"), S("badge;nom;prenom")},
+          {S("Division"), S("division;nom;prenom")},
+          {S("Régime"), S("regime;nom;prenom")}};
+}
+
+void TEtatBoursesGenerale::RemplirResultat(ClientDataSet& r) const {
+  r.Close();
+  r.FieldDefs().Clear();
+  for (const char* t : {"ID", "BADGE", "NOM", "PRENOM", "REDOUBLANT", "ETB", "DIVISION", "REGIME"})
+    r.FieldDefs().Add(S(t), FieldType::String, 60);
+  r.FieldDefs().Add(S("NJOURS"), FieldType::Integer);
+  r.FieldDefs().Add(S("TAUXREMISE"), FieldType::Integer);
+  r.FieldDefs().Add(S("PARTS"), FieldType::String, 10);
+  const char* montants[] = {"BourseNationale", "Remise", "Entree", "Qualif", "Internat", "Equipement", "Merite",
+                            "DeduitForfait", "DeduitTicket", "DeduitFrais", "APayer"};
+  for (const char* m : montants) r.FieldDefs().Add(S(m), FieldType::Money);
+  r.FieldDefs().Add(S("TypePrimeEntree"), FieldType::String, 10);
+  r.FieldDefs().Add(S("AutrePaye"), FieldType::Money);
+  r.FieldDefs().Add(S("AutreDeduit"), FieldType::Money);
+  r.FieldDefs().Add(S("Echelon"), FieldType::Integer);
+  r.FieldDefs().Add(S("EchelonIsSup0"), FieldType::Integer);
+  r.CreateDataSet();
+  for (const TLigneBoursesGenerale& l : Lignes) {
+    r.Append();
+    auto texte = [&](const char* f, const QString& v) { r.FieldByName(S(f)).SetAsString(v); };
+    auto montant = [&](const char* f, Money v) { r.FieldByName(S(f)).SetAsMoney(v); };
+    texte("BADGE", l.Badge);
+    texte("NOM", l.Nom);
+    texte("PRENOM", l.Prenom);
+    texte("REDOUBLANT", l.Redoublant);
+    texte("ETB", l.Etb);
+    texte("DIVISION", l.Division);
+    texte("REGIME", l.Regime);
+    r.FieldByName(S("NJOURS")).SetAsInteger(l.NJours);
+    r.FieldByName(S("TAUXREMISE")).SetAsInteger(l.TauxRemise);
+    texte("PARTS", l.Parts);
+    montant("BourseNationale", l.BourseNationale);
+    montant("Remise", l.Remise);
+    montant("Entree", l.Entree);
+    montant("Qualif", l.Qualif);
+    montant("Internat", l.Internat);
+    montant("Equipement", l.Equipement);
+    montant("Merite", l.Merite);
+    montant("DeduitForfait", l.DeduitForfait);
+    montant("DeduitTicket", l.DeduitTicket);
+    montant("DeduitFrais", l.DeduitFrais);
+    montant("APayer", l.APayer);
+    texte("TypePrimeEntree", l.TypePrimeEntree);
+    montant("AutrePaye", l.AutrePaye);
+    montant("AutreDeduit", l.AutreDeduit);
+    r.FieldByName(S("Echelon")).SetAsInteger(l.Echelon);
+    r.FieldByName(S("EchelonIsSup0")).SetAsInteger(l.EchelonIsSup0 ? 1 : 0);
+    r.Post();
+  }
+  r.First();
+}
+
+void TEtatBoursesGenerale::RemplirEchelons(ClientDataSet& e) const {
+  e.Close();
+  e.FieldDefs().Clear();
+  e.FieldDefs().Add(S("id"), FieldType::Integer);
+  e.FieldDefs().Add(S("montant"), FieldType::Money);
+  e.FieldDefs().Add(S("nombre"), FieldType::Integer);
+  e.FieldDefs().Add(S("merite_montant"), FieldType::Money);
+  e.FieldDefs().Add(S("merite_nombre"), FieldType::Integer);
+  e.FieldDefs().Add(S("internat_montant"), FieldType::Money);
+  e.FieldDefs().Add(S("internat_nombre"), FieldType::Integer);
+  e.CreateDataSet();
+  for (const TEchelonSomme& s : Echelons) {
+    e.Append();
+    e.FieldByName(S("id")).SetAsInteger(s.Id);
+    e.FieldByName(S("montant")).SetAsMoney(s.Montant);
+    e.FieldByName(S("nombre")).SetAsInteger(s.Nombre);
+    e.FieldByName(S("merite_montant")).SetAsMoney(s.MeriteMontant);
+    e.FieldByName(S("merite_nombre")).SetAsInteger(s.MeriteNombre);
+    e.FieldByName(S("internat_montant")).SetAsMoney(s.InternatMontant);
+    e.FieldByName(S("internat_nombre")).SetAsInteger(s.InternatNombre);
+    e.Post();
+  }
+  e.First();
 }
 
 QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {

@@ -15,8 +15,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantMap>
 #include <memory>
+#include <utility>
 
 class TCalculSoldes;
+class ClientDataSet;
 
 struct TLigneBoursesGenerale {
   QString Badge, Nom, Prenom, Redoublant, Etb, Division, Regime;
@@ -58,6 +60,12 @@ public:
   // individual has an echelon), "NbreParts", "echelon", "Tri", "Selections".
   QVariantMap Variables(const QString& tri, const QString& selections) const;
   static QString Modele(bool totaux);
+  // The rows as the report and the CSV export read them (ResultatCDS), and
+  // the echelon totals (CDSEchelonsSomme): in-memory tables.
+  void RemplirResultat(ClientDataSet& resultat) const;
+  void RemplirEchelons(ClientDataSet& echelons) const;
+  // The sorts offered: caption and the fields they order by.
+  static QList<std::pair<QString, QString>> Tris();
 
   QList<TLigneBoursesGenerale> Lignes;
   QList<TEchelonSomme> Echelons;

@@ -4,6 +4,8 @@
 #include "aids/etats_bourses.h"
 #include "app/data/cdm_test_support.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
 #include "platform/testing/school_bourses.h"
 #include "platform/testing/school_paiement_bourses.h"
 #include "platform/testing/test_support.h"
@@ -69,6 +71,14 @@ TEST_F(EtatsBoursesTest, GeneralListRowsTotalsAndVariables) {
   EXPECT_EQ(v.value(U("NE")).toInt(), 1);
   EXPECT_EQ(v.value(U("NE3")).toInt(), 0);
   EXPECT_EQ(v.value(U("Tri")).toString(), U("Tri : Nom/Prénom"));
+  // The report's and the export's tables.
+  TZylClientDataSet resultat, echelons;
+  e.RemplirResultat(resultat);
+  e.RemplirEchelons(echelons);
+  EXPECT_EQ(resultat.RecordCount(), 6);
+  EXPECT_EQ(resultat.FieldByName(U("PARTS")).AsString(), U("E2"));
+  EXPECT_EQ(resultat.FieldByName(U("BourseNationale")).AsMoney(), echelon->BourseNationale);
+  EXPECT_EQ(echelons.RecordCount(), 3);  // ids 1 to 3
   EXPECT_EQ(TEtatBoursesGenerale::Modele(true), U("Bourses\\TotalBourses.frf"));
   EXPECT_EQ(TEtatBoursesGenerale::Modele(false), U("Bourses\\Generale.frf"));
 }

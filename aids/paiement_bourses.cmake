@@ -21,3 +21,13 @@ target_sources(aids_services PRIVATE etats_bourses.cpp)
 varnoke_test(aids_etats_bourses_tests core
   SOURCES etats_bourses_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
   LIBS aids_services app_data_core admin_core reports_core aids_core)
+
+# "Liste générale des bourses" on the report forms' base (ui).
+target_sources(aids_etats_ui PRIVATE etats_bourses_forms.cpp)
+varnoke_test(aids_etats_bourses_forms_tests ui
+  SOURCES etats_bourses_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS aids_etats_ui aids_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(aids_etats_bourses_forms_tests PRIVATE
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")

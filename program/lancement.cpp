@@ -98,6 +98,7 @@
 #include "finance/fenetres_finance_lots.h"
 #include "aids/fenetres_aides_lots.h"
 #include "aids/quotient/etats_quotient_forms.h"
+#include "aids/etats_bourses_forms.h"
 #include "aids/quotient/quotient_familiale_form.h"
 
 namespace {
@@ -505,6 +506,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresEchanges();
     EnregistrerFenetresQuotientFamilialMois();
     EnregistrerFenetresEtatsQuotient();
+    EnregistrerFenetresEtatsBourses();
     EnregistrerFenetresSEPA();
     EnregistrerFenetresRemisesOrdre();
     EnregistrerFenetresRemiseCollective();

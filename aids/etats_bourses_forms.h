@@ -1,0 +1,52 @@
+#pragma once
+// "Liste générale des bourses" ("Générale bourses", "Total bourses") on the
+// report forms' base: establishments, divisions, regimes, echelons and
+// rates, the sort; its rows, echelon totals and variables come from
+// TEtatBoursesGenerale (aids/etats_bourses.h), and the CSV export writes
+// its rows.
+#include "aids/etats_bourses.h"
+#include "platform/data/client_dataset.h"
+#include "reports/framework/modele_etat_form.h"
+#include <functional>
+
+class QPushButton;
+class QTabWidget;
+class TFrameListBox_Division;
+class TZylDatasetCheckListBox;
+class TZylRadioGroup;
+
+class TFEtatBoursesGenerale : public TFModelEtat {
+  Q_OBJECT
+  // "Total bourses": the totals template.
+  Q_PROPERTY(bool Totaux READ Totaux WRITE SetTotaux)
+public:
+  explicit TFEtatBoursesGenerale(QWidget* parent = nullptr);
+  ~TFEtatBoursesGenerale() override;
+
+  bool Totaux() const { return totaux_; }
+  void SetTotaux(bool totaux) { totaux_ = totaux; }
+
+  QTabWidget* PageControl1;
+  TZylDatasetCheckListBox* ListBox1;
+  TFrameListBox_Division* listbox2;
+  TZylDatasetCheckListBox* ListBox3;
+  TZylDatasetCheckListBox* ListboxEchelon;
+  TZylDatasetCheckListBox* Listboxtaux;
+  TZylRadioGroup* RadioGroup;
+  QPushButton* ButtonVisualiser;
+  ClientDataSet ResultatCDS, CDSEchelonsSomme;
+
+  void FormShow() override;
+  void VisualiserClick() override;
+  QString GetRequestWhere();
+  QString ConditionEchelonTaux();
+  TEtatBoursesGenerale& Etat() { return etat_; }
+  // The report is checked by the tests; RunReport's preview otherwise.
+  std::function<void(Report&)> MontrerEtat;
+
+private:
+  TEtatBoursesGenerale etat_;
+  bool totaux_ = false;
+};
+
+void EnregistrerFenetresEtatsBourses();

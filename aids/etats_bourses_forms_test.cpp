@@ -1,0 +1,111 @@
+// "Liste générale des bourses" under offscreen Qt: the lists, the report it
+// binds (rows, echelon totals, variables) and its text against the
+// template's golden files, in both modes, with a picture of the form and of
+// the preview.
+#include "aids/etats_bourses_forms.h"
+#include "app/window_classes.h"
+#include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "platform/report/report_renderer.h"
+#include "platform/testing/pdf_text.h"
+#include "platform/testing/school_bourses.h"
+#include "platform/testing/school_paiement_bourses.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "reports/frame_list_box_division.h"
+#include "reports/framework/etats_test_support.h"
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+
+// A template's fixture from what the form bound.
+QByteArray FixtureDe(const Report& etat) {
+  QJsonObject variables, datasets;
+  for (const VariableDecl& v : etat.reportTemplate().variables) {
+    const QVariant x = etat.variable(v.name);
+    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+  }
+  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
+    DataSet* ds = etat.boundDataset(d.name);
+    if (ds == nullptr || !ds->Active()) continue;
+    QJsonArray lignes;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QJsonObject ligne;
+      for (const FieldDecl& c : d.fields) {
+        const Field* f = ds->FindField(c.name);
+        if (f == nullptr || f->IsNull()) continue;
+        ligne.insert(c.name, f->AsString());
+      }
+      lignes.append(ligne);
+    }
+    datasets.insert(d.name, lignes);
+  }
+  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
+}
+
+class EtatsBoursesFormsTest : public EtatsTest {
+protected:
+  void SetUp() override {
+    EtatsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ecole::Bourses::Ajouter(*db);
+    Ecole::PaiementBourses::Ajouter(*db);
+    exec(U("update PARAM_BOURSES set ECHELON = 1"));
+    demarrer();
+    ini->debug = true;
+    ini->DebugEtatPath = kModeles;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    connecter();
+    selectionner(QString(), true);
+    creer();
+  }
+  void TearDown() override {
+    OublierClassesFenetres();
+    EtatsTest::TearDown();
+  }
+  SkinProgramme skin;
+};
+
+TEST_F(EtatsBoursesFormsTest, GeneralListAndTotalsPrintTheComputedRows) {
+  EnregistrerFenetresEtatsBourses();
+  ASSERT_NE(TrouverClasseFenetre(U("TFEtatBoursesGenerale")), nullptr);
+  struct Cas {
+    bool totaux;
+    const char* modele;
+    const char* png;
+  };
+  for (const Cas& c : {Cas{false, "Generale", "aids_etat_bourses_generale"}, Cas{true, "TotalBourses", nullptr}}) {
+    TFEtatBoursesGenerale f;
+    f.setProperty("Totaux", c.totaux);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.Listboxtaux->Items().Count(), 4);
+    // Two of the school's divisions: 2NDE PRO and 1ERE B.
+    f.listbox2->UnCheckAll();
+    f.listbox2->SetIDsCoches(U("23000,2"));
+    if (c.png) EXPECT_TRUE(SaveScreenshot(f, U(c.png) + U("_form.png")));
+    Report* vu = nullptr;
+    f.MontrerEtat = [&](Report& r) { vu = &r; };
+    f.ButtonVisualiser->click();
+    ASSERT_NE(vu, nullptr) << ui.texts().join(U("\n")).toStdString();
+    EXPECT_EQ(f.GetExportDataSet(), &f.ResultatCDS);
+    EXPECT_EQ(vu->variable(U("echelon")).toInt(), 1);
+    const PreparedReport pages = vu->prepare();
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(U("etat.pdf"));
+    ReportRenderer::writePdf(pages, pdf);
+    ExpectGoldenText(PdfText(pdf), kModeles + U("/Bourses/") + U(c.modele) + U(".expected.txt"));
+    ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
+    if (c.png) ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
+  }
+}
+
+}  // namespace
