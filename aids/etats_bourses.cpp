@@ -5,6 +5,7 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
@@ -30,6 +31,21 @@ QString texte(const DataSet& ds, const char* colonne) {
 
 // Runs the computation in a transaction rolled back at its end: a report
 // writes nothing, not even the wallet rows a computation makes.
+// An individual with other scholarships alone gets his lines computed as a
+// holder's: the scholarship record this makes goes with the rollback.
+class BourseIndivProvisoire {
+public:
+  explicit BourseIndivProvisoire(TCalculSoldes& calcul) : bourses_(*calcul.BourseDM()) {
+    avant_ = bourses_.CreerBourseIndivManquante;
+    bourses_.CreerBourseIndivManquante = true;
+  }
+  ~BourseIndivProvisoire() { bourses_.CreerBourseIndivManquante = avant_; }
+
+private:
+  TBourseDM& bourses_;
+  bool avant_ = false;
+};
+
 template <class F>
 void sansEcrire(F&& f) {
   SqlConnection* c = GlobalSQLConnection();
@@ -47,10 +63,6 @@ void sansEcrire(F&& f) {
 
 TEtatBoursesGenerale::TEtatBoursesGenerale() : calcul_(std::make_unique<TCalculSoldes>()) {
   calcul_->CreerModules();
-  // An individual listed for his other scholarships alone gets his lines
-  // computed as a holder's: the scholarship record this makes goes with the
-  // computation's rolled back transaction.
-  calcul_->BourseDM()->CreerBourseIndivManquante = true;
 }
 TEtatBoursesGenerale::~TEtatBoursesGenerale() = default;
 
@@ -82,6 +94,7 @@ void TEtatBoursesGenerale::Calculer(const QString& selection, const QString& ech
     for (ds.First(); !ds.Eof(); ds.Next()) Echelons << TEchelonSomme{ds.Fields(0).AsInteger()};
     ds.Close();
   }
+  BourseIndivProvisoire provisoire(*calcul_);
   sansEcrire([&] {
     ds.OpenSQL(Requete(selection, echelonTaux));
     QList<int> vus;
@@ -291,6 +304,8 @@ void TEtatBoursesGenerale::RemplirEchelons(ClientDataSet& e) const {
 
 QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {
   QVariantMap v;
+  calcul.CreerModules();
+  BourseIndivProvisoire provisoire(calcul);
   sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
   const TRemisePrincipe* r = calcul.RemisePrincipe();
   TRemisePrincipe copie = r ? *r : TRemisePrincipe();
@@ -308,9 +323,43 @@ QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {
 
 QVariantMap VariablesBoursesATraiter(TCalculSoldes& calcul, int individu) {
   QVariantMap v;
+  calcul.CreerModules();
+  BourseIndivProvisoire provisoire(calcul);
   sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
   const Tventilation* t = calcul.Ventilation();
   v[S("Apayer")] = QVariant::fromValue(t ? ArrondiMonetaire(t->GetMontantAVerser()) : Money());
   v[S("Deduit")] = QVariant::fromValue(t ? t->GetTotalBoursesVentilees() : Money());
   return v;
+}
+
+QString RequeteBoursesATraiter(TBourseDM& bourses, const QString& selection, const QString& ordre) {
+  bourses.AssurerParametres();
+  QString boursier = S("exists (select 1 from BOURSE_INDIV where BOURSE_INDIV.INDIVIDU = INDIVIDU.ID and ") +
+                     SQLConditionBoursier(bourses.UseQuotientBourse, false, bourses.UseEchelon()) + S(")");
+  if (bourses.UseReduction())
+    boursier += S(" or exists (select 1 from BOURSE_INDIV join BOURSES_DEF BD on BD.ID = "
+                  "BOURSE_INDIV.REDUCTION_BOURSES_DEF where BOURSE_INDIV.INDIVIDU = INDIVIDU.ID and BD.REDUCTION > 0)");
+  // The lists' conditions name the tables: so does the query.
+  return S("select INDIVIDU.ID, INDIVIDU.BADGE, INDIVIDU.NOM, INDIVIDU.PRENOM, DIVISION.DESIGNATION as DIVISION, "
+           "REGIME.DESIGNATION as REGIME, RESPONSABLE.TIRE_BENEFICIAIRE, MODE_REGLEMENT.DESIGNATION as MODE, "
+           "TYPE_REGT.DESIGNATION as TYPE_MODE, ORGANISME_BANCAIRE.DESIGNATION as ORGANISME, VILLE.DESIGNATION as "
+           "DOMICILIATION, RESPONSABLE.RIB from INDIVIDU") +
+         kJointures +
+         S(" left join RESPONSABLE on RESPONSABLE.ID = INDIVIDU.RESPONSABLE_BOURSE left join MODE_REGLEMENT on "
+           "MODE_REGLEMENT.ID = RESPONSABLE.MODE left join TYPE_REGT on TYPE_REGT.ID = MODE_REGLEMENT.TYPE_REGT left "
+           "join ORGANISME_BANCAIRE on ORGANISME_BANCAIRE.ID = RESPONSABLE.ORGANISME left join VILLE on VILLE.ID = "
+           "RESPONSABLE.DOMICILIATION where (exists (select 1 from BOURSES b where b.INDIVIDU = INDIVIDU.ID and "
+           "b.AUTRE_BOURSE = 1 and b.ACTIF = 1 and b.TRAITER = 0) or ") +
+         boursier + S(")") + (selection.trimmed().isEmpty() ? QString() : S(" and ") + selection) +
+         (ordre.trimmed().isEmpty() ? QString() : S(" order by ") + ordre);
+}
+
+QList<std::pair<QString, QString>> TrisBoursesATraiter() {
+  return {{S("Nom/Prénom"), S("INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Badge"), S("INDIVIDU.BADGE")},
+          {S("Division"), S("DIVISION.DESIGNATION, INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Régime"), S("REGIME.DESIGNATION, INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Bénéficiaire"), S("RESPONSABLE.TIRE_BENEFICIAIRE, INDIVIDU.NOM, INDIVIDU.PRENOM")},
+          {S("Type de mode"), S("TYPE_REGT.DESIGNATION")},
+          {S("Mode"), S("MODE_REGLEMENT.DESIGNATION, INDIVIDU.NOM, INDIVIDU.PRENOM")}};
 }

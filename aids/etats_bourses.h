@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+class TBourseDM;
 class TCalculSoldes;
 class ClientDataSet;
 
@@ -76,6 +77,13 @@ public:
 private:
   std::unique_ptr<TCalculSoldes> calcul_;
 };
+
+// "Bourses à traiter": the individuals with an unprocessed other
+// scholarship, the holders, and (reduction mode) those with a reduction,
+// with their scholarship payee; `selection` names INDIVIDU, DIVISION …
+QString RequeteBoursesATraiter(TBourseDM& bourses, const QString& selection, const QString& ordre);
+// Its sorts: caption and ORDER BY.
+QList<std::pair<QString, QString>> TrisBoursesATraiter();
 
 // The remise de principe of one individual: "Base", "RemisePerCent",
 // "RemiseValue" ("Base" empty when neither amount bears it).

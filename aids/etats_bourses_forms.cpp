@@ -13,6 +13,7 @@
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/disposition_etats.h"
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -134,4 +135,95 @@ void TFEtatBoursesGenerale::VisualiserClick() {
   else RunReport(this, ResultatCDS, etat);
 }
 
-void EnregistrerFenetresEtatsBourses() { EnregistrerDialogue<TFEtatBoursesGenerale>("TFEtatBoursesGenerale"); }
+// ================================================================ "Bourses à traiter"
+
+TFEtatBoursesAtraiter::TFEtatBoursesAtraiter(QWidget* parent)
+    : TFModelEtat(parent), calcul_(std::make_unique<TCalculSoldes>()) {
+  setObjectName(S("FEtatBoursesAtraiter"));
+  setWindowTitle(S("Bourses à traiter"));
+  calcul_->CreerModules();
+  BindToGlobalConnection(dataSDS);
+  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
+  PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
+  PageControl1->addTab(listbox2, S("Divisions"));
+  PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
+  CheckBoxApayer = Nomme(new QCheckBox(S("Uniquement les élèves à payer")), "CheckBoxApayer");
+  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup->setTitle(S("Tri d'impression"));
+  for (const auto& [libelle, ordre] : TrisBoursesATraiter()) RadioGroup->AjouterTri(libelle, ordre);
+  RadioGroup->SetItemIndex(0);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(CheckBoxApayer);
+  droite->addWidget(RadioGroup);
+  droite->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);  // the base's CSV button
+  bas->addWidget(Visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(PageControl1, 3);
+  corps->addLayout(droite, 2);
+  auto* racine = new QVBoxLayout(this);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+  resize(860, 500);
+  dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesAtraiter::~TFEtatBoursesAtraiter() = default;
+
+void TFEtatBoursesAtraiter::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (TDM* dm = DM()) {
+    dm->CDSOngletRegime.Close();
+    dm->CDSOngletRegime.Open();
+    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
+  }
+  PageControl1->setCurrentIndex(0);
+}
+
+QString TFEtatBoursesAtraiter::GetRequestWhere() {
+  QString where;
+  AjouterFiltreEtablissement(where, ListBox1->Rules());
+  for (const QString& c : {listbox2->GetWhere(false), ListBox3->GetSQLCondition(false).trimmed()}) {
+    if (c.trimmed().isEmpty()) continue;
+    where += (where.trimmed().isEmpty() ? QString() : S(" and ")) + c;
+  }
+  return where;
+}
+
+void TFEtatBoursesAtraiter::dataSDSAfterScroll() {
+  Report* etat = Rapport();
+  if (etat == nullptr || dataSDS.Eof() || dataSDS.IsEmpty()) return;
+  const QVariantMap v = VariablesBoursesATraiter(*calcul_, dataSDS.FieldByName(S("ID")).AsInteger());
+  for (auto it = v.begin(); it != v.end(); ++it) etat->setVariableIfDeclared(it.key(), it.value());
+}
+
+void TFEtatBoursesAtraiter::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  dataSDS.Close();
+  dataSDS.OpenSQL(RequeteBoursesATraiter(*calcul_->BourseDM(), GetRequestWhere(), RadioGroup->GetOrderByFields()));
+  const QString fin = S("\r\n");
+  Report& etat = ChargerEtat(S("Bourses\\Atraiter"));
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), S("Sélections\r\n") + ListBox1->GetSelectionLabel(fin) +
+                                                  listbox2->GetSelectionLabel(fin) + ListBox3->GetSelectionLabel(fin));
+  etat.setVariableIfDeclared(S("ApayerSeulement"), CheckBoxApayer->isChecked() ? S("1") : QString());
+  etat.bindDataset(S("main"), &dataSDS);
+  SetExportDataSet(&dataSDS);
+  if (MontrerEtat) MontrerEtat(etat);
+  else RunReport(this, dataSDS, etat);
+}
+
+void EnregistrerFenetresEtatsBourses() {
+  EnregistrerDialogue<TFEtatBoursesGenerale>("TFEtatBoursesGenerale");
+  EnregistrerDialogue<TFEtatBoursesAtraiter>("TFEtatBoursesAtraiter");
+}

@@ -5,11 +5,15 @@
 // TEtatBoursesGenerale (aids/etats_bourses.h), and the CSV export writes
 // its rows.
 #include "aids/etats_bourses.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
 #include "reports/framework/modele_etat_form.h"
 #include <functional>
+#include <memory>
 
+class QCheckBox;
 class QPushButton;
+class TCalculSoldes;
 class QTabWidget;
 class TFrameListBox_Division;
 class TZylDatasetCheckListBox;
@@ -47,6 +51,34 @@ public:
 private:
   TEtatBoursesGenerale etat_;
   bool totaux_ = false;
+};
+
+// "Bourses à traiter": the individuals still to pay or deduct, with their
+// payee; per row what is to pay and what is deducted (a private balances
+// engine computes the row's individual as the report reaches it).
+class TFEtatBoursesAtraiter : public TFModelEtat {
+  Q_OBJECT
+public:
+  explicit TFEtatBoursesAtraiter(QWidget* parent = nullptr);
+  ~TFEtatBoursesAtraiter() override;
+
+  QTabWidget* PageControl1;
+  TZylDatasetCheckListBox* ListBox1;
+  TFrameListBox_Division* listbox2;
+  TZylDatasetCheckListBox* ListBox3;
+  QCheckBox* CheckBoxApayer;
+  TZylRadioGroup* RadioGroup;
+  QPushButton* Visualiser;
+  TZylClientDataSet dataSDS;
+
+  void FormShow() override;
+  void VisualiserClick() override;
+  QString GetRequestWhere();
+  void dataSDSAfterScroll();
+  std::function<void(Report&)> MontrerEtat;
+
+private:
+  std::unique_ptr<TCalculSoldes> calcul_;
 };
 
 void EnregistrerFenetresEtatsBourses();

@@ -20,11 +20,13 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
 const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+const QString kTestdata = QStringLiteral(VARNOKE_AIDS_TESTDATA);
 
 // A template's fixture from what the form bound.
 QByteArray FixtureDe(const Report& etat) {
@@ -105,6 +107,41 @@ TEST_F(EtatsBoursesFormsTest, GeneralListAndTotalsPrintTheComputedRows) {
     ExpectGoldenText(PdfText(pdf), kModeles + U("/Bourses/") + U(c.modele) + U(".expected.txt"));
     ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
     if (c.png) ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
+  }
+}
+
+// "Bourses à traiter": each row's figures computed as the report reaches
+// it; "Uniquement les élèves à payer" keeps the rows with something to pay.
+TEST_F(EtatsBoursesFormsTest, ToProcessListsPayeesAndEachRowsFigures) {
+  struct Cas {
+    bool aPayer;
+    const char* png;
+  };
+  for (const Cas& c : {Cas{false, "aids_etat_bourses_a_traiter"}, Cas{true, nullptr}}) {
+    TFEtatBoursesAtraiter f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.listbox2->UnCheckAll();
+    f.listbox2->SetIDsCoches(U("2"));
+    f.CheckBoxApayer->setChecked(c.aPayer);
+    if (c.png) EXPECT_TRUE(SaveScreenshot(f, U(c.png) + U("_form.png")));
+    Report* vu = nullptr;
+    f.MontrerEtat = [&](Report& r) { vu = &r; };
+    f.Visualiser->click();
+    ASSERT_NE(vu, nullptr) << ui.texts().join(U("\n")).toStdString();
+    EXPECT_EQ(vu->variable(U("ApayerSeulement")).toString(), c.aPayer ? U("1") : QString());
+    const PreparedReport pages = vu->prepare();
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(U("etat.pdf"));
+    ReportRenderer::writePdf(pages, pdf);
+    const QString texte = PdfText(pdf);
+    if (c.png) {
+      ExpectGoldenText(texte, kTestdata + U("/bourses_a_traiter.expected.txt"));
+      ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
+    } else {
+      EXPECT_TRUE(texte.contains(U("PAIE Iban")));
+      EXPECT_FALSE(texte.contains(U("PAIE Deduite")));  // nothing to pay, 20,00 deducted
+    }
   }
 }
 

@@ -30,4 +30,5 @@ varnoke_test(aids_etats_bourses_forms_tests ui
 target_compile_definitions(aids_etats_bourses_forms_tests PRIVATE
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
-  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples"
+  VARNOKE_AIDS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
