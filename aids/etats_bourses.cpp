@@ -363,3 +363,33 @@ QList<std::pair<QString, QString>> TrisBoursesATraiter() {
           {S("Type de mode"), S("TYPE_REGT.DESIGNATION")},
           {S("Mode"), S("MODE_REGLEMENT.DESIGNATION, INDIVIDU.NOM, INDIVIDU.PRENOM")}};
 }
+
+namespace {
+const QString kColonnesIndividu = QStringLiteral(
+    "SELECT INDIVIDU.BADGE BADGE, INDIVIDU.NOM NOM, INDIVIDU.PRENOM PRENOM, ETABLISSEMENT.CODE ETABLISSEMENT, "
+    "DIVISION.DESIGNATION DIVISION, REGIME.DESIGNATION REGIME, INDIVIDU.id INDIVIDU");
+QString suite(const QString& ordre) { return ordre.trimmed().isEmpty() ? QString() : S(" order by ") + ordre; }
+}  // namespace
+
+QString RequeteBoursesRemisePrincipe(const QString& selection, const QString& ordre) {
+  return kColonnesIndividu + S(" FROM INDIVIDU") + kJointures +
+         S(" where individu.id in (select individu from bourse_indiv where remise_principe>0) ") +
+         (selection.trimmed().isEmpty() ? QString() : S(" and ") + selection) + suite(ordre);
+}
+
+QString RequeteBoursesAutres(const QString& selection, const QString& ordre) {
+  return kColonnesIndividu + S(", BOURSES_DEF.DESIGNATION BOURSE, BOURSES.MONTANT MONTANT, BOURSES.PAYE PAYE FROM INDIVIDU") +
+         kJointures +
+         S(" INNER JOIN BOURSES ON BOURSES.INDIVIDU=INDIVIDU.ID AND AUTRE_BOURSE=1 AND ACTIF=1 AND MONTANT<>0 "
+           "INNER JOIN BOURSES_DEF ON BOURSES_DEF.ID=BOURSES.BOURSE ") +
+         (selection.trimmed().isEmpty() ? QString() : S(" where ") + selection) + suite(ordre);
+}
+
+QList<std::pair<QString, QString>> TrisBoursesListes(bool avecBourse) {
+  QList<std::pair<QString, QString>> t{{S("Nom/Prénom"), S("2,3,7")},
+                                       {S("Badge"), S("1,2,3")},
+                                       {S("Division"), S("5,2,3,7")},
+                                       {S("Régime"), S("6,2,3,7")}};
+  if (avecBourse) t << std::pair{S("Bourse"), S("8,2,3,7")};
+  return t;
+}

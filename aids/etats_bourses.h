@@ -85,6 +85,13 @@ QString RequeteBoursesATraiter(TBourseDM& bourses, const QString& selection, con
 // Its sorts: caption and ORDER BY.
 QList<std::pair<QString, QString>> TrisBoursesATraiter();
 
+// "Remises de principe": the individuals whose record has a remise rate.
+QString RequeteBoursesRemisePrincipe(const QString& selection, const QString& ordre);
+// "Autres bourses attribuées": the active other scholarships not of 0.
+QString RequeteBoursesAutres(const QString& selection, const QString& ordre);
+// The sorts of both (the second adds "Bourse").
+QList<std::pair<QString, QString>> TrisBoursesListes(bool avecBourse);
+
 // The remise de principe of one individual: "Base", "RemisePerCent",
 // "RemiseValue" ("Base" empty when neither amount bears it).
 QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu);

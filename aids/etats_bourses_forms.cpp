@@ -223,7 +223,107 @@ void TFEtatBoursesAtraiter::VisualiserClick() {
   else RunReport(this, dataSDS, etat);
 }
 
+// ================================================================ remises de principe, other scholarships
+
+TFEtatBoursesListe::TFEtatBoursesListe(bool autres, QWidget* parent)
+    : TFModelEtat(parent), autres_(autres), calcul_(std::make_unique<TCalculSoldes>()) {
+  setObjectName(autres ? S("FEtatBoursesAutres") : S("FEtatBoursesRemisePrincipe"));
+  setWindowTitle(autres ? S("Autres bourses attribuées") : S("Remises de principe"));
+  calcul_->CreerModules();
+  BindToGlobalConnection(dataSDS);
+  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
+  PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
+  PageControl1->addTab(listbox2, S("Divisions"));
+  PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
+  if (autres) {
+    ListBox4 = Liste("ListBox4", "BOURSES_DEF.id", "Bourses");
+    PageControl1->addTab(PageListe(ListBox4), S("Bourses"));
+  }
+  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup->setTitle(S("Tri d'impression"));
+  for (const auto& [libelle, ordre] : TrisBoursesListes(autres)) RadioGroup->AjouterTri(libelle, ordre);
+  RadioGroup->SetItemIndex(0);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(RadioGroup);
+  droite->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);  // the base's CSV button
+  bas->addWidget(Visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(PageControl1, 3);
+  corps->addLayout(droite, 2);
+  auto* racine = new QVBoxLayout(this);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+  resize(860, 460);
+  if (!autres) dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesListe::~TFEtatBoursesListe() = default;
+
+void TFEtatBoursesListe::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (TDM* dm = DM()) {
+    dm->CDSOngletRegime.Close();
+    dm->CDSOngletRegime.Open();
+    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
+    if (ListBox4) {
+      dm->CDSOngletAutresBourses.Close();
+      dm->CDSOngletAutresBourses.Open();
+      ListBox4->LoadOpenDataset(dm->CDSOngletAutresBourses, false);
+    }
+  }
+  PageControl1->setCurrentIndex(0);
+}
+
+QString TFEtatBoursesListe::GetRequestWhere() {
+  QString where;
+  AjouterFiltreEtablissement(where, ListBox1->Rules());
+  QStringList autres{listbox2->GetWhere(false), ListBox3->GetSQLCondition(false).trimmed()};
+  if (ListBox4) autres << ListBox4->GetSQLCondition(false).trimmed();
+  for (const QString& c : autres) {
+    if (c.trimmed().isEmpty()) continue;
+    where += (where.trimmed().isEmpty() ? QString() : S(" and ")) + c;
+  }
+  return where;
+}
+
+void TFEtatBoursesListe::dataSDSAfterScroll() {
+  Report* etat = Rapport();
+  if (etat == nullptr || dataSDS.Eof() || dataSDS.IsEmpty()) return;
+  const QVariantMap v = VariablesRemisePrincipe(*calcul_, dataSDS.FieldByName(S("INDIVIDU")).AsInteger());
+  for (auto it = v.begin(); it != v.end(); ++it) etat->setVariableIfDeclared(it.key(), it.value());
+}
+
+void TFEtatBoursesListe::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  dataSDS.Close();
+  const QString where = GetRequestWhere();
+  const QString ordre = RadioGroup->GetOrderByFields();
+  dataSDS.OpenSQL(autres_ ? RequeteBoursesAutres(where, ordre) : RequeteBoursesRemisePrincipe(where, ordre));
+  const QString fin = S("\r\n");
+  Report& etat = ChargerEtat(autres_ ? S("Bourses\\AutresBourses") : S("Bourses\\RemisePrincipe"));
+  etat.setVariableIfDeclared(S("Title"), autres_ ? windowTitle() : S("Remise de principe"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), S("Sélections\r\n") + ListBox1->GetSelectionLabel(fin) +
+                                                  listbox2->GetSelectionLabel(fin) + ListBox3->GetSelectionLabel(fin) +
+                                                  (ListBox4 ? ListBox4->GetSelectionLabel(fin) : QString()));
+  etat.bindDataset(S("main"), &dataSDS);
+  SetExportDataSet(&dataSDS);
+  if (MontrerEtat) MontrerEtat(etat);
+  else RunReport(this, dataSDS, etat);
+}
+
 void EnregistrerFenetresEtatsBourses() {
+  EnregistrerDialogue<TFEtatBoursesRemisePrincipe>("TFEtatBoursesRemisePrincipe");
+  EnregistrerDialogue<TFEtatBoursesAutres>("TFEtatBoursesAutres");
   EnregistrerDialogue<TFEtatBoursesGenerale>("TFEtatBoursesGenerale");
   EnregistrerDialogue<TFEtatBoursesAtraiter>("TFEtatBoursesAtraiter");
 }

@@ -81,4 +81,45 @@ private:
   std::unique_ptr<TCalculSoldes> calcul_;
 };
 
+// "Remises de principe" (per row the remise of the row's individual) and
+// "Autres bourses attribuées": the lists, the sort, a SELECT.
+class TFEtatBoursesListe : public TFModelEtat {
+  Q_OBJECT
+public:
+  // `autres`: "Autres bourses attribuées", else "Remises de principe".
+  TFEtatBoursesListe(bool autres, QWidget* parent = nullptr);
+  ~TFEtatBoursesListe() override;
+
+  QTabWidget* PageControl1;
+  TZylDatasetCheckListBox* ListBox1;
+  TFrameListBox_Division* listbox2;
+  TZylDatasetCheckListBox* ListBox3;
+  TZylDatasetCheckListBox* ListBox4 = nullptr;  // the other scholarships
+  TZylRadioGroup* RadioGroup;
+  QPushButton* Visualiser;
+  TZylClientDataSet dataSDS;
+
+  void FormShow() override;
+  void VisualiserClick() override;
+  QString GetRequestWhere();
+  void dataSDSAfterScroll();
+  std::function<void(Report&)> MontrerEtat;
+
+private:
+  bool autres_;
+  std::unique_ptr<TCalculSoldes> calcul_;
+};
+
+class TFEtatBoursesRemisePrincipe : public TFEtatBoursesListe {
+  Q_OBJECT
+public:
+  explicit TFEtatBoursesRemisePrincipe(QWidget* parent = nullptr) : TFEtatBoursesListe(false, parent) {}
+};
+
+class TFEtatBoursesAutres : public TFEtatBoursesListe {
+  Q_OBJECT
+public:
+  explicit TFEtatBoursesAutres(QWidget* parent = nullptr) : TFEtatBoursesListe(true, parent) {}
+};
+
 void EnregistrerFenetresEtatsBourses();

@@ -145,4 +145,45 @@ TEST_F(EtatsBoursesFormsTest, ToProcessListsPayeesAndEachRowsFigures) {
   }
 }
 
+// "Remises de principe" (each row's remise computed as the report reaches
+// it) and "Autres bourses attribuées": their rows from the school, and
+// "Rien à afficher" when the lists leave nobody.
+TEST_F(EtatsBoursesFormsTest, RemisesAndOtherScholarshipsListTheirRows) {
+  EnregistrerFenetresEtatsBourses();
+  for (const char* classe : {"TFEtatBoursesRemisePrincipe", "TFEtatBoursesAutres", "TFEtatBoursesAtraiter"})
+    EXPECT_NE(TrouverClasseFenetre(U(classe)), nullptr) << classe;
+  struct Cas {
+    bool autres;
+    const char* golden;
+    const char* png;
+  };
+  for (const Cas& c : {Cas{false, "bourses_remise_principe", "aids_etat_bourses_remise_principe"},
+                       Cas{true, "bourses_autres", "aids_etat_bourses_autres"}}) {
+    std::unique_ptr<TFEtatBoursesListe> f;
+    if (c.autres) f = std::make_unique<TFEtatBoursesAutres>();
+    else f = std::make_unique<TFEtatBoursesRemisePrincipe>();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    if (c.png) EXPECT_TRUE(SaveScreenshot(*f, U(c.png) + U("_form.png")));
+    Report* vu = nullptr;
+    f->MontrerEtat = [&](Report& r) { vu = &r; };
+    f->Visualiser->click();
+    ASSERT_NE(vu, nullptr) << ui.texts().join(U("\n")).toStdString();
+    const PreparedReport pages = vu->prepare();
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(U("etat.pdf"));
+    ReportRenderer::writePdf(pages, pdf);
+    ExpectGoldenText(PdfText(pdf), kTestdata + U("/") + U(c.golden) + U(".expected.txt"));
+    ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
+
+    // A division without any: nothing to show.
+    f->listbox2->UnCheckAll();
+    f->listbox2->SetIDsCoches(U("6"));
+    f->MontrerEtat = nullptr;
+    ui.shown.clear();
+    f->Visualiser->click();
+    EXPECT_TRUE(ui.texts().contains(U("Rien à afficher"))) << ui.texts().join(U("|")).toStdString();
+  }
+}
+
 }  // namespace
