@@ -393,3 +393,27 @@ QList<std::pair<QString, QString>> TrisBoursesListes(bool avecBourse) {
   if (avecBourse) t << std::pair{S("Bourse"), S("8,2,3,7")};
   return t;
 }
+
+QString RequeteBoursesPaiement(bool especes, const QString& selection, const QString& ordre) {
+  const QString et = selection.trimmed().isEmpty() ? QString() : S(" and ") + selection;
+  if (especes)
+    return S("select INDIVIDU.badge BADGE, INDIVIDU.Nom NOM, INDIVIDU.prenom PRENOM, FINANCES.Tire RESPONSABLE, "
+             "MODE_REGLEMENT.designation MODE, FINANCES.montant MONTANT from FINANCES, MODE_REGLEMENT, INDIVIDU where "
+             "INDIVIDU.id = FINANCES.individu and FINANCES.mode = MODE_REGLEMENT.id and MODE_REGLEMENT.TYPE_REGT = 1 "
+             "and FINANCES.TYPE_ENREG = 5") +
+           et + suite(ordre);
+  return S("select INDIVIDU.Badge, INDIVIDU.Nom, INDIVIDU.prenom, FINANCES.Tire as Responsable, MODE_REGLEMENT.DESIGNATION "
+           "as Mode, TYPE_REGT.designation as Type_mode, FINANCES.montant as MONTANT, FINANCES.DATE_ENCAISSEMENT, cast "
+           "(FINANCES.DATE_ENCAISSEMENT as varchar(30)) as dateVarchar from FINANCES, MODE_REGLEMENT, INDIVIDU, TYPE_REGT "
+           "where INDIVIDU.id = FINANCES.individu and FINANCES.MODE = MODE_REGLEMENT.id and MODE_REGLEMENT.TYPE_REGT = "
+           "TYPE_REGT.id and FINANCES.TYPE_ENREG = 5") +
+         et + suite(ordre);
+}
+
+QList<std::pair<QString, QString>> TrisBoursesPaiement(bool especes) {
+  if (especes)
+    return {{S("Nom/prénom"), S("2,3")}, {S("Badge"), S("1,2,3")}, {S("Responsable"), S("4,2,3")}, {S("Mode"), S("5,2,3")}};
+  return {{S("Nom/Prénom"), S("2,3,1")},      {S("Badge"), S("1,2,3")},
+          {S("Responsable"), S("4,2,3,1")},    {S("Type mode"), S("6,2,3,1")},
+          {S("Mode"), S("5,2,3,1")},           {S("Date de traitement"), S("8,2,3")}};
+}

@@ -92,6 +92,13 @@ QString RequeteBoursesAutres(const QString& selection, const QString& ordre);
 // The sorts of both (the second adds "Bourse").
 QList<std::pair<QString, QString>> TrisBoursesListes(bool avecBourse);
 
+// "Paiement des bourses" (`especes` false) and "Bordereau de paiement en
+// espèces" (cash modes only): the scholarship payments (FINANCES
+// TYPE_ENREG 5) within the lists and the period; the tables keep their
+// names (the conditions name them).
+QString RequeteBoursesPaiement(bool especes, const QString& selection, const QString& ordre);
+QList<std::pair<QString, QString>> TrisBoursesPaiement(bool especes);
+
 // The remise de principe of one individual: "Base", "RemisePerCent",
 // "RemiseValue" ("Base" empty when neither amount bears it).
 QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu);

@@ -7,6 +7,8 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -321,7 +323,89 @@ void TFEtatBoursesListe::VisualiserClick() {
   else RunReport(this, dataSDS, etat);
 }
 
+// ================================================================ payments, cash statement
+
+TFEtatBoursesPaiement::TFEtatBoursesPaiement(bool especes, QWidget* parent) : TFModelEtat(parent), especes_(especes) {
+  setObjectName(especes ? S("FEtatBoursesBordereauEspeces") : S("FEtatBoursesPaiement"));
+  setWindowTitle(especes ? S("Bordereau de paiement en espèces") : S("Paiement des bourses"));
+  BindToGlobalConnection(dataSDS);
+  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
+  PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
+  PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
+  DateBetweenPanel = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  DateBetweenPanel->Fieldname = S("FINANCES.DATE_ENCAISSEMENT");
+  DateBetweenPanel->FieldLabel = S("Période");
+  const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
+  DateBetweenPanel->EditDebut()->SetDate(aujourdhui);
+  DateBetweenPanel->EditFin()->SetDate(aujourdhui);
+  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup->setTitle(S("Tri d'impression"));
+  for (const auto& [libelle, ordre] : TrisBoursesPaiement(especes)) RadioGroup->AjouterTri(libelle, ordre);
+  RadioGroup->SetItemIndex(0);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(DateBetweenPanel);
+  droite->addWidget(RadioGroup);
+  droite->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);  // the base's CSV button
+  bas->addWidget(Visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(PageControl1, 3);
+  corps->addLayout(droite, 2);
+  auto* racine = new QVBoxLayout(this);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+  resize(860, 480);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesPaiement::~TFEtatBoursesPaiement() = default;
+
+void TFEtatBoursesPaiement::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (TDM* dm = DM()) {
+    dm->CDSOngletRegime.Close();
+    dm->CDSOngletRegime.Open();
+    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
+  }
+  PageControl1->setCurrentIndex(0);
+}
+
+QString TFEtatBoursesPaiement::GetRequestWhere() {
+  QString where;
+  AjouterFiltreEtablissement(where, ListBox1->Rules());
+  for (const QString& c : {ListBox3->GetSQLCondition(false).trimmed(), DateBetweenPanel->GetSQLCondition(false).trimmed()}) {
+    if (c.isEmpty()) continue;
+    where += (where.trimmed().isEmpty() ? QString() : S(" and ")) + c;
+  }
+  return where;
+}
+
+void TFEtatBoursesPaiement::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  dataSDS.Close();
+  dataSDS.OpenSQL(RequeteBoursesPaiement(especes_, GetRequestWhere(), RadioGroup->GetOrderByFields()));
+  const QString fin = S("\r\n");
+  Report& etat = ChargerEtat(especes_ ? S("Bourses\\BordereauEspeces") : S("Bourses\\Paiement"));
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), S("Sélections\r\n") + ListBox1->GetSelectionLabel(fin) +
+                                                  ListBox3->GetSelectionLabel(fin) +
+                                                  DateBetweenPanel->GetSelectionLabel(fin));
+  etat.bindDataset(S("main"), &dataSDS);
+  SetExportDataSet(&dataSDS);
+  if (MontrerEtat) MontrerEtat(etat);
+  else RunReport(this, dataSDS, etat);
+}
+
 void EnregistrerFenetresEtatsBourses() {
+  EnregistrerDialogue<TFEtatBoursesPaiement>("TFEtatBoursesPaiement");
+  EnregistrerDialogue<TFEtatBoursesBordereauEspeces>("TFEtatBoursesBordereauEspeces");
   EnregistrerDialogue<TFEtatBoursesRemisePrincipe>("TFEtatBoursesRemisePrincipe");
   EnregistrerDialogue<TFEtatBoursesAutres>("TFEtatBoursesAutres");
   EnregistrerDialogue<TFEtatBoursesGenerale>("TFEtatBoursesGenerale");

@@ -17,6 +17,7 @@ class TCalculSoldes;
 class QTabWidget;
 class TFrameListBox_Division;
 class TZylDatasetCheckListBox;
+class TZylDateBetweenPanel;
 class TZylRadioGroup;
 
 class TFEtatBoursesGenerale : public TFModelEtat {
@@ -120,6 +121,38 @@ class TFEtatBoursesAutres : public TFEtatBoursesListe {
   Q_OBJECT
 public:
   explicit TFEtatBoursesAutres(QWidget* parent = nullptr) : TFEtatBoursesListe(true, parent) {}
+};
+
+// "Paiement des bourses" and "Bordereau de paiement en espèces": the
+// payments of a period, within establishments and regimes.
+class TFEtatBoursesPaiement : public TFModelEtat {
+  Q_OBJECT
+public:
+  explicit TFEtatBoursesPaiement(QWidget* parent = nullptr) : TFEtatBoursesPaiement(false, parent) {}
+  TFEtatBoursesPaiement(bool especes, QWidget* parent);
+  ~TFEtatBoursesPaiement() override;
+
+  QTabWidget* PageControl1;
+  TZylDatasetCheckListBox* ListBox1;
+  TZylDatasetCheckListBox* ListBox3;
+  TZylDateBetweenPanel* DateBetweenPanel;
+  TZylRadioGroup* RadioGroup;
+  QPushButton* Visualiser;
+  TZylClientDataSet dataSDS;
+
+  void FormShow() override;
+  void VisualiserClick() override;
+  QString GetRequestWhere();
+  std::function<void(Report&)> MontrerEtat;
+
+private:
+  bool especes_;
+};
+
+class TFEtatBoursesBordereauEspeces : public TFEtatBoursesPaiement {
+  Q_OBJECT
+public:
+  explicit TFEtatBoursesBordereauEspeces(QWidget* parent = nullptr) : TFEtatBoursesPaiement(true, parent) {}
 };
 
 void EnregistrerFenetresEtatsBourses();

@@ -6,6 +6,8 @@
 #include "app/window_classes.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
@@ -183,6 +185,42 @@ TEST_F(EtatsBoursesFormsTest, RemisesAndOtherScholarshipsListTheirRows) {
     ui.shown.clear();
     f->Visualiser->click();
     EXPECT_TRUE(ui.texts().contains(U("Rien à afficher"))) << ui.texts().join(U("|")).toStdString();
+  }
+}
+
+// "Paiement des bourses" and "Bordereau de paiement en espèces": the
+// scholarship payments of the period (every mode, or cash only).
+TEST_F(EtatsBoursesFormsTest, PaymentsOfThePeriodAndTheCashStatement) {
+  EnregistrerFenetresEtatsBourses();
+  for (const char* classe : {"TFEtatBoursesPaiement", "TFEtatBoursesBordereauEspeces"})
+    EXPECT_NE(TrouverClasseFenetre(U(classe)), nullptr) << classe;
+  struct Cas {
+    bool especes;
+    const char* golden;
+  };
+  for (const Cas& c : {Cas{false, "bourses_paiement"}, Cas{true, "bourses_bordereau_especes"}}) {
+    std::unique_ptr<TFEtatBoursesPaiement> f;
+    if (c.especes) f = std::make_unique<TFEtatBoursesBordereauEspeces>();
+    else f = std::make_unique<TFEtatBoursesPaiement>();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->DateBetweenPanel->EditDebut()->SetDate(DateTime::fromDateTime(2024, 9, 1, 0, 0));
+    f->DateBetweenPanel->EditFin()->SetDate(DateTime::fromDateTime(2025, 6, 30, 0, 0));
+    EXPECT_TRUE(SaveScreenshot(*f, U("aids_etat_") + U(c.golden) + U("_form.png")));
+    Report* vu = nullptr;
+    f->MontrerEtat = [&](Report& r) { vu = &r; };
+    f->Visualiser->click();
+    ASSERT_NE(vu, nullptr) << ui.texts().join(U("\n")).toStdString();
+    const PreparedReport pages = vu->prepare();
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath(U("etat.pdf"));
+    ReportRenderer::writePdf(pages, pdf);
+    ExpectGoldenText(PdfText(pdf), kTestdata + U("/") + U(c.golden) + U(".expected.txt"));
+    ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/aids_etat_") + U(c.golden) + U("_apercu.png"));
+    // The cash statement's template fixture is what the form binds (the
+    // payments' one gives its dates to the minute, as fixtures take them).
+    if (c.especes)
+      ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/BordereauEspeces.fixture.json"));
   }
 }
 

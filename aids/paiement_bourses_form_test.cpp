@@ -114,6 +114,7 @@ TEST_F(PaiementBoursesReductionTest, ReductionModeRenamesTheQuotientBox) {
 }
 
 TEST_F(PaiementBoursesFormTest, SimulationShowsTheAnomalyListAndStaysOpen) {
+  const int recus = scalar(U("select count(*) from FINANCES")).toInt();
   TFPaiementBourses f;
   f.CasesBourses[7]->setChecked(true);  // "Autres bourses"
   f.resize(560, 600);
@@ -137,7 +138,7 @@ TEST_F(PaiementBoursesFormTest, SimulationShowsTheAnomalyListAndStaysOpen) {
   EXPECT_TRUE(texte.contains(U("       PAIE Centime              :BIC_manquant"))) << texte.toStdString();
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.Gauge1->isHidden());
-  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU between 24000 and 24999")).toInt(), 0);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES")).toInt(), recus);
 }
 
 // Shown in a program not started for the payment: the marker, the launcher

@@ -51,6 +51,10 @@ constexpr int FraisLien30 = 24000;      // 30.00 owed, detail row 24000
 constexpr int FraisLien20 = 24001;      // 20.00 owed, no detail row
 constexpr int Detail30 = 24000;
 
+// Scholarship payments (TYPE_ENREG 5) already made.
+constexpr int PaiementCheque = 24000;   // PAIE Rib, 20/11/2024, 50.00 by cheque
+constexpr int PaiementEspeces = 24001;  // PAIE Sansmode, 15/01/2025, 10.00 in cash
+
 inline void Ajouter(Attachment& att) {
   QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_paiement_bourses.sql"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + f.fileName().toStdString());
