@@ -1,8 +1,10 @@
 #include "aids/fenetres_aides_lots.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
+#include "aids/paiement_bourses_form.h"
 
 void EnregistrerFenetresAidesLots() {
   EnregistrerAidesCollectivesForm();
   EnregistrerFDotation();
+  EnregistrerFPaiementBourses();
 }

@@ -102,6 +102,7 @@
 #include "finance/fenetres_finance_lots.h"
 #include "aids/fenetres_aides_lots.h"
 #include "aids/quotient/etats_quotient_forms.h"
+#include "aids/etats_bourses_forms.h"
 #include "aids/quotient/quotient_familiale_form.h"
 
 namespace {
@@ -512,6 +513,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresEchanges();
     EnregistrerFenetresQuotientFamilialMois();
     EnregistrerFenetresEtatsQuotient();
+    EnregistrerFenetresEtatsBourses();
     EnregistrerFenetresSEPA();
     EnregistrerFenetresRemisesOrdre();
     EnregistrerFenetresRemiseCollective();

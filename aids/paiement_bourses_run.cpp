@@ -1,0 +1,146 @@
+#include "aids/paiement_bourses_run.h"
+#include "aids/requete_aides.h"
+#include "finance/calcul_soldes.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+
+namespace {
+QString S(const char* texte) { return QString::fromUtf8(texte); }
+const QString kCaption = QStringLiteral("Paiement des bourses");
+
+// The progress of one pass, ended whatever happens.
+class Progression {
+public:
+  Progression(const QString& texte, int nombre) : texte_(texte) {
+    if (UserInteraction::isRegistered()) UserInteraction::get().progressBegin(kCaption, texte, 0, nombre, false);
+  }
+  ~Progression() {
+    if (UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
+  }
+  void Pas(int position) {
+    if (UserInteraction::isRegistered()) UserInteraction::get().progressStep(position, texte_);
+  }
+
+private:
+  QString texte_;
+};
+}  // namespace
+
+TPaiementBoursesRun::TPaiementBoursesRun(TPaiementBourse& paiement, ServicesPaiementBourses services)
+    : paiement_(paiement), services_(std::move(services)) {}
+
+void TPaiementBoursesRun::jauge(int pourcent) {
+  if (services_.Jauge) services_.Jauge(pourcent);
+}
+
+void TPaiementBoursesRun::afficherAnomalies() {
+  if (services_.AfficherListe)
+    services_.AfficherListe(S("Liste des anomalies"), S("Il y a ") + QString::number(Anomalies.size()) + S(" anomalies."),
+                            Anomalies);
+}
+
+QString TPaiementBoursesRun::RequeteIndividus(const QString& condition) {
+  TCalculSoldes* calcul = paiement_.Calcul;
+  if (!calcul) throw Error(S("Aucun calcul des soldes"));
+  calcul->CreerModules();
+  const QString et = condition.trimmed().isEmpty() ? QString() : S(" AND ") + condition;
+  // The frames' conditions name the tables: so does the query.
+  return S(" Select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU join BOURSE_INDIV on "
+           "BOURSE_INDIV.individu = INDIVIDU.id ") +
+         calcul->BourseDM()->GetWhereBoursier() + et +
+         S(" UNION Select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU join BOURSES b on "
+           "INDIVIDU.id = b.individu left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id where "
+           "b.AUTRE_BOURSE = 1 and b.ACTIF = 1 and b.TRAITER = 0 ") +
+         et + S(" order by 2, 3, 1");
+}
+
+TPaiementBoursesRun::Issue TPaiementBoursesRun::Executer(const TChoixPaiementBourses& choix) {
+  Individus.clear();
+  APayer.clear();
+  Payes.clear();
+  Anomalies.clear();
+
+  paiement_.TraiterDeductions = choix.Deductions;
+  paiement_.TypesChoisis = choix.Types;
+  if (choix.Types.isEmpty() && !choix.Deductions) {
+    AfficheMessage(S("Selectionner au moins une bourse à traiter"));
+    return Issue::Refus;
+  }
+
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(RequeteIndividus(choix.ConditionSelection));
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int id = ds.Fields(0).AsInteger();
+    if (!Individus.contains(id)) Individus << id;
+  }
+  ds.Close();
+
+  // The check pass (a run of deductions only is checked too).
+  if (Individus.isEmpty()) {
+    AfficheMessage(S("Aucun individu à traiter !"));
+    return Issue::Aucun;
+  }
+  {
+    Progression progression(S("Vérification des anomalies "), int(Individus.size()));
+    jauge(0);
+    int position = 0;
+    for (int id : Individus) {
+      if (paiement_.Verifier(id)) APayer << id;
+      else Anomalies << paiement_.GetLignesAnomalies();
+      ++position;
+      progression.Pas(position);
+      jauge(position * 100 / int(Individus.size()));
+    }
+    jauge(-1);
+  }
+  if (!Anomalies.isEmpty()) afficherAnomalies();
+
+  if (choix.Simulation) {
+    if (Anomalies.isEmpty()) AfficheMessage(S("Aucune anomalie détectée pour le traitement des bourses."));
+    return Issue::Simulation;
+  }
+  if (APayer.isEmpty()) {
+    AfficheMessage(S("Aucun individu à traiter"));
+    return Issue::Aucun;
+  }
+  if (!Anomalies.isEmpty() &&
+      AfficheMessageDlg(S("Traiter les fiches sans anomalie ?"), MessageKind::Question, MsgButton::Oui | MsgButton::Non) !=
+          ModalResult::mrYes)
+    return Issue::Annule;
+
+  // The payment pass: the payee names are completed only now (a simulation
+  // writes nothing).
+  Anomalies.clear();
+  {
+    TZylClientDataSet maj;
+    BindToGlobalConnection(maj);
+    RequeteAides::Executer(maj, S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
+  }
+  {
+    Progression progression(S("Paiement des bourses "), int(APayer.size()));
+    jauge(0);
+    int position = 0;
+    for (int id : APayer) {
+      try {
+        paiement_.Payer(id);
+        Payes << id;
+      } catch (const std::exception&) {
+        Anomalies << paiement_.GetLignesAnomalies();
+      }
+      ++position;
+      progression.Pas(position);
+      jauge(position * 100 / int(APayer.size()));
+    }
+    jauge(-1);
+  }
+  if (Anomalies.isEmpty()) {
+    AfficheMessage(S("Le traitement des bourses est terminé"));
+    return Issue::Termine;
+  }
+  afficherAnomalies();
+  return Issue::Anomalies;
+}
