@@ -115,6 +115,8 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
       U("ETABLISSEMENT.VILLE"),          U("RESPONSABLE.VILLE"),
       U("ETABLISSEMENT.ORGANISME_BANCAIRE"), U("ETABLISSEMENT.DOMICILIATION"),
       U("ETABLISSEMENT.COMPENSATION"),   U("INDIVIDU.VILLE"),
+      // A validated revenue order keeps its selections as lists of ids.
+      U("ORT.ETABLISSEMENT"),            U("ORT.DIVISION"),             U("ORT.STATUT"),
   };
   QStringList manquantes;
   const QString requeteColonnes =
