@@ -293,6 +293,12 @@ void TEtatAidesAttribuees::Calculer(const TSelectionAidesAttribuees& s, const QS
     ds.OpenSQL(RequeteProduits(where));
     copier(ds, Produits);
     ds.Close();
+    for (Produits.First(); !Produits.Eof(); Produits.Next()) {
+      if (!Produits.FieldByName(S("PRODUIT")).AsString().trimmed().isEmpty()) continue;
+      Produits.Edit();
+      Produits.FieldByName(S("PRODUIT")).SetAsString(S("<non ventilé>"));
+      Produits.Post();
+    }
   } else {
     int trimestre = 0;
     lireEntier(S("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"), trimestre);

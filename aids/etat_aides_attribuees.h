@@ -46,6 +46,8 @@ public:
   ~TEtatAidesAttribuees();
 
   int TypeAide() const { return typeAide_; }
+  // Set before the switches are read (the window's creator sets it).
+  void SetTypeAide(int typeAide) { typeAide_ = typeAide == 2 ? 2 : 1; }
   // Reads the switches (kind 2: all off but the family quotient's use);
   // a read that fails leaves its switch off.
   void LireSwitches();

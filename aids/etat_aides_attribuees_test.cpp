@@ -136,7 +136,7 @@ TEST_F(EtatAidesAttribueesTest, ProductAidsAndTheirSummaries) {
   for (e.Produits.First(); !e.Produits.Eof(); e.Produits.Next())
     parProduit << e.Produits.FieldByName(U("PRODUIT")).AsString() + U(":") +
                       e.Produits.FieldByName(U("MONTANT")).AsMoney().toFixed(2);
-  EXPECT_EQ(parProduit, (QStringList{U(":4.00"), U("Voyage à Londres:9.00")}));
+  EXPECT_EQ(parProduit, (QStringList{U("<non ventilé>:4.00"), U("Voyage à Londres:9.00")}));
   // The none item alone: the aids without product; the summary per aid keeps both.
   s.TrimestresOuProduits = U("(FRAIS.id is null)");
   e.Calculer(s, U("3,4,2,8"));
