@@ -12,6 +12,12 @@
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "platform/testing/school_aides_attribuees.h"
+#include "platform/testing/school_quotient_aide.h"
+#include "aids/quotient_familial_aide.h"
+#include "aids/quotient_familial_params.h"
+#include "platform/report/report_renderer.h"
+#include "platform/testing/pdf_text.h"
+#include <QtCore/QTemporaryDir>
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
@@ -95,5 +101,42 @@ TEST_F(EtatAidesAttribueesFormTest, NothingToShowOutsideTheSelection) {
   ui.shown.clear();
   f.Visualiser->click();
   EXPECT_TRUE(ui.texts().contains(U("Rien à afficher"))) << ui.texts().join(U("|")).toStdString();
+}
+
+// The family quotient in use: the "Tranches" page and sort; Visualiser
+// first writes the selected individuals' family-quotient aids, then prints
+// them with the totals per tranche.
+TEST_F(EtatAidesAttribueesFormTest, FamilyQuotientRefreshAndTotalsPerTranche) {
+  namespace Q = Ecole::QuotientAide;
+  Q::Ajouter(*db);
+  TQuotientfamilialParams::Recreer(nullptr, nullptr);
+  TQuotientFamilialAide::SetEcrireAidesIndiv(true);
+  TFEtatGeneralAidesAttribuees f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_TRUE(f.PageControl1->isTabVisible(5));
+  EXPECT_GT(f.ListBox6->Items().Count(), 1);
+  ASSERT_EQ(f.RadioGroup->Items().last(), U("Tranche"));
+  f.RadioGroup->SetItemIndex(int(f.RadioGroup->Items().size()) - 1);
+  const QString division = scalar(U("select DIVISION from INDIVIDU where ID = ?"), {Q::Aide}).toString();
+  selection(f, division.toLatin1().constData());
+  // The refresh dates the aids it writes today.
+  f.DatePanel->EditFin()->SetDate(DateTime::fromQDate(QDate::currentDate()));
+  const QString quotient = U("select count(*) from AIDE_INDIV where INDIVIDU = ? and PRESTATION_QUOTIENT_F is not null");
+  ASSERT_EQ(scalar(quotient, {Q::Aide}).toInt(), 0);
+  Report* vu = nullptr;
+  f.MontrerEtat = [&](Report& r) { vu = &r; };
+  f.Visualiser->click();
+  ASSERT_NE(vu, nullptr) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(quotient, {Q::Aide}).toInt(), 1);
+  EXPECT_EQ(vu->variable(U("QF")).toInt(), 1);
+  EXPECT_GE(f.Etat().Tranches.RecordCount(), 1);
+  QTemporaryDir dossier;
+  const QString pdf = dossier.filePath(U("etat.pdf"));
+  ReportRenderer::writePdf(vu->prepare(), pdf);
+  const QString texte = PdfText(pdf);
+  EXPECT_TRUE(texte.contains(U("Totaux par tranche"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(U("52,50"))) << texte.toStdString();
+  TQuotientFamilialAide::SetEcrireAidesIndiv(false);
 }
 }  // namespace
