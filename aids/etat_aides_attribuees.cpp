@@ -270,10 +270,13 @@ void TEtatAidesAttribuees::Calculer(const TSelectionAidesAttribuees& s, const QS
   ds.OpenSQL(RequeteSommaire(whereSommaire));
   copier(ds, Sommaire);
   ds.Close();
-  const bool recalcul = typeAide_ == 1 && Switches.Recalcul();
+  // Percentages, meal tickets or quotient aids by passage: every total is
+  // rebuilt; otherwise only the capped aids' (the others keep the sums: a
+  // capped aid alone must not empty their totals).
+  const bool toutes = typeAide_ == 1 && (Switches.Pourcent || Switches.TicketRepas || Switches.QfParPassage);
   if (typeAide_ == 1)
     for (Sommaire.First(); !Sommaire.Eof(); Sommaire.Next()) {
-      if (!recalcul && Sommaire.FieldByName(S("montant_max")).AsMoney() <= Money()) continue;
+      if (!toutes && Sommaire.FieldByName(S("montant_max")).AsMoney() <= Money()) continue;
       Sommaire.Edit();
       Sommaire.FieldByName(S("MONTANT")).SetAsMoney(Money());
       Sommaire.Post();

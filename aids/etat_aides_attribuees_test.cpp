@@ -8,6 +8,7 @@
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm_test_support.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_aides.h"
 #include "platform/testing/school_aides_attribuees.h"
 #include "platform/testing/school_quotient_aide.h"
 #include "platform/testing/test_support.h"
@@ -114,6 +115,34 @@ TEST_F(EtatAidesAttribueesTest, CurrentQuarterAmountsComeFromTheComputation) {
   EXPECT_EQ(v.value(U("QF")).toInt(), 0);
   EXPECT_EQ(v.value(U("Tri")).toString(), U("Nom/prénom"));
   EXPECT_EQ(aidesStockees(), avant);
+}
+
+// A capped aid granted (the aids' block): its total is rebuilt from the
+// rows' amounts; the totals of the aids without cap stay the query's sums.
+TEST_F(EtatAidesAttribueesTest, CappedAidsTotalsRebuiltOthersKept) {
+  Ecole::Aides::Ajouter(*db);
+  exec(U("update PARAM_BOURSES set USE_AIDES_POURCENT = 0, USE_AIDE_TICKET_REPAS = 0"));
+  creer();
+  TEtatAidesAttribuees e(1);
+  e.LireSwitches();
+  ASSERT_TRUE(e.Switches.Plafonnees);
+  ASSERT_FALSE(e.Switches.Pourcent || e.Switches.TicketRepas || e.Switches.QfParPassage);
+  TSelectionAidesAttribuees s;
+  s.Etablissements = U("INDIVIDU.ID = 15000");
+  e.Calculer(s, U("3,4,2,8"));
+  Money plafonnee;
+  for (e.Detail.First(); !e.Detail.Eof(); e.Detail.Next())
+    if (e.Detail.FieldByName(U("AIDEID")).AsInteger() == Ecole::Aides::Plafond30)
+      plafonnee += e.Detail.FieldByName(U("montant")).AsMoney();
+  QStringList totaux;
+  for (e.Sommaire.First(); !e.Sommaire.Eof(); e.Sommaire.Next())
+    totaux << e.Sommaire.FieldByName(U("AIDE")).AsString() + U(":") +
+                  e.Sommaire.FieldByName(U("MONTANT")).AsMoney().toFixed(2) + U(":") +
+                  e.Sommaire.FieldByName(U("montant_max")).AsMoney().toFixed(2);
+  // AIDE MONTANT: 20.00 + 8.00 + 6.00 stored; the capped aid's computed rows.
+  EXPECT_EQ(totaux, (QStringList{U("AIDE DOUBLE:10.00:0.00"), U("AIDE MONTANT:34.00:0.00"),
+                                 U("AIDE PLAFOND 30:") + plafonnee.toFixed(2) + U(":30.00"),
+                                 U("QF RESTAURATION:5.00:0.00")}));
 }
 
 // Kind 2: the product's designation, "<non ventilé>" without product; the
