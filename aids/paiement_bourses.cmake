@@ -32,3 +32,20 @@ target_compile_definitions(aids_etats_bourses_forms_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
   VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples"
   VARNOKE_AIDS_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+
+# "Aides attribuées": the aids granted, their amounts and summaries
+# (services: a balances engine of its own).
+target_sources(aids_services PRIVATE etat_aides_attribuees.cpp)
+varnoke_test(aids_etat_aides_attribuees_tests core
+  SOURCES etat_aides_attribuees_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS aids_services app_data_core admin_core reports_core aids_core)
+
+# "Aides attribuées" on the report forms' base (ui).
+target_sources(aids_etats_ui PRIVATE etat_aides_attribuees_form.cpp)
+varnoke_test(aids_etat_aides_attribuees_form_tests ui
+  SOURCES etat_aides_attribuees_form_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS aids_etats_ui aids_ui app_data_core admin_core reports_core aids_core Qt6::Test)
+target_compile_definitions(aids_etat_aides_attribuees_form_tests PRIVATE
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins"
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates"
+  VARNOKE_REPORT_SAMPLES="${PROJECT_SOURCE_DIR}/platform/report/samples")

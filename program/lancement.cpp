@@ -103,6 +103,7 @@
 #include "aids/fenetres_aides_lots.h"
 #include "aids/quotient/etats_quotient_forms.h"
 #include "aids/etats_bourses_forms.h"
+#include "aids/etat_aides_attribuees_form.h"
 #include "aids/quotient/quotient_familiale_form.h"
 
 namespace {
@@ -522,6 +523,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresDisquetteBanque();
     EnregistrerFenetresRIBIndiv();
     EnregistrerFenetresOrdreRecettes();
+    EnregistrerFenetreAidesAttribuees();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

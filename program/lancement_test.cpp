@@ -958,3 +958,29 @@ TEST_F(LancementTest, TheBankFileAndRibWindowsAreRegisteredAtStartUp) {
             }),
             0);
 }
+
+// "Aides attribuées" and "Aides attribuées produits" open from their menu
+// entries as the report form itself, the kind set by the entry.
+TEST_F(LancementTest, TheAidsGrantedReportIsRegisteredAtStartUp) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              QStringList titres;
+              for (const DefinitionCommande& d : CommandesFenetres()) {
+                const QString classe = QString::fromLatin1(d.Classe);
+                if (classe != U("TFEtatGeneralAidesAttribuees")) continue;
+                const FabriqueFenetre* fab = TrouverClasseFenetre(classe);
+                ASSERT_NE(fab, nullptr) << d.Handler;
+                std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->metaObject()->className(), classe.toLatin1()) << "a form, not the placeholder";
+                const QString valeur = QString::fromLatin1(d.Valeurs);
+                if (valeur.startsWith(U("TypeAide="))) w->setProperty("TypeAide", valeur.mid(9));  // as the menu sets it
+                titres << w->windowTitle();
+              }
+              titres.sort();
+              EXPECT_EQ(titres, (QStringList{U("Aides attribuées"), U("Aides attribuées produits")}));
+            }),
+            0);
+}
