@@ -59,13 +59,17 @@ int ColonnesListe(int elements) {
 
 QString ClauseWhere(const QStringList& conditionsFixes, const QStringList& conditionsListes, qint64 individu) {
   QStringList parties;
-  for (const QString& c : conditionsFixes)
-    if (!c.trimmed().isEmpty()) parties << c.trimmed();
+  // A list gives its condition with or without its leading "and".
+  const auto ajouter = [&parties](const QString& condition) {
+    QString c = condition.trimmed();
+    if (c.startsWith(QLatin1String("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
+    if (!c.isEmpty()) parties << c;
+  };
+  for (const QString& c : conditionsFixes) ajouter(c);
   if (individu != 0) {
     parties << QStringLiteral("INDIVIDU.id = ") + QString::number(individu);
   } else {
-    for (const QString& c : conditionsListes)
-      if (!c.trimmed().isEmpty()) parties << c.trimmed();
+    for (const QString& c : conditionsListes) ajouter(c);
   }
   return parties.isEmpty() ? QString() : QStringLiteral(" where ") + parties.join(QStringLiteral(" and "));
 }

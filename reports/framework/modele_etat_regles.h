@@ -51,7 +51,7 @@ std::optional<QPoint> PlaceCadreArchive(const QRect& cadre, int largeurForme);
 int ColonnesListe(int elements);
 
 // The WHERE text of a report query: the form's own conditions, then the
-// selection lists' ones (empty ones skipped), joined by " and ", prefixed by
+// selection lists' ones (empty ones skipped, a leading "and" dropped), joined by " and ", prefixed by
 // " where " when not empty. A picked individual (not 0) replaces the lists'
 // conditions by "INDIVIDU.id = <id>".
 QString ClauseWhere(const QStringList& conditionsFixes, const QStringList& conditionsListes,

@@ -61,6 +61,9 @@ TEST(ModeleEtatRegles, ClauseWhere) {
   EXPECT_EQ(ClauseWhere({}, {etab, QString(), div}), QStringLiteral(" where ") + etab + QStringLiteral(" and ") + div);
   EXPECT_EQ(ClauseWhere({QStringLiteral("INDIVIDU.SORTI = 0")}, {etab}),
             QStringLiteral(" where INDIVIDU.SORTI = 0 and ") + etab);
+  // The lists' conditions as GetSQLCondition(true) gives them.
+  EXPECT_EQ(ClauseWhere({}, {QStringLiteral(" and ") + etab, QStringLiteral(" AND ") + div}),
+            QStringLiteral(" where ") + etab + QStringLiteral(" and ") + div);
   // A picked individual replaces the lists, never the form's own conditions.
   EXPECT_EQ(ClauseWhere({QStringLiteral("INDIVIDU.SORTI = 0")}, {etab, div}, 502011),
             QStringLiteral(" where INDIVIDU.SORTI = 0 and INDIVIDU.id = 502011"));

@@ -1,12 +1,9 @@
 #include "reports/individuals/historique_individus.h"
+#include "reports/framework/modele_etat_regles.h"
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
-QString sansEt(const QString& conditions) {
-  const QString c = conditions.trimmed();
-  return c.startsWith(S("and ")) ? c.mid(4) : c;
-}
 }  // namespace
 
 namespace HistoriqueIndividus {
@@ -33,10 +30,7 @@ const QList<std::pair<QString, QString>>& TrisTransferts() {
   return tris;
 }
 
-QString WhereSuppressions(const QString& conditions) {
-  const QString c = sansEt(conditions);
-  return c.isEmpty() ? QString() : S(" where ") + c;
-}
+QString WhereSuppressions(const QString& conditions) { return ModeleEtat::ClauseWhere({conditions}, {}); }
 
 QString RequeteSuppressions(const QString& where, const QString& tri) {
   return S("SELECT H_INDIVIDU.badge BADGE, H_INDIVIDU.nom NOM, H_INDIVIDU.prenom PRENOM, H_INDIVIDU.etablissement "

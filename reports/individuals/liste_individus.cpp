@@ -1,4 +1,5 @@
 #include "reports/individuals/liste_individus.h"
+#include "reports/framework/modele_etat_regles.h"
 #include "reports/sql_varnoke.h"
 #include <QtCore/QHash>
 
@@ -42,13 +43,8 @@ QString ConditionPreleves(int annee, int trimestre) {
 }
 
 QString Where(const QStringList& conditions) {
-  QStringList c;
-  for (const QString& t : conditions) {
-    QString x = t.trimmed();
-    if (x.startsWith(S("and "), Qt::CaseInsensitive)) x = x.mid(4).trimmed();
-    if (!x.isEmpty()) c << x;
-  }
-  return c.isEmpty() ? S(" where 1 = 1 ") : S(" where ") + c.join(S(" and "));
+  const QString w = ModeleEtat::ClauseWhere(conditions, {});
+  return w.isEmpty() ? S(" where 1 = 1 ") : w;
 }
 
 QString Requete(const TVariante& v, const QString& where, const QString& tri) {

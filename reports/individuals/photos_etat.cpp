@@ -6,6 +6,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
+#include "reports/framework/modele_etat_regles.h"
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -68,16 +69,11 @@ QString Where(const TFiltres& f) {
   if (!f.Individus.isEmpty()) {
     QStringList ids;
     for (int id : f.Individus) ids << QString::number(id);
-    return S(" where INDIVIDU.id in (") + ids.join(S(",")) + S(")");
+    return ModeleEtat::ClauseWhere({S("INDIVIDU.id in (") + ids.join(S(",")) + S(")")}, {});
   }
-  QStringList c;
-  for (const QString& t : f.Conditions) {
-    QString x = t.trimmed();
-    if (x.startsWith(S("and "), Qt::CaseInsensitive)) x = x.mid(4).trimmed();
-    if (!x.isEmpty()) c << x;
-  }
+  QStringList c = f.Conditions;
   if (f.AvecBadge) c << S("INDIVIDU.BADGE is not null");
-  return c.isEmpty() ? QString() : S(" where ") + c.join(S(" and "));
+  return ModeleEtat::ClauseWhere(c, {});
 }
 
 QString Requete(const QString& where, const QString& tri) {
