@@ -90,9 +90,7 @@ void TFEtatGeneralAidesAttribuees::FormShow() {
   remplirTris();
   RemplirListeEtablissements(*ListBox1);
   if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
+    RemplirListeRegimes(*ListBox3, true);
     dm->CDSOngletAides.Close();
     dm->CDSOngletAides.Open();
     ListBox4->LoadOpenDataset(dm->CDSOngletAides, false);

@@ -70,11 +70,7 @@ TFEtatBoursesGenerale::~TFEtatBoursesGenerale() = default;
 void TFEtatBoursesGenerale::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
-  }
+  RemplirListeRegimes(*ListBox3, true);
   try {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);
@@ -183,11 +179,7 @@ TFEtatBoursesAtraiter::~TFEtatBoursesAtraiter() = default;
 void TFEtatBoursesAtraiter::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
-  }
+  RemplirListeRegimes(*ListBox3, true);
   PageControl1->setCurrentIndex(0);
 }
 
@@ -273,9 +265,7 @@ void TFEtatBoursesListe::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
   if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
+    RemplirListeRegimes(*ListBox3, true);
     if (ListBox4) {
       dm->CDSOngletAutresBourses.Close();
       dm->CDSOngletAutresBourses.Open();
@@ -368,11 +358,7 @@ TFEtatBoursesPaiement::~TFEtatBoursesPaiement() = default;
 void TFEtatBoursesPaiement::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, true);
-  }
+  RemplirListeRegimes(*ListBox3, true);
   PageControl1->setCurrentIndex(0);
 }
 

@@ -1,6 +1,7 @@
 #include "aids/quotient/etats_quotient_forms.h"
 #include "app/window_classes.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -9,7 +10,6 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
 #include "reports/framework/disposition_etats.h"
-#include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -98,11 +98,7 @@ TFEtatQuotientFamilial::~TFEtatQuotientFamilial() = default;
 void TFEtatQuotientFamilial::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, false);
-  }
+  RemplirListeRegimes(*ListBox3);
   charger(ListBox4, &EtatsQuotient::OuvrirQuotientsAnnee, true);
   charger(listbox5, &EtatsQuotient::OuvrirTypesJustificatif, true);
   PageControl->setCurrentIndex(0);
@@ -193,14 +189,8 @@ TFEtatQFMontantDu::~TFEtatQFMontantDu() = default;
 void TFEtatQFMontantDu::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    dm->CDSOngletRegime.Close();
-    dm->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(dm->CDSOngletRegime, false);
-    dm->CDSOngletStatut.Close();
-    dm->CDSOngletStatut.Open();
-    ListBox4->LoadOpenDataset(dm->CDSOngletStatut, false);
-  }
+  RemplirListeRegimes(*ListBox3);
+  RemplirListeStatuts(*ListBox4);
   comboMois->Clear();
   for (int m = 1; m <= 12; ++m) comboMois->AjouterItem(QString::number(m), TMoisConvert::MoisToStr(m));
   comboMois->setCurrentIndex(0);

@@ -58,12 +58,8 @@ TOngletsIndividus::TOngletsIndividus(QWidget* parent, const char* champEtab, con
 void TOngletsIndividus::Remplir(TFModelEtat& form) {
   if (DM() == nullptr) return;
   form.RemplirListeEtablissements(*ListBox1);
-  DM()->CDSOngletRegime.Close();
-  DM()->CDSOngletRegime.Open();
-  ListBox3->LoadOpenDataset(DM()->CDSOngletRegime, false);
-  DM()->CDSOngletStatut.Close();
-  DM()->CDSOngletStatut.Open();
-  ListBox4->LoadOpenDataset(DM()->CDSOngletStatut, false);
+  TFModelEtat::RemplirListeRegimes(*ListBox3);
+  TFModelEtat::RemplirListeStatuts(*ListBox4);
 }
 
 QString TOngletsIndividus::Conditions() const {

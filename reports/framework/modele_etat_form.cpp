@@ -280,6 +280,24 @@ bool TFModelEtat::RemplirListeEtablissements(TZylDatasetCheckListBox& liste) {
   return liste.Count() > 0;
 }
 
+namespace {
+void remplirListe(TZylDatasetCheckListBox& liste, TZylClientDataSet TDM::*donnees, bool avecAucun) {
+  TDM* dm = DM();
+  if (dm == nullptr) return;
+  TZylClientDataSet& ds = dm->*donnees;
+  ds.Close();
+  ds.Open();
+  liste.LoadOpenDataset(ds, avecAucun);
+}
+}  // namespace
+
+void TFModelEtat::RemplirListeRegimes(TZylDatasetCheckListBox& liste, bool avecAucun) {
+  remplirListe(liste, &TDM::CDSOngletRegime, avecAucun);
+}
+void TFModelEtat::RemplirListeStatuts(TZylDatasetCheckListBox& liste, bool avecAucun) {
+  remplirListe(liste, &TDM::CDSOngletStatut, avecAucun);
+}
+
 void TFModelEtat::AjouterFiltreEtablissement(QString& where, const DatasetCheckList& liste) {
   if (EtabSelected != nullptr) EtabSelected->AjouterFiltreCheckListBox(where, liste);
 }

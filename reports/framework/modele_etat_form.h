@@ -116,6 +116,10 @@ public:
   virtual void AfficherTempsExecution();
   virtual int GetIndividuSelectionne() { return 0; }
   virtual bool RemplirListeEtablissements(TZylDatasetCheckListBox& liste);
+  // The regimes and the statuses of the report module, read again (nothing
+  // without the module); with `avecAucun`, the none item first.
+  static void RemplirListeRegimes(TZylDatasetCheckListBox& liste, bool avecAucun = false);
+  static void RemplirListeStatuts(TZylDatasetCheckListBox& liste, bool avecAucun = false);
   virtual void ExporterCSV(DataSet* dataSet = nullptr);
 
   // The WHERE text of a check list of establishments, joined with " and ":

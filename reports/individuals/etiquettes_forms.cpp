@@ -223,12 +223,8 @@ void TFEtatCommunsEtiquettes::FormShow() {
   setWindowTitle(E::Titre(type_));
   if (DM() != nullptr) {
     RemplirListeEtablissements(*ListBox1);
-    DM()->CDSOngletRegime.Close();
-    DM()->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(DM()->CDSOngletRegime, false);
-    DM()->CDSOngletStatut.Close();
-    DM()->CDSOngletStatut.Open();
-    ListBox4->LoadOpenDataset(DM()->CDSOngletStatut, false);
+    RemplirListeRegimes(*ListBox3);
+    RemplirListeStatuts(*ListBox4);
   }
   bool tranches = false;
   switch (type_) {

@@ -333,12 +333,8 @@ void TFEtatGeneralPhotos::FormShow() {
   }
   if (DM() != nullptr) {
     RemplirListeEtablissements(*ListBox1);
-    DM()->CDSOngletRegime.Close();
-    DM()->CDSOngletRegime.Open();
-    ListBox3->LoadOpenDataset(DM()->CDSOngletRegime, false);
-    DM()->CDSOngletStatut.Close();
-    DM()->CDSOngletStatut.Open();
-    ListBox4->LoadOpenDataset(DM()->CDSOngletStatut, false);
+    RemplirListeRegimes(*ListBox3);
+    RemplirListeStatuts(*ListBox4);
   }
   PageControl->setCurrentIndex(0);
   CheckBoxTrombinoscope->setChecked(false);
