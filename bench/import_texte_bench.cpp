@@ -2,11 +2,14 @@
 // individuals plus 1,000 of a known name: (a) the text file import of 3,000
 // lines (2,000 new individuals, 1,000 changed: badge, division, regime) and
 // (b) the YPareo import of 3,000 lines (2,000 new, 1,000 found, with their
-// guardians), each on a fresh copy. Prints the wall time of the run (reading
+// guardians) and (c) the Faste import of 3,000 lines (2,000 new, 1,000
+// found, with their guardians, bank organisations and towns), each on a
+// fresh copy. Prints the wall time of the run (reading
 // the file, walking the rows, the save) and the statements per line
 // (Attachment::statementCount). Goal: 10 s each.
 //   import_texte_bench [lines]
 #include "bench/bench_ecole.h"
+#include "exchange/import_apb.h"
 #include "exchange/import_ypareo.h"
 #include "exchange/individus_texte.h"
 #include "foundation/common/text_files.h"
@@ -116,6 +119,39 @@ int main(int argc, char** argv) {
       import.Importer(o);
     });
     std::printf("(b) YPareo import of %d lines: %.0f ms, %.1f statements per line, log lines %lld\n", lignes, ms,
+                double(b.att->statementCount() - avant) / std::max(1, lignes), qlonglong(import.Log.size()));
+  }
+  {
+    Banc b;
+    if (!b.preparer(existants)) return 1;
+    QStringList l;
+    for (int n = 0; n < lignes; ++n) {
+      const bool nouveau = n < nouveaux;
+      const int k = nouveau ? n : n - nouveaux;
+      // Name, first name, division pieces 2-5, regime piece 6-7, guardian,
+      // phone, address, town, holder, bank, RIB, nationality, birth, number.
+      l << QStringLiteral("%1%2;Prenom%2;%3;NDE;A;2;;2;PARENT%2;Anne;612345678;%4 rue des Ecoles;;69001;Lyon;"
+                          "PARENT%2 Anne;BANQUE%5 Villeurbanne;30004;12;12345678;;100;05/06/2008;Lyon;F%2;;59")
+               .arg(nouveau ? QStringLiteral("NOUVEAU") : QStringLiteral("EXISTANT"))
+               .arg(k)
+               .arg(k % 60)
+               .arg(1 + k % 200)
+               .arg(k % 20);
+    }
+    const QString fichier = ecrire(dossier.path(), QStringLiteral("faste.txt"), l);
+    TDataModuleImport dm(nullptr, &b.sql);
+    TImportFaste import(dm);
+    OptionsImportEleves o;
+    o.etablissement = 1;
+    o.code = QStringLiteral("L");
+    o.premierBadge = 500000;
+    o.modifierRegime = o.modifierDivision = true;
+    const std::uint64_t avant = b.att->statementCount();
+    const double ms = bestOf(1, [&] {
+      import.LireFichier(fichier);
+      import.Importer(o);
+    });
+    std::printf("(c) Faste import of %d lines: %.0f ms, %.1f statements per line, log lines %lld\n", lignes, ms,
                 double(b.att->statementCount() - avant) / std::max(1, lignes), qlonglong(import.Log.size()));
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "exchange/import_sconet_form.h"
 #include "exchange/import_simple_forms.h"
 #include "exchange/export_ogil_form.h"
+#include "exchange/import_apb_forms.h"
 #include "app/start_options.h"
 #include "app/window_classes.h"
 #include "exchange/import_gep_form.h"
@@ -825,4 +826,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TFImportGep>("TFImportGep");
   EnregistrerFenetresImportsSimples();
   EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
+  EnregistrerFenetresImportsEleves();
 }

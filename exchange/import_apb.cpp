@@ -1,0 +1,534 @@
+#include "exchange/import_apb.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/common/rib.h"
+#include "foundation/common/text_files.h"
+#include "foundation/common/text_routines.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include <QtCore/QDate>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+QString maj(const QString& t) { return MajusculeSansAccent(t); }
+int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
+
+// The names, first names, matricules and divisions keep what their columns
+// hold: a cut value would miss the individual or division stored whole and
+// create another at each run.
+constexpr int LargeurNom = 50, LargeurPrenom = 100, LargeurMatricule = 20, LargeurDivision = 40;
+
+// The file's lines, whatever their line ends.
+QStringList lignesFichier(const QString& chemin) {
+  QString texte = LireFichierTexte(chemin).texte;
+  texte.replace(S("\r\n"), S("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return texte.split(QLatin1Char('\n'));
+}
+
+// The pieces of a line split at ";", trimmed.
+QStringList pieces(const QString& ligne) {
+  QStringList p = ligne.split(QLatin1Char(';'));
+  for (QString& v : p) v = v.trimmed();
+  return p;
+}
+
+// The file's quote character, decided on the first line kept, then removed
+// from every piece of every line.
+struct Quotes {
+  bool connue = false;
+  QChar quote;
+  void retirer(QStringList& p) {
+    if (!connue) {
+      quote = TImportSimple::CaractereQuote(p.value(0));
+      connue = true;
+    }
+    for (QString& v : p) v = TImportSimple::SansQuote(v, quote);
+  }
+};
+
+// A date of the files: day/month/year (or year-month-day); none when the
+// text is not a date.
+std::optional<DateTime> lireDate(const QString& texte) {
+  for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd.MM.yyyy", "dd-MM-yyyy"}) {
+    const QDate d = QDate::fromString(texte, QString::fromLatin1(format));
+    if (d.isValid()) return DateTime::fromQDate(d);
+  }
+  return LireDateSaisie(texte);
+}
+
+// The regime whose GEP code is `code` (any case); 0 when none.
+int regimeParGep(TZylClientDataSet& r, const QString& code) {
+  if (code.isEmpty()) return 0;
+  for (r.First(); !r.Eof(); r.Next())
+    if (r.FieldByName(S("GEP")).AsString().trimmed().compare(code, Qt::CaseInsensitive) == 0)
+      return r.FieldByName(S("ID")).AsInteger();
+  return 0;
+}
+
+// Appends the regimes of the codes that no regime carries yet.
+void creerRegimesGep(TDataModuleImport& dm, const QList<QPair<QString, QString>>& regimes) {
+  TZylClientDataSet& r = dm.DataSetRegime;
+  for (const auto& [code, designation] : regimes) {
+    if (regimeParGep(r, code) != 0) continue;
+    r.Append();
+    r.FieldByName(S("ID")).SetValue(dm.NouvelId(S("REGIME")));
+    r.FieldByName(S("DESIGNATION")).SetAsString(designation);
+    r.FieldByName(S("GEP")).SetAsString(code);
+    r.Post();
+  }
+}
+
+// The individuals of a name and first name; when several and a matricule
+// is given, those of that matricule if any.
+QList<int> candidats(TImportSimple& import, TZylClientDataSet& ds, const QString& nom, const QString& prenom,
+                     const QString& matricule) {
+  QList<int> c = import.Candidats(nom, prenom);
+  if (c.size() > 1 && !matricule.isEmpty()) {
+    QList<int> memeMatricule;
+    for (int id : c) {
+      import.AllerIndividu(id);
+      if (ds.FieldByName(S("MATRICULE")).AsString().trimmed().toUpper() == matricule.toUpper()) memeMatricule << id;
+    }
+    if (!memeMatricule.isEmpty()) c = memeMatricule;
+  }
+  return c;
+}
+
+// Puts DataSetIndiv on the row's individual in edit or insert state; false
+// (NIndiv and Message set) for namesakes the matricule cannot separate.
+template <class Ligne>
+bool ouvrirIndividu(TImportSimple& import, TZylClientDataSet& ds, Ligne& l, const QString& matricule) {
+  const QList<int> c = candidats(import, ds, l.Nom, l.Prenom, matricule);
+  l.NIndiv = int(c.size());
+  if (c.size() > 1) {
+    l.Message = S(" homonymie");
+    return false;
+  }
+  if (c.size() == 1) {
+    import.AllerIndividu(c.first());
+    ds.Edit();
+  } else {
+    import.InsererIndividu(l.Nom, l.Prenom);
+    ds.FieldByName(S("STATUT")).SetValue(l.Division.isEmpty() ? 2 : 1);
+  }
+  return true;
+}
+
+// The division of the row when the individual has none or may change it;
+// an empty designation leaves the individual as he is.
+void poserDivision(TImportSimple& import, TZylClientDataSet& ds, const QString& division, bool modifier) {
+  Field& f = ds.FieldByName(S("DIVISION"));
+  if (division.isEmpty() || (entier(f) != 0 && !modifier)) return;
+  f.SetValue(import.Division(division, false));
+}
+
+// A badge for an individual without one: with "Affecter aux externes" ticked
+// always, else only when his regime is not external.
+void poserBadge(TImportSimple& import, TZylClientDataSet& ds, bool affecterExternes, bool externe, int& compteur) {
+  Field& b = ds.FieldByName(S("BADGE"));
+  if (entier(b) != 0 || (externe && !affecterExternes)) return;
+  const int n = import.BadgeSuivant(compteur);
+  b.SetValue(n);
+  import.NoterBadge(ds.FieldByName(S("ID")).AsInteger(), 0, n);
+}
+
+template <class Ligne>
+QList<Ligne> rapport(const QList<Ligne>& lignes) {
+  QList<Ligne> r;
+  for (const Ligne& l : lignes)
+    if (l.NIndiv > 1) r << l;
+  return r;
+}
+}  // namespace
+
+int PremierBadgeImport(TDataModuleImport& dm) {
+  if (!dm.Connexion() || !dm.Connexion()->Connected()) return 1;
+  try {
+    Transaction tr(dm.Connexion()->attachment(), Isolation::ReadOnly);
+    Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
+    st.open();
+    const int n = st.next() && !st.isNull(0) ? st.value(0).toInt() : 1;
+    tr.rollback();
+    return n > 0 ? n : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+// ================================================================ APB
+
+QStringList TImportAPB::TexteFormat() {
+  return {S("Format du fichier (si fichier texte)"),
+          S("----------------------------------------------------"),
+          S("matricule;nom;prenom;division;regime"),
+          QString(),
+          S("Si il y a des photos, ajouter le chemin d'accès à la photo après "),
+          S("le régime."),
+          QString(),
+          S("Les codes des régimes sont :"),
+          S("  E pour Externe"),
+          S("  D pour Demi pensionnaire"),
+          S("  P pour Interne")};
+}
+
+QStringList TImportAPB::CodesRegimes(const QString& choix) {
+  if (choix == S("EXTERNE")) return {S("E")};
+  if (choix == S("DP")) return {S("D")};
+  if (choix == S("INTERNE")) return {S("P")};
+  return {S("E"), S("D"), S("P")};
+}
+
+void TImportAPB::LireFichier(const QString& chemin, const QString& choixRegimes) {
+  if (Log.isEmpty()) Debut();
+  Lignes.clear();
+  const QStringList lignes = lignesFichier(chemin);
+  const QStringList codes = CodesRegimes(choixRegimes);
+  const QString etape = S("Lecture du fichier source");
+  Quotes quotes;
+  for (int i = 0; i < lignes.size(); ++i) {
+    if (lignes[i].trimmed().isEmpty()) continue;
+    Avancer(etape, i + 1, int(lignes.size()));
+    QStringList p = pieces(lignes[i]);
+    if (p.size() < 2 || p[1].isEmpty()) continue;
+    quotes.retirer(p);
+    if (p[1].isEmpty()) continue;
+    const QString regime = p.value(4);
+    if (choixRegimes != S("TOUS") && !codes.contains(regime, Qt::CaseInsensitive)) continue;
+    LigneAPB l;
+    l.Matricule = p[0].left(LargeurMatricule);
+    l.Nom = maj(p[1]).left(LargeurNom);
+    l.Prenom = p.value(2).left(LargeurPrenom);
+    l.Division = maj(p.value(3)).left(LargeurDivision);
+    l.Regime = regime.left(2);
+    // The photo follows the regime; files made for the seventh place (after
+    // an empty sixth) keep theirs.
+    l.PhotoFileName = p.value(5).isEmpty() ? p.value(6) : p.value(5);
+    l.PhotoFileName = l.PhotoFileName.left(255);
+    Lignes << l;
+  }
+}
+
+void TImportAPB::Importer(const OptionsImportEleves& o) {
+  if (Log.isEmpty()) Debut();
+  TDataModuleImport& m = dm();
+  m.Lire({&m.DataSetDivision, &m.DataSetIndiv, &m.DataSetRegime});
+  if (!m.DatasetEtab.Active()) m.Lire({&m.DatasetEtab});
+  ChoisirEtablissement(o.etablissement, o.code);
+  const QStringList codes = CodesRegimes(o.regimes);
+  QList<QPair<QString, QString>> regimes;
+  for (const auto& r : {qMakePair(S("E"), S("EXTERNE")), qMakePair(S("D"), S("DP")), qMakePair(S("P"), S("INTERNE"))})
+    if (codes.contains(r.first)) regimes << r;
+  creerRegimesGep(m, regimes);
+  IndexerIndividus(0);
+
+  int badge = o.premierBadge;
+  const QString etape = S("Importation des données");
+  for (int i = 0; i < Lignes.size(); ++i) {
+    Avancer(etape, i + 1, int(Lignes.size()));
+    importerLigne(Lignes[i], o, badge);
+  }
+  const QString enregistrement = S("Enregistrement des données");
+  const int jauge[] = {0, 2, 4, 10};
+  Avancer(enregistrement, 0, 10);
+  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
+                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
+                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
+                 {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+                [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  Log << S("Importation terminée");
+}
+
+void TImportAPB::importerLigne(LigneAPB& l, const OptionsImportEleves& o, int& badge) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  if (!ouvrirIndividu(*this, ds, l, l.Matricule)) return;
+  if (!l.Matricule.isEmpty()) ds.FieldByName(S("MATRICULE")).SetAsString(l.Matricule);
+  ds.FieldByName(S("ETABLISSEMENT")).SetValue(Etablissement());
+
+  Field& regime = ds.FieldByName(S("REGIME"));
+  if (entier(regime) == 0 || (o.modifierRegime && !l.Regime.isEmpty())) {
+    const int id = regimeParGep(dm().DataSetRegime, l.Regime);
+    regime.SetValue(id != 0 ? QVariant(id) : QVariant());
+  }
+  poserDivision(*this, ds, l.Division, o.modifierDivision);
+  poserBadge(*this, ds, o.affecterExternes, DesignationRegime(regime.Value()).toUpper() == S("EXTERNE"), badge);
+  // A file without photos leaves the paths already known.
+  if (!l.PhotoFileName.isEmpty()) ds.FieldByName(S("PHOTO_FILENAME")).SetAsString(l.PhotoFileName);
+  ds.Post();
+}
+
+QList<LigneAPB> TImportAPB::LignesRapport() const { return rapport(Lignes); }
+
+// ================================================================ Libellule
+
+QStringList TImportLibellule::TexteFormat() {
+  return {S("Ordre des colonnes :"), S("Nom;prenom;dateNaissance;vide;vide;libellé_division;vide;responsable;Numero_régime"),
+          S("Numéro régime : 01=INTERNE; 02=EXTERNE; 03=DEMI-PENSION")};
+}
+
+QString TImportLibellule::NumeroRegimeLibellule(const QString& numero) {
+  if (numero == S("1") || numero == S("2") || numero == S("3")) return S("0") + numero;
+  return numero;
+}
+
+QStringList TImportLibellule::ChoixRegimes() { return {S("TOUS"), S("INTERNE"), S("EXTERNE"), S("DEMI-PENSION")}; }
+
+QList<QPair<QString, QString>> TImportLibellule::RegimesLibellule() {
+  return {{S("01"), S("INTERNE")}, {S("02"), S("EXTERNE")}, {S("03"), S("DEMI-PENSION")}};
+}
+
+namespace {
+// The regimes of the Libellule filter ("TOUS": the three).
+QList<QPair<QString, QString>> regimesChoisis(const QString& choix) {
+  QList<QPair<QString, QString>> r;
+  for (const auto& regime : TImportLibellule::RegimesLibellule())
+    if (choix == S("TOUS") || choix == regime.second) r << regime;
+  return r;
+}
+}  // namespace
+
+void TImportLibellule::LireFichier(const QString& chemin, const QString& choixRegimes) {
+  if (Log.isEmpty()) Debut();
+  Lignes.clear();
+  const QStringList lignes = lignesFichier(chemin);
+  QStringList codes;
+  for (const auto& r : regimesChoisis(choixRegimes)) codes << r.first;
+  const QString etape = S("Lecture du fichier source");
+  Quotes quotes;
+  for (int i = 0; i < lignes.size(); ++i) {
+    if (lignes[i].trimmed().isEmpty()) continue;
+    Avancer(etape, i + 1, int(lignes.size()));
+    QStringList p = pieces(lignes[i]);
+    if (p.size() < 2 || p[1].isEmpty()) continue;
+    quotes.retirer(p);
+    if (p[1].isEmpty()) continue;
+    if (choixRegimes != S("TOUS") && (p.size() < 9 || !codes.contains(p[8]))) continue;
+    LigneLibellule l;
+    l.Nom = maj(p[0]).left(LargeurNom);
+    l.Prenom = p[1].left(LargeurPrenom);
+    if (!p.value(2).isEmpty()) {
+      l.dateNaissance = lireDate(p[2]);
+      if (!l.dateNaissance) Log << S("Date de naissance non récupérée, format non valide ") + p[2];
+    }
+    if (p.size() > 3) l.sexe = p[3].left(1);
+    if (p.size() > 5) l.Division = maj(p[5]).left(LargeurDivision);
+    if (p.size() > 7) l.Responsable = maj(p[7]).left(30);
+    if (p.size() > 8) l.Regime = NumeroRegimeLibellule(p[8]).left(2);
+    Lignes << l;
+  }
+}
+
+void TImportLibellule::Importer(const OptionsImportEleves& o) {
+  if (Log.isEmpty()) Debut();
+  TDataModuleImport& m = dm();
+  m.Lire({&m.DataSetDivision, &m.DataSetIndiv, &m.DataSetRegime, &m.datasetResponsable});
+  if (!m.DatasetEtab.Active()) m.Lire({&m.DatasetEtab});
+  ChoisirEtablissement(o.etablissement, o.code);
+  creerRegimesGep(m, regimesChoisis(o.regimes));
+  IndexerIndividus(0);
+
+  int badge = o.premierBadge;
+  const QString etape = S("Importation des données");
+  for (int i = 0; i < Lignes.size(); ++i) {
+    Avancer(etape, i + 1, int(Lignes.size()));
+    importerLigne(Lignes[i], o, badge);
+  }
+  const QString enregistrement = S("Enregistrement des données");
+  const int jauge[] = {1, 2, 4, 6, 10};
+  Avancer(enregistrement, 0, 10);
+  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
+                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
+                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
+                 {&m.datasetResponsable, S("Impossible d'enregistrer les responsables ")},
+                 {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+                [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  Fin();
+}
+
+void TImportLibellule::importerLigne(LigneLibellule& l, const OptionsImportEleves& o, int& badge) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  if (!ouvrirIndividu(*this, ds, l, QString())) return;
+  ds.FieldByName(S("ETABLISSEMENT")).SetValue(Etablissement());
+
+  if (!l.Responsable.isEmpty()) {
+    TZylClientDataSet& r = dm().datasetResponsable;
+    Field& lien = ds.FieldByName(S("RESPONSABLE"));
+    const int id = entier(lien);
+    if (id != 0 && r.Locate(S("ID"), id)) {
+      r.Edit();
+    } else {
+      r.Append();
+      r.FieldByName(S("ID")).SetValue(dm().NouvelId(S("responsable")));
+    }
+    r.FieldByName(S("RESPONSABLE")).SetAsString(l.Responsable);
+    r.Post();
+    lien.SetValue(r.FieldByName(S("ID")).AsInteger());
+  }
+
+  Field& regime = ds.FieldByName(S("REGIME"));
+  if (entier(regime) == 0 || (o.modifierRegime && !l.Regime.isEmpty())) {
+    const int id = regimeParGep(dm().DataSetRegime, l.Regime);
+    regime.SetValue(id != 0 ? QVariant(id) : QVariant());
+  }
+  poserDivision(*this, ds, l.Division, o.modifierDivision);
+  poserBadge(*this, ds, o.affecterExternes, DesignationRegime(regime.Value()).toUpper() == S("EXTERNE"), badge);
+
+  if (l.dateNaissance) ds.FieldByName(S("DATE_NAISSANCE")).SetAsDateTime(*l.dateNaissance);
+  // 1 for a boy, 2 for a girl, as everywhere else in the program.
+  if (l.sexe.compare(S("M"), Qt::CaseInsensitive) == 0) ds.FieldByName(S("SEXE")).SetValue(1);
+  else if (l.sexe.compare(S("F"), Qt::CaseInsensitive) == 0) ds.FieldByName(S("SEXE")).SetValue(2);
+  ds.Post();
+}
+
+QList<LigneLibellule> TImportLibellule::LignesRapport() const { return rapport(Lignes); }
+
+// ================================================================ Faste
+
+void TImportFaste::LireFichier(const QString& chemin) {
+  if (Log.isEmpty()) Debut();
+  Lignes.clear();
+  const QStringList lignes = lignesFichier(chemin);
+  const QString etape = S("Lecture du fichier source");
+  QList<LigneFaste> lues;
+  Quotes quotes;
+  for (int i = 0; i < lignes.size(); ++i) {
+    if (lignes[i].trimmed().isEmpty()) continue;
+    Avancer(etape, i + 1, int(lignes.size()));
+    QStringList p = pieces(lignes[i]);
+    if (p.size() < 8) throw Error(MessageFormatIncorrect());
+    if (p[1].isEmpty()) continue;
+    quotes.retirer(p);
+    if (p[1].isEmpty()) continue;
+    LigneFaste l;
+    l.Nom = maj(p[0]).left(LargeurNom);
+    l.Prenom = p[1].left(LargeurPrenom);
+    l.Division = maj(p[5] + p[3] + p[2] + p[4]).left(LargeurDivision);
+    const QString numero = p[7];
+    l.Regime = numero == S("1") ? S("Interne") : numero == S("2") ? S("Demi pension") : numero == S("3") ? S("Externe") : QString();
+    if (!l.Regime.isEmpty() && !p[6].isEmpty()) l.Regime += S(" ") + p[6];
+    if (p.size() > 9) l.responsable = maj(p[8] + S(" ") + p[9]).trimmed().left(30);
+    if (p.size() > 10) l.telResp = (!p[10].isEmpty() && p[10].size() < 10 ? S("0") + p[10] : p[10]).left(16);
+    if (p.size() > 11) l.adresse1Resp = p[11].left(100);
+    if (p.size() > 12) l.adresse2Resp = p[12].left(100);
+    if (p.size() > 13) l.CodePostalResp = p[13].left(10);
+    if (p.size() > 14) l.VilleResp = maj(p[14]).left(70);
+    if (p.size() > 15) l.TireNom = maj(p[15]).left(100);
+    if (p.size() > 16) {
+      const QStringList mots = p[16].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      l.OrgaBanque = mots.value(0);
+      l.Dom = mots.value(1);
+    }
+    // No bank pieces at all: no account (zeros alone are no RIB).
+    if (p.size() > 19 && !(p[17].isEmpty() && p[18].isEmpty() && p[19].isEmpty())) {
+      l.RIB = PadGauche(p[17], 5, QLatin1Char('0')) + PadGauche(p[18], 5, QLatin1Char('0')) +
+              PadGauche(p[19], 11, QLatin1Char('0'));
+      if (p.size() > 26 && !p[26].isEmpty()) l.RIB += p[26];
+      l.RIB = l.RIB.left(30);
+    }
+    if (p.size() > 21) l.nationalite = p[21] == S("100") ? S("FRANCE") : p[21].left(50);
+    if (p.size() > 22 && !p[22].isEmpty()) {
+      l.DateNaissance = lireDate(p[22]);
+      if (!l.DateNaissance) Log << S("Format date invalide ") + p[22];
+    }
+    if (p.size() > 23) l.LieuNaissance = maj(p[23]).left(50);
+    if (p.size() > 24) l.Matricule = p[24].left(LargeurMatricule);
+    lues << l;
+  }
+  Lignes = lues;
+}
+
+void TImportFaste::Importer(const OptionsImportEleves& o) {
+  if (Log.isEmpty()) Debut();
+  TDataModuleImport& m = dm();
+  m.Lire({&m.DataSetDivision, &m.DataSetIndiv, &m.DataSetRegime, &m.datasetResponsable, &m.DatasetOrgaBanque,
+          &m.datasetVille});
+  if (!m.DatasetEtab.Active()) m.Lire({&m.DatasetEtab});
+  ChoisirEtablissement(o.etablissement, o.code);
+  IndexerIndividus(0);
+
+  int badge = o.premierBadge;
+  const QString etape = S("Importation des données");
+  for (int i = int(Lignes.size()) - 1, n = 1; i >= 0; --i, ++n) {
+    Avancer(etape, n, int(Lignes.size()));
+    importerLigne(Lignes[i], o, badge);
+  }
+  const QString enregistrement = S("Enregistrement des données");
+  const int jauge[] = {1, 2, 3, 5, 6, 7, 10};
+  Avancer(enregistrement, 0, 10);
+  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
+                 {&m.datasetVille, S(" Impossible d'enregistrer les villes")},
+                 {&m.DatasetOrgaBanque, S("Impossible d'enregistrer les organismes bancaires")},
+                 {&m.datasetResponsable, S("Impossible d'enregistrer les responsables")},
+                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
+                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
+                 {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+                [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  Fin();
+}
+
+int TImportFaste::parDesignation(TZylClientDataSet& ds, const QString& generateur, const QString& designation) {
+  for (ds.First(); !ds.Eof(); ds.Next())
+    if (ds.FieldByName(S("DESIGNATION")).AsString().trimmed().compare(designation, Qt::CaseInsensitive) == 0)
+      return ds.FieldByName(S("ID")).AsInteger();
+  const int id = dm().NouvelId(generateur);
+  ds.Append();
+  ds.FieldByName(S("ID")).SetValue(id);
+  ds.FieldByName(S("DESIGNATION")).SetAsString(designation);
+  ds.Post();
+  return id;
+}
+
+void TImportFaste::responsable(const LigneFaste& l) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  TZylClientDataSet& r = dm().datasetResponsable;
+  Field& lien = ds.FieldByName(S("RESPONSABLE"));
+  const int id = entier(lien);
+  // The bank organisation and the bank's town first: their lookups move
+  // their own datasets only.
+  const int organisme = l.OrgaBanque.isEmpty() ? 0 : parDesignation(dm().DatasetOrgaBanque, S("organisme_bancaire"), l.OrgaBanque);
+  const int domiciliation = l.Dom.isEmpty() ? 0 : parDesignation(dm().datasetVille, S("VILLE"), maj(l.Dom));
+  if (id != 0 && r.Locate(S("ID"), id)) {
+    r.Edit();
+  } else {
+    r.Append();
+    r.FieldByName(S("ID")).SetValue(dm().NouvelId(S("responsable")));
+  }
+  r.FieldByName(S("RESPONSABLE")).SetAsString(l.responsable);
+  r.FieldByName(S("ADRESSE1")).SetAsString(l.adresse1Resp);
+  r.FieldByName(S("ADRESSE2")).SetAsString(l.adresse2Resp);
+  r.FieldByName(S("CODE_POSTAL")).SetAsString(l.CodePostalResp);
+  r.FieldByName(S("VILLE")).SetAsString(l.VilleResp);
+  r.FieldByName(S("TELEPHONE")).SetAsString(l.telResp);
+  r.FieldByName(S("TIRE_BENEFICIAIRE")).SetAsString(l.TireNom);
+  // Only a right account reaches the bank files; a refused one leaves the
+  // guardian's as it was.
+  if (!l.RIB.isEmpty()) {
+    if (TRIB::IsRIBValide(l.RIB)) r.FieldByName(S("RIB")).SetAsString(TRIB::FormatRIB(l.RIB, false));
+    else Log << l.Nom + S(" ") + l.Prenom + S(" : RIB invalide : ") + l.RIB;
+  }
+  if (organisme != 0) r.FieldByName(S("ORGANISME")).SetValue(organisme);
+  if (domiciliation != 0) r.FieldByName(S("DOMICILIATION")).SetValue(domiciliation);
+  r.Post();
+  lien.SetValue(r.FieldByName(S("ID")).AsInteger());
+}
+
+void TImportFaste::importerLigne(LigneFaste& l, const OptionsImportEleves& o, int& badge) {
+  TZylClientDataSet& ds = dm().DataSetIndiv;
+  if (!ouvrirIndividu(*this, ds, l, l.Matricule)) return;
+  if (!l.Matricule.isEmpty()) ds.FieldByName(S("MATRICULE")).SetAsString(l.Matricule);
+  ds.FieldByName(S("ETABLISSEMENT")).SetValue(Etablissement());
+  if (!l.responsable.isEmpty()) responsable(l);
+
+  Field& regime = ds.FieldByName(S("REGIME"));
+  if (!l.Regime.isEmpty() && (entier(regime) == 0 || o.modifierRegime)) regime.SetValue(Regime(l.Regime, false));
+  poserDivision(*this, ds, l.Division, o.modifierDivision);
+  poserBadge(*this, ds, o.affecterExternes, DesignationRegime(regime.Value()).toUpper().contains(S("EXTERN")), badge);
+
+  if (!l.nationalite.isEmpty()) ds.FieldByName(S("NATIONALITE")).SetAsString(l.nationalite);
+  if (!l.LieuNaissance.isEmpty()) ds.FieldByName(S("LIEU_NAISSANCE")).SetAsString(l.LieuNaissance);
+  if (l.DateNaissance) ds.FieldByName(S("DATE_NAISSANCE")).SetAsDateTime(*l.DateNaissance);
+  ds.Post();
+}
+
+QList<LigneFaste> TImportFaste::LignesRapport() const { return rapport(Lignes); }

@@ -1,0 +1,11 @@
+# The APB, Libellule and Faste imports of pupils: the runs over TImportSimple
+# (services) and their windows (ui).
+target_sources(exchange_services PRIVATE import_apb.cpp)
+varnoke_test(exchange_import_eleves_tests core
+  SOURCES import_apb_test.cpp
+  LIBS exchange_services)
+target_sources(exchange_ui PRIVATE import_apb_forms.cpp)
+varnoke_test(exchange_import_eleves_ui_tests ui
+  SOURCES import_apb_forms_test.cpp
+  LIBS exchange_ui Qt6::Test)
+target_compile_definitions(exchange_import_eleves_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
