@@ -54,17 +54,22 @@ int AssistantSiecle::PremierBadge(SqlConnection* connexion) {
 }
 
 bool AssistantSiecle::EnregistrerRegimes(TFichierSiecle& fichier, QString& erreur, SqlConnection* connexion) {
+  return EnregistrerRegimes(fichier.RegimeSconetVRK(), fichier.RegimesEnregistrables(), QStringLiteral("REGIME_SCONET"),
+                            erreur, connexion);
+}
+
+bool AssistantSiecle::EnregistrerRegimes(std::vector<TFichierSiecle::RegimeSconet>& lignes, bool enregistrables,
+                                         const QString& colonne, QString& erreur, SqlConnection* connexion) {
   struct Regime {
     int id;
     QString designation;
   };
-  auto& lignes = fichier.RegimeSconetVRK();
   std::vector<std::pair<int, QString>> rids(lignes.size());
   try {
     WriteGuard guard(connexionDe(connexion));
     Transaction& tr = guard.transaction();
-    if (fichier.RegimesEnregistrables())
-      executeSql(tr, QStringLiteral("update REGIME set REGIME_SCONET = null where REGIME_SCONET is not null"));
+    if (enregistrables)
+      executeSql(tr, QStringLiteral("update REGIME set %1 = null where %1 is not null").arg(colonne));
     std::vector<Regime> regimes;
     {
       Statement st(tr, QStringLiteral("select ID, DESIGNATION from REGIME"));
@@ -80,14 +85,14 @@ bool AssistantSiecle::EnregistrerRegimes(TFichierSiecle& fichier, QString& erreu
     for (size_t i = 0; i < lignes.size(); ++i) {
       const auto& l = lignes[i];
       if (const Regime* r = chercher(l.rdes)) {
-        executeSql(tr, QStringLiteral("update REGIME set REGIME_SCONET = ? where ID = ?"), {l.ident, r->id});
+        executeSql(tr, QStringLiteral("update REGIME set %1 = ? where ID = ?").arg(colonne), {l.ident, r->id});
         rids[i] = {r->id, r->designation};
       } else if (const Regime* meme = chercher(l.ident)) {
         rids[i] = {meme->id, meme->designation};
       } else {
         const int id = selectValue(tr, QStringLiteral("select GEN_ID(REGIME,1) as ID from rdb$database")).toInt();
-        if (fichier.RegimesEnregistrables())
-          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, REGIME_SCONET) values (?, ?, ?)"),
+        if (enregistrables)
+          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, %1) values (?, ?, ?)").arg(colonne),
                      {id, l.ident, l.ident});
         else
           executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, l.ident});

@@ -30,4 +30,8 @@ int PremierBadge(SqlConnection* connexion = nullptr);
 // else on a new REGIME made from its code; its rid follows. False with the
 // database's text when nothing could be written.
 bool EnregistrerRegimes(TFichierSiecle& fichier, QString& erreur, SqlConnection* connexion = nullptr);
+// The same for the codes of another import, mapped in REGIME.<colonne>
+// ("REGIME_APLON" for Aplon's).
+bool EnregistrerRegimes(std::vector<TFichierSiecle::RegimeSconet>& regimes, bool enregistrables,
+                        const QString& colonne, QString& erreur, SqlConnection* connexion = nullptr);
 }  // namespace AssistantSiecle

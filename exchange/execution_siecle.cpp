@@ -109,6 +109,10 @@ int TExecutionImportSiecle::CreerEtablissement(Transaction& tr, const QString& c
 }
 
 int TExecutionImportSiecle::CreerPortesMonnaie(Transaction& tr) {
+  return CreerPortesMonnaieManquants(tr, [this](const QString& t) { Ecrire(t, 1); });
+}
+
+int CreerPortesMonnaieManquants(Transaction& tr, const std::function<void(const QString&)>& journaliser) {
   QVariant annee, trimestre;
   {
     Statement st(tr, QStringLiteral("select anneecourante, trimestrecourant from PARAMETRES_GENERAUX"));
@@ -134,13 +138,12 @@ int TExecutionImportSiecle::CreerPortesMonnaie(Transaction& tr) {
         executeSql(tr, insertion, {individu, sousService, trimestre, annee});
       } catch (const std::exception& e) {
         // The run is one transaction: a wallet missing is the run failing.
-        Ecrire((sousService == 1 ? QStringLiteral("Impossible de créer le Porte monnaies forfait pour individu num ")
-                                 : QStringLiteral("Impossible de créer le Porte monnaies ticket pour individu num ")) +
-                   QString::number(individu),
-               1);
-        throw Error((sousService == 1 ? QStringLiteral("Impossible de créer le Porte monnaies forfait pour individu num ")
-                                      : QStringLiteral("Impossible de créer le Porte monnaies ticket pour individu num ")) +
-                    QString::number(individu) + QStringLiteral(" : ") + texteErreur(e));
+        const QString texte =
+            (sousService == 1 ? QStringLiteral("Impossible de créer le Porte monnaies forfait pour individu num ")
+                              : QStringLiteral("Impossible de créer le Porte monnaies ticket pour individu num ")) +
+            QString::number(individu);
+        if (journaliser) journaliser(texte);
+        throw Error(texte + QStringLiteral(" : ") + texteErreur(e));
       }
     }
   }

@@ -109,3 +109,8 @@ private:
   std::unique_ptr<TLogger> logger_;
   QStringList problemes_;
 };
+
+// The restaurant wallets (forfait and ticket) of the current quarter for
+// every individual of the database without any, on the run's transaction;
+// how many individuals got them. A refused insert is logged and raised.
+int CreerPortesMonnaieManquants(Transaction& tr, const std::function<void(const QString&)>& journaliser);

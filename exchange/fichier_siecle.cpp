@@ -335,52 +335,62 @@ void TFichierSiecle::ChargerFichier() {
 }
 
 void TFichierSiecle::enregistrerRegimes() {
-  regimesVRK_.clear();
-  WriteGuard guard(*connexion());
+  regimesEnregistrables_ = LireCorrespondanceRegimes(*connexion(), QStringLiteral("REGIME_SCONET"), regimes_,
+                                                     regimesVRK_, [this](const QString& t) { journaliser(t); },
+                                                     QStringLiteral("Impossible d'enregistrer les régimes ") + mode_);
+}
+
+bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
+                               std::vector<TFichierSiecle::RegimeSconet>& regimes,
+                               std::vector<TFichierSiecle::RegimeVRK>& regimesVRK,
+                               const std::function<void(const QString&)>& journaliser, const QString& echec) {
+  regimesVRK.clear();
+  WriteGuard guard(connexion);
   Transaction& tr = guard.transaction();
   {
-    Statement st(tr, QStringLiteral("select id,designation,REGIME_SCONET from REGIME order by designation"));
+    Statement st(tr, QStringLiteral("select id,designation,%1 from REGIME order by designation").arg(colonne));
     st.open();
     while (st.next()) {
-      RegimeVRK r;
+      TFichierSiecle::RegimeVRK r;
       r.id = st.value(0).toInt();
       r.designation = st.value(1).toString();
       r.regimeSconet = st.value(2).toString();
-      regimesVRK_.push_back(r);
+      regimesVRK.push_back(r);
     }
   }
-  regimesEnregistrables_ = true;
+  bool enregistrables = true;
   QStringList connus;
   try {
-    Statement st(tr, QStringLiteral("select IDENT from REGIME_SCONET"));
+    Statement st(tr, QStringLiteral("select IDENT from %1").arg(colonne));
     st.open();
     while (st.next()) connus << st.value(0).toString().toUpper();
   } catch (const std::exception& e) {
-    regimesEnregistrables_ = false;
+    enregistrables = false;
     journaliser(QStringLiteral(
                     "- Impossible d'enregistrer l'association des régimes dans la base. Vérifiez que le script 269 de "
                     "mise à jour de la base de données a bien été executé.\r- Cela ne gène pas l'importation. \r(") +
                 QString::fromUtf8(e.what()) + QStringLiteral(")"));
   }
-  if (regimesEnregistrables_) {
+  if (enregistrables) {
     try {
-      for (const RegimeSconet& r : regimes_) {
+      for (const TFichierSiecle::RegimeSconet& r : regimes) {
         if (connus.contains(r.ident.toUpper())) continue;
-        executeSql(tr, QStringLiteral("insert into REGIME_SCONET (IDENT, DESIGNATION) values (?, ?)"),
+        executeSql(tr, QStringLiteral("insert into %1 (IDENT, DESIGNATION) values (?, ?)").arg(colonne),
                    {r.ident, r.designation});
         connus << r.ident.toUpper();
       }
       guard.commit();
     } catch (const std::exception&) {
-      regimesEnregistrables_ = false;
-      journaliser(QStringLiteral("Impossible d'enregistrer les régimes ") + mode_);
+      enregistrables = false;
+      journaliser(echec);
     }
   }
-  for (RegimeSconet& r : regimes_) {
+  for (TFichierSiecle::RegimeSconet& r : regimes) {
     r.rdes.clear();
-    for (const RegimeVRK& v : regimesVRK_)
+    for (const TFichierSiecle::RegimeVRK& v : regimesVRK)
       if (v.regimeSconet.compare(r.ident, Qt::CaseInsensitive) == 0) r.rdes = v.designation;
   }
+  return enregistrables;
 }
 
 QStringList TFichierSiecle::ListeRegimesVRK() const {

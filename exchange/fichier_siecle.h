@@ -151,3 +151,15 @@ private:
   bool filtreDoublons_ = false;
   QChar separateur_;
 };
+
+// The regime codes of an import file against the program's regimes, for
+// the SIECLE ("REGIME_SCONET") and Aplon ("REGIME_APLON") imports: the
+// column of REGIME and the table of the codes share that name. Reads every
+// REGIME into `regimesVRK`, records in the table the codes of `regimes` it
+// lacks (one transaction), and gives each code the designation of the
+// REGIME mapped to it (rdes). False when the codes cannot be recorded: the
+// reason goes to `journaliser` (`echec` when the insert fails).
+bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
+                               std::vector<TFichierSiecle::RegimeSconet>& regimes,
+                               std::vector<TFichierSiecle::RegimeVRK>& regimesVRK,
+                               const std::function<void(const QString&)>& journaliser, const QString& echec);
