@@ -359,7 +359,10 @@ const QList<Tri>& TrisBilanDetail() {
 
 Requete RequeteBilanDetail(const ChoixDetail& c) {
   Requete r;
-  const QString w = Conditions(c, r, true, S("REPAS.id"), S("PASSAGE.jour"), S("PASSAGE.heure")) + kVendu;
+  // The service too: with every till ticked the tills' list restricts nothing.
+  const QString w = Conditions(c, r, true, S("REPAS.id"), S("PASSAGE.jour"), S("PASSAGE.heure")) +
+                    S(" and PASSAGE.service = :SERVICE") + kVendu;
+  r.valeurs.append({S("SERVICE"), Service(c.service)});
   r.sql = S("SELECT DIVISION.designation division, REGIME.designation regime, REPAS.designation repas, "
             "famille_article.designation FAMILLE, CFDETAIL.designationarticle PLAT, sum(CFDETAIL.quantite) NOMBRE, "
             "sum(CFDETAIL.quantite*CFDETAIL.prixunitaire) MONTANT, lecteur.designation lecteur FROM INDIVIDU "

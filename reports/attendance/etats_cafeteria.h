@@ -116,9 +116,9 @@ struct ChoixDetail {
 // "Famille article", "Caisse".
 const QList<Tri>& TrisListeDetail();
 Requete RequeteListeDetail(const ChoixDetail& choix);
-// The summary per division, regime, meal, till, family and article (no
-// service condition: the tills' list carries it). Sorts: the detail list's
-// first five captions on its own columns.
+// The summary per division, regime, meal, till, family and article, of the
+// service's passages (the tills' list, all ticked, restricts nothing).
+// Sorts: "Division", "Régime", "Repas", "Famille article", "Caisse".
 const QList<Tri>& TrisBilanDetail();
 Requete RequeteBilanDetail(const ChoixDetail& choix);
 // The admission fees (R_PASSAGE_CAFETERIA, family 'Forfait'), ordered by

@@ -230,6 +230,13 @@ TEST_F(EtatsCafeteriaTest, AdmissionFeesAndSummary) {
   EXPECT_TRUE(bilan.contains(U("Sandwich|2|7.00"))) << bilan.join(U("; ")).toStdString();
   EXPECT_TRUE(bilan.contains(U("Soda|2|6.00"))) << bilan.join(U("; ")).toStdString();
   EXPECT_TRUE(bilan.contains(U("Jus|1|3.00"))) << bilan.join(U("; ")).toStdString();
+  // Only the cafeteria's passages: not the gate's of the same pupil.
+  RequeteBilanDetail(c).Appliquer(ds);
+  ds.Open();
+  QStringList lecteurs;
+  for (; !ds.Eof(); ds.Next()) lecteurs << ds.FieldByName(U("LECTEUR")).AsString();
+  ds.Close();
+  EXPECT_FALSE(lecteurs.contains(U("Portail B"))) << lecteurs.join(U("; ")).toStdString();
 }
 
 TEST_F(EtatsCafeteriaTest, EveryVariantIsPreparedByTheServer) {
