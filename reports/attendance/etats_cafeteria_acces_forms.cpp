@@ -133,7 +133,11 @@ QCheckBox* Case(QWidget* parent, const char* texte, const char* nom, bool coche)
   return c;
 }
 
-QString Ligne(const QString& t) { return t.endsWith(S("\r\n")) ? t : t + S("\r\n"); }
+// A criteria text on a line of its own; a list that restricts nothing says nothing.
+QString Ligne(const QString& t) {
+  if (t.trimmed().isEmpty()) return QString();
+  return t.endsWith(S("\r\n")) ? t : t + S("\r\n");
+}
 
 }  // namespace
 
@@ -418,6 +422,7 @@ void TFEtatPrestationCafeteria::Executer(Report& etat) {
 TFEtatPassageAccesTemps::TFEtatPassageAccesTemps(QWidget* parent) : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassageAccesTemps"));
   setWindowTitle(S("Temps de présences"));
+  resize(720, 540);
   auto* page = new QWidget;
   page->setObjectName(S("TabSheetPrestation"));
   auto* pl = new QVBoxLayout(page);
