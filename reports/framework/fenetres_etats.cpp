@@ -14,6 +14,7 @@
 #include "reports/individuals/etiquettes_forms.h"
 #include "reports/individuals/photos_etat_forms.h"
 #include "reports/attendance/presences_forms.h"
+#include "reports/attendance/etats_cafeteria_acces_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -43,4 +44,7 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresPhotos();
   // The attendance lists and summaries.
   EnregistrerFenetresEtatsPresences();
+  // The cafeteria and common-room reports, access times, access hours, late
+  // arrivals, consumed meals, presence and authorised passages.
+  EnregistrerFenetresEtatsCafeteriaAcces();
 }
