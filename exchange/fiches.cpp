@@ -493,7 +493,7 @@ void TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
     executeSql(tr, S("update INDIVIDU set ") + parts.join(S(", ")) + S(" where id = ?"), valeurs);
     Log << journal;
   } else if (n == 0) {
-    if (statut.isEmpty()) statut = division ? S("1") : S("2");
+    if (statut.isEmpty()) statut = l.division.isEmpty() ? S("2") : S("1");
     QString b = badge;
     if (badgeAilleurs(0)) {
       Log << S("-Attention : le badge de l'individu : ") + l.description() + S(" existe déjà. Il n'est pas renseigné. Badge : ") + b;
