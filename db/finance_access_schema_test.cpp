@@ -181,7 +181,7 @@ const TableCase Tables[] = {
      "NUM_INTERNE integer, RECONSTATATION varchar(30), DATE_CREATE timestamp, "
      "DATE_NAISSANCE date, LIEU_NAISSANCE varchar(50), NATIONALITE varchar(50), SEXE smallint, "
      "COMMENTAIRES varchar(2000), MESSAGES varchar(255), SESSION varchar(30), "
-     "MOT_PASSE varchar(6), VRKWEB_INACTIF smallint, LAST_VRKWEB_CONNECT timestamp, "
+     "MOT_PASSE varchar(10), VRKWEB_INACTIF smallint, LAST_VRKWEB_CONNECT timestamp, "
      "DOSSIER integer, MAIL varchar(50), DIVISION_LAST_YEAR varchar, RUM varchar(35), "
      "DATE_RUM date, RUM2 varchar(35), DATE_RUM2 date, SEPA_LAST_PRELEV date, "
      "NO_COURRIER smallint, QUOTIENT_FAMILIAL integer, QUOTIENT_FAMILIAL_DATE date, "

@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "exchange/fiches_forms.h"
 #include "exchange/import_simple_forms.h"
 #include "exchange/export_ogil_form.h"
 #include "exchange/import_apb_forms.h"
@@ -827,4 +828,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerFenetresImportsSimples();
   EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
   EnregistrerFenetresImportsEleves();
+  EnregistrerFenetresFiches();
 }

@@ -265,6 +265,8 @@ const std::vector<DefinitionCommande>& CommandesFenetres() {
     {"menuExportSTIDMobileIDClick", GenreFenetre::Dialogue, "TFormExportSTIDMobileID", "", true, false, false, false},
     {"menuMorphoWave1Click", GenreFenetre::Dialogue, "TMorphoForm", "", true, false, false, false},
     {"AidesCollege341Click", GenreFenetre::Dialogue, "TCollege34ExportForm", "", true, false, false, false},
+    // The guardians' portal accounts: a handler without a menu entry.
+    {"responsableWEBMenuClick", GenreFenetre::Dialogue, "TVRKWEBResponsableForm", "", false, false, false, false},
   };
   return table;
 }

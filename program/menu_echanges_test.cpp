@@ -59,3 +59,37 @@ TEST_F(MenuEchangesTest, TheSimpleImportEntriesOpenTheRealWindows) {
     EXPECT_EQ(vu, U(k.titre));
   }
 }
+
+// The records window opens in the mode of its entry, with its caption.
+TEST_F(MenuEchangesTest, TheRecordsEntriesOpenTheRecordsWindowInTheirMode) {
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5, 7, 9};
+  c.Version3 = true;
+  QTemporaryDir dossier;
+  TFClientMain f(c, dossier.path(), dossier.path());
+  struct Cas {
+    const char* entree;
+    const char* mode;
+    const char* titre;
+  };
+  for (const Cas& k : {Cas{"menuExporterIndividus", "export", "Exportations fiches"},
+                       Cas{"MenuImporterIndividus", "import", "Importations fiches"},
+                       Cas{"MenuCreerFichierSiecle", "siecle", "Exportations SIECLE"},
+                       Cas{"MenuImportMail", "mailResponsables", "Importation des mails"},
+                       Cas{"MenuImportLoginPass", "loginPass", "Importation des login et passe"}}) {
+    SCOPED_TRACE(k.entree);
+    QString titre, mode;
+    ModalScript script;
+    script.then("TFormExportationFiche", [&](QWidget* w) {
+      titre = w->windowTitle();
+      mode = w->property("Mode").toString();
+      static_cast<QDialog*>(w)->done(QDialog::Rejected);
+    });
+    QAction* a = f.Action(QString::fromLatin1(k.entree));
+    ASSERT_NE(a, nullptr);
+    f.ExecuterMenu(QString::fromLatin1(k.entree), a);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(titre, U(k.titre));
+    EXPECT_EQ(mode, QString::fromLatin1(k.mode));
+  }
+}

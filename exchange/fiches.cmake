@@ -1,0 +1,13 @@
+# The records window: the record and SIECLE exports, the records import and
+# the mails, logins, registrations and aids imports (services), the portal
+# accounts of the guardians (services), their windows (ui).
+target_sources(exchange_services PRIVATE fiches.cpp responsables_web.cpp)
+target_link_libraries(exchange_services PUBLIC letters_core)
+varnoke_test(exchange_fiches_tests core
+  SOURCES fiches_test.cpp responsables_web_test.cpp
+  LIBS exchange_services)
+target_sources(exchange_ui PRIVATE fiches_forms.cpp)
+varnoke_test(exchange_fiches_ui_tests ui
+  SOURCES fiches_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+  LIBS exchange_ui Qt6::Test)
+target_compile_definitions(exchange_fiches_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")

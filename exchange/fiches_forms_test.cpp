@@ -1,0 +1,201 @@
+// The records window in its seven modes and the portal accounts window,
+// under offscreen Qt on the school with the records block; a picture of each.
+#include "exchange/fiches_forms.h"
+#include "app/data/cdm_test_support.h"
+#include "app/window_classes.h"
+#include "exchange/import_sconet_form.h"
+#include "foundation/common/text_files.h"
+#include "foundation/common/user_settings.h"
+#include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "individuals/selection/selection_frames.h"
+#include "platform/base/errors.h"
+#include "platform/testing/school_fiches.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <gtest/gtest.h>
+
+namespace F = Ecole::Fiches;
+
+namespace {
+
+class FichesFormsTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    F::Ajouter(*db);
+    creer();
+    EnregistrerFenetresEchanges();
+    EcrireRegistreProgramme(true, U("Individus_ChampsAExporter"), QString());
+    EcrireRegistreProgramme(true, U("CheckBoxSameEtabChecked"), U("1"));
+    TFormExportationFiche::Question = [this](const QString& q, bool oui) {
+      questions << q + (oui ? U(" [oui]") : U(" [non]"));
+      return false;
+    };
+    TFormExportationFiche::MontrerResultat = [this](const QStringList& log) { resultats << log; };
+  }
+  std::unique_ptr<TFormExportationFiche> ouvrir(const char* mode) {
+    const FabriqueFenetre* f = TrouverClasseFenetre(U("TFormExportationFiche"));
+    EXPECT_NE(f, nullptr);
+    std::unique_ptr<QWidget> w(f->Creer(0, -1));
+    auto* fiche = qobject_cast<TFormExportationFiche*>(w.get());
+    EXPECT_NE(fiche, nullptr);
+    w.release();
+    fiche->setProperty("Mode", QString::fromLatin1(mode));
+    return std::unique_ptr<TFormExportationFiche>(fiche);
+  }
+  QStringList questions;
+  QList<QStringList> resultats;
+};
+
+TEST_F(FichesFormsTest, EachModeShowsItsCaptionPageAndControls) {
+  SkinProgramme skin;
+  struct Cas {
+    const char* mode;
+    QString caption;
+    QString page;
+    QString format;  // the beginning of the layout text
+    QList<const char*> visibles;
+    QList<const char*> caches;
+  };
+  const QList<Cas> cas{
+      {"export", U("Exportations fiches"), U("Export"), QString(), {"GroupChamps", "CheckBadgeLu"}, {"LabelSiecle"}},
+      {"siecle", U("Exportations SIECLE"), U("Export"), QString(), {"LabelSiecle"}, {"GroupChamps"}},
+      {"import", U("Importations fiches"), U("Import"), U("Le fichier (csv avec ;)"), {"GroupRubriques"}, {"ComboAides"}},
+      {"mailResponsables", U("Importation des mails"), U("Import"),
+       U("Le format du fichier doit être (csv avec ;) = NOM;PRENOM;MAIL sans ligne de titre"), {"CheckModifierMails"},
+       {"GroupRubriques", "CheckLoginSeules"}},
+      {"loginPass", U("Importation des login et passe"), U("Import"),
+       U("Le format du fichier doit être (csv avec ;) = NOM;PRENOM;LOGIN;PASS sans ligne de titre"),
+       {"CheckModifierLogins", "CheckLoginSeules", "LabelLogin"}, {"CheckModifierMails"}},
+      {"immatriculations", U("Importation des immatriculations"), U("Import"),
+       U("Le format du fichier doit être (csv avec ;) = NOM;PRENOM;IMMATRICULATION sans ligne de titre"), {},
+       {"GroupRubriques", "ComboAides"}},
+      {"aidesIndividus", U("Importation des aides"), U("Import"),
+       U("Le format du fichier doit être (csv avec ;) et contenir les 3 colonnes nommées"), {"ComboAides", "LabelAides"},
+       {"GroupRubriques"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.mode);
+    auto w = ouvrir(c.mode);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), c.caption);
+    ASSERT_EQ(w->Pages->count(), 1);
+    EXPECT_EQ(w->Pages->tabText(0), c.page);
+    EXPECT_TRUE(w->findChild<QLabel*>(U("LabelFormat"))->text().startsWith(c.format));
+    for (const char* v : c.visibles) EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(v))->isVisible()) << v;
+    for (const char* v : c.caches) EXPECT_FALSE(w->findChild<QWidget*>(QString::fromLatin1(v))->isVisible()) << v;
+    if (QLatin1String(c.mode) == QLatin1String("siecle")) {
+      EXPECT_TRUE(w->EditFichierExport->text().endsWith(U("ExportSiecle.csv")));
+      EXPECT_EQ(w->FrameSelection->ListeStatuts->GetCheckedIDs(), QStringList{U("1")});
+    }
+    if (QLatin1String(c.mode) == QLatin1String("aidesIndividus"))
+      EXPECT_GE(w->ComboAides->findText(U("Aide fiches")), 0);
+    SaveScreenshot(SkinProgramme::Habiller(*w), U("fiches_%1.png").arg(QString::fromLatin1(c.mode)));
+  }
+}
+
+TEST_F(FichesFormsTest, ExportChecksItsInputsThenWritesTheChosenFields) {
+  auto w = ouvrir("export");
+  w->EditFichierExport->clear();
+  try {
+    w->ButtonExportClick();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), U("Veuillez renseigner un nom de fichier à générer"));
+  }
+  const QString chemin = tmp.path() + U("/fiches.csv");
+  w->EditFichierExport->setText(chemin);
+  try {
+    w->ButtonExportClick();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), U("Veuillez ajouter des champs à exporter"));
+  }
+  // "Ajouter >" twice adds once; "< Supprimer" removes the selected one.
+  for (const char* l : {"nom", "nom", "groupe", "badge"}) {
+    w->ListeDisponibles->setCurrentItem(w->ListeDisponibles->findItems(QString::fromLatin1(l), Qt::MatchExactly).first());
+    w->Button3Click();
+  }
+  w->ListeChoisis->setCurrentRow(2);
+  w->Button4Click();
+  w->ButtonExportClick();
+  EXPECT_EQ(questions, QStringList{U("Exportation terminée - Voulez vous ouvrir le dossier du fichier [non]")});
+  EXPECT_EQ(LireRegistreProgramme(true, U("Individus_ChampsAExporter"), QString()), U("nom,groupe"));
+  const QStringList lignes = LireFichierTexte(chemin).texte.split(QRegularExpression(U("\r?\n")));
+  EXPECT_EQ(lignes.first(), U("NOM;GROUPE"));
+  EXPECT_TRUE(lignes.contains(U("FICHEUR;CHORALE FICHES")));
+  EXPECT_FALSE(w->ButtonResultat->isHidden());
+
+  // SIECLE: "yes" preselected, the file itself opened.
+  auto s = ouvrir("siecle");
+  s->EditFichierExport->setText(tmp.path() + U("/ExportSiecle.csv"));
+  s->ButtonExportClick();
+  EXPECT_EQ(questions.last(), U("Exportation terminée - Voulez vous ouvrir le fichier [oui]"));
+  EXPECT_TRUE(QFile::exists(tmp.path() + U("/ExportSiecle.csv")));
+}
+
+TEST_F(FichesFormsTest, ImportShowsItsLogInTheResultWindow) {
+  auto w = ouvrir("loginPass");
+  const QString f = tmp.path() + U("/logins.csv");
+  EcrireLignesFichier(f, {U("SEUL;Tom;tseul;secret")});
+  w->EditFichierImport->setText(f);
+  w->ButtonImportClick();
+  ASSERT_EQ(resultats.size(), 1);
+  EXPECT_TRUE(resultats[0].contains(U("- Modification : SEUL TOM - login / pass : Nouveau (tseul / secret)  Ancien ( / )")));
+  EXPECT_FALSE(w->ButtonResultatImport->isHidden());
+  EXPECT_EQ(scalar(U("select \"SESSION\" from INDIVIDU where ID = ?"), {F::Tom}).toString(), U("tseul"));
+  auto a = ouvrir("aidesIndividus");
+  a->EditFichierImport->setText(f);
+  try {
+    a->ButtonImportClick();
+    ADD_FAILURE();
+  } catch (const Error& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), U("Vous devez choisir une aide"));
+  }
+}
+
+TEST_F(FichesFormsTest, PortalAccountsWindowListsAccountsAndTheirPupils) {
+  SkinProgramme skin;
+  TResponsablesWeb web;
+  web.InscrireTous();
+  web.Enregistrer(F::RespMarc);
+  web.AjouterEleves(F::RespMarc, {F::Hugo, F::Emma});
+  const FabriqueFenetre* fab = TrouverClasseFenetre(U("TVRKWEBResponsableForm"));
+  ASSERT_NE(fab, nullptr);
+  std::unique_ptr<QWidget> fw(fab->Creer(0, -1));
+  auto* w = qobject_cast<TVRKWEBResponsableForm*>(fw.get());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), U("Responsable WEB"));
+  w->show();
+  // The search moves to the first name beginning with the text.
+  w->EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w->CompteCourant());
+  EXPECT_EQ(w->CompteCourant()->nomPrenom, U("DOUBLON Marc"));
+  int ligneMarc = -1;
+  for (int r = 0; r < w->GridResp->rowCount(); ++r)
+    if (w->GridResp->item(r, 0)->data(Qt::UserRole).toInt() == F::RespMarc) ligneMarc = r;
+  ASSERT_GE(ligneMarc, 0);
+  w->GridResp->setCurrentCell(ligneMarc, 0);
+  ASSERT_EQ(w->GridEleves->rowCount(), 2);
+  EXPECT_EQ(w->GridEleves->item(0, 0)->text(), U("DOUBLON Emma"));
+  // A typed mail is saved when the window closes.
+  w->GridResp->item(ligneMarc, 2)->setText(U("marc@familles.example"));
+  SaveScreenshot(SkinProgramme::Habiller(*w), U("fiches_responsable_web.png"));
+  w->done(0);
+  EXPECT_EQ(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).toString(), U("marc@familles.example"));
+}
+
+}  // namespace
