@@ -11,3 +11,10 @@ varnoke_test(letters_pers_tests gui
 configure_file(${VARNOKE_SOURCE_DIR}/platform/testing/fixtures/ecole_lettres_pers.sql
   ${VARNOKE_BINARY_DIR}/testdata/ecole_lettres_pers.sql COPYONLY)
 
+target_sources(letters_ui PRIVATE lettres_pers_form.cpp word_lettres_frame.cpp)
+target_link_libraries(letters_ui PUBLIC app_data_ui)
+varnoke_test(letters_pers_ui_tests ui
+  SOURCES lettres_pers_form_test.cpp ${VARNOKE_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS letters_ui app_core Qt6::PdfWidgets Qt6::Test PkgConfig::LIBZIP)
+target_compile_definitions(letters_pers_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
