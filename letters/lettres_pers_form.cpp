@@ -466,6 +466,7 @@ void TFLettresPers2::construirePageRtf() {
   formule->addLayout(bf);
   PanelFormule->hide();
   l->addWidget(ToolBar);
+  l->addWidget(ToolBarPolice);
   l->addWidget(Ruler);
   l->addWidget(Editor, 1);
   l->addWidget(PanelFormule);
@@ -507,11 +508,10 @@ void TFLettresPers2::construireBarreOutils(QWidget* parent) {
   CopyButton = action("CopyButton", S("Copier"), S("Copier"));
   PasteButton = action("PasteButton", S("Coller"), S("Coller"));
   ToolBar->addSeparator();
-  FontSize = new QSpinBox(ToolBar);
+  FontSize = new QSpinBox(parent);
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->setRange(4, 96);
   FontSize->setValue(10);
-  ToolBar->addWidget(FontSize);
   BoldButton = action("BoldButton", S("G"), S("Gras"), true);
   QFont g = font();
   g.setBold(true);
@@ -530,13 +530,20 @@ void TFLettresPers2::construireBarreOutils(QWidget* parent) {
   RightAlign = action("RightAlign", S("Droite"), S("Aligner à droite"), true);
   BulletsButton = action("BulletsButton", S("Puces"), S("Puces"), true);
   ColorButton = action("ColorButton", S("Couleur"), S("Couleur du texte"));
-  FontName = new QFontComboBox(ToolBar);
+  // Second row: the font and the formulas.
+  ToolBarPolice = new QToolBar(parent);
+  ToolBarPolice->setObjectName(QStringLiteral("ToolBarPolice"));
+  ToolBarPolice->addWidget(new QLabel(QStringLiteral("Police "), ToolBarPolice));
+  FontName = new QFontComboBox(ToolBarPolice);
   FontName->setObjectName(QStringLiteral("FontName"));
-  FontName->setMaximumWidth(180);
-  ToolBar->addWidget(FontName);
-  ToolBar->addSeparator();
-  FormuleOpenButton = NamedPushButton(ToolBar, "FormuleOpenButton", QStringLiteral("Formule"));
-  ToolBar->addWidget(FormuleOpenButton);
+  FontName->setMinimumWidth(220);
+  ToolBarPolice->addWidget(FontName);
+  ToolBarPolice->addWidget(new QLabel(QStringLiteral("  Taille "), ToolBarPolice));
+  FontSize->setParent(ToolBarPolice);
+  ToolBarPolice->addWidget(FontSize);
+  ToolBarPolice->addSeparator();
+  FormuleOpenButton = NamedPushButton(ToolBarPolice, "FormuleOpenButton", QStringLiteral("Formule"));
+  ToolBarPolice->addWidget(FormuleOpenButton);
 
   connect(OpenButton, &QAction::triggered, this, GuardedSlot([this] { FileOpen(); }));
   connect(SaveButton, &QAction::triggered, this, GuardedSlot([this] { FileSave(); }));
@@ -759,6 +766,7 @@ void TFLettresPers2::SetModeEdition(bool edition) {
   FontName->setEnabled(edition);
   FormuleOpenButton->setEnabled(edition);
   ToolBar->setEnabled(!apercu);
+  ToolBarPolice->setEnabled(!apercu);
   Ruler->setEnabled(edition);
   if (!edition) {
     PanelFormule->hide();
@@ -1051,6 +1059,7 @@ void TFLettresPers2::WordFrame1ButtonDeleteDocClick() {
 void TFLettresPers2::PageControl1Change(int) {
   const bool apercu = PageControl1->currentWidget() == TabApercu;
   ToolBar->setEnabled(!apercu);
+  ToolBarPolice->setEnabled(!apercu);
   if (apercu && RichPreview) RichPreview->updatePreview();
 }
 

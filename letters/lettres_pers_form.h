@@ -96,6 +96,7 @@ public:
   QWidget* PageRtf = nullptr;
   QWidget* PageWord = nullptr;
   QToolBar* ToolBar = nullptr;
+  QToolBar* ToolBarPolice = nullptr;
   QAction* OpenButton = nullptr;
   QAction* SaveButton = nullptr;
   QAction* PrintButton = nullptr;

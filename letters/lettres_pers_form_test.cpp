@@ -170,6 +170,7 @@ TEST_F(LettresPersUiTest, OpeningShowsTheModelInWordFormTheTreeAndTheHelp) {
   e.PageControl1->setCurrentIndex(1);
   QTest::qWait(50);
   EXPECT_FALSE(e.ToolBar->isEnabled()) << "the preview disables the tool bar";
+  EXPECT_FALSE(e.ToolBarPolice->isEnabled());
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_apercu.png")));
   e.PageControl1->setCurrentIndex(2);
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_aide.png")));
@@ -350,6 +351,7 @@ TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {
   EXPECT_EQ(ouverts[0], w.FichierCharge());
   ASSERT_NE(w.Lanceur(), nullptr);
   EXPECT_TRUE(w.Lanceur()->EnCours());
+  QTest::qWait(1500);  // the page drawn by the PDF view
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_word.png")));
 
   // The user saves the document in the word processor; "Enregistrer le

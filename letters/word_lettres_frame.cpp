@@ -13,6 +13,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -29,6 +30,11 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   ButtonSaveWordFile = NamedPushButton(this, "ButtonSaveWordFile", QStringLiteral("Enregistrer le fichier"));
   ButtonAfficherTag = NamedPushButton(this, "ButtonAfficherTag", QStringLiteral("Afficher TAG"));
   ButtonDeleteDoc = NamedPushButton(this, "ButtonDeleteDoc", QStringLiteral("Supprimer le fichier"));
+  // Wide enough for its bold underlined look while a save is awaited.
+  QFont gras = ButtonSaveWordFile->font();
+  gras.setBold(true);
+  gras.setUnderline(true);
+  ButtonSaveWordFile->setMinimumWidth(QFontMetrics(gras).horizontalAdvance(ButtonSaveWordFile->text()) + 24);
   WordContainer = new TWordContainer(this);
   WordContainer->setObjectName(QStringLiteral("WordContainer1"));
   WordContainer->SetPageFit(TWordPageFit::pfBestFit);
