@@ -24,6 +24,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QTest>
@@ -418,5 +419,62 @@ TEST_F(LettresPersUiTest, RegisteredForTheMenu) {
   std::unique_ptr<QWidget> w(fab->Creer(0, -1));
   EXPECT_NE(qobject_cast<TFLettresPers2*>(w.get()), nullptr);
   OublierClassesFenetres();
+}
+TEST_F(LettresPersUiTest, TextFilesNewOpenSaveAndTheEditActions) {
+  TFLettresPers2& e = ouvrir();
+  aller(LettresPers::Relance);
+  e.NavFrame1->Modifier->click();
+  const QString fichier = tmp.path() + U("/lettre.rtf");
+  const auto ouvrirAvant = TFLettresPers2::DemanderFichierOuvrir;
+  const auto enregistrerAvant = TFLettresPers2::DemanderFichierEnregistrer;
+  TFLettresPers2::DemanderFichierEnregistrer = [&](QWidget*, const QString& filtre) {
+    EXPECT_TRUE(filtre.startsWith(U("Rich Text Files (*.RTF")));
+    return fichier;
+  };
+  e.FileSaveAsItem->trigger();
+  ASSERT_TRUE(QFile::exists(fichier));
+  EXPECT_EQ(e.windowTitle(), U("Gestion des lettres personnalisées : ") + fichier + U(" "));
+  {
+    // An existing file: "Non" keeps it as it was.
+    e.Editor->insertPlainText(U("x"));
+    ModalScript s;
+    QString question;
+    Repondre(s, &question, "Non");
+    e.FileSaveItem->trigger();
+    EXPECT_EQ(question, U("Remplacer le fichier ") + fichier);
+  }
+  // "&Nouveau" on a modified text asks where to save it; "Annuler" keeps it.
+  {
+    ModalScript s;
+    QString question;
+    Repondre(s, &question, "Annuler");
+    e.FileNewItem->trigger();
+    EXPECT_EQ(question, U("Enregistrer les modifications dans ") + fichier + U("?"));
+    EXPECT_FALSE(e.Editor->toPlainText().isEmpty());
+  }
+  e.Editor->document()->setModified(false);
+  e.FileNewItem->trigger();
+  EXPECT_TRUE(e.Editor->toPlainText().isEmpty());
+  EXPECT_EQ(e.windowTitle(), U("Gestion des lettres personnalisées : Sans titre "));
+  EXPECT_FALSE(e.EditCopyItem->isEnabled()) << "nothing selected";
+
+  // "&Ouvrir...": the RTF file back, tokens as written.
+  TFLettresPers2::DemanderFichierOuvrir = [&](QWidget*, const QString&, bool& lectureSeule) {
+    lectureSeule = false;
+    return fichier;
+  };
+  e.FileOpenItem->trigger();
+  EXPECT_TRUE(e.Editor->toPlainText().contains(U("[PRENOM] [NOM ] doit")));
+  e.Editor->selectAll();
+  EXPECT_TRUE(e.EditCopyItem->isEnabled());
+  EXPECT_TRUE(e.EditCutItem->isEnabled());
+  e.BoldButton->trigger();
+  QTextCursor c(e.Editor->document());
+  c.movePosition(QTextCursor::End);
+  c.movePosition(QTextCursor::Left);
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold) << "bold applied to the whole selection";
+  TFLettresPers2::DemanderFichierOuvrir = ouvrirAvant;
+  TFLettresPers2::DemanderFichierEnregistrer = enregistrerAvant;
+  e.NavFrame1->Annuler->click();
 }
 }  // namespace
