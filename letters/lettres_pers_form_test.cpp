@@ -29,6 +29,7 @@
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -476,5 +477,29 @@ TEST_F(LettresPersUiTest, TextFilesNewOpenSaveAndTheEditActions) {
   TFLettresPers2::DemanderFichierOuvrir = ouvrirAvant;
   TFLettresPers2::DemanderFichierEnregistrer = enregistrerAvant;
   e.NavFrame1->Annuler->click();
+}
+TEST_F(LettresPersUiTest, AnOlderDatabaseWithoutWordColumnsKeepsTheRtfPage) {
+  // The program started again on a database of an older version.
+  lettres.reset();
+  arreter();
+  exec(U("alter table LETTRES drop WORDFILE"));
+  exec(U("alter table LETTRES drop ISWORDFILE"));
+  demarrer();
+  creer();
+  lettres = std::make_unique<TLettresDM>();
+  ASSERT_FALSE(lettres->HasWordFile());
+  TFLettresPers2& e = ouvrir();
+  aller(LettresPers::Invitation);
+  EXPECT_FALSE(e.RadioGroupIsWord->isVisible());
+  EXPECT_FALSE(e.LabelConvertir->isVisible());
+  EXPECT_FALSE(e.ButtonRTFToWord->isVisible());
+  EXPECT_EQ(e.PagesModele->currentWidget(), e.PageRtf);
+  EXPECT_EQ(e.Editor->toPlainText().trimmed(), U("Invitation"));
+  // A model still adds and validates.
+  e.NavFrame1->Ajouter->click();
+  QTest::keyClicks(e.DBEditDesignation, U("ancienne base"));
+  e.Editor->insertPlainText(U("[NOM ]"));
+  e.NavFrame1->Valider->click();
+  EXPECT_TRUE(valeur(U("select LETTRE from LETTRES where DESIGNATION = 'ANCIENNE BASE'")).toString().contains(U("[NOM]")));
 }
 }  // namespace
