@@ -1,4 +1,5 @@
 #include "letters/mail_form_courrier.h"
+#include "letters/lettres_pers_form.h"
 #include "letters/impression_lettre.h"
 #include "letters/form_preview.h"
 #include "app/window_classes.h"
@@ -391,4 +392,5 @@ void EnregistrerFenetresLettres() {
   TMailCourrier::SetSaisieTexte([](const QString& caption, const QString& label, const QString& defaut) {
     return SaisirTexte(caption, label, defaut);
   });
+  EnregistrerLettresPers();
 }

@@ -1,0 +1,159 @@
+#include "letters/word_lettres_frame.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
+#include "letters/choix_jetons.h"
+#include "letters/form_preview.h"
+#include "letters/lettre_builder_word.h"
+#include "letters/lettres_dm.h"
+#include "letters/lettres_pers.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/ui/push_button.h"
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+int TWordFrame::DelaiPicker = 500;
+
+TInsererTokensControler* TWordFrame::Lanceur() const { return lanceur_.data(); }
+
+TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordControler(this)) {
+  setObjectName(QStringLiteral("WordFrame1"));
+  ButtonOpenWord = NamedPushButton(this, "ButtonOpenWord", QStringLiteral("Ouvrir word"));
+  ButtonOpenWord->hide();
+  ButtonModifierDoc = NamedPushButton(this, "ButtonModifierDoc", QStringLiteral("Modifier le fichier dans Word"));
+  ButtonSaveWordFile = NamedPushButton(this, "ButtonSaveWordFile", QStringLiteral("Enregistrer le fichier"));
+  ButtonAfficherTag = NamedPushButton(this, "ButtonAfficherTag", QStringLiteral("Afficher TAG"));
+  ButtonDeleteDoc = NamedPushButton(this, "ButtonDeleteDoc", QStringLiteral("Supprimer le fichier"));
+  // Wide enough for its bold underlined look while a save is awaited.
+  QFont gras = ButtonSaveWordFile->font();
+  gras.setBold(true);
+  gras.setUnderline(true);
+  ButtonSaveWordFile->setMinimumWidth(QFontMetrics(gras).horizontalAdvance(ButtonSaveWordFile->text()) + 24);
+  WordContainer = new TWordContainer(this);
+  WordContainer->setObjectName(QStringLiteral("WordContainer1"));
+  WordContainer->SetPageFit(TWordPageFit::pfBestFit);
+
+  auto* boutons = new QHBoxLayout;
+  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc})
+    boutons->addWidget(b);
+  boutons->addStretch(1);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addLayout(boutons);
+  l->addWidget(WordContainer, 1);
+
+  connect(ButtonOpenWord, &QPushButton::clicked, this, GuardedClick([this] { OpenWord(); }));
+  connect(ButtonAfficherTag, &QPushButton::clicked, this, GuardedClick([this] { OpenTokens(); }));
+  // "Modifier le fichier dans Word", "Enregistrer le fichier" and
+  // "Supprimer le fichier" are the editor's: it adds its warning and hint.
+}
+
+TWordFrame::~TWordFrame() {
+  if (lanceur_) {
+    try {
+      lanceur_->OnFin = nullptr;
+      lanceur_->Arreter();
+    } catch (...) {
+    }
+  }
+}
+
+TLettresDM& TWordFrame::lettres() const {
+  TLettresDM* m = Lettres ? Lettres : LettresDM();
+  if (!m) throw Error(QStringLiteral("Le module des courriers n'est pas créé"));
+  return *m;
+}
+
+void TWordFrame::Vider() {
+  WordContainer->ChargerDocument(QString());
+  fichierCharge_.clear();
+}
+
+void TWordFrame::LoadWordFileFrombase() {
+  if (Fermeture) return;
+  try {
+    TLettresDM& m = lettres();
+    const QString fichier = m.GetIdLettreSelectionnee() != 0 ? ExtraireFichierWord(m) : QString();
+    if (fichier.isEmpty()) {
+      Vider();
+      return;
+    }
+    if (WordContainer->ChargerDocument(fichier)) {
+      fichierCharge_ = fichier;
+      return;
+    }
+    // A file the container cannot take as it is: a copy of it.
+    const QString copie = m.GetFichierTemp(QStringLiteral(".doc"));
+    QFile::remove(copie);
+    QFile::copy(fichier, copie);
+    if (!WordContainer->ChargerDocument(copie)) throw Error(QStringLiteral("document illisible"));
+    fichierCharge_ = copie;
+  } catch (const std::exception&) {
+    Vider();
+    AfficheMessage(
+        QString::fromUtf8("Impossible de charger la lettre. Veuillez refermer la fenêtre des courriers puis la réouvrir "));
+  }
+}
+
+void TWordFrame::AfficherModele(int id) {
+  if (id != 0) LoadWordFileFrombase();
+  else Vider();
+}
+
+void TWordFrame::ModiFierDoc() {
+  const QString fichier = ExtraireFichierWord(lettres());
+  controleur_->OuvrirDocument(fichier);
+  OpenTokens();
+}
+
+void TWordFrame::OpenTokens() {
+  if (!lanceur_ || !lanceur_->EnCours()) {
+    if (!lanceur_) lanceur_ = new TInsererTokensControler(this);
+    // The picker closed: the next click starts it again.
+    lanceur_->OnFin = [this] {
+      if (lanceur_) lanceur_->deleteLater();
+    };
+    lanceur_->Lancer();
+  }
+  if (DelaiPicker > 0) {
+    QEventLoop attente;
+    QTimer::singleShot(DelaiPicker, &attente, &QEventLoop::quit);
+    attente.exec();
+  }
+}
+
+void TWordFrame::SaveWordFileToBase() {
+  TLettresDM& m = lettres();
+  const QString fichier = m.GetNomFichierWord();
+  try {
+    controleur_->EnregistrerSous(fichier);
+  } catch (const std::exception&) {
+    // No document open here: the file the user saved in the word processor
+    // under the model's name is taken as it is.
+  }
+  controleur_->VerifierConnexion();
+  controleur_->FermerDocument(false);
+  StockerFichierWord(m, fichier);
+  LoadWordFileFrombase();
+}
+
+void TWordFrame::OpenWord() {
+  controleur_->Connecter();
+  OpenTokens();
+}
+
+void TWordFrame::OpenFile(const QString& fichier) {
+  controleur_->OuvrirDocument(fichier);
+  OpenTokens();
+}
+
+void TWordFrame::ButtonDeleteDocClick() {
+  lettres().SupprimerWordFile();
+  LoadWordFileFrombase();
+}
