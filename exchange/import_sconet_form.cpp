@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "exchange/echanges_jours_forms.h"
 #include "exchange/import_simple_forms.h"
 #include "exchange/export_ogil_form.h"
 #include "app/start_options.h"
@@ -825,4 +826,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TFImportGep>("TFImportGep");
   EnregistrerFenetresImportsSimples();
   EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
+  EnregistrerFenetresEchangesJours();
 }
