@@ -6,6 +6,7 @@
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -145,6 +146,7 @@ TImportSIECLEJoursForm::TImportSIECLEJoursForm(QWidget* parent) : TFormModale(pa
   PanelInfos = nomme(new QWidget(p1), "PanelInfos");
   MemoFormat = nomme(new QPlainTextEdit(PanelInfos), "MemoFormat");
   MemoFormat->setReadOnly(true);
+  MemoFormat->setMinimumHeight(210);
   MemoFormat->setPlainText(TexteFormat().join(QLatin1Char('\n')));
   ButtonCloseInfos = NamedPushButton(PanelInfos, "ButtonCloseInfos", S("Fermer"));
   auto* li = new QVBoxLayout(PanelInfos);
@@ -293,6 +295,8 @@ TPronote::TPronote(QWidget* parent) : TFormModale(parent), dm_(std::make_unique<
   auto* bi = new QHBoxLayout;
   bi->addWidget(ButtonImporter);
   bi->addWidget(JaugeImport, 1);
+  bi->addStretch(1);
+  ButtonImporter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   li->addLayout(bi);
   li->addStretch(1);
   PageControl->addTab(imp, S("Importation des élèves depuis Pronote"));
@@ -329,6 +333,8 @@ TPronote::TPronote(QWidget* parent) : TFormModale(parent), dm_(std::make_unique<
   auto* be = new QHBoxLayout;
   be->addWidget(ButtonExporter);
   be->addWidget(JaugeExport, 1);
+  be->addStretch(1);
+  ButtonExporter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   le->addLayout(be);
   ButtonEtatAbsences = NamedPushButton(exp, "ButtonEtatAbsences", S("..."));
   ButtonEtatAbsences->setFixedWidth(40);

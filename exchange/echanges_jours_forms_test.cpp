@@ -72,6 +72,10 @@ TEST_F(EchangesJoursFormsTest, TheMenuClassesOpenTheRealWindows) {
 TEST_F(EchangesJoursFormsTest, SiecleJoursWindowRunsTheImport) {
   SkinProgramme skin;
   TImportSIECLEJoursForm f;
+  f.ButtonFormatFileInfo->click();
+  EXPECT_TRUE(f.MemoFormat->toPlainText().startsWith(U("Format du fichier SIECLE\n---")));
+  RenderScreenshot(f, U("siecle_jours_format.png"));
+  f.ButtonCloseInfos->click();
   f.EditFichier->setText(dossier.filePath(U("absent.csv")));
   f.ButtonNext1->click();
   EXPECT_EQ(f.Pages->currentIndex(), 0);
