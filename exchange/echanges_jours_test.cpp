@@ -176,15 +176,15 @@ TEST_F(SiecleJoursTest, NoNoonPrestationAsksAndNonWritesNothing) {
   EXPECT_EQ(anne[0].prestation, EJ::Diner);
 }
 
-// An insert the database refuses for one pupil: nobody's rules change, the
-// log says why.
+// An insert the database refuses for Anne, after Élodie's rules were
+// written (in name order): nobody's rules change, the log says why.
 TEST_F(SiecleJoursTest, AFailingInsertWritesNothing) {
-  exec(U("create exception E_ECHEC_ACCES 'accès refusé par la base'"));
-  exec(U("create trigger T_ECHEC_ACCES for ACCES before insert as begin if (new.VALEUR = 631006) then exception "
-         "E_ECHEC_ACCES; end"));
   exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
          "SAMEDI, DIMANCHE) values (631901, 3, 1, 5, ?, 1, 1, 1, 1, 1, 1, 1)"),
        {EJ::Anne});
+  exec(U("create exception E_ECHEC_ACCES 'accès refusé par la base'"));
+  exec(U("create trigger T_ECHEC_ACCES for ACCES before insert as begin if (new.VALEUR = 631000) then exception "
+         "E_ECHEC_ACCES; end"));
   const QStringList lundi{U("O"), U("N"), U("N"), U("N"), U("N"), U("N"), U("N")};
   TImportSIECLEJours imp = import();
   imp.ChargerLignes({Entete, ligneJours(U("631000INE1A"), U("SIECLE"), U("Anne"), lundi, Aucun),
