@@ -329,6 +329,14 @@ TEST_F(PronoteTest, AFailedWriteMarksNothing) {
 
   EXPECT_EQ(MessageErreur([&] { dm.Exporter(EJ::Jour(), EJ::Jour(), f, 0, 0); }),
             U("Vous devez sélectionner une prestation pour le midi et/ou le soir"));
+  // Cancelled while the absences of the 13th are computed: none is kept.
+  QDir().rmdir(f + U(".nouveau"));
+  ui.cancelRequested = true;
+  EXPECT_EQ(MessageErreur([&] { dm.Exporter(EJ::Jour().addDays(1), EJ::Jour().addDays(1), f, 1, 0); }),
+            U("Traitement annulé"));
+  EXPECT_EQ(compte(U("select count(*) from ABSENCES where JOUR = '2025-05-13'")), 0);
+  EXPECT_TRUE(ui.progressLog.join(U("\n")).contains(U("Calcul des absences en cours ..."))) << ui.progressLog.join(U("\n")).toStdString();
+  ui.cancelRequested = false;
   const QString absent = dossier.filePath(U("absent/AES_MVT.dbf"));
   EXPECT_EQ(MessageErreur([&] { dm.Exporter(EJ::Jour(), EJ::Jour(), absent, 1, 0); }),
             U("Le fichier ") + absent + U(" n'existe pas"));

@@ -10,6 +10,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/user_interaction.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -81,15 +82,32 @@ int TAbsenceDataModule::CalculerAbsences(const QDate& jour, int prestation) {
                            ":PRESTATION and cast(a.JOUR as date) = :JOUR) order by i.ID"),
             {{QStringLiteral("JOUR"), jour}, {QStringLiteral("PRESTATION"), prestation}},
             [&](Statement& st) { individus << st.value(0).toInt(); });
-  if (Etape) Etape(texte("Calcul des absences en cours ..."), int(individus.size()));
+  // The progress window of the user interaction unless the caller gives its own.
+  const bool fenetre = !Etape && !individus.isEmpty() && UserInteraction::isRegistered();
+  struct Fin {
+    bool ouverte;
+    ~Fin() {
+      if (ouverte) UserInteraction::get().progressEnd();
+    }
+  } fin{fenetre};
+  if (Etape)
+    Etape(texte("Calcul des absences en cours ..."), int(individus.size()));
+  else if (fenetre)
+    UserInteraction::get().progressBegin(texte("Calcul des absences en cours ..."), texte("Annulation en cours"), 0,
+                                         int(individus.size()), true);
   QList<QPair<int, int>> nouvelles;
   int n = 0;
   for (int individu : individus) {
-    if (Pas && !Pas(++n)) throw Error(texte("Traitement annulé"));
+    ++n;
+    if (Pas ? !Pas(n) : fenetre && (UserInteraction::get().progressStep(n, QString()), UserInteraction::get().progressCancelled()))
+      throw Error(texte("Traitement annulé"));
     nouvelles.append({individu, Decider(individu, prestation, jour) ? 1 : 0});
   }
   if (nouvelles.isEmpty()) return 0;
-  if (Etape) Etape(texte("Insertion des enregistrements en cours ..."), 0);
+  if (Etape)
+    Etape(texte("Insertion des enregistrements en cours ..."), 0);
+  else if (fenetre)
+    UserInteraction::get().progressStep(n, texte("Insertion des enregistrements en cours ..."));
   WriteGuard guard(connexion());
   Statement st(guard.transaction(), QStringLiteral("insert into ABSENCES (INDIVIDU, JOUR, PRESTATION, ETAT) values "
                                                    "(:INDIVIDU, :JOUR, :PRESTATION, :ETAT)"));

@@ -55,8 +55,8 @@ void TImportSIECLEJours::ChargerLignes(const QStringList& lignes) {
   QString separateur;
   for (qsizetype n = 1; n < lignes.size(); ++n) {
     const QString& ligne = lignes.at(n);
-    if (Progression && n % 10 == 0)
-      Progression(texte("Chargement fichier, Veuillez patienter..."), int(n), int(lignes.size()));
+    if (n % 10 == 0)
+      avancer(texte("Chargement fichier, Veuillez patienter..."), int(n), int(lignes.size()));
     try {
       if (separateur.isEmpty()) {
         if (ligne.split(QLatin1Char(';')).size() >= 15)
@@ -86,6 +86,7 @@ void TImportSIECLEJours::ChargerLignes(const QStringList& lignes) {
       erreurs_ << texte("Erreur : Ligne non importée : ") + ligne;
     }
   }
+  terminer();
   // In name order, as the matching and the log go.
   std::stable_sort(lignes_.begin(), lignes_.end(),
                    [](const LigneJoursSiecle& a, const LigneJoursSiecle& b) { return a.nom < b.nom; });
@@ -97,6 +98,26 @@ void TImportSIECLEJours::ChargerFichier(const QString& chemin) {
   QStringList lignes = LireFichierTexte(fichier).texte.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   while (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
   ChargerLignes(lignes);
+}
+
+void TImportSIECLEJours::avancer(const QString& t, int position, int maximum) {
+  if (Progression) {
+    Progression(t, position, maximum);
+    return;
+  }
+  if (!UserInteraction::isRegistered()) return;
+  if (t != etape_) {
+    terminer();
+    UserInteraction::get().progressBegin(t, QString(), 0, maximum, false);
+    etape_ = t;
+  }
+  UserInteraction::get().progressStep(position, QString());
+}
+
+void TImportSIECLEJours::terminer() {
+  if (etape_.isEmpty()) return;
+  etape_.clear();
+  if (UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
 }
 
 bool TImportSIECLEJours::RegimeSelectionne(int regime) const {
@@ -150,6 +171,10 @@ bool TImportSIECLEJours::Executer() {
   soir_ = choisir(false);
   if (soir_.id <= 0 && avecSoir && !confirmer(texte("Pas de prestation pour le soir, voulez vous continuer")))
     return false;
+  struct Fin {
+    TImportSIECLEJours* i;
+    ~Fin() { i->terminer(); }
+  } fin{this};
   apparier();
   ecrire();
   if (!erreurs_.isEmpty()) log_ << QString() << texte("************** ERREUR *****************") << erreurs_;
@@ -173,7 +198,7 @@ void TImportSIECLEJours::apparier() {
   q.Close();
   int n = 0;
   for (LigneJoursSiecle& l : lignes_) {
-    if (Progression) Progression(texte("Recherche des individus en cours ..."), ++n, int(lignes_.size()));
+    avancer(texte("Recherche des individus en cours ..."), ++n, int(lignes_.size()));
     const auto m = l.matricule.isEmpty() ? parMatricule.constEnd() : parMatricule.constFind(l.matricule);
     if (m != parMatricule.constEnd() && m->size() == 1) {
       l.individu = m->first().id;
@@ -214,7 +239,7 @@ void TImportSIECLEJours::ecrire() {
     };
     int n = 0;
     for (const LigneJoursSiecle& l : lignes_) {
-      if (Progression) Progression(texte("Traitement des accès en cours ..."), ++n, int(lignes_.size()));
+      avancer(texte("Traitement des accès en cours ..."), ++n, int(lignes_.size()));
       const QString qui = l.nom + QLatin1Char(' ') + l.prenom;
       if (l.notRegime) {
         erreurs << texte("Régime non traité : ") + qui;

@@ -66,7 +66,8 @@ public:
   // yes/no questions.
   std::function<int(const QString& message, const QList<PrestationJoursSiecle>& choix)> Choisir;
   std::function<bool(const QString& question)> Confirmer;
-  // Progress (text, position, maximum).
+  // Progress (text, position, maximum); unset, the user interaction's
+  // progress window when one is registered.
   std::function<void(const QString&, int, int)> Progression;
 
   // The run after loading: false when the user stopped at a question (the
@@ -83,6 +84,8 @@ public:
   int PrestationSoir() const { return soir_.id; }
 
 private:
+  void avancer(const QString& texte, int position, int maximum);
+  void terminer();
   PrestationJoursSiecle choisir(bool midi);
   void apparier();
   void ecrire();
@@ -90,4 +93,5 @@ private:
   std::vector<LigneJoursSiecle> lignes_;
   QStringList erreurs_, log_, importes_;
   PrestationJoursSiecle midi_, soir_;
+  QString etape_;  // the progress window's step open
 };
