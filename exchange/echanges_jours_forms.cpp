@@ -10,6 +10,9 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/show_message_form_dataset.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/field.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
@@ -248,7 +251,24 @@ void TImportSIECLEJoursForm::ButtonExecClick() {
   for (int k = 0; k < ListeRegimes->count(); ++k)
     if (ListeRegimes->item(k)->checkState() == Qt::Checked)
       imp.RegimesCoches.insert(ListeRegimes->item(k)->data(Qt::UserRole).toInt());
-  imp.Choisir = Choisir;
+  // The choice window of the program: the prestations as rows "ID",
+  // "designation", the one checked given back by its id.
+  imp.Choisir = Choisir ? Choisir : [](const QString& message, const QList<PrestationJoursSiecle>& choix) {
+    ClientDataSet ds;
+    ds.FieldDefs().Add(S("ID"), FieldType::Integer, 0, true);
+    ds.FieldDefs().Add(S("designation"), FieldType::String, 100);
+    ds.CreateDataSet();
+    for (const PrestationJoursSiecle& p : choix) {
+      ds.Append();
+      ds.FieldByName(S("ID")).SetAsInteger(p.id);
+      ds.FieldByName(S("designation")).SetAsString(p.designation);
+      ds.Post();
+    }
+    const int id = ShowMessageFormChoixDataset(message, ds);
+    for (int k = 0; k < choix.size(); ++k)
+      if (choix[k].id == id) return k;
+    return -1;
+  };
   imp.Confirmer = Confirmer ? Confirmer : [](const QString& q) { return DemandeOuiNon(q, true); };
   {
     SablierScope sablier;
