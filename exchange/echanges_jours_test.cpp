@@ -105,7 +105,7 @@ protected:
   bool reponse = true;
 };
 
-// The Part's cases in one file: Anne by her INE (only the exact "O" counts),
+// The edge cases in one file: Anne by her INE (only the exact "O" counts),
 // Élodie's unknown INE matched by name and her days all absent (her old
 // rule deleted, none written), namesakes, a regime not chosen, an unknown
 // pupil, a line of 20 pieces refused.
