@@ -1,5 +1,6 @@
 #include "exchange/import_sconet_form.h"
 #include "exchange/fiches_forms.h"
+#include "exchange/echanges_jours_forms.h"
 #include "exchange/import_simple_forms.h"
 #include "exchange/export_ogil_form.h"
 #include "exchange/import_apb_forms.h"
@@ -829,4 +830,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerDialogue<TFormOGILExport>("TFormOGILExport");
   EnregistrerFenetresImportsEleves();
   EnregistrerFenetresFiches();
+  EnregistrerFenetresEchangesJours();
 }

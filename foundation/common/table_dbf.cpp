@@ -170,6 +170,13 @@ void TableDbf::Ajouter() {
   ++nombre_;
 }
 
+void TableDbf::Retirer(int enregistrement) {
+  if (enregistrement < 0 || enregistrement >= nombre_) return;
+  donnees_.truncate(longueurEntete_ + qint64(nombre_) * longueurEnregistrement_);
+  donnees_.remove(longueurEntete_ + qint64(enregistrement) * longueurEnregistrement_, longueurEnregistrement_);
+  --nombre_;
+}
+
 void TableDbf::Definir(const QString& nom, const QString& valeur) {
   const ChampDbf& c = champ(nom);
   if (nombre_ == 0) throw Error(QStringLiteral("Aucun enregistrement ajouté dans ") + QFileInfo(chemin_).fileName());

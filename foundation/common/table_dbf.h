@@ -67,6 +67,8 @@ public:
   void ToutSupprimer();
   // Appends a blank record (flag ' '), which becomes the one Definir sets.
   void Ajouter();
+  // Takes record n out of the table (the later ones move up one place).
+  void Retirer(int enregistrement);
   // A field of the last record appended, from text: C left-aligned in
   // Windows-1252 and cut at its width; N and F a number ('.' or ','
   // decimal), right-aligned with the field's decimals; D "dd/MM/yyyy" or

@@ -205,6 +205,20 @@ TEST(TableDbf, AFilledTemplateIsTheGoldenFile) {
   EXPECT_EQ(relu.Valeur(1, QStringLiteral("SOLDE")), QByteArray("-1234.50"));
   EXPECT_EQ(relu.Valeur(0, QStringLiteral("NE")), QByteArray("05/03/2024"));
   EXPECT_EQ(relu.Valeur(2, QStringLiteral("NUM")), QByteArray());
+
+  // A record taken out of the middle: the others keep their values and
+  // order, the file is written with one record less; an appended record
+  // follows the last one left.
+  relu.Retirer(1);
+  relu.Ajouter();
+  relu.Definir(QStringLiteral("NOM"), QStringLiteral("Ajout"));
+  relu.Enregistrer();
+  TableDbf apres(chemin);
+  ASSERT_EQ(apres.NombreEnregistrements(), 3);
+  EXPECT_EQ(apres.Valeur(0, QStringLiteral("NOM")), QByteArray("Zo\xE9"));
+  EXPECT_EQ(apres.Valeur(1, QStringLiteral("SOLDE")), QByteArray("0.00"));
+  EXPECT_EQ(apres.Valeur(2, QStringLiteral("NOM")), QByteArray("Ajout"));
+  EXPECT_EQ(lire(chemin).size(), apres.LongueurEntete() + 3 * apres.LongueurEnregistrement() + 1);
 }
 
 // What cannot go into the template raises, naming the field, and leaves

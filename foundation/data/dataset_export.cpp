@@ -76,7 +76,9 @@ std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileNam
       ds->Cancel();
     }
   };
-  if (noHeader) insert(header);
+  // Without header the first line is a record: read as the others are, its
+  // accented letters kept (the field names alone are plain ASCII).
+  if (noHeader) insert(ExplodeString(separator, SansCaracteresControle(lines.first()).remove(QLatin1Char('"')), false));
   for (int n = 1; n < lines.size(); ++n) {
     const QString line = SansCaracteresControle(lines[n]).remove(QLatin1Char('"'));
     insert(ExplodeString(separator, line, false));

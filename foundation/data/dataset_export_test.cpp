@@ -54,6 +54,12 @@ TEST(DatasetExport, LoadsADelimitedFile) {
   ASSERT_EQ(ds->RecordCount(), 2);
   ds->Last();
   EXPECT_EQ(ds->FieldByName("num1").AsString(), "d");
+  // Without header, the first line is a record like the others: its accents stay.
+  writeFile(path, Win1252::encode(u"9101;DUPONT;\"Léa\"\r\n9102;MARTIN;Hélène\r\n"));
+  ds = LoadDelimitedFileToDataSet(path, true, 20);
+  ASSERT_EQ(ds->RecordCount(), 2);
+  ds->First();
+  EXPECT_EQ(ds->FieldByName("num2").AsString(), QString::fromUtf8("Léa"));
 
   writeFile(path, "seule colonne\nvaleur, avec virgule\n");
   ds = LoadDelimitedFileToDataSet(path, false, 30);

@@ -512,6 +512,9 @@ constexpr int TicketIgor = 13909;
 
 }  // namespace Ecole
 
+// Blocks a test adds to its copy (never in ecole.sql): ids 631 000 to
+// 631 999, the attendance-day, Pronote, passages and departmental aid
+// exchanges (school_echanges_jours.h).
 class SchoolDbTest : public DbTest {
 protected:
   QString sourceDatabase() const override { return TestDb::schoolPath(); }
