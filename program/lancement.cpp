@@ -91,6 +91,7 @@
 #include "banking/rib_indiv_form.h"
 #include "banking/fenetres_remises_ordre.h"
 #include "banking/etat_ordre_recettes_valider_form.h"
+#include "banking/droits_constates_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -524,6 +525,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresRIBIndiv();
     EnregistrerFenetresOrdreRecettes();
     EnregistrerFenetreAidesAttribuees();
+    EnregistrerFenetresDroitsConstates();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

@@ -1,0 +1,176 @@
+// "Droits constatés et bourses Sconet" and "Reconstatation Sconet" on copies
+// of the school with the receivables pupils, offscreen: the show in both
+// modes (caption, the tab "Tranches" with family-quotient pricing, the aids'
+// controls), the run previewed then validated or not after the question,
+// the export lines' file, the closing that validates this workstation's
+// run and nobody else's, the read-only consultation, the CSV refusal.
+#include "banking/droits_constates_form.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "platform/base/errors.h"
+#include "platform/report_ui/report_preview.h"
+#include "platform/testing/school_droits_constates.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "reports/frame_list_box_division.h"
+#include "reports/framework/etats_test_support.h"
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+namespace E = Ecole::DroitsConstates;
+namespace DC = DroitsConstates;
+
+bool contient(const PreparedReport& r, const QString& texte) {
+  for (const PreparedPage& p : r.pages)
+    for (const PreparedItem& i : p.items)
+      if (i.lines.join(U(" ")).contains(texte)) return true;
+  return false;
+}
+
+class FormDroitsConstatesTest : public EtatsTest {
+protected:
+  void SetUp() override {
+    EtatsTest::SetUp();
+    E::Ajouter(*db);
+    ini->debug = true;
+    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+  }
+  void TearDown() override {
+    form.reset();
+    EtatsTest::TearDown();
+  }
+  TFEtatRecettesRestaurationDroitsConstatesGEP& ouvrir(bool reconstatation = false) {
+    demarrer();
+    connecter();
+    form = std::make_unique<TFEtatRecettesRestaurationDroitsConstatesGEP>();
+    if (reconstatation) form->setProperty("Reconstatation", true);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->FrameListBox_Division1->UnCheckAll();
+    form->FrameListBox_Division1->SetIDsCoches(QString::number(E::Division));
+    return *form;
+  }
+  // "Visualiser", the preview read and closed.
+  void visualiser() {
+    ModalScript script;
+    script.then("ReportPreview", [this](QWidget* w) {
+      auto* apercu = static_cast<ReportPreview*>(w);
+      montre = apercu->prepared();
+      apercu->close();
+    });
+    form->Visualiser->click();
+    EXPECT_EQ(script.pending(), 0) << ui.texts().join(U("|")).toStdString();
+  }
+  int nombre(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
+  void ligneAutrePoste(int id, const char* poste) {
+    exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (?, 1, 1, 5, ?)"),
+         {id, U(poste)});
+  }
+
+  std::unique_ptr<TFEtatRecettesRestaurationDroitsConstatesGEP> form;
+  PreparedReport montre;
+};
+}  // namespace
+
+TEST_F(FormDroitsConstatesTest, BothModesShowTheirCaptionAndTheTranchesWithFamilyQuotientPricing) {
+  SkinProgramme skin;
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  exec(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) "
+         "select first 1 507000, a.ID, 507000, 10, 2, 2024 from AIDES a"));
+  for (bool reconstatation : {false, true}) {
+    SCOPED_TRACE(reconstatation);
+    TFEtatRecettesRestaurationDroitsConstatesGEP& f = ouvrir(reconstatation);
+    EXPECT_EQ(f.windowTitle(), reconstatation ? DC::TitreReconstatation : DC::Titre);
+    EXPECT_TRUE(f.QuotientFamilial);
+    EXPECT_TRUE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.PageTranches)));
+    EXPECT_GT(f.ListBox4->Count(), 0);
+    EXPECT_TRUE(f.AidesTrimestre);
+    EXPECT_TRUE(f.CheckBoxDetailAides->isVisible());
+    EXPECT_TRUE(f.ButtonDetailAides->isVisible());
+    f.PageControl1->setCurrentWidget(f.PageTranches);
+    EXPECT_TRUE(SaveScreenshot(f, reconstatation ? U("droits_constates_reconstatation.png")
+                                                  : U("droits_constates.png")));
+    form.reset();
+  }
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 0"));
+  TFEtatRecettesRestaurationDroitsConstatesGEP& g = ouvrir();
+  EXPECT_FALSE(g.QuotientFamilial);
+  EXPECT_FALSE(g.PageControl1->isTabVisible(g.PageControl1->indexOf(g.PageTranches)));
+}
+
+TEST_F(FormDroitsConstatesTest, TheRunIsValidatedOnlyOnYes) {
+  TFEtatRecettesRestaurationDroitsConstatesGEP& f = ouvrir();
+  ui.answers = {MsgButton::Non};
+  visualiser();
+  EXPECT_TRUE(contient(montre, U("DROIT Bruno")));
+  EXPECT_TRUE(contient(montre, U("RO - GREVE")));
+  EXPECT_TRUE(ui.texts().contains(DC::Question));
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
+  const int lignes = nombre(U("select count(*) from DROITS_CONSTATES where VALIDER is null and POSTE = ?"),
+                            {GetNomOrdinateur()});
+  EXPECT_GT(lignes, 5);
+  // The export lines of the last run, in the per-user folder.
+  QFile fichier(f.DossierFichiers() + U("/") + DC::FichierConstatations);
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(fichier.readAll()).split(U("\r\n"), Qt::SkipEmptyParts).size(), 5);
+  fichier.close();
+
+  // Answered once per run: closing after the question validates nothing more.
+  ui.answers = {MsgButton::Oui};
+  visualiser();
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), lignes);
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(fichier.readAll()).split(U("\r\n"), Qt::SkipEmptyParts).size(), 5);
+}
+
+TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOnly) {
+  struct Cas {
+    bool reconstatation, consultation;
+    int valides;
+  };
+  for (const Cas c : {Cas{false, false, 1}, Cas{true, false, 0}, Cas{false, true, 0}}) {
+    SCOPED_TRACE(std::to_string(c.reconstatation) + " " + std::to_string(c.consultation));
+    exec(U("delete from DROITS_CONSTATES"));
+    ligneAutrePoste(-1, "AUTRE-POSTE");
+    exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (-2, 2, 1, 5, ?)"),
+         {GetNomOrdinateur()});
+    ouvrir(c.reconstatation);
+    GlobalIni()->ConsultationSeule = c.consultation;
+    form->close();
+    form.reset();
+    GlobalIni()->ConsultationSeule = false;
+    EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), c.valides);
+    EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where ID = -1 and VALIDER is null")), 1);
+    EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  }
+}
+
+TEST_F(FormDroitsConstatesTest, ReconstatationShowsTheChangedRowsAndRefusesTheCsvExport) {
+  TFEtatRecettesRestaurationDroitsConstatesGEP& plain = ouvrir();
+  ui.answers = {MsgButton::Oui};
+  visualiser();
+  (void)plain;
+  form.reset();
+  exec(U("update DROITS_CONSTATES set MONTANT_TOTAL = 1 where INDIVIDU = ? and LIGNE = 1"), {E::Alice});
+  TFEtatRecettesRestaurationDroitsConstatesGEP& f = ouvrir(true);
+  ui.answers = {MsgButton::Non};
+  visualiser();
+  EXPECT_TRUE(contient(montre, U("DROIT Alice")));
+  EXPECT_FALSE(contient(montre, U("DROIT Bruno")));
+  EXPECT_EQ(f.NouvellesLignes.RecordCount(), 1);
+  try {
+    f.ExporterCSV();
+    ADD_FAILURE() << "no refusal";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), DC::MessageExportReconstatation);
+  }
+}
