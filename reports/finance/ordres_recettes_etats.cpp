@@ -32,6 +32,54 @@ QString sansPremierAnd(const QString& conditions) {
 const QString kAnneeCourante = S("(select anneecourante from parametres_generaux)");
 }  // namespace
 
+// ================================================================ settings and lists
+
+namespace {
+int lireEntier(Transaction& tr, const char* sql) {
+  try {
+    Statement s(tr, S(sql));
+    s.open();
+    return s.next() ? entier(s.value(0)) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+}  // namespace
+
+Parametres LireParametres(Transaction& tr) {
+  Parametres p;
+  p.cafetLiee = lireEntier(tr, "select CAFET_LIEE from PARAMETRES_GENERAUX") == 1;
+  p.quotientFamilial = lireEntier(tr, "select USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX") == 1;
+  p.fraisInactifs = lireEntier(tr, "select FRAISINACTIFS_USE from PARAMETRES_GENERAUX") == 1;
+  p.aideBadgesJetables = lireEntier(tr, "select AIDE_BADGE_JETABLE_ACTIF from PARAM_BOURSES") == 1;
+  p.aidesFrais = lireEntier(tr, "select count(*) from PM_FRAIS_DETAIL where AIDES is not null and AIDES>0") > 0;
+  p.anneeCourante = lireEntier(tr, "select ANNEECOURANTE from PARAMETRES_GENERAUX");
+  p.trimestreCourant = lireEntier(tr, "select TRIMESTRECOURANT from PARAMETRES_GENERAUX");
+  return p;
+}
+
+QString LibelleService(Transaction& tr, int service) {
+  Statement s(tr, S("select DESIGNATION from SERVICE where ID = ?"));
+  s.setParam(0, service);
+  s.open();
+  return s.next() ? s.value(0).toString() : QString();
+}
+
+QString RequeteLecteursRestauration() {
+  return S("select id, designation from LECTEUR where service=1 and id<>0 order by designation");
+}
+QString RequeteTranches() { return S("select id, designation  as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
+QString RequeteFrais(bool triees) {
+  return triees ? S("SELECT id, designation FROM FRAIS order by designation") : S("select id, designation from FRAIS ");
+}
+QString RequeteTarifsBadges() {
+  return S("select distinct cast(MONTANT as varchar(20)) ID,MONTANT||' euros' DESIGNATION from BADGE_JETABLE");
+}
+QString RequeteTrimestres() { return S("select id,designation from trimestre where id >0 and id < 4 order by 1"); }
+QString RequetePrestationsPhotocopie() {
+  return S("select id, designation from prestation where service=7 order by designation");
+}
+
 // ================================================================ revenue orders
 
 QString RequeteIndividus(int service, bool quotient, int anneeCourante, const QString& where, const QString& orderBy) {
@@ -56,7 +104,7 @@ QString RequeteIndividus(int service, bool quotient, int anneeCourante, const QS
 
 QString RequeteIndividusOneService(const QString& where, const QString& orderBy) {
   return S("SELECT INDIVIDU.id INDIVIDU, INDIVIDU.badge, INDIVIDU.nom, INDIVIDU.prenom, ETABLISSEMENT.code ETABLISSEMENT, "
-           "DIVISION.designation division, REGIME.designation regime, STATUT.designation statut FROM INDIVIDU "
+           "DIVISION.designation division, REGIME.designation regime, STATUT.designation statut, null as QF FROM INDIVIDU "
            "left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
            "left join DIVISION on DIVISION.id = INDIVIDU.division "
            "left join REGIME on REGIME.id = INDIVIDU.regime "

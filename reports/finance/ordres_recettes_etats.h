@@ -25,6 +25,28 @@ class Transaction;
 
 namespace OrdresRecettesEtats {
 
+// ================================================================ settings and lists
+
+// The settings these forms read; a failed read leaves its feature off.
+struct Parametres {
+  bool cafetLiee = false;          // PARAMETRES_GENERAUX.CAFET_LIEE = 1
+  bool quotientFamilial = false;   // PARAMETRES_GENERAUX.USE_QUOTIENT_FAMILIAL = 1
+  bool fraisInactifs = false;      // PARAMETRES_GENERAUX.FRAISINACTIFS_USE = 1
+  bool aideBadgesJetables = false; // PARAM_BOURSES.AIDE_BADGE_JETABLE_ACTIF = 1
+  bool aidesFrais = false;         // a products' detail line with aids
+  int anneeCourante = 0, trimestreCourant = 0;
+};
+Parametres LireParametres(Transaction& tr);
+// The service's name (SERVICE.DESIGNATION), empty when unknown.
+QString LibelleService(Transaction& tr, int service);
+// The lists' statements (id, designation).
+QString RequeteLecteursRestauration();
+QString RequeteTranches();
+QString RequeteFrais(bool triees);
+QString RequeteTarifsBadges();
+QString RequeteTrimestres();
+QString RequetePrestationsPhotocopie();
+
 // ================================================================ revenue orders
 
 // The individuals of "Ordre de recettes": with the bracket column QF (family
@@ -32,7 +54,8 @@ namespace OrdresRecettesEtats {
 // of that service and year with consumption or payments.
 QString RequeteIndividus(int service, bool quotient, int anneeCourante, const QString& where,
                          const QString& orderBy);
-// The same for "Tous services" (no bracket, no wallet).
+// The same for "Tous services" (no wallet; QF empty: the templates are the
+// restaurant's).
 QString RequeteIndividusOneService(const QString& where, const QString& orderBy);
 
 // The template's choice, in this order: consumption only (enabled and

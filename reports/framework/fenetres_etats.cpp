@@ -14,6 +14,7 @@
 #include "reports/individuals/etiquettes_forms.h"
 #include "reports/individuals/photos_etat_forms.h"
 #include "reports/attendance/presences_forms.h"
+#include "reports/finance/etats_ordres_recettes_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -43,4 +44,6 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresPhotos();
   // The attendance lists and summaries.
   EnregistrerFenetresEtatsPresences();
+  // The revenue orders, the finance situations and the days by family quotient.
+  EnregistrerFenetresOrdresRecettes();
 }
