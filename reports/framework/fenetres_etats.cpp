@@ -15,6 +15,7 @@
 #include "reports/individuals/photos_etat_forms.h"
 #include "reports/attendance/presences_forms.h"
 #include "reports/attendance/etats_cafeteria_acces_forms.h"
+#include "reports/finance/etats_ordres_recettes_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -47,4 +48,6 @@ void EnregistrerFenetresEtats() {
   // The cafeteria and common-room reports, access times, access hours, late
   // arrivals, consumed meals, presence and authorised passages.
   EnregistrerFenetresEtatsCafeteriaAcces();
+  // The revenue orders, the finance situations and the days by family quotient.
+  EnregistrerFenetresOrdresRecettes();
 }
