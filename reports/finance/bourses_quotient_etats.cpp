@@ -363,12 +363,19 @@ QList<TLigne> Lignes(Attachment& att, const QString& where, const QString& ordre
 }  // namespace AidesCollege
 
 namespace RappelsBourses {
-QList<TLigne> LignesRappels(const QList<TBourseDM::TLigne>& lignes) {
+QList<TLigne> LignesRappels(const QList<TBourseDM::TLigne>& lignes, const QHash<int, QString>& designations) {
   QList<TLigne> l;
   for (const TBourseDM::TLigne& x : lignes) {
     const bool rappel = (x.Bourse >= 1101 && x.Bourse <= 1112) || (x.Bourse >= 1201 && x.Bourse <= 1212);
     if (!x.Actif || !rappel) continue;
-    l << TLigne{x.Designation, x.ParamMontant, TRappelBourses::GetTypeRappel(x.Bourse)};
+    QString designation = x.Designation.isEmpty() ? designations.value(x.Bourse) : x.Designation;
+    if (designation.isEmpty()) {
+      // "Rappel T1 " and the kind's designation, as the reminder codes are named.
+      const QString genre = designations.value(x.Bourse % 100, QString::number(x.Bourse % 100));
+      designation = S("Rappel T") + QString::number(TRappelBourses::GetTypeRappel(x.Bourse)) + S(" ") +
+                    genre.left(1).toLower() + genre.mid(1);
+    }
+    l << TLigne{designation, x.ParamMontant, TRappelBourses::GetTypeRappel(x.Bourse)};
   }
   return l;
 }

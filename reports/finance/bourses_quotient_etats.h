@@ -98,8 +98,10 @@ struct TLigne {
   Money Montant;
   int Trimestre = 0;
 };
-// The active reminder lines (1101–1112, 1201–1212) among computed ones.
-QList<TLigne> LignesRappels(const QList<TBourseDM::TLigne>& lignes);
+// The active reminder lines (1101–1112, 1201–1212) among computed ones; a
+// line without designation takes its code's BOURSES_DEF designation, else
+// "Rappel T<n> " and its kind's.
+QList<TLigne> LignesRappels(const QList<TBourseDM::TLigne>& lignes, const QHash<int, QString>& designations = {});
 struct TTotaux {
   QList<QPair<QString, Money>> ParBourse;
   Money TotalT1, TotalT2;

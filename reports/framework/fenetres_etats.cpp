@@ -14,6 +14,8 @@
 #include "reports/individuals/etiquettes_forms.h"
 #include "reports/individuals/photos_etat_forms.h"
 #include "reports/attendance/presences_forms.h"
+#include "reports/finance/etats_droits_constates_forms.h"
+#include "reports/finance/etats_bourses_quotient_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -43,4 +45,8 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresPhotos();
   // The attendance lists and summaries.
   EnregistrerFenetresEtatsPresences();
+  // The receivables statement per workstation and the reconstated records.
+  EnregistrerFenetresDroitsConstates();
+  // The scholarship reminders and the collège aids by family quotient.
+  EnregistrerFenetresBoursesQuotient();
 }
