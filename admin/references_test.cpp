@@ -117,6 +117,8 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
       U("ETABLISSEMENT.COMPENSATION"),   U("INDIVIDU.VILLE"),
       // A validated revenue order keeps its selections as lists of ids.
       U("ORT.ETABLISSEMENT"),            U("ORT.DIVISION"),             U("ORT.STATUT"),
+      // The receivables statement keeps the division's designation of its run.
+      U("R_DROITS_CONSTATES_NEW.DIVISION"),
   };
   QStringList manquantes;
   const QString requeteColonnes =
