@@ -41,18 +41,18 @@ TEST(RappelsBoursesRegles, ActiveRemindersAddToTheirQuarterOnly) {
                                            ligne(1203, true, "40", "Prime de qualification T2"),
                                            ligne(1105, true, "120", "Prime d'entrée T1"),
                                            ligne(1107, false, "30", "Prime d'internat T1"),
-                                           ligne(1303, true, "9", "Autre")};
+                                           ligne(1303, true, "9", "Autre"), ligne(1206, true, "15", "")};
   RappelsBourses::TTotaux t;
   QStringList vus;
-  for (const RappelsBourses::TLigne& l : RappelsBourses::LignesRappels(lignes)) {
+  for (const RappelsBourses::TLigne& l : RappelsBourses::LignesRappels(lignes, {{6, S("Bourse au mérite")}})) {
     vus << l.Bourse + S(" ") + QString::number(l.Trimestre);
     RappelsBourses::Ajouter(t, l);
   }
-  EXPECT_EQ(vus, (QStringList{S("Prime de qualification T2 2"), S("Prime d'entrée T1 1")}));
+  EXPECT_EQ(vus, (QStringList{S("Prime de qualification T2 2"), S("Prime d'entrée T1 1"), S("Rappel T2 bourse au mérite 2")}));
   EXPECT_EQ(t.TotalT1, M("120"));
-  EXPECT_EQ(t.TotalT2, M("40"));
+  EXPECT_EQ(t.TotalT2, M("55"));
   RappelsBourses::Ajouter(t, {S("Prime d'entrée T1"), M("5"), 1});
-  EXPECT_EQ(t.ParBourse.size(), 2);
+  EXPECT_EQ(t.ParBourse.size(), 3);
   EXPECT_EQ(t.ParBourse[1].second, M("125"));
 }
 
