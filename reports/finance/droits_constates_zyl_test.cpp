@@ -10,13 +10,13 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/preparer_requetes.h"
-#include "platform/testing/school_droits_constates.h"
+#include "platform/testing/school_droits_constates_zyl.h"
 #include <gtest/gtest.h>
 
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
 
 namespace {
-namespace Dc = Ecole::DroitsConstates;
+namespace Dc = Ecole::DroitsConstatesZyl;
 QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 

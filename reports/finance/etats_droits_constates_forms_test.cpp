@@ -12,7 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/testing/recording_user_interaction.h"
-#include "platform/testing/school_droits_constates.h"
+#include "platform/testing/school_droits_constates_zyl.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-namespace Dc = Ecole::DroitsConstates;
+namespace Dc = Ecole::DroitsConstatesZyl;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 class EtatsDroitsConstatesFormsTest : public EtatsTest {

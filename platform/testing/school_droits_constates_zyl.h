@@ -1,17 +1,17 @@
 #pragma once
 // The receivables statement's school (ids 517 000 to 517 999), added by a
-// test to its copy of the school (fixtures/ecole_droits_constates.sql,
+// test to its copy of the school (fixtures/ecole_droits_constates_zyl.sql,
 // copied into the build's testdata folder): the other tests count the
 // school's establishments, individuals and regimes without it.
 //
 //   class MonTest : public SchoolDbTest {
-//     void SetUp() override { SchoolDbTest::SetUp(); Ecole::DroitsConstates::Ajouter(*db); }
+//     void SetUp() override { SchoolDbTest::SetUp(); Ecole::DroitsConstatesZyl::Ajouter(*db); }
 //   };
 #include "platform/db/schema_runner.h"
 #include <QtCore/QFile>
 #include <stdexcept>
 
-namespace Ecole::DroitsConstates {
+namespace Ecole::DroitsConstatesZyl {
 constexpr int Etablissement = 517000;  // "Lycée Droits", code D
 constexpr int RegimeVide = 517000;     // "FORFAIT VIDE": flat rate without tariff
 // Quarter 2 of 2024.
@@ -23,8 +23,8 @@ constexpr int Eve = 517005;   // ticket, no wallet: never computed
 constexpr int Fred = 517006;  // "FORFAIT VIDE", no wallet: an all-zero row
 
 inline void Ajouter(Attachment& att) {
-  QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_droits_constates.sql"));
+  QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_droits_constates_zyl.sql"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + f.fileName().toStdString());
-  Schema::applyScript(att, QString::fromUtf8(f.readAll()), QStringLiteral("ecole_droits_constates.sql"));
+  Schema::applyScript(att, QString::fromUtf8(f.readAll()), QStringLiteral("ecole_droits_constates_zyl.sql"));
 }
-}  // namespace Ecole::DroitsConstates
+}  // namespace Ecole::DroitsConstatesZyl

@@ -4,7 +4,7 @@
 // deleted, statements per individual), the balances engine alone over the
 // same individuals for comparison, the totals, the report's statement, and
 // the reconstatation comparison against as many saved rows.
-//   droits_constates_bench [individuals]
+//   droits_constates_zyl_bench [individuals]
 #include "bench/bench_ecole.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/data/global_connection.h"
