@@ -119,6 +119,8 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
       U("ORT.ETABLISSEMENT"),            U("ORT.DIVISION"),             U("ORT.STATUT"),
       // The receivables rows keep the designations and codes of their day.
       U("DROITS_CONSTATES.ETABLISSEMENT"), U("DROITS_CONSTATES.DIVISION"),
+      // The receivables statement keeps the division's designation of its run.
+      U("R_DROITS_CONSTATES_NEW.DIVISION"),
   };
   QStringList manquantes;
   const QString requeteColonnes =

@@ -16,6 +16,8 @@
 #include "reports/attendance/presences_forms.h"
 #include "reports/attendance/etats_cafeteria_acces_forms.h"
 #include "reports/finance/etats_ordres_recettes_forms.h"
+#include "reports/finance/etats_droits_constates_forms.h"
+#include "reports/finance/etats_bourses_quotient_forms.h"
 
 void EnregistrerFenetresEtats() {
   // "select etat" of the main menu.
@@ -50,4 +52,8 @@ void EnregistrerFenetresEtats() {
   EnregistrerFenetresEtatsCafeteriaAcces();
   // The revenue orders, the finance situations and the days by family quotient.
   EnregistrerFenetresOrdresRecettes();
+  // The receivables statement per workstation and the reconstated records.
+  EnregistrerFenetresDroitsConstates();
+  // The scholarship reminders and the collège aids by family quotient.
+  EnregistrerFenetresBoursesQuotient();
 }

@@ -1,0 +1,111 @@
+#pragma once
+// The scholarship lists (holders of a kind, deductions of earlier quarters,
+// prorations, quotient deductions) and the family-quotient reports (the
+// OGIL quotient list, aids by family quotient, collège aids, scholarship
+// reminders): their statements and per-line figures, without any window.
+// INDIVIDU is named unaliased wherever the selection lists name it.
+#include "aids/bourse_dm.h"
+#include "platform/base/money.h"
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class Attachment;
+
+// ---------------------------------------------------------------- scholarship lists
+namespace BoursesListe {
+// The selection pages' conditions (each without a leading "and").
+struct TSelection {
+  QString Etablissements, Divisions, Regimes;
+  QString ClassesEntree;  // MPI.DESIGNATION_BOURSE on the entry-bonus tab (kind 5)
+  QString Annees, Trimestres;  // the previous-quarter tab
+};
+// " in (code,1100+code,1200+code)".
+QString GetConditionTypeBourse(int typeBourse);
+QString GetConditionListe(const TSelection& sel, int typeBourse, bool deductionTrimestres);
+// "Nom/Prénom", "Badge", "Division", "Régime", then "Type" (kind 5) or "Trimestre" (deductions).
+QString Tri(int index);
+QString RequeteListe(const TSelection& sel, int typeBourse, const QString& tri);
+QString RequeteDeductions(const TSelection& sel, const QString& tri);
+// "Rappel T1" / "Rappel T2" when the line's designation ends so and some
+// individual has RAPPEL_T1; else empty.
+QString RappelTrimestre(const QString& bourse, bool avecRappels);
+}  // namespace BoursesListe
+
+namespace BoursesProratisation {
+QString GetConditionProratisation(bool primes, const BoursesListe::TSelection& sel);
+QString Requete(bool primes, const BoursesListe::TSelection& sel, const QString& tri);
+// The row's "Designation_Bourse": PART " parts", else "Taux " TAUX, for a
+// national scholarship (empty with neither); a bonus's designation.
+QString DesignationBourse(int typeBourse, int part, int taux, const QString& designation);
+}  // namespace BoursesProratisation
+
+namespace BoursesQuotient {
+QString Requete(bool reduction, const QString& where, const QString& tri);
+// The base text of the deduction: "forfait et ticket", "consommé ticket", "montant forfait".
+QString Base(Money partTicket, Money partForfait);
+}  // namespace BoursesQuotient
+
+// ---------------------------------------------------------------- family quotient
+namespace QuotientOgil {
+// Kind 1 current lines, kind 0 change lines; `depuis` valid in modification mode.
+QString Partie(int genre, const QDate& depuis, const QString& where);
+QString Requete(const QDate& depuis, const QString& where, const QString& ordre);
+// The tab conditions joined by " and "; with none, a condition always true
+// (the statement appends " and " before them).
+QString GetRequestWhere(const QStringList& conditions);
+struct TLigne {
+  int QFID = 0;
+  QVariant QF_VALEUR, DATE_MAJ, DATE_DEBUT_TICKET;
+  QString Justificatif, Tranche;
+};
+// A current line: the individual's OGIL row of the year, else his tranche and "ATT_JUS".
+TLigne LigneCourante(Attachment& att, int individu, int quotientFamilial, int annee);
+}  // namespace QuotientOgil
+
+namespace AidesQF {
+QString GetRequestWhere(const QStringList& conditions);
+QString Requete(const QString& where, const QString& ordre);
+}  // namespace AidesQF
+
+namespace AidesCollege {
+QString GetRequestWhere(const QStringList& conditions);
+QString RequeteSource(const QString& where, const QString& ordre);
+inline const QString MessageSecondClic =
+    QStringLiteral("Vous devez fermer l'état et le réouvrir pour l'afficher de nouveau ");
+// The base tariff: the view's, else tranche 0's of the current year.
+Money TarifBase(Attachment& att);
+struct TMontants {
+  Money MontantMax, MontantReel, Aides;
+};
+TMontants Calculer(int njours, int roNJours, Money tarifBase, Money montantTranche);
+struct TLigne {
+  QString Badge, Nom, Prenom, Etablissement, Division, Regime;
+  int Individu = 0;
+  QString Tranche;
+  Money MontantTranche;
+  int NJours = 0, RONJours = 0;
+  Money ROMt;
+  TMontants M;
+  bool Reconstate = false;
+};
+QList<TLigne> Lignes(Attachment& att, const QString& where, const QString& ordre);
+}  // namespace AidesCollege
+
+namespace RappelsBourses {
+struct TLigne {
+  QString Bourse;
+  Money Montant;
+  int Trimestre = 0;
+};
+// The active reminder lines (1101–1112, 1201–1212) among computed ones; a
+// line without designation takes its code's BOURSES_DEF designation, else
+// "Rappel T<n> " and its kind's.
+QList<TLigne> LignesRappels(const QList<TBourseDM::TLigne>& lignes, const QHash<int, QString>& designations = {});
+struct TTotaux {
+  QList<QPair<QString, Money>> ParBourse;
+  Money TotalT1, TotalT2;
+};
+void Ajouter(TTotaux& totaux, const TLigne& ligne);
+QString RequeteCandidats(const QString& whereBoursier, const QString& conditions);
+}  // namespace RappelsBourses

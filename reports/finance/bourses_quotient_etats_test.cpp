@@ -1,0 +1,122 @@
+// The scholarship lists' and family-quotient reports' rules: the collège
+// aid of a pupil, the reminders' totals per quarter, the proration's
+// designation, the reminder label, and every statement prepared on the
+// school.
+#include "reports/finance/bourses_quotient_etats.h"
+#include "platform/testing/preparer_requetes.h"
+#include "platform/testing/school_db.h"
+#include <gtest/gtest.h>
+
+static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
+
+namespace {
+QString S(const char* t) { return QString::fromUtf8(t); }
+Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
+}  // namespace
+
+TEST(AidesCollegeRegles, DaysLessOrdersAtBaseAndTrancheAmounts) {
+  struct Cas {
+    int jours, ro;
+    const char *base, *tranche, *max, *reel, *aides;
+  };
+  for (const Cas& c : {Cas{20, 4, "4.00", "2.50", "64.00", "40.00", "24.00"}, Cas{10, 0, "3.35", "3.35", "33.50", "33.50", "0"},
+                       Cas{5, 5, "4.00", "1.00", "0", "0", "0"}}) {
+    const AidesCollege::TMontants m = AidesCollege::Calculer(c.jours, c.ro, M(c.base), M(c.tranche));
+    EXPECT_EQ(m.MontantMax, M(c.max)) << c.jours;
+    EXPECT_EQ(m.MontantReel, M(c.reel)) << c.jours;
+    EXPECT_EQ(m.Aides, M(c.aides)) << c.jours;
+  }
+}
+
+TEST(RappelsBoursesRegles, ActiveRemindersAddToTheirQuarterOnly) {
+  const auto ligne = [](int code, bool actif, const char* montant, const char* designation) {
+    TBourseDM::TLigne l;
+    l.Bourse = code;
+    l.Actif = actif;
+    l.ParamMontant = M(montant);
+    l.Designation = S(designation);
+    return l;
+  };
+  const QList<TBourseDM::TLigne> lignes = {ligne(5, true, "200", "Prime d'entrée"),
+                                           ligne(1203, true, "40", "Prime de qualification T2"),
+                                           ligne(1105, true, "120", "Prime d'entrée T1"),
+                                           ligne(1107, false, "30", "Prime d'internat T1"),
+                                           ligne(1303, true, "9", "Autre"), ligne(1206, true, "15", "")};
+  RappelsBourses::TTotaux t;
+  QStringList vus;
+  for (const RappelsBourses::TLigne& l : RappelsBourses::LignesRappels(lignes, {{6, S("Bourse au mérite")}})) {
+    vus << l.Bourse + S(" ") + QString::number(l.Trimestre);
+    RappelsBourses::Ajouter(t, l);
+  }
+  EXPECT_EQ(vus, (QStringList{S("Prime de qualification T2 2"), S("Prime d'entrée T1 1"), S("Rappel T2 bourse au mérite 2")}));
+  EXPECT_EQ(t.TotalT1, M("120"));
+  EXPECT_EQ(t.TotalT2, M("55"));
+  RappelsBourses::Ajouter(t, {S("Prime d'entrée T1"), M("5"), 1});
+  EXPECT_EQ(t.ParBourse.size(), 3);
+  EXPECT_EQ(t.ParBourse[1].second, M("125"));
+}
+
+TEST(BoursesListesRegles, KindConditionDesignationsAndReminderLabels) {
+  EXPECT_EQ(BoursesListe::GetConditionTypeBourse(5), S(" in (5,1105,1205)"));
+  struct Cas {
+    int type, part, taux;
+    const char *designation, *attendu;
+  };
+  for (const Cas& c : {Cas{1, 3, 0, "Bourse nationale", "3 parts"}, Cas{1, 0, 2, "Bourse nationale", "Taux 2"},
+                       Cas{1, 0, 0, "Bourse nationale", ""}, Cas{3, 0, 0, "Prime de qualification", "Prime de qualification"}})
+    EXPECT_EQ(BoursesProratisation::DesignationBourse(c.type, c.part, c.taux, S(c.designation)), S(c.attendu));
+  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée T1"), true), S("Rappel T1"));
+  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée T1"), false), QString());
+  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée"), true), QString());
+  EXPECT_EQ(BoursesQuotient::Base(M("1"), M("1")), S("forfait et ticket"));
+  EXPECT_EQ(BoursesQuotient::Base(M("1"), Money()), S("consommé ticket"));
+  EXPECT_EQ(BoursesQuotient::Base(Money(), M("1")), S("montant forfait"));
+}
+
+class BoursesQuotientEtatsTest : public SchoolDbTest {};
+
+TEST_F(BoursesQuotientEtatsTest, EveryStatementIsAccepted) {
+  // The change log of the OGIL data, on the databases that have it.
+  exec(S("create table OGIL_INDIVIDU_MAJ (INDIVIDU integer, DATE_MAJ timestamp, QF_VALEUR numeric(8,2),"
+         " TYPE_JUST_QF varchar(10), QUOTIENT_FAMILIAL_ID integer, TRIMESTRE smallint, DATE_DEBUT_TICKET date,"
+         " ID_OGIL_INDIVIDU integer)"));
+  BoursesListe::TSelection vide, sel;
+  sel.Etablissements = S("INDIVIDU.ETABLISSEMENT in (1)");
+  sel.Divisions = S("INDIVIDU.DIVISION in (2)");
+  sel.Regimes = S("INDIVIDU.REGIME in (1,2)");
+  sel.ClassesEntree = S("MPI.DESIGNATION_BOURSE in ('Prime entrée seconde')");
+  sel.Annees = S("PORTE_MONNAIE.ANNEE in (2023)");
+  sel.Trimestres = S("PORTE_MONNAIE.TRIMESTRE in (1,2)");
+  QStringList r;
+  for (const BoursesListe::TSelection& s : {vide, sel}) {
+    for (int tri = 0; tri < 5; ++tri) {
+      for (int type : {3, 4, 5, 6, 7}) r << BoursesListe::RequeteListe(s, type, BoursesListe::Tri(tri));
+      r << BoursesListe::RequeteDeductions(s, BoursesListe::Tri(tri));
+    }
+    for (bool primes : {false, true}) r << BoursesProratisation::Requete(primes, s, S("10,2,3"));
+  }
+  for (bool reduction : {false, true})
+    for (const QString& w : {QString(), S("INDIVIDU.REGIME in (1)")}) r << BoursesQuotient::Requete(reduction, w, S("2,3,1"));
+  const QStringList conditions = {S("INDIVIDU.ETABLISSEMENT in (1)"), S("INDIVIDU.STATUT in (1)"),
+                                  S("INDIVIDU.QUOTIENT_FAMILIAL in (1)")};
+  for (const QStringList& c : {QStringList(), conditions}) {
+    for (const char* ordre : {"2", "1,2", "7,2"})
+      r << QuotientOgil::Requete(QDate(), QuotientOgil::GetRequestWhere(c), S(ordre));
+    r << QuotientOgil::Requete(QDate(2025, 1, 15), QuotientOgil::GetRequestWhere(c), S("2"));
+    r << AidesQF::Requete(AidesQF::GetRequestWhere(c + QStringList{S("PORTE_MONNAIE.trimestre in (2)"),
+                                                                   S("passage.jour between '2025-01-01' and '2025-02-01'")}),
+                          S("3,4,2,8"));
+    r << AidesCollege::RequeteSource(AidesCollege::GetRequestWhere(c), S("2,3"));
+    r << RappelsBourses::RequeteCandidats(S("where BOURSE_INDIV.PART > 0"), c.isEmpty() ? QString() : S(" and ") + c.join(S(" and ")));
+  }
+  EXPECT_EQ(PreparerRequetes(*db, r), QStringList());
+}
+
+TEST_F(BoursesQuotientEtatsTest, BaseTariffFallsBackToTrancheZero) {
+  exec(S("delete from TARIFBASE_COLLEGE93"));
+  exec(S("update or insert into QUOTIENT_FAMILIAL (ID, ANNEE, DESIGNATION, MONTANT) values (0, 2024, 'T0', 3.85)"
+         " matching (ID, ANNEE)"));
+  EXPECT_EQ(AidesCollege::TarifBase(*db), M("3.85"));
+  exec(S("insert into TARIFBASE_COLLEGE93 (ID, DESIGNATION, MONTANTFORFAIT) values (1, 'Base', 4.00)"));
+  EXPECT_EQ(AidesCollege::TarifBase(*db), M("4.00"));
+}

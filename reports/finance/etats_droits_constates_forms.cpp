@@ -1,0 +1,258 @@
+#include "reports/finance/etats_droits_constates_forms.h"
+#include "app/window_classes.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/control_tag.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/progress_form.h"
+#include "foundation/ui/report_run.h"
+#include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/errors.h"
+#include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "reports/frame_list_box_division.h"
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+QString S(const char* t) { return QString::fromUtf8(t); }
+template <class W>
+W* nomme(W* w, const char* nom) {
+  w->setObjectName(QString::fromLatin1(nom));
+  return w;
+}
+TZylRadioGroup* tri(std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
+  g->setTitle(S("Tri d'impression"));
+  for (const auto& [t, champs] : items) g->AjouterTri(S(t), S(champs));
+  g->SetItemIndex(0);
+  return g;
+}
+void disposer(QWidget* form, QTabWidget* pages, QWidget* options, QPushButton* visualiser) {
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(options);
+  droite->addStretch(1);
+  auto* bas = new QHBoxLayout;
+  bas->addSpacing(44);
+  bas->addWidget(visualiser, 1);
+  droite->addLayout(bas);
+  auto* corps = new QHBoxLayout;
+  corps->addWidget(pages, 3);
+  corps->addLayout(droite, 2);
+  auto* racine = new QVBoxLayout(form);
+  racine->setContentsMargins(9, 40, 9, 9);
+  racine->addLayout(corps);
+}
+// A list's condition without its leading "and".
+QString sansEt(QString c) {
+  c = c.trimmed();
+  if (c.startsWith(S("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
+  return c;
+}
+struct FinProgression {
+  ~FinProgression() {
+    TFProgress::CloseProgress();
+    QApplication::restoreOverrideCursor();
+  }
+};
+}  // namespace
+
+// ---------------------------------------------------------------- "Droits constatés Zyl"
+
+TFEtatRecettesRestaurationDroitsConstatesZyl::TFEtatRecettesRestaurationDroitsConstatesZyl(QWidget* parent)
+    : TFModelEtat(parent), Onglets(this) {
+  setObjectName(S("FEtatRecettesRestaurationDroitsConstatesZyl"));
+  setWindowTitle(S("Droits constatés. Zyl"));
+  SetTag(this, 1);
+  RadioGroup = tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  resize(760, 460);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatRecettesRestaurationDroitsConstatesZyl::~TFEtatRecettesRestaurationDroitsConstatesZyl() = default;
+
+TDroitsConstatesZyl& TFEtatRecettesRestaurationDroitsConstatesZyl::Calcul() {
+  if (!calcul_) calcul_ = std::make_unique<TDroitsConstatesZyl>(*GetGlobalConnection());
+  return *calcul_;
+}
+
+void TFEtatRecettesRestaurationDroitsConstatesZyl::FormShow() {
+  TFModelEtat::FormShow();
+  setWindowTitle(Reconstatation ? S("Reconstatation Zyl") : S("Droits constatés Zyl"));
+  Onglets.Remplir(*this);
+  Onglets.PageControl->setCurrentIndex(0);
+  if (!Calcul().RegimeSelectUtilisable) AfficheMessage(DroitsConstatesZyl::MessageRegimeSelect);
+}
+
+TSelectionDroitsConstates TFEtatRecettesRestaurationDroitsConstatesZyl::Selection() const {
+  TSelectionDroitsConstates sel;
+  QString etab;
+  TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
+  sel.Etablissements = sansEt(etab);
+  sel.Divisions = sansEt(Onglets.listbox2->GetWhere(false));
+  sel.Statuts = sansEt(Onglets.ListBox4->GetSQLCondition(false));
+  sel.RegimesFiltrent = !Onglets.ListBox3->IsAllOrNoneChecked();
+  if (sel.RegimesFiltrent) {
+    for (const QString& id : Onglets.ListBox3->GetCheckedIDs()) {
+      bool ok = false;
+      const int n = id.toInt(&ok);
+      if (ok && n > 0) sel.Regimes << n;
+    }
+    sel.RegimesLibelles = Onglets.ListBox3->GetCheckedItems();
+    sel.RegimesLibelles.removeAll(S("Aucun"));
+  }
+  return sel;
+}
+
+void TFEtatRecettesRestaurationDroitsConstatesZyl::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  TDroitsConstatesZyl& dc = Calcul();
+  const TSelectionDroitsConstates sel = Selection();
+  {
+    FinProgression fin;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFProgress::ShowProgress(this, S("Calcul des droits constatés"), S("Annulation en cours"), 0, 0, true);
+    dc.Calculer(sel, [](int i, int n) {
+      if (i == 0) TFProgress::ShowWaitCancel(0, n, true);
+      TFProgress::StepIt();
+      return !TFProgress::IsCanceled();
+    });
+  }
+  // The rows are deleted whatever happens next (validated ones are renamed first).
+  struct Nettoyage {
+    TDroitsConstatesZyl& dc;
+    ~Nettoyage() {
+      try {
+        dc.Supprimer();
+      } catch (...) {
+      }
+    }
+  } nettoyage{dc};
+  const bool recon = Reconstatation;
+  const auto ouvrir = [&](TZylClientDataSet& ds, const QString& sql) {
+    ds.Close();
+    BindToGlobalConnection(ds);
+    ds.SetText(sql);
+    if (sql.contains(S(":POSTE"))) ds.Params().ParamByName(S("POSTE")).SetAsString(dc.Poste);
+    ds.Open();
+  };
+  {
+    FinProgression fin;
+    TFProgress::ShowProgress(this, S("Calcul des anciens totaux ..."), S("Annulation en cours"), 0, 0, false);
+    ouvrir(TotauxAnciens, dc.RequeteTotaux(dc.WhereAnciensTotaux(sel, recon)));
+    TFProgress::ShowProgress(this, S("Calcul des nouveaux totaux ..."), S("Annulation en cours"), 0, 0, false);
+    ouvrir(TotauxNouveaux, dc.RequeteTotaux(dc.WhereNouveauxTotaux(sel, recon)));
+  }
+  ouvrir(DataSDS, dc.RequeteEtat(sel, recon, std::max(0, RadioGroup->ItemIndex())));
+  const QString trimestre = DroitsConstatesZyl::GetLibelleTrimestre(dc.Trimestre, dc.Annee);
+  Report& etat = ChargerEtat(S("Recettes\\Restauration\\BordereauDroitsConstatesZyl"));
+  const QVariantMap v = dc.Variables(
+      recon, RadioGroup->GetSelectedCaption(), trimestre,
+      {Onglets.ListBox1->GetSelectionLabel(QString()), Onglets.listbox2->GetSelectionLabel(QString()),
+       Onglets.ListBox3->GetSelectionLabel(QString()), Onglets.ListBox4->GetSelectionLabel(QString())});
+  for (auto it = v.begin(); it != v.end(); ++it) etat.setVariableIfDeclared(it.key(), it.value());
+  etat.bindDataset(S("main"), &DataSDS);
+  etat.bindDataset(S("anciens"), &TotauxAnciens);
+  etat.bindDataset(S("nouveaux"), &TotauxNouveaux);
+  SetExportDataSet(&DataSDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, DataSDS, etat);
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  if ((ini == nullptr || !ini->ConsultationSeule) && DemandeOuiNon(DroitsConstatesZyl::QuestionValider, false))
+    dc.Valider();
+  if (!ExportEnCours()) DataSDS.Close();
+}
+
+// ---------------------------------------------------------------- "Fiches reconstatées"
+
+TFEtatReconstatation::TFEtatReconstatation(QWidget* parent)
+    : TFModelEtat(parent), Onglets(this, "INDIVIDU.ETABLISSEMENT", "INDIVIDU.REGIME") {
+  setObjectName(S("FEtatReconstatation"));
+  setWindowTitle(S("Fiches reconstatées"));
+  SetTag(this, 1);
+  Onglets.PageControl->removeTab(3);  // no status page
+  RadioGroup = tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  resize(760, 460);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatReconstatation::~TFEtatReconstatation() = default;
+
+void TFEtatReconstatation::FormShow() {
+  TFModelEtat::FormShow();
+  if (AvecRO) setWindowTitle(S("Fiches reconstatées (avec RO)"));
+  Onglets.Remplir(*this);
+  Onglets.PageControl->setCurrentIndex(0);
+}
+
+Reconstatation::TSelection TFEtatReconstatation::Selection() const {
+  Reconstatation::TSelection sel;
+  QString etab;
+  TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
+  sel.Etablissements = sansEt(etab);
+  sel.Divisions = sansEt(Onglets.listbox2->GetWhere(false));
+  sel.Regimes = sansEt(Onglets.ListBox3->GetSQLCondition(false));
+  return sel;
+}
+
+void TFEtatReconstatation::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  const Reconstatation::TSelection sel = Selection();
+  const QString sql = Reconstatation::GetRequeteReconstatation(sel, std::max(0, RadioGroup->ItemIndex()));
+  DataSDS.Close();
+  BindToGlobalConnection(DataSDS);
+  DataSDS.SetText(sql);
+  DataSDS.Open();
+  const QString selections = S("Sélections\r\n") + Onglets.ListBox1->GetSelectionLabel(S("\r\n")) +
+                             Onglets.listbox2->GetSelectionLabel(S("\r\n")) +
+                             Onglets.ListBox3->GetSelectionLabel(S("\r\n"));
+  Report& etat = ChargerEtat(AvecRO ? S("General\\ReconstatationWithRO") : S("General\\reconstatation"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), selections);
+  etat.bindDataset(S("main"), &DataSDS);
+  if (AvecRO) {
+    Detail.Close();
+    Detail.FieldDefs().Clear();
+    Detail.FieldDefs().Add(S("individu"), FieldType::Integer);
+    Detail.FieldDefs().Add(S("regimeID"), FieldType::Integer);
+    Detail.FieldDefs().Add(S("regimedes"), FieldType::String, 50);
+    Detail.FieldDefs().Add(S("joursReconstater"), FieldType::Integer);
+    Detail.FieldDefs().Add(S("joursRO"), FieldType::Integer);
+    Detail.FieldDefs().Add(S("jours"), FieldType::Integer);
+    Detail.CreateDataSet();
+    for (const Reconstatation::TDetail& d : Reconstatation::Details(*GetGlobalConnection(), sql)) {
+      Detail.Append();
+      Detail.FieldByName(S("individu")).SetAsInteger(d.Individu);
+      Detail.FieldByName(S("regimeID")).SetAsInteger(d.RegimeId);
+      Detail.FieldByName(S("regimedes")).SetAsString(d.RegimeDes);
+      Detail.FieldByName(S("joursReconstater")).SetAsInteger(d.JoursReconstater);
+      Detail.FieldByName(S("joursRO")).SetAsInteger(d.JoursRO);
+      Detail.FieldByName(S("jours")).SetAsInteger(d.Jours());
+      Detail.Post();
+    }
+    etat.bindDataset(S("detail"), &Detail);
+  }
+  SetExportDataSet(&DataSDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, DataSDS, etat);
+}
+
+void EnregistrerFenetresDroitsConstates() {
+  // "Droits constatés Zyl" / "Reconstatation Zyl" (Reconstatation) and
+  // "Fiches reconstatées" (Mode "avecRemisesOrdre" with the orders' days).
+  EnregistrerDialogue<TFEtatRecettesRestaurationDroitsConstatesZyl>("TFEtatRecettesRestaurationDroitsConstatesZyl");
+  EnregistrerDialogue<TFEtatReconstatation>("TFEtatReconstatation");
+}
