@@ -262,6 +262,7 @@ TEST_F(ArchiveCourrierUiTest, TheRunWindowsPagesAndItsSelectionRule) {
   EXPECT_FALSE(f.ArchiveEtat_Frame1->isHidden());
   EXPECT_FALSE(f.EditPdfDirectory->text().isEmpty());
   montrer(f, U("etat_courriers_etablissements.png"));
+  EXPECT_TRUE(f.ArchiveEtat_Frame1->CheckBoxArchivate->isChecked());
   EXPECT_GE(f.ComboModele->findText(U("AVIS DE RENTREE")), 0);
   f.RadioGroupMail->SetItemIndex(0);
   f.RadioGroupMailClick();

@@ -203,6 +203,8 @@ void TFEtatCourrier2::FormShow() {
     RemplirListeRegimes(*ListBox3);
     RemplirListeStatuts(*ListBox4);
   }
+  // The letters are archived: the base frame's box says so.
+  if (sauverCourriers()) ArchiveEtat_Frame1->CheckBoxArchivate->setChecked(true);
   PageControl->setCurrentIndex(0);
   remplirModeles();
   ComboModele->setFocus();
