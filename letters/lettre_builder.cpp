@@ -19,7 +19,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "individuals/logins/session_logins.h"
-#include "letters/archive_courrier_attente.h"
+#include "letters/data_mod_courrier.h"
 #include "letters/choix_apercu.h"
 #include "letters/evaluer_expression.h"
 #include "letters/lettres_dm.h"
@@ -988,9 +988,10 @@ void TDMLettreBuilder::ArchiverLettre(const QString& fichier, int genre, const Q
     cds_->Open();
     QString destinataires;
     if (TMailCourrier* mail = MailCourrierExistant()) destinataires = texteMail(mail->AdressTo.join(QLatin1Char(';')));
-    DataModCourrier().ArchiverLettre(individu_, cds_->FieldByName(QStringLiteral("NOM")).AsString(),
-                                     cds_->FieldByName(QStringLiteral("PRENOM")).AsString(), DesignationLettre(),
-                                     destinataires, fichier, lignes, genre);
+    AssurerDataModCourrier().ArchiverLettre(
+        TIndivCourrier{individu_, cds_->FieldByName(QStringLiteral("NOM")).AsString(),
+                   cds_->FieldByName(QStringLiteral("PRENOM")).AsString()},
+        DesignationLettre(), destinataires, fichier, lignes, genre);
   } catch (const std::exception&) {
     // An archive that fails does not stop the letters.
   }

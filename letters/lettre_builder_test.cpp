@@ -11,7 +11,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/logins/session_logins.h"
-#include "letters/archive_courrier_attente.h"
+#include "letters/courriers_test_support.h"
 #include "letters/choix_apercu.h"
 #include "letters/lettres_dm.h"
 #include "letters/mail_courrier.h"
@@ -378,17 +378,17 @@ TEST_F(FusionTest, PdfAndRtfOfTheMergedLetter) {
 }
 
 TEST_F(FusionTest, TheArchiveKeepsLettersOnlyWhenAsked) {
+  BaseCourriers::CreerBase(*ini);
   auto b = builder(Fusion::Jean);
   fusionner(*b, {U("[NOM]")});
-  DataModCourrier().Archivees.clear();
   ini->SaveCourrier = false;
   b->Archiver();
-  EXPECT_TRUE(DataModCourrier().Archivees.isEmpty());
+  EXPECT_EQ(DataModCourrier(), nullptr);
   ini->SaveCourrier = true;
   b->Archiver();
-  ASSERT_EQ(DataModCourrier().Archivees.size(), 1);
-  EXPECT_EQ(DataModCourrier().Archivees[0].Individu, Fusion::Jean);
-  EXPECT_EQ(DataModCourrier().Archivees[0].Nom, U("ALPHA"));
+  BaseCourriers::Liberer();
+  // The letter's RTF, under the individual's name; not mailed.
+  EXPECT_EQ(BaseCourriers::Lignes(*ini), QStringList{U("780000|ALPHA Jean|||0|rtf")});
 }
 
 // ---------------------------------------------------------------- mail and the individual's file

@@ -6,7 +6,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/photos/data_mod_photos.h"
-#include "letters/archive_courrier_attente.h"
+#include "letters/courriers_test_support.h"
 #include "letters/convertisseur_documents.h"
 #include "letters/docx_test_support.h"
 #include "letters/lettres_dm.h"
@@ -66,13 +66,13 @@ protected:
     creer();
     lettres = std::make_unique<TLettresDM>();
     lettres->PdfDirectory = tmp.path() + U("/pdf");
-    DataModCourrier().Archivees.clear();
   }
   void TearDown() override {
     InstallerConvertisseur(nullptr);
     InstallerImpressionPdf(nullptr);
     delete DataModPhotos();
     SetDataModPhotos(nullptr);
+    BaseCourriers::Liberer();
     lettres.reset();
     CdmTest::TearDown();
   }
@@ -278,6 +278,7 @@ TEST_F(WordTest, APdfWithoutSaveIsReusedOnlyForItsOwnRow) {
 
 TEST_F(WordTest, TheArchiveGetsAPdfAsAPdfAndADocxAsAWordDocument) {
   InstallerConvertisseur(std::make_unique<ConvertisseurCompteur>());
+  BaseCourriers::CreerBase(*ini);
   ini->SaveCourrier = true;
   lettres->OuvrirLettre(Word::Lettre);
   auto b = builder(Word::Lea);
@@ -288,21 +289,16 @@ TEST_F(WordTest, TheArchiveGetsAPdfAsAPdfAndADocxAsAWordDocument) {
   b->Archiver();
   ini->SaveCourrier = false;
   b->Archiver();  // not kept
-  const auto& a = DataModCourrier().Archivees;
-  ASSERT_EQ(a.size(), 2);
-  EXPECT_EQ(a[0].IsWordFile, 1);
-  EXPECT_TRUE(a[0].FichierWord.endsWith(U(".docx")));
-  EXPECT_TRUE(a[0].FichierWord.contains(U("Lettre Word DUPONT"))) << a[0].FichierWord.toStdString();
-  EXPECT_EQ(a[1].IsWordFile, 2);
-  EXPECT_TRUE(a[1].FichierWord.endsWith(U(".pdf")));
-  EXPECT_EQ(a[0].Designation, U("Lettre Word DUPONT"));
-  EXPECT_EQ(a[0].Individu, Word::Lea);
-  EXPECT_TRUE(a[0].Lignes.isEmpty());
-  // The saved package is the merged letter.
-  QFile f(a[0].FichierWord);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  BaseCourriers::Liberer();
+  EXPECT_EQ(BaseCourriers::Lignes(*ini),
+            (QStringList{U("604000|DUPONT Léa|Lettre Word DUPONT||1|PK\x03\x04"), U("604000|DUPONT Léa|Lettre Word DUPONT||2|%PDF")}));
+  // The archived package is the merged letter.
+  auto att = Attachment::attach(BaseCourriers::Options(*ini));
+  Transaction tr(*att, Isolation::ReadOnly);
   PaquetDocx p;
-  p.Charger(f.readAll());
+  p.Charger(selectValue(tr, U("select WORDFILE from ARCHIVE_COURRIER where ISWORDFILE = 1")).toByteArray());
+  tr.commit();
+  att->detach();
   EXPECT_EQ(ParagraphesDocx(p.Xml(U("word/document.xml"))), QStringList{U("DUPONT")});
 }
 

@@ -10,8 +10,8 @@ void ShowMailConfigCourrier() {
 }
 
 void OuvrirFenetreCourriers() {
-  // The letters run window stands in until the letters run is built: the
-  // placeholder registered under its class, unless a window is registered.
+  // The letters run window registered under its class (letters_run_ui);
+  // the placeholder when the program registered none.
   const QString classe = QStringLiteral("TFEtatCourrier2");
   const FabriqueFenetre* f = TrouverClasseFenetre(classe);
   std::unique_ptr<QWidget> w(f ? f->Creer(0, -1)

@@ -72,6 +72,7 @@
 #include "terminals/badge.h"
 #include "terminals/badges/fenetres_badges.h"
 #include "letters/mail_form_courrier.h"
+#include "letters/archive_courrier_form.h"
 #include "terminals/devices/morpho_users.h"
 #include "terminals/devices/fenetres_devices.h"
 #include "terminals/passages/fenetres_passages.h"
@@ -526,6 +527,7 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresOrdreRecettes();
     EnregistrerFenetreAidesAttribuees();
     EnregistrerFenetresDroitsConstates();
+    EnregistrerFenetresCourriers();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

@@ -58,3 +58,5 @@ target_link_libraries(app_lancement PUBLIC letters_ui)
 target_link_libraries(app_lancement PUBLIC exchange_ui)
 # The family-quotient report forms.
 target_link_libraries(app_lancement PUBLIC aids_etats_ui)
+# The letters run and the letter archive windows.
+target_link_libraries(app_lancement PUBLIC letters_run_ui)

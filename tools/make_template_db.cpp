@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     Schema::UpgradeOptions upgrade;
     upgrade.photosBeside = false;  // two databases are made in the same folder at once
     upgrade.reportsBeside = false;
+    upgrade.lettersBeside = false;
     auto att = Schema::createDatabase(o, upgrade);
     if (argc == 3) {
       QFile fixture(QString::fromLocal8Bit(argv[2]));

@@ -17,7 +17,7 @@ varnoke_test(individuals_fiche_suppression_tests core
 target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
 # The stand-ins are frames with their meta-object: their headers go to moc here.
 target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames_attente.h
-  ${PROJECT_SOURCE_DIR}/letters/fiche_frames_attente.h ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
+  ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
   ${PROJECT_SOURCE_DIR}/finance/fiche_frames_attente.h)
 target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
 # The cafeteria passage detail the window opens on a passage.

@@ -30,7 +30,7 @@
 #include "individuals/recherche/recherche_individu.h"
 #include "individuals/responsables/frame_responsable.h"
 #include "individuals/responsables/frame_responsable_list.h"
-#include "letters/fiche_frames_attente.h"
+#include "letters/archive_courrier_frames.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
@@ -969,6 +969,8 @@ void TFGestionIndividu::LoadIndividu(int id) {
   }
   if (ResponsableList) ResponsableList->Charger();
   afficherSuspensions(id);
+  // The letters kept for the individual (workstations that keep letters).
+  if (FrameArchiveCourrier && TFrameArchiveCourrier::Actif()) FrameArchiveCourrier->AfficherIndividu(id);
   if (!Plan.SansSoldes) {
     RefreshSoldes();
     BoursesFrame->AfficherIndividu(id);

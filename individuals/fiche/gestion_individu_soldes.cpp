@@ -22,7 +22,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/fiche/gestion_individu_form.h"
-#include "letters/fiche_frames_attente.h"
+#include "letters/archive_courrier_frames.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
@@ -425,7 +425,7 @@ void TFGestionIndividu::ShowHistorique(bool rafraichir) {
     case VueSituationRestauration: AfficherSituationRestauration(); break;
     case VueLimiteConso: FrameLimiteConso->Charger(id); break;
     case VueRetard: FrameRetard->Charger(id); break;
-    case VueCourriers: FrameArchiveCourrierHisto->ChargerIndividu(id); break;
+    case VueCourriers: FrameArchiveCourrierHisto->AfficherIndividu(id); break;
     case VueTicketRetard: FrameTicketRetard->ChargerIndividu(id); break;
     default: break;
   }

@@ -259,6 +259,12 @@ std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options, con
     etats.database = reportsPathBeside(options.database);
     if (!QFileInfo::exists(etats.database)) createReportsDatabase(etats)->detach();
   }
+  // And the archive of its letters.
+  if (upgrade.lettersBeside && !options.database.contains(QLatin1Char(':'))) {
+    ConnectionOptions courriers = options;
+    courriers.database = lettersPathBeside(options.database);
+    if (!QFileInfo::exists(courriers.database)) createLettersDatabase(courriers)->detach();
+  }
   return att;
 }
 
@@ -298,6 +304,40 @@ std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& option
 
 std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options) {
   return createFromFolder(options, QStringLiteral(":/schema/etats"));
+}
+
+std::unique_ptr<Attachment> createLettersDatabase(const ConnectionOptions& options) {
+  return createFromFolder(options, QStringLiteral(":/schema/courriers"));
+}
+
+QString lettersPathBeside(const QString& databasePath) {
+  return QFileInfo(databasePath).absolutePath() + QStringLiteral("/courriers.gdb");
+}
+
+bool upgradeLettersDatabase(Attachment& att) {
+  auto longueurMail = [&]() {
+    Transaction tr(att, Isolation::ReadCommitted);
+    const QVariant v = selectValue(tr, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
+                                                      "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                                      "where r.rdb$relation_name = 'ARCHIVE_COURRIER' "
+                                                      "and r.rdb$field_name = 'MAIL'"));
+    tr.commit();
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+  };
+  const int longueur = longueurMail();
+  if (longueur == 0) return false;  // no MAIL: the older layout is used as it is
+  if (longueur >= 200) return true;
+  try {
+    Transaction tr(att);
+    executeSql(tr, QStringLiteral("alter table ARCHIVE_COURRIER alter MAIL type varchar(200)"));
+    tr.commit();
+  } catch (const std::exception& e) {
+    // Only the owner may alter the table: the others cut the address at the
+    // width the column has.
+    qWarning("MAIL de ARCHIVE_COURRIER non élargi : %s", e.what());
+    return false;
+  }
+  return longueurMail() >= 200;
 }
 
 QString reportsPathBeside(const QString& databasePath) {

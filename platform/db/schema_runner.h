@@ -42,6 +42,9 @@ struct UpgradeOptions {
   // createDatabase only: make the reports database "Etats.gdb" beside a new
   // local database.
   bool reportsBeside = true;
+  // createDatabase only: make the letters database "courriers.gdb" beside a
+  // new local database.
+  bool lettersBeside = true;
 };
 
 // Applies, in order, the scripts numbered above the database's version,
@@ -72,4 +75,15 @@ QString photosPathBeside(const QString& databasePath);
 std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options);
 // "Etats.gdb" in the folder of a local database path.
 QString reportsPathBeside(const QString& databasePath);
+
+// The letters database (the archive of the letters sent): created from
+// ":/schema/courriers/" with its grants. An existing one is used as it is;
+// upgradeLettersDatabase only widens a MAIL column narrower than 200
+// characters (an older file had 50) and leaves a database without MAIL, or
+// an account not allowed to alter it, as it is. Returns whether MAIL holds
+// 200 characters afterwards.
+std::unique_ptr<Attachment> createLettersDatabase(const ConnectionOptions& options);
+bool upgradeLettersDatabase(Attachment& att);
+// "courriers.gdb" in the folder of a local database path.
+QString lettersPathBeside(const QString& databasePath);
 }

@@ -509,6 +509,54 @@ TEST(ReportsSchemaTest, ANewLocalDatabaseGetsItsReportsDatabaseWithOneKeyPerDesi
   Schema::UpgradeOptions sans;
   sans.photosBeside = false;
   sans.reportsBeside = false;
+  sans.lettersBeside = false;
   Schema::createDatabase(TestDb::optionsFor(autre.path() + QStringLiteral("/data.gdb")), sans)->detach();
   EXPECT_FALSE(QFileInfo::exists(autre.path() + QStringLiteral("/Etats.gdb")));
+  EXPECT_FALSE(QFileInfo::exists(autre.path() + QStringLiteral("/courriers.gdb")));
+}
+
+TEST(LettersSchemaTest, ANewLocalDatabaseGetsItsLettersDatabaseAndAnOldMailColumnIsWidened) {
+  QTemporaryDir tmp;
+  Schema::createDatabase(TestDb::optionsFor(tmp.path() + QStringLiteral("/data.gdb")))->detach();
+  const QString courriers = Schema::lettersPathBeside(tmp.path() + QStringLiteral("/data.gdb"));
+  EXPECT_EQ(courriers, tmp.path() + QStringLiteral("/courriers.gdb"));
+  ASSERT_TRUE(QFileInfo::exists(courriers));
+  auto c = Attachment::attach(TestDb::optionsFor(courriers));
+  {
+    Transaction tr(*c);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select gen_id(ARCHIVE_COURRIER, 1) from rdb$database")).toLongLong(), 1);
+    // "Erreur envoi à " and a long address fit.
+    executeSql(tr, QStringLiteral("insert into ARCHIVE_COURRIER (ID, INDIVIDU, NOM, MAIL, WORDFILE, ISWORDFILE) "
+                                  "values (1, 7, 'A', ?, ?, 2)"),
+               {QStringLiteral("Erreur envoi à ") + QString(150, QLatin1Char('x')), QByteArray("%PDF-1.4", 8)});
+    tr.commit();
+  }
+  EXPECT_TRUE(Schema::upgradeLettersDatabase(*c));
+  c->detach();
+
+  // A file of the older layout: MAIL of 50 characters is widened, data kept;
+  // one without MAIL is left as it is.
+  const QString ancien = tmp.path() + QStringLiteral("/ancien.gdb");
+  auto a = Attachment::create(TestDb::optionsFor(ancien));
+  {
+    Transaction tr(*a);
+    executeSql(tr, QStringLiteral("create table ARCHIVE_COURRIER (ID integer not null primary key, INDIVIDU integer, "
+                                  "MAIL varchar(50))"));
+    tr.commit();
+  }
+  {
+    Transaction tr(*a);
+    executeSql(tr, QStringLiteral("insert into ARCHIVE_COURRIER (ID, INDIVIDU, MAIL) values (1, 2, 'a@b.fr')"));
+    tr.commit();
+  }
+  EXPECT_TRUE(Schema::upgradeLettersDatabase(*a));
+  EXPECT_TRUE(Schema::upgradeLettersDatabase(*a));
+  {
+    Transaction tr(*a);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select MAIL from ARCHIVE_COURRIER")).toString(), QStringLiteral("a@b.fr"));
+    executeSql(tr, QStringLiteral("alter table ARCHIVE_COURRIER drop MAIL"));
+    tr.commit();
+  }
+  EXPECT_FALSE(Schema::upgradeLettersDatabase(*a));
+  a->dropDatabase();
 }
