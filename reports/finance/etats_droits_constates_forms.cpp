@@ -250,7 +250,7 @@ void TFEtatReconstatation::VisualiserClick() {
     RunReport(this, DataSDS, etat);
 }
 
-void EnregistrerFenetresDroitsConstates() {
+void EnregistrerFenetresDroitsConstatesZyl() {
   // "Droits constatés Zyl" / "Reconstatation Zyl" (Reconstatation) and
   // "Fiches reconstatées" (Mode "avecRemisesOrdre" with the orders' days).
   EnregistrerDialogue<TFEtatRecettesRestaurationDroitsConstatesZyl>("TFEtatRecettesRestaurationDroitsConstatesZyl");

@@ -59,4 +59,4 @@ public:
   Reconstatation::TSelection Selection() const;
 };
 
-void EnregistrerFenetresDroitsConstates();
+void EnregistrerFenetresDroitsConstatesZyl();

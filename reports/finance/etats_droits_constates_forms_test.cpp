@@ -60,7 +60,7 @@ protected:
 }  // namespace
 
 TEST_F(EtatsDroitsConstatesFormsTest, TheRegistryKnowsTheFormsAndTheirMenuValues) {
-  EnregistrerFenetresDroitsConstates();
+  EnregistrerFenetresDroitsConstatesZyl();
   for (const char* classe : {"TFEtatRecettesRestaurationDroitsConstatesZyl", "TFEtatReconstatation"}) {
     const FabriqueFenetre* f = TrouverClasseFenetre(S(classe));
     ASSERT_NE(f, nullptr) << classe;

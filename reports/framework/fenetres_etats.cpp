@@ -53,7 +53,7 @@ void EnregistrerFenetresEtats() {
   // The revenue orders, the finance situations and the days by family quotient.
   EnregistrerFenetresOrdresRecettes();
   // The receivables statement per workstation and the reconstated records.
-  EnregistrerFenetresDroitsConstates();
+  EnregistrerFenetresDroitsConstatesZyl();
   // The scholarship reminders and the collège aids by family quotient.
   EnregistrerFenetresBoursesQuotient();
 }
