@@ -261,8 +261,10 @@ TEST_P(CdmColonnesOptionnelles, AMissingColumnLeavesAnEmptyCalculatedField) {
     EXPECT_TRUE(ds.FieldByName(QString::fromLatin1(c.colonne)).IsStored());
   }
   arreter();
-  // A database that old has none of the views over the tranches either.
+  // A database that old has none of the views over the tranches either,
+  // nor the departmental aids' extraction that reads them.
   if (QLatin1String(c.table) == QLatin1String("QUOTIENT_FAMILIAL")) {
+    exec(QStringLiteral("drop procedure EXTRACT_ARS"));
     exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY_AIDE"));
     exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY"));
   }
