@@ -243,7 +243,9 @@ TEST_F(AccesIndividuelTest, SettingsAreReadAtEachCall) {
   EXPECT_EQ(calculer(Ind::RichardLouis, P::Dejeuner, true), L({"3|12:00|12:30|0"}));
   // Unreadable (an older database, without the column nor the procedure that reads it): no inheritance.
   // R_ACCES_SUSPENSION reads R_ACCES_TABLEAU_INDIV and came after it; the
-  // absences' procedures read both and came later still.
+  // absences' procedures read both and came later still, the access reports'
+  // R_ACCES_TABLEAU_PRESTATION after them.
+  exec(U("drop procedure R_ACCES_TABLEAU_PRESTATION"));
   exec(U("drop procedure R_ABSENCE_LONGUE"));
   exec(U("drop procedure R_ABSENCE_REPAS"));
   exec(U("drop procedure R_ACCES_TABLEAU"));

@@ -14,7 +14,7 @@ set term ^ ;
 -- those wallets, not refused or forced, with an amount: for the restaurant
 -- its passages by their day and its reservations by the day of their meal,
 -- for the other services their passages by their day.
-create procedure OR_EMIS_RECU_ENCAISSE_CONSOMME (INDIVIDU_ID integer, SERVICE_ID integer, DATE_DEBUT date)
+create or alter procedure OR_EMIS_RECU_ENCAISSE_CONSOMME (INDIVIDU_ID integer, SERVICE_ID integer, DATE_DEBUT date)
 returns (EMIS numeric(15,2), RECU numeric(15,2), ENCAISSE numeric(15,2), NBPASSAGE integer,
          CONSOMME numeric(15,2)) as
   declare variable TYPE_ENREG smallint;
@@ -53,7 +53,7 @@ end^
 
 -- The same on the photocopier's wallets (service 7), with the paid and free
 -- copies of those passages.
-create procedure ORT_EMI_RECU_ENC_CONSO_PHOTOCOP (INDIVIDU_ID integer, DATE_DEBUT date)
+create or alter procedure ORT_EMI_RECU_ENC_CONSO_PHOTOCOP (INDIVIDU_ID integer, DATE_DEBUT date)
 returns (EMIS numeric(15,2), RECU numeric(15,2), ENCAISSE numeric(15,2), NBPASSAGE integer,
          CONSOMME numeric(15,2), NPAYANTCONSO integer, NGRATUITCONSO integer) as
 begin
@@ -73,7 +73,7 @@ begin
 end^
 
 -- A + B, an empty value counting 0.
-create procedure ADDVAL (A numeric(15,2), B numeric(15,2))
+create or alter procedure ADDVAL (A numeric(15,2), B numeric(15,2))
 returns (R numeric(15,2)) as
 begin
   R = coalesce(A, 0) + coalesce(B, 0);
@@ -85,7 +85,7 @@ set term ; ^
 -- One row per annex product reaching an individual through his own
 -- assignment (5), his division (2) or his regime (3): a product assigned
 -- both ways gives two rows. MONTANT is the real amount, else the planned one.
-create view R_FRAIS_ORDRE_RECETTES (INDIVIDU, BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, FRAIS,
+create or alter view R_FRAIS_ORDRE_RECETTES (INDIVIDU, BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, FRAIS,
     DESC_ETABLISSEMENT, DESC_DIVISION, DESC_REGIME, DESC_STATUT, DESC_FRAIS, DATE_FRAIS, MONTANT, ORIGINE) as
   select i.ID, i.BADGE, i.NOM, i.PRENOM, i.ETABLISSEMENT, i.DIVISION, i.REGIME, i.STATUT, fl.FRAIS,
          e.CODE, d.DESIGNATION, r.DESIGNATION, s.DESIGNATION, f.DESIGNATION, fl.DATE_FRAIS,
@@ -104,7 +104,7 @@ create view R_FRAIS_ORDRE_RECETTES (INDIVIDU, BADGE, NOM, PRENOM, ETABLISSEMENT,
 -- One row per photocopier counter with the figures of its tariff (the
 -- prestation's tariff of the individual's regime this year), as
 -- R_PHOTOCOPIEUR_INDIV gives them for one tariff.
-create view R2_PHOTOCOPIEUR_INDIV (ID, INDIVIDU, PRESTATION, TARIF, MONTANTCONSO, TARIFUNITAIRE, GRATUITTARIF,
+create or alter view R2_PHOTOCOPIEUR_INDIV (ID, INDIVIDU, PRESTATION, TARIF, MONTANTCONSO, TARIFUNITAIRE, GRATUITTARIF,
     GRATUITTOTAL, GRATUITCONSO, GRATUITRESTANT, PAYANTCONSO) as
   select c.ID, c.INDIVIDU, c.PRESTATION, t.ID, coalesce(c.MONTANTCONSO, 0), coalesce(t.TARIF1, 0),
          coalesce(t.PHOTOCOPIES_GRATUIT, t.JOUR1, 0),
