@@ -154,6 +154,23 @@ TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOn
   }
 }
 
+// A row the database refuses: the error shown, no preview, no question,
+// nothing of the run kept, and closing validates nothing.
+TEST_F(FormDroitsConstatesTest, ARefusedRunShowsItsErrorAndAsksNothing) {
+  exec(U("alter table DROITS_CONSTATES add constraint CHK_DC_TEST check (INDIVIDU <> ?)").replace(
+      U("?"), QString::number(E::Bruno)));
+  ouvrir();
+  ModalScript script;
+  form->Visualiser->click();
+  EXPECT_FALSE(ui.texts().isEmpty());
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES")), 0);
+  form->close();
+  form.reset();
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES")), 0);
+}
+
 TEST_F(FormDroitsConstatesTest, ReconstatationShowsTheChangedRowsAndRefusesTheCsvExport) {
   TFEtatRecettesRestaurationDroitsConstatesGEP& plain = ouvrir();
   ui.answers = {MsgButton::Oui};

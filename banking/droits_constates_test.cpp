@@ -322,6 +322,30 @@ TEST_F(DroitsConstatesTest, MontantTotalOfOlderValidatedRowsIsFilled) {
         << id;
 }
 
+// The old totals are those of the validated rows of the selection's
+// individuals: another individual's validated row is not counted.
+TEST_F(DroitsConstatesTest, OldTotalsSumTheValidatedRowsOfTheSelection) {
+  auto run = lancer(options());
+  run->Valider(*db);
+  exec(S("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT_SS_TOTAL, DU, PAYE, VALIDER) "
+         "values (-1, 1, 1, 100, 100, 100, 1)"));
+  Transaction tr(*db, Isolation::ReadOnly);
+  Statement s(tr, run->RequeteAnciensTotaux());
+  s.open();
+  ASSERT_TRUE(s.next());
+  const QString selection = S(" from DROITS_CONSTATES dc where dc.VALIDER = 1 and dc.INDIVIDU <> 1");
+  for (const char* colonne : {"MONTANT_SS_TOTAL", "DU", "PAYE", "AIDE", "PRINCIPE"}) {
+    const int c = s.columnIndex(colonne == std::string("MONTANT_SS_TOTAL") ? S("MONTANT") : S(colonne));
+    ASSERT_GE(c, 0) << colonne;
+    EXPECT_EQ(FieldValue::toMoney(s.value(c)),
+              FieldValue::toMoney(scalar(S("select sum(dc.%1)").arg(S(colonne)) + selection)))
+        << colonne;
+  }
+  EXPECT_GT(FieldValue::toMoney(s.value(s.columnIndex(S("DU")))), M("0"));
+  s.close();
+  tr.commit();
+}
+
 TEST_F(DroitsConstatesTest, ExportLinesAndColumnsAreThoseOfTheLastRun) {
   DC::TCalculDroitsConstates run(options());
   run.DetecterColonnes(*db);
