@@ -10,6 +10,7 @@
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "letters/archive_courrier_form.h"
@@ -40,6 +41,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
+#include <QtTest/QTest>
+#include <QtWidgets/QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,6 +265,20 @@ TEST_F(ArchiveCourrierUiTest, TheRunWindowsPagesAndItsSelectionRule) {
   EXPECT_FALSE(f.ArchiveEtat_Frame1->isHidden());
   EXPECT_FALSE(f.EditPdfDirectory->text().isEmpty());
   montrer(f, U("etat_courriers_etablissements.png"));
+  // "Filtres Choisis :": nothing while every status is ticked; the statuses
+  // left ticked once one is unticked.
+  EXPECT_EQ(f.TreeFiltres->topLevelItemCount(), 0);
+  ASSERT_GT(f.ListBox4->Count(), 1);
+  f.PageControl->setCurrentIndex(3);
+  f.ListBox4->setCurrentIndex(f.ListBox4->model()->index(0, 0));
+  QTest::keyClick(f.ListBox4, Qt::Key_Space);
+  ASSERT_EQ(f.TreeFiltres->topLevelItemCount(), 1);
+  EXPECT_EQ(f.TreeFiltres->topLevelItem(0)->text(0), U("Statuts"));
+  EXPECT_EQ(f.TreeFiltres->topLevelItem(0)->childCount(), f.ListBox4->Count() - 1);
+  montrer(f, U("etat_courriers_filtres.png"));
+  f.ListBox4->CheckAll();
+  EXPECT_EQ(f.TreeFiltres->topLevelItemCount(), 0);
+  f.PageControl->setCurrentIndex(0);
   EXPECT_TRUE(f.ArchiveEtat_Frame1->CheckBoxArchivate->isChecked());
   EXPECT_GE(f.ComboModele->findText(U("AVIS DE RENTREE")), 0);
   f.RadioGroupMail->SetItemIndex(0);

@@ -11,6 +11,7 @@
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "foundation/ui/zyl_check_list_box_tree_view.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
@@ -26,6 +27,7 @@
 #include "reports/framework/disposition_etats.h"
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
+#include <QtWidgets/QTreeWidget>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -72,10 +74,20 @@ TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
   ComboModele->setMinimumWidth(320);
 
   PageControl = Nomme(new QTabWidget, "PageControl");
-  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  TreeFiltres = Nomme(new QTreeWidget, "TreeFiltres");
+  TreeFiltres->setHeaderHidden(true);
+  // The lists mirror their selection in the tree.
+  const auto listeFiltre = [this](const char* nom, const char* champ, const char* libelle) {
+    auto* l = Nomme(new TZylCheckListBoxTreeView, nom);
+    l->SetFieldname(S(champ));
+    l->SetFieldLabel(S(libelle));
+    l->SetTreeView(TreeFiltres);
+    return l;
+  };
+  ListBox1 = listeFiltre("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
   ListBox2 = Nomme(new TFrameListBox_Division, "ListBox2");
-  ListBox3 = Liste("ListBox3", "INDIVIDU.regime", "Régimes");
-  ListBox4 = Liste("ListBox4", "INDIVIDU.statut", "Statuts");
+  ListBox3 = listeFiltre("ListBox3", "INDIVIDU.regime", "Régimes");
+  ListBox4 = listeFiltre("ListBox4", "INDIVIDU.statut", "Statuts");
   PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl->addTab(ListBox2, S("Divisions"));
   PageControl->addTab(PageListe(ListBox3), S("Régimes"));
@@ -135,6 +147,8 @@ TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
   options->addWidget(CheckBoxSansMail);
   options->addWidget(CheckBoxVisualiser);
   options->addWidget(LabelCompteur);
+  options->addWidget(new QLabel(S("Filtres Choisis :")));
+  options->addWidget(TreeFiltres, 1);
   options->addWidget(MemoMail, 1);
   Disposer(this, PageControl, options, ImprimerB);
   resize(1000, 620);

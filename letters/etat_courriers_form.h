@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
 class TFrameListBox_Division;
 class TSelectMultipleIndividuFrame;
 class TZylDateBetweenPanel;
@@ -48,6 +49,9 @@ public:
   QPushButton* ImprimerB = nullptr;          // "Executer"
   QLabel* LabelCompteur = nullptr;
   QPlainTextEdit* MemoMail = nullptr;        // the mail results, in debug mode
+  // "Filtres Choisis :": the establishments, regimes and statuses ticked,
+  // one node per list that restricts the selection.
+  QTreeWidget* TreeFiltres = nullptr;
 
   TTraitementCourriers Traitement;
 
