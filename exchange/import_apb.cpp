@@ -1,14 +1,12 @@
 #include "exchange/import_apb.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/rib.h"
-#include "foundation/common/text_files.h"
+#include "foundation/data/dataset_utils.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
-#include "platform/data/sql_connection.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include <QtCore/QDate>
+#include <algorithm>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -19,13 +17,6 @@ int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 // hold: a cut value would miss the individual or division stored whole and
 // create another at each run.
 constexpr int LargeurNom = 50, LargeurPrenom = 100, LargeurMatricule = 20, LargeurDivision = 40;
-
-// The file's lines, whatever their line ends.
-QStringList lignesFichier(const QString& chemin) {
-  QString texte = LireFichierTexte(chemin).texte;
-  texte.replace(S("\r\n"), S("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return texte.split(QLatin1Char('\n'));
-}
 
 // The pieces of a line split at ";", trimmed.
 QStringList pieces(const QString& ligne) {
@@ -60,11 +51,7 @@ std::optional<DateTime> lireDate(const QString& texte) {
 
 // The regime whose GEP code is `code` (any case); 0 when none.
 int regimeParGep(TZylClientDataSet& r, const QString& code) {
-  if (code.isEmpty()) return 0;
-  for (r.First(); !r.Eof(); r.Next())
-    if (r.FieldByName(S("GEP")).AsString().trimmed().compare(code, Qt::CaseInsensitive) == 0)
-      return r.FieldByName(S("ID")).AsInteger();
-  return 0;
+  return code.isEmpty() ? 0 : std::max(FindIdByFieldValue(r, code, S("GEP")), 0);
 }
 
 // Appends the regimes of the codes that no regime carries yet.
@@ -143,20 +130,6 @@ QList<Ligne> rapport(const QList<Ligne>& lignes) {
 }
 }  // namespace
 
-int PremierBadgeImport(TDataModuleImport& dm) {
-  if (!dm.Connexion() || !dm.Connexion()->Connected()) return 1;
-  try {
-    Transaction tr(dm.Connexion()->attachment(), Isolation::ReadOnly);
-    Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
-    st.open();
-    const int n = st.next() && !st.isNull(0) ? st.value(0).toInt() : 1;
-    tr.rollback();
-    return n > 0 ? n : 1;
-  } catch (const std::exception&) {
-    return 1;
-  }
-}
-
 // ================================================================ APB
 
 QStringList TImportAPB::TexteFormat() {
@@ -183,7 +156,7 @@ QStringList TImportAPB::CodesRegimes(const QString& choix) {
 void TImportAPB::LireFichier(const QString& chemin, const QString& choixRegimes) {
   if (Log.isEmpty()) Debut();
   Lignes.clear();
-  const QStringList lignes = lignesFichier(chemin);
+  const QStringList lignes = LignesFichier(chemin);
   const QStringList codes = CodesRegimes(choixRegimes);
   const QString etape = S("Lecture du fichier source");
   Quotes quotes;
@@ -291,7 +264,7 @@ QList<QPair<QString, QString>> regimesChoisis(const QString& choix) {
 void TImportLibellule::LireFichier(const QString& chemin, const QString& choixRegimes) {
   if (Log.isEmpty()) Debut();
   Lignes.clear();
-  const QStringList lignes = lignesFichier(chemin);
+  const QStringList lignes = LignesFichier(chemin);
   QStringList codes;
   for (const auto& r : regimesChoisis(choixRegimes)) codes << r.first;
   const QString etape = S("Lecture du fichier source");
@@ -388,7 +361,7 @@ QList<LigneLibellule> TImportLibellule::LignesRapport() const { return rapport(L
 void TImportFaste::LireFichier(const QString& chemin) {
   if (Log.isEmpty()) Debut();
   Lignes.clear();
-  const QStringList lignes = lignesFichier(chemin);
+  const QStringList lignes = LignesFichier(chemin);
   const QString etape = S("Lecture du fichier source");
   QList<LigneFaste> lues;
   Quotes quotes;

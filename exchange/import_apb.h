@@ -24,9 +24,6 @@ struct OptionsImportEleves {
   QString regimes = QStringLiteral("TOUS");
 };
 
-// The proposed first badge: the highest badge + 1, 1 when that fails.
-int PremierBadgeImport(TDataModuleImport& dm);
-
 // ---------------------------------------------------------------- APB
 
 struct LigneAPB {

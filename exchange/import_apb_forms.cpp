@@ -80,8 +80,8 @@ void TFormImportElevesBase::construire(const QString& filtre) {
 
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   // The first badge, the provisional establishment shown with its code.
-  EditFirstBadge->setValue(PremierBadgeImport(*dm_));
   TImportSimple lecture(*dm_);
+  EditFirstBadge->setValue(lecture.PremierBadgePropose());
   provisoire_ = lecture.AjouterEtablissementProvisoire();
   remplirEtablissements();
   ComboEtablissement->SelectID(QString::number(provisoire_));
@@ -150,7 +150,7 @@ void TFormImportElevesBase::terminer(TImportSimple& import, const ResultTable& t
   // The saved establishment shows under its new name; the next run's first
   // badge follows the badges given.
   const int etablissement = ComboEtablissement->GetSelectedIntID();
-  EditFirstBadge->setValue(PremierBadgeImport(*dm_));
+  EditFirstBadge->setValue(TImportSimple(*dm_).PremierBadgePropose());
   remplirEtablissements();
   ComboEtablissement->SelectID(QString::number(etablissement));
 }

@@ -3,10 +3,14 @@
 #include "app/data/cdm2.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/input_helpers.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/text_split.h"
 #include "foundation/data/dataset_utils.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -27,6 +31,26 @@ QString TImportSimple::CheminLog(const QString& dossier, const QString& prefixe)
   QString d = dossier;
   if (!d.isEmpty() && !d.endsWith(QLatin1Char('/')) && !d.endsWith(QLatin1Char('\\'))) d += QLatin1Char('/');
   return d + S("Log.Importation.") + prefixe + HorodatageFichier() + S(".txt");
+}
+
+int TImportSimple::PremierBadgePropose() const {
+  if (!dm_.Connexion() || !dm_.Connexion()->Connected()) return 1;
+  try {
+    Transaction tr(dm_.Connexion()->attachment(), Isolation::ReadOnly);
+    Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
+    st.open();
+    const int n = st.next() && !st.isNull(0) ? st.value(0).toInt() : 1;
+    tr.rollback();
+    return n > 0 ? n : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+QStringList TImportSimple::LignesFichier(const QString& chemin) {
+  QString texte = LireFichierTexte(chemin).texte;
+  texte.replace(S("\r\n"), S("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return texte.split(QLatin1Char('\n'));
 }
 
 QChar TImportSimple::CaractereQuote(const QString& premierePiece) {

@@ -49,6 +49,10 @@ public:
   static QString CheminLog(const QString& dossier, const QString& prefixe);
 
   // ------------------------------------------------------------ file
+  // The proposed first badge: the highest badge + 1, 1 when that fails.
+  int PremierBadgePropose() const;
+  // The lines of a text file (its encoding read), whatever their line ends.
+  static QStringList LignesFichier(const QString& chemin);
   // '"' or '\'' when the first piece begins with it, else a null QChar.
   static QChar CaractereQuote(const QString& premierePiece);
   // The value without the quote character at both ends (nothing for a null one).

@@ -1,12 +1,8 @@
 #include "exchange/import_ypareo.h"
 #include "foundation/common/iban.h"
-#include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
-#include "platform/data/sql_connection.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -18,25 +14,9 @@ constexpr int LargeurMatricule = 20, LargeurNom = 50, LargeurPrenom = 100, Large
               LargeurRegime = 50;
 }  // namespace
 
-int TImportYPareo::PremierBadgePropose() {
-  if (!dm().Connexion() || !dm().Connexion()->Connected()) return 1;
-  try {
-    Transaction tr(dm().Connexion()->attachment(), Isolation::ReadOnly);
-    Statement st(tr, S("select max(badge)+1 as maxbadge from INDIVIDU "));
-    st.open();
-    const int n = st.next() && !st.isNull(0) ? st.value(0).toInt() : 1;
-    tr.rollback();
-    return n > 0 ? n : 1;
-  } catch (const std::exception&) {
-    return 1;
-  }
-}
-
 void TImportYPareo::LireFichier(const QString& chemin) {
   Lignes.clear();
-  QString texte = LireFichierTexte(chemin).texte;
-  texte.replace(S("\r\n"), S("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QStringList lignes = texte.split(QLatin1Char('\n'));
+  const QStringList lignes = LignesFichier(chemin);
   const QString etape = S("Lecture du fichier source");
   bool quoteConnue = false;
   QChar quote;

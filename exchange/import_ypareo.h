@@ -28,8 +28,6 @@ class TImportYPareo : public TImportSimple {
 public:
   using TImportSimple::TImportSimple;
 
-  // The proposed first badge: the highest badge + 1, 1 when that fails.
-  int PremierBadgePropose();
   // Reads the file into Lignes (header skipped, lines of 12 pieces or more,
   // the file's quote character removed, widths and treatments applied).
   void LireFichier(const QString& chemin);
