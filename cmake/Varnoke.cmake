@@ -99,17 +99,36 @@ endfunction()
 # checks that the cases share a process safely.
 function(varnoke_test name kind)
   cmake_parse_arguments(A "OWN_PCH" "SHARDS" "SOURCES;LIBS;ISOLATED" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  # The shared support files among the sources are linked from their
+  # library (VARNOKE_SHARED_TEST_SOURCES), not compiled again.
+  set(sources "")
+  set(support "")
+  foreach(source IN LISTS A_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE absolute)
+    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY ${VARNOKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    list(FIND VARNOKE_SHARED_TEST_SOURCES "${relative}" at)
+    if(at EQUAL -1 OR A_OWN_PCH)
+      list(APPEND sources ${source})
+    else()
+      math(EXPR at "${at} + 1")
+      list(GET VARNOKE_SHARED_TEST_SOURCES ${at} library)
+      if(NOT library STREQUAL "-")
+        list(APPEND support ${library})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES support)
+  add_executable(${name} ${sources})
   # Every test program of a kind reuses one precompiled header (built by
   # the host program of platform/): one per program would cost a
   # compilation and some 150 MB each. OWN_PCH: a program built with other
   # flags (a sanitizer) makes its own.
   if(kind STREQUAL "ui")
-    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_ui)
+    target_link_libraries(${name} PRIVATE ${support} ${A_LIBS} platform_testing_ui)
   elseif(kind STREQUAL "gui")
-    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing_gui)
+    target_link_libraries(${name} PRIVATE ${support} ${A_LIBS} platform_testing_gui)
   else()
-    target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing)
+    target_link_libraries(${name} PRIVATE ${support} ${A_LIBS} platform_testing)
   endif()
   varnoke_test_options(${name})
   if(A_OWN_PCH)
@@ -121,6 +140,30 @@ function(varnoke_test name kind)
   varnoke_automoc_if_needed(${name})
   add_dependencies(${name} varnoke_template_db)
   varnoke_register_test(${name} SHARDS "${A_SHARDS}" ISOLATED ${A_ISOLATED})
+endfunction()
+
+# Support files that many test programs list among their SOURCES (the
+# modal-window script, the central module's fixtures): each is compiled once
+# into the library named beside it, which varnoke_test links in its place.
+# "-": the file is in every platform_testing library already. A program
+# with its own precompiled header (other flags) still compiles them.
+set(VARNOKE_SHARED_TEST_SOURCES
+  foundation/ui/modal_script.cpp foundation_modal_script
+  app/data/cdm_test_support.cpp app_data_test_support
+  app/data/cdm2_test_support.cpp app_data_test_support
+  platform/testing/recording_user_interaction.cpp -)
+
+# varnoke_test_support_library(name SOURCES files... LIBS libs...): one of
+# those libraries, compiled as the test programs' own files are. It links
+# no platform_testing library: the program links the one of its kind.
+function(varnoke_test_support_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${VARNOKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} GTest::gtest)
+  varnoke_test_options(${name})
+  varnoke_warnings(${name})
+  varnoke_automoc_if_needed(${name})
 endfunction()
 
 # The CTest entries of a test program (see varnoke_test).
