@@ -64,7 +64,8 @@ QHBoxLayout* ligneFichier(QWidget* parent, QLineEdit*& edit) {
   l->addWidget(new QLabel(S("Fichier à importer"), parent));
   edit = nomme(new QLineEdit(parent), "EditFichier");
   auto* b = nomme(new QPushButton(S("..."), parent), "ButtonParcourir");
-  b->setFixedWidth(30);
+  b->setMinimumWidth(40);
+  b->setMaximumWidth(40);
   QObject::connect(b, &QPushButton::clicked, parent, [edit, parent] {
     const QString f = QFileDialog::getOpenFileName(parent, S("Fichier à importer"), QFileInfo(edit->text()).path(),
                                                    S("Fichiers carte jeune (*.csv *.txt *.xls *.xlsx);;Tous les fichiers (*)"));
@@ -645,7 +646,8 @@ TImportGrandEstForm::TImportGrandEstForm(QWidget* parent, const QString& dossier
   LabelModele = nomme(new QLabel(this), "LabelModele");
   ButtonReset = bouton(this, "ButtonReset", S("..."));
   ButtonReset->setToolTip(S("Reset Modele Badge"));
-  ButtonReset->setFixedWidth(30);
+  ButtonReset->setMinimumWidth(40);
+  ButtonReset->setMaximumWidth(40);
   CheckUID = nomme(new QCheckBox(S("Importer UID Myfare"), this), "CheckUID");
   ButtonCharger = bouton(this, "ButtonCharger", S("Charger fichier"));
   ButtonExecuter = bouton(this, "ButtonExecuter", S("Executer"));
