@@ -186,9 +186,20 @@ void TImportCarteJeune::Importer(const QString& fichier) {
       const QString nom = cds.FieldByName(S("nom")).AsString();
       if (nom.isEmpty()) continue;
       cds.Edit();
+      bool historique = false;
       try {
         unite.RunAsUnit([&](Transaction& t) {
           traiterLigne(t);
+          // The history row with the row's writes, in the same savepoint. A
+          // statement the database refuses is undone by itself: the row's
+          // writes stay and the failure is reported.
+          try {
+            enregistrerStatut(t);
+            historique = true;
+          } catch (const Error& e) {
+            rapport(S("Erreur enregistrement statut import : ") + e.message());
+            historique = true;
+          }
           return true;
         });
       } catch (const std::exception& ex) {
@@ -198,6 +209,7 @@ void TImportCarteJeune::Importer(const QString& fichier) {
         cds.FieldByName(S("statut")).SetValue(StatutCarteJeune::Erreur);
       }
       cds.Post();
+      if (historique) continue;
       try {
         unite.RunAsUnit([&](Transaction& t) {
           enregistrerStatut(t);
