@@ -664,6 +664,7 @@ void TImportCarteJeuneGrandEst::ChargerLignes(const QStringList& lignes) {
   for (int i = qMax(0, Col.premiereLigne); i < lignes.size(); ++i) {
     progression(i);
     const QString& ligne = lignes.at(i);
+    if (ligne.trimmed().isEmpty()) continue;  // a blank line (the file's last) is no card
     const QStringList p = ligne.split(QLatin1Char(';'));
     if (Col.nom >= p.size() || Col.prenom >= p.size() || Col.badge >= p.size() || Col.nom < 0 || Col.prenom < 0 ||
         Col.badge < 0) {

@@ -706,7 +706,7 @@ TImportGrandEstForm::~TImportGrandEstForm() = default;
 
 QStringList TImportGrandEstForm::TexteAide() {
   return {S("Préparation du fichier à importer :"),
-          S("- fichier texte (csv) dont les colonnes sont séparées par ; : nom, prénom, numéro de carte, id Mifare"),
+          S("- fichier texte (csv), colonnes séparées par des points-virgules : nom, prénom, numéro de carte, id Mifare"),
           S("- les numéros de colonnes se comptent à partir de 0 (la première colonne est la colonne 0)"),
           S("- un individu est reconnu par son nom en majuscules et son premier prénom ; il n'est jamais créé"),
           S("- le fichier ImportCarteJeuneGrandEst.ini (section general) donne les colonnes : ColNom, ColPrenom, ColBadge,"),
@@ -765,10 +765,10 @@ void TImportGrandEstForm::ChargerFichier() {
   if (fi.open(QIODevice::ReadOnly)) ini = QString::fromUtf8(fi.readAll()).split(QRegularExpression(S("\r?\n")));
   AfficherResultat(ini, S("Fichier ImportCarteJeuneGrandEst.ini"), S("Vérifier l'ordre et le numéro des colonnes"));
   const QString nomIni = S("\"ImportCarteJeuneGrandEst.ini\"");
-  if (ui.ask(S("Le numéro des colonnes du fichier ") + nomIni + S(" est il correcte par rapport au fichier à importer ?") + S("\r") +
+  if (ui.ask(S("Le numéro des colonnes du fichier ") + nomIni + S(" est il correcte par rapport au fichier à importer ?") + S("\n") +
                  S("Attention : le numéro correspondant à la 1iere colonne dans le fichier ini est 0 et non 1"),
              windowTitle(), MsgButton::Oui | MsgButton::Non, MsgButton::Oui) != MsgButton::Oui) {
-    ui.showMessage(S("Modifier le numéro des colonnes du fichier ") + nomIni + S("\r") +
+    ui.showMessage(S("Modifier le numéro des colonnes du fichier ") + nomIni + S("\n") +
                        S(" Puis fermer la fenêtre d'import et réouvrez là, pour relancer l'importation"),
                    windowTitle(), MessageKind::Information, 0);
     OuvrirDocument(run_.FichierIni());

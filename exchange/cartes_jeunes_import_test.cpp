@@ -445,8 +445,9 @@ TEST_F(CartesJeunesImportTest, GrandEstIniAndFirstLine) {
   IniFile ini(run.FichierIni());
   for (const char* cle : {"ColPrenom", "ColBadge", "ColidMifare", "modeleBadgeApplicam"})
     EXPECT_TRUE(ini.valueExists(U("general"), U(cle))) << cle;
-  run.ChargerLignes({U("ANDRE;Luc;625961"), U("PIERRON;Renée;625962")});
+  run.ChargerLignes({U("ANDRE;Luc;625961"), U("PIERRON;Renée;625962"), QString()});
   EXPECT_EQ(run.CDS().RecordCount(), 2) << "the first line is data";
+  EXPECT_TRUE(run.Memo.isEmpty()) << "the file's blank last line is no error";
   EXPECT_THROW(TImportCarteJeuneGrandEst(nullptr, tmp.path() + U("/vide")).Recharger(), Error);
 }
 

@@ -26,6 +26,7 @@ begin
     execute statement 'create index IDX_CJ_OCCITANIE_DATE on CARTE_JEUNE_OCCITANIE_IMPORT (DATE_IMPORT)';
 end^
 set term ; ^
+commit;
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (1, 'Badge modifié') matching (ID);
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (2, 'Badge identique') matching (ID);
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (3, 'Non trouvé, non créé') matching (ID);
@@ -34,3 +35,6 @@ update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (5, 
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (6, 'Erreur') matching (ID);
 grant all on CARTE_JEUNE_OCCITANIE_STATUT to PUBLIC;
 grant all on CARTE_JEUNE_OCCITANIE_IMPORT to PUBLIC;
+-- The program's own login takes the history ids.
+grant usage on generator CARTE_JEUNE_OCCITANIE_IMPORT to PUBLIC;
+commit;
