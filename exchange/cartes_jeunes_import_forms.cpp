@@ -326,8 +326,9 @@ void TTraiterFichierOccitanieForm::Importer() {
     SablierScope sablier;
     run_.Importer(EditFichier->text());
     ok = true;
-  } catch (const Error& e) {
-    UserInteraction::get().showMessage(e.message(), windowTitle(), MessageKind::Error, 0);
+  } catch (const std::exception& e) {
+    const auto* erreur = dynamic_cast<const Error*>(&e);
+    UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
   }
   if (TLogger* log = ApplicationLog()) log->WriteLines(run_.Rapport, 1);
   for (const QString& l : run_.Rapport) Memo->appendPlainText(l);
@@ -581,8 +582,9 @@ void TFormImportationCarteJeuneRhonesAlpes::Importer() {
   try {
     SablierScope sablier;
     run_.ImporterAvecLog(EditFichier->text());
-  } catch (const Error& e) {
-    UserInteraction::get().showMessage(e.message(), windowTitle(), MessageKind::Error, 0);
+  } catch (const std::exception& e) {
+    const auto* erreur = dynamic_cast<const Error*>(&e);
+    UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
     return;
   }
   AfficherLignes(run_.Rapport, S("Résultat"), S("Résultat de l'importation - Le log est sauvé dans le fichier ") + run_.FichierLog);

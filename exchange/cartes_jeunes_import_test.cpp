@@ -452,3 +452,28 @@ TEST_F(CartesJeunesImportTest, GrandEstIniAndFirstLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Occitanie tables come only with the optional script (their presence
+// shows the menu entry), which can be applied again; the numbered scripts
+// bring the Auvergne-Rhône-Alpes ones.
+class CartesJeunesSchemaTest : public SchoolDbTest {};
+
+TEST_F(CartesJeunesSchemaTest, TheOccitanieTablesComeWithTheOptionalScriptOnly) {
+  const QString existe = U("select count(*) from rdb$relations where rdb$relation_name = ?");
+  EXPECT_EQ(scalar(existe, {U("CARTE_JEUNE_OCCITANIE_STATUT")}).toInt(), 0) << "the menu entry stays hidden";
+  EXPECT_EQ(scalar(existe, {U("CARTE_JEUNE_RHONESALPES_IMPORT")}).toInt(), 1);
+  EXPECT_EQ(scalar(U("select list(designation, '|') from (select designation from CARTE_STATUT_IMPORT order by id)")).toString(),
+            U("Badge modifié|Badge identique|Non trouvé, non créé|Créé|Doublon|Erreur|Carte en opposition"));
+  CJ::AppliquerOccitanie(*db);
+  CJ::AppliquerOccitanie(*db);
+  EXPECT_EQ(scalar(existe, {U("CARTE_JEUNE_OCCITANIE_STATUT")}).toInt(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from CARTE_JEUNE_OCCITANIE_STATUT")).toInt(), 6);
+  EXPECT_EQ(scalar(U("select count(*) from rdb$user_privileges where rdb$relation_name = 'CARTE_JEUNE_OCCITANIE_IMPORT' "
+                     "and rdb$user = 'PUBLIC' and rdb$object_type = 14")).toInt(),
+            1)
+      << "the program's login may take ids from the generator";
+}
+
+}  // namespace
