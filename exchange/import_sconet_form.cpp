@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "exchange/cartes_jeunes_import_forms.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/echanges_jours_forms.h"
 #include "exchange/import_simple_forms.h"
@@ -831,4 +832,5 @@ void EnregistrerFenetresEchanges() {
   EnregistrerFenetresImportsEleves();
   EnregistrerFenetresFiches();
   EnregistrerFenetresEchangesJours();
+  EnregistrerFenetresCartesJeunesImport();
 }

@@ -508,6 +508,8 @@ constexpr int ForfaitHelene = 13908;
 constexpr int TicketIgor = 13909;
 }  // namespace Remboursement
 
+// Ids 625 000 to 625 999: the youth-card import runs' block (school_cartes_jeunes_import.h), added by their tests only.
+
 // Ids 632 000 to 632 999: the records window's block (school_fiches.h), added by its tests only.
 
 }  // namespace Ecole
