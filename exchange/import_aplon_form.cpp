@@ -335,9 +335,9 @@ void TImportAplonForm::ButtonDisplayResultClick() {
 void TImportAplonForm::remplirListe() {
   const auto& champs = fichier_.Champs();
   const auto& lignes = fichier_.SconetCDS();
-  QStringList titres;
+  // The state first: the file's columns are many.
+  QStringList titres{S("ImportStatut"), S("ImportCode")};
   for (const auto& c : champs) titres << c.nom;
-  titres << S("ImportStatut") << S("ImportCode");
   SconetDbGrid->setSortingEnabled(false);
   SconetDbGrid->clear();
   SconetDbGrid->setColumnCount(int(titres.size()));
@@ -347,11 +347,11 @@ void TImportAplonForm::remplirListe() {
   int r = 0;
   for (int i : fichier_.OrdreDivision()) {
     const auto& l = lignes[size_t(i)];
-    for (int c = 0; c < n; ++c) SconetDbGrid->setItem(r, c, new QTableWidgetItem(l.valeurs.value(c)));
-    SconetDbGrid->setItem(r, n, new QTableWidgetItem(l.ImportStatut));
+    SconetDbGrid->setItem(r, 0, new QTableWidgetItem(l.ImportStatut));
     auto* code = new QTableWidgetItem;
     code->setData(Qt::DisplayRole, l.ImportCode);
-    SconetDbGrid->setItem(r, n + 1, code);
+    SconetDbGrid->setItem(r, 1, code);
+    for (int c = 0; c < n; ++c) SconetDbGrid->setItem(r, c + 2, new QTableWidgetItem(l.valeurs.value(c)));
     ++r;
   }
   SconetDbGrid->resizeColumnsToContents();

@@ -301,7 +301,7 @@ TEST_F(ImportAplonFormTest, TheRunImportsCountsAndShowsItsList) {
   f->ButtonList->click();
   EXPECT_TRUE(f->SconetDbGrid->isVisibleTo(f.get()));
   EXPECT_EQ(f->height(), 630);
-  const int colCode = f->SconetDbGrid->columnCount() - 1;
+  const int colCode = 1;
   EXPECT_EQ(f->SconetDbGrid->horizontalHeaderItem(colCode)->text(), U("ImportCode"));
   EXPECT_EQ(f->SconetDbGrid->rowCount(), 5);
   f->SconetDbGridTitleClick(colCode);
