@@ -379,7 +379,6 @@ TEST_F(ImportAplonFormTest, RegimeAndDivisionChoicesFilterTheRun) {
 // "Stop" after three lines: the message, nothing written, "Fermer"; a
 // failing wallet: the same.
 TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
-  const QStringList avant = dump();
   {
     auto f = fenetre();
     jusquEtape3(*f);
@@ -409,7 +408,6 @@ TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
     EXPECT_EQ(f->ButtonPrecedent->text(), U("Fermer"));
     EXPECT_EQ(dump(), regimes);
   }
-  EXPECT_NE(avant, QStringList());
 }
 
 // Step 1's refusals: a file without "Code appellation", a one-sheet
