@@ -1,6 +1,7 @@
 #include "exchange/import_aplon_form.h"
 #include "exchange/execution_siecle.h"
 #include "exchange/import_apb_forms.h"
+#include "exchange/import_sconet_col_title_form.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -129,6 +131,18 @@ QString TImportAplonForm::NomLog() const { return TExecutionImportSiecle::NomLog
 void TImportAplonForm::showEvent(QShowEvent* event) {
   TAssistantImportForm::showEvent(event);
   if (!PreparerDossiers()) QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+}
+
+void TImportAplonForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F7) {
+    try {
+      AfficherTitresColonnesAplon(connexion_);
+    } catch (const std::exception& e) {
+      AfficheMessageErreur(texteErreur(e));
+    }
+    return;
+  }
+  TAssistantImportForm::keyPressEvent(event);
 }
 
 void TImportAplonForm::ecrire(const QString& texte) {

@@ -63,6 +63,8 @@ protected:
   QStringList resumeFichier() const override;
   QString nomFichierResume() const override { return QStringLiteral("Aplon"); }
   void showEvent(QShowEvent* event) override;
+  // F7: the column titles of IMPORT_COLONNE for Aplon.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void MemoriserChoix();

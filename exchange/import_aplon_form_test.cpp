@@ -4,6 +4,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/logger.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -476,4 +478,29 @@ TEST_F(ImportAplonFormTest, TwoRunsInOneMinuteShareTheLog) {
     return;
   }
   ADD_FAILURE() << "the minute turned twice";
+}
+
+// F7 shows IMPORT_COLONNE's rows for Aplon only, under their two titles.
+TEST_F(ImportAplonFormTest, F7ShowsTheAplonColumnTitles) {
+  exec(U("insert into IMPORT_COLONNE (IMPORT_NOM, FIELDNAME, COL_TITLE, IS_THE_COL) values ('APLON', 'Nom', 'NOM ELEVE', 1)"));
+  exec(U("insert into IMPORT_COLONNE (IMPORT_NOM, FIELDNAME, COL_TITLE, IS_THE_COL) values ('AUTRE', 'Nom', 'NOM AUTRE', 1)"));
+  auto f = fenetre();
+  QStringList titres;
+  QStringList cellules;
+  ModalScript script;
+  script.then("TFormDBGrid", [&](QWidget* w) {
+    auto* grille = w->findChild<QAbstractItemView*>();
+    if (grille && grille->model()) {
+      for (int c = 0; c < grille->model()->columnCount(); ++c)
+        titres << grille->model()->headerData(c, Qt::Horizontal).toString();
+      for (int r = 0; r < grille->model()->rowCount(); ++r)
+        for (int c = 0; c < grille->model()->columnCount(); ++c)
+          cellules << grille->model()->index(r, c).data().toString();
+    }
+    w->close();
+  });
+  QTest::keyClick(f.get(), Qt::Key_F7);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(titres, (QStringList{U("Champ VRK"), U("Titre colonne")}));
+  EXPECT_EQ(cellules, (QStringList{U("Nom"), U("NOM ELEVE")}));
 }
