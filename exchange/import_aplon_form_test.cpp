@@ -18,7 +18,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -489,14 +488,7 @@ TEST_F(ImportAplonFormTest, F7ShowsTheAplonColumnTitles) {
   QStringList cellules;
   ModalScript script;
   script.then("TFormDBGrid", [&](QWidget* w) {
-    auto* grille = w->findChild<QAbstractItemView*>();
-    if (grille && grille->model()) {
-      for (int c = 0; c < grille->model()->columnCount(); ++c)
-        titres << grille->model()->headerData(c, Qt::Horizontal).toString();
-      for (int r = 0; r < grille->model()->rowCount(); ++r)
-        for (int c = 0; c < grille->model()->columnCount(); ++c)
-          cellules << grille->model()->index(r, c).data().toString();
-    }
+    lireGrille(w, titres, cellules);
     w->close();
   });
   QTest::keyClick(f.get(), Qt::Key_F7);
