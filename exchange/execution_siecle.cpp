@@ -41,17 +41,27 @@ TExecutionImportSiecle::~TExecutionImportSiecle() = default;
 
 // ---------------------------------------------------------------- folders and log
 
-void TExecutionImportSiecle::PreparerDossiers(const QString& installPath, const QString& mode) {
-  mode_ = mode;
+QString PreparerDossiersImport(const QString& installPath, const QString& dossier) {
   QString base = installPath;
   if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
     base += QLatin1Char('/');
-  dossierTravail_ = base + QStringLiteral("Database/") + mode + QLatin1Char('/');
+  const QString travail = base + QStringLiteral("Database/") + dossier + QLatin1Char('/');
+  const QString copie = travail + QStringLiteral("copy/");
+  if (!QDir().mkpath(travail)) throw Error(travail + QStringLiteral("Impossible de créer le répertoire !"));
+  if (!QDir().mkpath(copie)) throw Error(copie + QStringLiteral(" : Impossible de créer le répertoire !"));
+  return travail;
+}
+
+bool CopierFichierImporteDate(const QString& fichier, const QString& dossier, const QDateTime& maintenant) {
+  const QString cible = dossier + horodatage(maintenant) + QLatin1Char('.') + QFileInfo(fichier).fileName();
+  QFile::remove(cible);
+  return QFile::copy(fichier, cible);
+}
+
+void TExecutionImportSiecle::PreparerDossiers(const QString& installPath, const QString& mode) {
+  mode_ = mode;
+  dossierTravail_ = PreparerDossiersImport(installPath, mode);
   dossierCopie_ = dossierTravail_ + QStringLiteral("copy/");
-  if (!QDir().mkpath(dossierTravail_))
-    throw Error(dossierTravail_ + QStringLiteral("Impossible de créer le répertoire !"));
-  if (!QDir().mkpath(dossierCopie_))
-    throw Error(dossierCopie_ + QStringLiteral(" : Impossible de créer le répertoire !"));
   QString nomBase;
   if (TVarnokeCSv2Ini* ini = GlobalIni()) nomBase = QFileInfo(ini->GetBaseFileName()).fileName();
   if (nomBase.isEmpty()) nomBase = QStringLiteral("VARNOKE.GDB");
@@ -86,10 +96,7 @@ bool TExecutionImportSiecle::SauvegarderBase(QString& erreur) {
 }
 
 void TExecutionImportSiecle::CopierFichierImporte(const QDateTime& maintenant) {
-  const QString cible = dossierTravail_ + horodatage(maintenant) + QLatin1Char('.') +
-                        QFileInfo(fichier_.NomFichier).fileName();
-  QFile::remove(cible);
-  if (!QFile::copy(fichier_.NomFichier, cible)) Ecrire(QStringLiteral("Echec de copie du fichier ") + mode_, 1);
+  if (!CopierFichierImporteDate(fichier_.NomFichier, dossierTravail_, maintenant)) Ecrire(QStringLiteral("Echec de copie du fichier ") + mode_, 1);
 }
 
 // ---------------------------------------------------------------- the run

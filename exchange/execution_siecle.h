@@ -110,6 +110,15 @@ private:
   QStringList problemes_;
 };
 
+// The working folders of a pupil import: installPath + "Database/" +
+// `dossier` + "/" and its "copy/" sub-folder, created when missing; raises
+// "<folder>Impossible de créer le répertoire !" or "<copy folder> : Impossible
+// de créer le répertoire !". Returns the working folder (ending with '/').
+QString PreparerDossiersImport(const QString& installPath, const QString& dossier);
+// The imported file copied into `dossier` as "dd.mm.yy_hh'H'nn." + its name,
+// replacing an earlier copy; false when the copy fails.
+bool CopierFichierImporteDate(const QString& fichier, const QString& dossier, const QDateTime& maintenant);
+
 // The restaurant wallets (forfait and ticket) of the current quarter for
 // every individual of the database without any, on the run's transaction;
 // how many individuals got them. A refused insert is logged and raised.

@@ -411,6 +411,7 @@ ResultatImportAplon TImportAplon::Importer(const OptionsImportAplon& options) {
       l.ImportStatut = NomStatut(effets.statut);
       l.ImportCode = effets.statut;
     }
+    if (options_.etat) options_.etat(S("Création des nouveaux portes monnaies ..."));
     resultat_.portesMonnaie = CreerPortesMonnaieManquants(tr, [this](const QString& t) { Journaliser(t); });
     guard.commit();
   } catch (const ImportStoppe&) {

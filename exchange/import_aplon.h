@@ -40,6 +40,8 @@ struct OptionsImportAplon {
   QStringList regimes;
   // Before the lines with (0, count), then before each line; false stops.
   std::function<bool(int position, int total)> progression;
+  // The step under way ("Création des nouveaux portes monnaies ...").
+  std::function<void(const QString&)> etat;
 };
 
 struct ResultatImportAplon {

@@ -98,3 +98,10 @@ void AfficherTitresColonnesSiecle(const QString& nomMode, QObject* connexion) {
                            {QStringLiteral("Champ VRK"), QStringLiteral("Titre colonne ") + nomMode});
 }
 
+void AfficherTitresColonnesAplon(QObject* connexion) {
+  TSconetFileDM donnees(TSconetFileDM::Import::Aplon, connexion);
+  TFormDBGrid fenetre;
+  fenetre.AfficherColonnes(&donnees.Titres(), {QStringLiteral("FIELDNAME"), QStringLiteral("COL_TITLE")}, true,
+                           {true, false}, {QStringLiteral("Champ VRK"), QStringLiteral("Titre colonne")});
+}
+

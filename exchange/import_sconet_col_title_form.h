@@ -38,5 +38,9 @@ private:
 // columns "Champ VRK" and "Titre colonne " + the mode name.
 void AfficherTitresColonnesSiecle(const QString& nomMode, QObject* connexion = nullptr);
 
+// The Aplon wizard's F7: IMPORT_COLONNE's rows for Aplon in the same window,
+// "Champ VRK" read-only and "Titre colonne".
+void AfficherTitresColonnesAplon(QObject* connexion = nullptr);
+
 // Registers the windows of the imports and exports.
 void EnregistrerFenetresEchanges();

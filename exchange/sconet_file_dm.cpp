@@ -4,9 +4,15 @@
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
 
-TSconetFileDM::TSconetFileDM(QObject* connexion) {
+TSconetFileDM::TSconetFileDM(QObject* connexion) { ouvrir(QStringLiteral("select * from SCONET_FILE "), connexion); }
+
+TSconetFileDM::TSconetFileDM(Import, QObject* connexion) {
+  ouvrir(QStringLiteral("select * from IMPORT_COLONNE where IMPORT_NOM = 'APLON' order by fieldName "), connexion);
+}
+
+void TSconetFileDM::ouvrir(const QString& selection, QObject* connexion) {
   BindToConnectionOrGlobal(titres_, connexion);
-  titres_.OpenSQL(QStringLiteral("select * from SCONET_FILE "));
+  titres_.OpenSQL(selection);
   titres_.FieldByName(QStringLiteral("IS_THE_COL")).OnGetText = [](const Field& f, int ligne) {
     return f.ValueAt(ligne).toInt() == 1 ? QStringLiteral("oui") : QStringLiteral("non");
   };

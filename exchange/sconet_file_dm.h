@@ -4,11 +4,16 @@
 //   TSconetFileDM titres;              // reads "select * from SCONET_FILE "
 //   titres.Titres().Append(); ...      // the editor's grid
 //   titres.Valider();                  // raises Error with the database's message
+// The Aplon wizard's F7 shows the same columns of IMPORT_COLONNE for Aplon
+// (`TSconetFileDM::Aplon`).
 #include "foundation/data/zyl_client_dataset.h"
 
 class TSconetFileDM {
 public:
   explicit TSconetFileDM(QObject* connexion = nullptr);
+  // The rows of IMPORT_COLONNE for Aplon.
+  enum class Import { Aplon };
+  TSconetFileDM(Import import, QObject* connexion = nullptr);
   // FIELDNAME, COL_TITLE, IS_THE_COL (shown "oui" for 1, "non" otherwise).
   TZylClientDataSet& Titres() { return titres_; }
   bool ModificationsEnAttente() const;
@@ -17,5 +22,6 @@ public:
   void Annuler();
 
 private:
+  void ouvrir(const QString& selection, QObject* connexion);
   TZylClientDataSet titres_;
 };

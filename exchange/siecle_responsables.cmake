@@ -9,7 +9,7 @@ varnoke_test(exchange_siecle_execution_tests core
   SOURCES execution_siecle_test.cpp
   LIBS exchange_services)
 target_sources(exchange_services PRIVATE assistant_siecle.cpp)
-target_sources(exchange_ui PRIVATE import_sconet_form.cpp)
+target_sources(exchange_ui PRIVATE assistant_import_form.cpp import_sconet_form.cpp)
 varnoke_test(exchange_siecle_assistant_tests ui
   SOURCES import_sconet_form_test.cpp
   LIBS exchange_ui Qt6::Test)

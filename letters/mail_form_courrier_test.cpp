@@ -164,14 +164,7 @@ TEST_F(MailFormCourrierTest, EveryComputerListedWithoutPasswordsAndTheHelpAndThe
   QStringList cellules;
   ModalScript script;
   script.then("TFormDBGrid", [&](QWidget* w) {
-    auto* grille = w->findChild<QAbstractItemView*>();
-    if (grille && grille->model()) {
-      for (int c = 0; c < grille->model()->columnCount(); ++c)
-        titres << grille->model()->headerData(c, Qt::Horizontal).toString();
-      for (int r = 0; r < grille->model()->rowCount(); ++r)
-        for (int c = 0; c < grille->model()->columnCount(); ++c)
-          cellules << grille->model()->index(r, c).data().toString();
-    }
+    lireGrille(w, titres, cellules);
     w->close();
   });
   f.ButtonTousPostes->click();

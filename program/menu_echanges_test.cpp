@@ -8,6 +8,7 @@
 #include "program/menu_commandes.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QDialog>
@@ -58,6 +59,30 @@ TEST_F(MenuEchangesTest, TheSimpleImportEntriesOpenTheRealWindows) {
     EXPECT_EQ(script.pending(), 0);
     EXPECT_EQ(vu, U(k.titre));
   }
+}
+
+// "Aplon" opens the Aplon wizard (its working folder made under the
+// install path, here the test's folder).
+TEST_F(MenuEchangesTest, TheAplonEntryOpensTheAplonWizard) {
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5, 7, 9};
+  c.Version3 = true;
+  QTemporaryDir dossier;
+  const QString avant = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dossier.path()));
+  TFClientMain f(c, dossier.path(), dossier.path());
+  QString vu;
+  ModalScript script;
+  script.then("TImportAplonForm", [&vu](QWidget* w) {
+    vu = w->windowTitle();
+    static_cast<QDialog*>(w)->done(QDialog::Rejected);
+  });
+  QAction* a = f.Action(QStringLiteral("APB1"));
+  ASSERT_NE(a, nullptr);
+  f.ExecuterMenu(QStringLiteral("APB1"), a);
+  QDir::setCurrent(avant);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(vu, U("Importation Aplon"));
 }
 
 // The records window opens in the mode of its entry, with its caption.

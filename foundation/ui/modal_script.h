@@ -6,6 +6,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QWidget>
 #include <deque>
 #include <functional>
@@ -40,4 +41,13 @@ private:
 template <class T>
 T* child(QWidget* w, const char* name) {
   return w->findChild<T*>(QLatin1String(name));
+}
+// The column titles and the cells (row by row) of a window's first grid.
+inline void lireGrille(QWidget* w, QStringList& titres, QStringList& cellules) {
+  auto* grille = w->findChild<QAbstractItemView*>();
+  if (!grille || !grille->model()) return;
+  const QAbstractItemModel* m = grille->model();
+  for (int c = 0; c < m->columnCount(); ++c) titres << m->headerData(c, Qt::Horizontal).toString();
+  for (int r = 0; r < m->rowCount(); ++r)
+    for (int c = 0; c < m->columnCount(); ++c) cellules << m->index(r, c).data().toString();
 }
