@@ -123,7 +123,7 @@ TEST_F(ParamGenerauxFormTest, DataControlsWaitForModifierAndActionButtonsDoNot) 
   auto* deductible = controle<TZylDBCheckBox>("Check_PRIMEEQUIPPAYE");
   EXPECT_FALSE(deductible->isEnabled());
   EXPECT_TRUE(f->ButtonPassTous->isEnabled()) << "action buttons act in view mode";
-  EXPECT_FALSE(controle<QPushButton>("ButtonTerminalCB")->isEnabled()) << "not built here";
+  EXPECT_TRUE(controle<QPushButton>("ButtonTerminalCB")->isEnabled()) << "a device dialog, in view mode too";
   EXPECT_FALSE(f->Valider->isEnabled());
   f->Modifier->click();
   EXPECT_EQ(f->PanelEtat->text(), U("Modification"));
