@@ -243,6 +243,30 @@ TEST_F(ParamActionsFormTest, ReportsPurgeNeedsTheReportsDatabase) {
   EXPECT_TRUE(questions().isEmpty());
 }
 
+// ---------------------------------------------------------------- "Cafétéria"
+
+TEST_F(ParamActionsFormTest, FamilyColourChosenByDoubleClickIsStoredOnSave) {
+  ouvrir(&TFParamGeneraux::Cafeteria);
+  auto* grille = controle<TZyldbGrid>("GrilleFamilles");
+  int dialogues = 0;
+  f->ChoisirCouleur = [&](const QColor&) -> std::optional<QColor> {
+    ++dialogues;
+    return QColor(255, 0, 0);
+  };
+  emit grille->doubleClicked(grille->model()->index(0, 0));
+  EXPECT_EQ(dialogues, 0) << "view mode";
+  f->Modifier->click();
+  const int id = f->DM().FamilleArticleCDS.FieldByName(QStringLiteral("ID")).AsInteger();
+  emit grille->doubleClicked(grille->model()->index(0, 0));
+  EXPECT_EQ(dialogues, 1);
+  // The designation on its colour, the text in the inverse colour.
+  EXPECT_TRUE(f->LabelFamille->styleSheet().contains(U("#ff0000"))) << f->LabelFamille->styleSheet().toStdString();
+  EXPECT_TRUE(f->LabelFamille->styleSheet().contains(U("#00ffff")));
+  photo(*f, "param_actions_cafeteria_couleur.png");
+  f->Valider->click();
+  EXPECT_EQ(scalar(U("select COULEUR from FAMILLE_ARTICLE where ID = ?"), {id}).toInt(), 0x0000FF);
+}
+
 // ---------------------------------------------------------------- "Finances"
 
 TEST_F(ParamActionsFormTest, CardTerminalSwitchedOnTwiceMakesOneMode) {

@@ -131,10 +131,12 @@ void TFParamGeneraux::brancherActions() {
   PanelPreEncaissement = findChild<QWidget*>(QStringLiteral("PanelPreEncaissement"));
   LabelPreEncaissement = PanelPreEncaissement->findChild<QLabel*>();
   LabelPreEncaissement->setObjectName(QStringLiteral("LabelPreEncaissement"));
+  LabelPreEncaissement->setWordWrap(false);
   ButtonPreEncaissement = bouton("ButtonPreEncaissement");
   ButtonPreEncaissement->setMinimumWidth(110);
   ButtonNPassages = NamedPushButton(PanelPreEncaissement, "ButtonNPassages", S("Pré-encaissement : Nombres de passage"));
   SetTag(ButtonNPassages, -9);
+  ButtonNPassages->setMinimumWidth(320);  // the skin's bold caption
   static_cast<QBoxLayout*>(PanelPreEncaissement->layout())->insertWidget(2, ButtonNPassages);
   connect(ButtonPreEncaissement, &QPushButton::clicked, this, GuardedClick([this] { PreEncaissementClick(); }));
   connect(ButtonNPassages, &QPushButton::clicked, this, GuardedClick([this] {
@@ -301,7 +303,8 @@ void TFParamGeneraux::PurgerEtatsClick() {
 
 void TFParamGeneraux::FamilleDoubleClick() {
   TZylClientDataSet& f = dm_.FamilleArticleCDS;
-  if (!f.Active() || f.IsEmpty() || f.FieldByName(QStringLiteral("ID")).IsNull()) return;
+  // Stored by "     Valider": only while editing.
+  if (!EnEdition() || !f.Active() || f.IsEmpty() || f.FieldByName(QStringLiteral("ID")).IsNull()) return;
   const Field& couleur = f.FieldByName(QStringLiteral("COULEUR"));
   const std::optional<QColor> choisie = ChoisirCouleur(couleurStockee(couleur.IsNull() ? 0xFFFFFF : couleur.AsInteger()));
   if (!choisie) return;
