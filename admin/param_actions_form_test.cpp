@@ -7,6 +7,7 @@
 #include "admin/param_dialogues.h"
 #include "admin/param_editeurs.h"
 #include "admin/param_generaux_form.h"
+#include "admin/param_generaux_test_support.h"
 #include "admin/param_peripheriques.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -44,7 +45,7 @@
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-class ParamActionsFormTest : public CdmTest {
+class ParamActionsFormTest : public ParamGenerauxFenetreTest {
 protected:
   void TearDown() override {
     f.reset();
@@ -52,8 +53,9 @@ protected:
     cdm2.reset();
     delete DataModCourrier();
     LibererPreEncaissementDM();
-    CdmTest::TearDown();
+    ParamGenerauxFenetreTest::TearDown();
   }
+  // The start-up's modules, the second central one included.
   void demarrerTout() {
     if (module) return;
     demarrer();
@@ -62,29 +64,10 @@ protected:
   }
   TFParamGeneraux& ouvrir(QWidget* TFParamGeneraux::*page = nullptr) {
     demarrerTout();
-    f.reset(TFParamGeneraux::CreateAvecPage(0));
-    f->DemanderMotPasseAdmin = [this] { return motPasseAccepte; };
+    ouvrirFenetre(0);
     f->VerifierZyl = [this] { return zylAccepte; };
-    f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
     if (page) allerA(f.get()->*page);
     return *f;
-  }
-  void allerA(QWidget* page) {
-    for (int i = 0; i < f->ParamGenTPC->count(); ++i)
-      if (static_cast<QScrollArea*>(f->ParamGenTPC->widget(i))->widget() == page) f->ParamGenTPC->setCurrentIndex(i);
-  }
-  template <class T>
-  T* controle(const char* nom) {
-    T* c = f->findChild<T*>(QString::fromLatin1(nom));
-    EXPECT_TRUE(c) << nom;
-    return c;
-  }
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& s : ui.shown)
-      if (s.kind == QLatin1String("message")) out << s.text;
-    return out;
   }
   QStringList questions() const {
     QStringList out;
@@ -107,8 +90,6 @@ protected:
 
   SkinProgramme skin;
   std::unique_ptr<TCDM2> cdm2;
-  std::unique_ptr<TFParamGeneraux> f;
-  bool motPasseAccepte = true;
   bool zylAccepte = false;
 };
 

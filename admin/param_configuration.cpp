@@ -24,12 +24,10 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
+// A page's title: bold and larger.
 QLabel* titre(QWidget* parent, const QString& texte) {
   auto* l = new QLabel(texte, parent);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.2);
-  l->setFont(f);
+  l->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; font-size: 14pt; }"));
   return l;
 }
 
