@@ -269,15 +269,17 @@ QString TFParamGeneraux::nomSauvegarde(const QString& titre, const QString& pref
 
 void TFParamGeneraux::PurgerCourriersClick() {
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeCourriers"))->date();
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  // A letters database that cannot be opened has been told by the module.
+  TDataModCourrier& courriers = AssurerDataModCourrier();
+  if (!courriers.Connectee()) return;
   QString sauvegarde;
   if (DemandeOuiNon(S("Souhaitez-vous sauvegarder les courriers à purger ? "), true))
     sauvegarde = nomSauvegarde(S("Sauvegarde base courriers"), S("courriers."), date);
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
   {
     SablierScope sablier;
-    ParamActions::PurgerCourriers(AssurerDataModCourrier(), ini->GetLettersDatabase(), date, sauvegarde,
-                                  CopieSauvegarde);
+    ParamActions::PurgerCourriers(courriers, ini->GetLettersDatabase(), date, sauvegarde, CopieSauvegarde);
   }
   AfficheMessage(S("La base des couuiers a été purgée "));
   AfficheMessage(S("Traitement terminé"));
