@@ -216,6 +216,14 @@ TEST_F(ParamActionsFormTest, AFailedCopyStopsThePurgeAndDecliningStillPurges) {
   EXPECT_TRUE(BaseCourriers::Lignes(*ini).isEmpty());
 }
 
+TEST_F(ParamActionsFormTest, LettersPurgeWithoutLettersDatabaseAsksNothing) {
+  ouvrir(&TFParamGeneraux::TabSheetEtat);
+  controle<QPushButton>("ButtonPurgeCourriers")->click();
+  EXPECT_TRUE(questions().isEmpty());
+  ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_TRUE(ui.shown.back().text.startsWith(TDataModCourrier::MessageOuverture));
+}
+
 TEST_F(ParamActionsFormTest, ReportsPurgeNeedsTheReportsDatabase) {
   ouvrir(&TFParamGeneraux::TabSheetEtat);
   controle<QPushButton>("ButtonPurgeEtats")->click();
@@ -486,6 +494,27 @@ TEST_F(ParamActionsFormTest, WizardStoresTheFunctionsAndCancelAppliesNothing) {
   }
   EXPECT_EQ(scalar(U("select SUSPENSION_NOT_ACTIF from PARAM_APPLI")).toInt(), 1);
   EXPECT_EQ(scalar(U("select FQE_VALIDER from PARAM_APPLI")).toInt(), 1) << "restrictions untouched";
+}
+
+// An empty column is a managed function: shown ticked, nothing written on cancel.
+TEST_F(ParamActionsFormTest, WizardShowsEmptyFunctionColumnsAsManaged) {
+  demarrerTout();
+  exec(U("update PARAM_APPLI set BOURSE_NOT_ACTIF = null, AIDES_NOT_ACTIF = 1, SUSPENSION_NOT_ACTIF = null"));
+  {
+    TFormParametresROZa3 w;
+    EXPECT_TRUE(w.CheckBourses->isChecked());
+    EXPECT_FALSE(w.CheckAides->isChecked());
+    EXPECT_TRUE(w.CheckSuspensions->isChecked());
+    w.Annuler->click();
+  }
+  EXPECT_TRUE(scalar(U("select BOURSE_NOT_ACTIF from PARAM_APPLI")).isNull());
+  {
+    TFormParametresROZa3 w;
+    w.Valider->click();
+  }
+  EXPECT_EQ(scalar(U("select BOURSE_NOT_ACTIF || '/' || AIDES_NOT_ACTIF || '/' || SUSPENSION_NOT_ACTIF from PARAM_APPLI"))
+                .toString(),
+            U("0/1/0"));
 }
 
 TEST_F(ParamActionsFormTest, FurtherOptionsCancelledOrValidated) {

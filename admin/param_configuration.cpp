@@ -91,6 +91,15 @@ TFormParametresROZa3::TFormParametresROZa3(QWidget* parent) : TFormModale(parent
       caseDB(p2, l2, S("Gérer les suspensions ?"), ParamAppliCDS, QStringLiteral("SUSPENSION_NOT_ACTIF"), true);
   l2->addStretch(1);
   Pages->addWidget(p2);
+  // An empty column means the function is managed (the program reads it as
+  // 0): the box shows it ticked, and "    Valider" stores that 0.
+  if (!ParamAppliCDS.IsEmpty())
+    for (TZylDBCheckBox* c : {CheckBourses, CheckAides, CheckSuspensions}) {
+      Field* champ = ParamAppliCDS.FindField(c->DataField());
+      if (!champ || !champ->IsNull()) continue;
+      if (!ParamAppliCDS.IsEditing()) ParamAppliCDS.Edit();
+      champ->SetAsInteger(0);
+    }
 
   // 3. Reports.
   auto* p3 = new QWidget;
