@@ -2,6 +2,7 @@
 #include "admin/editeurs_reference.h"
 #include "admin/form_suppression.h"
 #include "admin/gestion_statut.h"
+#include "admin/param_configuration.h"
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
 #include "app/session/old_db_connect_list_form.h"
@@ -19,4 +20,5 @@ void EnregistrerFenetresAdmin() {
   });
   EnregistrerFParamGeneraux();
   EnregistrerFormSuppression();
+  EnregistrerConfigurationAppli();
 }

@@ -131,6 +131,7 @@ TFParamGeneraux::TFParamGeneraux(const Creation& creation) : TFrmModele(creation
   construireBadges();
   construireAffichage();
   construireLecteurs();
+  brancherActions();
   resize(940, 680);
 
   connect(Modifier, &QPushButton::clicked, this, GuardedClick([this] { ModifierClick(); }));
@@ -140,6 +141,7 @@ TFParamGeneraux::TFParamGeneraux(const Creation& creation) : TFrmModele(creation
 }
 
 TFParamGeneraux::~TFParamGeneraux() {
+  dm_.FamilleArticleCDS.AfterScroll = nullptr;
   // The bound boxes show their field one last time when they let go of it:
   // they do so here, while the controls their signals reach still live.
   for (TZylDBCheckBox* c : findChildren<TZylDBCheckBox*>()) {
@@ -760,6 +762,7 @@ void TFParamGeneraux::FormCreate() {
       static_cast<TDBEdit*>(l.controle)->SetDataSet(l.ds);
     }
   MajGroupesBourses();
+  chargerActions();
   modeVue();
 }
 

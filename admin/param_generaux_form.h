@@ -12,9 +12,13 @@
 //
 //   auto* f = TFrmModele::CreateAvecId<TFParamGeneraux>(0, -1);   // first page
 //   auto* g = TFParamGeneraux::CreateAvecPage(3);                  // visible tab 3 ("Etats")
+#include "admin/param_actions.h"
 #include "admin/param_generaux_dm.h"
 #include "app/data/modele_form.h"
+#include <QtCore/QDate>
 #include <QtCore/QList>
+#include <QtGui/QColor>
+#include <optional>
 #include <array>
 #include <functional>
 
@@ -108,6 +112,44 @@ public:
   std::function<bool(QString& motPasse)> DemanderNouveauPasse;
   // The reservation planning dialog.
   std::function<void()> OuvrirPlanning;
+  // The maker override password (VerifierZylPassword).
+  std::function<bool()> VerifierZyl;
+  // The colour dialog (nullopt: cancelled).
+  std::function<std::optional<QColor>(const QColor&)> ChoisirCouleur;
+  // The backup file of a purge: title, proposed path; empty when cancelled.
+  std::function<QString(const QString& titre, const QString& proposition)> ChoisirSauvegarde;
+  // The quotient limit date (raises "Action abandonnée" when cancelled).
+  std::function<QDate()> DemanderDateQuotient;
+  // The copy a purge's backup makes (ParamActions::CopierBaseArchive).
+  ParamActions::CopieBase CopieSauvegarde;
+
+  // ------------------------------------------------------------ immediate actions
+  // (admin/param_generaux_actions_form.cpp)
+  QCheckBox* CheckNumBordereau = nullptr;
+  QCheckBox* CheckTypeSkin = nullptr;
+  QCheckBox* CheckRetardTicket = nullptr;
+  QWidget* PanelPreEncaissement = nullptr;
+  QLabel* LabelPreEncaissement = nullptr;
+  QPushButton* ButtonPreEncaissement = nullptr;
+  QPushButton* ButtonNPassages = nullptr;
+  QLabel* LabelFamille = nullptr;
+  QPushButton* ButtonOptionsComplementaires = nullptr;
+  void ModesBordereauClick();
+  void NumeroBordereauClick();
+  void FqeValiderClick(bool coche);
+  void FamilleDoubleClick();
+  void MajCouleurFamille();
+  void TerminalCBClick();
+  void LecteurChequesClick();
+  void PreEncaissementClick();
+  void MajPreEncaissement();
+  void PurgerCourriersClick();
+  void PurgerEtatsClick();
+  void EtablissementsClick();
+  void QuotientValiderClick();
+  void QuotientDateClick();
+  void TouchPanelClick();
+  void ConfigLecteursClick();
 
   // ------------------------------------------------------------ handlers
   void ModifierClick();
@@ -126,6 +168,9 @@ public:
 
   // Scholarship groups and aids group after the "Ne pas gérer…" boxes.
   void MajGroupesBourses();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   // The page mechanism (docs/admin.md): a page is a QWidget added by
@@ -158,6 +203,9 @@ private:
   void activer(bool edition);
   void anneeTapee(const QString& texte);
   void passeDemarrage(bool tousLesPostes);
+  void brancherActions();
+  void chargerActions();
+  QString nomSauvegarde(const QString& titre, const QString& prefixe, const QDate& date);
 
   struct Liaison {
     QWidget* controle;
@@ -172,6 +220,7 @@ private:
   bool echelons_ = false;
   bool paramResa_ = false;
   bool guard_ = false;
+  bool numeroArme_ = false;
 };
 
 // Registers "TFParamGeneraux" for the openers (the menu entries and the

@@ -4,6 +4,7 @@
 #include "admin/frame_echelons.h"
 #include "admin/param_dialogues.h"
 #include "admin/param_generaux_form.h"
+#include "admin/param_generaux_test_support.h"
 #include "admin/resa_jours_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm_test_support.h"
@@ -36,41 +37,14 @@
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-class ParamGenerauxFormTest : public CdmTest {
+class ParamGenerauxFormTest : public ParamGenerauxFenetreTest {
 protected:
-  void TearDown() override {
-    f.reset();
-    CdmTest::TearDown();
-  }
-  TFParamGeneraux& ouvrir(int page = 0) {
-    if (!module) creer();
-    f.reset(TFParamGeneraux::CreateAvecPage(page));
-    f->DemanderMotPasseAdmin = [this] { return motPasseAccepte; };
-    f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-    return *f;
-  }
+  TFParamGeneraux& ouvrir(int page = 0) { return ouvrirFenetre(page); }
   QString pageCourante() const { return f->ParamGenTPC->tabText(f->ParamGenTPC->currentIndex()); }
   QStringList pagesVisibles() const {
     QStringList out;
     for (int i = 0; i < f->ParamGenTPC->count(); ++i)
       if (f->ParamGenTPC->isTabVisible(i)) out << f->ParamGenTPC->tabText(i);
-    return out;
-  }
-  void allerA(QWidget* page) {
-    for (int i = 0; i < f->ParamGenTPC->count(); ++i)
-      if (static_cast<QScrollArea*>(f->ParamGenTPC->widget(i))->widget() == page) f->ParamGenTPC->setCurrentIndex(i);
-  }
-  template <class T>
-  T* controle(const char* nom) {
-    T* c = f->findChild<T*>(QString::fromLatin1(nom));
-    EXPECT_TRUE(c) << nom;
-    return c;
-  }
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& s : ui.shown)
-      if (s.kind == QLatin1String("message")) out << s.text;
     return out;
   }
   int entier(const QString& sql) { return scalar(sql).toInt(); }
@@ -79,9 +53,6 @@ protected:
     edit->selectAll();
     QTest::keyClicks(edit, texte);
   }
-
-  std::unique_ptr<TFParamGeneraux> f;
-  bool motPasseAccepte = true;
 };
 
 TEST_F(ParamGenerauxFormTest, PagesFollowTheServicesAndTheWorkstation) {
@@ -123,7 +94,7 @@ TEST_F(ParamGenerauxFormTest, DataControlsWaitForModifierAndActionButtonsDoNot) 
   auto* deductible = controle<TZylDBCheckBox>("Check_PRIMEEQUIPPAYE");
   EXPECT_FALSE(deductible->isEnabled());
   EXPECT_TRUE(f->ButtonPassTous->isEnabled()) << "action buttons act in view mode";
-  EXPECT_FALSE(controle<QPushButton>("ButtonTerminalCB")->isEnabled()) << "not built here";
+  EXPECT_TRUE(controle<QPushButton>("ButtonTerminalCB")->isEnabled()) << "a device dialog, in view mode too";
   EXPECT_FALSE(f->Valider->isEnabled());
   f->Modifier->click();
   EXPECT_EQ(f->PanelEtat->text(), U("Modification"));
