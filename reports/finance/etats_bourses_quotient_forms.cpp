@@ -617,7 +617,7 @@ TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(pa
   l->addWidget(GroupBoxModification);
   l->addWidget(RadioGroup);
   disposer(this, Onglets.PageControl, options, Visualiser);
-  resize(820, 480);
+  resize(1000, 480);
   dataSDS.AddField(S("QFID"), FieldType::Integer, 0, FieldKind::Calculated);
   dataSDS.AddField(S("QF_VALEUR"), FieldType::Money, 0, FieldKind::Calculated);
   dataSDS.AddField(S("justificatif"), FieldType::String, 60, FieldKind::Calculated);

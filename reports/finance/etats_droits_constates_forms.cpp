@@ -78,7 +78,7 @@ TFEtatRecettesRestaurationDroitsConstatesZyl::TFEtatRecettesRestaurationDroitsCo
   RadioGroup = tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
-  resize(760, 460);
+  resize(900, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
