@@ -104,7 +104,7 @@ TEST_F(BoursesQuotientEtatsTest, EveryStatementIsAccepted) {
   }
   for (bool reduction : {false, true})
     for (const QStringList& w : {QStringList(), QStringList{S("INDIVIDU.REGIME in (1)"), S("BD.ID in (1)")}})
-      if (reduction || w.isEmpty()) r << BoursesQuotient::Requete(reduction, w, S("2,3,1"));
+      r << BoursesQuotient::Requete(reduction, reduction ? w : w.mid(0, 1), S("2,3,1"));
   const QStringList conditions = {S("INDIVIDU.ETABLISSEMENT in (1)"), S("INDIVIDU.STATUT in (1)"),
                                   S("INDIVIDU.QUOTIENT_FAMILIAL in (1)")};
   for (const QStringList& c : {QStringList(), conditions}) {

@@ -4,6 +4,7 @@
 // their lines and totals, the refusal of a second preview, and the
 // previews of their templates.
 #include "reports/finance/etats_bourses_quotient_forms.h"
+#include "app/window_classes.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "platform/base/errors.h"
@@ -366,4 +367,35 @@ TEST_F(EtatsQuotientFamilialFormsTest, AidsByFamilyQuotientWithTheirTranchesTota
   EXPECT_GE(repas, 3);
   EXPECT_EQ(totaux, aides);
   EXPECT_EQ(nombre, repas);
+}
+
+TEST_F(EtatsBoursesQuotientFormsTest, TheRegistryOpensTheFormsWithTheMenuValues) {
+  EnregistrerFenetresBoursesQuotient();
+  // The menu's class names, values and the form made for them.
+  struct Cas {
+    const char *classe, *propriete, *valeur, *forme;
+  };
+  for (const Cas& c : {Cas{"TFEtatBoursesListe", "Liste", "3", "TFEtatBoursesListeType"},
+                       Cas{"TFEtatBoursesListe", "Mode", "deductionsTrimestresPrecedents", "TFEtatBoursesListeType"},
+                       Cas{"TFEtatBoursesProratisation", nullptr, nullptr, "TFEtatBoursesProratisation"},
+                       Cas{"TFEtatBoursesQuotient", nullptr, nullptr, "TFEtatBoursesQuotient"},
+                       Cas{"TFEtatGeneral_Quotient", nullptr, nullptr, "TFEtatGeneral_Quotient"},
+                       Cas{"TFEtatGeneralAidesAttribueesQF", nullptr, nullptr, "TFEtatGeneralAidesAttribueesQF"},
+                       Cas{"TFEtatQuotientAidesCollege", nullptr, nullptr, "TFEtatQuotientAidesCollege"},
+                       Cas{"TFEtatBoursesRappel", nullptr, nullptr, "TFEtatBoursesRappel"}}) {
+    const FabriqueFenetre* fab = TrouverClasseFenetre(S(c.classe));
+    ASSERT_NE(fab, nullptr) << c.classe;
+    EXPECT_EQ(fab->Genre, GenreFenetre::Dialogue);
+    std::unique_ptr<QWidget> w(fab->Creer(0, -1));
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->metaObject()->className(), c.forme);
+    if (c.propriete) {
+      EXPECT_TRUE(w->setProperty(c.propriete, S(c.valeur))) << c.propriete;  // as the menu sets it, as text
+      auto* l = qobject_cast<TFEtatBoursesListeType*>(w.get());
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->TypeBourse(), S(c.propriete) == S("Liste") ? 3 : 0);
+      EXPECT_EQ(l->DeductionTrimestres, S(c.propriete) == S("Mode"));
+    }
+  }
+  OublierClassesFenetres();
 }
