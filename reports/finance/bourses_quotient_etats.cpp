@@ -4,17 +4,15 @@
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "finance/calcul_soldes.h"
+#include "reports/framework/modele_etat_regles.h"
 #include <QtCore/QDate>
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-QString et(const QStringList& conditions) {
-  QStringList l;
-  for (const QString& c : conditions)
-    if (!c.trimmed().isEmpty()) l << c;
-  return l.join(S(" and "));
-}
-QString dateSql(const QDate& d) { return S("'") + d.toString(S("MM-dd-yyyy")) + S("'"); }
 const char* const kIdentite =
     "INDIVIDU.BADGE BADGE, INDIVIDU.NOM NOM, INDIVIDU.PRENOM PRENOM, ETABLISSEMENT.CODE ETABLISSEMENT,"
     " DIVISION.DESIGNATION DIVISION, REGIME.DESIGNATION REGIME";
@@ -74,10 +72,13 @@ QString RequeteDeductions(const TSelection& sel, const QString& tri) {
          S(kJointures) + GetConditionListe(sel, 0, true) + S(" order by ") + tri;
 }
 
-QString RappelTrimestre(const QString& bourse, bool avecRappels) {
+QString RappelTrimestre(const QString& bourse, int typeBourse, bool avecRappels) {
   if (!avecRappels) return QString();
   const QString fin = bourse.right(2);
-  return fin == S("T1") || fin == S("T2") ? S("Rappel ") + fin : QString();
+  if (fin == S("T1") || fin == S("T2")) return S("Rappel ") + fin;
+  // The lines named after their kind: the reminder code tells the quarter.
+  if (typeBourse >= 1101 && typeBourse <= 1299) return S("Rappel T") + QString::number(TRappelBourses::GetTypeRappel(typeBourse));
+  return QString();
 }
 }  // namespace BoursesListe
 
@@ -110,19 +111,47 @@ QString DesignationBourse(int typeBourse, int part, int taux, const QString& des
 }  // namespace BoursesProratisation
 
 namespace BoursesQuotient {
-QString Requete(bool reduction, const QString& where, const QString& tri) {
-  QString sql = S("SELECT ") + S(kIdentite) + S(", INDIVIDU.ID as INDIVIDU, ") +
-                (reduction ? S("BD.REDUCTION as QUOTIENT1") : S("BI.QUOTIENT1")) +
-                S(", BI.QUOTIENT2, BI.QUOTIENT3, BI.QUOTIENT4, ") +
-                (reduction ? S("BD.DESIGNATION || ' ' || BD.REDUCTION || '%' as QUOTIENT_DES")
-                           : S("' ' as QUOTIENT_DES")) +
-                S(" from INDIVIDU join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID") +
-                (reduction ? S(" left join BOURSES_DEF BD on BD.ID = BI.REDUCTION_BOURSES_DEF") : QString()) +
-                S(kJointures) + S(" where INDIVIDU.STATUT = 1 and ") +
-                (reduction ? S(" 1=1 ")
-                           : S(" (BI.QUOTIENT1 > 0 or BI.QUOTIENT2 > 0 or BI.QUOTIENT3 > 0 or BI.QUOTIENT4 > 0) "));
-  if (!where.trimmed().isEmpty()) sql += S(" and ") + where;
-  return sql + S(" order by ") + tri;
+QString Requete(bool reduction, const QStringList& conditions, const QString& tri) {
+  const QString quotients = S("(BI.QUOTIENT1 > 0 or BI.QUOTIENT2 > 0 or BI.QUOTIENT3 > 0 or BI.QUOTIENT4 > 0)");
+  return S("SELECT ") + S(kIdentite) + S(", INDIVIDU.ID as INDIVIDU, ") +
+         (reduction ? S("BD.REDUCTION as QUOTIENT1") : S("BI.QUOTIENT1")) +
+         S(", BI.QUOTIENT2, BI.QUOTIENT3, BI.QUOTIENT4, ") +
+         (reduction ? S("BD.DESIGNATION || ' ' || BD.REDUCTION || '%' as QUOTIENT_DES") : S("' ' as QUOTIENT_DES")) +
+         S(" from INDIVIDU join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID") +
+         (reduction ? S(" left join BOURSES_DEF BD on BD.ID = BI.REDUCTION_BOURSES_DEF") : QString()) + S(kJointures) +
+         ModeleEtat::ClauseWhere({S("INDIVIDU.STATUT = 1"), reduction ? QString() : quotients}, conditions) +
+         S(" order by ") + tri;
+}
+
+TMontants Calculer(TCalculSoldes& moteur, int individu, bool reduction) {
+  moteur.CalculSoldeIndividu(individu, false);
+  TMontants m;
+  if (reduction) {
+    TReductionBourses* r = moteur.ReductionBourses();
+    if (r == nullptr || !(r->GetMontantReduction() > Money())) return m;
+    m.Base = Base(r->MontantTicket, r->Montant);
+    m.Mt[0] = m.Total = r->GetMontantReduction();
+    m.IdReduction = r->IdReduction;
+    m.Deduit = true;
+    return m;
+  }
+  TQuotientBourses* q = moteur.QuotientBourses();
+  if (q == nullptr || !(q->GetTotal() > Money())) return m;
+  m.Base = Base(q->MontantTicket, q->Montant);
+  for (int i = 0; i < 4; ++i) m.Mt[i] = q->GetDeduction(i + 1);
+  m.Total = q->GetTotal();
+  m.Deduit = true;
+  return m;
+}
+
+void AjouterReduction(QList<TTotalReduction>& totaux, int id, const QString& designation, Money montant) {
+  for (TTotalReduction& t : totaux)
+    if (t.Id == id) {
+      t.Montant += montant;
+      ++t.Nombre;
+      return;
+    }
+  totaux << TTotalReduction{id, designation, montant, 1};
 }
 
 QString Base(Money partTicket, Money partForfait) {
@@ -137,13 +166,7 @@ QString Base(Money partTicket, Money partForfait) {
 // ---------------------------------------------------------------- family quotient
 
 namespace QuotientOgil {
-QString GetRequestWhere(const QStringList& conditions) {
-  const QString w = et(conditions);
-  return w.isEmpty() ? S(" 1=1 ") : w;
-}
-
-QString Partie(int genre, const QDate& depuis, const QString& where) {
-  const bool modification = depuis.isValid();
+QString Partie(int genre, bool modification, const QStringList& conditions) {
   QString sql =
       S(" SELECT distinct INDIVIDU.badge badge, (INDIVIDU.nom || ' ' || coalesce(INDIVIDU.prenom, '')) as nomprenom,"
         " INDIVIDU.id as individu, ETABLISSEMENT.code ETABLISSEMENT, DIVISION.designation DIVISION,"
@@ -162,17 +185,36 @@ QString Partie(int genre, const QDate& depuis, const QString& where) {
            " left join STATUT on STATUT.id = INDIVIDU.statut"
            " left join QUOTIENT_FAMILIAL_DISPLAY QF on INDIVIDU.quotient_familial = QF.id ");
   if (genre == 0 && modification)
-    sql += S(" join OGIL_INDIVIDU_MAJ oim on oim.individu = INDIVIDU.id and oim.DATE_MAJ >= ") + dateSql(depuis);
-  sql += S(" where 1=1 ");
+    sql += S(" join OGIL_INDIVIDU_MAJ oim on oim.individu = INDIVIDU.id and oim.DATE_MAJ >= :DEPUIS");
+  QStringList fixes;
   if (genre == 1 && modification)
-    sql += S(" and INDIVIDU.id in (select oim.individu from OGIL_INDIVIDU_MAJ oim where oim.DATE_MAJ >= ") +
-           dateSql(depuis) + S(")");
-  return sql + S(" and ") + where;
+    fixes << S("INDIVIDU.id in (select oim.individu from OGIL_INDIVIDU_MAJ oim where oim.DATE_MAJ >= :DEPUIS)");
+  return sql + ModeleEtat::ClauseWhere(fixes, conditions);
 }
 
-QString Requete(const QDate& depuis, const QString& where, const QString& ordre) {
-  if (depuis.isValid()) return Partie(1, depuis, where) + S(" UNION ") + Partie(0, depuis, where) + S(" order by 2, 8, 9");
-  return Partie(1, depuis, where) + S(" order by ") + ordre;
+QString Requete(bool modification, const QStringList& conditions, const QString& ordre) {
+  if (modification)
+    return Partie(1, true, conditions) + S(" UNION ") + Partie(0, true, conditions) + S(" order by 2, 8, 9");
+  return Partie(1, false, conditions) + S(" order by ") + ordre;
+}
+
+void Preparer(ClientDataSet& ds, const QDate& depuis, const QStringList& conditions, const QString& ordre) {
+  ds.Close();
+  ds.SetCommandText(Requete(depuis.isValid(), conditions, ordre));
+  if (depuis.isValid()) ds.Params().ParamByName(S("DEPUIS")).SetValue(depuis.startOfDay());
+}
+
+TLigne LigneModification(int qfid, const QString& typeJustificatif, const QVariant& qfValeur, const QVariant& dateMaj,
+                         const QVariant& debutTicket) {
+  TDataModuleOGIL& ogil = TDataModuleOGIL::Instance();
+  TLigne l;
+  l.QFID = qfid;
+  l.QF_VALEUR = qfValeur;
+  l.DATE_MAJ = dateMaj;
+  l.DATE_DEBUT_TICKET = debutTicket;
+  l.Justificatif = ogil.GetTypeJustificatifLibelle(typeJustificatif);
+  l.Tranche = ogil.GetTrancheDesignation(qfid);
+  return l;
 }
 
 TLigne LigneCourante(Attachment& att, int individu, int quotientFamilial, int annee) {
@@ -203,11 +245,22 @@ TLigne LigneCourante(Attachment& att, int individu, int quotientFamilial, int an
 }  // namespace QuotientOgil
 
 namespace AidesQF {
-QString GetRequestWhere(const QStringList& conditions) {
-  QString w = S(" where 1 = 1  ");
-  for (const QString& c : conditions)
-    if (!c.trimmed().isEmpty()) w += S(" and ") + c;
-  return w;
+QString GetRequestWhere(const QStringList& conditions) { return ModeleEtat::ClauseWhere({S("1 = 1")}, conditions); }
+
+QString RequeteTotaux() {
+  return S("SELECT QF.id as id, QF.designation as QF, QF.display as display, cast(0 as numeric(18,2)) as montant,"
+           " cast(0 as numeric(18,2)) as aide, 0 as nombre FROM QUOTIENT_FAMILIAL_DISPLAY QF order by QF.id");
+}
+
+void Ajouter(QList<TTotalTranche>& totaux, const QVariant& qf, Money montant, Money aide, int nombre) {
+  if (qf.isNull()) return;
+  for (TTotalTranche& t : totaux)
+    if (t.Id == qf.toInt()) {
+      t.Montant += montant;
+      t.Aide += aide;
+      t.Nombre += nombre;
+      return;
+    }
 }
 
 QString Requete(const QString& where, const QString& ordre) {
@@ -230,10 +283,7 @@ QString Requete(const QString& where, const QString& ordre) {
 }  // namespace AidesQF
 
 namespace AidesCollege {
-QString GetRequestWhere(const QStringList& conditions) {
-  const QString w = et(conditions);
-  return w.isEmpty() ? QString() : S(" where ") + w;
-}
+QString GetRequestWhere(const QStringList& conditions) { return ModeleEtat::ClauseWhere({}, conditions); }
 
 QString RequeteSource(const QString& where, const QString& ordre) {
   return S("SELECT distinct INDIVIDU.BADGE BADGE, INDIVIDU.NOM NOM, INDIVIDU.PRENOM PRENOM, ETABLISSEMENT.CODE"

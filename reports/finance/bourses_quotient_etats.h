@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 
 class Attachment;
+class ClientDataSet;
+class TCalculSoldes;
 
 // ---------------------------------------------------------------- scholarship lists
 namespace BoursesListe {
@@ -27,9 +29,10 @@ QString GetConditionListe(const TSelection& sel, int typeBourse, bool deductionT
 QString Tri(int index);
 QString RequeteListe(const TSelection& sel, int typeBourse, const QString& tri);
 QString RequeteDeductions(const TSelection& sel, const QString& tri);
-// "Rappel T1" / "Rappel T2" when the line's designation ends so and some
-// individual has RAPPEL_T1; else empty.
-QString RappelTrimestre(const QString& bourse, bool avecRappels);
+// When some individual has RAPPEL_T1: "Rappel T1" / "Rappel T2" when the
+// line's designation ends so, or when its code is a reminder's (1101 to
+// 1199, 1201 to 1299: the view names those lines after their kind); else empty.
+QString RappelTrimestre(const QString& bourse, int typeBourse, bool avecRappels);
 }  // namespace BoursesListe
 
 namespace BoursesProratisation {
@@ -41,19 +44,40 @@ QString DesignationBourse(int typeBourse, int part, int taux, const QString& des
 }  // namespace BoursesProratisation
 
 namespace BoursesQuotient {
-QString Requete(bool reduction, const QString& where, const QString& tri);
+// Holders of status 1 (with a positive quotient, out of reduction mode) within the tab conditions.
+QString Requete(bool reduction, const QStringList& conditions, const QString& tri);
 // The base text of the deduction: "forfait et ticket", "consommé ticket", "montant forfait".
 QString Base(Money partTicket, Money partForfait);
+// One holder's deductions, computed by the engine: the quotient's four
+// (total positive), or in reduction mode the reduction's amount in Mt[0];
+// nothing (Deduit false) when there is none.
+struct TMontants {
+  bool Deduit = false;
+  QString Base;
+  Money Mt[4];
+  Money Total;
+  int IdReduction = 0;
+};
+TMontants Calculer(TCalculSoldes& moteur, int individu, bool reduction);
+// The totals per reduction (id, its text, sum, count).
+struct TTotalReduction {
+  int Id = 0;
+  QString Reduction;
+  Money Montant;
+  int Nombre = 0;
+};
+void AjouterReduction(QList<TTotalReduction>& totaux, int id, const QString& designation, Money montant);
 }  // namespace BoursesQuotient
 
 // ---------------------------------------------------------------- family quotient
 namespace QuotientOgil {
-// Kind 1 current lines, kind 0 change lines; `depuis` valid in modification mode.
-QString Partie(int genre, const QDate& depuis, const QString& where);
-QString Requete(const QDate& depuis, const QString& where, const QString& ordre);
-// The tab conditions joined by " and "; with none, a condition always true
-// (the statement appends " and " before them).
-QString GetRequestWhere(const QStringList& conditions);
+// Kind 1 current lines, kind 0 change lines; in modification mode the
+// changes since the parameter :DEPUIS. The tab conditions (none: no
+// condition) after the statement's own.
+QString Partie(int genre, bool modification, const QStringList& conditions);
+QString Requete(bool modification, const QStringList& conditions, const QString& ordre);
+// The dataset's statement and its date (modification mode when `depuis` is valid).
+void Preparer(ClientDataSet& ds, const QDate& depuis, const QStringList& conditions, const QString& ordre);
 struct TLigne {
   int QFID = 0;
   QVariant QF_VALEUR, DATE_MAJ, DATE_DEBUT_TICKET;
@@ -61,11 +85,25 @@ struct TLigne {
 };
 // A current line: the individual's OGIL row of the year, else his tranche and "ATT_JUS".
 TLigne LigneCourante(Attachment& att, int individu, int quotientFamilial, int annee);
+// A change line: the change's tranche, value, justification and dates.
+TLigne LigneModification(int qfid, const QString& typeJustificatif, const QVariant& qfValeur, const QVariant& dateMaj,
+                         const QVariant& debutTicket);
 }  // namespace QuotientOgil
 
 namespace AidesQF {
+// " where 1 = 1" and the tab conditions (the statement appends its own with " and ").
 QString GetRequestWhere(const QStringList& conditions);
 QString Requete(const QString& where, const QString& ordre);
+// One row per tranche of QUOTIENT_FAMILIAL_DISPLAY, at zero.
+QString RequeteTotaux();
+struct TTotalTranche {
+  int Id = 0;
+  QString QF, Display;
+  Money Montant, Aide;
+  int Nombre = 0;
+};
+// A line adds to its tranche's row; a tranche without row adds nothing.
+void Ajouter(QList<TTotalTranche>& totaux, const QVariant& qf, Money montant, Money aide, int nombre);
 }  // namespace AidesQF
 
 namespace AidesCollege {

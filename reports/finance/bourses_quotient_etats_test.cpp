@@ -65,9 +65,16 @@ TEST(BoursesListesRegles, KindConditionDesignationsAndReminderLabels) {
   for (const Cas& c : {Cas{1, 3, 0, "Bourse nationale", "3 parts"}, Cas{1, 0, 2, "Bourse nationale", "Taux 2"},
                        Cas{1, 0, 0, "Bourse nationale", ""}, Cas{3, 0, 0, "Prime de qualification", "Prime de qualification"}})
     EXPECT_EQ(BoursesProratisation::DesignationBourse(c.type, c.part, c.taux, S(c.designation)), S(c.attendu));
-  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée T1"), true), S("Rappel T1"));
-  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée T1"), false), QString());
-  EXPECT_EQ(BoursesListe::RappelTrimestre(S("Prime d'entrée"), true), QString());
+  struct Rappel {
+    const char* bourse;
+    int code;
+    bool avecRappels;
+    const char* attendu;
+  };
+  for (const Rappel& r : {Rappel{"Prime d'entrée T1", 5, true, "Rappel T1"}, Rappel{"Prime d'entrée T1", 1105, false, ""},
+                          Rappel{"Prime d'entrée", 5, true, ""}, Rappel{"Prime d'entrée", 1105, true, "Rappel T1"},
+                          Rappel{"Prime d'entrée", 1205, true, "Rappel T2"}, Rappel{"Prime d'entrée", 1205, false, ""}})
+    EXPECT_EQ(BoursesListe::RappelTrimestre(S(r.bourse), r.code, r.avecRappels), S(r.attendu)) << r.bourse << r.code;
   EXPECT_EQ(BoursesQuotient::Base(M("1"), M("1")), S("forfait et ticket"));
   EXPECT_EQ(BoursesQuotient::Base(M("1"), Money()), S("consommé ticket"));
   EXPECT_EQ(BoursesQuotient::Base(Money(), M("1")), S("montant forfait"));
@@ -96,16 +103,17 @@ TEST_F(BoursesQuotientEtatsTest, EveryStatementIsAccepted) {
     for (bool primes : {false, true}) r << BoursesProratisation::Requete(primes, s, S("10,2,3"));
   }
   for (bool reduction : {false, true})
-    for (const QString& w : {QString(), S("INDIVIDU.REGIME in (1)")}) r << BoursesQuotient::Requete(reduction, w, S("2,3,1"));
+    for (const QStringList& w : {QStringList(), QStringList{S("INDIVIDU.REGIME in (1)"), S("BD.ID in (1)")}})
+      r << BoursesQuotient::Requete(reduction, reduction ? w : w.mid(0, 1), S("2,3,1"));
   const QStringList conditions = {S("INDIVIDU.ETABLISSEMENT in (1)"), S("INDIVIDU.STATUT in (1)"),
                                   S("INDIVIDU.QUOTIENT_FAMILIAL in (1)")};
   for (const QStringList& c : {QStringList(), conditions}) {
-    for (const char* ordre : {"2", "1,2", "7,2"})
-      r << QuotientOgil::Requete(QDate(), QuotientOgil::GetRequestWhere(c), S(ordre));
-    r << QuotientOgil::Requete(QDate(2025, 1, 15), QuotientOgil::GetRequestWhere(c), S("2"));
+    for (const char* ordre : {"2", "1,2", "7,2"}) r << QuotientOgil::Requete(false, c, S(ordre));
+    r << QuotientOgil::Requete(true, c, S("2"));
     r << AidesQF::Requete(AidesQF::GetRequestWhere(c + QStringList{S("PORTE_MONNAIE.trimestre in (2)"),
                                                                    S("passage.jour between '2025-01-01' and '2025-02-01'")}),
                           S("3,4,2,8"));
+    r << AidesQF::RequeteTotaux();
     r << AidesCollege::RequeteSource(AidesCollege::GetRequestWhere(c), S("2,3"));
     r << RappelsBourses::RequeteCandidats(S("where BOURSE_INDIV.PART > 0"), c.isEmpty() ? QString() : S(" and ") + c.join(S(" and ")));
   }
@@ -119,4 +127,33 @@ TEST_F(BoursesQuotientEtatsTest, BaseTariffFallsBackToTrancheZero) {
   EXPECT_EQ(AidesCollege::TarifBase(*db), M("3.85"));
   exec(S("insert into TARIFBASE_COLLEGE93 (ID, DESIGNATION, MONTANTFORFAIT) values (1, 'Base', 4.00)"));
   EXPECT_EQ(AidesCollege::TarifBase(*db), M("4.00"));
+}
+
+TEST(AidesQFRegles, LinesAddToTheirTrancheOnly) {
+  QList<AidesQF::TTotalTranche> t{{1, S("T1"), S("T1 : 2,00"), Money(), Money(), 0}, {2, S("T2"), S("T2"), Money(), Money(), 0}};
+  struct Cas {
+    QVariant qf;
+    const char *montant, *aide;
+    int nombre;
+  };
+  for (const Cas& c : {Cas{1, "6.00", "1.40", 2}, Cas{2, "3.00", "0.70", 1}, Cas{1, "3.00", "0.70", 1},
+                       Cas{7, "9.00", "9.00", 9}, Cas{QVariant(), "9.00", "9.00", 9}})
+    AidesQF::Ajouter(t, c.qf, M(c.montant), M(c.aide), c.nombre);
+  EXPECT_EQ(t[0].Montant, M("9.00"));
+  EXPECT_EQ(t[0].Aide, M("2.10"));
+  EXPECT_EQ(t[0].Nombre, 3);
+  EXPECT_EQ(t[1].Aide, M("0.70"));
+  EXPECT_EQ(t[1].Nombre, 1);
+}
+
+TEST(BoursesQuotientRegles, ReductionTotalsPerReduction) {
+  QList<BoursesQuotient::TTotalReduction> t;
+  BoursesQuotient::AjouterReduction(t, 3, S("DEMI 50%"), M("12.00"));
+  BoursesQuotient::AjouterReduction(t, 4, S("QUART 25%"), M("5.00"));
+  BoursesQuotient::AjouterReduction(t, 3, S("DEMI 50%"), M("8.50"));
+  ASSERT_EQ(t.size(), 2);
+  EXPECT_EQ(t[0].Montant, M("20.50"));
+  EXPECT_EQ(t[0].Nombre, 2);
+  EXPECT_EQ(t[1].Reduction, S("QUART 25%"));
+  EXPECT_EQ(t[1].Nombre, 1);
 }

@@ -13,13 +13,21 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "foundation/ui/zyl_date_time_panel.h"
+#include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
+#include "reports/framework/disposition_etats.h"
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -45,6 +53,58 @@ void disposer(QWidget* form, QTabWidget* pages, QWidget* options, QPushButton* v
   auto* racine = new QVBoxLayout(form);
   racine->setContentsMargins(9, 40, 9, 9);
   racine->addLayout(corps);
+}
+using DispositionEtats::Liste;
+using DispositionEtats::Nomme;
+using DispositionEtats::PageListe;
+const QString kFin = QStringLiteral("\r\n");
+// A list's condition without its leading "and".
+QString sansEt(const QString& condition) {
+  QString c = condition.trimmed();
+  if (c.startsWith(S("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
+  return c;
+}
+// Establishments, divisions and regimes: the three pages of the scholarship lists.
+QTabWidget* pagesBourses(TZylDatasetCheckListBox*& etab, TFrameListBox_Division*& divisions,
+                         TZylDatasetCheckListBox*& regimes) {
+  auto* pages = Nomme(new QTabWidget, "PageControl");
+  etab = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  divisions = Nomme(new TFrameListBox_Division, "listbox2");
+  regimes = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
+  pages->addTab(PageListe(etab), S("Etablissements"));
+  pages->addTab(divisions, S("Divisions"));
+  pages->addTab(PageListe(regimes), S("Régimes"));
+  return pages;
+}
+QString selectionsBourses(TZylDatasetCheckListBox* etab, TFrameListBox_Division* divisions,
+                          TZylDatasetCheckListBox* regimes) {
+  return S("Sélections") + kFin + etab->GetSelectionLabel(kFin) + divisions->GetSelectionLabel(kFin) +
+         regimes->GetSelectionLabel(kFin);
+}
+QString etablissements(TZylDatasetCheckListBox* etab) {
+  QString c;
+  TFModelEtat::AjouterFiltreEtablissement(c, etab->Rules());
+  return sansEt(c);
+}
+// A first value of a statement, or `defaut` when it fails.
+QVariant lire(const QString& sql, const QVariant& defaut = {}) {
+  try {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(sql);
+    const QVariant v = ds.IsEmpty() || ds.Fields(0).IsNull() ? defaut : ds.Fields(0).Value();
+    ds.Close();
+    return v;
+  } catch (const std::exception&) {
+    return defaut;
+  }
+}
+void charger(TZylDatasetCheckListBox* liste, const QString& sql, bool avecAucun = false) {
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(sql);
+  liste->LoadOpenDataset(ds, avecAucun);
+  ds.Close();
 }
 QString selections3(const TOngletsIndividus& o) {
   return S("Sélections\r\n") + o.ListBox1->GetSelectionLabel(S("\r\n")) + o.listbox2->GetSelectionLabel(S("\r\n")) +
@@ -183,7 +243,9 @@ TFEtatQuotientAidesCollege::TFEtatQuotientAidesCollege(QWidget* parent)
   setWindowTitle(S("Aides Quotient familial "));
   SetTag(this, 1);
   Onglets.PageControl->removeTab(3);
-  RadioGroup = tri({{"Nom/Prénom", "3,2"}, {"Badge", "1"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}});
+  ListBoxTranches = Liste("ListBoxTranches", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
+  Onglets.PageControl->addTab(PageListe(ListBoxTranches), S("Quotient familial"));
+  RadioGroup = tri({{"Nom/Prénom", "3,2"}, {"Badge", "1"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}, {"Tranche", "8,3,2"}});
   Visualiser = new QPushButton(S("Visualiser"));
   Visualiser->setObjectName(S("Visualiser"));
   disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
@@ -196,6 +258,8 @@ TFEtatQuotientAidesCollege::~TFEtatQuotientAidesCollege() = default;
 void TFEtatQuotientAidesCollege::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
+  charger(ListBoxTranches, S("select id, designation from QUOTIENT_FAMILIAL QF where annee = (select ANNEECOURANTE from"
+                             " PARAMETRES_GENERAUX) order by id "));
   Onglets.PageControl->setCurrentIndex(0);
   TarifBase = AidesCollege::TarifBase(*GetGlobalConnection());
 }
@@ -207,9 +271,15 @@ void TFEtatQuotientAidesCollege::VisualiserClick() {
   QStringList conditions;
   QString etab;
   TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
-  conditions << etab << Onglets.listbox2->GetWhere(false) << Onglets.ListBox3->GetSQLCondition(false);
-  const QList<AidesCollege::TLigne> lignes =
+  conditions << etab << Onglets.listbox2->GetWhere(false) << Onglets.ListBox3->GetSQLCondition(false)
+             << ListBoxTranches->GetSQLCondition(false);
+  QList<AidesCollege::TLigne> lignes =
       AidesCollege::Lignes(*GetGlobalConnection(), AidesCollege::GetRequestWhere(conditions), RadioGroup->GetOrderByFields());
+  // The lines' tranche is the pupil's OGIL one: "Tranche" sorts them on it.
+  if (RadioGroup->GetSelectedCaption() == S("Tranche"))
+    std::stable_sort(lignes.begin(), lignes.end(), [](const AidesCollege::TLigne& a, const AidesCollege::TLigne& b) {
+      return std::tie(a.Tranche, a.Nom, a.Prenom) < std::tie(b.Tranche, b.Nom, b.Prenom);
+    });
   Lignes.Close();
   Lignes.FieldDefs().Clear();
   for (const char* c : {"badge", "nom", "prenom", "etablissement", "division", "regime", "tranche"})
@@ -239,7 +309,7 @@ void TFEtatQuotientAidesCollege::VisualiserClick() {
   Report& etat = ChargerEtat(S("General\\QF_Aides_college"));
   etat.setVariableIfDeclared(S("Title"), S("Aides Quotient familial collège"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), selections3(Onglets) + S("tarif de base  : ") + MontantToStr(TarifBase) +
+  etat.setVariableIfDeclared(S("Selections"), selections3(Onglets) + ListBoxTranches->GetSelectionLabel(kFin) + S("tarif de base  : ") + MontantToStr(TarifBase) +
                                                   S(" ") + QString(QChar(0x20AC)));
   etat.bindDataset(S("main"), &Lignes);
   if (MontrerEtat)
@@ -248,7 +318,521 @@ void TFEtatQuotientAidesCollege::VisualiserClick() {
     RunReport(this, Lignes, etat);
 }
 
+// ---------------------------------------------------------------- "Liste de bourses"
+
+TFEtatBoursesListeType::TFEtatBoursesListeType(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatBoursesListe"));
+  setWindowTitle(S("Liste de bourses"));
+  SetTag(this, 1);
+  BindToGlobalConnection(dataSDS);
+  PageControl = pagesBourses(ListBox1, listbox2, ListBox3);
+  ListBoxEntree = Liste("ListBoxEntree", "MPI.DESIGNATION_BOURSE", "Prime d'entrée");
+  ListBoxEntree->SetStringIdentifiers(true);
+  for (const char* c : {"Prime entrée seconde", "Prime entrée première", "Prime entrée terminale"})
+    ListBoxEntree->AjouterItemCoche(S(c), S(c));
+  PageEntree = PageListe(ListBoxEntree);
+  PageControl->addTab(PageEntree, S("Prime d'entrée"));
+  ListBoxAnnees = Liste("ListBoxAnnees", "PORTE_MONNAIE.ANNEE", "Années");
+  ListBoxTrimestres = Liste("ListBoxTrimestres", "PORTE_MONNAIE.TRIMESTRE", "Trimestres");
+  PageTrimestres = new QWidget;
+  auto* l = new QHBoxLayout(PageTrimestres);
+  l->addWidget(PageListe(ListBoxAnnees));
+  l->addWidget(PageListe(ListBoxTrimestres));
+  PageControl->insertTab(0, PageTrimestres, S("Trimestres précédents"));
+  RadioGroup = tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  disposer(this, PageControl, RadioGroup, Visualiser);
+  resize(760, 460);
+  dataSDS.AddField(S("rappel_trimestre"), FieldType::String, 15, FieldKind::Calculated);
+  dataSDS.OnCalcFields = [this](DataSet& d) {
+    d.FieldByName(S("rappel_trimestre"))
+        .SetValue(BoursesListe::RappelTrimestre(d.FieldByName(S("BOURSE")).AsString(),
+                                                d.FieldByName(S("TYPE_BOURSE")).AsInteger(), AvecRappels));
+  };
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesListeType::~TFEtatBoursesListeType() = default;
+
+QString TFEtatBoursesListeType::Mode() const {
+  return DeductionTrimestres ? S("deductionsTrimestresPrecedents") : QString();
+}
+
+void TFEtatBoursesListeType::SetMode(const QString& mode) { DeductionTrimestres = mode == S("deductionsTrimestresPrecedents"); }
+
+void TFEtatBoursesListeType::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (DM()) RemplirListeRegimes(*ListBox3, true);
+  PageControl->setTabVisible(PageControl->indexOf(PageEntree), TypeBourse_ == 5 && !DeductionTrimestres);
+  PageControl->setTabVisible(PageControl->indexOf(PageTrimestres), DeductionTrimestres);
+  if (TypeBourse_ == 5 && !DeductionTrimestres) RadioGroup->AjouterTri(S("Type"), S("7,2,3"));
+  if (DeductionTrimestres) {
+    setWindowTitle(S("Déduction bourses trimestres précédents"));
+    charger(ListBoxAnnees, S("select distinct annee as id, annee as designation from porte_monnaie order by annee"));
+    ListBoxAnnees->UnCheckAll();
+    charger(ListBoxTrimestres, S("select * from trimestre where id in (1,2,3) order by id "));
+    RadioGroup->AjouterTri(S("Trimestre"), S("7,2,3"));
+    PageControl->setCurrentWidget(PageTrimestres);
+  } else {
+    const QVariant d = lire(S("select DESIGNATION from BOURSES_DEF where BOURSES_DEF.ID = ") + QString::number(TypeBourse_));
+    if (!d.isNull()) setWindowTitle(d.toString());
+    PageControl->setCurrentIndex(PageControl->indexOf(PageTrimestres) == 0 ? 1 : 0);
+  }
+  AvecRappels = lire(S("select count(*) from BOURSE_INDIV where RAPPEL_T1 = 1"), 0).toInt() > 0;
+}
+
+BoursesListe::TSelection TFEtatBoursesListeType::Selection() const {
+  BoursesListe::TSelection sel;
+  sel.Etablissements = etablissements(ListBox1);
+  sel.Divisions = sansEt(listbox2->GetWhere(false));
+  sel.Regimes = sansEt(ListBox3->GetSQLCondition(false));
+  sel.ClassesEntree = sansEt(ListBoxEntree->GetSQLCondition(false));
+  sel.Annees = sansEt(ListBoxAnnees->GetSQLCondition(false));
+  sel.Trimestres = sansEt(ListBoxTrimestres->GetSQLCondition(false));
+  return sel;
+}
+
+void TFEtatBoursesListeType::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  const QString ordre = RadioGroup->GetOrderByFields();
+  dataSDS.Close();
+  dataSDS.OpenSQL(DeductionTrimestres ? BoursesListe::RequeteDeductions(Selection(), ordre)
+                                      : BoursesListe::RequeteListe(Selection(), TypeBourse_, ordre));
+  SetExportDataSet(&dataSDS);
+  Report& etat = ChargerEtat(S("Bourses\\Liste"));
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("deduction"), DeductionTrimestres);
+  etat.setVariableIfDeclared(S("TypeBourse"), TypeBourse_);
+  etat.setVariableIfDeclared(S("Selections"), selectionsBourses(ListBox1, listbox2, ListBox3));
+  etat.bindDataset(S("main"), &dataSDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, dataSDS, etat);
+}
+
+// ---------------------------------------------------------------- "Proratisations des bourses"
+
+TFEtatBoursesProratisation::TFEtatBoursesProratisation(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatBoursesProratisation"));
+  setWindowTitle(S("Proratisations des bourses"));
+  SetTag(this, 1);
+  BindToGlobalConnection(dataSDS);
+  PageControl = pagesBourses(ListBox1, listbox2, ListBox3);
+  RadioType = Nomme(new TZylRadioGroup, "RadioType");
+  RadioType->setTitle(S("Type de bourses"));
+  RadioType->AjouterItem(S("Parts"));
+  RadioType->AjouterItem(S("Primes"));
+  RadioType->SetColumns(2);
+  RadioType->SetItemIndex(0);
+  RadioGroup = tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"},
+                    {"Type Bourse", "10,2,3"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QWidget;
+  auto* l = new QVBoxLayout(options);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(RadioType);
+  l->addWidget(RadioGroup);
+  disposer(this, PageControl, options, Visualiser);
+  resize(760, 460);
+  dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesProratisation::~TFEtatBoursesProratisation() = default;
+
+void TFEtatBoursesProratisation::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (DM()) RemplirListeRegimes(*ListBox3, true);
+  PageControl->setCurrentIndex(0);
+}
+
+void TFEtatBoursesProratisation::dataSDSAfterScroll() {
+  Report* etat = Rapport();
+  if (etat == nullptr || !dataSDS.Active() || dataSDS.IsEmpty() || dataSDS.Eof()) return;
+  const auto entier = [this](const char* c) {
+    const Field& f = dataSDS.FieldByName(S(c));
+    return f.IsNull() ? 0 : f.AsInteger();
+  };
+  etat->setVariableIfDeclared(S("Designation_Bourse"),
+                              BoursesProratisation::DesignationBourse(entier("TYPE_BOURSE"), entier("PART"), entier("TAUX"),
+                                                                      dataSDS.FieldByName(S("DESIGNATION_BOURSE")).AsString()));
+}
+
+void TFEtatBoursesProratisation::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  const bool primes = RadioType->ItemIndex() == 1;
+  BoursesListe::TSelection sel;
+  sel.Etablissements = etablissements(ListBox1);
+  sel.Divisions = sansEt(listbox2->GetWhere(false));
+  sel.Regimes = sansEt(ListBox3->GetSQLCondition(false));
+  dataSDS.Close();
+  dataSDS.OpenSQL(BoursesProratisation::Requete(primes, sel, RadioGroup->GetOrderByFields()));
+  SetExportDataSet(&dataSDS);
+  Report& etat = ChargerEtat(S("Bourses\\proratisation"));
+  etat.setVariableIfDeclared(S("Title"), primes ? S("Proratisation des primes") : S("Proratisation des bourses nationales"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("primes"), primes);
+  etat.setVariableIfDeclared(S("Selections"), selectionsBourses(ListBox1, listbox2, ListBox3));
+  etat.bindDataset(S("main"), &dataSDS);
+  dataSDS.First();
+  dataSDSAfterScroll();
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, dataSDS, etat);
+}
+
+// ---------------------------------------------------------------- "Quotient bourses" / "Réduction bourses"
+
+TFEtatBoursesQuotient::TFEtatBoursesQuotient(QWidget* parent) : TFModelEtat(parent), calcul_(std::make_unique<TCalculSoldes>()) {
+  setObjectName(S("FEtatBoursesQuotient"));
+  setWindowTitle(S("Quotient bourses"));
+  SetTag(this, 1);
+  calcul_->CreerModules();
+  BindToGlobalConnection(dataSDS);
+  PageControl = pagesBourses(ListBox1, listbox2, ListBox3);
+  ListBoxReduction = Liste("ListBoxReduction", "BD.ID", "Réduction %");
+  PageReduction = PageListe(ListBoxReduction);
+  PageControl->addTab(PageReduction, S("Réduction en %"));
+  PageControl->setTabVisible(PageControl->indexOf(PageReduction), false);
+  RadioGroup = tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  disposer(this, PageControl, RadioGroup, Visualiser);
+  resize(760, 460);
+  dataSDS.AddField(S("base"), FieldType::String, 30, FieldKind::Calculated);
+  for (const char* c : {"mt1", "mt2", "mt3", "mt4", "mtTotal"}) dataSDS.AddField(S(c), FieldType::Money, 0, FieldKind::Calculated);
+  dataSDS.AddField(S("idReduction"), FieldType::Integer, 0, FieldKind::Calculated);
+  dataSDS.OnCalcFields = [this](DataSet& d) {
+    const BoursesQuotient::TMontants m =
+        BoursesQuotient::Calculer(*calcul_, d.FieldByName(S("INDIVIDU")).AsInteger(), AvecReduction);
+    if (!m.Deduit) return;
+    d.FieldByName(S("base")).SetValue(m.Base);
+    for (int i = 0; i < 4; ++i)
+      if (!AvecReduction || i == 0) d.FieldByName(S("mt%1").arg(i + 1)).SetAsMoney(m.Mt[i]);
+    d.FieldByName(S("mtTotal")).SetAsMoney(m.Total);
+    d.FieldByName(S("idReduction")).SetAsInteger(m.IdReduction);
+  };
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatBoursesQuotient::~TFEtatBoursesQuotient() = default;
+
+void TFEtatBoursesQuotient::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (DM()) RemplirListeRegimes(*ListBox3, true);
+  AvecReduction = lire(S("select USE_REDUCTION from PARAM_BOURSES"), 0).toInt() != 0;
+  if (AvecReduction) {
+    charger(ListBoxReduction, S("select ID, DESIGNATION || ' ' || REDUCTION || '%' as DESIGNATION from BOURSES_DEF"
+                                " where REDUCTION is not null order by REDUCTION"));
+    PageControl->setTabVisible(PageControl->indexOf(PageReduction), true);
+    RadioGroup->AjouterTri(S("Réduction %"), S("12,2,3"));
+    setWindowTitle(S("Réduction bourses"));
+  }
+  PageControl->setCurrentIndex(0);
+}
+
+QStringList TFEtatBoursesQuotient::GetRequestWhere() const {
+  QStringList c{etablissements(ListBox1), listbox2->GetWhere(false), ListBox3->GetSQLCondition(false)};
+  if (AvecReduction) c << ListBoxReduction->GetSQLCondition(false);
+  return c;
+}
+
+void TFEtatBoursesQuotient::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  dataSDS.Close();
+  dataSDS.OpenSQL(BoursesQuotient::Requete(AvecReduction, GetRequestWhere(), RadioGroup->GetOrderByFields()));
+  // The totals per reduction, from the rows' computed amounts.
+  QList<BoursesQuotient::TTotalReduction> totaux;
+  if (AvecReduction) {
+    for (dataSDS.First(); !dataSDS.Eof(); dataSDS.Next())
+      if (!dataSDS.FieldByName(S("mtTotal")).IsNull())
+        BoursesQuotient::AjouterReduction(totaux, dataSDS.FieldByName(S("idReduction")).AsInteger(),
+                                          dataSDS.FieldByName(S("QUOTIENT_DES")).AsString(),
+                                          dataSDS.FieldByName(S("mtTotal")).AsMoney());
+    dataSDS.First();
+  }
+  ReductionCDS.Close();
+  ReductionCDS.FieldDefs().Clear();
+  ReductionCDS.FieldDefs().Add(S("id"), FieldType::Integer);
+  ReductionCDS.FieldDefs().Add(S("reduction"), FieldType::String, 30);
+  ReductionCDS.FieldDefs().Add(S("montant"), FieldType::Money);
+  ReductionCDS.FieldDefs().Add(S("nombre"), FieldType::Integer);
+  ReductionCDS.CreateDataSet();
+  for (const BoursesQuotient::TTotalReduction& t : totaux) {
+    ReductionCDS.Append();
+    ReductionCDS.FieldByName(S("id")).SetAsInteger(t.Id);
+    ReductionCDS.FieldByName(S("reduction")).SetAsString(t.Reduction);
+    ReductionCDS.FieldByName(S("montant")).SetAsMoney(t.Montant);
+    ReductionCDS.FieldByName(S("nombre")).SetAsInteger(t.Nombre);
+    ReductionCDS.Post();
+  }
+  ReductionCDS.First();
+  SetExportDataSet(&dataSDS);
+  Report& etat = ChargerEtat(AvecReduction ? S("Bourses\\Reduction") : S("Bourses\\Quotient"));
+  etat.setVariableIfDeclared(S("Title"), AvecReduction ? S("Réduction bourses") : S("Quotient bourses"));
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), selectionsBourses(ListBox1, listbox2, ListBox3) +
+                                                  (AvecReduction ? ListBoxReduction->GetSelectionLabel(kFin) : QString()));
+  AjouterSignatures();
+  etat.bindDataset(S("main"), &dataSDS);
+  if (AvecReduction) etat.bindDataset(S("reductions"), &ReductionCDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, dataSDS, etat);
+}
+
+// ---------------------------------------------------------------- "Quotient familial"
+
+TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(parent), Onglets(this) {
+  setObjectName(S("FEtatGeneral_Quotient"));
+  setWindowTitle(S("Quotient familial"));
+  SetTag(this, 1);
+  BindToGlobalConnection(dataSDS);
+  Listbox5 = Liste("Listbox5", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
+  Listbox5->SetNoneSelectionDesignation(S("Non défini"));
+  Listbox6 = Liste("Listbox6", "justificatif", "Justificatif");
+  Listbox6->SetStringIdentifiers(true);
+  Onglets.PageControl->addTab(PageListe(Listbox5), S("Tranches"));
+  Onglets.PageControl->addTab(PageListe(Listbox6), S("Justificatif"));
+  GroupBoxModification = Nomme(new QGroupBox, "GroupBoxModification");
+  CheckBoxModification = Nomme(new QCheckBox(S("Modification du quotient depuis le  :")), "CheckBoxModification");
+  Edit_OGIL_INDIVIDU_MAJ_dateMAJ = Nomme(new TZyldateEdit, "Edit_OGIL_INDIVIDU_MAJ_dateMAJ");
+  Edit_OGIL_INDIVIDU_MAJ_dateMAJ->SetDate(DateTime::fromQDate(QDate::currentDate()));
+  auto* gm = new QHBoxLayout(GroupBoxModification);
+  gm->addWidget(CheckBoxModification);
+  gm->addWidget(Edit_OGIL_INDIVIDU_MAJ_dateMAJ);
+  gm->addStretch(1);
+  RadioGroup = tri({{"Nom/Prénom", "2"}, {"Badge", "1,2"}, {"Division", "5,2"}, {"Régime", "6,2"}, {"Tranche", "7,2"},
+                    {"Justificatif", "2"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QWidget;
+  auto* l = new QVBoxLayout(options);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(GroupBoxModification);
+  l->addWidget(RadioGroup);
+  disposer(this, Onglets.PageControl, options, Visualiser);
+  resize(1000, 480);
+  dataSDS.AddField(S("QFID"), FieldType::Integer, 0, FieldKind::Calculated);
+  dataSDS.AddField(S("QF_VALEUR"), FieldType::Money, 0, FieldKind::Calculated);
+  dataSDS.AddField(S("justificatif"), FieldType::String, 60, FieldKind::Calculated);
+  dataSDS.AddField(S("Tranche"), FieldType::String, 60, FieldKind::Calculated);
+  dataSDS.AddField(S("DATE_MAJ"), FieldType::DateTime, 0, FieldKind::Calculated);
+  dataSDS.AddField(S("DATE_DEBUT_TICKET"), FieldType::Date, 0, FieldKind::Calculated);
+  dataSDS.OnCalcFields = [this](DataSet& d) {
+    QuotientOgil::TLigne l;
+    if (CheckBoxModification->isChecked() && !d.FieldByName(S("MAJ_DATE_MAJ")).IsNull())
+      l = QuotientOgil::LigneModification(d.FieldByName(S("MAJ_QUOTIENT_FAMILIAL_ID")).AsInteger(),
+                                          d.FieldByName(S("MAJ_TYPE_JUST_QF")).AsString(),
+                                          d.FieldByName(S("MAJ_QF_VALEUR")).Value(), d.FieldByName(S("MAJ_DATE_MAJ")).Value(),
+                                          d.FieldByName(S("MAJ_DATE_DEBUT_TICKET")).Value());
+    else
+      l = QuotientOgil::LigneCourante(*GetGlobalConnection(), d.FieldByName(S("INDIVIDU")).AsInteger(),
+                                      d.FieldByName(S("QUOTIENT_FAMILIAL")).AsInteger(), Annee);
+    d.FieldByName(S("QFID")).SetAsInteger(l.QFID);
+    d.FieldByName(S("QF_VALEUR")).SetValue(l.QF_VALEUR);
+    d.FieldByName(S("justificatif")).SetValue(l.Justificatif);
+    d.FieldByName(S("Tranche")).SetValue(l.Tranche);
+    d.FieldByName(S("DATE_MAJ")).SetValue(l.DATE_MAJ);
+    d.FieldByName(S("DATE_DEBUT_TICKET")).SetValue(l.DATE_DEBUT_TICKET);
+  };
+  connect(CheckBoxModification, &QCheckBox::toggled, this, [this] { CheckBoxModificationClick(); });
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatGeneral_Quotient::~TFEtatGeneral_Quotient() = default;
+
+void TFEtatGeneral_Quotient::FormShow() {
+  TFModelEtat::FormShow();
+  Onglets.Remplir(*this);
+  charger(Onglets.ListBox3, S("SELECT id, designation FROM REGIME where REGIME_OGIL is not null and REGIME_OGIL <> ''"));
+  charger(Listbox5, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+  charger(Listbox6, S("SELECT a.LIBELLE as ID, a.LIBELLE as designation FROM OGIL_TYPE_JUST_QF a "));
+  // The change log's link to the OGIL rows tells whether changes are kept.
+  bool journal = false;
+  try {
+    journal = TIBUtils::FieldExists(*GetGlobalConnection(), S("ID_OGIL_INDIVIDU"), S("OGIL_INDIVIDU_MAJ"));
+  } catch (const std::exception&) {
+  }
+  if (!journal) {
+    CheckBoxModification->setChecked(false);
+    GroupBoxModification->hide();
+  }
+  Annee = lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt();
+  Onglets.PageControl->setCurrentIndex(0);
+  CheckBoxModificationClick();
+}
+
+void TFEtatGeneral_Quotient::CheckBoxModificationClick() {
+  const bool modification = CheckBoxModification->isChecked();
+  Edit_OGIL_INDIVIDU_MAJ_dateMAJ->setVisible(modification);
+  RadioGroup->setVisible(!modification);
+}
+
+QStringList TFEtatGeneral_Quotient::GetRequestWhere() const {
+  return {etablissements(Onglets.ListBox1), Onglets.listbox2->GetWhere(false), Onglets.ListBox3->GetSQLCondition(false),
+          Onglets.ListBox4->GetSQLCondition(false), Listbox5->GetSQLCondition(false)};
+}
+
+void TFEtatGeneral_Quotient::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  const bool modification = CheckBoxModification->isChecked();
+  if (modification) RadioGroup->SetItemIndex(0);
+  const QDate depuis = modification ? Edit_OGIL_INDIVIDU_MAJ_dateMAJ->Date().toQDateTime().date() : QDate();
+  dataSDS.SetFiltered(false);
+  dataSDS.SetIndexFieldNames(QString());
+  QuotientOgil::Preparer(dataSDS, depuis, GetRequestWhere(), RadioGroup->GetOrderByFields());
+  dataSDS.Open();
+  if (!modification && RadioGroup->GetSelectedCaption() == S("Justificatif"))
+    dataSDS.SetIndexFieldNames(S("justificatif;nomprenom"));
+  // The justification list filters on the captions it has checked.
+  if (!Listbox6->IsAllOrNoneChecked()) {
+    const QStringList coches = Listbox6->GetCheckedItems();
+    dataSDS.OnFilterRecord = [coches](DataSet& d) { return coches.contains(d.FieldByName(S("justificatif")).AsString()); };
+    dataSDS.SetFiltered(true);
+  }
+  dataSDS.First();
+  SetExportDataSet(&dataSDS);
+  Report& etat = ChargerEtat(S("General\\quotient_ogil"));
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), S("Sélections") + kFin + Onglets.Libelles(kFin) +
+                                                  Listbox5->GetSelectionLabel(kFin) + Listbox6->GetSelectionLabel(kFin));
+  etat.bindDataset(S("main"), &dataSDS);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, dataSDS, etat);
+}
+
+// ---------------------------------------------------------------- "Aides attribuées Quotient Familial"
+
+TFEtatGeneralAidesAttribueesQF::TFEtatGeneralAidesAttribueesQF(QWidget* parent) : TFModelEtat(parent) {
+  setObjectName(S("FEtatGeneralAidesAttribueesQF"));
+  setWindowTitle(S("Aides attribuées Quotient Familial"));
+  SetTag(this, 1);
+  BindToGlobalConnection(dataSDS);
+  PageControl = pagesBourses(ListBox1, listbox2, ListBox3);
+  ListBox4 = Liste("ListBox4", "a.id", "Aides");
+  ListBox5 = Liste("ListBox5", "PORTE_MONNAIE.trimestre", "Trimestres");
+  for (int t = 1; t <= 3; ++t) ListBox5->AjouterItemCoche(QString::number(t), S("Trimestre ") + QString::number(t));
+  ListBox6 = Liste("ListBox6", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
+  PageControl->addTab(PageListe(ListBox4), S("Aides"));
+  PageControl->addTab(PageListe(ListBox5), S("Trimestres"));
+  PageControl->addTab(PageListe(ListBox6), S("Tranches"));
+  DatePanel = DispositionEtats::PanneauPeriode("passage.jour");
+  DatePanel->FieldLabel = S("Période des passages");
+  // Sort "Trimestre" on the quarter's column (the twelfth), not the tranche's.
+  RadioGroup = tri({{"Nom/prénom", "3,4,2,8"}, {"Badge", "2,3,4,2,8"}, {"Division", "6,3,4,2,8"},
+                    {"Régime", "7,3,4,2,8"}, {"Trimestre", "12,3,4,2,8"}, {"Aide", "8,3,4,2,10"},
+                    {"Tranche", "11,3,4"}});
+  RadioGroup->SetColumns(2);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QVBoxLayout;
+  options->addWidget(DispositionEtats::CadrePeriode(DatePanel));
+  options->addWidget(RadioGroup);
+  DispositionEtats::Disposer(this, PageControl, options, Visualiser);
+  resize(860, 500);
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+TFEtatGeneralAidesAttribueesQF::~TFEtatGeneralAidesAttribueesQF() = default;
+
+void TFEtatGeneralAidesAttribueesQF::FormShow() {
+  TFModelEtat::FormShow();
+  RemplirListeEtablissements(*ListBox1);
+  if (TDM* dm = DM()) {
+    RemplirListeRegimes(*ListBox3, true);
+    dm->CDSOngletAides.Close();
+    dm->CDSOngletAides.Open();
+    ListBox4->LoadOpenDataset(dm->CDSOngletAides, false);
+  }
+  try {
+    charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+  } catch (const std::exception&) {
+  }
+  const int annee = lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt();
+  if (annee > 0) DatePanel->EditDebut()->SetDate(DateTime::fromDate(annee, 9, 1));
+  PageControl->setCurrentIndex(0);
+}
+
+QString TFEtatGeneralAidesAttribueesQF::GetRequestWhere() const {
+  return AidesQF::GetRequestWhere({etablissements(ListBox1), listbox2->GetWhere(false), ListBox3->GetSQLCondition(false),
+                                   ListBox4->GetSQLCondition(false), ListBox5->GetSQLCondition(false),
+                                   ListBox6->GetSQLCondition(false), DatePanel->GetSQLCondition(false)});
+}
+
+void TFEtatGeneralAidesAttribueesQF::VisualiserClick() {
+  TFModelEtat::VisualiserClick();
+  dataSDS.Close();
+  dataSDS.SetIndexFieldNames(QString());
+  dataSDS.OpenSQL(AidesQF::Requete(GetRequestWhere(), RadioGroup->GetOrderByFields()));
+  if (RadioGroup->GetSelectedCaption() == S("Tranche")) dataSDS.SetIndexFieldNames(S("QF;NOM;PRENOM"));
+  // The totals per tranche, every tranche at zero first.
+  QList<AidesQF::TTotalTranche> totaux;
+  {
+    TZylClientDataSet t;
+    BindToGlobalConnection(t);
+    t.OpenSQL(AidesQF::RequeteTotaux());
+    for (t.First(); !t.Eof(); t.Next())
+      totaux << AidesQF::TTotalTranche{t.FieldByName(S("id")).AsInteger(), t.FieldByName(S("QF")).AsString(),
+                                       t.FieldByName(S("display")).AsString(), Money(), Money(), 0};
+    t.Close();
+  }
+  for (dataSDS.First(); !dataSDS.Eof(); dataSDS.Next())
+    AidesQF::Ajouter(totaux, dataSDS.FieldByName(S("QF")).Value(), dataSDS.FieldByName(S("montant")).AsMoney(),
+                     dataSDS.FieldByName(S("aideMt")).AsMoney(), dataSDS.FieldByName(S("nombre")).AsInteger());
+  dataSDS.First();
+  DataCDSTotauxTranches.Close();
+  DataCDSTotauxTranches.FieldDefs().Clear();
+  DataCDSTotauxTranches.FieldDefs().Add(S("id"), FieldType::Integer);
+  DataCDSTotauxTranches.FieldDefs().Add(S("QF"), FieldType::String, 60);
+  DataCDSTotauxTranches.FieldDefs().Add(S("display"), FieldType::String, 100);
+  DataCDSTotauxTranches.FieldDefs().Add(S("montant"), FieldType::Money);
+  DataCDSTotauxTranches.FieldDefs().Add(S("aide"), FieldType::Money);
+  DataCDSTotauxTranches.FieldDefs().Add(S("nombre"), FieldType::Integer);
+  DataCDSTotauxTranches.CreateDataSet();
+  for (const AidesQF::TTotalTranche& t : totaux) {
+    DataCDSTotauxTranches.Append();
+    DataCDSTotauxTranches.FieldByName(S("id")).SetAsInteger(t.Id);
+    DataCDSTotauxTranches.FieldByName(S("QF")).SetAsString(t.QF);
+    DataCDSTotauxTranches.FieldByName(S("display")).SetAsString(t.Display);
+    DataCDSTotauxTranches.FieldByName(S("montant")).SetAsMoney(t.Montant);
+    DataCDSTotauxTranches.FieldByName(S("aide")).SetAsMoney(t.Aide);
+    DataCDSTotauxTranches.FieldByName(S("nombre")).SetAsInteger(t.Nombre);
+    DataCDSTotauxTranches.Post();
+  }
+  DataCDSTotauxTranches.First();
+  SetExportDataSet(&dataSDS);
+  Report& etat = ChargerEtat(S("General\\AidesAttribueesQF"));
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), selectionsBourses(ListBox1, listbox2, ListBox3) + ListBox4->GetSelectionLabel(kFin) +
+                                                  ListBox5->GetSelectionLabel(kFin) + ListBox6->GetSelectionLabel(kFin) +
+                                                  DatePanel->GetSelectionLabel(kFin));
+  AjouterSignatures();
+  etat.bindDataset(S("main"), &dataSDS);
+  etat.bindDataset(S("totaux"), &DataCDSTotauxTranches);
+  // The totals per tranche print only with family-quotient pricing.
+  const bool qf = DM() != nullptr && DM()->UtiliserQuotientFamilial;
+  if (Band* b = etat.findBand(S("BandTotauxParTranche"))) b->setDataset(qf ? &DataCDSTotauxTranches : nullptr);
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, dataSDS, etat);
+}
+
 void EnregistrerFenetresBoursesQuotient() {
   EnregistrerDialogue<TFEtatBoursesRappel>("TFEtatBoursesRappel");
   EnregistrerDialogue<TFEtatQuotientAidesCollege>("TFEtatQuotientAidesCollege");
+  EnregistrerDialogue<TFEtatBoursesListeType>("TFEtatBoursesListe");
+  EnregistrerDialogue<TFEtatBoursesProratisation>("TFEtatBoursesProratisation");
+  EnregistrerDialogue<TFEtatBoursesQuotient>("TFEtatBoursesQuotient");
+  EnregistrerDialogue<TFEtatGeneral_Quotient>("TFEtatGeneral_Quotient");
+  EnregistrerDialogue<TFEtatGeneralAidesAttribueesQF>("TFEtatGeneralAidesAttribueesQF");
 }

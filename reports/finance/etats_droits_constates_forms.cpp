@@ -12,6 +12,8 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
+#include "foundation/ui/dataset_list_box.h"
+#include "individuals/selection/selection_frames.h"
 #include "reports/frame_list_box_division.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -65,14 +67,18 @@ struct FinProgression {
 // ---------------------------------------------------------------- "Droits constatés Zyl"
 
 TFEtatRecettesRestaurationDroitsConstatesZyl::TFEtatRecettesRestaurationDroitsConstatesZyl(QWidget* parent)
-    : TFModelEtat(parent), Onglets(this) {
+    : TFModelEtat(parent), Onglets(this), Individus(std::make_unique<DatasetListBox>()) {
   setObjectName(S("FEtatRecettesRestaurationDroitsConstatesZyl"));
   setWindowTitle(S("Droits constatés. Zyl"));
   SetTag(this, 1);
+  Individus->Fieldname = S("INDIVIDU.id");
+  Individus->FieldLabel = S("Individus");
+  SelectMultipleIndividuFrame1 = nomme(new TSelectMultipleIndividuFrame(*Individus), "SelectMultipleIndividuFrame1");
+  Onglets.PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
   RadioGroup = tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
-  resize(760, 460);
+  resize(900, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
@@ -93,6 +99,11 @@ void TFEtatRecettesRestaurationDroitsConstatesZyl::FormShow() {
 
 TSelectionDroitsConstates TFEtatRecettesRestaurationDroitsConstatesZyl::Selection() const {
   TSelectionDroitsConstates sel;
+  for (const QString& id : Individus->Items().GetIDs()) {
+    bool ok = false;
+    const int n = id.toInt(&ok);
+    if (ok && n > 0) sel.Individus << n;
+  }
   QString etab;
   TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
   sel.Etablissements = sansEt(etab);

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+class DatasetListBox;
 class QPushButton;
+class TSelectMultipleIndividuFrame;
 class TZylRadioGroup;
 
 class TFEtatRecettesRestaurationDroitsConstatesZyl : public TFModelEtat {
@@ -23,6 +25,9 @@ public:
   ~TFEtatRecettesRestaurationDroitsConstatesZyl() override;
   bool Reconstatation = false;
   TOngletsIndividus Onglets;
+  // "Individus": the picked individuals alone count when there are some.
+  std::unique_ptr<DatasetListBox> Individus;
+  TSelectMultipleIndividuFrame* SelectMultipleIndividuFrame1;
   TZylRadioGroup* RadioGroup;
   QPushButton* Visualiser;
   TZylClientDataSet DataSDS, TotauxAnciens, TotauxNouveaux;

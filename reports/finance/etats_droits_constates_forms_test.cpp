@@ -11,6 +11,8 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
+#include "foundation/ui/dataset_list_box.h"
+#include "individuals/selection/selection_frames.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_droits_constates_zyl.h"
 #include "platform/testing/screenshot.h"
@@ -169,4 +171,31 @@ TEST_F(EtatsDroitsConstatesFormsTest, ReconstatedRecordsWithAndWithoutOrders) {
     EXPECT_EQ(f.DataSDS.RecordCount(), 2);
     if (avecRO) EXPECT_EQ(f.Detail.RecordCount(), 5);
   }
+}
+
+TEST_F(EtatsDroitsConstatesFormsTest, PickedIndividualsAloneAreComputed) {
+  SkinProgramme skin;
+  TFEtatRecettesRestaurationDroitsConstatesZyl f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const int page = f.Onglets.PageControl->indexOf(f.SelectMultipleIndividuFrame1);
+  ASSERT_GE(page, 0);
+  EXPECT_EQ(f.Onglets.PageControl->tabText(page), S("Individus"));
+  f.Onglets.PageControl->setCurrentIndex(page);
+  QApplication::processEvents();
+  ASSERT_TRUE(SaveScreenshot(f, S("etat_droits_constates_zyl_individus.png")));
+  f.Calcul().Poste = S("POSTE-2");
+  // The lists keep the whole school: the picked individual counts alone.
+  f.Individus->Items().Add(QString::number(Dc::Ana), S("ANA"));
+  const TSelectionDroitsConstates sel = f.Selection();
+  EXPECT_EQ(sel.Individus, QList<int>{Dc::Ana});
+  QStringList individus;
+  f.MontrerEtat = [&](Report&) {
+    for (f.DataSDS.First(); !f.DataSDS.Eof(); f.DataSDS.Next()) individus << f.DataSDS.FieldByName(S("NOM")).AsString();
+  };
+  RecordingUserInteraction ui;
+  ui.answers.push_back(MsgButton::Non);
+  f.Visualiser->click();
+  EXPECT_EQ(individus, QStringList{scalar(S("select NOM from INDIVIDU where ID = ?"), {Dc::Ana}).toString()}) << ui.texts().join(S("|")).toStdString();
+  EXPECT_EQ(lignes("<Saved>"), 0);
 }
