@@ -26,6 +26,7 @@
 #include "platform/data/sql_connection.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -56,6 +57,11 @@ struct Sablier {
 QString dossierUtilisateur() {
   if (GlobalIni() && !GlobalIni()->InstallPath().isEmpty()) return GlobalIni()->InstallPath();
   return WorkstationPaths::DefaultInstallFolder();
+}
+
+// The folder of the workstation's settings file in use.
+QString dossierReglages() {
+  return GlobalIni() ? QFileInfo(GlobalIni()->IniFilePath()).absolutePath() : QString();
 }
 
 Tcdm& module() {
@@ -669,7 +675,7 @@ std::function<QString(QWidget*, const QString&)>& TFormSelectSQL::ChoisirCsv() {
 
 TDBExpressConnection& TFormSelectSQL::Connexion() {
   (void)reinitialisation;
-  if (!connexionSelection()) connexionSelection() = std::make_unique<TDBExpressConnection>();
+  if (!connexionSelection()) connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, QString(), QString(), QString(), dossierReglages());
   return *connexionSelection();
 }
 
@@ -739,7 +745,7 @@ void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
     TVarnokeCSv2Ini* ini = GlobalIni();
     const QString texte = ini ? ini->GetConnectionStringFor(fichierGdb) : fichierGdb;
     connexionSelection().reset();
-    connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, texte);
+    connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, texte, QString(), QString(), dossierReglages());
   }
   Connexion();
   montrerBase();

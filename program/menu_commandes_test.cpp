@@ -410,24 +410,27 @@ TEST_F(CommandesTest, Closings) {
 
 TEST_F(CommandesTest, PasswordGuardedCommands) {
   auto f = fenetre();
-  // "Outils": the prompt, in debug mode too (the window's General/debug).
-  for (const bool enDebug : {false, true}) {
-    ContexteMenus contexte = f->Contexte();
-    contexte.Debug = enDebug;
-    f->Reappliquer(contexte);
-    motPasse = false;
-    faits.clear();
-    clic(*f, "MenuOutils");
-    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
-    EXPECT_TRUE(vus.isEmpty()) << "debug " << enDebug;
-    motPasse = true;
-    faits.clear();
-    clic(*f, "MenuOutils");
-    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
-    ASSERT_EQ(vus.size(), 1);
-    EXPECT_EQ(vus[0].Classe, "TFOutils");
-    vus.clear();
-  }
+  // "Outils" and the SQL console "Requête": the prompt, in debug mode too
+  // (the window's General/debug).
+  enregistrer("TFormSQL");
+  for (const auto& [menu, classe] : {std::pair{"MenuOutils", "TFOutils"}, std::pair{"MenuRequete", "TFormSQL"}})
+    for (const bool enDebug : {false, true}) {
+      ContexteMenus contexte = f->Contexte();
+      contexte.Debug = enDebug;
+      f->Reappliquer(contexte);
+      motPasse = false;
+      faits.clear();
+      clic(*f, menu);
+      EXPECT_EQ(faits, QStringList({"mot de passe"})) << menu << " debug " << enDebug;
+      EXPECT_TRUE(vus.isEmpty()) << menu << " debug " << enDebug;
+      motPasse = true;
+      faits.clear();
+      clic(*f, menu);
+      EXPECT_EQ(faits, QStringList({"mot de passe"})) << menu << " debug " << enDebug;
+      ASSERT_EQ(vus.size(), 1);
+      EXPECT_EQ(vus[0].Classe, classe);
+      vus.clear();
+    }
   // "Vider les tables historiques": the prompt, debug or not.
   enregistrer("TFViderTableHistorique", QDialog::Accepted);
   for (const bool enDebug : {false, true}) {
