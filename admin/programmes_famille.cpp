@@ -19,9 +19,13 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 QString reglage(const QString& cle) { return ReglagePoste(S("Programmes"), cle).trimmed(); }
 
+// A process called as the program, with or without ".exe" (on either
+// side: the settings may keep the family's Windows names), case ignored.
 bool nomEgal(const QString& processus, const QString& nom) {
-  return processus.compare(nom, Qt::CaseInsensitive) == 0 ||
-         processus.compare(nom + S(".exe"), Qt::CaseInsensitive) == 0;
+  const QString exe = S(".exe");
+  const QString base = nom.endsWith(exe, Qt::CaseInsensitive) ? nom.chopped(exe.size()) : nom;
+  return processus.compare(base, Qt::CaseInsensitive) == 0 ||
+         processus.compare(base + exe, Qt::CaseInsensitive) == 0;
 }
 
 bool estZombieOuParti(qint64 pid) {
