@@ -4,6 +4,7 @@
 // (dummy processes named as configured programs).
 #include "admin/console_sql.h"
 #include "admin/fenetre_outils_regles.h"
+#include "admin/fenetre_outils_test_support.h"
 #include "admin/infos_programmes.h"
 #include "admin/programmes_famille.h"
 #include "app/data/cdm_test_support.h"
@@ -224,39 +225,16 @@ TEST(ConsoleSQL, HistoryKeepsOneItemPerTextMostRecentFirst) {
 class ProgrammesFamilleTest : public FenetreOutilsTest {
 protected:
   void TearDown() override {
-    for (auto& p : processus) {
-      p->kill();
-      p->waitForFinished(2000);
-    }
-    processus.clear();
-    TStopVarnokeCSv2Programmes::DelaiArretMs = 3000;
+    factices.reset();
     FenetreOutilsTest::TearDown();
   }
-  // A copy of `binaire` named `nom`, started with `arguments`.
-  QProcess* lancer(const QString& binaire, const QString& nom, const QStringList& arguments) {
-    const QString exe = tmp.path() + QLatin1Char('/') + nom;
-    if (!QFile::exists(exe)) {
-      EXPECT_TRUE(QFile::copy(binaire, exe));
-      QFile(exe).setPermissions(QFile(exe).permissions() | QFileDevice::ExeOwner);
-    }
-    processus.push_back(std::make_unique<QProcess>());
-    QProcess* p = processus.back().get();
-    p->start(exe, arguments);
-    EXPECT_TRUE(p->waitForStarted(3000)) << nom.toStdString();
-    QThread::msleep(100);
-    return p;
-  }
-  QProcess* dormeur(const QString& nom) { return lancer(S("/bin/sleep"), nom, {S("60")}); }
-  // Ignores SIGTERM.
-  QProcess* tetu(const QString& nom) {
-    return lancer(S("/bin/bash"), nom, {S("-c"), S("trap '' TERM; while :; do sleep 0.1; done")});
-  }
+  QProcess* dormeur(const QString& nom) { return factices->dormeur(nom); }
+  QProcess* tetu(const QString& nom) { return factices->tetu(nom); }
+  bool termine(QProcess* p) { return ProcessusFactices::termine(p); }
   void configurer(int valeur, const QString& nom, const QString& libelle = QString()) {
-    ini->WriteString(S("Programmes"), S("Nom") + QString::number(valeur), nom);
-    if (!libelle.isEmpty()) ini->WriteString(S("Programmes"), S("Libelle") + QString::number(valeur), libelle);
+    ConfigurerProgramme(*ini, valeur, nom, libelle);
   }
-  bool termine(QProcess* p) { return p->state() == QProcess::NotRunning || p->waitForFinished(1500); }
-  std::vector<std::unique_ptr<QProcess>> processus;
+  std::unique_ptr<ProcessusFactices> factices = std::make_unique<ProcessusFactices>(tmp.path());
 };
 
 TEST_F(ProgrammesFamilleTest, ConfiguredProgramsListedAndStopped) {
