@@ -18,5 +18,6 @@ target_link_libraries(admin_ui PUBLIC admin_fenetre_outils_ui)
 
 varnoke_test(admin_fenetre_outils_ui_tests ui
   SOURCES fenetre_outils_ui_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS admin_fenetre_outils_ui app_data_core admin_core reports_core aids_core Qt6::Test)
 target_compile_definitions(admin_fenetre_outils_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
