@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/logger.h"
+#include "foundation/ui/infos_prog.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/log_memo_echo.h"
@@ -185,6 +186,7 @@ TFLogger::TFLogger(QWidget* parent) : QWidget(parent, Qt::Window) {
             if (logger_ && !logger_->SaveBuffer()) throw Error(S("Impossible d'écrire le fichier ") + logger_->FileName());
           }));
   connect(ButtonFermer, &QPushButton::clicked, this, &QWidget::close);
+  AppliquerSkinFormModale(this);
 }
 
 TFLogger::~TFLogger() {
@@ -221,6 +223,7 @@ TInfosProgForm::TInfosProgForm(QWidget* parent) : TFormModale(parent) {
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->verticalHeader()->setVisible(false);
+  Grid->setWordWrap(false);
   const int largeurs[] = {135, 160, 61, 98, 80};
   for (int c = 0; c < 5; ++c) Grid->setColumnWidth(c, largeurs[c]);
   Grid->setItemDelegateForColumn(ColonneControle, new DelegueCoche(Grid));
@@ -229,7 +232,7 @@ TInfosProgForm::TInfosProgForm(QWidget* parent) : TFormModale(parent) {
   auto* v = new QVBoxLayout(this);
   v->addWidget(Grid, 1);
   v->addLayout(aDroite({ButtonFermer}));
-  resize(600, 360);
+  resize(640, 360);
   connect(Grid, &QTableWidget::cellClicked, this, [this](int l, int c) { CelluleCliquee(l, c); });
   connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { TitreClique(c); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -245,7 +248,7 @@ void TInfosProgForm::remplir() {
     const TLigneInfosProgramme& l = infos_.Lignes[i];
     Grid->setItem(i, 0, new QTableWidgetItem(l.Poste));
     Grid->setItem(i, 1, new QTableWidgetItem(l.Programme));
-    auto* v = new QTableWidgetItem(QString::number(l.Version));
+    auto* v = new QTableWidgetItem(TInfosProg::TexteVersion(l.Version));
     v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Grid->setItem(i, 2, v);
     Grid->setItem(i, 3, new QTableWidgetItem(!l.DateMaj.isNull() ? l.DateMaj.toString(S("dd/MM/yyyy hh:mm")) : QString()));
@@ -253,6 +256,12 @@ void TInfosProgForm::remplir() {
     c->setData(Qt::UserRole, l.ControleInactif);
     c->setBackground(QColor(0xff, 0xfb, 0xf0));  // the column's colour 15793919 (BGR)
     Grid->setItem(i, ColonneControle, c);
+  }
+  // The widths of the grid, widened where a value needs more.
+  for (int col : {2, 3}) {
+    const int largeur = Grid->columnWidth(col);
+    Grid->resizeColumnToContents(col);
+    if (Grid->columnWidth(col) < largeur) Grid->setColumnWidth(col, largeur);
   }
 }
 
