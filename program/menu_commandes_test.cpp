@@ -4,6 +4,7 @@
 #include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "program/menu_commandes.h"
+#include "foundation/data/logger.h"
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
@@ -594,6 +595,31 @@ TEST_F(CommandesTest, TheReadersStatesOpenOnceFromTheMenu) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(e);
   EXPECT_EQ(TLecteurEtatFormShow::Global(), nullptr);
+}
+
+TEST_F(CommandesTest, TheLogViewerStaysBesideTheMainWindow) {
+  auto f = fenetre();
+  QPointer<QWidget> vue;
+  FabriqueFenetre fab;
+  fab.Genre = GenreFenetre::Dialogue;
+  fab.Creer = [&](int, int) -> QWidget* {
+    vue = new QWidget;
+    vue->setObjectName(U("FLogger"));
+    return vue;
+  };
+  EnregistrerClasseFenetre(U("TFLogger"), std::move(fab));
+  TLogger* avant = DiagnosticLog();
+  SetDiagnosticLog(nullptr);
+  clic(*f, "Voirlog1");
+  ASSERT_NE(DiagnosticLog(), nullptr) << "created first";
+  ASSERT_TRUE(vue);
+  EXPECT_TRUE(vue->isVisible()) << "shown, the command returned";
+  EXPECT_FALSE(vue->isModal());
+  EXPECT_EQ(vue->parentWidget(), f.get());
+  vue->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(vue) << "freed when closed";
+  SetDiagnosticLog(avant);
 }
 
 TEST_F(CommandesTest, CommandsThatOnlySpeak) {
