@@ -330,6 +330,11 @@ TEST_F(ConsoleUiTest, HistoryKeepsOneItemPerTextAtTheTop) {
   // The file keeps them for the next window.
   TFormSQL g(nullptr, dossier);
   EXPECT_EQ(g.SQLFrame1->comboSQLOld->count(), 2);
+  // "-" removes the selected item only.
+  g.SQLFrame1->comboSQLOld->setCurrentIndex(1);
+  g.SQLFrame1->ButtondeleteBase->click();
+  ASSERT_EQ(g.SQLFrame1->comboSQLOld->count(), 1);
+  EXPECT_EQ(g.SQLFrame1->comboSQLOld->itemText(0), S("\"select 1 from rdb$database\""));
   // "- -" empties the history after the question.
   ui.answers = {MsgButton::Oui};
   g.SQLFrame1->ButtonDelAll->click();
@@ -363,6 +368,14 @@ TEST_F(ConsoleUiTest, RequestsAddedSavedOnCloseReloadedAndDeleted) {
   c.ListBoxSQL->setCurrentRow(0);
   c.ListBoxSQLClick();
   EXPECT_EQ(c.MemoSQL->toPlainText(), S("select count(*)\nfrom INDIVIDU"));
+  // "Mettre à jour la requête" takes the memo's lines.
+  c.MemoSQL->setPlainText(S("select count(*) from RESPONSABLE"));
+  c.ButtonUpdateRequest->click();
+  c.EnregistrerRequetes();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lu.readAll(), QByteArray("select count(*) from RESPONSABLE\n"));
+  lu.close();
   c.ListBoxSQL->setFocus();
   QTest::keyClick(c.ListBoxSQL, Qt::Key_Delete);
   EXPECT_EQ(c.ListBoxSQL->count(), 0);
@@ -375,8 +388,20 @@ TEST_F(ConsoleUiTest, SelectionExportedAsCsv) {
   TFormSelectSQL f;
   EXPECT_EQ(f.windowTitle(), S("Selection"));
   EXPECT_EQ(f.LabelBase->text(), ini->GetConnectionString());
-  f.Memo1->setPlainText(S("select ID, DESIGNATION from SERVICE\n   \nwhere ID in (1, 3) order by ID"));
   montrer(f);
+  // A file's lines replace the memo.
+  const QString sql = tmp.path() + S("/requete.sql");
+  {
+    QFile e(sql);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.write("select ID, DESIGNATION from SERVICE\n   \nwhere ID in (1, 3) order by ID");
+  }
+  const auto ouvrir = TFormSelectSQL::ChoisirFichierSql();
+  TFormSelectSQL::ChoisirFichierSql() = [&](QWidget*) { return sql; };
+  f.Memo1->setPlainText(S("ancien"));
+  f.ButtonLoadFile->click();
+  TFormSelectSQL::ChoisirFichierSql() = ouvrir;
+  EXPECT_EQ(f.Memo1->toPlainText(), S("select ID, DESIGNATION from SERVICE\n   \nwhere ID in (1, 3) order by ID"));
   photo(f, S("console_selection"));
   const QString csv = tmp.path() + S("/export.csv");
   const auto avant = TFormSelectSQL::ChoisirCsv();
