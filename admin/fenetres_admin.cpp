@@ -1,5 +1,7 @@
 #include "admin/fenetres_admin.h"
 #include "admin/editeurs_reference.h"
+#include "admin/fenetre_outils.h"
+#include "admin/fenetres_infos.h"
 #include "admin/form_suppression.h"
 #include "admin/gestion_statut.h"
 #include "admin/param_configuration.h"
@@ -21,4 +23,6 @@ void EnregistrerFenetresAdmin() {
   EnregistrerFParamGeneraux();
   EnregistrerFormSuppression();
   EnregistrerConfigurationAppli();
+  EnregistrerFenetreOutilsConsole();
+  EnregistrerFenetresInfosProgrammes();
 }

@@ -311,6 +311,12 @@ void installerSpeciales() {
   // The purge of the history tables deletes rows: the administrator
   // password first, debug or not (the "Configuration" menu shows in debug
   // mode, a switch of the user's own settings).
+  // The SQL console runs any statement: the administrator password first,
+  // debug or not, as "Outils".
+  commande("MenuRequeteClick", [](TFClientMain& f, const Clic& clic) {
+    if (!demander(services().DemanderMotPasseAdministrateur)) return;
+    dialogue(f, "TFormSQL", clic);
+  });
   commande("MenuDeleteHAccesClick", [](TFClientMain& f, const Clic& clic) {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFViderTableHistorique", clic);
@@ -621,6 +627,16 @@ void installerSpeciales() {
     if (!DiagnosticLog()) {
       AfficheMessage(QStringLiteral("Objet log non créé !"));
       return;
+    }
+    // The viewer stays open beside the main window (not modal) and frees
+    // itself when closed; the placeholder is shown modally.
+    if (const FabriqueFenetre* fabrique = TrouverClasseFenetre(QStringLiteral("TFLogger")); fabrique && fabrique->Creer) {
+      if (QWidget* w = fabrique->Creer(-1, -1)) {
+        w->setParent(&f, Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return;
+      }
     }
     OuvrirFenetreCommande(f, QStringLiteral("TFLogger"), GenreFenetre::Dialogue, clic.Libelle,
                           {{"Fichier", DiagnosticLog()->FileName()}});

@@ -158,7 +158,6 @@ const std::vector<DefinitionCommande>& CommandesFenetres() {
     {"Accsdivisions1Click", GenreFenetre::Dialogue, "TFEtatPassageRestaurationAccesDivision", "", true, false, false, false},
     {"MenuEtatGeneralRetardsClick", GenreFenetre::Dialogue, "TFEtatGeneralRetard", "Mode=retards", true, false, false, false},
     {"EtatPassageRestaurationConsommeClick", GenreFenetre::Dialogue, "TFEtatPassageRestaurationConsomme", "", true, false, false, false},
-    {"MenuRequeteClick", GenreFenetre::Dialogue, "TFormSQL", "", true, false, false, false},
     {"MenuEtatSoldesEssai2Click", GenreFenetre::Dialogue, "TFEtatGeneralSoldesEssai2", "", true, false, false, false},
     {"Ordrerecetteticketbourses1Click", GenreFenetre::Dialogue, "TFEtatRecettesOrdreRecettes", "Mode=ticketBourses", true, false, false, false},
     {"MenuDetailPassageCafetClick", GenreFenetre::Dialogue, "TFormDetailCafet", "", true, false, false, false},

@@ -4,6 +4,7 @@
 #include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "program/menu_commandes.h"
+#include "foundation/data/logger.h"
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
@@ -410,24 +411,27 @@ TEST_F(CommandesTest, Closings) {
 
 TEST_F(CommandesTest, PasswordGuardedCommands) {
   auto f = fenetre();
-  // "Outils": the prompt, in debug mode too (the window's General/debug).
-  for (const bool enDebug : {false, true}) {
-    ContexteMenus contexte = f->Contexte();
-    contexte.Debug = enDebug;
-    f->Reappliquer(contexte);
-    motPasse = false;
-    faits.clear();
-    clic(*f, "MenuOutils");
-    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
-    EXPECT_TRUE(vus.isEmpty()) << "debug " << enDebug;
-    motPasse = true;
-    faits.clear();
-    clic(*f, "MenuOutils");
-    EXPECT_EQ(faits, QStringList({"mot de passe"})) << "debug " << enDebug;
-    ASSERT_EQ(vus.size(), 1);
-    EXPECT_EQ(vus[0].Classe, "TFOutils");
-    vus.clear();
-  }
+  // "Outils" and the SQL console "Requête": the prompt, in debug mode too
+  // (the window's General/debug).
+  enregistrer("TFormSQL");
+  for (const auto& [menu, classe] : {std::pair{"MenuOutils", "TFOutils"}, std::pair{"MenuRequete", "TFormSQL"}})
+    for (const bool enDebug : {false, true}) {
+      ContexteMenus contexte = f->Contexte();
+      contexte.Debug = enDebug;
+      f->Reappliquer(contexte);
+      motPasse = false;
+      faits.clear();
+      clic(*f, menu);
+      EXPECT_EQ(faits, QStringList({"mot de passe"})) << menu << " debug " << enDebug;
+      EXPECT_TRUE(vus.isEmpty()) << menu << " debug " << enDebug;
+      motPasse = true;
+      faits.clear();
+      clic(*f, menu);
+      EXPECT_EQ(faits, QStringList({"mot de passe"})) << menu << " debug " << enDebug;
+      ASSERT_EQ(vus.size(), 1);
+      EXPECT_EQ(vus[0].Classe, classe);
+      vus.clear();
+    }
   // "Vider les tables historiques": the prompt, debug or not.
   enregistrer("TFViderTableHistorique", QDialog::Accepted);
   for (const bool enDebug : {false, true}) {
@@ -591,6 +595,31 @@ TEST_F(CommandesTest, TheReadersStatesOpenOnceFromTheMenu) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(e);
   EXPECT_EQ(TLecteurEtatFormShow::Global(), nullptr);
+}
+
+TEST_F(CommandesTest, TheLogViewerStaysBesideTheMainWindow) {
+  auto f = fenetre();
+  QPointer<QWidget> vue;
+  FabriqueFenetre fab;
+  fab.Genre = GenreFenetre::Dialogue;
+  fab.Creer = [&](int, int) -> QWidget* {
+    vue = new QWidget;
+    vue->setObjectName(U("FLogger"));
+    return vue;
+  };
+  EnregistrerClasseFenetre(U("TFLogger"), std::move(fab));
+  TLogger* avant = DiagnosticLog();
+  SetDiagnosticLog(nullptr);
+  clic(*f, "Voirlog1");
+  ASSERT_NE(DiagnosticLog(), nullptr) << "created first";
+  ASSERT_TRUE(vue);
+  EXPECT_TRUE(vue->isVisible()) << "shown, the command returned";
+  EXPECT_FALSE(vue->isModal());
+  EXPECT_EQ(vue->parentWidget(), f.get());
+  vue->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(vue) << "freed when closed";
+  SetDiagnosticLog(avant);
 }
 
 TEST_F(CommandesTest, CommandsThatOnlySpeak) {

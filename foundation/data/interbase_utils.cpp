@@ -49,6 +49,10 @@ QString GetSetTriggerActiveSQL(const QString& triggerName, bool active) {
   return QStringLiteral("alter trigger ") + delimited(triggerName) + QLatin1Char(' ') + activeWord(active);
 }
 
+QString GetSetIndexActiveSQL(const QString& indexName, bool active) {
+  return QStringLiteral("alter index ") + delimited(indexName) + QLatin1Char(' ') + activeWord(active);
+}
+
 QString TIBUtils::GetProceduresSQL() { return QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES "); }
 
 QString TIBUtils::GetViewsSQL() {

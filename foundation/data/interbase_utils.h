@@ -31,6 +31,8 @@ QString GetInactiveTriggersSQL();
 QString GetSetTableTriggersActiveSQL(const QString& tableName, bool active);
 // ALTER TRIGGER of that one trigger; the name is used as given (exact case).
 QString GetSetTriggerActiveSQL(const QString& triggerName, bool active);
+// ALTER INDEX of that one index (rebuilt when made active); exact case.
+QString GetSetIndexActiveSQL(const QString& indexName, bool active);
 
 struct TIBUtils {
   static QString GetProceduresSQL();

@@ -101,6 +101,7 @@ TEST(foundation_settings_InterbaseSQL, Texts) {
   EXPECT_TRUE(sql.contains(U("inactive")));
   EXPECT_TRUE(sql.startsWith(U("execute block")));
   EXPECT_EQ(GetSetTriggerActiveSQL(U("Mon\"Trig"), true), U("alter trigger \"Mon\"\"Trig\" active"));
+  EXPECT_EQ(GetSetIndexActiveSQL(U("Mon\"Index"), false), U("alter index \"Mon\"\"Index\" inactive"));
   EXPECT_EQ(GetSetTableTriggersActiveSQL(U("O'Neil"), true).count(U("'O''NEIL'")), 1);
 }
 

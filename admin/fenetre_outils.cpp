@@ -1,0 +1,784 @@
+#include "admin/fenetre_outils.h"
+#include "admin/data_module_grant.h"
+#include "admin/fenetre_outils_regles.h"
+#include "admin/outils_forms.h"
+#include "app/data/cdm.h"
+#include "app/window_classes.h"
+#include "finance/cdm_monnaie.h"
+#include "foundation/common/constants.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/dataset_export.h"
+#include "foundation/data/dbexpress_connection.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/memo_info_form.h"
+#include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/skin_unit.h"
+#include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/errors.h"
+#include "platform/base/program_state.h"
+#include "foundation/data/workstation_paths.h"
+#include "platform/data/sql_connection.h"
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The hourglass for the scope.
+struct Sablier {
+  Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Sablier() { QApplication::restoreOverrideCursor(); }
+};
+
+QString dossierUtilisateur() {
+  if (GlobalIni() && !GlobalIni()->InstallPath().isEmpty()) return GlobalIni()->InstallPath();
+  return WorkstationPaths::DefaultInstallFolder();
+}
+
+// The folder of the workstation's settings file in use.
+QString dossierReglages() {
+  return GlobalIni() ? QFileInfo(GlobalIni()->IniFilePath()).absolutePath() : QString();
+}
+
+Tcdm& module() {
+  if (!cdm()) throw Error(S("Module central non créé"));
+  return *cdm();
+}
+
+std::unique_ptr<TDBExpressConnection>& connexionSelection() {
+  static std::unique_ptr<TDBExpressConnection> c;
+  return c;
+}
+
+const bool reinitialisation = [] {
+  RegisterProgramStateReset([] { connexionSelection().reset(); });
+  return true;
+}();
+
+}  // namespace
+
+int OuvrirDialogueClasse(const QString& classe, const QString& titre, const QList<QPair<QByteArray, QVariant>>& proprietes) {
+  const FabriqueFenetre* f = TrouverClasseFenetre(classe);
+  std::unique_ptr<QWidget> w(f && f->Creer ? f->Creer(-1, -1) : CreerFenetreAttente(classe, titre, GenreFenetre::Dialogue));
+  if (!w) return 0;
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  for (const auto& p : proprietes) w->setProperty(p.first.constData(), p.second);
+  if (auto* d = qobject_cast<QDialog*>(w.get())) return d->exec();
+  // A window that is not a dialog: shown modally until it hides.
+  w->setWindowModality(Qt::ApplicationModal);
+  QEventLoop boucle;
+  class Fin : public QObject {
+  public:
+    explicit Fin(QEventLoop& b) : b_(b) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) b_.quit();
+      return false;
+    }
+    QEventLoop& b_;
+  } fin(boucle);
+  w->installEventFilter(&fin);
+  w->show();
+  boucle.exec();
+  w->removeEventFilter(&fin);
+  return 0;
+}
+
+// ====================================================================== TSQLFrame
+
+TSQLFrame::TSQLFrame(QWidget* parent, const QString& dossier)
+    : QFrame(parent),
+      console_(dossier.isEmpty() ? dossierUtilisateur() : dossier),
+      CDSExec(std::make_unique<TZylClientDataSet>()),
+      CDSSelect(std::make_unique<TZylClientDataSet>()) {
+  setObjectName(S("SQLFrame1"));
+  GroupBoxRequetes = new QGroupBox(S("Sélectionner la requête ou la saisir dans le cadre du bas"), this);
+  ListBoxSQL = new QListWidget(GroupBoxRequetes);
+  ListBoxSQL->setObjectName(S("ListBoxSQL"));
+  ListBoxSQL->installEventFilter(this);
+  ButtonAddRequest = new QPushButton(S("Ajouter la requête"), GroupBoxRequetes);
+  ButtonUpdateRequest = new QPushButton(S("Mettre à jour la requête"), GroupBoxRequetes);
+  ButtonDelete = new QPushButton(S("Supprimer"), GroupBoxRequetes);
+  ButtonAddRequest->setObjectName(S("ButtonAddRequest"));
+  ButtonUpdateRequest->setObjectName(S("ButtonUpdateRequest"));
+  ButtonDelete->setObjectName(S("ButtonDelete"));
+  auto* boutonsListe = new QVBoxLayout;
+  boutonsListe->addWidget(ButtonAddRequest);
+  boutonsListe->addWidget(ButtonUpdateRequest);
+  boutonsListe->addWidget(ButtonDelete);
+  boutonsListe->addStretch(1);
+  auto* groupe = new QHBoxLayout(GroupBoxRequetes);
+  groupe->addWidget(ListBoxSQL, 1);
+  groupe->addLayout(boutonsListe);
+
+  comboSQLOld = new QComboBox(this);
+  comboSQLOld->setObjectName(S("comboSQLOld"));
+  comboSQLOld->setMaxVisibleItems(15);
+  comboSQLOld->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  comboSQLOld->setMinimumContentsLength(20);
+  ButtondeleteBase = new QPushButton(S("-"), this);
+  ButtonDelAll = new QPushButton(S("- -"), this);
+  ButtondeleteBase->setObjectName(S("ButtondeleteBase"));
+  ButtonDelAll->setObjectName(S("ButtonDelAll"));
+  ButtondeleteBase->setFixedWidth(40);
+  ButtonDelAll->setFixedWidth(40);
+  auto* historique = new QHBoxLayout;
+  historique->addWidget(new QLabel(S("Historique :"), this));
+  historique->addWidget(comboSQLOld, 1);
+  historique->addWidget(ButtondeleteBase);
+  historique->addWidget(ButtonDelAll);
+
+  MemoSQL = new QPlainTextEdit(this);
+  MemoSQL->setObjectName(S("MemoSQL"));
+  MemoSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Executer = new QPushButton(S("Executer"), this);
+  Executer->setObjectName(S("Executer"));
+  auto* execution = new QHBoxLayout;
+  execution->addStretch(1);
+  execution->addWidget(Executer);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(GroupBoxRequetes, 2);
+  layout->addLayout(historique);
+  layout->addWidget(MemoSQL, 3);
+  layout->addLayout(execution);
+
+  connect(Executer, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
+  connect(ListBoxSQL, &QListWidget::itemClicked, this, GuardedSlot([this] { ListBoxSQLClick(); }));
+  connect(ButtonAddRequest, &QPushButton::clicked, this, GuardedSlot([this] { AjouterRequeteClick(); }));
+  connect(ButtonUpdateRequest, &QPushButton::clicked, this, GuardedSlot([this] { MettreAJourRequeteClick(); }));
+  connect(ButtonDelete, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerRequeteClick(); }));
+  connect(comboSQLOld, &QComboBox::activated, this, GuardedSlot([this](int i) { HistoriqueChoisi(i); }));
+  connect(ButtondeleteBase, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerHistoriqueClick(); }));
+  connect(ButtonDelAll, &QPushButton::clicked, this, GuardedSlot([this] { ViderHistoriqueClick(); }));
+
+  AfficherResultat = [](DataSet& ds, const QString& caption, const QString& message) {
+    AfficherResultatDataset(ds, caption, message);
+  };
+  BindToGlobalConnection(*CDSExec);
+  BindToGlobalConnection(*CDSSelect);
+  console_.Charger();
+  remplirListe();
+  remplirHistorique();
+}
+
+TSQLFrame::~TSQLFrame() = default;
+
+void TSQLFrame::remplirListe() {
+  ListBoxSQL->clear();
+  for (const TRequeteSQL& r : console_.Requetes) ListBoxSQL->addItem(r.Designation);
+}
+
+void TSQLFrame::remplirHistorique() {
+  const QSignalBlocker bloque(comboSQLOld);
+  comboSQLOld->clear();
+  comboSQLOld->addItems(console_.Historique);
+}
+
+QStringList TSQLFrame::lignesMemo() const {
+  const QString texte = MemoSQL->toPlainText();
+  if (texte.isEmpty()) return {};
+  return texte.split(QLatin1Char('\n'));
+}
+
+void TSQLFrame::ExecuterClick() {
+  const QStringList lignes = lignesMemo();
+  if (lignes.isEmpty()) {
+    AfficheMessage(S("Choisissez un traitement"));
+    return;
+  }
+  console_.AjouterHistorique(lignes);
+  remplirHistorique();
+  comboSQLOld->setCurrentIndex(0);
+  try {
+    console_.EnregistrerHistorique();
+  } catch (const Error& e) {
+    AfficheMessage(e.message());
+  }
+  Sablier sablier;
+  const QString sql = TConsoleSQL::Instruction(lignes);
+  if (TConsoleSQL::EstSelect(sql)) {
+    CDSSelect->Close();
+    CDSSelect->OpenSQL(sql);
+    const int n = CDSSelect->RecordCount();
+    QApplication::restoreOverrideCursor();
+    AfficherResultat(*CDSSelect, QString::number(n) + S(" enregistrements"), sql);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CDSSelect->Close();
+  } else {
+    CDSExec->ExecSQL(sql);
+    QApplication::restoreOverrideCursor();
+    AfficheMessage(S("terminé"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+}
+
+void TSQLFrame::ListBoxSQLClick() {
+  QListWidgetItem* item = ListBoxSQL->currentItem();
+  if (!item) {
+    AfficheMessage(S("Sélectionner un traitement"));
+    return;
+  }
+  const int i = console_.IndexRequete(item->text());
+  if (i >= 0) MemoSQL->setPlainText(console_.Requetes[i].Lignes.join(QLatin1Char('\n')));
+}
+
+void TSQLFrame::AjouterRequeteClick() {
+  for (;;) {
+    const QString designation = SaisirTexte(S("Requête"), S("Saisissez la désignation du traitement"));
+    if (designation.isEmpty()) return;
+    if (console_.IndexRequete(designation) >= 0) {
+      if (Confirmer(S("Cette désignation existe déjà, voulez vous en saisir une autre !"))) continue;
+      return;
+    }
+    console_.DefinirRequete(designation, lignesMemo());
+    remplirListe();
+    ListBoxSQL->setCurrentRow(ListBoxSQL->count() - 1);
+    return;
+  }
+}
+
+void TSQLFrame::MettreAJourRequeteClick() {
+  QListWidgetItem* item = ListBoxSQL->currentItem();
+  if (!item) return;
+  console_.DefinirRequete(item->text(), lignesMemo());
+}
+
+void TSQLFrame::SupprimerRequeteClick() {
+  QListWidgetItem* item = ListBoxSQL->currentItem();
+  if (!item) {
+    AfficheMessage(S("Sélectionner un traitement"));
+    return;
+  }
+  console_.SupprimerRequete(item->text());
+  delete ListBoxSQL->takeItem(ListBoxSQL->row(item));
+}
+
+void TSQLFrame::HistoriqueChoisi(int index) {
+  if (index < 0 || index >= console_.Historique.size()) return;
+  MemoSQL->setPlainText(DepuisCommaText(console_.Historique[index]).join(QLatin1Char('\n')));
+}
+
+void TSQLFrame::SupprimerHistoriqueClick() {
+  const int i = comboSQLOld->currentIndex();
+  if (i < 0 || i >= console_.Historique.size()) return;
+  console_.Historique.removeAt(i);
+  remplirHistorique();
+}
+
+void TSQLFrame::ViderHistoriqueClick() {
+  if (!ConfirmerOuiNon(S("Attention, confirmez la suppression de toutes les lignes ?"), false)) return;
+  console_.Historique.clear();
+  remplirHistorique();
+}
+
+void TSQLFrame::EnregistrerRequetes() { console_.EnregistrerRequetes(); }
+
+bool TSQLFrame::eventFilter(QObject* o, QEvent* e) {
+  if (o == ListBoxSQL && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    GuardedSlot([this] { SupprimerRequeteClick(); })();
+    return true;
+  }
+  return QFrame::eventFilter(o, e);
+}
+
+// ====================================================================== TFOutils
+
+std::function<void(int)>& TFOutils::Attente() {
+  static std::function<void(int)> attente = [](int ms) {
+    QEventLoop boucle;
+    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+  };
+  return attente;
+}
+
+std::function<void()>& TFOutils::TerminerApplication() {
+  static std::function<void()> terminer = [] { QCoreApplication::exit(0); };
+  return terminer;
+}
+
+QPushButton* TFOutils::bouton(QWidget* parent, const char* nom, const QString& texte, const std::function<void()>& action) {
+  auto* b = new QPushButton(texte, parent);
+  b->setObjectName(QString::fromLatin1(nom));
+  connect(b, &QPushButton::clicked, this, GuardedSlot(action));
+  Boutons.insert(b->objectName(), b);
+  return b;
+}
+
+TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
+  setObjectName(S("FOutils"));
+  setWindowTitle(S("Outils"));
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(S("PageControl1"));
+
+  // The dialogs of the other subsystems, by class name.
+  auto dialogue = [this](const char* nom, const QString& texte, const char* classe,
+                         QList<QPair<QByteArray, QVariant>> proprietes = {}) {
+    const QString c = QString::fromLatin1(classe);
+    return bouton(nullptr, nom, texte, [c, texte, proprietes] { OuvrirDialogueClasse(c, texte, proprietes); });
+  };
+
+  // ---- "Sauvegarde"
+  PageSauvegarde = new QWidget;
+  {
+    auto* g = new QGridLayout(PageSauvegarde);
+    g->addWidget(dialogue("Btnsave", S("Sauvegarde simple"), "TFSauvegarde", {{"ModeSimple", true}}), 0, 0);
+    g->addWidget(dialogue("Btnrestore", S("Restauration simple"), "TFRestauration", {{"ModeSimple", true}}), 1, 0);
+    auto* aide = bouton(nullptr, "btnHelp", S("?"), [] {
+      TFMemoInfo::ShowMemoInfo(ExplicationSauvegardeSimple(), S("Sauvegarde simple"));
+    });
+    aide->setFixedWidth(40);
+    g->addWidget(aide, 0, 1);
+    g->addWidget(bouton(nullptr, "Button3", S("Réindexation de la base"), [this] { ReindexationClick(); }), 2, 0);
+    g->addWidget(bouton(nullptr, "Button4", S("Réindexation de la base : programme externe "),
+                        [this] { ReindexationExterneClick(); }), 3, 0);
+    g->setColumnStretch(2, 1);
+    g->setRowStretch(4, 1);
+  }
+
+  // ---- "Divers"
+  PageDivers = new QWidget;
+  {
+    auto* trig = new QGroupBox(S("Trigger , index"));
+    auto* lt = new QVBoxLayout(trig);
+    lt->addWidget(bouton(trig, "ButtonTriggerActif", S("Vérifier si triggers actifs"), [this] { TriggersClick(); }));
+    lt->addWidget(bouton(trig, "ButtonIndexActif", S("Vérifier si index actifs"), [this] { IndexClick(); }));
+    lt->addWidget(bouton(trig, "ButtonGenerators", S("Mettre à jour les générateurs"), [this] { GenerateursClick(); }));
+    GridResultat = new QTableWidget(0, 1, trig);
+    GridResultat->setObjectName(S("GridResultat"));
+    GridResultat->setHorizontalHeaderLabels({S("Nom")});
+    GridResultat->horizontalHeader()->setStretchLastSection(true);
+    GridResultat->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lt->addWidget(GridResultat, 1);
+
+    auto* supp = new QGroupBox(S("Suppression enregistrements"));
+    auto* ls = new QVBoxLayout(supp);
+    ls->addWidget(dialogue("ButtonDeleteMouv", S("Supprimer des mouvements"), "TFormDeleteMouv"));
+    ls->addWidget(dialogue("ButtonDeletePassage", S("Supprimer des passages"), "TFormDeletePassage"));
+    ls->addWidget(dialogue("ButtonDeleteHomonymieDivision", S("Supprimer homonymie sur division "),
+                           "TFormDeleteDivisionHomonyme"));
+    ls->addWidget(dialogue("ButtonUndoTraitementBourses", S("Supprimer traitement des bourses"), "TDeletetraiteBourseForm"));
+    ls->addStretch(1);
+
+    auto* clo = new QGroupBox(S("Clôture"));
+    auto* lc = new QVBoxLayout(clo);
+    lc->addWidget(bouton(clo, "ButtonForcerSoldeAnterieur", S("Solde antérieur = solde clôturé"),
+                         [this] { SoldesCloturesClick(); }));
+    lc->addWidget(bouton(clo, "ButtonAideEgalSommeAidesIndiv", S("Aide déduit = somme Aides individuelles"),
+                         [] { LancerVerificationAides(); }));
+
+    auto* div = new QGroupBox(S("Divers"));
+    auto* ld = new QGridLayout(div);
+    QList<QPushButton*> b;
+    b << dialogue("ButtonResetPMCafet", S("Remise à zéro comptes cafétéria"), "TFResetPMCafet")
+      << dialogue("ButtonExportConsoCafet", S("Extraction consommé cafétéria"), "TFExportConsoCafet")
+      << dialogue("ButtonExportIndividu", S("Extraction informations individus"), "TFExportIndividusTexte")
+      << dialogue("ButtonImportIndividus", S("Importation informations individus"), "TFImportIndividusTexte")
+      << dialogue("ButtonPhotosPath", S("Répertoire des photos"), "TFormPhotosPath")
+      << dialogue("ButtonAttributionBadge", S("Attribution badge"), "TAttributionBadgeForm")
+      << dialogue("ButtonDeleteIndividus", S("Suppression individus"), "TDeleteIndividuForm")
+      << bouton(div, "ButtonCreateMPResto", S("Création des portes monnaies resto"), [this] { PorteMonnaiesClick(); })
+      << bouton(div, "ButtonDeleteIBANDot", S("Supprimer les \"points\" des IBAN"), [this] { RibClick(); })
+      << dialogue("ButtonresponsableCopie", S("Responsables : copier"), "TFormResponsablesCopie");
+    for (int i = 0; i < b.size(); ++i) ld->addWidget(b[i], i % 5, i / 5);
+
+    auto* autres = new QHBoxLayout;
+    autres->addWidget(bouton(nullptr, "ButtonGRANT", S("GRANT database"), [this] { GrantClick(); }));
+    autres->addWidget(dialogue("ButtonPassagesManuelsMultiples", S("Passages manuels multiples"),
+                               "TFormPassagesManuels_MultiIndividus"));
+    autres->addWidget(dialogue("ButtonAttribuerbadge", S("Attribuer badge"), "TAttribuerBadgeForm"));
+    autres->addStretch(1);
+
+    auto* g = new QGridLayout(PageDivers);
+    g->addWidget(trig, 0, 0, 3, 1);
+    g->addWidget(supp, 0, 1);
+    g->addWidget(clo, 1, 1);
+    g->addWidget(div, 2, 1);
+    g->addLayout(autres, 3, 0, 1, 2);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 2);
+  }
+
+  // ---- "Requête"
+  PageRequete = new QWidget;
+  SQLFrame1 = new TSQLFrame(PageRequete);
+  (new QVBoxLayout(PageRequete))->addWidget(SQLFrame1);
+
+  // ---- "Quotient familial"
+  PageQuotient = new QWidget;
+  {
+    auto* l = new QVBoxLayout;
+    l->addWidget(bouton(nullptr, "ButtonUpdateTrancheIndividus",
+                        S("Mettre  à jour le quotient avec l'enregistrement 'Tranche'"),
+                        [] { LancerVerificationTranches(false); }));
+    l->addWidget(dialogue("ButtonAddPassages", S("Ajouter des passages manuels"), "TFormAjouterPassages"));
+    l->addWidget(dialogue("ButtonResaInutiliser", S("Réservations inutilisées : Ajouter des passages"),
+                          "TFEtatPassagesListePresences",
+                          {{"Service", 4}, {"Mode", S("reservationsInutiliseesAjout")}}));
+    l->addWidget(bouton(nullptr, "ButtonOGILTrimestre",
+                        S("Suite clôture, Mettre à jour le trimestre des enregistrements \"tranche\""),
+                        [] { LancerReportOgilTrimestre(); }));
+    l->addWidget(bouton(nullptr, "ButtonListeWrongTrancheJ", S("Liste des individus en tranche J au lieu de tranche X"),
+                        [] { LancerVerificationTranches(true); }));
+    l->addWidget(bouton(nullptr, "ButtonmajROTcourant", S("Metter à jour les Remises d'ordre du T Courant"),
+                        [] { LancerMajRemisesOrdreTrimestreCourant(); }));
+    l->addStretch(1);
+    QuotientFamililaUtils_Frame1 = new TQuotientFamililaUtils_Frame(PageQuotient);
+    QuotientFamililaUtils_Frame1->setObjectName(S("QuotientFamililaUtils_Frame1"));
+    auto* h = new QHBoxLayout(PageQuotient);
+    h->addLayout(l);
+    h->addWidget(QuotientFamililaUtils_Frame1, 1);
+  }
+
+  // ---- "Divers (suite)"
+  PageDiversSuite = new QWidget;
+  {
+    DateEdit1 = new TZyldateEdit(PageDiversSuite);
+    DateEdit1->setObjectName(S("DateEdit1"));
+    MemoTemp = new QPlainTextEdit(PageDiversSuite);
+    MemoTemp->setObjectName(S("MemoTemp"));
+    MemoTemp->setReadOnly(true);
+    auto* h = new QHBoxLayout;
+    h->addWidget(bouton(PageDiversSuite, "ButtonMAJRO", S("Maj RO"),
+                        [this] { LancerMajRemisesOrdre(DateEdit1->Date(), MemoTemp); }));
+    h->addWidget(DateEdit1);
+    h->addStretch(1);
+    auto* v = new QVBoxLayout(PageDiversSuite);
+    v->addLayout(h);
+    v->addWidget(MemoTemp, 1);
+  }
+
+  PageControl1->addTab(PageSauvegarde, S("Sauvegarde"));
+  PageControl1->addTab(PageDivers, S("Divers"));
+  PageControl1->addTab(PageRequete, S("Requête"));
+  PageControl1->addTab(PageQuotient, S("Quotient familial"));
+  PageControl1->addTab(PageDiversSuite, S("Divers (suite)"));
+  const bool quotient = CDMMonnaie() && CDMMonnaie()->UseQuotientFamilial();
+  PageControl1->setTabVisible(PageControl1->indexOf(PageQuotient), quotient);
+  if (quotient) {
+    QuotientFamililaUtils_Frame1->Preparer();
+    quotientPrepare_ = true;
+  }
+  PageControl1->setCurrentWidget(PageRequete);
+
+  ButtonFermer = new QPushButton(S("Fermer"), this);
+  ButtonFermer->setObjectName(S("ButtonFermer"));
+  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  auto* bas = new QHBoxLayout;
+  bas->addStretch(1);
+  bas->addWidget(ButtonFermer);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl1, 1);
+  layout->addLayout(bas);
+  resize(980, 640);
+}
+
+TFOutils::~TFOutils() = default;
+
+void TFOutils::FormCreate() {
+  TFormModale::FormCreate();
+  for (QPushButton* b : PageQuotient->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+    ApplySkinElement(b, S("ButtonBeige"));
+}
+
+void TFOutils::done(int r) {
+  try {
+    SQLFrame1->EnregistrerRequetes();
+  } catch (const Error& e) {
+    AfficheMessageErreur(e.message());
+  }
+  TFormModale::done(r);
+}
+
+void TFOutils::afficherNoms(const QStringList& noms, const QString& titre) {
+  GridResultat->setHorizontalHeaderLabels({titre});
+  GridResultat->setRowCount(int(noms.size()));
+  for (int i = 0; i < noms.size(); ++i) GridResultat->setItem(i, 0, new QTableWidgetItem(noms[i]));
+}
+
+void TFOutils::ReindexationClick() {
+  {
+    Sablier sablier;
+    if (ServeurRDM()) ServeurRDM()->Disconnect();
+    Attente()(20000);
+  }
+  OuvrirDialogueClasse(S("TSaveRestoreForm"), S("Réindexation de la base"));
+}
+
+void TFOutils::ReindexationExterneClick() {
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  LancerReindexationExterne(*ini, ConnexionsPropres(), TerminerApplication());
+}
+
+void TFOutils::TriggersClick() {
+  const QStringList noms = TriggersInactifs();
+  if (noms.isEmpty()) {
+    AfficheMessage(S("Tous les triggers sont actifs"));
+    return;
+  }
+  afficherNoms(noms, S("Trigger"));
+  if (!Confirmer(S("Tous les triggers ne sont pas activés, Voulez vous les activer ?"))) return;
+  Sablier sablier;
+  ActiverTriggers(noms);
+}
+
+void TFOutils::IndexClick() {
+  const bool debug = IsDebugMode();
+  const QStringList noms = IndexInactifs(debug);
+  if (noms.isEmpty()) {
+    AfficheMessage(S("Tous les index sont actifs"));
+    return;
+  }
+  afficherNoms(noms, S("Index"));
+  if (!debug) {
+    AfficheMessage(S("Tous les index ne sont pas activés"));
+    return;
+  }
+  if (!Confirmer(S("Tous les index ne sont pas activés, Voulez vous les activer ?"))) return;
+  Sablier sablier;
+  ActiverIndex(noms);
+}
+
+void TFOutils::GenerateursClick() {
+  {
+    Sablier sablier;
+    module().RecalerGenerateurs();
+  }
+  AfficheMessage(S("terminé"));
+}
+
+void TFOutils::PorteMonnaiesClick() {
+  Tcdm& m = module();
+  int annee = 0, trimestre = 0;
+  if (ConfirmerOuiNon(S("Pour le trimestre courant ?"), true)) {
+    annee = m.GetAnneeCourante();
+    trimestre = m.GetTrimestreCourant();
+  } else {
+    annee = SaisirEntier(S("Année"), S("Saisir l'année"), m.GetAnneeCourante());
+    trimestre = SaisirEntier(S("trimestre"), S("Saisir le trimestre"), m.GetTrimestreCourant());
+    if (trimestre < 1 || trimestre > 3) throw Error(S("Le trimestre doit être 1, 2 ou 3"));
+  }
+  {
+    ProgressionEnCours progression(S("Veuillez patienter..."));
+    m.CreerPorteMonnaies(trimestre, annee);
+  }
+  AfficheMessage(S("terminé"));
+}
+
+void TFOutils::RibClick() {
+  {
+    Sablier sablier;
+    module().NettoyerRIBResponsables();
+  }
+  AfficheMessage(S("Terminé"));
+}
+
+void TFOutils::SoldesCloturesClick() {
+  if (!Confirmer(S("Confirmez le report des soldes clôturés vers les soldes antérieurs du trimestre courant ?"))) return;
+  Sablier sablier;
+  ReporterSoldesCloturesRestauration();
+}
+
+void TFOutils::GrantClick() {
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  QStringList lignes;
+  {
+    Sablier sablier;
+    lignes = TDataModuleGRANT::AccorderDroits(ini->GetConnectionString());
+  }
+  TFRichEditInfo::AfficherLignes(lignes, S("GRANT database"), S("Droits accordés sur la base de données"));
+}
+
+// ====================================================================== TFormSQL
+
+TFormSQL::TFormSQL(QWidget* parent, const QString& dossier) : TFormModale(parent) {
+  setObjectName(S("FormSQL"));
+  setWindowTitle(S("Requête"));
+  SQLFrame1 = new TSQLFrame(this, dossier);
+  ButtonFermer = new QPushButton(S("Fermer"), this);
+  ButtonFermer->setObjectName(S("ButtonFermer"));
+  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  auto* bas = new QHBoxLayout;
+  bas->addStretch(1);
+  bas->addWidget(ButtonFermer);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SQLFrame1, 1);
+  layout->addLayout(bas);
+  resize(760, 560);
+}
+
+TFormSQL::~TFormSQL() = default;
+
+void TFormSQL::done(int r) {
+  try {
+    SQLFrame1->EnregistrerRequetes();
+  } catch (const Error& e) {
+    AfficheMessageErreur(e.message());
+  }
+  TFormModale::done(r);
+}
+
+// ====================================================================== TFormSelectSQL
+
+std::function<QString(QWidget*)>& TFormSelectSQL::ChoisirFichierSql() {
+  static std::function<QString(QWidget*)> f = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, S("Charger un fichier sql"), QString(), S("*.sql;;*.*"));
+  };
+  return f;
+}
+
+std::function<QString(QWidget*)>& TFormSelectSQL::ChoisirBase() {
+  static std::function<QString(QWidget*)> f = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, S("Base de données"), QString(), S("*.gdb (*.gdb)"));
+  };
+  return f;
+}
+
+std::function<QString(QWidget*, const QString&)>& TFormSelectSQL::ChoisirCsv() {
+  static std::function<QString(QWidget*, const QString&)> f = [](QWidget* parent, const QString& propose) {
+    QFileDialog d(parent, S("Créer un fichier au format *.csv"), QString(), S("Fichier csv (*.csv)"));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(S("csv"));
+    d.selectFile(propose);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+    return d.selectedFiles().first();
+  };
+  return f;
+}
+
+TDBExpressConnection& TFormSelectSQL::Connexion() {
+  (void)reinitialisation;
+  if (!connexionSelection()) connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, QString(), QString(), QString(), dossierReglages());
+  return *connexionSelection();
+}
+
+void TFormSelectSQL::OublierConnexion() { connexionSelection().reset(); }
+
+TFormSelectSQL::TFormSelectSQL(QWidget* parent) : TFormModale(parent) {
+  setObjectName(S("FormSelectSQL"));
+  setWindowTitle(S("Selection"));
+  LabelBase = new QLabel(this);
+  LabelBase->setObjectName(S("LabelBase"));
+  LabelBase->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Buttonbase = new QPushButton(S("Changer"), this);
+  Buttonbase->setObjectName(S("Buttonbase"));
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(S("Memo1"));
+  ButtonLoadFile = new QPushButton(S("1/ Charger fichier sql ou copier la requête dans le cadre"), this);
+  ButtonSelect = new QPushButton(S("2/ Afficher la sélection"), this);
+  ButtonExportCSv = new QPushButton(S("2/ Exporter sélection vers csv"), this);
+  ButtonLoadFile->setObjectName(S("ButtonLoadFile"));
+  ButtonSelect->setObjectName(S("ButtonSelect"));
+  ButtonExportCSv->setObjectName(S("ButtonExportCSv"));
+  ButtonExportCSv->setProperty("Tag", 1);
+
+  auto* haut = new QHBoxLayout;
+  haut->addWidget(new QLabel(S("Base de données : "), this));
+  haut->addWidget(LabelBase, 1);
+  haut->addWidget(Buttonbase);
+  auto* boutons = new QHBoxLayout;
+  boutons->addWidget(ButtonSelect);
+  boutons->addWidget(ButtonExportCSv);
+  boutons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(haut);
+  layout->addWidget(ButtonLoadFile, 0, Qt::AlignLeft);
+  layout->addWidget(Memo1, 1);
+  layout->addLayout(boutons);
+  resize(720, 480);
+
+  connect(ButtonLoadFile, &QPushButton::clicked, this, GuardedSlot([this] {
+            const QString f = ChoisirFichierSql()(this);
+            if (!f.isEmpty()) ChargerFichier(f);
+          }));
+  connect(Buttonbase, &QPushButton::clicked, this, GuardedSlot([this] { ChangerBase(ChoisirBase()(this)); }));
+  connect(ButtonSelect, &QPushButton::clicked, this, GuardedSlot([this] { AfficherSelection(); }));
+  connect(ButtonExportCSv, &QPushButton::clicked, this, GuardedSlot([this] {
+            const QString f = ChoisirCsv()(this, S("export-") + HorodatageFichier());
+            if (f.isEmpty()) return;
+            ExporterCsv(f);
+            AfficheMessage(S("Exportation terminée"));
+          }));
+  montrerBase();
+}
+
+TFormSelectSQL::~TFormSelectSQL() = default;
+
+void TFormSelectSQL::montrerBase() { LabelBase->setText(Connexion().ConnectionString()); }
+
+void TFormSelectSQL::ChargerFichier(const QString& fichier) {
+  QFile f(fichier);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) throw Error(S("Impossible de lire le fichier ") + fichier);
+  Memo1->setPlainText(QString::fromUtf8(f.readAll()));
+}
+
+void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
+  if (!fichierGdb.isEmpty()) {
+    selection_.reset();
+    TVarnokeCSv2Ini* ini = GlobalIni();
+    const QString texte = ini ? ini->GetConnectionStringFor(fichierGdb) : fichierGdb;
+    connexionSelection().reset();
+    connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, texte, QString(), QString(), dossierReglages());
+  }
+  Connexion();
+  montrerBase();
+}
+
+void TFormSelectSQL::ouvrirSelection() {
+  selection_.reset();
+  auto ds = std::make_unique<TZylClientDataSet>();
+  ds->SetConnection(Connexion().Database());
+  const QString sql = TConsoleSQL::InstructionSelection(Memo1->toPlainText().split(QLatin1Char('\n')));
+  Sablier sablier;
+  ds->OpenSQL(sql);
+  selection_ = std::move(ds);
+}
+
+void TFormSelectSQL::AfficherSelection() {
+  ouvrirSelection();
+  AfficherResultatDataset(*selection_, QString(), QString());
+}
+
+void TFormSelectSQL::ExporterCsv(const QString& fichier) {
+  ouvrirSelection();
+  QEventLoop attente;
+  QTimer::singleShot(10, &attente, &QEventLoop::quit);
+  attente.exec();
+  QCoreApplication::processEvents();
+  SaveDataSetToDelimitedFile(*selection_, fichier, QLatin1Char(';'));
+}
+
+// ====================================================================== registry
+
+void EnregistrerFenetreOutilsConsole() {
+  EnregistrerDialogue<TFOutils>("TFOutils");
+  EnregistrerDialogue<TFormSQL>("TFormSQL");
+  EnregistrerDialogue<TFormSelectSQL>("TFormSelectSQL");
+}

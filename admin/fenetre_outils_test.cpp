@@ -1,0 +1,320 @@
+// The tools window's rules on the school: the trigger and index checks and
+// their activation (alone on the database), the external re-indexing, the
+// SQL console's stored requests and history, and the family's programs
+// (dummy processes named as configured programs).
+#include "admin/console_sql.h"
+#include "admin/fenetre_outils_regles.h"
+#include "admin/fenetre_outils_test_support.h"
+#include "admin/infos_programmes.h"
+#include "admin/programmes_famille.h"
+#include "app/data/cdm_test_support.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/data/interbase_utils.h"
+#include "platform/base/program_state.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <memory>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class FenetreOutilsTest : public CdmTest {
+protected:
+  void SetUp() override {
+    CdmTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetProgramState();
+    // An inactive trigger and an inactive index of the test.
+    exec(S("create trigger T612_A for RESPONSABLE inactive before update as begin end"));
+    exec(S("create trigger T612_B for RESPONSABLE inactive before update as begin end"));
+    exec(S("create index IX612_NOM on RESPONSABLE (RESPONSABLE)"));
+    exec(S("alter index IX612_NOM inactive"));
+    creer();
+  }
+  bool triggerActif(const char* nom) {
+    return scalar(S("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = ?"), {S(nom)}).toInt() == 0;
+  }
+  bool indexActif(const char* nom) {
+    return scalar(S("select coalesce(rdb$index_inactive, 0) from rdb$indices where rdb$index_name = ?"), {S(nom)})
+               .toInt() == 0;
+  }
+  // The test's own attachment counts as another program: it leaves while
+  // the activation runs.
+  template <class F>
+  void seul(F f) {
+    db.reset();
+    f();
+    db = attachAgain();
+  }
+};
+
+TEST_F(FenetreOutilsTest, ChecksListTheInactiveTriggersAndIndexes) {
+  EXPECT_EQ(TriggersInactifs(), (QStringList{S("T612_A"), S("T612_B")}));
+  EXPECT_TRUE(IndexInactifs(false).contains(S("IX612_NOM")));
+  EXPECT_FALSE(IndexInactifs(true).contains(S("IX612_NOM"))) << "debug lists the unique ones only";
+}
+
+TEST_F(FenetreOutilsTest, ActivationRefusedWhileAnotherProgramIsAttached) {
+  // The test's attachment is there: refused, nothing changed.
+  EXPECT_THROW(ActiverTriggers(TriggersInactifs()), EOtherConnections);
+  EXPECT_THROW(ActiverIndex({S("IX612_NOM")}), EOtherConnections);
+  EXPECT_FALSE(triggerActif("T612_A"));
+  EXPECT_FALSE(indexActif("IX612_NOM"));
+  seul([&] {
+    ActiverTriggers(TriggersInactifs());
+    ActiverIndex({S("IX612_NOM")});
+  });
+  EXPECT_TRUE(triggerActif("T612_A"));
+  EXPECT_TRUE(triggerActif("T612_B"));
+  EXPECT_TRUE(indexActif("IX612_NOM"));
+  EXPECT_TRUE(TriggersInactifs().isEmpty());
+}
+
+TEST_F(FenetreOutilsTest, AFailingActivationStopsTheLoopAtItsName) {
+  seul([&] {
+    try {
+      ActiverTriggers({S("T612_A"), S("T612_ABSENT"), S("T612_B")});
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().startsWith(S("Activation impossible de T612_ABSENT : "))) << e.message().toStdString();
+    }
+  });
+  EXPECT_TRUE(triggerActif("T612_A")) << "the earlier one stays done";
+  EXPECT_FALSE(triggerActif("T612_B")) << "the loop stopped";
+}
+
+class ReindexationExterneTest : public FenetreOutilsTest {
+protected:
+  void SetUp() override {
+    FenetreOutilsTest::SetUp();
+    bin = tmp.path() + S("/bin");
+    QDir().mkpath(bin);
+    trace = tmp.path() + S("/trace.txt");
+    QFile f(bin + S("/ReIndexation_VarnokeCSv2"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\necho \"$@\" > '" + trace + "'\n").toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    chemin = qgetenv("PATH");
+    qputenv("PATH", (bin + S(":")).toUtf8() + chemin);
+  }
+  void TearDown() override {
+    qputenv("PATH", chemin);
+    FenetreOutilsTest::TearDown();
+  }
+  QString lireTrace() {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(trace) && t.elapsed() < 5000) QThread::msleep(20);
+    QFile f(trace);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+  }
+  QString bin, trace;
+  QByteArray chemin;
+  int fins = 0;
+};
+
+TEST_F(ReindexationExterneTest, RefusedWithAServerOrAnotherAttachmentStartedWithAutoOtherwise) {
+  auto terminer = [this] { ++fins; };
+  ini->WriteString(S("General"), S("BaseServer"), S("serveur612"));
+  try {
+    LancerReindexationExterne(*ini, ConnexionsPropres(), terminer);
+    ADD_FAILURE() << "not refused";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), S("Ce programme ne peut être executer que sur le serveur"));
+  }
+  ini->WriteString(S("General"), S("BaseServer"), QString());
+  EXPECT_THROW(LancerReindexationExterne(*ini, ConnexionsPropres(), terminer), EOtherConnections);
+  QThread::msleep(200);
+  EXPECT_FALSE(QFile::exists(trace)) << "nothing started";
+  EXPECT_EQ(fins, 0);
+  seul([&] { LancerReindexationExterne(*ini, ConnexionsPropres(), terminer); });
+  EXPECT_EQ(lireTrace(), S("-auto"));
+  EXPECT_EQ(fins, 1) << "the client ends";
+}
+
+TEST_F(ReindexationExterneTest, AMissingProgramKeepsTheClient) {
+  ini->WriteString(S("Outils"), S("ReIndexation"), S("ReIndexation612_absent"));
+  seul([&] {
+    try {
+      LancerReindexationExterne(*ini, ConnexionsPropres(), [this] { ++fins; });
+      ADD_FAILURE() << "started";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), S("Impossible de lancer le process ReIndexation612_absent -auto"));
+    }
+  });
+  EXPECT_EQ(fins, 0);
+}
+
+// ------------------------------------------------------------ console
+
+TEST(ConsoleSQL, CommaTextKeepsEveryLine) {
+  const QStringList cas[] = {
+      {S("select * from INDIVIDU")},
+      {S("select ID,"), S("  NOM"), QString(), S("from \"X\" where A = 'b'")},
+      {QString(), QString()},
+      {S("a"), S("b")},
+  };
+  for (const QStringList& lignes : cas) EXPECT_EQ(DepuisCommaText(CommaText(lignes)), lignes) << CommaText(lignes).toStdString();
+  EXPECT_EQ(CommaText({S("a"), S("b c")}), S("a,\"b c\""));
+}
+
+TEST(ConsoleSQL, TheStatementAndWhetherItIsASelect) {
+  EXPECT_EQ(TConsoleSQL::Instruction({S("select ID"), QString(), S("from X")}), S("select ID from X "));
+  EXPECT_EQ(TConsoleSQL::Instruction({QString(), QString()}), QString());
+  const struct {
+    const char* sql;
+    bool select;
+  } cas[] = {{"select 1 from rdb$database", true},     {"  select 1 from rdb$database", true},
+             {"(select 1 from rdb$database)", true},    {"    SELECT 1", true},
+             {"     select 1", false},                  {"update X set A = (select max(B) from Y)", false},
+             {"delete from X", false},                  {"", false}};
+  for (const auto& c : cas) EXPECT_EQ(TConsoleSQL::EstSelect(S(c.sql)), c.select) << c.sql;
+  EXPECT_EQ(TConsoleSQL::InstructionSelection({S("select ID"), S("   "), S("from X")}), S(" select ID from X"));
+}
+
+TEST(ConsoleSQL, RequestsSavedReloadedAndDeleted) {
+  QTemporaryDir dir;
+  {
+    TConsoleSQL c(dir.path());
+    c.Charger();
+    EXPECT_TRUE(c.Requetes.isEmpty()) << "no folder is no error";
+    EXPECT_TRUE(c.Historique.isEmpty());
+    c.DefinirRequete(S("Élèves / actifs"), {S("select *"), S("from INDIVIDU")});
+    c.DefinirRequete(S("Comptes"), {S("select count(*) from INDIVIDU")});
+    c.DefinirRequete(S("/?|"), {S("select 1")});  // no file name left: not written
+    c.DefinirRequete(S("Comptes"), {S("select count(*) from RESPONSABLE")});
+    c.EnregistrerRequetes();
+  }
+  EXPECT_TRUE(QFile::exists(dir.path() + S("/sql/Élèves  actifs.sql")));
+  EXPECT_EQ(QDir(dir.path() + S("/sql")).entryList(QDir::Files).size(), 2);
+  TConsoleSQL c(dir.path());
+  c.Charger();
+  ASSERT_EQ(c.Requetes.size(), 2);
+  EXPECT_EQ(c.Requetes[c.IndexRequete(S("Comptes"))].Lignes, QStringList{S("select count(*) from RESPONSABLE")});
+  EXPECT_EQ(c.Requetes[c.IndexRequete(S("Élèves  actifs"))].Lignes, (QStringList{S("select *"), S("from INDIVIDU")}));
+  c.SupprimerRequete(S("Comptes"));
+  EXPECT_EQ(c.IndexRequete(S("Comptes")), -1);
+  EXPECT_FALSE(QFile::exists(dir.path() + S("/sql/Comptes.sql")));
+}
+
+TEST(ConsoleSQL, HistoryKeepsOneItemPerTextMostRecentFirst) {
+  QTemporaryDir dir;
+  {
+    TConsoleSQL c(dir.path());
+    c.AjouterHistorique({S("select 1 from rdb$database")});
+    c.AjouterHistorique({S("select 2"), S("from rdb$database")});
+    c.AjouterHistorique({S("select 1 from rdb$database")});
+    EXPECT_EQ(c.Historique, (QStringList{S("\"select 1 from rdb$database\""), S("\"select 2\",\"from rdb$database\"")}));
+    c.EnregistrerHistorique();
+  }
+  TConsoleSQL c(dir.path());
+  c.Charger();
+  ASSERT_EQ(c.Historique.size(), 2);
+  EXPECT_EQ(DepuisCommaText(c.Historique[1]), (QStringList{S("select 2"), S("from rdb$database")}));
+}
+
+// ------------------------------------------------------------ family programs
+
+class ProgrammesFamilleTest : public FenetreOutilsTest {
+protected:
+  void TearDown() override {
+    factices.reset();
+    FenetreOutilsTest::TearDown();
+  }
+  QProcess* dormeur(const QString& nom) { return factices->dormeur(nom); }
+  QProcess* tetu(const QString& nom) { return factices->tetu(nom); }
+  bool termine(QProcess* p) { return ProcessusFactices::termine(p); }
+  void configurer(int valeur, const QString& nom, const QString& libelle = QString()) {
+    ConfigurerProgramme(*ini, valeur, nom, libelle);
+  }
+  std::unique_ptr<ProcessusFactices> factices = std::make_unique<ProcessusFactices>(tmp.path());
+};
+
+TEST_F(ProgrammesFamilleTest, ConfiguredProgramsListedAndStopped) {
+  configurer(prog_serveur_bornes, S("Bornes612"), S("Serveur des bornes"));
+  configurer(prog_cafeteria, S("cafet612.exe"), S("Caisse cafétéria"));
+  QProcess* bornes = dormeur(S("bornes612"));
+  QProcess* cafet = tetu(S("cafet612"));
+  TVRKProcessNamesList l;
+  TStopVarnokeCSv2Programmes::GetProgrammesEnCours(l);
+  EXPECT_TRUE(l.contains(prog_client)) << "this client runs";
+  TStopVarnokeCSv2Programmes::GetProgrammesEnCoursSauf(prog_client, l);
+  EXPECT_EQ(l, (TVRKProcessNamesList{prog_serveur_bornes, prog_cafeteria}));
+  EXPECT_EQ(*TStopVarnokeCSv2Programmes::GetLibellesEnCoursSauf(prog_client),
+            (QStringList{S("Serveur des bornes"), S("Caisse cafétéria")}));
+  EXPECT_EQ(TStopVarnokeCSv2Programmes::GetProgrammeDeLibelle(S("Caisse cafétéria")), prog_cafeteria);
+  EXPECT_EQ(TStopVarnokeCSv2Programmes::GetProgrammeDeLibelle(S("inconnu")), prog_aucun);
+
+  TStopVarnokeCSv2Programmes::ArreterProgramme(prog_serveur_bornes);
+  EXPECT_TRUE(termine(bornes));
+  QElapsedTimer t;
+  t.start();
+  TStopVarnokeCSv2Programmes::ArreterProgramme(prog_cafeteria);
+  EXPECT_GE(t.elapsed(), 2900) << "SIGKILL after the delay";
+  EXPECT_TRUE(termine(cafet));
+  EXPECT_FALSE(TStopVarnokeCSv2Programmes::ProgrammesEnCoursSauf(prog_client));
+}
+
+TEST_F(ProgrammesFamilleTest, TheAcquisitionProgramStopsWithItsCompanions) {
+  configurer(prog_acquisition, S("acq612"));
+  configurer(prog_controle_acces, S("ctrl612"));
+  configurer(prog_serveur_acquisition, S("srvacq612"));
+  QProcess* ctrl = dormeur(S("ctrl612"));
+  EXPECT_FALSE(TStopVarnokeCSv2Programmes::ProgrammesEnCoursSauf(prog_client)) << "3 is never offered";
+  QProcess* acq = dormeur(S("acq612"));
+  QProcess* srv = dormeur(S("srvacq612"));
+  TVRKProcessNamesList l;
+  TStopVarnokeCSv2Programmes::GetProgrammesEnCoursSauf(prog_client, l);
+  EXPECT_EQ(l, TVRKProcessNamesList{prog_acquisition});
+  TStopVarnokeCSv2Programmes::ArreterProgramme(prog_acquisition);
+  EXPECT_TRUE(termine(acq));
+  EXPECT_TRUE(termine(ctrl));
+  EXPECT_TRUE(termine(srv));
+}
+
+TEST_F(ProgrammesFamilleTest, TheStopUtilityReceivesTheLowerCasedName) {
+  const QString trace = tmp.path() + S("/arret.txt");
+  const QString utilitaire = tmp.path() + S("/arret612");
+  QFile f(utilitaire);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(("#!/bin/sh\necho \"$#:$1\" > '" + trace + "'\n").toUtf8());
+  f.close();
+  f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+  configurer(prog_lecteur_biometrique, S("Main612"));
+  EXPECT_TRUE(TStopVarnokeCSv2Programmes::UtilitaireArret().isEmpty()) << "none by default";
+  ini->WriteString(S("Programmes"), S("Arret"), utilitaire);
+  QProcess* main = dormeur(S("main612"));
+  TStopVarnokeCSv2Programmes::ArreterProgramme(prog_lecteur_biometrique);
+  EXPECT_TRUE(termine(main));
+  QFile t(trace);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(t.readAll()).trimmed(), S("1:main612"));
+}
+
+// ------------------------------------------------------------ program grid
+
+TEST_F(FenetreOutilsTest, ProgramRowsWrittenOnlyWhenAValueChanged) {
+  exec(S("insert into INFOS_PROGRAMMES (PROG_NAME, COMPUTER, VERSION, DATE_MAJ, CONTROLE_INACTIVE) "
+         "values ('VarnokeCSv2', 'POSTE612', 403000000, '2026-01-05 10:00:00', 0)"));
+  TInfosProgrammes infos;
+  infos.Lire();
+  int ligne = -1;
+  for (int i = 0; i < infos.Lignes.size(); ++i)
+    if (infos.Lignes[i].Poste == S("POSTE612")) ligne = i;
+  ASSERT_GE(ligne, 0);
+  infos.Basculer(ligne);
+  infos.Basculer(ligne);
+  EXPECT_EQ(infos.Enregistrer(), 0) << "ticked twice: nothing written";
+  infos.Basculer(ligne);
+  EXPECT_EQ(infos.Enregistrer(), 1);
+  EXPECT_EQ(scalar(S("select CONTROLE_INACTIVE from INFOS_PROGRAMMES where COMPUTER = 'POSTE612'")).toInt(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,549 @@
+// The tools window, the SQL console and selection windows, the family
+// programs' list, the log viewer, the program grid and the about box,
+// offscreen on the school, with their pictures.
+#include "admin/fenetre_outils.h"
+#include "admin/fenetre_outils_test_support.h"
+#include "admin/fenetres_infos.h"
+#include "admin/outils_forms.h"
+#include "app/data/cdm_test_support.h"
+#include "app/window_classes.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/ui/get_valeur_form.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/base/program_state.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// A dialog of another subsystem: says which class opened with which
+// properties, and closes at once.
+struct Ouverture {
+  QString classe;
+  QVariant modeSimple, service, mode;
+};
+
+class FauxDialogue : public QDialog {
+public:
+  FauxDialogue(QString classe, QList<Ouverture>& journal) : classe_(std::move(classe)), journal_(journal) {}
+  int exec() override {
+    journal_ << Ouverture{classe_, property("ModeSimple"), property("Service"), property("Mode")};
+    return QDialog::Rejected;
+  }
+
+private:
+  QString classe_;
+  QList<Ouverture>& journal_;
+};
+
+class FenetreOutilsUiTest : public CdmTest {
+protected:
+  SkinProgramme skin;
+  void SetUp() override {
+    CdmTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetProgramState();
+    preparer();
+    creer();
+  }
+  virtual void preparer() {}
+  void TearDown() override {
+    TFormSelectSQL::OublierConnexion();
+    OublierClassesFenetres();
+    CdmTest::TearDown();
+  }
+  void faux(const QString& classe) {
+    FabriqueFenetre f;
+    f.Genre = GenreFenetre::Dialogue;
+    f.Creer = [this, classe](int, int) -> QWidget* { return new FauxDialogue(classe, ouvertures); };
+    EnregistrerClasseFenetre(classe, std::move(f));
+  }
+  void photo(QWidget& w, const QString& nom) {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(SaveScreenshot(w, nom + S(".png"))) << nom.toStdString();
+  }
+  void montrer(QWidget& w) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  }
+  QList<Ouverture> ouvertures;
+};
+
+// ------------------------------------------------------------ tools window
+
+TEST_F(FenetreOutilsUiTest, EveryButtonOpensItsWindowThroughTheRegistry) {
+  const struct {
+    const char* bouton;
+    const char* classe;
+  } cas[] = {{"Btnsave", "TFSauvegarde"},
+             {"Btnrestore", "TFRestauration"},
+             {"ButtonDeleteMouv", "TFormDeleteMouv"},
+             {"ButtonDeletePassage", "TFormDeletePassage"},
+             {"ButtonDeleteHomonymieDivision", "TFormDeleteDivisionHomonyme"},
+             {"ButtonUndoTraitementBourses", "TDeletetraiteBourseForm"},
+             {"ButtonResetPMCafet", "TFResetPMCafet"},
+             {"ButtonExportConsoCafet", "TFExportConsoCafet"},
+             {"ButtonExportIndividu", "TFExportIndividusTexte"},
+             {"ButtonImportIndividus", "TFImportIndividusTexte"},
+             {"ButtonPhotosPath", "TFormPhotosPath"},
+             {"ButtonAttributionBadge", "TAttributionBadgeForm"},
+             {"ButtonDeleteIndividus", "TDeleteIndividuForm"},
+             {"ButtonresponsableCopie", "TFormResponsablesCopie"},
+             {"ButtonPassagesManuelsMultiples", "TFormPassagesManuels_MultiIndividus"},
+             {"ButtonAttribuerbadge", "TAttribuerBadgeForm"},
+             {"ButtonAddPassages", "TFormAjouterPassages"},
+             {"ButtonResaInutiliser", "TFEtatPassagesListePresences"}};
+  for (const auto& c : cas) faux(S(c.classe));
+  TFOutils f;
+  EXPECT_EQ(f.windowTitle(), S("Outils"));
+  EXPECT_EQ(f.PageControl1->currentWidget(), f.PageRequete) << "\"Requête\" first";
+  for (const auto& c : cas) {
+    ouvertures.clear();
+    ASSERT_TRUE(f.Boutons.contains(S(c.bouton))) << c.bouton;
+    f.Boutons[S(c.bouton)]->click();
+    ASSERT_EQ(ouvertures.size(), 1) << c.bouton;
+    EXPECT_EQ(ouvertures[0].classe, S(c.classe));
+    const bool simple = QByteArray(c.bouton) == "Btnsave" || QByteArray(c.bouton) == "Btnrestore";
+    EXPECT_EQ(ouvertures[0].modeSimple, simple ? QVariant(true) : QVariant()) << c.bouton;
+  }
+  EXPECT_EQ(ouvertures[0].service, QVariant(4));
+  EXPECT_EQ(ouvertures[0].mode, QVariant(S("reservationsInutiliseesAjout")));
+}
+
+TEST_F(FenetreOutilsUiTest, AClassNotBuiltOpensItsPlaceholder) {
+  TFOutils f;
+  QString titre;
+  ModalScript script;
+  script.then("QDialog", [&](QWidget* w) {
+    titre = w->windowTitle();
+    static_cast<QDialog*>(w)->accept();
+  });
+  f.Boutons[S("ButtonExportConsoCafet")]->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(titre, S("Extraction consommé cafétéria"));
+}
+
+TEST_F(FenetreOutilsUiTest, FamilyQuotientPageHiddenWithoutItsPricing) {
+  TFOutils f;
+  EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.PageQuotient)));
+  EXPECT_FALSE(f.QuotientPrepare());
+}
+
+class FenetreOutilsQuotientTest : public FenetreOutilsUiTest {
+  void preparer() override { exec(S("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1")); }
+};
+
+TEST_F(FenetreOutilsQuotientTest, EachPagePictured) {
+  TFOutils f;
+  EXPECT_TRUE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.PageQuotient)));
+  EXPECT_TRUE(f.QuotientPrepare());
+  montrer(f);
+  const char* noms[] = {"sauvegarde", "divers", "requete", "quotient_familial", "divers_suite"};
+  for (int i = 0; i < f.PageControl1->count(); ++i) {
+    f.PageControl1->setCurrentIndex(i);
+    photo(f, S("outils_") + S(noms[i]));
+  }
+}
+
+TEST_F(FenetreOutilsUiTest, ReindexingDisconnectsWaitsThenShowsTheDialog) {
+  faux(S("TSaveRestoreForm"));
+  QList<int> attentes;
+  const auto avant = TFOutils::Attente();
+  TFOutils::Attente() = [&](int ms) {
+    attentes << ms;
+    EXPECT_EQ(ServeurRDM()->ConnectedCount(), 0) << "disconnected first";
+  };
+  TFOutils f;
+  f.Boutons[S("Button3")]->click();
+  TFOutils::Attente() = avant;
+  EXPECT_EQ(attentes, QList<int>{20000});
+  ASSERT_EQ(ouvertures.size(), 1);
+  EXPECT_EQ(ouvertures[0].classe, S("TSaveRestoreForm"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+TEST_F(FenetreOutilsUiTest, ChecksAndFixesFromTheirButtons) {
+  exec(S("create trigger T612_UI for RESPONSABLE inactive before update as begin end"));
+  TFOutils f;
+  // Triggers: listed, activation declined.
+  ui.answers = {MsgButton::Non};
+  f.Boutons[S("ButtonTriggerActif")]->click();
+  EXPECT_EQ(ui.lastText(), S("Tous les triggers ne sont pas activés, Voulez vous les activer ?"));
+  ASSERT_EQ(f.GridResultat->rowCount(), 1);
+  EXPECT_EQ(f.GridResultat->item(0, 0)->text(), S("T612_UI"));
+  // Generators behind their tables' ids moved past them.
+  exec(S("set generator SERVICE to 0"));
+  f.Boutons[S("ButtonGenerators")]->click();
+  EXPECT_EQ(ui.lastText(), S("terminé"));
+  EXPECT_GT(scalar(S("select gen_id(SERVICE, 0) from rdb$database")).toInt(),
+            scalar(S("select max(ID) from SERVICE")).toInt());
+  // Dotted bank details cleaned.
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE, RIB) values (612000, 'RIB OUTILS', 'FR76.3000 6000-01')"));
+  f.Boutons[S("ButtonDeleteIBANDot")]->click();
+  EXPECT_EQ(ui.lastText(), S("Terminé"));
+  EXPECT_EQ(scalar(S("select RIB from RESPONSABLE where ID = 612000")).toString(), S("FR763000600001"));
+  // GRANT: the error of the grants reaches the window's error display.
+  f.Boutons[S("ButtonGRANT")]->click();
+  EXPECT_TRUE(ui.texts().join(S("|")).contains(S("Les droits de la base ne sont pas encore disponibles.")))
+      << ui.texts().join(S("|")).toStdString();
+}
+
+TEST_F(FenetreOutilsUiTest, WalletsForAGivenQuarter) {
+  const int avant = scalar(S("select count(*) from PORTE_MONNAIE where ANNEE = 2031 and TRIMESTRE = 2")).toInt();
+  EXPECT_EQ(avant, 0);
+  TFOutils f;
+  ui.answers = {MsgButton::Non};
+  ModalScript script;
+  auto saisir = [](int valeur) {
+    return [valeur](QWidget* w) {
+      auto* v = static_cast<TGetValeurForm*>(w);
+      v->SpinEdit->setValue(valeur);
+      v->Valider->click();
+    };
+  };
+  script.then("TGetValeurForm", saisir(2031)).then("TGetValeurForm", saisir(2));
+  f.Boutons[S("ButtonCreateMPResto")]->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.texts().contains(S("Pour le trimestre courant ?")));
+  EXPECT_EQ(ui.lastText(), S("terminé"));
+  EXPECT_GT(scalar(S("select count(*) from PORTE_MONNAIE where ANNEE = 2031 and TRIMESTRE = 2")).toInt(), 0);
+}
+
+TEST_F(FenetreOutilsUiTest, ClosedBalancesCarried) {
+  const int annee = scalar(S("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt();
+  const int trimestre = scalar(S("select TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toInt();
+  const int pt = trimestre == 1 ? 3 : trimestre - 1, pa = trimestre == 1 ? annee - 1 : annee;
+  const QVariantList pm = {annee, trimestre};
+  const int id = scalar(S("select first 1 ID from PORTE_MONNAIE where ANNEE = ? and TRIMESTRE = ? and SERVICE = 1 "
+                          "order by ID"), pm).toInt();
+  ASSERT_GT(id, 0);
+  exec(S("delete from PORTE_MONNAIE p where ANNEE = ? and TRIMESTRE = ? and exists (select 1 from PORTE_MONNAIE c "
+         "where c.ID = ? and c.INDIVIDU = p.INDIVIDU and c.SERVICE = p.SERVICE and c.SOUS_SERVICE = p.SOUS_SERVICE)"),
+       {pa, pt, id});
+  exec(S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, SOLDECLOTURER) "
+         "select 612000, INDIVIDU, SERVICE, SOUS_SERVICE, ?, ?, 12.34 from PORTE_MONNAIE where ID = ?"),
+       {pt, pa, id});
+  TFOutils f;
+  ui.answers = {MsgButton::Oui};
+  f.Boutons[S("ButtonForcerSoldeAnterieur")]->click();
+  EXPECT_EQ(ui.lastText(), S("Confirmez le report des soldes clôturés vers les soldes antérieurs du trimestre courant ?"));
+  EXPECT_EQ(scalar(S("select cast(SOLDE_ANTERIEUR as varchar(20)) from PORTE_MONNAIE where ID = ?"), {id}).toString(),
+            S("12.34"));
+}
+
+TEST_F(FenetreOutilsUiTest, SimpleBackupExplanation) {
+  TFOutils f;
+  QString texte;
+  ModalScript script;
+  script.then("TFMemoInfo", [&](QWidget* w) {
+    texte = w->findChild<QPlainTextEdit*>() ? w->findChild<QPlainTextEdit*>()->toPlainText() : QString();
+    static_cast<QDialog*>(w)->accept();
+  });
+  f.Boutons[S("btnHelp")]->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(texte.startsWith(
+      S("Ne lancez une sauvegarde simple que si vous ne parvenez pas à faire une sauvegarde normale.")))
+      << texte.toStdString();
+}
+
+// ------------------------------------------------------------ console
+
+class ConsoleUiTest : public FenetreOutilsUiTest {
+protected:
+  void SetUp() override {
+    FenetreOutilsUiTest::SetUp();
+    dossier = tmp.path() + S("/install");
+  }
+  void brancher(TSQLFrame& frame) {
+    frame.AfficherResultat = [this](DataSet& ds, const QString& caption, const QString& message) {
+      resultats << caption + S(" | ") + message;
+      (void)ds;
+    };
+  }
+  QString dossier;
+  QStringList resultats;
+};
+
+TEST_F(ConsoleUiTest, SelectsShownAsRowsOtherStatementsExecuted) {
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE) values (612000, 'CONSOLE A')"));
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE) values (612001, 'CONSOLE B')"));
+  TFormSQL f(nullptr, dossier);
+  EXPECT_EQ(f.windowTitle(), S("Requête"));
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  c.MemoSQL->setPlainText(S("  select ID from RESPONSABLE\nwhere ID >= 612000"));
+  c.Executer->click();
+  EXPECT_EQ(resultats, QStringList{S("2 enregistrements |   select ID from RESPONSABLE where ID >= 612000 ")});
+  // An update whose text holds a select further on is executed.
+  c.MemoSQL->setPlainText(
+      S("update RESPONSABLE set RESPONSABLE = (select RESPONSABLE from RESPONSABLE where ID = 612000) where ID = 612001"));
+  c.Executer->click();
+  EXPECT_EQ(ui.lastText(), S("terminé"));
+  EXPECT_EQ(scalar(S("select RESPONSABLE from RESPONSABLE where ID = 612001")).toString(), S("CONSOLE A"));
+  EXPECT_EQ(resultats.size(), 1);
+  // A select opened by a parenthesis goes to the select path; Firebird
+  // refuses it, and its error is shown.
+  c.MemoSQL->setPlainText(S("(select ID from RESPONSABLE)"));
+  EXPECT_THROW(c.ExecuterClick(), Error);
+  EXPECT_EQ(resultats.size(), 1);
+  // A memo of empty lines reaches the database layer.
+  c.MemoSQL->setPlainText(S("\n\n"));
+  EXPECT_THROW(c.ExecuterClick(), Error);
+  c.MemoSQL->clear();
+  c.Executer->click();
+  EXPECT_EQ(ui.lastText(), S("Choisissez un traitement"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ConsoleUiTest, HistoryKeepsOneItemPerTextAtTheTop) {
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  for (const char* sql : {"select 1 from rdb$database", "select 2 from rdb$database", "select 1 from rdb$database"}) {
+    c.MemoSQL->setPlainText(S(sql));
+    c.Executer->click();
+  }
+  ASSERT_EQ(c.comboSQLOld->count(), 2);
+  EXPECT_EQ(c.comboSQLOld->itemText(0), S("\"select 1 from rdb$database\""));
+  EXPECT_EQ(c.comboSQLOld->currentIndex(), 0);
+  // Picking an item puts its lines back.
+  c.MemoSQL->clear();
+  c.HistoriqueChoisi(1);
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select 2 from rdb$database"));
+  // The file keeps them for the next window.
+  TFormSQL g(nullptr, dossier);
+  EXPECT_EQ(g.SQLFrame1->comboSQLOld->count(), 2);
+  // "-" removes the selected item only.
+  g.SQLFrame1->comboSQLOld->setCurrentIndex(1);
+  g.SQLFrame1->ButtondeleteBase->click();
+  ASSERT_EQ(g.SQLFrame1->comboSQLOld->count(), 1);
+  EXPECT_EQ(g.SQLFrame1->comboSQLOld->itemText(0), S("\"select 1 from rdb$database\""));
+  // "- -" empties the history after the question.
+  ui.answers = {MsgButton::Oui};
+  g.SQLFrame1->ButtonDelAll->click();
+  EXPECT_EQ(g.SQLFrame1->comboSQLOld->count(), 0);
+}
+
+TEST_F(ConsoleUiTest, RequestsAddedSavedOnCloseReloadedAndDeleted) {
+  {
+    TFormSQL f(nullptr, dossier);
+    montrer(f);
+    TSQLFrame& c = *f.SQLFrame1;
+    c.MemoSQL->setPlainText(S("select count(*)\nfrom INDIVIDU"));
+    ModalScript script;
+    script.then("TGetValeurForm", [](QWidget* w) {
+      auto* v = static_cast<TGetValeurForm*>(w);
+      v->Edit->setText(S("Nombre d'individus"));
+      v->Valider->click();
+    });
+    c.ButtonAddRequest->click();
+    EXPECT_EQ(script.pending(), 0);
+    ASSERT_EQ(c.ListBoxSQL->count(), 1);
+    photo(f, S("console_requete"));
+    f.ButtonFermer->click();
+  }
+  const QString fichier = dossier + S("/sql/Nombre d'individus.sql");
+  ASSERT_TRUE(QFile::exists(fichier)) << "saved when the window closed";
+  TFormSQL f(nullptr, dossier);
+  montrer(f);
+  TSQLFrame& c = *f.SQLFrame1;
+  ASSERT_EQ(c.ListBoxSQL->count(), 1);
+  c.ListBoxSQL->setCurrentRow(0);
+  c.ListBoxSQLClick();
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select count(*)\nfrom INDIVIDU"));
+  // "Mettre à jour la requête" takes the memo's lines.
+  c.MemoSQL->setPlainText(S("select count(*) from RESPONSABLE"));
+  c.ButtonUpdateRequest->click();
+  c.EnregistrerRequetes();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lu.readAll(), QByteArray("select count(*) from RESPONSABLE\n"));
+  lu.close();
+  c.ListBoxSQL->setFocus();
+  QTest::keyClick(c.ListBoxSQL, Qt::Key_Delete);
+  EXPECT_EQ(c.ListBoxSQL->count(), 0);
+  EXPECT_FALSE(QFile::exists(fichier));
+  QTest::keyClick(c.ListBoxSQL, Qt::Key_Delete);
+  EXPECT_EQ(ui.lastText(), S("Sélectionner un traitement"));
+}
+
+TEST_F(ConsoleUiTest, SelectionExportedAsCsv) {
+  TFormSelectSQL f;
+  EXPECT_EQ(f.windowTitle(), S("Selection"));
+  EXPECT_EQ(f.LabelBase->text(), ini->GetConnectionString());
+  montrer(f);
+  // A file's lines replace the memo.
+  const QString sql = tmp.path() + S("/requete.sql");
+  {
+    QFile e(sql);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.write("select ID, DESIGNATION from SERVICE\n   \nwhere ID in (1, 3) order by ID");
+  }
+  const auto ouvrir = TFormSelectSQL::ChoisirFichierSql();
+  TFormSelectSQL::ChoisirFichierSql() = [&](QWidget*) { return sql; };
+  f.Memo1->setPlainText(S("ancien"));
+  f.ButtonLoadFile->click();
+  TFormSelectSQL::ChoisirFichierSql() = ouvrir;
+  EXPECT_EQ(f.Memo1->toPlainText(), S("select ID, DESIGNATION from SERVICE\n   \nwhere ID in (1, 3) order by ID"));
+  photo(f, S("console_selection"));
+  const QString csv = tmp.path() + S("/export.csv");
+  const auto avant = TFormSelectSQL::ChoisirCsv();
+  QString propose;
+  TFormSelectSQL::ChoisirCsv() = [&](QWidget*, const QString& p) {
+    propose = p;
+    return csv;
+  };
+  f.ButtonExportCSv->click();
+  TFormSelectSQL::ChoisirCsv() = avant;
+  EXPECT_EQ(ui.lastText(), S("Exportation terminée"));
+  EXPECT_TRUE(propose.startsWith(S("export-"))) << propose.toStdString();
+  QFile lu(csv);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  const QString d1 = scalar(S("select DESIGNATION from SERVICE where ID = 1")).toString();
+  const QString d3 = scalar(S("select DESIGNATION from SERVICE where ID = 3")).toString();
+  EXPECT_EQ(lu.readAll(), (S("ID;DESIGNATION\r\n1;") + d1 + S("\r\n3;") + d3 + S("\r\n")).toLatin1());
+  // Another database file of the configured server.
+  f.ChangerBase(dbPath);
+  EXPECT_TRUE(f.LabelBase->text().endsWith(dbPath)) << f.LabelBase->text().toStdString();
+}
+
+// ------------------------------------------------------------ family programs
+
+TEST_F(FenetreOutilsUiTest, RunningProgramsListedStoppedAndTheFormCloses) {
+  ProcessusFactices factices(tmp.path());
+  ConfigurerProgramme(*ini, prog_serveur_bornes, S("bornes612"), S("Serveur des bornes"));
+  ConfigurerProgramme(*ini, prog_cafeteria, S("cafet612"), S("Caisse cafétéria"));
+  ConfigurerProgramme(*ini, prog_controle_acces, S("ctrl612"));
+  // The access-control client alone: nothing listed, nothing shown.
+  factices.dormeur(S("ctrl612"));
+  EXPECT_FALSE(TStopVRKv2Form::ShowProgrammesEnCours(prog_client, QString()));
+  {
+    TStopVRKv2Form f;
+    EXPECT_EQ(f.exec(), 0);
+    EXPECT_FALSE(f.isVisible());
+  }
+  QProcess* bornes = factices.dormeur(S("bornes612"));
+  QProcess* cafet = factices.tetu(S("cafet612"));
+  const auto attente = TStopVRKv2Form::Attente();
+  TStopVRKv2Form::Attente() = [](int) {};
+  TStopVarnokeCSv2Programmes::DelaiArretMs = 300;
+  int resultat = -1;
+  {
+    TStopVRKv2Form f;
+    EXPECT_EQ(f.windowTitle(), S("Programmes de la famille VarnokeCS en cours d'execution sur ce poste"));
+    ModalScript script;
+    script.then("TStopVRKv2Form", [&](QWidget* w) {
+      auto* s = static_cast<TStopVRKv2Form*>(w);
+      EXPECT_EQ(s->ListBoxProcesses->count(), 2);
+      for (int i = 0; i < s->ListBoxProcesses->count(); ++i)
+        EXPECT_EQ(s->ListBoxProcesses->item(i)->checkState(), Qt::Checked);
+      SaveScreenshot(*s, S("programmes_en_cours.png"));
+      s->ButtonStopSelected->click();
+    });
+    resultat = f.exec();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(f.Buttoncancel->text(), S("Fermer"));
+  }
+  TStopVRKv2Form::Attente() = attente;
+  TStopVarnokeCSv2Programmes::DelaiArretMs = 3000;
+  EXPECT_EQ(resultat, int(ModalResult::mrOk)) << "closed once empty";
+  EXPECT_TRUE(ProcessusFactices::termine(bornes));
+  EXPECT_TRUE(ProcessusFactices::termine(cafet));
+}
+
+// ------------------------------------------------------------ log, grid, about
+
+TEST_F(FenetreOutilsUiTest, LogViewerEchoesAppendsAndOverwrites) {
+  const QString fichier = tmp.path() + S("/log612.txt");
+  auto log = std::make_unique<TLogger>(nullptr, fichier, 6);
+  EXPECT_EQ(TFLogger::AfficherLog(nullptr, nullptr), nullptr);
+  EXPECT_EQ(ui.lastText(), S("Objet log non créé !"));
+  log->Write(S("ligne un"));
+  auto* w = TFLogger::AfficherLog(nullptr, log.get());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), S("Log"));
+  EXPECT_FALSE(w->isModal());
+  EXPECT_EQ(w->EditFichier->text(), fichier);
+  EXPECT_TRUE(w->Memo->toPlainText().contains(S("ligne un")));
+  log->Write(S("ligne deux"));
+  EXPECT_TRUE(w->Memo->toPlainText().contains(S("ligne deux")));
+  photo(*w, S("log"));
+  w->ButtonAjouter->click();
+  auto contenu = [&] {
+    QFile f(fichier);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  EXPECT_TRUE(contenu().contains(S("ligne un")));
+  EXPECT_TRUE(contenu().contains(S("ligne deux")));
+  log->Write(S("ligne trois"));
+  w->ButtonEcraser->click();
+  EXPECT_TRUE(contenu().contains(S("ligne trois")));
+  EXPECT_FALSE(contenu().contains(S("ligne un"))) << "overwritten";
+  delete w;
+  log->Write(S("ligne quatre"));  // detached: nothing to echo to
+  EXPECT_TRUE(log->GetLines().join(S("|")).contains(S("ligne quatre")));
+}
+
+TEST_F(FenetreOutilsUiTest, ProgramGridTickedTwiceLeavesTheRow) {
+  exec(S("insert into INFOS_PROGRAMMES (PROG_NAME, COMPUTER, VERSION, DATE_MAJ, CONTROLE_INACTIVE) "
+         "values ('VarnokeCSv2', 'POSTE612', 403000000, '2026-01-05 10:00:00', 0)"));
+  auto ligne = [](TInfosProgForm& f) {
+    for (int i = 0; i < f.Grid->rowCount(); ++i)
+      if (f.Grid->item(i, 0)->text() == S("POSTE612")) return i;
+    return -1;
+  };
+  {
+    TInfosProgForm f;
+    EXPECT_EQ(f.windowTitle(), S("Infos programmes"));
+    montrer(f);
+    const int l = ligne(f);
+    ASSERT_GE(l, 0);
+    f.CelluleCliquee(l, TInfosProgForm::ColonneControle);
+    photo(f, S("infos_programmes"));
+    f.CelluleCliquee(l, TInfosProgForm::ColonneControle);
+    EXPECT_EQ(f.Infos().ChangementsEnAttente(), 0);
+    f.ButtonFermer->click();
+  }
+  EXPECT_EQ(scalar(S("select CONTROLE_INACTIVE from INFOS_PROGRAMMES where COMPUTER = 'POSTE612'")).toInt(), 0);
+  {
+    TInfosProgForm f;
+    f.TitreClique(0);
+    f.TitreClique(0);
+    const int l = ligne(f);
+    f.CelluleCliquee(l, TInfosProgForm::ColonneControle);
+    f.ButtonFermer->click();
+  }
+  EXPECT_EQ(scalar(S("select CONTROLE_INACTIVE from INFOS_PROGRAMMES where COMPUTER = 'POSTE612'")).toInt(), 1);
+}
+
+TEST_F(FenetreOutilsUiTest, AboutBoxShowsProductVersionAndDatabase) {
+  TAboutBox f;
+  montrer(f);
+  EXPECT_EQ(f.windowTitle(), S("A propos"));
+  EXPECT_EQ(f.ProductName->text(), S("VarnokeCS"));
+  EXPECT_EQ(f.Version->text(), S("Version ") + GetVersionProgramme());
+  EXPECT_EQ(f.LabelBase->text(), ini->GetConnectionString());
+  EXPECT_EQ(f.EditVersionBase->text(), scalar(S("select VERSION from INFOSBASE")).toString());
+  EXPECT_EQ(f.ButtonTelemaintenance->text(), S("> Lancer la télémaintenance"));
+  EXPECT_EQ(f.Liens.size(), 5);
+  photo(f, S("a_propos"));
+}
+
+}  // namespace
