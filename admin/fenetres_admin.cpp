@@ -4,6 +4,7 @@
 #include "admin/gestion_statut.h"
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
+#include "admin/save_restore_form.h"
 #include "app/session/old_db_connect_list_form.h"
 #include "foundation/common/messages.h"
 
@@ -19,4 +20,5 @@ void EnregistrerFenetresAdmin() {
   });
   EnregistrerFParamGeneraux();
   EnregistrerFormSuppression();
+  EnregistrerFenetresSauvegarde();
 }
