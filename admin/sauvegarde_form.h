@@ -50,6 +50,7 @@ protected:
 private:
   bool simple_ = false;
   bool memoAttache_ = false;
+  bool montre_ = false;
   QString dernierDossier_;
   QString dossierBase_;
   TLogger* logger_ = nullptr;

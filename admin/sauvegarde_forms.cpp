@@ -136,6 +136,8 @@ TFSauvegarde::~TFSauvegarde() = default;
 
 void TFSauvegarde::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);
+  if (montre_) return;
+  montre_ = true;
   if (ComboBoxPath->count() == 0) ComboBoxPath->addItem(S("Autre"));
   bool ok = false;
   int index = LireRegistreProgramme(true, S("SauvegardeComboBoxPathItemIndex"), S("0")).toInt(&ok);

@@ -4,6 +4,7 @@
 #include "admin/save_restore_form.h"
 #include "admin/sauvegarde_form.h"
 #include "app/window_classes.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/server_module_fixture.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/valid_sup_form.h"
@@ -142,7 +143,7 @@ TEST_F(admin_SauvegardeForms, RestoreFormInBothModes) {
 
 TEST_F(admin_SauvegardeForms, RestoreWithAnotherAttachmentSaysSoAndCloses) {
   TFRestauration form;
-  QTimer::singleShot(5000, &form, [&] { form.reject(); });
+  QTimer::singleShot(5000, &form, [&] { form.SetModalResult(ModalResult::mrCancel); });
   EXPECT_EQ(form.exec(), ModalResult::mrCancel);
   ASSERT_FALSE(ui.shown.isEmpty());
   EXPECT_TRUE(ui.lastText().startsWith(U("Des programmes de la famille VarnokecsV2 sont ouverts sur ce poste ou d'autres postes.")));
