@@ -7,7 +7,7 @@ target_sources(admin_ui PRIVATE sauvegarde_forms.cpp sauvegarde_form.h save_rest
 target_link_libraries(admin_ui PUBLIC letters_core reports_core individuals_core)
 
 varnoke_test(admin_sauvegarde_tests core
-  SOURCES sauvegarde_test.cpp
+  SOURCES sauvegarde_test.cpp ${PROJECT_SOURCE_DIR}/foundation/data/test_firebird_server.cpp
   LIBS admin_core)
 
 varnoke_test(admin_sauvegarde_ui_tests ui

@@ -6,6 +6,8 @@
 #include "admin/sauvegarde.h"
 #include "admin/save_restore.h"
 #include "foundation/data/server_module_fixture.h"
+#include "foundation/data/test_firebird_server.h"
+#include <QtCore/QTemporaryDir>
 #include "platform/db/services.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDir>
@@ -516,4 +518,65 @@ TEST_F(admin_Sauvegarde, ALowerVersionSaysTheDatabaseIsUpgradedAtStart) {
                                 U(" est inférieur à la version courante 99999\r La base sera mise à jour au prochain démarrage."));
   QFile::remove(ini->GetBaseFolder() + U("/script/99999.sql"));
   EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter."));
+}
+
+// ------------------------------------------------- a workstation of a network
+
+// The database on a server reached through its share ("127.1" is this
+// machine (127.0.0.1), not taken for the server itself). The share leads to the
+// server's own folder, so the fetch of the ".gbk" into the local base
+// folder is a copy of the file onto itself and fails, as an unreachable
+// file would: the user is asked for the file, cancels, and accepts the
+// simple backup.
+TEST(admin_SauvegardeServeur, AFailedFetchOffersTheSimpleBackup) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  RecordingUserInteraction ui;
+  const QString db = TestDb::copyTemplate(server.folder());
+  const QString port = server.server().section(QLatin1Char('/'), 1);
+  QTemporaryDir home;
+  const QString partages = home.path() + U("/partages");
+  QDir().mkpath(partages + U("/127.1/VarnokeCSv2"));
+  ASSERT_TRUE(QFile::link(server.folder(), partages + U("/127.1/VarnokeCSv2/database")));
+  qputenv("VARNOKE_SHARES", QFile::encodeName(partages));
+  qputenv("VARNOKE_HOME", QFile::encodeName(home.path()));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), home.path());
+  QFile f(home.path() + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nBaseServer=127.1\r\nDBPort=" + port.toUtf8() + "\r\nBaseName=" + QFile::encodeName(db) +
+          "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\nDBAUserName=SYSDBA\r\nDBAPassword=masterkey\r\n[Backup]\r\n"
+          "Disque dur=" + QFile::encodeName(home.path() + U("/sauve")) + "\r\n");
+  f.close();
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  ASSERT_FALSE(ini.IsLocalServer());
+  SetGlobalIni(&ini);
+  QStringList demandes;
+  DialoguesFichiers d;
+  d.Ouvrir = [&](const QString& dossier, const QString& filtre) {
+    demandes << dossier + U(" ") + filtre;
+    return QString();
+  };
+  TSauvegardeBase s(ini, d);
+  s.Entree = U("Disque dur");
+  s.ConnexionsPropres = [] { return 0; };
+  ui.answers.push_back(MsgButton::Oui);
+  s.SauvegarderNormal();
+  const QString distant = ini.GetDatabaseFolder() + U("data.gbk");
+  SetGlobalIni(nullptr);
+  qunsetenv("VARNOKE_SHARES");
+  ASSERT_EQ(demandes.size(), 1);
+  EXPECT_TRUE(demandes[0].endsWith(U(" |*.gbk")));
+  const QStringList textes = ui.texts();
+  EXPECT_TRUE(textes.join(U("\n")).contains(U("Impossible de copier le fichier du serveur ") + QDir::cleanPath(distant)) ||
+              textes.join(U("\n")).contains(U("Impossible de copier le fichier du serveur ") + distant))
+      << textes.join(U("\n")).toStdString();
+  EXPECT_TRUE(textes.join(U("\n")).contains(U("Le processus de sauvegarde n'a pu être terminé, la base est sauvée dans le fichier ")));
+  EXPECT_TRUE(textes.join(U("\n")).contains(U(" Voulez-vous effectuer une sauvegarde simple (Pas de fichier .gbk) ?")));
+  EXPECT_EQ(ui.lastText(), U("La base a été sauvegardé vers le fichier ") + home.path() + U("/sauve/data.ZylZip"));
+  const QString extrait = home.path() + U("/extrait.fdb");
+  ASSERT_EQ(UnZip(home.path() + U("/sauve/data.ZylZip"), extrait), 0);
+  auto att = Attachment::attach(TestDb::optionsFor(extrait));
+  att->detach();
 }

@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/db/services.h"
 #include <QtCore/QCoreApplication>
@@ -17,7 +18,9 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
-  ServerName = ini.BaseServer;
+  // The server as the connection names it: with its port (DBPort, or a
+  // DBConnect "host/port:path").
+  ServerName = ConnectionString::ServerPart(ini.GetConnectionString());
   DatabaseName = ini.BaseName;
   // The embedded engine of this process knows no password: its services
   // run as SYSDBA, as the copies of the database do.
