@@ -247,6 +247,7 @@ void TSaveRestoreForm::Executer() {
       throw Error(S("D'autres utilisateurs (ou programmes) sont connectés à la base.\r La réindexation est impossible "));
     TsaveRestore::ReconstruireBase(&lignes, CheckBoxReparer->isChecked());
     Memo1->setPlainText(lignes.join(QLatin1Char('\n')));
+    Memo1->moveCursor(QTextCursor::End);
     AfficheMessage(S("Réindexation terminée"));
     SablierOff();
     OKBtn->setEnabled(true);
@@ -256,6 +257,7 @@ void TSaveRestoreForm::Executer() {
                   S("\"Executer\"") + S(" ou relancer plus tard ce programme (") +
                   QCoreApplication::applicationFilePath() + S(")");
     Memo1->setPlainText(lignes.join(QLatin1Char('\n')));
+    Memo1->moveCursor(QTextCursor::End);
     SablierOff();
     OKBtn->setEnabled(true);
     throw;
