@@ -6,6 +6,7 @@
 #include "admin/sauvegarde.h"
 #include "admin/save_restore.h"
 #include "foundation/data/server_module_fixture.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/test_firebird_server.h"
 #include <QtCore/QTemporaryDir>
 #include "platform/db/services.h"
@@ -579,4 +580,51 @@ TEST(admin_SauvegardeServeur, AFailedFetchOffersTheSimpleBackup) {
   ASSERT_EQ(UnZip(home.path() + U("/sauve/data.ZylZip"), extrait), 0);
   auto att = Attachment::attach(TestDb::optionsFor(extrait));
   att->detach();
+}
+
+// The grants on a real server, with passwords: the workstation's two
+// accounts (General/UserName with its database password, the administrator
+// with General/DBAPassword); each account's tables are then usable by the other.
+TEST(admin_SauvegardeServeur, GrantsBetweenTheWorkstationsAccounts) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  RecordingUserInteraction ui;
+  const QString db = TestDb::copyTemplate(server.folder());
+  AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, U("VRK_ECOLE"), U("ecole610"),
+                   server.server());
+  QTemporaryDir home;
+  qputenv("VARNOKE_HOME", QFile::encodeName(home.path()));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), home.path());
+  QFile f(home.path() + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nDBConnect=" + server.connectionString(db).toUtf8() +
+          "\r\nUserName=VRK_ECOLE\r\nPassword=ecole610\r\nDBAUserName=SYSDBA\r\nDBAPassword=masterkey\r\n");
+  f.close();
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  SetGlobalIni(&ini);
+  const QStringList lignes = TDataModuleGRANT::AccorderDroits(ini.GetConnectionString());
+  SetGlobalIni(nullptr);
+  EXPECT_EQ(lignes[1], U("Connexion user \"VRK_ECOLE\""));
+  EXPECT_EQ(lignes.last(), U("Terminé"));
+  ConnectionOptions o;
+  o.database = server.connectionString(db);
+  o.user = TestFirebirdServer::AdminUser;
+  o.password = TestFirebirdServer::AdminPassword;
+  auto att = Attachment::attach(o);
+  {
+    Transaction tr(*att, Isolation::ReadOnly);
+    // Select, insert, update, delete and references, each way, with the grant option.
+    const QString sql = U("select count(*) from rdb$user_privileges where rdb$user = ? and rdb$grantor = ? and "
+                          "rdb$relation_name = 'ETABLISSEMENT' and rdb$grant_option = 1");
+    EXPECT_EQ(selectValue(tr, sql, {U("VRK_ECOLE"), U("SYSDBA")}).toInt(), 5);
+    EXPECT_EQ(selectValue(tr, sql, {U("SYSDBA"), U("VRK_ECOLE")}).toInt(), 5);
+  }
+  att->detach();
+  // A wrong password of the administrator: the connection's failure reaches the caller.
+  ini.DBAPassword = U("mauvais");
+  SetGlobalIni(&ini);
+  EXPECT_THROW(TDataModuleGRANT::AccorderDroits(ini.GetConnectionString()), Error);
+  SetGlobalIni(nullptr);
 }
