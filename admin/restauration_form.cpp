@@ -1,4 +1,5 @@
 #include "admin/restauration_form.h"
+#include "admin/archives_sauvegarde.h"
 #include "admin/sauvegarde_form.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
@@ -165,6 +166,12 @@ void TFRestauration::showEvent(QShowEvent* event) {
 
 int TFRestauration::ValiderClick() {
   TVarnokeCSv2Ini& ini = reglages();
+  TRestaurationBase r(ini, Dialogues);
+  r.Entree = ComboBoxPath->currentText();
+  if (r.SourceDisquette()) {
+    AfficheMessage(MessagePasDeDisquette());
+    return ModalResult::mrCancel;
+  }
   const bool autreFichier = !Destination().isEmpty() && Destination() != ini.GetDatabaseCopyPath();
   if (!autreFichier) {
     bool confirme;
@@ -199,9 +206,8 @@ int TFRestauration::ValiderClick() {
   } retour{this, progression};
   log(QString());
   log(S("Demande de restauration ") + DateTime::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-  TRestaurationBase r(ini, Dialogues);
-  r.Entree = ComboBoxPath->currentText();
-  r.Tout = CheckBoxRestoreAll->isChecked() && CheckBoxRestoreAll->isVisible();
+  // The box is hidden (not only out of sight with its panel) for the file kinds.
+  r.Tout = CheckBoxRestoreAll->isChecked() && !CheckBoxRestoreAll->isHidden();
   r.FichierDestination = Destination();
   r.HorsConnexion = ModeChooser();
   r.ConnexionsPropres = [] { return ServeurRDM() ? ServeurRDM()->ConnectedCount() : 0; };

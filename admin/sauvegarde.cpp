@@ -354,13 +354,16 @@ QString TRestaurationBase::choisir(const QString& dossier, const QString& filtre
   return choisi;
 }
 
+bool TRestaurationBase::SourceDisquette() const {
+  if (Entree == EntreeDisquetteSimple) return true;
+  const bool cle = Entree != EntreeGbz && Entree != EntreeGbk && Entree != EntreeArchive && Entree != EntreeDisqueSimple;
+  return cle && EstDisquette(Entree, ini_.ReadString(S("Backup"), Entree, QString()));
+}
+
 void TRestaurationBase::RestaurerBase() {
   const QString gbkDistant = PathCombine(DossierBase, S("data.gbk"));
   const QString gbzLocal = PathCombine(ini_.GetBaseFolder(), S("data.gbz"));
-  const bool cle = Entree != EntreeGbz && Entree != EntreeGbk && Entree != EntreeArchive && Entree != EntreeDisqueSimple &&
-                   Entree != EntreeDisquetteSimple;
-  const bool disquette =
-      Entree == EntreeDisquetteSimple || (cle && EstDisquette(Entree, ini_.ReadString(S("Backup"), Entree, QString())));
+  const bool disquette = SourceDisquette();
   if (disquette) {
     AfficheMessage(MessagePasDeDisquette());
     return;
@@ -397,13 +400,8 @@ void TRestaurationBase::RestaurerBase() {
     const QString temp = PathCombine(FichierDestination.isEmpty() ? DossierBase : QFileInfo(FichierDestination).absolutePath(),
                                      S("dataTemp.gdb"));
     if (UnZip(choisi, temp) != 0) throw Error(S("Impossible de dézipper le fichier ") + choisi + S(" en ") + temp);
-    try {
-      RemplacerBase(temp);
-    } catch (...) {
-      QFile::remove(temp);
-      throw;
-    }
-    QFile::remove(temp);
+    // Kept when the database could not be replaced: the message names it.
+    RemplacerBase(temp);
   } else if (Entree == EntreeArchive) {
     archive = true;
     RestaurerArchive(choisir(PathCombine(ini_.GetBaseFolder(), S("backup")),
@@ -476,10 +474,15 @@ void TRestaurationBase::RestaurerGbk() {
 }
 
 void TRestaurationBase::RemplacerBase(const QString& fichier) {
-  ini_.CheckOtherConnections(0);
+  const QString cible = FichierDestination.isEmpty() ? ini_.GetDatabaseCopyPath() : FichierDestination;
+  try {
+    if (QFileInfo::exists(ini_.GetDatabaseCopyPath())) ini_.CheckOtherConnections(0);
+  } catch (const Error& e) {
+    throw Error(e.message() + S("\rLa base ") + cible +
+                S(" n'a pas été remplacée. La base restaurée est conservée dans le fichier ") + fichier);
+  }
   QThread::msleep(500);
   ini_.CopyDatabaseTo(PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb")), false);
-  const QString cible = FichierDestination.isEmpty() ? ini_.GetDatabaseCopyPath() : FichierDestination;
   // A file that cannot be renamed onto the target (another disk) is copied
   // beside it first.
   bool ok = remplacerParRenommage(fichier, cible);
@@ -495,6 +498,7 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
   if (!ok)
     throw Error(S("Impossible de remplacer le fichier base de données par le fichier ") + fichier + S("\r\r") +
                 S("Arréter VarnokeCSv2 et remplacer le fichier data.gdb par le fichier ") + fichier);
+  QFile::remove(fichier);
   FichierRestaure = FichierDestination.isEmpty() ? ini_.BaseName : FichierDestination;
 }
 

@@ -104,6 +104,8 @@ public:
   // Called before and after a picker opens (the progress window hides).
   std::function<void(bool ouvert)> Dialogue;
 
+  // The selected source is on the floppy drive (this workstation has none).
+  bool SourceDisquette() const;
   void RestaurerBase();
   void RestaurerGbk();
   void RemplacerBase(const QString& fichier);

@@ -195,6 +195,44 @@ TEST_F(admin_SauvegardeForms, ConfirmedRestoreReplacesTheDatabaseAndClosesWithOk
   EXPECT_TRUE(ui.texts().join(U("\n")).contains(U("La restauration s'est correctement terminée.")));
 }
 
+// A [Backup] key with the annex box ticked restores the key's complete
+// backup (its "VRKV2_DATA.zip"); a floppy source is refused before any question.
+TEST_F(admin_SauvegardeForms, TheAnnexBoxRestoresTheKeysCompleteBackup) {
+  {
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U("Disque dur");
+    s.SauvegarderTout();  // the annexes are missing: logged and skipped
+  }
+  ASSERT_TRUE(QFileInfo::exists(tmp.path() + U("/sauve/VRKV2_DATA.zip")));
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Perdue' where ID = 610501"));
+  seul();
+  TFRestauration form;
+  ModalScript script;
+  script.then("TFormValidSup", [](QWidget* w) {
+    auto* f = static_cast<TFormValidSup*>(w);
+    f->EditOUI->setText(U("OUI"));
+    f->Valider->click();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    form.ComboBoxPath->setCurrentIndex(form.ComboBoxPath->findText(U("Disque dur")));
+    form.CheckBoxRestoreAll->setChecked(true);
+    form.Valider->click();
+  });
+  EXPECT_EQ(form.exec(), ModalResult::mrOk);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(form.MemoLog->toPlainText().contains(U("Fichier restauré : data.gbk"))) << form.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(designation(), U("Avant restauration"));
+
+  ui.shown.clear();
+  TFRestauration simple;
+  simple.setProperty("ModeSimple", true);
+  simple.SetModeChooser(true);
+  QTimer::singleShot(0, &simple, [&] { simple.Valider->click(); });  // "Disquette (.gdb zipper)"
+  EXPECT_EQ(simple.exec(), ModalResult::mrCancel);
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.lastText(), U("Il n'y a pas de lecteur de disquette sur ce poste"));
+}
+
 TEST_F(admin_SauvegardeForms, ChooserModeRestoresIntoAnotherFileWithoutQuestion) {
   const QString gbz = sauvegarde();
   const QString autre = tmp.path() + U("/ancienne.fdb");

@@ -374,8 +374,24 @@ TEST_F(admin_Sauvegarde, SimpleBackupWhileAnotherAttachmentWritesGivesAValidData
     EXPECT_FALSE(rapport.join(U("\n")).contains(U("ERROR"), Qt::CaseInsensitive)) << rapport.join(U("\n")).toStdString();
   }
   EXPECT_EQ(dump(extrait), avant);
-  // Its restore replaces the database.
+  // Its restore replaces the database only once nobody is attached: the
+  // fixture's attachment stays, the database stays, the unzipped copy is kept.
   exec(U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+  const QStringList apres = dump(dbPath);
+  {
+    TRestaurationBase r(*ini, ouvrir(s.Cible));
+    r.Entree = TRestaurationBase::EntreeDisqueSimple;
+    r.HorsConnexion = true;
+    try {
+      r.RestaurerBase();
+      FAIL();
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(U("La base restaurée est conservée dans le fichier ") + tmp.path() + U("/dataTemp.gdb")))
+          << e.message().toStdString();
+    }
+    EXPECT_EQ(dump(dbPath), apres);
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb")));
+  }
   seul();
   TRestaurationBase r(*ini, ouvrir(s.Cible));
   r.Entree = TRestaurationBase::EntreeDisqueSimple;
