@@ -7,6 +7,7 @@
 #include "admin/param_configuration.h"
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
+#include "admin/save_restore_form.h"
 #include "app/session/old_db_connect_list_form.h"
 #include "foundation/common/messages.h"
 
@@ -25,4 +26,5 @@ void EnregistrerFenetresAdmin() {
   EnregistrerConfigurationAppli();
   EnregistrerFenetreOutilsConsole();
   EnregistrerFenetresInfosProgrammes();
+  EnregistrerFenetresSauvegarde();
 }

@@ -1,34 +1,70 @@
 #pragma once
-// TFRestauration: the restore window (caption "Restauration").
+// TFRestauration: the restore window (caption "Restauration"). It puts a
+// backup of the backup window back in place of the main database, or
+// restores one into another database file (the database chooser's
+// destination, HorsConnexion). The runs are TRestaurationBase's; the window
+// asks the confirmation, shows the progress and the log
+// ("Restauration.log" in the install folder).
 //
-// Stand-in for the settings-and-maintenance subsystem's restore window: it
-// keeps that window's interface (IRestauration) so that the database chooser
-// is complete, and tells the user the restore is not available yet; closing
-// it gives Cancel, so a caller never connects to a database that was not
-// restored. Callers create it through CreerRestauration(); tests replace the
-// factory with SetRestaurationFactory.
+// Callers create it through CreerRestauration() (tests replace the factory
+// with SetRestaurationFactory) or the window-class registry; the tools
+// window sets the property ModeSimple before showing it.
 #include "admin/restauration.h"
+#include "admin/sauvegarde.h"
 #include "foundation/ui/form_modale.h"
 #include <functional>
 #include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class TLogger;
 
 class TFRestauration : public TFormModale, public IRestauration {
   Q_OBJECT
+  Q_PROPERTY(bool ModeSimple READ ModeSimple WRITE SetModeSimple)
 public:
   explicit TFRestauration(QWidget* parent = nullptr);
   ~TFRestauration() override;
 
   int ShowModal() override;
+  QString BaseRestauree() const override;
 
-  QLabel* LabelMessage;
-  QLabel* LabelDestination;
-  QPushButton* BoutonFermer;
+  bool ModeSimple() const { return simple_ || force_; }
+  // Set by the tools window: the simple mode for the form's life.
+  void SetModeSimple(bool value) { force_ = value; }
+
+  QComboBox* ComboBoxPath;
+  QCheckBox* CheckBoxRestoreAll;
+  QPushButton* Valider;
+  QPushButton* Annuler;
+  QLabel* LabelFileTo;
+  QPlainTextEdit* MemoLog;
+  QWidget* PanelWait;
+  QWidget* IdentP;
+  QTimer* TimerClose;
+  // The pickers (tests answer them).
+  DialoguesFichiers Dialogues;
+  // The restored file (as the server sees it).
+  QString FichierRestaure;
+
+  // OK: the confirmation, then the restore; the modal result it closes with.
+  int ValiderClick();
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+private:
+  void majVisibilite();
+  void log(const QString& texte);
+  bool simple_ = false;
+  bool force_ = false;
+  bool montre_ = false;
+  TLogger* logger_ = nullptr;
 };
 
 using RestaurationFactory = std::function<std::unique_ptr<IRestauration>()>;

@@ -1,4 +1,5 @@
 #include "admin/restauration_form.h"
+#include "foundation/data/server_module_fixture.h"
 #include "foundation/common/messages.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -9,28 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-TEST(TFRestaurationStandIn, SaysTheRestoreIsNotAvailableAndClosesWithCancel) {
-  TFRestauration form;
-  form.SetModeChooser(true);
-  form.SetDestination(U("/srv/firebird/Restauration/Restaure.gdb"));
-  EXPECT_EQ(form.windowTitle(), U("Restauration"));
-  EXPECT_TRUE(form.LabelMessage->text().contains(U("pas encore disponible")));
-
-  int seenOnScreen = 0;
-  QTimer::singleShot(0, &form, [&] {
-    seenOnScreen = form.isVisible() && form.LabelDestination->text().contains(U("Restaure.gdb"));
-    form.BoutonFermer->click();
-  });
-  EXPECT_EQ(form.ShowModal(), ModalResult::mrCancel);
-  EXPECT_EQ(seenOnScreen, 1);
-
-  // Escape ends it the same way: never OK, so the chooser connects to nothing.
-  QTimer::singleShot(0, &form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
-  EXPECT_EQ(form.ShowModal(), ModalResult::mrCancel);
-
-  RenderScreenshot(form, U("admin_restauration_stand_in.png"));
-}
-
 // A restore that succeeds without a window, as the chooser's tests use it.
 class RestaurationReussie : public IRestauration {
 public:
@@ -44,7 +23,9 @@ private:
   int* shown_;
 };
 
-TEST(RestaurationFactory, TestsReplaceTheWindowAndPutTheDefaultBack) {
+class RestaurationFactory_ : public server_module_test::ServerModule {};
+
+TEST_F(RestaurationFactory_, TestsReplaceTheWindowAndPutTheDefaultBack) {
   {
     std::unique_ptr<IRestauration> defaut = CreerRestauration();
     EXPECT_NE(dynamic_cast<TFRestauration*>(defaut.get()), nullptr);

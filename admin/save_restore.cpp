@@ -1,18 +1,26 @@
 #include "admin/save_restore.h"
+#include "foundation/data/zyl_tools.h"
 #include "foundation/common/hourglass.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/db/services.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
-  ServerName = ini.BaseServer;
+  // The server as the connection names it: with its port (DBPort, or a
+  // DBConnect "host/port:path").
+  ServerName = ConnectionString::ServerPart(ini.GetConnectionString());
   DatabaseName = ini.BaseName;
   // The embedded engine of this process knows no password: its services
   // run as SYSDBA, as the copies of the database do.
@@ -34,6 +42,41 @@ void TsaveRestore::ligne(const QString& texte, int seuil) {
   }
   ++compteur_;
   if (Verbose && Log) Log->append(texte);
+}
+
+namespace {
+// The errors a validation line reports: "… : 3 ERRORS found" (a table or
+// an index), or a line that names an error without a count.
+int erreursLigne(const QString& ligne) {
+  static const QRegularExpression compte(QStringLiteral("(\\d+)\\s+errors?\\s+found"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = compte.match(ligne);
+  if (m.hasMatch()) return m.captured(1).toInt();
+  return ligne.contains(QStringLiteral("error"), Qt::CaseInsensitive) ? 1 : 0;
+}
+}  // namespace
+
+int TsaveRestore::Valider(bool reparer) {
+  SablierScope sablier;
+  compteur_ = 0;
+  int erreurs = 0;
+  ServiceManager service(ServerName, UserName, Password);
+  const auto rapport = [this, &erreurs](const QString& l) {
+    erreurs += erreursLigne(l);
+    if (compteur_ > 100) {
+      QCoreApplication::processEvents();
+      compteur_ = 0;
+    }
+    ++compteur_;
+    if (Log) Log->append(l);
+  };
+  service.validate(DatabaseName, false, rapport);
+  if (reparer && erreurs > 0) {
+    if (Log) Log->append(S("Réparation de la base"));
+    service.validate(DatabaseName, true, rapport);
+  }
+  if (Log) Log->append(S("Validation terminée"));
+  return erreurs;
 }
 
 void TsaveRestore::Sauvegarder() {
@@ -61,4 +104,45 @@ int TsaveRestore::NombreAutresConnexions() {
   TVarnokeCSv2Ini* ini = GlobalIni();
   if (!ini) throw Error(S("Paramètres du poste non chargés"));
   return NombreAutresConnexions(*ini);
+}
+
+void TsaveRestore::ReconstruireBase(QStringList* log, bool reparer) {
+  // Read again from the file: the cycle does not depend on what the
+  // program changed in its own settings object.
+  const TVarnokeCSv2Ini* global = GlobalIni();
+  const QString dossier = global ? QFileInfo(global->IniFilePath()).absolutePath() : QString();
+  TVarnokeCSv2Ini ini(nullptr, dossier, true);
+  ini.NoSave = true;
+  ReconstruireBase(log, ini, reparer);
+}
+
+void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool reparer) {
+  QStringList local;
+  TsaveRestore s;
+  s.Log = log ? log : &local;
+  s.ChargerIni(ini);
+  s.BackupFile = PathCombine(ini.GetBaseFolder(), S("data.gbk"));
+  const auto maintenant = [] { return DateTime::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); };
+  s.Log->append(S("Sauvegarde/restauration de la base lancée à : ") + maintenant());
+  s.Log->append(S("Attention : l'opération peut prendre plusieurs minutes"));
+  s.Valider(reparer);
+  s.Sauvegarder();
+
+  const QString copie = PathCombine(ini.GetBackupFolder(), S("data.gdb"));
+  if (ini.CopyDatabaseTo(copie, true)) {
+    s.Log->append(S("Copie de la base faites :") + copie);
+  } else {
+    const QString ligne = S("Impossible de faire une copie de la base d'origine vers :") + copie;
+    s.Log->append(ligne);
+    if (AfficheMessageDlg(ligne, MessageKind::Warning, MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
+      throw Error(ligne + S(". Restauration abandonnée."));
+  }
+
+  // The server replaces the file only when nobody uses it: a restore over
+  // a database in use would leave a mix of both.
+  const int autres = NombreAutresConnexions(ini);
+  if (autres > 0)
+    throw Error(S("D'autres utilisateurs (ou programmes) sont connectés à la base.\r La restauration est impossible "));
+  s.Restaurer();
+  s.Log->append(S("Reconnexion OK et MAJ InfoBase"));
 }

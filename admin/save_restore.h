@@ -39,11 +39,26 @@ public:
   // password.
   void ChargerIni(const TVarnokeCSv2Ini& ini);
 
+  // The server's check of DatabaseName: its report lines into Log, then
+  // "Validation terminée". The check only reports; with `reparer`, when it
+  // found errors, the engine's full validation then repairs what it can
+  // (which may drop damaged records: only when the user asks for it).
+  // Returns the number of errors the check reported.
+  int Valider(bool reparer = false);
   // Backs DatabaseName up into BackupFile; "Sauvegarde terminée" into Log.
   void Sauvegarder();
   // Restores BackupFile into DatabaseName, replacing it, with 3000 page
   // buffers; "Restauration terminée à : " and the date and time into Log.
   void Restaurer();
+
+  // The full cycle (the re-indexing of the database): validation, backup
+  // into "data.gbk" beside the database, a dated copy of the database in the
+  // backup folder, then the restore in place, which needs the database
+  // alone. `log` (not null) receives the progress lines. With `reparer` the
+  // validation repairs the errors it finds. A copy that cannot be made asks
+  // whether to go on; "Non" raises "… Restauration abandonnée.".
+  static void ReconstruireBase(QStringList* log, bool reparer = false);
+  static void ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool reparer = false);
 
   // The attachments to the workstation's database other than the check's
   // own (this program's other connections included).

@@ -141,7 +141,7 @@ void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::f
     m->LancerTelemaintenance();
   };
   s.ConnexionBase = [reglages, reconnecter] { return ConnexionBase(*reglages, reconnecter); };
-  s.Reindexation = [deconnecter] { TSaveRestoreForm::Reindexer(deconnecter); };
+  s.Reindexation = [deconnecter, reconnecter] { TSaveRestoreForm::Reindexer(deconnecter, reconnecter); };
   s.ListeTranchesOgil = [] {
     AfficherResultatDataset(TDataModuleOGIL::Instance().ListeTranches(), QStringLiteral("Table TRANCHE_TARIF"), QString());
   };

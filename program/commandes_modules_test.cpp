@@ -14,6 +14,7 @@
 #include "app/session/zyl_password.h"
 #include "platform/base/clock.h"
 #include "admin/save_restore_form.h"
+#include <QtWidgets/QPushButton>
 #include "aids/data_module_ogil.h"
 #include "app/data/cdm2.h"
 #include "finance/paye_produits.h"
@@ -406,7 +407,6 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
     std::function<int()> appels;
     QString texte;  // in the message shown
   } cas[] = {
-      {"menureindexation", [] { return TSaveRestoreForm::Appels(); }, U("pas encore disponible")},
       {"MenuExecuteProcedure", [] { return TRecalculPayeProduits::Appels(); }, TRecalculPayeProduits::Message()},
   };
   for (const auto& c : cas) {
@@ -420,6 +420,30 @@ TEST_F(CommandesModulesTest, CommandsOfModulesStillToComeSayTheyAreNotAvailable)
   }
   EXPECT_EQ(deconnexions, 0) << "the program keeps its database";
   EXPECT_EQ(reconnexions, 0);
+}
+
+// "Réindexation de la base": the program lets its database go, shows the
+// dialog, and connects again once the dialog is closed.
+TEST_F(CommandesModulesTest, ReindexingDisconnectsShowsTheDialogAndReconnects) {
+  lancer();
+  TSaveRestoreForm::FacteurAttente() = 0;
+  int deconnexions = 0, reconnexions = 0;
+  ServicesCommandes s;
+  CompleterServicesModules(s, *ini, [&] { ++deconnexions; }, [&] { ++reconnexions; });
+  InstallerCommandesMenus(s);
+  int deconnecteAvant = -1, reconnecteAvant = -1;
+  ModalScript script;
+  script.then("TSaveRestoreForm", [&](QWidget* w) {
+    deconnecteAvant = deconnexions;
+    reconnecteAvant = reconnexions;
+    static_cast<TSaveRestoreForm*>(w)->CancelBtn->click();
+  });
+  clic("menureindexation");
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(deconnecteAvant, 1);
+  EXPECT_EQ(reconnecteAvant, 0);
+  EXPECT_EQ(reconnexions, 1);
+  TSaveRestoreForm::FacteurAttente() = 1;
 }
 
 // "Liste des tranches": the OGIL tariff tranches in code order, in the

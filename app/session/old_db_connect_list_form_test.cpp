@@ -242,17 +242,19 @@ TEST_F(ChooserFormTest, BaseSavedPageShowsTheRowsAndValidatesTheCurrentOne) {
   EXPECT_EQ(form.CheminChoisi(), closing + U("/T2_2023/data.gdb"));
 }
 
-TEST_F(ChooserFormTest, RestoreWithTheStandInChoosesNothing) {
+TEST_F(ChooserFormTest, ACancelledRestoreChoosesNothing) {
   RecordingUserInteraction ui;
+  SetGlobalIni(ini.get());  // the restore window reads the workstation's settings
   TOldDbConnectListForm form(*ini);
   form.OuvrirPage(DbChooser::PageLocale);
   ModalScript script;
-  script.then("TFRestauration", [](QWidget* w) { static_cast<TFRestauration*>(w)->BoutonFermer->click(); });
+  script.then("TFRestauration", [](QWidget* w) { static_cast<TFRestauration*>(w)->Annuler->click(); });
   form.ButtonRestore->click();
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(form.result(), 0);
   EXPECT_EQ(form.CheminChoisi(), QString());
   EXPECT_TRUE(ui.shown.isEmpty());
+  SetGlobalIni(nullptr);
 }
 
 TEST_F(ChooserFormTest, ARestoreThatSucceedsIsValidated) {

@@ -3,6 +3,7 @@
 // that say why one failed.
 #include "foundation/common/files_folders.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/copie_base.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/date_time.h"
@@ -23,6 +24,11 @@ QString EEchecSave::GetFullMessage() const {
 // while it stays in use; the copy is then rebuilt into a plain database file
 // at the destination.
 bool TVarnokeCSv2Ini::CopyDatabaseTo(const QString& destination, bool withDatePrefix) {
+  return CopyDatabaseOf(*this, GetConnectionString(), destination, withDatePrefix, &lastCopy_);
+}
+
+bool CopyDatabaseOf(const TVarnokeCSv2Ini& ini, const QString& connection, const QString& destination,
+                    bool withDatePrefix, QString* copy) {
   QString target = destination;
   const QFileInfo fi(destination);
   if (!QDir().mkpath(fi.absolutePath())) return false;
@@ -30,26 +36,28 @@ bool TVarnokeCSv2Ini::CopyDatabaseTo(const QString& destination, bool withDatePr
     target = QDir(fi.absolutePath())
                  .filePath(DateTime::now().toString(QStringLiteral("dd.MM.yy_hh'H'mm")) + QLatin1Char('_') + fi.fileName());
 
-  lastCopy_ = target;
-  const QString connection = GetConnectionString();
+  if (copy) *copy = target;
   const QString server = ConnectionString::ServerPart(connection);
   const QString database = ConnectionString::PathPart(connection);
   // Asked to copy the database onto itself (callers pass the copy path):
   // replacing the live file would lose it.
-  const QString self = QFileInfo(server.isEmpty() ? database : GetDatabaseCopyPath()).canonicalFilePath();
+  const QString fileName = WorkstationPaths::FileNameOf(database);
+  const QString reachable = server.isEmpty()                        ? database
+                            : connection == ini.GetConnectionString() ? ini.GetDatabaseCopyPath()
+                                                                      : QDir(ini.GetDatabaseFolder()).filePath(fileName);
+  const QString self = QFileInfo(reachable).canonicalFilePath();
   if (!self.isEmpty() && QFileInfo(target).canonicalFilePath() == self) return false;
   const QString stamp = QStringLiteral(".%1.%2.nbk").arg(QCoreApplication::applicationPid()).arg(DateTime::now().ms());
   // The backup is written by the engine that holds the database, beside it;
   // this workstation reads it there (its own folder, or the server's share).
-  const QString backupOnServer = PathCombine(WorkstationPaths::FolderOf(database), GetBaseFileName() + stamp);
-  const QString backupHere =
-      server.isEmpty() ? backupOnServer : QDir(GetDatabaseFolder()).filePath(GetBaseFileName() + stamp);
+  const QString backupOnServer = PathCombine(WorkstationPaths::FolderOf(database), fileName + stamp);
+  const QString backupHere = server.isEmpty() ? backupOnServer : QDir(ini.GetDatabaseFolder()).filePath(fileName + stamp);
   const QString rebuilt = target + QStringLiteral(".part");
   bool ok = false;
   try {
     {
-      ServiceManager engine(server, server.isEmpty() ? QStringLiteral("SYSDBA") : DBAUserName,
-                            server.isEmpty() ? QString() : DBAPassword);
+      ServiceManager engine(server, server.isEmpty() ? QStringLiteral("SYSDBA") : ini.DBAUserName,
+                            server.isEmpty() ? QString() : ini.DBAPassword);
       engine.nbackup(database, backupOnServer);
     }
     QFile::remove(rebuilt);

@@ -200,3 +200,22 @@ void ServiceManager::restore(const QString& file, const QString& database, int p
       },
       isc_info_svc_line, lignes(line));
 }
+
+void ServiceManager::validate(const QString& database, bool mend, const LineSink& line) {
+  if (!mend) {
+    run(
+        isc_action_svc_validate,
+        [&](Firebird::IXpbBuilder* spb, Firebird::ThrowStatusWrapper* st) {
+          spb->insertString(st, isc_spb_dbname, QFile::encodeName(database).constData());
+        },
+        isc_info_svc_line, lignes(line));
+    return;
+  }
+  run(
+      isc_action_svc_repair,
+      [&](Firebird::IXpbBuilder* spb, Firebird::ThrowStatusWrapper* st) {
+        spb->insertString(st, isc_spb_dbname, QFile::encodeName(database).constData());
+        spb->insertInt(st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_mend_db);
+      },
+      isc_info_svc_line, lignes(line));
+}

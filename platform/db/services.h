@@ -44,6 +44,12 @@ public:
   // The page size is the backup's.
   void restore(const QString& file, const QString& database, int pageBuffers = 0,
                const LineSink& line = LineSink());
+  // Checks the structure of `database`. Without `mend` the check only
+  // reports (online validation: the database stays in use, nothing is
+  // changed); with it the engine's full validation repairs what it can and
+  // needs the database alone (no other attachment). The report lines go
+  // to `line`.
+  void validate(const QString& database, bool mend, const LineSink& line = LineSink());
 
 private:
   using Fill = std::function<void(Firebird::IXpbBuilder*, Firebird::ThrowStatusWrapper*)>;

@@ -1,0 +1,123 @@
+#include "admin/archives_sauvegarde.h"
+#include "platform/base/errors.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <memory>
+#include <zip.h>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+Error nonReconnu(const QString& archive) { return Error(S("Format d'archive non reconnu : ") + archive); }
+
+struct FermerZip {
+  void operator()(zip_t* z) const {
+    if (z) zip_discard(z);
+  }
+};
+using ZipPtr = std::unique_ptr<zip_t, FermerZip>;
+
+ZipPtr ouvrirLecture(const QString& archive) {
+  if (!QFileInfo::exists(archive)) throw Error(S("Le fichier ") + archive + S(" n'existe pas"));
+  int erreur = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erreur);
+  if (!z) throw nonReconnu(archive);
+  return ZipPtr(z);
+}
+
+// The entry `index` written as `cible` through a temporary file beside it.
+void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QString& cible) {
+  zip_file_t* f = zip_fopen_index(z, index, 0);
+  if (!f) throw Error(S("Impossible de lire l'archive ") + archive);
+  const QString partiel = cible + S(".part");
+  QFile sortie(partiel);
+  bool ok = sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  QByteArray tampon(1 << 20, Qt::Uninitialized);
+  while (ok) {
+    const zip_int64_t lus = zip_fread(f, tampon.data(), zip_uint64_t(tampon.size()));
+    if (lus < 0) ok = false;
+    if (lus <= 0) break;
+    ok = sortie.write(tampon.constData(), lus) == lus;
+  }
+  zip_fclose(f);
+  sortie.close();
+  if (ok && QFileInfo::exists(cible)) ok = QFile::remove(cible);
+  if (ok) ok = QFile::rename(partiel, cible);
+  if (!ok) {
+    QFile::remove(partiel);
+    throw Error(S("Impossible d'extraire ") + archive + S(" vers ") + cible);
+  }
+}
+}  // namespace
+
+void ZipFichiers(const QString& archive, const QStringList& fichiers) {
+  const QString partiel = archive + S(".part");
+  QFile::remove(partiel);
+  int erreur = 0;
+  ZipPtr z(zip_open(QFile::encodeName(partiel).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur));
+  if (!z) throw Error(S("Impossible de créer l'archive ") + archive);
+  for (const QString& fichier : fichiers) {
+    zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(fichier).constData(), 0, -1);
+    if (!source || !QFileInfo(fichier).isFile()) {
+      if (source) zip_source_free(source);
+      throw Error(S("Impossible d'ajouter le fichier ") + fichier + S(" à l'archive ") + archive);
+    }
+    const zip_int64_t index =
+        zip_file_add(z.get(), QFileInfo(fichier).fileName().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      throw Error(S("Impossible d'ajouter le fichier ") + fichier + S(" à l'archive ") + archive);
+    }
+    zip_set_file_compression(z.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+  }
+  // zip_close writes the archive; on failure the handle stays ours.
+  if (zip_close(z.get()) != 0) {
+    QFile::remove(partiel);
+    throw Error(S("Impossible d'écrire l'archive ") + archive);
+  }
+  z.release();
+  if (QFileInfo::exists(archive) && !QFile::remove(archive)) {
+    QFile::remove(partiel);
+    throw Error(S("Impossible de remplacer l'archive ") + archive);
+  }
+  if (!QFile::rename(partiel, archive)) throw Error(S("Impossible d'écrire l'archive ") + archive);
+}
+
+int Zip(const QString& source, const QString& archive) {
+  try {
+    ZipFichiers(archive, {source});
+    return 0;
+  } catch (const Error&) {
+    return 1;
+  }
+}
+
+int UnZip(const QString& archive, const QString& cible) {
+  ZipPtr z = ouvrirLecture(archive);
+  if (zip_get_num_entries(z.get(), 0) < 1) return 1;
+  try {
+    extraire(z.get(), 0, archive, cible);
+    return 0;
+  } catch (const Error&) {
+    return 1;
+  }
+}
+
+QStringList EntreesZip(const QString& archive) {
+  ZipPtr z = ouvrirLecture(archive);
+  QStringList noms;
+  const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char* nom = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+    // The older archives may carry folders: the file name alone counts.
+    if (nom) noms << QFileInfo(QString::fromUtf8(nom).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  }
+  return noms;
+}
+
+QString MessagePasDeDisquette() { return S("Il n'y a pas de lecteur de disquette sur ce poste"); }
+
+bool EstDisquette(const QString& cle, const QString& dossier) {
+  return cle.contains(S("disquette"), Qt::CaseInsensitive) || dossier.left(2).compare(S("A:"), Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The archives of the backups: ".gbz" and ".ZylZip" hold one file, a
+// complete backup ("VRKV2_DATA.zip") several; all are zip archives
+// compressed at deflate level 9, their entries named by the file name
+// alone. An archive of an older installation is read when it is a zip.
+//
+//   if (Zip(gbk, gbz) != 0) throw EEchecSave(...);
+//   if (UnZip(gbz, gbk) != 0) throw Error(...);
+//   ZipFichiers(QStringLiteral("temp.zip"), {data, courriers, ini});
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// One-file archive of `source` (the archive replaced); 0 on success.
+int Zip(const QString& source, const QString& archive);
+// The archive's first entry written as `cible` (replaced only once the
+// whole entry is read); 0 on success. An archive that is not a zip raises
+// "Format d'archive non reconnu : " + archive.
+int UnZip(const QString& archive, const QString& cible);
+// An archive of the files (replaced); raises Error naming the file that failed.
+void ZipFichiers(const QString& archive, const QStringList& fichiers);
+// The entries' names in archive order; raises "Format d'archive non
+// reconnu : " + archive when it is not a zip.
+QStringList EntreesZip(const QString& archive);
+
+// The floppy drive: this workstation has none.
+QString MessagePasDeDisquette();
+// A destination or source on the floppy drive: a [Backup] key containing
+// "disquette" or a folder beginning with "A:" (any case).
+bool EstDisquette(const QString& cle, const QString& dossier);

@@ -1,0 +1,578 @@
+#include "admin/sauvegarde.h"
+#include "admin/archives_sauvegarde.h"
+#include "admin/save_restore.h"
+#include "foundation/common/date_routines.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/zip_extraction.h"
+#include "foundation/data/copie_base.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/data/logger.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
+#include "foundation/data/zyl_tools.h"
+#include "platform/db/attachment.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+bool contient(const QString& texte, const char* mot) { return texte.contains(S(mot), Qt::CaseInsensitive); }
+
+// The folder of the main database as the server sees it (General/BaseName's).
+QString dossierServeur(const TVarnokeCSv2Ini& ini) { return WorkstationPaths::FolderOf(ini.BaseName); }
+
+void creerDossier(const QString& dossier, const QString& message) {
+  if (!QDir().mkpath(dossier)) throw Error(message);
+}
+
+// One rename that replaces `cible` (never a copy over a database file).
+bool remplacerParRenommage(const QString& fichier, const QString& cible) {
+  return std::rename(QFile::encodeName(fichier).constData(), QFile::encodeName(cible).constData()) == 0;
+}
+
+QString sansExtension(const QString& nom) { return QFileInfo(nom).completeBaseName(); }
+}  // namespace
+
+QString DossierCleSauvegarde(const TVarnokeCSv2Ini& ini, const QString& cle) {
+  const QString defaut = PathCombine(ini.GetBaseFolder(), S("BackUp"));
+  return ini.LocalPath(ini.ReadString(S("Backup"), cle, defaut));
+}
+
+void MarquerBaseSaine(const TVarnokeCSv2Ini& ini) {
+  try {
+    auto base = Attachment::attach(ini.GetConnectionOptions());
+    {
+      Transaction tr(*base);
+      executeSql(tr, S("update INFOSBASE set CORROMPUE=0"));
+      tr.commit();
+    }
+    base->detach();
+  } catch (const Error& e) {
+    LogError(S("update INFOSBASE set CORROMPUE=0"), e);
+  }
+}
+
+// ================================================================ backup
+
+TSauvegardeBase::TSauvegardeBase(TVarnokeCSv2Ini& ini, DialoguesFichiers dialogues)
+    : DossierBase(ini.GetDatabaseFolder()), ini_(ini), dialogues_(std::move(dialogues)) {}
+
+QStringList TSauvegardeBase::Destinations(const TVarnokeCSv2Ini& ini) {
+  QStringList cles;
+  ini.ReadSection(S("Backup"), cles);
+  if (cles.isEmpty()) cles << S("Autre");
+  return cles;
+}
+
+bool TSauvegardeBase::ModeSimple(const TVarnokeCSv2Ini& ini, bool force) {
+  return force || ini.IsDBConnectWithAt() || ini.SauvegardeSimple;
+}
+
+void TSauvegardeBase::log(const QString& texte, bool date) const {
+  if (AjouterLog) AjouterLog(texte, date);
+}
+
+QString TSauvegardeBase::dossierDestination(const QString& defaut) const {
+  const QString valeur = ini_.ReadString(S("Backup"), Entree, defaut);
+  return ini_.LocalPath(valeur);
+}
+
+bool TSauvegardeBase::refuserDisquette(const QString& dossier) const {
+  // The folder as written ("A:\…"), before it is made a local path.
+  const QString ecrit = ini_.ReadString(S("Backup"), Entree, dossier);
+  if (!EstDisquette(Entree, ecrit)) return false;
+  AfficheMessage(MessagePasDeDisquette());
+  return true;
+}
+
+void TSauvegardeBase::DemanderDossierBase() {
+  QString choisi;
+  if (!ini_.BaseServer.isEmpty()) {
+    AfficheMessage(S("Impossible d'accéder au répertoire du serveur ") + DossierBase + S("\r") +
+                   S(". Choisissez le répertoire de la base sur le serveur. ") + ini_.BaseServer + S("\r\r") +
+                   S(" Si vous ne pouvez accéder à ce répertoire, vérifier que le répertoire") + S("\"VarnokeCSv2\"") +
+                   S(" est") + S(" partagé sur la machine serveur"));
+    if (dialogues_.Dossier) choisi = dialogues_.Dossier(S("Répertoire de la base de données sur le serveur ? "), QString());
+  } else if (dialogues_.Dossier) {
+    choisi = dialogues_.Dossier(S("Sélectionner le répertoire de la base sur la machine locale"), ini_.InstallPath());
+  }
+  if (choisi.isEmpty()) throw Error(S("Abandon de la sauvegarde "));
+  DossierBase = choisi;
+}
+
+void TSauvegardeBase::rapatrier(const QString& distant, const QString& local) {
+  if (QFileInfo(distant).absoluteFilePath().compare(QFileInfo(local).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+    return;
+  try {
+    CopieFichier(distant, local, true);
+    return;
+  } catch (const Error&) {
+  }
+  AfficheMessage(S("Impossible de copier le fichier du serveur ") + distant + S(" vers le poste local ") + local +
+                 S(". Veuillez sélectionner le fichier ") + distant + S(" dans la boite de dialogue "));
+  const QString choisi = dialogues_.Ouvrir ? dialogues_.Ouvrir(DossierBase, S("|*.gbk")) : QString();
+  if (choisi.isEmpty()) throw EEchecSave(QString(), distant);
+  if (QFileInfo(choisi).absoluteFilePath() == QFileInfo(local).absoluteFilePath()) return;
+  try {
+    CopieFichier(choisi, local, true);
+  } catch (const Error&) {
+    throw EEchecSave(S("Impossible de copier le fichier du serveur ") + choisi + S(" vers le poste local ") + local, choisi);
+  }
+}
+
+void TSauvegardeBase::SauvegarderNormal() {
+  const QString dossier = dossierDestination(PathCombine(ini_.GetBaseFolder(), S("BackUp")));
+  if (refuserDisquette(dossier)) return;
+  LogMessage(S("Début de la sauvegarde"), true, 1);
+  const QString horodatage = HorodatageFichier();
+  QString cible;
+  if (!contient(Entree, "autre")) {
+    cible = PathCombine(dossier, horodatage + S("_data.gbz"));
+  } else {
+    cible = dialogues_.Enregistrer ? dialogues_.Enregistrer(dossier, horodatage + S("_data.gbz"),
+                                                           S("Backup Interbase zipper (*.gbz)|*.gbz"))
+                                   : QString();
+    if (cible.isEmpty()) throw Error(S("Abandon de la sauvegarde"));
+    ini_.WriteString(S("Backup"), S("Autre"), QFileInfo(cible).absolutePath());
+  }
+  creerDossier(dossier, dossier + S("Impossible de créer le répertoire !") + dossier);
+  if (!QDir(DossierBase).exists()) DemanderDossierBase();
+
+  const QString gbkServeur = PathCombine(dossierServeur(ini_), S("data.gbk"));
+  const QString gbkDistant = PathCombine(DossierBase, S("data.gbk"));
+  const QString gbkLocal = PathCombine(ini_.GetBaseFolder(), S("data.gbk"));
+  const QString archive = PathCombine(ini_.GetBaseFolder(), S("data.gbz"));
+
+  QFile::remove(gbkDistant);
+  {
+    TsaveRestore service;
+    service.ChargerIni(ini_);
+    service.BackupFile = gbkServeur;
+    service.Sauvegarder();
+  }
+  MarquerBaseSaine(ini_);
+  if (ini_.debug) log(S("Fichier gbk créé sur le serveur"), false);
+
+  try {
+    if (ini_.IsLocalServer()) {
+      if (ini_.debug) log(S("Le PC est le serveur (ServeurIsLocal)"), false);
+    } else {
+      rapatrier(gbkDistant, gbkLocal);
+    }
+    QFile::remove(archive);
+    if (Zip(gbkLocal, archive) != 0)
+      throw EEchecSave(S("Impossible de Zipper le fichier ") + gbkLocal + S(" en ") + archive, gbkLocal);
+    if (archive.compare(cible, Qt::CaseInsensitive) != 0) {
+      try {
+        CopieFichier(archive, cible, true);
+      } catch (const Error&) {
+        throw EEchecSave(S("Impossible de copier le fichier ") + archive + S(" vers") + cible, archive);
+      }
+    }
+    const QString dossierCible = QFileInfo(cible).absolutePath();
+    for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath(), ini_.GetKeyboardDllPath()}) {
+      try {
+        if (QFileInfo::exists(f)) CopieFichier(f, PathCombine(dossierCible, QFileInfo(f).fileName()), true);
+      } catch (const Error&) {
+      }
+    }
+    // The letters database of the configuration, copied by the engine
+    // (it may be in use).
+    if (ini_.SaveCourrier) {
+      const QString courriers = ini_.GetLettersDatabase();
+      const QString atteint = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
+                                  ? ConnectionString::PathPart(courriers)
+                                  : PathCombine(DossierBase, WorkstationPaths::FileNameOf(courriers));
+      if (QFileInfo::exists(atteint))
+        CopyDatabaseOf(ini_, courriers, PathCombine(dossierCible, S("courriers.gdb")), false);
+    }
+    Cible = cible;
+    AfficheMessage(S("La base de données a été sauvegardée sur ") + cible);
+  } catch (const EEchecSave& e) {
+    if (AfficheMessageDlg(e.GetFullMessage() + S("\r") + S(" Voulez-vous effectuer une sauvegarde simple (Pas de fichier .gbk) ?"),
+                          MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes)
+      SauvegarderSimple();
+  }
+  LogMessage(S("Fin de la sauvegarde"), true, 1);
+}
+
+void TSauvegardeBase::SauvegarderSimple() {
+  try {
+    ini_.CheckOtherConnections(ConnexionsPropres ? ConnexionsPropres() : 0);
+  } catch (const Error&) {
+    // The copy is the engine's, consistent even while others write: this
+    // is an information only.
+    AfficheMessage(S("D'autres programmes accèdent à la base de données. \r Vérifier qu'ils ne sont pas actifs  "
+                     "(exemple : scanning peut être ouvert mais il ne doit pas enregistrer de passages)"));
+  }
+  QString dossier = dossierDestination(PathCombine(ini_.GetBaseFolder(), S("BackUp")));
+  if (refuserDisquette(dossier)) return;
+  QString cible;
+  if (Index == 2) {
+    cible = dialogues_.Enregistrer ? dialogues_.Enregistrer(dossier, QString(), S("Fichier .gdb zipper (*.ZylZip)|*.ZylZip"))
+                                   : QString();
+    if (cible.isEmpty()) throw Error(S("Abandon de la sauvegarde"));
+    dossier = QFileInfo(cible).absolutePath();
+    ini_.WriteString(S("Backup"), S("Autre"), dossier);
+  } else {
+    cible = PathCombine(dossier, S("data.ZylZip"));
+  }
+  creerDossier(dossier, dossier + S("Impossible de créer le répertoire !"));
+  const QString base = ini_.GetDatabaseCopyPath();
+  QTemporaryDir travail(PathCombine(ini_.GetBaseFolder(), S("copie_simple_XXXXXX")));
+  const QString copie = QDir(travail.path()).filePath(ini_.GetBaseFileName());
+  if (!travail.isValid() || !ini_.CopyDatabaseTo(copie, false) || Zip(copie, cible) != 0)
+    throw Error(S("Zip du fichier ") + base + S(" vers ") + cible + S(" impossible"));
+  Cible = cible;
+  AfficheMessage(S("La base a été sauvegardé vers le fichier ") + cible);
+  log(S(" La base a été sauvegardé vers le fichier ") + cible, true);
+}
+
+QString TSauvegardeBase::SauvegarderBaseAnnexe(const QString& nom) {
+  const QString atteint = PathCombine(DossierBase, nom);
+  if (!QFileInfo::exists(atteint))
+    throw Error(S("Le fichier ") + atteint + S(" n'est pas accessible ou n'existe pas sur le serveur"));
+  const QString nomGbk = sansExtension(nom) + S(".gbk");
+  const QString gbkDistant = PathCombine(DossierBase, nomGbk);
+  QFile::remove(gbkDistant);
+  {
+    TsaveRestore service;
+    service.ChargerIni(ini_);
+    service.DatabaseName = PathCombine(dossierServeur(ini_), nom);
+    service.BackupFile = PathCombine(dossierServeur(ini_), nomGbk);
+    service.Sauvegarder();
+  }
+  MarquerBaseSaine(ini_);
+  log(S("Fichier") + S(" \"") + nom + S("\"") + S(" sauvegardé sur le serveur "), false);
+  const QString local = PathCombine(ini_.InstallPath(), nomGbk);
+  rapatrier(gbkDistant, local);
+  log(S("Fichier ") + nomGbk + S(" sauvegardé vers ") + local, false);
+  return local;
+}
+
+void TSauvegardeBase::SauvegarderTout() {
+  QString dossier = dossierDestination(DernierDossier.isEmpty() ? PathCombine(ini_.GetBaseFolder(), S("BackUp"))
+                                                                : DernierDossier);
+  if (refuserDisquette(dossier)) return;
+  QString archive;
+  if (!contient(Entree, "autre")) {
+    archive = PathCombine(dossier, S("VRKV2_DATA.zip"));
+  } else {
+    archive = dialogues_.Enregistrer ? dialogues_.Enregistrer(dossier, HorodatageFichier() + S("_") + S("VRKV2_DATA.zip"),
+                                                             S("Fichiers  base de données Zippés (*.zip)|*.zip"))
+                                     : QString();
+    if (archive.isEmpty()) throw Error(S("Abandon de la sauvegarde"));
+    ini_.WriteString(S("Backup"), S("Autre"), QFileInfo(archive).absolutePath());
+  }
+  const QString dossierArchive = QFileInfo(archive).absolutePath();
+  creerDossier(dossierArchive, S("Impossible de créer le répertoire ! ") + dossierArchive);
+  DernierDossier = dossierArchive;
+  if (!QDir(DossierBase).exists()) DemanderDossierBase();
+
+  const QString temp = PathCombine(ini_.InstallPath(), S("temp.zip"));
+  QFile::remove(archive);
+  QFile::remove(temp);
+  QStringList fichiers, aSupprimer;
+  const QStringList bases{ini_.GetBaseFileName(), WorkstationPaths::FileNameOf(ini_.GetLettersDatabase()),
+                          WorkstationPaths::FileNameOf(ini_.GetReportsDatabase()), S("photos.gdb")};
+  for (int i = 0; i < bases.size(); ++i) {
+    try {
+      const QString copie = SauvegarderBaseAnnexe(bases[i]);
+      fichiers << copie;
+      aSupprimer << copie;
+    } catch (const Error& e) {
+      if (i == 0) {
+        for (const QString& f : aSupprimer) QFile::remove(f);
+        throw;
+      }
+      log(e.message(), false);
+    }
+  }
+  for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath(), ini_.IniFilePath()})
+    if (!f.isEmpty() && QFileInfo::exists(f)) fichiers << f;
+  try {
+    ZipFichiers(temp, fichiers);
+  } catch (const Error&) {
+    for (const QString& f : aSupprimer) QFile::remove(f);
+    throw;
+  }
+  for (const QString& f : aSupprimer) QFile::remove(f);
+  CopieFichier(temp, archive, true);
+  Cible = archive;
+  const QString texte = S("Sauvegarde terminée vers : ") + archive;
+  log(texte, false);
+  AfficheMessage(texte);
+}
+
+// ================================================================ restore
+
+const QString TRestaurationBase::EntreeGbz = QString::fromUtf8("Fichier interbase zippé (*.gbz)");
+const QString TRestaurationBase::EntreeGbk = QStringLiteral("Fichier interbase (*.gbk)");
+const QString TRestaurationBase::EntreeArchive = QStringLiteral("Fichier gbk Zipper (*.zip)");
+const QString TRestaurationBase::EntreeDisquetteSimple = QStringLiteral("Disquette (.gdb zipper)");
+const QString TRestaurationBase::EntreeDisqueSimple = QStringLiteral("Disque dur (.gdb zipper)");
+
+TRestaurationBase::TRestaurationBase(TVarnokeCSv2Ini& ini, DialoguesFichiers dialogues)
+    : DossierBase(ini.GetDatabaseFolder()), ini_(ini), dialogues_(std::move(dialogues)) {}
+
+QStringList TRestaurationBase::Sources(const TVarnokeCSv2Ini& ini, bool simple) {
+  if (simple) return {EntreeDisquetteSimple, EntreeDisqueSimple};
+  QStringList cles;
+  ini.ReadSection(S("Backup"), cles);
+  for (int i = 0; i < cles.size(); ++i)
+    if (cles[i].toLower() == S("autre")) {
+      cles.removeAt(i);
+      break;
+    }
+  return cles << EntreeGbz << EntreeGbk << EntreeArchive;
+}
+
+void TRestaurationBase::log(const QString& texte) const {
+  if (Log) Log(texte);
+}
+
+void TRestaurationBase::verifierConnexions() const {
+  // A missing database has no attachment to protect.
+  if (HorsConnexion || !QFileInfo::exists(ini_.GetDatabaseCopyPath())) return;
+  ini_.CheckOtherConnections(ConnexionsPropres ? ConnexionsPropres() : 0);
+}
+
+QString TRestaurationBase::choisir(const QString& dossier, const QString& filtre) {
+  if (Dialogue) Dialogue(true);
+  const QString choisi = dialogues_.Ouvrir ? dialogues_.Ouvrir(dossier, filtre) : QString();
+  if (Dialogue) Dialogue(false);
+  if (choisi.isEmpty()) throw Error(S("Abandon de la restauration"));
+  return choisi;
+}
+
+bool TRestaurationBase::SourceDisquette() const {
+  if (Entree == EntreeDisquetteSimple) return true;
+  const bool cle = Entree != EntreeGbz && Entree != EntreeGbk && Entree != EntreeArchive && Entree != EntreeDisqueSimple;
+  return cle && EstDisquette(Entree, ini_.ReadString(S("Backup"), Entree, QString()));
+}
+
+void TRestaurationBase::RestaurerBase() {
+  const QString gbkDistant = PathCombine(DossierBase, S("data.gbk"));
+  const QString gbzLocal = PathCombine(ini_.GetBaseFolder(), S("data.gbz"));
+  const bool disquette = SourceDisquette();
+  if (disquette) {
+    AfficheMessage(MessagePasDeDisquette());
+    return;
+  }
+  if (!HorsConnexion) {
+    verifierConnexions();
+    try {
+      if (Deconnecter) Deconnecter();
+    } catch (const Error&) {
+      throw Error(S("Impossible de se déconnecter de la base"));
+    }
+    if (FermerAnnexes) FermerAnnexes();
+  }
+  const QString avant = PathCombine(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
+  if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, true))
+    log(S("Base d'origine copiée vers ") + avant);
+  else
+    log(S("Echec de copie de la base  d'origine vers ") + avant);
+
+  bool archive = false;
+  if (Entree == EntreeGbk) {
+    const QString choisi = choisir(DossierBase, S("Backup interbase (*.gbk)|*.gbk"));
+    CopieFichier(choisi, gbkDistant, true);
+    RestaurerGbk();
+  } else if (Entree == EntreeGbz) {
+    const QString choisi = choisir(ini_.GetBackupFolder(), S("Backup interbase zippé (*.gbz)|*.gbz"));
+    if (UnZip(choisi, gbkDistant) != 0)
+      throw Error(S("Impossible de dézipper le fichier ") + choisi + S(" en ") + gbkDistant);
+    RestaurerGbk();
+  } else if (Entree == EntreeDisqueSimple) {
+    const QString choisi =
+        choisir(PathCombine(ini_.GetBaseFolder(), S("backup")), S("data.gdb Zippé (*.ZylZip)|*.ZylZip"));
+    // Unzipped beside the database, so that it replaces it by a rename.
+    const QString temp = PathCombine(FichierDestination.isEmpty() ? DossierBase : QFileInfo(FichierDestination).absolutePath(),
+                                     S("dataTemp.gdb"));
+    if (UnZip(choisi, temp) != 0) throw Error(S("Impossible de dézipper le fichier ") + choisi + S(" en ") + temp);
+    // Kept when the database could not be replaced: the message names it.
+    RemplacerBase(temp);
+  } else if (Entree == EntreeArchive) {
+    archive = true;
+    RestaurerArchive(choisir(PathCombine(ini_.GetBaseFolder(), S("backup")),
+                             S("Fichiers  base de données Zippés (*.zip)|*.zip")));
+  } else {
+    const QString dossier = DossierCleSauvegarde(ini_, Entree);
+    if (Tout) {
+      archive = true;
+      RestaurerArchive(PathCombine(dossier, S("VRKV2_DATA.zip")));
+    } else {
+      const QString source = PathCombine(dossier, S("data.gbz"));
+      if (QFileInfo(source).absoluteFilePath() != QFileInfo(gbzLocal).absoluteFilePath())
+        CopieFichier(source, gbzLocal, true);
+      if (UnZip(gbzLocal, gbkDistant) != 0)
+        throw Error(S("Impossible de dézipper le fichier ") + gbzLocal + S(" en ") + gbkDistant);
+      RestaurerGbk();
+    }
+  }
+  if (!archive) log(S("Fichier base de données restauré "));
+  log(S("Restauration terminée. "));
+  log(S("Nota : Le log est enregistré dans le fichier ") + FichierLog);
+  if (!HorsConnexion && Reconnecter) {
+    try {
+      Reconnecter();
+    } catch (const Error&) {
+      throw Error(S("Impossible de se reconnecter à la base de données"));
+    }
+  }
+}
+
+QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cible, bool remplacer) {
+  const QString restauree = remplacer ? cible + S(".Restored.gdb") : cible;
+  // The restored file as this workstation reaches it.
+  const QString atteint = [&] {
+    if (ini_.BaseServer.isEmpty() || ini_.IsLocalServer()) return restauree;
+    return PathCombine(DossierBase, WorkstationPaths::FileNameOf(restauree));
+  }();
+  TsaveRestore service;
+  service.ChargerIni(ini_);
+  service.DatabaseName = restauree;
+  service.BackupFile = gbk;
+  try {
+    service.Restaurer();
+  } catch (...) {
+    if (remplacer) QFile::remove(atteint);
+    throw;
+  }
+  if (!remplacer) return cible;
+  // Replaced in one rename, only when nobody is attached to the database.
+  const QString fichier = atteint.left(atteint.size() - int(strlen(".Restored.gdb")));
+  int autres = 1;
+  try {
+    autres = CountOtherAttachments(ini_.GetConnectionStringFor(cible), ini_.UserName, ini_.GetDBPassword());
+  } catch (const Error&) {
+    autres = 1;
+  }
+  if (autres > 0 || !remplacerParRenommage(atteint, fichier))
+    throw Error(S("La base ") + cible + S(" est utilisée : elle n'a pas été remplacée. La base restaurée est conservée dans le fichier ") +
+                restauree);
+  return cible;
+}
+
+void TRestaurationBase::RestaurerGbk() {
+  verifierConnexions();
+  const QString gbk = PathCombine(dossierServeur(ini_), S("data.gbk"));
+  if (!FichierDestination.isEmpty())
+    FichierRestaure = restaurerVers(gbk, FichierDestination, false);
+  else
+    FichierRestaure = restaurerVers(gbk, ini_.BaseName, QFileInfo::exists(ini_.GetDatabaseCopyPath()));
+}
+
+void TRestaurationBase::RemplacerBase(const QString& fichier) {
+  const QString cible = FichierDestination.isEmpty() ? ini_.GetDatabaseCopyPath() : FichierDestination;
+  try {
+    if (QFileInfo::exists(ini_.GetDatabaseCopyPath())) ini_.CheckOtherConnections(0);
+  } catch (const Error& e) {
+    throw Error(e.message() + S("\rLa base ") + cible +
+                S(" n'a pas été remplacée. La base restaurée est conservée dans le fichier ") + fichier);
+  }
+  QThread::msleep(500);
+  ini_.CopyDatabaseTo(PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb")), false);
+  // A file that cannot be renamed onto the target (another disk) is copied
+  // beside it first.
+  bool ok = remplacerParRenommage(fichier, cible);
+  if (!ok) {
+    const QString voisin = cible + S(".part.gdb");
+    try {
+      CopieFichier(fichier, voisin, true);
+      ok = remplacerParRenommage(voisin, cible);
+    } catch (const Error&) {
+    }
+    QFile::remove(voisin);
+  }
+  if (!ok)
+    throw Error(S("Impossible de remplacer le fichier base de données par le fichier ") + fichier + S("\r\r") +
+                S("Arréter VarnokeCSv2 et remplacer le fichier data.gdb par le fichier ") + fichier);
+  QFile::remove(fichier);
+  FichierRestaure = FichierDestination.isEmpty() ? ini_.BaseName : FichierDestination;
+}
+
+void TRestaurationBase::RestaurerGbkAnnexe(const QString& gbk) {
+  // The main database's backup goes back under the database's own name.
+  const QString souche = sansExtension(QFileInfo(gbk).fileName());
+  const QString nom = souche.compare(sansExtension(ini_.GetBaseFileName()), Qt::CaseInsensitive) == 0
+                          ? ini_.GetBaseFileName()
+                          : souche + S(".gdb");
+  const QString cible = PathCombine(dossierServeur(ini_), nom);
+  const QString gbkServeur = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
+                                 ? gbk
+                                 : PathCombine(dossierServeur(ini_), QFileInfo(gbk).fileName());
+  restaurerVers(gbkServeur, cible, QFileInfo::exists(PathCombine(DossierBase, nom)));
+}
+
+void TRestaurationBase::RestaurerArchive(const QString& archive) {
+  verifierConnexions();
+  const QString travail = PathCombine(ini_.GetBaseFolder(), S("BackUp"));
+  creerDossier(travail, S("Impossible de créer le répertoire ! ") + travail);
+  const QStringList entrees = EntreesZip(archive);
+  ExtraireZip(archive, travail);
+  const QString souche = QFileInfo(ini_.GetTillIniPath()).completeBaseName().toLower();
+  for (const QString& entree : entrees) {
+    const QString nom = entree.toLower();
+    try {
+      if (nom.contains(S("varnokecsv2.ini"))) continue;
+      const QString extrait = PathCombine(travail, entree);
+      if (nom.contains(S("gbk"))) {
+        QString fichier = extrait;
+        if (!ini_.IsLocalServer()) {
+          fichier = PathCombine(DossierBase, entree);
+          CopieFichier(extrait, fichier, true);
+          QFile::remove(extrait);
+        }
+        try {
+          RestaurerGbkAnnexe(fichier);
+        } catch (...) {
+          QFile::remove(fichier);
+          throw;
+        }
+        QFile::remove(fichier);
+      } else if (!souche.isEmpty() && nom.contains(souche)) {
+        if (nom.contains(S(".ini"))) CopieFichier(extrait, ini_.GetTillIniPath(), true);
+        if (nom.contains(S(".crp"))) CopieFichier(extrait, ini_.GetTillCrpPath(), true);
+      }
+      log(S("Fichier restauré : ") + entree);
+    } catch (const Error& e) {
+      log(S("Erreur : ") + e.message());
+      if (nom.contains(S("data.gbk"))) throw;
+      AfficheMessage(S("Erreur : ") + e.message());
+      break;
+    }
+  }
+}
+
+QString TRestaurationBase::MessageFin() const {
+  try {
+    ConnectionOptions o = ini_.GetConnectionOptions();
+    o.database = ini_.GetConnectionStringFor(FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
+    auto base = Attachment::attach(o);
+    int version = 0;
+    {
+      Transaction tr(*base, Isolation::ReadOnly);
+      version = selectValue(tr, S("select VERSION from INFOSBASE")).toInt();
+    }
+    base->detach();
+    const int plusHaut = ini_.GetHighestScriptNumber();
+    if (version < plusHaut)
+      return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
+             S(" est inférieur à la version courante ") + QString::number(plusHaut) +
+             S("\r La base sera mise à jour au prochain démarrage.");
+  } catch (const Error& e) {
+    LogError(S("Version de la base restaurée"), e);
+  }
+  return S("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter.");
+}

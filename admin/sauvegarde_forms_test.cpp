@@ -1,0 +1,288 @@
+// The backup, restore and re-indexing windows on a real database: what they
+// show, the modes, the refusals and a run of each.
+#include "admin/restauration_form.h"
+#include "admin/save_restore_form.h"
+#include "admin/sauvegarde_form.h"
+#include "app/window_classes.h"
+#include "foundation/common/messages.h"
+#include "foundation/data/server_module_fixture.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/valid_sup_form.h"
+#include "platform/db/statement.h"
+#include "platform/testing/screenshot.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+using namespace server_module_test;
+
+namespace {
+QStringList items(const QComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  return out;
+}
+
+class admin_SauvegardeForms : public ServerModule {
+protected:
+  void SetUp() override {
+    ServerModule::SetUp();
+    writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=SYSDBA\r\nPassword=" +
+                                  Configured.toUtf8() + "\r\n[Backup]\r\nDisque dur=" +
+                                  QFile::encodeName(tmp.path() + U("/sauve")) + "\r\nAutre=" +
+                                  QFile::encodeName(tmp.path()) + "\r\nClé USB=" +
+                                  QFile::encodeName(tmp.path() + U("/cle")) + "\r\n");
+    SetGlobalIni(nullptr);
+    ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
+    ini->NoSave = true;
+    SetGlobalIni(ini.get());
+    QDir().mkpath(ini->InstallPath());
+    EcrireRegistreProgramme(true, U("CheckBoxSaveAll"), U("0"));
+    EcrireRegistreProgramme(true, U("SauvegardeComboBoxPathItemIndex"), U("0"));
+    exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (610501, 'Avant restauration')"));
+    OublierClassesFenetres();
+    EnregistrerFenetresSauvegarde();
+  }
+  void TearDown() override {
+    OublierClassesFenetres();
+    ServerModule::TearDown();
+  }
+  void seul() {
+    if (db) db->detach();
+    db.reset();
+  }
+  QString designation() {
+    auto att = attachAgain();
+    QString d;
+    {
+      Transaction tr(*att, Isolation::ReadOnly);
+      d = selectValue(tr, U("select DESIGNATION from ETABLISSEMENT where ID = 610501")).toString();
+    }
+    att->detach();
+    return d;
+  }
+  // A normal backup of the database as it is now.
+  QString sauvegarde() {
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U("Disque dur");
+    s.SauvegarderNormal();
+    return s.Cible;
+  }
+  template <class T>
+  std::unique_ptr<T> creer(const char* classe) {
+    const FabriqueFenetre* f = TrouverClasseFenetre(U(classe));
+    EXPECT_NE(f, nullptr) << classe;
+    return std::unique_ptr<T>(qobject_cast<T*>(f->Creer(-1, -1)));
+  }
+};
+
+TEST_F(admin_SauvegardeForms, BackupFormShowsItsDestinationsSmallAndWithItsLog) {
+  auto form = creer<TFSauvegarde>("TFSauvegarde");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->windowTitle(), U("Sauvegarde"));
+  EXPECT_EQ(items(form->ComboBoxPath), (QStringList{U("Disque dur"), U("Autre"), U("Clé USB")}));
+  form->show();
+  EXPECT_EQ(form->size(), QSize(510, 150));
+  EXPECT_FALSE(form->MemoLog->isVisible());
+  RenderScreenshot(*form, U("admin_sauvegarde_petite.png"));
+
+  form->CheckBoxSaveAll->setChecked(true);
+  EXPECT_EQ(form->size(), QSize(620, 390));
+  form->CheckBoxSaveAll->setChecked(false);
+  form->ValiderClick();  // a normal backup
+  EXPECT_TRUE(ui.lastText().startsWith(U("La base de données a été sauvegardée sur ") + tmp.path() + U("/sauve/")));
+  EXPECT_TRUE(form->MemoLog->toPlainText().contains(U("-  Demande de sauvegarde de la base ")));
+  form->CheckBoxSaveAll->setChecked(true);
+  RenderScreenshot(*form, U("admin_sauvegarde_log.png"));
+  form->close();
+  // The choice is kept per user.
+  form->SetModalResult(ModalResult::mrCancel);
+  EXPECT_EQ(LireRegistreProgramme(true, U("CheckBoxSaveAll"), QString()), U("1"));
+}
+
+TEST_F(admin_SauvegardeForms, SimpleModeSetByTheToolsWindowStaysForced) {
+  ini->SauvegardeSimple = false;
+  auto form = creer<TFSauvegarde>("TFSauvegarde");
+  ASSERT_TRUE(form);
+  form->setProperty("ModeSimple", true);
+  EXPECT_TRUE(form->property("ModeSimple").toBool());
+  form->show();
+  form->ValiderClick();
+  EXPECT_TRUE(form->ModeSimple());
+  EXPECT_TRUE(QFileInfo::exists(tmp.path() + U("/sauve/data.ZylZip")));
+  EXPECT_EQ(ui.lastText(), U("La base a été sauvegardé vers le fichier ") + tmp.path() + U("/sauve/data.ZylZip"));
+}
+
+TEST_F(admin_SauvegardeForms, RestoreFormInBothModes) {
+  auto form = creer<TFRestauration>("TFRestauration");
+  ASSERT_TRUE(form);
+  form->SetModeChooser(true);  // the fixture's attachment is not counted
+  form->show();
+  EXPECT_EQ(items(form->ComboBoxPath),
+            (QStringList{U("Disque dur"), U("Clé USB"), U("Fichier interbase zippé (*.gbz)"),
+                         U("Fichier interbase (*.gbk)"), U("Fichier gbk Zipper (*.zip)")}));
+  EXPECT_TRUE(form->CheckBoxRestoreAll->isVisible());
+  RenderScreenshot(*form, U("admin_restauration_normale.png"));
+
+  auto simple = creer<TFRestauration>("TFRestauration");
+  simple->setProperty("ModeSimple", true);
+  simple->SetModeChooser(true);
+  simple->SetDestination(tmp.path() + U("/autre.fdb"));
+  simple->show();
+  EXPECT_EQ(items(simple->ComboBoxPath), (QStringList{U("Disquette (.gdb zipper)"), U("Disque dur (.gdb zipper)")}));
+  EXPECT_EQ(simple->LabelFileTo->text(), U("Destination:  ") + tmp.path() + U("/autre.fdb"));
+  RenderScreenshot(*simple, U("admin_restauration_simple.png"));
+}
+
+TEST_F(admin_SauvegardeForms, RestoreWithAnotherAttachmentSaysSoAndCloses) {
+  TFRestauration form;
+  QTimer::singleShot(5000, &form, [&] { form.SetModalResult(ModalResult::mrCancel); });
+  EXPECT_EQ(form.exec(), ModalResult::mrCancel);
+  ASSERT_FALSE(ui.shown.isEmpty());
+  EXPECT_TRUE(ui.lastText().startsWith(U("Des programmes de la famille VarnokecsV2 sont ouverts sur ce poste ou d'autres postes.")));
+  EXPECT_TRUE(ui.lastText().contains(U("pour effectuer la restauration")));
+}
+
+TEST_F(admin_SauvegardeForms, ARefusedConfirmationClosesWithCancelAndTouchesNothing) {
+  const QString gbz = sauvegarde();
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Gardée' where ID = 610501"));
+  seul();
+  TFRestauration form;
+  form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return gbz; };
+  ModalScript script;
+  script.then("TFormValidSup", [](QWidget* w) {
+    auto* f = static_cast<TFormValidSup*>(w);
+    f->EditOUI->setText(U("oui ?"));
+    f->Annuler->click();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    form.ComboBoxPath->setCurrentIndex(form.ComboBoxPath->findText(U("Fichier interbase zippé (*.gbz)")));
+    form.Valider->click();
+  });
+  EXPECT_EQ(form.exec(), ModalResult::mrCancel);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(ui.lastText(), U("La restauration est annulée"));
+  EXPECT_EQ(ui.shown.last().timeoutMs, 650);
+  EXPECT_EQ(designation(), U("Gardée"));
+}
+
+TEST_F(admin_SauvegardeForms, ConfirmedRestoreReplacesTheDatabaseAndClosesWithOk) {
+  const QString gbz = sauvegarde();
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Perdue' where ID = 610501"));
+  seul();
+  TFRestauration form;
+  form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return gbz; };
+  ModalScript script;
+  script.then("TFormValidSup", [](QWidget* w) {
+    auto* f = static_cast<TFormValidSup*>(w);
+    f->EditOUI->setText(U("OUI"));
+    f->Valider->click();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    form.ComboBoxPath->setCurrentIndex(form.ComboBoxPath->findText(U("Fichier interbase zippé (*.gbz)")));
+    form.Valider->click();
+  });
+  EXPECT_EQ(form.exec(), ModalResult::mrOk);
+  EXPECT_EQ(designation(), U("Avant restauration"));
+  EXPECT_TRUE(form.MemoLog->toPlainText().contains(U("Restauration terminée. ")));
+  EXPECT_TRUE(ui.texts().join(U("\n")).contains(U("La restauration s'est correctement terminée.")));
+}
+
+// A [Backup] key with the annex box ticked restores the key's complete
+// backup (its "VRKV2_DATA.zip"); a floppy source is refused before any question.
+TEST_F(admin_SauvegardeForms, TheAnnexBoxRestoresTheKeysCompleteBackup) {
+  {
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U("Disque dur");
+    s.SauvegarderTout();  // the annexes are missing: logged and skipped
+  }
+  ASSERT_TRUE(QFileInfo::exists(tmp.path() + U("/sauve/VRKV2_DATA.zip")));
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Perdue' where ID = 610501"));
+  seul();
+  TFRestauration form;
+  ModalScript script;
+  script.then("TFormValidSup", [](QWidget* w) {
+    auto* f = static_cast<TFormValidSup*>(w);
+    f->EditOUI->setText(U("OUI"));
+    f->Valider->click();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    form.ComboBoxPath->setCurrentIndex(form.ComboBoxPath->findText(U("Disque dur")));
+    form.CheckBoxRestoreAll->setChecked(true);
+    form.Valider->click();
+  });
+  EXPECT_EQ(form.exec(), ModalResult::mrOk);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(form.MemoLog->toPlainText().contains(U("Fichier restauré : data.gbk"))) << form.MemoLog->toPlainText().toStdString();
+  EXPECT_EQ(designation(), U("Avant restauration"));
+
+  ui.shown.clear();
+  TFRestauration simple;
+  simple.setProperty("ModeSimple", true);
+  simple.SetModeChooser(true);
+  QTimer::singleShot(0, &simple, [&] { simple.Valider->click(); });  // "Disquette (.gdb zipper)"
+  EXPECT_EQ(simple.exec(), ModalResult::mrCancel);
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.lastText(), U("Il n'y a pas de lecteur de disquette sur ce poste"));
+}
+
+TEST_F(admin_SauvegardeForms, ChooserModeRestoresIntoAnotherFileWithoutQuestion) {
+  const QString gbz = sauvegarde();
+  const QString autre = tmp.path() + U("/ancienne.fdb");
+  auto form = CreerRestauration();
+  auto* f = dynamic_cast<TFRestauration*>(form.get());
+  ASSERT_TRUE(f);
+  f->Dialogues.Ouvrir = [&](const QString&, const QString&) { return gbz; };
+  form->SetDestination(autre);
+  form->SetModeChooser(true);
+  QTimer::singleShot(0, f, [&] {
+    f->ComboBoxPath->setCurrentIndex(f->ComboBoxPath->findText(U("Fichier interbase zippé (*.gbz)")));
+    f->Valider->click();
+  });
+  EXPECT_EQ(form->ShowModal(), ModalResult::mrOk);
+  EXPECT_EQ(form->BaseRestauree(), autre);
+  EXPECT_FALSE(QFileInfo::exists(autre + U(".Restored.gdb")));
+  auto att = Attachment::attach(TestDb::optionsFor(autre));
+  {
+    Transaction tr(*att, Isolation::ReadOnly);
+    EXPECT_EQ(selectValue(tr, U("select DESIGNATION from ETABLISSEMENT where ID = 610501")).toString(),
+              U("Avant restauration"));
+  }
+  att->detach();
+}
+
+TEST_F(admin_SauvegardeForms, ReindexingIsRefusedWithTheProgramsOwnConnectionsThenRuns) {
+  auto form = creer<TSaveRestoreForm>("TSaveRestoreForm");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->windowTitle(), U("Réindexation VarnokeCSv2"));
+  EXPECT_FALSE(form->CheckBoxReparer->isChecked());
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith(
+      U("Utilitaire de réindexation de la base VarnokeCSv2\n-----")));
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(U("Cliquer sur \"Exécuter\" pour lancer la réindexation")));
+  form->show();
+  RenderScreenshot(*form, U("admin_reindexation.png"));
+  // The fixture's attachment is one of the program's own: refused.
+  try {
+    form->Executer();
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("D'autres utilisateurs (ou programmes) sont connectés à la base.\r La réindexation est impossible "));
+  }
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(U("Erreur pendant la réindexation :D'autres utilisateurs")));
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(QCoreApplication::applicationFilePath()));
+  EXPECT_TRUE(form->OKBtn->isEnabled());
+  seul();
+  form->Executer();
+  EXPECT_EQ(ui.lastText(), U("Réindexation terminée"));
+  EXPECT_TRUE(form->Memo1->toPlainText().contains(U("Reconnexion OK et MAJ InfoBase")));
+  EXPECT_EQ(designation(), U("Avant restauration"));
+  RenderScreenshot(*form, U("admin_reindexation_fin.png"));
+}
+}  // namespace

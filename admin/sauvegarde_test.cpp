@@ -1,0 +1,646 @@
+// The backup and restore runs on a real database: the archives, the
+// full rebuild cycle, the grants, the normal, simple and complete backups
+// and their restores.
+#include "admin/archives_sauvegarde.h"
+#include "admin/data_module_grant.h"
+#include "admin/sauvegarde.h"
+#include "admin/save_restore.h"
+#include "foundation/data/server_module_fixture.h"
+#include "foundation/data/interbase_utils.h"
+#include "foundation/data/test_firebird_server.h"
+#include <QtCore/QTemporaryDir>
+#include "platform/db/services.h"
+#include "platform/db/statement.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <atomic>
+#include <thread>
+#include <zip.h>
+
+using namespace server_module_test;
+
+namespace {
+void ecrire(const QString& fichier, const QByteArray& octets) {
+  QDir().mkpath(QFileInfo(fichier).absolutePath());
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(octets);
+}
+
+QByteArray lire(const QString& fichier) {
+  QFile f(fichier);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of the establishments, one text per row.
+QStringList dump(const QString& base) {
+  auto att = Attachment::attach(TestDb::optionsFor(base));
+  QStringList lignes;
+  {
+    Transaction tr(*att, Isolation::ReadOnly);
+    Statement st(tr, U("select ID, DESIGNATION from ETABLISSEMENT order by ID"));
+    st.open();
+    while (st.next()) lignes << st.value(0).toString() + U("|") + st.value(1).toString();
+  }
+  att->detach();
+  return lignes;
+}
+
+// The database alone: the program's attachment let go.
+class admin_Sauvegarde : public ServerModule {
+protected:
+  void SetUp() override {
+    ServerModule::SetUp();
+    QDir().mkpath(ini->InstallPath());
+    exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (610001, 'Lycée des sauvegardes')"));
+    avant = dump(dbPath);
+  }
+  void seul() {
+    if (db) db->detach();
+    db.reset();
+  }
+  void reglages(const QByteArray& backup) {
+    writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=SYSDBA\r\nPassword=" +
+                                  Configured.toUtf8() + "\r\n[Backup]\r\n" + backup);
+    SetGlobalIni(nullptr);
+    ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
+    ini->NoSave = true;
+    SetGlobalIni(ini.get());
+  }
+  DialoguesFichiers ouvrir(const QString& fichier) {
+    DialoguesFichiers d;
+    d.Ouvrir = [fichier, this](const QString&, const QString& filtre) {
+      filtres << filtre;
+      return fichier;
+    };
+    return d;
+  }
+  QStringList avant;
+  QStringList filtres;
+};
+
+const char* const SansServeur = "\r\n";
+}  // namespace
+
+// ---------------------------------------------------------------- archives
+
+TEST_F(admin_Sauvegarde, ArchivesAreDeflatedZipsNamedByTheirFilesAndRefuseOtherFormats) {
+  const QString a = tmp.path() + U("/a/courriers.gbk"), b = tmp.path() + U("/b/data.gbk");
+  ecrire(a, QByteArray(100000, 'x'));
+  ecrire(b, "contenu");
+  const QString archive = tmp.path() + U("/VRKV2_DATA.zip");
+  ZipFichiers(archive, {b, a});
+  EXPECT_EQ(EntreesZip(archive), (QStringList{U("data.gbk"), U("courriers.gbk")}));
+  int erreur = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &erreur);
+  ASSERT_TRUE(z);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat_index(z, 1, 0, &st), 0);
+  EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+  EXPECT_LT(st.comp_size, 1000u);
+  zip_discard(z);
+
+  const QString gbz = tmp.path() + U("/x.gbz");
+  ASSERT_EQ(Zip(a, gbz), 0);
+  ASSERT_EQ(UnZip(gbz, tmp.path() + U("/sortie.gbk")), 0);
+  EXPECT_EQ(lire(tmp.path() + U("/sortie.gbk")), lire(a));
+  EXPECT_NE(Zip(tmp.path() + U("/absent"), gbz), 0);
+  EXPECT_EQ(UnZip(gbz, tmp.path() + U("/sortie.gbk")), 0) << "a failed zip keeps the previous archive";
+
+  ecrire(tmp.path() + U("/ancien.gbz"), "PKX pas une archive");
+  try {
+    UnZip(tmp.path() + U("/ancien.gbz"), tmp.path() + U("/y"));
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Format d'archive non reconnu : ") + tmp.path() + U("/ancien.gbz"));
+  }
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/y")));
+}
+
+// ------------------------------------------------------- validation, cycle
+
+TEST_F(admin_Sauvegarde, ValidationReportsAndEndsItsLines) {
+  QStringList log;
+  TsaveRestore s;
+  s.ChargerIni(*ini);
+  s.Log = &log;
+  EXPECT_EQ(s.Valider(false), 0);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.last(), U("Validation terminée"));
+  EXPECT_FALSE(log.contains(U("Réparation de la base")));
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
+TEST_F(admin_Sauvegarde, RebuildKeepsADatedCopyAndTheData) {
+  seul();
+  QStringList log;
+  TsaveRestore::ReconstruireBase(&log);
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(log.first().startsWith(U("Sauvegarde/restauration de la base lancée à : ")));
+  EXPECT_EQ(log[1], U("Attention : l'opération peut prendre plusieurs minutes"));
+  const QString copie = ini->GetBackupFolder() + U("/data.gdb");
+  EXPECT_TRUE(log.contains(U("Copie de la base faites :") + QDir::cleanPath(copie)) ||
+              log.contains(U("Copie de la base faites :") + copie))
+      << log.join(U("\n")).toStdString();
+  EXPECT_TRUE(log.contains(U("Validation terminée")));
+  EXPECT_TRUE(log.contains(U("Sauvegarde terminée")));
+  EXPECT_TRUE(log.last() == U("Reconnexion OK et MAJ InfoBase"));
+  const QStringList dates = QDir(ini->GetBackupFolder()).entryList({U("*_data.gdb")});
+  ASSERT_EQ(dates.size(), 1);
+  EXPECT_EQ(dump(ini->GetBackupFolder() + U("/") + dates[0]), avant);
+  EXPECT_TRUE(QFileInfo::exists(ini->GetBaseFolder() + U("/data.gbk")));
+}
+
+TEST_F(admin_Sauvegarde, RebuildStopsWhenTheCopyFailsAndTheUserSaysNo) {
+  seul();
+  // The backup folder is a file: nothing can be written there.
+  ecrire(tmp.path() + U("/bloque"), "x");
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/bloque")) + "\r\n");
+  const QByteArray octets = lire(dbPath);
+  ui.answers.push_back(MsgButton::Non);
+  QStringList log;
+  try {
+    TsaveRestore::ReconstruireBase(&log);
+    FAIL() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Impossible de faire une copie de la base d'origine vers :") + tmp.path() +
+                               U("/bloque/data.gdb. Restauration abandonnée."));
+  }
+  EXPECT_EQ(ui.lastText(), U("Impossible de faire une copie de la base d'origine vers :") + tmp.path() + U("/bloque/data.gdb"));
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(log.contains(U("Reconnexion OK et MAJ InfoBase")));
+}
+
+TEST_F(admin_Sauvegarde, RebuildIsRefusedWhileAnotherAttachmentRemains) {
+  // The fixture's own attachment stays: the restore in place would fail.
+  QStringList log;
+  EXPECT_THROW(TsaveRestore::ReconstruireBase(&log), Error);
+  EXPECT_EQ(TsaveRestore::NombreAutresConnexions(*ini), 1);
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
+// ------------------------------------------------------------------ grants
+
+TEST_F(admin_Sauvegarde, GrantsMakeEachAccountsObjectsUsableByTheOther) {
+  const auto peut = [this](const char* user, const QString& sql) {
+    ConnectionOptions o = TestDb::optionsFor(dbPath);
+    o.user = U(user);
+    auto att = Attachment::attach(o);
+    bool ok = true;
+    try {
+      Transaction tr(*att, Isolation::ReadOnly);
+      selectValue(tr, sql);
+    } catch (const Error&) {
+      ok = false;
+    }
+    att->detach();
+    return ok;
+  };
+  QString vue;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    vue = selectValue(tr, U("select first 1 trim(rdb$relation_name) from rdb$relations where rdb$view_blr is not null "
+                            "and coalesce(rdb$system_flag, 0) = 0 order by 1")).toString();
+  }
+  ASSERT_FALSE(vue.isEmpty());
+  const QString table = U("select count(*) from ETABLISSEMENT");
+  // The rights of `user` on the object, given by `grantor` with the grant option.
+  const auto droits = [this](const char* user, const char* grantor, const QString& objet) {
+    return scalar(U("select count(*) from rdb$user_privileges where rdb$user = ? and rdb$grantor = ? and "
+                    "rdb$relation_name = ? and rdb$grant_option = 1"),
+                  {U(user), U(grantor), objet})
+        .toInt();
+  };
+  EXPECT_EQ(droits("ALICE", "SYSDBA", U("ETABLISSEMENT")), 0);
+  const QStringList lignes =
+      TDataModuleGRANT::AccorderDroits(dbPath, {U("ALICE"), QString()}, {U("SYSDBA"), QString()});
+  EXPECT_EQ(lignes.mid(0, 5), (QStringList{U("Liste des erreurs"), U("Connexion user \"ALICE\""), U("Liste tables chargée"),
+                                           U("Liste procédure chargée"), U("Liste vues chargée")}));
+  EXPECT_EQ(lignes[5], U("Connexion user \"SYSDBA\""));
+  EXPECT_EQ(lignes[6], U("Grant to user \"ALICE\" par user \"SYSDBA\""));
+  EXPECT_EQ(lignes[7], U("Connexion user \"ALICE\""));
+  EXPECT_EQ(lignes[8], U("Grant to user \"SYSDBA\" par user \"ALICE\""));
+  EXPECT_EQ(lignes.last(), U("Terminé"));
+  // The lists are loaded once, while empty.
+  EXPECT_EQ(lignes.count(U("Liste tables chargée")), 1);
+  EXPECT_TRUE(peut("ALICE", table));
+  EXPECT_TRUE(peut("ALICE", U("select count(*) from ") + vue));
+  // Select, insert, update, delete and references, each way.
+  EXPECT_EQ(droits("ALICE", "SYSDBA", U("ETABLISSEMENT")), 5);
+  EXPECT_EQ(droits("SYSDBA", "ALICE", U("ETABLISSEMENT")), 5);
+  EXPECT_EQ(droits("ALICE", "SYSDBA", vue), 5);
+  // ALICE, holding the grant option on tables and views, gives them back;
+  // nothing refused before the procedures.
+  EXPECT_FALSE(lignes.join(U("\n")).contains(U("Echec  : ETABLISSEMENT")));
+  EXPECT_FALSE(lignes.join(U("\n")).contains(U("Echec  : ") + vue + U(" ")));
+}
+
+// ALICE holds no grant option on the procedures: her grants of them to
+// SYSDBA fail, and SYSDBA (their owner) holds rights on them already.
+TEST_F(admin_Sauvegarde, AFailedGrantThatExistsSaysSo) {
+  QString procedure;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    procedure = selectValue(tr, U("select first 1 trim(rdb$procedure_name) from rdb$procedures where "
+                                  "coalesce(rdb$system_flag, 0) = 0 order by 1")).toString();
+  }
+  ASSERT_FALSE(procedure.isEmpty());
+  const QStringList lignes =
+      TDataModuleGRANT::AccorderDroits(dbPath, {U("ALICE"), QString()}, {U("SYSDBA"), QString()});
+  EXPECT_TRUE(lignes.contains(U("Echec  : ") + procedure + U(" to SYSDBA - mais existe déjà")))
+      << lignes.join(U("\n")).toStdString();
+  // The statements, in order; a name that is not a plain identifier is delimited.
+  EXPECT_EQ(TDataModuleGRANT::Instructions({U("T_GRANT")}, {U("P")}, {U("V")}, U("SYSDBA")),
+            (QStringList{U("GRANT ALL ON T_GRANT TO SYSDBA WITH GRANT OPTION"), U("GRANT EXECUTE ON PROCEDURE P TO SYSDBA"),
+                         U("GRANT ALL ON V TO SYSDBA WITH GRANT OPTION")}));
+  EXPECT_EQ(TDataModuleGRANT::Instructions({U("t\"; drop")}, {}, {}, U("X"))[0],
+            U("GRANT ALL ON \"t\"\"; drop\" TO X WITH GRANT OPTION"));
+}
+
+// ---------------------------------------------------------- backup, restore
+
+TEST_F(admin_Sauvegarde, NormalBackupRestoresThroughTheGbzEntry) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  ASSERT_TRUE(s.Cible.endsWith(U("_data.gbz"))) << s.Cible.toStdString();
+  EXPECT_EQ(QFileInfo(s.Cible).absolutePath(), tmp.path() + U("/sauve"));
+  EXPECT_EQ(ui.lastText(), U("La base de données a été sauvegardée sur ") + s.Cible);
+  EXPECT_EQ(EntreesZip(s.Cible), QStringList{U("data.gbk")});
+
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Modifié après' where ID = 610001"));
+  seul();
+  TRestaurationBase r(*ini, ouvrir(s.Cible));
+  QStringList log;
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeGbz;
+  r.RestaurerBase();
+  EXPECT_EQ(filtres, QStringList{U("Backup interbase zippé (*.gbz)|*.gbz")});
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb")));
+  EXPECT_TRUE(log.contains(U("Fichier base de données restauré ")));
+  EXPECT_TRUE(log.contains(U("Restauration terminée. ")));
+  EXPECT_EQ(QDir(ini->GetBackupFolder()).entryList({U("*_Data.Avant.Restaur.gdb")}).size(), 1);
+}
+
+TEST_F(admin_Sauvegarde, ARestoreWhileAttachedKeepsTheDatabaseAndNamesTheRestoredFile) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Gardé' where ID = 610001"));
+  const QStringList garde = dump(dbPath);
+  TRestaurationBase r(*ini, ouvrir(s.Cible));
+  r.Entree = TRestaurationBase::EntreeGbz;
+  r.HorsConnexion = true;  // nothing counted first: the replacement checks
+  try {
+    r.RestaurerBase();
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U(".Restored.gdb"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(dump(dbPath), garde);
+}
+
+TEST_F(admin_Sauvegarde, AFailingRestoreLeavesTheDatabaseAndNoRestoredFile) {
+  seul();
+  ecrire(tmp.path() + U("/casse.gbk"), QByteArray(4096, 'z'));
+  TRestaurationBase r(*ini, ouvrir(tmp.path() + U("/casse.gbk")));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  EXPECT_THROW(r.RestaurerBase(), Error);
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb")));
+}
+
+TEST_F(admin_Sauvegarde, ChooserModeRestoresIntoItsDestinationAndAMissingDatabaseInPlace) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  // Another destination: the main database is not touched, no question.
+  const QString autre = tmp.path() + U("/ancienne.fdb");
+  TRestaurationBase r(*ini, ouvrir(s.Cible));
+  r.Entree = TRestaurationBase::EntreeGbz;
+  r.HorsConnexion = true;
+  r.FichierDestination = autre;
+  r.RestaurerBase();
+  EXPECT_EQ(r.FichierRestaure, autre);
+  EXPECT_EQ(dump(autre), avant);
+  EXPECT_FALSE(QFileInfo::exists(autre + U(".Restored.gdb")));
+  // A missing main database is restored directly.
+  seul();
+  QFile::remove(dbPath);
+  TRestaurationBase manquante(*ini, ouvrir(s.Cible));
+  manquante.Entree = TRestaurationBase::EntreeGbz;
+  manquante.RestaurerBase();
+  EXPECT_EQ(manquante.FichierRestaure, dbPath);
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
+TEST_F(admin_Sauvegarde, SimpleBackupWhileAnotherAttachmentWritesGivesAValidDatabase) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  std::atomic<bool> fin{false};
+  std::atomic<int> ecrits{0};
+  std::thread ecrivain([&] {
+    auto att = Attachment::attach(TestDb::optionsFor(dbPath));
+    for (int i = 0; !fin; ++i) {
+      Transaction tr(*att);
+      executeSql(tr, U("insert into ETABLISSEMENT (ID, DESIGNATION) values (?, 'boucle')"), {610100 + (i % 800)});
+      executeSql(tr, U("delete from ETABLISSEMENT where ID = ?"), {610100 + (i % 800)});
+      tr.commit();
+      ++ecrits;
+    }
+    att->detach();
+  });
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.ConnexionsPropres = [] { return 0; };
+  s.SauvegarderSimple();
+  fin = true;
+  ecrivain.join();
+  EXPECT_GT(ecrits.load(), 0);
+  EXPECT_EQ(s.Cible, tmp.path() + U("/sauve/data.ZylZip"));
+  // The other programs are an information, then the result.
+  EXPECT_TRUE(ui.texts().join(U("\n")).contains(U("D'autres programmes accèdent à la base de données.")));
+  EXPECT_EQ(ui.lastText(), U("La base a été sauvegardé vers le fichier ") + s.Cible);
+  const QString extrait = tmp.path() + U("/extrait.fdb");
+  ASSERT_EQ(UnZip(s.Cible, extrait), 0);
+  {
+    ServiceManager m(QString(), U("SYSDBA"), QString());
+    QStringList rapport;
+    EXPECT_NO_THROW(m.validate(extrait, false, [&](const QString& l) { rapport << l; }));
+    EXPECT_FALSE(rapport.join(U("\n")).contains(U("ERROR"), Qt::CaseInsensitive)) << rapport.join(U("\n")).toStdString();
+  }
+  EXPECT_EQ(dump(extrait), avant);
+  // Its restore replaces the database only once nobody is attached: the
+  // fixture's attachment stays, the database stays, the unzipped copy is kept.
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+  const QStringList apres = dump(dbPath);
+  {
+    TRestaurationBase r(*ini, ouvrir(s.Cible));
+    r.Entree = TRestaurationBase::EntreeDisqueSimple;
+    r.HorsConnexion = true;
+    try {
+      r.RestaurerBase();
+      FAIL();
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(U("La base restaurée est conservée dans le fichier ") + tmp.path() + U("/dataTemp.gdb")))
+          << e.message().toStdString();
+    }
+    EXPECT_EQ(dump(dbPath), apres);
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb")));
+  }
+  seul();
+  TRestaurationBase r(*ini, ouvrir(s.Cible));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb")));
+}
+
+TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
+    QFile::copy(TestDb::templatePath(), tmp.path() + U("/") + U(annexe));
+  ecrire(ini->GetTillIniPath(), "[caisse]\r\n");
+  ecrire(ini->GetTillCrpPath(), "cle");
+  QStringList log;
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.AjouterLog = [&](const QString& t, bool) { log << t; };
+  s.SauvegarderTout();
+  const QString archive = tmp.path() + U("/sauve/VRKV2_DATA.zip");
+  EXPECT_EQ(s.Cible, archive);
+  EXPECT_EQ(ui.lastText(), U("Sauvegarde terminée vers : ") + archive);
+  EXPECT_EQ(EntreesZip(archive), (QStringList{U("data.gbk"), U("courriers.gbk"), U("Etats.gbk"), U("photos.gbk"),
+                                               U("scandup.ini"), U("scandup.crp"), U("VarnokeCSv2.ini")}));
+  EXPECT_TRUE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/data.gbk")));
+
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+  ecrire(ini->GetTillCrpPath(), "autre");
+  seul();
+  QStringList rlog;
+  TRestaurationBase r(*ini, {});
+  r.Log = [&](const QString& t) { rlog << t; };
+  r.Entree = U("Disque dur");
+  r.Tout = true;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_EQ(lire(ini->GetTillCrpPath()), QByteArray("cle"));
+  for (const char* e : {"data.gbk", "courriers.gbk", "Etats.gbk", "photos.gbk", "scandup.ini", "scandup.crp"})
+    EXPECT_TRUE(rlog.contains(U("Fichier restauré : ") + U(e))) << e;
+  EXPECT_FALSE(rlog.join(U("\n")).contains(U("VarnokeCSv2.ini")));
+  EXPECT_FALSE(rlog.contains(U("Fichier base de données restauré ")));
+  EXPECT_TRUE(rlog.contains(U("Restauration terminée. ")));
+}
+
+TEST_F(admin_Sauvegarde, ABrokenAnnexIsShownAndABrokenMainBackupRaises) {
+  seul();
+  const QString gbk = tmp.path() + U("/data.gbk");
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  const QString gbkBon = tmp.path() + U("/bon/data.gbk");
+  QDir().mkpath(tmp.path() + U("/bon"));
+  QFile::rename(gbk, gbkBon);
+  ecrire(tmp.path() + U("/casse/courriers.gbk"), QByteArray(2048, 'q'));
+  ecrire(tmp.path() + U("/casse/data.gbk"), QByteArray(2048, 'q'));
+  const QString archive = tmp.path() + U("/annexe.zip");
+  ZipFichiers(archive, {gbkBon, tmp.path() + U("/casse/courriers.gbk")});
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  QStringList log;
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(ui.lastText().startsWith(U("Erreur : "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(log.contains(U("Restauration terminée. ")));
+
+  const QStringList apres = dump(dbPath);
+  const QString casse = tmp.path() + U("/casse.zip");
+  ZipFichiers(casse, {tmp.path() + U("/casse/data.gbk")});
+  TRestaurationBase r2(*ini, ouvrir(casse));
+  r2.Entree = TRestaurationBase::EntreeArchive;
+  EXPECT_THROW(r2.RestaurerBase(), Error);
+  EXPECT_EQ(dump(dbPath), apres);
+}
+
+TEST_F(admin_Sauvegarde, SourcesAndDestinationsFromTheBackupSection) {
+  // "Disque dur" is the section's default key: reading the settings adds it.
+  reglages("Autre=" + QFile::encodeName(tmp.path()) + "\r\nAutres=" + QFile::encodeName(tmp.path()) +
+           "\r\nDisquette=A:\\\r\n");
+  EXPECT_EQ(TRestaurationBase::Sources(*ini, false),
+            (QStringList{U("Autres"), U("Disquette"), U("Disque dur"), TRestaurationBase::EntreeGbz,
+                         TRestaurationBase::EntreeGbk, TRestaurationBase::EntreeArchive}));
+  EXPECT_EQ(TRestaurationBase::Sources(*ini, true),
+            (QStringList{U("Disquette (.gdb zipper)"), U("Disque dur (.gdb zipper)")}));
+  EXPECT_EQ(TSauvegardeBase::Destinations(*ini), (QStringList{U("Autre"), U("Autres"), U("Disquette"), U("Disque dur")}));
+  reglages("");
+  EXPECT_EQ(TSauvegardeBase::Destinations(*ini), QStringList{U("Disque dur")});
+  EXPECT_FALSE(TSauvegardeBase::ModeSimple(*ini, false));
+  EXPECT_TRUE(TSauvegardeBase::ModeSimple(*ini, true));
+}
+
+// No floppy drive here: every floppy entry says so and does nothing.
+TEST_F(admin_Sauvegarde, FloppyEntriesAnswerThatThereIsNoDrive) {
+  reglages("Disquette=" + QFile::encodeName(tmp.path() + U("/d")) + "\r\nCle=a:\\sauve\r\n");
+  struct Cas {
+    const char* entree;
+    std::function<void(TSauvegardeBase&)> run;
+  };
+  const Cas cas[] = {{"Disquette", [](TSauvegardeBase& s) { s.SauvegarderNormal(); }},
+                     {"Disquette", [](TSauvegardeBase& s) { s.SauvegarderTout(); }},
+                     {"Cle", [](TSauvegardeBase& s) { s.SauvegarderSimple(); }}};
+  for (const Cas& c : cas) {
+    ui.shown.clear();
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U(c.entree);
+    s.ConnexionsPropres = [] { return 5; };
+    c.run(s);
+    EXPECT_EQ(ui.lastText(), U("Il n'y a pas de lecteur de disquette sur ce poste")) << c.entree;
+    EXPECT_TRUE(s.Cible.isEmpty());
+  }
+  EXPECT_FALSE(QDir(tmp.path() + U("/d")).exists());
+  for (const QString& entree : {TRestaurationBase::EntreeDisquetteSimple, U("Cle")}) {
+    ui.shown.clear();
+    TRestaurationBase r(*ini, {});
+    r.Entree = entree;
+    r.RestaurerBase();
+    EXPECT_EQ(ui.lastText(), U("Il n'y a pas de lecteur de disquette sur ce poste"));
+  }
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
+TEST_F(admin_Sauvegarde, ALowerVersionSaysTheDatabaseIsUpgradedAtStart) {
+  QDir().mkpath(ini->GetBaseFolder() + U("/script"));
+  ecrire(ini->GetBaseFolder() + U("/script/99999.sql"), "");
+  const int version = scalar(U("select VERSION from INFOSBASE")).toInt();
+  TRestaurationBase r(*ini, {});
+  r.FichierRestaure = dbPath;
+  EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\rLa version de la base restaurée ") +
+                                QString::number(version) +
+                                U(" est inférieur à la version courante 99999\r La base sera mise à jour au prochain démarrage."));
+  QFile::remove(ini->GetBaseFolder() + U("/script/99999.sql"));
+  EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter."));
+}
+
+// ------------------------------------------------- a workstation of a network
+
+// The database on a server reached through its share ("127.1" is this
+// machine (127.0.0.1), not taken for the server itself). The share leads to the
+// server's own folder, so the fetch of the ".gbk" into the local base
+// folder is a copy of the file onto itself and fails, as an unreachable
+// file would: the user is asked for the file, cancels, and accepts the
+// simple backup.
+TEST(admin_SauvegardeServeur, AFailedFetchOffersTheSimpleBackup) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  RecordingUserInteraction ui;
+  const QString db = TestDb::copyTemplate(server.folder());
+  const QString port = server.server().section(QLatin1Char('/'), 1);
+  QTemporaryDir home;
+  const QString partages = home.path() + U("/partages");
+  QDir().mkpath(partages + U("/127.1/VarnokeCSv2"));
+  ASSERT_TRUE(QFile::link(server.folder(), partages + U("/127.1/VarnokeCSv2/database")));
+  qputenv("VARNOKE_SHARES", QFile::encodeName(partages));
+  qputenv("VARNOKE_HOME", QFile::encodeName(home.path()));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), home.path());
+  QFile f(home.path() + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nBaseServer=127.1\r\nDBPort=" + port.toUtf8() + "\r\nBaseName=" + QFile::encodeName(db) +
+          "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\nDBAUserName=SYSDBA\r\nDBAPassword=masterkey\r\n[Backup]\r\n"
+          "Disque dur=" + QFile::encodeName(home.path() + U("/sauve")) + "\r\n");
+  f.close();
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  ASSERT_FALSE(ini.IsLocalServer());
+  SetGlobalIni(&ini);
+  QStringList demandes;
+  DialoguesFichiers d;
+  d.Ouvrir = [&](const QString& dossier, const QString& filtre) {
+    demandes << dossier + U(" ") + filtre;
+    return QString();
+  };
+  TSauvegardeBase s(ini, d);
+  s.Entree = U("Disque dur");
+  s.ConnexionsPropres = [] { return 0; };
+  ui.answers.push_back(MsgButton::Oui);
+  s.SauvegarderNormal();
+  const QString distant = ini.GetDatabaseFolder() + U("data.gbk");
+  SetGlobalIni(nullptr);
+  qunsetenv("VARNOKE_SHARES");
+  ASSERT_EQ(demandes.size(), 1);
+  EXPECT_TRUE(demandes[0].endsWith(U(" |*.gbk")));
+  const QStringList textes = ui.texts();
+  EXPECT_TRUE(textes.join(U("\n")).contains(U("Impossible de copier le fichier du serveur ") + QDir::cleanPath(distant)) ||
+              textes.join(U("\n")).contains(U("Impossible de copier le fichier du serveur ") + distant))
+      << textes.join(U("\n")).toStdString();
+  EXPECT_TRUE(textes.join(U("\n")).contains(U("Le processus de sauvegarde n'a pu être terminé, la base est sauvée dans le fichier ")));
+  EXPECT_TRUE(textes.join(U("\n")).contains(U(" Voulez-vous effectuer une sauvegarde simple (Pas de fichier .gbk) ?")));
+  EXPECT_EQ(ui.lastText(), U("La base a été sauvegardé vers le fichier ") + home.path() + U("/sauve/data.ZylZip"));
+  const QString extrait = home.path() + U("/extrait.fdb");
+  ASSERT_EQ(UnZip(home.path() + U("/sauve/data.ZylZip"), extrait), 0);
+  auto att = Attachment::attach(TestDb::optionsFor(extrait));
+  att->detach();
+}
+
+// The grants on a real server, with passwords: the workstation's two
+// accounts (General/UserName with its database password, the administrator
+// with General/DBAPassword); each account's tables are then usable by the other.
+TEST(admin_SauvegardeServeur, GrantsBetweenTheWorkstationsAccounts) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  RecordingUserInteraction ui;
+  const QString db = TestDb::copyTemplate(server.folder());
+  AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, U("VRK_ECOLE"), U("ecole610"),
+                   server.server());
+  QTemporaryDir home;
+  qputenv("VARNOKE_HOME", QFile::encodeName(home.path()));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), home.path());
+  QFile f(home.path() + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nDBConnect=" + server.connectionString(db).toUtf8() +
+          "\r\nUserName=VRK_ECOLE\r\nPassword=ecole610\r\nDBAUserName=SYSDBA\r\nDBAPassword=masterkey\r\n");
+  f.close();
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  SetGlobalIni(&ini);
+  const QStringList lignes = TDataModuleGRANT::AccorderDroits(ini.GetConnectionString());
+  SetGlobalIni(nullptr);
+  EXPECT_EQ(lignes[1], U("Connexion user \"VRK_ECOLE\""));
+  EXPECT_EQ(lignes.last(), U("Terminé"));
+  ConnectionOptions o;
+  o.database = server.connectionString(db);
+  o.user = TestFirebirdServer::AdminUser;
+  o.password = TestFirebirdServer::AdminPassword;
+  auto att = Attachment::attach(o);
+  {
+    Transaction tr(*att, Isolation::ReadOnly);
+    // Select, insert, update, delete and references, each way, with the grant option.
+    const QString sql = U("select count(*) from rdb$user_privileges where rdb$user = ? and rdb$grantor = ? and "
+                          "rdb$relation_name = 'ETABLISSEMENT' and rdb$grant_option = 1");
+    EXPECT_EQ(selectValue(tr, sql, {U("VRK_ECOLE"), U("SYSDBA")}).toInt(), 5);
+    EXPECT_EQ(selectValue(tr, sql, {U("SYSDBA"), U("VRK_ECOLE")}).toInt(), 5);
+  }
+  att->detach();
+  // A wrong password of the administrator: the connection's failure reaches the caller.
+  ini.DBAPassword = U("mauvais");
+  SetGlobalIni(&ini);
+  EXPECT_THROW(TDataModuleGRANT::AccorderDroits(ini.GetConnectionString()), Error);
+  SetGlobalIni(nullptr);
+}
