@@ -14,6 +14,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/memo_info_form.h"
@@ -697,7 +698,7 @@ TFormSelectSQL::TFormSelectSQL(QWidget* parent) : TFormModale(parent) {
   ButtonLoadFile->setObjectName(S("ButtonLoadFile"));
   ButtonSelect->setObjectName(S("ButtonSelect"));
   ButtonExportCSv->setObjectName(S("ButtonExportCSv"));
-  ButtonExportCSv->setProperty("Tag", 1);
+  SetTag(ButtonExportCSv, 1);
 
   auto* haut = new QHBoxLayout;
   haut->addWidget(new QLabel(S("Base de données : "), this));

@@ -1,5 +1,6 @@
 #include "admin/param_actions.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/data/copie_base.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/parameters.h"
@@ -77,40 +78,12 @@ QString MessageEchecCopie(const QString& base, const QString& destination) {
          QStringLiteral("\" vers sa destination \"") + destination + QStringLiteral("\". ");
 }
 
-// The engine's physical copy of the archive database, rebuilt into a plain
-// file beside the destination, then moved there: the live file is never
+// The engine's copy of the archive database (the letters or the reports
+// database, on this workstation or on the server): the live file is never
 // read while in use.
 bool CopierBaseArchive(const QString& base, const QString& destination) {
-  const int deuxPoints = base.indexOf(QLatin1Char(':'));
-  // "C:\..." is a local path; "server:path" names the server.
-  const bool distant = deuxPoints > 1;
-  const QString serveur = distant ? base.left(deuxPoints) : QString();
-  const QString chemin = distant ? base.mid(deuxPoints + 1) : base;
   TVarnokeCSv2Ini* ini = GlobalIni();
-  const QString marque = QStringLiteral(".%1.%2.nbk").arg(QCoreApplication::applicationPid()).arg(DateTime::now().ms());
-  const QString copieServeur = chemin + marque;
-  const QString reconstruite = destination + QStringLiteral(".part");
-  if (!QDir().mkpath(QFileInfo(destination).absolutePath())) return false;
-  bool ok = false;
-  try {
-    {
-      ServiceManager moteur(serveur, distant && ini ? ini->DBAUserName : QStringLiteral("SYSDBA"),
-                            distant && ini ? ini->DBAPassword : QString());
-      moteur.nbackup(chemin, copieServeur);
-    }
-    QFile::remove(reconstruite);
-    {
-      ServiceManager local(QString(), QStringLiteral("SYSDBA"), QString());
-      local.nrestore(reconstruite, copieServeur);
-    }
-    if (QFileInfo::exists(destination) && !QFile::remove(destination)) throw Error(destination);
-    ok = QFile::rename(reconstruite, destination);
-  } catch (const Error&) {
-    ok = false;
-  }
-  if (!distant) QFile::remove(copieServeur);
-  QFile::remove(reconstruite);
-  return ok;
+  return ini && CopyDatabaseOf(*ini, base, destination, false);
 }
 
 int PurgerCourriers(TDataModCourrier& courriers, const QString& base, const QDate& date, const QString& sauvegarde,

@@ -117,6 +117,8 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
       U("ETABLISSEMENT.COMPENSATION"),   U("INDIVIDU.VILLE"),
       // A validated revenue order keeps its selections as lists of ids.
       U("ORT.ETABLISSEMENT"),            U("ORT.DIVISION"),             U("ORT.STATUT"),
+      // The youth-card import's history: the import's own status (CARTE_STATUT_IMPORT).
+      U("CARTE_JEUNE_RHONESALPES_IMPORT.STATUT"),
       // The receivables rows keep the designations and codes of their day.
       U("DROITS_CONSTATES.ETABLISSEMENT"), U("DROITS_CONSTATES.DIVISION"),
       // The receivables statement keeps the division's designation of its run.

@@ -959,6 +959,28 @@ TEST_F(LancementTest, TheBankFileAndRibWindowsAreRegisteredAtStartUp) {
             0);
 }
 
+// Every window the menus open by class has its own factory once the
+// program has started: none is left to the placeholder that says the
+// function is not available yet.
+TEST_F(LancementTest, EveryMenuWindowClassIsRegisteredAtStartUp) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain&) {
+              QStringList classes;
+              for (const DefinitionCommande& d : CommandesFenetres()) classes << QString::fromLatin1(d.Classe);
+              // Opened by the special commands (menu_commandes.cpp).
+              classes << U("TFSauvegarde") << U("TFRestauration") << U("TSaveRestoreForm") << U("TFOutils")
+                      << U("TFormSQL") << U("TFStopProgrammes") << U("TFLogger") << U("TAboutBox");
+              classes.removeDuplicates();
+              QStringList manquantes;
+              for (const QString& classe : classes)
+                if (!TrouverClasseFenetre(classe)) manquantes << classe;
+              EXPECT_TRUE(manquantes.isEmpty()) << manquantes.join(U(", ")).toStdString();
+            }),
+            0);
+}
+
 // "Aides attribuées" and "Aides attribuées produits" open from their menu
 // entries as the report form itself, the kind set by the entry.
 TEST_F(LancementTest, TheAidsGrantedReportIsRegisteredAtStartUp) {

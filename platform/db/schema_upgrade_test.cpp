@@ -302,38 +302,41 @@ TEST_F(SchemaUpgradeDbTest, AnotherAttachmentStopsTheUpgradeWithTheMessage) {
   EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), latest + 1);
 }
 
-TEST_F(SchemaUpgradeDbTest, AHundredthScriptFollowsTheNinetyNinthOnAnOlderDatabase) {
+TEST_F(SchemaUpgradeDbTest, TheNextScriptsApplyInTheOrderOfTheirNumbersWhateverTheirListOrder) {
   const int latest = Schema::latestVersion();
-  ASSERT_LT(latest, 99);
+  ASSERT_LT(latest + 2, 1000);
+  const int premier = latest + 1, second = latest + 2;
   QTemporaryDir scripts;
-  // Listed as a folder lists them, "100_…" before "99_…": the hundredth
-  // needs the table the ninety-ninth makes.
+  // Listed the other way round, as a folder lists "100_…" before "99_…":
+  // the second needs the table the first makes.
   QStringList all = Schema::builtinScripts();
-  all << writeScript(scripts.path(), QStringLiteral("100_centieme.sql"),
-                     QStringLiteral("insert into ESSAI_ORDRE (ETAPE) values (100);\n"))
-      << writeScript(scripts.path(), QStringLiteral("99_avant.sql"),
+  all << writeScript(scripts.path(), QStringLiteral("%1_suivant.sql").arg(second),
+                     QStringLiteral("insert into ESSAI_ORDRE (ETAPE) values (%1);\n").arg(second))
+      << writeScript(scripts.path(), QStringLiteral("%1_avant.sql").arg(premier),
                      QStringLiteral("create table ESSAI_ORDRE (ETAPE integer);\n"
-                                    "insert into ESSAI_ORDRE (ETAPE) values (99);\n"));
+                                    "insert into ESSAI_ORDRE (ETAPE) values (%1);\n")
+                         .arg(premier));
 
-  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), 100);
-  EXPECT_EQ(infosVersion(*db), 100);
-  EXPECT_EQ(Schema::databaseVersion(*db), 100);
+  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), second);
+  EXPECT_EQ(infosVersion(*db), second);
+  EXPECT_EQ(Schema::databaseVersion(*db), second);
   EXPECT_EQ(scalar(QStringLiteral("select cast(min(ETAPE) as varchar(5)) || ',' || cast(max(ETAPE) as varchar(5)) "
                                   "from ESSAI_ORDRE"))
                 .toString(),
-            QStringLiteral("99,100"));
+            QStringLiteral("%1,%2").arg(premier).arg(second));
   // Applied once: the next start finds nothing due.
-  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), 100);
+  EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), second);
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from ESSAI_ORDRE")).toLongLong(), 2);
 }
 
 TEST_F(SchemaUpgradeDbTest, AScriptWithADigitAfterItsNumberIsRefusedBeforeAnythingIsApplied) {
   const int latest = Schema::latestVersion();
   QTemporaryDir scripts;
-  const QString mal = writeScript(scripts.path(), QStringLiteral("101_version2.sql"),
+  const QString mal = writeScript(scripts.path(), QStringLiteral("%1_version2.sql").arg(latest + 2),
                                   QStringLiteral("create table ESSAI_MAL (ID integer);\n"));
   QStringList all = Schema::builtinScripts();
-  all << writeScript(scripts.path(), QStringLiteral("100_bon.sql"), QStringLiteral("create table ESSAI_BON (ID integer);\n"))
+  all << writeScript(scripts.path(), QStringLiteral("%1_bon.sql").arg(latest + 1),
+                     QStringLiteral("create table ESSAI_BON (ID integer);\n"))
       << mal;
   try {
     Schema::upgradeDatabase(*db, {all, {}});
