@@ -295,7 +295,7 @@ TEST_F(ProgrammesFamilleTest, TheStopUtilityReceivesTheLowerCasedName) {
   EXPECT_TRUE(termine(main));
   QFile t(trace);
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(t.readAll()).trimmed(), S("1:main612"));
+  EXPECT_EQ(QString::fromUtf8(t.readAll()).trimmed(), S("1:") + ProcessusFactices::Nom(S("main612")));
 }
 
 // ------------------------------------------------------------ program grid
