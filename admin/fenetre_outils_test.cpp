@@ -97,7 +97,8 @@ protected:
     trace = tmp.path() + S("/trace.txt");
     QFile f(bin + S("/ReIndexation_VarnokeCSv2"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\necho \"$@\" > '" + trace + "'\n").toUtf8());
+    // Written aside then renamed: the trace shows whole or not at all.
+    f.write(("#!/bin/sh\necho \"$@\" > '" + trace + ".part' && mv '" + trace + ".part' '" + trace + "'\n").toUtf8());
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     chemin = qgetenv("PATH");
@@ -295,7 +296,7 @@ TEST_F(ProgrammesFamilleTest, TheStopUtilityReceivesTheLowerCasedName) {
   EXPECT_TRUE(termine(main));
   QFile t(trace);
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(t.readAll()).trimmed(), S("1:main612"));
+  EXPECT_EQ(QString::fromUtf8(t.readAll()).trimmed(), S("1:") + ProcessusFactices::Nom(S("main612")));
 }
 
 // ------------------------------------------------------------ program grid

@@ -1,10 +1,19 @@
 #pragma once
 // The family programs' tests: dummy processes named as configured programs
-// (copies of sleep, or of bash ignoring SIGTERM), stopped when the test ends.
+// (copies of sleep, one of them started with SIGTERM ignored), stopped when
+// the test ends.
+//
+// The names given are made this test program's own (its pid is added before
+// any ".exe"), in the settings and for the processes alike: the test
+// programs run side by side, and the tools window's rules list and stop
+// every process of a configured name on the machine, so two programs using
+// "bornes612" would list (and stop) each other's dummies.
 #include "foundation/data/varnoke_ini.h"
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -18,15 +27,29 @@ public:
       p->waitForFinished(2000);
     }
   }
-  // A copy of `binaire` named `nom`, started with `arguments`.
-  QProcess* lancer(const QString& binaire, const QString& nom, const QStringList& arguments) {
-    const QString exe = dossier_ + QLatin1Char('/') + nom;
+  // `nom` with this test program's pid before any ".exe" ("bornes612" gives
+  // "bornes612-4242", "cafet612.exe" "cafet612-4242.exe").
+  static QString Nom(const QString& nom) {
+    const QString exe = QStringLiteral(".exe");
+    const QString suffixe = QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
+    if (nom.endsWith(exe, Qt::CaseInsensitive)) return nom.chopped(exe.size()) + suffixe + nom.right(exe.size());
+    return nom + suffixe;
+  }
+  // A copy of `binaire` named Nom(`nom`), started with `arguments`.
+  QProcess* lancer(const QString& binaire, const QString& nom, const QStringList& arguments,
+                   bool ignoreTerm = false) {
+    const QString exe = dossier_ + QLatin1Char('/') + Nom(nom);
     if (!QFile::exists(exe)) {
       EXPECT_TRUE(QFile::copy(binaire, exe));
       QFile(exe).setPermissions(QFile(exe).permissions() | QFileDevice::ExeOwner);
     }
     processus_.push_back(std::make_unique<QProcess>());
     QProcess* p = processus_.back().get();
+    // Set in the child before it runs the copy: ignored from its first
+    // instruction on, and without a child of its own carrying its name
+    // (a shell's trap would leave a window before it is set, and its
+    // forks would show the name twice).
+    if (ignoreTerm) p->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
     p->start(exe, arguments);
     EXPECT_TRUE(p->waitForStarted(3000)) << nom.toStdString();
     QThread::msleep(100);
@@ -35,8 +58,7 @@ public:
   QProcess* dormeur(const QString& nom) { return lancer(QStringLiteral("/bin/sleep"), nom, {QStringLiteral("60")}); }
   // Ignores SIGTERM.
   QProcess* tetu(const QString& nom) {
-    return lancer(QStringLiteral("/bin/bash"), nom,
-                  {QStringLiteral("-c"), QStringLiteral("trap '' TERM; while :; do sleep 0.1; done")});
+    return lancer(QStringLiteral("/bin/sleep"), nom, {QStringLiteral("60")}, true);
   }
   static bool termine(QProcess* p) { return p->state() == QProcess::NotRunning || p->waitForFinished(1500); }
 
@@ -46,8 +68,10 @@ private:
 };
 
 // Programmes/Nom<valeur> and Libelle<valeur> of the workstation's settings.
+// The name is made the test program's own as the dummies' are.
 inline void ConfigurerProgramme(TVarnokeCSv2Ini& ini, int valeur, const QString& nom, const QString& libelle = QString()) {
-  ini.WriteString(QStringLiteral("Programmes"), QStringLiteral("Nom") + QString::number(valeur), nom);
+  ini.WriteString(QStringLiteral("Programmes"), QStringLiteral("Nom") + QString::number(valeur),
+                  ProcessusFactices::Nom(nom));
   if (!libelle.isEmpty())
     ini.WriteString(QStringLiteral("Programmes"), QStringLiteral("Libelle") + QString::number(valeur), libelle);
 }

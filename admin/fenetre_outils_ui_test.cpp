@@ -456,6 +456,10 @@ TEST_F(FenetreOutilsUiTest, RunningProgramsListedStoppedAndTheFormCloses) {
         EXPECT_EQ(s->ListBoxProcesses->item(i)->checkState(), Qt::Checked);
       SaveScreenshot(*s, S("programmes_en_cours.png"));
       s->ButtonStopSelected->click();
+      if (s->isVisible()) {  // a program left: fail, not wait forever
+        ADD_FAILURE() << "still listed: " << s->ListBoxProcesses->count();
+        s->Buttoncancel->click();
+      }
     });
     resultat = f.exec();
     EXPECT_EQ(script.pending(), 0);

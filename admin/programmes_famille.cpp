@@ -36,6 +36,16 @@ bool estZombieOuParti(qint64 pid) {
   return true;
 }
 
+// The wait for a killed process to leave the list.
+constexpr int DelaiFinApresKillMs = 2000;
+
+// Whether the process ended (or became a zombie) within the delay.
+bool attendreFin(qint64 pid, int delaiMs) {
+  QDeadlineTimer fin(delaiMs);
+  while (!fin.hasExpired() && !estZombieOuParti(pid)) QThread::msleep(50);
+  return estZombieOuParti(pid);
+}
+
 void arreterUn(TVRKProcessNames p) {
   const QString nom = TStopVarnokeCSv2Programmes::NomExecutable(p);
   if (nom.isEmpty()) return;
@@ -44,11 +54,11 @@ void arreterUn(TVRKProcessNames p) {
   const qint64 moi = ::getpid();
   for (const TProcessusInfo& pr : l) {
     if (pr.Pid == moi || !nomEgal(pr.Nom, nom.toLower())) continue;
-    if (::kill(pid_t(pr.Pid), SIGTERM) == 0) {
-      QDeadlineTimer fin(TStopVarnokeCSv2Programmes::DelaiArretMs);
-      while (!fin.hasExpired() && !estZombieOuParti(pr.Pid)) QThread::msleep(50);
-      if (!estZombieOuParti(pr.Pid)) ::kill(pid_t(pr.Pid), SIGKILL);
-    }
+    if (::kill(pid_t(pr.Pid), SIGTERM) == 0 && !attendreFin(pr.Pid, TStopVarnokeCSv2Programmes::DelaiArretMs) &&
+        ::kill(pid_t(pr.Pid), SIGKILL) == 0)
+      // A killed process still shows until the system has ended it (a
+      // while on a busy machine): the list read next must not offer it.
+      attendreFin(pr.Pid, DelaiFinApresKillMs);
     break;
   }
   const QString utilitaire = TStopVarnokeCSv2Programmes::UtilitaireArret();
