@@ -8,8 +8,11 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -27,12 +30,9 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 QLabel* titreEtape(QWidget* parent, const QString& texte) {
   auto* l = new QLabel(texte, parent);
   QFont f = l->font();
@@ -42,6 +42,11 @@ QLabel* titreEtape(QWidget* parent, const QString& texte) {
   return l;
 }
 }  // namespace
+
+QString TAssistantImportForm::texteErreur(const std::exception& e) {
+  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
+  return QString::fromUtf8(e.what());
+}
 
 TAssistantImportForm::TAssistantImportForm(QWidget* parent, SqlConnection* connexion)
     : TFormModale(parent), connexion_(connexion) {
@@ -610,3 +615,91 @@ void TAssistantImportForm::ButtonStopClick() {
   afficherEtape(Etape() - 1);
 }
 
+bool TAssistantImportForm::lireFichier(const std::function<void()>& lire, const QString& libelle) {
+  ProgressChargement->setVisible(true);
+  LabelChargement->setText(QStringLiteral("Chargement du fichier en cours ..."));
+  bool ok = true;
+  try {
+    lire();
+  } catch (const std::exception& e) {
+    AfficheMessageErreur(texteErreur(e));
+    ok = false;
+  }
+  ProgressChargement->setVisible(false);
+  LabelChargement->setText(libelle);
+  if (ok) remplirRegimes();
+  return ok;
+}
+
+std::function<void(int, int)> TAssistantImportForm::progressionChargement() {
+  return [this](int position, int total) {
+    ProgressChargement->setMaximum(std::max(total, 1));
+    ProgressChargement->setValue(position);
+  };
+}
+
+const EtablissementSiecle* TAssistantImportForm::etablissementImport() {
+  if (enCours_ || termine_ || !PreparerDossiers()) return nullptr;
+  const int i = etablissementChoisi();
+  if (i < 0) {
+    AfficheMessage(QStringLiteral("Vous devez renseigner un établissement"));
+    return nullptr;
+  }
+  return &etablissements_[size_t(i)];
+}
+
+TAssistantImportForm::ChoixImport TAssistantImportForm::choixImport() {
+  ChoixImport c;
+  c.typeEtablissement = RadioCollege->isChecked() ? 1 : 2;
+  c.premierBadge = EditBadge->value();
+  c.badgesExternes = CheckExternes->isChecked();
+  c.division = CheckDivision->isChecked();
+  c.regime = CheckRegime->isChecked();
+  c.civiles = CheckCiviles->isChecked();
+  c.financieres = CheckFinancieres->isChecked();
+  bool tous = true;
+  for (const auto& r : regimesFichier()) {
+    if (r.DoImport) c.regimes << r.ident;
+    else tous = false;
+  }
+  if (tous) c.regimes.clear();
+  return c;
+}
+
+std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
+  auto horloge = std::make_shared<QElapsedTimer>();
+  horloge->start();
+  return [this, horloge](int position, int total) {
+    ProgressImport->setMaximum(std::max(total, 1));
+    ProgressImport->setValue(position);
+    if (horloge->elapsed() >= 50) {
+      QCoreApplication::processEvents();
+      horloge->restart();
+    }
+    return !stop_;
+  };
+}
+
+void TAssistantImportForm::afficherEtat(const QString& texte) {
+  LabelInfo->setText(texte);
+  QCoreApplication::processEvents();
+}
+
+TAssistantImportForm::ExecutionImport::ExecutionImport(TAssistantImportForm& f) : f_(f) {
+  f_.LabelInfo->clear();
+  f_.stop_ = false;
+  f_.enCours_ = true;
+  f_.ButtonPrecedent->setText(QStringLiteral("Stop"));
+  f_.ButtonPrecedent->setEnabled(true);
+  f_.ButtonImport->setEnabled(false);
+  f_.ButtonSuivant->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TAssistantImportForm::ExecutionImport::~ExecutionImport() {
+  QApplication::restoreOverrideCursor();
+  f_.enCours_ = false;
+  f_.termine_ = true;
+  f_.ButtonPrecedent->setText(QStringLiteral("Fermer"));
+  f_.ButtonPrecedent->setEnabled(true);
+}

@@ -65,6 +65,9 @@ public:
   void DBGridSconetVRKCellClick(int ligne);
   void ComboRegimeVRKChange(const QString& designation);
   void CheckBoxImportClick(bool importer);
+  // The working folders and the log, once; false (with the message shown)
+  // when a folder cannot be made.
+  virtual bool PreparerDossiers() = 0;
   // The summary of the steps passed.
   QStringList Resume() const;
   void AfficherResume();
@@ -137,6 +140,61 @@ protected:
 
   // Shows a text in a note of the steps (hidden while empty).
   static void note(QLabel* label, const QString& texte);
+  // An exception's text for the user.
+  static QString texteErreur(const std::exception& e);
+  // Step 1's reading: the bar shown while `lire` runs (its failure shown),
+  // then `libelle` under it and, after a good read, the regimes listed.
+  bool lireFichier(const std::function<void()>& lire, const QString& libelle);
+  // The bar of step 1's reading.
+  std::function<void(int position, int total)> progressionChargement();
+
+  // ------------------------------------------------------------ the run (step 6)
+  // The establishment of a run that may start: none (null) while a run is
+  // under way or done, when the folders cannot be made or when no
+  // establishment is chosen (the message shown).
+  const EtablissementSiecle* etablissementImport();
+  // The choices of steps 2 to 5 into the run's options (Aplon's or SIECLE's,
+  // which name them alike).
+  struct ChoixImport {
+    int typeEtablissement = 2;  // 1 collège, 2 lycée
+    int premierBadge = 1;
+    bool badgesExternes = false;
+    bool division = false, regime = false, civiles = false, financieres = false;
+    // The regime codes ticked; empty when all are (every line is imported).
+    QStringList regimes;
+  };
+  ChoixImport choixImport();
+  template <class Options>
+  void remplirOptions(Options& o, const EtablissementSiecle& e) {
+    const ChoixImport c = choixImport();
+    o.etablissement = e.id;
+    o.typeEtablissement = c.typeEtablissement;
+    o.premierBadge = c.premierBadge;
+    o.badgesExternes = c.badgesExternes;
+    o.division = c.division;
+    o.regime = c.regime;
+    o.civiles = c.civiles;
+    o.financieres = c.financieres;
+    o.regimes = c.regimes;
+  }
+  // The progress of the run's lines: the bar follows them, the window answers
+  // at most every 50 ms; false once "Stop" is clicked.
+  std::function<bool(int position, int total)> progressionImport();
+  // The step under way in the label of step 6, shown at once.
+  void afficherEtat(const QString& texte);
+  // The window while a run is under way: "Stop" on the left button, the other
+  // buttons off, the wait cursor. Its end, whatever way the run leaves, marks
+  // the run done and leaves "Fermer".
+  class ExecutionImport {
+  public:
+    explicit ExecutionImport(TAssistantImportForm& f);
+    ~ExecutionImport();
+    ExecutionImport(const ExecutionImport&) = delete;
+    ExecutionImport& operator=(const ExecutionImport&) = delete;
+
+  private:
+    TAssistantImportForm& f_;
+  };
   void afficherEtape(int etape);
   void remplirRegimes();
   int etablissementChoisi() const;
@@ -159,4 +217,22 @@ private:
   void construire();
   bool quitterEtape(int etape);
   bool majCode_ = false;
+};
+
+// The steps over a wizard's file (TFichierSiecle, TFichierAplon): its regime
+// codes and divisions are the steps'.
+template <class FichierImport>
+class TAssistantImportFichier : public TAssistantImportForm {
+public:
+  explicit TAssistantImportFichier(QWidget* parent = nullptr, SqlConnection* connexion = nullptr)
+      : TAssistantImportForm(parent, connexion), fichier_(connexion) {}
+
+  FichierImport& Fichier() { return fichier_; }
+
+protected:
+  Regimes& regimesFichier() override { return fichier_.RegimeSconetVRK(); }
+  Divisions& divisionsFichier() override { return fichier_.DivisionSconetCDS(); }
+  QStringList listeRegimesVRK() const override { return fichier_.ListeRegimesVRK(); }
+
+  FichierImport fichier_;
 };

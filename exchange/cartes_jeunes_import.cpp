@@ -60,11 +60,34 @@ TableCartesJeunes lireStatuts(SqlConnection& c, const QString& table) {
   return t;
 }
 
+// A history statement whose "where" ends with the day's condition (one
+// parameter), narrowed to one status when `statut` is above 0; `p` takes
+// the parameters.
+QString filtreStatut(const QString& sql, const QString& colonneStatut, const QDate& jour, int statut, QVariantList& p) {
+  p = QVariantList{QVariant::fromValue(DateTime::fromQDate(jour))};
+  if (statut <= 0) return sql;
+  p << statut;
+  return sql + S(" and ") + colonneStatut + S(" = ?");
+}
+
+// The rows of a history (alias c) imported on a day, latest first.
+TableCartesJeunes lireHistorique(SqlConnection& c, const QString& sql, const QDate& jour, int statut) {
+  QVariantList p;
+  const QString requete = filtreStatut(sql, S("c.statut"), jour, statut, p);
+  return lireTable(c, requete + S(" order by c.id desc"), p);
+}
+
 void progression(int position) {
   if (position % 10 == 0 && UserInteraction::isRegistered()) UserInteraction::get().progressStep(position, QString());
 }
 
 int entier(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+
+// The card number of a history row: null when it is no number the column holds.
+QVariant carteHistorique(const QString& badge) {
+  const QVariant carte = TImportCarteJeune::badgeValeur(badge);
+  return carte.toLongLong() > 0 && carte.toLongLong() <= 2147483647LL ? carte : QVariant();
+}
 }  // namespace
 
 int TableCartesJeunes::colonne(const QString& nom) const {
@@ -141,6 +164,73 @@ int TImportCarteJeune::chercher(int dossier, const QString& nom, const QString& 
   if (id == 0) id = matcher_->ChercherIndividu(nom, prenom);
   nfind = id == 0 ? 0 : (id < 0 ? 2 : 1);
   return id;
+}
+
+TImportCarteJeune::LigneFichier TImportCarteJeune::lireLigne() {
+  ClientDataSet& cds = Fichier.CDS();
+  LigneFichier l;
+  l.nom = cds.FieldByName(S("nom")).AsString();
+  l.prenom = cds.FieldByName(S("prenom")).AsString();
+  l.badge = cds.FieldByName(S("badge")).AsString();
+  l.dossier = entier(cds.FieldByName(S("dossier")).Value());
+  l.uid = cds.FieldByName(S("UID")).AsString();
+  l.opposition = cds.FieldByName(S("opposition")).AsBoolean();
+  l.texte = LigneCarte(l.nom, l.prenom, l.badge);
+  return l;
+}
+
+void TImportCarteJeune::verifierBadgeLibre(Transaction& tr, const LigneFichier& l, int individu) {
+  const QString titulaire = TitulaireBadge(tr, badgeValeur(l.badge), individu);
+  if (!titulaire.isEmpty()) throw Error(MessageBadgeAttribue(l.nom, l.prenom, l.badge, titulaire));
+}
+
+void TImportCarteJeune::traiterLigne(Transaction& tr) {
+  ClientDataSet& cds = Fichier.CDS();
+  const LigneFichier l = lireLigne();
+  int nfind = 0;
+  const int id = chercher(l.dossier, l.nom, l.prenom, nfind);
+  cds.FieldByName(S("NFind")).SetValue(nfind);
+  cds.FieldByName(S("individu")).Clear();
+  int statut = 0;
+  if (id > 0) {
+    cds.FieldByName(S("individu")).SetValue(id);
+    statut = traiterExistant(tr, l, id);
+  } else if (id == 0) {
+    statut = traiterNouveau(tr, l);
+  } else {
+    rapport(S("-Individu en doublon non traité : ") + l.texte);
+    statut = StatutCarteJeune::Doublon;
+  }
+  cds.FieldByName(S("statut")).SetValue(statut);
+}
+
+int TImportCarteJeune::traiterNouveau(Transaction& tr, const LigneFichier& l) {
+  if (!CreerIndividus) {
+    rapport(S("-Nouvel individu non créé : ") + l.texte);
+    return StatutCarteJeune::NonTrouveNonCree;
+  }
+  verifierBadgeLibre(tr, l, 0);
+  const int nouveau = selectValue(tr, S("select gen_id(INDIVIDU, 1) from rdb$database")).toInt();
+  QString colonnes = S("id, ") + ColonneBadge() + S(", nom, prenom, etablissement");
+  QString valeurs = S("?, ?, ?, ?, ?");
+  QVariantList p{nouveau, badgeValeur(l.badge), l.nom, nulSiVide(l.prenom), nulSiZero(Etablissement)};
+  if (const std::optional<QVariant> division = divisionNouveaux()) {
+    colonnes += S(", division");
+    valeurs += S(", ?");
+    p << *division;
+  }
+  colonnes += S(", date_create");
+  valeurs += S(", current_timestamp");
+  if (dossierExiste_.value_or(false) && l.dossier > 0) {
+    colonnes += S(", dossier");
+    valeurs += S(", ?");
+    p << l.dossier;
+  }
+  executeSql(tr, S("insert into INDIVIDU (") + colonnes + S(") values (") + valeurs + S(")"), p);
+  Fichier.CDS().FieldByName(S("individu")).SetValue(nouveau);
+  individuCree(tr, l, nouveau);
+  rapport(S("-Création de l'individu : ") + l.texte);
+  return StatutCarteJeune::Cree;
 }
 
 void TImportCarteJeune::verifier() const {
@@ -279,16 +369,11 @@ TableCartesJeunes TImportCarteJeuneOccitanie::Statuts() const {
 }
 
 TableCartesJeunes TImportCarteJeuneOccitanie::Historique(const QDate& jour, int statut) const {
-  QString sql = S("select c.id, c.nom, c.prenom, c.dossier as \"Dossier\", c.carte as \"Carte\", c.date_attrib as \"date carte\", "
-                  "c.date_import as \"date import\", s.designation as statut, i.id individu "
-                  "from CARTE_JEUNE_OCCITANIE_IMPORT c join CARTE_JEUNE_OCCITANIE_STATUT s on s.id = c.STATUT "
-                  "left join individu i on i.id = c.INDIVIDU_ID where cast(c.DATE_IMPORT as date) = ?");
-  QVariantList p{QVariant::fromValue(DateTime::fromQDate(jour))};
-  if (statut > 0) {
-    sql += S(" and c.statut = ?");
-    p << statut;
-  }
-  return lireTable(connexion(), sql + S(" order by c.id desc"), p);
+  const QString sql = S("select c.id, c.nom, c.prenom, c.dossier as \"Dossier\", c.carte as \"Carte\", c.date_attrib as \"date carte\", "
+                        "c.date_import as \"date import\", s.designation as statut, i.id individu "
+                        "from CARTE_JEUNE_OCCITANIE_IMPORT c join CARTE_JEUNE_OCCITANIE_STATUT s on s.id = c.STATUT "
+                        "left join individu i on i.id = c.INDIVIDU_ID where cast(c.DATE_IMPORT as date) = ?");
+  return lireHistorique(connexion(), sql, jour, statut);
 }
 
 QVariant TImportCarteJeuneOccitanie::DossierIndividu(int individu) const {
@@ -314,61 +399,21 @@ void TImportCarteJeuneOccitanie::Associer(int ligneHistorique, int individu) con
   guard.commit();
 }
 
-void TImportCarteJeuneOccitanie::traiterLigne(Transaction& tr) {
-  ClientDataSet& cds = Fichier.CDS();
-  const QString nom = cds.FieldByName(S("nom")).AsString();
-  const QString prenom = cds.FieldByName(S("prenom")).AsString();
-  const QString badge = cds.FieldByName(S("badge")).AsString();
-  const int dossier = entier(cds.FieldByName(S("dossier")).Value());
-  const QString ligne = LigneCarte(nom, prenom, badge);
-  int nfind = 0;
-  const int id = chercher(dossier, nom, prenom, nfind);
-  cds.FieldByName(S("NFind")).SetValue(nfind);
-  cds.FieldByName(S("individu")).Clear();
-  int statut = 0;
-  if (id > 0) {
-    cds.FieldByName(S("individu")).SetValue(id);
-    const QVariant ancien = selectValue(tr, S("select badge from INDIVIDU where id = ?"), {id});
-    const QString ancienTexte = ancien.isNull() ? QString() : ancien.toString();
-    if (!MemeBadge(ancienTexte, badge)) {
-      const QString titulaire = TitulaireBadge(tr, badgeValeur(badge), id);
-      if (!titulaire.isEmpty()) throw Error(MessageBadgeAttribue(nom, prenom, badge, titulaire));
-      if (dossierExiste_.value_or(false) && dossier > 0)
-        executeSql(tr, S("update INDIVIDU set badge = ?, dossier = ? where id = ?"), {badgeValeur(badge), dossier, id});
-      else
-        executeSql(tr, S("update INDIVIDU set badge = ? where id = ?"), {badgeValeur(badge), id});
-      rapport(S("-Modification de l'individu : ") + nom + S(" ") + prenom);
-      rapport(S("    -Badge : Nouveau : ") + badge + S(". Ancien :") + ancienTexte);
-      statut = StatutCarteJeune::BadgeModifie;
-    } else {
-      inchanges_ << ligne;
-      statut = StatutCarteJeune::BadgeIdentique;
-    }
-  } else if (id == 0) {
-    if (CreerIndividus) {
-      const QString titulaire = TitulaireBadge(tr, badgeValeur(badge), 0);
-      if (!titulaire.isEmpty()) throw Error(MessageBadgeAttribue(nom, prenom, badge, titulaire));
-      const int nouveau = selectValue(tr, S("select gen_id(INDIVIDU, 1) from rdb$database")).toInt();
-      const bool avecDossier = dossierExiste_.value_or(false) && dossier > 0;
-      executeSql(tr,
-                 avecDossier ? S("insert into INDIVIDU (id, badge, nom, prenom, etablissement, date_create, dossier) "
-                                 "values (?, ?, ?, ?, ?, current_timestamp, ?)")
-                             : S("insert into INDIVIDU (id, badge, nom, prenom, etablissement, date_create) "
-                                 "values (?, ?, ?, ?, ?, current_timestamp)"),
-                 avecDossier ? QVariantList{nouveau, badgeValeur(badge), nom, nulSiVide(prenom), nulSiZero(Etablissement), dossier}
-                             : QVariantList{nouveau, badgeValeur(badge), nom, nulSiVide(prenom), nulSiZero(Etablissement)});
-      cds.FieldByName(S("individu")).SetValue(nouveau);
-      rapport(S("-Création de l'individu : ") + ligne);
-      statut = StatutCarteJeune::Cree;
-    } else {
-      rapport(S("-Nouvel individu non créé : ") + ligne);
-      statut = StatutCarteJeune::NonTrouveNonCree;
-    }
-  } else {
-    rapport(S("-Individu en doublon non traité : ") + ligne);
-    statut = StatutCarteJeune::Doublon;
+int TImportCarteJeuneOccitanie::traiterExistant(Transaction& tr, const LigneFichier& l, int id) {
+  const QVariant ancien = selectValue(tr, S("select badge from INDIVIDU where id = ?"), {id});
+  const QString ancienTexte = ancien.isNull() ? QString() : ancien.toString();
+  if (MemeBadge(ancienTexte, l.badge)) {
+    inchanges_ << l.texte;
+    return StatutCarteJeune::BadgeIdentique;
   }
-  cds.FieldByName(S("statut")).SetValue(statut);
+  verifierBadgeLibre(tr, l, id);
+  if (dossierExiste_.value_or(false) && l.dossier > 0)
+    executeSql(tr, S("update INDIVIDU set badge = ?, dossier = ? where id = ?"), {badgeValeur(l.badge), l.dossier, id});
+  else
+    executeSql(tr, S("update INDIVIDU set badge = ? where id = ?"), {badgeValeur(l.badge), id});
+  rapport(S("-Modification de l'individu : ") + l.nom + S(" ") + l.prenom);
+  rapport(S("    -Badge : Nouveau : ") + l.badge + S(". Ancien :") + ancienTexte);
+  return StatutCarteJeune::BadgeModifie;
 }
 
 void TImportCarteJeuneOccitanie::enregistrerStatut(Transaction& tr) {
@@ -377,10 +422,7 @@ void TImportCarteJeuneOccitanie::enregistrerStatut(Transaction& tr) {
   const QVariant dossier = cds.FieldByName(S("dossier")).Value();
   const QVariantList valeurs{cds.FieldByName(S("statut")).Value(), cds.FieldByName(S("nom")).AsString(),
                              nulSiVide(cds.FieldByName(S("prenom")).AsString()),
-                             badgeValeur(cds.FieldByName(S("badge")).AsString()).toLongLong() > 0 &&
-                                     badgeValeur(cds.FieldByName(S("badge")).AsString()).toLongLong() <= 2147483647LL
-                                 ? badgeValeur(cds.FieldByName(S("badge")).AsString())
-                                 : QVariant(),
+                             carteHistorique(cds.FieldByName(S("badge")).AsString()),
                              dossier.isNull() ? QVariant() : dossier, QVariant::fromValue(DateTime::fromQDateTime(Debut)),
                              nulSiZero(individu)};
   const int id = selectValue(tr, S("select gen_id(CARTE_JEUNE_OCCITANIE_IMPORT, 1) from rdb$database")).toInt();
@@ -429,29 +471,21 @@ TableCartesJeunes TImportCarteJeuneRhonesAlpes::Statuts() const {
 }
 
 TableCartesJeunes TImportCarteJeuneRhonesAlpes::Historique(const QDate& jour, int statut) const {
-  QString sql = S("select c.id, c.nom, c.prenom, c.dossier as \"Dossier\", c.carte as \"Carte\", c.carte_uid as CARTE_UID, "
-                  "c.date_import as \"date import\", s.designation as statut, d.designation division, r.designation regime, "
-                  "e.designation etablissement, i.id individu "
-                  "from CARTE_JEUNE_RHONESALPES_IMPORT c join CARTE_STATUT_IMPORT s on s.id = c.STATUT "
-                  "left join individu i on i.id = c.INDIVIDU_ID left join division d on d.id = i.division "
-                  "left join etablissement e on e.id = i.etablissement left join regime r on r.id = i.regime "
-                  "where cast(c.DATE_IMPORT as date) = ?");
-  QVariantList p{QVariant::fromValue(DateTime::fromQDate(jour))};
-  if (statut > 0) {
-    sql += S(" and c.statut = ?");
-    p << statut;
-  }
-  return lireTable(connexion(), sql + S(" order by c.id desc"), p);
+  const QString sql = S("select c.id, c.nom, c.prenom, c.dossier as \"Dossier\", c.carte as \"Carte\", c.carte_uid as CARTE_UID, "
+                        "c.date_import as \"date import\", s.designation as statut, d.designation division, r.designation regime, "
+                        "e.designation etablissement, i.id individu "
+                        "from CARTE_JEUNE_RHONESALPES_IMPORT c join CARTE_STATUT_IMPORT s on s.id = c.STATUT "
+                        "left join individu i on i.id = c.INDIVIDU_ID left join division d on d.id = i.division "
+                        "left join etablissement e on e.id = i.etablissement left join regime r on r.id = i.regime "
+                        "where cast(c.DATE_IMPORT as date) = ?");
+  return lireHistorique(connexion(), sql, jour, statut);
 }
 
 int TImportCarteJeuneRhonesAlpes::SupprimerHistorique(const QDate& jour, int statut) const {
   WriteGuard guard(connexion());
-  QString sql = S("delete from CARTE_JEUNE_RHONESALPES_IMPORT where cast(DATE_IMPORT as date) = ?");
-  QVariantList p{QVariant::fromValue(DateTime::fromQDate(jour))};
-  if (statut > 0) {
-    sql += S(" and STATUT = ?");
-    p << statut;
-  }
+  QVariantList p;
+  const QString sql =
+      filtreStatut(S("delete from CARTE_JEUNE_RHONESALPES_IMPORT where cast(DATE_IMPORT as date) = ?"), S("STATUT"), jour, statut, p);
   const int n = int(executeSql(guard.transaction(), sql, p));
   guard.commit();
   return n;
@@ -507,103 +541,76 @@ bool TImportCarteJeuneRhonesAlpes::synchroniserBadge(Transaction& tr, const QStr
   return true;
 }
 
-void TImportCarteJeuneRhonesAlpes::traiterLigne(Transaction& tr) {
-  ClientDataSet& cds = Fichier.CDS();
-  const QString nom = cds.FieldByName(S("nom")).AsString();
-  const QString prenom = cds.FieldByName(S("prenom")).AsString();
-  const QString badge = cds.FieldByName(S("badge")).AsString();
-  const QString uid = cds.FieldByName(S("UID")).AsString();
-  const bool opposition = cds.FieldByName(S("opposition")).AsBoolean();
+TImportCarteJeune::LigneFichier TImportCarteJeuneRhonesAlpes::lireLigne() {
+  LigneFichier l = TImportCarteJeune::lireLigne();
+  if (!dossierExiste_.value_or(false)) l.dossier = 0;
+  return l;
+}
+
+std::optional<QVariant> TImportCarteJeuneRhonesAlpes::divisionNouveaux() const { return nulSiZero(Division); }
+
+int TImportCarteJeuneRhonesAlpes::traiterExistant(Transaction& tr, const LigneFichier& l, int id) {
   const bool dossierExiste = dossierExiste_.value_or(false);
-  const int dossier = dossierExiste ? entier(cds.FieldByName(S("dossier")).Value()) : 0;
   const QString col = ColonneBadge();
-  const QString ligne = LigneCarte(nom, prenom, badge);
-  int nfind = 0;
-  const int id = chercher(dossier, nom, prenom, nfind);
-  cds.FieldByName(S("NFind")).SetValue(nfind);
-  cds.FieldByName(S("individu")).Clear();
+  Statement st(tr, S("select ") + col + S(", badge_tempo, badge_save") + (dossierExiste ? S(", dossier") : QString()) +
+                       S(" from INDIVIDU where id = ?"));
+  st.setParam(0, id);
+  st.open();
+  if (!st.next()) throw Error(S("Individu introuvable"));
+  const QString ancien = st.isNull(0) ? QString() : st.value(0).toString();
+  const bool tempoVide = st.isNull(1), saveVide = st.isNull(2);
+  const int dossierIndividu = dossierExiste && !st.isNull(3) ? st.value(3).toInt() : 0;
+  st.close();
+  if (l.dossier > 0 && l.dossier != dossierIndividu)
+    executeSql(tr, S("update INDIVIDU set dossier = ? where id = ?"), {l.dossier, id});
   int statut = 0;
-  if (id > 0) {
-    cds.FieldByName(S("individu")).SetValue(id);
-    Statement st(tr, S("select ") + col + S(", badge_tempo, badge_save") + (dossierExiste ? S(", dossier") : QString()) +
-                         S(" from INDIVIDU where id = ?"));
-    st.setParam(0, id);
-    st.open();
-    if (!st.next()) throw Error(S("Individu introuvable"));
-    const QString ancien = st.isNull(0) ? QString() : st.value(0).toString();
-    const bool tempoVide = st.isNull(1), saveVide = st.isNull(2);
-    const int dossierIndividu = dossierExiste && !st.isNull(3) ? st.value(3).toInt() : 0;
-    st.close();
-    if (dossier > 0 && dossier != dossierIndividu)
-      executeSql(tr, S("update INDIVIDU set dossier = ? where id = ?"), {dossier, id});
-    if (opposition) {
-      statut = StatutCarteJeune::Opposition;
-      rapport(S("-Suppression du badge en opposition de l'individu : ") + nom + S(" ") + prenom + S(" - Badge : ") + badge +
-              S(" - UID : ") + uid);
-      if (MemeBadge(ancien, badge)) executeSql(tr, S("update INDIVIDU set ") + col + S(" = null where id = ?"), {id});
-    } else if (!MemeBadge(ancien, badge)) {
-      const QString titulaire = TitulaireBadge(tr, badgeValeur(badge), id);
-      if (!titulaire.isEmpty()) throw Error(MessageBadgeAttribue(nom, prenom, badge, titulaire));
-      statut = StatutCarteJeune::BadgeModifie;
-      executeSql(tr, S("update INDIVIDU set ") + col + S(" = ? where id = ?"), {badgeValeur(badge), id});
-      rapport(S("-Modification du ") + col + S(" de l'individu : ") + nom + S(" ") + prenom + S(" - ") + col + S(" : Nouveau : ") +
-              badge + S(". Ancien :") + ancien + S(" -Badge Myfare UID : ") + uid);
-      if (!BadgeTempo) {
-        // The old number stays the temporary and the saved badge when those are free.
-        if (tempoVide) executeSql(tr, S("update INDIVIDU set badge_tempo = ? where id = ?"), {badgeValeur(ancien), id});
-        if (saveVide) executeSql(tr, S("update INDIVIDU set badge_save = ? where id = ?"), {badgeValeur(ancien), id});
-      }
-    } else {
-      inchanges_ << ligne;
-      statut = StatutCarteJeune::BadgeIdentique;
-    }
-    if (synchroniserBadge(tr, badge, uid, id, opposition)) statut = StatutCarteJeune::BadgeModifie;
-  } else if (id == 0) {
-    if (CreerIndividus && opposition) {
-      rapport(S("-Nouvel individu en opposition non créé : ") + ligne);
-      statut = StatutCarteJeune::NonTrouveNonCree;
-    } else if (CreerIndividus) {
-      const QString titulaire = TitulaireBadge(tr, badgeValeur(badge), 0);
-      if (!titulaire.isEmpty()) throw Error(MessageBadgeAttribue(nom, prenom, badge, titulaire));
-      const int nouveau = selectValue(tr, S("select gen_id(INDIVIDU, 1) from rdb$database")).toInt();
-      QString sql = S("insert into INDIVIDU (id, ") + col + S(", nom, prenom, etablissement, division, date_create");
-      QVariantList p{nouveau, badgeValeur(badge), nom, nulSiVide(prenom), nulSiZero(Etablissement), nulSiZero(Division)};
-      if (dossier > 0) {
-        sql += S(", dossier) values (?, ?, ?, ?, ?, ?, current_timestamp, ?)");
-        p << dossier;
-      } else {
-        sql += S(") values (?, ?, ?, ?, ?, ?, current_timestamp)");
-      }
-      executeSql(tr, sql, p);
-      cds.FieldByName(S("individu")).SetValue(nouveau);
-      synchroniserBadge(tr, badge, uid, nouveau, false);
-      rapport(S("-Création de l'individu : ") + ligne);
-      statut = StatutCarteJeune::Cree;
-    } else {
-      rapport(S("-Nouvel individu non créé : ") + ligne);
-      statut = StatutCarteJeune::NonTrouveNonCree;
+  if (l.opposition) {
+    statut = StatutCarteJeune::Opposition;
+    rapport(S("-Suppression du badge en opposition de l'individu : ") + l.nom + S(" ") + l.prenom + S(" - Badge : ") +
+            l.badge + S(" - UID : ") + l.uid);
+    if (MemeBadge(ancien, l.badge)) executeSql(tr, S("update INDIVIDU set ") + col + S(" = null where id = ?"), {id});
+  } else if (!MemeBadge(ancien, l.badge)) {
+    verifierBadgeLibre(tr, l, id);
+    statut = StatutCarteJeune::BadgeModifie;
+    executeSql(tr, S("update INDIVIDU set ") + col + S(" = ? where id = ?"), {badgeValeur(l.badge), id});
+    rapport(S("-Modification du ") + col + S(" de l'individu : ") + l.nom + S(" ") + l.prenom + S(" - ") + col +
+            S(" : Nouveau : ") + l.badge + S(". Ancien :") + ancien + S(" -Badge Myfare UID : ") + l.uid);
+    if (!BadgeTempo) {
+      // The old number stays the temporary and the saved badge when those are free.
+      if (tempoVide) executeSql(tr, S("update INDIVIDU set badge_tempo = ? where id = ?"), {badgeValeur(ancien), id});
+      if (saveVide) executeSql(tr, S("update INDIVIDU set badge_save = ? where id = ?"), {badgeValeur(ancien), id});
     }
   } else {
-    rapport(S("-Individu en doublon non traité : ") + ligne);
-    statut = StatutCarteJeune::Doublon;
+    inchanges_ << l.texte;
+    statut = StatutCarteJeune::BadgeIdentique;
   }
-  cds.FieldByName(S("statut")).SetValue(statut);
+  if (synchroniserBadge(tr, l.badge, l.uid, id, l.opposition)) statut = StatutCarteJeune::BadgeModifie;
+  return statut;
+}
+
+int TImportCarteJeuneRhonesAlpes::traiterNouveau(Transaction& tr, const LigneFichier& l) {
+  if (CreerIndividus && l.opposition) {
+    rapport(S("-Nouvel individu en opposition non créé : ") + l.texte);
+    return StatutCarteJeune::NonTrouveNonCree;
+  }
+  return TImportCarteJeune::traiterNouveau(tr, l);
+}
+
+void TImportCarteJeuneRhonesAlpes::individuCree(Transaction& tr, const LigneFichier& l, int individu) {
+  synchroniserBadge(tr, l.badge, l.uid, individu, false);
 }
 
 void TImportCarteJeuneRhonesAlpes::enregistrerStatut(Transaction& tr) {
   ClientDataSet& cds = Fichier.CDS();
-  {
-    const QVariant carte = badgeValeur(cds.FieldByName(S("badge")).AsString());
-    const int statut = entier(cds.FieldByName(S("statut")).Value());
-    const QVariant dossier = cds.FieldByName(S("dossier")).Value();
-    const int id = selectValue(tr, S("select gen_id(CARTE_JEUNE_RHONESALPES_IMPORT, 1) from rdb$database")).toInt();
-    executeSql(tr, S("insert into CARTE_JEUNE_RHONESALPES_IMPORT (id, statut, nom, prenom, carte, carte_uid, dossier, date_import, individu_id) "
-                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {id, nulSiZero(statut), cds.FieldByName(S("nom")).AsString(), nulSiVide(cds.FieldByName(S("prenom")).AsString()),
-                carte.toLongLong() > 0 && carte.toLongLong() <= 2147483647LL ? carte : QVariant(),
-                nulSiVide(cds.FieldByName(S("UID")).AsString()), dossier.isNull() ? QVariant() : dossier,
-                QVariant::fromValue(DateTime::fromQDateTime(Debut)), nulSiZero(entier(cds.FieldByName(S("individu")).Value()))});
-  }
+  const int statut = entier(cds.FieldByName(S("statut")).Value());
+  const QVariant dossier = cds.FieldByName(S("dossier")).Value();
+  const int id = selectValue(tr, S("select gen_id(CARTE_JEUNE_RHONESALPES_IMPORT, 1) from rdb$database")).toInt();
+  executeSql(tr, S("insert into CARTE_JEUNE_RHONESALPES_IMPORT (id, statut, nom, prenom, carte, carte_uid, dossier, date_import, individu_id) "
+                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {id, nulSiZero(statut), cds.FieldByName(S("nom")).AsString(), nulSiVide(cds.FieldByName(S("prenom")).AsString()),
+              carteHistorique(cds.FieldByName(S("badge")).AsString()), nulSiVide(cds.FieldByName(S("UID")).AsString()),
+              dossier.isNull() ? QVariant() : dossier, QVariant::fromValue(DateTime::fromQDateTime(Debut)),
+              nulSiZero(entier(cds.FieldByName(S("individu")).Value()))});
 }
 
 // ---------------------------------------------------------------- Grand Est

@@ -88,13 +88,45 @@ public:
   // establishment, database) reach the caller and leave the database as it was.
   void Importer(const QString& fichier);
 
+  // The individual's column that takes the card number.
+  virtual QString ColonneBadge() const { return QStringLiteral("badge"); }
+
+  // The establishments offered for new individuals.
+  virtual TableCartesJeunes Etablissements() const = 0;
+  // "Tous les statuts" first (id 0), then the run's status table.
+  virtual TableCartesJeunes Statuts() const = 0;
+  // The history of a day, of one status (0: all), latest first.
+  virtual TableCartesJeunes Historique(const QDate& jour, int statut) const = 0;
+
 protected:
+  // The file row under the cursor.
+  struct LigneFichier {
+    QString nom, prenom, badge;
+    int dossier = 0;
+    QString uid;              // Auvergne-Rhône-Alpes only
+    bool opposition = false;  // Auvergne-Rhône-Alpes only
+    QString texte;            // LigneCarte(nom, prenom, badge)
+  };
+
   SqlConnection& connexion() const;
   bool colonneDossier(Transaction& tr);
   // Checks made before anything is read.
   virtual void verifier() const;
-  // One row in its savepoint; sets statut, NFind and individu in the CDS.
-  virtual void traiterLigne(Transaction& tr) = 0;
+  virtual LigneFichier lireLigne();
+  // One row in its savepoint: the individual looked for, then the row handled
+  // as a known individual's, an unknown one's or a namesake's; sets statut,
+  // NFind and individu in the CDS.
+  void traiterLigne(Transaction& tr);
+  // A known individual's row; its status.
+  virtual int traiterExistant(Transaction& tr, const LigneFichier& l, int id) = 0;
+  // An unknown individual's row: created when asked, else reported; its status.
+  virtual int traiterNouveau(Transaction& tr, const LigneFichier& l);
+  // The division of new individuals; none: the column is not written.
+  virtual std::optional<QVariant> divisionNouveaux() const { return std::nullopt; }
+  // After the new individual's row is written.
+  virtual void individuCree(Transaction&, const LigneFichier&, int) {}
+  // Refuses (Error) a card number another individual than `individu` holds.
+  static void verifierBadgeLibre(Transaction& tr, const LigneFichier& l, int individu);
   virtual void enregistrerStatut(Transaction& tr) = 0;
   // The report's lines also go to Journal.
   virtual bool echoJournal() const { return false; }
@@ -127,11 +159,10 @@ public:
   bool MajIndivStatut = false;
 
   // "select id, designation from etablissement where numero is not null"
-  TableCartesJeunes Etablissements() const;
-  // "Tous les statuts" first (id 0), then CARTE_JEUNE_OCCITANIE_STATUT.
-  TableCartesJeunes Statuts() const;
-  // The history of a day, of one status (0: all), latest first.
-  TableCartesJeunes Historique(const QDate& jour, int statut) const;
+  TableCartesJeunes Etablissements() const override;
+  // Then CARTE_JEUNE_OCCITANIE_STATUT.
+  TableCartesJeunes Statuts() const override;
+  TableCartesJeunes Historique(const QDate& jour, int statut) const override;
 
   // "Associer un individu": the individual's file number (null: none).
   QVariant DossierIndividu(int individu) const;
@@ -142,7 +173,7 @@ public:
 
 protected:
   void verifier() const override;
-  void traiterLigne(Transaction& tr) override;
+  int traiterExistant(Transaction& tr, const LigneFichier& l, int id) override;
   void enregistrerStatut(Transaction& tr) override;
 };
 
@@ -164,13 +195,13 @@ public:
   QString FichierLog;
   QString DossierInstallation;
 
-  QString ColonneBadge() const { return BadgeTempo ? QStringLiteral("badge_tempo") : QStringLiteral("badge"); }
+  QString ColonneBadge() const override { return BadgeTempo ? QStringLiteral("badge_tempo") : QStringLiteral("badge"); }
   bool BadgeAColonneIndividu() const;
 
-  TableCartesJeunes Etablissements() const;
+  TableCartesJeunes Etablissements() const override;
   TableCartesJeunes Divisions() const;
-  TableCartesJeunes Statuts() const;
-  TableCartesJeunes Historique(const QDate& jour, int statut) const;
+  TableCartesJeunes Statuts() const override;
+  TableCartesJeunes Historique(const QDate& jour, int statut) const override;
   // The history rows of the day (of one status when above 0); the count.
   int SupprimerHistorique(const QDate& jour, int statut) const;
 
@@ -179,7 +210,13 @@ public:
 
 protected:
   bool echoJournal() const override { return true; }
-  void traiterLigne(Transaction& tr) override;
+  // No file number when INDIVIDU has no DOSSIER column.
+  LigneFichier lireLigne() override;
+  int traiterExistant(Transaction& tr, const LigneFichier& l, int id) override;
+  // An individual in opposition is never created.
+  int traiterNouveau(Transaction& tr, const LigneFichier& l) override;
+  std::optional<QVariant> divisionNouveaux() const override;
+  void individuCree(Transaction& tr, const LigneFichier& l, int individu) override;
   void enregistrerStatut(Transaction& tr) override;
   // True when the BADGE table changed.
   bool synchroniserBadge(Transaction& tr, const QString& badge, const QString& uid, int individu, bool opposition);

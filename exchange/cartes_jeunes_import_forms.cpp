@@ -165,9 +165,136 @@ QTableWidget* nouvelleGrille(QWidget* parent) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- shared
+
+TFormImportCarteJeune::TFormImportCarteJeune(QWidget* parent, const QString& region) : TFormModale(parent), region_(region) {
+  AfficherLignes = afficherLignesParDefaut;
+  auto* v = new QVBoxLayout(this);
+  PageControl = nomme(new QTabWidget(this), "PageControl");
+  v->addWidget(PageControl);
+}
+
+TFormImportCarteJeune::~TFormImportCarteJeune() = default;
+
+QVBoxLayout* TFormImportCarteJeune::ongletManuel() {
+  TabManuel = nomme(new QWidget(PageControl), "TabManuel");
+  auto* m = new QVBoxLayout(TabManuel);
+  m->addLayout(ligneFichier(TabManuel, EditFichier));
+  return m;
+}
+
+void TFormImportCarteJeune::ajouterCaseCreer(QVBoxLayout* m) {
+  CheckCreer = nomme(new QCheckBox(S("Créer les individus qui n'existent pas"), TabManuel), "CheckCreer");
+  m->addWidget(CheckCreer);
+}
+
+void TFormImportCarteJeune::ajouterBoutonsManuel(QVBoxLayout* m, const std::function<void(QHBoxLayout*)>& milieu) {
+  auto* lb = new QHBoxLayout;
+  ButtonImporter = bouton(TabManuel, "ButtonImporter", S("Importer"));
+  lb->addWidget(ButtonImporter);
+  if (milieu) milieu(lb);
+  ButtonAide = bouton(TabManuel, "ButtonAide", S("?"));
+  ButtonFermer = bouton(TabManuel, "ButtonFermer", S("Fermer"));
+  lb->addWidget(ButtonAide);
+  lb->addStretch(1);
+  lb->addWidget(ButtonFermer);
+  m->addLayout(lb);
+  Memo = nomme(new QPlainTextEdit(TabManuel), "Memo");
+  Memo->setReadOnly(true);
+  m->addWidget(Memo, 1);
+  connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { Importer(); }));
+  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
+}
+
+void TFormImportCarteJeune::ongletHistorique(const std::function<void(QHBoxLayout*)>& finFiltres, const QString& texteDossier,
+                                             const std::function<void(QHBoxLayout*)>& milieu, const QString& texteLog) {
+  PageControl->addTab(TabManuel, S("Manuel"));
+  TabHistorique = nomme(new QWidget(PageControl), "TabHistorique");
+  auto* h = new QVBoxLayout(TabHistorique);
+  auto* lf = ligneFiltres(TabHistorique, DateImport, ComboStatut);
+  ButtonRefresh = bouton(TabHistorique, "ButtonRefresh", S("Actualiser"));
+  ButtonAideHisto = bouton(TabHistorique, "ButtonAideHisto", S("?"));
+  lf->addWidget(ButtonRefresh);
+  lf->addWidget(ButtonAideHisto);
+  lf->addStretch(1);
+  if (finFiltres) finFiltres(lf);
+  h->addLayout(lf);
+  Grille = nouvelleGrille(TabHistorique);
+  h->addWidget(Grille, 1);
+  auto* lh = new QHBoxLayout;
+  ButtonOpenDirImport = bouton(TabHistorique, "ButtonOpenDirImport", texteDossier);
+  lh->addWidget(ButtonOpenDirImport);
+  if (milieu) milieu(lh);
+  ButtonOpenLog = bouton(TabHistorique, "ButtonOpenLog", texteLog);
+  ButtonImprimer = bouton(TabHistorique, "ButtonImprimer", S("Imprimer"));
+  lh->addWidget(ButtonOpenLog);
+  lh->addStretch(1);
+  lh->addWidget(ButtonImprimer);
+  h->addLayout(lh);
+  PageControl->addTab(TabHistorique, S("Comptes rendu d'importation"));
+
+  connect(ButtonAideHisto, &QPushButton::clicked, this, GuardedSlot([] { THelp::AfficherAideFichier(S(FichierAide), false); }));
+  connect(ButtonRefresh, &QPushButton::clicked, this, GuardedSlot([this] { AfficherHistorique(); }));
+  connect(DateImport, &QDateEdit::dateChanged, this, GuardedSlot([this] {
+            if (montre_) AfficherHistorique();
+          }));
+  connect(ComboStatut, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+            if (montre_) AfficherHistorique();
+          }));
+  connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
+}
+
+void TFormImportCarteJeune::ouvrirHistorique() {
+  try {
+    remplirCombo(ComboStatut, importCarte().Statuts());
+    AfficherHistorique();
+  } catch (const std::exception&) {
+    // A history that cannot be read leaves the import usable.
+  }
+}
+
+void TFormImportCarteJeune::FormCreate() {
+  TFormModale::FormCreate();
+  montre_ = true;
+}
+
+void TFormImportCarteJeune::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    THelp::AfficherAideID(AideCarteJeune, true);
+    return;
+  }
+  TFormModale::keyPressEvent(e);
+}
+
+void TFormImportCarteJeune::afficherErreur(const std::exception& e) {
+  const auto* erreur = dynamic_cast<const Error*>(&e);
+  UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
+}
+
+void TFormImportCarteJeune::afficherImport(const QString& message) {
+  AfficherLignes(importCarte().Rapport, S("Résultat"), message);
+  const bool m = montre_;
+  montre_ = false;
+  DateImport->setDate(importCarte().Debut.date());
+  ComboStatut->setCurrentIndex(0);
+  montre_ = m;
+  AfficherHistorique();
+}
+
+void TFormImportCarteJeune::AfficherHistorique() {
+  RemplirGrilleCartesJeunes(Grille, importCarte().Historique(DateImport->date(), idCombo(ComboStatut)));
+  Grille->setColumnHidden(0, true);
+}
+
+void TFormImportCarteJeune::Imprimer() {
+  AfficherLignes(lignesGrille(Grille), windowTitle(),
+                 S("Résultat de l'importation carte jeune ") + region_ + S(" ") +
+                     QDateTime::currentDateTime().toString(S("dd/MM/yyyy hh:mm:ss")));
+}
+
 // ---------------------------------------------------------------- Occitanie
 
-TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TFormModale(parent) {
+TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TFormImportCarteJeune(parent, S("Occitanie")) {
   setObjectName(S("TraiterFichierOccitanieForm"));
   setWindowTitle(S("Importation fichier carte jeune Occitanie"));
   resize(900, 600);
@@ -176,14 +303,8 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
     RechercherIndividu(false, info);
     return info.id > 0;
   };
-  AfficherLignes = afficherLignesParDefaut;
-  auto* v = new QVBoxLayout(this);
-  PageControl = nomme(new QTabWidget(this), "PageControl");
-  v->addWidget(PageControl);
 
-  TabManuel = nomme(new QWidget(PageControl), "TabManuel");
-  auto* m = new QVBoxLayout(TabManuel);
-  m->addLayout(ligneFichier(TabManuel, EditFichier));
+  QVBoxLayout* m = ongletManuel();
   auto* types = nomme(new QGroupBox(S("Type de fichier à importer"), TabManuel), "RadioGroupType");
   auto* tl = new QVBoxLayout(types);
   const QString libelles[3] = {S("Ancien format (2015 et avant)"),
@@ -196,8 +317,7 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
   }
   RadioFormats[2]->setChecked(true);
   m->addWidget(types);
-  CheckCreer = nomme(new QCheckBox(S("Créer les individus qui n'existent pas"), TabManuel), "CheckCreer");
-  m->addWidget(CheckCreer);
+  ajouterCaseCreer(m);
   auto* le = new QHBoxLayout;
   LabelEtab = nomme(new QLabel(S("Etablissement à affecter aux nouveaux individus"), TabManuel), "LabelEtab");
   ComboEtab = nomme(new QComboBox(TabManuel), "ComboEtab");
@@ -206,52 +326,25 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
   le->addWidget(ComboEtab);
   le->addStretch(1);
   m->addLayout(le);
-  auto* lb = new QHBoxLayout;
-  ButtonImporter = bouton(TabManuel, "ButtonImporter", S("Importer"));
-  ButtonParametres = bouton(TabManuel, "ButtonParametres", S("Paramètres importation"));
-  ButtonAide = bouton(TabManuel, "ButtonAide", S("?"));
+  ajouterBoutonsManuel(m, [this](QHBoxLayout* lb) {
+    ButtonParametres = bouton(TabManuel, "ButtonParametres", S("Paramètres importation"));
+    lb->addWidget(ButtonParametres);
+  });
   ButtonAide->setToolTip(S("Aide"));
-  ButtonFermer = bouton(TabManuel, "ButtonFermer", S("Fermer"));
-  lb->addWidget(ButtonImporter);
-  lb->addWidget(ButtonParametres);
-  lb->addWidget(ButtonAide);
-  lb->addStretch(1);
-  lb->addWidget(ButtonFermer);
-  m->addLayout(lb);
-  Memo = nomme(new QPlainTextEdit(TabManuel), "Memo");
-  Memo->setReadOnly(true);
-  m->addWidget(Memo, 1);
-  PageControl->addTab(TabManuel, S("Manuel"));
 
-  TabHistorique = nomme(new QWidget(PageControl), "TabHistorique");
-  auto* h = new QVBoxLayout(TabHistorique);
-  auto* lf = ligneFiltres(TabHistorique, DateImport, ComboStatut);
-  ButtonRefresh = bouton(TabHistorique, "ButtonRefresh", S("Actualiser"));
-  ButtonAideHisto = bouton(TabHistorique, "ButtonAideHisto", S("?"));
-  lf->addWidget(ButtonRefresh);
-  lf->addWidget(ButtonAideHisto);
-  lf->addStretch(1);
-  h->addLayout(lf);
-  Grille = nouvelleGrille(TabHistorique);
+  ongletHistorique(
+      nullptr, S("Dossier Import"),
+      [this](QHBoxLayout* lh) {
+        ButtonConfiguration = bouton(TabHistorique, "ButtonConfiguration", S("Configuration"));
+        lh->addWidget(ButtonConfiguration);
+      },
+      S("Log"));
+  ButtonOpenDirImport->setToolTip(S("Ouvrir le dossier Import"));
+  ButtonOpenLog->setToolTip(S("Ouvrir le fichier log"));
   Grille->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* associer = new QAction(S("Associer un individu"), Grille);
   associer->setObjectName(S("MenuAssocier"));
   Grille->addAction(associer);
-  h->addWidget(Grille, 1);
-  auto* lh = new QHBoxLayout;
-  ButtonOpenDirImport = bouton(TabHistorique, "ButtonOpenDirImport", S("Dossier Import"));
-  ButtonOpenDirImport->setToolTip(S("Ouvrir le dossier Import"));
-  ButtonConfiguration = bouton(TabHistorique, "ButtonConfiguration", S("Configuration"));
-  ButtonOpenLog = bouton(TabHistorique, "ButtonOpenLog", S("Log"));
-  ButtonOpenLog->setToolTip(S("Ouvrir le fichier log"));
-  ButtonImprimer = bouton(TabHistorique, "ButtonImprimer", S("Imprimer"));
-  lh->addWidget(ButtonOpenDirImport);
-  lh->addWidget(ButtonConfiguration);
-  lh->addWidget(ButtonOpenLog);
-  lh->addStretch(1);
-  lh->addWidget(ButtonImprimer);
-  h->addLayout(lh);
-  PageControl->addTab(TabHistorique, S("Comptes rendu d'importation"));
   PageControl->setCurrentWidget(TabHistorique);
 
   auto montrerEtab = [this] {
@@ -259,21 +352,10 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
     ComboEtab->setVisible(CheckCreer->isChecked());
   };
   connect(CheckCreer, &QCheckBox::toggled, this, montrerEtab);
-  connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { Importer(); }));
-  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
   connect(ButtonParametres, &QPushButton::clicked, this, GuardedClick([this] { Parametres(); }));
   connect(ButtonConfiguration, &QPushButton::clicked, this, GuardedClick([this] { Parametres(); }));
   connect(ButtonAide, &QPushButton::clicked, this, GuardedSlot([] { THelp::AfficherAideFichier(S(FichierAide), false); }));
-  connect(ButtonAideHisto, &QPushButton::clicked, this, GuardedSlot([] { THelp::AfficherAideFichier(S(FichierAide), false); }));
-  connect(ButtonRefresh, &QPushButton::clicked, this, GuardedSlot([this] { AfficherHistorique(); }));
-  connect(DateImport, &QDateEdit::dateChanged, this, GuardedSlot([this] {
-            if (montre_) AfficherHistorique();
-          }));
-  connect(ComboStatut, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
-            if (montre_) AfficherHistorique();
-          }));
   connect(associer, &QAction::triggered, this, GuardedClick([this] { AssocierIndividu(); }));
-  connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
   connect(ButtonOpenDirImport, &QPushButton::clicked, this, GuardedSlot([] {
             const QString d = CreerDMConfig().DossierImport();
             QDir().mkpath(d);
@@ -285,12 +367,7 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
   CreerDMConfig();
   Memo->appendPlainText(QString());
   EditFichier->setText(fichierExportFiches());
-  try {
-    remplirCombo(ComboStatut, run_.Statuts());
-    AfficherHistorique();
-  } catch (const std::exception&) {
-    // A history that cannot be read leaves the import usable.
-  }
+  ouvrirHistorique();
   const auto p = run_.LireParametres();
   run_.MajIndivStatut = p.majIndivStatut;
   CheckCreer->setChecked(p.creerIndividus);
@@ -301,19 +378,6 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
 }
 
 TTraiterFichierOccitanieForm::~TTraiterFichierOccitanieForm() = default;
-
-void TTraiterFichierOccitanieForm::FormCreate() {
-  TFormModale::FormCreate();
-  montre_ = true;
-}
-
-void TTraiterFichierOccitanieForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    THelp::AfficherAideID(AideCarteJeune, true);
-    return;
-  }
-  TFormModale::keyPressEvent(e);
-}
 
 void TTraiterFichierOccitanieForm::Importer() {
   const FormatCarteJeune formats[3] = {FormatCarteJeune::OccitanieAncien, FormatCarteJeune::Occitanie2016, FormatCarteJeune::Occitanie2017};
@@ -327,24 +391,12 @@ void TTraiterFichierOccitanieForm::Importer() {
     run_.Importer(EditFichier->text());
     ok = true;
   } catch (const std::exception& e) {
-    const auto* erreur = dynamic_cast<const Error*>(&e);
-    UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
+    afficherErreur(e);
   }
   if (TLogger* log = ApplicationLog()) log->WriteLines(run_.Rapport, 1);
   for (const QString& l : run_.Rapport) Memo->appendPlainText(l);
   if (!ok) return;
-  AfficherLignes(run_.Rapport, S("Résultat"), S("Résultat de l'importation"));
-  const bool m = montre_;
-  montre_ = false;
-  DateImport->setDate(run_.Debut.date());
-  ComboStatut->setCurrentIndex(0);
-  montre_ = m;
-  AfficherHistorique();
-}
-
-void TTraiterFichierOccitanieForm::AfficherHistorique() {
-  RemplirGrilleCartesJeunes(Grille, run_.Historique(DateImport->date(), idCombo(ComboStatut)));
-  Grille->setColumnHidden(0, true);
+  afficherImport(S("Résultat de l'importation"));
 }
 
 void TTraiterFichierOccitanieForm::AssocierIndividu() {
@@ -387,11 +439,6 @@ void TTraiterFichierOccitanieForm::AssocierIndividu() {
   Grille->setSortingEnabled(true);
 }
 
-void TTraiterFichierOccitanieForm::Imprimer() {
-  AfficherLignes(lignesGrille(Grille), windowTitle(),
-                 S("Résultat de l'importation carte jeune Occitanie ") + QDateTime::currentDateTime().toString(S("dd/MM/yyyy hh:mm:ss")));
-}
-
 void TTraiterFichierOccitanieForm::Parametres() {
   if (!DemanderMotPasse(QString())) return;
   TFormConfig f(CreerDMConfig(), this);
@@ -414,20 +461,14 @@ void TTraiterFichierOccitanieForm::done(int r) {
 
 // ---------------------------------------------------------------- Auvergne-Rhône-Alpes
 
-TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWidget* parent) : TFormModale(parent) {
+TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWidget* parent)
+    : TFormImportCarteJeune(parent, S("Rhones Alpes")) {
   setObjectName(S("FormImportationCarteJeuneRhonesAlpes"));
   setWindowTitle(S("Importation fichier carte jeune Auvergne Rhônes Alpes"));
   resize(1000, 620);
-  AfficherLignes = afficherLignesParDefaut;
-  auto* v = new QVBoxLayout(this);
-  PageControl = nomme(new QTabWidget(this), "PageControl");
-  v->addWidget(PageControl);
 
-  TabManuel = nomme(new QWidget(PageControl), "TabManuel");
-  auto* m = new QVBoxLayout(TabManuel);
-  m->addLayout(ligneFichier(TabManuel, EditFichier));
-  CheckCreer = nomme(new QCheckBox(S("Créer les individus qui n'existent pas"), TabManuel), "CheckCreer");
-  m->addWidget(CheckCreer);
+  QVBoxLayout* m = ongletManuel();
+  ajouterCaseCreer(m);
   auto* form = new QFormLayout;
   ComboEtab = nomme(new QComboBox(TabManuel), "ComboEtab");
   ComboDivision = nomme(new QComboBox(TabManuel), "ComboDivision");
@@ -450,18 +491,7 @@ TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWi
   lu->addWidget(SpinUID);
   lu->addStretch(1);
   m->addLayout(lu);
-  auto* lb = new QHBoxLayout;
-  ButtonImporter = bouton(TabManuel, "ButtonImporter", S("Importer"));
-  ButtonAide = bouton(TabManuel, "ButtonAide", S("?"));
-  ButtonFermer = bouton(TabManuel, "ButtonFermer", S("Fermer"));
-  lb->addWidget(ButtonImporter);
-  lb->addWidget(ButtonAide);
-  lb->addStretch(1);
-  lb->addWidget(ButtonFermer);
-  m->addLayout(lb);
-  Memo = nomme(new QPlainTextEdit(TabManuel), "Memo");
-  Memo->setReadOnly(true);
-  m->addWidget(Memo, 1);
+  ajouterBoutonsManuel(m, nullptr);
   PanelAide = nomme(new QWidget(TabManuel), "PanelAide");
   PanelAide->setAutoFillBackground(true);
   auto* pa = new QVBoxLayout(PanelAide);
@@ -476,52 +506,23 @@ TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWi
   ButtonFermerAide = bouton(PanelAide, "ButtonFermerAide", S("Fermer"));
   pa->addWidget(ButtonFermerAide, 0, Qt::AlignRight);
   PanelAide->hide();
-  PageControl->addTab(TabManuel, S("Manuel"));
 
-  TabHistorique = nomme(new QWidget(PageControl), "TabHistorique");
-  auto* h = new QVBoxLayout(TabHistorique);
-  auto* lf = ligneFiltres(TabHistorique, DateImport, ComboStatut);
-  ButtonRefresh = bouton(TabHistorique, "ButtonRefresh", S("Actualiser"));
-  ButtonAideHisto = bouton(TabHistorique, "ButtonAideHisto", S("?"));
-  ButtonDelete = bouton(TabHistorique, "ButtonDelete", S("Supprimer"));
-  ButtonDelete->setToolTip(S("Supprimer les enregistrements de ce jour"));
-  lf->addWidget(ButtonRefresh);
-  lf->addWidget(ButtonAideHisto);
-  lf->addStretch(1);
-  lf->addWidget(ButtonDelete);
-  h->addLayout(lf);
-  Grille = nouvelleGrille(TabHistorique);
-  h->addWidget(Grille, 1);
-  auto* lh = new QHBoxLayout;
-  ButtonOpenDirImport = bouton(TabHistorique, "ButtonOpenDirImport", S("Dossier du fichier"));
-  ButtonOpenLog = bouton(TabHistorique, "ButtonOpenLog", S("Dossier des logs"));
-  ButtonImprimer = bouton(TabHistorique, "ButtonImprimer", S("Imprimer"));
-  lh->addWidget(ButtonOpenDirImport);
-  lh->addWidget(ButtonOpenLog);
-  lh->addStretch(1);
-  lh->addWidget(ButtonImprimer);
-  h->addLayout(lh);
-  PageControl->addTab(TabHistorique, S("Comptes rendu d'importation"));
+  ongletHistorique(
+      [this](QHBoxLayout* lf) {
+        ButtonDelete = bouton(TabHistorique, "ButtonDelete", S("Supprimer"));
+        ButtonDelete->setToolTip(S("Supprimer les enregistrements de ce jour"));
+        lf->addWidget(ButtonDelete);
+      },
+      S("Dossier du fichier"), nullptr, S("Dossier des logs"));
   PageControl->setCurrentWidget(TabManuel);
 
-  connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { Importer(); }));
-  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
   connect(ButtonAide, &QPushButton::clicked, this, [this] {
     PanelAide->setGeometry(TabManuel->rect());
     PanelAide->setVisible(!PanelAide->isVisible());
     PanelAide->raise();
   });
   connect(ButtonFermerAide, &QPushButton::clicked, PanelAide, &QWidget::hide);
-  connect(ButtonAideHisto, &QPushButton::clicked, this, GuardedSlot([] { THelp::AfficherAideFichier(S(FichierAide), false); }));
-  connect(ButtonRefresh, &QPushButton::clicked, this, GuardedSlot([this] { AfficherHistorique(); }));
-  connect(DateImport, &QDateEdit::dateChanged, this, GuardedSlot([this] {
-            if (montre_) AfficherHistorique();
-          }));
-  connect(ComboStatut, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
-            if (montre_) AfficherHistorique();
-          }));
   connect(ButtonDelete, &QPushButton::clicked, this, GuardedClick([this] { Supprimer(); }));
-  connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
   connect(ButtonOpenDirImport, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!dernierFichier_.isEmpty()) OuvrirDocument(QFileInfo(dernierFichier_).path());
           }));
@@ -539,30 +540,12 @@ TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWi
     CheckBoxBadgeIndividu->hide();
   }
   RestaureControles({CheckBoxBadgeTempo, CheckBoxBadgeIndividu});
-  try {
-    remplirCombo(ComboStatut, run_.Statuts());
-    AfficherHistorique();
-  } catch (const std::exception&) {
-    // A history that cannot be read leaves the import usable.
-  }
+  ouvrirHistorique();
   run_.Journal = [this](const QString& l) { Memo->appendPlainText(l); };
   run_.Fichier.Journal = run_.Journal;
 }
 
 TFormImportationCarteJeuneRhonesAlpes::~TFormImportationCarteJeuneRhonesAlpes() = default;
-
-void TFormImportationCarteJeuneRhonesAlpes::FormCreate() {
-  TFormModale::FormCreate();
-  montre_ = true;
-}
-
-void TFormImportationCarteJeuneRhonesAlpes::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    THelp::AfficherAideID(AideCarteJeune, true);
-    return;
-  }
-  TFormModale::keyPressEvent(e);
-}
 
 void TFormImportationCarteJeuneRhonesAlpes::Importer() {
   run_.BadgeTempo = !CheckBoxBadgeTempo->isHidden() && CheckBoxBadgeTempo->isChecked();
@@ -583,22 +566,10 @@ void TFormImportationCarteJeuneRhonesAlpes::Importer() {
     SablierScope sablier;
     run_.ImporterAvecLog(EditFichier->text());
   } catch (const std::exception& e) {
-    const auto* erreur = dynamic_cast<const Error*>(&e);
-    UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
+    afficherErreur(e);
     return;
   }
-  AfficherLignes(run_.Rapport, S("Résultat"), S("Résultat de l'importation - Le log est sauvé dans le fichier ") + run_.FichierLog);
-  const bool m = montre_;
-  montre_ = false;
-  DateImport->setDate(run_.Debut.date());
-  ComboStatut->setCurrentIndex(0);
-  montre_ = m;
-  AfficherHistorique();
-}
-
-void TFormImportationCarteJeuneRhonesAlpes::AfficherHistorique() {
-  RemplirGrilleCartesJeunes(Grille, run_.Historique(DateImport->date(), idCombo(ComboStatut)));
-  Grille->setColumnHidden(0, true);
+  afficherImport(S("Résultat de l'importation - Le log est sauvé dans le fichier ") + run_.FichierLog);
 }
 
 void TFormImportationCarteJeuneRhonesAlpes::Supprimer() {
@@ -607,11 +578,6 @@ void TFormImportationCarteJeuneRhonesAlpes::Supprimer() {
     return;
   run_.SupprimerHistorique(DateImport->date(), idCombo(ComboStatut));
   AfficherHistorique();
-}
-
-void TFormImportationCarteJeuneRhonesAlpes::Imprimer() {
-  AfficherLignes(lignesGrille(Grille), windowTitle(),
-                 S("Résultat de l'importation carte jeune Rhones Alpes ") + QDateTime::currentDateTime().toString(S("dd/MM/yyyy hh:mm:ss")));
 }
 
 void TFormImportationCarteJeuneRhonesAlpes::done(int r) {

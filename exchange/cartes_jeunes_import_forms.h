@@ -3,6 +3,7 @@
 // exchange/cartes_jeunes_import.h):
 //  - TTraiterFichierOccitanieForm ("Importation fichier carte jeune Occitanie");
 //  - TFormImportationCarteJeuneRhonesAlpes ("Importation fichier carte jeune Auvergne Rhônes Alpes");
+//    both on TFormImportCarteJeune;
 //  - TImportGrandEstForm ("Importation de fichiers carte jeunes Grand Est").
 // Registered by EnregistrerFenetresCartesJeunesImport().
 #include "exchange/cartes_jeunes_import.h"
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,42 +23,86 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 struct TIndivInfo;
 
 // Fills a grid with the rows (titles as headers, sortable on a title click).
 void RemplirGrilleCartesJeunes(QTableWidget* grille, const TableCartesJeunes& table);
 
-class TTraiterFichierOccitanieForm : public TFormModale {
+// What the Occitanie and Auvergne-Rhône-Alpes windows share: a manual tab
+// (the file, "Créer les individus qui n'existent pas", the run's memo) and
+// the history tab of the runs ("Comptes rendu d'importation"), F1 for the help.
+class TFormImportCarteJeune : public TFormModale {
+  Q_OBJECT
+public:
+  // `region`: the name in the printed history's title.
+  explicit TFormImportCarteJeune(QWidget* parent, const QString& region);
+  ~TFormImportCarteJeune() override;
+
+  QTabWidget* PageControl = nullptr;
+  QWidget *TabManuel = nullptr, *TabHistorique = nullptr;
+  QLineEdit* EditFichier = nullptr;
+  QCheckBox* CheckCreer = nullptr;
+  QComboBox* ComboEtab = nullptr;
+  QPushButton *ButtonImporter = nullptr, *ButtonFermer = nullptr, *ButtonAide = nullptr;
+  QPlainTextEdit* Memo = nullptr;
+  QTableWidget* Grille = nullptr;
+  QDateEdit* DateImport = nullptr;
+  QComboBox* ComboStatut = nullptr;
+  QPushButton *ButtonRefresh = nullptr, *ButtonAideHisto = nullptr, *ButtonOpenDirImport = nullptr, *ButtonOpenLog = nullptr,
+              *ButtonImprimer = nullptr;
+
+  virtual void Importer() = 0;
+  void AfficherHistorique();
+  void Imprimer();
+  // The result window (by default AfficherResultatLignes).
+  std::function<void(const QStringList&, const QString&, const QString&)> AfficherLignes;
+
+protected:
+  void FormCreate() override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+  virtual TImportCarteJeune& importCarte() = 0;
+  // The manual tab's layout; the file's row in it.
+  QVBoxLayout* ongletManuel();
+  void ajouterCaseCreer(QVBoxLayout* m);
+  // "Importer", what `milieu` adds, "?", "Fermer"; then the memo.
+  void ajouterBoutonsManuel(QVBoxLayout* m, const std::function<void(QHBoxLayout*)>& milieu);
+  // The manual tab added, then the history tab: the day and status row (what
+  // `finFiltres` adds at its end), the grid, then the folder button, what
+  // `milieu` adds, the log button and "Imprimer".
+  void ongletHistorique(const std::function<void(QHBoxLayout*)>& finFiltres, const QString& texteDossier,
+                        const std::function<void(QHBoxLayout*)>& milieu, const QString& texteLog);
+  // The statuses and the day's history (a history that cannot be read leaves
+  // the import usable).
+  void ouvrirHistorique();
+  // A run's failure for the user.
+  void afficherErreur(const std::exception& e);
+  // A run done: its report shown, then its day's history.
+  void afficherImport(const QString& message);
+
+  bool montre_ = false;
+
+private:
+  QString region_;
+};
+
+class TTraiterFichierOccitanieForm : public TFormImportCarteJeune {
   Q_OBJECT
 public:
   explicit TTraiterFichierOccitanieForm(QWidget* parent = nullptr);
   ~TTraiterFichierOccitanieForm() override;
 
   TImportCarteJeuneOccitanie& Run() { return run_; }
-  QTabWidget* PageControl = nullptr;
-  QWidget *TabManuel = nullptr, *TabHistorique = nullptr;
-  QLineEdit* EditFichier = nullptr;
   QRadioButton* RadioFormats[3] = {nullptr, nullptr, nullptr};
-  QCheckBox* CheckCreer = nullptr;
   QLabel* LabelEtab = nullptr;
-  QComboBox* ComboEtab = nullptr;
-  QPushButton *ButtonImporter = nullptr, *ButtonFermer = nullptr, *ButtonParametres = nullptr, *ButtonAide = nullptr;
-  QPlainTextEdit* Memo = nullptr;
-  QTableWidget* Grille = nullptr;
-  QDateEdit* DateImport = nullptr;
-  QComboBox* ComboStatut = nullptr;
-  QPushButton *ButtonRefresh = nullptr, *ButtonAideHisto = nullptr, *ButtonOpenDirImport = nullptr,
-              *ButtonConfiguration = nullptr, *ButtonOpenLog = nullptr, *ButtonImprimer = nullptr;
+  QPushButton *ButtonParametres = nullptr, *ButtonConfiguration = nullptr;
 
-  void Importer();
-  void AfficherHistorique();
+  void Importer() override;
   void AssocierIndividu();
-  void Imprimer();
   void Parametres();
   // The individual search (by default the program's).
   std::function<bool(TIndivInfo&)> ChoisirIndividu;
-  // The result window (by default AfficherResultatLignes).
-  std::function<void(const QStringList&, const QString&, const QString&)> AfficherLignes;
   // Stores what the closing stores.
   void Enregistrer();
 
@@ -64,52 +110,37 @@ public:
   void done(int r) override;
 
 protected:
-  void FormCreate() override;
-  void keyPressEvent(QKeyEvent* e) override;
+  TImportCarteJeune& importCarte() override { return run_; }
 
 private:
   TImportCarteJeuneOccitanie run_;
-  bool montre_ = false;
 };
 
-class TFormImportationCarteJeuneRhonesAlpes : public TFormModale {
+class TFormImportationCarteJeuneRhonesAlpes : public TFormImportCarteJeune {
   Q_OBJECT
 public:
   explicit TFormImportationCarteJeuneRhonesAlpes(QWidget* parent = nullptr);
   ~TFormImportationCarteJeuneRhonesAlpes() override;
 
   TImportCarteJeuneRhonesAlpes& Run() { return run_; }
-  QTabWidget* PageControl = nullptr;
-  QWidget *TabManuel = nullptr, *TabHistorique = nullptr, *PanelAide = nullptr;
-  QLineEdit* EditFichier = nullptr;
-  QCheckBox *CheckCreer = nullptr, *CheckBoxBadgeTempo = nullptr, *CheckBoxBadgeIndividu = nullptr, *CheckUtf8 = nullptr;
-  QComboBox *ComboEtab = nullptr, *ComboDivision = nullptr;
+  QWidget* PanelAide = nullptr;
+  QCheckBox *CheckBoxBadgeTempo = nullptr, *CheckBoxBadgeIndividu = nullptr, *CheckUtf8 = nullptr;
+  QComboBox* ComboDivision = nullptr;
   QSpinBox* SpinUID = nullptr;
-  QPushButton *ButtonImporter = nullptr, *ButtonFermer = nullptr, *ButtonAide = nullptr, *ButtonFermerAide = nullptr;
-  QPlainTextEdit* Memo = nullptr;
-  QTableWidget* Grille = nullptr;
-  QDateEdit* DateImport = nullptr;
-  QComboBox* ComboStatut = nullptr;
-  QPushButton *ButtonRefresh = nullptr, *ButtonAideHisto = nullptr, *ButtonOpenDirImport = nullptr, *ButtonOpenLog = nullptr,
-              *ButtonImprimer = nullptr, *ButtonDelete = nullptr;
+  QPushButton *ButtonFermerAide = nullptr, *ButtonDelete = nullptr;
 
-  void Importer();
-  void AfficherHistorique();
+  void Importer() override;
   void Supprimer();
-  void Imprimer();
-  std::function<void(const QStringList&, const QString&, const QString&)> AfficherLignes;
 
   // Closing: what the window keeps is stored.
   void done(int r) override;
 
 protected:
-  void FormCreate() override;
-  void keyPressEvent(QKeyEvent* e) override;
+  TImportCarteJeune& importCarte() override { return run_; }
 
 private:
   TImportCarteJeuneRhonesAlpes run_;
   QString dernierFichier_;
-  bool montre_ = false;
 };
 
 class TImportGrandEstForm : public TFormModale {

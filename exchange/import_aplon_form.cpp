@@ -13,10 +13,8 @@
 #include "platform/base/errors.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -34,17 +32,13 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 // The window's heights without and with the list of the lines.
 constexpr int kHauteur = 422;
 constexpr int kHauteurListe = 630;
 }  // namespace
 
 TImportAplonForm::TImportAplonForm(QWidget* parent, SqlConnection* connexion)
-    : TAssistantImportForm(parent, connexion), fichier_(connexion), creation_(QDateTime::currentDateTime()) {
+    : TAssistantImportFichier(parent, connexion), creation_(QDateTime::currentDateTime()) {
   setObjectName(S("ImportAplonForm"));
   setWindowTitle(S("Importation Aplon"));
   if (TVarnokeCSv2Ini* ini = GlobalIni()) CheminInstallation = ini->InstallPath();
@@ -129,7 +123,7 @@ bool TImportAplonForm::PreparerDossiers() {
 QString TImportAplonForm::NomLog() const { return TExecutionImportSiecle::NomLog(creation_, S("aplon")); }
 
 void TImportAplonForm::showEvent(QShowEvent* event) {
-  TAssistantImportForm::showEvent(event);
+  TAssistantImportFichier::showEvent(event);
   if (!PreparerDossiers()) QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
 }
 
@@ -142,7 +136,7 @@ void TImportAplonForm::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
-  TAssistantImportForm::keyPressEvent(event);
+  TAssistantImportFichier::keyPressEvent(event);
 }
 
 void TImportAplonForm::ecrire(const QString& texte) {
@@ -174,26 +168,11 @@ bool TImportAplonForm::chargerFichier() {
     SetModalResult(ModalResult::mrCancel);
     return false;
   }
-  ProgressChargement->setVisible(true);
-  LabelChargement->setText(S("Chargement du fichier en cours ..."));
   fichier_.NomFichier = chemin;
   fichier_.ConserverCsv = CheckConserverCsv->isChecked();
   fichier_.Journaliser = [this](const QString& t) { Journaliser(t); };
-  fichier_.Progression = [this](int position, int total) {
-    ProgressChargement->setMaximum(std::max(total, 1));
-    ProgressChargement->setValue(position);
-  };
-  bool ok = true;
-  try {
-    fichier_.ChargerFichier();
-  } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
-    ok = false;
-  }
-  ProgressChargement->setVisible(false);
-  LabelChargement->clear();
-  if (ok) remplirRegimes();
-  return ok;
+  fichier_.Progression = progressionChargement();
+  return lireFichier([this] { fichier_.ChargerFichier(); }, QString());
 }
 
 QStringList TImportAplonForm::resumeFichier() const {
@@ -228,12 +207,8 @@ void TImportAplonForm::CopierFichierImporte() {
 }
 
 void TImportAplonForm::ButtonImportClick() {
-  if (enCours_ || termine_ || !PreparerDossiers()) return;
-  const int i = etablissementChoisi();
-  if (i < 0) {
-    AfficheMessage(S("Vous devez renseigner un établissement"));
-    return;
-  }
+  const EtablissementSiecle* e = etablissementImport();
+  if (!e) return;
   // 1. The parameters at the head of the log.
   ecrire(S("****** Paramètres de l'importation **********"));
   for (const QString& l : Resume()) ecrire(l);
@@ -242,26 +217,9 @@ void TImportAplonForm::ButtonImportClick() {
   ecrire(QString());
 
   // 2. The window during the run.
-  stop_ = false;
   problemes_.clear();
   resultat_ = ResultatImportAplon();
-  enCours_ = true;
-  LabelInfo->clear();
-  ButtonPrecedent->setText(S("Stop"));
-  ButtonPrecedent->setEnabled(true);
-  ButtonImport->setEnabled(false);
-  ButtonSuivant->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Fin {
-    TImportAplonForm* f;
-    ~Fin() {
-      QApplication::restoreOverrideCursor();
-      f->enCours_ = false;
-      f->termine_ = true;
-      f->ButtonPrecedent->setText(S("Fermer"));
-      f->ButtonPrecedent->setEnabled(true);
-    }
-  } fin{this};
+  const ExecutionImport execution(*this);
 
   // 3. The user's choices and the file kept beside the log.
   MemoriserChoix();
@@ -269,42 +227,15 @@ void TImportAplonForm::ButtonImportClick() {
 
   // 4-5. The establishment (the provisional one is created by the run) and
   // the regimes to import (none listed: all).
-  const EtablissementSiecle& e = etablissements_[size_t(i)];
   OptionsImportAplon o;
-  o.etablissement = e.id;
-  o.nouvelEtablissement = e.designation.toLower() == AssistantSiecle::NouvelEtablissement().toLower();
+  remplirOptions(o, *e);
+  o.nouvelEtablissement = e->designation.toLower() == AssistantSiecle::NouvelEtablissement().toLower();
   o.code = CodeEtablissement->text();
-  o.typeEtablissement = RadioCollege->isChecked() ? 1 : 2;
-  o.premierBadge = EditBadge->value();
-  o.badgesExternes = CheckExternes->isChecked();
-  o.division = CheckDivision->isChecked();
-  o.regime = CheckRegime->isChecked();
-  o.civiles = CheckCiviles->isChecked();
-  o.financieres = CheckFinancieres->isChecked();
-  bool tous = true;
-  for (const auto& r : fichier_.RegimeSconetVRK()) {
-    if (r.DoImport) o.regimes << r.ident;
-    else tous = false;
-  }
-  if (tous) o.regimes.clear();
 
   // 7-8. The lines: the bar follows them, the window answers at most every
   // 50 ms and "Stop" ends the run before the next line.
-  QElapsedTimer horloge;
-  horloge.start();
-  o.progression = [this, &horloge](int position, int total) {
-    ProgressImport->setMaximum(std::max(total, 1));
-    ProgressImport->setValue(position);
-    if (horloge.elapsed() >= 50) {
-      QCoreApplication::processEvents();
-      horloge.restart();
-    }
-    return !stop_;
-  };
-  o.etat = [this](const QString& t) {
-    LabelInfo->setText(t);
-    QCoreApplication::processEvents();
-  };
+  o.progression = progressionImport();
+  o.etat = [this](const QString& t) { afficherEtat(t); };
   LabelInfo->setText(S("Traitement des données ..."));
   QCoreApplication::processEvents();
   TImportAplon import(fichier_, connexion_);

@@ -16,7 +16,7 @@
 class TFImportAPB;
 class TLogger;
 
-class TImportAplonForm : public TAssistantImportForm {
+class TImportAplonForm : public TAssistantImportFichier<TFichierAplon> {
   Q_OBJECT
 public:
   // `connexion`: by default the program's connection.
@@ -26,7 +26,7 @@ public:
   // The working folder (install path + "Database/Aplon", with "copy") and
   // the log, once; false (with the message shown) when a folder cannot be
   // made.
-  bool PreparerDossiers();
+  bool PreparerDossiers() override;
   QString DossierTravail() const { return dossier_; }
   // "dd.mm.yy_hh'H'nn" of the wizard's creation + ".Log.Import.aplon.txt".
   QString NomLog() const;
@@ -42,7 +42,6 @@ public:
   void ButtonListClick();
   void SconetDbGridTitleClick(int colonne);
 
-  TFichierAplon& Fichier() { return fichier_; }
   const ResultatImportAplon& Resultat() const { return resultat_; }
 
   // The APB window given a file that is not a workbook (by default its modal run).
@@ -56,9 +55,6 @@ public:
   QTableWidget* SconetDbGrid;
 
 protected:
-  Regimes& regimesFichier() override { return fichier_.RegimeSconetVRK(); }
-  Divisions& divisionsFichier() override { return fichier_.DivisionSconetCDS(); }
-  QStringList listeRegimesVRK() const override { return fichier_.ListeRegimesVRK(); }
   bool chargerFichier() override;
   QStringList resumeFichier() const override;
   QString nomFichierResume() const override { return QStringLiteral("Aplon"); }
@@ -72,7 +68,6 @@ private:
   void remplirListe();
   void ecrire(const QString& texte);
 
-  TFichierAplon fichier_;
   ResultatImportAplon resultat_;
   QDateTime creation_;
   QString dossier_;

@@ -8,9 +8,8 @@
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/school_import_aplon.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -109,19 +108,8 @@ protected:
     ASSERT_EQ(f.Etape(), 5);
   }
   QStringList dump() {
-    QStringList lignes;
-    for (const char* table : {"ETABLISSEMENT", "ORGANISME_BANCAIRE", "VILLE", "RESPONSABLE", "REGIME", "DIVISION",
-                              "INDIVIDU", "PORTE_MONNAIE"}) {
-      Transaction tr(*db);
-      Statement st(tr, QStringLiteral("select * from %1 order by ID").arg(QString::fromUtf8(table)));
-      st.open();
-      while (st.next()) {
-        QStringList valeurs{QString::fromUtf8(table)};
-        for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
-        lignes << valeurs.join(QStringLiteral("|"));
-      }
-    }
-    return lignes;
+    return LignesTables(*db, {"ETABLISSEMENT", "ORGANISME_BANCAIRE", "VILLE", "RESPONSABLE", "REGIME", "DIVISION",
+                              "INDIVIDU", "PORTE_MONNAIE"});
   }
   std::set<QString> statuts(TImportAplonForm& f) {
     std::set<QString> r;

@@ -3,9 +3,8 @@
 #include "foundation/common/text_files.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/base/errors.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/school_import_aplon.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
@@ -50,19 +49,8 @@ protected:
     return f;
   }
   QStringList dump() {
-    QStringList lignes;
-    for (const char* table : {"ETABLISSEMENT", "ORGANISME_BANCAIRE", "VILLE", "RESPONSABLE", "REGIME", "DIVISION",
-                              "INDIVIDU", "PORTE_MONNAIE"}) {
-      Transaction tr(*db);
-      Statement st(tr, QStringLiteral("select * from %1 order by ID").arg(QString::fromUtf8(table)));
-      st.open();
-      while (st.next()) {
-        QStringList valeurs{QString::fromUtf8(table)};
-        for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
-        lignes << valeurs.join(QStringLiteral("|"));
-      }
-    }
-    return lignes;
+    return LignesTables(*db, {"ETABLISSEMENT", "ORGANISME_BANCAIRE", "VILLE", "RESPONSABLE", "REGIME", "DIVISION",
+                              "INDIVIDU", "PORTE_MONNAIE"});
   }
   QVariant col(const char* table, int id, const char* colonne) {
     return scalar(QStringLiteral("select %1 from %2 where ID = ?").arg(QString::fromUtf8(colonne), QString::fromUtf8(table)),

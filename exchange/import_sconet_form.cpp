@@ -26,10 +26,8 @@
 #include "platform/data/sql_connection.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -48,15 +46,8 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-namespace {
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
-}  // namespace
-
 TImportSconetForm::TImportSconetForm(QWidget* parent, SqlConnection* connexion)
-    : TAssistantImportForm(parent, connexion), fichier_(connexion),
+    : TAssistantImportFichier(parent, connexion),
       execution_(std::make_unique<TExecutionImportSiecle>(fichier_, connexion)),
       creation_(QDateTime::currentDateTime()) {
   setObjectName(QStringLiteral("ImportSconetForm"));
@@ -174,27 +165,13 @@ void TImportSconetForm::ButtonAideClick() {
 // ---------------------------------------------------------------- step 1
 
 bool TImportSconetForm::chargerFichier() {
-  ProgressChargement->setVisible(true);
-  LabelChargement->setText(QStringLiteral("Chargement du fichier en cours ..."));
   fichier_.NomFichier = EditFichier->text();
   fichier_.Journaliser = [this](const QString& t) {
     if (PreparerDossiers()) execution_->Ecrire(t, 1);
   };
-  fichier_.Progression = [this](int position, int total) {
-    ProgressChargement->setMaximum(std::max(total, 1));
-    ProgressChargement->setValue(position);
-  };
-  bool ok = true;
-  try {
-    fichier_.ChargerFichier();
-  } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
-    ok = false;
-  }
-  ProgressChargement->setVisible(false);
-  LabelChargement->setText(QStringLiteral("Chargement du fichier ") + NomMode() + QStringLiteral(" ..."));
-  if (ok) remplirRegimes();
-  return ok;
+  fichier_.Progression = progressionChargement();
+  return lireFichier([this] { fichier_.ChargerFichier(); },
+                     QStringLiteral("Chargement du fichier ") + NomMode() + QStringLiteral(" ..."));
 }
 
 QStringList TImportSconetForm::resumeFichier() const {
@@ -210,73 +187,24 @@ QStringList TImportSconetForm::resumeFichier() const {
 // ---------------------------------------------------------------- the run
 
 void TImportSconetForm::ButtonImportClick() {
-  if (enCours_ || termine_ || !PreparerDossiers()) return;
+  const EtablissementSiecle* e = etablissementImport();
+  if (!e) return;
   ParametresExecutionSiecle p;
   p.resume = Resume();
-  const int i = etablissementChoisi();
-  if (i < 0) {
-    AfficheMessage(QStringLiteral("Vous devez renseigner un établissement"));
-    return;
-  }
-  const EtablissementSiecle& e = etablissements_[size_t(i)];
   OptionsImportSiecle& o = p.options;
-  o.etablissement = e.id;
-  p.nouvelEtablissement = e.designation.compare(AssistantSiecle::NouvelEtablissement(), Qt::CaseInsensitive) == 0;
+  remplirOptions(o, *e);
+  p.nouvelEtablissement = e->designation.compare(AssistantSiecle::NouvelEtablissement(), Qt::CaseInsensitive) == 0;
   p.code = CodeEtablissement->text();
-  o.typeEtablissement = RadioCollege->isChecked() ? 1 : 2;
-  o.premierBadge = EditBadge->value();
-  o.badgesExternes = CheckExternes->isChecked();
-  o.division = CheckDivision->isChecked();
-  o.regime = CheckRegime->isChecked();
   o.bourses = CheckBourses->isChecked();
-  o.civiles = CheckCiviles->isChecked();
-  o.financieres = CheckFinancieres->isChecked();
-  bool tous = true;
-  for (const auto& r : fichier_.RegimeSconetVRK()) {
-    if (r.DoImport) o.regimes << r.ident;
-    else tous = false;
-  }
-  if (tous) o.regimes.clear();
   if (TVarnokeCSv2Ini* ini = GlobalIni())
     o.filtreEtablissement =
         ini->ReadString(QStringLiteral("Sconet"), QStringLiteral("WithEtabWhereClause"), QStringLiteral("0")) ==
         QLatin1String("1");
 
   // The bar follows the lines; the window answers at most every 50 ms.
-  QElapsedTimer horloge;
-  horloge.start();
-  o.progression = [this, &horloge](int position, int total) {
-    ProgressImport->setMaximum(std::max(total, 1));
-    ProgressImport->setValue(position);
-    if (horloge.elapsed() >= 50) {
-      QCoreApplication::processEvents();
-      horloge.restart();
-    }
-    return !stop_;
-  };
-  execution_->Etat = [this](const QString& t) {
-    LabelInfo->setText(t);
-    QCoreApplication::processEvents();
-  };
-
-  LabelInfo->clear();
-  stop_ = false;
-  enCours_ = true;
-  ButtonPrecedent->setText(QStringLiteral("Stop"));
-  ButtonPrecedent->setEnabled(true);
-  ButtonImport->setEnabled(false);
-  ButtonSuivant->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Fin {
-    TImportSconetForm* f;
-    ~Fin() {
-      QApplication::restoreOverrideCursor();
-      f->enCours_ = false;
-      f->termine_ = true;
-      f->ButtonPrecedent->setText(QStringLiteral("Fermer"));
-      f->ButtonPrecedent->setEnabled(true);
-    }
-  } fin{this};
+  o.progression = progressionImport();
+  execution_->Etat = [this](const QString& t) { afficherEtat(t); };
+  const ExecutionImport execution(*this);
   if (TVarnokeCSv2Ini* ini = GlobalIni()) TExecutionImportSiecle::MemoriserChoix(*ini, fichier_.NomFichier, p.code);
   try {
     const ResultatExecutionSiecle r = execution_->Lancer(p);

@@ -14,7 +14,7 @@
 #include <QtCore/QDateTime>
 #include <memory>
 
-class TImportSconetForm : public TAssistantImportForm {
+class TImportSconetForm : public TAssistantImportFichier<TFichierSiecle> {
   Q_OBJECT
   Q_PROPERTY(QString Mode READ Mode WRITE SetMode)
 public:
@@ -32,13 +32,12 @@ public:
   // ------------------------------------------------------------ folders
   // The working folders and the log, once, with the mode in force; false
   // (with the message shown) when a folder cannot be made.
-  bool PreparerDossiers();
+  bool PreparerDossiers() override;
 
   void ButtonImportClick() override;
   void ButtonSaveRegimeClick() override;
   void ButtonAideClick() override;
 
-  TFichierSiecle& Fichier() { return fichier_; }
   TExecutionImportSiecle& Execution() { return *execution_; }
 
   // Step 1's options
@@ -47,9 +46,6 @@ public:
   QPushButton* ButtonColtitle2;
 
 protected:
-  Regimes& regimesFichier() override { return fichier_.RegimeSconetVRK(); }
-  Divisions& divisionsFichier() override { return fichier_.DivisionSconetCDS(); }
-  QStringList listeRegimesVRK() const override { return fichier_.ListeRegimesVRK(); }
   bool chargerFichier() override;
   QStringList resumeFichier() const override;
   QString nomFichierResume() const override { return fichier_.NomMode(); }
@@ -59,7 +55,6 @@ protected:
 private:
   void majCaptions();
 
-  TFichierSiecle fichier_;
   std::unique_ptr<TExecutionImportSiecle> execution_;
   QDateTime creation_;
   bool dossiersPrets_ = false;

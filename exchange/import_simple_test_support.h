@@ -4,9 +4,8 @@
 // imports write.
 #include "foundation/common/text_files.h"
 #include "foundation/data/ecole_connectee_test_support.h"
-#include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/school_import_simple.h"
 #include "platform/testing/test_support.h"
 
@@ -24,19 +23,8 @@ protected:
   }
   // Every row of the tables the imports write, as text.
   QStringList dump() {
-    QStringList lignes;
-    for (const char* table : {"ETABLISSEMENT", "VILLE", "ORGANISME_BANCAIRE", "RESPONSABLE", "REGIME", "DIVISION",
-                              "INDIVIDU"}) {
-      Transaction tr(*db);
-      Statement st(tr, QStringLiteral("select * from %1 order by ID").arg(QString::fromUtf8(table)));
-      st.open();
-      while (st.next()) {
-        QStringList valeurs{QString::fromUtf8(table)};
-        for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
-        lignes << valeurs.join(QStringLiteral("|"));
-      }
-    }
-    return lignes;
+    return LignesTables(*db, {"ETABLISSEMENT", "VILLE", "ORGANISME_BANCAIRE", "RESPONSABLE", "REGIME", "DIVISION",
+                              "INDIVIDU"});
   }
   // A trigger that refuses the individuals of that name.
   void refuserIndividu(const char* nom) {
