@@ -67,6 +67,16 @@ QPushButton* corpsEtFermer(TFormModale* form, QWidget* corps) {
   return fermer;
 }
 
+// The console's requests saved as the window closes; a failure is shown and
+// the window closes all the same.
+void enregistrerRequetes(TSQLFrame& console) {
+  try {
+    console.EnregistrerRequetes();
+  } catch (const Error& e) {
+    AfficheMessageErreur(e.message());
+  }
+}
+
 QString dossierUtilisateur() {
   if (GlobalIni() && !GlobalIni()->InstallPath().isEmpty()) return GlobalIni()->InstallPath();
   return WorkstationPaths::DefaultInstallFolder();
@@ -508,11 +518,7 @@ void TFOutils::FormCreate() {
 }
 
 void TFOutils::done(int r) {
-  try {
-    SQLFrame1->EnregistrerRequetes();
-  } catch (const Error& e) {
-    AfficheMessageErreur(e.message());
-  }
+  enregistrerRequetes(*SQLFrame1);
   TFormModale::done(r);
 }
 
@@ -630,11 +636,7 @@ TFormSQL::TFormSQL(QWidget* parent, const QString& dossier) : TFormModale(parent
 TFormSQL::~TFormSQL() = default;
 
 void TFormSQL::done(int r) {
-  try {
-    SQLFrame1->EnregistrerRequetes();
-  } catch (const Error& e) {
-    AfficheMessageErreur(e.message());
-  }
+  enregistrerRequetes(*SQLFrame1);
   TFormModale::done(r);
 }
 
