@@ -1,6 +1,7 @@
 #include "admin/fenetre_outils.h"
 #include "admin/data_module_grant.h"
 #include "admin/fenetre_outils_regles.h"
+#include "admin/fenetres_infos.h"
 #include "admin/outils_forms.h"
 #include "app/data/cdm.h"
 #include "app/window_classes.h"
@@ -25,6 +26,7 @@
 #include "platform/base/program_state.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/data/sql_connection.h"
+#include "platform/ui/ligne_boutons.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -54,6 +56,27 @@ struct Sablier {
   Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~Sablier() { QApplication::restoreOverrideCursor(); }
 };
+
+// `corps` over the window, "Fermer" at the bottom right closing it.
+QPushButton* corpsEtFermer(TFormModale* form, QWidget* corps) {
+  auto* fermer = new QPushButton(S("Fermer"), form);
+  fermer->setObjectName(S("ButtonFermer"));
+  QObject::connect(fermer, &QPushButton::clicked, form, [form] { form->SetModalResult(ModalResult::mrOk); });
+  auto* layout = new QVBoxLayout(form);
+  layout->addWidget(corps, 1);
+  layout->addLayout(LigneBoutons({}, {fermer}));
+  return fermer;
+}
+
+// The console's requests saved as the window closes; a failure is shown and
+// the window closes all the same.
+void enregistrerRequetes(TSQLFrame& console) {
+  try {
+    console.EnregistrerRequetes();
+  } catch (const Error& e) {
+    AfficheMessageErreur(e.message());
+  }
+}
 
 QString dossierUtilisateur() {
   if (GlobalIni() && !GlobalIni()->InstallPath().isEmpty()) return GlobalIni()->InstallPath();
@@ -310,11 +333,7 @@ bool TSQLFrame::eventFilter(QObject* o, QEvent* e) {
 // ====================================================================== TFOutils
 
 std::function<void(int)>& TFOutils::Attente() {
-  static std::function<void(int)> attente = [](int ms) {
-    QEventLoop boucle;
-    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
-    boucle.exec(QEventLoop::ExcludeUserInputEvents);
-  };
+  static std::function<void(int)> attente = AttendreSansSaisie;
   return attente;
 }
 
@@ -487,15 +506,7 @@ TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
   }
   PageControl1->setCurrentWidget(PageRequete);
 
-  ButtonFermer = new QPushButton(S("Fermer"), this);
-  ButtonFermer->setObjectName(S("ButtonFermer"));
-  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
-  auto* bas = new QHBoxLayout;
-  bas->addStretch(1);
-  bas->addWidget(ButtonFermer);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl1, 1);
-  layout->addLayout(bas);
+  ButtonFermer = corpsEtFermer(this, PageControl1);
   resize(980, 640);
 }
 
@@ -508,11 +519,7 @@ void TFOutils::FormCreate() {
 }
 
 void TFOutils::done(int r) {
-  try {
-    SQLFrame1->EnregistrerRequetes();
-  } catch (const Error& e) {
-    AfficheMessageErreur(e.message());
-  }
+  enregistrerRequetes(*SQLFrame1);
   TFormModale::done(r);
 }
 
@@ -623,26 +630,14 @@ TFormSQL::TFormSQL(QWidget* parent, const QString& dossier) : TFormModale(parent
   setObjectName(S("FormSQL"));
   setWindowTitle(S("Requête"));
   SQLFrame1 = new TSQLFrame(this, dossier);
-  ButtonFermer = new QPushButton(S("Fermer"), this);
-  ButtonFermer->setObjectName(S("ButtonFermer"));
-  connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
-  auto* bas = new QHBoxLayout;
-  bas->addStretch(1);
-  bas->addWidget(ButtonFermer);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(SQLFrame1, 1);
-  layout->addLayout(bas);
+  ButtonFermer = corpsEtFermer(this, SQLFrame1);
   resize(760, 560);
 }
 
 TFormSQL::~TFormSQL() = default;
 
 void TFormSQL::done(int r) {
-  try {
-    SQLFrame1->EnregistrerRequetes();
-  } catch (const Error& e) {
-    AfficheMessageErreur(e.message());
-  }
+  enregistrerRequetes(*SQLFrame1);
   TFormModale::done(r);
 }
 

@@ -59,12 +59,14 @@ public:
 
 // ====================================================================== TStopVRKv2Form
 
+void AttendreSansSaisie(int ms) {
+  QEventLoop boucle;
+  QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+  boucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::function<void(int)>& TStopVRKv2Form::Attente() {
-  static std::function<void(int)> attente = [](int ms) {
-    QEventLoop boucle;
-    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
-    boucle.exec(QEventLoop::ExcludeUserInputEvents);
-  };
+  static std::function<void(int)> attente = AttendreSansSaisie;
   return attente;
 }
 

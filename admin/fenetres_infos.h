@@ -48,6 +48,10 @@ public:
   static std::function<void(int ms)>& Attente();
 };
 
+// The default of the windows' waits: `ms` milliseconds with the screen
+// painted meanwhile, clicks and keys held until the end.
+void AttendreSansSaisie(int ms);
+
 // ------------------------------------------------------------ log viewer
 class TFLogger : public QWidget {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
+#include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -134,25 +135,16 @@ TFormParametresROZa3::TFormParametresROZa3(QWidget* parent) : TFormModale(parent
   auto* p5 = new QWidget;
   auto* l5 = new QVBoxLayout(p5);
   l5->addWidget(titre(p5, S("Valider les modifications")));
-  auto* b5 = new QHBoxLayout;
   Valider = NamedPushButton(p5, "Valider", S("    Valider"));
   Annuler = NamedPushButton(p5, "Annuler", S("     Annuler"));
-  for (QPushButton* b : {Valider, Annuler}) {
-    b->setMinimumWidth(140);
-    b5->addWidget(b);
-  }
-  b5->addStretch(1);
-  l5->addLayout(b5);
+  for (QPushButton* b : {Valider, Annuler}) b->setMinimumWidth(140);
+  l5->addLayout(LigneBoutons({Valider, Annuler}, {}));
   l5->addStretch(1);
   Pages->addWidget(p5);
 
-  auto* nav = new QHBoxLayout;
   Precedent = NamedPushButton(this, "Precedent", S("<< Précedent"));
   Suivant = NamedPushButton(this, "Suivant", S("Suivant >>"));
-  nav->addStretch(1);
-  nav->addWidget(Precedent);
-  nav->addWidget(Suivant);
-  v->addLayout(nav);
+  v->addLayout(LigneBoutons({}, {Precedent, Suivant}));
   resize(620, 420);
   majNavigation();
   connect(Suivant, &QPushButton::clicked, this, GuardedClick([this] { SuivantClick(); }));

@@ -8,6 +8,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/date_time.h"
 #include "platform/data/field.h"
+#include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -23,18 +24,41 @@ bool enAttente(const DataSet& ds) { return ds.IsEditing() || ds.ChangeCount() > 
 
 QString jour(const Field& f) { return f.IsNull() ? QString() : f.AsDateTime().toString(QStringLiteral("dd/MM/yyyy")); }
 
-TZyldbGrid* grille(QWidget* parent, const char* nom, TZylClientDataSet& ds, const QList<TColonneGrille>& colonnes) {
-  auto* g = new TZyldbGrid(parent);
-  g->setObjectName(QString::fromLatin1(nom));
-  g->SetDataSet(&ds);
-  g->SetColonnes(colonnes);
-  g->setMinimumHeight(220);
-  return g;
-}
-
-void ouvrir(TZylClientDataSet& ds, const QString& sql) {
+// The editor's window named `nom` and titled `titre`: its table `ds`
+// (named `nomTable`) read by `sql`, its grid `nomGrille` over the table at
+// the top of the returned column, which takes what follows.
+QVBoxLayout* editeur(TFormModale* form, const char* nom, const QString& titre, TZylClientDataSet& ds,
+                     const char* nomTable, const QString& sql, TZyldbGrid*& grille, const char* nomGrille,
+                     const QList<TColonneGrille>& colonnes) {
+  form->setObjectName(QString::fromLatin1(nom));
+  form->setWindowTitle(titre);
+  ds.setObjectName(QString::fromLatin1(nomTable));
   BindToGlobalConnection(ds);
   ds.OpenSQL(sql);
+  auto* v = new QVBoxLayout(form);
+  grille = new TZyldbGrid(form);
+  grille->setObjectName(QString::fromLatin1(nomGrille));
+  grille->SetDataSet(&ds);
+  grille->SetColonnes(colonnes);
+  grille->setMinimumHeight(220);
+  v->addWidget(grille, 1);
+  return v;
+}
+
+// AppliquerEditeur with its error shown: false then.
+bool appliquer(TZylClientDataSet& ds) {
+  try {
+    return AppliquerEditeur(ds);
+  } catch (const std::exception& e) {
+    AfficheMessage(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+// The row being edited and the pending changes dropped.
+void abandonner(TZylClientDataSet& ds) {
+  if (ds.IsEditing()) ds.Cancel();
+  ds.CancelUpdates();
 }
 }  // namespace
 
@@ -47,30 +71,20 @@ bool AppliquerEditeur(TZylClientDataSet& ds) {
 // ---------------------------------------------------------------- holidays
 
 THolidaysForm::THolidaysForm(QWidget* parent) : TFormModale(parent) {
-  setObjectName(QStringLiteral("HolidaysForm"));
-  setWindowTitle(S("Jours fériés"));
-  CongeCDS.setObjectName(QStringLiteral("CongeCDS"));
-  ouvrir(CongeCDS, QStringLiteral("select * from CONGE order by debut"));
-  auto* v = new QVBoxLayout(this);
+  QVBoxLayout* v = editeur(this, "HolidaysForm", S("Jours fériés"), CongeCDS, "CongeCDS",
+                           QStringLiteral("select * from CONGE order by debut"), Grille, "GrilleConge",
+                           {{QStringLiteral("DEBUT"), S("Début"), 100},
+                            {QStringLiteral("FIN"), S("Fin (si plusieurs jours)"), 150},
+                            {QStringLiteral("TOUS_LES_ANS"), S("Tous les ans"), 90, false, TZyldbGrid::CouleurCaseACocher},
+                            {QStringLiteral("DESIGNATION"), S("Désignation (facultatif)"), 220}});
   auto* note = new QLabel(S("Saisir le premier jour des vacances en \"Début\"\net le dernier jour des vacances en "
                             "\"Fin (si plusieurs jours)\"."),
                           this);
-  v->addWidget(note);
-  Grille = grille(this, "GrilleConge", CongeCDS,
-                  {{QStringLiteral("DEBUT"), S("Début"), 100},
-                   {QStringLiteral("FIN"), S("Fin (si plusieurs jours)"), 150},
-                   {QStringLiteral("TOUS_LES_ANS"), S("Tous les ans"), 90, false, TZyldbGrid::CouleurCaseACocher},
-                   {QStringLiteral("DESIGNATION"), S("Désignation (facultatif)"), 220}});
-  v->addWidget(Grille, 1);
-  auto* b = new QHBoxLayout;
+  v->insertWidget(0, note);
   Ajouter = NamedPushButton(this, "Ajouter", S("    Ajouter (+)"));
   Supprimer = NamedPushButton(this, "Supprimer", S("    Supprimer (-)"));
   Fermer = NamedPushButton(this, "Fermer", S("Fermer"));
-  b->addWidget(Ajouter);
-  b->addWidget(Supprimer);
-  b->addStretch(1);
-  b->addWidget(Fermer);
-  v->addLayout(b);
+  v->addLayout(LigneBoutons({Ajouter, Supprimer}, {Fermer}));
   resize(640, 420);
   connect(Ajouter, &QPushButton::clicked, this, GuardedClick([this] { AjouterClick(); }));
   connect(Supprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
@@ -96,29 +110,20 @@ void THolidaysForm::SupprimerClick() {
 }
 
 void THolidaysForm::done(int result) {
-  try {
-    AppliquerEditeur(CongeCDS);
-  } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
-  }
+  appliquer(CongeCDS);
   TFormModale::done(result);
 }
 
 // ---------------------------------------------------------------- saved databases
 
 TSaved_BaseForm::TSaved_BaseForm(QWidget* parent) : TFormModale(parent) {
-  setObjectName(QStringLiteral("Saved_BaseForm"));
-  setWindowTitle(S("Bases sauvegardées"));
-  BaseSavedCDS.setObjectName(QStringLiteral("BaseSavedCDS"));
-  ouvrir(BaseSavedCDS, QStringLiteral("select * from BASE_SAVED order by an,trimestre"));
-  auto* v = new QVBoxLayout(this);
-  Grille = grille(this, "GrilleBaseSaved", BaseSavedCDS,
-                  {{QStringLiteral("AN"), S("Année"), 60},
-                   {QStringLiteral("TRIMESTRE"), S("Trimestre"), 70},
-                   {QStringLiteral("FILENAME"), S("Base"), 260},
-                   {QStringLiteral("COMMENT"), S("Commentaire"), 160},
-                   {QStringLiteral("DATE_SAVE"), S("Date sauvegarde"), 130}});
-  v->addWidget(Grille, 1);
+  QVBoxLayout* v = editeur(this, "Saved_BaseForm", S("Bases sauvegardées"), BaseSavedCDS, "BaseSavedCDS",
+                           QStringLiteral("select * from BASE_SAVED order by an,trimestre"), Grille, "GrilleBaseSaved",
+                           {{QStringLiteral("AN"), S("Année"), 60},
+                            {QStringLiteral("TRIMESTRE"), S("Trimestre"), 70},
+                            {QStringLiteral("FILENAME"), S("Base"), 260},
+                            {QStringLiteral("COMMENT"), S("Commentaire"), 160},
+                            {QStringLiteral("DATE_SAVE"), S("Date sauvegarde"), 130}});
   auto* g = new QGridLayout;
   AjouterReference = NamedPushButton(this, "AjouterReference", QStringLiteral("+"));
   AjouterLocale = NamedPushButton(this, "AjouterLocale", QStringLiteral("+"));
@@ -137,15 +142,10 @@ TSaved_BaseForm::TSaved_BaseForm(QWidget* parent) : TFormModale(parent) {
   g->addWidget(new QLabel(S("Supprimer la référence sélectionnée"), this), 2, 1);
   g->setColumnStretch(2, 1);
   v->addLayout(g);
-  auto* b = new QHBoxLayout;
   Aide = NamedPushButton(this, "Aide", S("Aide"));
   Valider = NamedPushButton(this, "Valider", S("Valider"));
   Fermer = NamedPushButton(this, "Fermer", S("Fermer"));
-  b->addWidget(Aide);
-  b->addStretch(1);
-  b->addWidget(Valider);
-  b->addWidget(Fermer);
-  v->addLayout(b);
+  v->addLayout(LigneBoutons({Aide}, {Valider, Fermer}));
   resize(760, 460);
   connect(AjouterReference, &QPushButton::clicked, this, GuardedClick([this] { Ajouter(QString()); }));
   connect(AjouterLocale, &QPushButton::clicked, this, GuardedClick([this] { Ajouter(EditFichier->text()); }));
@@ -177,22 +177,14 @@ void TSaved_BaseForm::SupprimerClick() {
   if (!BaseSavedCDS.IsEmpty()) BaseSavedCDS.Delete();
 }
 
-bool TSaved_BaseForm::ValiderClick() {
-  try {
-    return AppliquerEditeur(BaseSavedCDS);
-  } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
-    return false;
-  }
-}
+bool TSaved_BaseForm::ValiderClick() { return appliquer(BaseSavedCDS); }
 
 void TSaved_BaseForm::FermerClick() {
   if (enAttente(BaseSavedCDS)) {
     if (DemandeOuiNon(S("Voulez-vous appliquer les modifications ? "), true)) {
       if (!ValiderClick()) return;
     } else {
-      if (BaseSavedCDS.IsEditing()) BaseSavedCDS.Cancel();
-      BaseSavedCDS.CancelUpdates();
+      abandonner(BaseSavedCDS);
     }
   }
   done(ModalResult::mrOk);
@@ -201,22 +193,16 @@ void TSaved_BaseForm::FermerClick() {
 // ---------------------------------------------------------------- help table
 
 TFormHelpTable::TFormHelpTable(QWidget* parent) : TFormModale(parent) {
-  setObjectName(QStringLiteral("FormHelpTable"));
-  setWindowTitle(S("Gestion de la table HELP"));
-  HelpCDS.setObjectName(QStringLiteral("HelpCDS"));
-  ouvrir(HelpCDS, QStringLiteral("select * from HELP order by id"));
-  auto* v = new QVBoxLayout(this);
-  Grille = grille(this, "GrilleHelp", HelpCDS,
-                  {{QStringLiteral("ID"), QStringLiteral("id"), 60},
-                   {QStringLiteral("SECTION"), S("Section"), 100},
-                   {QStringLiteral("DESIGNATION"), S("Désignation"), 150},
-                   {QStringLiteral("FILENAME"), S("Fichier"), 150},
-                   {QStringLiteral("ANCRE"), S("Ancre"), 90},
-                   {QStringLiteral("TITRE"), S("Titre"), 150},
-                   {QStringLiteral("INFOS_ZYL"), S("InfosZyl"), 70},
-                   {QStringLiteral("INFOS_DEVEL"), S("Devel"), 100}});
-  v->addWidget(Grille, 1);
-  auto* b = new QHBoxLayout;
+  QVBoxLayout* v = editeur(this, "FormHelpTable", S("Gestion de la table HELP"), HelpCDS, "HelpCDS",
+                           QStringLiteral("select * from HELP order by id"), Grille, "GrilleHelp",
+                           {{QStringLiteral("ID"), QStringLiteral("id"), 60},
+                            {QStringLiteral("SECTION"), S("Section"), 100},
+                            {QStringLiteral("DESIGNATION"), S("Désignation"), 150},
+                            {QStringLiteral("FILENAME"), S("Fichier"), 150},
+                            {QStringLiteral("ANCRE"), S("Ancre"), 90},
+                            {QStringLiteral("TITRE"), S("Titre"), 150},
+                            {QStringLiteral("INFOS_ZYL"), S("InfosZyl"), 70},
+                            {QStringLiteral("INFOS_DEVEL"), S("Devel"), 100}});
   Ajouter = NamedPushButton(this, "Ajouter", QStringLiteral("+"));
   Supprimer = NamedPushButton(this, "Supprimer", QStringLiteral("-"));
   Ouvrir = NamedPushButton(this, "Ouvrir", S("Ouvrir l'aide sélectionnée (ou double click)"));
@@ -225,10 +211,7 @@ TFormHelpTable::TFormHelpTable(QWidget* parent) : TFormModale(parent) {
   Fermer = NamedPushButton(this, "Fermer", S("Fermer"));
   Ajouter->setFixedWidth(36);
   Supprimer->setFixedWidth(36);
-  for (QPushButton* p : {Ajouter, Supprimer, Ouvrir}) b->addWidget(p);
-  b->addStretch(1);
-  for (QPushButton* p : {Valider, Annuler, Fermer}) b->addWidget(p);
-  v->addLayout(b);
+  v->addLayout(LigneBoutons({Ajouter, Supprimer, Ouvrir}, {Valider, Annuler, Fermer}));
   resize(980, 480);
   connect(Ajouter, &QPushButton::clicked, this, GuardedClick([this] {
             if (HelpCDS.IsEditing()) HelpCDS.Post();
@@ -255,27 +238,19 @@ void TFormHelpTable::OuvrirClick() {
 }
 
 bool TFormHelpTable::ValiderClick() {
-  bool ok = false;
-  try {
-    ok = AppliquerEditeur(HelpCDS);
-  } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
-    return false;
-  }
+  const bool ok = appliquer(HelpCDS);
   if (ok) THelp::Recharger();
   return ok;
 }
 
 void TFormHelpTable::AnnulerClick() {
-  if (HelpCDS.IsEditing()) HelpCDS.Cancel();
-  HelpCDS.CancelUpdates();
+  abandonner(HelpCDS);
   done(ModalResult::mrCancel);
 }
 
 void TFormHelpTable::FermerClick() {
   if (enAttente(HelpCDS) && DemandeOuiNon(S("Voulez vous valider les modifications ?"), true) && !ValiderClick()) return;
-  if (HelpCDS.IsEditing()) HelpCDS.Cancel();
-  HelpCDS.CancelUpdates();
+  abandonner(HelpCDS);
   done(ModalResult::mrOk);
 }
 

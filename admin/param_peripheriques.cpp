@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -36,13 +37,9 @@ TCarteBancaireConfigForm::TCarteBancaireConfigForm(QWidget* parent) : TFormModal
   CheckReponse->setObjectName(QStringLiteral("CheckReponse"));
   CheckReponse->hide();
   v->addWidget(CheckReponse);
-  auto* b = new QHBoxLayout;
   Valider = NamedPushButton(this, "Valider", S("Valider"));
   Annuler = NamedPushButton(this, "Annuler", S("Annuler"));
-  b->addStretch(1);
-  b->addWidget(Valider);
-  b->addWidget(Annuler);
-  v->addLayout(b);
+  v->addLayout(LigneBoutons({}, {Valider, Annuler}));
   SpinPort->setValue(Config.Com);
   CheckReponse->setChecked(Config.Reponse);
   CheckActive->setChecked(Config.Activated);

@@ -4,14 +4,12 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/progress_form.h"
-#include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
-#include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/disposition_etats.h"
 #include <QtWidgets/QApplication>
@@ -89,12 +87,8 @@ void TFEtatGeneralAidesAttribuees::FormShow() {
   etat_.LireSwitches();
   remplirTris();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    RemplirListeRegimes(*ListBox3, true);
-    dm->CDSOngletAides.Close();
-    dm->CDSOngletAides.Open();
-    ListBox4->LoadOpenDataset(dm->CDSOngletAides, false);
-  }
+  RemplirListeRegimes(*ListBox3, true);
+  RemplirListeAides(*ListBox4);
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
   if (etat_.TypeAide() == 2) {
@@ -188,8 +182,7 @@ void TFEtatGeneralAidesAttribuees::VisualiserClick() {
   else etat.bindDataset(S("tranches"), &etat_.Tranches);
   AjouterSignatures();
   SetExportDataSet(&etat_.Detail);
-  if (MontrerEtat) MontrerEtat(etat);
-  else RunReport(this, etat_.Detail, etat);
+  Montrer(etat, etat_.Detail);
 }
 
 void EnregistrerFenetreAidesAttribuees() {

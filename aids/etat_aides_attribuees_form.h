@@ -7,7 +7,6 @@
 // (aids/etat_aides_attribuees.h).
 #include "aids/etat_aides_attribuees.h"
 #include "reports/framework/modele_etat_form.h"
-#include <functional>
 
 class QPushButton;
 class QTabWidget;
@@ -44,7 +43,6 @@ public:
   TSelectionAidesAttribuees Selection() const;
   QString GetRequestWhere(bool sommaire, bool restreint = false) const;
   TEtatAidesAttribuees& Etat() { return etat_; }
-  std::function<void(Report&)> MontrerEtat;
 
 private:
   void remplirTris();

@@ -7,6 +7,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
 #include "platform/base/errors.h"
@@ -278,28 +279,18 @@ void TEtatBoursesGenerale::RemplirResultat(ClientDataSet& r) const {
 }
 
 void TEtatBoursesGenerale::RemplirEchelons(ClientDataSet& e) const {
-  e.Close();
-  e.FieldDefs().Clear();
-  e.FieldDefs().Add(S("id"), FieldType::Integer);
-  e.FieldDefs().Add(S("montant"), FieldType::Money);
-  e.FieldDefs().Add(S("nombre"), FieldType::Integer);
-  e.FieldDefs().Add(S("merite_montant"), FieldType::Money);
-  e.FieldDefs().Add(S("merite_nombre"), FieldType::Integer);
-  e.FieldDefs().Add(S("internat_montant"), FieldType::Money);
-  e.FieldDefs().Add(S("internat_nombre"), FieldType::Integer);
-  e.CreateDataSet();
-  for (const TEchelonSomme& s : Echelons) {
-    e.Append();
-    e.FieldByName(S("id")).SetAsInteger(s.Id);
-    e.FieldByName(S("montant")).SetAsMoney(s.Montant);
-    e.FieldByName(S("nombre")).SetAsInteger(s.Nombre);
-    e.FieldByName(S("merite_montant")).SetAsMoney(s.MeriteMontant);
-    e.FieldByName(S("merite_nombre")).SetAsInteger(s.MeriteNombre);
-    e.FieldByName(S("internat_montant")).SetAsMoney(s.InternatMontant);
-    e.FieldByName(S("internat_nombre")).SetAsInteger(s.InternatNombre);
-    e.Post();
-  }
-  e.First();
+  RemplirTable(e,
+               {{"id", FieldType::Integer},
+                {"montant", FieldType::Money},
+                {"nombre", FieldType::Integer},
+                {"merite_montant", FieldType::Money},
+                {"merite_nombre", FieldType::Integer},
+                {"internat_montant", FieldType::Money},
+                {"internat_nombre", FieldType::Integer}},
+               Echelons, [](const TEchelonSomme& s) {
+                 return QVariantList{s.Id, QVariant::fromValue(s.Montant), s.Nombre, QVariant::fromValue(s.MeriteMontant),
+                                     s.MeriteNombre, QVariant::fromValue(s.InternatMontant), s.InternatNombre};
+               });
 }
 
 QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {

@@ -2,6 +2,7 @@
 // and the in-memory datasets of TZylClientDataSet saved and loaded.
 #include "foundation/data/dataset_list.h"
 #include "foundation/data/dataset_utils.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/zyl_test_support.h"
 #include "platform/base/errors.h"
@@ -199,4 +200,58 @@ TEST_F(DatasetUtilsDbTest, MemoryDatasetSavedLoadedAndAppendedByName) {
   target.LoadRecordsFromFile(bad.fileName());
   EXPECT_EQ(target.RecordCount(), 0);
   EXPECT_EQ(target.FieldCount(), 3);
+}
+
+// The in-memory tables of the reports: declared again at each fill (the
+// earlier columns and rows gone), a row's invalid values left null, the
+// values given in the columns' order, the table back on its first row.
+TEST(TableLignes, RemplirTableDeclaresAgainAndLeavesInvalidValuesNull) {
+  struct Total {
+    QString bourse;
+    Money montant;
+    QVariant nombre;
+  };
+  ClientDataSet t;
+  makeRow(t, 3, 1);
+  const QList<Total> totaux{{QStringLiteral("Nationale"), Money::fromScaled(12550, 2), 3},
+                            {QStringLiteral("Prime"), Money::fromInt(-2), QVariant()}};
+  const QList<ColonneTable> colonnes{{"bourse", FieldType::String, 50}, {"montant", FieldType::Money}, {"nombre", FieldType::Integer}};
+  RemplirTable(t, colonnes, totaux, [](const Total& x) {
+    return QVariantList{x.bourse, QVariant::fromValue(x.montant), x.nombre};
+  });
+  ASSERT_EQ(t.FieldCount(), 3);
+  EXPECT_EQ(t.FindField(QStringLiteral("F0")), nullptr);
+  ASSERT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("bourse")).AsString(), QStringLiteral("Nationale"));  // on the first row
+  EXPECT_EQ(t.FieldByName(QStringLiteral("montant")).AsMoney(), Money::fromScaled(12550, 2));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("nombre")).AsInteger(), 3);
+  t.Next();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("montant")).AsMoney(), Money::fromInt(-2));
+  EXPECT_TRUE(t.FieldByName(QStringLiteral("nombre")).IsNull());
+  // Filled again with nothing: the same columns, no row.
+  RemplirTable(t, colonnes, QList<Total>{}, [](const Total&) { return QVariantList{}; });
+  EXPECT_EQ(t.FieldCount(), 3);
+  EXPECT_EQ(t.RecordCount(), 0);
+}
+
+// AjouterLignes fills only the fields it names, in the order it names them;
+// an invalid value leaves its field null, and so are the fields not named.
+TEST(TableLignes, AjouterLignesFillsTheNamedFieldsOnly) {
+  ClientDataSet t;
+  DefinirTable(t, {{"service", FieldType::String, 100}, {"solde", FieldType::Money}, {"bourses", FieldType::Money}});
+  const QList<QStringList> lignes{{QStringLiteral("Cantine"), QStringLiteral("4.5")}, {QStringLiteral("Photocopie")}};
+  AjouterLignes(t, {QStringLiteral("solde"), QStringLiteral("service")}, lignes, [](const QStringList& l) {
+    QVariantList v;
+    if (l.size() > 1) v << QVariant::fromValue(Money::fromScaled(45, 1));
+    else v << QVariant();
+    v << l[0];
+    return v;
+  });
+  ASSERT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.FieldByName(QStringLiteral("service")).AsString(), QStringLiteral("Cantine"));
+  EXPECT_EQ(t.FieldByName(QStringLiteral("solde")).AsMoney(), Money::fromScaled(45, 1));
+  EXPECT_TRUE(t.FieldByName(QStringLiteral("bourses")).IsNull());
+  t.Next();
+  EXPECT_EQ(t.FieldByName(QStringLiteral("service")).AsString(), QStringLiteral("Photocopie"));
+  EXPECT_TRUE(t.FieldByName(QStringLiteral("solde")).IsNull());
 }

@@ -4,6 +4,7 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -65,14 +66,12 @@ QString TSituationFiche::NomPrenom(int individu) {
 }
 
 void TSituationFiche::CreerBlocs(ClientDataSet& blocs) {
-  blocs.Close();
-  blocs.FieldDefs().Clear();
-  blocs.FieldDefs().Add(S("service"), FieldType::String, 100);
-  blocs.FieldDefs().Add(S("solde"), FieldType::Money);
-  blocs.FieldDefs().Add(S("montant_des"), FieldType::String, 15);
-  blocs.FieldDefs().Add(S("Infos"), FieldType::String, 1000);
-  for (const char* f : {"solde_anterieur", "montant", "remise_ordre", "bourses"}) blocs.FieldDefs().Add(S(f), FieldType::Money);
-  blocs.CreateDataSet();
+  QList<ColonneTable> colonnes{{"service", FieldType::String, 100},
+                               {"solde", FieldType::Money},
+                               {"montant_des", FieldType::String, 15},
+                               {"Infos", FieldType::String, 1000}};
+  for (const char* f : {"solde_anterieur", "montant", "remise_ordre", "bourses"}) colonnes.append({S(f), FieldType::Money});
+  DefinirTable(blocs, colonnes);
 }
 
 int TSituationFiche::Remplir(int individu, const QSet<int>& services, ClientDataSet& blocs) {
@@ -121,14 +120,8 @@ int TSituationFiche::Remplir(int individu, const QSet<int>& services, ClientData
     t.montant("Solde", c.GetSolde()).montant("Payé", c.Paye).montant("Concommé", c.GetConsomme());
     placer({S("Photocopie"), moteur.GetSoldeService(7), QString(), t.texte()});
   }
-  for (const Bloc& b : l) {
-    blocs.Append();
-    blocs.FieldByName(S("service")).SetAsString(b.service);
-    blocs.FieldByName(S("solde")).SetAsMoney(b.solde);
-    blocs.FieldByName(S("montant_des")).SetAsString(b.montantDes);
-    blocs.FieldByName(S("Infos")).SetAsString(b.infos);
-    blocs.Post();
-  }
-  blocs.First();
+  AjouterLignes(blocs, {S("service"), S("solde"), S("montant_des"), S("Infos")}, l, [](const Bloc& b) {
+    return QVariantList{b.service, QVariant::fromValue(b.solde), b.montantDes, b.infos};
+  });
   return int(l.size());
 }

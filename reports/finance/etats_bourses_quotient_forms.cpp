@@ -7,18 +7,19 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
-#include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "foundation/data/interbase_utils.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/disposition_etats.h"
+#include "reports/framework/modele_etat_regles.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QApplication>
@@ -31,39 +32,12 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-TZylRadioGroup* tri(std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* g = new TZylRadioGroup;
-  g->setObjectName(S("RadioGroup"));
-  g->setTitle(S("Tri d'impression"));
-  for (const auto& [t, champs] : items) g->AjouterTri(S(t), S(champs));
-  g->SetItemIndex(0);
-  return g;
-}
-void disposer(QWidget* form, QTabWidget* pages, QWidget* options, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(options);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
-}
 using DispositionEtats::Liste;
 using DispositionEtats::Nomme;
 using DispositionEtats::PageListe;
+using DispositionEtats::Tri;
+using ModeleEtat::SansEt;
 const QString kFin = QStringLiteral("\r\n");
-// A list's condition without its leading "and".
-QString sansEt(const QString& condition) {
-  QString c = condition.trimmed();
-  if (c.startsWith(S("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
-  return c;
-}
 // Establishments, divisions and regimes: the three pages of the scholarship lists.
 QTabWidget* pagesBourses(TZylDatasetCheckListBox*& etab, TFrameListBox_Division*& divisions,
                          TZylDatasetCheckListBox*& regimes) {
@@ -84,7 +58,7 @@ QString selectionsBourses(TZylDatasetCheckListBox* etab, TFrameListBox_Division*
 QString etablissements(TZylDatasetCheckListBox* etab) {
   QString c;
   TFModelEtat::AjouterFiltreEtablissement(c, etab->Rules());
-  return sansEt(c);
+  return SansEt(c);
 }
 // A first value of a statement, or `defaut` when it fails.
 QVariant lire(const QString& sql, const QVariant& defaut = {}) {
@@ -106,10 +80,6 @@ void charger(TZylDatasetCheckListBox* liste, const QString& sql, bool avecAucun 
   liste->LoadOpenDataset(ds, avecAucun);
   ds.Close();
 }
-QString selections3(const TOngletsIndividus& o) {
-  return S("Sélections\r\n") + o.ListBox1->GetSelectionLabel(S("\r\n")) + o.listbox2->GetSelectionLabel(S("\r\n")) +
-         o.ListBox3->GetSelectionLabel(S("\r\n"));
-}
 }  // namespace
 
 // ---------------------------------------------------------------- "Rappels de bourses"
@@ -119,11 +89,10 @@ TFEtatBoursesRappel::TFEtatBoursesRappel(QWidget* parent) : TFModelEtat(parent),
   setWindowTitle(S("Rappels de bourses"));
   SetTag(this, 1);
   Onglets.PageControl->removeTab(3);
-  RadioGroup = tri({{"Nom/Prénom", "nom;prenom"}, {"Badge", "badge;nom;prenom"}, {"Division", "division;nom;prenom"},
+  RadioGroup = Tri({{"Nom/Prénom", "nom;prenom"}, {"Badge", "badge;nom;prenom"}, {"Division", "division;nom;prenom"},
                     {"Régime", "regime;nom;prenom"}, {"Bourse", "bourse;nom;prenom"}});
-  Visualiser = new QPushButton(S("Visualiser"));
-  Visualiser->setObjectName(S("Visualiser"));
-  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -187,38 +156,25 @@ void TFEtatBoursesRappel::VisualiserClick() {
     }
     return false;
   });
-  Lignes.Close();
-  Lignes.FieldDefs().Clear();
-  Lignes.FieldDefs().Add(S("ID"), FieldType::Integer);
-  for (const char* c : {"BADGE", "NOM", "PRENOM", "etablissement", "DIVISION", "REGIME", "bourse"})
-    Lignes.FieldDefs().Add(S(c), FieldType::String, 50);
-  Lignes.FieldDefs().Add(S("montant"), FieldType::Money);
-  Lignes.FieldDefs().Add(S("trimestre"), FieldType::Integer);
-  Lignes.CreateDataSet();
-  for (const Ligne& l : lignes) {
-    Lignes.Append();
-    Lignes.FieldByName(S("ID")).SetAsInteger(l.identite[0].toInt());
-    const char* noms[] = {"BADGE", "NOM", "PRENOM", "etablissement", "DIVISION", "REGIME"};
-    for (int i = 0; i < 6; ++i)
-      if (!l.identite[i + 1].isNull()) Lignes.FieldByName(S(noms[i])).SetAsString(l.identite[i + 1].toString());
-    Lignes.FieldByName(S("bourse")).SetAsString(l.rappel.Bourse);
-    Lignes.FieldByName(S("montant")).SetAsMoney(l.rappel.Montant);
-    Lignes.FieldByName(S("trimestre")).SetAsInteger(l.rappel.Trimestre);
-    Lignes.Post();
-  }
-  Lignes.First();
-  Totaux.Close();
-  Totaux.FieldDefs().Clear();
-  Totaux.FieldDefs().Add(S("bourse"), FieldType::String, 50);
-  Totaux.FieldDefs().Add(S("montant"), FieldType::Money);
-  Totaux.CreateDataSet();
-  for (const auto& [bourse, montant] : totaux.ParBourse) {
-    Totaux.Append();
-    Totaux.FieldByName(S("bourse")).SetAsString(bourse);
-    Totaux.FieldByName(S("montant")).SetAsMoney(montant);
-    Totaux.Post();
-  }
-  Totaux.First();
+  // The identity's empty values stay null.
+  RemplirTable(Lignes,
+               {{"ID", FieldType::Integer},
+                {"BADGE", FieldType::String, 50},
+                {"NOM", FieldType::String, 50},
+                {"PRENOM", FieldType::String, 50},
+                {"etablissement", FieldType::String, 50},
+                {"DIVISION", FieldType::String, 50},
+                {"REGIME", FieldType::String, 50},
+                {"bourse", FieldType::String, 50},
+                {"montant", FieldType::Money},
+                {"trimestre", FieldType::Integer}},
+               lignes, [](const Ligne& l) {
+                 QVariantList v{l.identite[0].toInt()};
+                 for (int i = 1; i <= 6; ++i) v << (l.identite[i].isNull() ? QVariant() : QVariant(l.identite[i].toString()));
+                 return v << l.rappel.Bourse << QVariant::fromValue(l.rappel.Montant) << l.rappel.Trimestre;
+               });
+  RemplirTable(Totaux, {{"bourse", FieldType::String, 50}, {"montant", FieldType::Money}}, totaux.ParBourse,
+               [](const QPair<QString, Money>& t) { return QVariantList{t.first, QVariant::fromValue(t.second)}; });
   TotalT1 = totaux.TotalT1;
   TotalT2 = totaux.TotalT2;
   SetExportDataSet(&Lignes);
@@ -226,13 +182,10 @@ void TFEtatBoursesRappel::VisualiserClick() {
   etat.setVariableIfDeclared(S("TotalT1"), QVariant::fromValue(TotalT1));
   etat.setVariableIfDeclared(S("TotalT2"), QVariant::fromValue(TotalT2));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), selections3(Onglets));
+  etat.setVariableIfDeclared(S("Selections"), Onglets.SelectionsSansStatuts());
   etat.bindDataset(S("main"), &Lignes);
   etat.bindDataset(S("totaux"), &Totaux);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, Lignes, etat);
+  Montrer(etat, Lignes);
 }
 
 // ---------------------------------------------------------------- "Aides Quotient familial "
@@ -245,10 +198,9 @@ TFEtatQuotientAidesCollege::TFEtatQuotientAidesCollege(QWidget* parent)
   Onglets.PageControl->removeTab(3);
   ListBoxTranches = Liste("ListBoxTranches", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
   Onglets.PageControl->addTab(PageListe(ListBoxTranches), S("Quotient familial"));
-  RadioGroup = tri({{"Nom/Prénom", "3,2"}, {"Badge", "1"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}, {"Tranche", "8,3,2"}});
-  Visualiser = new QPushButton(S("Visualiser"));
-  Visualiser->setObjectName(S("Visualiser"));
-  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  RadioGroup = Tri({{"Nom/Prénom", "3,2"}, {"Badge", "1"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}, {"Tranche", "8,3,2"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -280,42 +232,27 @@ void TFEtatQuotientAidesCollege::VisualiserClick() {
     std::stable_sort(lignes.begin(), lignes.end(), [](const AidesCollege::TLigne& a, const AidesCollege::TLigne& b) {
       return std::tie(a.Tranche, a.Nom, a.Prenom) < std::tie(b.Tranche, b.Nom, b.Prenom);
     });
-  Lignes.Close();
-  Lignes.FieldDefs().Clear();
+  QList<ColonneTable> colonnes;
   for (const char* c : {"badge", "nom", "prenom", "etablissement", "division", "regime", "tranche"})
-    Lignes.FieldDefs().Add(S(c), FieldType::String, 50);
-  for (const char* c : {"individu", "njours", "RONJours", "reconstate"}) Lignes.FieldDefs().Add(S(c), FieldType::Integer);
+    colonnes.append({S(c), FieldType::String, 50});
+  for (const char* c : {"individu", "njours", "RONJours", "reconstate"}) colonnes.append({S(c), FieldType::Integer});
   for (const char* c : {"montant_tranche", "ROMt", "montant_max", "montant_reel", "aides"})
-    Lignes.FieldDefs().Add(S(c), FieldType::Money);
-  Lignes.CreateDataSet();
-  for (const AidesCollege::TLigne& l : lignes) {
-    Lignes.Append();
-    const QString textes[] = {l.Badge, l.Nom, l.Prenom, l.Etablissement, l.Division, l.Regime, l.Tranche};
-    const char* noms[] = {"badge", "nom", "prenom", "etablissement", "division", "regime", "tranche"};
-    for (int i = 0; i < 7; ++i) Lignes.FieldByName(S(noms[i])).SetAsString(textes[i]);
-    Lignes.FieldByName(S("individu")).SetAsInteger(l.Individu);
-    Lignes.FieldByName(S("njours")).SetAsInteger(l.NJours);
-    Lignes.FieldByName(S("RONJours")).SetAsInteger(l.RONJours);
-    Lignes.FieldByName(S("reconstate")).SetAsInteger(l.Reconstate ? 1 : 0);
-    Lignes.FieldByName(S("montant_tranche")).SetAsMoney(l.MontantTranche);
-    Lignes.FieldByName(S("ROMt")).SetAsMoney(l.ROMt);
-    Lignes.FieldByName(S("montant_max")).SetAsMoney(l.M.MontantMax);
-    Lignes.FieldByName(S("montant_reel")).SetAsMoney(l.M.MontantReel);
-    Lignes.FieldByName(S("aides")).SetAsMoney(l.M.Aides);
-    Lignes.Post();
-  }
-  Lignes.First();
+    colonnes.append({S(c), FieldType::Money});
+  RemplirTable(Lignes, colonnes, lignes, [](const AidesCollege::TLigne& l) {
+    const auto m = [](Money v) { return QVariant::fromValue(v); };
+    return QVariantList{l.Badge,    l.Nom,     l.Prenom,    l.Etablissement, l.Division,
+                        l.Regime,   l.Tranche, l.Individu,  l.NJours,        l.RONJours,
+                        l.Reconstate ? 1 : 0,  m(l.MontantTranche), m(l.ROMt), m(l.M.MontantMax),
+                        m(l.M.MontantReel),    m(l.M.Aides)};
+  });
   SetExportDataSet(&Lignes);
   Report& etat = ChargerEtat(S("General\\QF_Aides_college"));
   etat.setVariableIfDeclared(S("Title"), S("Aides Quotient familial collège"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), selections3(Onglets) + ListBoxTranches->GetSelectionLabel(kFin) + S("tarif de base  : ") + MontantToStr(TarifBase) +
+  etat.setVariableIfDeclared(S("Selections"), Onglets.SelectionsSansStatuts() + ListBoxTranches->GetSelectionLabel(kFin) + S("tarif de base  : ") + MontantToStr(TarifBase) +
                                                   S(" ") + QString(QChar(0x20AC)));
   etat.bindDataset(S("main"), &Lignes);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, Lignes, etat);
+  Montrer(etat, Lignes);
 }
 
 // ---------------------------------------------------------------- "Liste de bourses"
@@ -339,9 +276,9 @@ TFEtatBoursesListeType::TFEtatBoursesListeType(QWidget* parent) : TFModelEtat(pa
   l->addWidget(PageListe(ListBoxAnnees));
   l->addWidget(PageListe(ListBoxTrimestres));
   PageControl->insertTab(0, PageTrimestres, S("Trimestres précédents"));
-  RadioGroup = tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}});
+  RadioGroup = Tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}});
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, RadioGroup, Visualiser);
+  DispositionEtats::Disposer(this, PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   dataSDS.AddField(S("rappel_trimestre"), FieldType::String, 15, FieldKind::Calculated);
   dataSDS.OnCalcFields = [this](DataSet& d) {
@@ -385,11 +322,11 @@ void TFEtatBoursesListeType::FormShow() {
 BoursesListe::TSelection TFEtatBoursesListeType::Selection() const {
   BoursesListe::TSelection sel;
   sel.Etablissements = etablissements(ListBox1);
-  sel.Divisions = sansEt(listbox2->GetWhere(false));
-  sel.Regimes = sansEt(ListBox3->GetSQLCondition(false));
-  sel.ClassesEntree = sansEt(ListBoxEntree->GetSQLCondition(false));
-  sel.Annees = sansEt(ListBoxAnnees->GetSQLCondition(false));
-  sel.Trimestres = sansEt(ListBoxTrimestres->GetSQLCondition(false));
+  sel.Divisions = SansEt(listbox2->GetWhere(false));
+  sel.Regimes = SansEt(ListBox3->GetSQLCondition(false));
+  sel.ClassesEntree = SansEt(ListBoxEntree->GetSQLCondition(false));
+  sel.Annees = SansEt(ListBoxAnnees->GetSQLCondition(false));
+  sel.Trimestres = SansEt(ListBoxTrimestres->GetSQLCondition(false));
   return sel;
 }
 
@@ -407,10 +344,7 @@ void TFEtatBoursesListeType::VisualiserClick() {
   etat.setVariableIfDeclared(S("TypeBourse"), TypeBourse_);
   etat.setVariableIfDeclared(S("Selections"), selectionsBourses(ListBox1, listbox2, ListBox3));
   etat.bindDataset(S("main"), &dataSDS);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, dataSDS, etat);
+  Montrer(etat, dataSDS);
 }
 
 // ---------------------------------------------------------------- "Proratisations des bourses"
@@ -427,7 +361,7 @@ TFEtatBoursesProratisation::TFEtatBoursesProratisation(QWidget* parent) : TFMode
   RadioType->AjouterItem(S("Primes"));
   RadioType->SetColumns(2);
   RadioType->SetItemIndex(0);
-  RadioGroup = tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"},
+  RadioGroup = Tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"},
                     {"Type Bourse", "10,2,3"}});
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QWidget;
@@ -435,7 +369,7 @@ TFEtatBoursesProratisation::TFEtatBoursesProratisation(QWidget* parent) : TFMode
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(RadioType);
   l->addWidget(RadioGroup);
-  disposer(this, PageControl, options, Visualiser);
+  DispositionEtats::Disposer(this, PageControl, options, Visualiser);
   resize(760, 460);
   dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -467,8 +401,8 @@ void TFEtatBoursesProratisation::VisualiserClick() {
   const bool primes = RadioType->ItemIndex() == 1;
   BoursesListe::TSelection sel;
   sel.Etablissements = etablissements(ListBox1);
-  sel.Divisions = sansEt(listbox2->GetWhere(false));
-  sel.Regimes = sansEt(ListBox3->GetSQLCondition(false));
+  sel.Divisions = SansEt(listbox2->GetWhere(false));
+  sel.Regimes = SansEt(ListBox3->GetSQLCondition(false));
   dataSDS.Close();
   dataSDS.OpenSQL(BoursesProratisation::Requete(primes, sel, RadioGroup->GetOrderByFields()));
   SetExportDataSet(&dataSDS);
@@ -480,10 +414,7 @@ void TFEtatBoursesProratisation::VisualiserClick() {
   etat.bindDataset(S("main"), &dataSDS);
   dataSDS.First();
   dataSDSAfterScroll();
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, dataSDS, etat);
+  Montrer(etat, dataSDS);
 }
 
 // ---------------------------------------------------------------- "Quotient bourses" / "Réduction bourses"
@@ -499,9 +430,9 @@ TFEtatBoursesQuotient::TFEtatBoursesQuotient(QWidget* parent) : TFModelEtat(pare
   PageReduction = PageListe(ListBoxReduction);
   PageControl->addTab(PageReduction, S("Réduction en %"));
   PageControl->setTabVisible(PageControl->indexOf(PageReduction), false);
-  RadioGroup = tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
+  RadioGroup = Tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, RadioGroup, Visualiser);
+  DispositionEtats::Disposer(this, PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   dataSDS.AddField(S("base"), FieldType::String, 30, FieldKind::Calculated);
   for (const char* c : {"mt1", "mt2", "mt3", "mt4", "mtTotal"}) dataSDS.AddField(S(c), FieldType::Money, 0, FieldKind::Calculated);
@@ -556,22 +487,14 @@ void TFEtatBoursesQuotient::VisualiserClick() {
                                           dataSDS.FieldByName(S("mtTotal")).AsMoney());
     dataSDS.First();
   }
-  ReductionCDS.Close();
-  ReductionCDS.FieldDefs().Clear();
-  ReductionCDS.FieldDefs().Add(S("id"), FieldType::Integer);
-  ReductionCDS.FieldDefs().Add(S("reduction"), FieldType::String, 30);
-  ReductionCDS.FieldDefs().Add(S("montant"), FieldType::Money);
-  ReductionCDS.FieldDefs().Add(S("nombre"), FieldType::Integer);
-  ReductionCDS.CreateDataSet();
-  for (const BoursesQuotient::TTotalReduction& t : totaux) {
-    ReductionCDS.Append();
-    ReductionCDS.FieldByName(S("id")).SetAsInteger(t.Id);
-    ReductionCDS.FieldByName(S("reduction")).SetAsString(t.Reduction);
-    ReductionCDS.FieldByName(S("montant")).SetAsMoney(t.Montant);
-    ReductionCDS.FieldByName(S("nombre")).SetAsInteger(t.Nombre);
-    ReductionCDS.Post();
-  }
-  ReductionCDS.First();
+  RemplirTable(ReductionCDS,
+               {{"id", FieldType::Integer},
+                {"reduction", FieldType::String, 30},
+                {"montant", FieldType::Money},
+                {"nombre", FieldType::Integer}},
+               totaux, [](const BoursesQuotient::TTotalReduction& t) {
+                 return QVariantList{t.Id, t.Reduction, QVariant::fromValue(t.Montant), t.Nombre};
+               });
   SetExportDataSet(&dataSDS);
   Report& etat = ChargerEtat(AvecReduction ? S("Bourses\\Reduction") : S("Bourses\\Quotient"));
   etat.setVariableIfDeclared(S("Title"), AvecReduction ? S("Réduction bourses") : S("Quotient bourses"));
@@ -581,10 +504,7 @@ void TFEtatBoursesQuotient::VisualiserClick() {
   AjouterSignatures();
   etat.bindDataset(S("main"), &dataSDS);
   if (AvecReduction) etat.bindDataset(S("reductions"), &ReductionCDS);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, dataSDS, etat);
+  Montrer(etat, dataSDS);
 }
 
 // ---------------------------------------------------------------- "Quotient familial"
@@ -608,7 +528,7 @@ TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(pa
   gm->addWidget(CheckBoxModification);
   gm->addWidget(Edit_OGIL_INDIVIDU_MAJ_dateMAJ);
   gm->addStretch(1);
-  RadioGroup = tri({{"Nom/Prénom", "2"}, {"Badge", "1,2"}, {"Division", "5,2"}, {"Régime", "6,2"}, {"Tranche", "7,2"},
+  RadioGroup = Tri({{"Nom/Prénom", "2"}, {"Badge", "1,2"}, {"Division", "5,2"}, {"Régime", "6,2"}, {"Tranche", "7,2"},
                     {"Justificatif", "2"}});
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QWidget;
@@ -616,7 +536,7 @@ TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(pa
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(GroupBoxModification);
   l->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  DispositionEtats::Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(1000, 480);
   dataSDS.AddField(S("QFID"), FieldType::Integer, 0, FieldKind::Calculated);
   dataSDS.AddField(S("QF_VALEUR"), FieldType::Money, 0, FieldKind::Calculated);
@@ -704,10 +624,7 @@ void TFEtatGeneral_Quotient::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"), S("Sélections") + kFin + Onglets.Libelles(kFin) +
                                                   Listbox5->GetSelectionLabel(kFin) + Listbox6->GetSelectionLabel(kFin));
   etat.bindDataset(S("main"), &dataSDS);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, dataSDS, etat);
+  Montrer(etat, dataSDS);
 }
 
 // ---------------------------------------------------------------- "Aides attribuées Quotient Familial"
@@ -728,7 +645,7 @@ TFEtatGeneralAidesAttribueesQF::TFEtatGeneralAidesAttribueesQF(QWidget* parent) 
   DatePanel = DispositionEtats::PanneauPeriode("passage.jour");
   DatePanel->FieldLabel = S("Période des passages");
   // Sort "Trimestre" on the quarter's column (the twelfth), not the tranche's.
-  RadioGroup = tri({{"Nom/prénom", "3,4,2,8"}, {"Badge", "2,3,4,2,8"}, {"Division", "6,3,4,2,8"},
+  RadioGroup = Tri({{"Nom/prénom", "3,4,2,8"}, {"Badge", "2,3,4,2,8"}, {"Division", "6,3,4,2,8"},
                     {"Régime", "7,3,4,2,8"}, {"Trimestre", "12,3,4,2,8"}, {"Aide", "8,3,4,2,10"},
                     {"Tranche", "11,3,4"}});
   RadioGroup->SetColumns(2);
@@ -746,12 +663,8 @@ TFEtatGeneralAidesAttribueesQF::~TFEtatGeneralAidesAttribueesQF() = default;
 void TFEtatGeneralAidesAttribueesQF::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
-  if (TDM* dm = DM()) {
-    RemplirListeRegimes(*ListBox3, true);
-    dm->CDSOngletAides.Close();
-    dm->CDSOngletAides.Open();
-    ListBox4->LoadOpenDataset(dm->CDSOngletAides, false);
-  }
+  RemplirListeRegimes(*ListBox3, true);
+  RemplirListeAides(*ListBox4);
   try {
     charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
   } catch (const std::exception&) {
@@ -788,26 +701,17 @@ void TFEtatGeneralAidesAttribueesQF::VisualiserClick() {
     AidesQF::Ajouter(totaux, dataSDS.FieldByName(S("QF")).Value(), dataSDS.FieldByName(S("montant")).AsMoney(),
                      dataSDS.FieldByName(S("aideMt")).AsMoney(), dataSDS.FieldByName(S("nombre")).AsInteger());
   dataSDS.First();
-  DataCDSTotauxTranches.Close();
-  DataCDSTotauxTranches.FieldDefs().Clear();
-  DataCDSTotauxTranches.FieldDefs().Add(S("id"), FieldType::Integer);
-  DataCDSTotauxTranches.FieldDefs().Add(S("QF"), FieldType::String, 60);
-  DataCDSTotauxTranches.FieldDefs().Add(S("display"), FieldType::String, 100);
-  DataCDSTotauxTranches.FieldDefs().Add(S("montant"), FieldType::Money);
-  DataCDSTotauxTranches.FieldDefs().Add(S("aide"), FieldType::Money);
-  DataCDSTotauxTranches.FieldDefs().Add(S("nombre"), FieldType::Integer);
-  DataCDSTotauxTranches.CreateDataSet();
-  for (const AidesQF::TTotalTranche& t : totaux) {
-    DataCDSTotauxTranches.Append();
-    DataCDSTotauxTranches.FieldByName(S("id")).SetAsInteger(t.Id);
-    DataCDSTotauxTranches.FieldByName(S("QF")).SetAsString(t.QF);
-    DataCDSTotauxTranches.FieldByName(S("display")).SetAsString(t.Display);
-    DataCDSTotauxTranches.FieldByName(S("montant")).SetAsMoney(t.Montant);
-    DataCDSTotauxTranches.FieldByName(S("aide")).SetAsMoney(t.Aide);
-    DataCDSTotauxTranches.FieldByName(S("nombre")).SetAsInteger(t.Nombre);
-    DataCDSTotauxTranches.Post();
-  }
-  DataCDSTotauxTranches.First();
+  RemplirTable(DataCDSTotauxTranches,
+               {{"id", FieldType::Integer},
+                {"QF", FieldType::String, 60},
+                {"display", FieldType::String, 100},
+                {"montant", FieldType::Money},
+                {"aide", FieldType::Money},
+                {"nombre", FieldType::Integer}},
+               totaux, [](const AidesQF::TTotalTranche& t) {
+                 return QVariantList{t.Id, t.QF, t.Display, QVariant::fromValue(t.Montant), QVariant::fromValue(t.Aide),
+                                     t.Nombre};
+               });
   SetExportDataSet(&dataSDS);
   Report& etat = ChargerEtat(S("General\\AidesAttribueesQF"));
   etat.setVariableIfDeclared(S("Title"), windowTitle());
@@ -821,10 +725,7 @@ void TFEtatGeneralAidesAttribueesQF::VisualiserClick() {
   // The totals per tranche print only with family-quotient pricing.
   const bool qf = DM() != nullptr && DM()->UtiliserQuotientFamilial;
   if (Band* b = etat.findBand(S("BandTotauxParTranche"))) b->setDataset(qf ? &DataCDSTotauxTranches : nullptr);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, dataSDS, etat);
+  Montrer(etat, dataSDS);
 }
 
 void EnregistrerFenetresBoursesQuotient() {

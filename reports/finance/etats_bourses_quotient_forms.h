@@ -13,7 +13,6 @@
 #include "reports/finance/bourses_quotient_etats.h"
 #include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -57,7 +56,6 @@ public:
   TZylRadioGroup* RadioGroup;
   QPushButton* Visualiser;
   TZylClientDataSet dataSDS;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -80,7 +78,6 @@ public:
   TZylRadioGroup* RadioGroup;
   QPushButton* Visualiser;
   TZylClientDataSet dataSDS;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -103,7 +100,6 @@ public:
   QPushButton* Visualiser;
   TZylClientDataSet dataSDS;
   ClientDataSet ReductionCDS;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -129,7 +125,6 @@ public:
   QPushButton* Visualiser;
   TZylClientDataSet dataSDS;
   int Annee = 0;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -154,7 +149,6 @@ public:
   QPushButton* Visualiser;
   TZylClientDataSet dataSDS;
   ClientDataSet DataCDSTotauxTranches;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -171,7 +165,6 @@ public:
   QPushButton* Visualiser;
   ClientDataSet Lignes, Totaux;
   Money TotalT1, TotalT2;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -189,7 +182,6 @@ public:
   ClientDataSet Lignes;
   Money TarifBase;
   bool DejaVisualise = false;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;

@@ -2,11 +2,11 @@
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/progress_form.h"
-#include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
@@ -15,6 +15,8 @@
 #include "foundation/ui/dataset_list_box.h"
 #include "individuals/selection/selection_frames.h"
 #include "reports/frame_list_box_division.h"
+#include "reports/framework/disposition_etats.h"
+#include "reports/framework/modele_etat_regles.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -23,39 +25,9 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
-TZylRadioGroup* tri(std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
-  g->setTitle(S("Tri d'impression"));
-  for (const auto& [t, champs] : items) g->AjouterTri(S(t), S(champs));
-  g->SetItemIndex(0);
-  return g;
-}
-void disposer(QWidget* form, QTabWidget* pages, QWidget* options, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(options);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
-}
-// A list's condition without its leading "and".
-QString sansEt(QString c) {
-  c = c.trimmed();
-  if (c.startsWith(S("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
-  return c;
-}
+using DispositionEtats::Nomme;
+using DispositionEtats::Tri;
+using ModeleEtat::SansEt;
 struct FinProgression {
   ~FinProgression() {
     TFProgress::CloseProgress();
@@ -73,11 +45,11 @@ TFEtatRecettesRestaurationDroitsConstatesZyl::TFEtatRecettesRestaurationDroitsCo
   SetTag(this, 1);
   Individus->Fieldname = S("INDIVIDU.id");
   Individus->FieldLabel = S("Individus");
-  SelectMultipleIndividuFrame1 = nomme(new TSelectMultipleIndividuFrame(*Individus), "SelectMultipleIndividuFrame1");
+  SelectMultipleIndividuFrame1 = Nomme(new TSelectMultipleIndividuFrame(*Individus), "SelectMultipleIndividuFrame1");
   Onglets.PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
-  RadioGroup = tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  RadioGroup = Tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(900, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -106,9 +78,9 @@ TSelectionDroitsConstates TFEtatRecettesRestaurationDroitsConstatesZyl::Selectio
   }
   QString etab;
   TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
-  sel.Etablissements = sansEt(etab);
-  sel.Divisions = sansEt(Onglets.listbox2->GetWhere(false));
-  sel.Statuts = sansEt(Onglets.ListBox4->GetSQLCondition(false));
+  sel.Etablissements = SansEt(etab);
+  sel.Divisions = SansEt(Onglets.listbox2->GetWhere(false));
+  sel.Statuts = SansEt(Onglets.ListBox4->GetSQLCondition(false));
   sel.RegimesFiltrent = !Onglets.ListBox3->IsAllOrNoneChecked();
   if (sel.RegimesFiltrent) {
     for (const QString& id : Onglets.ListBox3->GetCheckedIDs()) {
@@ -173,10 +145,7 @@ void TFEtatRecettesRestaurationDroitsConstatesZyl::VisualiserClick() {
   etat.bindDataset(S("anciens"), &TotauxAnciens);
   etat.bindDataset(S("nouveaux"), &TotauxNouveaux);
   SetExportDataSet(&DataSDS);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, DataSDS, etat);
+  Montrer(etat, DataSDS);
   TVarnokeCSv2Ini* ini = GlobalIni();
   if ((ini == nullptr || !ini->ConsultationSeule) && DemandeOuiNon(DroitsConstatesZyl::QuestionValider, false))
     dc.Valider();
@@ -191,9 +160,9 @@ TFEtatReconstatation::TFEtatReconstatation(QWidget* parent)
   setWindowTitle(S("Fiches reconstatées"));
   SetTag(this, 1);
   Onglets.PageControl->removeTab(3);  // no status page
-  RadioGroup = tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
+  RadioGroup = Tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -211,9 +180,9 @@ Reconstatation::TSelection TFEtatReconstatation::Selection() const {
   Reconstatation::TSelection sel;
   QString etab;
   TFModelEtat::AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
-  sel.Etablissements = sansEt(etab);
-  sel.Divisions = sansEt(Onglets.listbox2->GetWhere(false));
-  sel.Regimes = sansEt(Onglets.ListBox3->GetSQLCondition(false));
+  sel.Etablissements = SansEt(etab);
+  sel.Divisions = SansEt(Onglets.listbox2->GetWhere(false));
+  sel.Regimes = SansEt(Onglets.ListBox3->GetSQLCondition(false));
   return sel;
 }
 
@@ -225,40 +194,26 @@ void TFEtatReconstatation::VisualiserClick() {
   BindToGlobalConnection(DataSDS);
   DataSDS.SetText(sql);
   DataSDS.Open();
-  const QString selections = S("Sélections\r\n") + Onglets.ListBox1->GetSelectionLabel(S("\r\n")) +
-                             Onglets.listbox2->GetSelectionLabel(S("\r\n")) +
-                             Onglets.ListBox3->GetSelectionLabel(S("\r\n"));
+  const QString selections = Onglets.SelectionsSansStatuts();
   Report& etat = ChargerEtat(AvecRO ? S("General\\ReconstatationWithRO") : S("General\\reconstatation"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), selections);
   etat.bindDataset(S("main"), &DataSDS);
   if (AvecRO) {
-    Detail.Close();
-    Detail.FieldDefs().Clear();
-    Detail.FieldDefs().Add(S("individu"), FieldType::Integer);
-    Detail.FieldDefs().Add(S("regimeID"), FieldType::Integer);
-    Detail.FieldDefs().Add(S("regimedes"), FieldType::String, 50);
-    Detail.FieldDefs().Add(S("joursReconstater"), FieldType::Integer);
-    Detail.FieldDefs().Add(S("joursRO"), FieldType::Integer);
-    Detail.FieldDefs().Add(S("jours"), FieldType::Integer);
-    Detail.CreateDataSet();
-    for (const Reconstatation::TDetail& d : Reconstatation::Details(*GetGlobalConnection(), sql)) {
-      Detail.Append();
-      Detail.FieldByName(S("individu")).SetAsInteger(d.Individu);
-      Detail.FieldByName(S("regimeID")).SetAsInteger(d.RegimeId);
-      Detail.FieldByName(S("regimedes")).SetAsString(d.RegimeDes);
-      Detail.FieldByName(S("joursReconstater")).SetAsInteger(d.JoursReconstater);
-      Detail.FieldByName(S("joursRO")).SetAsInteger(d.JoursRO);
-      Detail.FieldByName(S("jours")).SetAsInteger(d.Jours());
-      Detail.Post();
-    }
+    RemplirTable(Detail,
+                 {{"individu", FieldType::Integer},
+                  {"regimeID", FieldType::Integer},
+                  {"regimedes", FieldType::String, 50},
+                  {"joursReconstater", FieldType::Integer},
+                  {"joursRO", FieldType::Integer},
+                  {"jours", FieldType::Integer}},
+                 Reconstatation::Details(*GetGlobalConnection(), sql), [](const Reconstatation::TDetail& d) {
+                   return QVariantList{d.Individu, d.RegimeId, d.RegimeDes, d.JoursReconstater, d.JoursRO, d.Jours()};
+                 });
     etat.bindDataset(S("detail"), &Detail);
   }
   SetExportDataSet(&DataSDS);
-  if (MontrerEtat)
-    MontrerEtat(etat);
-  else
-    RunReport(this, DataSDS, etat);
+  Montrer(etat, DataSDS);
 }
 
 void EnregistrerFenetresDroitsConstatesZyl() {

@@ -9,7 +9,6 @@
 #include "reports/finance/droits_constates_zyl.h"
 #include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
-#include <functional>
 #include <memory>
 
 class DatasetListBox;
@@ -32,7 +31,6 @@ public:
   QPushButton* Visualiser;
   TZylClientDataSet DataSDS, TotauxAnciens, TotauxNouveaux;
   // Tests: the prepared report in place of the preview, and the answer to the question.
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;
@@ -57,7 +55,6 @@ public:
   QPushButton* Visualiser;
   TZylClientDataSet DataSDS;
   ClientDataSet Detail;
-  std::function<void(Report&)> MontrerEtat;
 
   void FormShow() override;
   void VisualiserClick() override;

@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
+#include "foundation/data/table_lignes.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/progress_form.h"
@@ -98,55 +99,43 @@ void TFEtatFinancesFicheQuotidienne_Modif::FormShow() {
 void TFEtatFinancesFicheQuotidienne_Modif::CalculerComptes() {
   const int numero = ValidationActive ? EditNumFQE->value() : 0;
   const H::ModificationsFQE m = H::CalculerComptes(connexion(), periodeDe(DateBetweenPanel), numero, ValidationActive);
-  CompteCDS.Close();
-  CompteCDS.FieldDefs().Clear();
-  CompteCDS.FieldDefs().Add(S("compteID"), FieldType::Integer);
-  CompteCDS.FieldDefs().Add(S("numero"), FieldType::String, 10);
-  CompteCDS.FieldDefs().Add(S("designation"), FieldType::String, 100);
-  CompteCDS.FieldDefs().Add(S("service"), FieldType::Integer);
-  CompteCDS.FieldDefs().Add(S("sous_service"), FieldType::Integer);
-  for (const char* f : {"montant", "DeltaMontant", "MontantOld"}) CompteCDS.FieldDefs().Add(S(f), FieldType::Money);
-  CompteCDS.FieldDefs().Add(S("service_des"), FieldType::String, 150);
-  CompteCDS.CreateDataSet();
-  for (const H::CompteFQE& c : m.comptes) {
-    CompteCDS.Append();
-    if (!c.compteID.isNull()) CompteCDS.FieldByName(S("compteID")).SetAsInteger(c.compteID.toInt());
-    CompteCDS.FieldByName(S("numero")).SetAsString(c.numero);
-    CompteCDS.FieldByName(S("designation")).SetAsString(c.designation);
-    CompteCDS.FieldByName(S("service")).SetAsInteger(c.service);
-    CompteCDS.FieldByName(S("sous_service")).SetAsInteger(c.sousService);
-    CompteCDS.FieldByName(S("montant")).SetAsMoney(c.montant);
-    CompteCDS.FieldByName(S("DeltaMontant")).SetAsMoney(c.deltaMontant);
-    CompteCDS.FieldByName(S("MontantOld")).SetAsMoney(c.montantOld);
-    CompteCDS.Post();
-  }
-  CompteCDS.First();
-  CDSModif.Close();
-  CDSModif.FieldDefs().Clear();
-  for (const char* f : {"compte", "type_modif", "hfid", "id_modif"}) CDSModif.FieldDefs().Add(S(f), FieldType::Integer);
-  for (const char* f : {"hfmontant", "hvmontant"}) CDSModif.FieldDefs().Add(S(f), FieldType::Money);
-  CDSModif.FieldDefs().Add(S("date_modif"), FieldType::DateTime);
-  for (const char* f : {"nom", "prenom", "badge"}) CDSModif.FieldDefs().Add(S(f), FieldType::String, 100);
-  CDSModif.FieldDefs().Add(S("SERVICE"), FieldType::String, 150);
-  CDSModif.FieldDefs().Add(S("num_FQE"), FieldType::Integer);
-  CDSModif.CreateDataSet();
-  for (const H::LigneModif& l : m.modifications) {
-    CDSModif.Append();
-    if (!l.compte.isNull()) CDSModif.FieldByName(S("compte")).SetAsInteger(l.compte.toInt());
-    CDSModif.FieldByName(S("type_modif")).SetAsInteger(l.typeModif);
-    CDSModif.FieldByName(S("hfid")).SetAsInteger(l.hfid);
-    CDSModif.FieldByName(S("id_modif")).SetAsInteger(l.idModif);
-    CDSModif.FieldByName(S("hfmontant")).SetAsMoney(l.hfmontant);
-    CDSModif.FieldByName(S("hvmontant")).SetAsMoney(l.hvmontant);
-    if (l.dateModif.isValid()) CDSModif.FieldByName(S("date_modif")).SetAsDateTime(DateTime::fromQDateTime(l.dateModif));
-    CDSModif.FieldByName(S("nom")).SetAsString(l.nom);
-    CDSModif.FieldByName(S("prenom")).SetAsString(l.prenom);
-    CDSModif.FieldByName(S("badge")).SetAsString(l.badge);
-    CDSModif.FieldByName(S("SERVICE")).SetAsString(l.service);
-    if (!l.numFqe.isNull()) CDSModif.FieldByName(S("num_FQE")).SetAsInteger(l.numFqe.toInt());
-    CDSModif.Post();
-  }
-  CDSModif.First();
+  const auto entier = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toInt()); };
+  const auto montant = [](Money m) { return QVariant::fromValue(m); };
+  RemplirTable(CompteCDS,
+               {{"compteID", FieldType::Integer},
+                {"numero", FieldType::String, 10},
+                {"designation", FieldType::String, 100},
+                {"service", FieldType::Integer},
+                {"sous_service", FieldType::Integer},
+                {"montant", FieldType::Money},
+                {"DeltaMontant", FieldType::Money},
+                {"MontantOld", FieldType::Money},
+                {"service_des", FieldType::String, 150}},
+               m.comptes, [&](const H::CompteFQE& c) {
+                 return QVariantList{entier(c.compteID), c.numero,          c.designation,
+                                     c.service,          c.sousService,     montant(c.montant),
+                                     montant(c.deltaMontant), montant(c.montantOld)};
+               });
+  RemplirTable(CDSModif,
+               {{"compte", FieldType::Integer},
+                {"type_modif", FieldType::Integer},
+                {"hfid", FieldType::Integer},
+                {"id_modif", FieldType::Integer},
+                {"hfmontant", FieldType::Money},
+                {"hvmontant", FieldType::Money},
+                {"date_modif", FieldType::DateTime},
+                {"nom", FieldType::String, 100},
+                {"prenom", FieldType::String, 100},
+                {"badge", FieldType::String, 100},
+                {"SERVICE", FieldType::String, 150},
+                {"num_FQE", FieldType::Integer}},
+               m.modifications, [&](const H::LigneModif& l) {
+                 const QVariant date =
+                     l.dateModif.isValid() ? QVariant::fromValue(DateTime::fromQDateTime(l.dateModif)) : QVariant();
+                 return QVariantList{entier(l.compte), l.typeModif,       l.hfid,  l.idModif, montant(l.hfmontant),
+                                     montant(l.hvmontant), date, l.nom, l.prenom, l.badge, l.service,
+                                     entier(l.numFqe)};
+               });
 }
 
 void TFEtatFinancesFicheQuotidienne_Modif::ChargerDetailModifications() {

@@ -72,6 +72,12 @@ QString TOngletsIndividus::Conditions() const {
   return c;
 }
 
+QString TOngletsIndividus::SelectionsSansStatuts() const {
+  const QString fin = QStringLiteral("\r\n");
+  return QStringLiteral("Sélections") + fin + ListBox1->GetSelectionLabel(fin) + listbox2->GetSelectionLabel(fin) +
+         ListBox3->GetSelectionLabel(fin);
+}
+
 QString TOngletsIndividus::Libelles(const QString& fin) const {
   return ListBox1->GetSelectionLabel(fin) + listbox2->GetSelectionLabel(fin) + ListBox3->GetSelectionLabel(fin) +
          ListBox4->GetSelectionLabel(fin);

@@ -25,4 +25,7 @@ struct TOngletsIndividus {
   QString Conditions() const;
   // The four criteria texts, each followed by `fin`.
   QString Libelles(const QString& fin) const;
+  // "Sélections", then the texts of the first three pages (not "Statuts"),
+  // each line ended by CR LF.
+  QString SelectionsSansStatuts() const;
 };

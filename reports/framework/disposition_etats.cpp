@@ -60,9 +60,14 @@ QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau) {
   return cadre;
 }
 
-void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser) {
+namespace {
+// The options are a layout or a control.
+void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* options, QPushButton* visualiser) {
   auto* droite = new QVBoxLayout;
-  droite->addLayout(options);
+  if (optionsGroupees != nullptr)
+    droite->addLayout(optionsGroupees);
+  else
+    droite->addWidget(options);
   droite->addStretch(1);
   auto* bas = new QHBoxLayout;
   bas->addSpacing(44);  // the base's CSV button
@@ -74,6 +79,15 @@ void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visu
   auto* racine = new QVBoxLayout(form);
   racine->setContentsMargins(9, 40, 9, 9);
   racine->addLayout(corps);
+}
+}  // namespace
+
+void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser) {
+  disposer(form, pages, options, nullptr, visualiser);
+}
+
+void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser) {
+  disposer(form, pages, nullptr, options, visualiser);
 }
 
 }  // namespace DispositionEtats

@@ -38,5 +38,7 @@ TZylDateBetweenPanel* PanneauPeriode(const char* champ);
 QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau);
 // The pages at the left (3/5), `options` then "Visualiser" at the right.
 void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser);
+// The same with a single options control (a sort group, a panel).
+void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser);
 
 }  // namespace DispositionEtats

@@ -7,6 +7,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/control_values.h"
 #include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/report_run.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_combo_box.h"
@@ -296,6 +297,16 @@ void TFModelEtat::RemplirListeRegimes(TZylDatasetCheckListBox& liste, bool avecA
 }
 void TFModelEtat::RemplirListeStatuts(TZylDatasetCheckListBox& liste, bool avecAucun) {
   remplirListe(liste, &TDM::CDSOngletStatut, avecAucun);
+}
+void TFModelEtat::RemplirListeAides(TZylDatasetCheckListBox& liste, bool avecAucun) {
+  remplirListe(liste, &TDM::CDSOngletAides, avecAucun);
+}
+
+void TFModelEtat::Montrer(Report& etat, DataSet& donnees) {
+  if (MontrerEtat)
+    MontrerEtat(etat);
+  else
+    RunReport(this, donnees, etat);
 }
 
 void TFModelEtat::AjouterFiltreEtablissement(QString& where, const DatasetCheckList& liste) {

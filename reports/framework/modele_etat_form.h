@@ -109,6 +109,12 @@ public:
   // The elapsed milliseconds since VisualiserClick (tests set it).
   std::function<qint64()> Ecoule;
 
+  // ------------------------------------------------ showing the report
+  // Where Montrer hands the prepared report (tests set it); unset, it runs.
+  std::function<void(Report&)> MontrerEtat;
+  // The report over its data: to MontrerEtat when set, else RunReport.
+  void Montrer(Report& etat, DataSet& donnees);
+
   // ------------------------------------------------ virtual operations
   virtual void FormShow();
   virtual void FormDestroy();
@@ -120,6 +126,8 @@ public:
   // without the module); with `avecAucun`, the none item first.
   static void RemplirListeRegimes(TZylDatasetCheckListBox& liste, bool avecAucun = false);
   static void RemplirListeStatuts(TZylDatasetCheckListBox& liste, bool avecAucun = false);
+  // The same for the aids (TDM::CDSOngletAides).
+  static void RemplirListeAides(TZylDatasetCheckListBox& liste, bool avecAucun = false);
   virtual void ExporterCSV(DataSet* dataSet = nullptr);
 
   // The WHERE text of a check list of establishments, joined with " and ":

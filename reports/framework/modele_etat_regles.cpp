@@ -23,6 +23,12 @@ QString TexteSelections(const QStringList& libelles) {
   return texte;
 }
 
+QString SansEt(const QString& condition) {
+  QString c = condition.trimmed();
+  if (c.startsWith(QStringLiteral("and "), Qt::CaseInsensitive)) c = c.mid(4).trimmed();
+  return c;
+}
+
 QString TexteTempsExecution(qint64 millisecondes) {
   return QString::number(millisecondes / 1000) + QStringLiteral(" sec");
 }

@@ -27,6 +27,9 @@ QString NomFichierCSV(const QString& caption, const QDateTime& maintenant);
 // "Sélections\r\n" followed by each label and "\r\n".
 QString TexteSelections(const QStringList& libelles);
 
+// A selection list's SQL condition trimmed, without its leading "and ".
+QString SansEt(const QString& condition);
+
 // Whole seconds (the remainder dropped) and " sec": 1600 ms gives "1 sec".
 QString TexteTempsExecution(qint64 millisecondes);
 

@@ -30,6 +30,17 @@ TEST(ModeleEtatRegles, TextesDesVariablesEtDuTemps) {
   EXPECT_EQ(TexteDateImpression(kQuatorzeMars), QStringLiteral("vendredi 14 mars 2025 - 09:05"));
 }
 
+TEST(ModeleEtatRegles, ConditionSansSonEtDeTete) {
+  const struct { const char* condition; const char* attendu; } cas[] = {
+      {" and INDIVIDU.REGIME in (1,2) ", "INDIVIDU.REGIME in (1,2)"},
+      {"AND  (a = 1)", "(a = 1)"},
+      {"INDIVIDU.ETABLISSEMENT = 3", "INDIVIDU.ETABLISSEMENT = 3"},
+      {"andouille = 1", "andouille = 1"},  // only the word "and" goes
+      {"  ", ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(SansEt(QString::fromUtf8(c.condition)), QString::fromUtf8(c.attendu)) << c.condition;
+}
+
 TEST(ModeleEtatRegles, PlaceDeLaDateDansLePiedDePage) {
   const double mmParPixel = 25.4 / 96;
   // A band ending at 20 pixels leaves no room above 25 pixels from its bottom.
