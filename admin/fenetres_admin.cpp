@@ -9,7 +9,9 @@
 #include "admin/restauration_form.h"
 #include "admin/save_restore_form.h"
 #include "app/session/old_db_connect_list_form.h"
+#include "app/window_classes.h"
 #include "foundation/common/messages.h"
+#include "foundation/ui/parameters_form.h"
 
 void EnregistrerFenetresAdmin() {
   EnregistrerFGestionStatut();
@@ -27,4 +29,6 @@ void EnregistrerFenetresAdmin() {
   EnregistrerFenetreOutilsConsole();
   EnregistrerFenetresInfosProgrammes();
   EnregistrerFenetresSauvegarde();
+  // "Configuration › Paramètres": the settings table of every computer.
+  EnregistrerDialogue<TFParameters>("TFParameters");
 }
