@@ -130,8 +130,7 @@ QStringList TDataModuleGRANT::AccorderDroits(const QString& connexion, const Com
 }
 
 QStringList TDataModuleGRANT::AccorderDroits(const QString& connexion) {
-  const TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  const TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   // The workstation's own accounts: no password is written in the program.
   const Compte application{ini->UserName.isEmpty() ? TVarnokeCSv2Ini::DefaultUserName : ini->UserName,
                            ini->GetDBPassword()};

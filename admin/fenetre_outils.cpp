@@ -539,8 +539,7 @@ void TFOutils::ReindexationClick() {
 }
 
 void TFOutils::ReindexationExterneClick() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   LancerReindexationExterne(*ini, ConnexionsPropres(), TerminerApplication());
 }
 
@@ -614,8 +613,7 @@ void TFOutils::SoldesCloturesClick() {
 }
 
 void TFOutils::GrantClick() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   QStringList lignes;
   {
     Sablier sablier;

@@ -30,9 +30,7 @@ QStringList noms(const QString& sql) {
 }
 
 void verifierSeul() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
-  ini->CheckOtherConnections(ConnexionsPropres());
+  GlobalIniRequise().CheckOtherConnections(ConnexionsPropres());
 }
 
 void activer(const QStringList& liste, QString (*instruction)(const QString&, bool)) {

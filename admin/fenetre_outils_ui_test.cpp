@@ -28,6 +28,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextEdit>
 
 namespace {
 
@@ -199,10 +200,19 @@ TEST_F(FenetreOutilsUiTest, ChecksAndFixesFromTheirButtons) {
   f.Boutons[S("ButtonDeleteIBANDot")]->click();
   EXPECT_EQ(ui.lastText(), S("Terminé"));
   EXPECT_EQ(scalar(S("select RIB from RESPONSABLE where ID = 612000")).toString(), S("FR763000600001"));
-  // GRANT: the error of the grants reaches the window's error display.
+  // GRANT: the grants' lines shown in the information window.
+  QString titre, lignes;
+  ModalScript script;
+  script.then("TFRichEditInfo", [&](QWidget* w) {
+    titre = w->windowTitle();
+    lignes = w->findChild<QTextEdit*>()->toPlainText();
+    static_cast<QDialog*>(w)->reject();
+  });
   f.Boutons[S("ButtonGRANT")]->click();
-  EXPECT_TRUE(ui.texts().join(S("|")).contains(S("Les droits de la base ne sont pas encore disponibles.")))
-      << ui.texts().join(S("|")).toStdString();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(titre, S("GRANT database"));
+  EXPECT_TRUE(lignes.startsWith(S("Liste des erreurs"))) << lignes.toStdString();
+  EXPECT_TRUE(lignes.trimmed().endsWith(S("Terminé"))) << lignes.toStdString();
 }
 
 TEST_F(FenetreOutilsUiTest, WalletsForAGivenQuarter) {

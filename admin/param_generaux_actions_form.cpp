@@ -269,8 +269,7 @@ QString TFParamGeneraux::nomSauvegarde(const QString& titre, const QString& pref
 
 void TFParamGeneraux::PurgerCourriersClick() {
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeCourriers"))->date();
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   // A letters database that cannot be opened has been told by the module.
   TDataModCourrier& courriers = AssurerDataModCourrier();
   if (!courriers.Connectee()) return;
@@ -289,8 +288,7 @@ void TFParamGeneraux::PurgerEtatsClick() {
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeEtats"))->date();
   TDataModEtat* etats = DataModEtat();
   if (!etats || !etats->Connectee()) throw Error(ParamActions::MessageBaseEtatsInaccessible);
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   QString sauvegarde;
   if (DemandeOuiNon(S("Souhaitez-vous sauvegarder la base de données des états à purger ? "), true))
     sauvegarde = nomSauvegarde(S("Sauvegarde base Etats"), S("Etats."), date);

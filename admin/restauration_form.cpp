@@ -29,12 +29,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-TVarnokeCSv2Ini& reglages() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
-  return *ini;
-}
-
 // The letters, reports and photo databases are closed before a restore.
 void fermerAnnexes(const std::function<void(const QString&)>& log) {
   const auto essayer = [&](const char* quoi, const std::function<void()>& f) {
@@ -69,25 +63,11 @@ const char* const MessageConnexions =
 TFRestauration::TFRestauration(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("FRestauration"));
   setWindowTitle(S("Restauration"));
-  TVarnokeCSv2Ini& ini = reglages();
+  TVarnokeCSv2Ini& ini = GlobalIniRequise();
   Dialogues = DialoguesSysteme(this);
 
-  IdentP = new QWidget(this);
-  IdentP->setObjectName(S("IdentP"));
-  auto* label = new QLabel(S("Localisation"), IdentP);
-  ComboBoxPath = new QComboBox(IdentP);
-  ComboBoxPath->setObjectName(S("ComboBoxPath"));
-  ComboBoxPath->setMinimumWidth(300);
-  label->setBuddy(ComboBoxPath);
-  CheckBoxRestoreAll = new QCheckBox(S("Restaurer les bases annexes (états, courriers, photos)"), IdentP);
-  CheckBoxRestoreAll->setObjectName(S("CheckBoxRestoreAll"));
-  auto* grille = new QVBoxLayout(IdentP);
-  grille->setContentsMargins(0, 0, 0, 0);
-  auto* ligne = new QHBoxLayout;
-  ligne->addWidget(label);
-  ligne->addWidget(ComboBoxPath, 1);
-  grille->addLayout(ligne);
-  grille->addWidget(CheckBoxRestoreAll);
+  IdentP = PanneauLocalisation(this, S("Restaurer les bases annexes (états, courriers, photos)"), S("CheckBoxRestoreAll"),
+                               ComboBoxPath, CheckBoxRestoreAll);
   LabelFileTo = new QLabel(this);
   LabelFileTo->setObjectName(S("LabelFileTo"));
   LabelFileTo->setWordWrap(true);
@@ -144,7 +124,7 @@ void TFRestauration::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);
   if (montre_) return;
   montre_ = true;
-  TVarnokeCSv2Ini& ini = reglages();
+  TVarnokeCSv2Ini& ini = GlobalIniRequise();
   simple_ = TSauvegardeBase::ModeSimple(ini, force_);
   if (!Destination().isEmpty()) {
     LabelFileTo->setText(S("Destination: ") + ini.BaseServer + S(" ") + Destination());
@@ -165,7 +145,7 @@ void TFRestauration::showEvent(QShowEvent* event) {
 }
 
 int TFRestauration::ValiderClick() {
-  TVarnokeCSv2Ini& ini = reglages();
+  TVarnokeCSv2Ini& ini = GlobalIniRequise();
   TRestaurationBase r(ini, Dialogues);
   r.Entree = ComboBoxPath->currentText();
   if (r.SourceDisquette()) {

@@ -58,3 +58,7 @@ private:
 
 // The system's file and folder pickers, for the backup and restore windows.
 DialoguesFichiers DialoguesSysteme(QWidget* parent);
+// The panel "IdentP" of both windows: the "Localisation" row (the combo
+// "ComboBoxPath") over the box of the annex databases.
+QWidget* PanneauLocalisation(QWidget* parent, const QString& texteAnnexes, const QString& nomAnnexes, QComboBox*& combo,
+                             QCheckBox*& annexes);

@@ -31,12 +31,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-TVarnokeCSv2Ini& reglages() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
-  return *ini;
-}
-
 // "text|*.ext" as a Qt filter "text (*.ext)".
 QString filtreQt(const QString& filtre) {
   const int barre = filtre.indexOf(QLatin1Char('|'));
@@ -47,6 +41,27 @@ QString filtreQt(const QString& filtre) {
                                           : texte + S(" (") + motif + S(")");
 }
 }  // namespace
+
+QWidget* PanneauLocalisation(QWidget* parent, const QString& texteAnnexes, const QString& nomAnnexes, QComboBox*& combo,
+                             QCheckBox*& annexes) {
+  auto* panneau = new QWidget(parent);
+  panneau->setObjectName(S("IdentP"));
+  auto* label = new QLabel(S("Localisation"), panneau);
+  combo = new QComboBox(panneau);
+  combo->setObjectName(S("ComboBoxPath"));
+  combo->setMinimumWidth(300);
+  label->setBuddy(combo);
+  annexes = new QCheckBox(texteAnnexes, panneau);
+  annexes->setObjectName(nomAnnexes);
+  auto* grille = new QVBoxLayout(panneau);
+  grille->setContentsMargins(0, 0, 0, 0);
+  auto* ligne = new QHBoxLayout;
+  ligne->addWidget(label);
+  ligne->addWidget(combo, 1);
+  grille->addLayout(ligne);
+  grille->addWidget(annexes);
+  return panneau;
+}
 
 // The system's pickers, for the windows.
 DialoguesFichiers DialoguesSysteme(QWidget* parent) {
@@ -69,26 +84,12 @@ DialoguesFichiers DialoguesSysteme(QWidget* parent) {
 TFSauvegarde::TFSauvegarde(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("FSauvegarde"));
   setWindowTitle(S("Sauvegarde"));
-  TVarnokeCSv2Ini& ini = reglages();
+  TVarnokeCSv2Ini& ini = GlobalIniRequise();
   dossierBase_ = ini.GetDatabaseFolder();
   Dialogues = DialoguesSysteme(this);
 
-  IdentP = new QWidget(this);
-  IdentP->setObjectName(S("IdentP"));
-  auto* label = new QLabel(S("Localisation"), IdentP);
-  ComboBoxPath = new QComboBox(IdentP);
-  ComboBoxPath->setObjectName(S("ComboBoxPath"));
-  ComboBoxPath->setMinimumWidth(300);
-  label->setBuddy(ComboBoxPath);
-  CheckBoxSaveAll = new QCheckBox(S("Sauvegarder les bases annexes (états, courriers, photos)"), IdentP);
-  CheckBoxSaveAll->setObjectName(S("CheckBoxSaveAll"));
-  auto* grille = new QVBoxLayout(IdentP);
-  grille->setContentsMargins(0, 0, 0, 0);
-  auto* ligne = new QHBoxLayout;
-  ligne->addWidget(label);
-  ligne->addWidget(ComboBoxPath, 1);
-  grille->addLayout(ligne);
-  grille->addWidget(CheckBoxSaveAll);
+  IdentP = PanneauLocalisation(this, S("Sauvegarder les bases annexes (états, courriers, photos)"), S("CheckBoxSaveAll"),
+                               ComboBoxPath, CheckBoxSaveAll);
 
   PanelWait = new QLabel(S("Sauvegarde en cours, veuillez patientez ..."), this);
   PanelWait->setObjectName(S("PanelWait"));
@@ -187,7 +188,7 @@ void TFSauvegarde::ValiderClick() {
       f->IdentP->show();
     }
   } retour{this};
-  TVarnokeCSv2Ini& ini = reglages();
+  TVarnokeCSv2Ini& ini = GlobalIniRequise();
   simple_ = TSauvegardeBase::ModeSimple(ini, simple_);
   TSauvegardeBase s(ini, Dialogues);
   s.Entree = ComboBoxPath->currentText();

@@ -101,9 +101,7 @@ int TsaveRestore::NombreAutresConnexions(const TVarnokeCSv2Ini& ini) {
 }
 
 int TsaveRestore::NombreAutresConnexions() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
-  return NombreAutresConnexions(*ini);
+  return NombreAutresConnexions(GlobalIniRequise());
 }
 
 void TsaveRestore::ReconstruireBase(QStringList* log, bool reparer) {

@@ -81,8 +81,7 @@ void TCloture::ExecuterRequis(const QString& sql) {
 }
 
 void TCloture::EnTransaction(const std::function<void()>& corps) {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   int autorisees = ConnexionsAutorisees;
   if (autorisees < 0) autorisees = ServeurRDM() ? ServeurRDM()->ConnectedCount() : 1;
   ini->CheckOtherConnections(autorisees);
@@ -393,8 +392,7 @@ DossierArchive dossierArchive(const TVarnokeCSv2Ini& ini) {
 
 void TCloture::Sauvegarder(bool annuelle) {
   if (Annee == 0) ChargerPeriode();
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   TsaveRestore s;
   s.ChargerIni(*ini);
   const DossierArchive dossier = dossierArchive(*ini);
@@ -426,8 +424,7 @@ void TCloture::Sauvegarder(bool annuelle) {
 
 void TCloture::EnregistrerInfos() {
   if (Infos.isEmpty()) return;
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   select_->OpenSQL(S("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
   const QString nom = S("CLOTURE.TRIM.") + select_->FieldByName(S("ANNEECOURANTE")).AsString() + S(".") +
                       select_->FieldByName(S("TRIMESTRECOURANT")).AsString() + S(".log");

@@ -37,9 +37,7 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 TVarnokeCSv2Ini& ini() {
-  TVarnokeCSv2Ini* i = GlobalIni();
-  if (!i) throw Error(S("Paramètres du poste non chargés"));
-  return *i;
+  return GlobalIniRequise();
 }
 
 // The messages' "\r" line breaks, as a label shows them.

@@ -110,8 +110,7 @@ TFormLecteurChequeMagtek::TFormLecteurChequeMagtek(Reglages, QWidget* parent) : 
 }
 
 void TFormLecteurChequeMagtek::ValiderReglages() {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(QStringLiteral("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   ini->LecteurChequeComNum = SpinCom->value();
   ini->LecteurChequeComConnected = CheckCom->isChecked() ? 1 : 0;
   ini->LecteurChequeMagtekUSB = CheckUSB->isChecked() ? 1 : 0;

@@ -329,8 +329,7 @@ void TQuotientFamilialProcedureMois::ChangerMois() {
 // ------------------------------------------------------------ backup
 
 void TQuotientFamilialProcedureMois::SauvegarderBase(int mois) {
-  TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) throw Error(S("Paramètres du poste non chargés"));
+  TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
   const int annee = periode(ds).Annee;

@@ -81,9 +81,7 @@ TEtabSelected::~TEtabSelected() {
 }
 
 TVarnokeCSv2Ini& TEtabSelected::ini() const {
-  TVarnokeCSv2Ini* ini = ini_ ? ini_ : GlobalIni();
-  if (!ini) throw Error(QStringLiteral("Paramètres du poste non chargés"));
-  return *ini;
+  return ini_ ? *ini_ : GlobalIniRequise();
 }
 
 void TEtabSelected::SetNonSelectionnes(const QString& texte) {

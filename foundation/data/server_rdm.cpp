@@ -85,9 +85,7 @@ void TServeurRDM::unpublish() {
 }
 
 TVarnokeCSv2Ini& TServeurRDM::Ini() const {
-  TVarnokeCSv2Ini* ini = ownIni_ ? ownIni_ : GlobalIni();
-  if (!ini) throw Error(QStringLiteral("Paramètres du poste non chargés"));
-  return *ini;
+  return ownIni_ ? *ownIni_ : GlobalIniRequise();
 }
 
 DataSetProvider* TServeurRDM::Provider(const QString& name) const { return ProviderRegistry::Global().Find(name); }

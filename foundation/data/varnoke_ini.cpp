@@ -274,6 +274,11 @@ void TVarnokeCSv2Ini::SetBackgroundImage(const QString& path) {
 
 TVarnokeCSv2Ini* GlobalIni() { return g_global; }
 
+TVarnokeCSv2Ini& GlobalIniRequise() {
+  if (!g_global) throw Error(QStringLiteral("Paramètres du poste non chargés"));
+  return *g_global;
+}
+
 void SetGlobalIni(TVarnokeCSv2Ini* ini) {
   g_global = ini;
   if (!ini) {

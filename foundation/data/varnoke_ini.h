@@ -273,6 +273,9 @@ private:
 
 // The settings of the process; set by the start-up sequence.
 TVarnokeCSv2Ini* GlobalIni();
+// The global settings; raises "Paramètres du poste non chargés" when none
+// are loaded.
+TVarnokeCSv2Ini& GlobalIniRequise();
 // Publishes the object (nullptr removes it) and the reader of the shared
 // constants' workstation settings.
 void SetGlobalIni(TVarnokeCSv2Ini* ini);
