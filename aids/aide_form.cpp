@@ -192,6 +192,18 @@ void TFAide::appliquerVisibilite() {
   LabelPourcent->setVisible(v.Pourcent);
   DBEditPourcent->setVisible(v.Pourcent);
   GroupBoxTicketRepas->setVisible(v.TicketRepas);
+  // The shown rows follow one another under the designation.
+  int y = 40;
+  if (v.Pourcent) {
+    LabelPourcent->move(LabelPourcent->x(), y);
+    DBEditPourcent->move(DBEditPourcent->x(), y);
+    y += 30;
+  }
+  if (v.TicketRepas) {
+    GroupBoxTicketRepas->move(GroupBoxTicketRepas->x(), y);
+    y += GroupBoxTicketRepas->height() + 6;
+  }
+  PanelMontantMax->move(PanelMontantMax->x(), y);
 }
 
 void TFAide::formaterMontants() {

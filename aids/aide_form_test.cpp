@@ -260,3 +260,29 @@ TEST_F(AideFormTest, Screenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The school's settings: neither percentages nor meal-ticket aids.
+class AideFormSansOptionsTest : public AideFormTest {
+protected:
+  void prepare() override {
+    A::Ajouter(*db);
+    exec(U("update PARAM_BOURSES set USE_AIDES_POURCENT = 0, USE_AIDE_TICKET_REPAS = 0"));
+  }
+};
+
+TEST_F(AideFormSansOptionsTest, TheCapFollowsTheDesignationWhenNothingElseShows) {
+  TFAide* f = ouvrir();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(aides->Locate(U("ID"), A::Plafond30));
+  EXPECT_FALSE(f->DBEditPourcent->isVisibleTo(f));
+  EXPECT_FALSE(f->GroupBoxTicketRepas->isVisibleTo(f));
+  ASSERT_TRUE(f->PanelMontantMax->isVisibleTo(f));
+  EXPECT_EQ(f->DBEditMontantMax->text(), U("30,00"));
+  EXPECT_LT(f->PanelMontantMax->y(), f->DesignationDB->y() + 40) << "no gap left by the hidden rows";
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(SaveScreenshot(*f->CadreMdi(), U("aide_sans_options.png")));
+}
+
+}  // namespace
