@@ -33,6 +33,21 @@ QLabel* label(const QString& texte, QWidget* parent, const char* nom, int x, int
   l->setGeometry(x, y, w, h);
   return l;
 }
+
+// A number typed right-aligned.
+TDBEdit* nombre(QWidget* parent, const char* nom, int x, int y, int w) {
+  auto* e = nomme(new TDBEdit(parent), nom);
+  e->setGeometry(x, y, w, 22);
+  e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return e;
+}
+
+TZylDBCheckBox* caseACocher(const QString& texte, QWidget* parent, const char* nom, int x, int y, int w) {
+  auto* c = nomme(new TZylDBCheckBox(parent), nom);
+  c->setText(texte);
+  c->setGeometry(x, y, w, 22);
+  return c;
+}
 }  // namespace
 
 TFAide::TFAide(const Creation& creation, TZylClientDataSet* aides)
@@ -52,30 +67,21 @@ TFAide::TFAide(const Creation& creation, TZylClientDataSet* aides)
   DesignationDB->setGeometry(120, 10, 320, 22);
   DesignationDB->setMaxLength(100);
   SaisieMajuscules(DesignationDB);
-  ReaffectationAuto = nomme(new TZylDBCheckBox(PanelIdent), "ReaffectationAuto");
-  ReaffectationAuto->setText(S("Réaffectation Automatique"));
-  ReaffectationAuto->setGeometry(450, 10, 190, 22);
+  ReaffectationAuto = caseACocher(S("Réaffectation Automatique"), PanelIdent, "ReaffectationAuto", 450, 10, 190);
   LabelPourcent = label(S("% si aide proportionnelle"), PanelIdent, "LabelPourcent", 10, 40, 170);
-  DBEditPourcent = nomme(new TDBEdit(PanelIdent), "DBEditPourcent");
-  DBEditPourcent->setGeometry(190, 40, 80, 22);
-  DBEditPourcent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DBEditPourcent = nombre(PanelIdent, "DBEditPourcent", 190, 40, 80);
 
   GroupBoxTicketRepas = nomme(new QGroupBox(PanelIdent), "GroupBoxTicketRepas");
   GroupBoxTicketRepas->setGeometry(10, 70, 624, 54);
-  DBCheckBoxTicketRepas = nomme(new TZylDBCheckBox(GroupBoxTicketRepas), "DBCheckBoxTicketRepas");
-  DBCheckBoxTicketRepas->setText(S("Aide sur ticket repas"));
-  DBCheckBoxTicketRepas->setGeometry(10, 16, 180, 22);
+  DBCheckBoxTicketRepas =
+      caseACocher(S("Aide sur ticket repas"), GroupBoxTicketRepas, "DBCheckBoxTicketRepas", 10, 16, 180);
   LabelMontant = label(S("Montant de l'aide pour un repas"), GroupBoxTicketRepas, "LabelMontant", 220, 16, 210);
-  DBEditMontant = nomme(new TDBEdit(GroupBoxTicketRepas), "DBEditMontant");
-  DBEditMontant->setGeometry(440, 16, 90, 22);
-  DBEditMontant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DBEditMontant = nombre(GroupBoxTicketRepas, "DBEditMontant", 440, 16, 90);
 
   PanelMontantMax = nomme(new QWidget(PanelIdent), "PanelMontantMax");
   PanelMontantMax->setGeometry(10, 130, 624, 92);
   LabelMontantMax = label(S("Montant maximum de déduction"), PanelMontantMax, "LabelMontantMax", 0, 4, 210);
-  DBEditMontantMax = nomme(new TDBEdit(PanelMontantMax), "DBEditMontantMax");
-  DBEditMontantMax->setGeometry(220, 4, 90, 22);
-  DBEditMontantMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DBEditMontantMax = nombre(PanelMontantMax, "DBEditMontantMax", 220, 4, 90);
   LabelExplication =
       label(S("Le montant maximum sera renseigné lorsque le montant de l'aide sera limité à la valeur du solde "
               "débiteur.\nPour une attribution totale de l'aide, renseigner le montant lors de l'affectation de "
