@@ -242,6 +242,27 @@ TEST_F(AideFormTest, AFamilyQuotientAidHidesItsSettings) {
   }
 }
 
+TEST_F(AideFormTest, OpenedOnceAndClosedWithItsHandlerUnhooked) {
+  QPointer<TFAide> f = ouvrir();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(ouvrir(), f.data());
+  EXPECT_TRUE(principale->Gestion().EstOuverte("TFAide"));
+  // A change in progress keeps the window open.
+  f->NavFrame1->Modifier->click();
+  f->CadreMdi()->close();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(f.isNull());
+  f->NavFrame1->Annuler->click();
+  f->CadreMdi()->close();
+  ASSERT_TRUE(WaitUntil([&] { return f.isNull(); }));
+  EXPECT_FALSE(principale->Gestion().EstOuverte("TFAide"));
+  EXPECT_EQ(verrous(), 0);
+  // The module's dataset outlives the window: scrolling it calls nothing of it.
+  EXPECT_FALSE(bool(aides->AfterScroll));
+  aides->Last();
+  aides->First();
+}
+
 TEST_F(AideFormTest, Screenshots) {
   TFAide* f = ouvrir();
   ASSERT_TRUE(f);
