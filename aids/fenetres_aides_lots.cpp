@@ -1,4 +1,5 @@
 #include "aids/fenetres_aides_lots.h"
+#include "aids/aide_form.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
 #include "aids/paiement_bourses_form.h"
@@ -7,4 +8,5 @@ void EnregistrerFenetresAidesLots() {
   EnregistrerAidesCollectivesForm();
   EnregistrerFDotation();
   EnregistrerFPaiementBourses();
+  EnregistrerFAide();
 }

@@ -974,9 +974,9 @@ TEST_F(LancementTest, EveryMenuWindowClassIsRegisteredAtStartUp) {
                       << U("TFormSQL") << U("TFStopProgrammes") << U("TFLogger") << U("TAboutBox");
               classes.removeDuplicates();
               // Still the placeholder: the search as an editor (its entry is
-              // hidden; "Choisir un individu" opens the search), the barcode
-              // report (known by its menu entry only) and the aid catalogue.
-              const QStringList attendues = {U("TFRecherche"), U("TEtatGeneralCodeBarreForm"), U("TFAide")};
+              // hidden; "Choisir un individu" opens the search) and the barcode
+              // report (known by its menu entry only).
+              const QStringList attendues = {U("TFRecherche"), U("TEtatGeneralCodeBarreForm")};
               QStringList manquantes;
               for (const QString& classe : classes)
                 if (!TrouverClasseFenetre(classe)) manquantes << classe;

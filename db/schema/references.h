@@ -76,6 +76,9 @@ inline constexpr Reference References[] = {
     {"LECTEUR", "SERVICE_HORS_RESA", "SERVICE", nullptr},
     {"PASSAGE", "SERVICE", "SERVICE", nullptr},
     {"PRESTATION", "SERVICE", "SERVICE", nullptr},
+    // Aids: the aids granted to individuals and to their products.
+    {"AIDE_INDIV", "AIDE", "AIDES", nullptr},
+    {"AIDE_INDIV_PRODUIT", "AIDE", "AIDES", nullptr},
 };
 
 }  // namespace Schema
