@@ -2,10 +2,10 @@
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
-#include <QtCore/QRegularExpression>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -13,11 +13,8 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 // A name written in a statement: as it is when it is a plain identifier,
 // else delimited (its quotes doubled) so that it cannot change the statement.
 QString nomSql(const QString& nom) {
-  static const QRegularExpression simple(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-  if (simple.match(nom).hasMatch()) return nom;
-  QString n = nom;
-  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
+  // A plain name keeps the server's case rules (an account "pomelo" is POMELO).
+  return IsSqlIdentifier(nom) && nom.front().isLetter() ? nom : QuotedIdentifier(nom);
 }
 
 QString entreGuillemets(const QString& nom) { return QLatin1Char('"') + nom + QLatin1Char('"'); }

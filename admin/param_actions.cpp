@@ -142,8 +142,8 @@ std::optional<bool> TypeSkinPoste() {
   return p.GetLocalValue(S_GENERAL, S_TYPE_SKIN) == QLatin1String("1");
 }
 
-void SetTypeSkinPoste(bool vcl) {
-  EnsureParameters().SetLocalValue(S_GENERAL, S_TYPE_SKIN, vcl ? QStringLiteral("1") : QStringLiteral("0"));
+void SetTypeSkinPoste(bool skinSimple) {
+  EnsureParameters().SetLocalValue(S_GENERAL, S_TYPE_SKIN, skinSimple ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool RetardTicket() {

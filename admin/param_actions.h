@@ -67,7 +67,9 @@ bool PreEncaissementsUtilisables();
 // PARAM_APPLI.TYPE_SKIN when PARAM_APPLI has that column and the computer
 // has no row yet; nullopt when the computer has no row (the box hides).
 std::optional<bool> TypeSkinPoste();
-void SetTypeSkinPoste(bool vcl);
+// true: the plain skin on this computer (the remedy when the drawn skin
+// blocks the program).
+void SetTypeSkinPoste(bool skinSimple);
 // The global PARAMETERS value general/retard_ticket ("1" or "0").
 bool RetardTicket();
 void SetRetardTicket(bool actif);

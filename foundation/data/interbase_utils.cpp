@@ -27,12 +27,6 @@ QString GetInactiveTriggersSQL() {
 namespace {
 QString activeWord(bool active) { return active ? QStringLiteral("active") : QStringLiteral("inactive"); }
 
-// "name" as a delimited identifier: exact case, its quotes doubled.
-QString delimited(const QString& name) {
-  QString n = name;
-  n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
-}
 }  // namespace
 
 QString GetSetTableTriggersActiveSQL(const QString& tableName, bool active) {
@@ -46,11 +40,11 @@ QString GetSetTableTriggersActiveSQL(const QString& tableName, bool active) {
 }
 
 QString GetSetTriggerActiveSQL(const QString& triggerName, bool active) {
-  return QStringLiteral("alter trigger ") + delimited(triggerName) + QLatin1Char(' ') + activeWord(active);
+  return QStringLiteral("alter trigger ") + QuotedIdentifier(triggerName) + QLatin1Char(' ') + activeWord(active);
 }
 
 QString GetSetIndexActiveSQL(const QString& indexName, bool active) {
-  return QStringLiteral("alter index ") + delimited(indexName) + QLatin1Char(' ') + activeWord(active);
+  return QStringLiteral("alter index ") + QuotedIdentifier(indexName) + QLatin1Char(' ') + activeWord(active);
 }
 
 QString TIBUtils::GetProceduresSQL() { return QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES "); }

@@ -13,6 +13,18 @@ QString QuotedStr(QStringView text) {
   return out;
 }
 
+QString QuotedIdentifier(QStringView name) {
+  QString out;
+  out.reserve(name.size() + 2);
+  out += QLatin1Char('"');
+  for (QChar c : name) {
+    if (c == QLatin1Char('"')) out += QLatin1Char('"');
+    out += c;
+  }
+  out += QLatin1Char('"');
+  return out;
+}
+
 bool IsSqlIdentifier(QStringView name) {
   if (name.isEmpty()) return false;
   for (QChar c : name) {

@@ -1,4 +1,5 @@
 #include "platform/db/schema_runner.h"
+#include "platform/base/sql_quote.h"
 #include "platform/db/db_error.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
@@ -73,11 +74,6 @@ bool isIsqlCommand(const QString& text) {
   return re.match(text).hasMatch();
 }
 
-QString quoteIdentifier(QString name) {
-  name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QStringList names(Transaction& tr, const QString& sql) {
   QStringList out;
   Statement s(tr, sql);
@@ -133,19 +129,19 @@ void grantAll(Attachment& att) {
   QStringList grants;
   for (const QString& t : names(tr, QStringLiteral("select rdb$relation_name from rdb$relations "
                                                    "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant all on %1 to public").arg(quoteIdentifier(t));
+    grants << QStringLiteral("grant all on %1 to public").arg(QuotedIdentifier(t));
   for (const QString& g : names(tr, QStringLiteral("select rdb$generator_name from rdb$generators "
                                                    "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant usage on generator %1 to public").arg(quoteIdentifier(g));
+    grants << QStringLiteral("grant usage on generator %1 to public").arg(QuotedIdentifier(g));
   // Procedures too: a user connecting under his own name runs them.
   for (const QString& p : names(tr, QStringLiteral("select rdb$procedure_name from rdb$procedures "
                                                    "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant execute on procedure %1 to public").arg(quoteIdentifier(p));
+    grants << QStringLiteral("grant execute on procedure %1 to public").arg(QuotedIdentifier(p));
   // Functions as well: the triggers call them under the user's name.
   for (const QString& f : names(tr, QStringLiteral("select rdb$function_name from rdb$functions "
                                                    "where coalesce(rdb$system_flag, 0) = 0 "
                                                    "and coalesce(rdb$legacy_flag, 0) = 0 and rdb$package_name is null order by 1")))
-    grants << QStringLiteral("grant execute on function %1 to public").arg(quoteIdentifier(f));
+    grants << QStringLiteral("grant execute on function %1 to public").arg(QuotedIdentifier(f));
   for (const QString& g : grants) executeSql(tr, g);
   tr.commit();
 }
