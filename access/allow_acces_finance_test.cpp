@@ -35,7 +35,6 @@ constexpr int Cafeteria = 12901;
 constexpr int Photocopieur = 12902;
 constexpr int TarifTicket = 12900;
 constexpr int TarifCafeteria = 12901;
-constexpr int TarifPhotocopie = 12902;
 constexpr int TarifForfait = 12903;
 // Wallets each case inserts as it needs them.
 constexpr int TicketTom = 12900;

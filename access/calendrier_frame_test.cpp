@@ -34,7 +34,6 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 namespace Cal = Ecole::Calendriers;
-DateTime le(int a, int m, int j) { return DateTime::fromDate(a, m, j); }
 
 class FramesCalendrierTest : public EcoleConnecteeTest {
 protected:

@@ -311,7 +311,7 @@ void TFParamGeneraux::construireRestauration() {
   v->addWidget(GroupReservation);
   connect(CheckUseResaJours, &QCheckBox::toggled, this, [this](bool on) { ButtonPlanning->setVisible(on); });
   connect(ButtonPlanning, &QPushButton::clicked, this, GuardedClick([this] { OuvrirPlanning(); }));
-  connect(ButtonFeries, &QPushButton::clicked, this, GuardedClick([this] {
+  connect(ButtonFeries, &QPushButton::clicked, this, GuardedClick([] {
             const FabriqueFenetre* f = TrouverClasseFenetre(QStringLiteral("THolidaysForm"));
             QWidget* w = f && f->Creer ? f->Creer(0, -1)
                                        : CreerFenetreAttente(QStringLiteral("THolidaysForm"), S("Jours fériés"),

@@ -80,7 +80,6 @@ protected:
   QStringList filtres;
 };
 
-const char* const SansServeur = "\r\n";
 }  // namespace
 
 // ---------------------------------------------------------------- archives

@@ -615,8 +615,9 @@ int TPrelevementIndiv::GetCompte(int service, int sousService, int q, int frais)
     const std::optional<int> tq = q;
     for (auto [s, t] : {std::pair{statut, tq}, std::pair{std::optional<int>(), tq}, std::pair{statut, std::optional<int>()},
                         std::pair{std::optional<int>(), std::optional<int>()}}) {
+      const std::optional<int> st = s, tr = t;  // a structured binding is not captured by every compiler
       const int id = chercher([&](const C& c) {
-        return c.Service == 1 && c.SousService == sousService && egal(c.Statut, s) && egal(c.Trimestre, t);
+        return c.Service == 1 && c.SousService == sousService && egal(c.Statut, st) && egal(c.Trimestre, tr);
       });
       if (id) return id;
     }

@@ -60,8 +60,11 @@ function(varnoke_automoc_if_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# Clang, unlike GCC, counts a member left out of a designated initializer as
+# missing: the code leaves out the members whose default it wants.
 function(varnoke_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=float-conversion)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=float-conversion
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-missing-field-initializers>)
 endfunction()
 
 # varnoke_core_library(name SOURCES ... LIBS ...): a rules library (no Widgets).
@@ -139,6 +142,7 @@ function(varnoke_test name kind)
   varnoke_warnings(${name})
   varnoke_automoc_if_needed(${name})
   add_dependencies(${name} varnoke_template_db)
+  varnoke_mark_test_program(${name})
   varnoke_register_test(${name} SHARDS "${A_SHARDS}" ISOLATED ${A_ISOLATED})
 endfunction()
 
@@ -164,6 +168,7 @@ function(varnoke_test_support_library name)
   varnoke_test_options(${name})
   varnoke_warnings(${name})
   varnoke_automoc_if_needed(${name})
+  varnoke_mark_test_support(${name})
 endfunction()
 
 # The CTest entries of a test program (see varnoke_test).

@@ -45,8 +45,8 @@ const char* const kLignes[] = {
     "3,ROUX,Emma,TAPL,DEX",                 // two namesakes: doublon
     "4,BLANC,Louis,1APL,DEX",               // identique
     "5,NOUVEAU,Ext,NOUVDIV,EXT",            // Creation
-    "6,NOUVEAU,Dex,NOUVDIV,DEX,,DURAND,Anne,3 rue Basse,,69002,Lyon,CIC,Villeurbanne,"
-    "FR76 3000 4000 0312 3456 7890 143,CMCIFRPP",  // Creation with its guardian
+    ("6,NOUVEAU,Dex,NOUVDIV,DEX,,DURAND,Anne,3 rue Basse,,69002,Lyon,CIC,Villeurbanne,"
+     "FR76 3000 4000 0312 3456 7890 143,CMCIFRPP"),  // Creation with its guardian
 };
 }  // namespace
 

@@ -65,7 +65,7 @@ TImportSconetForm::TImportSconetForm(QWidget* parent, SqlConnection* connexion)
           }));
   connect(ButtonColtitle2, &QPushButton::clicked, this,
           GuardedSlot([this] { AfficherTitresColonnesSiecle(NomMode(), connexion_); }));
-  connect(ButtonOptions, &QPushButton::clicked, this, GuardedSlot([this] {
+  connect(ButtonOptions, &QPushButton::clicked, this, GuardedSlot([] {
             AfficheMessage(QStringLiteral("Sconet/WithEtabWhereClause : ") +
                            (GlobalIni() ? GlobalIni()->ReadString(QStringLiteral("Sconet"),
                                                                   QStringLiteral("WithEtabWhereClause"), QStringLiteral("0"))

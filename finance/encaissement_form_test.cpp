@@ -37,7 +37,6 @@ namespace {
 
 using namespace Ecole;
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QVariant V(const char* texte) { return QVariant::fromValue(M(texte)); }
 
 constexpr int Remboursement = 13410;  // a refund to DUPONT Chloé
 constexpr int Debit = 13411;          // her direct debit, rejected

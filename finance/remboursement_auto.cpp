@@ -162,8 +162,9 @@ std::optional<std::vector<TVentil>> TRemboursementIndiv::ListerRemboursements(in
     }
     // The yearly wallets refund what their closed balance holds, which the
     // database keeps moved by every line.
-    for (auto [position, service] : {std::pair{Cafeteria, 5}, std::pair{Photocopie, 7}}) {
+    for (auto [position, codeService] : {std::pair{Cafeteria, 5}, std::pair{Photocopie, 7}}) {
       if (!s[position]) continue;
+      const int service = codeService;  // a structured binding is not captured by every compiler
       LireTransactionCourante(S("select id, soldecloturer from PORTE_MONNAIE where individu=? and service=? and annee=?"),
            {individu, service, contexte_.Annee}, [&](Statement& st) {
              const Money solde = st.isNull(1) ? Money() : st.value(1).value<Money>();

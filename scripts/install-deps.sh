@@ -4,8 +4,10 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  g++ cmake ninja-build ccache pkg-config lld time
+  # toolchain: clang compiles (scripts/build.sh), lld links; g++ for the
+  # standard library clang uses; clang's sanitizer runtime for the one test
+  # program built with AddressSanitizer
+  clang libclang-rt-14-dev g++ cmake ninja-build ccache pkg-config lld time
   # tests
   libgtest-dev libgmock-dev
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)

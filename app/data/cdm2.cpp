@@ -222,7 +222,7 @@ void TCDM2::brancherEvenements() {
     if (Field* f = ds.FindField(champ("TICKET_REPAS")); f && f->IsStored()) f->SetAsInteger(0);
   };
 
-  IndividuCDS.OnCalcFields = [this](DataSet& ds) {
+  IndividuCDS.OnCalcFields = [](DataSet& ds) {
     ds.FieldByName(champ("NomPrenom"))
         .SetAsString(ds.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
                      ds.FieldByName(champ("PRENOM")).AsString());

@@ -25,4 +25,8 @@ if(VARNOKE_HAVE_ASAN)
   varnoke_test(foundation_connection_asan_tests core OWN_PCH SOURCES server_reconnect_test.cpp LIBS foundation_core)
   target_compile_options(foundation_connection_asan_tests PRIVATE -fsanitize=address -fno-omit-frame-pointer)
   target_link_options(foundation_connection_asan_tests PRIVATE -fsanitize=address)
+  # The Firebird client keeps a few blocks of its big-number library from
+  # its first attachment to the end (not ours): left out of the leak report.
+  set_property(TEST foundation_connection_asan_tests/0 APPEND PROPERTY ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp")
 endif()

@@ -29,7 +29,7 @@ bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisable
 class ActiverControlesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto add = [this](QWidget* parent, QWidget* w, const char* name, int tag) {
+    auto add = [](QWidget* parent, QWidget* w, const char* name, int tag) {
       w->setParent(parent);
       w->setObjectName(QLatin1String(name));
       SetTag(w, tag);

@@ -541,7 +541,7 @@ TFEtatPassagesListes::TFEtatPassagesListes(QWidget* parent) : TFModelEtat(parent
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl"));
   racine->addWidget(PageControl, 1);
-  auto creer = [this](const char* nom, const char* champ, const char* libelle) {
+  auto creer = [](const char* nom, const char* champ, const char* libelle) {
     auto* l = new TZylDatasetCheckListBox;
     l->setObjectName(QString::fromLatin1(nom));
     l->SetFieldname(QString::fromLatin1(champ));

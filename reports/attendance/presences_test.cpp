@@ -465,7 +465,7 @@ TEST_F(PresencesTest, BracketRegimeMatrixAndNotConsumedReservations) {
   c.jetable = c.laisserPasser = false;
   c.periode = {QDate(2024, 6, 1), QDate(2024, 6, 30)};
   c.regimes = {{EP::RegimeMixte, EP::RegimeTicket}, false, true};
-  auto ft = [this](int regime) {
+  auto ft = [](int regime) {
     TZylClientDataSet t;
     BindToGlobalConnection(t);
     t.OpenSQL(kSelectFT + QString::number(regime));

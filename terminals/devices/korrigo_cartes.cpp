@@ -62,7 +62,7 @@ void TLectureKorrigo::Effacer() {
 QString GenreCarte(bool korrigo) { return korrigo ? S("KORRIGO") : S("LYCEE"); }
 
 TKorrigoCartes::TKorrigoCartes(QObject* connection)
-    : connexion_(connection), cartes_(std::make_unique<TZylClientDataSet>()),
+    : cartes_(std::make_unique<TZylClientDataSet>()),
       requete_(std::make_unique<TZylClientDataSet>()), liste_(std::make_unique<TZylClientDataSet>()) {
   LierDataset(*cartes_, connection);
   LierDataset(*requete_, connection);

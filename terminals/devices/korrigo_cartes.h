@@ -80,7 +80,6 @@ public:
 
 private:
   bool ouvrir(const QString& condition, const QString& nom, const QVariant& valeur);
-  QObject* connexion_ = nullptr;
   std::unique_ptr<TZylClientDataSet> cartes_;
   std::unique_ptr<TZylClientDataSet> requete_;
   std::unique_ptr<TZylClientDataSet> liste_;

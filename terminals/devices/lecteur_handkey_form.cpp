@@ -56,7 +56,7 @@ TLecteurHandKeyForm::TLecteurHandKeyForm(QWidget* parent) : TFormModale(parent) 
     c->setObjectName(QStringLiteral("Check") + colonne);
     Options.insert(colonne, c);
     cases->addWidget(c);
-    connect(c, &QCheckBox::clicked, this, GuardedSlot([this, colonne](bool coche) { optionCochee(colonne, coche); }));
+    connect(c, &QCheckBox::clicked, this, GuardedSlot([this, colonne = colonne](bool coche) { optionCochee(colonne, coche); }));
     if (colonne != QLatin1String("ACTIF") && !donnees_.ColonneExiste(colonne)) c->hide();
   }
   if (!donnees_.ColonneExiste(QStringLiteral("COMNUM"))) {

@@ -361,7 +361,7 @@ TEST_F(ListeTest, TheManualWindowLoadsThePassageTheListGives) {
   const QList<QPair<int, QString>> cas{{0, U("")}, {13100, U("Passage régularisé")}, {13101, U("Zèbre")},
                                        {13102, U("Passage forcé")}};
   for (const auto& [id, message] : cas) {
-    f->ChoisirPassage = [id](QDate) { return id; };
+    f->ChoisirPassage = [id = id](QDate) { return id; };
     f->RechercherClick();
     EXPECT_EQ(f->Regles().Entree.ID, id);
     EXPECT_EQ(f->DBEditMessage->text(), message) << id;

@@ -185,7 +185,7 @@ void TFRecherchePassage::Rechercher(const QString& texte) {
 }
 
 int TFRecherchePassage::idCourant() const {
-  if (!liste_ || !liste_->Active() || liste_->RecordCount() == 0 || liste_->Eof() && liste_->Bof()) return 0;
+  if (!liste_ || !liste_->Active() || liste_->RecordCount() == 0 || (liste_->Eof() && liste_->Bof())) return 0;
   const Field* f = liste_->FindField(S("ID"));
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
