@@ -22,7 +22,36 @@ case " $* " in
       previous=$argument
     done ;;
 esac
-export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 \
+# Clang's precompiled header names the files it was made from by their
+# absolute paths, the build folder's own header among them, and a compile
+# that uses it fails when they are gone: a header from the cache, made in
+# another checkout, would stop the compile of every changed file. So it is
+# made here, without the cache. A compile that uses it is keyed by ccache on
+# "<header>.sum" (pch_external_checksum) rather than on the header's bytes,
+# which hold this checkout's paths: the sum of the command and of the
+# content of every file the header was made from, paths taken relative to
+# the checkout. A fresh clone anywhere thus finds its files in the cache.
+case " $* " in
+  *" -emit-pch "*)
+    output=""
+    depfile=""
+    previous=""
+    for argument in "$@"; do
+      if [ "$previous" = "-o" ]; then output=$argument; fi
+      if [ "$previous" = "-MF" ]; then depfile=$argument; fi
+      previous=$argument
+    done
+    rm -f "$output.sum"
+    "$@" || exit $?
+    {
+      printf '%s\n' "$*" | sed "s|$source_dir||g"
+      sed -e 's/\\$//' -e 's/^[^ :]*://' "$depfile" | tr ' ' '\n' | grep -v '^$' | sort -u |
+        xargs -d '\n' sha256sum | sed "s|$source_dir||g"
+    } | sha256sum | cut -d' ' -f1 >"$output.sum.tmp"
+    mv "$output.sum.tmp" "$output.sum"
+    exit 0 ;;
+esac
+export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTERNAL_CHECKSUM=1 \
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 exec "$ccache" "$@"

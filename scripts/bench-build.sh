@@ -32,8 +32,9 @@ awk -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" -v d="$size" -v c="$cores
   printf "build folder    %.2f GB\n", d / 1e9 }'
 # The steps' own durations (wall, so only a share when run in parallel).
 awk 'NR > 1 { d = ($2 - $1) / 1000; t = $4; k = "compile (libraries)"
-  if (t ~ /cmake_pch\.hxx\.gch$/) k = "precompiled headers"
+  if (t ~ /cmake_pch\.hxx\.(gch|pch)$/) k = "precompiled headers"
   else if (t ~ /\.a$/) k = "archives"
+  else if (t ~ /\.so$/) k = "shared libraries"
   else if (t ~ /_autogen\/timestamp$/) k = "moc"
   else if (t ~ /_autogen\/mocs_compilation\.cpp$|\.fdb$/) next
   else if (t !~ /\.o$/) k = "links and other"
