@@ -22,6 +22,11 @@ case " $* " in
       previous=$argument
     done ;;
 esac
+# The compiler's heap in huge pages where the kernel allows them on request
+# (transparent huge pages "madvise"): a compile faults its memory in a tenth
+# as many times, and the cold build spends a quarter less in the system
+# (docs/build.md). Ignored by a C library without the setting.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
 # Clang's precompiled header names the files it was made from by their
 # absolute paths, the build folder's own header among them, and a compile
 # that uses it fails when they are gone: a header from the cache, made in
