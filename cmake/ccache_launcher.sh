@@ -50,13 +50,13 @@ case " $* " in
     "$@" || exit $?
     {
       printf '%s\n' "$*" | sed "s|$source_dir||g"
-      sed -e 's/\\$//' -e 's/^[^ :]*://' "$depfile" | tr ' ' '\n' | grep -v '^$' | sort -u |
-        xargs -d '\n' sha256sum | sed "s|$source_dir||g"
+      sed -e 's/\\$//' -e 's/^[^ :]*://' "$depfile" | tr ' ' '\n' | grep -v '^$' |
+        xargs -d '\n' sha256sum | sed "s|$source_dir||g" | sort -u
     } | sha256sum | cut -d' ' -f1 >"$output.sum.tmp"
     mv "$output.sum.tmp" "$output.sum"
     exit 0 ;;
 esac
-export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTERNAL_CHECKSUM=1 \
+export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1 \
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 exec "$ccache" "$@"
