@@ -56,6 +56,25 @@ case " $* " in
     mv "$output.sum.tmp" "$output.sum"
     exit 0 ;;
 esac
+# ccache takes the paths of the checkout off the arguments it knows, but not
+# the header's of "-Xclang -include -Xclang <header>" (clang's precompiled
+# header): that one is made relative to the build folder here.
+count=$#
+before=""
+last=""
+while [ "$count" -gt 0 ]; do
+  argument=$1
+  shift
+  count=$((count - 1))
+  if [ "$before" = "-include" ] && [ "$last" = "-Xclang" ]; then
+    case "$argument" in
+      "$PWD"/*) argument=${argument#"$PWD"/} ;;
+    esac
+  fi
+  before=$last
+  last=$argument
+  set -- "$@" "$argument"
+done
 export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1 \
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
