@@ -16,11 +16,17 @@ shift 2
 # that uses it would miss with it. The old one goes first.
 case " $* " in
   *" -x c++-header "*)
+    output=""
+    depfile=""
     previous=""
     for argument in "$@"; do
-      if [ "$previous" = "-o" ]; then rm -f "$argument"; fi
+      case $previous in
+        -o) output=$argument ;;
+        -MF) depfile=$argument ;;
+      esac
       previous=$argument
-    done ;;
+    done
+    rm -f "$output" ;;
 esac
 # The compiler's heap in huge pages where the kernel allows them on request
 # (transparent huge pages "madvise"): a compile faults its memory in a tenth
@@ -38,14 +44,7 @@ export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 # the checkout. A fresh clone anywhere thus finds its files in the cache.
 case " $* " in
   *" -emit-pch "*)
-    output=""
-    depfile=""
-    previous=""
-    for argument in "$@"; do
-      if [ "$previous" = "-o" ]; then output=$argument; fi
-      if [ "$previous" = "-MF" ]; then depfile=$argument; fi
-      previous=$argument
-    done
+    # (a header: output and depfile found above)
     rm -f "$output.sum"
     "$@" || exit $?
     {
