@@ -2,6 +2,7 @@
 #include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/varnoke_ini.h"
@@ -274,7 +275,7 @@ void TFAideIndiv::DateEditChange() {
 void TFAideIndiv::MontantSelectKeyUp() {
   if (affichage_ || ligne_ > aides_.Lignes().size()) return;
   const QString texte = MontantSelect->text().trimmed();
-  aides_.SaisirMontant(ligne_, texte.isEmpty() ? std::optional<Money>() : std::optional<Money>(StrToFloatSouple(texte)));
+  aides_.SaisirMontant(ligne_, texte.isEmpty() ? std::optional<Money>() : std::optional<Money>(MontantSaisi(texte)));
   afficherLigneGrille(ligne_);
 }
 

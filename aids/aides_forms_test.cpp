@@ -8,6 +8,8 @@
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "app/window_classes.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -16,6 +18,7 @@
 #include "platform/base/user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -115,6 +118,68 @@ TEST_F(AidesFormsTest, ClosingAModifiedIndividualAidsWindowAsks) {
   EXPECT_EQ(scalar(U("select MONTANT || ':' || TRIMESTRE from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Bruno})
                 .toString(),
             U("12.50:3"));
+}
+
+// An amount typed below the cent in the amount editor: the grid shows, and
+// the validation stores, the cent the installation's rule gives.
+TEST_F(AidesFormsTest, TypedAmountsOfIndividualAidsGoToTheCent) {
+  TFAideIndiv f;
+  f.Aides() = TAidesIndividu(calcul.get());
+  f.ChargerIndividu(Ecole::Aides::Bruno);
+  QStringList attendus;
+  int ligne = 0;
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      const Money attendu = MontantAttendu(c, vrai);
+      f.AideGrid->setCurrentCell(ligne, 1);
+      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
+      f.DesignationSelectClick();
+      f.ComboTrimestre->setCurrentIndex(1);
+      f.ComboTrimestreClick();
+      f.MontantSelect->clear();
+      QTest::keyClicks(f.MontantSelect, QString::fromUtf8(c.texte));
+      EXPECT_EQ(cellule(f.AideGrid, ligne, 2), MontantToStr(attendu)) << c.texte << " " << vrai;
+      EXPECT_EQ(f.Aides().Lignes()[ligne].Montant, attendu) << c.texte << " " << vrai;
+      attendus << attendu.toFixed(2);
+      ++ligne;
+    }
+  }
+  f.Valider->click();
+  EXPECT_FALSE(f.Aides().Modifie()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select list(MONTANT, ' ') from (select MONTANT from AIDE_INDIV where INDIVIDU = ? order by ID)"),
+                   {Ecole::Aides::Bruno})
+                .toString(),
+            attendus.join(U(" ")));
+}
+
+// The collective attribution's amount, typed below the cent: held, shown
+// once left and given to every individual at the cent of the rule.
+TEST_F(AidesFormsTest, TypedAmountsOfACollectiveAidGoToTheCent) {
+  TAidesCollectivesForm f;
+  f.Attribution().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+  f.ComboAide->setCurrentIndex(f.ComboAide->findText(U("AIDE MONTANT")));
+  ASSERT_TRUE(f.EditMontant->isEnabled());
+  f.FrameSelect->Selection().Individus.Items().Add(QString::number(Ecole::Aides::Henri), U("DOTA Henri"));
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      SCOPED_TRACE(std::string(c.texte) + (vrai ? " vrai" : " inférieur"));
+      const Money attendu = MontantAttendu(c, vrai);
+      exec(U("delete from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Henri});
+      f.EditMontant->clear();
+      QTest::keyClicks(f.EditMontant, QString::fromUtf8(c.texte));
+      EXPECT_EQ(f.EditMontant->Valeur(), attendu);
+      emit f.EditMontant->editingFinished();
+      TZylCurrencyEdit montre;
+      montre.SetValeur(attendu);
+      EXPECT_EQ(f.EditMontant->text(), montre.text());
+      ui.answers = {MsgButton::Oui, MsgButton::Oui};  // a nought amount is asked first
+      f.ButtonExecuter->click();
+      EXPECT_EQ(scalar(U("select list(MONTANT) from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Henri}).toString(),
+                attendu.toFixed(2));
+    }
+  }
 }
 
 TEST_F(AidesFormsTest, ReadOnlyConsultationChangesNothing) {

@@ -3,6 +3,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/help.h"
 #include "foundation/ui/control_tag.h"
@@ -261,7 +262,7 @@ void TBoursesFrame::construire() {
   connect(DBEditMontantDeduction, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (TBourseDM* m = Module(); m && !lectureSeule_) {
       m->BourseIndiv.DeductionMontantVide = t.trimmed().isEmpty();
-      m->BourseIndiv.DeductionMontant = StrToFloatSouple(t);
+      m->BourseIndiv.DeductionMontant = MontantSaisi(t);
     }
   });
   DBEditMontantDeduction->installEventFilter(this);
@@ -612,7 +613,7 @@ void TBoursesFrame::ComboBox1Click() {
 void TBoursesFrame::ValeurChange() {
   if (selection_ || lectureSeule_) return;
   const int l = Grid->currentRow();
-  if (Grille.SetValeur(l, StrToFloatSouple(Valeur->text()))) ecrireLigneGrille(l);
+  if (Grille.SetValeur(l, MontantSaisi(Valeur->text()))) ecrireLigneGrille(l);
 }
 
 void TBoursesFrame::GridKeyDown(int key) {

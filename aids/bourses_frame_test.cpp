@@ -6,6 +6,7 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/errors.h"
@@ -181,6 +182,35 @@ TEST_F(BoursesFrameTest, DeductionAmountRequiredWhenLimitedOrImposed) {
   EXPECT_NO_THROW(f.ValiderDeduction());
   f.RadiosDeduction[0]->click();
   EXPECT_FALSE(f.DBEditMontantDeduction->isVisibleTo(&f));
+}
+
+// The other scholarship's value and the deduction amount typed below the
+// cent: the grid shows, the module holds and the validation stores the
+// cent the installation's rule gives.
+TEST_F(BoursesFrameTest, TypedAmountsGoToTheCent) {
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      SCOPED_TRACE(std::string(c.texte) + (vrai ? " vrai" : " inférieur"));
+      const Money attendu = MontantAttendu(c, vrai);
+      TBoursesFrame& f = ouvrir(Boursier::Traite);
+      const int autre = ligne("Bourse départementale");
+      ASSERT_GT(autre, 0);
+      f.Grid->setCurrentCell(autre, 2);
+      taper(f.Valeur, QString::fromUtf8(c.texte));
+      EXPECT_EQ(f.Grid->item(autre, 3)->text().trimmed(), MontantToStr(attendu));
+      f.RadiosDeduction[1]->click();  // "Limitée"
+      taper(f.DBEditMontantDeduction, QString::fromUtf8(c.texte));
+      EXPECT_EQ(module_->BourseIndiv.DeductionMontant, attendu);
+      WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
+      EXPECT_EQ(scalar(S("select MONTANT from BOURSES where INDIVIDU = ? and BOURSE = 13"), {Boursier::Traite})
+                    .value<Money>(),
+                attendu);
+      EXPECT_EQ(scalar(S("select DEDUCTION_MONTANT from BOURSE_INDIV where INDIVIDU = ?"), {Boursier::Traite})
+                    .value<Money>(),
+                attendu);
+    }
+  }
 }
 
 TEST_F(BoursesFrameTest, ARefusedLineRollsTheValidationBack) {

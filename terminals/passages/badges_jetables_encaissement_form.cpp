@@ -5,6 +5,7 @@
 #include "finance/print_recu_form.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
@@ -213,6 +214,11 @@ TFBadgeJetableEncaissement::TFBadgeJetableEncaissement(int id, QWidget* parent)
       }
       montants();
     });
+  // Once left, a typed amount shows the cent it is held at.
+  for (QLineEdit* e : {EditMontant, EditAideMontant})
+    connect(e, &QLineEdit::editingFinished, this, [e] {
+      if (const auto m = MontantSaisiVerifie(e->text())) e->setText(texteMontant(*m));
+    });
   connect(AideCombo, &QComboBox::currentIndexChanged, this, [this] { montants(); });
   connect(ModeCombo, &QComboBox::currentIndexChanged, this, [this] { etats(); });
   connect(Liste, &QTableWidget::currentCellChanged, this, [this](int ligne) {
@@ -292,13 +298,13 @@ VenteBadgesJetables TFBadgeJetableEncaissement::lire() const {
   VenteBadgesJetables v = enCours_;
   v.Debut = EditDebut->value();
   v.Fin = EditFin->value();
-  v.Montant = StrToFloatSouple(EditMontant->text());
+  v.Montant = MontantSaisi(EditMontant->text());
   v.Mode = ModeCombo->currentData().toInt();
   v.Organisme = idChoisi(OrganismeCombo);
   v.Compensation = idChoisi(CompensationCombo);
   if (donnees_->ColonneCompte()) v.Compte = idChoisi(CompteCombo);
   if (donnees_->ColonneAide()) v.Aide = idChoisi(AideCombo);
-  v.AideMontant = StrToFloatSoupleVerifie(EditAideMontant->text()).value_or(Money());
+  v.AideMontant = MontantSaisiVerifie(EditAideMontant->text()).value_or(Money());
   v.DateEnc = EditDate->date();
   v.Tire = EditTire->text();
   v.Reference = EditReference->text();

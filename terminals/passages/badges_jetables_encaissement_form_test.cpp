@@ -3,6 +3,7 @@
 // its receipt, a refused check, the card terminal.
 #include "terminals/passages/badges_jetables_encaissement_form.h"
 #include "app/window_classes.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/school_badges_tickets.h"
 #include "platform/testing/screenshot.h"
@@ -260,4 +261,62 @@ TEST_F(EncaissementJetablesTest, TheCardTerminal) {
   EXPECT_EQ(questions, QStringList{U("Confirmer l'encaissement par carte bancaire ? ")});
   EXPECT_EQ(colonne(U("select REFERENCE from BADGE_JETABLE where ID = 589002")), QStringList{U("<CARTE BANCAIRE>")});
   EXPECT_EQ(g.EditReference->text(), U("<CARTE BANCAIRE>"));
+}
+
+// A price or an aid typed below the cent is taken to the cent by the
+// installation's rule: the amount due shown, the card charge, the stored
+// price and amounts and the printed receipt are that price times the
+// quantity.
+TEST_F(EncaissementJetablesTest, TypedAmountsGoToTheCentShownChargedStoredAndPrinted) {
+  exec(U("update PARAM_BOURSES set AIDE_BADGE_JETABLE_ACTIF = 1"));
+  carte = true;
+  imprimer = true;
+  TFBadgeJetableEncaissement f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(f.GroupAide->isVisible());
+  auto texte = [](Money m) { return m.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      SCOPED_TRACE(std::string(c.texte) + (vrai ? " vrai" : " inférieur"));
+      const Money prix = MontantAttendu(c, vrai);
+      const Money du = prix * qint64(10);
+      paiements.clear();
+      recus.clear();
+      messages.clear();
+      f.ButtonAjouter->click();
+      const int debut = f.EditDebut->value();
+      f.EditFin->setValue(debut + 9);
+      f.EditMontant->clear();
+      QTest::keyClicks(f.EditMontant, QString::fromUtf8(c.texte));
+      EXPECT_EQ(f.EditMontantDu->text(), texte(du));
+      emit f.EditMontant->editingFinished();
+      EXPECT_EQ(f.EditMontant->text(), texte(prix)) << "shown as held";
+      const Money aide = prix > Money() ? prix : Money();
+      if (prix > Money()) {
+        QTest::keyClicks(f.EditAideMontant, QString::fromUtf8(c.texte));
+        f.AideCombo->setCurrentIndex(f.AideCombo->findText(U("FONDS SOCIAL")));
+        emit f.EditAideMontant->editingFinished();
+        EXPECT_EQ(f.EditAideMontant->text(), texte(aide));
+      }
+      EXPECT_EQ(f.EditMontantEncaisse->text(), texte(du - aide));
+      if (prix <= Money()) {  // no price to sell at
+        f.ButtonAnnuler->click();
+        continue;
+      }
+      f.ModeCombo->setCurrentIndex(f.ModeCombo->findText(U("<CARTE BANCAIRE>")));
+      f.ButtonValider->click();
+      ASSERT_TRUE(messages.isEmpty()) << messages.join(U("|")).toStdString();
+      EXPECT_EQ(paiements, QList<Money>{du});
+      EXPECT_EQ(scalar(U("select MONTANT from BADGE_JETABLE where DEBUT = ?"), {debut}).value<Money>(), prix);
+      EXPECT_EQ(scalar(U("select MONTANT_DU from BADGE_JETABLE where DEBUT = ?"), {debut}).value<Money>(), du);
+      EXPECT_EQ(scalar(U("select AIDE_MONTANT from BADGE_JETABLE where DEBUT = ?"), {debut}).value<Money>(), aide);
+      EXPECT_EQ(scalar(U("select MONTANT_ENCAISSE from BADGE_JETABLE where DEBUT = ?"), {debut}).value<Money>(),
+                du - aide);
+      ASSERT_EQ(recus.size(), 1);
+      EXPECT_EQ(recus[0].Montant, du);
+      EXPECT_EQ(f.Liste->item(0, 4)->text(), texte(du));
+    }
+  }
 }
