@@ -41,6 +41,7 @@ void TAidesIndividu::Charger(int individu) {
   individu_ = individu;
   lignes_.clear();
   supprimees_.clear();
+  chargees_.clear();
   totaux_ = {};
   catalogue_.Charger();
   TZylClientDataSet ds;
@@ -63,8 +64,16 @@ void TAidesIndividu::Charger(int individu) {
             " order by AIDE_INDIV.TRIMESTRE, AIDE_INDIV.DATE_ATTRIBUTION, AIDE_INDIV.ID"),
       {{"INDIVIDU", individu}, {"ANNEE", annee_}});
 
-  // The balances of the quarter, then the capped aids spread over the rows
-  // (in memory: this window writes them with its next validation only).
+  // The amounts as stored, before the spreading below changes them in memory.
+  QHash<int, std::optional<Money>> stockes;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const Field& m = ds.FieldByName(S("MONTANT"));
+    stockes.insert(entier(ds, "ID"), m.IsNull() ? std::optional<Money>() : std::optional<Money>(m.AsMoney()));
+  }
+
+  // The balances of the quarter, then the capped aids of the quarter spread
+  // over its capped rows (in memory: this window writes them with its next
+  // validation only).
   Tventilation* ventilation = nullptr;
   TBourseDM* bourses = nullptr;
   if (calcul_ && individu != 0) {
@@ -112,6 +121,9 @@ void TAidesIndividu::Charger(int individu) {
     } else if (aide && aide->SousServiceQuotient != 0) {
       l.ForfaitTicket = aide->SousServiceQuotient == 1 ? Forfait : aide->SousServiceQuotient == 2 ? Ticket : QString();
     }
+    TLigneAide stockee = l;
+    stockee.Montant = stockes.value(l.Id);
+    chargees_.insert(l.Id, ecriture(stockee));
     lignes_ << l;
   }
   ds.Close();
@@ -286,6 +298,13 @@ bool TAidesIndividu::Supprimer(int ligne) {
 
 // ------------------------------------------------------------------ saving
 
+TAidesIndividu::TEcriture TAidesIndividu::ecriture(const TLigneAide& l) const {
+  // The current quarter's meal-ticket aid is computed from the meals: no amount stored.
+  const bool sansMontant = l.TicketRepas && l.Trimestre == trimestre_;
+  return {l.Aide, l.Trimestre, sansMontant ? std::optional<Money>() : std::optional<Money>(l.Montant.value_or(Money())),
+          l.Date, l.ForfaitTicket};
+}
+
 bool TAidesIndividu::ControlerSaisie() {
   for (int i = 0; i < lignes_.size(); ++i) {
     const TLigneAide& l = lignes_[i];
@@ -320,8 +339,14 @@ void TAidesIndividu::ecrire() {
   TCDMMonnaie* monnaie = calcul_ ? calcul_->CDMMonnaie() : ::CDMMonnaie();
   WriteGuard::run(*connexion, [&] {
     for (int id : supprimees_) RequeteAides::Executer(ds, S("delete from AIDE_INDIV where ID = :ID"), {{"ID", id}});
-    for (TLigneAide& l : lignes_) {
+    for (int i = 0; i < lignes_.size(); ++i) {
+      TLigneAide& l = lignes_[i];
       if (l.Designation.isEmpty() || l.Quotient) continue;
+      // A loaded row is written again only when it changed and may change.
+      const auto chargee = chargees_.constFind(l.Id);
+      if (l.Id != 0 && chargee != chargees_.constEnd() &&
+          (*chargee == ecriture(l) || !PeutModifierLigne(i, false)))
+        continue;
       if (RequeteAides::Valeur(ds, S("select count(*) from AIDES where ID = :ID"), {{"ID", l.Aide}}).toInt() == 0) {
         AfficheMessage(S("Erreur : L'aide ") + l.DesignationAffichee() + S(" n'existe pas"));
         continue;
@@ -340,9 +365,9 @@ void TAidesIndividu::ecrire() {
           porteMonnaie = 0;
         }
       }
-      // The current quarter's meal-ticket aid is computed from the meals: no amount stored.
-      const bool sansMontant = l.TicketRepas && l.Trimestre == trimestre_;
-      const QVariant montant = sansMontant ? QVariant() : QVariant::fromValue(l.Montant.value_or(Money()));
+      const std::optional<Money> m = ecriture(l).Montant;
+      const bool sansMontant = !m;
+      const QVariant montant = sansMontant ? QVariant() : QVariant::fromValue(*m);
       const QVariant pm = porteMonnaie != 0 ? QVariant(porteMonnaie) : QVariant();
       const QVariant date = QVariant::fromValue(l.Date);
       if (l.Id != 0 && enBase(l.Id)) {

@@ -16,6 +16,7 @@
 #include "aids/aides_catalogue.h"
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <optional>
@@ -91,12 +92,25 @@ public:
   // ------------------------------------------------------------ saving
   // The check of every row (questions and refusals shown).
   bool ControlerSaisie();
-  // Nothing unless modified; the check, then every row, the deletions and
-  // the wallets in one transaction; reloads. False when the check failed or
-  // the write was refused (then nothing is written and the message shown).
+  // Nothing unless modified; the check, then the rows that differ from what
+  // was loaded (new, edited, or given their share of the capped aids), the
+  // deletions and the wallets in one transaction; reloads. A row that may
+  // not be changed (family quotient, past quarter without wallet) is never
+  // written. False when the check failed or the write was refused (then
+  // nothing is written and the message shown).
   bool Valider();
 
 private:
+  // What saving a row writes besides its wallet (which follows from the
+  // quarter and forfait/ticket).
+  struct TEcriture {
+    int Aide = 0, Trimestre = 0;
+    std::optional<Money> Montant;  // nullopt: no amount stored (the current quarter's meal-ticket aid)
+    DateTime Date;
+    QString ForfaitTicket;
+    bool operator==(const TEcriture&) const = default;
+  };
+  TEcriture ecriture(const TLigneAide& l) const;
   TLigneAide& ligneOuNouvelle(int ligne);
   bool passe(int trimestre) const { return trimestre != 0 && trimestre < trimestre_; }
   bool enBase(int id) const;
@@ -106,6 +120,7 @@ private:
   TCatalogueAides catalogue_;
   QList<TLigneAide> lignes_;
   QList<int> supprimees_;
+  QHash<int, TEcriture> chargees_;  // by AIDE_INDIV.ID, as stored when loaded
   int individu_ = 0, trimestre_ = 0, annee_ = 0;
   bool modifie_ = false;
   TTotaux totaux_;

@@ -2,6 +2,8 @@
 // rule, the check and the validation (one transaction, rows by their ids).
 #include "aids/aides_indiv.h"
 #include "aids/aides_test_support.h"
+#include "aids/etat_aides_attribuees.h"
+#include "platform/data/field.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +204,50 @@ TEST_F(AidesIndivTest, DeletingANewRowTouchesNoStoredAid) {
   EXPECT_EQ(lignes("AIDE_INDIV", "ID || ':' || AIDE"), avant);
   // The capped aid's spread amount reached the base with the validation.
   EXPECT_EQ(rangee(15001), U("15002:30.00:2:null"));
+}
+
+// A capped aid of quarter 1 (no wallet: the computation of its quarter
+// spread it) keeps what was stored: this quarter's capped deduction goes to
+// this quarter's capped rows only, and a validation writes only the rows
+// that changed, never a frozen one, so what another workstation wrote
+// meanwhile on an untouched row stays. The aids-granted report of
+// quarter 1 prints the stored amount.
+TEST_F(AidesIndivTest, APastQuartersCappedAidKeepsWhatWasStored) {
+  exec(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE, DATE_ATTRIBUTION, PORTE_MONNAIE) "
+         "values (670000, ?, ?, 12.00, 1, 2024, '2024-09-20', null)"),
+       {Ecole::Aides::Plafond40, Ecole::Aides::Alice});
+  TAidesIndividu a(calcul.get());
+  a.Charger(Ecole::Aides::Alice);
+  ASSERT_GE(ligne(a, 670000), 0);
+  EXPECT_EQ(a.Lignes()[ligne(a, 670000)].Montant, M("12.00"));
+  EXPECT_EQ(a.Lignes()[ligne(a, 15001)].Montant, M("30.00"));  // this quarter's capped deduction
+  EXPECT_FALSE(a.Editeurs(ligne(a, 670000)).Panneau);
+
+  exec(U("update AIDE_INDIV set MONTANT = 9.00 where ID = 15003"));   // quarter 1, frozen
+  exec(U("update AIDE_INDIV set MONTANT = 21.00 where ID = 15000"));  // this quarter, untouched here
+  const int n = a.Lignes().size();
+  ASSERT_TRUE(a.ChoisirDesignation(n, Ecole::Aides::Montant));
+  ASSERT_TRUE(a.ChoisirTrimestre(n, 2));
+  a.SaisirMontant(n, M("4"));
+  ASSERT_TRUE(a.Valider()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(rangee(670000), U("15003:12.00:1:null"));
+  EXPECT_EQ(rangee(15003), U("15000:9.00:1:null"));
+  EXPECT_EQ(rangee(15000), U("15000:21.00:2:null"));
+  EXPECT_EQ(rangee(15001), U("15002:30.00:2:null"));
+  EXPECT_EQ(aidesDe(Ecole::Aides::Alice), 8);
+
+  TEtatAidesAttribuees etat(1);
+  etat.LireSwitches();
+  TSelectionAidesAttribuees s;
+  s.Etablissements = U("INDIVIDU.ID = %1").arg(Ecole::Aides::Alice);
+  s.TrimestresOuProduits = U("ai.trimestre in (1)");
+  etat.Calculer(s, U("3,4,2,8"));
+  QStringList imprimees;
+  for (etat.Detail.First(); !etat.Detail.Eof(); etat.Detail.Next())
+    imprimees << etat.Detail.FieldByName(U("AIDESINDIV_ID")).AsString() + U(":") +
+                     etat.Detail.FieldByName(U("montant")).AsMoney().toFixed(2);
+  imprimees.sort();
+  EXPECT_EQ(imprimees, (QStringList{U("15003:9.00"), U("15005:6.00"), U("670000:12.00")}));
 }
 
 TEST_F(AidesIndivTest, DeletingASavedRowDeletesItAtValidation) {

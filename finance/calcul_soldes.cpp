@@ -288,9 +288,17 @@ void TCalculSoldes::RepartirAidesPlafonnees(DataSet* aides) {
   if (!ds.Active()) return;
   const QString montant = QStringLiteral("MONTANT");
   const QString montantMax = QStringLiteral("MONTANT_MAX");
+  // What the distribution deducted is the computed quarter's: a row of
+  // another quarter or year keeps what it holds.
+  const Field* trimestre = ds.FindField(QStringLiteral("TRIMESTRE"));
+  const Field* annee = ds.FindField(QStringLiteral("ANNEE"));
+  const int trimestreCalcule = trimestre ? bourse_->GetTrimestre() : 0;
+  const int anneeCalculee = annee ? bourse_->GetAnnee() : 0;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const Money max = ds.FieldByName(montantMax).AsMoney();
     if (max <= Money()) continue;
+    if (trimestre && !trimestre->IsNull() && trimestre->AsInteger() != trimestreCalcule) continue;
+    if (annee && !annee->IsNull() && annee->AsInteger() != anneeCalculee) continue;
     ds.Edit();
     if (max > a) {
       ds.FieldByName(montant).SetAsMoney(a);
