@@ -221,9 +221,13 @@ void TCloture::CloturerPorteMonnaies(int individu, bool droitConstate) {
   if (!f || !t) throw Error(S("Impossible de créer le porte monnaie"));
   const QString nom = NomIndividu(individu);
 
-  const int forfaitSuivant = m.GetIDPorteMonnaie(individu, 1, as, ts, 1);
-  if (f->BoursesCalcul > Money()) VirerBourses(individu, forfaitSuivant, f->BoursesCalcul);
+  // The next quarter's wallets are made here; a scholarship share is the
+  // quarter's it was computed for: transferred into the closed wallet before
+  // its row is read again (the triggers add it to BOURSES), so the closed
+  // balance is the one the balances engine showed.
+  m.GetIDPorteMonnaie(individu, 1, as, ts, 1);
   const int idF = f->Id ? f->Id : m.GetIDPorteMonnaie(individu, 1, Annee, Trimestre, 1);
+  if (f->BoursesCalcul > Money()) VirerBourses(individu, idF, f->BoursesCalcul);
   pm_->OpenSQL(S("select ID, ISCloturer, MONTANT_CLOTURE, NO_REPORT_SOLDE_CLOTURE, NO_DROITCONSTATE,  BOURSES, AIDES "
                  "from  PORTE_MONNAIE where ID = ") +
                N(idF));
@@ -241,9 +245,9 @@ void TCloture::CloturerPorteMonnaies(int individu, bool droitConstate) {
   if (pm_->ApplyUpdates(0) > 0)
     throw Error(S("Erreur de mise à jour d'un porte monnaie ") + pm_->LastReconcileError());
 
-  const int ticketSuivant = m.GetIDPorteMonnaie(individu, 1, as, ts, 2);
-  if (t->BoursesCalcul > Money()) VirerBourses(individu, ticketSuivant, t->BoursesCalcul);
+  m.GetIDPorteMonnaie(individu, 1, as, ts, 2);
   const int idT = t->Id ? t->Id : m.GetIDPorteMonnaie(individu, 1, Annee, Trimestre, 2);
+  if (t->BoursesCalcul > Money()) VirerBourses(individu, idT, t->BoursesCalcul);
   pm_->OpenSQL(S("select ID, ISCloturer, MONTANT_CLOTURE, NO_REPORT_SOLDE_CLOTURE, BOURSES, AIDES from  PORTE_MONNAIE "
                  "where ID = ") +
                N(idT));

@@ -31,6 +31,7 @@ Money M(const char* m) { return Money::fromString(QString::fromLatin1(m)); }
 // What the balances engine makes of an individual's wallets before closing.
 struct Attendu {
   Money MontantForfait, AidesForfait, AidesTicket, BoursesForfait, BoursesTicket;
+  Money SoldeForfait, SoldeTicket;  // the balances shown before the closing
 };
 
 class ClotureTest : public CdmTest {
@@ -61,7 +62,8 @@ protected:
     calcul->CalculSoldeIndividu(individu, false);
     const TPorteMonnaieForfait* f = calcul->GetPorteMonnaieForfait();
     const TPorteMonnaieTicket* t = calcul->GetPorteMonnaieTicket();
-    return {f->GetMontant(), f->AidesCalcul, t->AidesCalcul, f->BoursesCalcul, t->BoursesCalcul};
+    return {f->GetMontant(), f->AidesCalcul, t->AidesCalcul, f->BoursesCalcul, t->BoursesCalcul, f->GetSolde(),
+            t->GetSolde()};
   }
   QVariant pm(int individu, int sousService, int trimestre, const char* colonne, int annee = 2024) {
     return scalar(U("select %1 from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 1 and SOUS_SERVICE = ? and "
@@ -303,15 +305,18 @@ protected:
 };
 
 // A wallet's scholarship share becomes one transfer (type 8) whose line
-// (VENTIL_ON 2) lands in the next quarter's wallet, which the triggers move;
-// a share of 0 gives none.
-TEST_F(ClotureBoursesTest, ScholarshipSharesBecomeTransfersIntoTheNextQuarter) {
+// (VENTIL_ON 2) lands in the closed quarter's wallet it was computed for,
+// which the triggers move; the next quarter's wallets get none; a share of
+// 0 gives none.
+TEST_F(ClotureBoursesTest, ScholarshipSharesBecomeTransfersIntoTheClosedQuarter) {
   namespace B = Ecole::Bourses::Boursier;
   std::map<int, Attendu> avant;
+  std::map<int, Money> boursesStockees[3];
   int avecPart = 0, sansPart = 0;
   for (int i : {B::Taux, B::Parts, B::Echelon, B::SansDivision, B::SansCycle, B::Traite, B::Quotient, B::Reduction,
                 B::Exoneration, B::Aides, C::Individu::SansRegime}) {
     avant[i] = attendu(i);
+    for (int ss : {1, 2}) boursesStockees[ss][i] = pmMoney(i, ss, 2, "BOURSES");
     (avant[i].BoursesForfait > Money() || avant[i].BoursesTicket > Money() ? avecPart : sansPart)++;
   }
   ASSERT_GT(avecPart, 0);
@@ -319,28 +324,79 @@ TEST_F(ClotureBoursesTest, ScholarshipSharesBecomeTransfersIntoTheNextQuarter) {
 
   cloture->Execute();
 
+  const QString transfert =
+      U("select v.MONTANT || '/' || f.TYPE_ENREG || '/' || cast(f.DATE_ENCAISSEMENT as date) from VENTILATION v "
+        "join FINANCES f on f.ID = v.ENCAISSEMENT where v.PORTE_MONNAIE = ? and v.VENTIL_ON = 2");
   for (const auto& [i, a] : avant) {
     SCOPED_TRACE(i);
     int attendus = 0;
     for (int ss : {1, 2}) {
       const Money part = ss == 1 ? a.BoursesForfait : a.BoursesTicket;
-      const int suivant = pm(i, ss, 3, "ID").toInt();
-      const QVariant ligne = scalar(U("select v.MONTANT || '/' || f.TYPE_ENREG || '/' || cast(f.DATE_ENCAISSEMENT as date) from "
-                                      "VENTILATION v join FINANCES f on f.ID = v.ENCAISSEMENT where v.PORTE_MONNAIE = "
-                                      "? and v.VENTIL_ON = 2"),
-                                    {suivant});
+      const QVariant ligne = scalar(transfert, {pm(i, ss, 2, "ID")});
       if (part > Money()) {
         ++attendus;
         // On the server's day (CURRENT_DATE), not the program's clock.
         EXPECT_EQ(ligne.toString(), part.toFixed(2) + U("/8/") + QDate::currentDate().toString(U("yyyy-MM-dd")));
-        EXPECT_EQ(pmMoney(i, ss, 3, "BOURSES"), part);
+        EXPECT_EQ(pmMoney(i, ss, 2, "BOURSES"), boursesStockees[ss][i] + part);
       } else {
         EXPECT_TRUE(ligne.isNull()) << ligne.toString().toStdString();
       }
+      // Nothing in the next quarter.
+      EXPECT_TRUE(scalar(transfert, {pm(i, ss, 3, "ID")}).isNull());
+      EXPECT_EQ(pmMoney(i, ss, 3, "BOURSES"), Money());
     }
     EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 8"), {i}).toInt(), attendus);
   }
 }
+
+// The closing recounted, with the holders' regimes under droits constatés
+// or not: each closed wallet's balance is the one the balances engine
+// showed before the closing, its scholarships are its transfers' lines, the
+// next quarter starts from the closed balances by the droits-constatés rule
+// and holds no scholarship of the closed quarter.
+class ClotureBoursesRecompteTest : public ClotureBoursesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClotureBoursesRecompteTest, ClosedBalancesAreTheEnginesAndTheNextQuarterStartsFromThem) {
+  namespace B = Ecole::Bourses::Boursier;
+  const int droitConstate = GetParam();
+  const QList<int> boursiers{B::Taux,        B::Parts,    B::Echelon,   B::SansDivision, B::SansCycle,
+                             B::Traite,      B::Quotient, B::Reduction, B::Exoneration,  B::Aides};
+  exec(U("update REGIME set DROITCONSTATE = ? where ID in (select REGIME from INDIVIDU where ID between ? and ?)"),
+       {droitConstate, B::Taux, B::Aides});
+  std::map<int, Attendu> avant;
+  Money parts;
+  for (int i : boursiers) {
+    avant[i] = attendu(i);
+    parts += avant[i].BoursesForfait + avant[i].BoursesTicket;
+  }
+  ASSERT_GT(parts, Money());
+
+  cloture->Execute();
+
+  Money virees;
+  for (int i : boursiers) {
+    SCOPED_TRACE(i);
+    const Attendu& a = avant[i];
+    for (int ss : {1, 2}) {
+      SCOPED_TRACE(ss);
+      EXPECT_EQ(pmMoney(i, ss, 2, "SOLDECLOTURER"), ss == 1 ? a.SoldeForfait : a.SoldeTicket);
+      // A wallet's scholarships are its transfers' lines.
+      const QVariant lignes = scalar(U("select sum(MONTANT) from VENTILATION where PORTE_MONNAIE = ? and VENTIL_ON = 2 "
+                                       "and SUPPRESSION is distinct from 1"),
+                                     {pm(i, ss, 2, "ID")});
+      EXPECT_EQ(pmMoney(i, ss, 2, "BOURSES"), lignes.isNull() ? Money() : lignes.value<Money>());
+      EXPECT_EQ(pmMoney(i, ss, 3, "BOURSES"), Money());
+      EXPECT_EQ(pmMoney(i, ss, 3, "PAYE"), Money());
+      const bool reporte = ss == 2 || droitConstate == 1;
+      EXPECT_EQ(pmMoney(i, ss, 3, "SOLDE_ANTERIEUR"), reporte ? pmMoney(i, ss, 2, "SOLDECLOTURER") : Money());
+    }
+    const QVariant v = scalar(U("select sum(MONTANT) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 8"), {i});
+    virees += v.isNull() ? Money() : v.value<Money>();
+  }
+  EXPECT_EQ(virees, parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(DroitConstate, ClotureBoursesRecompteTest, ::testing::Values(0, 1));
 
 // ------------------------------------------------------------------ log and copy
 
