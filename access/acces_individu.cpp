@@ -11,7 +11,8 @@ namespace AccesIndividuel {
 namespace {
 constexpr qint64 FinDeJournee = DateTime::MsPerDay;
 
-bool valide(qint64 debut, qint64 fin) { return debut < fin || (debut == 0 && fin == 0); }
+// An end of 00:00 is midnight, the end of the day: any start is before it.
+bool valide(qint64 debut, qint64 fin) { return debut < fin || fin == 0; }
 
 // Readers 0 (every reader) meet every reader.
 bool lecteursCompatibles(int a, int b) { return a == 0 || b == 0 || a == b; }

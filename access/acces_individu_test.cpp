@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         CoeurCas{"WholeDayDivision", regimeDivision({regle("1000000", "08:00", "12:00")},
                                                     {regle("1000000", "00:00", "00:00")}),
                  {}, L({"1|08:00|12:00|0"})},
-        // ...but [08:00, 00:00] made by an intersection is not valid.
-        CoeurCas{"OpenEndFromAnIntersectionDropped", regimeDivision({regle("1000000", "08:00", "00:00")},
-                                                                    {regle("1000000", "00:00", "00:00")}),
-                 {}, {}},
+        // ...so [08:00, 00:00] made by an intersection runs to midnight.
+        CoeurCas{"OpenEndFromAnIntersectionRunsToMidnight", regimeDivision({regle("1000000", "08:00", "00:00")},
+                                                                           {regle("1000000", "00:00", "00:00")}),
+                 {}, L({"1|08:00|00:00|0"})},
         CoeurCas{"OpenEndRegimeAloneKeptWhole", regimeDivision({regle("1000000", "20:00", "00:00")}), {},
                  L({"1|20:00|00:00|0"})},
         CoeurCas{"DivisionWithoutRegimeGivesNothing", regimeDivision({}, {regle("1111100", "00:00", "00:00")}), {},
@@ -215,9 +215,11 @@ TEST_F(AccesIndividuelTest, TheSchoolsPlans) {
   // Regime 11:30-13:30 four days, division 12:00-13:00.
   EXPECT_EQ(calculer(Ind::MartinLea, P::Dejeuner), L({"1|12:00|13:00|0", "2|12:00|13:00|0", "4|12:00|13:00|0",
                                                       "5|12:00|13:00|0"}));
-  // Boarder: 08:00-00:00 within a whole-day division is dropped; his group's Saturday with the group step.
-  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner), QStringList());
-  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner, true), L({"6|11:30|13:00|0"}));
+  // Boarder: 08:00-00:00 within a whole-day division runs to midnight; his group's Saturday with the group step.
+  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner), L({"1|08:00|00:00|0", "2|08:00|00:00|0", "3|08:00|00:00|0", "4|08:00|00:00|0", "5|08:00|00:00|0"}));
+  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner, true),
+            L({"1|08:00|00:00|0", "2|08:00|00:00|0", "3|08:00|00:00|0", "4|08:00|00:00|0", "5|08:00|00:00|0",
+               "6|11:30|13:00|0"}));
   // An exclusive rule without inheritance: the group step is not run.
   EXPECT_EQ(calculer(Ind::RichardLouis, P::Dejeuner, true), L({"3|12:00|12:30|0"}));
   // Reader 4 only; the sports group's Wednesday 12:30-14:00 cut out with the group step.
@@ -259,13 +261,13 @@ TEST_F(AccesIndividuelTest, WithoutGroupRulesTheGroupIsNone) {
   exec(U("update PARAMETRES_GENERAUX set ACCESS_ON_GROUPE = 0"));
   EXPECT_EQ(calculer(Ecole::Acces::VertZoe, P::Dejeuner, true),
             L({"1|11:30|13:30|4", "2|11:30|13:30|4", "3|11:30|13:30|4", "4|11:30|13:30|4", "5|11:30|13:30|4"}));
-  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner, true), QStringList());
+  EXPECT_EQ(calculer(Ind::BernardEmma, P::Dejeuner, true), L({"1|08:00|00:00|0", "2|08:00|00:00|0", "3|08:00|00:00|0", "4|08:00|00:00|0", "5|08:00|00:00|0"}));
 }
 
 TEST_F(AccesIndividuelTest, GroupStepOnlyWhenTheGroupHasRules) {
   ClientDataSet cumul;
   TAccesIndividuel::ComputeIndividualAccess(q, Ind::BernardEmma, P::Dejeuner, cumul, lecteurs, true, false);
-  EXPECT_EQ(lignes(cumul), QStringList());
+  EXPECT_EQ(lignes(cumul), L({"1|08:00|00:00|0", "2|08:00|00:00|0", "3|08:00|00:00|0", "4|08:00|00:00|0", "5|08:00|00:00|0"}));
 }
 
 TEST_F(AccesIndividuelTest, PrestationsAccumulateIdsAndTheFilterGoes) {
@@ -284,7 +286,7 @@ TEST_F(AccesIndividuelTest, PrestationsAccumulateIdsAndTheFilterGoes) {
   QStringList ids;
   for (cumul.First(); !cumul.Eof(); cumul.Next())
     ids << cumul.FieldByName(U("ID")).AsString() + U(":") + cumul.FieldByName(U("PRESTATION")).AsString();
-  EXPECT_EQ(ids, L({"7:99", "8:1", "9:2", "10:2", "11:2", "12:2"}));
+  EXPECT_EQ(ids, L({"7:99", "8:1", "9:1", "10:1", "11:1", "12:1", "13:1", "14:2", "15:2", "16:2", "17:2"}));
   EXPECT_EQ(lignes(cumul, P::Diner),
             L({"1|18:30|20:00|0", "2|18:30|20:00|0", "3|18:30|20:00|0", "4|18:30|20:00|0"}));
 }

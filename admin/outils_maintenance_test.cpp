@@ -5,6 +5,7 @@
 #include "admin/outils_maintenance.h"
 #include "admin/outils_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/testing/lignes_tables.h"
 
 namespace {
 
@@ -214,6 +215,53 @@ TEST_F(OutilsMaintenanceTest, HistoryPurgeOfTheTickedTablesUpToTheDate) {
   EXPECT_EQ(nombre(U("select count(*) from ABSENCES where INDIVIDU = 611010")), 1);
   EXPECT_FALSE(existe("H_INDIVIDU", 611000));
   EXPECT_THROW(ViderTablesHistorique(requete, {0}, mars), std::exception) << "the missing table's error reaches the caller";
+}
+
+// A refusal of the database in the middle of a rewrite leaves every row as
+// it was: the rows written before the refused one are rolled back with it,
+// and the end message is not shown.
+class OutilsMaintenanceRefusTest : public OutilsMaintenanceTest {
+protected:
+  void refuser(const char* table, const char* evenement, const char* condition) {
+    exec(U("create exception E_OUTIL 'refusé par la base'"));
+    exec(QStringLiteral("create trigger T_OUTIL for %1 %2 as begin if (%3) then exception E_OUTIL; end")
+             .arg(QLatin1String(table), QLatin1String(evenement), QLatin1String(condition)));
+  }
+};
+
+TEST_F(OutilsMaintenanceRefusTest, ARefusedRowLeavesEveryRewriteWhole) {
+  struct Cas {
+    const char* nom;
+    const char* table;
+    const char* evenement;
+    const char* condition;
+    std::function<void()> lancer;
+  };
+  const Cas cas[] = {
+      {"cafeteria reset", "PORTE_MONNAIE", "before update", "new.ID = 611002",
+       [&] {
+         reponses.answers = {MsgButton::Oui};
+         ResetPorteMonnaieCafeteria(requete, WhereResetCafeteria({U("DIVISION in (611000)")}, true, true));
+       }},
+      {"photo paths", "INDIVIDU", "before update", "new.PHOTO_FILENAME starting with 'E:' and exists(select 1 from INDIVIDU where ID in (611010, 611011) "
+       "and ID <> new.ID and PHOTO_FILENAME starting with 'E:')",
+       [&] { ReecrireDossierPhotos(requete, U("C:\\Photos\\2024"), U("E:\\Images")); }},
+      {"homonym merge", "DIVISION", "before delete", "old.ID <> 611001",
+       [&] { FusionnerDivisionsHomonymes(requete); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    refuser(c.table, c.evenement, c.condition);
+    const QStringList avant = LignesTables(*db, {"INDIVIDU", "DIVISION", "PORTE_MONNAIE", "ACCES", "SUSPENSION",
+                                                 "FRAIS_LIEN"});
+    reponses.journal.clear();
+    EXPECT_ANY_THROW(c.lancer());
+    EXPECT_EQ(LignesTables(*db, {"INDIVIDU", "DIVISION", "PORTE_MONNAIE", "ACCES", "SUSPENSION", "FRAIS_LIEN"}),
+              avant);
+    EXPECT_FALSE(reponses.journal.join(U("|")).contains(U("Traitement terminé")));
+    exec(U("drop trigger T_OUTIL"));
+    exec(U("drop exception E_OUTIL"));
+  }
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ void TPaiementBourse::Payer(int individu) {
   } catch (const EPaiementBourse&) {
     IdsTraites.clear();
     throw;
+  } catch (const ERefusEcriture& e) {
+    IdsTraites.clear();
+    AjouterAnomaliePaiement(Anomalies, TAnomaliePaiement::Erreur_Traitement);
+    if (SurRefusEcriture) SurRefusEcriture(e.Refus);
+    throw;
   } catch (...) {
     // The marks went with the rolled back transaction.
     IdsTraites.clear();

@@ -23,6 +23,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
 #include <QtCore/QList>
+#include <functional>
 #include <QtCore/QStringList>
 
 class TCalculSoldes;
@@ -59,6 +60,9 @@ public:
   TIndividuReglementInfo Info;
   TArrayTypeBourse TypesChoisis;
   bool TraiterDeductions = false;
+  // Shown a row the database refused while paying (the payment is rolled
+  // back whatever it answers): the form's update-error dialog in debug mode.
+  std::function<void(const UpdateError& refus)> SurRefusEcriture;
   int Trimestre = 0;
   int Annee = 0;
 

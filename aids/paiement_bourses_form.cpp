@@ -62,6 +62,9 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   setWindowTitle(S("Paiement des bourses"));
   paiement_ = std::make_unique<TPaiementBourse>(CalculSoldes());
   if (TVarnokeCSv2Ini* ini = GlobalIni()) paiement_->DeductionsParType = ini->TraiterBoursesDeductibleSeparemment;
+  // In debug mode a refused row of the payment opens the standard dialog.
+  if (IsDebugMode())
+    paiement_->SurRefusEcriture = [this](const UpdateError& e) { IndividusSDSReconcileError(e); };
   BindToGlobalConnection(*divisions_);
   BindToGlobalConnection(*regimes_);
 
@@ -226,6 +229,8 @@ void TFPaiementBourses::keyPressEvent(QKeyEvent* event) {
   }
   TFormModale::keyPressEvent(event);
 }
+
+void TFPaiementBourses::IndividusSDSReconcileError(const UpdateError& error) { DemanderReconcile(error); }
 
 void TFPaiementBourses::ValiderClick() {
   TChoixPaiementBourses choix;

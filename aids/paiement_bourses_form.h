@@ -24,6 +24,9 @@ public:
   ~TFPaiementBourses() override;
 
   void ValiderClick();
+  // A row the database refused during a payment, in the standard
+  // update-error dialog (debug mode only; the payment is rolled back).
+  void IndividusSDSReconcileError(const UpdateError& error);
   // Tag 1 ticks every box of the group, 0 unticks them.
   void ButtonAllClick(int tag);
   void ButtonDivisionsTempoClick();

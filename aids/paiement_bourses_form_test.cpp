@@ -141,6 +141,39 @@ TEST_F(PaiementBoursesFormTest, SimulationShowsTheAnomalyListAndStaysOpen) {
   EXPECT_EQ(scalar(U("select count(*) from FINANCES")).toInt(), recus);
 }
 
+// In debug mode a row the database refuses during a payment opens the
+// standard update-error dialog; otherwise the datasets keep their own handler.
+TEST_F(PaiementBoursesFormTest, InDebugModeARefusedReceiptOpensTheUpdateErrorDialog) {
+  exec(U("create exception E_RECU 'reçu refusé'"));
+  exec(U("create trigger T_RECU for FINANCES before insert as begin exception E_RECU; end"));
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug" : "plain");
+    SetLecteurReglagePoste([debug](const QString& section, const QString& cle) {
+      return debug && section == U("General") && cle == U("debug") ? U("1") : QString();
+    });
+    ui.reconcileRequests.clear();
+    ui.reconcileAnswers = {ReconcileAction::Cancel};
+    TFPaiementBourses f;
+    f.Paiement().TypesChoisis = {AutreBourse};
+    try {
+      if (f.Paiement().Verifier(Ecole::PaiementBourses::Individu::Iban))
+        f.Paiement().Payer(Ecole::PaiementBourses::Individu::Iban);
+    } catch (const std::exception&) {
+    }
+    if (debug) {
+      ASSERT_EQ(ui.reconcileRequests.size(), 1);
+      EXPECT_EQ(ui.reconcileRequests[0].tableName.toUpper(), U("FINANCES"));
+      EXPECT_TRUE(ui.reconcileRequests[0].errorText.contains(U("reçu refusé")))
+          << ui.reconcileRequests[0].errorText.toStdString();
+    } else {
+      EXPECT_TRUE(ui.reconcileRequests.isEmpty());
+    }
+  }
+  SetLecteurReglagePoste({});
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU = ?"), {Ecole::PaiementBourses::Individu::Iban}).toInt(),
+            0);
+}
+
 // Shown in a program not started for the payment: the marker, the launcher
 // and the end of the application; in debug mode the form simply opens.
 TEST_F(PaiementBoursesFormTest, ShownOutsideARestartItRestartsTheProgram) {

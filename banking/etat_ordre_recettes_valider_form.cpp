@@ -1,4 +1,5 @@
 #include "banking/etat_ordre_recettes_valider_form.h"
+#include <QtCore/QScopeGuard>
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -486,6 +487,9 @@ void TFEtatRecettesOrdreRecettesValider::CalculerORT() {
 
 void TFEtatRecettesOrdreRecettesValider::VisualiserClick() {
   TFModelEtat::VisualiserClick();
+  // The individuals' query runs under the waiting window; the progress
+  // window replaces it once the computation starts.
+  TFProgress::ShowProgress(this, S("Calcul de l'état en cours ...."), S("Annulation en cours..."), 0, 0, true);
   OrdrePendant = true;
   try {
     CalculerORT();
@@ -495,6 +499,8 @@ void TFEtatRecettesOrdreRecettesValider::VisualiserClick() {
     throw;
   }
   TFProgress::CloseProgress();
+  TFProgress::ShowWait(S("Création de l'état en cours ..."));
+  const auto fermer = qScopeGuard([] { TFProgress::CloseProgress(); });
   AfficherEtat();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/progress_form.h"
 #include "foundation/ui/show_message_form.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
@@ -184,6 +185,31 @@ TEST_F(FormORTTest, APreviewClosedStoresNothingAndTheNumberComesAgain) {
   EXPECT_FALSE(f.OrdrePendant);
   EXPECT_EQ(f.ORTFrame1->GetNumORT(), 1);
   EXPECT_EQ(copies(), QStringList());
+}
+
+// What the waiting windows say, in order: the waiting window while the
+// individuals are read, the progress of the computation, the loading, the
+// report's creation.
+TEST_F(FormORTTest, TheWaitingWindowsFollowTheRun) {
+  TFEtatRecettesOrdreRecettesValider& f = ouvrir();
+  QStringList messages;
+  QTimer guetteur;
+  QObject::connect(&guetteur, &QTimer::timeout, [&] {
+    const TFProgress* w = TFProgress::Current();
+    const QString m = w ? w->MessageWait() : QString();
+    if (!m.isEmpty() && (messages.isEmpty() || messages.last() != m)) messages << m;
+  });
+  guetteur.start(0);
+  ModalScript script;
+  imprimer(false, script);
+  f.Visualiser->click();
+  guetteur.stop();
+  EXPECT_EQ(script.pending(), 0);
+  ASSERT_GE(messages.size(), 4) << messages.join(U(" | ")).toStdString();
+  EXPECT_EQ(messages.mid(0, 4), (QStringList{U("Calcul de l'état en cours ...."), U("Calcul de l'état en cours ....."),
+                                             U("Chargement de l'état en cours ... "),
+                                             U("Création de l'état en cours ...")}));
+  EXPECT_EQ(TFProgress::Current(), nullptr);
 }
 
 TEST_F(FormORTTest, PrintingValidatesTheOrderItsLinesAndItsCopy) {

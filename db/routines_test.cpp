@@ -299,9 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"DayOutsideTheRegime", Individu::MartinLea, 3, false, {}},
         // A whole-day division leaves the regime's hours.
         AccessCase{"WholeDayDivision", Individu::DupontNathan, 2, false, {QStringLiteral("1|11:00|14:00|0")}},
-        // Regime 08:00-00:00 within a whole-day division: [08:00, 00:00] is not valid.
-        AccessCase{"InvalidIntersectionDropped", Individu::BernardEmma, 1, false,
-                   {QStringLiteral("2|18:30|20:00|0")}},
+        // Regime 08:00-00:00 within a whole-day division: 00:00 is the end of
+        // the day, so the slot runs from 08:00 to midnight.
+        AccessCase{"EndOfDaySlotWithinAWholeDayDivision", Individu::BernardEmma, 1, false,
+                   {QStringLiteral("1|08:00|00:00|0"), QStringLiteral("2|18:30|20:00|0")}},
         // Without division rules the regime's rows are taken whole, end of day included.
         AccessCase{"RegimeAlone", Individu::DupontChloe, 5, false, {QStringLiteral("1|11:00|14:00|0")}},
         // An exclusive rule replaces everything inherited...

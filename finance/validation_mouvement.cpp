@@ -1,4 +1,5 @@
 #include "finance/validation_mouvement.h"
+#include <optional>
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "finance/mouvements.h"
@@ -67,15 +68,15 @@ class RefusCaptures {
 public:
   explicit RefusCaptures(TZylClientDataSet& ds) : ds_(ds), avant_(ds.OnReconcileError) {
     ds_.OnReconcileError = [this](ClientDataSet&, const UpdateError& e) {
-      if (message.isEmpty()) message = e.message;
+      if (!refus) refus = e;
       return ReconcileAction::Skip;
     };
   }
   ~RefusCaptures() { ds_.OnReconcileError = avant_; }
   void appliquer() {
-    if (ds_.ApplyUpdates(0) > 0) throw Error(message);
+    if (ds_.ApplyUpdates(0) > 0) throw ERefusEcriture(refus.value_or(UpdateError{}));
   }
-  QString message;
+  std::optional<UpdateError> refus;
 
 private:
   TZylClientDataSet& ds_;

@@ -8,10 +8,21 @@
 // Either everything is written (the movement, the withdrawal of its
 // withdrawn lines, its lines and, for a change, its two history versions)
 // or nothing is, and the two datasets are left as they were given.
+#include "platform/base/errors.h"
+#include "platform/data/update_delta.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 
 class TZylClientDataSet;
+
+// A row of the movement or of its lines the database refused: the server's
+// text, with the refused row for whoever wants to show it (the update-error
+// dialog of a debugging workstation).
+class ERefusEcriture : public Error {
+public:
+  explicit ERefusEcriture(const UpdateError& refus) : Error(refus.message), Refus(refus) {}
+  UpdateError Refus;
+};
 
 // The movement dataset stands on the movement; `lignes` holds its loaded
 // lines; `dejaEnregistre` says the movement was stored before (a change).
@@ -24,7 +35,7 @@ class TZylClientDataSet;
 // copies a changed stored movement into the history, applies the movement,
 // the lines, deletes the withdrawn lines (SUPPRESSION not 0), copies the
 // new version, and commits. Any error rolls back and raises the server's
-// text; the datasets keep their rows, current row and changes.
+// text (a refused row as ERefusEcriture); the datasets keep their rows, current row and changes.
 void ValiderMouvement(TZylClientDataSet& mouvement, TZylClientDataSet& lignes, bool dejaEnregistre,
                       bool numeroRecu = false);
 // The same for a movement whose lines are held by several datasets (a

@@ -397,7 +397,12 @@ TBadgeTableForm::TBadgeTableForm(QWidget* parent) : TFormModale(parent) {
   lHaut->addWidget(GrilleTable, 1);
   auto* bas = new QGroupBox(S("Fichier badge"), this);
   auto* lBas = new QHBoxLayout(bas);
-  auto* etapes = new QVBoxLayout;
+  // The steps keep a column of their own width; the file's grid takes the
+  // rest, wide enough for its two columns.
+  auto* colonneEtapes = new QWidget(bas);
+  colonneEtapes->setMaximumWidth(340);
+  auto* etapes = new QVBoxLayout(colonneEtapes);
+  etapes->setContentsMargins(0, 0, 0, 0);
   etapes->addWidget(ButtonCharger);
   etapes->addWidget(CheckBoxTitre);
   etapes->addWidget(ButtonEnregistrer);
@@ -405,7 +410,7 @@ TBadgeTableForm::TBadgeTableForm(QWidget* parent) : TFormModale(parent) {
   etapes->addWidget(ButtonSqlFichier);
   etapes->addWidget(LabelFormat);
   etapes->addStretch(1);
-  lBas->addLayout(etapes);
+  lBas->addWidget(colonneEtapes);
   lBas->addWidget(GrilleFichier, 1);
   auto* l = new QVBoxLayout(this);
   l->addWidget(haut, 1);
@@ -431,6 +436,7 @@ void TBadgeTableForm::ChargerFichier(const QString& fichier) {
   GrilleFichier->SetDataSet(nullptr);
   regles_.ChargerFichier(fichier, CheckBoxTitre->isChecked());
   GrilleFichier->SetDataSet(regles_.Fichier());
+  GrilleFichier->resizeColumnsToContents();
 }
 
 void TBadgeTableForm::EnregistrerClick() {

@@ -6,10 +6,12 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/zyl_db_grid.h"
 #include "platform/testing/school_cartes.h"
 #include "platform/testing/screenshot.h"
 #include "terminals/badges/badges_test_support.h"
 #include <QtCore/QFile>
+#include <QtWidgets/QHeaderView>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractButton>
@@ -212,5 +214,9 @@ TEST_F(ParamBadgesFormsTest, Pictures) {
   b.ChargerFichier(csv);
   b.MemoSql->setPlainText(b.Regles().ScriptFichier(true).join(QLatin1Char('\n')));
   b.CheckBoxProx->setChecked(true);
+  b.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+  // The file's two columns are seen whole, without scrolling.
+  EXPECT_LE(b.GrilleFichier->horizontalHeader()->length(), b.GrilleFichier->viewport()->width());
   RenderScreenshot(b, U("terminals_badge_table.png"));
 }
