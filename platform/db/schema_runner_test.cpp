@@ -59,9 +59,13 @@ TEST(SchemaTest, CreatesTheDatabaseFromTheScriptsOnlyOnce) {
   const QStringList scripts = Schema::builtinScripts();
   ASSERT_FALSE(scripts.isEmpty());
   EXPECT_EQ(scripts.first(), QStringLiteral(":/schema/01_foundation.sql"));
-  QStringList sorted = scripts;
-  sorted.sort();
-  EXPECT_EQ(scripts, sorted);
+  // In the order of their numbers, 100 after 99.
+  int precedent = 0;
+  for (const QString& script : scripts) {
+    const int numero = QFileInfo(script).fileName().section(QLatin1Char('_'), 0, 0).toInt();
+    EXPECT_GT(numero, precedent) << script.toStdString();
+    precedent = numero;
+  }
 
   QTemporaryDir tmp;
   const QString path = tmp.path() + QStringLiteral("/nouvelle.fdb");
