@@ -1,10 +1,11 @@
 // The two direct-debit payers of the individual's file on the school with
 // the direct-debit pupils (two payers switched on): the pair beside the
 // guardian frames of the two debit pages, then alone; and a pupil given two
-// payers at 60/40 through the file's frames whose debit reaches the SEPA
-// file with both payers, their shares and their own mandates.
+// payers at 60/40 through the file's frames whose mandates and debit (up to
+// the SEPA file) name both payers, their shares and their own mandates.
 #include "banking/responsables_prelevement_fiche.h"
 #include "app/data/cdm2_test_support.h"
+#include "banking/mandat_sepa.h"
 #include "banking/prelevement_auto.h"
 #include "banking/sepa/controle_sepa.h"
 #include "banking/sepa/sepa_virement.h"
@@ -291,6 +292,23 @@ TEST_F(ResponsablesPrelevementTest, TwoPayersAt60And40ReachTheDebitFileWithTheir
             U("DEUXPAYEURS SOPHIE DEUXPAYEURS SOPHIE ") + IbanSophie + U(" AGRIFRPP882 60 1"));
   EXPECT_EQ(responsable(id2, "RESPONSABLE, TIRE_BENEFICIAIRE, RIB, BIC, PRELEVEMENT_TAUX_POURCENT, NOPRINTCOURRIER"),
             U("DEUXPAYEURS THOMAS DEUXPAYEURS THOMAS ") + IbanThomas + U(" PSSTFRPPLYO 40 1"));
+
+  // The mandate form of each rank prints its payer with its own mandate.
+  for (int payeur : {1, 2}) {
+    TOptionsMandat o;
+    o.Individu = Zoe;
+    o.Payeur = payeur;
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.SetCommandText(TMandatPrelevSEPA::Requete(o));
+    ds.Params().ParamByName(U("INDIVIDU")).SetAsInteger(Zoe);
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 1) << payeur;
+    EXPECT_EQ(ds.FieldByName(U("RUM")).AsString() + U(" ") + ds.FieldByName(U("IBAN")).AsString() + U(" ") +
+                  ds.FieldByName(U("RESPONSABLENOM")).AsString(),
+              payeur == 1 ? U("RUM-650000 ") + IbanSophie + U(" DEUXPAYEURS SOPHIE")
+                          : U("RUM2-650000 ") + IbanThomas + U(" DEUXPAYEURS THOMAS"));
+  }
 
   // The debit run reads them as its two payers.
   prompts.answers.push_back(MsgButton::Oui);
