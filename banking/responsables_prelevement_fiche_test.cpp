@@ -13,6 +13,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/bank_edits.h"
+#include "foundation/ui/control_tag.h"
 #include "foundation/ui/modal_script.h"
 #include "individuals/responsables/frame_responsable.h"
 #include "individuals/responsables/frame_responsable_list.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
@@ -187,6 +189,30 @@ TEST_F(ResponsablesPrelevementTest, ANewFirstPayerTakesWhatTheSecondLeaves) {
   EXPECT_EQ(champ(2, "prelevement_taux_pourcent"), U("30")) << "an existing row keeps its share";
   paire.Annuler();
   cdm2->IndividuCDS.Cancel();
+}
+
+// The bank groups of both debit pages follow the school-life lock of the
+// finances; a browsed file leaves them read-only; the finances opened.
+TEST_F(ResponsablesPrelevementTest, TheBankGroupsOfBothPagesFollowTheLock) {
+  frames();
+  ReglagesResponsables verrou = deuxPayeurs();
+  verrou.VerrouFinances = 1;
+  TResponsablesPrelevementFiche verrouillee(verrou);
+  QList<QGroupBox*> groupes;
+  for (int type : {3, 4}) groupes << liste->ParType(type)->GroupBoxFinances;
+  const auto etats = [&] {
+    QStringList out;
+    for (QGroupBox* g : groupes) out << QStringLiteral("%1/%2").arg(g->isEnabled()).arg(Tag(g));
+    return out.join(QLatin1Char(' '));
+  };
+  verrouillee.ActiverSaisie(true, false);
+  EXPECT_EQ(etats(), U("0/-10 0/-10"));
+  verrouillee.ActiverSaisie(false, false);
+  EXPECT_EQ(etats(), U("1/0 1/0"));
+  verrouillee.ActiverSaisie(false, true);
+  EXPECT_EQ(etats(), U("0/0 0/0"));
+  verrouillee.ActiverFinances();
+  EXPECT_EQ(etats(), U("1/0 1/0"));
 }
 
 // ------------------------------------------------------------------ the pair alone
