@@ -175,9 +175,9 @@ TEST_F(ResponsablesPrelevementTest, NewRowsAreMadeOnceWithTheFullShareAndItsComp
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from RESPONSABLE where ID in (?, ?)"), {id1, id2}).toInt(), 0);
 }
 
-// An existing second payer alone: the new first payer takes the share the
-// second one leaves.
-TEST_F(ResponsablesPrelevementTest, ANewFirstPayerTakesWhatTheSecondLeaves) {
+// An existing second payer alone: the new first payer gets the full share,
+// the second one keeps his.
+TEST_F(ResponsablesPrelevementTest, ANewFirstPayerGetsTheFullShareAndTheSecondKeepsHis) {
   exec(QStringLiteral("update INDIVIDU set RESPONSABLE_PRELEV2 = ? where ID = ?"), {P::Responsable::Claude, Zoe});
   individu(Zoe);
   paire.Charger();
