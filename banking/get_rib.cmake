@@ -1,5 +1,5 @@
-# The bank identifier entry dialog and the second-debtor hook of the
-# guardians list, both standing in for their full versions.
+# The bank identifier entry dialog, and the registry of the guardians list's
+# second-debtor object (the object itself: prelevement.cmake).
 target_sources(banking_core PRIVATE responsables_prelevement.cpp)
 target_sources(banking_ui PRIVATE form_get_rib.cpp)
 

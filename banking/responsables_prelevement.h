@@ -3,9 +3,10 @@
 // (RESPONSABLE_PRELEV and RESPONSABLE_PRELEV2) with their bank edits, which
 // the guardians list of the individual's file drives after its own frames.
 //
-// Stands in until the direct-debit part of banking is built: the interface
-// the list calls and the registration; nothing registers an object yet, so
-// ResponsablesPrelevement() answers nullptr ("none registered").
+// The interface the list calls and its registry. The program's object is
+// TResponsablesPrelevementFiche (banking/responsables_prelevement_fiche.h),
+// registered at start-up; without one (tests of the frames alone)
+// ResponsablesPrelevement() answers nullptr.
 class TResponsablesPrelevement {
 public:
   virtual ~TResponsablesPrelevement() = default;

@@ -87,6 +87,7 @@
 #include "finance/remboursement_auto_form.h"
 #include "banking/etat_mandat_sepa_form.h"
 #include "banking/prelevement_auto_form.h"
+#include "banking/responsables_prelevement_fiche.h"
 #include "banking/sepa/sepa_virement_form.h"
 #include "banking/bankfile/disquette_banque_form.h"
 #include "banking/rib_indiv_form.h"
@@ -512,6 +513,8 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     EnregistrerFenetresRemboursements();
     EnregistrerFenetresPrelevements();
     EnregistrerFenetresMandatSEPA();
+    // The two debit payers of the individual's file, driven by its guardians list.
+    InstallerResponsablesPrelevement();
     EnregistrerReductionBourseForm();
     EnregistrerFenetresEchanges();
     EnregistrerFenetresQuotientFamilialMois();

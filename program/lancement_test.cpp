@@ -5,6 +5,8 @@
 #include "app/gestion_form.h"
 #include "program/lancement.h"
 #include "app/data/cdm2.h"
+#include "banking/responsables_prelevement_fiche.h"
+#include "foundation/common/bank_settings.h"
 #include "app/window_classes.h"
 #include "program/menu_commandes.h"
 #include "reports/framework/etats_select_frame.h"
@@ -984,6 +986,34 @@ TEST_F(LancementTest, EveryMenuWindowClassIsRegisteredAtStartUp) {
               QStringList prevues = attendues;
               prevues.sort();
               EXPECT_EQ(manquantes, prevues);
+            }),
+            0);
+}
+
+// The guardians list of the individual's file drives the two debit payers'
+// object the start-up registers (not the empty registry): with two payers
+// switched on, the file shows "Prélèvements 2" and the object works on its rows.
+TEST_F(LancementTest, TheSecondDebitPayerIsRegisteredAtStartUp) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0, RESPONSABLE_PRELEV = 1, RESPONSABLE_PRELEV2 = 1");
+  exec("update INDIVIDU set RESPONSABLE_PRELEV2 = ?", {Ecole::Responsable::BernardClaire});
+  const QString rib = scalar("select RIB from RESPONSABLE where ID = ?", {Ecole::Responsable::BernardClaire}).toString();
+  ASSERT_FALSE(rib.isEmpty());
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              auto* paire = dynamic_cast<TResponsablesPrelevementFiche*>(ResponsablesPrelevement());
+              ASSERT_NE(paire, nullptr) << "no second-debtor object registered";
+              EXPECT_TRUE(paire->Actif());
+              f.ExecuterMenu("FicheIndividuelle1");
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              ASSERT_GT(fiche->Fiche()->IdCourant(), 0);
+              EXPECT_TRUE(fiche->ResponsableTPC->isTabVisible(4));
+              EXPECT_EQ(fiche->ResponsableTPC->tabText(4), U("Prélèvements 2"));
+              // The file's load reached the pair: the second payer's row is read and kept.
+              ASSERT_NE(paire->Dataset(2), nullptr);
+              EXPECT_EQ(paire->Dataset(2)->FieldByName("ID").AsInteger(), Ecole::Responsable::BernardClaire);
+              EXPECT_EQ(paire->BICChange(2).RIB(), ModeIBAN() ? rib : QString());
             }),
             0);
 }

@@ -9,7 +9,14 @@ TZylDBCheckBox::TZylDBCheckBox(QWidget* parent) : QCheckBox(parent) {
   showField();
 }
 
-TZylDBCheckBox::~TZylDBCheckBox() { link_.SetDataSet(nullptr); }
+TZylDBCheckBox::~TZylDBCheckBox() {
+  // Nothing is shown any more: unlinked, the box would show an unchecked
+  // state, and an unchecked box searches its parent's children, which a
+  // parent going with its children is emptying one by one (a crash).
+  link_.OnDataChange = nullptr;
+  link_.OnUpdateData = nullptr;
+  link_.SetDataSet(nullptr);
+}
 
 void TZylDBCheckBox::SetValueChecked(const QString& values) {
   values_.ValueChecked = values;

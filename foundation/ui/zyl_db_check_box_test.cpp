@@ -80,3 +80,21 @@ TEST_F(DBCheckBox, RefusesWhatCannotBeEditedAndForgetsOnEscape) {
   ds.Post();
   EXPECT_TRUE(actif().IsNull());
 }
+
+// A checked box going with its parent while its record stays: letting go of
+// the record must not redraw it (an unchecked box looks at its parent's
+// children, which the parent is deleting one by one).
+TEST_F(DBCheckBox, ACheckedBoxGoesWithItsParentWhileTheRecordStays) {
+  ds.Next();
+  auto* parent = new QWidget;
+  auto* premier = new TZylDBCheckBox(parent);
+  auto* second = new TZylDBCheckBox(parent);
+  for (TZylDBCheckBox* b : {premier, second}) {
+    b->SetDataSet(&ds);
+    b->SetDataField(QStringLiteral("ACTIF"));
+    EXPECT_EQ(b->checkState(), Qt::Checked);
+  }
+  delete parent;
+  EXPECT_EQ(actif().Value(), QVariant(1));
+  EXPECT_EQ(box.checkState(), Qt::Checked);
+}
