@@ -370,6 +370,27 @@ TEST_F(BourseCalculTest, SavingDeletesUpdatesAndInserts) {
   EXPECT_EQ(stockees(Boursier::Traite), S("1=150.00DT 2=0.00D 6=90.00V 13=60.00V"));
 }
 
+// Each computed line is stored with the amount it was prorated from: the
+// boarding bonus of 45 days keeps its 270.00 beside its 135.00; an other
+// scholarship, which the computation does not make, has none.
+TEST_F(BourseCalculTest, SavingKeepsTheAmountEachLineWasProratedFrom) {
+  exec(S("update PARAM_BOURSES set ECHELON = 1"));
+  const auto bases = [&](int individu) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(QStringLiteral("select BOURSE, MONTANT, MONTANT_BASE from BOURSES where INDIVIDU = %1 order by BOURSE").arg(individu));
+    QStringList l;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      l << QStringLiteral("%1=%2/%3").arg(ds.Fields(0).AsInteger()).arg(ds.Fields(1).AsMoney().toFixed(2))
+               .arg(ds.Fields(2).IsNull() ? S("-") : ds.Fields(2).AsMoney().toFixed(2));
+    return l.join(S(" "));
+  };
+  charger(Boursier::Echelon).EnregistrerBourses();
+  EXPECT_EQ(bases(Boursier::Echelon), S("1=180.00/180.00 6=60.00/60.00 7=135.00/270.00 1104=150.00/150.00"));
+  charger(Boursier::Traite).EnregistrerBourses();
+  EXPECT_EQ(bases(Boursier::Traite), S("1=150.00/- 6=90.00/90.00 13=60.00/-")) << "processed and other lines as they were";
+}
+
 TEST_F(BourseCalculTest, ARefusedRowKeepsNothing) {
   const QString avant = stockees(Boursier::Traite);
   TBourseDM& m = charger(Boursier::Traite);

@@ -643,6 +643,7 @@ void TBourseDM::ajouterLigne(int code, Money prorata, Money base, bool paye) {
     l.Actif = true;
     l.Montant = montant;
     l.ParamMontant = ArrondiMontant(montant);
+    l.Base = ArrondiMontant(base);
     l.ParamPaye = l.Paye = paye;
     LignesCalculees << l;
   };
@@ -1126,6 +1127,7 @@ QString TBourseDM::TexteReconcileError(const QString& erreurServeur) {
 
 void TBourseDM::EnregistrerBourses() {
   if (!LignesOuvertes) return;
+  const auto base = [](const TLigne& l) { return l.Base ? argent(*l.Base) : QVariant(); };
   // What the frame left in the stored lines is its copy: the rows stored now count.
   chargerLignesStockees();
   TZylClientDataSet& ds = *executeCds_;
@@ -1140,15 +1142,19 @@ void TBourseDM::EnregistrerBourses() {
                                         [&](const TLigne& s) { return l.Id != 0 && s.Id == l.Id; });
       if (stockee != LignesStockees.end()) {
         if (stockee->Traiter) continue;
-        executer(ds, S("update BOURSES set PAYE = :PAYE, MONTANT = :MONTANT, ACTIF = :ACTIF where ID = :ID"),
-                 {{"PAYE", l.ParamPaye}, {"MONTANT", argent(l.ParamMontant)}, {"ACTIF", l.Actif}, {"ID", l.Id}});
+        executer(ds,
+                 S("update BOURSES set PAYE = :PAYE, MONTANT = :MONTANT, MONTANT_BASE = :BASE, ACTIF = :ACTIF"
+                   " where ID = :ID"),
+                 {{"PAYE", l.ParamPaye}, {"MONTANT", argent(l.ParamMontant)}, {"BASE", base(l)}, {"ACTIF", l.Actif},
+                  {"ID", l.Id}});
       } else {
         if (l.Id == 0) l.Id = GetNouvelId(S("BOURSES"));
         executer(ds,
-                 S("insert into BOURSES (ID, INDIVIDU, BOURSE, AUTRE_BOURSE, ACTIF, PAYE, MONTANT, TRAITER, DATE_TRAITEMENT)"
-                   " values (:ID, :INDIVIDU, :BOURSE, :AUTRE, :ACTIF, :PAYE, :MONTANT, :TRAITER, :DATE_TRAITEMENT)"),
+                 S("insert into BOURSES (ID, INDIVIDU, BOURSE, AUTRE_BOURSE, ACTIF, PAYE, MONTANT, MONTANT_BASE, TRAITER,"
+                   " DATE_TRAITEMENT) values (:ID, :INDIVIDU, :BOURSE, :AUTRE, :ACTIF, :PAYE, :MONTANT, :BASE, :TRAITER,"
+                   " :DATE_TRAITEMENT)"),
                  {{"ID", l.Id}, {"INDIVIDU", l.Individu}, {"BOURSE", l.Bourse}, {"AUTRE", l.AutreBourse},
-                  {"ACTIF", l.Actif}, {"PAYE", l.ParamPaye}, {"MONTANT", argent(l.ParamMontant)},
+                  {"ACTIF", l.Actif}, {"PAYE", l.ParamPaye}, {"MONTANT", argent(l.ParamMontant)}, {"BASE", base(l)},
                   {"TRAITER", l.Traiter}, {"DATE_TRAITEMENT", l.DateTraitement}});
       }
     }

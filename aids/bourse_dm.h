@@ -195,6 +195,9 @@ public:
     QString Designation;
     int TypePrimeEntree = 0;
     bool ForcerDeduction = false;
+    // The amount a computed line was prorated from (BOURSES.MONTANT_BASE);
+    // none on the lines the computation does not make.
+    std::optional<Money> Base;
   };
   // The stored lines (BoursesCDS) and the quarter's computed ones
   // (CalculBoursesCDS), in code order; LignesOuvertes false before a computation.

@@ -464,6 +464,68 @@ TEST_F(ReportAuthoring, CarriedTotalsContinueFromPageToPage) {
   EXPECT_EQ(text(2, "MemoPage"), QStringLiteral("Page : 57,00"));
 }
 
+// A page total counts the rows printed on its page: rows that a band kept
+// with them (a group footer kept with its last row, a group kept together)
+// takes to the next page count there, in the page total and in the totals
+// carried from page to page, whatever the row counts around the break.
+TEST_F(ReportAuthoring, PageTotalsCountTheRowsPrintedOnTheirPage) {
+  struct Cas {
+    const char* name;
+    QString groupAttrs, footerAttrs;
+    int inA, inB;
+  };
+  QList<Cas> cases;
+  // 172 mm of body: a group of n rows takes 5 + 10 n + 8 mm.
+  for (int n = 14; n <= 18; ++n) cases.append({"footer kept with its last row", {}, QStringLiteral("keepWithPrevious=\"true\""), n, 3});
+  for (int n = 7; n <= 10; ++n) cases.append({"group kept together", QStringLiteral("keepTogether=\"true\""), {}, 8, n});
+  for (int n = 14; n <= 17; ++n) cases.append({"nothing kept", {}, {}, n, 3});
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, %2 + %3 rows").arg(QLatin1String(c.name)).arg(c.inA).arg(c.inB).toStdString());
+    const QString body = U(
+        "<pageHeader height=\"6\" carry=\"true\"><text name=\"MemoReport\" x=\"0\" y=\"0\" w=\"60\" h=\"5\" format=\"0.00\">Report : [SUM(main.MONTANT)]</text></pageHeader>\n"
+        "<pageFooter height=\"6\" carry=\"true\"><text name=\"MemoAReporter\" x=\"0\" y=\"0\" w=\"60\" h=\"5\" format=\"0.00\">À reporter : [SUM(main.MONTANT)]</text></pageFooter>\n"
+        "<pageFooter height=\"6\"><text name=\"MemoPage\" x=\"0\" y=\"0\" w=\"60\" h=\"5\" format=\"0.00\">Total page : [SUM(main.MONTANT)]</text></pageFooter>\n"
+        "<data dataset=\"main\">\n"
+        "  <group by=\"DIVISION\" %1>\n"
+        "    <header height=\"5\"><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">Groupe [DIVISION]</text></header>\n"
+        "    <row height=\"10\"><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">[NOM]</text></row>\n"
+        "    <footer height=\"8\" %2><text x=\"0\" y=\"0\" w=\"60\" h=\"5\">Total [DIVISION]</text></footer>\n"
+        "  </group>\n"
+        "</data>")
+                             .arg(c.groupAttrs, c.footerAttrs);
+    ClientDataSet ds;
+    fill(ds, c.inA, c.inB);
+    PreparedReport r;
+    ASSERT_EQ(MessageErreur([&] {
+                Report report = Report::load(writeTemplate(dir, QStringLiteral("Totaux.rpt.xml"), templateOf(body)));
+                report.bindDataset(QStringLiteral("main"), &ds);
+                r = report.prepare();
+              }),
+              QString());
+    ASSERT_GE(r.pageCount(), 2);
+    auto text = [&](int page, const char* object) {
+      const PreparedItem* it = itemOf(r, page, QLatin1String(object));
+      return it ? it->lines.join(QString()) : QString();
+    };
+    const QRegularExpression row(QStringLiteral("^([AB])(\\d+)$"));
+    int before = 0, rows = 0;
+    for (int p = 1; p <= r.pageCount(); ++p) {
+      int onPage = 0;
+      for (const QString& t : r.texts(p))
+        if (const auto m = row.match(t); m.hasMatch()) {
+          onPage += m.captured(2).toInt() + (m.captured(1) == QStringLiteral("B") ? c.inA : 0);
+          ++rows;
+        }
+      EXPECT_EQ(text(p, "MemoReport").toStdString(), QStringLiteral("Report : %1,00").arg(before).toStdString()) << "page " << p;
+      EXPECT_EQ(text(p, "MemoPage").toStdString(), QStringLiteral("Total page : %1,00").arg(onPage).toStdString()) << "page " << p;
+      before += onPage;
+      EXPECT_EQ(text(p, "MemoAReporter").toStdString(), U("À reporter : %1,00").arg(before).toStdString()) << "page " << p;
+    }
+    EXPECT_EQ(rows, c.inA + c.inB);
+    EXPECT_EQ(before, (c.inA + c.inB) * (c.inA + c.inB + 1) / 2);
+  }
+}
+
 // keepAspect, wrap and stretch read a variable the report form sets.
 TEST_F(ReportAuthoring, KeepAspectWrapAndStretchFollowTheirExpressions) {
   const QString body = QStringLiteral(

@@ -119,6 +119,8 @@ struct Accumulator : Totals {
   int cycle = -1;               // resets so far, less one
   std::vector<Totals> finals;   // per cycle, from the first walk
   bool collecting = false;
+  // Fed by rows and printed in a page band (a page total, a carried total).
+  bool pageBand = false;
   void reset() {
     if (collecting && cycle >= 0) finals.push_back(*this);
     ++cycle;
@@ -159,6 +161,7 @@ struct Compiled {
   std::vector<std::unique_ptr<CSection>> sections;
   std::vector<std::unique_ptr<Accumulator>> accumulators;
   std::vector<Accumulator*> pageAccumulators;
+  std::vector<Accumulator*> pageBandAccumulators;  // page totals and carried totals
   QHash<const AggregateRef*, Accumulator*> byRef;
   bool twoPass = false;  // aggregates printed before their rows
   Val pageWidth, pageHeight, marginLeft, marginTop, marginRight, marginBottom;
@@ -218,6 +221,8 @@ private:
     else if (section) feeder = section->data;
     pendingFeeds_.push_back({acc.get(), feeder, ref.bandName});
     if (owner && (owner->kind == BandKind::PageFooter || owner->kind == BandKind::PageHeader)) {
+      acc->pageBand = true;
+      out_.pageBandAccumulators.push_back(acc.get());
       // A carried total continues over the pages; another page total starts
       // again on each page, and in a page header it would always be empty.
       if (!owner->carry) {
@@ -500,6 +505,11 @@ struct ReportRun::Impl : public ExprEnvironment {
     std::size_t firstItem = 0;
     int top = 0;
     bool keepWithNext = false, keepWithPrevious = false;
+    // The page bands' totals before the band, and what its rows fed them
+    // after it was placed: a band carried to the next page takes its
+    // share with it.
+    std::vector<Totals> before;
+    std::vector<std::pair<Accumulator*, QVariant>> fed;
   };
   std::vector<Placed> placed;
   // Sections with keepTogether under way: where they started.
@@ -566,6 +576,11 @@ struct ReportRun::Impl : public ExprEnvironment {
 
   void accumulate(Accumulator& a) {
     const QVariant v = evalOrFail([&] { return a.ref->argumentValue(*this); }, QStringLiteral("agrégat"), QString());
+    if (a.pageBand && !counting && !placed.empty()) placed.back().fed.push_back({&a, v});
+    add(a, v);
+  }
+
+  void add(Accumulator& a, const QVariant& v) {
     if (ReportValue::isNull(v)) return;
     ++a.count;
     if (a.ref->function == AggregateFunction::Count) return;
@@ -1149,16 +1164,21 @@ struct ReportRun::Impl : public ExprEnvironment {
     }
     placed.resize(from);
     y = carried.front().top;
+    // The old page's footer and the totals carried from it count only the
+    // rows it keeps; the carried rows count on the new page.
+    restoreTotals(carried.front().before);
     newPage();
     PreparedPage& target = out.pages.back();
     for (std::size_t k = 0; k < carried.size(); ++k) {
       const std::size_t first = carried[k].firstItem - cut;
       const std::size_t end = k + 1 < carried.size() ? carried[k + 1].firstItem - cut : items.size();
       const int height = (k + 1 < carried.size() ? carried[k + 1].top : oldY) - carried[k].top;
+      Placed p = carried[k];
+      p.before = pageBandTotals();
+      for (const auto& [a, v] : p.fed) add(*a, v);
       // A repeated header is on the new page already.
       if (std::find(repeatStack.begin(), repeatStack.end(), carried[k].band) != repeatStack.end()) continue;
       const int dy = y - carried[k].top;
-      Placed p = carried[k];
       p.firstItem = target.items.size();
       p.top = y;
       for (std::size_t i = first; i < end; ++i) {
@@ -1181,8 +1201,20 @@ struct ReportRun::Impl : public ExprEnvironment {
       if (t.page == oldPage) t.page = int(out.pages.size()), t.placedIndex = 0;
   }
 
+  std::vector<Totals> pageBandTotals() const {
+    std::vector<Totals> t;
+    t.reserve(c.pageBandAccumulators.size());
+    for (const Accumulator* a : c.pageBandAccumulators) t.push_back(*a);
+    return t;
+  }
+  void restoreTotals(const std::vector<Totals>& t) {
+    for (std::size_t i = 0; i < t.size() && i < c.pageBandAccumulators.size(); ++i)
+      static_cast<Totals&>(*c.pageBandAccumulators[i]) = t[i];
+  }
+
   void record(const CBand& b) {
     Placed p;
+    p.before = pageBandTotals();
     p.band = &b;
     p.firstItem = out.pages.back().items.size();
     p.top = y;

@@ -15,7 +15,7 @@ namespace Ecole::BalancesEtats {
 constexpr int Etablissement = 515000;  // "Lycée Soldes", code S
 // All in 1ERE B; ticket regime but Eve (flat rate 4 days).
 constexpr int Ana = 515001;   // ticket T2: previous +10, paid 20, eaten 5; movements after 01/02/2025
-constexpr int Ben = 515002;   // ticket T2 postpaid by its own setting (respect régime off): previous -10, overdraft 5
+constexpr int Ben = 515002;   // ticket T2 postpaid by its own setting (respect régime off): previous -10, overdraft 5; guardian SOLDE Paul (660000)
 constexpr int Cleo = 515003;  // no wallet in T2; T1 closed at 7.50; closed ticket quarters of 2023 and 2022
 constexpr int Dan = 515004;   // ticket T2 at 0, respect régime off; cafeteria 3 (paid 5, eaten 2), photocopier 2, common room 1, products 10
 constexpr int Eve = 515005;   // flat rate T2 paid 100.00, direct debit

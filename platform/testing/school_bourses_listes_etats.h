@@ -4,8 +4,10 @@
 // fixtures/ecole_bourses_listes_etats.sql, copied into the build's testdata
 // folder. Entry bonus 5 of BOURSIER Parts with its reminder 1105, the
 // reminder 1205 of BOURSIER Echelon (paid) and an inactive entry bonus, a
-// boarding bonus on 45 days, a national line at zero; wallets of AIDE
-// Toutes with 25.00 deducted in quarter 1 and 10.00 in quarter 2 of 2024.
+// boarding bonus on 45 days prorated from 270.00, a national line at zero;
+// wallets of AIDE Toutes with 25.00 deducted in quarter 1 and 10.00 in
+// quarter 2 of 2024. Ids 660 000 and 660 001: BOURSIER Parts's merit bonus
+// of a full quarter, BOURSIER Traite's entry bonus of the première class.
 //
 //   Ecole::Bourses::Ajouter(*db); Ecole::BoursesListesEtats::Ajouter(*db);
 #include "platform/db/schema_runner.h"

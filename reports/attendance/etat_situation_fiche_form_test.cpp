@@ -13,6 +13,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/fixture_etat_test_support.h"
 #include "reports/finance/fenetres_soldes.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -71,6 +72,7 @@ TEST_F(EtatSituationFicheFormTest, TheSheetOfAnIndividualAndItsPreview) {
   ASSERT_NE(vu, nullptr);
   EXPECT_EQ(vu->variable(S("nomprenom")).toString(), S("SOLDE Dan"));
   EXPECT_EQ(f.PMCDS.RecordCount(), 3) << "products, cafeteria, ticket";
+  VerifierModele(vu->prepare(), QString::fromUtf8(FixtureDe(*vu)), S(VARNOKE_REPORT_TEMPLATES), S("General/SituationFiche"));
   f.MontrerEtat = {};
   ModalScript script;
   PreparedReport montre;

@@ -20,6 +20,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/fixture_etat_test_support.h"
 #include "reports/finance/fenetres_soldes.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -157,6 +158,8 @@ TEST_F(EtatGeneralSoldesFormTest, TheReportShowsTheFilteredRowsWithItsVariablesA
                                "AVEC prise en compte du solde antérieur créditeur\r\n"
                                "AVEC prise en compte du solde antérieur débiteur\r\n")))
       << sel.toStdString();
+  // The template's golden text and fixture are this run's.
+  VerifierModele(r->prepare(), QString::fromUtf8(FixtureDe(*r)), S(VARNOKE_REPORT_TEMPLATES), S("General/Soldes"));
   // All balances, zero ones shown, by badge.
   f.ComboFilter->setCurrentIndex(0);
   f.CheckSoldeNul->setChecked(true);

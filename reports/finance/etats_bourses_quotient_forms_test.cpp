@@ -142,7 +142,7 @@ TEST_F(EtatsBoursesListesFormsTest, KindListsWithTheirRemindersAndEarlierQuarter
   };
   const QList<Cas> cas = {
       {"Liste", "5", "Prime d'entrée", "etat_bourses_liste_entree.png",
-       {S("23001|1105|120|Rappel T1"), S("23001|5|200|"), S("23002|1205|80|Rappel T2")}},
+       {S("23001|1105|120|Rappel T1"), S("23001|5|200|"), S("23002|1205|80|Rappel T2"), S("23005|5|120|")}},
       {"Liste", "7", "Prime d'internat", nullptr, {S("23002|7|135|")}},
       {"Mode", "deductionsTrimestresPrecedents", "Déduction bourses trimestres précédents", "etat_bourses_liste_deductions.png",
        {S("1612501|0|14|"),
@@ -174,6 +174,39 @@ TEST_F(EtatsBoursesListesFormsTest, KindListsWithTheirRemindersAndEarlierQuarter
   }
 }
 
+// The entry-bonus list restricted to classes: each line by the class of its
+// holder's division (2NDE PRO is a seconde, 1ERE B a première), reminders
+// with their bonus; unticking a class leaves the others' lines.
+TEST_F(EtatsBoursesListesFormsTest, EntryBonusListRestrictedToClasses) {
+  struct Cas {
+    QStringList coches;
+    QStringList attendu;  // BADGE|TYPE_BOURSE|BOURSE
+  };
+  const QStringList seconde = {S("23001|1105|Prime entrée seconde"), S("23001|5|Prime entrée seconde"),
+                               S("23002|1205|Prime entrée seconde")};
+  const QList<Cas> cas = {
+      {{S("Prime entrée seconde"), S("Prime entrée première"), S("Prime entrée terminale")},
+       seconde + QStringList{S("23005|5|Prime entrée première")}},
+      {{S("Prime entrée première"), S("Prime entrée terminale")}, {S("23005|5|Prime entrée première")}},
+      {{S("Prime entrée seconde")}, seconde},
+      {{S("Prime entrée terminale")}, {}},
+  };
+  TFEtatBoursesListeType f;
+  f.SetTypeBourse(5);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.MontrerEtat = [](Report&) {};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.coches.join(S(", ")).toStdString());
+    f.ListBoxEntree->UnCheckAll();
+    f.ListBoxEntree->SetCheckedIDs(c.coches.join(S(",")));
+    f.Visualiser->click();
+    QStringList l = lignes(f.dataSDS, {"BADGE", "TYPE_BOURSE", "BOURSE"});
+    l.sort();
+    EXPECT_EQ(l, c.attendu);
+  }
+}
+
 TEST_F(EtatsBoursesListesFormsTest, ReminderLabelsOnlyWhenSomeoneHasFirstQuarterReminders) {
   exec(S("update BOURSE_INDIV set RAPPEL_T1 = 0"));
   TFEtatBoursesListeType f;
@@ -196,11 +229,14 @@ TEST_F(EtatsBoursesListesFormsTest, ProrationsLeaveOutFullQuartersAndZeroAmounts
   struct Cas {
     int type;
     const char* titre;
-    QStringList attendu;  // BADGE|JOURS|MONTANT, with the row's "Designation_Bourse"
+    QStringList attendu;  // BADGE|JOURS|MONTANTBRUT|MONTANT, with the row's "Designation_Bourse"
   };
-  // The national line of 60 days of the school's SUPPRIME Théo; the national line at zero is left out.
-  for (const Cas& c : {Cas{1, "Proratisation des primes", {S("23002|45|135|Prime d'internat")}},
-                       Cas{0, "Proratisation des bourses nationales", {S("4400|60|105|3 parts")}}}) {
+  // The boarding bonus of 45 days prorated from 270.00; the merit bonus of
+  // 90 days is left out. The national line of 60 days of the school's
+  // SUPPRIME Théo, stored without its base: its amount; the national line at
+  // zero is left out.
+  for (const Cas& c : {Cas{1, "Proratisation des primes", {S("23002|45|270|135|Prime d'internat")}},
+                       Cas{0, "Proratisation des bourses nationales", {S("4400|60|105|105|3 parts")}}}) {
     f.RadioType->SetItemIndex(c.type);
     QStringList vus;
     f.MontrerEtat = [&](Report& e) {
@@ -208,7 +244,7 @@ TEST_F(EtatsBoursesListesFormsTest, ProrationsLeaveOutFullQuartersAndZeroAmounts
       EXPECT_EQ(e.variable(S("primes")).toBool(), c.type == 1);
       for (f.dataSDS.First(); !f.dataSDS.Eof(); f.dataSDS.Next())
         vus << f.dataSDS.FieldByName(S("BADGE")).AsString() + S("|") + f.dataSDS.FieldByName(S("JOURS")).AsString() + S("|") +
-                   f.dataSDS.FieldByName(S("MONTANT")).AsString() + S("|") + e.variable(S("Designation_Bourse")).toString();
+                   f.dataSDS.FieldByName(S("MONTANTBRUT")).AsString() + S("|") + f.dataSDS.FieldByName(S("MONTANT")).AsString() + S("|") + e.variable(S("Designation_Bourse")).toString();
       if (c.type == 1)
         VerifierModele(e.prepare(), QString::fromUtf8(FixtureDe(e)), S(VARNOKE_REPORT_TEMPLATES), S("Bourses/proratisation"));
     };

@@ -26,6 +26,8 @@
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/fixture_etat_test_support.h"
 #include "reports/framework/frame_select_indiv.h"
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -208,6 +210,49 @@ TEST_F(FormsOrdresRecettesTest, RestaurantOrderPerIndividualAndItsTemplates) {
   verifier(*p, U("Recettes/OrdreRecettesConsoOnlyPortrait"));
 }
 
+// The order's footer totals each column over its rows: every pupil of the
+// school with a restaurant wallet, on the pages as printed.
+TEST_F(FormsOrdresRecettesTest, TheOrderTotalsEachColumnOverItsRows) {
+  TFEtatRecettesOrdreRecettes f;
+  f.SetService(1);
+  montrer(f, nullptr);
+  f.RadioGroupFormat->SetItemIndex(1);
+  const auto p = visualiser(f, &f.DataSDS);
+  ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+  const auto nombre = [](QString t) {
+    t.remove(QChar(' ')).remove(QChar(0xA0)).remove(QChar(0x202F)).replace(QChar(','), QChar('.'));
+    return Money::fromString(t);
+  };
+  // Per column (its left edge), the sum of the rows' figures and the footer's.
+  // The badges' column, under the footer's label, is no figure.
+  QMap<int, Money> lignes, pied;
+  QSet<int> instances;
+  QString libelle;
+  int gauche = INT_MAX;
+  for (const PreparedPage& page : p->pages)
+    for (const PreparedItem& it : page.items) {
+      const QString t = it.lines.join(QString());
+      if (it.kind != PreparedItem::Kind::Text || t.isEmpty()) continue;
+      if (it.bandKind == BandKind::Row) {
+        instances.insert(it.bandInstance);
+        if (QRegularExpression(U("^-?[0-9  ]+(,[0-9]+)?$")).match(t).hasMatch()) lignes[it.rect.left()] += nombre(t);
+      } else if (it.bandKind == BandKind::DataFooter) {
+        if (it.rect.left() < gauche) gauche = it.rect.left(), libelle = t;
+        if (t.startsWith(U("Total"))) continue;
+        pied[it.rect.left()] = nombre(t);
+      }
+    }
+  pied.remove(gauche);
+  lignes.remove(gauche);
+  const int rangs = int(instances.size());
+  ReportRenderer::renderImage(*p, p->pageCount(), 100).save(ScreenshotFolder() + U("/etat_ordre_recettes_total.png"));
+  EXPECT_GT(rangs, 1);
+  EXPECT_EQ(libelle, U("Total : %1 individu(s)").arg(rangs));
+  EXPECT_EQ(pied.keys(), lignes.keys()) << "every figure column has its total";
+  for (auto it = pied.begin(); it != pied.end(); ++it)
+    EXPECT_EQ(it.value(), lignes.value(it.key())) << "column at " << it.key();
+}
+
 TEST_F(FormsOrdresRecettesTest, ReaderTotalsWithTheLinkedCafeteriaOnlyInTheMeals) {
   exec(U("update or insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
          "values ('Etats', 'OrdreRecetteAvecLecteurs', '<GLOBAL>', 'Lecteurs', 'String', '1') matching (\"SECTION\", NAME, COMPUTER)"));
@@ -254,11 +299,25 @@ TEST_F(FormsOrdresRecettesTest, PhotocopierOrderHidesTheScholarshipsAndReadsItsF
     EXPECT_EQ(var("NbGratuitDebut").toInt(), 2) << c.modele;
     verifier(*p, U(c.modele));
   }
-  // The per-reader template of the photocopier, with the reader flag.
-  f.CheckBoxConsoOnly->setChecked(false);
-  f.RadioGroupMethode->SetItemIndex(0);
-  f.SelectionLecteurs = true;
+}
+
+// The photocopier's order with one reader ticked: its per-reader template,
+// run by the form and compared with its golden text.
+TEST_F(FormsOrdresRecettesTest, PhotocopierOrderPerReader) {
+  exec(U("update or insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
+         "values ('Etats', 'OrdreRecetteAvecLecteurs', '<GLOBAL>', 'Lecteurs', 'String', '1') matching (\"SECTION\", NAME, COMPUTER)"));
+  TFEtatRecettesOrdreRecettes f;
+  f.SetService(7);
+  montrer(f, nullptr);
+  ASSERT_TRUE(onglets(f.Onglets.PageControl).contains(U("Lecteurs")));
+  f.ListBoxLecteurs->SetCheckedIDs(U("2"));
+  choisir(f.SelectIndiv, E::Emma);
+  const auto p = visualiser(f, &f.DataSDS);
+  ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_TRUE(f.SelectionLecteurs);
   EXPECT_EQ(f.Modele(), U("Recettes\\photocopie\\OrdreRecettesConsommesLecteurPaysage"));
+  EXPECT_EQ(var("NbPayantDebut").toInt(), 14);
+  verifier(*p, U("Recettes/photocopie/OrdreRecettesConsommesLecteurPaysage"));
 }
 
 TEST_F(FormsOrdresRecettesTest, AllServicesAddTheThreeServicesAndCountTheCopiesOfThePhotocopier) {

@@ -18,6 +18,7 @@
 #include "platform/testing/test_support.h"
 #include "reports/finance/fenetres_soldes.h"
 #include "reports/framework/etats_test_support.h"
+#include "reports/framework/fixture_etat_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -104,6 +105,7 @@ TEST_F(EtatsSoldesFormsTest, PositionOfTheFlatRatesUpToADate) {
   EXPECT_EQ(r->variable(S("Title")).toString(), S("Position des comptes forfait - Trimestre 2 - 2024/2025 - jusqu'au 19/02/2025"));
   EXPECT_EQ(f.DataSDS.RecordCount(), 1);
   EXPECT_EQ(f.DataSDS.FieldByName(S("ENCAISSE")).AsMoney(), Money());
+  VerifierModele(r->prepare(), QString::fromUtf8(FixtureDe(*r)), S(VARNOKE_REPORT_TEMPLATES), S("General/PositionCompte"));
   const QString texte = apercu(f, "etat_position_compte_apercu.png");
   for (const char* attendu : {"POSITION Fanny", "1 compte(s)", "jusqu'au"})
     EXPECT_TRUE(texte.contains(S(attendu))) << attendu << "\n" << texte.toStdString();
@@ -124,6 +126,7 @@ TEST_F(EtatsSoldesFormsTest, DebtorRecapOfACalendarYear) {
   ASSERT_TRUE(f.DataSDS.Locate(S("individu"), So::Cleo));
   EXPECT_EQ(f.DataSDS.FieldByName(S("creance_before")).AsMoney(), Money::fromInt(-6));
   EXPECT_TRUE(f.DataSDS.FieldByName(S("display")).AsBoolean());
+  VerifierModele(r->prepare(), QString::fromUtf8(FixtureDe(*r)), S(VARNOKE_REPORT_TEMPLATES), S("General/Creances"));
   const QString texte = apercu(f, "etat_creances_apercu.png");
   EXPECT_TRUE(texte.contains(S("SOLDE Cléo"))) << texte.toStdString();
   EXPECT_FALSE(texte.contains(S("SOLDE Dan"))) << "nothing owed: the line is hidden";
@@ -142,6 +145,7 @@ TEST_F(EtatsSoldesFormsTest, WalletsWithTheRegimeCheckOff) {
   f.Visualiser->click();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(f.DataSDS.RecordCount(), 4);
+  VerifierModele(r->prepare(), QString::fromUtf8(FixtureDe(*r)), S(VARNOKE_REPORT_TEMPLATES), S("General/RespectRegimeDesactive"));
   const QString texte = apercu(f, "etat_respect_regime_apercu.png");
   for (const char* attendu : {"SOLDE Ben", "SOLDE Dan", "4 porte-monnaie(s)", "Postpaiement"})
     EXPECT_TRUE(texte.contains(S(attendu))) << attendu << "\n" << texte.toStdString();
