@@ -160,6 +160,8 @@ void TFAideIndivProduit::remplirProduits() {
       modele->item(FraisCB->count() - 1)->setFont(f);
     }
   }
+  // The list at least 250 pixels wide, and as wide as its longest entry.
+  FraisCB->view()->setMinimumWidth(qMax(250, FraisCB->view()->sizeHintForColumn(0) + 24));
   FraisCB->setCurrentIndex(-1);
   affichage_ = false;
 }

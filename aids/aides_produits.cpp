@@ -332,7 +332,7 @@ bool TAidesProduitsIndividu::Enregistrer() {
   try {
     ecrire(lignes);
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(S("Les aides n'ont pas été enregistrées : ") + QString::fromUtf8(e.what()));
     return false;
   }
   modifie_ = false;

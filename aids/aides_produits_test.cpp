@@ -187,13 +187,25 @@ TEST_F(AidesProduitsTest, ARefusedRowWritesNothing) {
   a.ChoisirProduit(n + 1, 0);
   a.SaisirMontant(n + 1, U("66,66"));
   EXPECT_FALSE(a.Enregistrer());
-  EXPECT_TRUE(ui.lastText().contains(U("aide refusée"))) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().startsWith(U("Les aides n'ont pas été enregistrées : ")) && ui.lastText().contains(U("aide refusée")))
+      << ui.lastText().toStdString();
   EXPECT_EQ(etatProduits(), avant);
   EXPECT_TRUE(a.Modifie());
   ASSERT_EQ(a.Lignes().size(), n + 2);
   EXPECT_EQ(a.Lignes()[nonVentilee].Id, 0);
   EXPECT_EQ(a.Lignes()[n].Id, 0);
   EXPECT_EQ(a.Lignes()[n + 1].Montant, M("66.66"));
+  // An individual without products wallet: the refused save makes none.
+  TAidesProduitsIndividu b;
+  b.ChargerIndividu(A::Bruno);
+  b.ChoisirDesignation(0, A::AideProduits);
+  b.ChoisirProduit(0, b.IndexChoixFrais(1));
+  b.ChoisirDesignation(1, A::AideProduits);
+  b.ChoisirProduit(1, 0);
+  b.SaisirMontant(1, U("66,66"));
+  EXPECT_FALSE(b.Enregistrer());
+  EXPECT_EQ(etatProduits(), avant);
+  EXPECT_EQ(scalar(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 2"), {A::Bruno}).toInt(), 0);
   // Mended, the same rows are saved.
   a.SaisirMontant(n + 1, U("6,66"));
   ASSERT_TRUE(a.Enregistrer());
