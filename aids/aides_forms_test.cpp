@@ -6,6 +6,8 @@
 #include "aids/aide_produit_add_form.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/aides_test_support.h"
+#include "finance/frais_indiv_frame.h"
+#include "foundation/common/amount_routines.h"
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "app/window_classes.h"
@@ -274,6 +276,16 @@ TEST_F(AidesFormsTest, ProductAidsThroughTheEditors) {
                 .toString(),
             U("640000:7.00:640002 640001:20.00:640000 640000:10.00:640000 640000:12.50:640000 640001:3.00:null"));
   EXPECT_EQ(scalar(U("select AIDES || '' from PORTE_MONNAIE where ID = ?"), {A::PaulProduits}).toString(), U("45.50"));
+
+  // The products page shows them: its lines' aids and the unassigned ones make the recount.
+  TFramefraisIndiv produits;
+  produits.Charger(A::Paul);
+  EXPECT_EQ(produits.EditTotalAides->text(), U("42,50"));
+  EXPECT_EQ(produits.EditAidesNotAffected->text(), U("3,00"));
+  const Money recompte = Money::fromString(
+      scalar(U("select sum(MONTANT) || '' from AIDE_INDIV_PRODUIT where PORTE_MONNAIE = ?"), {A::PaulProduits}).toString());
+  EXPECT_EQ(StrToFloatSouple(produits.EditTotalAides->text()) + StrToFloatSouple(produits.EditAidesNotAffected->text()),
+            recompte);
 }
 
 // Closing while modified asks; a refused check keeps the window and its
