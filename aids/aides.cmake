@@ -2,11 +2,11 @@
 # collective aids and the endowments (services: above the wallets' module,
 # the movements' rules and the individuals' selection), tested headless.
 varnoke_core_library(aids_services
-  SOURCES aides_catalogue.cpp aides_indiv.cpp aides_collectives.cpp dotation.cpp
+  SOURCES aides_catalogue.cpp aides_indiv.cpp aides_produits.cpp aides_collectives.cpp dotation.cpp
   LIBS finance_lots_services finance_services individuals_core)
 
 varnoke_test(aids_services_tests core
-  SOURCES aides_indiv_test.cpp aides_collectives_test.cpp dotation_test.cpp
+  SOURCES aides_indiv_test.cpp aides_produits_test.cpp aides_collectives_test.cpp dotation_test.cpp
           ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
   LIBS aids_services app_data_core admin_core reports_core aids_core)
 

@@ -86,6 +86,28 @@ TEST_F(CatalogueEditeurTest, AnAidStillGrantedIsNotDeleted) {
             U("Suppression impossible : AIDE MONTANT est utilisé par 1 enregistrement(s) de AIDE_INDIV_PRODUIT"));
 }
 
+// Every row that names an aid keeps it: granted to an individual, to his
+// products, or given on a disposable badge sale.
+TEST_F(CatalogueEditeurTest, CatalogueDeletesOnlyAnAidNobodyHas) {
+  const struct {
+    const char* table;
+    const char* insertion;
+  } cas[] = {
+      {"AIDE_INDIV", "insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) values (640000, 15003, 15001, 1, 2, 2024)"},
+      {"AIDE_INDIV_PRODUIT", "insert into AIDE_INDIV_PRODUIT (ID, AIDE, INDIVIDU, MONTANT) values (640010, 15003, 15001, 1)"},
+      {"BADGE_JETABLE", "insert into BADGE_JETABLE (ID, DEBUT, FIN, MONTANT, AIDE, AIDE_MONTANT) values (640000, 1, 2, 3.00, 15003, 1.00)"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(RefusSuppressionAide(Ecole::Aides::Plafond40, U("AIDE PLAFOND 40")), QString());
+    exec(QString::fromUtf8(c.insertion));
+    EXPECT_EQ(RefusSuppressionAide(Ecole::Aides::Plafond40, U("AIDE PLAFOND 40")),
+              U("Suppression impossible : AIDE PLAFOND 40 est utilisé par 1 enregistrement(s) de ") +
+                  QString::fromLatin1(c.table));
+    exec(U("delete from %1 where AIDE = 15003").arg(QString::fromLatin1(c.table)));
+  }
+}
+
 // An older database without the optional columns.
 class CatalogueSansColonnesTest : public AidesTest {
 protected:

@@ -2,9 +2,12 @@
 // grid's editors, both kinds of collective aid, the endowment window, their
 // registration, and a picture of each (and of the results).
 #include "aids/aide_indiv_form.h"
+#include "aids/aide_indiv_produit_form.h"
 #include "aids/aide_produit_add_form.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/aides_test_support.h"
+#include "finance/frais_indiv_frame.h"
+#include "foundation/common/amount_routines.h"
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "app/window_classes.h"
@@ -30,6 +33,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
+#include <QtCore/QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -281,6 +285,115 @@ TEST_F(AidesFormsTest, AddingAnAidDesignation) {
   f.EditDesignation->setText(U(" BOURSE DE LA VILLE "));
   f.ButtonValid->click();
   EXPECT_EQ(scalar(U("select count(*) from AIDES where DESIGNATION = 'BOURSE DE LA VILLE'")).toInt(), 1);
+}
+
+// "Aides attribuées" of the products: an aid of 12,50 given to the trip,
+// another left unassigned, the unassigned one reassigned, saved by Enter.
+TEST_F(AidesFormsTest, ProductAidsThroughTheEditors) {
+  namespace A = Ecole::Aides;
+  TFAideIndivProduit f;
+  f.ChargerIndividu(A::Paul);
+  EXPECT_EQ(f.windowTitle(), U("Aides attribuées"));
+  EXPECT_EQ(f.AideGrid->rowCount(), 11);
+  EXPECT_EQ(cellule(f.AideGrid, 0, 3), U("Carte de self"));  // the 2023 aid
+  EXPECT_EQ(cellule(f.AideGrid, 1, 3), U("<Non ventilé>"));
+  EXPECT_EQ(cellule(f.AideGrid, 1, 6), U("0"));
+  EXPECT_EQ(cellule(f.AideGrid, 2, 1), U("AIDE SORTIES"));
+  EXPECT_EQ(textes(f.FraisCB).mid(0, 2),
+            (QStringList{U("<Non ventilé>"), U("--- Produits non soldés affectés à l'individu ----")}));
+
+  f.AideGrid->setCurrentCell(3, 1);
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
+  f.DesignationSelectClick();
+  f.EditMontant->setText(U("12,5"));
+  f.EditMontantKeyUp();
+  f.FraisCB->setCurrentIndex(f.Aides().IndexChoixLien(A::PaulLienVoyage));
+  f.FraisCBClick();
+  EXPECT_EQ(cellule(f.AideGrid, 3, 2), U("12,50"));
+  EXPECT_EQ(cellule(f.AideGrid, 3, 3), U("Voyage à Londres"));
+  EXPECT_EQ(cellule(f.AideGrid, 3, 4), U("-100,00"));
+  EXPECT_EQ(cellule(f.AideGrid, 3, 6), QString::number(A::PaulLienVoyage));
+
+  f.AideGrid->setCurrentCell(4, 1);
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE SORTIES")));
+  f.DesignationSelectClick();
+  f.EditMontant->setText(U("3"));
+  f.EditMontantKeyUp();
+  f.FraisCB->setCurrentIndex(0);
+  f.FraisCBClick();
+  EXPECT_EQ(cellule(f.AideGrid, 4, 3), U("<Non ventilé>"));
+
+  // The unassigned saved aid given to the trip: saved again as a new row.
+  f.AideGrid->setCurrentCell(1, 1);
+  f.FraisCB->setCurrentIndex(f.Aides().IndexChoixLien(A::PaulLienVoyage));
+  f.FraisCBClick();
+  EXPECT_EQ(cellule(f.AideGrid, 1, 5), QString());
+  EXPECT_EQ(cellule(f.AideGrid, 1, 3), U("Voyage à Londres"));
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aide_indiv_produit.png"));
+
+  QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&f, &entree);
+  EXPECT_EQ(f.result(), 1);
+  EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select list(AIDE || ':' || MONTANT || ':' || coalesce(PM_FRAIS_DETAIL, 'null'), ' ') from "
+                     "(select * from AIDE_INDIV_PRODUIT where INDIVIDU = ? order by ID)"),
+                   {A::Paul})
+                .toString(),
+            U("640000:7.00:640002 640001:20.00:640000 640000:10.00:640000 640000:12.50:640000 640001:3.00:null"));
+  EXPECT_EQ(scalar(U("select AIDES || '' from PORTE_MONNAIE where ID = ?"), {A::PaulProduits}).toString(), U("45.50"));
+
+  // The products page shows them: its lines' aids and the unassigned ones make the recount.
+  TFramefraisIndiv produits;
+  produits.Charger(A::Paul);
+  EXPECT_EQ(produits.EditTotalAides->text(), U("42,50"));
+  EXPECT_EQ(produits.EditAidesNotAffected->text(), U("3,00"));
+  const Money recompte = Money::fromString(
+      scalar(U("select sum(MONTANT) || '' from AIDE_INDIV_PRODUIT where PORTE_MONNAIE = ?"), {A::PaulProduits}).toString());
+  EXPECT_EQ(StrToFloatSouple(produits.EditTotalAides->text()) + StrToFloatSouple(produits.EditAidesNotAffected->text()),
+            recompte);
+}
+
+// Closing while modified asks; a refused check keeps the window and its
+// rows; Escape cancels without a question; "+" adds a designation offered
+// at once; read-only consultation changes nothing.
+TEST_F(AidesFormsTest, ClosingModifiedProductAidsAsks) {
+  namespace A = Ecole::Aides;
+  TFAideIndivProduit f;
+  f.ChargerIndividu(A::Bruno);
+  f.AideGrid->setCurrentCell(0, 1);
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
+  f.DesignationSelectClick();
+  f.EditMontant->setText(U("4"));
+  f.EditMontantKeyUp();
+  ui.answers = {MsgButton::Oui};
+  f.Fermer->click();
+  EXPECT_EQ(ui.texts(), (QStringList{U("Voulez vous enregistrer les modifications  ?"), U("Produit non renseigné")}));
+  EXPECT_TRUE(f.Aides().Modifie());
+  EXPECT_EQ(cellule(f.AideGrid, 0, 1), U("AIDE PRODUITS"));
+
+  QTimer::singleShot(0, &f, [&] {
+    auto* ajout = qobject_cast<TAideProduitAddForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(ajout, nullptr) << "the \"+\" opens \"Ajouter une aide\"";
+    ajout->EditDesignation->setText(U("AIDE CANTINE SOLIDAIRE"));
+    ajout->ButtonValid->click();
+  });
+  f.ButtonAddAide->click();
+  EXPECT_GE(f.DesignationSelect->findText(U("AIDE CANTINE SOLIDAIRE")), 0);
+  EXPECT_EQ(cellule(f.AideGrid, 0, 1), U("AIDE PRODUITS"));  // the rows typed stay
+
+  ui.shown.clear();
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&f, &echap);
+  EXPECT_TRUE(ui.texts().isEmpty());
+  EXPECT_EQ(f.result(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Bruno}).toInt(), 0);
+
+  ini->ConsultationSeule = true;
+  TFAideIndivProduit lecture;
+  lecture.ChargerIndividu(A::Paul);
+  EXPECT_FALSE(lecture.PanelGrille->isEnabled());
+  EXPECT_FALSE(lecture.Valider->isEnabled());
+  EXPECT_TRUE(lecture.Fermer->isEnabled());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
-// The aids' windows over a selection of individuals: collective aids and
-// endowments, registered under their classes.
+// The aids' windows registered under their classes: collective aids and
+// endowments (over a selection of individuals), the aid catalogue, the
+// aids on an individual's products and "Ajouter une aide".
 void EnregistrerFenetresAidesLots();

@@ -3,11 +3,9 @@
 // page (aids/bourses_frame.h) and the monthly amounts
 // (aids/quotient/qf_mois_individu_frame.h).
 #include "aids/bourses_frame.h"
-#include "aids/fiche_actions_attente.h"
 #include "aids/quotient/qf_mois_individu_frame.h"
 #include "aids/quotient_familial_ro.h"
 #include "foundation/common/messages.h"
-#include "foundation/ui/frame_attente.h"
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 

@@ -1,5 +1,5 @@
 #include "finance/frais_indiv_frame.h"
-#include "aids/aide_indiv_produit_form.h"
+#include "finance/aides_produits_fenetre.h"
 #include "finance/frais_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
@@ -321,9 +321,7 @@ void TFramefraisIndiv::SupprimerProduit() {
 }
 
 void TFramefraisIndiv::GererAides() {
-  TFAideIndivProduit aides(this);
-  aides.ChargerIndividu(produits_.Individu());
-  aides.exec();
+  OuvrirAidesProduits(this, produits_.Individu());
   Charger(produits_.Individu());
 }
 

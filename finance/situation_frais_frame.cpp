@@ -1,5 +1,5 @@
 #include "finance/situation_frais_frame.h"
-#include "aids/aide_indiv_produit_form.h"
+#include "finance/aides_produits_fenetre.h"
 #include "finance/frais_indiv.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -53,9 +53,7 @@ TSituationFraisFrame::TSituationFraisFrame(QWidget* parent) : QFrame(parent) {
   l->setRowStretch(ligne, 1);
   l->setColumnStretch(2, 1);
   connect(ButtonAidesProduit, &QPushButton::clicked, this, [this] {
-    TFAideIndivProduit aides(this);
-    aides.ChargerIndividu(individu_);
-    aides.exec();
+    OuvrirAidesProduits(this, individu_);
     if (OnAidesModifiees) OnAidesModifiees();
   });
   Clear();

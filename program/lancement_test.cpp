@@ -1016,6 +1016,60 @@ TEST_F(LancementTest, TheSecondDebitPayerIsRegisteredAtStartUp) {
               EXPECT_EQ(paire->BICChange(2).RIB(), ModeIBAN() ? rib : QString());
             }),
             0);
+
+// The windows that buttons of other windows open, in the started program:
+// each "Gérer aides" of the individual's products page (the products frame
+// and the wallet's figures) opens "Aides attribuées" on the individual,
+// whose "+" opens "Ajouter une aide"; none is a placeholder.
+TEST_F(LancementTest, WindowsOpenedByButtonsAreNoPlaceholder) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  QStringList ouvertes;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              for (const char* classe : {"TFAideIndivProduit", "TAideProduitAddForm"}) {
+                const FabriqueFenetre* fab = TrouverClasseFenetre(QString::fromLatin1(classe));
+                ASSERT_NE(fab, nullptr) << classe;
+                std::unique_ptr<QWidget> w(fab->Creer(0, Ecole::Individu::BernardEmma));
+                EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(classe));
+              }
+              f.Action("FicheIndividuelle1")->trigger();
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              fiche->AfficherIndividu(Ecole::Individu::BernardEmma);
+              const auto placeholder = [](QWidget* w) {
+                for (const QLabel* l : w->findChildren<QLabel*>())
+                  if (l->text() == TexteFenetreAttente() || l->text().contains(U("fonction non disponible"))) return true;
+                return false;
+              };
+              for (QPushButton* bouton : fiche->findChildren<QPushButton*>(U("ButtonAidesProduit"))) {
+                bool vu = false;
+                QTimer::singleShot(0, bouton, [&] {
+                  QWidget* aides = QApplication::activeModalWidget();
+                  ASSERT_NE(aides, nullptr);
+                  ouvertes << QString::fromLatin1(aides->metaObject()->className()) + U(" ") + aides->windowTitle();
+                  EXPECT_FALSE(placeholder(aides));
+                  auto* plus = aides->findChild<QPushButton*>(U("ButtonAddAide"));
+                  ASSERT_NE(plus, nullptr);
+                  QTimer::singleShot(0, plus, [&] {
+                    QWidget* ajout = QApplication::activeModalWidget();
+                    ASSERT_NE(ajout, nullptr);
+                    ouvertes << QString::fromLatin1(ajout->metaObject()->className()) + U(" ") + ajout->windowTitle();
+                    EXPECT_FALSE(placeholder(ajout));
+                    qobject_cast<QDialog*>(ajout)->reject();
+                  });
+                  plus->click();
+                  vu = true;
+                  qobject_cast<QDialog*>(aides)->reject();
+                });
+                bouton->setEnabled(true);
+                bouton->click();
+                EXPECT_TRUE(vu) << "no window opened";
+              }
+            }),
+            0);
+  EXPECT_EQ(ouvertes, (QStringList{U("TFAideIndivProduit Aides attribuées"), U("TAideProduitAddForm Ajouter une aide"),
+                                   U("TFAideIndivProduit Aides attribuées"), U("TAideProduitAddForm Ajouter une aide")}));
 }
 
 // "Aides attribuées" and "Aides attribuées produits" open from their menu

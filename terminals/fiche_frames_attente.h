@@ -4,7 +4,6 @@
 // card-registration forms reach the file through TFGestionIndividu's
 // SetEnregistrerCarte and SetEnregistrerCarteKorrigo.
 #include "foundation/data/zyl_client_dataset.h"
-#include "foundation/ui/frame_attente.h"
 #include "terminals/fiche/frame_badge_oubli_print.h"
 #include "terminals/fiche/frame_ticket_retard.h"
 #include "terminals/devices/morpho_mysql.h"

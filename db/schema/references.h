@@ -79,6 +79,8 @@ inline constexpr Reference References[] = {
     // Aids: the aids granted to individuals and to their products.
     {"AIDE_INDIV", "AIDE", "AIDES", nullptr},
     {"AIDE_INDIV_PRODUIT", "AIDE", "AIDES", nullptr},
+    // An aid given on a disposable badge sale.
+    {"BADGE_JETABLE", "AIDE", "AIDES", nullptr},
 };
 
 }  // namespace Schema

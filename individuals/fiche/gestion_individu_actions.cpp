@@ -4,7 +4,7 @@
 // The rules are in fiche_actions.h; the windows of later subsystems are
 // reached through their stand-ins or the main window's opener.
 #include "access/fiche_frames_attente.h"
-#include "aids/fiche_actions_attente.h"
+#include "aids/aide_indiv_form.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient/forms_ogil.h"
 #include "aids/quotient/ogil_indiv.h"

@@ -1,6 +1,6 @@
 // The actions, keys and closing of the individual's file on the school's
 // central modules, under offscreen Qt.
-#include "aids/fiche_actions_attente.h"
+#include "aids/aide_indiv_form.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient/forms_ogil.h"
 #include "app/client_main.h"
@@ -77,7 +77,6 @@ protected:
     r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
     InjecterReglagesInstallation(r);
     MotPasse::ReinitialiserEtat(DateTime::now());
-    AttenteAides::Appels().clear();
   }
   void TearDown() override {
     delete fiche;

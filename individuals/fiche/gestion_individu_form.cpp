@@ -1126,8 +1126,6 @@ void TFGestionIndividu::SetEditMode(bool edition) {
   ::ActiverControles(InformationTPC, edition);
   ::ActiverControles(IdentitePanel, edition);
   BtnCancelFiltres->setEnabled(!edition);
-  for (QFrame* cadre : findChildren<QFrame*>())
-    if (auto* f = dynamic_cast<TFrameAttente*>(cadre)) f->SetEdition(edition);
   // The quotient's validation date sets its own edit state.
   for (TFrameDateQF* d : {FrameDateQFForfait, FrameDateQFTicket})
     if (d) d->SetEdition(edition);

@@ -41,6 +41,25 @@ constexpr int Bruno = 15001;        // no aid, regime 6 (no tariff)
 constexpr int Chloe = 15002;
 constexpr int ChloeProduits = 15010;
 
+// PRODUITS Paul (ids 640 000 –): product aids of two years. Wallets 640000
+// (2024) and 640001 (2023); lines 640000 ("Voyage à Londres", FRAIS_LIEN
+// 640000, owes 120.00), 640001 ("Carte de self", FRAIS_LIEN 640001, settled)
+// and 640002 (the self card on the 2023 wallet); aids 640000 (2023, 7.00 on
+// line 640002) and 640001 (10.00, unassigned) of "AIDE PRODUITS", 640002 of
+// "AIDE SORTIES" (20.00 on the trip).
+constexpr int AideProduits = 640000;
+constexpr int AideSorties = 640001;
+constexpr int Paul = 640000;
+constexpr int PaulProduits = 640000;
+constexpr int PaulProduits2023 = 640001;
+constexpr int PaulLienVoyage = 640000;
+constexpr int PaulLienCarte = 640001;
+constexpr int PaulLigneVoyage = 640000;
+constexpr int PaulLigne2023 = 640002;
+constexpr int PaulAide2023 = 640000;
+constexpr int PaulAideNonVentilee = 640001;
+constexpr int PaulAideVoyage = 640002;
+
 // The runs' block, division 15000, regime 6.
 constexpr int Henri = 15010;        // pupil, 2 parts
 constexpr int Ines = 15011;         // pupil, no part/rate/echelon; active other scholarship 50.00
