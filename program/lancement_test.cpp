@@ -1016,6 +1016,7 @@ TEST_F(LancementTest, TheSecondDebitPayerIsRegisteredAtStartUp) {
               EXPECT_EQ(paire->BICChange(2).RIB(), ModeIBAN() ? rib : QString());
             }),
             0);
+}
 
 // The windows that buttons of other windows open, in the started program:
 // each "Gérer aides" of the individual's products page (the products frame
