@@ -224,6 +224,57 @@ TEST_F(CartesJeunesImportTest, OccitanieAssociatesAHistoryRowWithAnIndividual) {
   EXPECT_EQ(valeur(U("select statut from CARTE_JEUNE_OCCITANIE_IMPORT where id = 625001")).toInt(), 3);
 }
 
+// Siblings share a surname: the run walks its rows in surname order and
+// edits each one, and must still meet every sibling.
+TEST_F(CartesJeunesImportTest, OccitanieHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  exec(U("update CARTE_JEUNE_OCC_FTP set MAJ_INDIV_STATUT = '0'"));
+  TImportCarteJeuneOccitanie run;
+  run.CreerIndividus = true;
+  run.Etablissement = CJ::Etablissement;
+  run.Importer(ecrire({Entete2017, U("690901;Frangin;Léa;"), U("690902;Frangin;Hugo;"), U("690903;Fratrie;Anna;"),
+                       U("690904;Fratrie;Basile;"), U("690905;Fratrie;Chloé;")}));
+  EXPECT_EQ(statuts(run), QStringList({"FRANGIN=1", "FRANGIN=1", "FRATRIE=4", "FRATRIE=4", "FRATRIE=4"}))
+      << run.Rapport.join("\n").toStdString();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  EXPECT_EQ(valeur(U("select list(prenom || '=' || badge, ',') from (select * from INDIVIDU where nom = 'FRATRIE' order by badge)"))
+                .toString(),
+            U("ANNA=690903,BASILE=690904,CHLOE=690905"));
+  EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT")).toInt(), 5);
+  EXPECT_TRUE(run.Rapport.contains(U("-Modification de l'individu : FRANGIN HUGO"))) << run.Rapport.join("\n").toStdString();
+  EXPECT_TRUE(run.Rapport.contains(U("-Modification de l'individu : FRANGIN LEA")));
+}
+
+TEST_F(CartesJeunesImportTest, RhonesAlpesHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  TImportCarteJeuneRhonesAlpes run;
+  run.DossierInstallation = tmp.path();
+  run.Fichier.Utf8ToAnsi = true;  // the test writes UTF-8
+  run.ImporterAvecLog(ecrire({U("numero carte;UID;nom;prenom;opposition"), U("690901;UIDMARTIN1;Frangin;Léa;"), U("690902;UIDMARTIN2;Frangin;Hugo;")}, U("ra.csv")));
+  EXPECT_EQ(statuts(run), QStringList({"FRANGIN=1", "FRANGIN=1"})) << run.Rapport.join("\n").toStdString();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  EXPECT_EQ(valeur(U("select list(badge, ',') from (select badge from BADGE where badge_num like 'UIDMARTIN%' order by badge)")).toString(),
+            U("690901,690902"));
+  EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_RHONESALPES_IMPORT")).toInt(), 2);
+}
+
+TEST_F(CartesJeunesImportTest, GrandEstHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  TImportCarteJeuneGrandEst run(nullptr, tmp.path());
+  run.LireIni();
+  run.EcrireModeleBadge(1);
+  run.ChargerLignes({U("NOM;PRENOM;BADGE;UID"), U("FRANGIN;Léa;690901;"), U("FRANGIN;Hugo;690902;")});
+  run.Executer();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  run.Filtrer(0);
+  EXPECT_EQ(run.CDS().RecordCount(), 0) << "none left \"non traités\"";
+  run.Filtrer(1);
+  EXPECT_EQ(run.CDS().RecordCount(), 2);
+}
+
 // ---------------------------------------------------------------- the run as one transaction
 
 TEST_F(CartesJeunesImportTest, ARowTheDatabaseRefusesGetsItsErrorStatusAndTheOthersAreWritten) {
