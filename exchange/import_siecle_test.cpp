@@ -251,6 +251,56 @@ TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {
   EXPECT_EQ(col(idDe("CLASSE", "Jade"), "REGIME").toInt(), Ecole::Regime::Forfait4);
 }
 
+// A regime code or a division longer than its field (20) is the same
+// value wherever it goes: listed, ticked, recorded in REGIME_SCONET and
+// compared, at the width the line keeps; its pupils are imported with it
+// while other codes and divisions are left unticked.
+TEST_F(ImportSiecleTest, CodesAndDivisionsOverTwentyCharactersAreOneValue) {
+  const QString code = U("DEMI-PENSIONNAIRE-4J-ABCDEFGH");  // 29 characters
+  const QString division = U("5EME SECTION EUROPEENNE A");   // 25 characters
+  charger({U("072000000AA;LONGCODE;Ana;;5EME 1;") + code + U(";F;;;;;;;"),
+           U("072100000AA;LONGDIV;Eva;;") + division + U(";DP4;F;;;;;;;"),
+           U("072200000AA;AUTRE;Lou;;4EME 2;DP5;F;;;;;;;")});
+  EXPECT_TRUE(fichier->RegimesEnregistrables()) << fichier->Journal.join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from REGIME_SCONET where IDENT = ?"), {code.left(20)}).toInt(), 1);
+  QStringList codes;
+  for (auto& r : fichier->RegimeSconetVRK()) {
+    codes << r.ident;
+    if (r.ident == code.left(20).toUpper()) r.rid = Ecole::Regime::Forfait5;
+  }
+  EXPECT_TRUE(codes.contains(code.left(20))) << codes.join(U(",")).toStdString();
+  QStringList divisions;
+  for (auto& d : fichier->DivisionSconetCDS()) {
+    divisions << d.id;
+    d.doImport = d.id != U("4EME 2");
+  }
+  EXPECT_TRUE(divisions.contains(division.left(20))) << divisions.join(U(",")).toStdString();
+  OptionsImportSiecle o = options();
+  o.regimes = QStringList{code.left(20), U("DP4")};
+  const ResultatImportSiecle r = importer(o);
+  EXPECT_EQ(r.crees, 2) << import->Journal.join(U("\n")).toStdString();
+  EXPECT_EQ(col(idDe("LONGCODE", "Ana"), "REGIME").toInt(), Ecole::Regime::Forfait5);
+  const int eva = idDe("LONGDIV", "Eva");
+  ASSERT_GT(eva, 0);
+  EXPECT_EQ(scalar(U("select DESIGNATION from DIVISION where ID = ?"), {col(eva, "DIVISION")}).toString(), division.left(20));
+  EXPECT_EQ(idDe("AUTRE", "Lou"), 0) << "its division and its regime were left unticked";
+}
+
+// A birth date that cannot be read keeps the stored one of a known pupil
+// (a new one gets none), with the pupil and the line in the log.
+TEST_F(ImportSiecleTest, UnreadableBirthDateKeepsTheStoredOne) {
+  charger({U("070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;31/02/2010;;;;;;"), U("072300000AA;NEUF;Ugo;;5EME 1;DP4;M;31/02/2010;;;;;;")});
+  EXPECT_TRUE(fichier->Journal.contains(U("Format de date de naissance incorrect 31/02/2010 : PASTEUR Louis (ligne 2)")))
+      << fichier->Journal.join(U("\n")).toStdString();
+  OptionsImportSiecle o = options();
+  o.division = o.regime = o.bourses = false;
+  const ResultatImportSiecle r = importer(o);
+  EXPECT_EQ(r.modifies, 1);
+  EXPECT_EQ(r.crees, 1);
+  EXPECT_EQ(col(S::Pasteur, "DATE_NAISSANCE").value<DateTime>().toQDate(), QDate(2011, 9, 1));
+  EXPECT_TRUE(col(idDe("NEUF", "Ugo"), "DATE_NAISSANCE").isNull());
+}
+
 // The guardians' import receives each line in order (legal guardian when
 // named, the scholarship guardian by the layout, the second legal guardian
 // when named), and what it sets on the individual is written with him; the
