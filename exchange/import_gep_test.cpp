@@ -508,6 +508,31 @@ TEST_F(ImportGepTest, MatchingRule) {
   EXPECT_EQ(dump("select * from INDIVIDU where ID = 820008"), absentAvant);
 }
 
+// A pupil twice in the file within one batch is one individual: by his
+// matricule or, without one, by his name; the second record is logged
+// "fiche en double". An unreadable birth date is logged with the pupil.
+TEST_F(ImportGepTest, APupilTwiceInOneBatchIsOneIndividual) {
+  EleveFichierGep date = eleve("3A", "ZZDATE", "Eva");
+  date.naissance = U("31/02/2010");
+  EleveFichierGep utf8 = eleve("3A", "ZZUTF", "");
+  utf8.prenomOctets = U("Hélène").toUtf8();  // another program's UTF-8 in the DOS file
+  ASSERT_EQ(importer({eleve("3A", "ZZDOUBLE", "Paul", "2", "4444444444D"), eleve("3A", "ZZDOUBLE", "Paul", "2", "4444444444D"),
+                      eleve("3A", "ZZHOMO", "Léa"), eleve("3A", "ZZHOMO", "Léa"), date, utf8}),
+            TImportGep::Fin::Terminee);
+  EXPECT_EQ(colonneDe("PRENOM", "ZZUTF").toString(), U("Hélène"));
+  EXPECT_EQ(compter("ZZDOUBLE"), 1);
+  EXPECT_EQ(compter("ZZHOMO"), 1);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM in ('ZZDOUBLE', 'ZZHOMO') and BADGE is not null")).toInt(), 2);
+  EXPECT_EQ(run->Resultat().crees, 4);
+  const QStringList a = run->Avertissements();
+  EXPECT_TRUE(a.contains(U("fiche en double : ZZDOUBLE Paul"))) << a.join(U("\n")).toStdString();
+  EXPECT_TRUE(a.contains(U("fiche en double : ZZHOMO Léa"))) << a.join(U("\n")).toStdString();
+  bool ligneDate = false;
+  for (const QString& l : a) ligneDate |= l.startsWith(U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne "));
+  EXPECT_TRUE(ligneDate) << a.join(U("\n")).toStdString();
+  EXPECT_TRUE(colonneDe("DATE_NAISSANCE", "ZZDATE").isNull());
+}
+
 // With the switches off an existing individual is left as he is; a new one
 // is written whole: DOS names, sex, birth, nationality, establishment, the
 // creation date, a matricule or name with an apostrophe bound.
