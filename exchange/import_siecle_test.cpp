@@ -2,6 +2,7 @@
 #include "exchange/siecle_test_support.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/win1252.h"
 #include "platform/db/statement.h"
 #include <gtest/gtest.h>
 
@@ -339,6 +340,73 @@ TEST_F(ImportSiecleTest, GuardiansHooksInOrderAndPortalLogin) {
     EXPECT_EQ(col(lou, "RESPONSABLE").toInt(), Ecole::Responsable::RobertAlain);
     EXPECT_FALSE(col(lou, "\"SESSION\"").toString().isEmpty());
     EXPECT_EQ(col(lou, "MOT_PASSE").toString().size(), 6);
+  }
+}
+
+// Hostile files, each row what the user sees and that nothing else is
+// written: mixed encodings, an impossible date, a rate wider than its
+// field, a pupil twice, a line cut short, quotes and SQL signs, an empty file.
+TEST_F(ImportSiecleTest, HostileFilesProbeTable) {
+  struct Sonde {
+    const char* nom;
+    QByteArray octets;  // the lines after the header
+    QString erreur;     // the reading's message ("" when it reads)
+    QStringList journal;
+    QStringList crees;  // "NOM|PRENOM" of the pupils created
+  };
+  const QList<Sonde> sondes{
+      {"UTF-8 et Windows-1252 mêlés",
+       U("073000000AA;ZZUTF;Élodie;;5EME 1;DP4;F;;;;;;;\r\n").toUtf8() +
+           Win1252::encode(U("073000001AA;ZZWIN;Hélène;;5EME 1;DP4;F;;;;;;;\r\n")),
+       {}, {}, {U("ZZUTF|Élodie"), U("ZZWIN|Hélène")}},
+      {"date impossible", "073000002AA;ZZDATE;Ana;;5EME 1;DP4;F;31/02/2010;;;;;;\r\n", {},
+       {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Ana (ligne 2)")}, {U("ZZDATE|Ana")}},
+      {"taux décimal plus large que sa rubrique", "073000003AA;ZZTAUX;Ana;;5EME 1;DP4;F;;;2,5;;;;\r\n", {},
+       {U("Valeur trop longue pour la rubrique Taux bourse clg. : 2,5 : ZZTAUX Ana (ligne 2)")}, {U("ZZTAUX|Ana")}},
+      {"élève deux fois",
+       "073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
+       {U("ZZDEUX|Ana")}},
+      {"dernière ligne tronquée", "073000005AA;ZZENTIER;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000006AA;ZZCOUPE;An", {}, {},
+       {U("ZZENTIER|Ana")}},
+      {"apostrophe et signes SQL", "073000007AA;ZZ'O HARA--;Ana') or (1=1;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
+       {U("ZZ'O HARA--|Ana') or (1=1")}},
+      {"fichier vide", "", U("Le séparateur de champ du fichier csv doit être \",\" ou \";\""), {}, {}},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    const QStringList avant = dump();
+    const QString chemin = tmp.path() + U("/sonde.csv");
+    EcrireFichierOctets(chemin, c.erreur.isEmpty() ? U(kEntete).toUtf8() + "\r\n" + c.octets : c.octets);
+    QString message;
+    try {
+      fichier = lire(chemin);
+    } catch (const Error& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.erreur);
+    QStringList journal;
+    if (message.isEmpty()) {
+      for (auto& r : fichier->RegimeSconetVRK())
+        if (r.ident == U("DP4")) r.rid = Ecole::Regime::Forfait4;
+      const ResultatImportSiecle r = importer();
+      EXPECT_EQ(r.crees, c.crees.size());
+      journal = fichier->Journal + import->Journal;
+    }
+    EXPECT_EQ(journal, c.journal);
+    for (const QString& np : c.crees) {
+      const QStringList p = np.split(QLatin1Char('|'));
+      EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = ? and PRENOM = ?"), {p[0], p[1]}).toInt(), 1) << np.toStdString();
+    }
+    if (QString(c.nom).startsWith(U("taux")))
+      EXPECT_NE(scalar(U("select coalesce(b.TAUX, 0) from BOURSE_INDIV b join INDIVIDU i on i.ID = b.INDIVIDU where i.NOM = 'ZZTAUX'")).toInt(), 2)
+          << "2,5 never becomes 2";
+    // Nothing else: each row there before is there as it was; a pupil
+    // brings his row and his scholarship's.
+    const QStringList apres = dump();
+    for (const QString& l : avant) EXPECT_TRUE(apres.contains(l)) << l.toStdString();
+    EXPECT_EQ(apres.size(), avant.size() + 2 * c.crees.size());
+    exec(U("delete from BOURSE_INDIV where INDIVIDU in (select ID from INDIVIDU where NOM starting with 'ZZ')"));
+    exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
   }
 }
 
