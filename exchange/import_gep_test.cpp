@@ -533,6 +533,52 @@ TEST_F(ImportGepTest, APupilTwiceInOneBatchIsOneIndividual) {
   EXPECT_TRUE(colonneDe("DATE_NAISSANCE", "ZZDATE").isNull());
 }
 
+// Hostile files, each row what the user sees (the warnings) and that
+// nothing else is written: duplicates, an impossible date, another code
+// page, quotes and SQL signs, a record without regime.
+TEST_F(ImportGepTest, HostileFilesProbeTable) {
+  // The division and the regime the rows use, made beforehand.
+  ASSERT_EQ(importer({eleve("2A", "ZZPREPARE", "Un")}), TImportGep::Fin::Terminee);
+  exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
+  EleveFichierGep date = eleve("2A", "ZZDATE", "Eva");
+  date.naissance = U("31/02/2010");
+  EleveFichierGep utf8 = eleve("2A", "ZZUTF", "");
+  utf8.prenomOctets = U("Zoé").toUtf8();
+  struct Sonde {
+    const char* nom;
+    std::vector<EleveFichierGep> eleves;
+    QStringList avertissements;
+    QStringList crees;  // "NOM|PRENOM"
+  };
+  const std::vector<Sonde> sondes{
+      {"même matricule deux fois",
+       {eleve("2A", "ZZDOUBLE", "Paul", "2", "4444444444D"), eleve("2A", "ZZDOUBLE", "Paul", "2", "4444444444D")},
+       {U("fiche en double : ZZDOUBLE Paul")},
+       {U("ZZDOUBLE|Paul")}},
+      {"homonymes sans matricule", {eleve("2A", "ZZHOMO", "Lea"), eleve("2A", "ZZHOMO", "Lea")},
+       {U("fiche en double : ZZHOMO Lea")}, {U("ZZHOMO|Lea")}},
+      {"date impossible", {date}, {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne 1)")}, {U("ZZDATE|Eva")}},
+      {"prénom en UTF-8", {utf8}, {}, {U("ZZUTF|Zoé")}},
+      {"apostrophe et signes SQL", {eleve("2A", "ZZ'O; --", "Jo') or (1=1")}, {}, {U("ZZ'O; --|Jo') or (1=1")}},
+      {"sans régime", {eleve("2A", "ZZSANSREG", "Eve", "")}, {}, {}},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    run = nouveauRun();
+    const QStringList avant = dumpTout();
+    ASSERT_EQ(importer(c.eleves), TImportGep::Fin::Terminee);
+    EXPECT_EQ(run->Avertissements(), c.avertissements);
+    for (const QString& np : c.crees) {
+      const QStringList p = np.split(QLatin1Char('|'));
+      EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = ? and PRENOM = ?"), {p[0], p[1]}).toInt(), 1) << np.toStdString();
+    }
+    const QStringList apres = dumpTout();
+    for (const QString& l : avant) EXPECT_TRUE(apres.contains(l)) << l.toStdString();
+    EXPECT_EQ(apres.size(), avant.size() + c.crees.size());
+    exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
+  }
+}
+
 // With the switches off an existing individual is left as he is; a new one
 // is written whole: DOS names, sex, birth, nationality, establishment, the
 // creation date, a matricule or name with an apostrophe bound.
