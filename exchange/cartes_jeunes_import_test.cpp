@@ -5,6 +5,7 @@
 #include "foundation/common/ini_file.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -273,6 +274,59 @@ TEST_F(CartesJeunesImportTest, GrandEstHandlesEverySiblingOfTheFile) {
   EXPECT_EQ(run.CDS().RecordCount(), 0) << "none left \"non traités\"";
   run.Filtrer(1);
   EXPECT_EQ(run.CDS().RecordCount(), 2);
+}
+
+// Hostile files for the Occitanie run (creation ticked), each row what the
+// user sees in the report and that nothing else is written.
+TEST_F(CartesJeunesImportTest, HostileFilesProbeTable) {
+  RecordingUserInteraction ui;
+  exec(U("update CARTE_JEUNE_OCC_FTP set MAJ_INDIV_STATUT = '0'"));
+  struct Sonde {
+    const char* nom;
+    QByteArray octets;   // the rows after the header
+    QString erreur;      // the message that stops the run ("" when it runs)
+    QStringList lignes;  // report lines expected
+    QStringList crees;   // "NOM|PRENOM|badge" of the individuals created
+    int historique;      // history rows written
+  };
+  const QList<Sonde> sondes{
+      {"UTF-8 et Windows-1252 mêlés",
+       U("690910;Zzutf;Élodie;\r\n").toUtf8() + Win1252::encode(U("690911;Zzwin;Hélène;\r\n")), {},
+       {U("-Création de l'individu : ZZUTF -ELODIE -690910"), U("-Création de l'individu : ZZWIN -HELENE -690911")},
+       {U("ZZUTF|ELODIE|690910"), U("ZZWIN|HELENE|690911")}, 2},
+      {"ligne tronquée", "690912;Zzentier;Ana;\r\n690913;Zzcoupe", {}, {U("Erreur : Ligne non importée : 690913;Zzcoupe")},
+       {U("ZZENTIER|ANA|690912")}, 1},
+      {"numéro de carte décimal", "690914,5;Zzdec;Ana;\r\n690917;Zzbon;Eve;\r\n", {},
+       {U("Erreur : Ligne non importée : 690914,5;Zzdec;Ana;")}, {U("ZZBON|EVE|690917")}, 1},
+      {"même carte deux fois", "690915;Zzun;Ana;\r\n690915;Zzdeux;Bob;\r\n", {},
+       {U("Erreur individu : ZZUN ANA : badge 690915 déjà attribué à ZZDEUX BOB")}, {U("ZZDEUX|BOB|690915")}, 2},
+      {"apostrophe et signes SQL", "690916;Zz'o --;Jo')or(1=1;\r\n", {}, {}, {U("ZZ'O --|JO')OR(11|690916")}, 1},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    const QString avant = vidage();
+    const QString chemin = tmp.path() + U("/sonde.csv");
+    EcrireFichierOctets(chemin, (Entete2017 + U("\r\n")).toUtf8() + c.octets);
+    TImportCarteJeuneOccitanie run;
+    run.CreerIndividus = true;
+    run.Etablissement = CJ::Etablissement;
+    QString message;
+    try {
+      run.Importer(chemin);
+    } catch (const Error& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.erreur);
+    for (const QString& l : c.lignes) EXPECT_TRUE(run.Rapport.contains(l)) << l.toStdString() << "\n" << run.Rapport.join("\n").toStdString();
+    EXPECT_EQ(valeur(U("select list(nom || '|' || prenom || '|' || coalesce(badge, ''), ',') from (select * from INDIVIDU "
+                       "where nom starting with 'ZZ' order by badge)")).toString(),
+              c.crees.join(U(",")));
+    EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT")).toInt(), c.historique);
+    // Nothing else: the individuals there before and the card table as they were.
+    exec(U("delete from CARTE_JEUNE_OCCITANIE_IMPORT"));
+    exec(U("delete from INDIVIDU where nom starting with 'ZZ'"));
+    EXPECT_EQ(vidage(), avant);
+  }
 }
 
 // ---------------------------------------------------------------- the run as one transaction
