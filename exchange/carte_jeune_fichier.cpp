@@ -85,6 +85,14 @@ QString TFichierCarteJeune::NormaliserLigne(const QString& ligne) {
   return SansAccent(SupprimeCaracteres(ligne, u"\"+=")).toUpper().trimmed();
 }
 
+QString TFichierCarteJeune::NumeroCarte(const QString& valeur) {
+  // Blanks are thousands separators; any other sign (a decimal comma, a
+  // letter) makes another number of what is left: the row is refused.
+  for (QChar c : valeur)
+    if (!c.isDigit() && !c.isSpace()) throw Error(QStringLiteral("Numéro de carte incorrect : ") + valeur);
+  return ChiffresSeuls(valeur);
+}
+
 QString TFichierCarteJeune::PremierPrenomCarte(const QString& prenom) {
   const QString s = MajusculeSansAccent(prenom.trimmed());
   qsizetype fin = s.size();
@@ -198,12 +206,16 @@ void TFichierCarteJeune::lireTitres(const QStringList& lignes, bool rhonesAlpes)
     progression(i);
     try {
       const QStringList p = n.split(sep);
-      if (p.size() <= col.Max()) continue;
+      if (p.size() <= col.Max()) {
+        // A row cut short (the file's end lost) is reported, not passed over.
+        if (!n.isEmpty() && !QString(n).remove(sep).trimmed().isEmpty()) throw Error(QString());
+        continue;
+      }
       if (piece(p, col.badge).isEmpty() || piece(p, col.nom).isEmpty() || piece(p, col.prenom).isEmpty()) continue;
       if (rhonesAlpes && piece(p, col.uid).isEmpty()) continue;
       if (occitanie && aChiffre(piece(p, col.nom))) continue;
       cds_.Append();
-      cds_.FieldByName(QStringLiteral("badge")).SetAsString(ChiffresSeuls(piece(p, col.badge)));
+      cds_.FieldByName(QStringLiteral("badge")).SetAsString(NumeroCarte(piece(p, col.badge)));
       cds_.FieldByName(QStringLiteral("nom")).SetAsString(piece(p, col.nom));
       cds_.FieldByName(QStringLiteral("prenom")).SetAsString(PremierPrenomCarte(piece(p, col.prenom)));
       if (col.dossier >= 0) {
@@ -268,7 +280,7 @@ void TFichierCarteJeune::LireAncienFormat(const QString& fichierCsv) {
       if (p.size() < 13) continue;
       if (p.at(1).isEmpty() || p.at(4).isEmpty() || p.at(8).isEmpty() || aChiffre(p.at(8))) continue;
       cds_.Append();
-      cds_.FieldByName(QStringLiteral("badge")).SetAsString(ChiffresSeuls(p.at(4)));
+      cds_.FieldByName(QStringLiteral("badge")).SetAsString(NumeroCarte(p.at(4)));
       cds_.FieldByName(QStringLiteral("nom")).SetAsString(p.at(8));
       cds_.FieldByName(QStringLiteral("prenom")).SetAsString(PremierPrenomCarte(p.at(12)));
       cds_.Post();

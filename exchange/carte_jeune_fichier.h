@@ -63,6 +63,9 @@ public:
 
   // '"', '+' and '=' removed, accents folded, upper-cased, trimmed.
   static QString NormaliserLigne(const QString& ligne);
+  // The card number's digits, blanks (thousands separators) dropped; raises
+  // Error when it holds any other sign (a decimal comma would make another number).
+  static QString NumeroCarte(const QString& valeur);
   // "  Renée-Pierre" -> "RENEE": trimmed, capitals without accents, cut
   // before the first blank or hyphen.
   static QString PremierPrenomCarte(const QString& prenom);

@@ -81,7 +81,8 @@ TEST_F(CarteJeuneTest, Occitanie2017) {
   lu.sort();
   attendu.sort();
   EXPECT_EQ(lu, attendu);
-  EXPECT_TRUE(f.Rapport.isEmpty());
+  // A row cut short is reported, not passed over in silence.
+  EXPECT_EQ(f.Rapport, QStringList{U("Erreur : Ligne non importée : 79;Court;Trop")});
   EXPECT_EQ(ui.progressPosition, 20) << "every tenth line";
 }
 

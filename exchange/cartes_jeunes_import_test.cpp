@@ -5,6 +5,7 @@
 #include "foundation/common/ini_file.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -222,6 +223,110 @@ TEST_F(CartesJeunesImportTest, OccitanieAssociatesAHistoryRowWithAnIndividual) {
   }
   EXPECT_EQ(badges(CJ::Voleur), U("0/0/0/0"));
   EXPECT_EQ(valeur(U("select statut from CARTE_JEUNE_OCCITANIE_IMPORT where id = 625001")).toInt(), 3);
+}
+
+// Siblings share a surname: the run walks its rows in surname order and
+// edits each one, and must still meet every sibling.
+TEST_F(CartesJeunesImportTest, OccitanieHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  exec(U("update CARTE_JEUNE_OCC_FTP set MAJ_INDIV_STATUT = '0'"));
+  TImportCarteJeuneOccitanie run;
+  run.CreerIndividus = true;
+  run.Etablissement = CJ::Etablissement;
+  run.Importer(ecrire({Entete2017, U("690901;Frangin;Léa;"), U("690902;Frangin;Hugo;"), U("690903;Fratrie;Anna;"),
+                       U("690904;Fratrie;Basile;"), U("690905;Fratrie;Chloé;")}));
+  EXPECT_EQ(statuts(run), QStringList({"FRANGIN=1", "FRANGIN=1", "FRATRIE=4", "FRATRIE=4", "FRATRIE=4"}))
+      << run.Rapport.join("\n").toStdString();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  EXPECT_EQ(valeur(U("select list(prenom || '=' || badge, ',') from (select * from INDIVIDU where nom = 'FRATRIE' order by badge)"))
+                .toString(),
+            U("ANNA=690903,BASILE=690904,CHLOE=690905"));
+  EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT")).toInt(), 5);
+  EXPECT_TRUE(run.Rapport.contains(U("-Modification de l'individu : FRANGIN HUGO"))) << run.Rapport.join("\n").toStdString();
+  EXPECT_TRUE(run.Rapport.contains(U("-Modification de l'individu : FRANGIN LEA")));
+}
+
+TEST_F(CartesJeunesImportTest, RhonesAlpesHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  TImportCarteJeuneRhonesAlpes run;
+  run.DossierInstallation = tmp.path();
+  run.Fichier.Utf8ToAnsi = true;  // the test writes UTF-8
+  run.ImporterAvecLog(ecrire({U("numero carte;UID;nom;prenom;opposition"), U("690901;UIDMARTIN1;Frangin;Léa;"), U("690902;UIDMARTIN2;Frangin;Hugo;")}, U("ra.csv")));
+  EXPECT_EQ(statuts(run), QStringList({"FRANGIN=1", "FRANGIN=1"})) << run.Rapport.join("\n").toStdString();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  EXPECT_EQ(valeur(U("select list(badge, ',') from (select badge from BADGE where badge_num like 'UIDMARTIN%' order by badge)")).toString(),
+            U("690901,690902"));
+  EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_RHONESALPES_IMPORT")).toInt(), 2);
+}
+
+TEST_F(CartesJeunesImportTest, GrandEstHandlesEverySiblingOfTheFile) {
+  RecordingUserInteraction ui;
+  TImportCarteJeuneGrandEst run(nullptr, tmp.path());
+  run.LireIni();
+  run.EcrireModeleBadge(1);
+  run.ChargerLignes({U("NOM;PRENOM;BADGE;UID"), U("FRANGIN;Léa;690901;"), U("FRANGIN;Hugo;690902;")});
+  run.Executer();
+  EXPECT_EQ(badges(CJ::MartinLea), U("690901/0/0/0"));
+  EXPECT_EQ(badges(CJ::MartinHugo), U("690902/0/0/0"));
+  run.Filtrer(0);
+  EXPECT_EQ(run.CDS().RecordCount(), 0) << "none left \"non traités\"";
+  run.Filtrer(1);
+  EXPECT_EQ(run.CDS().RecordCount(), 2);
+}
+
+// Hostile files for the Occitanie run (creation ticked), each row what the
+// user sees in the report and that nothing else is written.
+TEST_F(CartesJeunesImportTest, HostileFilesProbeTable) {
+  RecordingUserInteraction ui;
+  exec(U("update CARTE_JEUNE_OCC_FTP set MAJ_INDIV_STATUT = '0'"));
+  struct Sonde {
+    const char* nom;
+    QByteArray octets;   // the rows after the header
+    QString erreur;      // the message that stops the run ("" when it runs)
+    QStringList lignes;  // report lines expected
+    QStringList crees;   // "NOM|PRENOM|badge" of the individuals created
+    int historique;      // history rows written
+  };
+  const QList<Sonde> sondes{
+      {"UTF-8 et Windows-1252 mêlés",
+       U("690910;Zzutf;Élodie;\r\n").toUtf8() + Win1252::encode(U("690911;Zzwin;Hélène;\r\n")), {},
+       {U("-Création de l'individu : ZZUTF -ELODIE -690910"), U("-Création de l'individu : ZZWIN -HELENE -690911")},
+       {U("ZZUTF|ELODIE|690910"), U("ZZWIN|HELENE|690911")}, 2},
+      {"ligne tronquée", "690912;Zzentier;Ana;\r\n690913;Zzcoupe", {}, {U("Erreur : Ligne non importée : 690913;Zzcoupe")},
+       {U("ZZENTIER|ANA|690912")}, 1},
+      {"numéro de carte décimal", "690914,5;Zzdec;Ana;\r\n690917;Zzbon;Eve;\r\n", {},
+       {U("Erreur : Ligne non importée : 690914,5;Zzdec;Ana;")}, {U("ZZBON|EVE|690917")}, 1},
+      {"même carte deux fois", "690915;Zzun;Ana;\r\n690915;Zzdeux;Bob;\r\n", {},
+       {U("Erreur individu : ZZUN ANA : badge 690915 déjà attribué à ZZDEUX BOB")}, {U("ZZDEUX|BOB|690915")}, 2},
+      {"apostrophe et signes SQL", "690916;Zz'o --;Jo')or(1=1;\r\n", {}, {}, {U("ZZ'O --|JO')OR(11|690916")}, 1},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    const QString avant = vidage();
+    const QString chemin = tmp.path() + U("/sonde.csv");
+    EcrireFichierOctets(chemin, (Entete2017 + U("\r\n")).toUtf8() + c.octets);
+    TImportCarteJeuneOccitanie run;
+    run.CreerIndividus = true;
+    run.Etablissement = CJ::Etablissement;
+    QString message;
+    try {
+      run.Importer(chemin);
+    } catch (const Error& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.erreur);
+    for (const QString& l : c.lignes) EXPECT_TRUE(run.Rapport.contains(l)) << l.toStdString() << "\n" << run.Rapport.join("\n").toStdString();
+    EXPECT_EQ(valeur(U("select list(nom || '|' || prenom || '|' || coalesce(badge, ''), ',') from (select * from INDIVIDU "
+                       "where nom starting with 'ZZ' order by badge)")).toString(),
+              c.crees.join(U(",")));
+    EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT")).toInt(), c.historique);
+    // Nothing else: the individuals there before and the card table as they were.
+    exec(U("delete from CARTE_JEUNE_OCCITANIE_IMPORT"));
+    exec(U("delete from INDIVIDU where nom starting with 'ZZ'"));
+    EXPECT_EQ(vidage(), avant);
+  }
 }
 
 // ---------------------------------------------------------------- the run as one transaction

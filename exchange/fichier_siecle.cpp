@@ -83,6 +83,22 @@ const Definition kChamps[] = {
     {"BIC légal2", Type::Texte, 20, false},
 };
 
+// The fields whose value means something else once cut (numbers, rates,
+// identifiers): a value longer than the field is logged and left out.
+bool sansCoupe(const QString& nom) {
+  static const QStringList champs = {
+      QStringLiteral("INE"), QStringLiteral("Code postal resp."), QStringLiteral("Tel maison resp."),
+      QStringLiteral("Tel mobile resp."), QStringLiteral("RIB Resp."), QStringLiteral("Sexe"),
+      QStringLiteral("Doublement"), QStringLiteral("RIB financ."), QStringLiteral("Légal"), QStringLiteral("Financier"),
+      QStringLiteral("Taux bourse clg."), QStringLiteral("Parts bourse nat."), QStringLiteral("Echelon bourse nat."),
+      QStringLiteral("Echelon bourse clg."), QStringLiteral("IBAN Resp."), QStringLiteral("BIC Resp."),
+      QStringLiteral("IBAN financ."), QStringLiteral("BIC financ."), QStringLiteral("Prelevement"),
+      QStringLiteral("Code postal resp. légal2"), QStringLiteral("Tel maison resp. légal2"),
+      QStringLiteral("Tel mobile resp. légal2"), QStringLiteral("RIB légal2"), QStringLiteral("IBAN légal2"),
+      QStringLiteral("BIC légal2")};
+  return champs.contains(nom);
+}
+
 // The fields the lines of the file never fill: the import's own.
 bool champDeTravail(const QString& nom) {
   return nom == QLatin1String("NoImportCode") || nom == QLatin1String("Doublon") ||
@@ -196,7 +212,7 @@ void TFichierSiecle::AssocierColonnes(const QStringList& entete) {
   guard.commit();
 }
 
-QDate TFichierSiecle::LireDateNaissance(const QString& texte) {
+QDate TFichierSiecle::LireDateNaissance(const QString& texte, const QString& quoi) {
   const QString t = texte.trimmed();
   if (t.isEmpty()) return QDate();
   if (std::optional<DateTime> d = LireDateSaisie(t)) return d->toQDate();
@@ -205,7 +221,7 @@ QDate TFichierSiecle::LireDateNaissance(const QString& texte) {
   if (t.contains(QLatin1Char('.'))) {
     if (std::optional<DateTime> d = LireDateSaisie(points)) return d->toQDate();
   }
-  journaliser(QStringLiteral("Format de date de naissance incorrect ") + texte);
+  journaliser(QStringLiteral("Format de date de naissance incorrect ") + texte + quoi);
   return QDate();
 }
 
@@ -214,7 +230,13 @@ void TFichierSiecle::AjouterLigne(const QStringList& pieces) {
     const int c = Colonne(champ);
     return c >= 0 && c < pieces.size() ? pieces[c].trimmed() : QString();
   };
-  const QString regime = piece(QStringLiteral("Régime"));
+  // A code or a division is listed, ticked, compared and recorded as the
+  // line stores it: at the width of its field.
+  auto largeur = [&](const QString& champ) {
+    const int i = IndexChamp(champ);
+    return i >= 0 && champs_[size_t(i)].taille > 0 ? champs_[size_t(i)].taille : -1;
+  };
+  const QString regime = piece(QStringLiteral("Régime")).left(largeur(QStringLiteral("Régime")));
   if (!regime.isEmpty()) {
     const bool connu = std::any_of(regimes_.begin(), regimes_.end(), [&](const RegimeSconet& r) {
       return r.ident.compare(regime, Qt::CaseInsensitive) == 0;
@@ -225,7 +247,7 @@ void TFichierSiecle::AjouterLigne(const QStringList& pieces) {
       regimes_.push_back(r);
     }
   }
-  const QString division = piece(QStringLiteral("Division"));
+  const QString division = piece(QStringLiteral("Division")).left(largeur(QStringLiteral("Division")));
   if (!division.isEmpty()) {
     const bool connue = std::any_of(divisions_.begin(), divisions_.end(), [&](const DivisionSconet& d) {
       return d.designation.compare(division, Qt::CaseInsensitive) == 0;
@@ -244,20 +266,37 @@ void TFichierSiecle::AjouterLigne(const QStringList& pieces) {
     ++NombreLignesSansDivision;
     return;
   }
+  // " : NOM Prénom (ligne N)": the pupil and the line in the log's lines.
+  auto quiEtOu = [&] {
+    QString texte = QStringLiteral(" : ") + SansAccent(piece(QStringLiteral("nom"))).toUpper() + QLatin1Char(' ') +
+                    piece(QStringLiteral("Prénom 1"));
+    if (numeroLigne_ > 0) texte += QStringLiteral(" (ligne %1)").arg(numeroLigne_);
+    return texte;
+  };
   Ligne ligne;
+  ligne.numero = numeroLigne_;
   for (size_t i = 0; i < champs_.size(); ++i) {
     const Champ& champ = champs_[i];
     QString valeur;
     if (champ.colonne >= 0 && champ.colonne < pieces.size() && !champDeTravail(champ.nom)) {
       valeur = pieces[champ.colonne].trimmed();
       if (champ.type == Type::Date) {
-        ligne.dateNaissance = LireDateNaissance(valeur);
+        ligne.dateNaissance = LireDateNaissance(valeur, quiEtOu());
+        ligne.dateIllisible = !valeur.isEmpty() && ligne.dateNaissance.isNull();
       } else if (champ.nom == QLatin1String("nom")) {
         valeur = SansAccent(valeur).toUpper();
       } else if (champ.nom == QLatin1String("Tel maison resp.") && valeur.size() == 9) {
         valeur = PadGauche(valeur, 10, QLatin1Char('0'));
       }
-      if (champ.type == Type::Texte && champ.taille > 0) valeur = valeur.left(champ.taille);
+      if (champ.type == Type::Texte && champ.taille > 0 && valeur.size() > champ.taille) {
+        if (sansCoupe(champ.nom)) {
+          journaliser(QStringLiteral("Valeur trop longue pour la rubrique ") + champ.nom + QStringLiteral(" : ") + valeur +
+                      quiEtOu());
+          valeur.clear();
+        } else {
+          valeur = valeur.left(champ.taille);
+        }
+      }
     }
     ligne.valeurs << valeur;
   }
@@ -316,6 +355,7 @@ void TFichierSiecle::ChargerFichier() {
     const QString& brute = lignes[n];
     if (!brute.trimmed().isEmpty()) {
       try {
+        numeroLigne_ = n + 1;
         AjouterLigne(LigneCsv::Decouper(brute, separateur_));
       } catch (const std::exception&) {
         journaliser(QStringLiteral("-ERREUR, Enregistrement incorrect :") + brute);
@@ -324,6 +364,7 @@ void TFichierSiecle::ChargerFichier() {
     if (Progression) Progression(n + 1, NombreLignesFichier);
   }
 
+  numeroLigne_ = 0;
   enregistrerRegimes();
   APrelevement = AColonne(QStringLiteral("Prelevement"));
   ADomiciliation = AColonne(QStringLiteral("domiciliation"));

@@ -39,6 +39,8 @@ public:
   struct Ligne {
     QStringList valeurs;  // one text per field, in field order ("" when absent)
     QDate dateNaissance;  // null when absent or unreadable
+    bool dateIllisible = false;  // a birth date was given but could not be read
+    int numero = 0;              // the line of the file (the header is line 1)
     int NoImportCode = 0;  // 1: the line was refused by the import
     int Doublon = 0;       // 1: repeat of the line before it in index order
     int idIndividu = 0;    // the individual the import made of it
@@ -88,11 +90,12 @@ public:
   // Header title against a possible title: capitals without accents, one
   // pair of quotes and every blank dropped; "NOM DE FAMILLE" counts as "NOM".
   static bool TitreColonneEgal(const QString& colonneEntete, const QString& titre);
-  // Stores one line cut into its pieces.
+  // Stores one line cut into its pieces. The regime code and the division
+  // are kept, listed and compared at the width the line stores.
   void AjouterLigne(const QStringList& pieces);
   // The workstation's short date, else day.month.year; a null date (and a
-  // line in the log) when unreadable.
-  QDate LireDateNaissance(const QString& texte);
+  // line in the log, `quoi` naming the pupil and the line) when unreadable.
+  QDate LireDateNaissance(const QString& texte, const QString& quoi = QString());
   // Marks the repeats (same INE, name and first given name as the line
   // before in index order) and leaves them out of LignesAImporter.
   void MarquerDoublons();
@@ -150,6 +153,7 @@ private:
   bool regimesEnregistrables_ = true;
   bool filtreDoublons_ = false;
   QChar separateur_;
+  int numeroLigne_ = 0;  // the line AjouterLigne stores (0: not from a file)
 };
 
 // The regime codes of an import file against the program's regimes, for

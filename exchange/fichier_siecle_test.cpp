@@ -103,7 +103,9 @@ TEST_F(SiecleTest, BirthDates) {
   EXPECT_EQ(f->SconetCDS()[1].dateNaissance, QDate(2010, 3, 5));
   EXPECT_TRUE(f->SconetCDS()[2].dateNaissance.isNull());
   EXPECT_TRUE(f->SconetCDS()[3].dateNaissance.isNull());
-  EXPECT_EQ(f->Journal, QStringList{U("Format de date de naissance incorrect 31/02/2010")});
+  EXPECT_EQ(f->Journal, QStringList{U("Format de date de naissance incorrect 31/02/2010 : C Eva (ligne 4)")});
+  EXPECT_TRUE(f->SconetCDS()[2].dateIllisible);
+  EXPECT_FALSE(f->SconetCDS()[3].dateIllisible) << "an empty date is no error";
 }
 
 // Two titles of one field both found: the later column wins, and neither

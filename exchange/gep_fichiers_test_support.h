@@ -25,6 +25,7 @@ struct EleveFichierGep {
   QString nbpr;
   QString ereno;
   QString doubl = QStringLiteral("N");  // ELEDOUBL: "O" repeating the year
+  QByteArray prenomOctets;           // ELEPRE as these bytes (another code page) instead of `prenom` in DOS
 };
 struct ResponsableFichierGep {
   QString ereno, nom, prenom, adresse, adresseSuite, codePostal, commune, telephone;
@@ -64,7 +65,7 @@ inline void EcrireFichiersGep(const QString& dossier, const std::vector<EleveFic
                         {QStringLiteral("ELEDATNAIS"), 'D', 8}, {QStringLiteral("ELELNAIS"), 'C', 30},
                         {QStringLiteral("ELENAT"), 'C', 3}});
   for (const EleveFichierGep& e : eleves)
-    ele.Ajouter({e.divcod.toLatin1(), EnDos(e.nom), EnDos(e.prenom), e.matricule.toLatin1(), e.nbpr.toLatin1(),
+    ele.Ajouter({e.divcod.toLatin1(), EnDos(e.nom), e.prenomOctets.isEmpty() ? EnDos(e.prenom) : e.prenomOctets, e.matricule.toLatin1(), e.nbpr.toLatin1(),
                  e.reg.toLatin1(), e.noet.toLatin1(), e.ereno.toLatin1(), e.doubl.toLatin1(), e.sexe.toLatin1(),
                  e.naissance.toLatin1(), EnDos(e.lieu), e.nat.toLatin1()});
   ele.Enregistrer(QDir(dossier).filePath(nomEle));

@@ -88,11 +88,16 @@ int TDataModuleImport::NouvelId(const QString& table) { return Identifiers::GetN
 
 ReconcileAction TDataModuleImport::DatasetEtabReconcileError(ClientDataSet&, const UpdateError& error) {
   erreurs_ << error.message;
+  refusee_.clear();
+  const QVariantList& valeurs = error.newValues.isEmpty() ? error.oldValues : error.newValues;
+  for (int i = 0; i < error.fieldNames.size() && i < valeurs.size(); ++i)
+    refusee_.insert(error.fieldNames[i].toUpper(), valeurs[i]);
   return DemanderReconcile(error);
 }
 
 void TDataModuleImport::Enregistrer(const QList<Etape>& etapes, const std::function<void(int)>& apres) {
   erreurs_.clear();
+  refusee_.clear();
   WriteGuard::run(*connexion_, [&] {
     for (int i = 0; i < etapes.size(); ++i) {
       TZylClientDataSet* ds = etapes[i].dataset;

@@ -22,6 +22,7 @@
 // deleted meanwhile is refused and reported like any refused row.
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/sql_connection.h"
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -69,6 +70,8 @@ public:
   ReconcileAction DatasetEtabReconcileError(ClientDataSet& dataset, const UpdateError& error);
   // Every refused row's message of the last save, in order.
   const QStringList& ErreursEnregistrement() const { return erreurs_; }
+  // The last refused row's values by column name (upper case), to name it.
+  const QHash<QString, QVariant>& DerniereLigneRefusee() const { return refusee_; }
 
 private:
   void DataSetIndivAfterInsert(DataSet& dataset);
@@ -77,4 +80,5 @@ private:
   QPointer<SqlConnection> connexion_;
   TZylClientDataSet ids_;
   QStringList erreurs_;
+  QHash<QString, QVariant> refusee_;
 };

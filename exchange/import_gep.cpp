@@ -25,6 +25,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -32,8 +33,16 @@ QString texteErreur(const std::exception& e) {
   if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
   return QString::fromUtf8(e.what());
 }
-// A text of the GEP files, written in the DOS character set.
+// A text of the GEP files, written in the DOS character set; a text some
+// other program wrote there in UTF-8 is read as such (the DOS accents are
+// never valid UTF-8).
 QString dos(QByteArray octets) {
+  const bool ascii = std::all_of(octets.begin(), octets.end(), [](char c) { return uchar(c) < 0x80; });
+  if (!ascii) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texte = utf8.decode(octets);
+    if (!utf8.hasError()) return texte;
+  }
   DosToAnsi(octets);
   return Win1252::decode(octets);
 }
@@ -327,6 +336,7 @@ void TImportGep::ChoisirEtablissement(Transaction& tr, const QString& code) {
 void TImportGep::lireDonnees(Transaction& tr) {
   badgesPris_.clear();
   individus_.clear();
+  crees_.clear();
   parMatricule_.clear();
   parNom_.clear();
   regimes_.clear();
@@ -558,6 +568,12 @@ void TImportGep::TraiterEleve(Transaction& tr) {
   if (eleve_.etat == 1) id = prochainId_;
   else if (id == 0) throw Error(QStringLiteral("Erreur interne"));
   eleve_.individu = id;
+  if (eleve_.etat != 1 && crees_.contains(id)) {
+    // The file's second record of a pupil this run created: that pupil.
+    eleve_.etat = 3;
+    Avertir(QStringLiteral("fiche en double : ") + eleve_.nom + QLatin1Char(' ') + eleve_.prenom);
+    return;
+  }
   if (id > 0) {
     ResponsableGEP(tr);
     BanqueGEP(tr);
@@ -599,6 +615,9 @@ void TImportGep::RemplirIndividu(Transaction&) {
   const QString dateNaissance = texte("ELEDATNAIS");
   if (!dateNaissance.isEmpty() && IsDateValide(dateNaissance))
     naissance = StrToDateVide(dateNaissance).toQDate();
+  else if (!dateNaissance.trimmed().isEmpty())
+    Avertir(QStringLiteral("Format de date de naissance incorrect ") + dateNaissance.trimmed() + QStringLiteral(" : ") +
+            eleve_.nom + QLatin1Char(' ') + eleve_.prenom + QStringLiteral(" (ligne %1)").arg(eleve_.enregistrement + 1));
   const QString lieu = dos(champ(*tables_->ele, eleve_.enregistrement, "ELELNAIS"));
   QVariant qf;
   if (QuotientFamilialParDefaut && ligneQf_) {
@@ -630,6 +649,12 @@ void TImportGep::RemplirIndividu(Transaction&) {
                        GetDateDuJour().toQDate(),
                        qf};
   enAttente_.emplace_back(ind, valeurs);
+  // Found from now on, before its batch is written.
+  if (!ind.matricule.isEmpty() && !parMatricule_.contains(ind.matricule)) parMatricule_.insert(ind.matricule, ind.id);
+  QList<int>& memeNom = parNom_[eleve_.nom.toUpper()];
+  if (!memeNom.contains(ind.id)) memeNom << ind.id;
+  individus_[ind.id] = ind;
+  crees_.insert(ind.id);
 }
 
 void TImportGep::MajIndividu(Transaction& tr, Individu& ind) {
@@ -676,10 +701,6 @@ void TImportGep::appliquerLot(Transaction& tr) {
         throw Error(QStringLiteral("id : ") + QString::number(ind.id) + QLatin1Char(' ') + valeurs[1].toString() +
                     QLatin1Char(' ') + valeurs[2].toString() + QStringLiteral(" : ") + texteErreur(e));
       }
-      // Applied: the next pupils find it.
-      if (!ind.matricule.isEmpty() && !parMatricule_.contains(ind.matricule)) parMatricule_.insert(ind.matricule, ind.id);
-      parNom_[valeurs[1].toString().toUpper()] << ind.id;
-      individus_[ind.id] = ind;
     }
     enAttente_.clear();
   }

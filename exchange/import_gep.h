@@ -247,8 +247,13 @@ private:
   QHash<QString, int> parMatricule_;
   QHash<QString, QList<int>> parNom_;  // upper(nom)
   QHash<QString, int> regimes_, divisions_;  // by GEP code
-  // The new individuals waiting for the next batch: their columns.
+  // The new individuals waiting for the next batch: their columns. They are
+  // in the indexes above from their creation on, so that a second record of
+  // the same pupil finds them.
   std::vector<std::pair<Individu, QVariantList>> enAttente_;
+  // The individuals this run created: a record matching one is a duplicate
+  // of the file ("fiche en double") and changes nothing.
+  QSet<int> crees_;
   std::unique_ptr<DataSet> ligneQf_;
   std::unique_ptr<Coordonnees> coordonnees_;
 };

@@ -508,6 +508,77 @@ TEST_F(ImportGepTest, MatchingRule) {
   EXPECT_EQ(dump("select * from INDIVIDU where ID = 820008"), absentAvant);
 }
 
+// A pupil twice in the file within one batch is one individual: by his
+// matricule or, without one, by his name; the second record is logged
+// "fiche en double". An unreadable birth date is logged with the pupil.
+TEST_F(ImportGepTest, APupilTwiceInOneBatchIsOneIndividual) {
+  EleveFichierGep date = eleve("3A", "ZZDATE", "Eva");
+  date.naissance = U("31/02/2010");
+  EleveFichierGep utf8 = eleve("3A", "ZZUTF", "");
+  utf8.prenomOctets = U("Hélène").toUtf8();  // another program's UTF-8 in the DOS file
+  ASSERT_EQ(importer({eleve("3A", "ZZDOUBLE", "Paul", "2", "4444444444D"), eleve("3A", "ZZDOUBLE", "Paul", "2", "4444444444D"),
+                      eleve("3A", "ZZHOMO", "Léa"), eleve("3A", "ZZHOMO", "Léa"), date, utf8}),
+            TImportGep::Fin::Terminee);
+  EXPECT_EQ(colonneDe("PRENOM", "ZZUTF").toString(), U("Hélène"));
+  EXPECT_EQ(compter("ZZDOUBLE"), 1);
+  EXPECT_EQ(compter("ZZHOMO"), 1);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM in ('ZZDOUBLE', 'ZZHOMO') and BADGE is not null")).toInt(), 2);
+  EXPECT_EQ(run->Resultat().crees, 4);
+  const QStringList a = run->Avertissements();
+  EXPECT_TRUE(a.contains(U("fiche en double : ZZDOUBLE Paul"))) << a.join(U("\n")).toStdString();
+  EXPECT_TRUE(a.contains(U("fiche en double : ZZHOMO Léa"))) << a.join(U("\n")).toStdString();
+  bool ligneDate = false;
+  for (const QString& l : a) ligneDate |= l.startsWith(U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne "));
+  EXPECT_TRUE(ligneDate) << a.join(U("\n")).toStdString();
+  EXPECT_TRUE(colonneDe("DATE_NAISSANCE", "ZZDATE").isNull());
+}
+
+// Hostile files, each row what the user sees (the warnings) and that
+// nothing else is written: duplicates, an impossible date, another code
+// page, quotes and SQL signs, a record without regime.
+TEST_F(ImportGepTest, HostileFilesProbeTable) {
+  // The division and the regime the rows use, made beforehand.
+  ASSERT_EQ(importer({eleve("2A", "ZZPREPARE", "Un")}), TImportGep::Fin::Terminee);
+  exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
+  EleveFichierGep date = eleve("2A", "ZZDATE", "Eva");
+  date.naissance = U("31/02/2010");
+  EleveFichierGep utf8 = eleve("2A", "ZZUTF", "");
+  utf8.prenomOctets = U("Zoé").toUtf8();
+  struct Sonde {
+    const char* nom;
+    std::vector<EleveFichierGep> eleves;
+    QStringList avertissements;
+    QStringList crees;  // "NOM|PRENOM"
+  };
+  const std::vector<Sonde> sondes{
+      {"même matricule deux fois",
+       {eleve("2A", "ZZDOUBLE", "Paul", "2", "4444444444D"), eleve("2A", "ZZDOUBLE", "Paul", "2", "4444444444D")},
+       {U("fiche en double : ZZDOUBLE Paul")},
+       {U("ZZDOUBLE|Paul")}},
+      {"homonymes sans matricule", {eleve("2A", "ZZHOMO", "Lea"), eleve("2A", "ZZHOMO", "Lea")},
+       {U("fiche en double : ZZHOMO Lea")}, {U("ZZHOMO|Lea")}},
+      {"date impossible", {date}, {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne 1)")}, {U("ZZDATE|Eva")}},
+      {"prénom en UTF-8", {utf8}, {}, {U("ZZUTF|Zoé")}},
+      {"apostrophe et signes SQL", {eleve("2A", "ZZ'O; --", "Jo') or (1=1")}, {}, {U("ZZ'O; --|Jo') or (1=1")}},
+      {"sans régime", {eleve("2A", "ZZSANSREG", "Eve", "")}, {}, {}},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    run = nouveauRun();
+    const QStringList avant = dumpTout();
+    ASSERT_EQ(importer(c.eleves), TImportGep::Fin::Terminee);
+    EXPECT_EQ(run->Avertissements(), c.avertissements);
+    for (const QString& np : c.crees) {
+      const QStringList p = np.split(QLatin1Char('|'));
+      EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = ? and PRENOM = ?"), {p[0], p[1]}).toInt(), 1) << np.toStdString();
+    }
+    const QStringList apres = dumpTout();
+    for (const QString& l : avant) EXPECT_TRUE(apres.contains(l)) << l.toStdString();
+    EXPECT_EQ(apres.size(), avant.size() + c.crees.size());
+    exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
+  }
+}
+
 // With the switches off an existing individual is left as he is; a new one
 // is written whole: DOS names, sex, birth, nationality, establishment, the
 // creation date, a matricule or name with an apostrophe bound.

@@ -328,7 +328,9 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
   if (sexe == QLatin1String("M")) entier("SEXE", 1);
   else if (sexe == QLatin1String("F")) entier("SEXE", 2);
   texte("LIEU_NAISSANCE", ouNul(val("Commune de naissance")));
-  texte("DATE_NAISSANCE", l.dateNaissance.isValid() ? QVariant(l.dateNaissance) : QVariant());
+  // A date given but unreadable never erases the stored one.
+  if (!l.dateIllisible || etat == 1)
+    texte("DATE_NAISSANCE", l.dateNaissance.isValid() ? QVariant(l.dateNaissance) : QVariant());
   if (vide(c.value(QStringLiteral("DATE_CREATE")))) c[QStringLiteral("DATE_CREATE")] = QDateTime::currentDateTime();
   entier("STATUT", 1);
   if (avecNumInterne_) {

@@ -2,6 +2,7 @@
 #include "exchange/siecle_test_support.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/win1252.h"
 #include "platform/db/statement.h"
 #include <gtest/gtest.h>
 
@@ -251,6 +252,56 @@ TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {
   EXPECT_EQ(col(idDe("CLASSE", "Jade"), "REGIME").toInt(), Ecole::Regime::Forfait4);
 }
 
+// A regime code or a division longer than its field (20) is the same
+// value wherever it goes: listed, ticked, recorded in REGIME_SCONET and
+// compared, at the width the line keeps; its pupils are imported with it
+// while other codes and divisions are left unticked.
+TEST_F(ImportSiecleTest, CodesAndDivisionsOverTwentyCharactersAreOneValue) {
+  const QString code = U("DEMI-PENSIONNAIRE-4J-ABCDEFGH");  // 29 characters
+  const QString division = U("5EME SECTION EUROPEENNE A");   // 25 characters
+  charger({U("072000000AA;LONGCODE;Ana;;5EME 1;") + code + U(";F;;;;;;;"),
+           U("072100000AA;LONGDIV;Eva;;") + division + U(";DP4;F;;;;;;;"),
+           U("072200000AA;AUTRE;Lou;;4EME 2;DP5;F;;;;;;;")});
+  EXPECT_TRUE(fichier->RegimesEnregistrables()) << fichier->Journal.join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from REGIME_SCONET where IDENT = ?"), {code.left(20)}).toInt(), 1);
+  QStringList codes;
+  for (auto& r : fichier->RegimeSconetVRK()) {
+    codes << r.ident;
+    if (r.ident == code.left(20).toUpper()) r.rid = Ecole::Regime::Forfait5;
+  }
+  EXPECT_TRUE(codes.contains(code.left(20))) << codes.join(U(",")).toStdString();
+  QStringList divisions;
+  for (auto& d : fichier->DivisionSconetCDS()) {
+    divisions << d.id;
+    d.doImport = d.id != U("4EME 2");
+  }
+  EXPECT_TRUE(divisions.contains(division.left(20))) << divisions.join(U(",")).toStdString();
+  OptionsImportSiecle o = options();
+  o.regimes = QStringList{code.left(20), U("DP4")};
+  const ResultatImportSiecle r = importer(o);
+  EXPECT_EQ(r.crees, 2) << import->Journal.join(U("\n")).toStdString();
+  EXPECT_EQ(col(idDe("LONGCODE", "Ana"), "REGIME").toInt(), Ecole::Regime::Forfait5);
+  const int eva = idDe("LONGDIV", "Eva");
+  ASSERT_GT(eva, 0);
+  EXPECT_EQ(scalar(U("select DESIGNATION from DIVISION where ID = ?"), {col(eva, "DIVISION")}).toString(), division.left(20));
+  EXPECT_EQ(idDe("AUTRE", "Lou"), 0) << "its division and its regime were left unticked";
+}
+
+// A birth date that cannot be read keeps the stored one of a known pupil
+// (a new one gets none), with the pupil and the line in the log.
+TEST_F(ImportSiecleTest, UnreadableBirthDateKeepsTheStoredOne) {
+  charger({U("070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;31/02/2010;;;;;;"), U("072300000AA;NEUF;Ugo;;5EME 1;DP4;M;31/02/2010;;;;;;")});
+  EXPECT_TRUE(fichier->Journal.contains(U("Format de date de naissance incorrect 31/02/2010 : PASTEUR Louis (ligne 2)")))
+      << fichier->Journal.join(U("\n")).toStdString();
+  OptionsImportSiecle o = options();
+  o.division = o.regime = o.bourses = false;
+  const ResultatImportSiecle r = importer(o);
+  EXPECT_EQ(r.modifies, 1);
+  EXPECT_EQ(r.crees, 1);
+  EXPECT_EQ(col(S::Pasteur, "DATE_NAISSANCE").value<DateTime>().toQDate(), QDate(2011, 9, 1));
+  EXPECT_TRUE(col(idDe("NEUF", "Ugo"), "DATE_NAISSANCE").isNull());
+}
+
 // The guardians' import receives each line in order (legal guardian when
 // named, the scholarship guardian by the layout, the second legal guardian
 // when named), and what it sets on the individual is written with him; the
@@ -289,6 +340,73 @@ TEST_F(ImportSiecleTest, GuardiansHooksInOrderAndPortalLogin) {
     EXPECT_EQ(col(lou, "RESPONSABLE").toInt(), Ecole::Responsable::RobertAlain);
     EXPECT_FALSE(col(lou, "\"SESSION\"").toString().isEmpty());
     EXPECT_EQ(col(lou, "MOT_PASSE").toString().size(), 6);
+  }
+}
+
+// Hostile files, each row what the user sees and that nothing else is
+// written: mixed encodings, an impossible date, a rate wider than its
+// field, a pupil twice, a line cut short, quotes and SQL signs, an empty file.
+TEST_F(ImportSiecleTest, HostileFilesProbeTable) {
+  struct Sonde {
+    const char* nom;
+    QByteArray octets;  // the lines after the header
+    QString erreur;     // the reading's message ("" when it reads)
+    QStringList journal;
+    QStringList crees;  // "NOM|PRENOM" of the pupils created
+  };
+  const QList<Sonde> sondes{
+      {"UTF-8 et Windows-1252 mêlés",
+       U("073000000AA;ZZUTF;Élodie;;5EME 1;DP4;F;;;;;;;\r\n").toUtf8() +
+           Win1252::encode(U("073000001AA;ZZWIN;Hélène;;5EME 1;DP4;F;;;;;;;\r\n")),
+       {}, {}, {U("ZZUTF|Élodie"), U("ZZWIN|Hélène")}},
+      {"date impossible", "073000002AA;ZZDATE;Ana;;5EME 1;DP4;F;31/02/2010;;;;;;\r\n", {},
+       {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Ana (ligne 2)")}, {U("ZZDATE|Ana")}},
+      {"taux décimal plus large que sa rubrique", "073000003AA;ZZTAUX;Ana;;5EME 1;DP4;F;;;2,5;;;;\r\n", {},
+       {U("Valeur trop longue pour la rubrique Taux bourse clg. : 2,5 : ZZTAUX Ana (ligne 2)")}, {U("ZZTAUX|Ana")}},
+      {"élève deux fois",
+       "073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
+       {U("ZZDEUX|Ana")}},
+      {"dernière ligne tronquée", "073000005AA;ZZENTIER;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000006AA;ZZCOUPE;An", {}, {},
+       {U("ZZENTIER|Ana")}},
+      {"apostrophe et signes SQL", "073000007AA;ZZ'O HARA--;Ana') or (1=1;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
+       {U("ZZ'O HARA--|Ana') or (1=1")}},
+      {"fichier vide", "", U("Le séparateur de champ du fichier csv doit être \",\" ou \";\""), {}, {}},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    const QStringList avant = dump();
+    const QString chemin = tmp.path() + U("/sonde.csv");
+    EcrireFichierOctets(chemin, c.erreur.isEmpty() ? U(kEntete).toUtf8() + "\r\n" + c.octets : c.octets);
+    QString message;
+    try {
+      fichier = lire(chemin);
+    } catch (const Error& e) {
+      message = e.message();
+    }
+    EXPECT_EQ(message, c.erreur);
+    QStringList journal;
+    if (message.isEmpty()) {
+      for (auto& r : fichier->RegimeSconetVRK())
+        if (r.ident == U("DP4")) r.rid = Ecole::Regime::Forfait4;
+      const ResultatImportSiecle r = importer();
+      EXPECT_EQ(r.crees, c.crees.size());
+      journal = fichier->Journal + import->Journal;
+    }
+    EXPECT_EQ(journal, c.journal);
+    for (const QString& np : c.crees) {
+      const QStringList p = np.split(QLatin1Char('|'));
+      EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = ? and PRENOM = ?"), {p[0], p[1]}).toInt(), 1) << np.toStdString();
+    }
+    if (QString(c.nom).startsWith(U("taux")))
+      EXPECT_NE(scalar(U("select coalesce(b.TAUX, 0) from BOURSE_INDIV b join INDIVIDU i on i.ID = b.INDIVIDU where i.NOM = 'ZZTAUX'")).toInt(), 2)
+          << "2,5 never becomes 2";
+    // Nothing else: each row there before is there as it was; a pupil
+    // brings his row and his scholarship's.
+    const QStringList apres = dump();
+    for (const QString& l : avant) EXPECT_TRUE(apres.contains(l)) << l.toStdString();
+    EXPECT_EQ(apres.size(), avant.size() + 2 * c.crees.size());
+    exec(U("delete from BOURSE_INDIV where INDIVIDU in (select ID from INDIVIDU where NOM starting with 'ZZ')"));
+    exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "exchange/import_simple_test_support.h"
 #include "exchange/individus_texte.h"
+#include "foundation/common/text_files.h"
 #include "exchange/import_ypareo.h"
 #include "platform/base/errors.h"
+#include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -213,7 +215,7 @@ TEST_F(ImportTexteTest, ANonNumericBadgeStopsBeforeAnythingIsSaved) {
   TDataModuleImport m(nullptr, &sql);
   TImportIndividusTexte t(m);
   const QString chemin = ecrire(U("individus.txt"), {U(";NOUVEAU;Un;2NDE X;"), U("12a;NOUVEAU;Deux;;")});
-  EXPECT_EQ(MessageErreur([&] { t.LireFichier(chemin); }), U("'12a' n'est pas une valeur entière correcte"));
+  EXPECT_EQ(MessageErreur([&] { t.LireFichier(chemin); }), U("'12a' n'est pas une valeur entière correcte (ligne 2 : NOUVEAU Deux)"));
   EXPECT_EQ(dump(), avant);
 }
 
@@ -224,7 +226,7 @@ TEST_F(ImportTexteTest, ASaveFailureWritesNothing) {
   ui.reconcileAnswers.push_back(ReconcileAction::Skip);
   const QStringList avant = dump();
   EXPECT_EQ(MessageErreur([&] { importer({U(";NOUVEAU;Un;NOUVDIV;NOUVREG"), U(";REFUS;Deux;;")}); }),
-            U("Echec de l'importation :Impossible d'enregistrer les individus"));
+            U("Echec de l'importation :Impossible d'enregistrer les individus (ligne 2 : REFUS Deux)"));
   EXPECT_EQ(dump(), avant);
 }
 
@@ -293,6 +295,76 @@ TEST_F(ExportTexteTest, TheFreeQueryIsKeptInItsFile) {
   EXPECT_EQ(TExportIndividusTexte::LireRequeteLibre(dossier), U("select badge,nom,prenom from INDIVIDU"));
   TExportIndividusTexte::EcrireRequeteLibre(dossier, U("select * from INDIVIDU where NOM = 'Hélène'"));
   EXPECT_EQ(TExportIndividusTexte::LireRequeteLibre(dossier), U("select * from INDIVIDU where NOM = 'Hélène'"));
+}
+
+// Hostile files, each row what the user sees and that nothing else is
+// written: mixed encodings, a ';' in a name, a line cut short, decimal and
+// too long badges, quotes and SQL signs, an empty file.
+TEST_F(ImportTexteTest, HostileFilesProbeTable) {
+  struct Sonde {
+    const char* nom;
+    QByteArray octets;
+    QString erreur;        // the message that stops the run ("" when it runs)
+    QStringList journal;   // the log lines between "Début importation" and "Fin importation"
+    QStringList crees;     // "NOM|Prénom" of the individuals created
+  };
+  const QByteArray utf8 = U("830980;ZZUTF;Élodie;2NDE X;\r\n").toUtf8();
+  const QByteArray win = Win1252::encode(U("830981;ZZWIN;Hélène;2NDE X;\r\n"));
+  const QList<Sonde> sondes{
+      {"UTF-8 et Windows-1252 mêlés", utf8 + win, {}, {}, {U("ZZUTF|Élodie"), U("ZZWIN|Hélène")}},
+      {"un ';' dans un nom", "830990;ZZO;BRIEN;Kevin;2NDE X;\r\n830991;ZZBON;Paul;2NDE X;\r\n", {},
+       {U("-Ligne ignorée : plus de 5 rubriques séparées par ';' (ligne 1 : ZZO BRIEN)")}, {U("ZZBON|Paul")}},
+      {"dernière ligne tronquée", "830992;ZZENTIER;Anne;2NDE X;\r\n830993;ZZTRONQ", {},
+       {U("-Ligne ignorée : incomplète, 5 rubriques attendues (Badge;Nom;prenom;division;régime) (ligne 2 : ZZTRONQ)")},
+       {U("ZZENTIER|Anne")}},
+      {"badge décimal à virgule", ";ZZAVANT;Lou;;\r\n1,5;ZZDEC;Paul;;\r\n",
+       U("'1,5' n'est pas une valeur entière correcte (ligne 2 : ZZDEC Paul)"), {}, {}},
+      {"badge décimal à point", "1.5;ZZDEC;Paul;;\r\n", U("'1.5' n'est pas une valeur entière correcte (ligne 1 : ZZDEC Paul)"),
+       {}, {}},
+      {"badge trop long", "99999999999;ZZLONG;Paul;;\r\n",
+       U("'99999999999' n'est pas une valeur entière correcte (ligne 1 : ZZLONG Paul)"), {}, {}},
+      {"apostrophe et signes SQL", ";ZZ') or 1=1 --;Jo'e;;\r\n", {}, {},
+       {U("ZZ') or 1=1 --|Jo'e")}},
+      {"fichier vide", "", {}, {}, {}},
+  };
+  for (const Sonde& c : sondes) {
+    SCOPED_TRACE(c.nom);
+    const QStringList avant = dump();
+    const QString chemin = tmp.path() + U("/sonde.txt");
+    EcrireFichierOctets(chemin, c.octets);
+    TDataModuleImport m(nullptr, &sql);
+    TImportIndividusTexte t(m);
+    const QString message = MessageErreur([&] {
+      t.LireFichier(chemin);
+      t.Importer(I::EtabA);
+    });
+    EXPECT_EQ(message, c.erreur);
+    QStringList crees;
+    for (const QString& l : LignesTables(*db, {"INDIVIDU"}))
+      if (!avant.contains(l)) crees << l;
+    EXPECT_EQ(crees.size(), c.crees.size()) << crees.join(U("\n")).toStdString();
+    for (const QString& nom : c.crees) {
+      const QStringList np = nom.split(QLatin1Char('|'));
+      EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM = ? and PRENOM = ?"), {np[0], np[1]}), 1) << nom.toStdString();
+    }
+    // Nothing else: every row there before is there as it was, none other.
+    const QStringList apres = dump();
+    for (const QString& l : avant) EXPECT_TRUE(apres.contains(l)) << l.toStdString();
+    EXPECT_EQ(apres.size(), avant.size() + c.crees.size());
+    if (c.erreur.isEmpty()) {
+      QStringList journal{U("Début importation")};
+      journal << c.journal << U("Fin importation");
+      EXPECT_EQ(t.Log, journal);
+    }
+    exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
+  }
+}
+
+// The export takes the ';' out of the values: its file reads back with
+// each value in its column.
+TEST_F(ExportTexteTest, ASemicolonInAValueIsTakenOut) {
+  exec(U("update INDIVIDU set NOM = 'ZZO;BRIEN' where ID = 830002"));
+  EXPECT_EQ(exporter(U("select badge, nom, prenom, 'D', 'R' from INDIVIDU where ID = 830002")), U("830501;ZZOBRIEN;Jean;D;R\r\n"));
 }
 
 // ================================================================ YPareo

@@ -15,11 +15,19 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 // designations), not the 20 characters of the old result table.
 constexpr int LargeurNom = 50, LargeurPrenom = 100, LargeurDivision = 40, LargeurRegime = 50;
 
-QVariant lireBadge(const QString& texte) {
+// The pieces of a line in the format.
+constexpr int PiecesFormat = 5;
+
+// " (ligne N : NOM Prénom)": the row a message is about.
+QString ligneEtNom(int numero, const QString& nom, const QString& prenom) {
+  return S(" (ligne %1 : %2)").arg(numero).arg((nom + QLatin1Char(' ') + prenom).trimmed());
+}
+
+QVariant lireBadge(const QString& texte, const QString& ou) {
   if (texte.isEmpty()) return QVariant();
   bool ok = false;
   const int badge = texte.toInt(&ok);
-  if (!ok) throw Error(S("'%1' n'est pas une valeur entière correcte").arg(texte));
+  if (!ok) throw Error(S("'%1' n'est pas une valeur entière correcte").arg(texte) + ou);
   return badge;
 }
 
@@ -40,8 +48,20 @@ void TImportIndividusTexte::LireFichier(const QString& chemin) {
     Avancer(etape, i + 1, int(lignes.size()));
     const QStringList p = lignes[i].split(QLatin1Char(';'));
     if (p.size() < 2 || p[1].isEmpty()) continue;
+    const QString ou = ligneEtNom(i + 1, p[1], p.value(2));
+    // A ';' inside a value, or a line cut short (the file's end lost): the
+    // pieces would land in the wrong columns or be missing.
+    if (p.size() > PiecesFormat) {
+      Log << S("-Ligne ignorée : plus de %1 rubriques séparées par ';'").arg(PiecesFormat) + ou;
+      continue;
+    }
+    if (p.size() < PiecesFormat) {
+      Log << S("-Ligne ignorée : incomplète, %1 rubriques attendues (Badge;Nom;prenom;division;régime)").arg(PiecesFormat) + ou;
+      continue;
+    }
     LigneIndividuTexte l;
-    l.Badge = lireBadge(p[0]);
+    l.Numero = i + 1;
+    l.Badge = lireBadge(p[0], ou);
     l.Nom = p[1].left(LargeurNom);
     l.Prenom = p.value(2).left(LargeurPrenom);
     l.Division = p.value(3).left(LargeurDivision);
@@ -64,10 +84,20 @@ void TImportIndividusTexte::Importer(int etablissement) {
   const QString enregistrement = S("Enregistrement des données");
   const int jauge[] = {1, 2, 10};
   Avancer(enregistrement, 0, 10);
-  dm().Enregistrer({{&dm().DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                    {&dm().DataSetDivision, S("Impossible d'enregistrer les divisions")},
-                    {&dm().DataSetIndiv, S("Impossible d'enregistrer les individus")}},
-                   [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  try {
+    dm().Enregistrer({{&dm().DataSetRegime, S("Impossible d'enregistrer les régimes")},
+                      {&dm().DataSetDivision, S("Impossible d'enregistrer les divisions")},
+                      {&dm().DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+                     [&](int i) { Avancer(enregistrement, jauge[i], 10); });
+  } catch (const Error& e) {
+    // The individual refused, by his line of the file.
+    const QHash<QString, QVariant>& refuse = dm().DerniereLigneRefusee();
+    const QString nom = refuse.value(S("NOM")).toString(), prenom = refuse.value(S("PRENOM")).toString();
+    if (nom.isEmpty() || !e.message().endsWith(S("individus"))) throw;
+    for (const LigneIndividuTexte& l : Lignes)
+      if (l.Nom == nom && l.Prenom == prenom) throw Error(e.message() + ligneEtNom(l.Numero, nom, prenom));
+    throw;
+  }
   Fin();
 }
 
@@ -179,7 +209,8 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
   QStringList lignes;
   while (st.next()) {
     QStringList valeurs;
-    for (int i = 0; i < 5; ++i) valeurs << (st.isNull(i) ? QString() : st.value(i).toString());
+    // A ';' inside a value would cut it in two pieces when read back.
+    for (int i = 0; i < 5; ++i) valeurs << (st.isNull(i) ? QString() : st.value(i).toString().remove(QLatin1Char(';')));
     lignes << valeurs.join(QLatin1Char(';'));
   }
   tr.rollback();

@@ -16,6 +16,7 @@ struct LigneIndividuTexte {
   QVariant Badge;   // integer, null when empty
   QString Nom, Prenom, Division, Regime;
   int NIndiv = 0;   // candidates found; -1: left unchanged
+  int Numero = 0;   // the line of the file
   QString Message;  // " Modif  Reg. ", " Existant", " création"…
 };
 
@@ -24,8 +25,9 @@ public:
   using TImportSimple::TImportSimple;
 
   // Reads the file into Lignes (pieces not trimmed; lines with fewer than 2
-  // pieces or without name left out). A badge that is not a number raises
-  // its conversion error.
+  // pieces or without name left out; a named line of more or fewer pieces
+  // than the format's 5 logged and left out). A badge that is not a number
+  // raises its conversion error, naming the line.
   void LireFichier(const QString& chemin);
   // Steps 3 to 8 for the establishment: reads the module, walks the lines,
   // saves (regimes, divisions, individuals) in one transaction, ends the log.

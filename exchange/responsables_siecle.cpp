@@ -10,6 +10,11 @@
 #include <algorithm>
 
 namespace {
+// A guardian's row the database refused: the whole pupil's line goes back.
+class GuardianRefused : public Error {
+public:
+  using Error::Error;
+};
 QString texteErreur(const std::exception& e) {
   if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
   return QString::fromUtf8(e.what());
@@ -129,6 +134,10 @@ QString TResponsablesSiecle::val(const LigneImportSiecle& l, const char* champ) 
   return l.fichier.Valeur(l.ligne, QString::fromUtf8(champ));
 }
 
+Error TResponsablesSiecle::refus(const LigneImportSiecle& l, const Error& e) const {
+  return Error(individu(l) + QStringLiteral(" : ") + e.message());
+}
+
 QString TResponsablesSiecle::individu(const LigneImportSiecle& l) const {
   return l.fiche.value(QStringLiteral("NOM")).toString() + QLatin1Char(' ') +
          l.fiche.value(QStringLiteral("PRENOM")).toString();
@@ -183,8 +192,7 @@ bool TResponsablesSiecle::enregistrer(Transaction& tr, const Ligne& ligne, bool 
                  valeurs);
     }
   } catch (const std::exception& e) {
-    journaliser(ligne.value(QStringLiteral("RESPONSABLE")).toString() + QStringLiteral(" : ") + texteErreur(e));
-    return false;
+    throw GuardianRefused(ligne.value(QStringLiteral("RESPONSABLE")).toString() + QStringLiteral(" : ") + texteErreur(e));
   }
   attente_.responsables[id] = ligne;
   return true;
@@ -249,6 +257,8 @@ void TResponsablesSiecle::ImporterResponsable(LigneImportSiecle& l, bool bourse)
       AffecterBanque(l, r);
     }
     if (enregistrer(l.transaction, r, nouveau)) l.fiche[lien] = r.value(QStringLiteral("ID"));
+  } catch (const GuardianRefused& e) {
+    throw refus(l, e);
   } catch (const std::exception& e) {
     journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
   }
@@ -417,6 +427,8 @@ void TResponsablesSiecle::ImporterResponsable2(LigneImportSiecle& l) {
     if (avecMail_ && !val(l, "Courriel resp. légal2").isEmpty())
       r[QStringLiteral("MAIL")] = val(l, "Courriel resp. légal2");
     if (enregistrer(l.transaction, r, nouveau)) l.fiche[lien] = r.value(QStringLiteral("ID"));
+  } catch (const GuardianRefused& e) {
+    throw refus(l, e);
   } catch (const std::exception& e) {
     journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
   }
@@ -456,6 +468,8 @@ void TResponsablesSiecle::CopierResponsableBourse(LigneImportSiecle& l, bool nou
     }
     if (enregistrer(l.transaction, *bourse, cree) && cree)
       l.fiche[QStringLiteral("RESPONSABLE_BOURSE")] = bourse->value(QStringLiteral("ID"));
+  } catch (const GuardianRefused& e) {
+    throw refus(l, e);
   } catch (const std::exception& e) {
     journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
   }

@@ -14,9 +14,12 @@
 // line's transaction, so that a refused line takes its guardians, towns and
 // organisations back with it; the in-memory tables take a line's rows only
 // once its savepoint is released. A problem of a guardian (a bad RIB, IBAN
-// or BIC, a link to a missing row, a row the database refuses) is one line
-// of the import's log and the line goes on.
+// or BIC, a link to a missing row) is one line of the import's log and the
+// line goes on; a guardian's row the database refuses takes the whole line
+// back (pupil, guardians, bank details) with "pupil : guardian : reason"
+// in the log, and the run goes on with the next line.
 #include "exchange/import_siecle.h"
+#include "platform/base/errors.h"
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -77,8 +80,12 @@ private:
   void journaliser(const QString& texte);
   int nouvelId(Transaction& tr, const char* generateur);
   std::optional<Ligne> responsable(int id) const;
-  // Inserts a new row or updates the columns that changed; logs a refusal.
+  // Inserts a new row or updates the columns that changed. A row the
+  // database refuses raises GuardianRefused ("guardian : reason"): the
+  // pupil's line goes back whole.
   bool enregistrer(Transaction& tr, const Ligne& ligne, bool nouveau);
+  // The refusal of a guardian's row, told with the pupil's name.
+  Error refus(const LigneImportSiecle& l, const Error& e) const;
 
   void AffecterRIB(LigneImportSiecle& l, Ligne& r, const QString& texte);
   void AffecterIBAN(LigneImportSiecle& l, Ligne& r, const QString& iban, const QString& bic);

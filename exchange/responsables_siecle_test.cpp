@@ -323,6 +323,37 @@ TEST_F(ResponsablesSiecleTest, RefusedLineTakesBackItsGuardianAndTown) {
   EXPECT_EQ(resp(g, "COMPENSATION").toInt(), scalar(U("select ID from VILLE where DESIGNATION = 'ARLES'")).toInt());
 }
 
+// A guardian's row the database refuses takes back the whole line: the
+// pupil, his other guardian, the towns and the bank organisation made for
+// him; the log names the pupil, the guardian and the reason; the other
+// lines are written.
+TEST_F(ResponsablesSiecleTest, RefusedGuardianTakesBackTheWholeLine) {
+  exec(U("create exception E_RESP_REFUS 'Responsable refusé'"));
+  exec(U("create trigger T_RESP_REFUS for RESPONSABLE before insert as begin if (new.RESPONSABLE = 'REFUSE Anne') then "
+         "exception E_RESP_REFUS; end"));
+  const Champs refuse{{U("Nom resp."), U("REFUSE")}, {U("Prénom resp."), U("Anne")}, {U("compensation"), U("VILLEREFUS")},
+                      {U("IBAN Resp."), U(kIban30002)}, {U("Nom de famille resp. légal2"), U("SECOND")},
+                      {U("Prénom resp. légal2"), U("Marc")}};
+  const Champs bon{{U("Nom resp."), U("BON")}, {U("Prénom resp."), U("Jules")}};
+  charger({ligne(U("075100000AA"), U("AREFUSER"), U("Zoe"), refuse), ligne(U("075100001AA"), U("ACCEPTE"), U("Eva"), bon)});
+  const QStringList avant = lignes(U("select ID, RESPONSABLE from RESPONSABLE order by ID"));
+  const int villes = scalar(U("select count(*) from VILLE")).toInt();
+  const int organismes = scalar(U("select count(*) from ORGANISME_BANCAIRE")).toInt();
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 1);
+  EXPECT_EQ(r.problemes, 1);
+  EXPECT_EQ(idDe("AREFUSER"), 0) << "the pupil went back with his guardian";
+  EXPECT_GT(idDe("ACCEPTE"), 0);
+  QStringList apres = lignes(U("select ID, RESPONSABLE from RESPONSABLE order by ID"));
+  ASSERT_EQ(apres.size(), avant.size() + 2) << apres.join(U("\n")).toStdString();  // ACCEPTE's two guardians
+  EXPECT_FALSE(apres.join(U("\n")).contains(U("SECOND"))) << "the second guardian went back too";
+  EXPECT_EQ(scalar(U("select count(*) from VILLE")).toInt(), villes);
+  EXPECT_EQ(scalar(U("select count(*) from ORGANISME_BANCAIRE")).toInt(), organismes);
+  EXPECT_TRUE(journal().contains(U("AREFUSER Zoe : REFUSE Anne : "))) << journal().toStdString();
+  EXPECT_TRUE(journal().contains(U("Responsable refusé"))) << journal().toStdString();
+  EXPECT_EQ(fichier->SconetCDS()[0].idIndividu, 0);
+}
+
 // A BIC pair is learnt after the run, once over two imports.
 TEST_F(ResponsablesSiecleTest, BicPairLearntOnceOverTwoImports) {
   charger({ligne(U("076000000AA"), U("OCRE"), U("Ana"),

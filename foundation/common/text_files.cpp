@@ -16,15 +16,41 @@ FichierTexte LireFichierTexte(const QString& fileName) {
   const QByteArray bytes = LireFichierOctets(fileName);
   FichierTexte out;
   const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-  bool ascii = true;
-  for (char c : bytes)
-    if (uchar(c) >= 0x80) { ascii = false; break; }
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString decoded = utf8.decode(bom ? bytes.mid(3) : bytes);
-  out.utf8 = bom || (!ascii && !utf8.hasError());
-  out.texte = out.utf8 || ascii ? decoded : Win1252::decode(bytes);
-  out.texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  out.texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const QByteArrayView corps = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+  // Line by line: a file pieced together by two programs mixes UTF-8 lines
+  // and Windows-1252 ones; each line is read as what it is.
+  out.utf8 = bom;
+  QString texte;
+  texte.reserve(corps.size());
+  qsizetype debut = 0;
+  while (debut <= corps.size()) {
+    qsizetype fin = corps.indexOf('\n', debut);
+    if (fin < 0) fin = corps.size();
+    const QByteArrayView ligne = corps.sliced(debut, fin - debut);
+    bool ascii = true;
+    for (char c : ligne)
+      if (uchar(c) >= 0x80) {
+        ascii = false;
+        break;
+      }
+    if (ascii) {
+      texte += QLatin1StringView(ligne);
+    } else {
+      QStringDecoder utf8(QStringDecoder::Utf8);
+      const QString decodee = utf8.decode(ligne);
+      if (utf8.hasError()) {
+        texte += Win1252::decode(ligne);
+      } else {
+        texte += decodee;
+        out.utf8 = true;
+      }
+    }
+    if (fin < corps.size()) texte += QLatin1Char('\n');
+    debut = fin + 1;
+  }
+  texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  out.texte = std::move(texte);
   return out;
 }
 

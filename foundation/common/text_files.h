@@ -4,7 +4,8 @@
 // Windows-1252 unless told otherwise, and the file replaced whole or not at
 // all (a full disk or a crash leaves the previous file, never half of the
 // new one).
-// Reading takes UTF-8 when the file is, else Windows-1252.
+// Reading takes each line as UTF-8 when it is, else as Windows-1252 (a file
+// pieced together by two programs mixes them).
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -17,7 +18,7 @@ enum class EncodageFichier {
 
 struct FichierTexte {
   QString texte;
-  bool utf8 = false;  // the file was UTF-8 (with a byte-order mark or non-ASCII text)
+  bool utf8 = false;  // the file was UTF-8 (a byte-order mark, or a non-ASCII line in UTF-8)
 };
 
 // Raises Error("Impossible de lire le fichier …").

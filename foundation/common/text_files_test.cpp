@@ -1,5 +1,6 @@
 #include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
+#include "platform/base/win1252.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
@@ -89,5 +90,20 @@ TEST(TextFileWrite, ReadsBackWhatItWrote) {
     EXPECT_EQ(back.texte, U("Élève\nfin"));
     EXPECT_EQ(back.utf8, utf8);
   }
+}
+// A UTF-8 file with one Windows-1252 line (two programs wrote it): each
+// line comes back whole.
+TEST(TextFileRead, EachLineInItsOwnEncoding) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("mixte.csv"));
+  const QByteArray octets = U("Élodie;Zoé\r\n").toUtf8() + Win1252::encode(U("Hélène;Noël\r\n")) + QByteArray("ASCII\r\n") +
+                            U("Ève").toUtf8();
+  EcrireFichierOctets(name, octets);
+  const FichierTexte lu = LireFichierTexte(name);
+  EXPECT_EQ(lu.texte, U("Élodie;Zoé\nHélène;Noël\nASCII\nÈve"));
+  EXPECT_TRUE(lu.utf8);
+  EcrireFichierOctets(name, Win1252::encode(U("Hélène\r\nNoël\r\n")));
+  EXPECT_EQ(LireFichierTexte(name).texte, U("Hélène\nNoël\n"));
+  EXPECT_FALSE(LireFichierTexte(name).utf8);
 }
 }  // namespace

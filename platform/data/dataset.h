@@ -203,7 +203,9 @@ private:
   void setCurrent(int index, bool scrolled);
   void doScroll(const std::function<void()>& move);
   int naturalPosition(int rowId) const;
-  void placeInView(int rowId, int preferred);
+  // Puts a posted row back in the view: where it was when its sort key is
+  // unchanged, else among its equals in their natural order.
+  void placeInView(int rowId, int preferred, bool keyKept = false);
   void beginEdit(DataSetState state, bool append);
   void clearView();
   Field* newField(const QString& name, FieldType type, int size, FieldKind kind, bool declared);

@@ -113,9 +113,13 @@ void DataSet::Post() {
     for (int s = 0; s < stride && !changed; ++s) changed = !FieldValue::same(row[s], editBuffer_[std::size_t(s)]) ||
                                                           row[s].typeId() != editBuffer_[std::size_t(s)].typeId();
     if (changed) {
+      // A row edited while a loop walks the order must not jump behind its
+      // equals (the loop would leave their group): it moves only when its
+      // sort key changes.
+      const bool keyKept = !order_by_ || order_by_->Compare(row, editBuffer_.data()) == 0;
       if (LogChanges) rows_.MarkModified(id);
       std::move(editBuffer_.begin(), editBuffer_.end(), rows_.Values(id));
-      placeInView(id, cur_);
+      placeInView(id, cur_, keyKept);
     }
   }
   editBuffer_.clear();
@@ -132,21 +136,40 @@ int DataSet::naturalPosition(int rowId) const {
   return int(it - order_.begin());
 }
 
-void DataSet::placeInView(int rowId, int preferred) {
+void DataSet::placeInView(int rowId, int preferred, bool keyKept) {
   auto it = std::find(view_.begin(), view_.end(), rowId);
+  const QVariant* row = rows_.Values(rowId);
+  const bool passes = rowPasses(row);
   if (it != view_.end()) {
     preferred = int(it - view_.begin());
+    if (keyKept && passes) {
+      cur_ = preferred;
+      bof_ = eof_ = false;
+      return;
+    }
     view_.erase(it);
   }
-  const QVariant* row = rows_.Values(rowId);
-  if (!rowPasses(row)) {
+  if (!passes) {
     // The record left the filter: the neighbour takes its place.
     cur_ = view_.empty() ? -1 : std::clamp(preferred, 0, int(view_.size()) - 1);
     bof_ = eof_ = view_.empty();
     return;
   }
-  std::size_t pos = order_by_ ? order_by_->InsertPosition(view_, rows_, row)
-                              : std::size_t(std::clamp(preferred, 0, int(view_.size())));
+  std::size_t pos = std::size_t(std::clamp(preferred, 0, int(view_.size())));
+  if (order_by_) {
+    // Among its equals, the rows keep the order they were read in (the
+    // order a fresh sort gives them).
+    const auto [first, last] = order_by_->EqualRange(view_, rows_, row);
+    pos = first;
+    if (last > first) {
+      std::vector<char> equal(std::size_t(rows_.Size()), 0);
+      for (std::size_t i = first; i < last; ++i) equal[std::size_t(view_[i])] = 1;
+      for (int id : order_) {
+        if (id == rowId) break;
+        if (equal[std::size_t(id)]) ++pos;
+      }
+    }
+  }
   view_.insert(view_.begin() + std::ptrdiff_t(pos), rowId);
   cur_ = int(pos);
   bof_ = eof_ = false;

@@ -226,6 +226,92 @@ TEST(MemoryDataSet, IndexFieldNamesSortsStablyWithAccentsFoldedAndKeepsTheRecord
   EXPECT_EQ(ds.IndexName(), "DESC");
 }
 
+namespace {
+// Namesakes: MARTIN twice, ZOLA, then Martin (equal to them when case is
+// ignored); equal amounts.
+void makeNamesakes(ClientDataSet& ds) {
+  ds.FieldDefs().Add("ID", FieldType::Integer, 0, true);
+  ds.FieldDefs().Add("NOM", FieldType::String, 40);
+  ds.FieldDefs().Add("PRENOM", FieldType::String, 40);
+  ds.FieldDefs().Add("MONTANT", FieldType::Money, 2);
+  ds.CreateDataSet();
+  const char* noms[] = {"MARTIN", "MARTIN", "ZOLA", "Martin"};
+  for (int i = 0; i < 4; ++i) {
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(i + 1);
+    ds.FieldByName("NOM").SetAsString(QString::fromLatin1(noms[i]));
+    ds.FieldByName("PRENOM").SetAsString(QStringLiteral("P%1").arg(i + 1));
+    ds.FieldByName("MONTANT").SetAsString("1");
+    ds.Post();
+  }
+  ds.MergeChangeLog();
+}
+}  // namespace
+
+// A loop that walks an ordered dataset and edits a field outside the order
+// meets every row once: an edited row keeps its place among its equals.
+TEST(MemoryDataSet, EditingAnotherFieldWhileWalkingAnOrderVisitsEveryRow) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    IndexOptions options;
+    const char* edited;
+  };
+  const Case cases[] = {
+      {"un champ", "NOM", {}, "MONTANT"},
+      {"plusieurs champs", "NOM;MONTANT", {}, "PRENOM"},
+      {"décroissant", "NOM", IndexOption::Descending, "MONTANT"},
+      {"sans la casse", "NOM", IndexOption::CaseInsensitive, "MONTANT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientDataSet ds;
+    makeNamesakes(ds);
+    ds.IndexDefs().Add("IDX", QString::fromLatin1(c.fields), c.options);
+    ds.SetIndexName("IDX");
+    const QList<int> before = ids(ds);
+    QList<int> visited;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      visited << ds.FieldByName("ID").AsInteger();
+      ds.Edit();
+      ds.FieldByName(QString::fromLatin1(c.edited)).SetAsString("2");
+      ds.Post();
+    }
+    EXPECT_EQ(visited, before);
+    EXPECT_EQ(ids(ds), before);
+    EXPECT_EQ(ds.ChangeCount(), 4);
+  }
+}
+
+// A row whose key changes goes among its new equals in the order the rows were read.
+TEST(MemoryDataSet, ARowWhoseKeyChangesGoesAmongItsEqualsInTheirNaturalOrder) {
+  ClientDataSet ds;
+  makeNamesakes(ds);
+  ds.IndexDefs().Add("IDX", "NOM", IndexOption::CaseInsensitive);
+  ds.SetIndexName("IDX");
+  EXPECT_EQ(ids(ds), (QList<int>{1, 2, 4, 3}));
+  ASSERT_TRUE(ds.Locate("ID", 3));
+  ds.Edit();
+  ds.FieldByName("NOM").SetAsString("Martin");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 3);
+  EXPECT_EQ(ids(ds), (QList<int>{1, 2, 3, 4}));
+  // Leaving the group: after the others, among its new equals.
+  ASSERT_TRUE(ds.Locate("ID", 1));
+  ds.Edit();
+  ds.FieldByName("NOM").SetAsString("ZOLA");
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 4);
+  EXPECT_EQ(ids(ds), (QList<int>{2, 3, 4, 1}));
+  // A row inserted among equals follows the natural order too (before the current one).
+  ASSERT_TRUE(ds.Locate("ID", 4));
+  ds.Insert();
+  ds.FieldByName("ID").SetAsInteger(5);
+  ds.FieldByName("NOM").SetAsString("MARTIN");
+  ds.Post();
+  EXPECT_EQ(ids(ds), (QList<int>{2, 3, 5, 4, 1}));
+}
+
 TEST(MemoryDataSet, SortKeepsTheFilter) {
   ClientDataSet ds;
   makePeople(ds);

@@ -136,3 +136,14 @@ std::size_t RowOrder::InsertPosition(const std::vector<int>& sorted, const RowSt
   }
   return lo;
 }
+
+std::pair<std::size_t, std::size_t> RowOrder::EqualRange(const std::vector<int>& sorted, const RowStore& store,
+                                                         const QVariant* row) const {
+  std::size_t lo = 0, hi = sorted.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (Compare(store.Values(sorted[mid]), row) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return {lo, InsertPosition(sorted, store, row)};
+}

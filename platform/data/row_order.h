@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DataSet;
@@ -26,6 +27,9 @@ public:
   int Compare(const QVariant* a, const QVariant* b) const;
   // Where a row goes in a sorted list: after the rows equal to it.
   std::size_t InsertPosition(const std::vector<int>& sorted, const RowStore& store, const QVariant* row) const;
+  // The rows of a sorted list equal to a row: [first, second).
+  std::pair<std::size_t, std::size_t> EqualRange(const std::vector<int>& sorted, const RowStore& store,
+                                                 const QVariant* row) const;
 
   struct SortKey;
   struct Key {

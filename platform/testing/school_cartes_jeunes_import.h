@@ -28,6 +28,8 @@ constexpr int Oppose = 625011;      // OPPOSE Marc, badge 625911; BADGE (625911,
 constexpr int NouvelUid = 625012;   // NOUVELUID Claire, badge 625912, no BADGE row
 constexpr int Plein = 625013;       // PLEIN Eve, badge 625913, badge_tempo 625813, badge_save 625713
 constexpr int Dormaz = 625014;      // D'ORMAZ Jean, DOSSIER 625114
+constexpr int MartinLea = 690000;   // FRANGIN Léa, no badge (a sibling)
+constexpr int MartinHugo = 690001;  // FRANGIN Hugo, no badge (her brother)
 // BADGE (625950, UIDAUTRE01): a UID under another card number.
 
 inline void AppliquerScript(Attachment& att, const QString& nom) {
