@@ -6,10 +6,15 @@ varnoke_core_library(access_decision_core
     passage_enregistrement.cpp
   LIBS access_core finance_core terminals_core)
 
+# The two lock-wait cases (each waits out whole lock times) run in processes
+# of their own, beside the two shards of the others.
 varnoke_test(access_decision_tests core
   SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp allow_acces_finance_test.cpp
     passage_enregistrement_test.cpp
-  LIBS access_decision_core)
+  LIBS access_decision_core
+  SHARDS 2
+  ISOLATED "Jalon/VerrouTenuTest.TheDecisionTriesAgainThenRefusesWithoutWriting/released_during_the_second_try"
+           "Jalon/VerrouTenuTest.TheDecisionTriesAgainThenRefusesWithoutWriting/held_past_both_tries")
 
 # The decision's datasets and the balances engine's modules on one connection.
 varnoke_test(access_decision_connexion_tests core

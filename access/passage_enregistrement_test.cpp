@@ -17,6 +17,8 @@
 #include "platform/data/write_guard.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
+#include "platform/testing/instruction_active.h"
+#include "platform/testing/wait.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
@@ -1081,7 +1083,10 @@ TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
     }
     fini = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Its statement seen running while the first holds the rows: it waits.
+  ASSERT_TRUE(WaitUntil([&] {
+    return fini || InstructionActiveAilleurs([&](const QString& q) { return scalar(q); });
+  }, 30000));
   EXPECT_FALSE(fini) << "the second workstation did not wait for the first";
   sql.Commit();
   poste.join();

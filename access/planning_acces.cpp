@@ -7,6 +7,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/data/params.h"
 #include <QtCore/QDateTime>
 #include <cmath>
 
@@ -28,6 +29,19 @@ QString idVerifie(const QString& texte) {
   return n(v);
 }
 
+// The readers of a rule, one bound statement for them all (a null reader stays null).
+void insererLecteurs(TZylClientDataSet& e, int acces, const QList<QVariant>& lecteurs) {
+  for (const QVariant& l : lecteurs) {
+    e.Close();
+    e.SetText(QStringLiteral("insert into acces_lecteurs (id,acces,lecteur) values (gen_id(acces_lecteurs,1),:ACCES,:LECTEUR)"));
+    e.Params().ParamByName(QStringLiteral("ACCES")).SetAsInteger(acces);
+    Param& p = e.Params().ParamByName(QStringLiteral("LECTEUR"));
+    if (l.isNull()) p.Clear();
+    else p.SetAsLargeInt(l.toLongLong());
+    e.Execute();
+  }
+}
+
 // The time of day as a fraction of the day.
 double fraction(const DateTime& t) { return double(t.msOfDay()) / double(DateTime::MsPerDay); }
 int arrondi(double v) { return int(std::nearbyint(v)); }
@@ -37,10 +51,6 @@ QString heureSQL(const QString& hhmm) {
   DateTime t;
   if (!PlageHoraire::LireHeure(hhmm, t)) throw Error(QStringLiteral("Heure incorrecte : ") + hhmm);
   return VarToQuotedSqlValue(QDateTime(QDate(1899, 12, 30), t.toQTime()));
-}
-QString heureSQL(const Field& f) {
-  if (f.IsNull()) return QStringLiteral("null");
-  return VarToQuotedSqlValue(QDateTime(QDate(1899, 12, 30), f.AsDateTime().toQTime()));
 }
 
 const char* const ColonnesJours[] = {"LUNDI", "MARDI", "MERCREDI", "JEUDI", "VENDREDI", "SAMEDI", "DIMANCHE", "FERIE"};
@@ -386,30 +396,46 @@ void TPlanningAccesModel::ImportOpeningHours(int prestation, bool ask) {
                    (ferie ? QStringLiteral(", a.ferie") : QString()) +
                    QStringLiteral(" from acces a left join heure_acces h on h.acces=a.id where a.prestation=") +
                    n(prestation) + QStringLiteral(" and a.regroupement=1 "));
+    // One text for every row, its values bound.
+    QString colonnes, valeurs;
+    for (int k = 0; k < jours; ++k) {
+      colonnes += QLatin1String(ColonnesJours[k]) + QLatin1Char(',');
+      valeurs += QLatin1Char(':') + QLatin1String(ColonnesJours[k]) + QLatin1Char(',');
+    }
+    const QString insertion = QStringLiteral("insert into acces (id,type_acces,prestation,regroupement,valeur,") +
+                              colonnes + QStringLiteral("debut,fin) values (:ID,1,:PRESTATION,:REGROUPEMENT,:VALEUR,") +
+                              valeurs + QStringLiteral(":DEBUT,:FIN)");
+    const auto heure = [](Param& p, const Field& f) {
+      if (f.IsNull()) p.Clear();
+      else p.SetAsDateTime(DateTime::fromQTime(f.AsDateTime().toQTime()));
+    };
+    TZylClientDataSet lecteurs;
+    BindToGlobalConnection(lecteurs);
+    lecteurs.SetText(QStringLiteral("select lecteur from acces_lecteurs where acces=:ACCES"));
     for (heures.First(); !heures.Eof(); heures.Next()) {
       // The id is taken before the insert so that the reader rows go to this
       // rule whatever another workstation inserts meanwhile.
       const int id = nouvelIdAcces();
-      QStringList valeursJours;
-      for (int k = 0; k < jours; ++k) valeursJours << VarToSqlValue(heures.FieldByName(QLatin1String(ColonnesJours[k])).Value());
-      exec().ExecSQL(QStringLiteral("insert into acces (id,type_acces,prestation,regroupement,valeur,lundi,mardi,"
-                                    "mercredi,jeudi,vendredi,samedi,dimanche,") +
-                     (ferie ? QStringLiteral("ferie,") : QString()) + QStringLiteral("debut,fin) values (") + n(id) +
-                     QStringLiteral(",1,") + n(prestation) + QLatin1Char(',') + n(regroupement) + QLatin1Char(',') +
-                     valeur + QLatin1Char(',') + valeursJours.join(QLatin1Char(',')) + QLatin1Char(',') +
-                     heureSQL(heures.FieldByName(QStringLiteral("HEURE_DEBUT"))) + QLatin1Char(',') +
-                     heureSQL(heures.FieldByName(QStringLiteral("HEURE_FIN"))) + QLatin1Char(')'));
-      TZylClientDataSet lecteurs;
-      BindToGlobalConnection(lecteurs);
-      lecteurs.OpenSQL(QStringLiteral("select lecteur from acces_lecteurs where acces=") +
-                       n(heures.FieldByName(QStringLiteral("ID")).AsInteger()));
-      QStringList ids;
-      for (lecteurs.First(); !lecteurs.Eof(); lecteurs.Next()) ids << VarToSqlValue(lecteurs.Fields(0).Value());
+      TZylClientDataSet& e = exec();
+      e.Close();
+      e.SetText(insertion);
+      ParamList& p = e.Params();
+      p.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+      p.ParamByName(QStringLiteral("PRESTATION")).SetAsInteger(prestation);
+      p.ParamByName(QStringLiteral("REGROUPEMENT")).SetAsInteger(regroupement);
+      p.ParamByName(QStringLiteral("VALEUR")).SetAsLargeInt(valeur.toLongLong());
+      for (int k = 0; k < jours; ++k)
+        p.ParamByName(QLatin1String(ColonnesJours[k])).SetValue(heures.FieldByName(QLatin1String(ColonnesJours[k])).Value());
+      heure(p.ParamByName(QStringLiteral("DEBUT")), heures.FieldByName(QStringLiteral("HEURE_DEBUT")));
+      heure(p.ParamByName(QStringLiteral("FIN")), heures.FieldByName(QStringLiteral("HEURE_FIN")));
+      e.Execute();
       lecteurs.Close();
-      for (const QString& l : ids)
-        exec().ExecSQL(QStringLiteral("insert into acces_lecteurs (id,acces,lecteur) values "
-                                      "(gen_id(acces_lecteurs,1),") +
-                       n(id) + QLatin1Char(',') + l + QLatin1Char(')'));
+      lecteurs.Params().ParamByName(QStringLiteral("ACCES")).SetAsInteger(heures.FieldByName(QStringLiteral("ID")).AsInteger());
+      lecteurs.Open();
+      QList<QVariant> ids;
+      for (lecteurs.First(); !lecteurs.Eof(); lecteurs.Next()) ids << lecteurs.Fields(0).Value();
+      lecteurs.Close();
+      insererLecteurs(exec(), id, ids);
     }
     heures.Close();
   });
@@ -530,9 +556,9 @@ QList<QPair<int, QString>> TPlanningAccesModel::ReadersOf(int accessId) const {
 
 void TPlanningAccesModel::writeReaders(int id, const QStringList& lecteurs) {
   exec().ExecSQL(QStringLiteral("delete from acces_lecteurs where acces=") + n(id));
-  for (const QString& l : lecteurs)
-    exec().ExecSQL(QStringLiteral("insert into acces_lecteurs (id,acces,lecteur) values (gen_id(acces_lecteurs,1),") +
-                   n(id) + QLatin1Char(',') + idVerifie(l) + QLatin1Char(')'));
+  QList<QVariant> ids;
+  for (const QString& l : lecteurs) ids << QVariant(idVerifie(l).toLongLong());
+  insererLecteurs(exec(), id, ids);
 }
 
 void TPlanningAccesModel::scheduleReload(const QString& id, int prestation) {

@@ -97,8 +97,11 @@ protected:
     trace = tmp.path() + S("/trace.txt");
     QFile f(bin + S("/ReIndexation_VarnokeCSv2"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    // Written aside then renamed: the trace shows whole or not at all.
-    f.write(("#!/bin/sh\necho \"$@\" > '" + trace + ".part' && mv '" + trace + ".part' '" + trace + "'\n").toUtf8());
+    // Written aside then renamed: the trace shows whole or not at all. Each
+    // start also adds a line to the list of starts.
+    f.write(("#!/bin/sh\necho \"$@\" >> '" + trace + ".starts'\necho \"$@\" > '" + trace + ".part' && mv '" + trace +
+             ".part' '" + trace + "'\n")
+                .toUtf8());
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     chemin = qgetenv("PATH");
@@ -132,12 +135,15 @@ TEST_F(ReindexationExterneTest, RefusedWithAServerOrAnotherAttachmentStartedWith
   }
   ini->WriteString(S("General"), S("BaseServer"), QString());
   EXPECT_THROW(LancerReindexationExterne(*ini, ConnexionsPropres(), terminer), EOtherConnections);
-  QThread::msleep(200);
-  EXPECT_FALSE(QFile::exists(trace)) << "nothing started";
   EXPECT_EQ(fins, 0);
   seul([&] { LancerReindexationExterne(*ini, ConnexionsPropres(), terminer); });
   EXPECT_EQ(lireTrace(), S("-auto"));
   EXPECT_EQ(fins, 1) << "the client ends";
+  // The program has run: a refused call that had started it would have run
+  // before, and left its own line.
+  QFile starts(trace + S(".starts"));
+  ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(starts.readAll()), S("-auto\n")) << "started once, by the call not refused";
 }
 
 TEST_F(ReindexationExterneTest, AMissingProgramKeepsTheClient) {

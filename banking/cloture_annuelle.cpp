@@ -17,12 +17,47 @@
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QSet>
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 QString N(qint64 n) { return QString::number(n); }
+
+// A statement run once per individual or per line: its values are bound,
+// so that its text, and its prepared statement, stay the same.
+class Lie {
+public:
+  Lie(TZylClientDataSet& ds, const QString& sql) : ds_(ds) {
+    ds_.Close();
+    ds_.SetText(sql);
+  }
+  Lie& entier(const char* nom, int valeur) {
+    ds_.Params().ParamByName(S(nom)).SetAsInteger(valeur);
+    return *this;
+  }
+  Lie& montant(const char* nom, Money valeur) {
+    ds_.Params().ParamByName(S(nom)).SetAsMoney(valeur);
+    return *this;
+  }
+  Lie& date(const char* nom, const DateTime& valeur) {
+    Param& p = ds_.Params().ParamByName(S(nom));
+    if (valeur.isNull()) p.Clear();
+    else p.SetAsDate(valeur);
+    return *this;
+  }
+  void executer() { ds_.Execute(); }
+  int lireEntier() {
+    ds_.Open();
+    const int n = ds_.Eof() ? 0 : ds_.Fields(0).AsInteger();
+    ds_.Close();
+    return n;
+  }
+
+private:
+  TZylClientDataSet& ds_;
+};
 }  // namespace
 
 void TClotureAnnuelle::SetTrimestre(int trimestre) {
@@ -276,22 +311,30 @@ void TClotureAnnuelle::TraiterProduits(int individu) {
   TPorteMonnaieFrais* frais = CalculSoldes()->GetPorteMonnaieFrais();
   if (frais && frais->PayeNonAffecte > Money())
     cdm2->RepartirMontantProduits(individu, 9, Money(), true, true, nullptr);
-  TZylClientDataSet& sel = SelectCDS();
-  const int w = sel.GetSQLInteger(S(" select id from PORTE_MONNAIE where service=2  and annee=") + N(Annee) +
-                                  S(" and individu=") + N(individu));
+  const int w = Lie(SelectCDS(), S("select id from PORTE_MONNAIE where service=2 and annee=:ANNEE and individu=:INDIVIDU"))
+                    .entier("ANNEE", Annee)
+                    .entier("INDIVIDU", individu)
+                    .lireEntier();
   for (const auto& l : cdm2->ListePMFraisDetail(individu, false)) {
     const Money solde = l->Solde();
     if (!solde.isZero() || l->NonAffecte) {
       if (!solde.isZero() && l->Origine != OrigineFrais::Individu && !l->NonAffecte && l->Actif) {
         const int id = ServeurRDM() ? ServeurRDM()->GetNewId(S("FRAIS_LIEN")).toInt()
                                     : CalculSoldes()->CDMMonnaie()->GetID(S("FRAIS_LIEN"));
-        ExecuterSQL(S("insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, MONTANT, MONTANT_REEL, FRAIS, DATE_FRAIS) "
-                      "values (") +
-                    N(id) + S(", 5, ") + N(individu) + S(", ") + FloatToSQL(l->MontantDu) + S(", ") +
-                    FloatToSQL(l->MontantDu) + S(", ") + N(l->Frais) + S(", ") +
-                    (l->Date.isNull() ? S("null") : DateToSQL(l->Date)) + S(")"));
+        Lie(UpdateCDS(), S("insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, MONTANT, MONTANT_REEL, FRAIS, DATE_FRAIS) "
+                           "values (:ID, 5, :VALEUR, :MONTANT, :MONTANT_REEL, :FRAIS, :DATE_FRAIS)"))
+            .entier("ID", id)
+            .entier("VALEUR", individu)
+            .montant("MONTANT", l->MontantDu)
+            .montant("MONTANT_REEL", l->MontantDu)
+            .entier("FRAIS", l->Frais)
+            .date("DATE_FRAIS", l->Date)
+            .executer();
         if (l->PMFraisDetail)
-          ExecuterSQL(S("update PM_FRAIS_DETAIL set FRAIS_LIEN=") + N(id) + S(" where ID=") + N(l->PMFraisDetail));
+          Lie(UpdateCDS(), S("update PM_FRAIS_DETAIL set FRAIS_LIEN=:FRAIS_LIEN where ID=:ID"))
+              .entier("FRAIS_LIEN", id)
+              .entier("ID", l->PMFraisDetail)
+              .executer();
       }
       continue;
     }
@@ -299,28 +342,34 @@ void TClotureAnnuelle::TraiterProduits(int individu) {
       Money reste = l->Aides;
       TZylClientDataSet aides;
       aides.SetConnection(static_cast<QObject*>(&Connexion()));
-      aides.OpenSQL(S("select id, MONTANT from AIDE_INDIV_PRODUIT where PM_FRAIS_DETAIL=") + N(l->PMFraisDetail) +
-                    S(" order by id"));
+      aides.SetText(S("select id, MONTANT from AIDE_INDIV_PRODUIT where PM_FRAIS_DETAIL=:PM_FRAIS_DETAIL order by id"));
+      aides.Params().ParamByName(S("PM_FRAIS_DETAIL")).SetAsInteger(l->PMFraisDetail);
+      aides.Open();
       QList<QPair<int, Money>> lignes;
       for (aides.First(); !aides.Eof(); aides.Next())
         lignes.append({aides.FieldByName(S("ID")).AsInteger(), aides.FieldByName(S("MONTANT")).AsMoney()});
       aides.Close();
       for (const auto& [id, montant] : lignes) {
         if (montant > reste) {
-          ExecuterSQL(S("update AIDE_INDIV_PRODUIT set MONTANT = ") + FloatToSQL(montant - reste) + S(" where id = ") +
-                      N(id));
+          Lie(UpdateCDS(), S("update AIDE_INDIV_PRODUIT set MONTANT = :MONTANT where id = :ID"))
+              .montant("MONTANT", montant - reste)
+              .entier("ID", id)
+              .executer();
           break;
         }
-        ExecuterSQL(S("delete from AIDE_INDIV_PRODUIT where id = ") + N(id));
+        Lie(UpdateCDS(), S("delete from AIDE_INDIV_PRODUIT where id = :ID")).entier("ID", id).executer();
         reste -= montant;
         if (reste.isZero()) break;
       }
     }
     if (!DateProduitsSoldes.isNull() && l->Date < DateProduitsSoldes.datePart() && l->PMFraisDetail) {
-      ExecuterSQL(S("update PORTE_MONNAIE set paye=paye-") + FloatToSQL(l->Paye) + S(" where id=") + N(w));
-      ExecuterSQL(S("delete from PM_FRAIS_DETAIL where id=") + N(l->PMFraisDetail));
+      Lie(UpdateCDS(), S("update PORTE_MONNAIE set paye=paye-:PAYE where id=:ID"))
+          .montant("PAYE", l->Paye)
+          .entier("ID", w)
+          .executer();
+      Lie(UpdateCDS(), S("delete from PM_FRAIS_DETAIL where id=:ID")).entier("ID", l->PMFraisDetail).executer();
       if (l->Origine == OrigineFrais::Individu && l->FraisLien)
-        ExecuterSQL(S("delete from FRAIS_LIEN where id=") + N(l->FraisLien));
+        Lie(UpdateCDS(), S("delete from FRAIS_LIEN where id=:ID")).entier("ID", l->FraisLien).executer();
     }
   }
 }

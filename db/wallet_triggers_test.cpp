@@ -7,6 +7,8 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/instruction_active.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <atomic>
@@ -385,7 +387,10 @@ TEST_P(WalletConcurrencyTest, TheSecondWriterWaitsAndNothingIsCountedTwiceNorHal
     }
     finished = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Its statement seen running while the first holds the wallet's row: it waits.
+  ASSERT_TRUE(WaitUntil([&] {
+    return finished || InstructionActiveAilleurs([&](const QString& q) { return scalar(q); });
+  }, 30000));
   EXPECT_FALSE(finished) << "the second writer did not wait";
   first.commit();
   writer.join();

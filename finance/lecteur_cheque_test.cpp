@@ -186,13 +186,15 @@ struct DossierVisionX {
     QDir(dossier.path()).mkpath("visionX");
     QFile script(dossier.path() + "/visionX/VXBareBones.exe");
     script.open(QIODevice::WriteOnly);
-    script.write(("#!/bin/sh\n" + (ligne.isEmpty() ? QString() : "printf '[CMC7]\\r\\nCMC7=" + ligne + "\\r\\n' > CMC7.tmp && mv CMC7.tmp CMC7.txt\n") +
+    // "demarre" in its folder once it runs.
+    script.write(("#!/bin/sh\n: > demarre\n" + (ligne.isEmpty() ? QString() : "printf '[CMC7]\\r\\nCMC7=" + ligne + "\\r\\n' > CMC7.tmp && mv CMC7.tmp CMC7.txt\n") +
                   "exec sleep 30\n")
                      .toUtf8());
     script.close();
     if (executable) script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   }
   QString Resultat() const { return dossier.path() + "/visionX/CMC7.txt"; }
+  bool Demarre() const { return QFile::exists(dossier.path() + "/visionX/demarre"); }
 };
 
 struct BancVisionX {
@@ -281,7 +283,7 @@ TEST(LecteurVisionX, AProgramThatCannotStartEndsWithStatus2) {
 TEST(LecteurVisionX, ArreterEndsTheProgramAndThePolling) {
   BancVisionX banc{QString()};
   banc.lecteur.Demarrer();
-  QThread::msleep(200);
+  ASSERT_TRUE(WaitUntil([&] { return banc.dossier.Demarre(); }, 4000)) << "the program runs";
   banc.lecteur.Arreter();
   ASSERT_TRUE(WaitUntil([&] { return !banc.fins.isEmpty(); }, 3000));
   EXPECT_EQ(banc.fins, QList<int>{TProcessControl::StatutArrete});

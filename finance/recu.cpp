@@ -6,7 +6,9 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <QtCore/QHash>
 
 QList<VariableEtat> VariablesRecu(const Trecu& r) {
   QList<VariableEtat> v;
@@ -38,12 +40,24 @@ QString MessagePrixRepas(const TQuotientRepas* qf, DataSet& lignes, IZylDataset&
   };
   bool forfait = false, ticket = false;
   int individu = 0;
+  // The wallets of every line in one statement (ids read from the lines:
+  // integers), not two per line.
+  QStringList ids;
+  for (lignes.First(); !lignes.Eof(); lignes.Next()) {
+    const QString id = QString::number(lignes.FieldByName(QStringLiteral("PORTE_MONNAIE")).AsInteger());
+    if (!ids.contains(id)) ids << id;
+  }
+  QHash<int, std::pair<int, int>> genreIndividu;
+  if (!ids.isEmpty()) {
+    scratch.OpenSQL(QStringLiteral("select id, (service * sous_service) as ft, individu from porte_monnaie where id in (") +
+                    ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    DataSet& pms = scratch.GetDataSet();
+    for (pms.First(); !pms.Eof(); pms.Next())
+      genreIndividu.insert(pms.Fields(0).AsInteger(), {pms.Fields(1).AsInteger(), pms.Fields(2).AsInteger()});
+  }
   for (lignes.First(); !lignes.Eof(); lignes.Next()) {
     const int pm = lignes.FieldByName(QStringLiteral("PORTE_MONNAIE")).AsInteger();
-    const int genre = scratch.GetSQLInteger(
-        QStringLiteral("select (service * sous_service) as ft from porte_monnaie where id=") + QString::number(pm));
-    const int sonIndividu =
-        scratch.GetSQLInteger(QStringLiteral("select  individu from porte_monnaie where id=") + QString::number(pm));
+    const auto [genre, sonIndividu] = genreIndividu.value(pm, {0, 0});
     if (individu != 0 && sonIndividu != 0 && sonIndividu != individu) return QString();
     if (sonIndividu != 0) individu = sonIndividu;
     if (genre == 1 && qf->Forfait) forfait = true;

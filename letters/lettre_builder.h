@@ -138,7 +138,7 @@ public:
   // Values of an operand with the selection period; raises
   // "Fonction "Get Selection" : Token non référencé (NAME)" for a token
   // that has no selection value.
-  void ValeurOperande(int code, double& nombre, QString& texte);
+  void ValeurOperande(int code, Money& nombre, QString& texte);
 
   // ------------------------------------------------------------ state
   QStringList Lignes;              // the model's lines, scanned, never changed
@@ -189,7 +189,7 @@ private:
   int lireOperande(int& position, bool& erreurAnnoncee);
   int lireOperateur(int& position);
   bool evaluerCondition();
-  void valeurOperande(int code, const QString& litteral, double nombreLitteral, const QString& nom, double& nombre,
+  void valeurOperande(int code, const QString& litteral, Money nombreLitteral, const QString& nom, Money& nombre,
                       QString& texte);
   void erreurSelection(const QString& fin);
   bool trouver(const QString& texte, int depuis, int& debut, int& fin) const;
@@ -231,6 +231,6 @@ private:
   // Selection operands.
   int op1_ = 0, op2_ = 0, operateur_ = 0;
   QString litteral_, litteral1_;
-  double nombre_ = 0, nombre1_ = 0;
+  Money nombre_, nombre1_;  // amounts compare exactly
   QString nomOperande_, nomOperande1_;
 };

@@ -305,6 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         Critere{"LessOrEqualACentAway", Fusion::Jean, {U("[T1 2024]"), U("[SLD] =< -12.51")}, false, {}},
         Critere{"GreaterOrEqualACentAway", Fusion::Jean, {U("[T1 2024]"), U("[SLD] >= -12.49")}, false, {}},
         Critere{"Different", Fusion::Jean, {U("[T1 2024]"), U("[SLD] >< -12.5")}, false, {}},
+        // Amounts compare exactly, a literal taking ',' or '.' for its decimals.
+        Critere{"DecimalCommaEqual", Fusion::Jean, {U("[T1 2024]"), U("[SLD] = -12,5")}, true, {}},
+        Critere{"DecimalCommaGreater", Fusion::Jean, {U("[T1 2024]"), U("[SLD] > -12,6")}, true, {}},
+        Critere{"DecimalCommaLess", Fusion::Jean, {U("[T1 2024]"), U("[SLD] < -12,4")}, true, {}},
+        Critere{"DecimalCommaNotLess", Fusion::Jean, {U("[T1 2024]"), U("[SLD] < -12,5")}, false, {}},
         Critere{"BoardingAsText", Bourses::Boursier::Parts, {U("[BINTERNAT] = \"Oui\""), U("[BMERITE] <> \"Non\"")}, true, {}}),
     [](const ::testing::TestParamInfo<Critere>& i) { return std::string(i.param.nom); });
 

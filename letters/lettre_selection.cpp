@@ -140,7 +140,9 @@ int TDMLettreBuilder::lireOperande(int& p, bool& erreurAnnoncee) {
       continue;
     }
     if (etat == Nombre) {
-      if (c == QLatin1Char('-') || c == QLatin1Char('.') || estChiffre(c)) {
+      // '.' or ',' for the decimals: "-0.1" and "-0,1" are the same amount.
+      const bool virguleDecimale = c == QLatin1Char(',') && p + 1 < l.size() && estChiffre(l[p + 1]);
+      if (c == QLatin1Char('-') || c == QLatin1Char('.') || virguleDecimale || estChiffre(c)) {
         ++p;
         continue;
       }
@@ -151,10 +153,11 @@ int TDMLettreBuilder::lireOperande(int& p, bool& erreurAnnoncee) {
     case Debut: return 0;
     case Texte: marque_ = p; return CodesJeton::Texte;  // a text the line ends
     case Nombre: {
-      bool ok = false;
-      nombre_ = l.mid(debut, p - debut).toDouble(&ok);  // '.' whatever the workstation's separator
+      // '.' or ',' whatever the workstation's separator.
+      const std::optional<Money> n = Money::parse(QStringView(l).mid(debut, p - debut));
+      nombre_ = n.value_or(Money());
       marque_ = p;
-      return ok ? CodesJeton::Nombre : 1;
+      return n ? CodesJeton::Nombre : 1;
     }
     case Nom: {
       const QString nom = l.mid(debut, p - debut).trimmed();
@@ -201,13 +204,13 @@ int TDMLettreBuilder::lireOperateur(int& p) {
   return op;
 }
 
-void TDMLettreBuilder::ValeurOperande(int code, double& nombre, QString& texte) {
+void TDMLettreBuilder::ValeurOperande(int code, Money& nombre, QString& texte) {
   valeurOperande(code, litteral_, nombre_, nomOperande_, nombre, texte);
 }
 
-void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, double nombreLitteral, const QString& nom,
-                                      double& nombre, QString& texte) {
-  nombre = 0;
+void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, Money nombreLitteral, const QString& nom,
+                                      Money& nombre, QString& texte) {
+  nombre = Money();
   texte.clear();
   if (code == CodesJeton::Texte) {
     texte = litteral;
@@ -220,9 +223,9 @@ void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, double 
   if (FamilleToken(code) == FamilleJeton::Numerique) {
     try {
       chargerDonnees(code, true);
-      nombre = ValeurNombre(code, selection_.Mode, true).toDouble();
+      nombre = ValeurNombre(code, selection_.Mode, true);
     } catch (const std::exception&) {
-      nombre = 0;
+      nombre = Money();
     }
     return;
   }
@@ -232,13 +235,13 @@ void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, double 
     return;
   }
   switch (code) {
-    case 8: nombre = CourriersCDS->FieldByName(QStringLiteral("BADGE")).AsString().toLongLong(); return;
+    case 8: nombre = Money::fromInt(CourriersCDS->FieldByName(QStringLiteral("BADGE")).AsString().toLongLong()); return;
     case 81: {
       chargerDonnees(code, true);
       const auto& v = CalculSoldes().BourseDM()->BourseIndiv;
-      if (v.Part > 0) nombre = v.Part;
-      else if (v.Taux != 0) nombre = v.Taux > 0 ? v.Taux - 10 : 0;
-      else nombre = v.Part;
+      if (v.Part > 0) nombre = Money::fromInt(v.Part);
+      else if (v.Taux != 0) nombre = Money::fromInt(v.Taux > 0 ? v.Taux - 10 : 0);
+      else nombre = Money::fromInt(v.Part);
       return;
     }
     case 116: ChoisirPeriodeSelection(ModePeriode::Suivant); return;
@@ -251,13 +254,13 @@ void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, double 
       TPorteMonnaieResto* w = code == 143
                                   ? static_cast<TPorteMonnaieResto*>(CalculSoldes().GetPorteMonnaieForfait())
                                   : static_cast<TPorteMonnaieResto*>(CalculSoldes().GetPorteMonnaieTicket());
-      nombre = w && w->Prelevement ? 1 : 0;
+      nombre = Money::fromInt(w && w->Prelevement ? 1 : 0);
       return;
     }
     default: break;
   }
   if (code == 6) {
-    nombre = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    nombre = Money::fromInt(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
     return;
   }
   throw Error(QStringLiteral("Fonction \"Get Selection\" : Token non référencé (") +
@@ -265,7 +268,7 @@ void TDMLettreBuilder::valeurOperande(int code, const QString& litteral, double 
 }
 
 bool TDMLettreBuilder::evaluerCondition() {
-  double n1 = 0, n2 = 0;
+  Money n1, n2;
   QString t1, t2;
   valeurOperande(op1_, litteral1_, nombre1_, nomOperande1_, n1, t1);
   valeurOperande(op2_, litteral_, nombre_, nomOperande_, n2, t2);
@@ -281,16 +284,16 @@ bool TDMLettreBuilder::evaluerCondition() {
       default: return false;
     }
   }
-  const double d = n1 - n2;
-  constexpr double tolerance = 0.01 - 1e-9;
+  // Exact amounts, with a cent of tolerance: a cent apart is not equal.
+  const Money d = n1 - n2;
+  const Money centime = Money::fromRaw(Money::Scale / 100);
   switch (operateur_) {
-    case OperateurEgal: return std::abs(d) < tolerance;
-    case OperateurInferieur: return d <= -tolerance;
-    // The tolerance of the others: a cent apart is not equal.
-    case OperateurInferieurEgal: return d < tolerance;
-    case OperateurSuperieurEgal: return d > -tolerance;
-    case OperateurSuperieur: return d >= tolerance;
-    case OperateurDifferent: return std::abs(d) >= tolerance;
+    case OperateurEgal: return d.abs() < centime;
+    case OperateurInferieur: return d <= -centime;
+    case OperateurInferieurEgal: return d < centime;
+    case OperateurSuperieurEgal: return d > -centime;
+    case OperateurSuperieur: return d >= centime;
+    case OperateurDifferent: return d.abs() >= centime;
     default: return false;
   }
 }

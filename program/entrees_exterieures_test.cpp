@@ -285,7 +285,11 @@ TEST_F(EntreesTest, ScannedChequeStartsAReceipt) {
 // its own receipt; nothing touched the window meanwhile.
 TEST_F(EntreesTest, ChequesReadDuringAValidationWaitForItsEnd) {
   bool validation = false;
-  entrees->ValidationEnCours = [&] { return validation; };
+  int consultations = 0;  // of the validation, by the waiting cheques
+  entrees->ValidationEnCours = [&] {
+    ++consultations;
+    return validation;
+  };
   entrees->IntervalleAttenteCheque = 20;
   entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
   ASSERT_NE(encaissement(), nullptr);
@@ -294,7 +298,9 @@ TEST_F(EntreesTest, ChequesReadDuringAValidationWaitForItsEnd) {
   entrees->HandleScannedCheque(U("2345678-111111111111-222222222222"));
   entrees->HandleScannedCheque(U("3456789-333333333333-444444444444"));
   EXPECT_EQ(entrees->ChequesEnAttente(), 2);
-  QTest::qWait(100);
+  // The waiting cheques asked again, three times, and found it still running.
+  const int avant = consultations;
+  ASSERT_TRUE(WaitUntil([&] { return consultations >= avant + 3; }));
   EXPECT_EQ(e.Appels, QStringList{U("Ajouter")}) << "nothing while the validation runs";
   EXPECT_EQ(e.Reference(), U("1234567"));
   validation = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the tree in build/: Release (-O2, no debug
 # information), or the type BUILD_TYPE names (RelWithDebInfo to debug).
+# Usage: scripts/build.sh [target...]   (every target when none is named)
 # The compiler is clang, which builds the tree in half the time GCC takes
 # (docs/build.md); CXX names another (CXX=g++). A folder configured with
 # another compiler is configured afresh.
@@ -34,4 +35,6 @@ if [ "$configured" != "$type" ]; then
   cmake -S "$here" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

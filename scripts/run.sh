@@ -4,7 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# The client alone (and the report templates it copies), not the test programs.
+"$here/scripts/build.sh" VarnokeCSv2
 build="${VARNOKE_BUILD_DIR:-$here/build}"
 # Amounts and dates follow the workstation's regional settings; a machine
 # left on the neutral C locale gets the French ones the schools work with.

@@ -18,6 +18,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
+#include "platform/data/params.h"
 #include <QtCore/QThread>
 
 namespace {
@@ -356,16 +357,24 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
       int pm = ligne->PMFraisDetail;
       if (pm == 0) {
         pm = nouvelIdPM();
-        sql.ExecSQL(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) values (") +
-                    n(pm) + QLatin1Char(',') + n(porteMonnaie) + QLatin1Char(',') + n(ligne->FraisLien) +
-                    champ(",0,1,0)"));
+        sql.Close();
+        sql.SetText(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) "
+                          "values (:ID,:PORTE_MONNAIE,:FRAIS_LIEN,0,1,0)"));
+        sql.Params().ParamByName(champ("ID")).SetAsInteger(pm);
+        sql.Params().ParamByName(champ("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
+        sql.Params().ParamByName(champ("FRAIS_LIEN")).SetAsInteger(ligne->FraisLien);
+        sql.Execute();
       }
       ajouter(ligne->Frais, pm, part);
     }
     if (solderNonAffecte)
       for (const auto& ligne : lignes)
-        if (ligne->NonAffecte && ligne->PMFraisDetail != 0)
-          sql.ExecSQL(champ("delete from VENTILATION where PM_FRAIS_DETAIL=") + n(ligne->PMFraisDetail));
+        if (ligne->NonAffecte && ligne->PMFraisDetail != 0) {
+          sql.Close();
+          sql.SetText(champ("delete from VENTILATION where PM_FRAIS_DETAIL=:PM_FRAIS_DETAIL"));
+          sql.Params().ParamByName(champ("PM_FRAIS_DETAIL")).SetAsInteger(ligne->PMFraisDetail);
+          sql.Execute();
+        }
     if (reste > Money()) {
       int pm = nonAffecte ? nonAffecte->PMFraisDetail : 0;
       if (pm == 0) {

@@ -1,4 +1,5 @@
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/unites_payables.h"
 #include "foundation/common/montant_saisi.h"
 #include "platform/base/errors.h"
 #include <QtCore/QLocale>
@@ -195,6 +196,11 @@ Money ArrondiInferieur(const MontantExact& x) { return fromUnits(x, 2, 1, 1000, 
 
 // ceil(x × 100 - 0.001): the exact reading of Round(x × 100 + 0.499).
 Money ArrondiSuperieur(const MontantExact& x) { return fromUnits(x, 2, -1, 1000, RoundingMode::Ceiling); }
+
+int UnitesPayables(Money solde, Money prixUnitaire) {
+  if (solde.sign() <= 0 || prixUnitaire.sign() <= 0) return 0;
+  return int(ArrondiMonetaire(solde).raw() / prixUnitaire.raw());
+}
 
 Money ArrondiSelonMode(int mode, const MontantExact& x) {
   switch (mode) {

@@ -1,4 +1,5 @@
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/unites_payables.h"
 #include "platform/base/errors.h"
 #include <QtCore/QLocale>
 #include "platform/testing/test_support.h"
@@ -62,6 +63,17 @@ TEST(Amounts, ExactSharesRoundWithoutDrift) {
   EXPECT_FALSE(MontantExact::parse(u"1.2.3").has_value());
   EXPECT_FALSE(MontantExact::parse(u"").has_value());
   EXPECT_THROW(ArrondiMonetaire(MontantExact::produit(Money::fromRaw(INT64_MAX), INT64_MAX, 1)), Error);
+}
+
+TEST(Amounts, UnitesPayablesCountsWholeUnitsOfAPositiveBalance) {
+  const struct { const char *solde, *prix; int unites; } cases[] = {
+      {"3.00", "0.15", 20}, {"2.99", "0.15", 19}, {"1.00", "0.30", 3},   {"0.29", "0.15", 1},
+      {"0.14", "0.15", 0},  {"1.005", "0.10", 10}, {"0.00", "0.10", 0},  {"-0.01", "0.15", 0},
+      {"3.00", "0.00", 0},  {"3.00", "-0.15", 0},  {"12345.67", "0.07", 176366}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.solde) + " / " + c.prix);
+    EXPECT_EQ(UnitesPayables(M(c.solde), M(c.prix)), c.unites);
+  }
 }
 
 TEST(Amounts, PartieEntiereToleratesAMillionth) {

@@ -6,6 +6,7 @@
 #include "finance/porte_monnaie.h"
 #include "platform/base/date_time.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/unites_payables.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
@@ -575,11 +576,8 @@ QString RequetePhotocopieSituation(const QString& where, const QString& orderBy)
          where + S(" ") + ordre(orderBy);
 }
 
-double PayantRestant(Money soldeCloture, Money tarifUnitaire) {
-  if (soldeCloture > Money() && tarifUnitaire > Money()) return soldeCloture.toDouble() / tarifUnitaire.toDouble();
-  return 0;
-}
-double PayantTotal(int payantConso, Money soldeCloture, Money tarifUnitaire) {
+int PayantRestant(Money soldeCloture, Money tarifUnitaire) { return UnitesPayables(soldeCloture, tarifUnitaire); }
+int PayantTotal(int payantConso, Money soldeCloture, Money tarifUnitaire) {
   return payantConso + PayantRestant(soldeCloture, tarifUnitaire);
 }
 

@@ -205,10 +205,10 @@ QString TitreAffectation(bool seulementInactifs);
 // The photocopier situation.
 QString ConditionPhotocopie(const QString& listes, bool consommateursSeulement);
 QString RequetePhotocopieSituation(const QString& where, const QString& orderBy);
-// Copies still payable from the closed balance (0 unless both above 0),
-// and with those consumed.
-double PayantRestant(Money soldeCloture, Money tarifUnitaire);
-double PayantTotal(int payantConso, Money soldeCloture, Money tarifUnitaire);
+// Whole copies still payable from the closed balance (0 unless both above
+// 0), as the photocopier's account counts them, and with those consumed.
+int PayantRestant(Money soldeCloture, Money tarifUnitaire);
+int PayantTotal(int payantConso, Money soldeCloture, Money tarifUnitaire);
 
 // ================================================================ days by family quotient
 

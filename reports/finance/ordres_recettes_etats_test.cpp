@@ -288,12 +288,15 @@ TEST_F(OrdresRecettesEtatsTest, PhotocopierCountersAndTheCopiesStillPayable) {
   struct Cas {
     const char *solde, *tarif;
     int payantConso;
-    double restant, total;
+    int restant, total;
   };
+  // Whole copies, as the photocopier's own account counts them: a balance
+  // that is not a multiple of the tariff pays the copies below it.
   for (const Cas& c : {Cas{"1.00", "0.10", 30, 10, 40}, Cas{"1.00", "0.50", 2, 2, 4}, Cas{"0", "0.10", 0, 0, 0},
-                       Cas{"-2.00", "0.10", 3, 0, 3}, Cas{"1.00", "0", 5, 0, 5}}) {
-    EXPECT_DOUBLE_EQ(OR::PayantRestant(M(c.solde), M(c.tarif)), c.restant) << c.solde << " " << c.tarif;
-    EXPECT_DOUBLE_EQ(OR::PayantTotal(c.payantConso, M(c.solde), M(c.tarif)), c.total) << c.solde << " " << c.tarif;
+                       Cas{"-2.00", "0.10", 3, 0, 3}, Cas{"1.00", "0", 5, 0, 5}, Cas{"2.99", "0.15", 1, 19, 20},
+                       Cas{"1.00", "0.30", 0, 3, 3}}) {
+    EXPECT_EQ(OR::PayantRestant(M(c.solde), M(c.tarif)), c.restant) << c.solde << " " << c.tarif;
+    EXPECT_EQ(OR::PayantTotal(c.payantConso, M(c.solde), M(c.tarif)), c.total) << c.solde << " " << c.tarif;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/data/params.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 
@@ -73,10 +74,18 @@ void CreerModeleLogins(TParameters& p) {
     return;
   ds.InWriteTransaction([&] {
     ds.ExecSQL(S("delete from PARAMETERS where section=") + section + S(" and computer = ") + modele);
-    for (const TParametreMiseEnPage& m : ParametresMiseEnPage())
-      ds.ExecSQL(S("insert into PARAMETERS values(") + section + S(",") + QuotedStr(S(m.Nom)) + S(",") + modele + S(",") +
-                 QuotedStr(S(m.Designation)) + S(",") + QuotedStr(S(m.Type)) + S(",") + QuotedStr(S(m.ModeleLogins)) +
-                 S(")"));
+    for (const TParametreMiseEnPage& m : ParametresMiseEnPage()) {
+      ds.Close();
+      ds.SetText(S("insert into PARAMETERS values(:SECTION,:NOM,:COMPUTER,:DESIGNATION,:TYPE,:VALEUR)"));
+      ParamList& p = ds.Params();
+      p.ParamByName(S("SECTION")).SetAsString(Section(EtiquettesLogin));
+      p.ParamByName(S("NOM")).SetAsString(S(m.Nom));
+      p.ParamByName(S("COMPUTER")).SetAsString(TParameters::GetModelstring());
+      p.ParamByName(S("DESIGNATION")).SetAsString(S(m.Designation));
+      p.ParamByName(S("TYPE")).SetAsString(S(m.Type));
+      p.ParamByName(S("VALEUR")).SetAsString(S(m.ModeleLogins));
+      ds.Execute();
+    }
   });
 }
 

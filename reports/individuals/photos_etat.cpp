@@ -4,6 +4,7 @@
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/money.h"
 #include "platform/base/sql_quote.h"
+#include "platform/data/params.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "reports/framework/modele_etat_regles.h"
@@ -43,11 +44,17 @@ void RetablirParametresDefaut(TParameters& p, bool paysage) {
   const QString section = QuotedStr(Section(paysage));
   ds.InWriteTransaction([&] {
     ds.ExecSQL(S("delete from PARAMETERS where section=") + section);
-    for (const TParametreGeometrie& g : ParametresGeometrie())
-      ds.ExecSQL(S("insert  into PARAMETERS values(") + section + S(",") + QuotedStr(S(g.Nom)) + S(",") +
-                 QuotedStr(TParameters::GetGlobalstring()) + S(" ,") + QuotedStr(S(g.Designation)) + S(",") +
-                 QuotedStr(S("entier")) + S(",") + QuotedStr(QString::number(paysage ? g.Paysage : g.Portrait)) +
-                 S(")"));
+    for (const TParametreGeometrie& g : ParametresGeometrie()) {
+      ds.Close();
+      ds.SetText(S("insert into PARAMETERS values(:SECTION,:NOM,:COMPUTER,:DESIGNATION,'entier',:VALEUR)"));
+      ParamList& p = ds.Params();
+      p.ParamByName(S("SECTION")).SetAsString(Section(paysage));
+      p.ParamByName(S("NOM")).SetAsString(S(g.Nom));
+      p.ParamByName(S("COMPUTER")).SetAsString(TParameters::GetGlobalstring());
+      p.ParamByName(S("DESIGNATION")).SetAsString(S(g.Designation));
+      p.ParamByName(S("VALEUR")).SetAsString(QString::number(paysage ? g.Paysage : g.Portrait));
+      ds.Execute();
+    }
   });
 }
 

@@ -52,13 +52,44 @@ protected:
   }
 };
 
+// The line the dialog reads, keeping what it handed over: a test waits for
+// the bytes to be read before it looks at what they did.
+class PortTemoin : public ISerialPort {
+public:
+  PortTemoin(std::unique_ptr<ISerialPort> port, QByteArray& lus) : port_(std::move(port)), lus_(lus) {}
+  bool Ouvrir(const ReglagesLigneSerie& r) override {
+    port_->OnDonneesDisponibles = [this] {
+      if (OnDonneesDisponibles) OnDonneesDisponibles();
+    };
+    port_->OnErreur = [this](const QString& t) {
+      if (OnErreur) OnErreur(t);
+    };
+    return port_->Ouvrir(r);
+  }
+  bool EstOuvert() const override { return port_->EstOuvert(); }
+  bool Ecrire(const QByteArray& o) override { return port_->Ecrire(o); }
+  QByteArray LireTout() override {
+    const QByteArray o = port_->LireTout();
+    lus_ += o;
+    return o;
+  }
+  void Fermer() override { port_->Fermer(); }
+  QString TexteErreur() const override { return port_->TexteErreur(); }
+
+private:
+  std::unique_ptr<ISerialPort> port_;
+  QByteArray& lus_;
+};
+
 // The dialog with its own serial line and value dialog.
 struct Dialogue {
   PtyPeer pair;
+  QByteArray lus;  // the bytes the dialog read from its line
   QStringList valeurs;
   std::unique_ptr<TEnregistrementBadge_NumFormOld> f;
   Dialogue() {
-    f = std::make_unique<TEnregistrementBadge_NumFormOld>(nullptr, [this](int) { return CreerPortSerie(pair.Chemin()); });
+    f = std::make_unique<TEnregistrementBadge_NumFormOld>(
+        nullptr, [this](int) { return std::make_unique<PortTemoin>(CreerPortSerie(pair.Chemin()), lus); });
     f->AfficherValeur = [this](const QString& t, const QString& l, const QString& v) { valeurs << t + "|" + l + "|" + v; };
     f->DemanderMotPasseMemorise = [] { return true; };
     f->VerifierZylPassword = [] { return true; };
@@ -76,7 +107,7 @@ TEST_F(CartesFormTest, TheSerialReaderFindsTheCardAndRebindingAsksFirst) {
   f.ConnecterLecteur();
   EXPECT_EQ(f.LabelEtat->text(), U("Lecteur de badge connecté sur port COM3"));
   d.pair.Ecrire("0A0083");
-  QTest::qWait(150);
+  ASSERT_TRUE(WaitUntil([&] { return d.lus == "0A0083"; })) << d.lus.toStdString();
   EXPECT_TRUE(f.EditCarteNum->text().isEmpty()) << "six characters: nothing yet";
   d.pair.Ecrire("1019");
   ASSERT_TRUE(WaitUntil([&] { return !f.EditCarteNum->text().isEmpty(); }));

@@ -237,7 +237,11 @@ QStringList TTableBadges::ScriptFichier(bool prox) const {
   verifierFichier();
   QStringList lignes;
   for (fichier_->First(); !fichier_->Eof(); fichier_->Next()) {
-    const QString badge = fichier_->Fields(0).AsString().trimmed();
+    // The file's first column becomes SQL text: a number, or the line is refused.
+    bool ok = false;
+    const int numero = fichier_->Fields(0).AsString().trimmed().toInt(&ok);
+    if (!ok) throw Error(S("'%1' n'est pas un numéro de badge").arg(fichier_->Fields(0).AsString()));
+    const QString badge = QString::number(numero);
     lignes << S("delete from BADGE where BADGE=") + badge + S(";");
     lignes << S("insert into BADGE (BADGE,BADGE_NUM) values (") + badge + S(",") + QuotedStr(carteFichier(*fichier_, prox)) +
                   S(");");

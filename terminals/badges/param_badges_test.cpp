@@ -213,6 +213,17 @@ TEST_F(ParamBadgesTest, TheFileScriptQuotesTheCards) {
                                    }));
 }
 
+TEST_F(ParamBadgesTest, TheFileScriptRefusesABadgeThatIsNotANumber) {
+  TTableBadges t;
+  t.ChargerFichier(fichier("BADGE;BADGE_NUM\r\n2005;820050\r\n0 or 1=1;820060\r\n"), true);
+  try {
+    t.ScriptFichier(true);
+    FAIL() << "a script was written";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("'0 or 1=1' n'est pas un numéro de badge"));
+  }
+}
+
 TEST_F(ParamBadgesTest, TheTableScriptWritesZeroTypeAndFunctionAsNull) {
   exec(U("delete from BADGE where BADGE not in (2005, 83101)"));
   exec(U("update BADGE set BADGE_NUM = 'O''Neil', TYPE_BADGE = 2, FONCTION_BADGES_TECH = 7 where BADGE = 2005"));

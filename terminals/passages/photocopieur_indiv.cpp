@@ -1,5 +1,6 @@
 #include "terminals/passages/photocopieur_indiv.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/unites_payables.h"
 #include "foundation/data/sans_triggers.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
@@ -29,10 +30,7 @@ TPhotocopieurIndiv::TPhotocopieurIndiv(SqlConnection *connexion)
     : connexion_(connexion) {}
 
 int TPhotocopieurIndiv::PayantRestant(Money solde, Money tarifUnitaire) {
-  if (solde.sign() < 0 || tarifUnitaire.sign() == 0)
-    return 0;
-  const Money arrondi = ArrondiMonetaire(solde);
-  return int(arrondi.raw() / tarifUnitaire.raw());
+  return UnitesPayables(solde, tarifUnitaire);
 }
 
 void TPhotocopieurIndiv::Charger(int individu) {
