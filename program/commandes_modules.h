@@ -16,10 +16,9 @@ struct ServicesCommandes;
 
 // Binds into the commands' services those below and the program's modules
 // (the current quarter, the maintenance tool, the maintenance check, the
-// individual search), and
-// the stand-ins of the parts not built, which say they are not available:
-// re-indexing (settings and maintenance), the OGIL brackets (imports and
-// exports) and the products wallets' repair (left out, see paye_produits.h).
+// individual search, the re-indexing, the OGIL brackets' list) and the
+// products wallets' repair, which says why it is not offered
+// (paye_produits.h).
 // `deconnecter` and `reconnecter` act on the server module.
 void CompleterServicesModules(ServicesCommandes& s, TVarnokeCSv2Ini& ini, std::function<void()> deconnecter,
                               std::function<void()> reconnecter);
