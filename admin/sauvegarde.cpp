@@ -40,7 +40,27 @@ bool remplacerParRenommage(const QString& fichier, const QString& cible) {
 }
 
 QString sansExtension(const QString& nom) { return QFileInfo(nom).completeBaseName(); }
+
+// The version of a database of this program (INFOSBASE.VERSION), read in
+// a read-only transaction; raises when the file is no such database.
+int versionBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+  ConnectionOptions o = ini.GetConnectionOptions();
+  o.database = ini.GetConnectionStringFor(fichierServeur);
+  auto base = Attachment::attach(o);
+  int version = 0;
+  {
+    Transaction tr(*base, Isolation::ReadOnly);
+    const QVariant v = selectValue(tr, S("select VERSION from INFOSBASE"));
+    if (!v.isValid() || v.isNull()) throw Error(S("La table INFOSBASE est vide"));
+    version = v.toInt();
+  }
+  base->detach();
+  return version;
+}
 }  // namespace
+
+const QString TRestaurationBase::MessagePasUneBase =
+    QString::fromUtf8("Le fichier restauré n'est pas une base de données VarnokeCS : la base actuelle est conservée.");
 
 QString DossierCleSauvegarde(const TVarnokeCSv2Ini& ini, const QString& cle) {
   const QString defaut = PathCombine(ini.GetBaseFolder(), S("BackUp"));
@@ -481,8 +501,33 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
     throw Error(e.message() + S("\rLa base ") + cible +
                 S(" n'a pas été remplacée. La base restaurée est conservée dans le fichier ") + fichier);
   }
+  // The unzipped file must be a database of this program before it
+  // replaces anything: an archive of anything else is refused.
+  const QString fichierServeur = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
+                                     ? fichier
+                                     : PathCombine(dossierServeur(ini_), WorkstationPaths::FileNameOf(fichier));
+  try {
+    versionBase(ini_, fichierServeur);
+  } catch (const Error& e) {
+    LogError(S("Fichier restauré ") + fichier, e);
+    QFile::remove(fichier);
+    throw Error(MessagePasUneBase);
+  }
   QThread::msleep(500);
-  ini_.CopyDatabaseTo(PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb")), false);
+  // The way back: no copy of the current database, no replacement.
+  const QString copie = PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb"));
+  const bool baseCourante = FichierDestination.isEmpty() ||
+                            QFileInfo(FichierDestination).absoluteFilePath() ==
+                                QFileInfo(ini_.GetDatabaseCopyPath()).absoluteFilePath();
+  if (baseCourante && QFileInfo::exists(ini_.GetDatabaseCopyPath())) {
+    if (!ini_.CopyDatabaseTo(copie, false))
+      throw Error(S("La copie de sécurité de la base actuelle vers ") + copie +
+                  S(" a échoué : la base actuelle est conservée. La base restaurée est conservée dans le fichier ") +
+                  fichier);
+    log(S("Base d'origine copiée vers ") + copie);
+  } else {
+    ini_.CopyDatabaseTo(copie, false);
+  }
   // A file that cannot be renamed onto the target (another disk) is copied
   // beside it first.
   bool ok = remplacerParRenommage(fichier, cible);
@@ -557,22 +602,18 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
 
 QString TRestaurationBase::MessageFin() const {
   try {
-    ConnectionOptions o = ini_.GetConnectionOptions();
-    o.database = ini_.GetConnectionStringFor(FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
-    auto base = Attachment::attach(o);
-    int version = 0;
-    {
-      Transaction tr(*base, Isolation::ReadOnly);
-      version = selectValue(tr, S("select VERSION from INFOSBASE")).toInt();
-    }
-    base->detach();
+    const int version = versionBase(ini_, FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
     const int plusHaut = ini_.GetHighestScriptNumber();
     if (version < plusHaut)
       return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
              S(" est inférieur à la version courante ") + QString::number(plusHaut) +
              S("\r La base sera mise à jour au prochain démarrage.");
   } catch (const Error& e) {
+    // Never a success when the restored database cannot be read.
     LogError(S("Version de la base restaurée"), e);
+    return S("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte (") + e.message() +
+           S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
+           PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
   }
   return S("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter.");
 }

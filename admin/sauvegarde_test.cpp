@@ -399,6 +399,71 @@ TEST_F(admin_Sauvegarde, SimpleBackupWhileAnotherAttachmentWritesGivesAValidData
   EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb")));
 }
 
+// A simple restore replaces the database only by a database of this
+// program, and only once the current one is copied.
+TEST_F(admin_Sauvegarde, ASimpleRestoreOfAnythingButADatabaseKeepsTheDatabase) {
+  seul();
+  const struct {
+    const char* nom;
+    QByteArray octets;
+  } cas[] = {{"bruit", QByteArray(300 * 1024, '\x5a')},
+             {"texte", QByteArray("ceci n'est pas une base de donnees\n")}};
+  for (const auto& c : cas) {
+    const QString contenu = tmp.path() + U("/") + U(c.nom) + U("/data.gdb");
+    ecrire(contenu, c.octets);
+    const QString archive = tmp.path() + U("/") + U(c.nom) + U(".ZylZip");
+    ZipFichiers(archive, {contenu});
+    TRestaurationBase r(*ini, ouvrir(archive));
+    r.Entree = TRestaurationBase::EntreeDisqueSimple;
+    try {
+      r.RestaurerBase();
+      ADD_FAILURE() << c.nom;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Le fichier restauré n'est pas une base de données VarnokeCS : la base actuelle est conservée."))
+          << c.nom;
+    }
+    EXPECT_EQ(dump(dbPath), avant) << c.nom;
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb"))) << c.nom;
+  }
+  // A real backup, but no copy of the current database can be made (a
+  // folder holds its name): nothing is replaced.
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase sauvegarde(*ini, {});
+  sauvegarde.Entree = U("Disque dur");
+  sauvegarde.ConnexionsPropres = [] { return 0; };
+  sauvegarde.SauvegarderSimple();
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  const QStringList apres = dump(dbPath);
+  const QString copie = QDir::cleanPath(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb"));
+  QFile::remove(copie);
+  ASSERT_TRUE(QDir().mkpath(copie + U("/occupe")));
+  TRestaurationBase r(*ini, ouvrir(sauvegarde.Cible));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  try {
+    r.RestaurerBase();
+    ADD_FAILURE() << "replaced without a copy";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("La copie de sécurité de la base actuelle vers ") + copie)) << e.message().toStdString();
+  }
+  EXPECT_EQ(dump(dbPath), apres);
+  // With its copy, the same archive is restored.
+  QDir(copie).removeRecursively();
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(QFileInfo(copie).isFile());
+  EXPECT_EQ(dump(copie), apres);
+  // The final message never says success when the restored base cannot be read.
+  ecrire(tmp.path() + U("/illisible.gdb"), "rien");
+  r.FichierRestaure = tmp.path() + U("/illisible.gdb");
+  EXPECT_TRUE(r.MessageFin().startsWith(U("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte ("))) << r.MessageFin().toStdString();
+}
+
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
   for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
