@@ -565,7 +565,8 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
   const QString travail = PathCombine(ini_.GetBaseFolder(), S("BackUp"));
   creerDossier(travail, S("Impossible de créer le répertoire ! ") + travail);
   const QStringList entrees = EntreesZip(archive);
-  ExtraireZip(archive, travail);
+  // Each entry by its file name alone: the names listed above.
+  ExtraireZip(archive, travail, CheminsZip::NomDeFichier);
   const QString souche = QFileInfo(ini_.GetTillIniPath()).completeBaseName().toLower();
   for (const QString& entree : entrees) {
     const QString nom = entree.toLower();

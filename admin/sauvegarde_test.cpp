@@ -542,6 +542,43 @@ TEST_F(admin_Sauvegarde, ABrokenAnnexIsShownAndABrokenMainBackupRaises) {
   EXPECT_EQ(dump(dbPath), apres);
 }
 
+// An archive made elsewhere keeps its files in a folder: each entry is
+// restored by its file name.
+TEST_F(admin_Sauvegarde, ACompleteArchiveWhoseEntriesSitInAFolderIsRestored) {
+  seul();
+  const QString gbk = tmp.path() + U("/data.gbk");
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  const QString archive = tmp.path() + U("/dossier.zip");
+  {
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    ASSERT_NE(z, nullptr);
+    zip_dir_add(z, "VarnokeCSv2/", ZIP_FL_ENC_UTF_8);
+    zip_source_t* src = zip_source_file(z, QFile::encodeName(gbk).constData(), 0, -1);
+    ASSERT_GE(zip_file_add(z, "VarnokeCSv2/data.gbk", src, ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  QStringList log;
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(log.contains(U("Fichier restauré : data.gbk"))) << log.join(U("\n")).toStdString();
+}
+
 TEST_F(admin_Sauvegarde, SourcesAndDestinationsFromTheBackupSection) {
   // "Disque dur" is the section's default key: reading the settings adds it.
   reglages("Autre=" + QFile::encodeName(tmp.path()) + "\r\nAutres=" + QFile::encodeName(tmp.path()) +

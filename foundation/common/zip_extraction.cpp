@@ -26,7 +26,7 @@ QString cheminSur(const QString& nom) {
 }
 }  // namespace
 
-QStringList ExtraireZip(const QString& archive, const QString& dossier) {
+QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZip chemins) {
   auto echec = [&](const QString& detail) {
     return Error(QStringLiteral("Impossible de dézipper le fichier ") + archive + QStringLiteral(" : ") + detail);
   };
@@ -48,7 +48,9 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier) {
   for (zip_int64_t i = 0; i < nombre; ++i) {
     const char* brut = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
     if (!brut) throw echec(QStringLiteral("entrée illisible"));
-    const QString nom = cheminSur(QString::fromUtf8(brut));
+    QString nom = cheminSur(QString::fromUtf8(brut));
+    if (chemins == CheminsZip::NomDeFichier && !nom.isEmpty())
+      nom = nom.endsWith(QLatin1Char('/')) ? QStringLiteral("./") : nom.section(QLatin1Char('/'), -1);
     const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
     if (nom.isEmpty() || !(cible + QLatin1Char('/')).startsWith(racine + QLatin1Char('/')))
       throw echec(QStringLiteral("chemin hors du dossier : ") + QString::fromUtf8(brut));
