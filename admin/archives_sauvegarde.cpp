@@ -33,6 +33,7 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
   const QString partiel = cible + S(".part");
   QFile sortie(partiel);
   bool ok = sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  if (ok) ok = ReserverAuProprietaire(partiel);
   QByteArray tampon(1 << 20, Qt::Uninitialized);
   while (ok) {
     const zip_int64_t lus = zip_fread(f, tampon.data(), zip_uint64_t(tampon.size()));
@@ -77,6 +78,7 @@ void ZipFichiers(const QString& archive, const QStringList& fichiers) {
     throw Error(S("Impossible d'écrire l'archive ") + archive);
   }
   z.release();
+  ReserverAuProprietaire(partiel);
   if (QFileInfo::exists(archive) && !QFile::remove(archive)) {
     QFile::remove(partiel);
     throw Error(S("Impossible de remplacer l'archive ") + archive);
@@ -114,6 +116,29 @@ QStringList EntreesZip(const QString& archive) {
     if (nom) noms << QFileInfo(QString::fromUtf8(nom).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
   }
   return noms;
+}
+
+bool ReserverAuProprietaire(const QString& fichier) {
+  return QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void CopierReglagesSansMotsPasse(const QString& reglages, const QString& copie) {
+  QFile source(reglages);
+  if (!source.open(QIODevice::ReadOnly)) throw Error(S("Impossible de lire le fichier ") + reglages);
+  const QByteArray texte = source.readAll();
+  QByteArray garde;
+  for (const QByteArray& ligne : texte.split('\n')) {
+    const int egal = int(ligne.indexOf('='));
+    const QByteArray cle = egal > 0 ? ligne.left(egal).trimmed().toLower() : QByteArray();
+    const bool secret = cle.contains("password") || cle.contains("passwd") || cle.contains("pwd") ||
+                        cle.contains("motdepasse") || cle == "newpasscrypt";
+    if (!secret) garde += ligne + '\n';
+  }
+  if (!texte.endsWith('\n')) garde.chop(1);
+  QFile sortie(copie);
+  if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate) || !ReserverAuProprietaire(copie) ||
+      sortie.write(garde) != garde.size())
+    throw Error(S("Impossible d'écrire le fichier ") + copie);
 }
 
 QString MessagePasDeDisquette() { return S("Il n'y a pas de lecteur de disquette sur ce poste"); }

@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 #include <zip.h>
 
@@ -80,6 +81,29 @@ protected:
   QStringList filtres;
 };
 
+// One entry of an archive, by name.
+QByteArray entree(const QString& archive, const char* nom) {
+  int erreur = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &erreur);
+  if (!z) return {};
+  QByteArray octets;
+  if (zip_file_t* f = zip_fopen(z, nom, ZIP_FL_NOCASE)) {
+    char tampon[4096];
+    for (zip_int64_t n; (n = zip_fread(f, tampon, sizeof tampon)) > 0;) octets.append(tampon, n);
+    zip_fclose(f);
+  }
+  zip_discard(z);
+  return octets;
+}
+
+constexpr QFileDevice::Permissions ProprietaireSeul = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The permission bits that matter (Qt adds the "user" ones).
+QFileDevice::Permissions mode(const QString& fichier) {
+  return QFile::permissions(fichier) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- archives
@@ -464,6 +488,63 @@ TEST_F(admin_Sauvegarde, ASimpleRestoreOfAnythingButADatabaseKeepsTheDatabase) {
   EXPECT_TRUE(r.MessageFin().startsWith(U("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte ("))) << r.MessageFin().toStdString();
 }
 
+// Every file a backup or a restore writes is its owner's alone; the
+// settings go into the archive without their passwords; a restored
+// database keeps the mode of the one it replaces.
+TEST_F(admin_Sauvegarde, BackupFilesAreTheOwnersAloneAndCarryNoPassword) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n[Morpho]\r\nUser=morpho\r\nPassword=empreinte\r\n");
+  for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
+    QFile::copy(TestDb::templatePath(), tmp.path() + U("/") + U(annexe));
+  ecrire(ini->GetTillIniPath(), "[caisse]\r\n");
+  TSauvegardeBase tout(*ini, {});
+  tout.Entree = U("Disque dur");
+  tout.SauvegarderTout();
+  QStringList ecrits{tout.Cible};
+  for (const QString& f : QDir(ini->GetBaseFolder()).entryList({U("*.gbk"), U("*.gbz"), U("*.zip")}, QDir::Files))
+    ecrits << ini->GetBaseFolder() + U("/") + f;
+  for (const QString& f : QDir(ini->InstallPath()).entryList({U("*.gbk"), U("*.zip")}, QDir::Files))
+    ecrits << ini->InstallPath() + U("/") + f;
+  EXPECT_GE(ecrits.size(), 5) << ecrits.join(U(" ")).toStdString();
+  for (const QString& f : ecrits) EXPECT_EQ(mode(f), ProprietaireSeul) << f.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  const QByteArray reglagesArchives = entree(tout.Cible, "VarnokeCSv2.ini");
+  EXPECT_TRUE(reglagesArchives.contains("UserName=SYSDBA")) << reglagesArchives.constData();
+  EXPECT_TRUE(reglagesArchives.contains("User=morpho")) << reglagesArchives.constData();
+  EXPECT_FALSE(reglagesArchives.contains("Password")) << reglagesArchives.constData();
+  EXPECT_FALSE(reglagesArchives.contains(Configured.toUtf8()));
+  EXPECT_FALSE(reglagesArchives.contains("empreinte"));
+
+  TSauvegardeBase normale(*ini, {});
+  normale.Entree = U("Disque dur");
+  normale.SauvegarderNormal();
+  EXPECT_EQ(mode(normale.Cible), ProprietaireSeul) << normale.Cible.toStdString();
+  EXPECT_EQ(mode(ini->GetBaseFolder() + U("/data.gbk")), ProprietaireSeul);
+  TSauvegardeBase simple(*ini, {});
+  simple.Entree = U("Disque dur");
+  simple.ConnexionsPropres = [] { return 1; };
+  simple.SauvegarderSimple();
+  EXPECT_EQ(mode(simple.Cible), ProprietaireSeul);
+
+  // The simple restore: the database keeps its mode, the copies and the
+  // unzipped file are the owner's.
+  seul();
+  const QFileDevice::Permissions base = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(dbPath, base));
+  TRestaurationBase r(*ini, ouvrir(simple.Cible));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_EQ(mode(dbPath), base);
+  EXPECT_EQ(mode(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb")), ProprietaireSeul);
+  for (const QString& f : QDir(ini->GetBackupFolder()).entryList({U("*Data.Avant.Restaur.gdb")}, QDir::Files))
+    EXPECT_EQ(mode(ini->GetBackupFolder() + U("/") + f), ProprietaireSeul) << f.toStdString();
+}
+
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
   for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
@@ -480,7 +561,7 @@ TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   EXPECT_EQ(ui.lastText(), U("Sauvegarde terminée vers : ") + archive);
   EXPECT_EQ(EntreesZip(archive), (QStringList{U("data.gbk"), U("courriers.gbk"), U("Etats.gbk"), U("photos.gbk"),
                                                U("scandup.ini"), U("scandup.crp"), U("VarnokeCSv2.ini")}));
-  EXPECT_TRUE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
   EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/data.gbk")));
 
   exec(U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
