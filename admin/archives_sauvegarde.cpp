@@ -1,4 +1,5 @@
 #include "admin/archives_sauvegarde.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -23,7 +24,9 @@ ZipPtr ouvrirLecture(const QString& archive) {
   int erreur = 0;
   zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erreur);
   if (!z) throw nonReconnu(archive);
-  return ZipPtr(z);
+  ZipPtr p(z);
+  VerifierTaillesZip(z, archive, LimitesZip::Fichiers());
+  return p;
 }
 
 // The entry `index` written as `cible` through a temporary file beside it.
@@ -35,10 +38,19 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
   bool ok = sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (ok) ok = ReserverAuProprietaire(partiel);
   QByteArray tampon(1 << 20, Qt::Uninitialized);
+  CompteurZip compteur(archive, LimitesZip::Fichiers());
   while (ok) {
     const zip_int64_t lus = zip_fread(f, tampon.data(), zip_uint64_t(tampon.size()));
     if (lus < 0) ok = false;
     if (lus <= 0) break;
+    try {
+      compteur.Lus(lus);
+    } catch (const ErreurArchiveTropGrande&) {
+      zip_fclose(f);
+      sortie.close();
+      QFile::remove(partiel);
+      throw;
+    }
     ok = sortie.write(tampon.constData(), lus) == lus;
   }
   zip_fclose(f);
@@ -101,6 +113,8 @@ int UnZip(const QString& archive, const QString& cible) {
   try {
     extraire(z.get(), 0, archive, cible);
     return 0;
+  } catch (const ErreurArchiveTropGrande&) {
+    throw;
   } catch (const Error&) {
     return 1;
   }

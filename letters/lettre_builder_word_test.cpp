@@ -10,6 +10,8 @@
 #include "letters/convertisseur_documents.h"
 #include "letters/docx_test_support.h"
 #include "letters/lettres_dm.h"
+#include "letters/paquet_docx.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/pdf_text.h"
@@ -215,6 +217,29 @@ TEST_F(WordTest, WithoutPhotoDatabaseThePhotoTokenGoes) {
 }
 
 // ---------------------------------------------------------------- templates and failures
+
+// A package that inflates past the documents' ceiling is refused before
+// its parts are read into memory, with the reason.
+TEST(PaquetDocxLimites, APackageInflatingPastTheCeilingIsRefused) {
+  LimitesZip& limites = LimitesZip::Documents();
+  const LimitesZip avant = limites;
+  struct Remise {
+    LimitesZip& l;
+    LimitesZip v;
+    ~Remise() { l = v; }
+  } remise{limites, avant};
+  const QByteArray docx = DocxDeTest({P({R(QString(3 << 20, QLatin1Char('a')))})});
+  EXPECT_LT(docx.size(), 200 << 10);
+  PaquetDocx paquet;
+  EXPECT_NO_THROW(paquet.Charger(docx));
+  limites = {qint64(1) << 20, qint64(2) << 20};
+  try {
+    paquet.Charger(docx);
+    ADD_FAILURE() << "inflated";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_EQ(e.message(), MessageArchiveTropGrande(U("document Word"), qint64(1) << 20));
+  }
+}
 
 TEST_F(WordTest, ATemplateThatIsNotAPackageIsConvertedOnce) {
   // The converter gives a package for any source.

@@ -1,4 +1,5 @@
 #include "letters/paquet_docx.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -53,6 +54,13 @@ void PaquetDocx::Charger(const QByteArray& octets) {
   if (archive == nullptr) {
     zip_source_free(source);
     throw illisible();
+  }
+  // Inflated in memory: the declared sizes are checked before any allocation.
+  try {
+    VerifierTaillesZip(archive, QStringLiteral("document Word"), LimitesZip::Documents());
+  } catch (...) {
+    zip_discard(archive);
+    throw;
   }
   const zip_int64_t n = zip_get_num_entries(archive, 0);
   bool ok = true;

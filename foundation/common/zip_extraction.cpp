@@ -1,4 +1,5 @@
 #include "foundation/common/zip_extraction.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -41,6 +42,8 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZ
   }
   const zip_int64_t nombre = zip_get_num_entries(z.get(), 0);
   if (nombre < 0) throw echec(QStringLiteral("archive illisible"));
+  VerifierTaillesZip(z.get(), archive, LimitesZip::Fichiers());
+  CompteurZip compteur(archive, LimitesZip::Fichiers());
 
   // Every name checked before anything is written.
   const QString racine = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
@@ -72,11 +75,13 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZ
     if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
     QSaveFile f(cible);
     if (!f.open(QIODevice::WriteOnly)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    compteur.NouvelleEntree();
     char tampon[65536];
     for (;;) {
       const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);
       if (lus < 0) throw echec(QString::fromUtf8(zip_file_strerror(entree.get())));
       if (lus == 0) break;
+      compteur.Lus(lus);
       if (f.write(tampon, lus) != lus) throw echec(QStringLiteral("impossible d'écrire ") + cible);
     }
     if (!f.commit()) throw echec(QStringLiteral("impossible d'écrire ") + cible);
