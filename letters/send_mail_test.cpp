@@ -172,6 +172,54 @@ TEST_F(SendMailTest, UnreadableFileOrRefusedRecipientSendsNothing) {
   EXPECT_TRUE(sink.Messages().isEmpty());
 }
 
+TEST(AdresseMail, ControlCharactersAndWhatIsNoAddressAreRefused) {
+  const struct {
+    const char* texte;
+    bool valide;
+  } cas[] = {{"parent1@familles.example", true},
+             {"Parent Un <parent1@familles.example>", true},
+             {"  prenom.nom+ecole@sous.domaine.fr ", true},
+             {"x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>", false},
+             {"Parent\r\nBcc: pirate@ailleurs.example <parent1@familles.example>", false},
+             {"x@y.fr\n", false},
+             {"marc dupont@example.fr", false},
+             {"sans-arobase.example", false},
+             {"@example.fr", false},
+             {"nom@", false},
+             {"a@b@c.fr", false},
+             {"a@b.fr;c@d.fr", false},
+             {"a@.fr", false},
+             {"a@b..fr", false}};
+  for (const auto& c : cas) EXPECT_EQ(AdresseMailValide(U(c.texte)), c.valide) << c.texte;
+  EXPECT_EQ(AdresseMailVisible(U("x@y.fr\r\nRCPT")), U("x@y.fr??RCPT"));
+}
+
+TEST_F(SendMailTest, AnAddressThatIsNoneIsRefusedAndTheOthersAreSent) {
+  SKIP_SANS_SERVEUR_SMTP();
+  SmtpSink sink(SmtpSink::Mode::Plain);
+  rangeeVers(sink, 0, 0);
+  TSendMail m;
+  message(m, {});
+  m.AdressTo = {U("parent1@familles.example"), U("x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>"),
+                U("marc dupont@example.fr"), U("parent2@familles.example")};
+  const QString erreur = MessageErreur([&] { m.Envoyer(); });
+  EXPECT_EQ(erreur, U("Adresses mail invalides : x@y.fr??RCPT TO:<pirate@ailleurs.example>, marc dupont@example.fr"));
+  EXPECT_TRUE(m.SendFailed);
+  const QList<QJsonObject> recus = sink.Messages();
+  ASSERT_EQ(recus.size(), 1);
+  EXPECT_EQ(recus[0]["rcpt_tos"].toArray().toVariantList(),
+            (QVariantList{U("parent1@familles.example"), U("parent2@familles.example")}));
+  EXPECT_FALSE(recus[0]["to"].toString().contains(U("pirate"))) << recus[0]["to"].toString().toStdString();
+  EXPECT_FALSE(recus[0]["to"].toString().contains(U("dupont"))) << recus[0]["to"].toString().toStdString();
+  // One address, and none good: nothing reaches the server.
+  m.AdressTo = {U("x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>")};
+  EXPECT_EQ(MessageErreur([&] { m.Envoyer(); }), U("Adresse mail invalide : x@y.fr??RCPT TO:<pirate@ailleurs.example>"));
+  EXPECT_EQ(sink.Messages().size(), 1);
+  // The message itself never carries one.
+  MessageMail mm{U("intendance@ecole.example"), {U("x@y.fr\r\nBcc: pirate@ailleurs.example")}, U("s"), {}, {}};
+  EXPECT_THROW(ConstruireMessageMail(mm, false), Error);
+}
+
 TEST_F(SendMailTest, LongPasswordIsStoredAndAccepted) {
   SKIP_SANS_SERVEUR_SMTP();
   const QString long200 = QString(U("pâss-")).repeated(40);

@@ -125,6 +125,26 @@ struct LiberationListe {
 
 }  // namespace
 
+bool AdresseMailValide(const QString& texte) {
+  for (QChar c : texte)
+    if (c.unicode() < 32 || c.unicode() == 127) return false;
+  const QString a = AdresseMail(texte);
+  const qsizetype arobase = a.indexOf(QLatin1Char('@'));
+  if (arobase <= 0 || arobase != a.lastIndexOf(QLatin1Char('@')) || arobase == a.size() - 1) return false;
+  for (QChar c : a)
+    if (c.isSpace() || QStringLiteral("<>,;:\"()[]\\").contains(c)) return false;
+  const QString domaine = a.mid(arobase + 1);
+  return !domaine.startsWith(QLatin1Char('.')) && !domaine.endsWith(QLatin1Char('.')) &&
+         !domaine.contains(QStringLiteral(".."));
+}
+
+QString AdresseMailVisible(const QString& texte) {
+  QString v = texte;
+  for (QChar& c : v)
+    if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
+  return v;
+}
+
 QString AdresseMail(const QString& from) {
   const int lt = from.indexOf(QLatin1Char('<'));
   const int gt = from.lastIndexOf(QLatin1Char('>'));
@@ -144,6 +164,11 @@ QByteArray ConstruireMessageMail(const MessageMail& m, bool accuseLecture, const
       throw Error(QStringLiteral("Erreur lors de l'ajout du fichier joint"));
     pieces << Piece{QFileInfo(chemin).fileName(), f.readAll()};
   }
+  for (const QString& d : m.AdressTo)
+    if (!d.trimmed().isEmpty() && !AdresseMailValide(d))
+      throw Error(QStringLiteral("Adresse mail invalide : ") + AdresseMailVisible(d));
+  if (AdresseMailVisible(m.From) != m.From)
+    throw Error(QStringLiteral("Adresse mail de l'expéditeur invalide : ") + AdresseMailVisible(m.From));
   const QString expediteur = AdresseMail(m.From);
   const QString domaine = expediteur.contains(QLatin1Char('@')) ? expediteur.section(QLatin1Char('@'), -1)
                                                                  : QStringLiteral("varnoke.local");
@@ -187,6 +212,9 @@ void TransportMailCurl::Envoyer(const ReglagesEnvoiMail& r, const MessageMail& m
 
   const QStringList vers = destinataires(m.AdressTo);
   if (vers.isEmpty()) throw Error(QStringLiteral("Aucun destinataire pour le mail"));
+  for (const QString& d : m.AdressTo)
+    if (!d.trimmed().isEmpty() && !AdresseMailValide(d))
+      throw Error(QStringLiteral("Adresse mail invalide : ") + AdresseMailVisible(d));
   if (r.Host.trimmed().isEmpty()) throw Error(QStringLiteral("Le serveur SMTP n'est pas renseigné"));
   Lecture lecture{ConstruireMessageMail(m, r.SSLType == 0 && r.SendReceiveOK)};
 
