@@ -167,7 +167,9 @@ TEST_F(SendMailTest, UnreadableFileOrRefusedRecipientSendsNothing) {
   m.AdressTo = {U("parent1@familles.example"), U("inconnu@refuse.example")};
   const QString erreur = MessageErreur([&] { m.Envoyer(); });
   EXPECT_TRUE(erreur.contains(U("destinataire refusé par le serveur"))) << erreur.toStdString();
-  EXPECT_TRUE(erreur.contains(U("550"))) << erreur.toStdString();
+  EXPECT_TRUE(erreur.contains(U("550 5.1.1"))) << erreur.toStdString();
+  // The refusal, not the goodbye of the QUIT that follows it.
+  EXPECT_FALSE(erreur.contains(U("221"))) << erreur.toStdString();
   EXPECT_TRUE(m.SendFailed);
   EXPECT_TRUE(sink.Messages().isEmpty());
 }

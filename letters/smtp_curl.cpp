@@ -88,11 +88,16 @@ size_t lire(char* tampon, size_t taille, size_t nombre, void* userdata) {
   return size_t(n);
 }
 
-// The server's last reply line (what it said when it refused).
+// The server's last refusal (a 4xx or 5xx reply): what it said when it
+// refused, not the "221 Bye" of the QUIT that follows.
 int trace(CURL*, curl_infotype type, char* donnees, size_t taille, void* userdata) {
   if (type != CURLINFO_HEADER_IN) return 0;
-  const QString ligne = QString::fromUtf8(donnees, qsizetype(taille)).trimmed();
-  if (!ligne.isEmpty()) *static_cast<QString*>(userdata) = ligne;
+  for (const QString& l : QString::fromUtf8(donnees, qsizetype(taille)).split(QLatin1Char('\n'))) {
+    const QString ligne = l.trimmed();
+    if (ligne.size() >= 3 && (ligne[0] == QLatin1Char('4') || ligne[0] == QLatin1Char('5')) && ligne[1].isDigit() &&
+        ligne[2].isDigit())
+      *static_cast<QString*>(userdata) = ligne;
+  }
   return 0;
 }
 
