@@ -324,9 +324,12 @@ QString typeXml(FieldType t, const QString& champ) {
 }  // namespace
 
 void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {
+  // The file holds the SMTP password: its owner's alone, from the first byte.
+  const QFileDevice::Permissions proprietaire = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   QSaveFile f(chemin);
   if (!f.open(QIODevice::WriteOnly))
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+  f.setPermissions(proprietaire);
   QXmlStreamWriter x(&f);
   x.setAutoFormatting(true);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -361,6 +364,7 @@ void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin
   x.writeEndDocument();
   if (!f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+  QFile::setPermissions(chemin, proprietaire);
 }
 
 bool TSendMail::LireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {

@@ -222,6 +222,22 @@ TEST_F(SendMailTest, AnAddressThatIsNoneIsRefusedAndTheOthersAreSent) {
   EXPECT_THROW(ConstruireMessageMail(mm, false), Error);
 }
 
+// "Pas de cryptage" still uses STARTTLS when the server offers it: the
+// password does not go in clear.
+TEST_F(SendMailTest, WithoutEncryptionChosenStartTlsIsUsedWhenOffered) {
+  SKIP_SANS_SERVEUR_SMTP();
+  SmtpSink sink(SmtpSink::Mode::StartTls);
+  rangeeVers(sink, 0, 1, SmtpSink::Utilisateur, SmtpSink::MotDePasse);
+  reglages[QStringLiteral("Mail/FichierCA")] = sink.FichierCertificat();
+  TSendMail m;
+  message(m, {});
+  m.Envoyer();
+  const QList<QJsonObject> recus = sink.Messages();
+  ASSERT_EQ(recus.size(), 1);
+  EXPECT_TRUE(recus[0]["tls"].toBool());
+  EXPECT_EQ(recus[0]["auth_user"].toString(), SmtpSink::Utilisateur);
+}
+
 TEST_F(SendMailTest, LongPasswordIsStoredAndAccepted) {
   SKIP_SANS_SERVEUR_SMTP();
   const QString long200 = QString(U("pâss-")).repeated(40);
@@ -377,6 +393,10 @@ TEST_F(SendMailTest, WithoutTheTableTheFileKeepsEveryField) {
     EXPECT_EQ(m.Host, U("smtp.fichier.fr")) << "the saved row is applied";
   }
   ASSERT_TRUE(QFile::exists(TSendMail::CheminFichierConfig()));
+  // It holds the SMTP password: its owner's alone.
+  EXPECT_EQ(QFile::permissions(TSendMail::CheminFichierConfig()) &
+                ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   TSendMail m;
   EXPECT_FALSE(m.FromDatabase);
   const TZylClientDataSet& cds = m.CDS();

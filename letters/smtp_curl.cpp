@@ -231,7 +231,9 @@ void TransportMailCurl::Envoyer(const ReglagesEnvoiMail& r, const MessageMail& m
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 300L);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, long(r.SSLType == 2 ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  // Without encryption chosen, STARTTLS is still used when the server
+  // offers it: the password never goes in clear to a server that can do better.
+  curl_easy_setopt(c, CURLOPT_USE_SSL, long(r.SSLType == 2 ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   const QByteArray ca = r.FichierCA.toLocal8Bit();
   if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
   const bool authentifier = r.SSLType == 0 ? r.AuthenticationType == 1 : !r.User.isEmpty();
