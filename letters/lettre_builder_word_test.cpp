@@ -269,6 +269,21 @@ TEST_F(WordTest, ATemplateThatIsNotAPackageIsConvertedOnce) {
   ASSERT_TRUE(b->Fusionner());
   EXPECT_EQ(ParagraphesDocx(b->Document().Xml(U("word/document.xml"))), QStringList{U("Converti DUPONT")});
 
+  // Neither a package, RTF nor a compound file: refused, never converted
+  // as plain text.
+  for (const QByteArray& octets : {QByteArray("Cher [NOM], du texte"), QByteArray("\x00\x01\x02\x03", 4)}) {
+    try {
+      b->DefinirModele(fichier(U("texte.doc"), octets));
+      ADD_FAILURE() << octets.toHex().constData();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Le modèle Word de ce courrier n'est pas un document Word"));
+    }
+  }
+  EXPECT_EQ(appels, 1);
+  // The compound file of a ".doc" is converted.
+  b->DefinirModele(fichier(U("ancien.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 ancien", 15)));
+  EXPECT_EQ(appels, 2);
+
   // A template that is no package even once converted: the merge fails,
   // the letter is cleared, and the reason is kept.
   b->DefinirModele(fichier(U("vide.docx"), "PK\x03\x04 pas un zip"));

@@ -41,6 +41,11 @@ PaquetDocx::~PaquetDocx() = default;
 
 bool PaquetDocx::EstPaquet(const QByteArray& octets) { return octets.startsWith("PK\x03\x04"); }
 
+bool PaquetDocx::EstDocumentWord(const QByteArray& octets) {
+  static const QByteArray composite("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return EstPaquet(octets) || octets.startsWith("{\\rtf") || octets.startsWith(composite);
+}
+
 void PaquetDocx::Charger(const QByteArray& octets) {
   entrees_.clear();
   xml_.clear();
