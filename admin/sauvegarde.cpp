@@ -643,19 +643,24 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
 }
 
 QString TRestaurationBase::MessageFin() const {
+  int version = 0;
   try {
-    const int version = versionBase(ini_, FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
-    const int plusHaut = ini_.GetHighestScriptNumber();
-    if (version < plusHaut)
-      return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
-             S(" est inférieur à la version courante ") + QString::number(plusHaut) +
-             S("\r La base sera mise à jour au prochain démarrage.");
+    version = versionBase(ini_, FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
   } catch (const Error& e) {
     // Never a success when the restored database cannot be read.
     LogError(S("Version de la base restaurée"), e);
     return S("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte (") + e.message() +
            S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
            PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
+  }
+  try {
+    const int plusHaut = ini_.GetHighestScriptNumber();
+    if (version < plusHaut)
+      return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
+             S(" est inférieur à la version courante ") + QString::number(plusHaut) +
+             S("\r La base sera mise à jour au prochain démarrage.");
+  } catch (const Error& e) {
+    LogError(S("Version de la base restaurée"), e);
   }
   return S("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter.");
 }
