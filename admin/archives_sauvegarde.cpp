@@ -1,4 +1,5 @@
 #include "admin/archives_sauvegarde.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -23,7 +24,9 @@ ZipPtr ouvrirLecture(const QString& archive) {
   int erreur = 0;
   zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erreur);
   if (!z) throw nonReconnu(archive);
-  return ZipPtr(z);
+  ZipPtr p(z);
+  VerifierTaillesZip(z, archive, LimitesZip::Fichiers());
+  return p;
 }
 
 // The entry `index` written as `cible` through a temporary file beside it.
@@ -33,11 +36,21 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
   const QString partiel = cible + S(".part");
   QFile sortie(partiel);
   bool ok = sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  if (ok) ok = ReserverAuProprietaire(partiel);
   QByteArray tampon(1 << 20, Qt::Uninitialized);
+  CompteurZip compteur(archive, LimitesZip::Fichiers());
   while (ok) {
     const zip_int64_t lus = zip_fread(f, tampon.data(), zip_uint64_t(tampon.size()));
     if (lus < 0) ok = false;
     if (lus <= 0) break;
+    try {
+      compteur.Lus(lus);
+    } catch (const ErreurArchiveTropGrande&) {
+      zip_fclose(f);
+      sortie.close();
+      QFile::remove(partiel);
+      throw;
+    }
     ok = sortie.write(tampon.constData(), lus) == lus;
   }
   zip_fclose(f);
@@ -77,6 +90,7 @@ void ZipFichiers(const QString& archive, const QStringList& fichiers) {
     throw Error(S("Impossible d'écrire l'archive ") + archive);
   }
   z.release();
+  ReserverAuProprietaire(partiel);
   if (QFileInfo::exists(archive) && !QFile::remove(archive)) {
     QFile::remove(partiel);
     throw Error(S("Impossible de remplacer l'archive ") + archive);
@@ -99,6 +113,8 @@ int UnZip(const QString& archive, const QString& cible) {
   try {
     extraire(z.get(), 0, archive, cible);
     return 0;
+  } catch (const ErreurArchiveTropGrande&) {
+    throw;
   } catch (const Error&) {
     return 1;
   }
@@ -114,6 +130,29 @@ QStringList EntreesZip(const QString& archive) {
     if (nom) noms << QFileInfo(QString::fromUtf8(nom).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
   }
   return noms;
+}
+
+bool ReserverAuProprietaire(const QString& fichier) {
+  return QFile::setPermissions(fichier, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void CopierReglagesSansMotsPasse(const QString& reglages, const QString& copie) {
+  QFile source(reglages);
+  if (!source.open(QIODevice::ReadOnly)) throw Error(S("Impossible de lire le fichier ") + reglages);
+  const QByteArray texte = source.readAll();
+  QByteArray garde;
+  for (const QByteArray& ligne : texte.split('\n')) {
+    const int egal = int(ligne.indexOf('='));
+    const QByteArray cle = egal > 0 ? ligne.left(egal).trimmed().toLower() : QByteArray();
+    const bool secret = cle.contains("password") || cle.contains("passwd") || cle.contains("pwd") ||
+                        cle.contains("motdepasse") || cle == "newpasscrypt";
+    if (!secret) garde += ligne + '\n';
+  }
+  if (!texte.endsWith('\n')) garde.chop(1);
+  QFile sortie(copie);
+  if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate) || !ReserverAuProprietaire(copie) ||
+      sortie.write(garde) != garde.size())
+    throw Error(S("Impossible d'écrire le fichier ") + copie);
 }
 
 QString MessagePasDeDisquette() { return S("Il n'y a pas de lecteur de disquette sur ce poste"); }

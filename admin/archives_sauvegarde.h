@@ -22,6 +22,15 @@ void ZipFichiers(const QString& archive, const QStringList& fichiers);
 // reconnu : " + archive when it is not a zip.
 QStringList EntreesZip(const QString& archive);
 
+// A backup holds every pupil's data and the bank details: each file a
+// backup or a restore writes is readable by its owner alone (0600).
+// False when the mode could not be set (a missing file).
+bool ReserverAuProprietaire(const QString& fichier);
+// The workstation settings file as it goes into an archive: written as
+// `copie` without the keys that hold a password (database, DBA, the
+// terminals' servers); raises when it cannot be written.
+void CopierReglagesSansMotsPasse(const QString& reglages, const QString& copie);
+
 // The floppy drive: this workstation has none.
 QString MessagePasDeDisquette();
 // A destination or source on the floppy drive: a [Backup] key containing

@@ -26,7 +26,12 @@
 #include "platform/base/program_state.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/data/sql_connection.h"
+#include "platform/data/field.h"
+#include "platform/data/field_value.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/ligne_boutons.h"
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -650,7 +655,7 @@ std::function<QString(QWidget*)>& TFormSelectSQL::ChoisirFichierSql() {
 
 std::function<QString(QWidget*)>& TFormSelectSQL::ChoisirBase() {
   static std::function<QString(QWidget*)> f = [](QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, S("Base de données"), QString(), S("*.gdb (*.gdb)"));
+    return QFileDialog::getOpenFileName(parent, S("Base de données"), DossierBases(), S("*.gdb (*.gdb)"));
   };
   return f;
 }
@@ -733,8 +738,21 @@ void TFormSelectSQL::ChargerFichier(const QString& fichier) {
   Memo1->setPlainText(QString::fromUtf8(f.readAll()));
 }
 
+QString TFormSelectSQL::DossierBases() {
+  TVarnokeCSv2Ini* ini = GlobalIni();
+  if (!ini) return QString();
+  return QDir::cleanPath(QFileInfo(ConnectionString::PathPart(ini->GetConnectionString())).absolutePath());
+}
+
 void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
   if (!fichierGdb.isEmpty()) {
+    // Another base of the configured folder only (an old year, a copy):
+    // the window is no way to read any database file of the machine.
+    const QString dossier = DossierBases();
+    const QString choisi = QDir::cleanPath(QFileInfo(ConnectionString::PathPart(fichierGdb)).absolutePath());
+    if (dossier.isEmpty() || choisi != dossier)
+      throw Error(S("Seule une base de données du dossier ") + QDir::toNativeSeparators(dossier) +
+                  S(" peut être choisie"));
     selection_.reset();
     TVarnokeCSv2Ini* ini = GlobalIni();
     const QString texte = ini ? ini->GetConnectionStringFor(fichierGdb) : fichierGdb;
@@ -747,11 +765,42 @@ void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
 
 void TFormSelectSQL::ouvrirSelection() {
   selection_.reset();
-  auto ds = std::make_unique<TZylClientDataSet>();
-  ds->SetConnection(Connexion().Database());
-  const QString sql = TConsoleSQL::InstructionSelection(Memo1->toPlainText().split(QLatin1Char('\n')));
+  const QString sql = TConsoleSQL::InstructionSelection(Memo1->toPlainText().split(QLatin1Char('\n'))).trimmed();
+  const bool select = sql.left(6).compare(S("select"), Qt::CaseInsensitive) == 0 &&
+                      (sql.size() == 6 || sql[6].isSpace());
+  if (!select) throw Error(S("Seule une requête de sélection peut être exécutée"));
+  SqlConnection* connexion = Connexion().Database();
+  if (!connexion) throw Error(S("Pas de connexion à la base"));
   Sablier sablier;
-  ds->OpenSQL(sql);
+  // A read-only transaction, undone afterwards: whatever the text calls
+  // (a selectable procedure, a function), nothing is written. The rows are
+  // copied into a dataset of the window's own.
+  auto ds = std::make_unique<TZylClientDataSet>();
+  Transaction tr(connexion->attachment(), Isolation::ReadOnly);
+  {
+    Statement st(tr, sql);
+    if (!st.isSelect()) throw Error(S("Seule une requête de sélection peut être exécutée"));
+    st.open();
+    QStringList noms;
+    for (const ColumnInfo& c : st.columns()) {
+      QString nom = c.alias.isEmpty() ? c.name : c.alias;
+      if (nom.isEmpty()) nom = S("COLONNE");
+      const QString base = nom;
+      for (int n = 2; noms.contains(nom, Qt::CaseInsensitive); ++n) nom = base + S("_") + QString::number(n);
+      noms << nom;
+      ds->FieldDefs().Add(nom, FieldValue::typeForColumn(c),
+                          c.isText() && c.type != FbType::BlobText ? c.charLength() : 0);
+    }
+    ds->CreateDataSet();
+    while (st.next()) {
+      ds->Append();
+      for (int i = 0; i < st.columnCount(); ++i) ds->Fields(i).SetValue(st.value(i));
+      ds->Post();
+    }
+    st.close();
+  }
+  tr.rollback();
+  ds->First();
   selection_ = std::move(ds);
 }
 

@@ -157,8 +157,10 @@ public:
   QPushButton* Buttonbase;
 
   void ChargerFichier(const QString& fichier);
-  // The database file chosen by "Changer" ("" keeps the current one).
+  // The database file chosen by "Changer" ("" keeps the current one); it
+  // must sit in the folder of the configured database (raises otherwise).
   void ChangerBase(const QString& fichierGdb);
+  static QString DossierBases();
   void AfficherSelection();
   // Writes the selection to `fichier`; false when the selection is empty.
   void ExporterCsv(const QString& fichier);

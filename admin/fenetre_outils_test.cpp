@@ -16,8 +16,10 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +269,42 @@ TEST_F(ProgrammesFamilleTest, ConfiguredProgramsListedAndStopped) {
   EXPECT_GE(t.elapsed(), 2900) << "SIGKILL after the delay";
   EXPECT_TRUE(termine(cafet));
   EXPECT_FALSE(TStopVarnokeCSv2Programmes::ProgrammesEnCoursSauf(prog_client));
+}
+
+// Every instance of the program run by this user stops; the same program
+// run by another user (seen when the tests run as root) is left alone.
+TEST_F(ProgrammesFamilleTest, EveryInstanceOfOursStopsAndNoOneElses) {
+  configurer(prog_serveur_bornes, S("bornes613"));
+  QProcess* premier = dormeur(S("bornes613"));
+  QProcess* second = dormeur(S("bornes613"));
+  QTemporaryDir dossierAutre;
+  QProcess autre;
+  const bool root = ::getuid() == 0;
+  if (root) {
+    // The same executable name, in a folder the other user may enter.
+    ASSERT_TRUE(QFile::setPermissions(dossierAutre.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                               QFileDevice::ExeOther));
+    const QString exe = dossierAutre.path() + S("/") + ProcessusFactices::Nom(S("bornes613"));
+    ASSERT_TRUE(QFile::copy(S("/bin/sleep"), exe));
+    QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther);
+    autre.setChildProcessModifier([] {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    });
+    autre.start(exe, {S("60")});
+    ASSERT_TRUE(autre.waitForStarted(3000));
+    QThread::msleep(100);
+    ASSERT_EQ(autre.state(), QProcess::Running);
+  }
+  TStopVarnokeCSv2Programmes::ArreterProgramme(prog_serveur_bornes);
+  EXPECT_TRUE(termine(premier));
+  EXPECT_TRUE(termine(second));
+  if (root) {
+    EXPECT_EQ(autre.state(), QProcess::Running) << "another user's program";
+    autre.kill();
+    autre.waitForFinished(2000);
+  }
 }
 
 TEST_F(ProgrammesFamilleTest, TheAcquisitionProgramStopsWithItsCompanions) {

@@ -434,6 +434,39 @@ TEST_F(ConsoleUiTest, SelectionExportedAsCsv) {
   EXPECT_TRUE(f.LabelBase->text().endsWith(dbPath)) << f.LabelBase->text().toStdString();
 }
 
+TEST_F(ConsoleUiTest, SelectionReadsOnlyOneSelectInTheDatabaseFolder) {
+  // A selectable procedure that writes: called from a select, it must fail.
+  exec(S("create procedure P_ECRIT_700000 returns (N integer) as begin "
+         "update SERVICE set DESIGNATION = 'PIRATE' where ID = 1; N = 1; suspend; end"));
+  const QString avant = scalar(S("select DESIGNATION from SERVICE where ID = 1")).toString();
+  TFormSelectSQL f;
+  const struct {
+    const char* sql;
+    const char* message;  // the start of the message shown
+  } cas[] = {
+      {"update SERVICE set DESIGNATION = 'PIRATE' where ID = 1", "Seule une requête de sélection"},
+      {"execute block returns (N integer) as begin update SERVICE set DESIGNATION = 'PIRATE' where ID = 1; "
+       "N = 1; suspend; end",
+       "Seule une requête de sélection"},
+      {"  delete from SERVICE where ID = 1", "Seule une requête de sélection"},
+      {"select N from P_ECRIT_700000", ""},
+  };
+  for (const auto& c : cas) {
+    f.Memo1->setPlainText(S(c.sql));
+    ui.shown.clear();
+    f.ButtonSelect->click();
+    ASSERT_FALSE(ui.shown.isEmpty()) << c.sql;
+    EXPECT_TRUE(ui.lastText().startsWith(S(c.message))) << c.sql << " : " << ui.lastText().toStdString();
+    EXPECT_EQ(scalar(S("select DESIGNATION from SERVICE where ID = 1")).toString(), avant) << c.sql;
+  }
+  EXPECT_EQ(f.Selection(), nullptr);
+  // "Changer": a base of another folder is refused, the window keeps its base.
+  const QString base = f.LabelBase->text();
+  EXPECT_THROW(f.ChangerBase(tmp.path() + S("/ailleurs/autre.gdb")), Error);
+  EXPECT_THROW(f.ChangerBase(QFileInfo(dbPath).absolutePath() + S("/../") + QFileInfo(dbPath).fileName()), Error);
+  EXPECT_EQ(f.LabelBase->text(), base);
+}
+
 // ------------------------------------------------------------ family programs
 
 TEST_F(FenetreOutilsUiTest, RunningProgramsListedStoppedAndTheFormCloses) {

@@ -16,6 +16,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "admin/references.h"
+#include "app/session/droits_actions.h"
 #include "foundation/data/dataset_utils.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
@@ -170,6 +171,8 @@ void TFGestionDivision::FormCreate() {
   if (!Visibilite.Ajouter) NavFrame1->Ajouter->Refuser();
   if (!Visibilite.Supprimer) NavFrame1->Supprimer->Refuser();
   if (!Visibilite.Modifier) NavFrame1->Modifier->Refuser();
+  // The profile's rights on the divisions (and their pupils).
+  AppliquerDroits(DomaineDivisions);
 }
 
 void TFGestionDivision::FormShow() {
@@ -245,6 +248,7 @@ void TFGestionDivision::AfficherCourant() {
 }
 
 void TFGestionDivision::NavFrame1AjouterClick() {
+  ExigerDroit(DomaineDivisions, ActionDroit::Ajouter);
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
     if (NavFrame1->Etat != 0) return;
@@ -266,6 +270,7 @@ void TFGestionDivision::NavFrame1AjouterClick() {
 }
 
 void TFGestionDivision::NavFrame1ModifierClick() {
+  ExigerDroit(DomaineDivisions, ActionDroit::Modifier);
   if (!IdCourant()) return;
   ReopenKeepingId(*donnees_);
   SetEditionDivision(true);
@@ -288,6 +293,7 @@ void TFGestionDivision::verifier() {
 
 void TFGestionDivision::NavFrame1ValiderClick() {
   if (!donnees_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
+  ExigerDroit(DomaineDivisions, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   PrendreSaisies();
   verifier();
   const bool insertion = NavFrame1->Etat == 1;
@@ -339,6 +345,7 @@ void TFGestionDivision::NavFrame1AnnulerClick() {
 }
 
 void TFGestionDivision::NavFrame1SupprimerClick() {
+  ExigerDroit(DomaineDivisions, ActionDroit::Supprimer);
   const int id = IdCourant();
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = donnees_->FieldByName(QStringLiteral("DESIGNATION")).AsString();

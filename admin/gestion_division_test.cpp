@@ -14,7 +14,10 @@
 #include "foundation/ui/skin_test_support.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "platform/testing/journal_user_interaction.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/school_db.h"
+#include "platform/testing/school_droits.h"
+#include "app/session/dm_login.h"
 #include "platform/testing/school_editeurs.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/db_controls.h"
@@ -107,6 +110,36 @@ protected:
 
 const QString Question = U("question: Confirmation de la suppression de la division DIV A SUPPRIMER");
 const QString Sauvegarde = U("oui/non (oui): Sauvegarder les individus supprimés ?");
+
+// A consult-only profile: the write buttons shrunk, and every write
+// action refused before any question (a key or a script may still reach
+// a shrunk button), nothing written.
+TEST_F(DivisionTest, AConsultOnlyProfileWritesNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() { DMLogin = nullptr; }
+  } remise;
+  auto* f = ouvrir();
+  EXPECT_TRUE(f->NavFrame1->Ajouter->Refuse());
+  EXPECT_TRUE(f->NavFrame1->Modifier->Refuse());
+  EXPECT_TRUE(f->NavFrame1->Supprimer->Refuse());
+  const QStringList avant = LignesTables(*db, {"DIVISION", "INDIVIDU", "SUSPENSION", "FRAIS_LIEN"});
+  f->NavFrame1->Supprimer->click();
+  f->NavFrame1->Modifier->click();
+  f->NavFrame1->Ajouter->click();
+  EXPECT_EQ(reponses.journal, (QStringList{U("message: Votre profil ne permet pas de supprimer"),
+                                            U("message: Votre profil ne permet pas de modifier"),
+                                            U("message: Votre profil ne permet pas d'ajouter")}));
+  EXPECT_THROW(f->NavFrame1SupprimerClick(), Error);
+  EXPECT_THROW(f->NavFrame1ModifierClick(), Error);
+  EXPECT_THROW(f->NavFrame1AjouterClick(), Error);
+  EXPECT_EQ(f->NavFrame1->Etat, 0);
+  EXPECT_EQ(reponses.journal.size(), 3);
+  EXPECT_EQ(LignesTables(*db, {"DIVISION", "INDIVIDU", "SUSPENSION", "FRAIS_LIEN"}), avant);
+}
 
 TEST_F(DivisionTest, DeletionWithoutOuiDeletesNothing) {
   auto* f = ouvrir();

@@ -5,6 +5,7 @@
 #include "foundation/common/constants.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <csignal>
@@ -46,20 +47,40 @@ bool attendreFin(qint64 pid, int delaiMs) {
   return estZombieOuParti(pid);
 }
 
+// The process runs the program itself (its executable, not a name it
+// gave itself) for the user running this one (its real uid).
+bool notreProgramme(qint64 pid, const QString& nom) {
+  const QString dossier = QStringLiteral("/proc/%1/").arg(pid);
+  QString exe = QFile::symLinkTarget(dossier + QStringLiteral("exe"));
+  const QString efface = S(" (deleted)");
+  if (exe.endsWith(efface)) exe.chop(efface.size());
+  if (exe.isEmpty() || !nomEgal(QFileInfo(exe).fileName(), nom)) return false;
+  QFile status(dossier + QStringLiteral("status"));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& ligne : status.readAll().split('\n'))
+    if (ligne.startsWith("Uid:")) {
+      const QList<QByteArray> ids = ligne.mid(4).simplified().split(' ');
+      bool ok = false;
+      const uint reel = ids.value(0).toUInt(&ok);
+      return ok && reel == uint(::getuid());
+    }
+  return false;
+}
+
 void arreterUn(TVRKProcessNames p) {
   const QString nom = TStopVarnokeCSv2Programmes::NomExecutable(p);
   if (nom.isEmpty()) return;
   QList<TProcessusInfo> l;
   TProcessUtils::GetListeProcessus(&l);
   const qint64 moi = ::getpid();
+  // Every instance that is ours; one that cannot be signalled is passed by.
   for (const TProcessusInfo& pr : l) {
-    if (pr.Pid == moi || !nomEgal(pr.Nom, nom.toLower())) continue;
-    if (::kill(pid_t(pr.Pid), SIGTERM) == 0 && !attendreFin(pr.Pid, TStopVarnokeCSv2Programmes::DelaiArretMs) &&
-        ::kill(pid_t(pr.Pid), SIGKILL) == 0)
+    if (pr.Pid == moi || !nomEgal(pr.Nom, nom.toLower()) || !notreProgramme(pr.Pid, nom.toLower())) continue;
+    if (::kill(pid_t(pr.Pid), SIGTERM) != 0) continue;
+    if (!attendreFin(pr.Pid, TStopVarnokeCSv2Programmes::DelaiArretMs) && ::kill(pid_t(pr.Pid), SIGKILL) == 0)
       // A killed process still shows until the system has ended it (a
       // while on a busy machine): the list read next must not offer it.
       attendreFin(pr.Pid, DelaiFinApresKillMs);
-    break;
   }
   const QString utilitaire = TStopVarnokeCSv2Programmes::UtilitaireArret();
   if (!utilitaire.isEmpty() && QFileInfo(utilitaire).isFile()) {

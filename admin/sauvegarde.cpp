@@ -40,7 +40,27 @@ bool remplacerParRenommage(const QString& fichier, const QString& cible) {
 }
 
 QString sansExtension(const QString& nom) { return QFileInfo(nom).completeBaseName(); }
+
+// The version of a database of this program (INFOSBASE.VERSION), read in
+// a read-only transaction; raises when the file is no such database.
+int versionBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+  ConnectionOptions o = ini.GetConnectionOptions();
+  o.database = ini.GetConnectionStringFor(fichierServeur);
+  auto base = Attachment::attach(o);
+  int version = 0;
+  {
+    Transaction tr(*base, Isolation::ReadOnly);
+    const QVariant v = selectValue(tr, S("select VERSION from INFOSBASE"));
+    if (!v.isValid() || v.isNull()) throw Error(S("La table INFOSBASE est vide"));
+    version = v.toInt();
+  }
+  base->detach();
+  return version;
+}
 }  // namespace
+
+const QString TRestaurationBase::MessagePasUneBase =
+    QString::fromUtf8("Le fichier restauré n'est pas une base de données VarnokeCS : la base actuelle est conservée.");
 
 QString DossierCleSauvegarde(const TVarnokeCSv2Ini& ini, const QString& cle) {
   const QString defaut = PathCombine(ini.GetBaseFolder(), S("BackUp"));
@@ -159,6 +179,7 @@ void TSauvegardeBase::SauvegarderNormal() {
     service.BackupFile = gbkServeur;
     service.Sauvegarder();
   }
+  ReserverAuProprietaire(gbkDistant);
   MarquerBaseSaine(ini_);
   if (ini_.debug) log(S("Fichier gbk créé sur le serveur"), false);
 
@@ -167,6 +188,7 @@ void TSauvegardeBase::SauvegarderNormal() {
       if (ini_.debug) log(S("Le PC est le serveur (ServeurIsLocal)"), false);
     } else {
       rapatrier(gbkDistant, gbkLocal);
+      ReserverAuProprietaire(gbkLocal);
     }
     QFile::remove(archive);
     if (Zip(gbkLocal, archive) != 0)
@@ -174,6 +196,7 @@ void TSauvegardeBase::SauvegarderNormal() {
     if (archive.compare(cible, Qt::CaseInsensitive) != 0) {
       try {
         CopieFichier(archive, cible, true);
+        ReserverAuProprietaire(cible);
       } catch (const Error&) {
         throw EEchecSave(S("Impossible de copier le fichier ") + archive + S(" vers") + cible, archive);
       }
@@ -181,7 +204,10 @@ void TSauvegardeBase::SauvegarderNormal() {
     const QString dossierCible = QFileInfo(cible).absolutePath();
     for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath(), ini_.GetKeyboardDllPath()}) {
       try {
-        if (QFileInfo::exists(f)) CopieFichier(f, PathCombine(dossierCible, QFileInfo(f).fileName()), true);
+        if (QFileInfo::exists(f)) {
+          CopieFichier(f, PathCombine(dossierCible, QFileInfo(f).fileName()), true);
+          ReserverAuProprietaire(PathCombine(dossierCible, QFileInfo(f).fileName()));
+        }
       } catch (const Error&) {
       }
     }
@@ -192,8 +218,9 @@ void TSauvegardeBase::SauvegarderNormal() {
       const QString atteint = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
                                   ? ConnectionString::PathPart(courriers)
                                   : PathCombine(DossierBase, WorkstationPaths::FileNameOf(courriers));
-      if (QFileInfo::exists(atteint))
-        CopyDatabaseOf(ini_, courriers, PathCombine(dossierCible, S("courriers.gdb")), false);
+      if (QFileInfo::exists(atteint) &&
+          CopyDatabaseOf(ini_, courriers, PathCombine(dossierCible, S("courriers.gdb")), false))
+        ReserverAuProprietaire(PathCombine(dossierCible, S("courriers.gdb")));
     }
     Cible = cible;
     AfficheMessage(S("La base de données a été sauvegardée sur ") + cible);
@@ -251,10 +278,12 @@ QString TSauvegardeBase::SauvegarderBaseAnnexe(const QString& nom) {
     service.BackupFile = PathCombine(dossierServeur(ini_), nomGbk);
     service.Sauvegarder();
   }
+  ReserverAuProprietaire(gbkDistant);
   MarquerBaseSaine(ini_);
   log(S("Fichier") + S(" \"") + nom + S("\"") + S(" sauvegardé sur le serveur "), false);
   const QString local = PathCombine(ini_.InstallPath(), nomGbk);
   rapatrier(gbkDistant, local);
+  ReserverAuProprietaire(local);
   log(S("Fichier ") + nomGbk + S(" sauvegardé vers ") + local, false);
   return local;
 }
@@ -297,8 +326,21 @@ void TSauvegardeBase::SauvegarderTout() {
       log(e.message(), false);
     }
   }
-  for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath(), ini_.IniFilePath()})
+  for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath()})
     if (!f.isEmpty() && QFileInfo::exists(f)) fichiers << f;
+  // The workstation settings go without their passwords (no restore reads
+  // them back; the archive must not carry the database's keys).
+  QTemporaryDir reglages(PathCombine(ini_.InstallPath(), S("reglages_XXXXXX")));
+  const QString ini = ini_.IniFilePath();
+  if (!ini.isEmpty() && QFileInfo::exists(ini) && reglages.isValid()) {
+    const QString copie = QDir(reglages.path()).filePath(QFileInfo(ini).fileName());
+    try {
+      CopierReglagesSansMotsPasse(ini, copie);
+      fichiers << copie;
+    } catch (const Error& e) {
+      log(e.message(), false);
+    }
+  }
   try {
     ZipFichiers(temp, fichiers);
   } catch (const Error&) {
@@ -306,7 +348,14 @@ void TSauvegardeBase::SauvegarderTout() {
     throw;
   }
   for (const QString& f : aSupprimer) QFile::remove(f);
-  CopieFichier(temp, archive, true);
+  try {
+    CopieFichier(temp, archive, true);
+  } catch (const Error&) {
+    QFile::remove(temp);
+    throw;
+  }
+  ReserverAuProprietaire(archive);
+  QFile::remove(temp);
   Cible = archive;
   const QString texte = S("Sauvegarde terminée vers : ") + archive;
   log(texte, false);
@@ -378,8 +427,10 @@ void TRestaurationBase::RestaurerBase() {
     if (FermerAnnexes) FermerAnnexes();
   }
   const QString avant = PathCombine(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
-  if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, true))
+  if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, true)) {
+    ReserverAuProprietaire(ini_.LastCopyDestination());
     log(S("Base d'origine copiée vers ") + avant);
+  }
   else
     log(S("Echec de copie de la base  d'origine vers ") + avant);
 
@@ -387,6 +438,7 @@ void TRestaurationBase::RestaurerBase() {
   if (Entree == EntreeGbk) {
     const QString choisi = choisir(DossierBase, S("Backup interbase (*.gbk)|*.gbk"));
     CopieFichier(choisi, gbkDistant, true);
+    ReserverAuProprietaire(gbkDistant);
     RestaurerGbk();
   } else if (Entree == EntreeGbz) {
     const QString choisi = choisir(ini_.GetBackupFolder(), S("Backup interbase zippé (*.gbz)|*.gbz"));
@@ -413,8 +465,10 @@ void TRestaurationBase::RestaurerBase() {
       RestaurerArchive(PathCombine(dossier, S("VRKV2_DATA.zip")));
     } else {
       const QString source = PathCombine(dossier, S("data.gbz"));
-      if (QFileInfo(source).absoluteFilePath() != QFileInfo(gbzLocal).absoluteFilePath())
+      if (QFileInfo(source).absoluteFilePath() != QFileInfo(gbzLocal).absoluteFilePath()) {
         CopieFichier(source, gbzLocal, true);
+        ReserverAuProprietaire(gbzLocal);
+      }
       if (UnZip(gbzLocal, gbkDistant) != 0)
         throw Error(S("Impossible de dézipper le fichier ") + gbzLocal + S(" en ") + gbkDistant);
       RestaurerGbk();
@@ -452,6 +506,9 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
   if (!remplacer) return cible;
   // Replaced in one rename, only when nobody is attached to the database.
   const QString fichier = atteint.left(atteint.size() - int(strlen(".Restored.gdb")));
+  // The restored database keeps the mode of the one it replaces.
+  if (QFileInfo::exists(fichier)) QFile::setPermissions(atteint, QFile::permissions(fichier));
+  else ReserverAuProprietaire(atteint);
   int autres = 1;
   try {
     autres = CountOtherAttachments(ini_.GetConnectionStringFor(cible), ini_.UserName, ini_.GetDBPassword());
@@ -481,8 +538,36 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
     throw Error(e.message() + S("\rLa base ") + cible +
                 S(" n'a pas été remplacée. La base restaurée est conservée dans le fichier ") + fichier);
   }
+  // The unzipped file must be a database of this program before it
+  // replaces anything: an archive of anything else is refused.
+  const QString fichierServeur = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
+                                     ? fichier
+                                     : PathCombine(dossierServeur(ini_), WorkstationPaths::FileNameOf(fichier));
+  try {
+    versionBase(ini_, fichierServeur);
+  } catch (const Error& e) {
+    LogError(S("Fichier restauré ") + fichier, e);
+    QFile::remove(fichier);
+    throw Error(MessagePasUneBase);
+  }
   QThread::msleep(500);
-  ini_.CopyDatabaseTo(PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb")), false);
+  // The way back: no copy of the current database, no replacement.
+  const QString copie = PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb"));
+  const bool baseCourante = FichierDestination.isEmpty() ||
+                            QFileInfo(FichierDestination).absoluteFilePath() ==
+                                QFileInfo(ini_.GetDatabaseCopyPath()).absoluteFilePath();
+  if (baseCourante && QFileInfo::exists(ini_.GetDatabaseCopyPath())) {
+    if (!ini_.CopyDatabaseTo(copie, false))
+      throw Error(S("La copie de sécurité de la base actuelle vers ") + copie +
+                  S(" a échoué : la base actuelle est conservée. La base restaurée est conservée dans le fichier ") +
+                  fichier);
+    log(S("Base d'origine copiée vers ") + copie);
+  } else {
+    ini_.CopyDatabaseTo(copie, false);
+  }
+  ReserverAuProprietaire(copie);
+  // The restored database keeps the mode of the one it replaces.
+  if (QFileInfo::exists(cible)) QFile::setPermissions(fichier, QFile::permissions(cible));
   // A file that cannot be renamed onto the target (another disk) is copied
   // beside it first.
   bool ok = remplacerParRenommage(fichier, cible);
@@ -520,7 +605,8 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
   const QString travail = PathCombine(ini_.GetBaseFolder(), S("BackUp"));
   creerDossier(travail, S("Impossible de créer le répertoire ! ") + travail);
   const QStringList entrees = EntreesZip(archive);
-  ExtraireZip(archive, travail);
+  // Each entry by its file name alone: the names listed above.
+  for (const QString& extrait : ExtraireZip(archive, travail, CheminsZip::NomDeFichier)) ReserverAuProprietaire(extrait);
   const QString souche = QFileInfo(ini_.GetTillIniPath()).completeBaseName().toLower();
   for (const QString& entree : entrees) {
     const QString nom = entree.toLower();
@@ -532,6 +618,7 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
         if (!ini_.IsLocalServer()) {
           fichier = PathCombine(DossierBase, entree);
           CopieFichier(extrait, fichier, true);
+          ReserverAuProprietaire(fichier);
           QFile::remove(extrait);
         }
         try {
@@ -556,16 +643,17 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
 }
 
 QString TRestaurationBase::MessageFin() const {
+  int version = 0;
   try {
-    ConnectionOptions o = ini_.GetConnectionOptions();
-    o.database = ini_.GetConnectionStringFor(FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
-    auto base = Attachment::attach(o);
-    int version = 0;
-    {
-      Transaction tr(*base, Isolation::ReadOnly);
-      version = selectValue(tr, S("select VERSION from INFOSBASE")).toInt();
-    }
-    base->detach();
+    version = versionBase(ini_, FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
+  } catch (const Error& e) {
+    // Never a success when the restored database cannot be read.
+    LogError(S("Version de la base restaurée"), e);
+    return S("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte (") + e.message() +
+           S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
+           PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
+  }
+  try {
     const int plusHaut = ini_.GetHighestScriptNumber();
     if (version < plusHaut)
       return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +

@@ -85,6 +85,8 @@ public:
   static const QString EntreeArchive;  // "Fichier gbk Zipper (*.zip)"
   static const QString EntreeDisquetteSimple;
   static const QString EntreeDisqueSimple;
+  // A simple restore whose file is no database of this program.
+  static const QString MessagePasUneBase;
   // The sources: the [Backup] keys but the first named "autre", then the
   // three file kinds; in simple mode the two kinds of the simple backup.
   static QStringList Sources(const TVarnokeCSv2Ini& ini, bool simple);

@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 #include <zip.h>
 
@@ -80,6 +81,29 @@ protected:
   QStringList filtres;
 };
 
+// One entry of an archive, by name.
+QByteArray entree(const QString& archive, const char* nom) {
+  int erreur = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &erreur);
+  if (!z) return {};
+  QByteArray octets;
+  if (zip_file_t* f = zip_fopen(z, nom, ZIP_FL_NOCASE)) {
+    char tampon[4096];
+    for (zip_int64_t n; (n = zip_fread(f, tampon, sizeof tampon)) > 0;) octets.append(tampon, n);
+    zip_fclose(f);
+  }
+  zip_discard(z);
+  return octets;
+}
+
+constexpr QFileDevice::Permissions ProprietaireSeul = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The permission bits that matter (Qt adds the "user" ones).
+QFileDevice::Permissions mode(const QString& fichier) {
+  return QFile::permissions(fichier) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- archives
@@ -399,6 +423,128 @@ TEST_F(admin_Sauvegarde, SimpleBackupWhileAnotherAttachmentWritesGivesAValidData
   EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb")));
 }
 
+// A simple restore replaces the database only by a database of this
+// program, and only once the current one is copied.
+TEST_F(admin_Sauvegarde, ASimpleRestoreOfAnythingButADatabaseKeepsTheDatabase) {
+  seul();
+  const struct {
+    const char* nom;
+    QByteArray octets;
+  } cas[] = {{"bruit", QByteArray(300 * 1024, '\x5a')},
+             {"texte", QByteArray("ceci n'est pas une base de donnees\n")}};
+  for (const auto& c : cas) {
+    const QString contenu = tmp.path() + U("/") + U(c.nom) + U("/data.gdb");
+    ecrire(contenu, c.octets);
+    const QString archive = tmp.path() + U("/") + U(c.nom) + U(".ZylZip");
+    ZipFichiers(archive, {contenu});
+    TRestaurationBase r(*ini, ouvrir(archive));
+    r.Entree = TRestaurationBase::EntreeDisqueSimple;
+    try {
+      r.RestaurerBase();
+      ADD_FAILURE() << c.nom;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Le fichier restauré n'est pas une base de données VarnokeCS : la base actuelle est conservée."))
+          << c.nom;
+    }
+    EXPECT_EQ(dump(dbPath), avant) << c.nom;
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb"))) << c.nom;
+  }
+  // A real backup, but no copy of the current database can be made (a
+  // folder holds its name): nothing is replaced.
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase sauvegarde(*ini, {});
+  sauvegarde.Entree = U("Disque dur");
+  sauvegarde.ConnexionsPropres = [] { return 0; };
+  sauvegarde.SauvegarderSimple();
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  const QStringList apres = dump(dbPath);
+  const QString copie = QDir::cleanPath(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb"));
+  QFile::remove(copie);
+  ASSERT_TRUE(QDir().mkpath(copie + U("/occupe")));
+  TRestaurationBase r(*ini, ouvrir(sauvegarde.Cible));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  try {
+    r.RestaurerBase();
+    ADD_FAILURE() << "replaced without a copy";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("La copie de sécurité de la base actuelle vers ") + copie)) << e.message().toStdString();
+  }
+  EXPECT_EQ(dump(dbPath), apres);
+  // With its copy, the same archive is restored.
+  QDir(copie).removeRecursively();
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(QFileInfo(copie).isFile());
+  EXPECT_EQ(dump(copie), apres);
+  // The final message never says success when the restored base cannot be read.
+  ecrire(tmp.path() + U("/illisible.gdb"), "rien");
+  r.FichierRestaure = tmp.path() + U("/illisible.gdb");
+  EXPECT_TRUE(r.MessageFin().startsWith(U("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte ("))) << r.MessageFin().toStdString();
+}
+
+// Every file a backup or a restore writes is its owner's alone; the
+// settings go into the archive without their passwords; a restored
+// database keeps the mode of the one it replaces.
+TEST_F(admin_Sauvegarde, BackupFilesAreTheOwnersAloneAndCarryNoPassword) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n[Morpho]\r\nUser=morpho\r\nPassword=empreinte\r\n");
+  for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
+    QFile::copy(TestDb::templatePath(), tmp.path() + U("/") + U(annexe));
+  ecrire(ini->GetTillIniPath(), "[caisse]\r\n");
+  TSauvegardeBase tout(*ini, {});
+  tout.Entree = U("Disque dur");
+  tout.SauvegarderTout();
+  QStringList ecrits{tout.Cible};
+  for (const QString& f : QDir(ini->GetBaseFolder()).entryList({U("*.gbk"), U("*.gbz"), U("*.zip")}, QDir::Files))
+    ecrits << ini->GetBaseFolder() + U("/") + f;
+  for (const QString& f : QDir(ini->InstallPath()).entryList({U("*.gbk"), U("*.zip")}, QDir::Files))
+    ecrits << ini->InstallPath() + U("/") + f;
+  EXPECT_GE(ecrits.size(), 5) << ecrits.join(U(" ")).toStdString();
+  for (const QString& f : ecrits) EXPECT_EQ(mode(f), ProprietaireSeul) << f.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  const QByteArray reglagesArchives = entree(tout.Cible, "VarnokeCSv2.ini");
+  EXPECT_TRUE(reglagesArchives.contains("UserName=SYSDBA")) << reglagesArchives.constData();
+  EXPECT_TRUE(reglagesArchives.contains("User=morpho")) << reglagesArchives.constData();
+  EXPECT_FALSE(reglagesArchives.contains("Password")) << reglagesArchives.constData();
+  EXPECT_FALSE(reglagesArchives.contains(Configured.toUtf8()));
+  EXPECT_FALSE(reglagesArchives.contains("empreinte"));
+
+  TSauvegardeBase normale(*ini, {});
+  normale.Entree = U("Disque dur");
+  normale.SauvegarderNormal();
+  EXPECT_EQ(mode(normale.Cible), ProprietaireSeul) << normale.Cible.toStdString();
+  EXPECT_EQ(mode(ini->GetBaseFolder() + U("/data.gbk")), ProprietaireSeul);
+  TSauvegardeBase simple(*ini, {});
+  simple.Entree = U("Disque dur");
+  simple.ConnexionsPropres = [] { return 1; };
+  simple.SauvegarderSimple();
+  EXPECT_EQ(mode(simple.Cible), ProprietaireSeul);
+
+  // The simple restore: the database keeps its mode, the copies and the
+  // unzipped file are the owner's.
+  seul();
+  const QFileDevice::Permissions base = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(dbPath, base));
+  TRestaurationBase r(*ini, ouvrir(simple.Cible));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_EQ(mode(dbPath), base);
+  EXPECT_EQ(mode(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb")), ProprietaireSeul);
+  for (const QString& f : QDir(ini->GetBackupFolder()).entryList({U("*Data.Avant.Restaur.gdb")}, QDir::Files))
+    EXPECT_EQ(mode(ini->GetBackupFolder() + U("/") + f), ProprietaireSeul) << f.toStdString();
+}
+
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
   for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
@@ -415,7 +561,7 @@ TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   EXPECT_EQ(ui.lastText(), U("Sauvegarde terminée vers : ") + archive);
   EXPECT_EQ(EntreesZip(archive), (QStringList{U("data.gbk"), U("courriers.gbk"), U("Etats.gbk"), U("photos.gbk"),
                                                U("scandup.ini"), U("scandup.crp"), U("VarnokeCSv2.ini")}));
-  EXPECT_TRUE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
   EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/data.gbk")));
 
   exec(U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
@@ -475,6 +621,43 @@ TEST_F(admin_Sauvegarde, ABrokenAnnexIsShownAndABrokenMainBackupRaises) {
   r2.Entree = TRestaurationBase::EntreeArchive;
   EXPECT_THROW(r2.RestaurerBase(), Error);
   EXPECT_EQ(dump(dbPath), apres);
+}
+
+// An archive made elsewhere keeps its files in a folder: each entry is
+// restored by its file name.
+TEST_F(admin_Sauvegarde, ACompleteArchiveWhoseEntriesSitInAFolderIsRestored) {
+  seul();
+  const QString gbk = tmp.path() + U("/data.gbk");
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  const QString archive = tmp.path() + U("/dossier.zip");
+  {
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    ASSERT_NE(z, nullptr);
+    zip_dir_add(z, "VarnokeCSv2/", ZIP_FL_ENC_UTF_8);
+    zip_source_t* src = zip_source_file(z, QFile::encodeName(gbk).constData(), 0, -1);
+    ASSERT_GE(zip_file_add(z, "VarnokeCSv2/data.gbk", src, ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  QStringList log;
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(log.contains(U("Fichier restauré : data.gbk"))) << log.join(U("\n")).toStdString();
 }
 
 TEST_F(admin_Sauvegarde, SourcesAndDestinationsFromTheBackupSection) {

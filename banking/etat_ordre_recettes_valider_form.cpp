@@ -644,7 +644,8 @@ void TArchiveORTValiderEtatForm::showEvent(QShowEvent* event) {
 }
 
 bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& copies) {
-  if (!motPasse_ && !IsDebogueurActif()) {
+  // Asked under a debugger too: a tracer is no administrator.
+  if (!motPasse_) {
     if (!DemanderMotPasse(QString())) return false;
     motPasse_ = true;
   }

@@ -362,7 +362,8 @@ TEST_F(FormORTTest, ThePickerListsExistingOrdersAndItsDeletionsTakeTheOrder) {
   EXPECT_EQ(picker.CDS.FieldByName(U("NUM")).AsInteger(), 2);  // the last one current
   EXPECT_TRUE(SaveScreenshot(picker, U("ordre_recettes_valider_picker.png")));
 
-  // The password once per window; the order, its lines and its copy go.
+  // The password once per window, under a debugger too (run the case under
+  // strace to see it); the order, its lines and its copy go.
   ModalScript script;
   script.then("TFormMotPasse", [](QWidget* w) {
     auto* p = static_cast<TFormMotPasse*>(w);

@@ -1,5 +1,6 @@
 #include "banking/remise_ordre_collective_form.h"
 #include "app/window_classes.h"
+#include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
@@ -169,6 +170,8 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
   MontantRemise->setVisible(montant);
   LabelMontant->setVisible(montant);
 
+  // The remittance orders' rights (domain 2), as the single order's window.
+  OKB->setEnabled(DroitAccorde(DomaineRemisesOrdre, ActionDroit::Ajouter));
   connect(OKB, &QPushButton::clicked, this, GuardedSlot([this] { OKBClick(); }));
   connect(AnnulerB, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   connect(FermerB, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -216,6 +219,7 @@ void TFRemiseOrdreCollective::JourClick(int jour) {
 }
 
 void TFRemiseOrdreCollective::OKBClick() {
+  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Ajouter);
   TRemiseOrdreCollective& r = *run_;
   r.Date = Date->Date();
   r.Trimestre = ComboTrimestre->currentIndex() + 1;

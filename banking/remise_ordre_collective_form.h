@@ -62,7 +62,9 @@ public:
   // The debug mode keeps the dialog open after a run.
   static bool& ModeDebug();
 
+  // Creates the orders: refused without the add right of domain 2.
   void OKBClick();
+  static constexpr quint8 DomaineRemisesOrdre = 2;
   void NbJoursChange();
   void MontantRemiseChange();
   void JourClick(int jour);

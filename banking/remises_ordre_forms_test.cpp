@@ -7,6 +7,8 @@
 #include "banking/fenetres_remises_ordre.h"
 #include "banking/reconstatation_form.h"
 #include "banking/remise_ordre_collective_form.h"
+#include "app/session/dm_login.h"
+#include "platform/testing/school_droits.h"
 #include "app/client_main.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
@@ -165,6 +167,32 @@ TEST_F(RemisesOrdreFormsTest, AnAmountOrderFromTheMenu) {
             1)
       << prompts.lastText().toStdString();
   f->close();
+}
+
+// A consult-only profile creates no collective order: the button is
+// disabled and the action refused before any question.
+TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogRefusesAConsultOnlyProfile) {
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() { DMLogin = nullptr; }
+  } remise;
+  const int avant = nombre(U("select count(*) from FINANCES"), {});
+  TFRemiseOrdreCollective d;
+  EXPECT_FALSE(d.OKB->isEnabled());
+  d.NbJours->setText(U("2"));
+  d.EditMotif->setText(U("GREVE"));
+  d.ButtonIndividus->click();
+  for (int id : {R::Anne, R::Bruno, R::Fanny}) d.Individus().Items().Add(QString::number(id), QString::number(id));
+  try {
+    d.OKBClick();
+    ADD_FAILURE() << "orders created";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas d'ajouter"));
+  }
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES"), {}), avant);
 }
 
 TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogAndItsResult) {

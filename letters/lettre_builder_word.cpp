@@ -72,6 +72,7 @@ void TDMLettreBuilder_Word::DefinirModele(const QString& fichier) {
     throw Error(QStringLiteral("Impossible de lire le modèle Word « %1 »").arg(QDir::toNativeSeparators(fichier)));
   const QByteArray octets = f.readAll();
   if (octets.isEmpty()) throw Error(QStringLiteral("Le modèle Word de ce courrier est vide"));
+  if (!PaquetDocx::EstDocumentWord(octets)) throw Error(PaquetDocx::MessagePasDocumentWord());
   if (PaquetDocx::EstPaquet(octets)) {
     modele_ = octets;
     return;

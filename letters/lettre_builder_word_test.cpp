@@ -10,6 +10,8 @@
 #include "letters/convertisseur_documents.h"
 #include "letters/docx_test_support.h"
 #include "letters/lettres_dm.h"
+#include "letters/paquet_docx.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/pdf_text.h"
@@ -216,6 +218,29 @@ TEST_F(WordTest, WithoutPhotoDatabaseThePhotoTokenGoes) {
 
 // ---------------------------------------------------------------- templates and failures
 
+// A package that inflates past the documents' ceiling is refused before
+// its parts are read into memory, with the reason.
+TEST(PaquetDocxLimites, APackageInflatingPastTheCeilingIsRefused) {
+  LimitesZip& limites = LimitesZip::Documents();
+  const LimitesZip avant = limites;
+  struct Remise {
+    LimitesZip& l;
+    LimitesZip v;
+    ~Remise() { l = v; }
+  } remise{limites, avant};
+  const QByteArray docx = DocxDeTest({P({R(QString(3 << 20, QLatin1Char('a')))})});
+  EXPECT_LT(docx.size(), 200 << 10);
+  PaquetDocx paquet;
+  EXPECT_NO_THROW(paquet.Charger(docx));
+  limites = {qint64(1) << 20, qint64(2) << 20};
+  try {
+    paquet.Charger(docx);
+    ADD_FAILURE() << "inflated";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_EQ(e.message(), MessageArchiveTropGrande(U("document Word"), qint64(1) << 20));
+  }
+}
+
 TEST_F(WordTest, ATemplateThatIsNotAPackageIsConvertedOnce) {
   // The converter gives a package for any source.
   class VersDocx : public ConvertisseurDocuments {
@@ -243,6 +268,21 @@ TEST_F(WordTest, ATemplateThatIsNotAPackageIsConvertedOnce) {
   EXPECT_EQ(b->NombreConversionsModele, 1);
   ASSERT_TRUE(b->Fusionner());
   EXPECT_EQ(ParagraphesDocx(b->Document().Xml(U("word/document.xml"))), QStringList{U("Converti DUPONT")});
+
+  // Neither a package, RTF nor a compound file: refused, never converted
+  // as plain text.
+  for (const QByteArray& octets : {QByteArray("Cher [NOM], du texte"), QByteArray("\x00\x01\x02\x03", 4)}) {
+    try {
+      b->DefinirModele(fichier(U("texte.doc"), octets));
+      ADD_FAILURE() << octets.toHex().constData();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Le modèle Word de ce courrier n'est pas un document Word"));
+    }
+  }
+  EXPECT_EQ(appels, 1);
+  // The compound file of a ".doc" is converted.
+  b->DefinirModele(fichier(U("ancien.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 ancien", 15)));
+  EXPECT_EQ(appels, 2);
 
   // A template that is no package even once converted: the merge fails,
   // the letter is cleared, and the reason is kept.

@@ -1,4 +1,5 @@
 #include "letters/lettres_dm.h"
+#include "letters/paquet_docx.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -105,6 +106,7 @@ QString TLettresDM::ExtraireModeleWord() {
   const QByteArray octets = hasWordFile_ && LettresCDS->Active() && !LettresCDS->IsEmpty()
                                 ? LettresCDS->FieldByName(QStringLiteral("WORDFILE")).AsBytes()
                                 : QByteArray();
+  if (!octets.isEmpty() && !PaquetDocx::EstDocumentWord(octets)) throw Error(PaquetDocx::MessagePasDocumentWord());
   QString extension = QStringLiteral(".dot");
   if (octets.startsWith("PK\x03\x04")) extension = QStringLiteral(".docx");
   else if (octets.startsWith("{\\rtf")) extension = QStringLiteral(".rtf");

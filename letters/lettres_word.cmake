@@ -8,7 +8,7 @@ if(NOT TARGET PkgConfig::LIBZIP)
 endif()
 find_package(pugixml REQUIRED)
 target_sources(letters_core PRIVATE paquet_docx.cpp convertisseur_documents.cpp)
-target_link_libraries(letters_core PUBLIC pugixml::pugixml PRIVATE PkgConfig::LIBZIP)
+target_link_libraries(letters_core PUBLIC pugixml::pugixml PRIVATE PkgConfig::LIBZIP foundation_formats_core)
 
 target_sources(letters_services PRIVATE lettre_builder_word.cpp)
 

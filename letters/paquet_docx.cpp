@@ -1,4 +1,5 @@
 #include "letters/paquet_docx.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -40,6 +41,11 @@ PaquetDocx::~PaquetDocx() = default;
 
 bool PaquetDocx::EstPaquet(const QByteArray& octets) { return octets.startsWith("PK\x03\x04"); }
 
+bool PaquetDocx::EstDocumentWord(const QByteArray& octets) {
+  static const QByteArray composite("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return EstPaquet(octets) || octets.startsWith("{\\rtf") || octets.startsWith(composite);
+}
+
 void PaquetDocx::Charger(const QByteArray& octets) {
   entrees_.clear();
   xml_.clear();
@@ -53,6 +59,13 @@ void PaquetDocx::Charger(const QByteArray& octets) {
   if (archive == nullptr) {
     zip_source_free(source);
     throw illisible();
+  }
+  // Inflated in memory: the declared sizes are checked before any allocation.
+  try {
+    VerifierTaillesZip(archive, QStringLiteral("document Word"), LimitesZip::Documents());
+  } catch (...) {
+    zip_discard(archive);
+    throw;
   }
   const zip_int64_t n = zip_get_num_entries(archive, 0);
   bool ok = true;

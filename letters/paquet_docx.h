@@ -27,6 +27,13 @@ public:
 
   // A zip package (its first bytes): what Word 2007 and later write.
   static bool EstPaquet(const QByteArray& octets);
+  // A document Word can open: a zip package, RTF, or a compound file
+  // (".doc", ".dot": D0 CF 11 E0 A1 B1 1A E1). Anything else would be
+  // converted as plain text.
+  static bool EstDocumentWord(const QByteArray& octets);
+  static QString MessagePasDocumentWord() {
+    return QStringLiteral("Le modèle Word de ce courrier n'est pas un document Word");
+  }
   // Reads the package; raises "Le document n'est pas un document Word
   // (docx) lisible" when it is not one, or has no main part.
   void Charger(const QByteArray& octets);

@@ -287,7 +287,20 @@ void TSendMail::Envoyer() {
       if (f.trimmed().isEmpty() || !fichier.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Erreur lors de l'ajout du fichier joint"));
     }
-    TransportMailCourant().Envoyer(reglages_, MessageMail{From, AdressTo, Subject, Msg, Files});
+    // An address that is not one (a control character, no local@domain)
+    // never reaches the server; the others are still sent.
+    QStringList valides, refusees;
+    for (const QString& a : AdressTo)
+      if (!a.trimmed().isEmpty()) (AdresseMailValide(a) ? valides : refusees) << a;
+    if (!valides.isEmpty() || refusees.isEmpty())
+      TransportMailCourant().Envoyer(reglages_, MessageMail{From, valides, Subject, Msg, Files});
+    if (!refusees.isEmpty()) {
+      QStringList montrees;
+      for (const QString& a : refusees) montrees << AdresseMailVisible(a);
+      throw Error((refusees.size() == 1 ? QStringLiteral("Adresse mail invalide : ")
+                                        : QStringLiteral("Adresses mail invalides : ")) +
+                  montrees.join(QStringLiteral(", ")));
+    }
   } catch (const std::exception& e) {
     SendFailed = true;
     const QString texte = sansMotDePasse(QString::fromUtf8(e.what()), reglages_.User, reglages_.Pass);
@@ -311,9 +324,12 @@ QString typeXml(FieldType t, const QString& champ) {
 }  // namespace
 
 void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {
+  // The file holds the SMTP password: its owner's alone, from the first byte.
+  const QFileDevice::Permissions proprietaire = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   QSaveFile f(chemin);
   if (!f.open(QIODevice::WriteOnly))
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+  f.setPermissions(proprietaire);
   QXmlStreamWriter x(&f);
   x.setAutoFormatting(true);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -348,6 +364,7 @@ void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin
   x.writeEndDocument();
   if (!f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+  QFile::setPermissions(chemin, proprietaire);
 }
 
 bool TSendMail::LireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {

@@ -167,9 +167,75 @@ TEST_F(SendMailTest, UnreadableFileOrRefusedRecipientSendsNothing) {
   m.AdressTo = {U("parent1@familles.example"), U("inconnu@refuse.example")};
   const QString erreur = MessageErreur([&] { m.Envoyer(); });
   EXPECT_TRUE(erreur.contains(U("destinataire refusé par le serveur"))) << erreur.toStdString();
-  EXPECT_TRUE(erreur.contains(U("550"))) << erreur.toStdString();
+  EXPECT_TRUE(erreur.contains(U("550 5.1.1"))) << erreur.toStdString();
+  // The refusal, not the goodbye of the QUIT that follows it.
+  EXPECT_FALSE(erreur.contains(U("221"))) << erreur.toStdString();
   EXPECT_TRUE(m.SendFailed);
   EXPECT_TRUE(sink.Messages().isEmpty());
+}
+
+TEST(AdresseMail, ControlCharactersAndWhatIsNoAddressAreRefused) {
+  const struct {
+    const char* texte;
+    bool valide;
+  } cas[] = {{"parent1@familles.example", true},
+             {"Parent Un <parent1@familles.example>", true},
+             {"  prenom.nom+ecole@sous.domaine.fr ", true},
+             {"x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>", false},
+             {"Parent\r\nBcc: pirate@ailleurs.example <parent1@familles.example>", false},
+             {"x@y.fr\n", false},
+             {"marc dupont@example.fr", false},
+             {"sans-arobase.example", false},
+             {"@example.fr", false},
+             {"nom@", false},
+             {"a@b@c.fr", false},
+             {"a@b.fr;c@d.fr", false},
+             {"a@.fr", false},
+             {"a@b..fr", false}};
+  for (const auto& c : cas) EXPECT_EQ(AdresseMailValide(U(c.texte)), c.valide) << c.texte;
+  EXPECT_EQ(AdresseMailVisible(U("x@y.fr\r\nRCPT")), U("x@y.fr??RCPT"));
+}
+
+TEST_F(SendMailTest, AnAddressThatIsNoneIsRefusedAndTheOthersAreSent) {
+  SKIP_SANS_SERVEUR_SMTP();
+  SmtpSink sink(SmtpSink::Mode::Plain);
+  rangeeVers(sink, 0, 0);
+  TSendMail m;
+  message(m, {});
+  m.AdressTo = {U("parent1@familles.example"), U("x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>"),
+                U("marc dupont@example.fr"), U("parent2@familles.example")};
+  const QString erreur = MessageErreur([&] { m.Envoyer(); });
+  EXPECT_EQ(erreur, U("Adresses mail invalides : x@y.fr??RCPT TO:<pirate@ailleurs.example>, marc dupont@example.fr"));
+  EXPECT_TRUE(m.SendFailed);
+  const QList<QJsonObject> recus = sink.Messages();
+  ASSERT_EQ(recus.size(), 1);
+  EXPECT_EQ(recus[0]["rcpt_tos"].toArray().toVariantList(),
+            (QVariantList{U("parent1@familles.example"), U("parent2@familles.example")}));
+  EXPECT_FALSE(recus[0]["to"].toString().contains(U("pirate"))) << recus[0]["to"].toString().toStdString();
+  EXPECT_FALSE(recus[0]["to"].toString().contains(U("dupont"))) << recus[0]["to"].toString().toStdString();
+  // One address, and none good: nothing reaches the server.
+  m.AdressTo = {U("x@y.fr\r\nRCPT TO:<pirate@ailleurs.example>")};
+  EXPECT_EQ(MessageErreur([&] { m.Envoyer(); }), U("Adresse mail invalide : x@y.fr??RCPT TO:<pirate@ailleurs.example>"));
+  EXPECT_EQ(sink.Messages().size(), 1);
+  // The message itself never carries one.
+  MessageMail mm{U("intendance@ecole.example"), {U("x@y.fr\r\nBcc: pirate@ailleurs.example")}, U("s"), {}, {}};
+  EXPECT_THROW(ConstruireMessageMail(mm, false), Error);
+}
+
+// "Pas de cryptage" still uses STARTTLS when the server offers it: the
+// password does not go in clear.
+TEST_F(SendMailTest, WithoutEncryptionChosenStartTlsIsUsedWhenOffered) {
+  SKIP_SANS_SERVEUR_SMTP();
+  SmtpSink sink(SmtpSink::Mode::StartTls);
+  rangeeVers(sink, 0, 1, SmtpSink::Utilisateur, SmtpSink::MotDePasse);
+  reglages[QStringLiteral("Mail/FichierCA")] = sink.FichierCertificat();
+  TSendMail m;
+  message(m, {});
+  m.Envoyer();
+  const QList<QJsonObject> recus = sink.Messages();
+  ASSERT_EQ(recus.size(), 1);
+  EXPECT_TRUE(recus[0]["tls"].toBool());
+  EXPECT_EQ(recus[0]["auth_user"].toString(), SmtpSink::Utilisateur);
 }
 
 TEST_F(SendMailTest, LongPasswordIsStoredAndAccepted) {
@@ -327,6 +393,10 @@ TEST_F(SendMailTest, WithoutTheTableTheFileKeepsEveryField) {
     EXPECT_EQ(m.Host, U("smtp.fichier.fr")) << "the saved row is applied";
   }
   ASSERT_TRUE(QFile::exists(TSendMail::CheminFichierConfig()));
+  // It holds the SMTP password: its owner's alone.
+  EXPECT_EQ(QFile::permissions(TSendMail::CheminFichierConfig()) &
+                ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   TSendMail m;
   EXPECT_FALSE(m.FromDatabase);
   const TZylClientDataSet& cds = m.CDS();

@@ -88,11 +88,16 @@ size_t lire(char* tampon, size_t taille, size_t nombre, void* userdata) {
   return size_t(n);
 }
 
-// The server's last reply line (what it said when it refused).
+// The server's last refusal (a 4xx or 5xx reply): what it said when it
+// refused, not the "221 Bye" of the QUIT that follows.
 int trace(CURL*, curl_infotype type, char* donnees, size_t taille, void* userdata) {
   if (type != CURLINFO_HEADER_IN) return 0;
-  const QString ligne = QString::fromUtf8(donnees, qsizetype(taille)).trimmed();
-  if (!ligne.isEmpty()) *static_cast<QString*>(userdata) = ligne;
+  for (const QString& l : QString::fromUtf8(donnees, qsizetype(taille)).split(QLatin1Char('\n'))) {
+    const QString ligne = l.trimmed();
+    if (ligne.size() >= 3 && (ligne[0] == QLatin1Char('4') || ligne[0] == QLatin1Char('5')) && ligne[1].isDigit() &&
+        ligne[2].isDigit())
+      *static_cast<QString*>(userdata) = ligne;
+  }
   return 0;
 }
 
@@ -125,6 +130,26 @@ struct LiberationListe {
 
 }  // namespace
 
+bool AdresseMailValide(const QString& texte) {
+  for (QChar c : texte)
+    if (c.unicode() < 32 || c.unicode() == 127) return false;
+  const QString a = AdresseMail(texte);
+  const qsizetype arobase = a.indexOf(QLatin1Char('@'));
+  if (arobase <= 0 || arobase != a.lastIndexOf(QLatin1Char('@')) || arobase == a.size() - 1) return false;
+  for (QChar c : a)
+    if (c.isSpace() || QStringLiteral("<>,;:\"()[]\\").contains(c)) return false;
+  const QString domaine = a.mid(arobase + 1);
+  return !domaine.startsWith(QLatin1Char('.')) && !domaine.endsWith(QLatin1Char('.')) &&
+         !domaine.contains(QStringLiteral(".."));
+}
+
+QString AdresseMailVisible(const QString& texte) {
+  QString v = texte;
+  for (QChar& c : v)
+    if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
+  return v;
+}
+
 QString AdresseMail(const QString& from) {
   const int lt = from.indexOf(QLatin1Char('<'));
   const int gt = from.lastIndexOf(QLatin1Char('>'));
@@ -144,6 +169,11 @@ QByteArray ConstruireMessageMail(const MessageMail& m, bool accuseLecture, const
       throw Error(QStringLiteral("Erreur lors de l'ajout du fichier joint"));
     pieces << Piece{QFileInfo(chemin).fileName(), f.readAll()};
   }
+  for (const QString& d : m.AdressTo)
+    if (!d.trimmed().isEmpty() && !AdresseMailValide(d))
+      throw Error(QStringLiteral("Adresse mail invalide : ") + AdresseMailVisible(d));
+  if (AdresseMailVisible(m.From) != m.From)
+    throw Error(QStringLiteral("Adresse mail de l'expéditeur invalide : ") + AdresseMailVisible(m.From));
   const QString expediteur = AdresseMail(m.From);
   const QString domaine = expediteur.contains(QLatin1Char('@')) ? expediteur.section(QLatin1Char('@'), -1)
                                                                  : QStringLiteral("varnoke.local");
@@ -187,6 +217,9 @@ void TransportMailCurl::Envoyer(const ReglagesEnvoiMail& r, const MessageMail& m
 
   const QStringList vers = destinataires(m.AdressTo);
   if (vers.isEmpty()) throw Error(QStringLiteral("Aucun destinataire pour le mail"));
+  for (const QString& d : m.AdressTo)
+    if (!d.trimmed().isEmpty() && !AdresseMailValide(d))
+      throw Error(QStringLiteral("Adresse mail invalide : ") + AdresseMailVisible(d));
   if (r.Host.trimmed().isEmpty()) throw Error(QStringLiteral("Le serveur SMTP n'est pas renseigné"));
   Lecture lecture{ConstruireMessageMail(m, r.SSLType == 0 && r.SendReceiveOK)};
 
@@ -198,7 +231,9 @@ void TransportMailCurl::Envoyer(const ReglagesEnvoiMail& r, const MessageMail& m
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 300L);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, long(r.SSLType == 2 ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  // Without encryption chosen, STARTTLS is still used when the server
+  // offers it: the password never goes in clear to a server that can do better.
+  curl_easy_setopt(c, CURLOPT_USE_SSL, long(r.SSLType == 2 ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   const QByteArray ca = r.FichierCA.toLocal8Bit();
   if (!ca.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
   const bool authentifier = r.SSLType == 0 ? r.AuthenticationType == 1 : !r.User.isEmpty();

@@ -7,6 +7,12 @@
 
 // The address of "Nom <adresse>" (the whole text, trimmed, otherwise).
 QString AdresseMail(const QString& from);
+// A recipient or a sender the message may carry: no control character in
+// the whole text (a CR LF would add a command or a header), and an address
+// of the form local@domain without blanks nor separators.
+bool AdresseMailValide(const QString& texte);
+// The text for a message or a log: its control characters shown as "?".
+QString AdresseMailVisible(const QString& texte);
 
 // The message as it goes on the wire, lines ended by CR LF. Raises "Erreur
 // lors de l'ajout du fichier joint" when a file cannot be read.

@@ -201,7 +201,13 @@ bool TTraitementCourriers::Executer(const Options& o) {
       cible_->clear();
       LireRtf(modeleRtf, *cible_);
     }
-    if (!b->Fusionner()) continue;
+    if (!b->Fusionner()) {
+      // Said, not skipped in silence: the row's reason in the report.
+      const QString raison = bw ? bw->DerniereErreur() : QString();
+      NonTraites << QStringLiteral("Courrier non traité pour : ") + b->NomPrenom() +
+                        (raison.isEmpty() ? QString() : QStringLiteral(" (") + raison + QLatin1Char(')'));
+      continue;
+    }
     if (apercu) {
       const QString compte = QStringLiteral("lettre ") + QString::number(n) + QStringLiteral(" sur ") + QString::number(total);
       if (word) {

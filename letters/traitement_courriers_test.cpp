@@ -312,6 +312,30 @@ TEST_F(TraitementMailTest, AWordModelsRunAttachesTheDocumentAndTheNextRunMailsIn
   EXPECT_EQ(archive[2], U("605001|VERT Zoé|LETTRE WORD||1|PK\x03\x04"));
   EXPECT_EQ(archive[3], U("605002|BLEU Tim|LETTRE WORD||2|%PDF"));
 }
+// A Word model that is no Word document is refused before any letter; a
+// row whose merge fails says why in the report.
+TEST_F(TraitementMailTest, AWordModelThatIsNoDocumentIsRefusedAndAFailedMergeSaysWhy) {
+  InstallerConvertisseur(std::make_unique<ConvertisseurPdf>());
+  exec(U("update LETTRES set WORDFILE = ? where ID = ?"), {QByteArray("Cher [NOM], ceci est du texte"), Courriers::LettreWord});
+  QString message;
+  try {
+    executer(options(Courriers::LettreWord, false));
+  } catch (const Error& e) {
+    message = e.message();
+  }
+  if (message.isEmpty()) message = ui.lastText();
+  EXPECT_EQ(message, U("Le modèle Word de ce courrier n'est pas un document Word"));
+  EXPECT_TRUE(imprimes.isEmpty());
+  EXPECT_TRUE(sink->Messages().isEmpty());
+
+  exec(U("update LETTRES set WORDFILE = ? where ID = ?"), {QByteArray("PK\x03\x04 pas un zip"), Courriers::LettreWord});
+  ASSERT_TRUE(executer(options(Courriers::LettreWord, false)));
+  EXPECT_TRUE(imprimes.isEmpty());
+  EXPECT_TRUE(run->LignesResultat().contains(
+      U("Courrier non traité pour : BLEU Tim (Le document n'est pas un document Word (docx) lisible)")))
+      << run->LignesResultat().join(U("\n")).toStdString();
+}
+
 TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainToAnotherAddress) {
   ASSERT_TRUE(executer(options(Courriers::Avis, true)));
   TDataModCourrier& dm = *DataModCourrier();

@@ -317,6 +317,12 @@ void installerSpeciales() {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFormSQL", clic);
   });
+  // "Etats › Requête" reads any table (logins, bank details): the same
+  // prompt, although the window only runs one select, read-only.
+  commande("menuRequeteSelectClick", [](TFClientMain& f, const Clic& clic) {
+    if (!demander(services().DemanderMotPasseAdministrateur)) return;
+    dialogue(f, "TFormSelectSQL", clic);
+  });
   commande("MenuDeleteHAccesClick", [](TFClientMain& f, const Clic& clic) {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFViderTableHistorique", clic);

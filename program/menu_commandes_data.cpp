@@ -199,7 +199,6 @@ const std::vector<DefinitionCommande>& CommandesFenetres() {
     {"menuBadgeOubliClick", GenreFenetre::Dialogue, "TBadgeOubliMaxForm", "", true, false, false, false},
     {"EtatGeneralQuotientFamilialClick", GenreFenetre::Dialogue, "TFEtatQuotientFamilial", "", true, false, false, false},
     {"menuQuotientFamilialTarifClick", GenreFenetre::Dialogue, "TQuotientFamilialeForm", "", true, false, false, false},
-    {"menuRequeteSelectClick", GenreFenetre::Dialogue, "TFormSelectSQL", "", true, false, false, false},
     {"MenuRIBversIBANClick", GenreFenetre::Dialogue, "TRIBToIBANForm", "", false, false, false, false},
     {"MenuPassagesDeletedRestoClick", GenreFenetre::Dialogue, "TFEtatPassagesListePresences", "Mode=passagesSupprimes", true, false, false, false},
     {"MenuPassagesDeletedClick", GenreFenetre::Dialogue, "TFEtatPassagesListePresences", "Mode=passagesSupprimes", true, false, false, false},

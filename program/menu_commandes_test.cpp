@@ -102,7 +102,7 @@ protected:
     QSet<QString> classes;
     for (const DefinitionCommande& d : CommandesFenetres()) classes.insert(d.Classe);
     for (const char* c : {"TFClotureT", "TFClotureAnnu", "TFOutils", "TFormBadge2", "TFRestauration", "TFSauvegarde",
-                          "TFRecherche", "TFParamGeneraux", "TFStopProgrammes", "TFormGetRIB", "TFTestAcces"})
+                          "TFRecherche", "TFParamGeneraux", "TFStopProgrammes", "TFormGetRIB", "TFTestAcces", "TFormSelectSQL"})
       classes.insert(c);
     for (const QString& c : classes) enregistrer(c);
   }
@@ -411,10 +411,11 @@ TEST_F(CommandesTest, Closings) {
 
 TEST_F(CommandesTest, PasswordGuardedCommands) {
   auto f = fenetre();
-  // "Outils" and the SQL console "Requête": the prompt, in debug mode too
-  // (the window's General/debug).
+  // "Outils", the SQL console "Requête" and the select window "Etats ›
+  // Requête": the prompt, in debug mode too (the window's General/debug).
   enregistrer("TFormSQL");
-  for (const auto& [menu, classe] : {std::pair{"MenuOutils", "TFOutils"}, std::pair{"MenuRequete", "TFormSQL"}})
+  for (const auto& [menu, classe] : {std::pair{"MenuOutils", "TFOutils"}, std::pair{"MenuRequete", "TFormSQL"},
+                                     std::pair{"menuRequeteSelect", "TFormSelectSQL"}})
     for (const bool enDebug : {false, true}) {
       ContexteMenus contexte = f->Contexte();
       contexte.Debug = enDebug;

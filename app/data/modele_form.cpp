@@ -2,6 +2,8 @@
 #include "app/data/nav_frame.h"
 #include "app/data/scroll_handler.h"
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
+#include "app/data/nav_droits.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/help.h"
@@ -341,6 +343,23 @@ QString TFrmModele::GetCleAide() const { return CleAide.isEmpty() ? windowTitle(
 void TFrmModele::AppliquerDroits(quint8 domaine) {
   // 1. Without logins every right is granted.
   if (!DMLogin || !DMLogin->LoginActif()) return;
+  setProperty("domaineDroits", int(domaine));
+  if (NavFrame)
+    DefinirAutorisationBoutons(*NavFrame, [this](QAbstractButton* b) {
+      if (!NavFrame) return true;
+      ActionDroit action;
+      if (b == NavFrame->Ajouter) action = ActionDroit::Ajouter;
+      else if (b == NavFrame->Modifier) action = ActionDroit::Modifier;
+      else if (b == NavFrame->Supprimer) action = ActionDroit::Supprimer;
+      else if (b == NavFrame->Valider && NavFrame->Etat == 1) action = ActionDroit::Ajouter;
+      else if (b == NavFrame->Valider && NavFrame->Etat == 2) action = ActionDroit::Modifier;
+      else return true;
+      bool ok = false;
+      const int domaineFenetre = property("domaineDroits").toInt(&ok);
+      if (!ok || DroitAccorde(quint8(domaineFenetre), action)) return true;
+      AfficheMessage(MessageDroitRefuse(action));
+      return false;
+    });
   // 2.
   const TDroits d = DMLogin->GetDroitsDomaine(domaine);
   // 3.

@@ -19,6 +19,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include "foundation/data/ecole_connectee_test_support.h"
+#include "platform/testing/school_droits.h"
+#include "app/session/droits_actions.h"
+#include "platform/base/errors.h"
+#include "platform/testing/recording_user_interaction.h"
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 
@@ -365,6 +369,50 @@ TEST_F(DroitsFormeTest, MissingRightsShrinkTheirButtonsForGood) {
   EXPECT_TRUE(f->NavFrame1->Supprimer->isHidden());
   EXPECT_FALSE(f->NavFrame1->Ajouter->isHidden());
   EXPECT_FALSE(f->NavFrame1->Modifier->isHidden());
+}
+
+// A consult-only profile on each domain of the record windows: a click
+// that reaches a refused navigator button anyway (a key, a script) is
+// refused with its message, and the window's handler never runs.
+TEST_F(DroitsFormeTest, ARefusedButtonClickedAnywayRunsNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  connecter(Ecole::Droits::Login, Ecole::Droits::MotPasse);
+  RecordingUserInteraction ui;
+  for (quint8 domaine : {1, 2, 3, 4, 5, 6, 7, 10}) {
+    SCOPED_TRACE(int(domaine));
+    std::unique_ptr<StatutsEnMemoire> ds(nouveauxStatuts());
+    std::unique_ptr<TFormeEssai> f(TFrmModele::CreateAvecId<TFormeEssai>(0, -1, ds.get()));
+    QStringList lances;
+    f->NavFrame1->RelierBouton(f->NavFrame1->Ajouter, [&] { lances << U("ajouter"); });
+    f->NavFrame1->RelierBouton(f->NavFrame1->Modifier, [&] { lances << U("modifier"); });
+    f->NavFrame1->RelierBouton(f->NavFrame1->Supprimer, [&] { lances << U("supprimer"); });
+    f->AppliquerDroits(domaine);
+    EXPECT_FALSE(f->NonAutorise);
+    ui.shown.clear();
+    const struct {
+      QAbstractButton* bouton;
+      const char* message;
+    } cas[] = {{f->NavFrame1->Ajouter, "Votre profil ne permet pas d'ajouter"},
+               {f->NavFrame1->Modifier, "Votre profil ne permet pas de modifier"},
+               {f->NavFrame1->Supprimer, "Votre profil ne permet pas de supprimer"}};
+    for (const auto& c : cas) {
+      c.bouton->setEnabled(true);
+      c.bouton->click();
+      EXPECT_EQ(ui.lastText(), U(c.message));
+    }
+    EXPECT_TRUE(lances.isEmpty()) << lances.join(U(", ")).toStdString();
+    EXPECT_THROW(ExigerDroitFenetre(*f, ActionDroit::Supprimer), Error);
+    // Validation of a creation or a change is refused as well.
+    f->NavFrame1->Etat = 1;
+    f->NavFrame1->MajBoutons();
+    f->NavFrame1->Valider->click();
+    EXPECT_EQ(ui.lastText(), U("Votre profil ne permet pas d'ajouter"));
+    f->NavFrame1->Etat = 2;
+    f->NavFrame1->MajBoutons();
+    f->NavFrame1->Valider->click();
+    EXPECT_EQ(ui.lastText(), U("Votre profil ne permet pas de modifier"));
+    EXPECT_EQ(ds->RecordCount(), 3);
+  }
 }
 
 TEST_F(DroitsFormeTest, EveryRightOrNoLoginChangesNothing) {

@@ -1,4 +1,5 @@
 #include "app/data/nav_frame.h"
+#include "app/data/nav_droits.h"
 #include "app/data/scroll_handler.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -186,11 +187,29 @@ void TNavFrame::SetDataSet(DataSet* ds) {
 
 DataSet* TNavFrame::GetDataSet() const { return Navigateur->GetDataSet(); }
 
+namespace {
+// Per navigator, the question asked before a button's handler runs.
+QHash<const QObject*, std::function<bool(QAbstractButton*)>>& autorisations() {
+  static QHash<const QObject*, std::function<bool(QAbstractButton*)>> a;
+  return a;
+}
+}  // namespace
+
+void DefinirAutorisationBoutons(TNavFrame& frame, std::function<bool(QAbstractButton*)> autoriser) {
+  if (!autorisations().contains(&frame))
+    QObject::connect(&frame, &QObject::destroyed, [cle = static_cast<const QObject*>(&frame)] {
+      autorisations().remove(cle);
+    });
+  autorisations().insert(&frame, std::move(autoriser));
+}
+
 void TNavFrame::RelierBouton(QAbstractButton* bouton, std::function<void()> handler) {
   if (!bouton) return;
   auto it = liaisons_.find(bouton);
   if (it != liaisons_.end()) disconnect(it.value());
-  liaisons_.insert(bouton, connect(bouton, &QAbstractButton::clicked, this, [handler] {
+  liaisons_.insert(bouton, connect(bouton, &QAbstractButton::clicked, this, [this, bouton, handler] {
+                     const auto a = autorisations().constFind(this);
+                     if (a != autorisations().constEnd() && *a && !(*a)(bouton)) return;
                      if (handler) handler();
                    }));
 }

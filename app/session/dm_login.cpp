@@ -1,4 +1,5 @@
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/session/password_hash.h"
 #include "app/session/zyl_password.h"
 #include "foundation/data/global_connection.h"
@@ -274,4 +275,34 @@ QString TDMLogin::ColonneDomaine(quint8 domaine) {
 
 QString TDMLogin::ColonneFonction(quint8 fonction) {
   return fonction < FunctionColumns.size() ? QString::fromLatin1(FunctionColumns[fonction]) : QString();
+}
+
+bool DroitAccorde(quint8 domaine, ActionDroit action) {
+  if (!DMLogin || !DMLogin->LoginActif()) return true;
+  const TDroits d = DMLogin->GetDroitsDomaine(domaine);
+  switch (action) {
+    case ActionDroit::Ajouter: return d.Ajouter;
+    case ActionDroit::Modifier: return d.Modifier;
+    case ActionDroit::Supprimer: return d.Supprimer;
+  }
+  return false;
+}
+
+QString MessageDroitRefuse(ActionDroit action) {
+  switch (action) {
+    case ActionDroit::Ajouter: return QStringLiteral("Votre profil ne permet pas d'ajouter");
+    case ActionDroit::Modifier: return QStringLiteral("Votre profil ne permet pas de modifier");
+    case ActionDroit::Supprimer: return QStringLiteral("Votre profil ne permet pas de supprimer");
+  }
+  return QString();
+}
+
+void ExigerDroit(quint8 domaine, ActionDroit action) {
+  if (!DroitAccorde(domaine, action)) throw Error(MessageDroitRefuse(action));
+}
+
+void ExigerDroitFenetre(const QObject& fenetre, ActionDroit action) {
+  bool ok = false;
+  const int domaine = fenetre.property("domaineDroits").toInt(&ok);
+  if (ok && domaine >= 0) ExigerDroit(quint8(domaine), action);
 }

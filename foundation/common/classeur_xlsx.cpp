@@ -4,6 +4,7 @@
 // relationships (where each sheet, the shared strings and the styles are),
 // the shared strings, the styles' number formats, and each sheet's cells.
 #include "foundation/common/classeur_lecteurs.h"
+#include "foundation/common/zip_limites.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -25,6 +26,14 @@ public:
       zip_error_fini(&e);
       throw ClasseurIllisible{QStringLiteral("archive illisible (") + raison + QLatin1Char(')')};
     }
+    try {
+      VerifierTaillesZip(zip_, path, LimitesZip::Documents());
+    } catch (const Error& e) {
+      zip_discard(zip_);
+      zip_ = nullptr;
+      throw ClasseurIllisible{e.message()};
+    }
+    chemin_ = path;
   }
   ~Paquet() {
     if (zip_) zip_discard(zip_);
@@ -45,6 +54,7 @@ public:
     if (!f) throw ClasseurIllisible{QStringLiteral("partie ") + nom + QStringLiteral(" illisible (") +
                                     QString::fromUtf8(zip_strerror(zip_)) + QLatin1Char(')')};
     QByteArray out;
+    CompteurZip compteur(chemin_, LimitesZip::Documents());
     char tampon[65536];
     for (;;) {
       const zip_int64_t n = zip_fread(f, tampon, sizeof tampon);
@@ -55,6 +65,12 @@ public:
                                 QLatin1Char(')')};
       }
       if (n == 0) break;
+      try {
+        compteur.Lus(n);
+      } catch (const Error& e) {
+        zip_fclose(f);
+        throw ClasseurIllisible{e.message()};
+      }
       out.append(tampon, static_cast<qsizetype>(n));
     }
     zip_fclose(f);
@@ -66,6 +82,7 @@ private:
     return zip_name_locate(zip_, nom.toUtf8().constData(), ZIP_FL_NOCASE);
   }
   zip_t* zip_ = nullptr;
+  QString chemin_;
 };
 
 // A target of a relationship, relative to the part's folder or absolute.

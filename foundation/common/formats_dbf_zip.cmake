@@ -8,7 +8,7 @@ endif()
 if(NOT TARGET foundation_formats_core)
   varnoke_core_library(foundation_formats_core SOURCES LIBS foundation_core)
 endif()
-target_sources(foundation_formats_core PRIVATE table_dbf.cpp zip_extraction.cpp)
+target_sources(foundation_formats_core PRIVATE table_dbf.cpp zip_extraction.cpp zip_limites.cpp)
 target_link_libraries(foundation_formats_core PUBLIC PkgConfig::LIBZIP)
 varnoke_test(foundation_formats_dbf_zip_tests core
   SOURCES table_dbf_test.cpp zip_extraction_test.cpp

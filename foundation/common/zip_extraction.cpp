@@ -1,4 +1,5 @@
 #include "foundation/common/zip_extraction.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -26,7 +27,7 @@ QString cheminSur(const QString& nom) {
 }
 }  // namespace
 
-QStringList ExtraireZip(const QString& archive, const QString& dossier) {
+QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZip chemins) {
   auto echec = [&](const QString& detail) {
     return Error(QStringLiteral("Impossible de dézipper le fichier ") + archive + QStringLiteral(" : ") + detail);
   };
@@ -41,6 +42,8 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier) {
   }
   const zip_int64_t nombre = zip_get_num_entries(z.get(), 0);
   if (nombre < 0) throw echec(QStringLiteral("archive illisible"));
+  VerifierTaillesZip(z.get(), archive, LimitesZip::Fichiers());
+  CompteurZip compteur(archive, LimitesZip::Fichiers());
 
   // Every name checked before anything is written.
   const QString racine = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
@@ -48,7 +51,9 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier) {
   for (zip_int64_t i = 0; i < nombre; ++i) {
     const char* brut = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
     if (!brut) throw echec(QStringLiteral("entrée illisible"));
-    const QString nom = cheminSur(QString::fromUtf8(brut));
+    QString nom = cheminSur(QString::fromUtf8(brut));
+    if (chemins == CheminsZip::NomDeFichier && !nom.isEmpty())
+      nom = nom.endsWith(QLatin1Char('/')) ? QStringLiteral("./") : nom.section(QLatin1Char('/'), -1);
     const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
     if (nom.isEmpty() || !(cible + QLatin1Char('/')).startsWith(racine + QLatin1Char('/')))
       throw echec(QStringLiteral("chemin hors du dossier : ") + QString::fromUtf8(brut));
@@ -70,11 +75,13 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier) {
     if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
     QSaveFile f(cible);
     if (!f.open(QIODevice::WriteOnly)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    compteur.NouvelleEntree();
     char tampon[65536];
     for (;;) {
       const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);
       if (lus < 0) throw echec(QString::fromUtf8(zip_file_strerror(entree.get())));
       if (lus == 0) break;
+      compteur.Lus(lus);
       if (f.write(tampon, lus) != lus) throw echec(QStringLiteral("impossible d'écrire ") + cible);
     }
     if (!f.commit()) throw echec(QStringLiteral("impossible d'écrire ") + cible);

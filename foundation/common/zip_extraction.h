@@ -11,5 +11,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+// How an entry's path is kept: whole (its folders created under the
+// folder), or its file name alone (folder entries skipped; the later of
+// two entries of the same name wins), for archives whose files sit in a
+// folder of the archive that means nothing here.
+enum class CheminsZip { Complets, NomDeFichier };
+
 // The entries written (their paths under the folder).
-QStringList ExtraireZip(const QString& archive, const QString& dossier);
+QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZip chemins = CheminsZip::Complets);

@@ -1,4 +1,6 @@
 #include "foundation/common/zip_extraction.h"
+#include "foundation/common/zip_limites.h"
+#include <QtCore/QFileInfo>
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -79,4 +81,50 @@ TEST(ExtraireZip, RefusesEntriesOutsideTheFolderBeforeWritingAnything) {
     f.write("pas une archive");
   }
   EXPECT_THROW(ExtraireZip(faux, tmp.filePath(QStringLiteral("t"))), Error);
+}
+
+// A small archive that inflates past the ceilings (one entry, or all of
+// them together) is refused before anything is written, with the reason.
+TEST(ExtraireZip, AnArchiveInflatingPastItsCeilingsIsRefusedBeforeWriting) {
+  LimitesZip& limites = LimitesZip::Fichiers();
+  const LimitesZip avant = limites;
+  struct Remise {
+    LimitesZip& l;
+    LimitesZip v;
+    ~Remise() { l = v; }
+  } remise{limites, avant};
+  limites = {qint64(1) << 20, qint64(2) << 20};
+  QTemporaryDir tmp;
+  const struct {
+    const char* nom;
+    std::vector<std::pair<const char*, QByteArray>> entrees;
+    qint64 limite;
+  } cas[] = {
+      {"entree.zip", {{"petit.txt", "petit"}, {"bombe.bin", QByteArray(3 << 20, '\0')}}, qint64(1) << 20},
+      {"total.zip",
+       {{"a.bin", QByteArray(900 << 10, '\0')}, {"b.bin", QByteArray(900 << 10, '\0')}, {"c.bin", QByteArray(900 << 10, '\0')}},
+       qint64(2) << 20},
+  };
+  for (const auto& c : cas) {
+    const QString zip = tmp.filePath(QString::fromLatin1(c.nom));
+    archive(zip, c.entrees);
+    EXPECT_LT(QFileInfo(zip).size(), 100 << 10) << c.nom;
+    const QString dossier = tmp.filePath(QStringLiteral("travail-") + QString::fromLatin1(c.nom));
+    try {
+      ExtraireZip(zip, dossier);
+      ADD_FAILURE() << c.nom;
+    } catch (const ErreurArchiveTropGrande& e) {
+      EXPECT_EQ(e.message(), MessageArchiveTropGrande(zip, c.limite)) << c.nom;
+    }
+    EXPECT_TRUE(QDir(dossier).isEmpty()) << c.nom;
+  }
+  EXPECT_EQ(MessageArchiveTropGrande(QStringLiteral("/x/y.zip"), qint64(1) << 20),
+            QStringLiteral("L'archive « /x/y.zip » est trop volumineuse une fois décompressée : plus de 1 Mo."));
+  // What is read is counted too (a directory may lie about the sizes).
+  CompteurZip compteur(QStringLiteral("x.zip"), limites);
+  compteur.Lus(900 << 10);
+  compteur.NouvelleEntree();
+  compteur.Lus(900 << 10);
+  compteur.NouvelleEntree();
+  EXPECT_THROW(compteur.Lus(400 << 10), ErreurArchiveTropGrande);
 }

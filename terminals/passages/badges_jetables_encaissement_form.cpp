@@ -1,5 +1,6 @@
 #include "terminals/passages/badges_jetables_encaissement_form.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "finance/carte_bancaire.h"
 #include "finance/carte_bancaire_form.h"
 #include "finance/print_recu_form.h"
@@ -28,6 +29,10 @@
 #define S QStringLiteral
 
 namespace {
+// The profile's rights on the disposable badges' sales.
+constexpr quint8 DomaineBadgesJetables = 7;
+bool droit(ActionDroit a) { return DroitAccorde(DomaineBadgesJetables, a); }
+
 QString texteMontant(Money m) { return m.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
 QVariant idChoisi(const QComboBox* c) {
   const QVariant v = c->currentData();
@@ -327,15 +332,15 @@ bool TFBadgeJetableEncaissement::modeCarte() const {
 void TFBadgeJetableEncaissement::etats() {
   const bool parcours = saisie_ == 0;
   const bool courante = Courante() != nullptr;
-  ButtonAjouter->setEnabled(id_ <= 0);
-  ButtonTicket->setEnabled(id_ <= 0);
-  ButtonModifier->setEnabled(parcours && courante);
-  ButtonSupprimer->setEnabled(parcours && courante);
+  ButtonAjouter->setEnabled(id_ <= 0 && droit(ActionDroit::Ajouter));
+  ButtonTicket->setEnabled(id_ <= 0 && droit(ActionDroit::Ajouter));
+  ButtonModifier->setEnabled(parcours && courante && droit(ActionDroit::Modifier));
+  ButtonSupprimer->setEnabled(parcours && courante && droit(ActionDroit::Supprimer));
   ButtonValider->setEnabled(!parcours);
   ButtonAnnuler->setEnabled(!parcours);
   ButtonRechercher->setEnabled(parcours);
   ButtonRecu->setEnabled(parcours && courante);
-  ButtonCB->setVisible(parcours && courante && donnees_->CarteActive && modeCarte());
+  ButtonCB->setVisible(parcours && courante && donnees_->CarteActive && modeCarte() && droit(ActionDroit::Modifier));
   Liste->setEnabled(parcours);
   // The numbers of a stored sale stay; the amounts due are computed.
   EditDebut->setReadOnly(saisie_ != 1);
@@ -348,6 +353,7 @@ void TFBadgeJetableEncaissement::etats() {
 }
 
 void TFBadgeJetableEncaissement::Ajouter() {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Ajouter);
   if (saisie_ == 1) Valider();
   if (saisie_ == 2) throw Error(S("Veuillez valider ou annuler l'opération courante"));
   saisie_ = 1;
@@ -358,6 +364,7 @@ void TFBadgeJetableEncaissement::Ajouter() {
 }
 
 void TFBadgeJetableEncaissement::GenererTicket() {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Ajouter);
   if (saisie_ != 0) {
     services_.Message(S("Veuillez valider ou annuler l'opération courante"));
     return;
@@ -369,6 +376,7 @@ void TFBadgeJetableEncaissement::GenererTicket() {
 }
 
 void TFBadgeJetableEncaissement::Modifier() {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
   const VenteBadgesJetables* c = Courante();
   if (!c) return;
   const QList<VenteBadgesJetables> relue = donnees_->Ventes(c->Id);
@@ -381,6 +389,7 @@ void TFBadgeJetableEncaissement::Modifier() {
 void TFBadgeJetableEncaissement::Valider() {
   if (saisie_ == 0) return;
   const bool nouveau = saisie_ == 1;
+  ExigerDroit(DomaineBadgesJetables, nouveau ? ActionDroit::Ajouter : ActionDroit::Modifier);
   VenteBadgesJetables v = lire();
   donnees_->Enregistrer(v, nouveau);
   saisie_ = 0;
@@ -400,6 +409,7 @@ void TFBadgeJetableEncaissement::Annuler() {
 }
 
 void TFBadgeJetableEncaissement::Supprimer() {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Supprimer);
   const VenteBadgesJetables* c = Courante();
   if (!c || saisie_ != 0) return;
   if (!services_.Confirmer(S("Supprimer l'encaissement des badges %1 à %2 ?").arg(c->Debut).arg(c->Fin))) return;
@@ -425,6 +435,8 @@ void TFBadgeJetableEncaissement::ImprimerRecu() {
   if (!c) return;
   VenteBadgesJetables v = *c;
   if (v.Recu == 0) {
+    // Numbering the receipt changes the sale.
+    ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
     v.Recu = services_.ProchainNumeroRecu();
     donnees_->EcrireRecu(v.Id, v.Recu);
     remplirListe(v.Id);
@@ -440,6 +452,7 @@ void TFBadgeJetableEncaissement::ImprimerRecu() {
 }
 
 void TFBadgeJetableEncaissement::PaiementCarte() {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
   const VenteBadgesJetables* c = Courante();
   if (!c || saisie_ != 0) return;
   VenteBadgesJetables v = *c;

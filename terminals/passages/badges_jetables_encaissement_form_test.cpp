@@ -3,7 +3,9 @@
 // its receipt, a refused check, the card terminal.
 #include "terminals/passages/badges_jetables_encaissement_form.h"
 #include "app/window_classes.h"
+#include "app/session/dm_login.h"
 #include "foundation/common/montants_saisis_cas.h"
+#include "platform/testing/school_droits.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/school_badges_tickets.h"
 #include "platform/testing/screenshot.h"
@@ -319,4 +321,53 @@ TEST_F(EncaissementJetablesTest, TypedAmountsGoToTheCentShownChargedStoredAndPri
       EXPECT_EQ(f.Liste->item(0, 4)->text(), texte(du));
     }
   }
+}
+
+// A consult-only profile: the write buttons disabled, each action refused
+// before any question, nothing written (the receipt number included).
+TEST_F(EncaissementJetablesTest, AConsultOnlyProfileWritesNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() { DMLogin = nullptr; }
+  } remise;
+  carte = true;
+  TFBadgeJetableEncaissement f;
+  ASSERT_GT(f.Liste->rowCount(), 0);
+  f.Liste->setCurrentCell(0, 0);
+  EXPECT_FALSE(f.ButtonAjouter->isEnabled());
+  EXPECT_FALSE(f.ButtonTicket->isEnabled());
+  EXPECT_FALSE(f.ButtonModifier->isEnabled());
+  EXPECT_FALSE(f.ButtonSupprimer->isEnabled());
+  const QStringList avant = colonne(U("select ID || '|' || DEBUT || '|' || FIN || '|' || MONTANT || '|' || RECU || '|' || "
+                                      "coalesce(REFERENCE, '') from BADGE_JETABLE order by ID"));
+  const QStringList gestion = colonne(U("select BADGE || '|' || ACTIF from BADGE_JETABLE_GESTION order by BADGE"));
+  const struct {
+    std::function<void()> action;
+    const char* message;
+  } cas[] = {
+      {[&] { f.Supprimer(); }, "Votre profil ne permet pas de supprimer"},
+      {[&] { f.Modifier(); }, "Votre profil ne permet pas de modifier"},
+      {[&] { f.Ajouter(); }, "Votre profil ne permet pas d'ajouter"},
+      {[&] { f.GenererTicket(); }, "Votre profil ne permet pas d'ajouter"},
+      {[&] { f.PaiementCarte(); }, "Votre profil ne permet pas de modifier"},
+      {[&] { f.ImprimerRecu(); }, "Votre profil ne permet pas de modifier"},
+  };
+  for (const auto& c : cas) {
+    try {
+      c.action();
+      ADD_FAILURE() << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U(c.message));
+    }
+  }
+  EXPECT_TRUE(questions.isEmpty()) << questions.join(U(" / ")).toStdString();
+  EXPECT_TRUE(recus.isEmpty());
+  EXPECT_EQ(f.Saisie(), 0);
+  EXPECT_EQ(colonne(U("select ID || '|' || DEBUT || '|' || FIN || '|' || MONTANT || '|' || RECU || '|' || "
+                      "coalesce(REFERENCE, '') from BADGE_JETABLE order by ID")),
+            avant);
+  EXPECT_EQ(colonne(U("select BADGE || '|' || ACTIF from BADGE_JETABLE_GESTION order by BADGE")), gestion);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The rights of a window's write actions, checked in the actions and not
+// only in their buttons (a key, a script or a shortcut reaches an action
+// whose button is hidden). Answers from the profile of DMLogin
+// (app/session/dm_login.h); without the module or without logins every
+// right is granted.
+//
+//   void TFMaFenetre::Supprimer() {
+//     ExigerDroit(7, ActionDroit::Supprimer);   // before any question
+//     ...
+#include <QtCore/QString>
+#include <QtCore/QtGlobal>
+
+class QObject;
+
+enum class ActionDroit { Ajouter, Modifier, Supprimer };
+
+bool DroitAccorde(quint8 domaine, ActionDroit action);
+// "Votre profil ne permet pas d'ajouter" (de modifier, de supprimer).
+QString MessageDroitRefuse(ActionDroit action);
+// Raises Error(MessageDroitRefuse(action)) when the right is refused.
+void ExigerDroit(quint8 domaine, ActionDroit action);
+
+// The domain a record window took from its AppliquerDroits (its property
+// "domaineDroits"); nothing is refused for a window that has none.
+void ExigerDroitFenetre(const QObject& fenetre, ActionDroit action);
