@@ -205,13 +205,14 @@ function(varnoke_register_test name)
 endfunction()
 
 # varnoke_include_check(name FOLDER dir... | FILES listfile  FORBIDDEN regex
-#                       [ALLOWED regex] [EXCEPT_TESTS]): a test that fails
-# when a file of the dirs (or listed in listfile) includes a header whose
-# path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
+#                       [ALLOWED regex] [EXCEPT_TESTS] RULE text): a test that
+# fails when a file of the dirs (or listed in listfile) includes a header
+# whose path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
 # matches ALLOWED. EXCEPT_TESTS: the tests' own files are not read (a test
-# program may include what it tests).
+# program may include what it tests). RULE: the layer or tier the check
+# holds, in the words of docs/layout.md, said first when it fails.
 function(varnoke_include_check name)
-  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES" "FOLDER" ${ARGN})
+  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES;RULE" "FOLDER" ${ARGN})
   string(JOIN "|" folders ${A_FOLDER})
   set(options "")
   if(A_EXCEPT_TESTS)
@@ -219,6 +220,9 @@ function(varnoke_include_check name)
   endif()
   if(A_ALLOWED)
     list(APPEND options "-DALLOWED=${A_ALLOWED}")
+  endif()
+  if(A_RULE)
+    list(APPEND options "-DRULE=${A_RULE}")
   endif()
   if(A_FILES)
     list(APPEND options "-DFILES=${A_FILES}" "-DROOT=${VARNOKE_SOURCE_DIR}")
@@ -247,8 +251,9 @@ function(varnoke_all_targets out)
   set(${out} "${all}" PARENT_SCOPE)
 endfunction()
 
-# varnoke_core_include_checks(): two tests over the rules libraries (those
-# named *_core, and platform_base, _db and _data), each source read with
+# varnoke_core_include_checks(): two tests over the rules tiers (the
+# libraries named *_core and *_services, and platform_base, _db and _data;
+# the tiers are in docs/layout.md), each source read with
 # the header beside it. core_files_include_no_window fails when one
 # includes a window header (a ui/ folder's, a *_form, *_frame, *_dialog) or
 # Qt Widgets; a header of a ui/ folder that is itself a file of a rules
@@ -264,7 +269,7 @@ function(varnoke_core_include_checks)
   string(REPLACE "individuals|" "" subsystems "${subsystems}")
   varnoke_all_targets(targets)
   foreach(target IN LISTS targets)
-    if(NOT target MATCHES "_core$|^platform_(base|db|data)$")
+    if(NOT target MATCHES "_(core|services)$|^platform_(base|db|data)$")
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -295,10 +300,12 @@ function(varnoke_core_include_checks)
     file(WRITE ${VARNOKE_BINARY_DIR}/include_check_${list}.txt "${content}\n")
   endforeach()
   varnoke_include_check(core_files_include_no_window FILES ${VARNOKE_BINARY_DIR}/include_check_files.txt
+    RULE "A rules tier (_core, _<area>_core, _services, _<area>_services, platform_base/_db/_data) includes no window header nor Qt Widgets"
     FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
   # The reports' data module reads the establishment selection of the
   # session (app_core, below it): the one core that still reaches app/.
   varnoke_include_check(subsystem_cores_include_no_app FILES ${VARNOKE_BINARY_DIR}/include_check_subsystem_files.txt
+    RULE "A later subsystem's _core tier includes nothing of app/, individuals/ or program/ (the central modules are built on it)"
     FORBIDDEN "^(app|individuals|program)/"
     ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
 endfunction()
