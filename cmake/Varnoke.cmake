@@ -310,6 +310,63 @@ function(varnoke_core_include_checks)
     ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
 endfunction()
 
+# varnoke_ui_sql_check(): ui_files_hold_no_new_sql, a test over the window
+# tiers (the libraries named *_ui), each source read with the header beside
+# it: it fails when one holds the text of an SQL statement
+# (cmake/sql_check.cmake), but the files listed in cmake/ui_sql_allowed.txt,
+# which held statements before the rule. Its two self-tests run the check
+# over cmake/sql_check_samples/: the statements written every way are
+# refused, the texts that only look like one are not. Called once every
+# folder has declared its libraries.
+function(varnoke_ui_sql_check)
+  set(files "")
+  varnoke_all_targets(targets)
+  foreach(target IN LISTS targets)
+    if(NOT target MATCHES "_ui$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_dir} NORMALIZE OUTPUT_VARIABLE source)
+      if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${VARNOKE_SOURCE_DIR}/")
+        continue()
+      endif()
+      list(APPEND files ${source})
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+      if(EXISTS ${header})
+        list(APPEND files ${header})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  list(JOIN files "\n" content)
+  file(WRITE ${VARNOKE_BINARY_DIR}/sql_check_ui_files.txt "${content}\n")
+  add_test(NAME ui_files_hold_no_new_sql
+    COMMAND ${CMAKE_COMMAND} -DFILES=${VARNOKE_BINARY_DIR}/sql_check_ui_files.txt -DROOT=${VARNOKE_SOURCE_DIR}
+            -DALLOWED_LIST=${VARNOKE_SOURCE_DIR}/cmake/ui_sql_allowed.txt
+            -P ${VARNOKE_SOURCE_DIR}/cmake/sql_check.cmake)
+  set(samples ${VARNOKE_SOURCE_DIR}/cmake/sql_check_samples)
+  foreach(sample statements lookalikes)
+    file(WRITE ${VARNOKE_BINARY_DIR}/sql_check_${sample}.txt "${samples}/${sample}_form.cpp\n")
+    add_test(NAME ui_sql_check_self_test_${sample}
+      COMMAND ${CMAKE_COMMAND} -DFILES=${VARNOKE_BINARY_DIR}/sql_check_${sample}.txt -DROOT=${VARNOKE_SOURCE_DIR}
+              -P ${VARNOKE_SOURCE_DIR}/cmake/sql_check.cmake)
+  endforeach()
+  # Every statement of the sample is refused (each ends with its number),
+  # in order, and nothing else of it.
+  set(refused "")
+  foreach(i RANGE 1 10)
+    string(APPEND refused "\n *cmake/sql_check_samples/statements_form.cpp: [^\n]*// refused ${i}")
+  endforeach()
+  set_tests_properties(ui_sql_check_self_test_statements PROPERTIES
+    PASS_REGULAR_EXPRESSION "break it:\n*${refused}\n*$")
+endfunction()
+
 # varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest
 # per case, each compiling SOURCE (syntax only, no build step) with
 # -DCHECK_<case>, with the include folders and definitions of LIBS. The case
