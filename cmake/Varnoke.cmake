@@ -205,13 +205,14 @@ function(varnoke_register_test name)
 endfunction()
 
 # varnoke_include_check(name FOLDER dir... | FILES listfile  FORBIDDEN regex
-#                       [ALLOWED regex] [EXCEPT_TESTS]): a test that fails
-# when a file of the dirs (or listed in listfile) includes a header whose
-# path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
+#                       [ALLOWED regex] [EXCEPT_TESTS] RULE text): a test that
+# fails when a file of the dirs (or listed in listfile) includes a header
+# whose path matches FORBIDDEN, unless "<file relative to its dir>:<header>"
 # matches ALLOWED. EXCEPT_TESTS: the tests' own files are not read (a test
-# program may include what it tests).
+# program may include what it tests). RULE: the layer or tier the check
+# holds, in the words of docs/layout.md, said first when it fails.
 function(varnoke_include_check name)
-  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES" "FOLDER" ${ARGN})
+  cmake_parse_arguments(A "EXCEPT_TESTS" "FORBIDDEN;ALLOWED;FILES;RULE" "FOLDER" ${ARGN})
   string(JOIN "|" folders ${A_FOLDER})
   set(options "")
   if(A_EXCEPT_TESTS)
@@ -219,6 +220,9 @@ function(varnoke_include_check name)
   endif()
   if(A_ALLOWED)
     list(APPEND options "-DALLOWED=${A_ALLOWED}")
+  endif()
+  if(A_RULE)
+    list(APPEND options "-DRULE=${A_RULE}")
   endif()
   if(A_FILES)
     list(APPEND options "-DFILES=${A_FILES}" "-DROOT=${VARNOKE_SOURCE_DIR}")
@@ -247,8 +251,9 @@ function(varnoke_all_targets out)
   set(${out} "${all}" PARENT_SCOPE)
 endfunction()
 
-# varnoke_core_include_checks(): two tests over the rules libraries (those
-# named *_core, and platform_base, _db and _data), each source read with
+# varnoke_core_include_checks(): two tests over the rules tiers (the
+# libraries named *_core and *_services, and platform_base, _db and _data;
+# the tiers are in docs/layout.md), each source read with
 # the header beside it. core_files_include_no_window fails when one
 # includes a window header (a ui/ folder's, a *_form, *_frame, *_dialog) or
 # Qt Widgets; a header of a ui/ folder that is itself a file of a rules
@@ -264,7 +269,7 @@ function(varnoke_core_include_checks)
   string(REPLACE "individuals|" "" subsystems "${subsystems}")
   varnoke_all_targets(targets)
   foreach(target IN LISTS targets)
-    if(NOT target MATCHES "_core$|^platform_(base|db|data)$")
+    if(NOT target MATCHES "_(core|services)$|^platform_(base|db|data)$")
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -295,12 +300,71 @@ function(varnoke_core_include_checks)
     file(WRITE ${VARNOKE_BINARY_DIR}/include_check_${list}.txt "${content}\n")
   endforeach()
   varnoke_include_check(core_files_include_no_window FILES ${VARNOKE_BINARY_DIR}/include_check_files.txt
+    RULE "A rules tier (_core, _<area>_core, _services, _<area>_services, platform_base/_db/_data) includes no window header nor Qt Widgets"
     FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
   # The reports' data module reads the establishment selection of the
   # session (app_core, below it): the one core that still reaches app/.
   varnoke_include_check(subsystem_cores_include_no_app FILES ${VARNOKE_BINARY_DIR}/include_check_subsystem_files.txt
+    RULE "A later subsystem's _core tier includes nothing of app/, individuals/ or program/ (the central modules are built on it)"
     FORBIDDEN "^(app|individuals|program)/"
     ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
+endfunction()
+
+# varnoke_ui_sql_check(): ui_files_hold_no_new_sql, a test over the window
+# tiers (the libraries named *_ui), each source read with the header beside
+# it: it fails when one holds the text of an SQL statement
+# (cmake/sql_check.cmake), but the files listed in cmake/ui_sql_allowed.txt,
+# which held statements before the rule. Its two self-tests run the check
+# over cmake/sql_check_samples/: the statements written every way are
+# refused, the texts that only look like one are not. Called once every
+# folder has declared its libraries.
+function(varnoke_ui_sql_check)
+  set(files "")
+  varnoke_all_targets(targets)
+  foreach(target IN LISTS targets)
+    if(NOT target MATCHES "_ui$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_dir} NORMALIZE OUTPUT_VARIABLE source)
+      if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${VARNOKE_SOURCE_DIR}/")
+        continue()
+      endif()
+      list(APPEND files ${source})
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+      if(EXISTS ${header})
+        list(APPEND files ${header})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  list(JOIN files "\n" content)
+  file(WRITE ${VARNOKE_BINARY_DIR}/sql_check_ui_files.txt "${content}\n")
+  add_test(NAME ui_files_hold_no_new_sql
+    COMMAND ${CMAKE_COMMAND} -DFILES=${VARNOKE_BINARY_DIR}/sql_check_ui_files.txt -DROOT=${VARNOKE_SOURCE_DIR}
+            -DALLOWED_LIST=${VARNOKE_SOURCE_DIR}/cmake/ui_sql_allowed.txt
+            -P ${VARNOKE_SOURCE_DIR}/cmake/sql_check.cmake)
+  set(samples ${VARNOKE_SOURCE_DIR}/cmake/sql_check_samples)
+  foreach(sample statements lookalikes)
+    file(WRITE ${VARNOKE_BINARY_DIR}/sql_check_${sample}.txt "${samples}/${sample}_form.cpp\n")
+    add_test(NAME ui_sql_check_self_test_${sample}
+      COMMAND ${CMAKE_COMMAND} -DFILES=${VARNOKE_BINARY_DIR}/sql_check_${sample}.txt -DROOT=${VARNOKE_SOURCE_DIR}
+              -P ${VARNOKE_SOURCE_DIR}/cmake/sql_check.cmake)
+  endforeach()
+  # Every statement of the sample is refused (each ends with its number),
+  # in order, and nothing else of it.
+  set(refused "")
+  foreach(i RANGE 1 10)
+    string(APPEND refused "\n *cmake/sql_check_samples/statements_form.cpp: [^\n]*// refused ${i}")
+  endforeach()
+  set_tests_properties(ui_sql_check_self_test_statements PROPERTIES
+    PASS_REGULAR_EXPRESSION "break it:\n*${refused}\n*$")
 endfunction()
 
 # varnoke_compile_check(name SOURCE file LIBS lib... CASES case...): one CTest

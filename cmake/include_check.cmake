@@ -3,7 +3,8 @@
 # only notices once the two are split into libraries.
 #   cmake -DFOLDER=<dir>[|<dir>…] -DFORBIDDEN=<regex on the included path>
 #         [-DALLOWED=<regex on "<file relative to its folder>:<included path>">]
-#         [-DFILES=<file listing one source a line>] [-DEXCEPT_TESTS=1] -P include_check.cmake
+#         [-DFILES=<file listing one source a line>] [-DEXCEPT_TESTS=1]
+#         [-DRULE=<the layer or tier held, said when it fails>] -P include_check.cmake
 # EXCEPT_TESTS: a test program may include what it tests, so the files of
 # tests (*_test.cpp, *_test_support.h/.cpp) are not read. FILES reads the
 # sources it lists instead of FOLDER's, and lets them include one another
@@ -51,5 +52,8 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 if(found)
+  if(RULE)
+    message(FATAL_ERROR "${RULE}; these includes break it:${found}")
+  endif()
   message(FATAL_ERROR "${FOLDER}${FILES} includes what it must not:${found}")
 endif()

@@ -10,7 +10,6 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
-#include "aids/reduction_bourse_form.h"
 #include "app/client_main.h"
 #include "program/commandes_modules.h"
 #include "banking/bic_data_module.h"
@@ -34,8 +33,6 @@
 #include "finance/lecteur_cheque_visionx.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/cheque.h"
-#include "finance/get_trimestre_annee_form.h"
-#include "finance/fenetres_finance.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -57,9 +54,15 @@
 #include "foundation/ui/progress_form.h"
 #include <QtWidgets/QApplication>
 #include "individuals/fenetres_individus.h"
+#include "banking/fenetres_bancaires.h"
+#include "finance/fenetres_financieres.h"
+#include "terminals/fenetres_terminaux.h"
+#include "letters/fenetres_courrier.h"
+#include "aids/fenetres_aides.h"
+#include "aids/quotient/quotient_familiale_form.h"
+#include "access/fenetres_acces.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/webcam_control.h"
-#include "banking/fenetres_banque.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
@@ -70,30 +73,11 @@
 #include "reports/dm.h"
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
-#include "terminals/badges/fenetres_badges.h"
-#include "letters/mail_form_courrier.h"
-#include "letters/archive_courrier_form.h"
 #include "terminals/devices/morpho_users.h"
-#include "terminals/devices/fenetres_devices.h"
-#include "terminals/passages/fenetres_passages.h"
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
 #include "reports/fenetres_rapports.h"
 #include "reports/framework/fenetres_etats.h"
-#include "banking/fenetres_fiche_quotidienne.h"
-#include "banking/cloture_forms.h"
-#include "access/fenetres_prestations.h"
-#include "access/gestion_regime_form.h"
-#include "finance/remboursement_auto_form.h"
-#include "banking/etat_mandat_sepa_form.h"
-#include "banking/prelevement_auto_form.h"
-#include "banking/responsables_prelevement_fiche.h"
-#include "banking/sepa/sepa_virement_form.h"
-#include "banking/bankfile/disquette_banque_form.h"
-#include "banking/rib_indiv_form.h"
-#include "banking/fenetres_remises_ordre.h"
-#include "banking/etat_ordre_recettes_valider_form.h"
-#include "banking/droits_constates_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -102,12 +86,6 @@
 #include <QtWidgets/QMessageBox>
 #include <csignal>
 #include <unistd.h>
-#include "finance/fenetres_finance_lots.h"
-#include "aids/fenetres_aides_lots.h"
-#include "aids/quotient/etats_quotient_forms.h"
-#include "aids/etats_bourses_forms.h"
-#include "aids/etat_aides_attribuees_form.h"
-#include "aids/quotient/quotient_familiale_form.h"
 
 namespace {
 
@@ -493,44 +471,21 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       f->show();
       return garder(f);
     }
+    // One registration per subsystem (each declared in its windows library),
+    // the individuals' first: the later subsystems fill the hooks of the
+    // individual's file.
     EnregistrerFenetresIndividus();
-    EnregistrerFenetresBanque();
-    EnregistrerFenetresFinance();
-    EnregistrerFenetresBadges();
-    EnregistrerFenetresLettres();
-    EnregistrerFenetresDevices();
-    EnregistrerFenetresPassages();
-    EnregistrerFenetresAppareils();
-    EnregistrerFenetresFinanceLots();
-    EnregistrerFenetresAidesLots();
+    EnregistrerFenetresBancaires();
+    EnregistrerFenetresFinancieres();
+    EnregistrerFenetresTerminaux();
+    EnregistrerFenetresCourrier();
+    EnregistrerFenetresAides();
     EnregistrerFenetresEtats();
     // The general list marks the badges enrolled on the biometric terminals.
     TFEtatGeneralIndividus::MorphoActif = [] { return TMorphoUsers::IsActif(); };
     TFEtatGeneralIndividus::RafraichirMorpho = [] { TMorphoUsers::Rafraichir(); };
-    EnregistrerFenetresFicheQuotidienne();
-    EnregistrerFenetresPrestations();
-    EnregistrerFGestionRegime();
-    EnregistrerFenetresRemboursements();
-    EnregistrerFenetresPrelevements();
-    EnregistrerFenetresMandatSEPA();
-    // The two debit payers of the individual's file, driven by its guardians list.
-    InstallerResponsablesPrelevement();
-    EnregistrerReductionBourseForm();
+    EnregistrerFenetresAcces();
     EnregistrerFenetresEchanges();
-    EnregistrerFenetresQuotientFamilialMois();
-    EnregistrerFenetresEtatsQuotient();
-    EnregistrerFenetresEtatsBourses();
-    EnregistrerFenetresSEPA();
-    EnregistrerFenetresRemisesOrdre();
-    EnregistrerFenetresRemiseCollective();
-    InstallerSaisieTrimestreAnnee();
-    EnregistrerFenetresCloture();
-    EnregistrerFenetresDisquetteBanque();
-    EnregistrerFenetresRIBIndiv();
-    EnregistrerFenetresOrdreRecettes();
-    EnregistrerFenetreAidesAttribuees();
-    EnregistrerFenetresDroitsConstates();
-    EnregistrerFenetresCourriers();
     TQuotientFamilialAide::SetEcrireAidesIndiv(true);
     ServicesFenetrePrincipale s;
     s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };

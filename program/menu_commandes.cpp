@@ -193,27 +193,87 @@ void quitterModeFavoris(TFClientMain& f) {
   f.PanelFavorisMode()->hide();
 }
 
-void installerSpeciales() {
-  auto& s = services();
-  // Receipts.
-  auto droitEncaissements = [] {
-    if (services().DroitEncaissements && !services().DroitEncaissements())
-      throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
-    fermerSiOuverte(QStringLiteral("TFVirement"));
-  };
-  commande("Encaissement1Click", [droitEncaissements](TFClientMain& f, const Clic& clic) {
+// The receipts need their right; an open transfer window closes first.
+void droitEncaissements() {
+  if (services().DroitEncaissements && !services().DroitEncaissements())
+    throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
+  fermerSiOuverte(QStringLiteral("TFVirement"));
+}
+
+// The outside entries of the main window (other programs and readers).
+TEntreesExterieures& entrees(TFClientMain& f) {
+  // The class has no meta-object of its own: a findChild by its type would
+  // answer with any child of the window.
+  for (QObject* o : f.children())
+    if (auto* e = dynamic_cast<TEntreesExterieures*>(o)) return *e;
+  throw Error(QStringLiteral("Fonction indisponible sur ce poste"));
+}
+
+// The workbook conversion (a developer's check): every sheet, then the
+// first one alone. The retired name binds the same command.
+void excel(TFClientMain& f, const Clic&) {
+  const QString classeur =
+      services().ChoisirClasseur
+          ? services().ChoisirClasseur()
+          : QFileDialog::getOpenFileName(&f, QString(), QString(),
+                                         QStringLiteral("Classeurs Excel (*.xls *.xlsx *.xlsm);;Tous les fichiers (*)"));
+  if (classeur.isEmpty()) return;
+  AfficheMessage(QStringLiteral("XLStoCSV_allWorksheets : \r") + ExcelToCsvMulti(classeur).join(QStringLiteral("\r\n")));
+  AfficheMessage(QStringLiteral("xlstocsv : \r") + ExcelToCsv(classeur));
+}
+
+// A command run by a service the program gives (ServicesCommandes).
+void crochet(const char* handler, std::function<void()> ServicesCommandes::*membre, bool offert) {
+  commande(handler, [membre](TFClientMain&, const Clic&) {
+    const std::function<void()>& f = services().*membre;
+    if (!f) throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
+    f();
+  }, offert);
+}
+
+// The diagnostic log "debuglog.txt", created on first use.
+TLogger* creerLog(TFClientMain& f) {
+  if (!DiagnosticLog()) SetDiagnosticLog(new TLogger(&f, QStringLiteral("debuglog.txt"), 6));
+  return DiagnosticLog();
+}
+
+void voirLog(TFClientMain& f, const Clic& clic) {
+  if (!DiagnosticLog()) {
+    AfficheMessage(QStringLiteral("Objet log non créé !"));
+    return;
+  }
+  // The viewer stays open beside the main window (not modal) and frees
+  // itself when closed; the placeholder is shown modally.
+  if (const FabriqueFenetre* fabrique = TrouverClasseFenetre(QStringLiteral("TFLogger")); fabrique && fabrique->Creer) {
+    if (QWidget* w = fabrique->Creer(-1, -1)) {
+      w->setParent(&f, Qt::Window);
+      w->setAttribute(Qt::WA_DeleteOnClose);
+      w->show();
+      return;
+    }
+  }
+  OuvrirFenetreCommande(f, QStringLiteral("TFLogger"), GenreFenetre::Dialogue, clic.Libelle,
+                        {{"Fichier", DiagnosticLog()->FileName()}});
+}
+
+// Receipts.
+void installerEncaissements() {
+  commande("Encaissement1Click", [](TFClientMain& f, const Clic& clic) {
     droitEncaissements();
     f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
   });
   commande(
       "ImageMouvementSearchClick",
-      [droitEncaissements](TFClientMain& f, const Clic&) {
+      [](TFClientMain& f, const Clic&) {
         droitEncaissements();
         f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
       },
       false);
   commande("Remboursement1Click", [](TFClientMain& f, const Clic&) { f.OuvrirEncaissement(3, 0, 0); });
-  // The individual's file, the search, the passages.
+}
+
+// The individual's file, the search, the passages.
+void installerFicheIndividu() {
   commande("Rechercherunefiche1Click", [](TFClientMain& f, const Clic& clic) {
     fermerSiOuverte(QStringLiteral("TFGestionRegime"));
     fermerSiOuverte(QStringLiteral("TFGestionDivision"));
@@ -269,7 +329,10 @@ void installerSpeciales() {
     // The passage window gives the cursor back when it shows; a placeholder does it here.
     if (!w || estAttente(w)) QApplication::restoreOverrideCursor();
   });
-  // Program.
+}
+
+// Program.
+void installerProgramme() {
   commande("Quitter1Click", [](TFClientMain& f, const Clic&) { f.close(); }, false);
   // The refresh the active record window offers (its F5).
   commande("RafraichirClick", [](TFClientMain& f, const Clic&) {
@@ -287,7 +350,10 @@ void installerSpeciales() {
     if (services().RelancerProgramme) services().RelancerProgramme({QStringLiteral("old")});
     f.close();
   }, false);
-  // Closings.
+}
+
+// Closings.
+void installerClotures() {
   commande("Clturetrimestrielle1Click", [](TFClientMain& f, const Clic& clic) {
     if (services().TrimestreCourant && services().TrimestreCourant() == 3) {
       AfficheMessage(QStringLiteral("Le trimestre est le dernier trimestre de l'année, veuillez effectuer la "
@@ -302,6 +368,10 @@ void installerSpeciales() {
         QDialog::Accepted)
       f.close();
   }, false);
+}
+
+// The tools, the maintenance commands and the readers' settings.
+void installerOutils() {
   // Behind the administrator password, in debug mode too (debug changes
   // what is shown, never a question).
   commande("MenuOutilsClick", [](TFClientMain& f, const Clic& clic) {
@@ -374,19 +444,18 @@ void installerSpeciales() {
     c.CheminBase = connexion;
     f.Reappliquer(c);
   }, false);
-  // Other programs and readers, through the outside entries of the window.
-  auto entrees = [](TFClientMain& f) -> TEntreesExterieures& {
-    // The class has no meta-object of its own: a findChild by its type would
-    // answer with any child of the window.
-    for (QObject* o : f.children())
-      if (auto* e = dynamic_cast<TEntreesExterieures*>(o)) return *e;
-    throw Error(QStringLiteral("Fonction indisponible sur ce poste"));
-  };
-  commande("MenuPorvexAdminClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).AccesPortes(); }, false);
-  commande("menuVisionXStartClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).DemarrerLecteurVisionX(); }, false);
-  commande("menuVisionXStopClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).ArreterLecteurVisionX(); }, false);
-  commande("menuLireChequeUSBClick", [entrees](TFClientMain& f, const Clic&) { entrees(f).LireUnCheque(); }, false);
-  // Reports needing more than a value.
+}
+
+// Other programs and readers, through the outside entries of the window.
+void installerEntreesExterieures() {
+  commande("MenuPorvexAdminClick", [](TFClientMain& f, const Clic&) { entrees(f).AccesPortes(); }, false);
+  commande("menuVisionXStartClick", [](TFClientMain& f, const Clic&) { entrees(f).DemarrerLecteurVisionX(); }, false);
+  commande("menuVisionXStopClick", [](TFClientMain& f, const Clic&) { entrees(f).ArreterLecteurVisionX(); }, false);
+  commande("menuLireChequeUSBClick", [](TFClientMain& f, const Clic&) { entrees(f).LireUnCheque(); }, false);
+}
+
+// Reports needing more than a value.
+void installerEtats() {
   commande("MenuEtatConfigurationClick", [](TFClientMain& f, const Clic& clic) {
     QWidget* w = f.OpenMdiFormOnRecord(QStringLiteral("TFParamGeneraux"), clic.Libelle, 3, -1);
     references()[QStringLiteral("TFParamGeneraux")] = w;
@@ -397,11 +466,17 @@ void installerSpeciales() {
   });
   commande("EtatPassagesBadgesJetablesClick",
            [](TFClientMain& f, const Clic&) { f.ExecuterCommande(QStringLiteral("EtatBadgesJetablesPresencesClick"), nullptr); });
-  // Menu configuration mode.
+}
+
+// Menu configuration mode.
+void installerModeConfiguration() {
   commande("Configuration2Click", [](TFClientMain& f, const Clic&) {
     f.SetModeConfigurationMenus(!f.ModeConfigurationMenus());
   });
-  // Favourites.
+}
+
+// Favourites.
+void installerFavoris() {
   commande("MenuFavorisModeAjoutClick", [](TFClientMain& f, const Clic& clic) { modeFavoris(f, clic, true); }, false);
   commande("FavorisPopupAjouterClick", [](TFClientMain& f, const Clic&) {
     Clic ajout;
@@ -425,27 +500,21 @@ void installerSpeciales() {
     if (f.PanelFavorisMode()->isVisible()) quitterModeFavoris(f);
     f.Menu(QStringLiteral("FavorisVoirPopupMenu"))->popup(QPoint(100, 200));
   }, false);
-  // Developer commands.
+}
+
+// Developer commands.
+void installerDeveloppeur() {
   commande("ButtonTestClick", [](TFClientMain& f, const Clic&) {
     bool ok = false;
     const qlonglong n = f.EditTest()->text().trimmed().toLongLong(&ok);
     if (ok) f.EditTest()->setText(QString::number(n, 16).toUpper());
   }, false);
   commande("menu_testClick", [](TFClientMain& f, const Clic&) { f.ExecuterCommande(QStringLiteral("ButtonTestClick"), nullptr); }, false);
-  // The workbook conversion (a developer's check): every sheet, then the
-  // first one alone. The retired name binds the same command.
-  auto excel = [](TFClientMain& f, const Clic&) {
-    const QString classeur =
-        services().ChoisirClasseur
-            ? services().ChoisirClasseur()
-            : QFileDialog::getOpenFileName(&f, QString(), QString(),
-                                           QStringLiteral("Classeurs Excel (*.xls *.xlsx *.xlsm);;Tous les fichiers (*)"));
-    if (classeur.isEmpty()) return;
-    AfficheMessage(QStringLiteral("XLStoCSV_allWorksheets : \r") + ExcelToCsvMulti(classeur).join(QStringLiteral("\r\n")));
-    AfficheMessage(QStringLiteral("xlstocsv : \r") + ExcelToCsv(classeur));
-  };
   commande("Excelltocsv1Click", excel, false);
-  // The individual-file exchanges, one window set up for each.
+}
+
+// The individual-file exchanges, one window set up for each.
+void installerEchangesFiches() {
   struct Echange {
     const char* handler;
     const char* mode;
@@ -522,7 +591,10 @@ void installerSpeciales() {
     OuvrirFenetreCommande(f, QStringLiteral("TFModifPorteMonnaies"), GenreFenetre::Dialogue, clic.Libelle,
                           {{"Login", login}});
   });
-  // Other programs of the family.
+}
+
+// Other programs of the family.
+void installerAutresProgrammes() {
   commande("Exportationdesindividus1Click", [](TFClientMain&, const Clic&) {
     if (services().LancerProgrammeFamille) services().LancerProgrammeFamille(QStringLiteral("exportPDA.exe"), true);
   });
@@ -550,16 +622,12 @@ void installerSpeciales() {
       ExplorerDossier(export_.Dossier);
     }
   });
-  // Commands acting on other modules of the program.
-  auto crochet = [](const char* handler, std::function<void()> ServicesCommandes::*membre, bool offert) {
-    commande(handler, [membre](TFClientMain&, const Clic&) {
-      const std::function<void()>& f = services().*membre;
-      if (!f) throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
-      f();
-    }, offert);
-  };
+}
+
+// Commands acting on other modules of the program.
+void installerModulesProgramme() {
   crochet("MenuTelemaintenanceClick", &ServicesCommandes::Telemaintenance, true);
-  commande("MenuRestaurerIndividuClick", [entrees](TFClientMain& f, const Clic&) {
+  commande("MenuRestaurerIndividuClick", [](TFClientMain& f, const Clic&) {
     if (!services().RestaurerIndividu) throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
     if (const int id = services().RestaurerIndividu(); id > 0) entrees(f).OpenIndividualById(id);
   });
@@ -592,7 +660,10 @@ void installerSpeciales() {
     if (services().SetImageFond) services().SetImageFond(QString());
     AfficheMessage(QStringLiteral("Relancer l'application pour que l'image par defaut s'affiche "));
   }, false);
-  // The OGIL utilities and the enrolments, on their modules.
+}
+
+// The OGIL utilities and the enrolments, on their modules.
+void installerOgil() {
   TDataModuleOGIL::SetSaisieTexte(&TGetValeurForm::SaisirTexte);
   commande("MenuOGILSetTranchesClick", [](TFClientMain&, const Clic&) { TDataModuleOGIL::Instance().AttribuerTypesJustificatif(); }, false);
   commande("MenuOGILNomUserClick", [](TFClientMain&, const Clic&) {
@@ -613,47 +684,51 @@ void installerSpeciales() {
     TMorphoUsers::Rafraichir();
     AfficheMessage(QStringLiteral("Enrôlements rechargés"));
   });
-  // Windows of their own.
+}
+
+// Windows of their own.
+void installerFenetresPropres() {
   commande("MenuStopProgrammesClick", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFStopProgrammes", clic); });
   commande("StopAll1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFStopProgrammes", clic); }, false);
   commande("MenuGetIBANTestClick", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFormGetRIB", clic); }, false);
   commande("AffichedataSet1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFAfficheDataSet", clic, true); }, false);
   commande("P1Click", [](TFClientMain&, const Clic&) {}, false);  // "Profil" runs nothing
-  // The diagnostic log "debuglog.txt".
-  auto creerLog = [](TFClientMain& f) {
-    if (!DiagnosticLog()) SetDiagnosticLog(new TLogger(&f, QStringLiteral("debuglog.txt"), 6));
-    return DiagnosticLog();
-  };
-  commande("Crerlog1Click", [creerLog](TFClientMain& f, const Clic&) { creerLog(f); }, false);
-  commande("Crerlog1ChronoClick", [creerLog](TFClientMain& f, const Clic&) { creerLog(f)->ElapsedMode = true; }, false);
+}
+
+// The diagnostic log "debuglog.txt".
+void installerJournal() {
+  commande("Crerlog1Click", [](TFClientMain& f, const Clic&) { creerLog(f); }, false);
+  commande("Crerlog1ChronoClick", [](TFClientMain& f, const Clic&) { creerLog(f)->ElapsedMode = true; }, false);
   commande("Enregistrelog1Click", [](TFClientMain&, const Clic&) {
     if (DiagnosticLog()) DiagnosticLog()->Flush();
   }, false);
-  auto voirLog = [](TFClientMain& f, const Clic& clic) {
-    if (!DiagnosticLog()) {
-      AfficheMessage(QStringLiteral("Objet log non créé !"));
-      return;
-    }
-    // The viewer stays open beside the main window (not modal) and frees
-    // itself when closed; the placeholder is shown modally.
-    if (const FabriqueFenetre* fabrique = TrouverClasseFenetre(QStringLiteral("TFLogger")); fabrique && fabrique->Creer) {
-      if (QWidget* w = fabrique->Creer(-1, -1)) {
-        w->setParent(&f, Qt::Window);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        return;
-      }
-    }
-    OuvrirFenetreCommande(f, QStringLiteral("TFLogger"), GenreFenetre::Dialogue, clic.Libelle,
-                          {{"Fichier", DiagnosticLog()->FileName()}});
-  };
-  commande("Voirlog1Click", [creerLog, voirLog](TFClientMain& f, const Clic& clic) {
+  commande("Voirlog1Click", [](TFClientMain& f, const Clic& clic) {
     creerLog(f);
     voirLog(f, clic);
   }, false);
   commande("VoirLogClick", voirLog, false);
   commande("Excelltvrkv1Click", excel, false);
-  (void)s;
+}
+
+// The commands that are not a window of the menus' table, one function per
+// group of menu entries, installed in this order.
+void installerSpeciales() {
+  installerEncaissements();
+  installerFicheIndividu();
+  installerProgramme();
+  installerClotures();
+  installerOutils();
+  installerEntreesExterieures();
+  installerEtats();
+  installerModeConfiguration();
+  installerFavoris();
+  installerDeveloppeur();
+  installerEchangesFiches();
+  installerAutresProgrammes();
+  installerModulesProgramme();
+  installerOgil();
+  installerFenetresPropres();
+  installerJournal();
 }
 
 }  // namespace
