@@ -223,6 +223,10 @@ public:
   // engine's module, which reads balances and writes nothing); the
   // individual then has no line.
   bool CreerBourseIndivManquante = true;
+  // Set by a balances engine while it reads the individual: a missing
+  // record is then taken with the defaults in memory (Existe, Id 0), not
+  // stored; EnregistrerBourseIndiv stores it when it is saved.
+  bool LectureSansEcriture = false;
   // Rebuilds the computed lines.
   virtual void CalculerBoursesIndividu();
   // The national scholarship and the bonuses: base, prorated, paid flag.
@@ -293,6 +297,8 @@ public:
   void ChangerDivision(int division) { ChargerCycleDivision(division); }
 
   bool ColonneExiste(const QString& colonne, const QString& table);
+  // Inserts his record with the defaults; returns its id.
+  int creerBourseIndiv(int individu);
   bool AUneBourseNationale() const;
 
   // Aid checks of a closed quarter (the tools window); each raises
