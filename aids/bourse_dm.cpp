@@ -442,8 +442,18 @@ void TBourseDM::ChargerIndividu(int individu) {
   // The reduction step looks the individual's reduction up.
   if (UseReduction()) assurerDefinitions();
   ChargerAides(individu);
-  if (BourseIndiv.Existe) ChargerCycleIndividu(individu);
-  else Cycle = -1;
+  // A balances read leaves the cycle, which only the scholarship page shows, to CycleAffiche.
+  if (!BourseIndiv.Existe) Cycle = -1;
+  else if (LectureSansEcriture) Cycle = CycleNonLu;
+  else ChargerCycleIndividu(individu);
+}
+
+int TBourseDM::CycleAffiche() {
+  if (Cycle == CycleNonLu) {
+    if (Individu != 0) ChargerCycleIndividu(Individu);
+    else Cycle = -1;
+  }
+  return Cycle;
 }
 
 void TBourseDM::chargerLignesStockees() {

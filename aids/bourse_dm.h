@@ -290,8 +290,12 @@ public:
   QString GetConditionBoursier();
   QString GetWhereBoursier(bool jointure = true);
 
-  // The cycle shown by the frame: -1 no division, 0 not set, 1, 2.
+  // The cycle shown by the frame: -1 no division, 0 not set, 1, 2;
+  // CycleNonLu after a balances read, which leaves it to CycleAffiche.
+  static constexpr int CycleNonLu = -2;
   int Cycle = -1;
+  // The cycle, read now when the last load left it unread.
+  int CycleAffiche();
   void ChargerCycleIndividu(int individu);
   void ChargerCycleDivision(int division);
   void ChangerDivision(int division) { ChargerCycleDivision(division); }
