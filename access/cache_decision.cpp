@@ -6,7 +6,9 @@
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include <QtCore/QMutex>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -38,15 +40,24 @@ QVariant valeur(Transaction& tr, const QString& sql) {
   return v;
 }
 
+// Each connection's cache; a decision may run in a thread of its own (on
+// its own connection): the registry is shared under a lock.
 QHash<const Attachment*, std::shared_ptr<CacheDecision>>& caches() {
   static QHash<const Attachment*, std::shared_ptr<CacheDecision>> c;
   return c;
 }
-const bool g_reset = RegisterProgramStateReset([] { caches().clear(); });
+QMutex& verrouCaches() {
+  static QMutex m;
+  return m;
+}
+const bool g_reset = RegisterProgramStateReset([] {
+  QMutexLocker l(&verrouCaches());
+  caches().clear();
+});
 
 // Tells this process's connections apart from any other the same address
 // held before: each cache writes its own mark in its connection's session.
-qint64 g_jetons = 0;
+std::atomic<qint64> g_jetons = 0;
 }  // namespace
 
 void CacheDecision::vider() {
@@ -59,21 +70,33 @@ void CacheDecision::vider() {
   reglesTarif_.clear();
 }
 
-void CacheDecision::Oublier() { caches().clear(); }
+void CacheDecision::Oublier() {
+  QMutexLocker l(&verrouCaches());
+  caches().clear();
+}
 
 CacheDecision* CacheDecision::DejaValide(Transaction& tr) {
   (void)g_reset;
-  const auto it = caches().constFind(&tr.attachment());
-  if (it == caches().cend()) return nullptr;
-  CacheDecision* c = it->get();
+  CacheDecision* c = nullptr;
+  {
+    QMutexLocker l(&verrouCaches());
+    const auto it = caches().constFind(&tr.attachment());
+    if (it == caches().cend()) return nullptr;
+    c = it->get();
+  }
   if (!c->disponible_ || c->handle_ != static_cast<const void*>(tr.attachment().handle())) return nullptr;
   return c;
 }
 
 CacheDecision& CacheDecision::Valider(Transaction& tr, bool* change) {
-  std::shared_ptr<CacheDecision>& p = caches()[&tr.attachment()];
-  if (!p) p = std::make_shared<CacheDecision>();
-  CacheDecision& c = *p;
+  CacheDecision* cache = nullptr;
+  {
+    QMutexLocker l(&verrouCaches());
+    std::shared_ptr<CacheDecision>& p = caches()[&tr.attachment()];
+    if (!p) p = std::make_shared<CacheDecision>();
+    cache = p.get();
+  }
+  CacheDecision& c = *cache;
   bool vide = false;
   try {
     qint64 generation = -1;

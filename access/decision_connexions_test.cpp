@@ -7,7 +7,9 @@
 #include "aids/quotient_familial_params.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
+#include "platform/testing/school_db.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
@@ -179,6 +181,48 @@ TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
 
   // Kept, the rows cost the next passage fewer statements than the first.
   EXPECT_LT(garde, premier);
+}
+
+// A reader's decision reads the balances through the program's scholarship
+// module, which makes a missing record when a file is edited: the decision
+// writes none, the pupil's defaults are read; saved from his file, they
+// become his record.
+TEST_F(CacheDecisionTest, TheDecisionWritesNoScholarshipRecord) {
+  semer({RepasPayes});
+  const int tom = Ecole::Recherche::VidalTom;
+  const int avant = scalar(U("select count(*) from BOURSE_INDIV")).toInt();
+  ASSERT_EQ(scalar(U("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
+  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
+  TBourseDM bourse(nullptr, &sql, false);
+  ASSERT_TRUE(bourse.CreerBourseIndivManquante);
+  TCalculSoldes calcul;
+  calcul.SetCDMMonnaie(&monnaie);
+  calcul.SetBourseDM(&bourse);
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.Badge->Numero = 1150;
+  a.SetLecteur(1);
+  a.SetDateHeure(Fevrier(3, 12, 0));
+  {
+    WriteGuard garde(sql);
+    a.Decider();
+    ASSERT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    a.ValiderPassage();
+    garde.commit();
+  }
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = '2025-02-03'"), {tom}).toInt(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from BOURSE_INDIV")).toInt(), avant);
+  EXPECT_TRUE(bourse.BourseIndiv.Existe);
+  EXPECT_EQ(bourse.BourseIndiv.Id, 0);
+  EXPECT_TRUE(bourse.BourseIndiv.PayeExcedant);
+  EXPECT_EQ(bourse.BourseIndiv.Jours, 90);
+  bourse.EnregistrerBourseIndiv();
+  EXPECT_GT(bourse.BourseIndiv.Id, 0);
+  EXPECT_EQ(scalar(U("select PART || TAUX || coalesce(ECHELON, 0) || '/' || JOURS || '/' || PAYE_EXCEDANT"
+                     " from BOURSE_INDIV where INDIVIDU = ?"),
+                   {tom})
+                .toString(),
+            U("000/90/1"));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ const std::vector<const char*> Installation = {
 // too: the flat-rate pupil has them), none written.
 const std::vector<Genre> Genres = {
     {"ticket", lu(1150, 1, Lundi), 0, 27},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 33},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 32},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
     {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 28},
     {"unknown_badge", lu(123, 1, Lundi), 5, 2},
