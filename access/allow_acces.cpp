@@ -1,5 +1,6 @@
 #include "access/allow_acces.h"
 #include "access/acces_exception.h"
+#include "access/cache_decision.h"
 #include "access/decision_sql.h"
 #include "access/ligne_lue.h"
 #include "finance/calcul_soldes.h"
@@ -94,16 +95,29 @@ void TAllowAcces::SetIndividu(int individu) {
 
 int TAllowAcces::GetIndividu() const { return Individu ? Individu->ID : 0; }
 
+void TAllowAcces::chargerLecteur(int lecteur, Transaction& tr, CacheDecision* cache) {
+  if (!cache) {
+    Lecteur->Charger(lecteur, tr);
+    return;
+  }
+  const std::optional<TLecteur>& l = cache->Lecteur(lecteur, tr);
+  if (!l) throw EAccesException(CR_LecteurNotReferenced, QString());
+  *Lecteur = *l;
+}
+
 void TAllowAcces::SetLecteur(int lecteur) {
+  lecteurDemande_ = lecteur;
   try {
     if (!Lecteur) Lecteur = std::make_unique<TLecteur>();
     if (!DataSet) throw Error(S("Aucun jeu de données pour lire le lecteur"));
-    // Inside a decision (a forcing badge's) the reading joins it.
+    // Inside a decision (a forcing badge's) the reading joins it. Before
+    // one, the reader kept at the last check serves: the decision reads it
+    // again when the check empties the cache.
     if (lecture_) {
-      Lecteur->Charger(lecteur, lecture_->transaction());
+      chargerLecteur(lecteur, lecture_->transaction(), cache_);
     } else {
       LectureDecision l(*DataSet);
-      Lecteur->Charger(lecteur, l.transaction());
+      chargerLecteur(lecteur, l.transaction(), CacheDecision::DejaValide(l.transaction()));
     }
   } catch (const std::exception& e) {
     LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
@@ -189,6 +203,16 @@ void TAllowAcces::Decider() {
       propre = true;
     }
     lecture_ = std::make_unique<LectureDecision>(*DataSet);
+    bool change = false;
+    cache_ = &CacheDecision::Valider(lecture_->transaction(), &change);
+    if (change && lecteurDemande_ != 0 && Lecteur) {
+      // Read before the check from what it emptied: read again.
+      try {
+        chargerLecteur(lecteurDemande_, lecture_->transaction(), cache_);
+      } catch (const std::exception& e) {
+        LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+      }
+    }
     if (deciderEtapes()) {
       Autorise = true;
       CodeRefus = CR_None;
@@ -205,6 +229,7 @@ void TAllowAcces::Decider() {
     systeme(QString::fromUtf8(e.what()));
   }
   lecture_ = std::move(exterieure);
+  if (!lecture_) cache_ = nullptr;
   if (propre) {
     try {
       if (erreurSysteme) connexion->Rollback();
@@ -370,6 +395,21 @@ bool TAllowAcces::deciderEtapes() {
 
 void TAllowAcces::choisirPrestation(int prestation) {
   InfoPrestation = TInfoPrestation{};
+  if (cache_) {
+    if (const std::optional<CacheDecision::Prestation>& p = cache_->PrestationParId(prestation, lecture().transaction())) {
+      InfoPrestation.ID = p->ID;
+      InfoPrestation.SERVICE = p->SERVICE;
+      InfoPrestation.NB_PLACE = p->NB_PLACE;
+      InfoPrestation.CONTROLE_PARITE = p->CONTROLE_PARITE;
+      InfoPrestation.ARCHIVAGE_PASSAGE = p->ARCHIVAGE_PASSAGE;
+      InfoPrestation.REMISE_PRINCIPE = p->REMISE_PRINCIPE;
+      // The places taken move with the passages: read now, by the parking's check alone.
+      InfoPrestation.NB_RESERVATION =
+          p->NB_PLACE != 0 && Service == 3
+              ? lecture().Entier(S("select NB_RESERVATION from PRESTATION where ID = ?"), {prestation})
+              : 0;
+    }
+  } else
   lecture().Lignes(S("select ID, SERVICE, NB_PLACE, NB_RESERVATION, CONTROLE_PARITE, ARCHIVAGE_PASSAGE, REMISE_PRINCIPE"
                      " from PRESTATION where ID = ?"),
                    {prestation}, [&](Statement& st) {
@@ -399,8 +439,30 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
     prix = TTarif::ColonnePrix(Service, Service == 5 || Service == 9 ? 1 : trimestreCourant());
   } catch (const std::exception&) {
   }
-  const QString colonnes = prix.isEmpty() ? QString() : S(", t.*, t.") + prix + S(" as TARIF_TRIMESTRE");
   QList<int> tarifs;
+  if (cache_) {
+    // The regime's rules of the day, compared in memory as the text below
+    // compares them; a tariff read once per rule set.
+    const QVariant h = HeureSQL(Heure);
+    const DateTime t = h.value<DateTime>();
+    const int lecteur = Lecteur ? Lecteur->ID : 0;
+    const CacheDecision::RegleTarif* premiere = nullptr;
+    for (const CacheDecision::RegleTarif& r :
+         cache_->ReglesTarif(prestation, regime, JourSemaine, prix, lecture().transaction())) {
+      if (!SansHoraire && !(r.debut && r.fin && *r.debut <= t && *r.fin >= t)) continue;
+      if (lecteur != 0 && !r.sansLecteur && r.lecteur != lecteur) continue;
+      if (tarifs.contains(r.tarifAcces)) continue;
+      tarifs << r.tarifAcces;
+      if (!premiere) premiere = &r;
+    }
+    if (premiere && premiere->tarif) {
+      const Money taux = tarif.TauxTVA;
+      tarif = *premiere->tarif;
+      tarif.TauxTVA = taux;
+      lu = true;
+    }
+  } else {
+  const QString colonnes = prix.isEmpty() ? QString() : S(", t.*, t.") + prix + S(" as TARIF_TRIMESTRE");
   lecture().Lignes(
       AvecJour(S("select distinct a.TARIF as TARIF_ACCES") + colonnes +
                    S(" from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID left join TARIF t on t.ID = a.TARIF"
@@ -420,6 +482,7 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
         }
         return true;
       });
+  }
   if (tarifs.size() > 1) {
     // Which of them would be the price is not for the engine to guess.
     const QString texte = S("Plusieurs tarifs correspondent au régime %1 et à la prestation %2").arg(regime).arg(prestation);
@@ -460,6 +523,7 @@ void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
 int TAllowAcces::trimestreCourant() {
   // Read with the decision: a workstation left open across a change of
   // quarter prices the next passage at the new quarter, as its balances do.
+  if (trimestre_ == 0 && cache_) trimestre_ = cache_->Trimestre(lecture().transaction());
   if (trimestre_ == 0) {
     const QVariant v = lecture().Valeur(S("select first 1 TRIMESTRECOURANT from PARAMETRES_GENERAUX"), {});
     trimestre_ = v.isValid() && !v.isNull() ? v.toInt() : -1;

@@ -25,6 +25,8 @@
 
 class DataSet;
 class LectureDecision;
+class CacheDecision;
+class Transaction;
 class TCalculSoldes;
 class TPhotocopiePassage;
 class TPorteMonnaieForfait;
@@ -275,6 +277,12 @@ protected:
   bool sansGroupe_ = true;
   const TTarif* tarifCandidat_ = nullptr;
   std::unique_ptr<LectureDecision> lecture_;
+  // What the decision keeps between passages, checked at its start (null
+  // outside a decision).
+  CacheDecision* cache_ = nullptr;
+  // The reader SetLecteur was given: read again when the cache was emptied.
+  int lecteurDemande_ = 0;
+  void chargerLecteur(int lecteur, Transaction& tr, CacheDecision* cache);
   // The meal repasDeLHeure found in the decision and its RESA_POSSIBLE.
   int repasLu_ = 0;
   int resaPossibleLu_ = 0;

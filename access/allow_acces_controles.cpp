@@ -3,6 +3,7 @@
 // capacity, disposable badges and the forcing of a refusal.
 #include "access/acces_exception.h"
 #include "access/allow_acces.h"
+#include "access/cache_decision.h"
 #include "access/decision_sql.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -143,6 +144,24 @@ int TAllowAcces::repasDeLHeure() {
       }
       return repas;
     }
+    if (lecture_ && cache_) {
+      // The meals kept between passages, the first (by id) whose slot holds the time.
+      try {
+        const DateTime h = HeureSQL(Heure).value<DateTime>();
+        int repas = 0, resaPossible = 0;
+        for (const CacheDecision::Repas& r : cache_->LesRepas(lecture_->transaction()))
+          if (r.debut && r.fin && *r.debut <= h && *r.fin >= h) {
+            repas = r.ID;
+            resaPossible = r.RESA_POSSIBLE;
+            break;
+          }
+        repasLu_ = repas;
+        resaPossibleLu_ = resaPossible;
+        return repas;
+      } catch (const std::exception&) {
+        // An older REPAS without the flag: read as below.
+      }
+    }
     if (lecture_) {
       // Inside a decision the meal's reservation flag comes with it: the
       // reservation check needs no statement of its own.
@@ -237,6 +256,26 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
       " left join PRESTATION_LECTEUR pl on pl.PRESTATION = p.ID"
       " where a.REGROUPEMENT = 1 and p.SERVICE = ? and a.{JOUR} = 1");
   QList<LigneOuverte> lignes;
+  if (cache_) {
+    // The day's rows kept between passages, filtered as the text below filters them.
+    const std::vector<CacheDecision::Ouverture>& jour = cache_->Ouvertures(int(Service), JourSemaine, l.transaction());
+    const DateTime h = HeureSQL(Heure).value<DateTime>();
+    const DateTime minuit = HeureSQL(DateTime()).value<DateTime>();
+    for (const CacheDecision::Ouverture& r : jour) {
+      if (!SansHoraire && !((!r.debut || *r.debut <= h) && (!r.fin || *r.fin >= h || *r.fin == minuit))) continue;
+      LigneOuverte o;
+      o.debut = (r.debut ? *r.debut : DateTime()).timePart();
+      o.fin = (r.fin ? *r.fin : DateTime()).timePart();
+      o.prestation = r.prestation;
+      o.sansLecteur = r.sansLecteur;
+      o.lecteur = r.lecteur;
+      lignes << o;
+    }
+    if (lignes.isEmpty()) {
+      if (!jour.empty()) throw EDateTimeAcces(CR_MauvaiseHeure, QString());
+      throw EDateTimeAcces(CR_MauvaisJour, QString());
+    }
+  }
   QVariantList valeurs{int(Service)};
   QString sql = base;
   if (!SansHoraire) {
@@ -248,7 +287,7 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
   }
   // Prestations opening at the same time come in the order of their ids.
   sql += S(" order by h.HEURE_DEBUT desc, p.ID");
-  l.Lignes(AvecJour(sql, JourSemaine), valeurs, [&](Statement& st) {
+  if (!cache_) l.Lignes(AvecJour(sql, JourSemaine), valeurs, [&](Statement& st) {
     LigneOuverte o;
     o.debut = dateTime(st.value(0)).timePart();
     o.fin = dateTime(st.value(1)).timePart();

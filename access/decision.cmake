@@ -2,7 +2,7 @@
 # rules (access_core), the tariffs and balances (finance_core) and the badge
 # numbers (terminals_core).
 varnoke_core_library(access_decision_core
-  SOURCES decision_sql.cpp allow_acces.cpp allow_acces_controles.cpp reservation.cpp allow_acces_finance.cpp
+  SOURCES decision_sql.cpp cache_decision.cpp allow_acces.cpp allow_acces_controles.cpp reservation.cpp allow_acces_finance.cpp
     passage_enregistrement.cpp
   LIBS access_core finance_core terminals_core)
 

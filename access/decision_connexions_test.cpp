@@ -7,6 +7,10 @@
 #include "aids/quotient_familial_params.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "platform/data/write_guard.h"
+#include "platform/db/statement.h"
+#include "platform/testing/school_db.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
 
@@ -118,6 +122,107 @@ TEST_F(ConnexionDecisionTest, WalletRowDatasetMovedElsewhereIsNamed) {
   a.Decider();
   EXPECT_EQ(int(a.CodeRefus), 37);
   EXPECT_EQ(a.Message, U(" Erreur système:CalculSoldes (CDMMonnaie.PassageCDS)") + U(Suite));
+}
+
+// What the decision keeps between passages (readers, rules and their hours,
+// tariffs) is read again when another workstation changes it: the very next
+// passage here sees a tariff, a slot and a reader changed there.
+class CacheDecisionTest : public DecisionTest {
+protected:
+  int decider(DateTime moment, Money* prix = nullptr, int* tarif = nullptr, int lecteur = 1) {
+    TAllowAcces& a = moteur();
+    a.Badge->Numero = 1150;
+    a.SetLecteur(lecteur);
+    a.SetDateHeure(moment);
+    a.Decider();
+    if (prix) *prix = a.Tarif ? a.Tarif->Tarif : Money();
+    if (tarif) *tarif = a.Tarif ? a.Tarif->ID : 0;
+    return int(a.CodeRefus);
+  }
+  // A statement of the other workstation, committed there.
+  void ailleurs(const QString& sql, const QVariantList& valeurs = {}) {
+    Transaction tr(*seconde);
+    executeSql(tr, sql, valeurs);
+    tr.commit();
+  }
+  std::unique_ptr<Attachment> seconde;
+};
+
+TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
+  semer({RepasPayes});
+  seconde = attachAgain();
+  Money prix, apres;
+  int tarif = 0;
+  const std::uint64_t debut = db->statementCount();
+  ASSERT_EQ(decider(Fevrier(3, 12, 0), &prix, &tarif), 0);
+  const std::uint64_t premier = db->statementCount() - debut;
+  ASSERT_NE(tarif, 0);
+  // Read from what the first passage kept.
+  const std::uint64_t avant = db->statementCount();
+  ASSERT_EQ(decider(Fevrier(3, 12, 5), &apres), 0);
+  const std::uint64_t garde = db->statementCount() - avant;
+  EXPECT_EQ(apres, prix);
+
+  // The price of the tariff, on the other workstation.
+  ailleurs(U("update TARIF set TARIF1 = TARIF1 + 1, TARIF2 = TARIF2 + 1, TARIF3 = TARIF3 + 1 where ID = ?"), {tarif});
+  ASSERT_EQ(decider(Fevrier(3, 12, 10), &apres), 0);
+  EXPECT_EQ(apres, prix + Money::fromInt(1));
+
+  // The lunch's slot closed at 12:00 there: refused at the wrong hour here.
+  ailleurs(U("update HEURE_ACCES set HEURE_FIN = '1899-12-30 12:00:00' where HEURE_FIN > '1899-12-30 12:15:00'"
+             " and ACCES in (select ID from ACCES where REGROUPEMENT = 1 and PRESTATION = 1)"));
+  EXPECT_EQ(decider(Fevrier(3, 12, 15)), int(CR_MauvaiseHeure));
+
+  // The reader given to the common room there: no lunch at it here.
+  ailleurs(U("update HEURE_ACCES set HEURE_FIN = '1899-12-30 14:00:00' where HEURE_FIN = '1899-12-30 12:00:00'"));
+  EXPECT_EQ(decider(Fevrier(3, 12, 20)), 0);
+  ailleurs(U("update LECTEUR set SERVICE = 9 where ID = 1"));
+  EXPECT_NE(decider(Fevrier(3, 12, 25)), 0);
+
+  // Kept, the rows cost the next passage fewer statements than the first.
+  EXPECT_LT(garde, premier);
+}
+
+// A reader's decision reads the balances through the program's scholarship
+// module, which makes a missing record when a file is edited: the decision
+// writes none, the pupil's defaults are read; saved from his file, they
+// become his record.
+TEST_F(CacheDecisionTest, TheDecisionWritesNoScholarshipRecord) {
+  semer({RepasPayes});
+  const int tom = Ecole::Recherche::VidalTom;
+  const int avant = scalar(U("select count(*) from BOURSE_INDIV")).toInt();
+  ASSERT_EQ(scalar(U("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
+  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
+  TBourseDM bourse(nullptr, &sql, false);
+  ASSERT_TRUE(bourse.CreerBourseIndivManquante);
+  TCalculSoldes calcul;
+  calcul.SetCDMMonnaie(&monnaie);
+  calcul.SetBourseDM(&bourse);
+  TAllowAcces& a = moteur();
+  a.SetCalculSoldes(&calcul);
+  a.Badge->Numero = 1150;
+  a.SetLecteur(1);
+  a.SetDateHeure(Fevrier(3, 12, 0));
+  {
+    WriteGuard garde(sql);
+    a.Decider();
+    ASSERT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    a.ValiderPassage();
+    garde.commit();
+  }
+  EXPECT_EQ(scalar(U("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = '2025-02-03'"), {tom}).toInt(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from BOURSE_INDIV")).toInt(), avant);
+  EXPECT_TRUE(bourse.BourseIndiv.Existe);
+  EXPECT_EQ(bourse.BourseIndiv.Id, 0);
+  EXPECT_TRUE(bourse.BourseIndiv.PayeExcedant);
+  EXPECT_EQ(bourse.BourseIndiv.Jours, 90);
+  bourse.EnregistrerBourseIndiv();
+  EXPECT_GT(bourse.BourseIndiv.Id, 0);
+  EXPECT_EQ(scalar(U("select PART || TAUX || coalesce(ECHELON, 0) || '/' || JOURS || '/' || PAYE_EXCEDANT"
+                     " from BOURSE_INDIV where INDIVIDU = ?"),
+                   {tom})
+                .toString(),
+            U("000/90/1"));
 }
 
 }  // namespace

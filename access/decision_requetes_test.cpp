@@ -52,23 +52,24 @@ const std::vector<const char*> Installation = {
     RepasPayes,
 };
 
-// An individual's decision counts his lock (PASSAGE_VERROU) and, once it
-// prices, the current quarter read with the decision and his scholarship
-// record and aids (a holder's lines too: the flat-rate pupil has them).
+// Every decision counts the check of what the connection keeps between
+// passages (DECISION_GENERATION); an individual's, his lock (PASSAGE_VERROU)
+// and, once it prices, his scholarship record and aids (a holder's lines
+// too: the flat-rate pupil has them), none written.
 const std::vector<Genre> Genres = {
-    {"ticket", lu(1150, 1, Lundi), 0, 44},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 50},
+    {"ticket", lu(1150, 1, Lundi), 0, 27},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 32},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
-    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 45},
-    {"unknown_badge", lu(123, 1, Lundi), 5, 1},
-    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 5},
+    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 28},
+    {"unknown_badge", lu(123, 1, Lundi), 5, 2},
+    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 3},
     // ROBERT Jade's rule (and its tariff) ends at 13:30: her regime's own tariff prices the lunch.
-    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 11},
+    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 6},
     {"presence_only", lu(1012, 12210, Lundi), 45, 7},
-    {"parking_entry", lu(1902, 4, Lundi), 0, 8},
-    {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 3},
-    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 41},
-    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 16},
+    {"parking_entry", lu(1902, 4, Lundi), 0, 7},
+    {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 2},
+    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 26},
+    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 13},
 };
 
 class GenreDecisionTest : public DecisionTest, public ::testing::WithParamInterface<Genre> {};
@@ -77,6 +78,13 @@ TEST_P(GenreDecisionTest, RunsItsStatements) {
   const Genre& g = GetParam();
   semer(Installation);
   TAllowAccesGeneralParams::Instance(q);
+  {
+    // The same decision once before: what the connection keeps between
+    // passages (readers, rules' tariffs, prestations, meals) is then read.
+    TAllowAcces& premier = moteur();
+    g.regler(premier);
+    premier.Decider();
+  }
   TAllowAcces& a = moteur();
   g.regler(a);  // the reader is read before the count starts
   const std::uint64_t avant = db->statementCount();

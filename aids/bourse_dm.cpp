@@ -442,8 +442,18 @@ void TBourseDM::ChargerIndividu(int individu) {
   // The reduction step looks the individual's reduction up.
   if (UseReduction()) assurerDefinitions();
   ChargerAides(individu);
-  if (BourseIndiv.Existe) ChargerCycleIndividu(individu);
-  else Cycle = -1;
+  // A balances read leaves the cycle, which only the scholarship page shows, to CycleAffiche.
+  if (!BourseIndiv.Existe) Cycle = -1;
+  else if (LectureSansEcriture) Cycle = CycleNonLu;
+  else ChargerCycleIndividu(individu);
+}
+
+int TBourseDM::CycleAffiche() {
+  if (Cycle == CycleNonLu) {
+    if (Individu != 0) ChargerCycleIndividu(Individu);
+    else Cycle = -1;
+  }
+  return Cycle;
 }
 
 void TBourseDM::chargerLignesStockees() {
@@ -509,17 +519,9 @@ void TBourseDM::ChargerBourseIndiv(int individu) {
     }
     ds.Close();
     if (vide && individu != 0 && CreerBourseIndivManquante) {
-      const int id = GetNouvelId(S("BOURSE_INDIV"));
-      SqlConnection* c = executeCds_->BoundSQLConnection();
-      const auto inserer = [&] {
-        executer(ds,
-                 S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, ECHELON, REMISE_PRINCIPE, BOURSE_MERITE, JOURS,"
-                   " REDOUBLANT, PAYE_EXCEDANT, DEDUCTION, MONTANT, DEDUCTION_TYPE)"
-                   " values (:ID, :INDIVIDU, 0, 0, 0, 0, 0, 90, 0, 1, 0, 0, 0)"),
-                 {{"ID", id}, {"INDIVIDU", individu}});
-      };
-      if (c) WriteGuard::run(*c, inserer);
-      else inserer();
+      // The defaults of a new record; a balances read keeps them in memory
+      // (id 0) and EnregistrerBourseIndiv stores them when they are saved.
+      const int id = LectureSansEcriture ? 0 : creerBourseIndiv(individu);
       BourseIndiv = TBourseIndivValeurs();
       BourseIndiv.Existe = true;
       BourseIndiv.Id = id;
@@ -530,8 +532,27 @@ void TBourseDM::ChargerBourseIndiv(int individu) {
   }
 }
 
+int TBourseDM::creerBourseIndiv(int individu) {
+  const int id = GetNouvelId(S("BOURSE_INDIV"));
+  TZylClientDataSet& ds = *executeCds_;
+  SqlConnection* c = executeCds_->BoundSQLConnection();
+  const auto inserer = [&] {
+    executer(ds,
+             S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, ECHELON, REMISE_PRINCIPE, BOURSE_MERITE, JOURS,"
+               " REDOUBLANT, PAYE_EXCEDANT, DEDUCTION, MONTANT, DEDUCTION_TYPE)"
+               " values (:ID, :INDIVIDU, 0, 0, 0, 0, 0, 90, 0, 1, 0, 0, 0)"),
+             {{"ID", id}, {"INDIVIDU", individu}});
+  };
+  if (c) WriteGuard::run(*c, inserer);
+  else inserer();
+  return id;
+}
+
 void TBourseDM::EnregistrerBourseIndiv() {
-  if (!BourseIndiv.Existe || BourseIndiv.Id == 0) return;
+  if (!BourseIndiv.Existe) return;
+  // The defaults a balances read took in memory: the record is made now.
+  if (BourseIndiv.Id == 0 && Individu != 0) BourseIndiv.Id = creerBourseIndiv(Individu);
+  if (BourseIndiv.Id == 0) return;
   const TBourseIndivValeurs& b = BourseIndiv;
   QStringList colonnes;
   QList<QPair<QString, QVariant>> valeurs;

@@ -226,6 +226,10 @@ public:
   // engine's module, which reads balances and writes nothing); the
   // individual then has no line.
   bool CreerBourseIndivManquante = true;
+  // Set by a balances engine while it reads the individual: a missing
+  // record is then taken with the defaults in memory (Existe, Id 0), not
+  // stored; EnregistrerBourseIndiv stores it when it is saved.
+  bool LectureSansEcriture = false;
   // Rebuilds the computed lines.
   virtual void CalculerBoursesIndividu();
   // The national scholarship and the bonuses: base, prorated, paid flag.
@@ -289,13 +293,19 @@ public:
   QString GetConditionBoursier();
   QString GetWhereBoursier(bool jointure = true);
 
-  // The cycle shown by the frame: -1 no division, 0 not set, 1, 2.
+  // The cycle shown by the frame: -1 no division, 0 not set, 1, 2;
+  // CycleNonLu after a balances read, which leaves it to CycleAffiche.
+  static constexpr int CycleNonLu = -2;
   int Cycle = -1;
+  // The cycle, read now when the last load left it unread.
+  int CycleAffiche();
   void ChargerCycleIndividu(int individu);
   void ChargerCycleDivision(int division);
   void ChangerDivision(int division) { ChargerCycleDivision(division); }
 
   bool ColonneExiste(const QString& colonne, const QString& table);
+  // Inserts his record with the defaults; returns its id.
+  int creerBourseIndiv(int individu);
   bool AUneBourseNationale() const;
 
   // Aid checks of a closed quarter (the tools window); each raises

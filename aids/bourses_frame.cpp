@@ -556,7 +556,7 @@ void TBoursesFrame::AfficherJoursInternat() {
 
 void TBoursesFrame::AfficherCycle() {
   TBourseDM* m = Module();
-  const int cycle = m ? m->Cycle : -1;
+  const int cycle = m ? m->CycleAffiche() : -1;
   const bool sansCycle = cycle == -1 || cycle == 0;
   GroupBoxNoCycle->setVisible(sansCycle);
   ID_BN->setVisible(!sansCycle);

@@ -21,6 +21,7 @@
 //       (VARNOKE_BENCH_SANS_CHARGE=1 skips it).
 //   access_bench [decisions]
 #include "bench/bench_ecole.h"
+#include "bench/lignes_par_table.h"
 #include "access/allow_acces.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
@@ -292,9 +293,10 @@ DateTime aMidi(int jour, int premierLundi, std::mt19937& rng) {
   return jourOuvre(jour, premierLundi).addSecs(12 * 3600 + int(rng() % 3600));
 }
 
-void phase(const QString& modele, bool forcedWrites, int nombre) {
+bool phase(const QString& modele, bool forcedWrites, int nombre) {
   EcoleGeneree ecole;
-  if (!ecole.PreparerDepuis(modele)) return;
+  if (!ecole.PreparerDepuis(modele)) return false;
+  bool objectifs = true;
   ConnectionOptions options;
   options.database = ecole.Chemin;
   options.forcedWrites = forcedWrites;
@@ -382,6 +384,11 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   }
 
   // (b) the reference case: each ticket individual once a day, at lunch.
+  // A decision writes PASSAGE (and what its triggers write), PASSAGE_VERROU
+  // and a quarter's wallet when it is missing: nothing else.
+  const QStringList sauf{QStringLiteral("PASSAGE"), QStringLiteral("PASSAGE_VERROU"), QStringLiteral("PORTE_MONNAIE")};
+  const std::map<QString, qint64> avantReference = lignesParTable(*att, sauf);
+  const std::size_t preparesAvant = std::size_t(att->cachedStatementCount());
   Serie decision, decider, enregistrer, valider, processeur;
   std::vector<int> instrDecider;
   std::map<int, int> codes;
@@ -406,9 +413,12 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   }
   SetStatementTimer(nullptr);
   g_parTexte = nullptr;
+  const int preparesReference = att->cachedStatementCount() - int(preparesAvant);
   const double p50 = decision.centile(0.5);
-  std::printf("(b) reference decision x%d    p50 %8.1f us  p99 %8.1f us  = %.1f x (a)  goal <= 20 x: %s\n", nombre, p50,
-              decision.centile(0.99), p50 / std::max(0.001, plancher), p50 <= 20 * plancher ? "met" : "NOT met");
+  const double p99 = decision.centile(0.99);
+  const int maxInstructions = *std::max_element(instr.begin(), instr.end());
+  std::printf("(b) reference decision x%d    p50 %8.1f us  p99 %8.1f us  = %.1f x (a)\n", nombre, p50, p99,
+              p50 / std::max(0.001, plancher));
   std::printf("    parts (p50)               Decider %.1f us  ValiderPassage %.1f us  commit %.1f us\n",
               decider.centile(0.5), enregistrer.centile(0.5), valider.centile(0.5));
   std::printf("    processor time (p50)      %.1f us of this thread\n", processeur.centile(0.5));
@@ -419,7 +429,18 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   std::printf("    result codes ");
   for (const auto& [code, n] : codes) std::printf(" %d:%d", code, n);
   std::printf("\n");
+  std::printf("    statements prepared anew  %d during the %d passages\n", preparesReference, nombre);
+  objectifs &= rienEcritAilleurs("the reference decisions", avantReference, lignesParTable(*att, sauf));
   if (!parTexte.isEmpty()) {
+    // A text met once in the whole run was made for one call.
+    QStringList uneFois;
+    for (auto it = parTexte.cbegin(); it != parTexte.cend(); ++it)
+      if (it->us.size() == 1) uneFois << it.key().simplified().left(150);
+    std::sort(uneFois.begin(), uneFois.end());
+    std::printf("    statement texts seen once %d\n", int(uneFois.size()));
+    for (int k = 0; k < uneFois.size() && k < 10; ++k) std::printf("      %s\n", qPrintable(uneFois[k]));
+    if (uneFois.size() > 10) std::printf("      ... and %d more\n", int(uneFois.size()) - 10);
+    if (!uneFois.isEmpty()) objectifs = false;
     double total = 0;
     for (const Serie& serie : parTexte)
       for (double us : serie.us) total += us;
@@ -431,6 +452,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     });
     for (const QString& texte : textes) {
       Serie& s = parTexte[texte];
+      if (s.us.size() == 1) continue;  // listed above
       std::printf("    %8.1f us  %5.2f  %s\n", s.centile(0.5), double(s.us.size()) / nombre,
                   qPrintable(texte.simplified().left(150)));
     }
@@ -470,6 +492,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
   }
   const char* const genres[] = {"ticket",     "flat rate",  "cafeteria",     "booking",
                                 "booked meal", "manual by id", "unknown badge", "too late"};
+  const std::map<QString, qint64> avantMelange = lignesParTable(*att, sauf);
   Serie melange;
   std::vector<int> instrMelange;
   std::map<int, std::map<int, int>> parGenre;
@@ -529,6 +552,7 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
     ++parGenre[genre][code];
     if (code == 0) ++autorisesMelange;
   }
+  objectifs &= rienEcritAilleurs("the mix's decisions", avantMelange, lignesParTable(*att, sauf));
   double moyenne = 0;
   for (int n : instrMelange) moyenne += n;
   moyenne /= std::max<std::size_t>(1, instrMelange.size());
@@ -582,14 +606,32 @@ void phase(const QString& modele, bool forcedWrites, int nombre) {
       tr.commit();
       ecriture.ajouter(t.nsecsElapsed());
     }
-    if (!lignes.isEmpty())
-      std::printf("(c) the write alone x%d       p50 %8.1f us  p99 %8.1f us  = %.1f x (a)\n", int(lignes.size()),
-                  ecriture.centile(0.5), ecriture.centile(0.99), ecriture.centile(0.5) / std::max(0.001, plancher));
+    if (!lignes.isEmpty()) {
+      const double seule = ecriture.centile(0.5);
+      std::printf("(c) the write alone x%d       p50 %8.1f us  p99 %8.1f us  = %.1f x (a)\n", int(lignes.size()), seule,
+                  ecriture.centile(0.99), seule / std::max(0.001, plancher));
+      // The goals, against the write alone of this same run.
+      const auto but = [&](const char* quoi, bool tenu) {
+        std::printf("    goal %-58s %s\n", quoi, tenu ? "met" : "NOT met");
+        objectifs &= tenu;
+      };
+      std::printf("goals (forced writes %s): reference p50 = %.2f x the write alone, p99 = %.2f x its p50,"
+                  " mix p50 = %.2f x the write alone\n",
+                  forcedWrites ? "on" : "off", p50 / std::max(0.001, seule), p99 / std::max(0.001, p50),
+                  melange.centile(0.5) / std::max(0.001, seule));
+      if (!forcedWrites) {
+        but("reference p50 <= 2.5 x the write alone", p50 <= 2.5 * seule);
+        but("reference p99 <= 3 x its p50", p99 <= 3 * p50);
+        but("mix p50 <= 3 x the write alone", melange.centile(0.5) <= 3 * seule);
+        but("<= 15 statements per reference passage", maxInstructions <= 15);
+      }
+    }
   }
   std::printf("(checksum %lld)\n", static_cast<long long>(somme));
   SetGlobalConnection(nullptr);
   sql.Close();
   att->detach();
+  return objectifs;
 }
 
 // (d) under load: eight workstations at once, each a program of its own
@@ -677,15 +719,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot build %s\n", qPrintable(modele));
     return 1;
   }
+  bool objectifs = true;
   for (bool forcedWrites : {false, true}) {
     if (forcedWrites && qEnvironmentVariableIsSet("VARNOKE_BENCH_SANS_FW")) continue;
     ResetProgramState();
-    phase(modele, forcedWrites, nombre);
+    objectifs &= phase(modele, forcedWrites, nombre);
     TQuotientfamilialParams::Liberer();
   }
   if (!qEnvironmentVariableIsSet("VARNOKE_BENCH_SANS_CHARGE")) charge(modele, 200);
   std::printf("messages shown %d\n", int(ui.shown.size()));
+  std::printf("%s\n", objectifs ? "all goals met" : "FAILED: a goal is not met (see above)");
   SetGlobalIni(nullptr);
   FirebirdEnv::shutdown();
-  return 0;
+  return objectifs ? 0 : 1;
 }

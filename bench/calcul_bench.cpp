@@ -19,6 +19,8 @@
 #include "platform/db/firebird.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "bench/bench_ecole.h"
+#include "bench/lignes_par_table.h"
+#include "bench/par_texte.h"
 #include <QtCore/QCoreApplication>
 #include <cstdio>
 
@@ -48,19 +50,38 @@ int main(int argc, char** argv) {
     for (ds.First(); !ds.Eof(); ds.Next()) ids << ds.FieldByName(QStringLiteral("ID")).AsInteger();
   }
 
+  double ms = 0, instructions = 0;
   auto tour = [&](const char* nom, bool sansFrais) {
     QElapsedTimer t;
     t.start();
     const std::uint64_t avant = att.statementCount();
     for (int id : ids) calcul.CalculSoldeIndividu(id, sansFrais);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    const double instructions = double(att.statementCount() - avant) / std::max<qsizetype>(1, ids.size());
+    ms = double(t.nsecsElapsed()) / 1e6;
+    instructions = double(att.statementCount() - avant) / std::max<qsizetype>(1, ids.size());
     std::printf("%-28s %9.1f ms  %7.3f ms/individual  %6.2f statements/individual\n", nom, ms,
                 ms / std::max<qsizetype>(1, ids.size()), instructions);
   };
   std::printf("individuals                  %d (%d generated)\n", int(ids.size()), nombre);
-  tour("with fees, first run", false);
-  tour("with fees, second run", false);
+  // A balances read writes nothing but the wallets it makes when missing.
+  const QStringList sauf{QStringLiteral("PORTE_MONNAIE")};
+  const std::map<QString, qint64> avantLignes = lignesParTable(att, sauf);
+  bool objectifs = true;
+  {
+    ParTexte parTexte;
+    tour("with fees, first run", false);
+    parTexte.Arreter();
+    objectifs &= ms <= 1000.0 && instructions <= 10.0;
+    std::printf("    goals first run <= 1 s and <= 10 statements per individual: %s\n",
+                ms <= 1000.0 && instructions <= 10.0 ? "met" : "NOT met");
+    parTexte.Imprimer(int(ids.size()), "individual", 15);
+  }
+  {
+    ParTexte parTexte;
+    tour("with fees, second run", false);
+    parTexte.Arreter();
+    parTexte.Imprimer(int(ids.size()), "individual", 15);
+  }
+  objectifs &= rienEcritAilleurs("the balances reads", avantLignes, lignesParTable(att, sauf));
   tour("skip fees, first run", true);
   tour("skip fees, second run", true);
   // A batch caller (a report, a closing) holds one transaction: every
@@ -70,7 +91,8 @@ int main(int argc, char** argv) {
   tour("skip fees, one transaction", true);
   serveur.Database()->Commit();
   std::printf("messages shown               %d\n", int(ui.shown.size()));
+  std::printf("%s\n", objectifs ? "all goals met" : "FAILED: a goal is not met (see above)");
   if (TQuotientfamilialParams::Existe()) TQuotientfamilialParams::Liberer();
   SetGlobalIni(nullptr);
-  return 0;
+  return objectifs ? 0 : 1;
 }

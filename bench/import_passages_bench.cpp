@@ -7,6 +7,7 @@
 // March 2025, none twice.
 //   import_passages_bench [lines]
 #include "bench/bench_ecole.h"
+#include "bench/par_texte.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
 #include "finance/calcul_soldes.h"
@@ -90,10 +91,12 @@ int main(int argc, char** argv) {
     };
     TImportPassages imp(contexte, ExportFromVRKv2);
     const std::uint64_t avant = att->statementCount();
+    ParTexte parTexte;
     QElapsedTimer t;
     t.start();
     imp.Importer(fichier);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    parTexte.Arreter();
     const std::uint64_t instructions = att->statementCount() - avant;
     int ecrits = 0;
     {
@@ -106,6 +109,8 @@ int main(int argc, char** argv) {
                 choix);
     std::printf("import %.0f ms: %.1f lines/s, %.1f statements/line\n", ms, nombre * 1000.0 / ms,
                 double(instructions) / nombre);
+    std::printf("    goal >= 500 lines/s: %s\n", nombre * 1000.0 / ms >= 500 ? "met" : "NOT met");
+    parTexte.Imprimer(nombre, "line", 20);
     monnaie.reset();
     bourse.reset();
     SetGlobalConnection(nullptr);

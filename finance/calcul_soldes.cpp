@@ -132,7 +132,17 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
     m.PMFrais->AvecSoldeAnterieur = m.AvecSoldeAnterieur;
     m.PMFraisCDS.Close();
   }
-  bourse_->ChargerIndividu(individu);
+  {
+    // Reading balances writes no scholarship record: a missing one is read
+    // as its defaults.
+    struct SansEcriture {
+      TBourseDM& b;
+      bool avant;
+      explicit SansEcriture(TBourseDM& m) : b(m), avant(m.LectureSansEcriture) { b.LectureSansEcriture = true; }
+      ~SansEcriture() { b.LectureSansEcriture = avant; }
+    } sansEcriture(*bourse_);
+    bourse_->ChargerIndividu(individu);
+  }
   etapesBourses();
 }
 
