@@ -3,6 +3,7 @@
 // their amount, the accounts, and the writing of a transfer in one
 // transaction (directions, balances, history, retries, deletion).
 #include "finance/virement_controleur.h"
+#include "foundation/data/global_connection.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/finances_selection.h"
@@ -456,6 +457,9 @@ TEST_F(VirementTest, ARefusedDebitLineChangesNothingAndARetryWritesEachLineOnce)
   EXPECT_EQ(p().TexteTotal(), MontantToStr(M("20.00")));
 
   exec(U("drop trigger REFUS_PRELEVEMENT"));
+  // The program's connection keeps its statements prepared: it lets them go
+  // to see the table without the trigger.
+  GetGlobalConnection()->clearStatementCache();
   c->Valider();
   const int id = cdm2->FinancesCDS.FieldByName(U("ID")).AsInteger();
   EXPECT_EQ(nombre(U("select count(*) from VENTILATION where ENCAISSEMENT = ?"), {id}), 2);

@@ -3,6 +3,7 @@
 // the run's rows, receipts, detached aids, resets and log, one transaction
 // per individual, the cancelled choice, and the archive copy.
 #include "aids/quotient/quotient_mois.h"
+#include "foundation/data/global_connection.h"
 #include "admin/save_restore.h"
 #include "aids/quotient/quotient_familial_base.h"
 #include "app/data/cdm_test_support.h"
@@ -240,6 +241,9 @@ TEST_F(QuotientMoisTest, AFailureRollsBackThatIndividualOnly) {
     exec(U("delete from FINANCES where INDIVIDU between 760001 and 760006"));
     remettre();
     exec(U(c.declencheur));
+    // The program's connection keeps its statements prepared: it lets them
+    // go to see the table with the trigger.
+    GetGlobalConnection()->clearStatementCache();
     const QString pm = portesMonnaie().split(U(" | ")).at(2);
     P p = procedure(P::EncaissementSolde, true);
     p.ChangerMois();
