@@ -14,7 +14,9 @@ target_compile_definitions(banking_sepa_tests PRIVATE
 target_sources(banking_core PRIVATE sepa/sepa_virement.cpp sepa/rum_auto.cpp)
 varnoke_test(banking_sepa_run_tests core
   SOURCES sepa/sepa_virement_test.cpp
-  LIBS banking_core individuals_core)
+  LIBS banking_core individuals_core LibXml2::LibXml2)
+target_compile_definitions(banking_sepa_run_tests PRIVATE
+  VARNOKE_SEPA_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata")
 
 # The window (banking_forms_ui: it stands on the report forms' base and the
 # individuals' selection frames).
