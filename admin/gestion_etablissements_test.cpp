@@ -86,7 +86,7 @@ TEST_F(EtablissementsTest, InvalidIbanAndBicAreRefusedBeforeAnythingIsSaved) {
   ASSERT_FALSE(prompts.shown.isEmpty());
   EXPECT_EQ(prompts.shown.last().text, U("l'IBAN est invalide"));
   EXPECT_EQ(f->NavFrame1->Etat, 2);
-  taper(f->Tresor.Identifiant, U("FR7610071750000000100012345"));
+  taper(f->Tresor.Identifiant, U("FR7610071750000000100012302"));
   taper(f->Tresor.EditBIC, U("TRPUFRP1X"));
   prompts.shown.clear();
   f->NavFrame1->Valider->click();

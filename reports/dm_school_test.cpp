@@ -89,13 +89,13 @@ TEST_F(DmTest, TheHeaderParameterIsThisComputersOwn) {
 }
 
 TEST_F(DmTest, RibLinesWithAndWithoutTheSecondBankIdentifierColumn) {
-  const QString iban = TRIB_IBAN::FormatAffichage(U("FR7610071750000000100012345"));
+  const QString iban = TRIB_IBAN::FormatAffichage(U("FR7610071750000000100012302"));
   demarrer();
   {
     TDM dm;
     EXPECT_EQ(dm.CDSCoordEtab.FieldByName("RIB_IBAN").AsString(), iban + U(" - TRPUFRP1"));
     EXPECT_EQ(dm.CDSCoordEtab.FieldByName("RIB_IBAN2").AsString(),
-              TRIB_IBAN::FormatAffichage(U("FR7610071750000000200067890")) + U(" - TRPUFRP1"));
+              TRIB_IBAN::FormatAffichage(U("FR7610071750000000200067802")) + U(" - TRPUFRP1"));
     dm.OuvrirCoordEtab(Ecole::Etablissement::College);
     EXPECT_EQ(dm.CDSCoordEtab.FieldByName("RIB_IBAN2").AsString(), QString()) << "no second account";
   }
@@ -107,7 +107,7 @@ TEST_F(DmTest, RibLinesWithAndWithoutTheSecondBankIdentifierColumn) {
   EXPECT_TRUE(dm.CDSCoordEtab.FieldByName("BIC2").IsNull());
   EXPECT_EQ(dm.CDSCoordEtab.FieldByName("RIB_IBAN").AsString(), iban);
   EXPECT_FALSE(dm.CDSCoordEtab.FieldByName("RIB_IBAN").AsString().contains(U(" - ")));
-  EXPECT_EQ(dm.CDSCoordEtab.FieldByName("ICS").AsString(), U("FR12ZZZ123456")) << "every other column kept";
+  EXPECT_EQ(dm.CDSCoordEtab.FieldByName("ICS").AsString(), U("FR72ZZZ123456")) << "every other column kept";
 }
 
 TEST_F(DmTest, RestaurantPresencesReaderLetterGroupTitlesAndTimes) {

@@ -133,10 +133,10 @@ TEST_F(Cdm2Test, MandateReferenceOfSixteenLettersForThirteenAndFive) {
   exec("update INDIVIDU set ID = 12345 where ID = 12");  // LEFÈVRE Éloïse-Anaïs
   TCDM2& cdm = module();
   const QString premier = cdm.GetRUM(12345, false);
-  EXPECT_EQ(premier, "FR12ZZZ123456LEFEVREELOISEANA12345");
+  EXPECT_EQ(premier, "FR72ZZZ123456LEFEVREELOISEANA12345");
   EXPECT_EQ(premier.size(), 34);
   const QString second = cdm.GetRUM(12345, true);
-  EXPECT_EQ(second, "FR12ZZZ123456LEFEVREELOISEAN12345B");
+  EXPECT_EQ(second, "FR72ZZZ123456LEFEVREELOISEAN12345B");
   EXPECT_EQ(second.size(), 34);
 }
 
@@ -158,7 +158,7 @@ TEST_F(Cdm2Test, MandateReferencesOfSiblingsDiffer) {
 TEST_F(Cdm2Test, MandateReferenceFallsBackOnTheMainEstablishmentsIcs) {
   TCDM2& cdm = module();
   // The collège has no ICS: the lycée's (main establishment) is used.
-  EXPECT_EQ(cdm.GetRUM(Ecole::Individu::RobertJade, false), "FR12ZZZ123456ROBERTJADE7");
+  EXPECT_EQ(cdm.GetRUM(Ecole::Individu::RobertJade, false), "FR72ZZZ123456ROBERTJADE7");
   exec("update ETABLISSEMENT set ICS = null");
   try {
     cdm.GetRUM(Ecole::Individu::RobertJade, false);
@@ -169,18 +169,18 @@ TEST_F(Cdm2Test, MandateReferenceFallsBackOnTheMainEstablishmentsIcs) {
 }
 
 TEST_F(Cdm2Test, AStoredReferenceOfAnotherIndividualIsRefused) {
-  exec("update INDIVIDU set RUM2 = 'FR12ZZZ123456DUPONTNATHAN4' where ID = 5");
+  exec("update INDIVIDU set RUM2 = 'FR72ZZZ123456DUPONTNATHAN4' where ID = 5");
   TCDM2& cdm = module();
   try {
     cdm.GetRUM(Ecole::Individu::DupontNathan, false);
     FAIL() << "clash";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(),
-              c("La référence de mandat FR12ZZZ123456DUPONTNATHAN4 est déjà utilisée par un autre individu"));
+              c("La référence de mandat FR72ZZZ123456DUPONTNATHAN4 est déjà utilisée par un autre individu"));
   }
-  exec("update INDIVIDU set RUM = 'FR12ZZZ123456DUPONTNATHAN4' where ID = 4");  // his own: fine
+  exec("update INDIVIDU set RUM = 'FR72ZZZ123456DUPONTNATHAN4' where ID = 4");  // his own: fine
   exec("update INDIVIDU set RUM2 = null where ID = 5");
-  EXPECT_EQ(cdm.GetRUM(Ecole::Individu::DupontNathan, false), "FR12ZZZ123456DUPONTNATHAN4");
+  EXPECT_EQ(cdm.GetRUM(Ecole::Individu::DupontNathan, false), "FR72ZZZ123456DUPONTNATHAN4");
 }
 
 TEST_F(Cdm2Test, AMandateReferenceNeverExceedsThirtyFour) {

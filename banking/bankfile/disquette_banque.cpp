@@ -6,6 +6,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
@@ -299,10 +300,26 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
     u.execute();
   }
   // The file replaces the previous one only now, complete; the register is
-  // kept only when it did.
+  // kept only when it did, and the file only when the register is: a
+  // refused commit removes it and puts the previous file back.
+  const QString precedent = chemin + S(".precedent");
+  const bool avaitPrecedent = QFileInfo::exists(chemin);
+  if (avaitPrecedent) {
+    QFile::remove(precedent);
+    if (!QFile::copy(chemin, precedent))
+      throw Error(S("Impossible de créer le fichier bancaire (copie de ") + chemin + S(" impossible)"));
+  }
   if (!sauve.commit()) {
+    if (avaitPrecedent) QFile::remove(precedent);
     tr.rollback();
     throw Error(S("Impossible de créer le fichier bancaire (") + sauve.errorString() + S(")"));
   }
-  tr.commit();
+  try {
+    tr.commit();
+  } catch (...) {
+    QFile::remove(chemin);
+    if (avaitPrecedent) QFile::rename(precedent, chemin);
+    throw;
+  }
+  if (avaitPrecedent) QFile::remove(precedent);
 }

@@ -256,6 +256,35 @@ TEST_F(DisquetteBanqueTest, ARefundFileItsRegisterAndItsCover) {
   EXPECT_EQ(marques(), U("508000 2 | 508001 2"));
 }
 
+TEST_F(DisquetteBanqueTest, ARefusedCommitOfTheRegisterLeavesNoFileOfItsOwn) {
+  // The server refuses to commit a transaction that registered a file.
+  exec(U("create exception E_TEST_COMMIT 'validation refusée'"));
+  exec(U("create trigger T_TEST_COMMIT on transaction commit as begin "
+         "if (exists(select 1 from FICHIER_PAIEMENT where RDB$RECORD_VERSION = current_transaction)) then "
+         "exception E_TEST_COMMIT; end"));
+  // Without a previous file: none is left.
+  EXPECT_TRUE(erreur(saisie(T::FinancesVirements, F::Autre160)).contains(U("validation refusée")));
+  EXPECT_EQ(fichiers(), QStringList());
+  EXPECT_EQ(registre(), QString());
+  EXPECT_EQ(marques(), QString());
+  // With one: it stays as it was.
+  QFile ancien(QDir(dossier).filePath(U("virement.txt")));
+  ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+  ancien.write("ANCIEN FICHIER");
+  ancien.close();
+  EXPECT_TRUE(erreur(saisie(T::FinancesVirements, F::Autre160)).contains(U("validation refusée")));
+  EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});
+  EXPECT_EQ(lire(U("virement.txt")), QByteArray("ANCIEN FICHIER"));
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(messages.filter(U("Le fichier de paiement a été créé")).isEmpty());
+  // The commit accepted: the new file replaces it, no copy is left.
+  exec(U("drop trigger T_TEST_COMMIT"));
+  EXPECT_EQ(erreur(saisie(T::FinancesVirements, F::Autre160)), QString());
+  EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});
+  EXPECT_EQ(lire(U("virement.txt")).size(), 4 * 160);
+  EXPECT_EQ(registre(), U("1 160 1 - 2 32.34 1"));
+}
+
 TEST_F(DisquetteBanqueTest, ThreeDebitsInTheBankOfFranceLayout) {
   TDisquetteBanque run(*db, services());
   TSaisieDisquette s = saisie(T::FinancesPrelevements, F::BanqueDeFrance);

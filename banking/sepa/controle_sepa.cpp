@@ -54,6 +54,15 @@ QStringList Controler(const QByteArray& document) {
            element == S("MndtId") || element == S("Id")) &&
           valeur.size() > 35)
         erreurs << S("Identifiant de plus de 35 caractères : ") + valeur;
+      if (element == S("MsgId") || element == S("PmtInfId") || element == S("EndToEndId") || element == S("MndtId") ||
+          (element == S("Id") && pile.contains(S("CdtrSchmeId")))) {
+        const QString barres = ErreurBarresIdentifiant(valeur);
+        if (!barres.isEmpty()) erreurs << barres;
+      }
+      if (element == S("Id") && pile.contains(S("CdtrSchmeId"))) {
+        const QString ics = ErreurICS(valeur);
+        if (!ics.isEmpty()) erreurs << ics;
+      }
       if (element == S("IBAN") && TIBAN::ModuloIBAN(valeur) != 1) erreurs << S("IBAN invalide : ") + valeur;
       if (element == S("InstdAmt")) {
         const std::optional<qint64> c = cents(valeur);

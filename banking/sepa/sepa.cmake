@@ -12,9 +12,13 @@ target_compile_definitions(banking_sepa_tests PRIVATE
 
 # The run of the payment file window, on the school with the SEPA receipts.
 target_sources(banking_core PRIVATE sepa/sepa_virement.cpp sepa/rum_auto.cpp)
+# With the sample school's own debits, from the automatic run to the file.
 varnoke_test(banking_sepa_run_tests core
-  SOURCES sepa/sepa_virement_test.cpp
-  LIBS banking_core individuals_core)
+  SOURCES sepa/sepa_virement_test.cpp sepa/sepa_ecole_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS banking_core banking_services individuals_core app_data_core admin_core reports_core aids_core
+       LibXml2::LibXml2)
+target_compile_definitions(banking_sepa_run_tests PRIVATE
+  VARNOKE_SEPA_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata")
 
 # The window (banking_forms_ui: it stands on the report forms' base and the
 # individuals' selection frames).

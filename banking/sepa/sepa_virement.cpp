@@ -228,7 +228,11 @@ QString TSEPAVirement::ConditionsSQL(const QStringList& conditions, DateTime deb
 QString TSEPAVirement::Requete(const TSaisieSEPA& s, bool first) {
   const bool dd = s.Type == TTypeDisquette::FinancesPrelevements;
   QString sql =
-      S("select f.MONTANT, f.RIB, f.BIC, ORGANISME_BANCAIRE.designation as ORGANISME, f.RUM, INDIVIDU.DATE_RUM, "
+      S("select f.MONTANT, f.RIB, f.BIC, ORGANISME_BANCAIRE.designation as ORGANISME, f.RUM, "
+        // The signature date of the mandate the receipt carries: a second
+        // payer's receipt carries RUM2, signed on DATE_RUM2.
+        "case when f.RUM = INDIVIDU.RUM2 and f.RUM is distinct from INDIVIDU.RUM then INDIVIDU.DATE_RUM2 "
+        "else INDIVIDU.DATE_RUM end as DATE_RUM, "
         "INDIVIDU.id as individuID, f.TIRE, INDIVIDU.NOM, INDIVIDU.PRENOM, VILLE.DESIGNATION as COMPENSATION, "
         "f.REFERENCE, f.ID as fid, f.FICHIER_PAIEMENT, f.DATE_ENCAISSEMENT from FINANCES f join MODE_REGLEMENT on "
         "f.mode=MODE_REGLEMENT.id ");
@@ -291,7 +295,7 @@ void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
   f->DateReglement = s.DateReglement.datePart();
   f->TypeDisquette = s.Type;
   f->NumeroFichier = s.NumeroFichier;
-  if (s.Type == TTypeDisquette::FinancesPrelevements) f->ICS = s.ICS.trimmed();
+  if (s.Type == TTypeDisquette::FinancesPrelevements) f->ICS = s.ICS.trimmed().toUpper();
   f->Verifier();
   if (s.NumeroEtablissement.trimmed().isEmpty() || s.NomRemettant.trimmed().isEmpty())
     throw Error(S("Tous les champs sont obligatoires !"));
@@ -379,6 +383,14 @@ QString TSEPAVirement::Anomalie(const TLigneSEPA& l, TTypeDisquette t) const {
   if (t == TTypeDisquette::FinancesPrelevements) {
     if (l.RUM.isEmpty()) return S("La Référence Unique de Mandat (RUM) de l'individu doit être renseignée");
     if (l.RUM.size() > 35) return S("La Référence Unique de Mandat (RUM) de l'individu dépasse 35 caractères");
+    // The file's checks would refuse it after the list: said here, on its row.
+    for (QChar c : l.RUM)
+      if (!sepa::CaractereSEPA(c))
+        return prefixe + S(" : la Référence Unique de Mandat (RUM) ") + l.RUM +
+               S(" contient un caractère refusé par les banques (« ") + c + S(" »)");
+    if (!sepa::ErreurBarresIdentifiant(l.RUM).isEmpty())
+      return prefixe + S(" : la Référence Unique de Mandat (RUM) ") + l.RUM +
+             S(" ne doit ni commencer ni finir par \"/\" ni contenir \"//\"");
     if (l.DateRUM.isNull()) return S("La date de signature du mandat de prélèvement doit être renseignée");
   }
   return QString();

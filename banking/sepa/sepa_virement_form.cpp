@@ -314,6 +314,7 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
     if (!d.isEmpty()) DirectoryEdit->setText(d);
   });
   connect(ComboBoxEtab, &QComboBox::activated, this, GuardedClick([this] { ComboBoxEtabClick(); }));
+  connect(EditICS, &QLineEdit::editingFinished, this, [this] { EditICSExit(); });
   CheckListBoxEtab->OnClickCheck = [this](int) { CheckListBoxEtabClickCheck(); };
 
   SetTypeDisquette(TTypeDisquette::FinancesPrelevements);
@@ -456,6 +457,12 @@ void TSEPAVirementForm::ValiderClick() {
 }
 
 void TSEPAVirementForm::TestClick() { AfficheMessage(GetConditionsSQL()); }
+
+void TSEPAVirementForm::EditICSExit() {
+  if (type_ != TTypeDisquette::FinancesPrelevements || EditICS->text().trimmed().isEmpty()) return;
+  const QString erreur = sepa::ErreurICS(EditICS->text());
+  if (!erreur.isEmpty()) AfficheMessage(erreur);
+}
 
 void TSEPAVirementForm::AfficherCouverture(const TCouvertureSEPA& c) {
   ClientDataSet cds;

@@ -117,6 +117,9 @@ public:
   void TestClick();
   void ComboBoxEtabClick();
   void CheckListBoxEtabClickCheck();
+  // Leaving the ICS of a debit file: a creditor identifier whose check
+  // digits are wrong is said at once (an empty one waits for OK).
+  void EditICSExit();
 
   // The run's windows: the default ones unless a test sets them.
   ServicesSEPA Services;

@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/errors.h"
 #include "platform/report/prepared_report.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -162,6 +163,47 @@ TEST_F(SepaFormTest, ARunThroughOkPreviewsTheCoverWithTheFileTotal) {
   QFile first(QDir(dossier.path()).filePath(U("Prelevements_0750001A_004_20250120.xml")));
   ASSERT_TRUE(first.open(QIODevice::ReadOnly));
   EXPECT_TRUE(first.readAll().contains("<CtrlSum>75.10</CtrlSum>"));
+}
+
+TEST_F(SepaFormTest, TheCreditorIdentifierIsCheckedWhereItIsTyped) {
+  RecordingUserInteraction prompts;
+  TSEPAVirementForm f;
+  f.setProperty("TypeDisquette", U("FinancesPrelevements"));
+  EXPECT_EQ(f.EditICS->text(), U("FR72ZZZ123456"));
+  auto taper = [&](const QString& texte) {
+    f.EditICS->clear();
+    QTest::keyClicks(f.EditICS, texte);
+    QTest::keyClick(f.EditICS, Qt::Key_Return);
+  };
+  const QString faux = U("L'ICS de l'établissement est incorrect : FR12ZZZ123456\rSa clé de contrôle (12) ne "
+                         "correspond pas : vérifiez-le auprès de la banque.");
+  taper(U("fr12zzz123456"));
+  EXPECT_EQ(f.EditICS->text(), U("FR12ZZZ123456"));
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_EQ(prompts.lastText(), faux);
+  // A right one, or an empty one (OK says it), is taken in silence.
+  taper(U("FR72ZZZ123456"));
+  taper(QString());
+  EXPECT_EQ(prompts.shown.size(), 1);
+  // OK refuses the mistyped one before any file.
+  QTemporaryDir dossier;
+  f.DirectoryEdit->setText(dossier.path());
+  f.DateBetweenPanel->EditDebut()->SetDate(DateTime::fromDate(2025, 1, 6));
+  f.DateBetweenPanel->EditFin()->SetDate(DateTime::fromDate(2025, 1, 6));
+  f.DateTimePickerReglement->SetDate(DateTime::fromDate(2025, 1, 24));
+  f.EditICS->setText(U("FR12ZZZ123456"));
+  try {
+    f.ValiderClick();
+    ADD_FAILURE() << "a file was made";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), faux);
+  }
+  EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).isEmpty());
+  // Transfers carry no creditor identifier: nothing is said.
+  f.setProperty("TypeDisquette", U("FinancesVirements"));
+  f.EditICS->setText(U("FR12ZZZ123456"));
+  emit f.EditICS->editingFinished();
+  EXPECT_EQ(prompts.shown.size(), 1);
 }
 
 }  // namespace

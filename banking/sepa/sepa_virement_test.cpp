@@ -8,6 +8,7 @@
 #include "banking/sepa/rum_auto.h"
 #include "individuals/selection/selection_individus.h"
 #include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/schema_sepa_test.h"
 #include "banking/sepa/sepa_virement.h"
 #include "platform/base/errors.h"
 #include "platform/testing/preparer_requetes.h"
@@ -157,7 +158,8 @@ TEST_F(SepaVirementTest, TheEstablishmentIsLoadedAndItsShortPartnerIdReplaced) {
   EXPECT_EQ(p.IdentPartenaire, U("604918QT"));  // "ABC123" in the database
   EXPECT_EQ(p.IBANEtab, U("FR76 1007 1750 0000 0001 0001 249"));
   EXPECT_EQ(p.IBANDFT, U("FR76 1007 1750 0000 0002 0006 702"));
-  EXPECT_EQ(p.ICS, U("FR12ZZZ123456"));
+  EXPECT_EQ(p.ICS, U("FR72ZZZ123456"));
+  EXPECT_EQ(sepa::ErreurICS(p.ICS), QString()) << "the school's identifier has right check digits";
   EXPECT_EQ(p.NomDFT, U("DRFIP PARIS"));
   EXPECT_TRUE(run.PlusieursEtablissementsNumerotes());
   EXPECT_EQ(run.EtablissementPrincipal(), Ecole::Etablissement::Lycee);
@@ -320,6 +322,74 @@ TEST_F(SepaVirementTest, AnomaliesAreListedAndNothingIsWritten) {
   EXPECT_EQ(run.Anomalie(l, T::FinancesVirements), QString());
   l.BIC = U("PSST");
   EXPECT_TRUE(run.Anomalie(l, T::FinancesVirements).startsWith(U("Mouvement num : 1 - X : BIC invalide ")));
+}
+
+TEST_F(SepaVirementTest, EachReceiptGoesOutWithTheSignatureDateOfItsOwnMandate) {
+  const DateTime jour = DateTime::fromDate(2025, 1, 8);
+  TSEPAVirement run(*db, services());
+  const TResultatSEPA r = run.Executer(saisie(T::FinancesPrelevements, jour, jour));
+  EXPECT_TRUE(listes.filter(U("Anomalies")).isEmpty()) << listes.join(U("\n")).toStdString();
+  ASSERT_FALSE(r.FichierFirst.isEmpty()) << messages.join(U("\n")).toStdString();
+  QFile f(r.FichierFirst);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray doc = f.readAll();
+  // Mandate and signature date of each transaction, in file order.
+  QStringList mandats;
+  const QString texte = QString::fromUtf8(doc);
+  for (qsizetype p = texte.indexOf(U("<MndtId>")); p >= 0; p = texte.indexOf(U("<MndtId>"), p + 1)) {
+    const qsizetype d = texte.indexOf(U("<DtOfSgntr>"), p) + 11;
+    mandats << texte.mid(p + 8, texte.indexOf(U("</MndtId>"), p) - p - 8) + U(" ") + texte.mid(d, 10);
+  }
+  EXPECT_EQ(mandats, (QStringList{U("RUM-680000-A 2024-09-05"), U("RUM-680000-B 2024-10-01"),
+                                  U("RUM-680001-B 2024-10-02")}));
+  // Two payers' debits: a sound pain.008.001.02 document.
+  EXPECT_TRUE(texte.contains(U("<NbOfTxs>3</NbOfTxs>")) && texte.contains(U("<CtrlSum>125.00</CtrlSum>")));
+  EXPECT_EQ(ValiderSchemaSEPA(doc, true), QStringList());
+  EXPECT_EQ(sepa::Controler(doc), QStringList());
+  EXPECT_EQ(registre(), U("2 SEPA FRST 1 604918QT-DFT-SDD-25020-001 3 125.00"));
+}
+
+TEST_F(SepaVirementTest, AMistypedCreditorIdentifierStopsTheRunAndMarksNothing) {
+  // The school's identifier as it was typed: check digits 12 for 72.
+  exec(U("update ETABLISSEMENT set ICS = 'FR12ZZZ123456' where ID = 1"));
+  TSEPAVirement run(*db, services());
+  EXPECT_EQ(erreur(run, saisie(T::FinancesPrelevements)),
+            U("L'ICS de l'établissement est incorrect : FR12ZZZ123456\rSa clé de contrôle (12) ne correspond pas : "
+              "vérifiez-le auprès de la banque."));
+  EXPECT_TRUE(fichiers().isEmpty());
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID in (740000, 740001) and SEPA_LAST_PRELEV is not null")).toInt(), 0);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where FICHIER_PAIEMENT is not null")).toInt(), 0);
+  // Transfers need none: their file is made.
+  TSEPAVirement virements(*db, services());
+  EXPECT_FALSE(virements.Executer(saisie(T::FinancesVirements)).Fichier.isEmpty());
+}
+
+TEST_F(SepaVirementTest, AMandateReferenceTheBanksRefuseIsItsRowsAnomaly) {
+  for (const char* rum : {"RUM_740000", "RUM-Léa", "/RUM-740000", "RUM-740000/", "RUM//740000"}) {
+    exec(U("update FINANCES set RUM = ? where ID = 740000"), {U(rum)});
+    listes.clear();
+    TSEPAVirement run(*db, services());
+    EXPECT_EQ(erreur(run, saisie(T::FinancesPrelevements)), U("Traitement abandonné")) << rum;
+    ASSERT_EQ(listes.size(), 1) << rum;
+    EXPECT_TRUE(listes[0].contains(U("Mouvement num : 740000 - DUPONT Marie : la Référence Unique de Mandat (RUM) ") +
+                                   U(rum)))
+        << listes[0].toStdString();
+    EXPECT_EQ(listes[0].count(U("Mouvement num")), 1) << "the other rows are sound";
+    EXPECT_TRUE(fichiers().isEmpty()) << rum;
+  }
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+  // Every sign of the SEPA set is taken.
+  TLigneSEPA l;
+  l.Tire = U("X");
+  l.RIB = U("FR7630006000011234567890189");
+  l.BIC = U("PSSTFRPPPAR");
+  l.Montant = Money::fromInt(1);
+  l.DateRUM = DateTime::fromDate(2024, 9, 2);
+  l.RUM = U("az AZ 09 /-?:().,'+");
+  EXPECT_EQ(TSEPAVirement(*db).Anomalie(l, T::FinancesPrelevements), QString());
 }
 
 TEST_F(SepaVirementTest, ReceiptsAlreadySentAreAskedFor) {

@@ -1,6 +1,7 @@
 #include "banking/sepa/sepa_xml.h"
 #include "banking/sepa/controle_sepa.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
@@ -16,8 +17,12 @@ QString pad(qint64 n, int largeur) { return PadGauche(QString::number(n), quint1
 constexpr int NomMax = 70;
 constexpr int TexteMax = 140;
 
-QString nom(const QString& texte) { return sepa::Translitterer(texte).trimmed().left(NomMax); }
-QString texte(const QString& t) { return sepa::Translitterer(t).trimmed().left(TexteMax); }
+// Cut, then trimmed again: a cut can end on a blank.
+QString nom(const QString& texte) { return sepa::Translitterer(texte).trimmed().left(NomMax).trimmed(); }
+QString texte(const QString& t) { return sepa::Translitterer(t).trimmed().left(TexteMax).trimmed(); }
+
+bool lettre(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 }  // namespace
 
@@ -32,6 +37,31 @@ bool CaractereSEPA(QChar c) {
     default:
       return false;
   }
+}
+
+QString ErreurICS(const QString& source) {
+  const QString ics = source.trimmed().toUpper();
+  if (ics.isEmpty()) return S("L'ICS de l'établissement n'est pas renseigné");
+  bool forme = ics.size() >= 8 && ics.size() <= 35 && lettre(ics[0]) && lettre(ics[1]) && chiffre(ics[2]) &&
+               chiffre(ics[3]);
+  for (QChar c : ics) forme = forme && (lettre(c) || chiffre(c));
+  if (!forme)
+    return S("L'ICS de l'établissement est incorrect : ") + ics +
+           S("\rIl s'écrit avec le code du pays, deux chiffres de clé, le code activité et l'identifiant national "
+             "(par exemple FR72ZZZ123456).");
+  // The business code (positions 5 to 7) takes no part in the check digits.
+  const int cle = ics.mid(2, 2).toInt();
+  if (cle < 2 || cle > 98 || TIBAN::ModuloIBAN(ics.left(4) + ics.mid(7)) != 1)
+    return S("L'ICS de l'établissement est incorrect : ") + ics +
+           S("\rSa clé de contrôle (") + ics.mid(2, 2) + S(") ne correspond pas : vérifiez-le auprès de la banque.");
+  return QString();
+}
+
+QString ErreurBarresIdentifiant(const QString& identifiant) {
+  if (identifiant.startsWith(QLatin1Char('/')) || identifiant.endsWith(QLatin1Char('/')) ||
+      identifiant.contains(S("//")))
+    return S("Identifiant commençant ou finissant par \"/\" ou contenant \"//\" : ") + identifiant;
+  return QString();
 }
 
 QString Translitterer(const QString& source) {
@@ -79,7 +109,10 @@ void TSEPA_XML::Verifier() const {
   if (IBANTeneurDFT.isEmpty()) throw Error(S("L'IBAN du \"teneur du compte DFT\" n'est pas renseigné"));
   if (CodePostal == 0) throw Error(S("Le code postal de l'établissement n'est pas renseigné"));
   if (NumeroNational.isEmpty()) throw Error(S("Le numéro national de l'établissement n'est pas renseigné"));
-  if (Prelevement() && ICS.isEmpty()) throw Error(S("L'ICS de l'établissement n'est pas renseigné"));
+  if (Prelevement()) {
+    const QString erreur = sepa::ErreurICS(ICS);
+    if (!erreur.isEmpty()) throw Error(erreur);
+  }
 }
 
 Money TSEPA_XML::MontantTotal() const {
@@ -105,7 +138,8 @@ QString TSEPA_XML::GetPmtInfId() const {
 }
 
 QString TSEPA_XML::GetEndToEndIdPrelevement() const {
-  return S("1D") + pad(GetCodeDepartement(), 3) + S("0000") + NomEtablissement.toUpper().left(26);
+  return S("1D") + pad(GetCodeDepartement(), 3) + S("0000") +
+         sepa::Translitterer(NomEtablissement.toUpper()).trimmed().left(26).trimmed();
 }
 
 QString TSEPA_XML::GetEndToEndIdVirement(int position) const { return GetPmtInfId() + S("-") + pad(position, 4); }

@@ -14,7 +14,8 @@
 //
 // The clock is DateTime::now() (tests fix it with ClockScope). Names and
 // remittance texts are written in the SEPA character set (accents folded,
-// other signs blanked), names cut at 70 and texts at 140 characters; the
+// other signs blanked), names cut at 70 and texts at 140 characters, never
+// ending with a blank; the
 // document is checked by sepa::Controler before it takes its final name,
 // and an existing file is never overwritten.
 #include "foundation/common/constants.h"  // TTypeDisquette: 0 scholarships, 1 refunds, 2 debits
@@ -63,7 +64,8 @@ public:
   // Checks, then stores upper-cased.
   void SetIdentPartenaire(const QString& texte);
   static void VerifierIdentPartenaire(const QString& texte);
-  // Raises the first missing field's message.
+  // Raises the first missing field's message, or the fault of the ICS of a
+  // debit file.
   void Verifier() const;
 
   int NombreTransactions() const { return int(Transactions.size()); }
@@ -95,4 +97,15 @@ namespace sepa {
 // any other sign a blank.
 QString Translitterer(const QString& texte);
 bool CaractereSEPA(QChar c);
+// The fault of a creditor identifier (ICS), empty when it is sound: the
+// country's two letters, two check digits, the creditor business code (three
+// letters or digits, "ZZZ" when none) and the national identifier, 35
+// characters at most. The check digits are ISO 7064 MOD 97-10 over the
+// national identifier followed by the country code, the business code left
+// out: FR72ZZZ123456.
+QString ErreurICS(const QString& ics);
+// The fault of an identifier the banks refuse (a mandate reference, a
+// message or end-to-end identifier): starting or ending with "/", or holding
+// "//". Empty when sound.
+QString ErreurBarresIdentifiant(const QString& identifiant);
 }  // namespace sepa

@@ -3,6 +3,7 @@
 // (testdata/, written from the ISO 20022 definitions) with libxml2 and by
 // the structural checks, and two golden files byte for byte.
 #include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/schema_sepa_test.h"
 #include "banking/sepa/sepa_xml.h"
 #include "platform/base/errors.h"
 #include "platform/testing/test_support.h"
@@ -10,36 +11,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 namespace {
 
 const QString Dossier = QStringLiteral(VARNOKE_SEPA_TESTDATA);
 
-// The schema's messages for the document; empty when it is valid.
 QStringList validerSchema(const QByteArray& document, bool prelevement) {
-  const QByteArray xsd =
-      QFile::encodeName(Dossier + (prelevement ? U("/pain.008.001.02.subset.xsd") : U("/pain.001.001.03.subset.xsd")));
-  QStringList erreurs;
-  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(xsd.constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pc);
-  xmlSchemaFreeParserCtxt(pc);
-  if (!schema) return {U("schéma illisible")};
-  xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-  xmlSchemaSetValidStructuredErrors(
-      vc, [](void* data, xmlErrorPtr e) { static_cast<QStringList*>(data)->append(QString::fromUtf8(e->message).trimmed()); },
-      &erreurs);
-  xmlDocPtr doc = xmlReadMemory(document.constData(), int(document.size()), "sepa.xml", nullptr, XML_PARSE_NONET);
-  if (!doc) {
-    erreurs << U("document illisible");
-  } else {
-    if (xmlSchemaValidateDoc(vc, doc) != 0 && erreurs.isEmpty()) erreurs << U("invalide");
-    xmlFreeDoc(doc);
-  }
-  xmlSchemaFreeValidCtxt(vc);
-  xmlSchemaFree(schema);
-  return erreurs;
+  return ValiderSchemaSEPA(document, prelevement);
 }
 
 TSEPARecord ligne(const QString& nom, const char* montant, const QString& libelle = U("MARTIN LEA")) {
@@ -64,7 +42,7 @@ TSEPA_XML fichier(TTypeDisquette type) {
   f.BICTeneurDFT = U("trpufrp1");
   f.IBANTeneurDFT = U("FR7610071130000000020000070");
   f.IBANEtablissement = U("FR7630001007941234567890185");
-  f.ICS = U("FR12ZZZ123456");
+  f.ICS = U("FR72ZZZ123456");
   f.DateReglement = DateTime::fromDate(2025, 1, 20);
   return f;
 }
@@ -154,6 +132,57 @@ TEST_F(SepaXmlTest, VerifierNamesTheFirstMissingFieldInOrder) {
   EXPECT_NO_THROW(v.Verifier());
 }
 
+TEST_F(SepaXmlTest, TheCreditorIdentifiersCheckDigits) {
+  const QString cle = U("\rSa clé de contrôle (");
+  const QString forme = U("\rIl s'écrit avec le code du pays");
+  struct Cas {
+    const char* ics;
+    QString erreur;  // a part of the message; empty: sound
+  };
+  for (const Cas& c : {
+           // Published identifiers: the French sample, the German and Spanish test identifiers, an Italian one.
+           Cas{"FR72ZZZ123456", QString()}, Cas{"DE98ZZZ09999999999", QString()}, Cas{"ES50ZZZM23456789", QString()},
+           Cas{"IT66ZZZA1B2C3D4E5F6G7H8", QString()},
+           // The business code takes no part in the check digits; case and blanks around do not matter.
+           Cas{"FR72ABC123456", QString()}, Cas{" fr72zzz123456 ", QString()},
+           Cas{"FR12ZZZ123456", cle + U("12)")}, Cas{"FR72ZZZ123465", cle + U("72)")},
+           Cas{"DE97ZZZ09999999999", cle + U("97)")},
+           // 72 - 97 = -25 gives the same remainder: check digits run from 02 to 98.
+           Cas{"FR00ZZZ123456", cle + U("00)")},
+           Cas{"F172ZZZ123456", forme}, Cas{"FRX2ZZZ123456", forme}, Cas{"FR72ZZZ", forme},
+           Cas{"FR72ZZZ12345-", forme}, Cas{"FR72 ZZZ 123456", forme}, Cas{"FR72ZZZ12345É", forme},
+           Cas{"FR72ZZZ12345678901234567890123456789", forme},  // 36 characters
+           Cas{"", U("L'ICS de l'établissement n'est pas renseigné")},
+       }) {
+    const QString erreur = sepa::ErreurICS(U(c.ics));
+    if (c.erreur.isEmpty()) {
+      EXPECT_EQ(erreur, QString()) << c.ics;
+    } else {
+      EXPECT_TRUE(erreur.contains(c.erreur)) << c.ics << ": " << erreur.toStdString();
+      if (*c.ics) EXPECT_TRUE(erreur.startsWith(U("L'ICS de l'établissement est incorrect : "))) << c.ics;
+    }
+  }
+  // Neither the fields' check nor the file's take a mistyped identifier; nothing is written.
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  f.ICS = U("FR12ZZZ123456");
+  try {
+    f.Verifier();
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("L'ICS de l'établissement est incorrect : FR12ZZZ123456\rSa clé de contrôle (12) ne "
+                             "correspond pas : vérifiez-le auprès de la banque."));
+  }
+  f.Transactions << ligne(U("A"), "10");
+  EXPECT_TRUE(sepa::Controler(f.Document()).join(U("\n")).contains(U("FR12ZZZ123456")));
+  const QString dossier = tmp.filePath(U("ics"));
+  EXPECT_THROW(f.CreerFichier(dossier), Error);
+  EXPECT_TRUE(QDir(dossier).entryList(QDir::Files).isEmpty());
+  // A transfer carries no creditor identifier.
+  TSEPA_XML v = fichier(TTypeDisquette::FinancesVirements);
+  v.ICS = U("FR12ZZZ123456");
+  EXPECT_NO_THROW(v.Verifier());
+}
+
 TEST_F(SepaXmlTest, Identifiers) {
   using T = TTypeDisquette;
   TSEPA_XML v = fichier(T::FinancesVirements);
@@ -221,6 +250,27 @@ TEST_F(SepaXmlTest, NamesAreWholeAndTheDebitEndToEndIdCutsAt26) {
   EXPECT_EQ(element(doc, U("Nm")), U("0130001A-LYCEE POLYVALENT JEAN MOULINSX"));
   EXPECT_EQ(element(doc, U("EndToEndId")), U("1D0130000LYCEE POLYVALENT JEAN MOUL"));
   EXPECT_EQ(element(doc, U("EndToEndId")).size(), 35);
+}
+
+TEST_F(SepaXmlTest, ACutNeverEndsOnABlank) {
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesPrelevements);
+  // The 26th character of the name and the 70th of the payer's are blanks.
+  f.NomEtablissement = U("LYCEE POLYVALENT DU PARCS DE LA VILLE");
+  ASSERT_EQ(f.NomEtablissement[25], QLatin1Char(' '));
+  const QString payeur = QString(69, QLatin1Char('P')) + U(" DUPONT");
+  // "PRELEVEMENT " then 127 letters: the 140th character of the text is a blank.
+  f.Transactions << ligne(payeur, "5", QString(127, QLatin1Char('L')) + U(" FIN"));
+  EXPECT_EQ(f.GetEndToEndIdPrelevement(), U("1D0130000LYCEE POLYVALENT DU PARCS"));
+  const QByteArray doc = f.Document();
+  EXPECT_EQ(element(doc, U("EndToEndId")), U("1D0130000LYCEE POLYVALENT DU PARCS"));
+  EXPECT_EQ(element(doc, U("Nm"), 3), QString(69, QLatin1Char('P')));  // the debtor
+  EXPECT_EQ(element(doc, U("Nm"), 4), QString(69, QLatin1Char('P')));  // the ultimate debtor
+  EXPECT_EQ(element(doc, U("Ustrd")), U("PRELEVEMENT ") + QString(127, QLatin1Char('L')));
+  // A sign blanked by the character set, then cut, ends no name either.
+  f.NomEtablissement = U("LYCEE POLYVALENT DU PARCS&AUTRES");
+  EXPECT_EQ(f.GetEndToEndIdPrelevement(), U("1D0130000LYCEE POLYVALENT DU PARCS"));
+  EXPECT_TRUE(validerSchema(doc, true).isEmpty());
+  EXPECT_TRUE(sepa::Controler(doc).isEmpty()) << sepa::Controler(doc).join(U("\n")).toStdString();
 }
 
 TEST_F(SepaXmlTest, TextsAreWrittenInTheSepaCharacterSet) {
@@ -293,6 +343,17 @@ TEST_F(SepaXmlTest, TheSchemaAndTheChecksRefuseFaultyFiles) {
            Cas{"long name", U("<Nm>A</Nm>"), U("<Nm>") + QString(71, QLatin1Char('A')) + U("</Nm>"), false, true},
            Cas{"long mandate", U("<MndtId>RUM-0001</MndtId>"),
                U("<MndtId>") + QString(36, QLatin1Char('R')) + U("</MndtId>"), true, true},
+           Cas{"mandate starting with a slash", U("<MndtId>RUM-0001</MndtId>"), U("<MndtId>/RUM-0001</MndtId>"),
+               false, true},
+           Cas{"mandate ending with a slash", U("<MndtId>RUM-0001</MndtId>"), U("<MndtId>RUM-0001/</MndtId>"),
+               false, true},
+           Cas{"mandate with two slashes", U("<MndtId>RUM-0001</MndtId>"), U("<MndtId>RUM//0001</MndtId>"), false,
+               true},
+           Cas{"message id with two slashes", U("-DFT-SDD-"), U("-DFT//SDD-"), false, true},
+           Cas{"end-to-end id ending with a slash", U("LYCEE JEAN MOULIN</EndToEndId>"),
+               U("LYCEE JEAN MOULIN/</EndToEndId>"), false, true},
+           Cas{"creditor identifier's check digits", U("<Id>FR72ZZZ123456</Id>"), U("<Id>FR12ZZZ123456</Id>"), false,
+               true},
            Cas{"required element", U("<PmtMtd>DD</PmtMtd>"), QString(), true, false},
            Cas{"order", U("<ReqdColltnDt>2025-01-20</ReqdColltnDt>"), QString(), true, false},
        }) {

@@ -184,7 +184,7 @@ struct AppliquerCase {
 
 class AppliquerRIBTest : public DonneesResponsableTest, public ::testing::WithParamInterface<AppliquerCase> {};
 
-// Sophie Martin (IBAN of 20041, BIC PSSTFRPPPAR) reads an IBAN of branch
+// Sophie Martin (IBAN of 20041, BIC PSSTFRPPPAR) reads another IBAN of branch
 // 20041/00001, which the BIC table gives as PSSTFRPPNCE.
 TEST_P(AppliquerRIBTest, BrowsedRowIsAppliedAtOnce) {
   const AppliquerCase& c = GetParam();
@@ -194,7 +194,7 @@ TEST_P(AppliquerRIBTest, BrowsedRowIsAppliedAtOnce) {
   ouvrirIndividu(Ecole::Individu::MartinLea);
   ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));
   if (c.enSaisie) responsable.Edit();
-  const QString iban = QStringLiteral("FR7620041000010123456789063");
+  const QString iban = QStringLiteral("FR7620041000010987654321042");
   AppliquerRIBResponsable(responsable, iban);
   EXPECT_EQ(responsable.FieldByName(QStringLiteral("RIB")).AsString(), iban);
   EXPECT_EQ(responsable.FieldByName(QStringLiteral("BIC")).AsString(), U(c.bicAttendu));

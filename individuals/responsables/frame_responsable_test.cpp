@@ -392,7 +392,7 @@ TEST_F(FrameResponsableTest, ContactCopyToTwoTargets) {
     EXPECT_TRUE(cible->FieldByName(QStringLiteral("TELECOPIE")).IsNull());
   }
   // The bank details are not part of it.
-  EXPECT_EQ(texte(liste->ParType(1)->Dataset(), "RIB"), U("FR7620041000010222233334445"));
+  EXPECT_EQ(texte(liste->ParType(1)->Dataset(), "RIB"), U("FR7620041000010222233334460"));
   EXPECT_EQ(texte(liste->ParType(3)->Dataset(), "ADRESSE1"), U("4 place d'Italie"));
   QVariantList apres;
   for (int i = 0; i < claire->Dataset()->FieldCount(); ++i) apres << claire->Dataset()->Fields(i).Value();

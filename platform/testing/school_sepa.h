@@ -1,5 +1,6 @@
 #pragma once
-// The SEPA payment files' pupils and receipts (ids 740 000 to 740 999),
+// The SEPA payment files' pupils and receipts (ids 740 000 to 740 999, and
+// 680 000 to 680 099 for the two payers' mandates),
 // added by a test to its copy of the school (fixtures/ecole_sepa.sql,
 // copied into the build's testdata folder). The lycée gets the postal code
 // 13090 and a partner identifier of 6 characters.
@@ -25,6 +26,9 @@ constexpr int MauvaisIban = 740011;  // 15 January: IBAN with wrong check digits
 constexpr int Negatif = 740012;      // 15 January: -5.00
 constexpr int SansRum = 740013;      // 15 January: no mandate reference on the receipt
 constexpr int SansDate = 740014;     // 15 January: no mandate signature date
+// 8 January: first debits of two payers, each with the mandate of his own.
+constexpr int DeuxPayeurs = 680000;      // 60.00 on RUM-680000-A (5 September 2024), 40.00 on -B (1 October)
+constexpr int SecondMandatSeul = 680001; // 25.00 on RUM-680001-B (2 October); the first mandate not signed
 }  // namespace Individu
 
 inline void Ajouter(Attachment& att) {

@@ -155,7 +155,7 @@ TEST_F(ListesFinancesTest, BankDetailsLoseTheirDotsInOneTransaction) {
   EXPECT_EQ(scalar(S("select count(*) from RESPONSABLE where RIB containing '.'")).toInt(), 0);
   EXPECT_EQ(rib(In::RibAvecPoints), S("20041000010123456789012"));
   EXPECT_EQ(rib(In::RibAvecPoints).size(), 23);
-  EXPECT_EQ(rib(1), S("FR7620041000010123456789012")) << "no dot: untouched";
+  EXPECT_EQ(rib(1), S("FR7620041000010123456789063")) << "no dot: untouched";
   EXPECT_TRUE(scalar(S("select RIB from RESPONSABLE where ID = ?"), {In::SansRib}).isNull()) << "NULL stays NULL";
   EXPECT_EQ(rib(In::PayeurSansRib), QString()) << "an empty one stays empty";
   for (const auto& [table, colonne] : LF::ColonnesRIB()) LF::RIBupdate(*db, table, colonne);
