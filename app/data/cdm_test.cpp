@@ -268,6 +268,8 @@ TEST_P(CdmColonnesOptionnelles, AMissingColumnLeavesAnEmptyCalculatedField) {
     exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY_AIDE"));
     exec(QStringLiteral("drop view QUOTIENT_FAMILIAL_DISPLAY"));
   }
+  // Nor the trigger that tells the access decision a prestation changed.
+  if (QLatin1String(c.table) == QLatin1String("PRESTATION")) exec(QStringLiteral("drop trigger PRESTATION_DECISION"));
   exec(drop(QString::fromLatin1(c.table), c.colonne));
   Tcdm& m = creer();
   TZylClientDataSet& ds = m.*c.dataset;

@@ -140,8 +140,10 @@ TEST_F(RepasManquantsTest, TheProcedureTakesOffTheSlotsASuspensionCovers) {
        QDate(2025, 2, 3), {I::DupontNathan}, {U("4 11:00-14:00")}},
       {"suspension of another day", {"delete from SUSPENSION_INACTIF where ID = 12250"}, 1, QDate(2025, 2, 10),
        {I::DupontNathan}, {U("4 11:00-14:00")}},
-      // A boarder's dinner (a slot of the service's other prestation).
-      {"BERNARD Emma's dinner", {}, 4, QDate(2025, 2, 6), {I::BernardEmma}, {U("5 18:30-20:00")}},
+      // A boarder: her lunch slot from 08:00 to the end of the day (narrowed
+      // by her class's whole day) and her dinner (the service's other
+      // prestation).
+      {"BERNARD Emma's day", {}, 4, QDate(2025, 2, 6), {I::BernardEmma}, {U("5 08:00-23:59"), U("5 18:30-20:00")}},
       {"hours that miss the slot",
        {"update SUSPENSION set HEURE_DEBUT = '1899-12-30 15:00:00', HEURE_FIN = '1899-12-30 16:00:00' where ID = 2"},
        1, QDate(2025, 2, 3), {I::DupontNathan}, {U("4 11:00-14:00")}},
@@ -165,10 +167,9 @@ TEST_F(RepasManquantsTest, TheListLeavesOutWhoAteAndWhoIsSuspended) {
     noms << liste.FieldByName(U("NOM")).AsString() + U(" ") + liste.FieldByName(U("PRENOM")).AsString() + U(" ") +
                 liste.FieldByName(U("REPAS")).AsString();
   // MARTIN Léa has eaten (forced), DUPONT Chloé has only a refusal, DUPONT
-  // Nathan's class is away; BERNARD Emma's lunch slot (08:00 to the end of
-  // the day, narrowed by her class's whole day) is not in the database's
-  // plan.
-  EXPECT_EQ(noms, (QStringList{U("DUBOIS Gabriel Midi"), U("DUPONT Chloé Midi")}));
+  // Nathan's class is away; BERNARD Emma's lunch slot runs from 08:00 to the
+  // end of the day (narrowed by her class's whole day) and she has not eaten.
+  EXPECT_EQ(noms, (QStringList{U("BERNARD Emma Midi"), U("DUBOIS Gabriel Midi"), U("DUPONT Chloé Midi")}));
   const QStringList colonnes{U("ETABLISSEMENT"), U("BADGE"), U("NOM"), U("PRENOM"), U("DIVISION"), U("REGIME"),
                              U("STATUT"), U("REPAS"), U("INDIVIDU")};
   ASSERT_EQ(liste.FieldCount(), colonnes.size());
