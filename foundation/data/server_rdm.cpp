@@ -24,6 +24,20 @@ ConnectionDialog g_dialog;
 
 const QString CannotConnect = QStringLiteral("Impossible de se connecter à la base :");
 
+// What a failed connection says: the engine's text, after an explanation
+// when the file is already open in another engine (a second program of this
+// workstation under other settings, another user, a server).
+QString cannotConnect(const Error& e) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  if (db && db->is(DbError::Kind::OpenedElsewhere))
+    return CannotConnect +
+           QStringLiteral(" elle est déjà ouverte par un autre programme (un autre VarnokeCS de ce poste, un autre "
+                          "utilisateur ou un serveur Firebird). Une base locale ne s'ouvre que dans un programme à la "
+                          "fois : fermez l'autre programme, puis relancez VarnokeCS.\n(") +
+           e.message() + QLatin1Char(')');
+  return CannotConnect + QLatin1Char(' ') + e.message();
+}
+
 bool loginRefused(const Error& e) {
   const auto* db = dynamic_cast<const DbError*>(&e);
   return db && db->is(DbError::Kind::LoginFailed);
@@ -188,7 +202,7 @@ void TServeurRDM::ConnectDatabase() {
       }
     }
     if (!connected) {
-      AfficheMessage(CannotConnect + QLatin1Char(' ') + first.message());
+      AfficheMessage(cannotConnect(first));
       return;
     }
   }
@@ -198,7 +212,7 @@ void TServeurRDM::ConnectDatabase() {
   try {
     attachIBDatabase(connector_(options));
   } catch (const Error& e) {
-    AfficheMessage(CannotConnect + QLatin1Char(' ') + e.message());
+    AfficheMessage(cannotConnect(e));
   }
   afterConnect();
   CheckDatabaseDialect();

@@ -238,4 +238,39 @@ TEST(foundation_server_Connection, TheOtherPasswordOnAServerFlipsNewpass) {
   }
   SetGlobalIni(nullptr);
 }
+
+// The embedded engine meets a file that a server holds (as it would meet a
+// second program of the workstation started with other settings): the
+// engine refuses it, and the message says why in words a school's staff
+// can act on. The server's own work goes on.
+TEST(foundation_server_Connection, AFileHeldByAnotherEngineIsRefusedWithAnExplanation) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  const QString path = server.newDatabase();
+  ConnectionOptions o;
+  o.database = server.connectionString(path);
+  o.user = TestFirebirdServer::AdminUser;
+  o.password = TestFirebirdServer::AdminPassword;
+  auto held = Attachment::attach(o);
+
+  QTemporaryDir home;
+  writeSettings(home.path(), "DBConnect=" + path.toUtf8() + "\r\n");
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  SetGlobalIni(&ini);
+  RecordingUserInteraction ui;
+  {
+    TServeurRDM rdm;
+    EXPECT_EQ(rdm.ConnectedCount(), 0);
+    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(U(" | ")).toStdString();
+    EXPECT_TRUE(ui.lastText().startsWith(
+        U("Impossible de se connecter à la base : elle est déjà ouverte par un autre programme")))
+        << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(U("incompatible with current"))) << ui.lastText().toStdString();
+  }
+  SetGlobalIni(nullptr);
+  Transaction tr(*held);
+  EXPECT_EQ(selectValue(tr, U("select IB5 from INFOSBASE")).toInt(), 1);
+}
 }  // namespace

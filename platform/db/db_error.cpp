@@ -40,6 +40,7 @@ DbError::Kind classify(const intptr_t* vector) {
   if (hasAny(codes, {isc_foreign_key})) return K::ForeignKey;
   if (hasAny(codes, {isc_lock_timeout, isc_lock_conflict, isc_update_conflict, isc_deadlock})) return K::LockConflict;
   if (hasAny(codes, {isc_login})) return K::LoginFailed;
+  if (hasAny(codes, {isc_already_opened})) return K::OpenedElsewhere;
   if (hasAny(codes, {isc_no_priv})) return K::PermissionDenied;
   if (hasAny(codes, {isc_io_open_err, isc_net_lookup_err})) return K::DatabaseNotFound;
   if (hasAny(codes, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err, isc_conn_lost,

@@ -14,6 +14,7 @@ public:
     LoginFailed,         // user name or password not recognised
     DatabaseNotFound,    // no such file or host
     SyntaxError,         // statement does not parse or names an unknown object
+    OpenedElsewhere,     // the file is held by another engine (another program, user or server)
   };
 
   DbError(QString message, int sqlCode, QString sqlState, long gdsCode, Kind kind);
