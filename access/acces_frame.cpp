@@ -13,10 +13,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
-namespace {
-QString n(qint64 v) { return QString::number(v); }
-}
-
 std::function<void(TFormAcces&)> TFormAcces::Montrer;
 std::function<int(TFChoixPrestation&)> TFChoixPrestation::Montrer;
 
@@ -87,8 +83,7 @@ void TFrameAcces::ChargerIndividu(int individu) {
 void TFrameAcces::ChargerGroupe(int individu, int groupe) {
   Individu = individu;
   if (groupe == -1) {
-    Tcdm* c = cdm();
-    groupe = c ? c->SelectCDS.GetSQLInteger(QStringLiteral("select groupe from individu where id = ") + n(individu)) : 0;
+    groupe = ListeAcces::GroupeIndividu(individu);
   }
   Regroupement = 4;
   Groupe = groupe;
@@ -245,20 +240,15 @@ void TFChoixPrestation::keyPressEvent(QKeyEvent* e) {
 
 int ChoisirPrestation(const QStringList& ids) {
   TFChoixPrestation f;
-  QStringList propres;
+  QList<int> propres;
   for (const QString& id : ids) {
     bool ok = false;
     const int v = id.toInt(&ok);
-    if (ok) propres << n(v);
+    if (ok) propres << v;
   }
-  TZylClientDataSet ds;
-  BindToGlobalConnection(ds);
-  ds.OpenSQL(propres.isEmpty() ? QStringLiteral("select id, designation from PRESTATION ")
-                               : QStringLiteral("select id, designation from PRESTATION where id in (") +
-                                     propres.join(QLatin1Char(',')) + QLatin1Char(')'));
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    auto* item = new QListWidgetItem(ds.Fields(1).AsString(), f.PrestationCB);
-    item->setData(Qt::UserRole, ds.Fields(0).AsInteger());
+  for (const auto& [id, designation] : ListeAcces::PrestationsAChoisir(propres)) {
+    auto* item = new QListWidgetItem(designation, f.PrestationCB);
+    item->setData(Qt::UserRole, id);
   }
   if (f.PrestationCB->count()) f.PrestationCB->setCurrentRow(0);
   f.LabelChoixPrestation->clear();

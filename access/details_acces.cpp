@@ -202,6 +202,31 @@ bool ListeAcces::SupprimerAccesIndividu(int id, int regroupement) {
   return true;
 }
 
+int ListeAcces::GroupeIndividu(int individu) {
+  Tcdm* c = cdm();
+  if (!c) return 0;
+  TZylClientDataSet& q = c->SelectCDS;
+  q.Reset();
+  q.SetText(QStringLiteral("select GROUPE from INDIVIDU where ID = :ID"));
+  q.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(individu);
+  q.Open();
+  return q.RecordCount() > 0 && q.FieldCount() > 0 ? ZylVariantToInteger(q.Fields(0).Value()) : 0;
+}
+
+QList<QPair<int, QString>> ListeAcces::PrestationsAChoisir(const QList<int>& ids) {
+  QStringList liste;
+  for (int id : ids) liste << n(id);
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  // Numbers only: spliced as such.
+  ds.OpenSQL(liste.isEmpty() ? QStringLiteral("select ID, DESIGNATION from PRESTATION")
+                             : QStringLiteral("select ID, DESIGNATION from PRESTATION where ID in (") +
+                                   liste.join(QLatin1Char(',')) + QLatin1Char(')'));
+  QList<QPair<int, QString>> prestations;
+  for (ds.First(); !ds.Eof(); ds.Next()) prestations.append({ds.Fields(0).AsInteger(), ds.Fields(1).AsString()});
+  return prestations;
+}
+
 // ---------------------------------------------------------------- the slot dialog's rules
 
 bool PlageHoraire::LireHeure(const QString& texte, DateTime& heure) {

@@ -75,6 +75,11 @@ QString Legende(int service, int prestation);
 // The deletion from an individual's list: refused for a row that is not his
 // own; asks; one transaction. False when nothing was deleted.
 bool SupprimerAccesIndividu(int id, int regroupement);
+// The individual's GROUPE (0 for none, or without the central module).
+int GroupeIndividu(int individu);
+// The prestations (id, designation) the chooser offers: those of `ids`, or
+// all of them when `ids` is empty.
+QList<QPair<int, QString>> PrestationsAChoisir(const QList<int>& ids);
 }  // namespace ListeAcces
 
 // ---------------------------------------------------------------- the slot dialog's rules

@@ -1,11 +1,13 @@
 // The weekly access plan's rules on the school: owner filters, prestation
 // lists, bars and cumul bars, the owner-level writes and the slot editing.
+#include "access/details_acces.h"
 #include "access/planning_acces.h"
 #include "app/data/cdm2_test_support.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include <QtCore/QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "((a.regroupement=3 and a.valeur=4)) and a.prestation in (1,2) "},
         FiltreCas{"NoOwnerWithPrestations", "", "", "", "", {U("3")}, " a.valeur=0  and a.prestation in (3) "}),
     [](const auto& i) { return std::string(i.param.nom); });
+
+// The access lists' reads: the chooser's prestations (those given, else
+// all), an individual's group (0 for none).
+TEST_F(PlanningTest, TheChooserOffersTheGivenPrestationsAndTheGroupIsReadBound) {
+  const QList<QPair<int, QString>> offertes = ListeAcces::PrestationsAChoisir({2, 3});
+  ASSERT_EQ(offertes.size(), 2);
+  QMap<int, QString> parId;
+  for (const auto& [id, designation] : offertes) parId[id] = designation;
+  EXPECT_EQ(parId.value(2), U("Dîner"));
+  EXPECT_EQ(parId.value(3), U("Cafétéria"));
+  EXPECT_EQ(ListeAcces::PrestationsAChoisir({}).size(), compte(U("select count(*) from PRESTATION")));
+  const int individu = scalar(U("select min(ID) from INDIVIDU")).toInt();
+  exec(U("update INDIVIDU set GROUPE = 2 where ID = ?"), {individu});
+  EXPECT_EQ(ListeAcces::GroupeIndividu(individu), 2);
+  exec(U("update INDIVIDU set GROUPE = null where ID = ?"), {individu});
+  EXPECT_EQ(ListeAcces::GroupeIndividu(individu), 0);
+}
 
 TEST_F(PlanningTest, AnOwnerIdThatIsNoNumberNeverReachesTheSql) {
   auto m = plan(PlanningVariant::Plain, 1);

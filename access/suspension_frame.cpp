@@ -9,7 +9,6 @@
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
-#include "platform/db/statement.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTableWidget>
 
@@ -96,21 +95,13 @@ void TFSuspension::Enregistrer(TZylClientDataSet& suspensions, int regroupement,
     if (joint) throw;
     AfficheMessage(TexteEchec);
   }
-  suspensions.Close();
-  suspensions.SetText(S("select * from SUSPENSION where regroupement = ") + QString::number(regroupement) +
-                      S(" and valeur = ") + QString::number(valeur));
-  suspensions.Open();
+  OuvrirSuspensions(suspensions, regroupement, valeur);
   Charger(suspensions);
 }
 
 void TFSuspension::SupprimerSuspensions(int regroupement, int valeur) {
   // Its switch-offs for the members go with it.
   WriteGuard guard(*serveur().Database());
-  executeSql(guard.transaction(),
-             S("delete from SUSPENSION_INACTIF where SUSPENSION in (select ID from SUSPENSION where regroupement = ? "
-               "and valeur = ?)"),
-             {regroupement, valeur});
-  executeSql(guard.transaction(), S("delete from SUSPENSION where regroupement = ? and valeur = ?"),
-             {regroupement, valeur});
+  ::SupprimerSuspensions(guard.transaction(), regroupement, valeur);
   guard.commit();
 }

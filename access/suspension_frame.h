@@ -2,7 +2,7 @@
 // The suspensions of one division or one regime, on their editors: the grid
 // and its edit controls, written on the host's "Valider".
 //   FSuspension->RemplirServices();                       // at the host's creation
-//   ds.SetText("select * from SUSPENSION where regroupement = 3 and valeur = 12");  ds.Open();
+//   OuvrirSuspensions(ds, 3, 12);                        // access/suspension_lignes.h
 //   FSuspension->Charger(ds);
 //   FSuspension->Enregistrer(ds, 3, 12);                  // inside the host's transaction, or its own
 #include "access/suspension_grille.h"

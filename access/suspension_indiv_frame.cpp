@@ -8,7 +8,6 @@
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
-#include "platform/db/statement.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -166,33 +165,8 @@ void TFSuspensionIndiv::ChargerIndividu(int individu) {
   if (individu == 0) return;
   TCDM2* c2 = CDM2();
   if (!c2) throw Error(S("Module central non créé"));
-  QSet<int> inactifs;
-  int division = 0, regime = 0;
-  {
-    WriteGuard guard(*serveur().Database());
-    Statement st(guard.transaction(), S(" select suspension from SUSPENSION_INACTIF where individu = ?"));
-    st.setParam(0, individu);
-    st.open();
-    while (st.next())
-      if (!st.isNull(0)) inactifs.insert(st.value(0).toInt());
-    st.close();
-    Statement i(guard.transaction(), S("select DIVISION, REGIME from INDIVIDU where ID = ?"));
-    i.setParam(0, individu);
-    i.open();
-    if (i.next()) {
-      division = i.isNull(0) ? 0 : i.value(0).toInt();
-      regime = i.isNull(1) ? 0 : i.value(1).toInt();
-    }
-    i.close();
-    guard.commit();
-  }
   TZylClientDataSet& ds = c2->SuspensionIndivCDS;
-  ds.Close();
-  // Ids are numbers: spliced as such.
-  ds.SetText(S(" select * from SUSPENSION s  where  (regroupement = 5 and valeur = ") + QString::number(individu) +
-             S(") or (regroupement = 2 and valeur = ") + QString::number(division) +
-             S(") or (regroupement = 3 and valeur = ") + QString::number(regime) + S(") order by regroupement, id"));
-  ds.Open();
+  const QSet<int> inactifs = OuvrirSuspensionsIndividu(*serveur().Database(), ds, individu);
   Lignes.Charger(ds, inactifs);
   Afficher(0);
 }

@@ -1,6 +1,9 @@
 #include "access/suspension_lignes.h"
 #include "platform/data/dataset.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDate>
 #include <QtCore/QTime>
@@ -143,4 +146,51 @@ void TLignesSuspension::EnregistrerIndividu(Transaction& tr, int individu, const
     executeSql(tr, S("insert into SUSPENSION_INACTIF (ID, INDIVIDU, SUSPENSION) values (?, ?, ?)"),
                {nouvelId(S("SUSPENSION_INACTIF")), individu, l.Id});
   }
+}
+
+void OuvrirSuspensions(TZylClientDataSet& ds, int regroupement, int valeur) {
+  ds.Close();
+  ds.SetText(S("select * from SUSPENSION where REGROUPEMENT = :REGROUPEMENT and VALEUR = :VALEUR order by ID"));
+  ds.Params().ParamByName(S("REGROUPEMENT")).SetAsInteger(regroupement);
+  ds.Params().ParamByName(S("VALEUR")).SetAsInteger(valeur);
+  ds.Open();
+}
+
+QSet<int> OuvrirSuspensionsIndividu(SqlConnection& connexion, TZylClientDataSet& ds, int individu) {
+  QSet<int> inactifs;
+  int division = 0, regime = 0;
+  {
+    WriteGuard guard(connexion);
+    Statement st(guard.transaction(), S("select SUSPENSION from SUSPENSION_INACTIF where INDIVIDU = ?"));
+    st.setParam(0, individu);
+    st.open();
+    while (st.next())
+      if (!st.isNull(0)) inactifs.insert(st.value(0).toInt());
+    st.close();
+    Statement i(guard.transaction(), S("select DIVISION, REGIME from INDIVIDU where ID = ?"));
+    i.setParam(0, individu);
+    i.open();
+    if (i.next()) {
+      division = i.isNull(0) ? 0 : i.value(0).toInt();
+      regime = i.isNull(1) ? 0 : i.value(1).toInt();
+    }
+    i.close();
+    guard.commit();
+  }
+  ds.Close();
+  ds.SetText(S("select * from SUSPENSION where (REGROUPEMENT = 5 and VALEUR = :INDIVIDU) or (REGROUPEMENT = 2 and "
+               "VALEUR = :DIVISION) or (REGROUPEMENT = 3 and VALEUR = :REGIME) order by REGROUPEMENT, ID"));
+  ds.Params().ParamByName(S("INDIVIDU")).SetAsInteger(individu);
+  ds.Params().ParamByName(S("DIVISION")).SetAsInteger(division);
+  ds.Params().ParamByName(S("REGIME")).SetAsInteger(regime);
+  ds.Open();
+  return inactifs;
+}
+
+void SupprimerSuspensions(Transaction& tr, int regroupement, int valeur) {
+  executeSql(tr,
+             S("delete from SUSPENSION_INACTIF where SUSPENSION in (select ID from SUSPENSION where REGROUPEMENT = ? "
+               "and VALEUR = ?)"),
+             {regroupement, valeur});
+  executeSql(tr, S("delete from SUSPENSION where REGROUPEMENT = ? and VALEUR = ?"), {regroupement, valeur});
 }

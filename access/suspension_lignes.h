@@ -21,7 +21,9 @@
 #include <functional>
 
 class DataSet;
+class SqlConnection;
 class Transaction;
+class TZylClientDataSet;
 
 struct TLigneSuspension {
   int Service = 0;  // 0: an empty row; 6: every service
@@ -86,3 +88,16 @@ private:
   QList<TLigneSuspension> lignes_;
   int premierePropre_ = 0;
 };
+
+// The reads and the deletion around the grids, for their hosts:
+//   OuvrirSuspensions(CDM2()->SuspensionCDS, 2, division);   lignes.Charger(CDM2()->SuspensionCDS);
+//   const QSet<int> inactifs = OuvrirSuspensionsIndividu(connexion, CDM2()->SuspensionIndivCDS, individu);
+//   SupprimerSuspensions(guard.transaction(), 3, regime);
+// The owner's suspensions (2 a division, 3 a regime) into `ds`, by id.
+void OuvrirSuspensions(TZylClientDataSet& ds, int regroupement, int valeur);
+// The individual's own suspensions and his division's and regime's into
+// `ds`, by owner then id; returns the ids switched off for him.
+QSet<int> OuvrirSuspensionsIndividu(SqlConnection& connexion, TZylClientDataSet& ds, int individu);
+// The owner is deleted: its suspensions go, with their switch-offs for the
+// members (inside the caller's transaction).
+void SupprimerSuspensions(Transaction& tr, int regroupement, int valeur);

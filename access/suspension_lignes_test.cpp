@@ -229,4 +229,33 @@ TEST_F(LignesSuspensionTest, ARefusedRowRaisesAndTheTransactionLeavesEverythingA
   EXPECT_EQ(compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc}),
             Suspensions::NombrePropres);
 }
+// The hosts' reads and the owner's deletion: the individual's file reads his
+// rows, his division's and his regime's (all three of value 14200) with his
+// switch-offs; deleting his own rows leaves the division's and the regime's.
+TEST_F(LignesSuspensionTest, TheHostsReadsAndTheOwnersDeletionKeepToTheirOwner) {
+  TLignesSuspension l;
+  ds.SetConnection(&sql);
+  const QSet<int> inactifsLus = OuvrirSuspensionsIndividu(sql, ds, Marc);
+  EXPECT_EQ(inactifsLus, QSet<int>{Suspensions::PremierePropre});
+  l.Charger(ds, inactifsLus);
+  ASSERT_EQ(l.Count(), 2 + Suspensions::NombrePropres);
+  EXPECT_EQ(l.Ligne(0).Id, Suspensions::DeDivision);
+  EXPECT_EQ(l.Ligne(1).Id, Suspensions::DeRegime);
+  EXPECT_EQ(l.Ligne(2).Id, Suspensions::PremierePropre);
+  EXPECT_FALSE(l.Ligne(2).Actif);
+
+  OuvrirSuspensions(ds, 2, Suspensions::Division);
+  l.Charger(ds);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l.Ligne(0).Id, Suspensions::DeDivision);
+
+  WriteGuard g(sql);
+  SupprimerSuspensions(g.transaction(), 5, Marc);
+  g.commit();
+  EXPECT_EQ(compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc}), 0);
+  EXPECT_TRUE(inactifs(Marc).isEmpty()) << "his switch-offs went with the rows";
+  EXPECT_EQ(compte(U("select count(*) from SUSPENSION where ID in (?, ?)"),
+                   {Suspensions::DeDivision, Suspensions::DeRegime}),
+            2);
+}
 }  // namespace

@@ -122,3 +122,30 @@ void SupprimerDivision(TZylClientDataSet& requete, int division) {
     requete.ExecuteSQL(S("delete from DIVISION where ID = ") + id);
   });
 }
+
+namespace {
+// As OpenSQL does, the division bound.
+void ouvrirDivision(TZylClientDataSet& ds, const QString& sql, int division) {
+  ds.Reset();
+  ds.SetText(sql);
+  ds.Params().ParamByName(S("DIVISION")).SetAsInteger(division);
+  ds.Open();
+}
+}  // namespace
+
+void OuvrirEtablissementsDivision(TZylClientDataSet& ds) {
+  ds.OpenSQL(S("select ID, DESIGNATION, OGIL_LYCEE0_COLLEGE1 from ETABLISSEMENT where ID > 0 order by DESIGNATION"));
+}
+
+void OuvrirStatutsOgil(TZylClientDataSet& ds) { ds.OpenSQL(S("select STATUT from OGIL_STATUT order by STATUT")); }
+
+void OuvrirFraisDivision(TZylClientDataSet& frais, int division) {
+  ouvrirDivision(frais,
+                 S("select * from FRAIS_LIEN where REGROUPEMENT = 2 and VALEUR = :DIVISION order by DATE_FRAIS, "
+                   "MONTANT_REEL"),
+                 division);
+}
+
+void OuvrirIndividusDivision(TZylClientDataSet& ds, int division) {
+  ouvrirDivision(ds, S("select ID from INDIVIDU where DIVISION = :DIVISION"), division);
+}

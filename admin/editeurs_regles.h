@@ -92,3 +92,11 @@ QString LigneJournalSuppressionDivision(int division);
 // FRAIS_LIEN rows (owner kind 2), its individuals and its row, in one
 // transaction on `requete` (the caller's when one is running).
 void SupprimerDivision(TZylClientDataSet& requete, int division);
+// What the divisions editor shows: the establishments (ID > 0, by
+// designation, with OGIL_LYCEE0_COLLEGE1); the OGIL statuses (raises where
+// the table is missing); the division's fee lines (owner kind 2, by date
+// then amount); the ids of its individuals (saved before its deletion).
+void OuvrirEtablissementsDivision(TZylClientDataSet& ds);
+void OuvrirStatutsOgil(TZylClientDataSet& ds);
+void OuvrirFraisDivision(TZylClientDataSet& frais, int division);
+void OuvrirIndividusDivision(TZylClientDataSet& ds, int division);

@@ -4,6 +4,7 @@
 #include "admin/editeurs_regles.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
@@ -125,6 +126,19 @@ TEST_F(EditeursReglesTest, DivisionDeletionFailingAfterTheIndividualsKeepsEveryt
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where DIVISION = 800000")), 2);
   EXPECT_EQ(nombre(U("select count(*) from SUSPENSION where ID = 800000")), 1);
   EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 800000")), 1);
+}
+
+// What the editor shows of a division: its own rows, no other division's.
+TEST_F(EditeursReglesTest, DivisionEditorReadsItsOwnIndividualsAndFeeLines) {
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  OuvrirIndividusDivision(ds, E::Division);
+  EXPECT_EQ(ds.RecordCount(), 2);
+  OuvrirFraisDivision(ds, E::Division);
+  ASSERT_EQ(ds.RecordCount(), 1);
+  EXPECT_EQ(ds.FieldByName(U("ID")).AsInteger(), 800000);
+  OuvrirEtablissementsDivision(ds);
+  EXPECT_EQ(ds.RecordCount(), nombre(U("select count(*) from ETABLISSEMENT where ID > 0")));
 }
 
 }  // namespace

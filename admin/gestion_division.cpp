@@ -1,6 +1,7 @@
 #include "admin/gestion_division.h"
 #include "access/planning_acces_frame.h"
 #include "access/suspension_frame.h"
+#include "access/suspension_lignes.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -139,13 +140,13 @@ void TFGestionDivision::FormCreate() {
   Contexte = LireContexteDivision(requete_, services, ini && ini->VieScolaire());
   Visibilite = VisibiliteDivision(Contexte);
 
-  etablissements_.OpenSQL(S("select ID, DESIGNATION, OGIL_LYCEE0_COLLEGE1 from ETABLISSEMENT where ID > 0 order by DESIGNATION"));
+  OuvrirEtablissementsDivision(etablissements_);
   ComboEtablissement->SetListSource(&etablissements_, QStringLiteral("ID"), QStringLiteral("DESIGNATION"), S("<Aucun>"));
   ComboEtablissement->SetDataSet(donnees_);
   ComboEtablissement->SetDataField(QStringLiteral("ETABLISSEMENT"));
   if (Contexte.OgilActif) {
     try {
-      statuts_.OpenSQL(S("select STATUT from OGIL_STATUT order by STATUT"));
+      OuvrirStatutsOgil(statuts_);
     } catch (const std::exception&) {
     }
     if (statuts_.Active()) {
@@ -229,15 +230,10 @@ void TFGestionDivision::chargerDependants() {
   plan_->SetOwnerFilter(QString(), QString(), QString::number(id), QString(), nullptr);
   if (!CDM2()) return;
   TZylClientDataSet& frais = CDM2()->FraisLienSDS;
-  frais.Close();
-  frais.OpenSQL(S(" select * from FRAIS_LIEN where regroupement = ") + QString::number(2) + S(" and valeur = ") +
-                QString::number(id) + S(" order by DATE_FRAIS,  MONTANT_REEL"));
+  OuvrirFraisDivision(frais, id);
   FraisFrame->Load(frais);
   TZylClientDataSet& suspensions = CDM2()->SuspensionCDS;
-  suspensions.Close();
-  suspensions.SetText(S(" select * from SUSPENSION where regroupement = ") + QString::number(2) + S(" and valeur = ") +
-                      QString::number(id) + S(" order by ID "));
-  suspensions.Open();
+  OuvrirSuspensions(suspensions, 2, id);
   FSuspension->Charger(suspensions);
 }
 
@@ -370,7 +366,7 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     TZylClientDataSet individus;
     BindToGlobalConnection(individus);
-    individus.OpenSQL(S("select id from INDIVIDU where division=") + QString::number(id));
+    OuvrirIndividusDivision(individus, id);
     if (TDeleteIndividuDataMod::SauvegarderIndividus(individus) != 1) return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -514,6 +514,16 @@ void TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
 
 // ================================================================== one value per individual
 
+QList<QPair<int, QString>> AidesImportables(SqlConnection& connexion) {
+  QList<QPair<int, QString>> aides;
+  SqlQuery q;
+  q.SetConnection(&connexion);
+  q.Fetch(S("select id, designation from AIDES order by designation"), {}, [&](Statement& st) {
+    while (st.next()) aides.append({st.value(0).toInt(), st.value(1).toString()});
+  });
+  return aides;
+}
+
 TImportDonneesIndividus::TImportDonneesIndividus(SqlConnection* connexion) : connexion_(connexion) {}
 
 SqlConnection& TImportDonneesIndividus::cx() {

@@ -11,6 +11,7 @@
 // failing line is logged and undone alone while the others are written.
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -105,6 +106,10 @@ struct OptionsDonnees {
   bool loginSeules = false;        // "Login seules": existing passwords stay
   int aide = 0;                    // the aid chosen in "Aides : "
 };
+
+// The aids a file of amounts may go to (id, designation), by designation:
+// the choice "Aides : ".
+QList<QPair<int, QString>> AidesImportables(SqlConnection& connexion);
 
 // The width of INDIVIDU.MOT_PASSE: a longer password rejects its line.
 constexpr int LongueurMotPasse = 10;

@@ -18,8 +18,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
-#include "platform/data/sql_query.h"
-#include "platform/db/statement.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -325,11 +323,7 @@ void TFormExportationFiche::SetMode(const QString& mode) {
   if (mode_ == S("aidesIndividus") && ComboAides->count() == 0) {
     if (SqlConnection* cx = GlobalSQLConnection()) {
       ComboAides->addItem(QString(), 0);
-      SqlQuery q;
-      q.SetConnection(cx);
-      q.Fetch(S("select id, designation from AIDES order by designation"), {}, [&](Statement& st) {
-        while (st.next()) ComboAides->addItem(st.value(1).toString(), st.value(0).toInt());
-      });
+      for (const auto& [id, designation] : AidesImportables(*cx)) ComboAides->addItem(designation, id);
     }
   }
 }
@@ -600,9 +594,7 @@ void TVRKWEBResponsableForm::ButtonAddRespClick() {
   if (!cx) return;
   TZylClientDataSet ds;
   ds.SetConnection(cx);
-  ds.SetText(S("select r.id, r.responsable as designation from responsable r join individu i on i.responsable=r.id "
-               "where r.responsable is not null order by r.responsable"));
-  ds.Open();
+  TResponsablesWeb::OuvrirResponsablesEleves(ds);
   const std::optional<int> id = TFSelectOneValue::SelectValueDataset(ds, S("responsable"), S("Sélectionnez un responsable"), 0);
   if (!id) return;
   Enregistrer();

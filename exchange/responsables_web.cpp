@@ -1,4 +1,5 @@
 #include "exchange/responsables_web.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
@@ -23,6 +24,12 @@ SqlConnection& TResponsablesWeb::cx() {
   SqlConnection* c = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!c) throw Error(S("Aucune connexion à la base de données"));
   return *c;
+}
+
+void TResponsablesWeb::OuvrirResponsablesEleves(TZylClientDataSet& ds) {
+  ds.SetText(S("select r.id, r.responsable as designation from responsable r join individu i on i.responsable=r.id "
+               "where r.responsable is not null order by r.responsable"));
+  ds.Open();
 }
 
 QList<TResponsablesWeb::Compte> TResponsablesWeb::Comptes() {

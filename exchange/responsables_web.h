@@ -14,6 +14,7 @@
 class SqlConnection;
 class TSendMail;
 class Transaction;
+class TZylClientDataSet;
 
 class TResponsablesWeb {
 public:
@@ -47,6 +48,9 @@ public:
   // Six characters of the portal's alphabet, in lower case.
   static QString GenererMotPasse();
 
+  // The guardians of the pupils (id, designation: his name) the registration
+  // offers, by name, on the dataset's connection.
+  static void OuvrirResponsablesEleves(TZylClientDataSet& ds);
   // Registers the guardian: "Ce responsable est déjà enregistré" when he has
   // an account. Returns the new login.
   QString Enregistrer(int responsable);

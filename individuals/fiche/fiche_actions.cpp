@@ -128,3 +128,16 @@ void TActionsFiche::ViderChamp(TZylClientDataSet& individu, const QString& champ
 QString TActionsFiche::RequeteTableBadge(qint64 badge) {
   return S("select BADGE, BADGE_NUM from BADGE where BADGE = ") + QString::number(badge);
 }
+
+void TActionsFiche::OuvrirBadgesIndividu(int individu, bool badgeTempo) {
+  QString sql = S("select i.Badge, b.badge_num badgeNum_badge ,");
+  if (badgeTempo) sql += S(" i.Badge_tempo , bt.badge_num  badgeNum_badgeTempo, ");
+  sql += S(" (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\" ");
+  sql += S(" from individu i left join badge b on i.badge =  b.badge ");
+  if (badgeTempo) sql += S(" left join badge bt on i.badge_tempo = bt.badge ");
+  sql += S(" where  i.id = :ID");
+  requete_->Reset();
+  requete_->SetText(sql);
+  requete_->Params().ParamByName(S("ID")).SetAsInteger(individu);
+  requete_->Open();
+}

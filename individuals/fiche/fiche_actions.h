@@ -71,6 +71,9 @@ public:
 
   // The card numbers bound to a badge (the hidden query of F10).
   static QString RequeteTableBadge(qint64 badge);
+  // The individual's badge and its card number, his temporary badge's too
+  // when `badgeTempo` (the hidden query of the debug button), into Requete().
+  void OuvrirBadgesIndividu(int individu, bool badgeTempo);
 
 private:
   std::unique_ptr<TZylClientDataSet> requete_;

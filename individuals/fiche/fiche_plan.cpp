@@ -212,3 +212,11 @@ TContexteFiche LireContexteFiche(TZylClientDataSet& q, const TVarnokeCSv2Ini& in
   }
   return c;
 }
+
+bool DossiersNumerotes(TZylClientDataSet& requete) {
+  try {
+    return requete.GetSQLInteger(S("select count(*) from individu where dossier is not null ")) > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

@@ -108,3 +108,6 @@ TPlanDroits AppliquerDroits(const TContexteFiche& contexte);
 // optional table or column keep the default).
 TContexteFiche LireContexteFiche(TZylClientDataSet& requete, const TVarnokeCSv2Ini& ini, const QList<int>& services,
                                  const TDMLogin* login);
+// The school numbers its files: some individual has a DOSSIER (false when
+// it cannot be read). The file shows the field then.
+bool DossiersNumerotes(TZylClientDataSet& requete);

@@ -590,15 +590,9 @@ void TFGestionIndividu::ButtonTableBadgeDebugEDIClick() {
   if (!c || c->ListIndividuCDS.IsEmpty()) return;
   const int id = c->ListIndividuCDS.FieldByName(S("ID")).AsInteger();
   const bool tempo = c->ListIndividuCDS.FindField(S("BADGE_TEMPO")) != nullptr;
-  QString sql = S("select i.Badge, b.badge_num badgeNum_badge ,");
-  if (tempo) sql += S(" i.Badge_tempo , bt.badge_num  badgeNum_badgeTempo, ");
-  sql += S(" (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\" ");
-  sql += S(" from individu i left join badge b on i.badge =  b.badge ");
-  if (tempo) sql += S(" left join badge bt on i.badge_tempo = bt.badge ");
-  sql += S(" where  i.id = ") + QString::number(id);
   TZylClientDataSet& q = actions_->Requete();
   q.Close();
-  q.OpenSQL(sql);
+  actions_->OuvrirBadgesIndividu(id, tempo);
   AfficherResultatDataset(q, S("Résultat"), QString());
   q.Close();
 }

@@ -797,10 +797,7 @@ void TFGestionIndividu::afficherChampsInformations(TZylClientDataSet& requete) {
   } catch (const std::exception&) {
   }
   // The file number only where the school numbers its files.
-  try {
-    dossier = requete.GetSQLInteger(S("select count(*) from individu where dossier is not null ")) > 0;
-  } catch (const std::exception&) {
-  }
+  dossier = DossiersNumerotes(requete);
   montrer(DBEditMail, mail);
   montrer(DBEditDossier, dossier);
   montrer(DBEditbadgeOubliPass, TbadgeOubli::TableExiste(requete));

@@ -289,7 +289,7 @@ TFRecherche::TFRecherche(QWidget* parent) : TFRechercheBase(GenreRecherche::Rech
   } else {
     statuts_ = std::make_unique<TZylClientDataSet>();
     BindToGlobalConnection(*statuts_);
-    statuts_->OpenSQL(QStringLiteral("select id,designation from STATUT order by designation"));
+    OuvrirStatutsRecherche(*statuts_);
     statuts = statuts_.get();
   }
   chargerCombos(m->DivisionCDS, m->RegimeCDS, *statuts, m->EtablissementCDS);
@@ -360,15 +360,7 @@ TFRechercheIndiv::TFRechercheIndiv(DataSet* liste, QWidget* parent)
   connect(BtnPlus, &QPushButton::clicked, this, [this] { Plus(); });
   connect(BtnMoins, &QPushButton::clicked, this, [this] { Moins(); });
 
-  bool badge2 = false;
-  try {
-    TZylClientDataSet param;
-    BindToGlobalConnection(param);
-    param.OpenSQL(QStringLiteral("select BADGE_TEMPO_ACTIF from PARAM_APPLI"));
-    badge2 = param.RecordCount() > 0 && param.Fields(0).AsInteger() == 1;
-  } catch (const std::exception&) {
-    badge2 = false;
-  }
+  const bool badge2 = BadgeTempoActifParam();
   PanelBadge2->setVisible(badge2);
 
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(EtabSelected, badge2);

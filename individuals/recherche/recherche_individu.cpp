@@ -307,3 +307,18 @@ RequetesRechercheIndiv ConstruireRequetesRechercheIndiv(const TEtabSelected* eta
   r.liste += QStringLiteral(" order by nom, prenom");
   return r;
 }
+
+bool BadgeTempoActifParam() {
+  try {
+    TZylClientDataSet param;
+    BindToGlobalConnection(param);
+    param.OpenSQL(QStringLiteral("select BADGE_TEMPO_ACTIF from PARAM_APPLI"));
+    return param.RecordCount() > 0 && param.Fields(0).AsInteger() == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void OuvrirStatutsRecherche(TZylClientDataSet& ds) {
+  ds.OpenSQL(QStringLiteral("select id,designation from STATUT order by designation"));
+}

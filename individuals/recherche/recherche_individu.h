@@ -16,6 +16,7 @@
 class DataSet;
 class ListBoxItems;
 class TEtabSelected;
+class TZylClientDataSet;
 
 // A chosen individual; id and badge 0 when none.
 struct TIndivInfo {
@@ -135,3 +136,9 @@ struct RequetesRechercheIndiv {
   QString divisions, regimes, statuts, etablissements, liste;
 };
 RequetesRechercheIndiv ConstruireRequetesRechercheIndiv(const TEtabSelected* etab, bool badgeTempo);
+// PARAM_APPLI.BADGE_TEMPO_ACTIF is 1 (false when it cannot be read: an
+// older database has no such column).
+bool BadgeTempoActifParam();
+// The statuses (id, designation, by designation) of the first dialog's
+// combo, where the second central module is not there to hold them.
+void OuvrirStatutsRecherche(TZylClientDataSet& ds);

@@ -21,6 +21,10 @@ void ChargerResponsable(TZylClientDataSet& responsable, const DataSet& individu,
   responsable.OpenSQL(QStringLiteral("SELECT * FROM RESPONSABLE WHERE ID = ") + (id.isEmpty() ? QStringLiteral("0") : id));
 }
 
+void OuvrirResponsableVide(TZylClientDataSet& responsable) {
+  responsable.OpenSQL(QStringLiteral("select * from RESPONSABLE where id=0"));
+}
+
 bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne, bool force,
                               TZylClientDataSet& scratch) {
   if (!force && !idLie(individu, colonne).isEmpty()) {
@@ -30,7 +34,7 @@ bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu,
       return false;
     }
   }
-  if (!responsable.Active()) responsable.OpenSQL(QStringLiteral("select * from RESPONSABLE where id=0"));
+  if (!responsable.Active()) OuvrirResponsableVide(responsable);
   const int id = Identifiers::GetNewId(scratch, QStringLiteral("Responsable")).toInt();
   responsable.Append();
   responsable.FieldByName(QStringLiteral("ID")).SetAsInteger(id);

@@ -11,6 +11,8 @@ class TZylClientDataSet;
 // Opens the role's dataset on the individual's guardian, or on the empty
 // row of ID 0 when the link is null.
 void ChargerResponsable(TZylClientDataSet& responsable, const DataSet& individu, const QString& colonne);
+// Opens the role's dataset on the empty row of ID 0 ("no guardian").
+void OuvrirResponsableVide(TZylClientDataSet& responsable);
 // Without `force` and with a linked guardian: the row goes into edit.
 // Otherwise a new row with a new id of "Responsable" (drawn through
 // `scratch`), the id written into the individual's column (the individual

@@ -268,7 +268,7 @@ void TFrameResponsable::Activer(const QString& colonneIndividu) {
   type_ = TypeResponsable(colonneIndividu);
   responsable_ = m.GetResponsableCDS(colonneIndividu);
   if (!responsable_) responsable_ = &m.ResponsableCDS;  // any other name is the first legal guardian
-  if (!responsable_->Active()) responsable_->OpenSQL(QStringLiteral("select * from RESPONSABLE where id=0"));
+  if (!responsable_->Active()) OuvrirResponsableVide(*responsable_);
 
   const bool taux = TauxAffiche(type_, reglages_);
   LabelTaux->setVisible(taux);

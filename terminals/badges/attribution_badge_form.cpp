@@ -105,7 +105,7 @@ void TAttributionBadgeForm::BadgeSaisi(QTableWidgetItem* item) {
   auto remettre = [&] {
     // The row shows what the database holds.
     chargement_ = true;
-    item->setText(QString::number(ds_->GetSQLInteger(QStringLiteral("select coalesce(badge, 0) from INDIVIDU where id = %1").arg(id))));
+    item->setText(QString::number(regles_->BadgeIndividu(id)));
     if (item->text() == QLatin1String("0")) item->setText(QString());
     chargement_ = false;
   };

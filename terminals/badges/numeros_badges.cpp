@@ -40,6 +40,10 @@ QList<int> BadgesLibres(int premier, int dernier, const QSet<int>& utilises) {
   return libres;
 }
 
+QString RequeteListeSelection(const QString& table) {
+  return QStringLiteral("select id, designation from ") + table + QStringLiteral(" order by designation");
+}
+
 QString ConditionSelection(int statut, const QStringList& conditionsCadres) {
   QStringList parties;
   if (statut == 1) parties << QStringLiteral(" statut = 1");
@@ -151,6 +155,11 @@ void TAttributionBadges::Enregistrer(int individu, std::optional<int> badge) {
   ExecuterLie(*ds_, QStringLiteral("update INDIVIDU set BADGE = :BADGE where ID = :ID"),
               {{QStringLiteral("BADGE"), badge ? QVariant(*badge) : QVariant()}, {QStringLiteral("ID"), individu}});
   if (badge) utilises_.insert(*badge);
+}
+
+int TAttributionBadges::BadgeIndividu(int individu) {
+  OuvrirLie(*ds_, QStringLiteral("select coalesce(BADGE, 0) from INDIVIDU where ID = :ID"), {{QStringLiteral("ID"), individu}});
+  return ds_->RecordCount() > 0 ? ds_->Fields(0).AsInteger() : 0;
 }
 
 // ---------------------------------------------------------------- automatic attribution

@@ -25,6 +25,9 @@ QList<int> BadgesLibres(int premier, int dernier, const QSet<int>& utilises);
 // The status condition and the frames' conditions joined with " AND " (the
 // empty ones left out).
 QString ConditionSelection(int statut, const QStringList& conditionsCadres);
+// The list a selection frame offers: the ids and designations of one of
+// ETABLISSEMENT, DIVISION, REGIME or GROUPE, by designation.
+QString RequeteListeSelection(const QString& table);
 
 // The free numbers of "Badges disponibles".
 class TBadgesLibres {
@@ -83,6 +86,8 @@ public:
   void VerifierSaisie(int badge);
   // Writes the individual's badge at once (none: null) and counts it as used.
   void Enregistrer(int individu, std::optional<int> badge);
+  // The individual's badge as the database holds it (0: none).
+  int BadgeIndividu(int individu);
 
 private:
   std::unique_ptr<TZylClientDataSet> ds_;

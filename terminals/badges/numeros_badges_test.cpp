@@ -159,6 +159,15 @@ TEST_F(NumerosBadgesTest, TypedBadgeInUseIsGivenOnlyWhenTheUserSaysSo) {
   EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Thibault}).isNull());
 }
 
+// A refused typed number puts back what the database holds.
+TEST_F(NumerosBadgesTest, TheBadgeReadBackIsTheOneStoredAndZeroForNone) {
+  TAttributionBadges a;
+  a.Enregistrer(B::Thibault, 1620000);
+  EXPECT_EQ(a.BadgeIndividu(B::Thibault), 1620000);
+  a.Enregistrer(B::Thibault, std::nullopt);
+  EXPECT_EQ(a.BadgeIndividu(B::Thibault), 0);
+}
+
 TEST_F(NumerosBadgesTest, AutomaticAttributionSkipsUsedNumbersAndLogsEachOne) {
   exec(U("update INDIVIDU set BADGE = 1620001 where ID = ?"), {Ind::MartinLea});
   TAttributionAutomatique a;

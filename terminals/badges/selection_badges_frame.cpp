@@ -16,7 +16,7 @@ TFrameSelect* cadre(QWidget* parent, const char* nom, const QString& table, cons
   // The list keeps its dataset: the frame owns it.
   auto* ds = new TZylClientDataSet(f);
   BindToGlobalConnection(*ds);
-  ds->SetCommandText(QStringLiteral("select id, designation from ") + table + QStringLiteral(" order by designation"));
+  ds->SetCommandText(RequeteListeSelection(table));
   f->Initialiser(*ds, champ, libelle);
   return f;
 }
