@@ -11,6 +11,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "terminals/badge.h"
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
@@ -492,12 +493,19 @@ int TAllowAcces::tarifDuRegime(int prestation, TTarif& tarif, bool& lu) {
   return tarifs.isEmpty() ? 0 : tarifs.first();
 }
 
-bool TAllowAcces::reessayer(const QString& quoi, int essai, qint64 depuisMs, const QString& erreur) const {
+qint64 TAllowAcces::AttenteVerrouMs(const Transaction& tr) {
+  const int secondes = tr.lockTimeoutSeconds() > 0 ? tr.lockTimeoutSeconds() : Transaction::DefaultLockTimeoutSeconds;
+  return qint64(EssaisVerrou) * secondes * 1000;
+}
+
+bool TAllowAcces::reessayer(const Transaction& tr, const QString& quoi, int essai, qint64 depuisMs,
+                            const QString& erreur) const {
   LogMessage(S("%1, essai %2 après %3 ms : %4").arg(quoi).arg(essai).arg(depuisMs).arg(erreur), false, 1);
-  // A wait that ended on the lock time-out leaves less time; a conflict met
-  // when the holder committed costs none. The count only bounds a series of
-  // conflicts without wait.
-  return depuisMs < AttenteVerrouMs - 1000 && essai < 50;
+  // A wait that ended on the lock time-out leaves less time (the server
+  // counts it in whole seconds: a wait may end up to one early); a conflict
+  // met when the holder committed costs none. The count only bounds a series
+  // of conflicts without wait.
+  return depuisMs < AttenteVerrouMs(tr) - 1000 && essai < 50;
 }
 
 void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
@@ -514,7 +522,8 @@ void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
       // conflict; two first passages insert the row at once and the second
       // finds it made. Either way the next try gets the row.
       if (!e.is(DbError::Kind::LockConflict) && !e.is(DbError::Kind::UniqueViolation)) throw;
-      if (!reessayer(S("Verrou de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(), e.message()))
+      if (!reessayer(l.transaction(), S("Verrou de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(),
+                     e.message()))
         throw EAutrePoste();
     }
   }

@@ -69,13 +69,16 @@ public:
   // individual kept from going on: nothing of it is written.
   static inline const QString TexteAutrePoste = QStringLiteral(
       "Passage non enregistré : un autre poste enregistre un passage pour cet individu, réessayez.");
-  // How long, in waits of the transaction's lock time (10 s), a decision or
-  // a recording waits in all for the individual's lock or for a wallet
-  // another writer holds before giving up with TexteAutrePoste. A try that
-  // fails because the holder has just committed (an update conflict, a
-  // row inserted meanwhile) is made again at once within that time.
+  // How long, in waits of the transaction's lock time (10 s unless the
+  // connection says otherwise), a decision or a recording waits in all for
+  // the individual's lock or for a wallet another writer holds before giving
+  // up with TexteAutrePoste. A try that fails because the holder has just
+  // committed (an update conflict, a row inserted meanwhile) is made again
+  // at once within that time.
   static constexpr int EssaisVerrou = 2;
-  static constexpr qint64 AttenteVerrouMs = EssaisVerrou * 10000;
+  // That time for a transaction: 20 s with the default lock time (a
+  // transaction without time-out counts as the default).
+  static qint64 AttenteVerrouMs(const Transaction& tr);
 
   explicit TAllowAcces(QObject* owner = nullptr);
   ~TAllowAcces() override;
@@ -247,12 +250,13 @@ protected:
   // Takes the individual's row of PASSAGE_VERROU in the transaction that
   // decides or records: another workstation deciding for him waits until
   // that transaction ends, then reads what it wrote. A conflict is tried
-  // again within AttenteVerrouMs; then an EAccesException of code
+  // again within AttenteVerrouMs(its transaction); then an EAccesException of code
   // CR_DataBaseError whose message is TexteAutrePoste.
   void verrouillerIndividu(LectureDecision& l);
-  // The `essai`-th try of `quoi` failed on a lock conflict `e`, `depuisMs`
-  // after the first began: logged; true when another try is worth making.
-  bool reessayer(const QString& quoi, int essai, qint64 depuisMs, const QString& erreur) const;
+  // The `essai`-th try of `quoi` in `tr` failed on a lock conflict `e`,
+  // `depuisMs` after the first began: logged; true when another try is
+  // worth making.
+  bool reessayer(const Transaction& tr, const QString& quoi, int essai, qint64 depuisMs, const QString& erreur) const;
   // PARAMETRES_GENERAUX.TRIMESTRECOURANT, read once per decision (0 when unset).
   int trimestreCourant();
   int trimestre_ = 0;

@@ -6,8 +6,9 @@ varnoke_core_library(access_decision_core
     passage_enregistrement.cpp
   LIBS access_core finance_core terminals_core)
 
-# The two lock-wait cases (each waits out whole lock times) run in processes
-# of their own, beside the two shards of the others.
+# The two lock-wait cases (each waits out whole lock times, shortened to 2 s
+# on the test's connection) run in processes of their own, beside the two
+# shards of the others.
 varnoke_test(access_decision_tests core
   SOURCES allow_acces_test.cpp reservation_test.cpp decision_requetes_test.cpp allow_acces_finance_test.cpp
     passage_enregistrement_test.cpp

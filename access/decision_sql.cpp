@@ -29,7 +29,7 @@ LectureDecision::LectureDecision(TZylClientDataSet& dataSet) {
   if (!connexion) throw Error(QStringLiteral("Le jeu de données de la décision n'est lié à aucune connexion"));
   tr_ = connexion->ActiveTransaction();
   if (!tr_) {
-    propre_ = std::make_unique<Transaction>(connexion->attachment(), Isolation::ReadCommitted);
+    propre_ = std::make_unique<Transaction>(connexion->attachment(), Isolation::ReadCommitted, connexion->LockTimeout());
     tr_ = propre_.get();
   }
 }

@@ -360,7 +360,8 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
           break;
         } catch (const DbError& e) {
           if (!e.is(DbError::Kind::LockConflict)) throw;
-          if (!reessayer(S("Passage de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(), e.message()))
+          if (!reessayer(l.transaction(), S("Passage de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(),
+                         e.message()))
             throw Error(TexteAutrePoste);
         }
       }

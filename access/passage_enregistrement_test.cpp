@@ -1104,13 +1104,15 @@ TEST_F(JalonTest, TwoWorkstationsAtOnceGiveOneLunchOnALimitOfOne) {
 }
 
 // BLANC Hugo's lock held by another workstation's transaction while his
-// manual lunch is decided. Each try waits the transaction's lock time (10 s):
-// a hold that ends during the second try is waited out and the passage
-// recorded; a hold longer than the tries (20 s in all) refuses with the
-// program's message and writes nothing.
+// manual lunch is decided. Each try waits the transaction's lock time (the
+// program's 10 s, shortened here on the test's connection): a hold that ends
+// during the second try is waited out and the passage recorded; a hold
+// longer than the tries (two lock times in all) refuses with the program's
+// message and writes nothing.
+constexpr int SecondesVerrou = 2;
 struct CasVerrou {
   const char* nom;
-  int secondes;  // how long the other workstation holds the lock
+  int millisecondes;  // how long the other workstation holds the lock
   bool autorise;
 };
 void PrintTo(const CasVerrou& c, std::ostream* os) { *os << c.nom; }
@@ -1118,6 +1120,7 @@ class VerrouTenuTest : public JalonTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
   const CasVerrou& c = GetParam();
+  sql.SetLockTimeout(SecondesVerrou);
   exec(U("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp) matching (INDIVIDU)"),
        {FA::BlancHugo});
   const int avant = passagesEcrits();
@@ -1135,7 +1138,7 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
   QElapsedTimer t;
   t.start();
   std::thread rendre([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(c.secondes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.millisecondes));
     tenu->commit();
   });
   int id = -1;
@@ -1149,13 +1152,13 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
   tenu.reset();
   seconde->detach();
   if (c.autorise) {
-    EXPECT_GE(ms, 10000) << "the first try did not wait in vain";
+    EXPECT_GE(ms, SecondesVerrou * 1000) << "the first try did not wait in vain";
     verifier(a, id, 1, -1, "Passage régularisé");
     return;
   }
   // Two waits of the lock time (the server counts it in whole seconds, so a
-  // wait may end a little before 10 s); one try alone gives up near 10 s.
-  EXPECT_GE(ms, 15000) << "given up before the second try";
+  // wait may end up to a second early); one try alone gives up near one.
+  EXPECT_GE(ms, SecondesVerrou * 1500) << "given up before the second try";
   EXPECT_FALSE(a.Autorise);
   EXPECT_EQ(a.CodeRefus, CR_DataBaseError);
   EXPECT_EQ(a.Message, TAllowAcces::TexteAutrePoste);
@@ -1167,8 +1170,8 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jalon, VerrouTenuTest,
-                         ::testing::Values(CasVerrou{"released_during_the_second_try", 12, true},
-                                           CasVerrou{"held_past_both_tries", 25, false}),
+                         ::testing::Values(CasVerrou{"released_during_the_second_try", 2500, true},
+                                           CasVerrou{"held_past_both_tries", 8000, false}),
                          [](const ::testing::TestParamInfo<CasVerrou>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- pre-receipts

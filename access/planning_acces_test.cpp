@@ -2,6 +2,7 @@
 // lists, bars and cumul bars, the owner-level writes and the slot editing.
 #include "access/details_acces.h"
 #include "access/planning_acces.h"
+#include "platform/testing/lignes_requete.h"
 #include "app/data/cdm2_test_support.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
@@ -122,8 +123,8 @@ TEST_F(PlanningTest, FillPrestationsReadsByOwner) {
   auto m = plan(PlanningVariant::Plain, 1);
   const QStringList filtre{S(Prestation::Diner)};
   m->SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString(), &filtre);
-  EXPECT_EQ(m->FillPrestationsSQL(1),
-            U("select id,designation from PRESTATION p where p.service = 1 and p.id in (2) order by p.designation"));
+  // The regime's prestations of the service, with the designations shown.
+  EXPECT_EQ(LignesRequete(*db, m->FillPrestationsSQL(1)), QStringList{U("2|Dîner")});
   EXPECT_EQ(m->GetPrestationIds(), QStringList{U("2")});
   EXPECT_EQ(m->Prestations.first().second, U("Toutes"));
 
@@ -132,8 +133,9 @@ TEST_F(PlanningTest, FillPrestationsReadsByOwner) {
   EXPECT_EQ(m->GetPrestationIds(), (QStringList{U("1"), U("2")})) << "the prestations of his rules: Déjeuner, Dîner";
 
   m->SetOwnerFilter(QString(), QString(), S(Division::PremiereB), QString());
-  EXPECT_EQ(m->FillPrestationsSQL(1),
-            U("select id,designation from PRESTATION p where p.service = 1 order by p.designation"));
+  EXPECT_EQ(LignesRequete(*db, m->FillPrestationsSQL(1)),
+            (QStringList{U("1|Déjeuner"), U("2|Dîner"), U("900|Goûter")}))
+      << "every prestation of the service, by designation";
   EXPECT_EQ(m->GetPrestationIds().size(), compte(U("select count(*) from PRESTATION where SERVICE = 1")))
       << "a division is offered every prestation";
 }

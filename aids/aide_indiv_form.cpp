@@ -1,4 +1,5 @@
 #include "aids/aide_indiv_form.h"
+#include "aids/grille_aides.h"
 #include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -33,38 +34,19 @@ TFAideIndiv::TFAideIndiv(QWidget* parent) : TFormModale(parent), aides_(CalculSo
   setObjectName(S("FAideIndiv"));
   setWindowTitle(S("Aides attribuées"));
 
-  PanelGrille = new QWidget(this);
-  PanelGrille->setObjectName(S("PanelGrille"));
-  auto* grille = new QVBoxLayout(PanelGrille);
-  grille->setContentsMargins(0, 0, 0, 0);
-  AideGrid = new QTableWidget(LignesMinimum, 8, PanelGrille);
-  AideGrid->setObjectName(S("AideGrid"));
-  AideGrid->setHorizontalHeaderLabels(
-      {S("Date"), S("Désignation"), S("Montant"), S("Trimestre"), S("Forf/Tick"), S("ID"), S("TICKET_REPAS"), S("montant_max")});
-  AideGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AideGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  AideGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AideGrid->verticalHeader()->hide();
-  AideGrid->verticalHeader()->setDefaultSectionSize(20);
-  for (int c : {ColId, ColTicket, ColMax}) AideGrid->setColumnHidden(c, true);
-  AideGrid->setColumnWidth(ColDate, 90);
-  AideGrid->setColumnWidth(ColDesignation, 260);
-  AideGrid->setColumnWidth(ColMontant, 90);
-  AideGrid->setColumnWidth(ColTrimestre, 70);
-  AideGrid->horizontalHeader()->setStretchLastSection(true);
-  AideGrid->installEventFilter(this);
-  grille->addWidget(AideGrid);
-
-  PanelEditeurs = new QWidget(PanelGrille);
-  PanelEditeurs->setObjectName(S("PanelEditeurs"));
-  auto* editeurs = new QHBoxLayout(PanelEditeurs);
-  editeurs->setContentsMargins(0, 0, 0, 0);
-  DateEdit = new TZyldateEdit(PanelEditeurs);
-  DateEdit->setObjectName(S("DateEdit"));
-  DateEdit->SetDate(DateTime::today());
-  DesignationSelect = new QComboBox(PanelEditeurs);
-  DesignationSelect->setObjectName(S("DesignationSelect"));
-  DesignationSelect->setMinimumWidth(250);
+  ColonnesGrilleAides colonnes;
+  colonnes.lignes = LignesMinimum;
+  colonnes.titres = {S("Date"), S("Désignation"), S("Montant"), S("Trimestre"), S("Forf/Tick"), S("ID"), S("TICKET_REPAS"),
+                     S("montant_max")};
+  colonnes.cachees = {ColId, ColTicket, ColMax};
+  colonnes.largeurs = {{ColDate, 90}, {ColDesignation, 260}, {ColMontant, 90}, {ColTrimestre, 70}};
+  colonnes.largeurDesignation = 250;
+  const GrilleAides g = CreerGrilleAides(this, this, colonnes);
+  PanelGrille = g.panel;
+  AideGrid = g.grille;
+  PanelEditeurs = g.panelEditeurs;
+  DateEdit = g.date;
+  DesignationSelect = g.designation;
   MontantSelect = new QLineEdit(PanelEditeurs);
   MontantSelect->setObjectName(S("MontantSelect"));
   MontantSelect->setAlignment(Qt::AlignRight);
@@ -75,12 +57,9 @@ TFAideIndiv::TFAideIndiv(QWidget* parent) : TFormModale(parent), aides_(CalculSo
   ComboFT = new QComboBox(PanelEditeurs);
   ComboFT->setObjectName(S("ComboFT"));
   ComboFT->addItems({QString(), S("Forfait"), S("Ticket")});
-  editeurs->addWidget(DateEdit);
-  editeurs->addWidget(DesignationSelect, 1);
-  editeurs->addWidget(MontantSelect);
-  editeurs->addWidget(ComboTrimestre);
-  editeurs->addWidget(ComboFT);
-  grille->addWidget(PanelEditeurs);
+  g.editeurs->addWidget(MontantSelect);
+  g.editeurs->addWidget(ComboTrimestre);
+  g.editeurs->addWidget(ComboFT);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(S("Panel1"));

@@ -1,5 +1,6 @@
 #include "aids/aide_indiv_produit_form.h"
 #include "aids/aide_produit_add_form.h"
+#include "aids/grille_aides.h"
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
@@ -31,38 +32,18 @@ TFAideIndivProduit::TFAideIndivProduit(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("FAideIndivProduit"));
   setWindowTitle(S("Aides attribuées"));
 
-  PanelGrille = new QWidget(this);
-  PanelGrille->setObjectName(S("PanelGrille"));
-  auto* grille = new QVBoxLayout(PanelGrille);
-  grille->setContentsMargins(0, 0, 0, 0);
-  AideGrid = new QTableWidget(LignesMinimum, 8, PanelGrille);
-  AideGrid->setObjectName(S("AideGrid"));
-  AideGrid->setHorizontalHeaderLabels(
-      {S("Date"), S("Désignation"), S("Montant"), S("Produit"), S("Solde"), S("ID"), S("FLID"), S("FRAISID")});
-  AideGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AideGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  AideGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AideGrid->verticalHeader()->hide();
-  AideGrid->verticalHeader()->setDefaultSectionSize(20);
-  for (int c : {ColId, ColFlid, ColFraisId}) AideGrid->setColumnHidden(c, true);
-  AideGrid->setColumnWidth(ColDate, 85);
-  AideGrid->setColumnWidth(ColDesignation, 200);
-  AideGrid->setColumnWidth(ColMontant, 80);
-  AideGrid->setColumnWidth(ColProduit, 200);
-  AideGrid->horizontalHeader()->setStretchLastSection(true);
-  AideGrid->installEventFilter(this);
-  grille->addWidget(AideGrid);
-
-  PanelEditeurs = new QWidget(PanelGrille);
-  PanelEditeurs->setObjectName(S("PanelEditeurs"));
-  auto* editeurs = new QHBoxLayout(PanelEditeurs);
-  editeurs->setContentsMargins(0, 0, 0, 0);
-  DateEdit = new TZyldateEdit(PanelEditeurs);
-  DateEdit->setObjectName(S("DateEdit"));
-  DateEdit->SetDate(DateTime::today());
-  DesignationSelect = new QComboBox(PanelEditeurs);
-  DesignationSelect->setObjectName(S("DesignationSelect"));
-  DesignationSelect->setMinimumWidth(180);
+  ColonnesGrilleAides colonnes;
+  colonnes.lignes = LignesMinimum;
+  colonnes.titres = {S("Date"), S("Désignation"), S("Montant"), S("Produit"), S("Solde"), S("ID"), S("FLID"), S("FRAISID")};
+  colonnes.cachees = {ColId, ColFlid, ColFraisId};
+  colonnes.largeurs = {{ColDate, 85}, {ColDesignation, 200}, {ColMontant, 80}, {ColProduit, 200}};
+  colonnes.largeurDesignation = 180;
+  const GrilleAides g = CreerGrilleAides(this, this, colonnes);
+  PanelGrille = g.panel;
+  AideGrid = g.grille;
+  PanelEditeurs = g.panelEditeurs;
+  DateEdit = g.date;
+  DesignationSelect = g.designation;
   ButtonAddAide = NamedPushButton(PanelEditeurs, "ButtonAddAide", S("+"));
   ButtonAddAide->setFixedWidth(36);
   ButtonAddAide->setToolTip(S("Ajouter une aide"));
@@ -74,12 +55,9 @@ TFAideIndivProduit::TFAideIndivProduit(QWidget* parent) : TFormModale(parent) {
   FraisCB->setObjectName(S("FraisCB"));
   FraisCB->setMinimumWidth(200);
   FraisCB->view()->setMinimumWidth(250);
-  editeurs->addWidget(DateEdit);
-  editeurs->addWidget(DesignationSelect, 1);
-  editeurs->addWidget(ButtonAddAide);
-  editeurs->addWidget(EditMontant);
-  editeurs->addWidget(FraisCB, 1);
-  grille->addWidget(PanelEditeurs);
+  g.editeurs->addWidget(ButtonAddAide);
+  g.editeurs->addWidget(EditMontant);
+  g.editeurs->addWidget(FraisCB, 1);
 
   Valider = NamedPushButton(this, "Valider", S("Valider"));
   Annuler = NamedPushButton(this, "Annuler", S("Annuler"));

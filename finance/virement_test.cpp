@@ -456,10 +456,7 @@ TEST_F(VirementTest, ARefusedDebitLineChangesNothingAndARetryWritesEachLineOnce)
   EXPECT_EQ(c->Saisie, 1) << "the entry stays";
   EXPECT_EQ(p().TexteTotal(), MontantToStr(M("20.00")));
 
-  exec(U("drop trigger REFUS_PRELEVEMENT"));
-  // The program's connection keeps its statements prepared: it lets them go
-  // to see the table without the trigger.
-  GetGlobalConnection()->clearStatementCache();
+  execSchema(U("drop trigger REFUS_PRELEVEMENT"), *GetGlobalConnection());
   c->Valider();
   const int id = cdm2->FinancesCDS.FieldByName(U("ID")).AsInteger();
   EXPECT_EQ(nombre(U("select count(*) from VENTILATION where ENCAISSEMENT = ?"), {id}), 2);

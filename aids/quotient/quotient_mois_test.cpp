@@ -240,10 +240,7 @@ TEST_F(QuotientMoisTest, AFailureRollsBackThatIndividualOnly) {
     exec(U("delete from VENTILATION where PORTE_MONNAIE between 760001 and 760006"));
     exec(U("delete from FINANCES where INDIVIDU between 760001 and 760006"));
     remettre();
-    exec(U(c.declencheur));
-    // The program's connection keeps its statements prepared: it lets them
-    // go to see the table with the trigger.
-    GetGlobalConnection()->clearStatementCache();
+    execSchema(U(c.declencheur), *GetGlobalConnection());
     const QString pm = portesMonnaie().split(U(" | ")).at(2);
     P p = procedure(P::EncaissementSolde, true);
     p.ChangerMois();

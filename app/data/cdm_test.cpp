@@ -3,15 +3,16 @@
 #include "app/data/cdm_test_support.h"
 #include "platform/data/field.h"
 #include "platform/testing/test_support.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString DebutListe = U(
-    "select i.id, nom, prenom, badge, statut, regime, division, r.designation as dlregime, ");
-const QString SuiteListe = U(
-    "d.designation as dldivision, i.etablissement, e.designation as dlEtab from INDIVIDU i left join DIVISION d on "
-    "i.division = d.id left join REGIME r on i.regime = r.id left join ETABLISSEMENT e on i.etablissement=e.id ");
+// The columns the individual list reads (BADGE_TEMPO after DLREGIME when
+// temporary badges are on).
+const QStringList ColonnesListe{U("ID"),       U("NOM"),      U("PRENOM"),     U("BADGE"),
+                                U("STATUT"),   U("REGIME"),   U("DIVISION"),   U("DLREGIME"),
+                                U("DLDIVISION"), U("ETABLISSEMENT"), U("DLETAB")};
 
 QSet<int> ids(DataSet& ds) {
   QSet<int> out;
@@ -31,9 +32,7 @@ TEST_F(CdmTest, CreationOpensEveryReferenceListAndPublishesTheModule) {
   EXPECT_TRUE(m.GroupeCDS.Active());
   EXPECT_EQ(m.GroupeCDS.RecordCount(), 3);
   // Services 1, 2 and 5 are in use; 2 has no prestation list of its own.
-  EXPECT_EQ(m.ServicesPrestationCDS.CommandText(), U("select * from SERVICE where id in (1,5) order by ID"));
   EXPECT_EQ(ids(m.ServicesPrestationCDS), (QSet<int>{1, 5}));
-  EXPECT_EQ(m.PrestationCDS.CommandText(), U("select * from PRESTATION where service in (1,2,5) order by designation"));
   EXPECT_EQ(ids(m.PrestationCDS), (QSet<int>{Ecole::Prestation::Dejeuner, Ecole::Prestation::Diner,
                                              Ecole::Prestation::Cafeteria, Ecole::FinanceAcces::Gouter}));
   // The lookup of a prestation's service reads the service list.
@@ -93,20 +92,29 @@ struct ListeCase {
   bool badgeTempo;
   const char* nonSelectionnes;  // nullptr: no selection
   bool commensaux;
-  QString texte;
   QSet<int> presents;
   QSet<int> absents;
 };
 
 class CdmListeIndividus : public CdmTest, public ::testing::WithParamInterface<ListeCase> {};
 
-TEST_P(CdmListeIndividus, TextAndRows) {
+TEST_P(CdmListeIndividus, ColumnsOrderAndRows) {
   const ListeCase& c = GetParam();
   exec(U("update PARAM_APPLI set BADGE_TEMPO_ACTIF = ") + (c.badgeTempo ? U("1") : U("0")));
   if (c.nonSelectionnes) selectionner(QString::fromLatin1(c.nonSelectionnes), c.commensaux);
   Tcdm& m = creer();
-  EXPECT_EQ(m.ListIndividuCDS.CommandText(), c.texte);
   ASSERT_TRUE(m.ListIndividuCDS.Active());
+  QStringList colonnes;
+  for (int i = 0; i < m.ListIndividuCDS.FieldCount(); ++i)
+    if (m.ListIndividuCDS.Fields(i).IsStored()) colonnes << m.ListIndividuCDS.Fields(i).FieldName().toUpper();
+  QStringList attendues = ColonnesListe;
+  if (c.badgeTempo) attendues.insert(attendues.indexOf(U("DLDIVISION")), U("BADGE_TEMPO"));
+  EXPECT_EQ(colonnes, attendues);
+  // By name, then first name.
+  QStringList noms;
+  for (m.ListIndividuCDS.First(); !m.ListIndividuCDS.Eof(); m.ListIndividuCDS.Next())
+    noms << m.ListIndividuCDS.FieldByName(U("NOM")).AsString() + QChar(1) + m.ListIndividuCDS.FieldByName(U("PRENOM")).AsString();
+  EXPECT_TRUE(std::is_sorted(noms.begin(), noms.end())) << noms.join(U(", ")).toStdString();
   const QSet<int> lus = ids(m.ListIndividuCDS);
   for (int id : c.presents) EXPECT_TRUE(lus.contains(id)) << id;
   for (int id : c.absents) EXPECT_FALSE(lus.contains(id)) << id;
@@ -121,27 +129,20 @@ TEST_P(CdmListeIndividus, TextAndRows) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, CdmListeIndividus,
     ::testing::Values(
-        ListeCase{"SansSelection", false, nullptr, false, DebutListe + SuiteListe + U("order by nom, prenom"),
-                  {1, 2, 14, 15}, {}},
-        ListeCase{"Etablissement2", false, "-1,1", false,
-                  DebutListe + SuiteListe + U("where ((e.id in (2))) order by nom, prenom"), {2, 7, 15}, {1, 14}},
-        ListeCase{"Etablissement2Commensaux", false, "-1,1", true,
-                  DebutListe + SuiteListe + U("where (((e.id in (2))) or (i.STATUT=2)) order by nom, prenom"),
-                  {2, 7, 14, 15}, {1, 3}},
-        ListeCase{"BadgesTemporaires", true, nullptr, false,
-                  DebutListe + U(" BADGE_TEMPO,") + SuiteListe + U("order by nom, prenom"), {3}, {}}),
+        ListeCase{"SansSelection", false, nullptr, false, {1, 2, 14, 15}, {}},
+        ListeCase{"Etablissement2", false, "-1,1", false, {2, 7, 15}, {1, 14}},
+        ListeCase{"Etablissement2Commensaux", false, "-1,1", true, {2, 7, 14, 15}, {1, 3}},
+        ListeCase{"BadgesTemporaires", true, nullptr, false, {3}, {}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST_F(CdmTest, TheEstablishmentSelectionFiltersDivisionsAndEstablishments) {
   selectionner(U("-1,1"), false);
   Tcdm& m = creer();
-  EXPECT_EQ(m.DivisionCDS.CommandText(),
-            U("select * from DIVISION where ((DIVISION.etablissement in (2))) order by designation "));
-  EXPECT_EQ(m.EtablissementCDS.CommandText(),
-            U("select * from ETABLISSEMENT where ((ETABLISSEMENT.id in (2))) order by designation "));
   m.DivisionCDS.Open();
   EXPECT_EQ(ids(m.DivisionCDS), (QSet<int>{Ecole::Division::SixiemeUn, Ecole::Division::TroisiemeDeux,
                                            Ecole::Situations::DivisionLimite}));
+  if (!m.EtablissementCDS.Active()) m.EtablissementCDS.Open();
+  EXPECT_EQ(ids(m.EtablissementCDS), QSet<int>{2});
 }
 
 // ---------------------------------------------------------------- flags

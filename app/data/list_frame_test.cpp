@@ -167,7 +167,13 @@ TEST_F(CadreListTest, AnExtraColumnIsBoundWithItsValue) {
   choisir(1);
   cadre->EnregistrerListe(liens, "prestation_lecteur", "PRESTATION", "LECTEUR", "LECTEUR", 1, 1, true);
   EXPECT_EQ(lecteursEnBase(1), (QList<int>{1, 2}));
-  EXPECT_EQ(liens.CommandText(), U("select * from PRESTATION_LECTEUR where PRESTATION = :PROPRIETAIRE and LECTEUR = :EXTRA"));
+  // The rows it read and wrote: the owner's with the extra value only.
+  liens.Close();
+  liens.Open();
+  QStringList lus;
+  for (liens.First(); !liens.Eof(); liens.Next())
+    lus << liens.FieldByName(U("PRESTATION")).AsString() + U("|") + liens.FieldByName(U("LECTEUR")).AsString();
+  EXPECT_EQ(lus, QStringList{U("1|1")});
 }
 
 TEST_F(CadreListTest, BlankDesignationsAreNotOffered) {

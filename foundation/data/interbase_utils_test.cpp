@@ -89,19 +89,38 @@ TEST_F(foundation_settings_Triggers, GuardSwitchesBackWhateverHappens) {
   EXPECT_EQ(scalar(U("select count(*) from T_BULK")).toInt(), 1);
 }
 
-TEST(foundation_settings_InterbaseSQL, Texts) {
-  EXPECT_EQ(TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("individu")),
-            U("select  count(*) as N from rdb$relation_fields r  where upper(rdb$relation_name)='INDIVIDU' and "
-              "upper(rdb$field_name) = 'NOM'"));
+// The statements built for a table, a column, a trigger or an index, run
+// on the test's table.
+TEST_F(foundation_settings_Triggers, TextsRunOnTheTable) {
+  EXPECT_EQ(scalar(TInterbaseSQL::GetFieldExistsSQL(U("n"), U("t_bulk"))).toInt(), 1);
+  EXPECT_EQ(scalar(TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("t_bulk"))).toInt(), 0);
   EXPECT_EQ(TIBUtils::GetFieldExistsSQL(U("nom"), U("individu")), TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("individu")));
-  EXPECT_EQ(TInterbaseSQL::GetConcatFieldsSQL(U("NOM"), U("PRENOM"), U("NOMPRENOM"), 60),
-            U(" cast(substring ( ( coalesce(NOM,'') ||' '|| coalesce(PRENOM,'') ) from 1 for 60 ) as varchar(60)) as NOMPRENOM"));
+  const QString concat = TInterbaseSQL::GetConcatFieldsSQL(U("NOM"), U("PRENOM"), U("NOMPRENOM"), 60);
+  const auto nomPrenom = [&](const char* nom, const char* prenom) {
+    return scalar(U("select") + concat + U(" from (select cast(%1 as varchar(80)) NOM, cast(%2 as varchar(80)) PRENOM "
+                                         "from rdb$database)")
+                                             .arg(U(nom), U(prenom)))
+        .toString();
+  };
+  EXPECT_EQ(nomPrenom("'DUPONT'", "'Chloé'"), U("DUPONT Chloé"));
+  EXPECT_EQ(nomPrenom("'DUPONT'", "null"), U("DUPONT "));
+  EXPECT_EQ(nomPrenom("null", "'Chloé'"), U(" Chloé"));
+  EXPECT_EQ(nomPrenom("lpad('', 70, 'X')", "'Chloé'"), QString(60, QLatin1Char('X')))
+      << "cut at the length given";
   const QString sql = GetSetTableTriggersActiveSQL(U("individu"), false);
   EXPECT_TRUE(sql.contains(U("rdb$relation_name = 'INDIVIDU'")));
   EXPECT_TRUE(sql.contains(U("inactive")));
   EXPECT_TRUE(sql.startsWith(U("execute block")));
-  EXPECT_EQ(GetSetTriggerActiveSQL(U("Mon\"Trig"), true), U("alter trigger \"Mon\"\"Trig\" active"));
-  EXPECT_EQ(GetSetIndexActiveSQL(U("Mon\"Index"), false), U("alter index \"Mon\"\"Index\" inactive"));
+  // A name with a quote in it switches that trigger and that index.
+  exec(U("create trigger \"Mon\"\"Trig\" for T_BULK active after insert as begin end"));
+  exec(U("create index \"Mon\"\"Index\" on T_BULK (N)"));
+  const auto inactif = [&](const char* requete) { return scalar(U(requete)).toInt(); };
+  exec(GetSetTriggerActiveSQL(U("Mon\"Trig"), false));
+  EXPECT_EQ(inactif("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'Mon\"Trig'"), 1);
+  exec(GetSetTriggerActiveSQL(U("Mon\"Trig"), true));
+  EXPECT_EQ(inactif("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'Mon\"Trig'"), 0);
+  exec(GetSetIndexActiveSQL(U("Mon\"Index"), false));
+  EXPECT_EQ(inactif("select rdb$index_inactive from rdb$indices where rdb$index_name = 'Mon\"Index'"), 1);
   EXPECT_EQ(GetSetTableTriggersActiveSQL(U("O'Neil"), true).count(U("'O''NEIL'")), 1);
 }
 

@@ -130,11 +130,28 @@ TEST_F(ServerModule, ProvidersAreDescribedOnceAndMadeOnFirstUse) {
   DataSetProvider* etab = rdm.Provider(U("ETABLISSEMENTPROVIDER"));
   ASSERT_NE(etab, nullptr);
   EXPECT_EQ(etab, rdm.Provider(U("EtablissementProvider")));
-  EXPECT_EQ(etab->Query()->SQL, U("select * from ETABLISSEMENT where ID> 0 order by designation"));
   EXPECT_TRUE(etab->ProviderOptions.testFlag(DataSetProvider::Option::AllowMultiRecordUpdates));
   EXPECT_EQ(rdm.Provider(U("ParamGenerauxProvider"))->Mode, UpdateMode::WhereChanged);
-  EXPECT_EQ(rdm.Provider(U("repasprovider"))->Query()->SQL, U("select * from REPAS"));
   EXPECT_EQ(rdm.Provider(U("NoSuchProvider")), nullptr);
+
+  // What their selects read: the establishments but the row 0, by
+  // designation; every meal.
+  exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (0, 'Aucun')"));
+  exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (770001, 'Lycée Zola')"));
+  exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (770002, 'Collège Arago')"));
+  const auto lus = [&](const QString& provider) {
+    TZylClientDataSet ds;
+    ds.AttachProvider(rdm.Provider(provider));
+    ds.Open();
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      out << ds.FieldByName(U("ID")).AsString() + U("|") + ds.FieldByName(U("DESIGNATION")).AsString();
+    return out;
+  };
+  EXPECT_EQ(lus(U("EtablissementProvider")), (QStringList{U("770002|Collège Arago"), U("770001|Lycée Zola")}));
+  QStringList repas = lus(U("RepasProvider"));
+  repas.sort();
+  EXPECT_EQ(repas, (QStringList{U("1|Matin"), U("2|Midi"), U("3|Après-midi"), U("4|Soir")}));
 
   // A fixed list refuses a client's text; it reads its own select.
   exec(U("insert into GROUPE (ID, DESIGNATION) values (1, 'Internes')"));

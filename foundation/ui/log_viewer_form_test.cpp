@@ -8,6 +8,8 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_mask_edit.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
@@ -176,10 +178,19 @@ TEST_F(foundation_progress_LogViewer, SettingsFrame) {
   EXPECT_EQ(scalar(U("select count(*) from VRKV2INI where LOGLEVEL = 0 and LOGINDATABASE = 0")).toInt(), 2);
 }
 
-TEST(foundation_progress_LoggerTable, Conditions) {
+// The log table's statements on the four rows: what each reads or deletes.
+TEST_F(foundation_progress_LogViewer, TheTableStatementsReadAndDeleteTheDaysGiven) {
+  const auto lus = [&](const QString& requete) {
+    QStringList out;
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement st(tr, requete);
+    st.open();
+    while (st.next()) out << st.value(U("MSG")).toString();
+    return out;
+  };
+  EXPECT_EQ(lus(LoggerTable::SelectSQL(QString(), QString())),
+            (QStringList{U("veille"), U("minuit"), U("midi"), U("lendemain")}));
   const DateTime d = DateTime::fromDate(2024, 3, 5);
-  EXPECT_EQ(LoggerTable::DeleteBeforeSQL(d), U("delete from LOGGER where DATE_heure < '03-05-2024'"));
-  EXPECT_EQ(LoggerTable::SelectSQL(QString(), QString()), U("select * from LOGGER order by date_heure"));
   TZylDateBetweenPanel dates;
   dates.Fieldname = U("cast(date_heure as date)");
   dates.EditDebut()->SetDate(d);
@@ -187,9 +198,12 @@ TEST(foundation_progress_LoggerTable, Conditions) {
   TZylTimeBetweenPanel heures;
   heures.Fieldname = U("cast(date_heure as time)");
   heures.SetHeureFin(DateTime::fromTime(8, 30));
-  EXPECT_EQ(LoggerTable::SelectSQL(dates.GetSQLCondition(false), heures.GetSQLCondition(false)),
-            U("select * from LOGGER where (cast(date_heure as date) >= '03-05-2024' AND cast(date_heure as date) < "
-              "'03-06-2024') and  ( cast(date_heure as time) < '08:30') order by date_heure"));
+  EXPECT_EQ(lus(LoggerTable::SelectSQL(dates.GetSQLCondition(false), heures.GetSQLCondition(false))),
+            QStringList{U("minuit")})
+      << "5 March, the whole day, before 08:30";
+  exec(LoggerTable::DeleteBeforeSQL(d));
+  EXPECT_EQ(lus(LoggerTable::SelectSQL(QString(), QString())), (QStringList{U("minuit"), U("midi"), U("lendemain")}))
+      << "the days before the 5th go";
 }
 
 TEST_F(foundation_progress_LogViewer, Screenshot) {

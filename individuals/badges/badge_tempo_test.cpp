@@ -81,13 +81,16 @@ TEST_F(BadgeTempoTest, UnreadableSettingsAreOff) {
   EXPECT_FALSE(BadgeTempoEtBadge1());
 }
 
-TEST_F(BadgeTempoTest, ListQueryText) {
-  EXPECT_EQ(RequeteListeBadgesTempo(false),
-            U("select Badge_tempo, Badge, (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\"  from individu "
-              "where  badge_tempo is not null  and badge_tempo_actif = 1  order by nom"));
-  EXPECT_EQ(RequeteListeBadgesTempo(true),
-            U("select Badge_tempo, Badge, (nom  ||' '|| coalesce(prenom,'')) as \"nom prenom\"  from individu "
-              "where  badge_tempo is not null  order by nom"));
+// The list's columns, as its grid titles them (the rows: ListRunsOnTheSchool).
+TEST_F(BadgeTempoTest, ListColumns) {
+  for (bool tous : {false, true}) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(RequeteListeBadgesTempo(tous));
+    QStringList colonnes;
+    for (int i = 0; i < ds.FieldCount(); ++i) colonnes << ds.Fields(i).FieldName();
+    EXPECT_EQ(colonnes, (QStringList{U("BADGE_TEMPO"), U("BADGE"), U("nom prenom")})) << tous;
+  }
 }
 
 // Arthur Moreau gets a temporary badge not in use and loses his first name.

@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
@@ -112,7 +113,13 @@ TEST_F(ActionsFicheTest, AFailedWriteIsCancelledAndSaid) {
   EXPECT_EQ(r.FieldByName(U("COMMENTAIRES")).AsString(), U("Aucun responsable connu"));
 }
 
+// The card numbers of one badge, and only his.
 TEST_F(ActionsFicheTest, BadgeTableQuery) {
-  EXPECT_EQ(TActionsFiche::RequeteTableBadge(2000123), U("select BADGE, BADGE_NUM from BADGE where BADGE = 2000123"));
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (770123, '0A0077012300')"));
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (770123, '0B0077012301')"));
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (770124, '0A0077012400')"));
+  QStringList lus = LignesRequete(*db, TActionsFiche::RequeteTableBadge(770123));
+  lus.sort();
+  EXPECT_EQ(lus, (QStringList{U("770123|0A0077012300"), U("770123|0B0077012301")}));
 }
 }  // namespace

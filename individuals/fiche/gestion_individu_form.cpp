@@ -111,6 +111,21 @@ int entierOuZero(const DataSet& r, const char* champ) {
 // An owner of the access plan: its id as text, empty when he has none.
 QString idOuVide(int id) { return id > 0 ? QString::number(id) : QString(); }
 
+// A page of a tab control, kept in the control's list.
+QWidget* ajouterPage(QTabWidget* onglets, QList<QWidget*>& pages, const char* nom, const char* titre) {
+  auto* p = nomme(new QWidget(onglets), nom);
+  onglets->addTab(p, S(titre));
+  pages << p;
+  return p;
+}
+
+// A page filled by one frame.
+QWidget* remplir(QWidget* page, QWidget* frame) {
+  auto* l = new QVBoxLayout(page);
+  l->addWidget(frame);
+  return frame;
+}
+
 QWidget* bandeRouge(QWidget* parent, const char* nom) {
   auto* w = nomme(new QWidget(parent), nom);
   w->setStyleSheet(S("background: red"));
@@ -173,12 +188,37 @@ TFGestionIndividu::~TFGestionIndividu() {
 void TFGestionIndividu::construire() {
   TCDM2* cdm2 = CDM2();
   DataSet* ind = cdm2 ? &cdm2->IndividuCDS : nullptr;
-  TCDMMonnaie* monnaie = CDMMonnaie();
-  DataSet* forfait = monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr;
-  DataSet* ticket = monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr;
 
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(6, 6, 6, 6);
+  construireEntete(racine, ind);
+
+  // The pages, tabs at the bottom.
+  InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
+  InformationTPC->setTabPosition(QTabWidget::South);
+  racine->addWidget(InformationTPC, 1);
+  const auto nouvellePage = [&](const char* nom, const char* titre) {
+    return ajouterPage(InformationTPC, pagesInfo_, nom, titre);
+  };
+  Situation = nouvellePage("Situation", "Situation");
+  TabSheetAcces = nouvellePage("TabSheetAcces", "Accès");
+  TabSheetCalendrier = nouvellePage("TabSheetCalendrier", "Calendrier");
+  Suspensions = nouvellePage("Suspensions", "Suspensions");
+  Bourses = nouvellePage("Bourses", "Bourses");
+  TabSheetFrais = nouvellePage("TabSheetFrais", "Produits");
+  Responsables = nouvellePage("Responsables", "Responsables");
+  Informations = nouvellePage("Informations", "Informations");
+  Historiques = nouvellePage("Historiques", "Historiques");
+
+  construirePageSituation(ind);
+  construirePagesCadres();
+  construirePageResponsables();
+  construirePageInformations(ind);
+  construireSoldes();
+}
+
+// The navigator, the search filters, the identity banner and the photo thumbnail.
+void TFGestionIndividu::construireEntete(QVBoxLayout* racine, DataSet* ind) {
   auto* haut = new QHBoxLayout;
   NavFrame1 = new TNavFrame(this);
   NavFrame1->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -245,32 +285,10 @@ void TFGestionIndividu::construire() {
   FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
   entete->addWidget(FrameBadgeOubliPrint, 0, Qt::AlignTop);
   FrameBadgeOubliPrint->setVisible(FrameBadgeOubliPrint->Active);
+}
 
-  // The pages, tabs at the bottom.
-  InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
-  InformationTPC->setTabPosition(QTabWidget::South);
-  racine->addWidget(InformationTPC, 1);
-  // A page of a tab control, kept in the control's list.
-  const auto ajouterPage = [](QTabWidget* onglets, QList<QWidget*>& pages, const char* nom, const char* titre) {
-    auto* p = nomme(new QWidget(onglets), nom);
-    onglets->addTab(p, S(titre));
-    pages << p;
-    return p;
-  };
-  const auto nouvellePage = [&](const char* nom, const char* titre) {
-    return ajouterPage(InformationTPC, pagesInfo_, nom, titre);
-  };
-  Situation = nouvellePage("Situation", "Situation");
-  TabSheetAcces = nouvellePage("TabSheetAcces", "Accès");
-  TabSheetCalendrier = nouvellePage("TabSheetCalendrier", "Calendrier");
-  Suspensions = nouvellePage("Suspensions", "Suspensions");
-  Bourses = nouvellePage("Bourses", "Bourses");
-  TabSheetFrais = nouvellePage("TabSheetFrais", "Produits");
-  Responsables = nouvellePage("Responsables", "Responsables");
-  Informations = nouvellePage("Informations", "Informations");
-  Historiques = nouvellePage("Historiques", "Historiques");
-
-  // Situation: the combos, the wallets, the money buttons, the warnings.
+// Situation: the combos, the wallets, the money buttons, the warnings.
+void TFGestionIndividu::construirePageSituation(DataSet* ind) {
   auto* situation = new QGridLayout(Situation);
   auto* combos = new QFormLayout;
   const auto lookup = [&](const char* nom) { return nomme(new TDBLookupCombo(Situation), nom); };
@@ -340,7 +358,15 @@ void TFGestionIndividu::construire() {
   etats->addStretch(1);
   situation->addLayout(etats, 0, 2, 2, 1);
 
-  // The wallet pages.
+  construirePortesMonnaie(situation);
+}
+
+// The wallet pages of the situation, and the warnings of their balances.
+void TFGestionIndividu::construirePortesMonnaie(QGridLayout* situation) {
+  TCDMMonnaie* monnaie = CDMMonnaie();
+  DataSet* forfait = monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr;
+  DataSet* ticket = monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr;
+
   auto* bandes = new QHBoxLayout;
   WarningForfaitSolde = bandeRouge(Situation, "WarningForfaitSolde");
   WarningTicketSolde = bandeRouge(Situation, "WarningTicketSolde");
@@ -426,11 +452,6 @@ void TFGestionIndividu::construire() {
   gt->addWidget(DBRadioGroupPrelevTicket, 3, 2, 3, 1);
   gt->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageTicket), "LabelDecouvertTicket"), 6, 2);
   gt->addWidget(EditDecouvertTicket, 7, 2);
-  const auto remplir = [](QWidget* page, QWidget* frame) {
-    auto* l = new QVBoxLayout(page);
-    l->addWidget(frame);
-    return frame;
-  };
   FrameCafet = static_cast<TFramePorteMonnaieCafet*>(remplir(PageCafeteria, new TFramePorteMonnaieCafet(5, PageCafeteria)));
   SituationFraisFrame = static_cast<TSituationFraisFrame*>(remplir(PageProduits, new TSituationFraisFrame(PageProduits)));
   FramePhotocopieur =
@@ -439,8 +460,11 @@ void TFGestionIndividu::construire() {
   FrameFoyer->setObjectName(S("FramePorteMonnaieFoyer"));
   FrameOneService =
       static_cast<TFrameOneServiceFinance*>(remplir(PageOneService, new TFrameOneServiceFinance(PageOneService)));
+}
 
-  // The other pages host their frames.
+// The pages that host one frame each: access, calendar, suspensions,
+// scholarships, products.
+void TFGestionIndividu::construirePagesCadres() {
   PlanningAcces = static_cast<TFPlanningAccesIndividu*>(remplir(TabSheetAcces, new TFPlanningAccesIndividu(TabSheetAcces)));
   FrameCalendrier = static_cast<TFrameCalendrier*>(remplir(TabSheetCalendrier, new TFrameCalendrier(TabSheetCalendrier)));
   FrameSuspension = static_cast<TFSuspensionIndiv*>(remplir(Suspensions, new TFSuspensionIndiv(Suspensions)));
@@ -451,8 +475,10 @@ void TFGestionIndividu::construire() {
   SituationFraisFrame->OnAidesModifiees = [this] {
     if (const int id = fiche_->IdCourant()) FramefraisIndiv->Charger(id);
   };
+}
 
-  // Guardians: the five roles' places, fed by the guardians' frames.
+// Guardians: the five roles' places, fed by the guardians' frames.
+void TFGestionIndividu::construirePageResponsables() {
   auto* resp = new QVBoxLayout(Responsables);
   ResponsableTPC = nomme(new QTabWidget(Responsables), "ResponsableTPC");
   resp->addWidget(ResponsableTPC);
@@ -467,7 +493,7 @@ void TFGestionIndividu::construire() {
     ResponsableTPC->addTab(place, S(titre));
     PlacesResponsables.insert(S(titre), place);
   }
-  if (cdm2) {
+  if (CDM2()) {
     const std::pair<TFrameResponsable**, const char*> frames[] = {
         {&FrameResponsable1, "FrameResponsable_Legal1"},
         {&FrameResponsable2, "FrameResponsable_Legal2"},
@@ -485,8 +511,11 @@ void TFGestionIndividu::construire() {
     nonGerees->hide();
     ResponsableTPC->widget(2)->layout()->addWidget(nonGerees);
   }
+}
 
-  // Informations.
+// Informations: the identity, the comments, the portal login, the mandates,
+// the letters and the photo.
+void TFGestionIndividu::construirePageInformations(DataSet* ind) {
   auto* infos = new QGridLayout(Informations);
   auto* identite = new QFormLayout;
   DBEdit25 = edit(Informations, "DBEdit25", ind, "MATRICULE");
@@ -575,8 +604,6 @@ void TFGestionIndividu::construire() {
   FramePhoto1 = nomme(new TFramePhoto(Informations), "FramePhoto1");
   FramePhoto1->setMinimumWidth(180);
   infos->addWidget(FramePhoto1, 0, 3, 3, 1);  // right of the letters column
-
-  construireSoldes();
 }
 
 // ---------------------------------------------------------------- creation and showing

@@ -19,6 +19,8 @@
 #include <memory>
 
 class QCheckBox;
+class QGridLayout;
+class QVBoxLayout;
 class QFrame;
 class QComboBox;
 class QSpinBox;
@@ -404,7 +406,14 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // The widgets, page by page, in the order of the tabs (the focus follows it).
   void construire();
+  void construireEntete(QVBoxLayout* racine, DataSet* ind);
+  void construirePageSituation(DataSet* ind);
+  void construirePortesMonnaie(QGridLayout* situation);
+  void construirePagesCadres();
+  void construirePageResponsables();
+  void construirePageInformations(DataSet* ind);
   void appliquerPlan();
   // Wallets and histories: the widgets (from construire), what needs the
   // context (from FormCreate), the pages (a regime given after its change).

@@ -8,6 +8,7 @@
 #include "platform/testing/test_support.h"
 #include "terminals/badge.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -381,14 +382,38 @@ TEST(IndivInfo, ViderClearsEveryField) {
   EXPECT_TRUE(info.prenom.isEmpty());
 }
 
-TEST(RequetesRechercheIndiv, WithoutSelectionEveryListIsWhole) {
+// Without a selection each list reads every row of its table, in the
+// order shown, the individuals with the designations of their regime,
+// division and establishment.
+TEST_F(RechercheTest, WithoutSelectionEveryListIsWhole) {
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(nullptr, true);
-  EXPECT_EQ(r.divisions, U("select id,designation from DIVISION order by designation"));
-  EXPECT_EQ(r.etablissements, U("select id,designation from ETABLISSEMENT order by designation"));
-  EXPECT_EQ(r.liste, U(" select i.id, nom, prenom, badge, badge_tempo,   statut, regime, division, r.designation as "
-                       "dlregime,  d.designation as dldivision, i.etablissement, e.designation as dlEtab  from INDIVIDU i "
-                       "left join DIVISION d on i.division = d.id  left join REGIME r on i.regime = r.id  left join "
-                       "ETABLISSEMENT e on i.etablissement=e.id  order by nom, prenom"));
+  const auto lire = [](const QString& requete, const QStringList& colonnes) {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(requete);
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      QStringList valeurs;
+      for (const QString& c : colonnes) valeurs << ds.FieldByName(c).AsString();
+      out << valeurs.join(U("|"));
+    }
+    return out;
+  };
+  const auto tout = [&](const char* requete) {
+    return lire(U(requete), {U("ID"), U("DESIGNATION")});
+  };
+  EXPECT_EQ(lire(r.divisions, {U("ID"), U("DESIGNATION")}), tout("select ID, DESIGNATION from DIVISION order by DESIGNATION"));
+  EXPECT_EQ(lire(r.etablissements, {U("ID"), U("DESIGNATION")}),
+            tout("select ID, DESIGNATION from ETABLISSEMENT order by DESIGNATION"));
+  const QStringList individus = lire(r.liste, {U("ID"), U("NOM"), U("PRENOM"), U("BADGE"), U("BADGE_TEMPO"), U("DLREGIME"),
+                                               U("DLDIVISION"), U("DLETAB")});
+  EXPECT_EQ(individus.size(), scalar(U("select count(*) from INDIVIDU")).toInt());
+  EXPECT_TRUE(individus.contains(U("%1|DUPONT|Chloé|1003|30001|TICKET|1ERE B|Lycée Jean Moulin")
+                                     .arg(Ind::DupontChloe)))
+      << individus.join(U("\n")).toStdString();
+  QStringList noms;
+  for (const QString& l : individus) noms << l.section(U("|"), 1, 2);
+  EXPECT_TRUE(std::is_sorted(noms.begin(), noms.end())) << "by name, then first name";
 }
 
 TEST_F(RechercheTest, SelectionNarrowsTheSecondDialogsQueries) {

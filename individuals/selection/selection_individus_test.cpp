@@ -129,9 +129,25 @@ TEST_F(SelectionTest, TempoExclusionFollowsTheListAndIsNotARestriction) {
   SelectionIndividus s;
   s.Charger();
   s.DivisionsTempo.CaseTempoVisible = true;
-  EXPECT_EQ(s.GetSQLCondition(false),
-            U(" (INDIVIDU.DIVISION is null or INDIVIDU.DIVISION not in (select id from DIVISION where designation like "
-              "'TEMPO%'))"));
+  // The condition leaves out every individual of a TEMPO division (Arthur
+  // Moreau among them) and keeps the others, those without a division too.
+  exec(U("update INDIVIDU set DIVISION = null where ID = ?"), {Ind::MartinLea});
+  const auto retenu = [&](int id) {
+    return scalar(U("select count(*) from INDIVIDU where ID = ? and") + s.GetSQLCondition(false), {id}).toInt() == 1;
+  };
+  EXPECT_FALSE(retenu(Ind::MoreauArthur));
+  EXPECT_TRUE(retenu(Ind::MartinLea));
+  EXPECT_TRUE(retenu(Ind::DupontChloe));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU join DIVISION d on d.ID = INDIVIDU.DIVISION "
+                     "where d.DESIGNATION starting with 'TEMPO' and") + s.GetSQLCondition(false))
+                .toInt(),
+            0);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU join DIVISION d on d.ID = INDIVIDU.DIVISION "
+                     "where d.DESIGNATION not starting with 'TEMPO' and") + s.GetSQLCondition(false))
+                .toInt(),
+            scalar(U("select count(*) from INDIVIDU join DIVISION d on d.ID = INDIVIDU.DIVISION "
+                     "where d.DESIGNATION not starting with 'TEMPO'"))
+                .toInt());
   EXPECT_TRUE(s.IsAllSelected());
   EXPECT_FALSE(ids(s.OuvrirSelection()).contains(Ind::MoreauArthur));
   s.DivisionsTempo.CaseTempoCochee = true;

@@ -33,7 +33,7 @@ SqlConnection::~SqlConnection() { endTransactions(); }
 
 void SqlConnection::StartTransaction() {
   if (InTransaction()) throw Error(QStringLiteral("Une transaction est déjà active sur cette connexion"));
-  tr_ = std::make_unique<Transaction>(attachment(), Isolation::ReadCommitted);
+  tr_ = std::make_unique<Transaction>(attachment(), Isolation::ReadCommitted, lockTimeout_);
 }
 
 void SqlConnection::Commit() {

@@ -4,8 +4,7 @@
 // one transaction that every dataset on the connection shares until Commit or
 // Rollback.
 #include "platform/data/db_connection.h"
-
-class Transaction;
+#include "platform/db/transaction.h"
 
 class SqlConnection : public DbConnection {
 public:
@@ -20,10 +19,16 @@ public:
   bool InTransaction() const;
   // The explicit transaction, or nullptr.
   Transaction* ActiveTransaction() const { return tr_.get(); }
+  // The lock time of the transactions opened on the connection (the
+  // explicit one, and those of its statements and readers that run alone):
+  // Transaction's default unless set. Tests that wait on a lock shorten it.
+  int LockTimeout() const { return lockTimeout_; }
+  void SetLockTimeout(int seconds) { lockTimeout_ = seconds; }
 
 protected:
   void endTransactions() override;
 
 private:
   std::unique_ptr<Transaction> tr_;
+  int lockTimeout_ = Transaction::DefaultLockTimeoutSeconds;
 };

@@ -38,7 +38,8 @@ Transaction& SqlQuery::acquire(std::unique_ptr<Transaction>& own, bool& started)
   started = false;
   if (sqlConnection_) {
     if (Transaction* tr = sqlConnection_->ActiveTransaction()) return *tr;
-    own = std::make_unique<Transaction>(sqlConnection_->attachment(), Isolation::ReadCommitted);
+    own = std::make_unique<Transaction>(sqlConnection_->attachment(), Isolation::ReadCommitted,
+                                        sqlConnection_->LockTimeout());
     return *own;
   }
   if (ibDatabase_) {
@@ -99,7 +100,8 @@ void SqlQuery::RunAsUnit(const std::function<bool(Transaction&)>& work) {
   if (!running) {
     std::unique_ptr<Transaction> own;
     if (sqlConnection_) {
-      own = std::make_unique<Transaction>(sqlConnection_->attachment(), Isolation::ReadCommitted);
+      own = std::make_unique<Transaction>(sqlConnection_->attachment(), Isolation::ReadCommitted,
+                                        sqlConnection_->LockTimeout());
       if (work(*own)) own->commit();
       else own->rollback();
       return;

@@ -15,7 +15,11 @@ enum class Isolation {
 // when destroyed.
 class Transaction {
 public:
-  explicit Transaction(Attachment& att, Isolation isolation = Isolation::ReadCommitted, int lockTimeoutSeconds = 10);
+  // How long a waiting statement waits for a lock before it fails.
+  static constexpr int DefaultLockTimeoutSeconds = 10;
+
+  explicit Transaction(Attachment& att, Isolation isolation = Isolation::ReadCommitted,
+                       int lockTimeoutSeconds = DefaultLockTimeoutSeconds);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -27,6 +31,8 @@ public:
   void rollback();
   void rollbackRetaining();
   bool isActive() const { return tr_ != nullptr; }
+  // Zero or less: no time-out (a no-wait isolation never waits at all).
+  int lockTimeoutSeconds() const { return lockTimeout_; }
 
   Attachment& attachment() const { return att_; }
   Firebird::ITransaction* handle() const { return tr_; }

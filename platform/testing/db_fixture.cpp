@@ -57,6 +57,11 @@ void DbTest::exec(const QString& sql, const QVariantList& params) {
   tr.commit();
 }
 
+void DbTest::execSchema(const QString& ddl, Attachment& programme) {
+  exec(ddl);
+  programme.clearStatementCache();
+}
+
 QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
   Transaction tr(*db, Isolation::ReadCommitted);
   QVariant v = selectValue(tr, sql, params);

@@ -31,6 +31,12 @@ protected:
   std::unique_ptr<Attachment> attachAgain() const;
   // Runs one statement in its own committed transaction.
   void exec(const QString& sql, const QVariantList& params = {});
+  // A schema change made mid-test (a trigger created or dropped, a column
+  // altered), run as exec does, then the prepared statements of `programme`
+  // (the program's attachment) emptied: a statement it prepared before the
+  // change still sees the table as it was (a dropped trigger fires, a new
+  // one does not).
+  void execSchema(const QString& ddl, Attachment& programme);
   QVariant scalar(const QString& sql, const QVariantList& params = {});
 
   QTemporaryDir tmp;

@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_passages_etats.h"
 #include "platform/testing/screenshot.h"
@@ -171,7 +172,16 @@ TEST_F(FormesPassagesTest, PassageListControlsTreeAndPreview) {
   }
   // The shared lists are given back when the form goes.
   EXPECT_FALSE(dm->CDSOngletDiversService.Filtered());
-  EXPECT_EQ(dm->CDSOngletDiversLecteur.CommandText(), U("SELECT id,designation from lecteur where id > 0 order by designation"));
+  {
+    // It reads again every reader but the default one, by designation.
+    TZylClientDataSet& lecteurs = dm->CDSOngletDiversLecteur;
+    if (!lecteurs.Active()) lecteurs.Open();
+    QStringList lus;
+    for (lecteurs.First(); !lecteurs.Eof(); lecteurs.Next())
+      lus << lecteurs.Fields(0).AsString() + U("|") + lecteurs.Fields(1).AsString();
+    EXPECT_EQ(lus, LignesRequete(*db, U("select ID, DESIGNATION from LECTEUR where ID > 0 order by DESIGNATION")));
+    lecteurs.Close();
+  }
 
   TFEtatPassages f;
   f.show();
