@@ -11,6 +11,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "terminals/badge.h"
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
@@ -501,6 +502,9 @@ bool TAllowAcces::reessayer(const QString& quoi, int essai, qint64 depuisMs, con
 }
 
 void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
+  // Already his, in this very stretch of the transaction (nothing committed
+  // nor rolled back since): the row is held until it ends.
+  if (verrouIndividu_ == GetIndividu() && verrouSerial_ == l.transaction().serial()) return;
   QElapsedTimer depuis;
   depuis.start();
   for (int essai = 1;; ++essai) {
@@ -508,6 +512,8 @@ void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
       l.Executer(S("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp)"
                    " matching (INDIVIDU)"),
                  {GetIndividu()});
+      verrouIndividu_ = GetIndividu();
+      verrouSerial_ = l.transaction().serial();
       return;
     } catch (const DbError& e) {
       // Read committed: the holder's commit ends the wait with an update
