@@ -94,8 +94,18 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
     reductionBourses_.reset();
     return;
   }
-  ChargerPorteMonnaies(individu);
-  Recalculer();
+  {
+    struct DansCalcul {
+      TCalculSoldes& c;
+      explicit DansCalcul(TCalculSoldes& calcul) : c(calcul) { c.dansCalcul_ = true; }
+      ~DansCalcul() {
+        c.dansCalcul_ = false;
+        c.monnaie_->OublierBoursesLues();
+      }
+    } dansCalcul(*this);
+    ChargerPorteMonnaies(individu);
+    Recalculer();
+  }
   TCDMMonnaie& m = *monnaie_;
   if (m.FinanceOneService) m.CalculerPorteMonnaieOneService(individu);
   m.UpdateSoldesCDS();
@@ -119,7 +129,7 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
   TCDMMonnaie& m = *monnaie_;
   if (m.UseQuotientFamilial()) {
     m.ChargerRestoQuotient(individu);
-  } else {
+  } else if (!(SansJeux && !m.FinanceOneService && m.ChargerRestoSansJeux(individu))) {
     m.ChargerForfait(individu);
     m.ChargerTicket(individu);
   }
@@ -144,6 +154,8 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
     bourse_->ChargerIndividu(individu);
   }
   etapesBourses();
+  // Called alone, the distribution may come after the wallets changed.
+  if (!dansCalcul_) m.OublierBoursesLues();
 }
 
 // The scholarship module's steps, in this order: each one reads what the
