@@ -288,7 +288,6 @@ bool tBadge::ChercherCarte(const QString& texte) {
   tValidBadge* valid = tValidBadge::Global();
   if (!valid || !valid->ADesDonnees()) return false;
   TZylClientDataSet& ds = *valid->Travail();
-  if (ds.GetSQLInteger(QStringLiteral("select count(*) as N  from BADGE ")) <= 0) return false;
   QString t = texte.isEmpty() ? Texte : texte;
   if (t.isEmpty()) return false;
   if (const qsizetype p = t.indexOf(QLatin1String("PROX")); p >= 0) t.remove(0, p);
@@ -303,27 +302,25 @@ bool tBadge::ChercherCarte(const QString& texte) {
     else p.SetAsString(cle);
   };
   const QString colonne = brouille ? QStringLiteral("LU_CRP") : QStringLiteral("BADGE_NUM");
+  // The text as read, then its forms without and with leading zeros: one
+  // read, the text as read first (an empty card table finds nothing).
+  QString coeur = t;
+  while (coeur.startsWith(QLatin1Char('0'))) coeur.remove(0, 1);
+  const QStringList candidats{t,
+                              coeur,
+                              PadGauche(coeur, 8, QLatin1Char('0')),
+                              PadGauche(coeur, 9, QLatin1Char('0')),
+                              QStringLiteral("0A00") + PadGauche(coeur, 6, QLatin1Char('0')),
+                              PadGauche(coeur, 10, QLatin1Char('0'))};
+  QStringList marques;
+  for (int i = 1; i <= candidats.size(); ++i) marques << QStringLiteral("cast(:C%1 as varchar(255))").arg(i);
   ds.Close();
-  ds.SetText(QStringLiteral("select * from BADGE where ") + colonne + QStringLiteral(" = cast(:CLE as varchar(255))"));
-  lier(ds.Params().ParamByName(QStringLiteral("CLE")), t);
+  ds.SetText(QStringLiteral("select * from BADGE where ") + colonne + QStringLiteral(" in (") +
+             marques.join(QStringLiteral(", ")) + QStringLiteral(") order by iif(") + colonne +
+             QStringLiteral(" = cast(:LU as varchar(255)), 0, 1)"));
+  for (int i = 0; i < candidats.size(); ++i) lier(ds.Params().ParamByName(QStringLiteral("C%1").arg(i + 1)), candidats[i]);
+  lier(ds.Params().ParamByName(QStringLiteral("LU")), t);
   ds.Open();
-  if (ds.IsEmpty()) {
-    QString coeur = t;
-    while (coeur.startsWith(QLatin1Char('0'))) coeur.remove(0, 1);
-    const QStringList candidats{t,
-                                coeur,
-                                PadGauche(coeur, 8, QLatin1Char('0')),
-                                PadGauche(coeur, 9, QLatin1Char('0')),
-                                QStringLiteral("0A00") + PadGauche(coeur, 6, QLatin1Char('0')),
-                                PadGauche(coeur, 10, QLatin1Char('0'))};
-    ds.Close();
-    QStringList marques;
-    for (int i = 1; i <= candidats.size(); ++i) marques << QStringLiteral("cast(:C%1 as varchar(255))").arg(i);
-    ds.SetText(QStringLiteral("select * from BADGE where ") + colonne + QStringLiteral(" in (") +
-               marques.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (int i = 0; i < candidats.size(); ++i) lier(ds.Params().ParamByName(QStringLiteral("C%1").arg(i + 1)), candidats[i]);
-    ds.Open();
-  }
   if (ds.IsEmpty()) {
     ds.Close();
     return false;
