@@ -7,6 +7,8 @@
 #include "finance/porte_monnaie.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/data/write_guard.h"
+#include <optional>
 
 namespace {
 QPointer<TCalculSoldes>& engine() {
@@ -94,6 +96,11 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
     reductionBourses_.reset();
     return;
   }
+  // One transaction for the whole reading (joined when the caller runs
+  // one): the rows are read at one moment, and the statements do not each
+  // start and commit their own.
+  std::optional<WriteGuard> garde;
+  if (SqlConnection* c = monnaie_->SelectCDS().BoundSQLConnection()) garde.emplace(*c);
   {
     struct DansCalcul {
       TCalculSoldes& c;
@@ -109,6 +116,7 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
   TCDMMonnaie& m = *monnaie_;
   if (m.FinanceOneService) m.CalculerPorteMonnaieOneService(individu);
   m.UpdateSoldesCDS();
+  if (garde) garde->commit();
 }
 
 void TCalculSoldes::ChargerPorteMonnaiesAnnuels(int individu) {
