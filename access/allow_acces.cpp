@@ -509,6 +509,9 @@ bool TAllowAcces::reessayer(const Transaction& tr, const QString& quoi, int essa
 }
 
 void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
+  // Already his, in this very stretch of the transaction (nothing committed
+  // nor rolled back since): the row is held until it ends.
+  if (verrouIndividu_ == GetIndividu() && verrouSerial_ == l.transaction().serial()) return;
   QElapsedTimer depuis;
   depuis.start();
   for (int essai = 1;; ++essai) {
@@ -516,6 +519,8 @@ void TAllowAcces::verrouillerIndividu(LectureDecision& l) {
       l.Executer(S("update or insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (?, current_timestamp)"
                    " matching (INDIVIDU)"),
                  {GetIndividu()});
+      verrouIndividu_ = GetIndividu();
+      verrouSerial_ = l.transaction().serial();
       return;
     } catch (const DbError& e) {
       // Read committed: the holder's commit ends the wait with an update

@@ -252,7 +252,11 @@ protected:
   // that transaction ends, then reads what it wrote. A conflict is tried
   // again within AttenteVerrouMs(its transaction); then an EAccesException of code
   // CR_DataBaseError whose message is TexteAutrePoste.
+  // Taken once per stretch of its transaction: the recording after a
+  // decision of the same transaction finds it held.
   void verrouillerIndividu(LectureDecision& l);
+  int verrouIndividu_ = 0;
+  quint64 verrouSerial_ = 0;
   // The `essai`-th try of `quoi` in `tr` failed on a lock conflict `e`,
   // `depuisMs` after the first began: logged; true when another try is
   // worth making.

@@ -89,7 +89,14 @@ void TAllowAcces::CheckFinance() {
 
 void TAllowAcces::ChargerSoldes() {
   TCalculSoldes& calcul = calculSoldes();
-  // Only the restaurant balances matter here: the fees are left out.
+  // Only the restaurant balances matter here: the fees are left out, and
+  // the wallet datasets, which no window shows here, are not filled.
+  struct SansJeux {
+    TCalculSoldes& c;
+    bool avant;
+    explicit SansJeux(TCalculSoldes& calcul) : c(calcul), avant(calcul.SansJeux) { c.SansJeux = true; }
+    ~SansJeux() { c.SansJeux = avant; }
+  } sansJeux(calcul);
   calcul.CalculSoldeIndividu(GetIndividu(), true);
   PMForfait = calcul.GetPorteMonnaieForfait();
   PMTicket = calcul.GetPorteMonnaieTicket();

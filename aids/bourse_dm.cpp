@@ -435,9 +435,11 @@ void TBourseDM::ChargerIndividu(int individu) {
   Individu = individu;
   viderIndividu();
   verifierParametres();
-  ChargerBourseIndiv(individu);
-  // Without a scholarship record there is no line to compute nor cycle to show.
-  if (BourseIndiv.Existe) chargerLignesStockees();
+  if (!chargerBourseIndivEtLignes(individu)) {
+    ChargerBourseIndiv(individu);
+    // Without a scholarship record there is no line to compute nor cycle to show.
+    if (BourseIndiv.Existe) chargerLignesStockees();
+  }
   calculerLignes();
   // The reduction step looks the individual's reduction up.
   if (UseReduction()) assurerDefinitions();
@@ -456,6 +458,22 @@ int TBourseDM::CycleAffiche() {
   return Cycle;
 }
 
+TBourseDM::TLigne TBourseDM::ligneStockee(DataSet& ds, const QString& prefixe) const {
+  TLigne l;
+  l.Id = entier(ds, prefixe + S("ID"));
+  l.Individu = entier(ds, prefixe + S("INDIVIDU"));
+  l.Bourse = entier(ds, prefixe + S("BOURSE"));
+  l.AutreBourse = entier(ds, prefixe + S("AUTRE_BOURSE")) == 1;
+  l.Actif = entier(ds, prefixe + S("ACTIF")) == 1;
+  l.Paye = entier(ds, prefixe + S("PAYE")) == 1;
+  l.Montant = montant(ds, prefixe + S("MONTANT"));
+  l.Traiter = entier(ds, prefixe + S("TRAITER")) == 1;
+  l.DateTraitement = ds.FieldByName(prefixe + S("DATE_TRAITEMENT")).Value();
+  l.ParamMontant = l.Montant;
+  l.ParamPaye = l.Paye;
+  return l;
+}
+
 void TBourseDM::chargerLignesStockees() {
   LignesStockees.clear();
   stockeesLues_ = true;
@@ -463,22 +481,56 @@ void TBourseDM::chargerLignesStockees() {
   TZylClientDataSet& ds = *executeCds_;
   ouvrir(ds, S("Select * from BOURSES where INDIVIDU = :INDIVIDU order by BOURSE, ID"), {{"INDIVIDU", Individu}});
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    TLigne l;
-    l.Id = entier(ds, S("ID"));
-    l.Individu = entier(ds, S("INDIVIDU"));
-    l.Bourse = entier(ds, S("BOURSE"));
-    l.AutreBourse = entier(ds, S("AUTRE_BOURSE")) == 1;
-    l.Actif = entier(ds, S("ACTIF")) == 1;
-    l.Paye = entier(ds, S("PAYE")) == 1;
-    l.Montant = montant(ds, S("MONTANT"));
-    l.Traiter = entier(ds, S("TRAITER")) == 1;
-    l.DateTraitement = ds.FieldByName(S("DATE_TRAITEMENT")).Value();
-    l.ParamMontant = l.Montant;
-    l.ParamPaye = l.Paye;
+    TLigne l = ligneStockee(ds, QString());
     l.Designation = DesignationsDef.value(l.Bourse);
     LignesStockees << l;
   }
   ds.Close();
+}
+
+void TBourseDM::lireBourseIndiv(DataSet& ds) {
+  ColonnesBourseIndiv.clear();
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const QString nom = ds.Fields(i).FieldName().toUpper();
+    if (!nom.startsWith(QLatin1String("LB_"))) ColonnesBourseIndiv.insert(nom);
+  }
+  TBourseIndivValeurs& b = BourseIndiv;
+  b.Existe = true;
+  b.Id = entier(ds, S("ID"));
+  b.Part = entier(ds, S("PART"));
+  b.Taux = entier(ds, S("TAUX"));
+  b.Echelon = entier(ds, S("ECHELON"));
+  b.RemisePrincipe = entier(ds, S("REMISE_PRINCIPE"));
+  b.BourseMerite = entier(ds, S("BOURSE_MERITE")) == 1;
+  const Field* jours = ds.FindField(S("JOURS"));
+  b.Jours = jours && !jours->IsNull() ? jours->AsInteger() : 90;
+  b.JoursInternat = entier(ds, S("JOURS_INTERNAT"));
+  b.Redoublant = entier(ds, S("REDOUBLANT")) == 1;
+  b.DeductionType = entier(ds, S("DEDUCTION_TYPE"));
+  const Field* dm = ds.FindField(S("DEDUCTION_MONTANT"));
+  b.DeductionMontantVide = !dm || dm->IsNull();
+  b.DeductionMontant = montant(ds, S("DEDUCTION_MONTANT"));
+  const Field* pe = ds.FindField(S("PAYE_EXCEDANT"));
+  b.PayeExcedant = !pe || pe->IsNull() ? false : pe->AsInteger() == 1;
+  b.ReductionBoursesDef = entier(ds, S("REDUCTION_BOURSES_DEF"));
+  // Without the column, reminders are off.
+  b.RappelT1 = entier(ds, S("RAPPEL_T1")) == 1;
+  b.RappelDone = entier(ds, S("RAPPEL_DONE")) == 1;
+  b.Quotient1 = montant(ds, S("QUOTIENT1"));
+  b.Quotient2 = montant(ds, S("QUOTIENT2"));
+  b.Quotient3 = montant(ds, S("QUOTIENT3"));
+  b.Quotient4 = montant(ds, S("QUOTIENT4"));
+}
+
+void TBourseDM::completerBourseIndiv(int individu) {
+  if (individu == 0 || !CreerBourseIndivManquante) return;
+  // The defaults of a new record; a balances read keeps them in memory
+  // (id 0) and EnregistrerBourseIndiv stores them when they are saved.
+  const int id = LectureSansEcriture ? 0 : creerBourseIndiv(individu);
+  BourseIndiv = TBourseIndivValeurs();
+  BourseIndiv.Existe = true;
+  BourseIndiv.Id = id;
+  BourseIndiv.PayeExcedant = true;
 }
 
 void TBourseDM::ChargerBourseIndiv(int individu) {
@@ -486,50 +538,77 @@ void TBourseDM::ChargerBourseIndiv(int individu) {
   try {
     TZylClientDataSet& ds = *executeCds_;
     ouvrir(ds, S("select * from BOURSE_INDIV where individu = :INDIVIDU order by ID"), {{"INDIVIDU", individu}});
-    ColonnesBourseIndiv.clear();
-    for (int i = 0; i < ds.FieldCount(); ++i) ColonnesBourseIndiv.insert(ds.Fields(i).FieldName().toUpper());
     const bool vide = ds.IsEmpty();
-    if (!vide) {
-      TBourseIndivValeurs& b = BourseIndiv;
-      b.Existe = true;
-      b.Id = entier(ds, S("ID"));
-      b.Part = entier(ds, S("PART"));
-      b.Taux = entier(ds, S("TAUX"));
-      b.Echelon = entier(ds, S("ECHELON"));
-      b.RemisePrincipe = entier(ds, S("REMISE_PRINCIPE"));
-      b.BourseMerite = entier(ds, S("BOURSE_MERITE")) == 1;
-      const Field* jours = ds.FindField(S("JOURS"));
-      b.Jours = jours && !jours->IsNull() ? jours->AsInteger() : 90;
-      b.JoursInternat = entier(ds, S("JOURS_INTERNAT"));
-      b.Redoublant = entier(ds, S("REDOUBLANT")) == 1;
-      b.DeductionType = entier(ds, S("DEDUCTION_TYPE"));
-      const Field* dm = ds.FindField(S("DEDUCTION_MONTANT"));
-      b.DeductionMontantVide = !dm || dm->IsNull();
-      b.DeductionMontant = montant(ds, S("DEDUCTION_MONTANT"));
-      const Field* pe = ds.FindField(S("PAYE_EXCEDANT"));
-      b.PayeExcedant = !pe || pe->IsNull() ? false : pe->AsInteger() == 1;
-      b.ReductionBoursesDef = entier(ds, S("REDUCTION_BOURSES_DEF"));
-      // Without the column, reminders are off.
-      b.RappelT1 = entier(ds, S("RAPPEL_T1")) == 1;
-      b.RappelDone = entier(ds, S("RAPPEL_DONE")) == 1;
-      b.Quotient1 = montant(ds, S("QUOTIENT1"));
-      b.Quotient2 = montant(ds, S("QUOTIENT2"));
-      b.Quotient3 = montant(ds, S("QUOTIENT3"));
-      b.Quotient4 = montant(ds, S("QUOTIENT4"));
+    if (vide) {
+      ColonnesBourseIndiv.clear();
+      for (int i = 0; i < ds.FieldCount(); ++i) ColonnesBourseIndiv.insert(ds.Fields(i).FieldName().toUpper());
+    } else {
+      lireBourseIndiv(ds);
     }
     ds.Close();
-    if (vide && individu != 0 && CreerBourseIndivManquante) {
-      // The defaults of a new record; a balances read keeps them in memory
-      // (id 0) and EnregistrerBourseIndiv stores them when they are saved.
-      const int id = LectureSansEcriture ? 0 : creerBourseIndiv(individu);
-      BourseIndiv = TBourseIndivValeurs();
-      BourseIndiv.Existe = true;
-      BourseIndiv.Id = id;
-      BourseIndiv.PayeExcedant = true;
-    }
+    if (vide) completerBourseIndiv(individu);
   } catch (const std::exception&) {
     // The individual stands without scholarship record.
   }
+}
+
+bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
+  BourseIndiv = TBourseIndivValeurs();
+  QList<TLigne> lignes;
+  bool vide = true;
+  TZylClientDataSet& ds = *executeCds_;
+  try {
+    // One row at least (RDB$DATABASE): his record, if any, beside each of
+    // his stored lines, if any; the first record by ID alone when he has
+    // several.
+    ouvrir(ds,
+           S("select bi.*, b.ID as LB_ID, b.INDIVIDU as LB_INDIVIDU, b.BOURSE as LB_BOURSE,"
+             " b.AUTRE_BOURSE as LB_AUTRE_BOURSE, b.ACTIF as LB_ACTIF, b.PAYE as LB_PAYE, b.MONTANT as LB_MONTANT,"
+             " b.TRAITER as LB_TRAITER, b.DATE_TRAITEMENT as LB_DATE_TRAITEMENT"
+             " from RDB$DATABASE d left join BOURSE_INDIV bi on bi.INDIVIDU = :INDIVIDU"
+             " left join BOURSES b on b.INDIVIDU = :INDIVIDU_LIGNES order by bi.ID, b.BOURSE, b.ID"),
+           {{"INDIVIDU", individu}, {"INDIVIDU_LIGNES", individu}});
+    ds.First();
+    const Field& id = ds.FieldByName(S("ID"));
+    vide = id.IsNull();
+    const int premier = vide ? 0 : id.AsInteger();
+    if (!vide) lireBourseIndiv(ds);
+    else {
+      ColonnesBourseIndiv.clear();
+      for (int i = 0; i < ds.FieldCount(); ++i) {
+        const QString nom = ds.Fields(i).FieldName().toUpper();
+        if (!nom.startsWith(QLatin1String("LB_"))) ColonnesBourseIndiv.insert(nom);
+      }
+    }
+    for (; !ds.Eof(); ds.Next()) {
+      if (ds.FieldByName(S("LB_ID")).IsNull()) continue;
+      if (!vide && ds.FieldByName(S("ID")).AsInteger() != premier) continue;
+      lignes << ligneStockee(ds, S("LB_"));
+    }
+    ds.Close();
+  } catch (const std::exception&) {
+    ds.Close();
+    BourseIndiv = TBourseIndivValeurs();
+    return false;
+  }
+  if (vide) {
+    try {
+      completerBourseIndiv(individu);
+    } catch (const std::exception&) {
+      // The individual stands without scholarship record.
+    }
+  }
+  // Without a scholarship record there is no line to compute nor cycle to show.
+  if (BourseIndiv.Existe) {
+    LignesStockees.clear();
+    stockeesLues_ = true;
+    assurerDefinitions();
+    for (TLigne& l : lignes) {
+      l.Designation = DesignationsDef.value(l.Bourse);
+      LignesStockees << l;
+    }
+  }
+  return true;
 }
 
 int TBourseDM::creerBourseIndiv(int individu) {

@@ -365,6 +365,15 @@ protected:
 private:
   void creerAidesIndiv();
   void chargerLignesStockees();
+  // The record and the stored lines in one read; false when that read
+  // could not be made (the two reads then).
+  bool chargerBourseIndivEtLignes(int individu);
+  // The record's values from the current row of `ds`; its columns but
+  // those of the lines read with it (prefix LB_).
+  void lireBourseIndiv(DataSet& ds);
+  // A missing record: its defaults (in memory for a balances read).
+  void completerBourseIndiv(int individu);
+  TLigne ligneStockee(DataSet& ds, const QString& prefixe) const;
   void ajouterLigne(int code, Money prorata, Money base, bool paye);
   void plafonner(TLigne& ligne, Money& du);
   void ecrireLigneCalculee(TLigne& ligne, int code, Money montant, const QString& designation, bool paye,

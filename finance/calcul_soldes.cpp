@@ -7,6 +7,8 @@
 #include "finance/porte_monnaie.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/data/write_guard.h"
+#include <optional>
 
 namespace {
 QPointer<TCalculSoldes>& engine() {
@@ -94,11 +96,27 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
     reductionBourses_.reset();
     return;
   }
-  ChargerPorteMonnaies(individu);
-  Recalculer();
+  // One transaction for the whole reading (joined when the caller runs
+  // one): the rows are read at one moment, and the statements do not each
+  // start and commit their own.
+  std::optional<WriteGuard> garde;
+  if (SqlConnection* c = monnaie_->SelectCDS().BoundSQLConnection()) garde.emplace(*c);
+  {
+    struct DansCalcul {
+      TCalculSoldes& c;
+      explicit DansCalcul(TCalculSoldes& calcul) : c(calcul) { c.dansCalcul_ = true; }
+      ~DansCalcul() {
+        c.dansCalcul_ = false;
+        c.monnaie_->OublierBoursesLues();
+      }
+    } dansCalcul(*this);
+    ChargerPorteMonnaies(individu);
+    Recalculer();
+  }
   TCDMMonnaie& m = *monnaie_;
   if (m.FinanceOneService) m.CalculerPorteMonnaieOneService(individu);
   m.UpdateSoldesCDS();
+  if (garde) garde->commit();
 }
 
 void TCalculSoldes::ChargerPorteMonnaiesAnnuels(int individu) {
@@ -119,7 +137,7 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
   TCDMMonnaie& m = *monnaie_;
   if (m.UseQuotientFamilial()) {
     m.ChargerRestoQuotient(individu);
-  } else {
+  } else if (!(SansJeux && !m.FinanceOneService && m.ChargerRestoSansJeux(individu))) {
     m.ChargerForfait(individu);
     m.ChargerTicket(individu);
   }
@@ -144,6 +162,8 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
     bourse_->ChargerIndividu(individu);
   }
   etapesBourses();
+  // Called alone, the distribution may come after the wallets changed.
+  if (!dansCalcul_) m.OublierBoursesLues();
 }
 
 // The scholarship module's steps, in this order: each one reads what the

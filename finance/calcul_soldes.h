@@ -50,6 +50,11 @@ public:
   // one, so that nobody else's fees enter the distribution. 0: empty
   // wallets, nothing read.
   void CalculSoldeIndividu(int individu, bool sansFrais = false);
+  // The wallets alone, for a caller that shows no wallet dataset (the
+  // access decision): the restaurant wallets and the scholarships paid on no
+  // service are read in one statement and the two wallet datasets are left
+  // closed (TCDMMonnaie::ChargerRestoSansJeux).
+  bool SansJeux = false;
   // Every yearly wallet the individual has (cafeteria, "Foyer",
   // photocopier), in use or not: what the individual's file shows beside
   // the quarter's balances. Not part of a computation: the batch callers
@@ -117,6 +122,9 @@ private:
   std::unique_ptr<TBourseDM> propreBourse_;
   int individu_ = 0;
   bool sansFrais_ = false;
+  // Inside CalculSoldeIndividu: what the loading read for the distribution
+  // that follows at once (the scholarships on no service) is kept for it.
+  bool dansCalcul_ = false;
   std::unique_ptr<Tventilation> ventilation_;
   std::unique_ptr<TRemisePrincipe> remisePrincipe_;
   std::unique_ptr<TQuotientBourses> quotientBourses_;

@@ -165,6 +165,46 @@ TEST_F(CalculSoldesTest, AnIndividualWithoutRowsGetsThemPricedByHisRegime) {
             enMonnaie(scalar(U("select mt from CalculMontantFrais(?)"), {FinanceAcces::GrisMalo})));
 }
 
+// The wallets alone (the access decision's reading): the two restaurant
+// wallets and the scholarships paid on no service in one statement, the
+// same figures as the loaders with their datasets; an individual without
+// his wallets goes through the loaders, which make them.
+TEST_F(CalculSoldesTest, TheWalletsAloneGiveTheLoadersFigures) {
+  exec(U("update PORTE_MONNAIE set BOURSES = 12.50 where ID = 907"));
+  struct Figures {
+    int forfait = 0, ticket = 0;
+    Money soldeForfait, montantForfait, soldeTicket, prixRepas, consomme, paye, dejaVerse;
+    bool multiple = false, prepaiement = false, tarifTicket = false;
+    bool operator==(const Figures&) const = default;
+  };
+  const auto figures = [](TCalculSoldes& s) {
+    const TPorteMonnaieForfait& f = *s.GetPorteMonnaieForfait();
+    const TPorteMonnaieTicket& t = *s.GetPorteMonnaieTicket();
+    return Figures{f.Id, t.Id, f.GetSolde(), f.GetMontant(), t.GetSolde(), t.PrixRepas, t.GetConsomme(), t.Paye,
+                   s.Ventilation() ? s.Ventilation()->DejaVerse : Money(), t.TarifMultiple, t.PrepaiementRegime,
+                   t.TarifExiste};
+  };
+  for (const int individu : {int(FinanceAcces::BlancHugo), int(Individu::BernardEmma), int(FinanceAcces::GrisMalo)}) {
+    SCOPED_TRACE(individu);
+    TCalculSoldes& s = moteur(false);
+    s.SansJeux = true;
+    s.CalculSoldeIndividu(individu, true);
+    const Figures seuls = figures(s);
+    EXPECT_NE(seuls.forfait, 0);
+    EXPECT_NE(seuls.ticket, 0);
+    s.SansJeux = false;
+    s.CalculSoldeIndividu(individu, true);
+    EXPECT_TRUE(monnaie->PorteMonnaieTicketCDS.Active());
+    EXPECT_TRUE(figures(s) == seuls);
+    if (individu == FinanceAcces::BlancHugo) EXPECT_EQ(seuls.dejaVerse, M("12.50"));
+    // A second reading alone, the wallets being there now.
+    s.SansJeux = true;
+    s.CalculSoldeIndividu(individu, true);
+    EXPECT_TRUE(figures(s) == seuls);
+    EXPECT_FALSE(monnaie->PorteMonnaieTicketCDS.Active());
+  }
+}
+
 // A read-only workstation (Options/ConsultationSeule) computes an individual
 // without wallets from his regime's prices, as a writing one does, but
 // leaves the wallets missing: the writing workstation that loads him next

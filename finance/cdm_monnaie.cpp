@@ -1,4 +1,5 @@
 #include "finance/cdm_monnaie.h"
+#include <utility>
 #include "finance/cdm_monnaie_champs.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
@@ -396,6 +397,11 @@ Money TCDMMonnaie::getSoldeRestoCloturer(int individu, int service, int annee, i
 }
 
 Money TCDMMonnaie::GetBoursesSansService(int individu) {
+  if (boursesLuesPour_ != 0) {
+    const bool lues = boursesLuesPour_ == individu;
+    boursesLuesPour_ = 0;
+    if (lues) return std::exchange(boursesLues_, Money());
+  }
   TZylClientDataSet& ds = *selectCds_;
   ds.Close();
   ds.SetText(QStringLiteral("select BOURSES from porte_monnaie where service is null  and individu= :INDIVIDU"

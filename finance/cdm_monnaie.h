@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The wallet data module: the database side of the wallet objects. It finds
 // or creates an individual's PORTE_MONNAIE rows, loads them into the wallet
 // objects of finance/porte_monnaie.h with the tariffs of his regime, copies
@@ -240,6 +241,15 @@ public:
   void ChargerFrais(int individu);
   // The flat rate and the ticket priced by the family quotient.
   void ChargerRestoQuotient(int individu);
+  // ChargerForfait and ChargerTicket for a caller that needs the wallets
+  // only (the access decision): both rows of the quarter and the
+  // scholarships paid on no service (for GetBoursesSansService next) in
+  // one read, the two wallet datasets left closed. False, nothing loaded,
+  // when a wallet is missing: the loaders make it.
+  bool ChargerRestoSansJeux(int individu);
+  // Drops the scholarships on no service read with the wallets or the
+  // tariffs: the next GetBoursesSansService reads them.
+  void OublierBoursesLues() { boursesLuesPour_ = 0; }
   // The wallet from the row current in `dataSet`.
   void RemplirPorteMonnaieResto(const DataSet& dataSet, TPorteMonnaieResto& porteMonnaie);
   void RemplirPorteMonnaieFrais(const DataSet& dataSet, TPorteMonnaieFrais& porteMonnaie);
@@ -369,8 +379,27 @@ private:
   void declarerChampsCalcules();
   int trimestreTarif() const;
   QString debutRequeteTarif() const;
-  void lireTarifsForfait(TPorteMonnaieForfait& w, bool ignorerErreurs);
-  Money lirePrixTicket(bool& plusieursPrix);
+  // One row of a restaurant tariff as the wallets read it.
+  struct LigneTarif {
+    bool tarifNul = true;
+    Money tarif;
+    bool prepaiement = false;
+    bool remisePrincipe = false;
+  };
+  // The rows of the open tariff dataset, those of kind `genre` (FORFAIT_TICKET)
+  // alone when it brings the column GENRE_TARIF.
+  static std::vector<LigneTarif> lignesTarif(DataSet& ds, int genre);
+  void lireTarifsForfait(TPorteMonnaieForfait& w, const std::vector<LigneTarif>& lignes);
+  Money lirePrixTicket(const std::vector<LigneTarif>& lignes, bool& plusieursPrix);
+  // The last tariff rows read for the flat-rate and the ticket wallet; the
+  // ticket rows of individual `ticketsLusPour_` came with his flat rate's
+  // (one statement for both), for the ticket wallet loaded next.
+  std::vector<LigneTarif> tarifsForfait_, tarifsTicket_, ticketsLus_;
+  int ticketsLusPour_ = 0;
+  // The scholarships paid on no service read with the wallets, for
+  // individual `boursesLuesPour_` (0: none waiting).
+  int boursesLuesPour_ = 0;
+  Money boursesLues_;
   void ajouterRemisesOrdre(const QString& condition, const QList<QPair<QString, int>>& valeurs,
                            const std::function<void(std::unique_ptr<TRemiseOrdre>)>& ajouter);
   int regimeDuDossier(int individu) const;

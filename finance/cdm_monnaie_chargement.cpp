@@ -12,6 +12,7 @@
 #include "platform/data/field.h"
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <utility>
 
 using namespace monnaie_champs;
 
@@ -182,15 +183,67 @@ void TCDMMonnaie::ChargerTicket(int individu) {
   bool plusieurs = false;
   PMTicket->SetMontant(GetPrixTicket(plusieurs));  // a ticket's amount is its meal price
   PMTicket->TarifMultiple = plusieurs;
-  if (MontantTicketCDS.Active() && !MontantTicketCDS.IsEmpty()) {
-    MontantTicketCDS.First();
-    PMTicket->PrepaiementRegime = drapeau(MontantTicketCDS, "PREPAIEMENT");
+  if (!tarifsTicket_.empty()) {
+    PMTicket->PrepaiementRegime = tarifsTicket_.front().prepaiement;
     PMTicket->TarifExiste = true;
   }
   OuvrirPorteMonnaie(individu, ServiceRestauration, PorteMonnaieTicketCDS, 0, 0, SousServiceTicket);
   if (PorteMonnaieTicketCDS.IsEmpty()) return;
   RemplirPorteMonnaieResto(PorteMonnaieTicketCDS, *PMTicket);
   MajChampsCalcules(PorteMonnaieTicketCDS, *PMTicket);
+}
+
+bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
+  IndividuCourant = individu;
+  boursesLuesPour_ = 0;
+  ouvrirParamGeneraux();
+  TZylClientDataSet& ds = *selectCds_;
+  ds.Close();
+  // The first row of each kind by ID, as the loaders take them.
+  ds.SetText(QStringLiteral("select * from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+                            " and TRIMESTRE = :TRIMESTRE and (SERVICE = 1 and SOUS_SERVICE in (1, 2) or SERVICE is null)"
+                            " order by ID + 0"));
+  parametre(ds, "INDIVIDU", individu);
+  parametre(ds, "ANNEE", TrimestreInfo.Annee);
+  parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
+  ds.Open();
+  // 0 the scholarships on no service, 1 the flat rate, 2 the ticket.
+  const auto genre = [&] {
+    if (ds.FieldByName(champ("SERVICE")).IsNull()) return 0;
+    return entier(ds, "SOUS_SERVICE") == SousServiceForfait ? 1 : 2;
+  };
+  bool vus[3] = {false, false, false};
+  for (ds.First(); !ds.Eof(); ds.Next()) vus[genre()] = true;
+  if (!vus[1] || !vus[2]) {
+    ds.Close();
+    return false;
+  }
+  // The tariffs, as the loaders read them (on datasets of their own).
+  PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
+  ChargerTarifForfait(*PMForfait);
+  PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
+  bool plusieurs = false;
+  PMTicket->SetMontant(GetPrixTicket(plusieurs));
+  PMTicket->TarifMultiple = plusieurs;
+  if (!tarifsTicket_.empty()) {
+    PMTicket->PrepaiementRegime = tarifsTicket_.front().prepaiement;
+    PMTicket->TarifExiste = true;
+  }
+  bool pris[3] = {false, false, false};
+  boursesLues_ = Money();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const int g = genre();
+    if (pris[g]) continue;
+    pris[g] = true;
+    if (g == 0) boursesLues_ = montant(ds, "BOURSES");
+    else RemplirPorteMonnaieResto(ds, g == 1 ? static_cast<TPorteMonnaieResto&>(*PMForfait) : *PMTicket);
+  }
+  ds.Close();
+  boursesLuesPour_ = individu;
+  // Shown by no window here: the datasets hold no other individual's rows.
+  PorteMonnaieForfaitCDS.Close();
+  PorteMonnaieTicketCDS.Close();
+  return true;
 }
 
 void TCDMMonnaie::ChargerFrais(int individu) {
@@ -411,23 +464,37 @@ int TCDMMonnaie::regimeDuDossier(int individu) const {
   return regime->IsNull() ? 0 : regime->AsInteger();
 }
 
-// MontantForfaitCDS is open on the tariffs: the wallet's amount, its
-// remise-de-principe part and whether it has a tariff.
-void TCDMMonnaie::lireTarifsForfait(TPorteMonnaieForfait& w, bool) {
-  DataSet& ds = MontantForfaitCDS;
-  const int lignes = ds.RecordCount();
-  w.TarifExiste = lignes > 0;
-  if (lignes == 0) return;
-  bool tarifNul = true;
-  Money somme, sommeRemise;
+std::vector<TCDMMonnaie::LigneTarif> TCDMMonnaie::lignesTarif(DataSet& ds, int genre) {
+  std::vector<LigneTarif> lignes;
+  if (!ds.Active()) return lignes;
+  const Field* colonneGenre = ds.FindField(champ("GENRE_TARIF"));
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    if (colonneGenre && (colonneGenre->IsNull() ? 0 : colonneGenre->AsInteger()) != genre) continue;
+    LigneTarif l;
     const Field* tarif = ds.FindField(champ("TARIF"));
-    if (!tarif || tarif->IsNull()) continue;
-    tarifNul = false;
-    somme += tarif->AsMoney();
-    if (drapeau(ds, "REMISE_PRINCIPE")) sommeRemise += tarif->AsMoney();
+    l.tarifNul = !tarif || tarif->IsNull();
+    if (!l.tarifNul) l.tarif = tarif->AsMoney();
+    l.prepaiement = drapeau(ds, "PREPAIEMENT");
+    l.remisePrincipe = drapeau(ds, "REMISE_PRINCIPE");
+    lignes.push_back(l);
   }
   ds.First();
+  return lignes;
+}
+
+// The wallet's amount, its remise-de-principe part and whether it has a
+// tariff, from the flat-rate tariff rows.
+void TCDMMonnaie::lireTarifsForfait(TPorteMonnaieForfait& w, const std::vector<LigneTarif>& lignes) {
+  w.TarifExiste = !lignes.empty();
+  if (lignes.empty()) return;
+  bool tarifNul = true;
+  Money somme, sommeRemise;
+  for (const LigneTarif& l : lignes) {
+    if (l.tarifNul) continue;
+    tarifNul = false;
+    somme += l.tarif;
+    if (l.remisePrincipe) sommeRemise += l.tarif;
+  }
   if (!tarifNul) {
     w.SetMontant(ArrondiMontant(somme));
     w.MontantRemisePrincipe = ArrondiMontant(sommeRemise);
@@ -437,6 +504,10 @@ void TCDMMonnaie::lireTarifsForfait(TPorteMonnaieForfait& w, bool) {
 void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
   const int individu = w.Individu ? w.Individu : IndividuCourant;
   MontantForfaitCDS.Close();
+  tarifsForfait_.clear();
+  ticketsLus_.clear();
+  ticketsLusPour_ = 0;
+  boursesLuesPour_ = 0;
   OuvrirReconstatation(individu);
   try {
     const DataSet& r = ReconstatationCDS;
@@ -459,36 +530,52 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
       parametre(MontantForfaitCDS, "REGIME", GetDernierRegimeReconstatation());
       parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
       MontantForfaitCDS.Open();
-      w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
-      w.TarifExiste = MontantForfaitCDS.RecordCount() > 0;
+      tarifsForfait_ = lignesTarif(MontantForfaitCDS, 1);
+      w.TarifExiste = !tarifsForfait_.empty();
     } else if (const int regime = regimeDuDossier(individu); regime >= 0) {
       TarifForfaitRegime(regime, w);
     } else {
+      // The flat-rate and the ticket tariffs of his regime in one read: the
+      // ticket rows wait for his ticket wallet, loaded next. The row of
+      // RDB$DATABASE, there with or without tariff, brings the scholarships
+      // paid on no service of the quarter, for the distribution.
       MontantForfaitCDS.SetText(debutRequeteTarif() +
-                                QStringLiteral(" from TARIF t, INDIVIDU i , PRESTATION p  where i.regime = t.regime  "
-                                               " and t.prestation = p.id and p.service = 1  and forfait_ticket = 1"
+                                QStringLiteral(", t.FORFAIT_TICKET as GENRE_TARIF, (select first 1 s.BOURSES from"
+                                               " PORTE_MONNAIE s where s.SERVICE is null and s.INDIVIDU ="
+                                               " :INDIVIDU_BOURSES and s.ANNEE = :ANNEE and s.TRIMESTRE = :TRIMESTRE)"
+                                               " as BOURSES_SANS_SERVICE from RDB$DATABASE d left join (TARIF t join"
+                                               " INDIVIDU i on i.regime = t.regime join PRESTATION p on t.prestation ="
+                                               " p.id) on p.service = 1 and t.forfait_ticket in (1, 2)"
                                                " and i.id = :INDIVIDU") + AnneeTarif +
                                              QStringLiteral(" order by t.id"));
       parametre(MontantForfaitCDS, "INDIVIDU", individu);
+      parametre(MontantForfaitCDS, "INDIVIDU_BOURSES", individu);
+      parametre(MontantForfaitCDS, "ANNEE", TrimestreInfo.Annee);
+      parametre(MontantForfaitCDS, "TRIMESTRE", TrimestreInfo.Trimestre);
       parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
       MontantForfaitCDS.Open();
-      lireTarifsForfait(w, true);
-      w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
+      tarifsForfait_ = lignesTarif(MontantForfaitCDS, 1);
+      ticketsLus_ = lignesTarif(MontantForfaitCDS, 2);
+      ticketsLusPour_ = individu;
+      MontantForfaitCDS.First();
+      boursesLues_ = montant(MontantForfaitCDS, "BOURSES_SANS_SERVICE");
+      boursesLuesPour_ = individu;
+      lireTarifsForfait(w, tarifsForfait_);
     }
   } catch (const std::exception& e) {
     // The wallet keeps what was read: a tariff that cannot be read prices nothing.
     LogError(QStringLiteral("Tarif forfait de l'individu ") + QString::number(individu), e);
   }
-  if (MontantForfaitCDS.Active() && !MontantForfaitCDS.IsEmpty()) {
-    MontantForfaitCDS.First();
-    w.PrepaiementRegime = drapeau(MontantForfaitCDS, "PREPAIEMENT");
-    w.TarifMultiple = MontantForfaitCDS.RecordCount() > 1;
+  if (MontantForfaitCDS.Active() && !tarifsForfait_.empty()) {
+    w.PrepaiementRegime = tarifsForfait_.front().prepaiement;
+    w.TarifMultiple = tarifsForfait_.size() > 1;
   }
 }
 
 void TCDMMonnaie::TarifForfaitRegime(int regime, TPorteMonnaieForfait& w) {
   w.SetMontant(Money());
   w.MontantRemisePrincipe = Money();
+  tarifsForfait_.clear();
   try {
     MontantForfaitCDS.Close();
     // Restaurant prestations only: a regime being edited is not priced by
@@ -500,40 +587,44 @@ void TCDMMonnaie::TarifForfaitRegime(int regime, TPorteMonnaieForfait& w) {
     parametre(MontantForfaitCDS, "REGIME", regime);
     parametre(MontantForfaitCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantForfaitCDS.Open();
-    lireTarifsForfait(w, true);
+    tarifsForfait_ = lignesTarif(MontantForfaitCDS, 1);
+    lireTarifsForfait(w, tarifsForfait_);
   } catch (const std::exception& e) {
     LogError(QStringLiteral("Tarif forfait du régime ") + QString::number(regime), e);
   }
 }
 
-// MontantTicketCDS is open on the ticket tariffs: the first one's price,
-// and several prices as soon as one differs from the last non-zero price
-// before it (a free meal does not make several prices).
-Money TCDMMonnaie::lirePrixTicket(bool& plusieursPrix) {
-  DataSet& ds = MontantTicketCDS;
+// The ticket tariff rows: the first one's price, and several prices as
+// soon as one differs from the last non-zero price before it (a free meal
+// does not make several prices).
+Money TCDMMonnaie::lirePrixTicket(const std::vector<LigneTarif>& lignes, bool& plusieursPrix) {
   plusieursPrix = false;
-  PMTicket->TarifExiste = ds.RecordCount() > 0;
-  if (ds.IsEmpty()) return Money();
-  if (ds.RecordCount() > 1) {
-    Money precedent;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      const Money prix = montant(ds, "TARIF");
-      if (prix.isZero()) continue;
-      if (!precedent.isZero() && prix != precedent) {
-        plusieursPrix = true;
-        break;
-      }
-      precedent = prix;
+  tarifsTicket_ = lignes;
+  PMTicket->TarifExiste = !lignes.empty();
+  if (lignes.empty()) return Money();
+  Money precedent;
+  for (const LigneTarif& l : lignes) {
+    const Money prix = l.tarif;
+    if (prix.isZero()) continue;
+    if (!precedent.isZero() && prix != precedent) {
+      plusieursPrix = true;
+      break;
     }
+    precedent = prix;
   }
-  ds.First();
-  return montant(ds, "TARIF");
+  return lignes.front().tarif;
 }
 
 Money TCDMMonnaie::GetPrixTicket(bool& plusieursPrix) {
   plusieursPrix = false;
+  tarifsTicket_.clear();
   const int individu = PMTicket->Individu ? PMTicket->Individu : IndividuCourant;
   if (const int regime = regimeDuDossier(individu); regime >= 0) return PrixTicketRegime(regime, plusieursPrix);
+  if (ticketsLusPour_ != 0 && ticketsLusPour_ == individu) {
+    // Read with his flat rate's, just before.
+    ticketsLusPour_ = 0;
+    return lirePrixTicket(std::exchange(ticketsLus_, {}), plusieursPrix);
+  }
   try {
     MontantTicketCDS.Close();
     MontantTicketCDS.SetText(debutRequeteTarif() +
@@ -544,7 +635,7 @@ Money TCDMMonnaie::GetPrixTicket(bool& plusieursPrix) {
     parametre(MontantTicketCDS, "INDIVIDU", individu);
     parametre(MontantTicketCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantTicketCDS.Open();
-    return lirePrixTicket(plusieursPrix);
+    return lirePrixTicket(lignesTarif(MontantTicketCDS, 2), plusieursPrix);
   } catch (const std::exception& e) {
     LogError(QStringLiteral("Prix du ticket de l'individu ") + QString::number(individu), e);
     return Money();
@@ -553,6 +644,7 @@ Money TCDMMonnaie::GetPrixTicket(bool& plusieursPrix) {
 
 Money TCDMMonnaie::PrixTicketRegime(int regime, bool& plusieursPrix) {
   plusieursPrix = false;
+  tarifsTicket_.clear();
   try {
     MontantTicketCDS.Close();
     MontantTicketCDS.SetText(debutRequeteTarif() +
@@ -562,7 +654,7 @@ Money TCDMMonnaie::PrixTicketRegime(int regime, bool& plusieursPrix) {
     parametre(MontantTicketCDS, "REGIME", regime);
     parametre(MontantTicketCDS, "ANNEE_TARIF", GetAnneeCourante());
     MontantTicketCDS.Open();
-    return lirePrixTicket(plusieursPrix);
+    return lirePrixTicket(lignesTarif(MontantTicketCDS, 2), plusieursPrix);
   } catch (const std::exception& e) {
     LogError(QStringLiteral("Prix du ticket du régime ") + QString::number(regime), e);
     return Money();

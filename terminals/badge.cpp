@@ -2,6 +2,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/params.h"
 #include "platform/base/sql_quote.h"
 #include "terminals/badge_cryptage.h"
 #include <algorithm>
@@ -287,33 +288,39 @@ bool tBadge::ChercherCarte(const QString& texte) {
   tValidBadge* valid = tValidBadge::Global();
   if (!valid || !valid->ADesDonnees()) return false;
   TZylClientDataSet& ds = *valid->Travail();
-  if (ds.GetSQLInteger(QStringLiteral("select count(*) as N  from BADGE ")) <= 0) return false;
   QString t = texte.isEmpty() ? Texte : texte;
   if (t.isEmpty()) return false;
   if (const qsizetype p = t.indexOf(QLatin1String("PROX")); p >= 0) t.remove(0, p);
 
   const bool brouille = TDataModBadgeCryptage::CryptageActif(false);
-  const auto cle = [brouille](const QString& s) {
-    return QuotedStr(brouille ? TCryptageTableBadge::Encoder(s) : s);
+  // Constant texts with the keys bound: a series of readings (an import's
+  // lines) prepares them once. A key no column can hold matches nothing,
+  // as its literal did.
+  const auto lier = [brouille](Param& p, const QString& s) {
+    const QString cle = brouille ? TCryptageTableBadge::Encoder(s) : s;
+    if (cle.size() > 255) p.Clear();
+    else p.SetAsString(cle);
   };
-  ds.OpenSQL((brouille ? QStringLiteral("select * from BADGE where LU_CRP = ")
-                       : QStringLiteral("select * from BADGE where BADGE_NUM = ")) +
-             cle(t));
-  if (ds.IsEmpty()) {
-    QString coeur = t;
-    while (coeur.startsWith(QLatin1Char('0'))) coeur.remove(0, 1);
-    const QStringList candidats{t,
-                                coeur,
-                                PadGauche(coeur, 8, QLatin1Char('0')),
-                                PadGauche(coeur, 9, QLatin1Char('0')),
-                                QStringLiteral("0A00") + PadGauche(coeur, 6, QLatin1Char('0')),
-                                PadGauche(coeur, 10, QLatin1Char('0'))};
-    QStringList cles;
-    for (const QString& c : candidats) cles << cle(c);
-    ds.OpenSQL((brouille ? QStringLiteral("select * from BADGE where LU_CRP in (")
-                         : QStringLiteral("select * from BADGE where BADGE_NUM in (")) +
-               cles.join(QLatin1Char(',')) + QLatin1Char(')'));
-  }
+  const QString colonne = brouille ? QStringLiteral("LU_CRP") : QStringLiteral("BADGE_NUM");
+  // The text as read, then its forms without and with leading zeros: one
+  // read, the text as read first (an empty card table finds nothing).
+  QString coeur = t;
+  while (coeur.startsWith(QLatin1Char('0'))) coeur.remove(0, 1);
+  const QStringList candidats{t,
+                              coeur,
+                              PadGauche(coeur, 8, QLatin1Char('0')),
+                              PadGauche(coeur, 9, QLatin1Char('0')),
+                              QStringLiteral("0A00") + PadGauche(coeur, 6, QLatin1Char('0')),
+                              PadGauche(coeur, 10, QLatin1Char('0'))};
+  QStringList marques;
+  for (int i = 1; i <= candidats.size(); ++i) marques << QStringLiteral("cast(:C%1 as varchar(255))").arg(i);
+  ds.Close();
+  ds.SetText(QStringLiteral("select * from BADGE where ") + colonne + QStringLiteral(" in (") +
+             marques.join(QStringLiteral(", ")) + QStringLiteral(") order by iif(") + colonne +
+             QStringLiteral(" = cast(:LU as varchar(255)), 0, 1)"));
+  for (int i = 0; i < candidats.size(); ++i) lier(ds.Params().ParamByName(QStringLiteral("C%1").arg(i + 1)), candidats[i]);
+  lier(ds.Params().ParamByName(QStringLiteral("LU")), t);
+  ds.Open();
   if (ds.IsEmpty()) {
     ds.Close();
     return false;
@@ -356,12 +363,17 @@ int tBadge::FonctionTechnique(int index) {
 bool tBadge::EstInterdit(qint32 numero) {
   tValidBadge* valid = tValidBadge::Global();
   if (!valid || !valid->BadgeInterditActif || !valid->ADesDonnees()) return false;
-  const QString n = QString::number(numero);
-  return valid->Travail()->GetSQLInteger(
-             QStringLiteral("SELECT count(bi.debut) as N from BADGE_INTERDIT bi  where ") + n +
-             QStringLiteral(" between bi.debut and bi.fin  ") +
-             QStringLiteral(" and not exists (select badge from BADGE where BADGE = ") + n +
-             QStringLiteral(" and DATE_CREATE is not null)")) > 0;
+  TZylClientDataSet& ds = *valid->Travail();
+  ds.Close();
+  ds.SetText(QStringLiteral("select count(bi.DEBUT) as N from BADGE_INTERDIT bi where cast(:N1 as integer) between"
+                            " bi.DEBUT and bi.FIN and not exists (select BADGE from BADGE where BADGE = :N2 and"
+                            " DATE_CREATE is not null)"));
+  ds.Params().ParamByName(QStringLiteral("N1")).SetAsInteger(numero);
+  ds.Params().ParamByName(QStringLiteral("N2")).SetAsInteger(numero);
+  ds.Open();
+  const bool interdit = !ds.IsEmpty() && ds.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+  ds.Close();
+  return interdit;
 }
 
 // ---------------------------------------------------------------- check digits

@@ -66,6 +66,42 @@ TEST_F(AttachmentTest, TransactionEndsRollBackWhatWasNotCommitted) {
   EXPECT_THROW(tr.commit(), Error);
 }
 
+// The serial tells the stretch of work a lock was taken in: it stays while
+// statements run, and moves exactly when the transaction lets its rows go
+// (commit or rollback, retaining included) or starts again; no two
+// transactions share one.
+TEST_F(AttachmentTest, TheSerialMovesWhenTheTransactionLetsItsRowsGo) {
+  exec(QStringLiteral("insert into LOCK values ('n', 'T', '1', 'PC', current_timestamp)"));
+  const QString update = QStringLiteral("update LOCK set COMPUTER_NAME = ? where LOCK_TABLE = 'T'");
+  auto other = attachAgain();
+  Transaction holder(*db);
+  Transaction second(*db);
+  EXPECT_NE(holder.serial(), second.serial());
+  const quint64 debut = holder.serial();
+  executeSql(holder, update, {QStringLiteral("A")});
+  EXPECT_EQ(holder.serial(), debut);
+  {
+    Transaction noWait(*other, Isolation::ReadCommittedNoWait);
+    EXPECT_THROW(executeSql(noWait, update, {QStringLiteral("B")}), DbError);
+  }
+  holder.commitRetaining();
+  const quint64 apresCommit = holder.serial();
+  EXPECT_NE(apresCommit, debut);
+  {
+    // Released with the serial's move.
+    Transaction noWait(*other, Isolation::ReadCommittedNoWait);
+    EXPECT_NO_THROW(executeSql(noWait, update, {QStringLiteral("B")}));
+    noWait.commit();
+  }
+  holder.rollbackRetaining();
+  EXPECT_NE(holder.serial(), apresCommit);
+  const quint64 avantFin = holder.serial();
+  holder.rollback();
+  holder.start();
+  EXPECT_NE(holder.serial(), avantFin);
+  second.commit();
+}
+
 struct ErrorCase {
   const char* name;
   QStringList setup;

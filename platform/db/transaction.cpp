@@ -2,7 +2,14 @@
 #include "platform/db/attachment.h"
 #include "platform/db/fb_internal.h"
 
+#include <atomic>
+
 using namespace FbInternal;
+
+void Transaction::nouveauSerial() {
+  static std::atomic<quint64> suivant{0};
+  serial_ = ++suivant;
+}
 
 Transaction::Transaction(Attachment& att, Isolation isolation, int lockTimeoutSeconds)
     : att_(att), isolation_(isolation), lockTimeout_(lockTimeoutSeconds) {
@@ -41,6 +48,7 @@ void Transaction::start() {
     if (wait && lockTimeout_ > 0) tpb->insertInt(st.get(), isc_tpb_lock_timeout, lockTimeout_);
     tr_ = att_.handle()->startTransaction(st.get(), tpb->getBufferLength(st.get()), tpb->getBuffer(st.get()));
   });
+  nouveauSerial();
 }
 
 namespace {
@@ -52,6 +60,7 @@ Firebird::ITransaction* activeHandle(Firebird::ITransaction* tr) {
 
 void Transaction::commit() {
   Firebird::ITransaction* tr = activeHandle(tr_);
+  nouveauSerial();
   // On success Firebird releases the handle itself.
   call([&](Status& st) { tr->commit(st.get()); });
   tr_ = nullptr;
@@ -59,11 +68,13 @@ void Transaction::commit() {
 
 void Transaction::commitRetaining() {
   Firebird::ITransaction* tr = activeHandle(tr_);
+  nouveauSerial();
   call([&](Status& st) { tr->commitRetaining(st.get()); });
 }
 
 void Transaction::rollback() {
   Firebird::ITransaction* tr = activeHandle(tr_);
+  nouveauSerial();
   try {
     call([&](Status& st) { tr->rollback(st.get()); });
   } catch (...) {
@@ -77,5 +88,6 @@ void Transaction::rollback() {
 
 void Transaction::rollbackRetaining() {
   Firebird::ITransaction* tr = activeHandle(tr_);
+  nouveauSerial();
   call([&](Status& st) { tr->rollbackRetaining(st.get()); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 namespace Firebird { class ITransaction; }
 class Attachment;
@@ -36,10 +37,16 @@ public:
 
   Attachment& attachment() const { return att_; }
   Firebird::ITransaction* handle() const { return tr_; }
+  // The stretch of work now running: a number of the process that changes
+  // whenever the transaction starts, commits or rolls back (retaining
+  // included). A lock taken under one number is still held under it.
+  quint64 serial() const { return serial_; }
 
 private:
   Attachment& att_;
   Isolation isolation_;
   int lockTimeout_;
   Firebird::ITransaction* tr_ = nullptr;
+  quint64 serial_ = 0;
+  void nouveauSerial();
 };

@@ -248,16 +248,30 @@ int TImportPassages::ChercherPrestation(int service, DateTime moment, QString& d
   if (service == 4) {
     trouvees = PrestationsReservation();
   } else {
-    LectureDecision l(*contexte_.DataSet);
-    const QString sql = AvecJour(
-        S("select p.ID, p.designation from acces a left join heure_acces h on h.acces=a.id left join prestation p on "
-          "a.prestation=p.id  where a.regroupement=1 and p.service=? and a.{JOUR}=1 and h.heure_debut<=? and "
-          "h.heure_fin>=?"),
-        moment.isoDayOfWeek());
-    l.Lignes(sql, {recherche, HeureSQL(moment), HeureSQL(moment)}, [&](Statement& st) {
-      trouvees << qMakePair(int(FieldValue::toInt64(st.value(0))), st.value(1).toString());
-      return true;
-    });
+    const QPair<int, int> cle{recherche, moment.isoDayOfWeek()};
+    auto it = creneaux_.find(cle);
+    if (it == creneaux_.end()) {
+      // Every slot of the day (a slot without hours is none), compared
+      // below as the server compared them, row for row.
+      QList<Creneau> creneaux;
+      LectureDecision l(*contexte_.DataSet);
+      const QString sql = AvecJour(
+          S("select p.ID, p.designation, h.heure_debut, h.heure_fin from acces a left join heure_acces h on"
+            " h.acces=a.id left join prestation p on a.prestation=p.id  where a.regroupement=1 and p.service=?"
+            " and a.{JOUR}=1 and h.heure_debut is not null and h.heure_fin is not null"),
+          moment.isoDayOfWeek());
+      l.Lignes(sql, {recherche}, [&](Statement& st) {
+        creneaux << Creneau{int(FieldValue::toInt64(st.value(0))), st.value(1).toString(),
+                            st.value(2).value<DateTime>(), st.value(3).value<DateTime>()};
+        return true;
+      });
+      if (!enCours_) creneaux_.clear();
+      it = creneaux_.insert(cle, creneaux);
+    }
+    const DateTime heure = HeureSQL(moment).value<DateTime>();
+    for (const Creneau& c : *it)
+      if (c.debut <= heure && c.fin >= heure) trouvees << qMakePair(c.prestation, c.designation);
+    if (!enCours_) creneaux_.clear();
   }
   if (trouvees.size() == 1) {
     designation = trouvees.first().second;
@@ -376,7 +390,16 @@ bool TImportPassages::Importer(const QString& fichierSaisi) {
   Archive.clear();
   prestation_ = 0;
   designation_.clear();
+  creneaux_.clear();
   source_ = false;
+  struct EnCours {
+    TImportPassages& i;
+    explicit EnCours(TImportPassages& imp) : i(imp) { i.enCours_ = true; }
+    ~EnCours() {
+      i.enCours_ = false;
+      i.creneaux_.clear();
+    }
+  } enCours(*this);
   if (!contexte_.CalculSoldes || !contexte_.DataSet || !contexte_.DataSetAux ||
       !contexte_.DataSet->BoundSQLConnection())
     throw Error(S("L'importation des passages n'a pas de connexion"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/QHash>
 // The catch-up import: the passages a backup reader, a hand reader, a
 // pocket terminal or tablet, or another client stored while cut off come
 // back as a text file; each line is decided by a plain access decision
@@ -149,4 +150,15 @@ private:
   int prestation_ = 0;
   QString designation_;
   bool source_ = false;  // the imported file is the fetched one
+  // The open slots of the prestations of a service and week day, read once
+  // per run of Importer (the rules do not change during an import): each
+  // line's prestation is then found in memory. Outside a run each search
+  // reads them.
+  bool enCours_ = false;
+  struct Creneau {
+    int prestation = 0;
+    QString designation;
+    DateTime debut, fin;
+  };
+  QHash<QPair<int, int>, QList<Creneau>> creneaux_;
 };
