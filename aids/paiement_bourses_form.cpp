@@ -1,6 +1,7 @@
 #include "aids/paiement_bourses_form.h"
 #include "admin/lancer_vrk.h"
 #include "aids/requete_aides.h"
+#include "app/data/listes_reference.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
@@ -29,16 +30,6 @@
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int AidePaiementBourses = 25;
-
-bool drapeauParam(const char* colonne) {
-  try {
-    TZylClientDataSet ds;
-    BindToGlobalConnection(ds);
-    return RequeteAides::Valeur(ds, S("select %1 from PARAM_BOURSES").arg(QLatin1String(colonne))).toInt() == 1;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // The boxes of the group: caption and tag.
 struct TCase {
@@ -85,12 +76,12 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   chargerDivisions();
   FSelectRegime = new TFrameSelect(selection);
   FSelectRegime->setObjectName(S("FSelectRegime"));
-  regimes_->SetCommandText(S("select id, designation from REGIME order by designation"));
+  regimes_->SetCommandText(RequeteListeRegimes());
   FSelectRegime->Initialiser(*regimes_, S("REGIME"), S("Régime"));
   colonneSelection->addWidget(FSelectRegime);
 
-  quotient_ = drapeauParam("USE_QUOTIENT_BOURSE");
-  reduction_ = !quotient_ && drapeauParam("USE_REDUCTION");
+  quotient_ = TPaiementBoursesRun::OptionBourses("USE_QUOTIENT_BOURSE");
+  reduction_ = !quotient_ && TPaiementBoursesRun::OptionBourses("USE_REDUCTION");
 
   GroupBox2Bourses = new QGroupBox(S("Traitement des bourses à verser"), this);
   GroupBox2Bourses->setObjectName(S("GroupBox2Bourses"));
@@ -166,7 +157,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
 TFPaiementBourses::~TFPaiementBourses() = default;
 
 void TFPaiementBourses::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeDivisions();
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   divisions_->Close();
   divisions_->SetCommandText(sql);

@@ -42,6 +42,16 @@ void TPaiementBoursesRun::afficherAnomalies() {
                             Anomalies);
 }
 
+bool TPaiementBoursesRun::OptionBourses(const char* colonne) {
+  try {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    return RequeteAides::Valeur(ds, S("select %1 from PARAM_BOURSES").arg(QLatin1String(colonne))).toInt() == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 QString TPaiementBoursesRun::RequeteIndividus(const QString& condition) {
   TCalculSoldes* calcul = paiement_.Calcul;
   if (!calcul) throw Error(S("Aucun calcul des soldes"));

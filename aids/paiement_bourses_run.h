@@ -41,6 +41,10 @@ public:
   // Anomalies: some payments failed, the list was shown.
   Issue Executer(const TChoixPaiementBourses& choix);
 
+  // PARAM_BOURSES's flag `colonne` (USE_QUOTIENT_BOURSE, USE_REDUCTION) is
+  // 1; false when it cannot be read.
+  static bool OptionBourses(const char* colonne);
+
   // The holders and the individuals with an unprocessed other scholarship,
   // within the selection, by name.
   QString RequeteIndividus(const QString& condition);

@@ -888,4 +888,19 @@ QString TCalculDroitsConstates::RequeteNouvellesLignes() const {
            "(dc.COMMUN = 1 or dc.COMMUN = 2) ");
 }
 
+bool QuotientFamilialActif(Transaction& tr) {
+  return selectValue(tr, S("select pg.USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX pg")).toInt() == 1;
+}
+
+bool AidesDuTrimestre(Transaction& tr) {
+  return selectValue(tr, S("select count(*) as N from AIDE_INDIV ai where ai.trimestre = (select pg.trimestrecourant "
+                           "from parametres_generaux pg) and ai.annee = (select pg.anneecourante from "
+                           "parametres_generaux pg)"))
+             .toInt() > 0;
+}
+
+QString RequeteTranches() {
+  return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID");
+}
+
 }  // namespace DroitsConstates

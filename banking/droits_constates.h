@@ -163,6 +163,13 @@ struct Individu {
   bool reconstate = false;
 };
 
+// The window's settings: PARAMETRES_GENERAUX.USE_QUOTIENT_FAMILIAL = 1,
+// and aids recorded for the current quarter.
+bool QuotientFamilialActif(Transaction& tr);
+bool AidesDuTrimestre(Transaction& tr);
+// The family quotient's brackets of the page "Tranches" (id, designation).
+QString RequeteTranches();
+
 QStringList LibellesTri();
 // " order by nomprenom,id", … after the sort.
 QString OrdreTri(int tri);

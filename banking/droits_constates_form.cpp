@@ -104,20 +104,14 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
   RemplirListeRegimes(*ListBox3);
   try {
     Transaction tr(connexion(), Isolation::ReadOnly);
-    QuotientFamilial =
-        selectValue(tr, S("select pg.USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX pg")).toInt() == 1;
-    AidesTrimestre =
-        selectValue(tr, S("select count(*) as N from AIDE_INDIV ai where ai.trimestre = (select pg.trimestrecourant "
-                          "from parametres_generaux pg) and ai.annee = (select pg.anneecourante from "
-                          "parametres_generaux pg)"))
-            .toInt() > 0;
+    QuotientFamilial = DC::QuotientFamilialActif(tr);
+    AidesTrimestre = DC::AidesDuTrimestre(tr);
     tr.commit();
   } catch (const std::exception&) {
     AidesTrimestre = false;
   }
   if (QuotientFamilial) {
-    TZylClientDataSet& tranches =
-        OuvrirRequete(S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"));
+    TZylClientDataSet& tranches = OuvrirRequete(DC::RequeteTranches());
     ListBox4->LoadDataset(tranches);
   }
   PageControl1->setTabVisible(PageControl1->indexOf(PageTranches), QuotientFamilial);

@@ -301,13 +301,10 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   }
   try {
     Transaction tr(connexion(), Isolation::ReadOnly);
-    Statement s(tr, S("select pg.CAFET_LIEE, pg.USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX pg"));
-    s.open();
-    if (s.next()) {
-      CafetLiee = s.value(0).toInt() == 1;
-      QuotientFamilial = s.value(1).toInt() == 1;
+    if (const std::optional<ORT::Reglages> r = ORT::LireReglages(tr)) {
+      CafetLiee = r->cafetLiee;
+      QuotientFamilial = r->quotientFamilial;
     }
-    s.close();
     tr.commit();
   } catch (const std::exception&) {
     CafetLiee = false;
@@ -324,8 +321,7 @@ void TFEtatRecettesOrdreRecettesValider::remplirListes() {
     ListBox4->LoadDataset(DM()->CDSOngletStatut, true);
   }
   if (AvecLecteurs) {
-    lecteurs_.SetText(S("select id, designation from LECTEUR where ") +
-                      (CafetLiee ? S(" SERVICE in (1,5)") : S(" SERVICE = 1")) + S(" and id<>0 order by designation"));
+    lecteurs_.SetText(ORT::RequeteLecteurs(CafetLiee));
     ListBox5->LoadDataset(lecteurs_, true);
   }
 }
@@ -350,13 +346,8 @@ void TFEtatRecettesOrdreRecettesValider::AjusterOptionsAides() {
   try {
     if (QuotientFamilial) {
       Transaction tr(connexion(), Isolation::ReadOnly);
-      const int tarifs = selectValue(tr, S("select count(*) as n from TARIF t where t.ANNEE = (select pg.ANNEECOURANTE "
-                                           "from PARAMETRES_GENERAUX pg) and t.USE_QUOTIENT_FAMILIAL = 1 and "
-                                           "t.DEBIT_RESA = 1"))
-                             .toInt();
-      const int detail = selectValue(tr, S("select pa.ORT_DETAILAIDESCONSO from PARAM_APPLI pa")).toInt();
+      visible = ORT::OptionsAidesOffertes(tr);
       tr.commit();
-      visible = tarifs > 0 && detail > 0;
     }
   } catch (const std::exception&) {
     visible = false;
@@ -416,11 +407,8 @@ QString TFEtatRecettesOrdreRecettesValider::GetRequestWhere() const {
 }
 
 QList<int> TFEtatRecettesOrdreRecettesValider::Individus() {
-  QList<int> ids;
   Transaction tr(connexion(), Isolation::ReadOnly);
-  Statement s(tr, S("SELECT INDIVIDU.id INDIVIDU FROM INDIVIDU where ") + GetRequestWhere());
-  s.open();
-  while (s.next()) ids << s.value(0).toInt();
+  const QList<int> ids = ORT::IndividusSelectionnes(tr, GetRequestWhere());
   tr.commit();
   return ids;
 }
@@ -627,9 +615,7 @@ void TArchiveORTValiderEtatForm::Lister(const QString& designation) {
 QString TArchiveORTValiderEtatForm::GetArchiveWhere() {
   QStringList numeros;
   Transaction tr(connexion(), Isolation::ReadOnly);
-  Statement s(tr, S("select ORT.ID from ORT "));
-  s.open();
-  while (s.next()) numeros << QString::number(s.value(0).toInt());
+  for (int numero : ORT::NumerosOrdres(tr)) numeros << QString::number(numero);
   tr.commit();
   return numeros.isEmpty() ? S(" (num in (-1)) ") : S(" (num in (") + numeros.join(S(",")) + S(")) ");
 }
@@ -651,11 +637,12 @@ bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& cop
   }
   Transaction tr(connexion());
   try {
-    QList<int> ids;
+    QList<int> ids, numeros;
     for (const auto& [id, num] : copies) {
-      if (num > 0) executeSql(tr, S("delete from ORT o where o.ID = ?"), {num});
+      numeros << num;
       ids << id;
     }
+    ORT::SupprimerOrdres(tr, numeros);
     TDataModEtat* etats = DataModEtat();
     if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseInaccessible);
     etats->SupprimerArchivesIds(ids);

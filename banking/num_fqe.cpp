@@ -1,6 +1,7 @@
 #include "banking/num_fqe.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/named_lock.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -236,6 +237,49 @@ Validation ValiderFiche(SqlConnection& connexion, TNumFQE& num, bool parPeriode,
   }
   num.Enregistre(r.numero, DateTime::now());
   return r;
+}
+
+}  // namespace FQE
+
+namespace FQE {
+
+Modes LireModes(TZylClientDataSet& ds) {
+  Modes m;
+  try {
+    m.parAnnee = ds.GetSQLInteger(S("select pg.NUM_FQE_USE_AN from PARAMETRES_GENERAUX pg")) == 1;
+  } catch (const std::exception&) {
+  }
+  try {
+    m.parEtablissement = ds.GetSQLInteger(S("select pg.NUM_FQE_ETAB from PARAMETRES_GENERAUX pg")) == 1;
+  } catch (const std::exception&) {
+  }
+  return m;
+}
+
+void OuvrirEtablissements(TZylClientDataSet& ds) {
+  ds.OpenSQL(S("select e.ID, e.DESIGNATION from ETABLISSEMENT e order by e.DESIGNATION"));
+}
+
+void OuvrirNumeros(TZylClientDataSet& ds) {
+  ds.OpenSQL(S("select * from NUM_FQE_AN order by etablissement, num_fqe"));
+}
+
+void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros) {
+  Transaction tr(att);
+  for (const NumeroArchive& n : numeros) {
+    switch (n.lignes) {
+      case NumeroArchive::Lignes::Etablissement:
+        executeSql(tr, S("delete from NUM_FQE_AN n where n.NUM_FQE = ? and n.ETABLISSEMENT = ?"), {n.numero, n.etab});
+        break;
+      case NumeroArchive::Lignes::SansEtablissement:
+        executeSql(tr, S("delete from NUM_FQE_AN n where n.NUM_FQE = ? and n.ETABLISSEMENT is null"), {n.numero});
+        break;
+      case NumeroArchive::Lignes::Toutes:
+        executeSql(tr, S("delete from NUM_FQE_AN n where n.NUM_FQE = ?"), {n.numero});
+        break;
+    }
+  }
+  tr.commit();
 }
 
 }  // namespace FQE

@@ -23,6 +23,7 @@
 class Attachment;
 class SqlConnection;
 class Transaction;
+class TZylClientDataSet;
 
 class TNumFQE {
 public:
@@ -105,5 +106,28 @@ struct Validation {
 Validation ValiderFiche(SqlConnection& connexion, TNumFQE& num, bool parPeriode, const Selection& sel,
                         const Apercu& apercu, const std::function<int(int)>& archiver,
                         const std::function<void(int)>& supprimerArchive);
+
+// The archive window's reads and deletions ("Gestion des FQE").
+// The numbering modes of PARAMETRES_GENERAUX read through `ds` (bound by
+// the caller): each is false when it cannot be read.
+struct Modes {
+  bool parAnnee = false;
+  bool parEtablissement = false;
+};
+Modes LireModes(TZylClientDataSet& ds);
+// Opens in `ds` the establishments (ID, DESIGNATION) by designation.
+void OuvrirEtablissements(TZylClientDataSet& ds);
+// Opens in `ds` every NUM_FQE_AN row, by establishment then number.
+void OuvrirNumeros(TZylClientDataSet& ds);
+// The NUM_FQE_AN rows of one sheet: every row of the number, those of
+// establishment `etab`, or those without establishment.
+struct NumeroArchive {
+  enum class Lignes { Toutes, Etablissement, SansEtablissement };
+  int numero = 0;
+  Lignes lignes = Lignes::Toutes;
+  int etab = 0;
+};
+// Deletes the rows of every sheet listed, in one transaction.
+void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros);
 
 }  // namespace FQE

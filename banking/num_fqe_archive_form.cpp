@@ -95,16 +95,11 @@ TNUMFQE_ArchiveForm::TNUMFQE_ArchiveForm(QWidget* parent) : TArchiveEtatForm(par
   // The numbering modes, as the form reads them.
   TZylClientDataSet params;
   BindToGlobalConnection(params);
-  try {
-    ParAnnee = params.GetSQLInteger(S("select pg.NUM_FQE_USE_AN from PARAMETRES_GENERAUX pg")) == 1;
-  } catch (const std::exception&) {
-  }
-  try {
-    ParEtablissement = params.GetSQLInteger(S("select pg.NUM_FQE_ETAB from PARAMETRES_GENERAUX pg")) == 1;
-  } catch (const std::exception&) {
-  }
+  const FQE::Modes modes = FQE::LireModes(params);
+  ParAnnee = modes.parAnnee;
+  ParEtablissement = modes.parEtablissement;
   ComboEtab->addItem(S("Tous"), 0);
-  params.OpenSQL(S("select e.ID, e.DESIGNATION from ETABLISSEMENT e order by e.DESIGNATION"));
+  FQE::OuvrirEtablissements(params);
   for (params.First(); !params.Eof(); params.Next()) {
     const int id = params.FieldByName(S("ID")).AsInteger();
     etablissements_.insert(id, params.FieldByName(S("DESIGNATION")).AsString());
@@ -146,7 +141,7 @@ void TNUMFQE_ArchiveForm::archives() {
 }
 
 void TNUMFQE_ArchiveForm::ouvrirListe() {
-  CDSNumFQE.OpenSQL(S("select * from NUM_FQE_AN order by etablissement, num_fqe"));
+  FQE::OuvrirNumeros(CDSNumFQE);
   ComboEtabSelect();
 }
 
@@ -187,13 +182,11 @@ void TNUMFQE_ArchiveForm::ComboEtabSelect() {
   CDSNumFQE.SetFiltered(true);
 }
 
-bool TNUMFQE_ArchiveForm::executer(const QString& sql, const QVariantList& valeurs) {
+bool TNUMFQE_ArchiveForm::supprimerNumeros(const QList<FQE::NumeroArchive>& numeros) {
   try {
     Attachment* att = GetGlobalConnection();
     if (att == nullptr) throw Error(S("Connexion à la base de données fermée"));
-    Transaction tr(*att);
-    executeSql(tr, sql, valeurs);
-    tr.commit();
+    FQE::SupprimerNumeros(*att, numeros);
     return true;
   } catch (const std::exception& e) {
     LogError(S("Gestion des FQE"), e);
@@ -224,10 +217,8 @@ void TNUMFQE_ArchiveForm::ButtondeleteSelectedClick() {
   // The row and every listed row of the same sheet.
   const int numero = entier(CDSNumFQE.FieldByName(S("NUM_FQE")));
   const int etab = ComboEtab->currentData().toInt();
-  if (etab > 0)
-    executer(S("delete from NUM_FQE_AN n where n.NUM_FQE = ? and n.ETABLISSEMENT = ?"), {numero, etab});
-  else
-    executer(S("delete from NUM_FQE_AN n where n.NUM_FQE = ?"), {numero});
+  using L = FQE::NumeroArchive::Lignes;
+  supprimerNumeros({etab > 0 ? FQE::NumeroArchive{numero, L::Etablissement, etab} : FQE::NumeroArchive{numero, L::Toutes, 0}});
   Modifie = true;
   ouvrirListe();
   archives();
@@ -245,13 +236,14 @@ void TNUMFQE_ArchiveForm::ButtonDeleteAllClick() {
     lignes << Ligne{entier(CDSNumFQE.FieldByName(S("NUM_FQE"))), entier(CDSNumFQE.FieldByName(S("ETABLISSEMENT"))),
                     entier(CDSNumFQE.FieldByName(S("ID_TABLE_ARCHIVE"))),
                     CDSNumFQE.FieldByName(S("ETABLISSEMENT")).IsNull()};
+  // Every sheet's archived copy, then all their rows in one transaction.
+  QList<FQE::NumeroArchive> numeros;
   for (const Ligne& l : lignes) {
     supprimerArchive(l.archive);
-    if (l.sansEtab)
-      executer(S("delete from NUM_FQE_AN n where n.NUM_FQE = ? and n.ETABLISSEMENT is null"), {l.numero});
-    else
-      executer(S("delete from NUM_FQE_AN n where n.NUM_FQE = ? and n.ETABLISSEMENT = ?"), {l.numero, l.etab});
+    numeros << (l.sansEtab ? FQE::NumeroArchive{l.numero, FQE::NumeroArchive::Lignes::SansEtablissement, 0}
+                           : FQE::NumeroArchive{l.numero, FQE::NumeroArchive::Lignes::Etablissement, l.etab});
   }
+  supprimerNumeros(numeros);
   Modifie = true;
   ouvrirListe();
   archives();

@@ -3,6 +3,7 @@
 // their designation in the numbering mode of the site, filtered by
 // establishment; a double click previews the archived copy; the deletions
 // ask the maintenance pass and never touch the receipts' stamps.
+#include "banking/num_fqe.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "reports/framework/archive_etat_form.h"
 #include <QtCore/QHash>
@@ -47,7 +48,8 @@ private:
   void archives();
   // The archive of that id when the base lists it; false on failure (told).
   bool supprimerArchive(int id);
-  bool executer(const QString& sql, const QVariantList& valeurs);
+  // The NUM_FQE_AN rows of these sheets; false on failure (told).
+  bool supprimerNumeros(const QList<FQE::NumeroArchive>& numeros);
 
   QHash<int, QString> etablissements_;
 };

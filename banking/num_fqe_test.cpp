@@ -161,6 +161,21 @@ TEST_F(NumFQETest, IdsGoInStatementsOf31AtMost) {
   EXPECT_EQ(tailles(65), (QList<int>{31, 31, 3}));
 }
 
+// The register's deletions: each sheet's rows as asked, none of the others.
+TEST_F(NumFQETest, TheRegisterDeletesEachSheetsRowsAsAsked) {
+  sheet(1, 2026, 1, 1);
+  sheet(1, 2026, 1, 2);
+  sheet(1, 2026, 1);
+  sheet(2, 2026, 2, 1);
+  sheet(3, 2026, 3);
+  sheet(3, 2026, 3, 2);
+  using L = FQE::NumeroArchive::Lignes;
+  FQE::SupprimerNumeros(*db, {{1, L::Etablissement, 2}, {3, L::SansEtablissement, 0}});
+  EXPECT_EQ(lignes(), (QStringList{U("1/2026/1/0/0"), U("1/2026/1/1/0"), U("2/2026/2/1/0"), U("3/2026/3/2/0")}));
+  FQE::SupprimerNumeros(*db, {{1, L::Toutes, 0}});
+  EXPECT_EQ(lignes(), (QStringList{U("2/2026/2/1/0"), U("3/2026/3/2/0")}));
+}
+
 // The validation, as the form's print event runs it.
 class ValidationFQETest : public NumFQETest {
 protected:

@@ -672,4 +672,48 @@ void RemplirEtat(Transaction& tr, const Ordre& ordre, int tri, ClientDataSet& ds
   ds.First();
 }
 
+std::optional<Reglages> LireReglages(Transaction& tr) {
+  Statement s(tr, S("select pg.CAFET_LIEE, pg.USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX pg"));
+  s.open();
+  std::optional<Reglages> r;
+  if (s.next()) r = Reglages{s.value(0).toInt() == 1, s.value(1).toInt() == 1};
+  s.close();
+  return r;
+}
+
+bool OptionsAidesOffertes(Transaction& tr) {
+  const int tarifs = selectValue(tr, S("select count(*) as n from TARIF t where t.ANNEE = (select pg.ANNEECOURANTE "
+                                       "from PARAMETRES_GENERAUX pg) and t.USE_QUOTIENT_FAMILIAL = 1 and "
+                                       "t.DEBIT_RESA = 1"))
+                         .toInt();
+  const int detail = selectValue(tr, S("select pa.ORT_DETAILAIDESCONSO from PARAM_APPLI pa")).toInt();
+  return tarifs > 0 && detail > 0;
+}
+
+QString RequeteLecteurs(bool cafetLiee) {
+  return S("select id, designation from LECTEUR where ") + (cafetLiee ? S(" SERVICE in (1,5)") : S(" SERVICE = 1")) +
+         S(" and id<>0 order by designation");
+}
+
+QList<int> IndividusSelectionnes(Transaction& tr, const QString& where) {
+  QList<int> ids;
+  Statement s(tr, S("SELECT INDIVIDU.id INDIVIDU FROM INDIVIDU where ") + where);
+  s.open();
+  while (s.next()) ids << s.value(0).toInt();
+  return ids;
+}
+
+QList<int> NumerosOrdres(Transaction& tr) {
+  QList<int> numeros;
+  Statement s(tr, S("select ORT.ID from ORT "));
+  s.open();
+  while (s.next()) numeros << s.value(0).toInt();
+  return numeros;
+}
+
+void SupprimerOrdres(Transaction& tr, const QList<int>& numeros) {
+  for (int num : numeros)
+    if (num > 0) executeSql(tr, S("delete from ORT o where o.ID = ?"), {num});
+}
+
 }  // namespace ORT

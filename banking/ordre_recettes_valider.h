@@ -196,4 +196,26 @@ void RemplirEtat(Transaction& tr, const Ordre& ordre, int tri, ClientDataSet& ds
 // The sort's captions, in the radio group's order.
 QStringList LibellesTri();
 
+// The report window's reads, and the removal of stored orders.
+struct Reglages {
+  bool cafetLiee = false;         // PARAMETRES_GENERAUX.CAFET_LIEE = 1
+  bool quotientFamilial = false;  // PARAMETRES_GENERAUX.USE_QUOTIENT_FAMILIAL = 1
+};
+// Nothing when PARAMETRES_GENERAUX has no row; raises the database's error.
+std::optional<Reglages> LireReglages(Transaction& tr);
+// The aids options are offered: a family-quotient tariff of the current
+// year debits reservations and PARAM_APPLI.ORT_DETAILAIDESCONSO is set.
+bool OptionsAidesOffertes(Transaction& tr);
+// The readers of the page "Lecteurs" (id, designation): the restaurant's,
+// and the linked cafeteria's when it is.
+QString RequeteLecteurs(bool cafetLiee);
+// The individuals under `where`, a condition on INDIVIDU built by the
+// selection lists.
+QList<int> IndividusSelectionnes(Transaction& tr, const QString& where);
+// The numbers of the stored orders (ORT.ID).
+QList<int> NumerosOrdres(Transaction& tr);
+// Deletes the stored orders of these numbers (0 is no order), in the
+// caller's transaction.
+void SupprimerOrdres(Transaction& tr, const QList<int>& numeros);
+
 }  // namespace ORT

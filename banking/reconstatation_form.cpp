@@ -1,4 +1,5 @@
 #include "banking/reconstatation_form.h"
+#include "app/data/listes_reference.h"
 #include "app/session/dm_login.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -28,14 +29,13 @@ T* nomme(T* w, const QString& nom) {
   return w;
 }
 
-// The regimes "select id, designation from REGIME order by designation",
-// after a first item (blank, or "<Aucune>").
+// The regimes (id, designation, by designation) after a first item (blank, or "<Aucune>").
 void remplirRegimes(QComboBox* combo, const QString& premier) {
   combo->clear();
   combo->addItem(premier, 0);
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL(S("select id, designation from REGIME order by designation"));
+  ds.OpenSQL(RequeteListeRegimes());
   for (ds.First(); !ds.Eof(); ds.Next()) combo->addItem(ds.Fields(1).AsString(), ds.Fields(0).AsInteger());
   ds.Close();
 }

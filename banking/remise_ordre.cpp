@@ -9,6 +9,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/params.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
@@ -434,4 +435,15 @@ void TRemiseOrdreControleur::Afficher() {
   const Field& montant = finances.FieldByName(S("MONTANT"));
   if (jours > 0) NbJoursTexte = QString::number(jours);
   if (!montant.IsNull()) MontantTexte = MontantToStr(montant.AsMoney());
+}
+
+QString TRemiseOrdreControleur::DesignationRegime(TZylClientDataSet& lu, int regime) {
+  QString nom;
+  lu.Close();
+  lu.SetText(S("select DESIGNATION from REGIME where ID = :ID"));
+  lu.Params().ParamByName(S("ID")).SetAsInteger(regime);
+  lu.Open();
+  if (!lu.IsEmpty()) nom = lu.Fields(0).AsString();
+  lu.Close();
+  return nom;
 }

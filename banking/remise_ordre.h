@@ -65,6 +65,9 @@ public:
 
   TZylClientDataSet& Finances() const;
   TZylClientDataSet& Lignes() const;
+  // The designation of regime `regime` read through `lu` (the central
+  // module's select dataset); empty when there is none.
+  static QString DesignationRegime(TZylClientDataSet& lu, int regime);
   int AnneeCourante() const { return annee_; }
   int TrimestreCourant() const { return trimestre_; }
 

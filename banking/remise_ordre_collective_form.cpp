@@ -1,4 +1,5 @@
 #include "banking/remise_ordre_collective_form.h"
+#include "app/data/listes_reference.h"
 #include "app/window_classes.h"
 #include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
@@ -159,7 +160,7 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
   {
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeRegimes());
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
   }
   individus_->Fieldname = S("INDIVIDU.id");
@@ -193,7 +194,7 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
 TFRemiseOrdreCollective::~TFRemiseOrdreCollective() = default;
 
 void TFRemiseOrdreCollective::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeDivisions();
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   TZylClientDataSet divisions;
   BindToGlobalConnection(divisions);

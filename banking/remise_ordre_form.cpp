@@ -270,13 +270,7 @@ void TFRemiseOrdre::afficherRegime(int regime) {
       if (p.first == regime) nom = p.second;
   }
   if (nom.isEmpty() && regime > 0) {
-    TZylClientDataSet& lu = CDM2()->SelectCDS;
-    lu.Close();
-    lu.SetText(S("select DESIGNATION from REGIME where ID = :ID"));
-    lu.Params().ParamByName(S("ID")).SetAsInteger(regime);
-    lu.Open();
-    if (!lu.IsEmpty()) nom = lu.Fields(0).AsString();
-    lu.Close();
+    nom = TRemiseOrdreControleur::DesignationRegime(CDM2()->SelectCDS, regime);
   }
   PanelRegime->setText(nom);
 }

@@ -112,3 +112,7 @@ void TComptes::EcrireAffectation(DataSet& compte, const AffectationCompte& a) {
   ecrire(compte, "ETABLISSEMENT", a.Etablissement);
   ecrire(compte, "REGIME", a.Regime);
 }
+
+QString TComptes::RequeteFrais() { return S("Select id,designation from FRAIS order by designation"); }
+
+QString TComptes::RequeteTrimestres() { return S("select id,designation from TRIMESTRE_COMPTE order by ID"); }

@@ -85,6 +85,10 @@ public:
   void Preparer(DataSet& compte, const AffectationCompte& affectation, bool insertion);
   // The allotment columns the record has.
   static void EcrireAffectation(DataSet& compte, const AffectationCompte& affectation);
+  // The allotment lists of the accounts window (id, designation): the
+  // products by designation, the account quarters by id.
+  static QString RequeteFrais();
+  static QString RequeteTrimestres();
 
 private:
   std::unique_ptr<TZylClientDataSet> select_;

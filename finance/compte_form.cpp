@@ -1,5 +1,6 @@
 #include "finance/compte_form.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_reference.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
@@ -183,14 +184,14 @@ void TFCompte::FormCreate() {
 
 void TFCompte::chargerListes() {
   try {
-    fraisListe_.OpenSQL(QStringLiteral("Select id,designation from FRAIS order by designation"));
+    fraisListe_.OpenSQL(TComptes::RequeteFrais());
   } catch (const std::exception&) {
     fraisListe_.Close();
   }
   ComboFrais->SetListSource(&fraisListe_, QStringLiteral("ID"), QStringLiteral("DESIGNATION"), QString());
-  chargerListe(ComboTrimestre, QStringLiteral("select id,designation from TRIMESTRE_COMPTE order by ID"));
-  chargerListe(ComboEtab, QStringLiteral("select id,designation from ETABLISSEMENT order by designation "));
-  chargerListe(comboRegime, QStringLiteral("select id,designation from REGIME order by designation "));
+  chargerListe(ComboTrimestre, TComptes::RequeteTrimestres());
+  chargerListe(ComboEtab, RequeteListeEtablissements());
+  chargerListe(comboRegime, RequeteListeRegimes());
 }
 
 void TFCompte::FormShow() {

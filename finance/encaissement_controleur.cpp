@@ -750,3 +750,11 @@ QStringList TEncaissementControleur::PaiementsCarteSansRecu() const {
   }
   return out;
 }
+
+bool TEncaissementControleur::MotifRemboursementDemande(TZylClientDataSet& lu) {
+  return lu.GetSQLInteger(champ("select REMBOURSEMENTMOTIF from MODULE_OPTIONS")) == 1;
+}
+
+int TEncaissementControleur::TypeEnregMouvement(TZylClientDataSet& lu, int id) {
+  return lu.GetSQLInteger(champ("select TYPE_ENREG from FINANCES where ID = ") + QString::number(id));
+}

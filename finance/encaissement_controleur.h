@@ -98,6 +98,13 @@ public:
   // read) waits for it to end.
   static bool UneValidationEnCours();
 
+  // Read through `lu` (the central module's select dataset); they raise
+  // the database's error. A refund asks its reason
+  // (MODULE_OPTIONS.REMBOURSEMENTMOTIF = 1).
+  static bool MotifRemboursementDemande(TZylClientDataSet& lu);
+  // The FINANCES.TYPE_ENREG of movement `id`.
+  static int TypeEnregMouvement(TZylClientDataSet& lu, int id);
+
   TZylClientDataSet& Finances() const;
   TZylClientDataSet& Lignes() const;
 

@@ -357,7 +357,7 @@ void TFEncaissement::afficherTypeEnreg() {
   if (remboursement) {
     try {
       TZylClientDataSet& lu = CDM2()->SelectCDS;
-      motif = lu.GetSQLInteger(champ("select REMBOURSEMENTMOTIF from MODULE_OPTIONS")) == 1;
+      motif = TEncaissementControleur::MotifRemboursementDemande(lu);
     } catch (const std::exception&) {
       motif = false;
     }
@@ -396,7 +396,7 @@ void TFEncaissement::FormShow() {
       // A movement opened by its id is shown as what it is.
       TZylClientDataSet& lu = cdm2.SelectCDS;
       try {
-        const int type = lu.GetSQLInteger(champ("select TYPE_ENREG from FINANCES where ID = ") + QString::number(id));
+        const int type = TEncaissementControleur::TypeEnregMouvement(lu, id);
         if (type == 3) typeEnreg_ = 3;
       } catch (const std::exception&) {
       }

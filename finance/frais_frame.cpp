@@ -84,10 +84,7 @@ TFraisFrame::TFraisFrame(QWidget* parent) : QFrame(parent), grille_(catalogue_) 
 }
 
 void ChargerCatalogueFrais(TCatalogueFrais& catalogue, QComboBox& liste, bool& remplissage) {
-  TZylClientDataSet frais;
-  BindToGlobalConnection(frais);
-  frais.OpenSQL(S("select * from FRAIS order by designation"));
-  catalogue.Charger(frais);
+  catalogue.Lire();
   remplissage = true;
   liste.clear();
   liste.addItem(S("<Aucun>"), 0);

@@ -11,6 +11,13 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
+void TCatalogueFrais::Lire() {
+  TZylClientDataSet frais;
+  BindToGlobalConnection(frais);
+  frais.OpenSQL(S("select * from FRAIS order by designation"));
+  Charger(frais);
+}
+
 void TCatalogueFrais::Charger(DataSet& frais) {
   produits_.clear();
   if (!frais.Active()) frais.Open();

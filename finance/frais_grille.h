@@ -24,6 +24,8 @@ struct TProduitCatalogue {
 class TCatalogueFrais {
 public:
   void Charger(DataSet& frais);
+  // Charger with every FRAIS row by designation, on the program's connection.
+  void Lire();
   void Ajouter(const TProduitCatalogue& produit) { produits_ << produit; }
   const TProduitCatalogue* ParId(int id) const;
   const TProduitCatalogue* ParDesignation(const QString& designation) const;

@@ -8,6 +8,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
+#include "platform/data/params.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
 
@@ -119,4 +120,10 @@ void RetirerLigne(DataSet& lignes) {
 QString DesignationTypeEnreg(int typeEnreg) {
   if (typeEnreg < 0 || typeEnreg >= int(DesignationsTypesEnreg.size())) return DesignationsTypesEnreg[0];
   return DesignationsTypesEnreg[std::size_t(typeEnreg)];
+}
+
+void OuvrirMouvement(TZylClientDataSet& ds, int id) {
+  ds.SetText(QStringLiteral("select * from  FINANCES f where id= :ID"));
+  ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  ds.Open();
 }

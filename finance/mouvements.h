@@ -15,6 +15,7 @@
 #include <QtCore/QString>
 
 class DataSet;
+class TZylClientDataSet;
 
 // The text shown when the lines of a movement do not add up to it.
 QString MessageMontantsDifferents();
@@ -52,3 +53,7 @@ void RetirerLigne(DataSet& lignes);
 // The name of a kind of movement (FINANCES.TYPE_ENREG); "Type Inconnu" for
 // a code outside the table.
 QString DesignationTypeEnreg(int typeEnreg);
+
+// Opens in `ds` (bound by the caller) the movement `id`, every FINANCES
+// column: a row the caller may delete and apply.
+void OuvrirMouvement(TZylClientDataSet& ds, int id);

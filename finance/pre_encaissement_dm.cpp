@@ -125,6 +125,10 @@ void TPreEncaissementDM::calculer(DataSet& ds) {
 
 // ------------------------------------------------------------------ activation
 
+QString TPreEncaissementDM::RequeteSeuils() {
+  return champ("select id,designation, N_PRE_ENCAISSEMENT  from REGIME order by designation");
+}
+
 bool TPreEncaissementDM::IsActif() {
   (void)reinitialisation;
   if (g_actif) return *g_actif;

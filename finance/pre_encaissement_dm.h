@@ -42,6 +42,9 @@ public:
   // This workstation's setting (PARAMETERS "PreEncaissement"/"Activer").
   static bool GetPreEncaissementActiver();
   static void SetPreEncaissementActiver(bool actif);
+  // The regimes' thresholds the threshold window edits (id, designation,
+  // N_PRE_ENCAISSEMENT).
+  static QString RequeteSeuils();
 
   void OuvrirPreEncaissements();
   // The pending pre-receipts of the list, read first when closed.

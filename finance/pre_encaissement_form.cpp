@@ -332,7 +332,7 @@ TPreEncaissementNPassagesForm::TPreEncaissementNPassagesForm(QWidget* parent) : 
   setObjectName(QStringLiteral("PreEncaissementNPassagesForm"));
   setWindowTitle(QStringLiteral("Pré-encaissement seuil"));
   BindToGlobalServer(CDS);
-  CDS.SetText(champ("select id,designation, N_PRE_ENCAISSEMENT  from REGIME order by designation"));
+  CDS.SetText(TPreEncaissementDM::RequeteSeuils());
   CDS.Open();
   CDS.FieldByName(champ("ID")).Visible = false;
   CDS.FieldByName(champ("DESIGNATION")).ReadOnly = true;

@@ -235,6 +235,10 @@ struct TRemboursementAuto::Individu {
 TRemboursementAuto::TRemboursementAuto(ServicesRemboursement services) : services_(std::move(services)) {}
 TRemboursementAuto::~TRemboursementAuto() = default;
 
+QString TRemboursementAuto::RequeteModes() {
+  return S("select ID, DESIGNATION from MODE_REGLEMENT order by DESIGNATION");
+}
+
 QString TRemboursementAuto::RequeteIndividus(bool boursiers) {
   // INDIVIDU keeps its name: the selection's conditions name it.
   QString sql = S(" Select INDIVIDU.id , INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge, r.*, v.designation as "

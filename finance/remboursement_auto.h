@@ -160,6 +160,8 @@ public:
 
   // The individuals' query and its condition (the free clause apart).
   static QString RequeteIndividus(bool boursiers);
+  // The payment modes a refund may take (ID, DESIGNATION), by designation.
+  static QString RequeteModes();
   static QString GetConditionSelection(const TChoixRemboursement& choix);
   QString RequeteComplete(const TChoixRemboursement& choix) const;
 

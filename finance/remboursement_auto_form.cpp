@@ -184,7 +184,7 @@ TFRemboursementAuto::TFRemboursementAuto(QWidget* parent) : TFormModale(parent) 
     // The payment modes of the central module's list.
     TZylClientDataSet modes;
     BindToGlobalConnection(modes);
-    modes.OpenSQL(S("select ID, DESIGNATION from MODE_REGLEMENT order by DESIGNATION"));
+    modes.OpenSQL(TRemboursementAuto::RequeteModes());
     for (modes.First(); !modes.Eof(); modes.Next())
       ComboMode->addItem(modes.Fields(1).AsString(), modes.Fields(0).AsInteger());
   }

@@ -1,4 +1,5 @@
 #include "finance/remise_ordre_show.h"
+#include "finance/mouvements.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -64,9 +65,7 @@ TRemiseOrdreShow::TRemiseOrdreShow(int id, QWidget* parent)
   // Its dataset shows the database's refusals itself.
   BindToGlobalConnection(*dataSet_);
   dataSet_->SetShowReconcileErrors(true);
-  dataSet_->SetText(QStringLiteral("select * from  FINANCES f where id= :ID"));
-  dataSet_->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  dataSet_->Open();
+  OuvrirMouvement(*dataSet_, id);
   afficher();
 }
 

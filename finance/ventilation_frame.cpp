@@ -201,15 +201,10 @@ void TFrameVentil::remplirListes() {
   NomPrenomVtLCB->clear();
   individus_.clear();
   NomPrenomVtLCB->addItem(txt("<Aucun>"));
-  TZylClientDataSet ds;
-  BindToGlobalConnection(ds);
-  ds.OpenSQL(txt("select id, nom, prenom, badge from INDIVIDU order by nom, prenom"));
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    individus_ << ds.FieldByName(txt("ID")).AsInteger();
-    NomPrenomVtLCB->addItem(ds.FieldByName(txt("NOM")).AsString() + txt(" ") + ds.FieldByName(txt("PRENOM")).AsString() +
-                            txt("    ") + ds.FieldByName(txt("BADGE")).AsString());
+  for (const auto& [id, libelle] : VentilationModel::Individus()) {
+    individus_ << id;
+    NomPrenomVtLCB->addItem(libelle);
   }
-  ds.Close();
   // The five positions of the quarter list, relative to the current quarter.
   TrimestreVt->clear();
   TTrimestreAn t(nullptr, modele_.Selecteur().AnneeCourante, modele_.Selecteur().TrimestreCourant);

@@ -163,6 +163,20 @@ bool VentilationModel::ComptesRenseignes(bool restaurationSeule) const {
 
 QList<QPair<int, QString>> VentilationModel::Comptes() const { return comptes_.IdsNumeros(); }
 
+QList<QPair<int, QString>> VentilationModel::Individus() {
+  QList<QPair<int, QString>> individus;
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(QStringLiteral("select id, nom, prenom, badge from INDIVIDU order by nom, prenom"));
+  for (ds.First(); !ds.Eof(); ds.Next())
+    individus << QPair<int, QString>(ds.FieldByName(QStringLiteral("ID")).AsInteger(),
+                                     ds.FieldByName(QStringLiteral("NOM")).AsString() + QStringLiteral(" ") +
+                                         ds.FieldByName(QStringLiteral("PRENOM")).AsString() + QStringLiteral("    ") +
+                                         ds.FieldByName(QStringLiteral("BADGE")).AsString());
+  ds.Close();
+  return individus;
+}
+
 QString VentilationModel::NomIndividu(int individu) const {
   if (individu == 0) return QString();
   scratch_->Close();

@@ -155,6 +155,9 @@ public:
   const QList<TServiceOffert>& Services() const { return services_; }
   // The accounts: id and number.
   QList<QPair<int, QString>> Comptes() const;
+  // The individuals of the name list, by name: id and
+  // "NOM PRENOM    BADGE", on the program's connection.
+  static QList<QPair<int, QString>> Individus();
   TTrimestreAn& Selecteur() { return *selecteur_; }
 
   // What the entry controls show for the current row.

@@ -1,4 +1,5 @@
 #include "banking/bankfile/disquette_banque_form.h"
+#include "app/data/listes_reference.h"
 #include "app/window_classes.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/messages.h"
@@ -174,15 +175,15 @@ TFDisquetteBanque::TFDisquetteBanque(QWidget* parent) : TFormModale(parent) {
   {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeEtablissements());
     FSelectEtablissement->Initialiser(etabs, S("INDIVIDU.ETABLISSEMENT"), S("Etablissement"));
     TZylClientDataSet divisions;
     BindToGlobalConnection(divisions);
-    divisions.SetCommandText(S("select id, designation from DIVISION order by designation"));
+    divisions.SetCommandText(RequeteListeDivisions());
     FSelectDivision->Initialiser(divisions, S("INDIVIDU.DIVISION"), S("Division"));
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeRegimes());
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
   }
   TSEPAVirement sepa(db);
@@ -190,13 +191,13 @@ TFDisquetteBanque::TFDisquetteBanque(QWidget* parent) : TFormModale(parent) {
   if (sepa.PlusieursEtablissementsNumerotes()) {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeEtablissements());
     CheckListBoxEtab->SetFieldname(S("INDIVIDU.ETABLISSEMENT"));
     CheckListBoxEtab->SetFieldLabel(S("Etablissement"));
     CheckListBoxEtab->LoadDataset(etabs);
     TZylClientDataSet numerotes;
     BindToGlobalConnection(numerotes);
-    numerotes.OpenSQL(S("select id, designation as nom from ETABLISSEMENT where NUMERO is not null order by designation"));
+    numerotes.OpenSQL(RequeteListeEtablissementsNumerotes());
     for (numerotes.First(); !numerotes.Eof(); numerotes.Next()) {
       const int id = numerotes.FieldByName(S("ID")).AsInteger();
       const QString nom = numerotes.FieldByName(S("NOM")).AsString();

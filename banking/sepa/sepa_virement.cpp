@@ -207,6 +207,8 @@ void TSEPAVirement::EnregistrerParametresBancaires(const TSaisieSEPA& s) {
   }
 }
 
+QString TSEPAVirement::RequeteServices() { return S("select id,designation from service where id in (1,2,7,5)"); }
+
 QString TSEPAVirement::ConditionServices(const QList<int>& coches, const QList<int>& nonCoches) {
   if (coches.isEmpty() || nonCoches.isEmpty()) return QString();
   return S(" and (exists (select encaissement from ventilation v  join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE  "

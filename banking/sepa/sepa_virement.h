@@ -112,6 +112,8 @@ public:
   // Saves the bank fields; failures are ignored.
   void EnregistrerParametresBancaires(const TSaisieSEPA& s);
 
+  // The services a transfer is drawn from (id, designation).
+  static QString RequeteServices();
   // " and (exists ... in (cochés)) and (not exists ... in (non cochés)) ",
   // or empty when the selection is not partial.
   static QString ConditionServices(const QList<int>& coches, const QList<int>& nonCoches);

@@ -1,5 +1,6 @@
 #include "banking/sepa/sepa_virement_form.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_reference.h"
 #include "app/window_classes.h"
 #include "banking/sepa/rum_auto.h"
 #include "foundation/ui/progress_form.h"
@@ -260,31 +261,31 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   Attachment& db = base();
   TSEPAVirement run(db);
   {
-    QString sql = S("select id, designation from ETABLISSEMENT order by designation");
+    QString sql = RequeteListeEtablissements();
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
     etabs.SetCommandText(sql);
     FSelectEtablissement->Initialiser(etabs, S("INDIVIDU.ETABLISSEMENT"), S("Etablissement"));
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeRegimes());
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
     TZylClientDataSet services;
     BindToGlobalConnection(services);
-    services.SetCommandText(S("select id,designation from service where id in (1,2,7,5)"));
+    services.SetCommandText(TSEPAVirement::RequeteServices());
     FSelectServices->Initialiser(services, S("porte_monnaie.service"), S("Service"));
   }
   principal_ = run.EtablissementPrincipal();
   if (run.PlusieursEtablissementsNumerotes()) {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeEtablissements());
     CheckListBoxEtab->SetFieldname(S("INDIVIDU.ETABLISSEMENT"));
     CheckListBoxEtab->SetFieldLabel(S("Etablissement"));
     CheckListBoxEtab->LoadDataset(etabs);
     TZylClientDataSet numerotes;
     BindToGlobalConnection(numerotes);
-    numerotes.OpenSQL(S("select id, designation as nom from ETABLISSEMENT where NUMERO is not null order by designation"));
+    numerotes.OpenSQL(RequeteListeEtablissementsNumerotes());
     for (numerotes.First(); !numerotes.Eof(); numerotes.Next()) {
       const int id = numerotes.FieldByName(S("ID")).AsInteger();
       const QString nom = numerotes.FieldByName(S("NOM")).AsString();

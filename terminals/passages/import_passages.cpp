@@ -156,6 +156,11 @@ TLigneImport TImportPassages::LireLigne(int mode, const QString& brute, DateTime
   return l;
 }
 
+void TImportPassages::OuvrirServices(TZylClientDataSet& ds) {
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(S("select id,designation from service"));
+}
+
 int TImportPassages::ServiceDeDesignation(const QString& designation) {
   try {
     const int s = int(GetServiceFromDesignation(designation.trimmed()));

@@ -89,6 +89,9 @@ public:
   // A file's service designation: "PHOTOCOPIE" 7, "CAFETERIA" 5…; 1 when
   // unreadable or unknown.
   static int ServiceDeDesignation(const QString& designation);
+  // Opens in `ds` the services (id, designation) a line's service is
+  // chosen from, on the program's connection.
+  static void OuvrirServices(TZylClientDataSet& ds);
   // The 12-character form of a number read from a file, with the check
   // digit the badge parameters' MODULO asks for; other texts as they are.
   static QString FormeBadge(const QString& texte, int modulo);

@@ -265,8 +265,7 @@ void TFRattrapageStylo::ImportClick() {
   if (CheckBoxSelectService->isChecked())
     c.ConfirmerService = [](int service, const QString& message) -> std::optional<int> {
       TZylClientDataSet services;
-      BindToGlobalConnection(services);
-      services.OpenSQL(S("select id,designation from service"));
+      TImportPassages::OuvrirServices(services);
       return TFSelectOneValue::SelectValueDataset(services, S("Service"), message, service);
     };
   TImportPassages imp(c, mode_);
