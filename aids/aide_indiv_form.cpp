@@ -1,4 +1,5 @@
 #include "aids/aide_indiv_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -294,6 +295,7 @@ void TFAideIndiv::ComboFTClick() {
 // ------------------------------------------------------------------ closing
 
 void TFAideIndiv::ValiderClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   aides_.Valider();
   afficherGrille();
   AfficherTotaux();

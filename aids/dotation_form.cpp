@@ -1,4 +1,5 @@
 #include "aids/dotation_form.h"
+#include "app/session/droits_actions.h"
 #include "aids/bourse_dm.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
@@ -172,6 +173,7 @@ QString TFDotation::ConditionSelection() const {
 }
 
 void TFDotation::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   dotation_.ConditionSelection = ConditionSelection();
   dotation_.Eleve = CheckBoxEleve->isChecked();
   dotation_.Commensal = CheckBoxCommensal->isChecked();
