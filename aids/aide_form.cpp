@@ -1,4 +1,5 @@
 #include "aids/aide_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
@@ -228,6 +229,7 @@ bool TFAide::verrouiller() {
 }
 
 void TFAide::NavFrame1AjouterClick() {
+  ExigerDroit(6, ActionDroit::Ajouter);
   if (!aides_) return;
   // The aid being typed is saved first.
   if (NavFrame1->Etat == 1) {
@@ -243,6 +245,7 @@ void TFAide::NavFrame1AjouterClick() {
 }
 
 void TFAide::NavFrame1ModifierClick() {
+  ExigerDroit(6, ActionDroit::Modifier);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   NavFrame1->ModifierClick();
@@ -271,6 +274,7 @@ void TFAide::NavFrame1AnnulerClick() {
 }
 
 void TFAide::NavFrame1SupprimerClick() {
+  ExigerDroit(6, ActionDroit::Supprimer);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   const QString refus = RefusSuppressionAide(idCourant(), aides_->FieldByName(QStringLiteral("DESIGNATION")).AsString());

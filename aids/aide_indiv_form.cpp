@@ -1,5 +1,6 @@
 #include "aids/aide_indiv_form.h"
 #include "aids/grille_aides.h"
+#include "app/session/droits_actions.h"
 #include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -273,6 +274,7 @@ void TFAideIndiv::ComboFTClick() {
 // ------------------------------------------------------------------ closing
 
 void TFAideIndiv::ValiderClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   aides_.Valider();
   afficherGrille();
   AfficherTotaux();

@@ -1,4 +1,5 @@
 #include "aids/aide_indiv_produit_form.h"
+#include "app/session/droits_actions.h"
 #include "aids/aide_produit_add_form.h"
 #include "aids/grille_aides.h"
 #include "app/window_classes.h"
@@ -261,6 +262,7 @@ void TFAideIndivProduit::FraisCBClick() {
 }
 
 void TFAideIndivProduit::ButtonAddAideClick() {
+  ExigerDroit(3, ActionDroit::Ajouter);
   TAideProduitAddForm ajout(this);
   if (ajout.exec() != 1) return;
   // The catalogue read again: the new designation is offered at once, the
@@ -288,6 +290,7 @@ bool TFAideIndivProduit::enregistrer() {
 }
 
 void TFAideIndivProduit::ValiderClick() {
+  ExigerDroit(3, ActionDroit::Modifier);
   if (!enregistrer()) return;
   SetModalResult(1);
 }
@@ -300,6 +303,8 @@ void TFAideIndivProduit::AnnulerClick() {
 void TFAideIndivProduit::FermerClick() { SetModalResult(2); }
 
 void TFAideIndivProduit::done(int resultat) {
+  // Nothing is offered for saving to a profile that may not change the file.
+  if (aides_.Modifie() && !DroitAccorde(3, ActionDroit::Modifier)) aides_.SetModifie(false);
   if (aides_.Modifie()) {
     if (DemandeOuiNon(S("Voulez vous enregistrer les modifications  ?"), true)) {
       if (!enregistrer()) return;  // a refused check or write keeps the window and its rows

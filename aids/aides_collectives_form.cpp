@@ -1,4 +1,5 @@
 #include "aids/aides_collectives_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/exception_boundary.h"
@@ -117,6 +118,7 @@ void TAidesCollectivesForm::ComboAideClick() {
 }
 
 void TAidesCollectivesForm::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   TAidesCollectives& a = Attribution();
   a.Aide = ComboAide->currentIndex() < 0 ? 0 : ComboAide->currentData().toInt();
   a.Trimestre = ComboTrimestre->currentIndex() < 0 ? 0 : ComboTrimestre->currentData().toInt();

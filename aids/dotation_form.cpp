@@ -1,4 +1,5 @@
 #include "aids/dotation_form.h"
+#include "app/session/droits_actions.h"
 #include "aids/bourse_dm.h"
 #include "app/data/listes_reference.h"
 #include "app/window_classes.h"
@@ -173,6 +174,7 @@ QString TFDotation::ConditionSelection() const {
 }
 
 void TFDotation::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   dotation_.ConditionSelection = ConditionSelection();
   dotation_.Eleve = CheckBoxEleve->isChecked();
   dotation_.Commensal = CheckBoxCommensal->isChecked();

@@ -1,5 +1,6 @@
 #include "banking/prelevement_auto_form.h"
 #include "app/data/listes_reference.h"
+#include "app/session/droits_actions.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
@@ -348,6 +349,7 @@ void TFPrelevementAuto::afficherLignes(const QString& caption, const QString& me
 }
 
 void TFPrelevementAuto::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   ProgressionFenetre progression(UserInteraction::get(), *Gauge1, *labelInfo);
   ScopedUserInteraction portee(&progression);
   if (run_->Executer(Choix()) == TPrelevementAuto::Issue::Termine) SetModalResult(ModalResult::mrOk);

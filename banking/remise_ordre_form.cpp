@@ -1,4 +1,5 @@
 #include "banking/remise_ordre_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"
@@ -230,7 +231,7 @@ void TFRemiseOrdre::FormShow() {
   }
   NavFrame1->MajBoutons();
   montre_ = true;
-  if (Mode == 1) {
+  if (Mode == 1 && DroitAccorde(2, ActionDroit::Ajouter)) {
     NavFrame1AjouterClick();
     if (individuRelocalise_ > 0) ChoisirIndividu(individuRelocalise_);
     NomPrenomLCB->setFocus();
@@ -379,6 +380,7 @@ void TFRemiseOrdre::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFRemiseOrdre::NavFrame1AjouterClick() {
+  ExigerDroit(2, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   const bool avant = montre_;
   montre_ = false;
@@ -400,6 +402,7 @@ void TFRemiseOrdre::NavFrame1AjouterClick() {
 }
 
 void TFRemiseOrdre::NavFrame1ModifierClick() {
+  ExigerDroit(2, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   const bool avant = montre_;
   montre_ = false;
@@ -442,6 +445,7 @@ void TFRemiseOrdre::NavFrame1AnnulerClick() {
 }
 
 void TFRemiseOrdre::NavFrame1SupprimerClick() {
+  ExigerDroit(2, ActionDroit::Supprimer);
   if (controleur_->Saisie != 0) return;
   if (!controleur_->Supprimer()) return;
   // The individual's file shows his wallets again.

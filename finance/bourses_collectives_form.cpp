@@ -1,4 +1,5 @@
 #include "finance/bourses_collectives_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/exception_boundary.h"
@@ -58,6 +59,7 @@ void TBoursesCollectivesForm::comboBourseChange() {
 }
 
 void TBoursesCollectivesForm::ValiderClick() {
+  ExigerDroit(6, ActionDroit::Modifier);
   TBoursesCollectives& a = Attribution();
   a.Bourse = comboBourse->currentIndex() < 0 ? 0 : comboBourse->currentData().toInt();
   a.Designation = comboBourse->currentText();

@@ -1,4 +1,5 @@
 #include "finance/compte_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
 #include "app/data/listes_reference.h"
 #include "app/data/nav_frame.h"
@@ -290,6 +291,7 @@ void TFCompte::focusChamp(ChampCompte champ) {
 }
 
 void TFCompte::NavFrame1AjouterClick() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   // Accounts are typed one after another: the one being typed is saved first,
   // and a refused one stays on screen.
   if (NavFrame1->Etat == 1) {
@@ -303,6 +305,7 @@ void TFCompte::NavFrame1AjouterClick() {
 }
 
 void TFCompte::NavFrame1ModifierClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   NavFrame1->ModifierClick();
   if (NavFrame1->Etat == 0) return;
   activerSaisie(true);
@@ -335,6 +338,7 @@ void TFCompte::NavFrame1AnnulerClick() {
 }
 
 void TFCompte::NavFrame1SupprimerClick() {
+  ExigerDroit(1, ActionDroit::Supprimer);
   NavFrame1->SupprimerClick();
   AfficherAffectation();
 }

@@ -1,4 +1,5 @@
 #include "finance/encaissement_form.h"
+#include "app/session/droits_actions.h"
 #include "finance/search_finances_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -424,8 +425,8 @@ void TFEncaissement::FormShow() {
     }
     // 6.
     NavFrame1->MajBoutons();
-    // 7.
-    if (Mode == 1) {
+    // 7. A profile that may not add browses.
+    if (Mode == 1 && DroitAccorde(1, ActionDroit::Ajouter)) {
       NavFrame1AjouterClick();
       if (individu > 0) ChoisirIndividu(individu);
       if (modePreEncaissement_) {
@@ -531,6 +532,7 @@ void TFEncaissement::majRejet() {
 // ------------------------------------------------------------------ entry
 
 void TFEncaissement::NavFrame1AjouterClick() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   controleur_->Copie = false;
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
   if (controleur_->Saisie != 0) return;
@@ -546,6 +548,7 @@ void TFEncaissement::NavFrame1AjouterClick() {
 }
 
 void TFEncaissement::ButtonAjouterIdentiqueClick() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   navigation_ = false;
   LabelFQENum->hide();
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
@@ -559,6 +562,7 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
 }
 
 void TFEncaissement::NavFrame1ModifierClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -611,6 +615,7 @@ void TFEncaissement::montrerListePreEncaissements() {
 }
 
 void TFEncaissement::NavFrame1SupprimerClick() {
+  ExigerDroit(1, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   LabelFQENum->hide();
   if (NonMDI) {

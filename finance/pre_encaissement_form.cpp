@@ -1,4 +1,5 @@
 #include "finance/pre_encaissement_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "finance/pre_encaissement_dm.h"
@@ -219,6 +220,7 @@ void TPreEncaissementForm::RafraichirMaster() {
 }
 
 void TPreEncaissementForm::ValiderSelection() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   try {
     DataSet& ds = dm_->CDS;
     ds.CheckActive();
@@ -239,6 +241,7 @@ void TPreEncaissementForm::ValiderSelection() {
 }
 
 void TPreEncaissementForm::ValiderTout() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la validation de tous les pré-encaissements ?"))) return;
   DataSet& ds = dm_->CDS;
   ds.CheckActive();
@@ -276,6 +279,7 @@ void TPreEncaissementForm::ValiderTout() {
 }
 
 void TPreEncaissementForm::SupprimerSelection() {
+  ExigerDroit(1, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la suppression du pré-encaissement sélectionné ?"))) return;
@@ -284,6 +288,7 @@ void TPreEncaissementForm::SupprimerSelection() {
 }
 
 void TPreEncaissementForm::SupprimerLignesSelectionnees() {
+  ExigerDroit(1, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   const QList<int> ids = idsSelectionnes(Grille);

@@ -1,4 +1,5 @@
 #include "finance/produit_collectif_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/exception_boundary.h"
@@ -81,6 +82,7 @@ void TProduitCollectifForm::CheckBoxbadgesClick() {
 }
 
 void TProduitCollectifForm::ValiderClick() {
+  ExigerDroit(3, ActionDroit::Modifier);
   TProduitCollectif& a = Attribution();
   a.Produit = ComboProduits->currentData().toInt();
   a.Designation = ComboProduits->currentText();

@@ -1,4 +1,5 @@
 #include "finance/remboursement_auto_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
 #include "app/gestion_form.h"
 #include "app/session/form_pass.h"
@@ -292,6 +293,7 @@ void TFRemboursementAuto::afficherListe(const QString& titre, const QString& mes
 }
 
 void TFRemboursementAuto::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   ServicesRemboursement s;
   s.AfficherListe = &TFRemboursementAuto::afficherListe;
   s.AfficherResultat = [](const QStringList& lignes, const QString& caption, const QString& message) {

@@ -1,4 +1,5 @@
 #include "finance/virement_auto_form.h"
+#include "app/session/droits_actions.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
@@ -153,6 +154,7 @@ TChoixVirement TFVirementAuto::Choix() const {
 }
 
 void TFVirementAuto::ValiderClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   virement_->Choix = Choix();
   try {
     virement_->Executer(FrameSelectIndiv->GetSQLCondition(false), FrameSelectIndiv->IsAllSelected());

@@ -1,4 +1,5 @@
 #include "finance/virement_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"
@@ -309,7 +310,7 @@ void TFVirement::FormShow() {
     if (Mode == 0 && id > 0) cdm2.Selection->LocaliserId(id);
   }
   NavFrame1->MajBoutons();
-  if (Mode == 1) {
+  if (Mode == 1 && DroitAccorde(1, ActionDroit::Ajouter)) {
     const int individu =
         cdm2.IndividuCDS.Active() && !cdm2.IndividuCDS.IsEmpty() ? cdm2.IndividuCDS.FieldByName(champ("ID")).AsInteger() : 0;
     NavFrame1AjouterClick();
@@ -397,6 +398,7 @@ void TFVirement::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFVirement::NavFrame1AjouterClick() {
+  ExigerDroit(1, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   navigation_ = false;
   controleur_->Ajouter();
@@ -408,6 +410,7 @@ void TFVirement::NavFrame1AjouterClick() {
 }
 
 void TFVirement::NavFrame1ModifierClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -432,6 +435,7 @@ void TFVirement::NavFrame1AnnulerClick() {
 }
 
 void TFVirement::NavFrame1SupprimerClick() {
+  ExigerDroit(1, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   if (NonMDI) {
     // The caller reads whether the transfer is gone.

@@ -60,3 +60,8 @@ target_link_libraries(app_lancement PUBLIC exchange_ui)
 target_link_libraries(app_lancement PUBLIC aids_etats_ui)
 # The letters run and the letter archive windows.
 target_link_libraries(app_lancement PUBLIC letters_run_ui)
+
+# The windows that write money or individuals, under a consult-only login.
+varnoke_test(app_droits_fenetres_tests ui
+  SOURCES droits_fenetres_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS app_lancement Qt6::Test)

@@ -4,6 +4,7 @@
 // The rules are in fiche_actions.h; the windows of later subsystems are
 // reached through their stand-ins or the main window's opener.
 #include "access/fiche_frames_attente.h"
+#include "app/session/droits_actions.h"
 #include "aids/aide_indiv_form.h"
 #include "aids/fiche_frames_attente.h"
 #include "aids/quotient/forms_ogil.h"
@@ -309,6 +310,7 @@ void TFGestionIndividu::fermerFenetre(const QString& classe) {
 // ---------------------------------------------------------------- copy and money windows
 
 void TFGestionIndividu::ButtonCopierClick() {
+  ExigerDroit(3, ActionDroit::Ajouter);
   // The copy is read from the database: a pending edit is stored first, or nothing is copied.
   if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   if (!Confirmer(S("Souhaitez-vous copier cette fiche individuelle ?"))) return;

@@ -1,4 +1,5 @@
 #include "individuals/fiche/gestion_individu_form.h"
+#include "app/session/droits_actions.h"
 #include "individuals/fiche/fiche_actions.h"
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_frames_attente.h"
@@ -1362,6 +1363,7 @@ void TFGestionIndividu::ButtonBadgesDisponiblesClick() {
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {
+  ExigerDroit(3, ActionDroit::Ajouter);
   // A pending edit the validation refused stays as it is: no new record over it.
   if (!ValiderEditionEnCours()) return;
   BrowseMode = false;
@@ -1410,6 +1412,8 @@ void TFGestionIndividu::deplacer(void (TNavFrame::*deplacement)()) {
 }
 
 void TFGestionIndividu::NavFrame1ModifierClick() {
+  // The badge, group, division or regime alone may be changed by a profile with those rights.
+  if (!Droits.MontrerModifier) ExigerDroit(3, ActionDroit::Modifier);
   const int id = fiche_->IdCourant();
   if (!id) return;
   try {

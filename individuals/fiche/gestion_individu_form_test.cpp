@@ -684,6 +684,19 @@ TEST_P(FicheDroitsTest, RightsComeBackAtEachChangeOfTheEditState) {
     for (const char* nom : c.caches)
       if (QWidget* w = controle(nom)) EXPECT_TRUE(w->isHidden()) << nom << " browsing";
     EXPECT_EQ(!f.NavFrame1->Modifier->isHidden(), c.modifier);
+    if (c.logins && !c.modifier) {
+      // The hidden button reached anyway (a key, a script): refused, still browsing.
+      try {
+        f.NavFrame1ModifierClick();
+        ADD_FAILURE() << "edit mode entered";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+      }
+      ASSERT_TRUE(f.BrowseMode);
+      for (const char* nom : c.desactives)
+        if (QWidget* w = controle(nom)) EXPECT_FALSE(w->isEnabled()) << nom;
+      continue;
+    }
     f.NavFrame1ModifierClick();
     ASSERT_FALSE(f.BrowseMode);
     for (const char* nom : c.desactives)
@@ -700,11 +713,12 @@ TEST_P(FicheDroitsTest, RightsComeBackAtEachChangeOfTheEditState) {
 INSTANTIATE_TEST_SUITE_P(
     Cas, FicheDroitsTest,
     ::testing::Values(
+        // Reading only: no editing at all; the controls stay disabled.
         DroitsCase{"readingOnly", "", true,
                    {"Nom", "Prenom", "DBLStatut", "EtablissementLC", "DivisionLC", "DBLookupRegime", "BadgeE",
                     "TabSheetFrais", "Informations", "TabSheetAcces", "FrameSuspension", "FrameResponsable_Legal1",
                     "FrameResponsable_Bourse", "PageForfait", "ButtonReconstatation"},
-                   {"FrameResponsable_Prelevements2"},
+                   {},
                    {"ButtonEncaissement", "ButtonVirement", "ButtonMouvements", "ButtonRemiseOrdre", "ComboGroupe",
                     "LabelGroupe", "ButtonLoginVRK", "CheckBoxAfficherPass"},
                    false},

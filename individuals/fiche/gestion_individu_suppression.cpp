@@ -2,6 +2,7 @@
 // deleting one of his passages from the passage list. The rules are those
 // of TSuppressionIndividu and TSuppressionPassage (fiche_suppression.h).
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "app/data/nav_frame.h"
 #include "access/fiche_frames_attente.h"
 #include "app/window_classes.h"
@@ -98,6 +99,7 @@ void TFGestionIndividu::ConnecterSuppression() {
 }
 
 void TFGestionIndividu::NavFrame1SupprimerClick() {
+  ExigerDroit(3, ActionDroit::Supprimer);
   if (!BrowseMode || !fiche_) return;
   if (Nom->text().trimmed().isEmpty()) {
     AfficheMessage(QStringLiteral("Individu inexistant"));

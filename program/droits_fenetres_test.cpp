@@ -1,0 +1,333 @@
+// The windows that write money or individuals, opened from their menu entry
+// in the real program under the consult-only login: each write action,
+// called as its button calls it (a shrunk or disabled button reached by a
+// key, a shortcut or a script), is refused with its French message before
+// any question, and the tables it writes keep every row.
+#include "admin/gestion_division.h"
+#include "aids/aide_form.h"
+#include "aids/aide_indiv_form.h"
+#include "aids/aide_indiv_produit_form.h"
+#include "aids/aides_collectives_form.h"
+#include "aids/dotation_form.h"
+#include "app/client_main.h"
+#include "app/gestion_form.h"
+#include "banking/remise_ordre_collective_form.h"
+#include "banking/remise_ordre_form.h"
+#include "finance/bourses_collectives_form.h"
+#include "finance/aides_produits_fenetre.h"
+#include "finance/compte_form.h"
+#include "finance/encaissement_form.h"
+#include "finance/pre_encaissement_form.h"
+#include "finance/produit_collectif_form.h"
+#include "finance/remboursement_auto_form.h"
+#include "finance/virement_auto_form.h"
+#include "finance/virement_form.h"
+#include "foundation/common/workstation.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/modal_script.h"
+#include "individuals/fiche/gestion_individu_form.h"
+#include "app/session/login_form.h"
+#include "platform/base/errors.h"
+#include "platform/base/user_interaction.h"
+#include "platform/testing/lignes_tables.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/school_droits.h"
+#include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
+#include "program/lancement.h"
+#include "terminals/passages/badges_jetables_encaissement_form.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// One write action of a window: its name and how its button reaches it.
+struct Action {
+  const char* nom;
+  std::function<void(QWidget*)> lancer;
+};
+
+struct CasFenetre {
+  const char* commande;  // the menu entry's handler
+  const char* classe;  // the window it opens
+  bool dialogue;       // modal (run from the script) or a child window
+  std::vector<const char*> tables;
+  std::vector<Action> actions;
+  // How the window is reached when not from its menu entry.
+  std::function<void(TFClientMain&)> ouvrir = nullptr;
+};
+
+template <class T, void (T::*M)()>
+Action appel(const char* nom) {
+  return {nom, [](QWidget* w) {
+            T* f = qobject_cast<T*>(w);
+            if (!f) throw Error(QStringLiteral("fenêtre inattendue : ") + QString::fromLatin1(w->metaObject()->className()));
+            (f->*M)();
+          }};
+}
+
+// The button itself, enabled and clicked: its handler shows what it raises.
+Action bouton(const char* nom) {
+  return {nom, [nom](QWidget* w) {
+            auto* b = w->findChild<QPushButton*>(QString::fromLatin1(nom));
+            if (!b) throw Error(QStringLiteral("pas de bouton ") + QString::fromLatin1(nom));
+            b->setEnabled(true);
+            b->click();
+          }};
+}
+
+// The individual's file, open on MARTIN Léa.
+TFGestionIndividu* fiche(TFClientMain& f) {
+  f.ExecuterCommande(U("Rechercherunefiche1Click"), nullptr);
+  auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre(U("TFGestionIndividu")));
+  if (!fiche) throw Error(U("pas de fiche individuelle"));
+  fiche->AfficherIndividu(Ecole::Individu::MartinLea);
+  return fiche;
+}
+
+const std::vector<const char*> Mouvements = {"FINANCES", "VENTILATION", "PORTE_MONNAIE"};
+
+const std::vector<CasFenetre>& Cas() {
+  static const std::vector<CasFenetre> cas = {
+      {"Rechercherunefiche1Click", "TFGestionIndividu", false,
+       {"INDIVIDU", "RESPONSABLE", "PORTE_MONNAIE", "SUSPENSION", "FRAIS_LIEN", "ACCES", "PASSAGE"},
+       {appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1AjouterClick>("ajouter"),
+        appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1ModifierClick>("modifier"),
+        appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1SupprimerClick>("supprimer"),
+        appel<TFGestionIndividu, &TFGestionIndividu::ButtonCopierClick>("copier")},
+       [](TFClientMain& f) { fiche(f); }},
+      {"Encaissement1Click", "TFEncaissement", false, Mouvements,
+       {appel<TFEncaissement, &TFEncaissement::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEncaissement, &TFEncaissement::ButtonAjouterIdentiqueClick>("ajouter identique"),
+        appel<TFEncaissement, &TFEncaissement::NavFrame1ModifierClick>("modifier"),
+        appel<TFEncaissement, &TFEncaissement::NavFrame1SupprimerClick>("supprimer")}},
+      {"Remboursement1Click", "TFEncaissement", false, Mouvements,
+       {appel<TFEncaissement, &TFEncaissement::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEncaissement, &TFEncaissement::NavFrame1ModifierClick>("modifier"),
+        appel<TFEncaissement, &TFEncaissement::NavFrame1SupprimerClick>("supprimer")}},
+      {"Virement1Click", "TFVirement", false, Mouvements,
+       {appel<TFVirement, &TFVirement::NavFrame1AjouterClick>("ajouter"),
+        appel<TFVirement, &TFVirement::NavFrame1ModifierClick>("modifier"),
+        appel<TFVirement, &TFVirement::NavFrame1SupprimerClick>("supprimer")}},
+      {"RemiseOrdre1Click", "TFRemiseOrdre", false, Mouvements,
+       {appel<TFRemiseOrdre, &TFRemiseOrdre::NavFrame1AjouterClick>("ajouter"),
+        appel<TFRemiseOrdre, &TFRemiseOrdre::NavFrame1ModifierClick>("modifier"),
+        appel<TFRemiseOrdre, &TFRemiseOrdre::NavFrame1SupprimerClick>("supprimer")}},
+      {"Remisedordrecollective1Click", "TFRemiseOrdreCollective", true, Mouvements,
+       {appel<TFRemiseOrdreCollective, &TFRemiseOrdreCollective::OKBClick>("créer")}},
+      {"Compte1Click", "TFCompte", false, {"COMPTE"},
+       {appel<TFCompte, &TFCompte::NavFrame1AjouterClick>("ajouter"),
+        appel<TFCompte, &TFCompte::NavFrame1ModifierClick>("modifier"),
+        appel<TFCompte, &TFCompte::NavFrame1SupprimerClick>("supprimer")}},
+      {"Aides1Click", "TFAide", false, {"AIDES", "AIDE_INDIV"},
+       {appel<TFAide, &TFAide::NavFrame1AjouterClick>("ajouter"),
+        appel<TFAide, &TFAide::NavFrame1ModifierClick>("modifier"),
+        appel<TFAide, &TFAide::NavFrame1SupprimerClick>("supprimer")}},
+      {"MenuPreEncaissementClick", "TPreEncaissementForm", false, {"PRE_ENCAISSEMENT", "FINANCES", "VENTILATION"},
+       {appel<TPreEncaissementForm, &TPreEncaissementForm::ValiderSelection>("valider"),
+        appel<TPreEncaissementForm, &TPreEncaissementForm::ValiderTout>("valider tout"),
+        appel<TPreEncaissementForm, &TPreEncaissementForm::SupprimerSelection>("supprimer"),
+        appel<TPreEncaissementForm, &TPreEncaissementForm::SupprimerLignesSelectionnees>("supprimer les lignes")}},
+      {"BadgeJetable1Click", "TFBadgeJetableEncaissement", false, {"BADGE_JETABLE", "FINANCES"},
+       {appel<TFBadgeJetableEncaissement, &TFBadgeJetableEncaissement::Ajouter>("ajouter"),
+        appel<TFBadgeJetableEncaissement, &TFBadgeJetableEncaissement::GenererTicket>("ticket"),
+        appel<TFBadgeJetableEncaissement, &TFBadgeJetableEncaissement::Modifier>("modifier"),
+        appel<TFBadgeJetableEncaissement, &TFBadgeJetableEncaissement::Supprimer>("supprimer")}},
+      {"Division1Click", "TFGestionDivision", false, {"DIVISION", "INDIVIDU", "SUSPENSION", "FRAIS_LIEN"},
+       {appel<TFGestionDivision, &TFGestionDivision::NavFrame1AjouterClick>("ajouter"),
+        appel<TFGestionDivision, &TFGestionDivision::NavFrame1ModifierClick>("modifier"),
+        appel<TFGestionDivision, &TFGestionDivision::NavFrame1SupprimerClick>("supprimer")}},
+      // The runs over a selection of individuals (modal dialogs).
+      {"MenuPrelevementAutoClick", "TFPrelevementAuto", true, Mouvements,
+       {bouton("Valider")}},
+      {"MenuRemboursementAutoClick", "TFRemboursementAuto", true, Mouvements,
+       {appel<TFRemboursementAuto, &TFRemboursementAuto::ValiderClick>("valider")}},
+      {"MenuVirementautomatiqueClick", "TFVirementAuto", true, Mouvements,
+       {appel<TFVirementAuto, &TFVirementAuto::ValiderClick>("valider")}},
+      {"MenuAideAutomatiqueClick", "TAidesCollectivesForm", true, {"AIDE_INDIV", "FINANCES", "VENTILATION"},
+       {appel<TAidesCollectivesForm, &TAidesCollectivesForm::ValiderClick>("valider")}},
+      {"MenuDotationClick", "TFDotation", true, Mouvements,
+       {appel<TFDotation, &TFDotation::ValiderClick>("valider")}},
+      {"menuFinancesBourseAutoClick", "TBoursesCollectivesForm", true, {"BOURSE_INDIV", "BOURSES", "FINANCES"},
+       {appel<TBoursesCollectivesForm, &TBoursesCollectivesForm::ValiderClick>("valider")}},
+      {"MenuAttribuerProduitCollectifClick", "TProduitCollectifForm", true, {"PORTE_MONNAIE", "FINANCES"},
+       {appel<TProduitCollectifForm, &TProduitCollectifForm::ValiderClick>("valider")}},
+      // The aids of one individual, from his file.
+      {"Rechercherunefiche1Click", "TFAideIndiv", true, {"AIDE_INDIV", "PORTE_MONNAIE"},
+       {appel<TFAideIndiv, &TFAideIndiv::ValiderClick>("valider")},
+       [](TFClientMain&) { TFAideIndiv::Executer(Ecole::Individu::MartinLea); }},
+      {"Rechercherunefiche1Click", "TFAideIndivProduit", true, {"AIDE_INDIV_PRODUIT", "AIDES"},
+       {appel<TFAideIndivProduit, &TFAideIndivProduit::ValiderClick>("valider"),
+        appel<TFAideIndivProduit, &TFAideIndivProduit::ButtonAddAideClick>("ajouter une aide")},
+       [](TFClientMain& f) { OuvrirAidesProduits(&f, Ecole::Individu::MartinLea); }},
+  };
+  return cas;
+}
+
+bool refus(const QString& texte) {
+  return texte == U("Votre profil ne permet pas d'ajouter") || texte == U("Votre profil ne permet pas de modifier") ||
+         texte == U("Votre profil ne permet pas de supprimer");
+}
+
+class DroitsFenetresTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    home = tmp.path() + "/home";
+    QDir().mkpath(home);
+    qputenv("VARNOKE_HOME", QFile::encodeName(home));
+    options.DossierVerrou = tmp.path() + "/verrou";
+    Ecole::Droits::AjouterConsultation(*db);
+    // The pre-receipts switched on for this workstation.
+    exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
+         "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
+         {GetNomOrdinateur()});
+    db.reset();
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\n").toUtf8());
+  }
+  void TearDown() override {
+    qunsetenv("VARNOKE_HOME");
+    SchoolDbTest::TearDown();
+  }
+  // The consult-only login typed in the login dialog when it shows.
+  void repondreLogin() {
+    auto* essai = new QTimer(qApp);
+    QObject::connect(essai, &QTimer::timeout, [essai] {
+      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      essai->stop();
+      essai->deleteLater();
+      form->EditLogin->setText(U(Ecole::Droits::Login));
+      form->EditPass->setText(U(Ecole::Droits::MotPasse));
+      form->Valider();
+    });
+    essai->start(20);
+  }
+  QStringList lignes(Attachment& att, const std::vector<const char*>& tables) {
+    QStringList l;
+    for (const char* t : tables) l += LignesTables(att, {t});
+    return l;
+  }
+  void ouvrir(TFClientMain& f, const CasFenetre& c) {
+    try {
+      if (c.ouvrir) c.ouvrir(f);
+      else f.ExecuterCommande(QString::fromLatin1(c.commande), nullptr);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "opening: " << e.what();
+    }
+  }
+  // A modal window an action opens (a question asked before the refusal, a
+  // box of the navigator): noted, and answered yes where it can be, so that an
+  // action that is not refused writes.
+  void garder() {
+    garde.setInterval(100);
+    QObject::connect(&garde, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || (attendu && m->inherits(attendu)) || m->inherits("TLoginForm")) return;
+      auto* boite = qobject_cast<QMessageBox*>(m);
+      intrus << QString::fromLatin1(m->metaObject()->className()) + U(": ") + (boite ? boite->text() : m->windowTitle());
+      if (boite && boite->button(QMessageBox::Yes)) boite->button(QMessageBox::Yes)->click();
+      else if (auto* d = qobject_cast<QDialog*>(m)) d->done(QDialog::Accepted);
+      else m->close();
+    });
+    garde.start();
+  }
+  // Each action of the window: the text of its refusal (or of what it did).
+  void essayer(const CasFenetre& c, QWidget* w) {
+    for (const Action& a : c.actions) {
+      SCOPED_TRACE(a.nom);
+      ui.shown.clear();
+      // Whatever it asks is answered yes: an action that is not refused writes.
+      ui.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+      QString texte;
+      try {
+        a.lancer(w);
+        texte = ui.lastText();
+      } catch (const Error& e) {
+        texte = e.message();
+      } catch (const std::exception& e) {
+        texte = QString::fromUtf8(e.what());
+      }
+      EXPECT_TRUE(refus(texte)) << "answered: " << texte.toStdString();
+      EXPECT_TRUE(intrus.isEmpty()) << intrus.join(U(" / ")).toStdString();
+      intrus.clear();
+      for (const auto& s : ui.shown)
+        EXPECT_NE(s.kind, U("ask")) << "a question before the refusal: " << s.text.toStdString();
+      ui.answers.clear();
+    }
+  }
+
+  QTimer garde;
+  const char* attendu = nullptr;  // the dialog under test, driven by its script
+  QStringList intrus;
+  QString home;
+  OptionsLancement options;
+  RecordingUserInteraction ui;
+};
+
+TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
+  repondreLogin();
+  options.FenetreOuverte = [this](TFClientMain& f) {
+    std::unique_ptr<Attachment> att = attachAgain();
+    garder();
+    for (const CasFenetre& c : Cas()) {
+      SCOPED_TRACE(c.classe);
+      attendu = c.dialogue ? c.classe : nullptr;
+      ui.shown.clear();
+      QStringList avant;
+      if (!c.dialogue) {
+        ouvrir(f, c);
+        QWidget* w = f.Gestion().GetFenetre(QString::fromLatin1(c.classe));
+        // A window outside the record windows' registry: among the child windows.
+        if (!w)
+          for (QWidget* e : f.findChildren<QWidget*>())
+            if (e->inherits(c.classe)) w = e;
+        if (!w) {
+          ADD_FAILURE() << "no window " << c.classe << (ui.shown.isEmpty() ? "" : ": " + ui.lastText().toStdString());
+          continue;
+        }
+        EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(c.classe));
+        avant = lignes(*att, c.tables);
+        essayer(c, w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      } else {
+        avant = lignes(*att, c.tables);
+        ModalScript script;
+        script.then(c.classe, [&](QWidget* w) {
+          essayer(c, w);
+          static_cast<QDialog*>(w)->done(QDialog::Rejected);
+        });
+        ouvrir(f, c);
+        EXPECT_EQ(script.pending(), 0) << "the dialog did not show: " << ui.texts().join(U(" / ")).toStdString();
+      }
+      // The rows the actions added, changed or removed, each as it reads.
+      const QStringList apres = lignes(*att, c.tables);
+      QStringList ecrites;
+      for (const QString& l : apres)
+        if (!avant.contains(l)) ecrites << U("+ ") + l;
+      for (const QString& l : avant)
+        if (!apres.contains(l)) ecrites << U("- ") + l;
+      EXPECT_TRUE(ecrites.isEmpty()) << ecrites.join(U("\n")).toStdString();
+    }
+    garde.stop();
+    f.close();
+    QCoreApplication::quit();
+  };
+  EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+}
+
+}  // namespace
