@@ -23,25 +23,6 @@ using namespace DispositionEtats;
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-// The selections' column, the sort and "Visualiser" at the right.
-void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGroup* tri, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  if (options) droite->addWidget(options);
-  droite->addWidget(tri);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(f);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
-  f->resize(860, 460);
-}
-
 void charger(TZylDatasetCheckListBox* l, void (*ouvrir)(TZylClientDataSet&), bool avecAucun) {
   TZylClientDataSet ds;
   ouvrir(ds);
@@ -73,22 +54,19 @@ TFEtatQuotientFamilial::TFEtatQuotientFamilial(QWidget* parent) : TFModelEtat(pa
   PageJustificatif = PageListe(listbox5);
   PageControl->addTab(PageJustificatif, S("Type justificatif"));
 
-  auto* options = new QWidget;
-  auto* lo = new QVBoxLayout(options);
-  lo->setContentsMargins(0, 0, 0, 0);
+  auto* options = new QVBoxLayout;
   CheckBoxDetail = Nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
   CheckBoxIndivWithQuotient =
       Nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
   CheckBoxIndivWithQuotient->setChecked(true);
-  lo->addWidget(CheckBoxDetail);
-  lo->addWidget(CheckBoxIndivWithQuotient);
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
-  RadioGroup->setTitle(S("Tri d'impression"));
+  options->addWidget(CheckBoxDetail);
+  options->addWidget(CheckBoxIndivWithQuotient);
   const auto tris = EtatsQuotient::TrisQuotientFamilial();
-  for (int i = 0; i < tris.size() - 1; ++i) RadioGroup->AjouterTri(tris[i].first, tris[i].second);
-  RadioGroup->SetItemIndex(0);
+  RadioGroup = Tri(tris.first(tris.size() - 1));
+  options->addWidget(RadioGroup);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, options, RadioGroup, Visualiser);
+  Disposer(this, PageControl, options, Visualiser);
+  resize(860, 460);
   connect(CheckBoxDetail, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxDetailClick(); }));
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -167,20 +145,19 @@ TFEtatQFMontantDu::TFEtatQFMontantDu(QWidget* parent) : TFModelEtat(parent) {
   PageControl->addTab(PageListe(ListBox3), S("Régimes"));
   PageControl->addTab(PageListe(ListBox4), S("Statuts"));
 
-  auto* options = new QWidget;
-  auto* lo = new QHBoxLayout(options);
-  lo->setContentsMargins(0, 0, 0, 0);
-  lo->addWidget(new QLabel(S("Mois")));
+  auto* options = new QVBoxLayout;
+  auto* mois = new QHBoxLayout;
+  mois->addWidget(new QLabel(S("Mois")));
   comboMois = Nomme(new TZylComboBox, "comboMois");
   comboMois->SetFieldname(S("MOIS"));
   comboMois->SetFieldLabel(S("Mois"));
-  lo->addWidget(comboMois, 1);
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
-  RadioGroup->setTitle(S("Tri d'impression"));
-  for (const auto& [libelle, ordre] : EtatsQuotient::TrisQFMontantDu()) RadioGroup->AjouterTri(libelle, ordre);
-  RadioGroup->SetItemIndex(0);
+  mois->addWidget(comboMois, 1);
+  options->addLayout(mois);
+  RadioGroup = Tri(EtatsQuotient::TrisQFMontantDu());
+  options->addWidget(RadioGroup);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, options, RadioGroup, Visualiser);
+  Disposer(this, PageControl, options, Visualiser);
+  resize(860, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
