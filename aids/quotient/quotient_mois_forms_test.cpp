@@ -283,11 +283,11 @@ TEST_F(FormesQuotientTest, TheJustificationSortComesOnceWithTheDetail) {
   montrer(f);
   const auto compte = [&] { return f.RadioGroup->Items().count(U("Type justificatif")); };
   EXPECT_EQ(compte(), 0);
-  EXPECT_FALSE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.PageJustificatif)));
+  EXPECT_FALSE(f.Onglets.PageControl->isTabVisible(f.Onglets.PageControl->indexOf(f.PageJustificatif)));
   for (int i = 0; i < 2; ++i) {
     f.CheckBoxDetail->click();
     EXPECT_EQ(compte(), 1);
-    EXPECT_TRUE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.PageJustificatif)));
+    EXPECT_TRUE(f.Onglets.PageControl->isTabVisible(f.Onglets.PageControl->indexOf(f.PageJustificatif)));
     f.CheckBoxDetailClick();  // again, ticked: still once
     EXPECT_EQ(compte(), 1);
     f.CheckBoxDetail->click();
@@ -306,8 +306,8 @@ TEST_F(FormesQuotientTest, TheQuotientReportWithAndWithoutDetail) {
   for (const Cas& c : cas) {
     TFEtatQuotientFamilial f;
     montrer(f);
-    f.listbox2->UnCheckAll();
-    f.listbox2->SetIDsCoches(U("760000"));
+    f.Onglets.listbox2->UnCheckAll();
+    f.Onglets.listbox2->SetIDsCoches(U("760000"));
     if (c.detail) f.CheckBoxDetail->click();
     QCoreApplication::processEvents();  // the sort item added is shown
     if (c.png) EXPECT_TRUE(SaveScreenshot(f, U(c.png)));
