@@ -17,63 +17,29 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 const QString kTestdata = QStringLiteral(VARNOKE_AIDS_TESTDATA);
 
-// A template's fixture from what the form bound.
-QByteArray FixtureDe(const Report& etat) {
-  QJsonObject variables, datasets;
-  for (const VariableDecl& v : etat.reportTemplate().variables) {
-    const QVariant x = etat.variable(v.name);
-    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
-  }
-  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
-    DataSet* ds = etat.boundDataset(d.name);
-    if (ds == nullptr || !ds->Active()) continue;
-    QJsonArray lignes;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      QJsonObject ligne;
-      for (const FieldDecl& c : d.fields) {
-        const Field* f = ds->FindField(c.name);
-        if (f == nullptr || f->IsNull()) continue;
-        ligne.insert(c.name, f->AsString());
-      }
-      lignes.append(ligne);
-    }
-    datasets.insert(d.name, lignes);
-  }
-  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
-}
-
-class EtatsBoursesFormsTest : public EtatsTest {
+class EtatsBoursesFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     if (HasFatalFailure()) return;
     Ecole::Bourses::Ajouter(*db);
     Ecole::PaiementBourses::Ajouter(*db);
     exec(U("update PARAM_BOURSES set ECHELON = 1"));
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
+    demarrerFormes();
     creer();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   SkinProgramme skin;
 };
