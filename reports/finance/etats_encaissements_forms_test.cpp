@@ -221,7 +221,7 @@ TEST_F(FormsEncaissementsTest, TheSummaryPerEstablishmentModeAndService) {
   script.then("ReportPreview", [&](QWidget* w) {
     auto* apercu = static_cast<ReportPreview*>(w);
     p = apercu->prepared();
-    fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
+    fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
     apercu->close();
   });
   f.Visualiser->click();
