@@ -18,6 +18,9 @@
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -25,6 +28,32 @@
 
 namespace {
 const QString kTestdata = QStringLiteral(VARNOKE_AIDS_TESTDATA);
+
+// A template's fixture from what the form bound, every value as its text
+// (these templates' fixtures were written so).
+QByteArray FixtureTextes(const Report& etat) {
+  QJsonObject variables, datasets;
+  for (const VariableDecl& v : etat.reportTemplate().variables) {
+    const QVariant x = etat.variable(v.name);
+    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
+  }
+  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
+    DataSet* ds = etat.boundDataset(d.name);
+    if (ds == nullptr || !ds->Active()) continue;
+    QJsonArray lignes;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QJsonObject ligne;
+      for (const FieldDecl& c : d.fields) {
+        const Field* f = ds->FindField(c.name);
+        if (f == nullptr || f->IsNull()) continue;
+        ligne.insert(c.name, f->AsString());
+      }
+      lignes.append(ligne);
+    }
+    datasets.insert(d.name, lignes);
+  }
+  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
+}
 
 class EtatsBoursesFormsTest : public FormesEtatsTest {
 protected:
@@ -73,7 +102,7 @@ TEST_F(EtatsBoursesFormsTest, GeneralListAndTotalsPrintTheComputedRows) {
     const QString pdf = dossier.filePath(U("etat.pdf"));
     ReportRenderer::writePdf(pages, pdf);
     ExpectGoldenText(PdfText(pdf), kModeles + U("/Bourses/") + U(c.modele) + U(".expected.txt"));
-    ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
+    ExpectGoldenText(QString::fromUtf8(FixtureTextes(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
     if (c.png) ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
   }
 }
@@ -186,7 +215,7 @@ TEST_F(EtatsBoursesFormsTest, PaymentsOfThePeriodAndTheCashStatement) {
     // The cash statement's template fixture is what the form binds (the
     // payments' one gives its dates to the minute, as fixtures take them).
     if (c.especes)
-      ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/BordereauEspeces.fixture.json"));
+      ExpectGoldenText(QString::fromUtf8(FixtureTextes(*vu)), kModeles + U("/Bourses/BordereauEspeces.fixture.json"));
   }
 }
 
