@@ -1,7 +1,7 @@
 // The statuses editor on the school's second central module, opened by the
 // main window.
 #include "admin/gestion_statut.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
@@ -19,30 +19,14 @@
 
 namespace {
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class GestionStatutTest : public Cdm2Test {
+class GestionStatutTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void SetUp() override {
     Cdm2Test::SetUp();
     if (HasFatalFailure()) return;
     statuts = &module().StatutCDS;
     EnregistrerFGestionStatut();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
-  }
-  void TearDown() override {
-    principale.reset();
-    OublierClassesFenetres();
-    Cdm2Test::TearDown();
+    montrerPrincipale();
   }
   TFGestionStatut* ouvrir() {
     return qobject_cast<TFGestionStatut*>(principale->OpenMdiForm("TFGestionStatut", U("Statut")));
@@ -61,9 +45,7 @@ protected:
     QTest::keyClicks(edit, texte);
   }
 
-  QTemporaryDir dossier;
   TZylClientDataSet* statuts = nullptr;
-  std::unique_ptr<TFClientMain> principale;
 };
 
 TEST_F(GestionStatutTest, AddModifyAndDeleteReachTheTable) {

@@ -2,7 +2,7 @@
 // opened by the main window: add, modify under the lock "Aides", validate,
 // cancel and delete, each written at once.
 #include "aids/aide_form.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
@@ -23,16 +23,7 @@
 namespace {
 namespace A = Ecole::Aides;
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class AideFormTest : public Cdm2Test {
+class AideFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void prepare() override {
     A::Ajouter(*db);
@@ -43,14 +34,7 @@ protected:
     if (HasFatalFailure()) return;
     aides = &module().AideCDS;
     EnregistrerFAide();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
-  }
-  void TearDown() override {
-    principale.reset();
-    OublierClassesFenetres();
-    Cdm2Test::TearDown();
+    montrerPrincipale();
   }
   TFAide* ouvrir() { return qobject_cast<TFAide*>(principale->OpenMdiForm("TFAide", U("Aides"))); }
   // ID:DESIGNATION:REPORTAUTOMATIQUE:TICKET_REPAS:MONTANT_TICKET_REPAS:MONTANT_MAX of a stored aid.
@@ -89,9 +73,7 @@ protected:
   }
 
   LocaleScope francais;
-  QTemporaryDir dossier;
   TZylClientDataSet* aides = nullptr;
-  std::unique_ptr<TFClientMain> principale;
 };
 
 TEST_F(AideFormTest, AddModifyAndValidateReachTheTable) {

@@ -21,34 +21,26 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
 namespace A = Ecole::AidesAttribuees;
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-
-class EtatAidesAttribueesFormTest : public EtatsTest {
+class EtatAidesAttribueesFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     if (HasFatalFailure()) return;
     A::Ajouter(*db);
     exec(U("update PARAM_BOURSES set USE_AIDES_POURCENT = 1, USE_AIDE_TICKET_REPAS = 1"));
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
+    demarrerFormes();
     creer();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   // The block's division over the school year 2024.
   static void selection(TFEtatGeneralAidesAttribuees& f, const char* division) {

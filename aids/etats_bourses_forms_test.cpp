@@ -17,7 +17,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -27,11 +27,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 const QString kTestdata = QStringLiteral(VARNOKE_AIDS_TESTDATA);
 
-// A template's fixture from what the form bound.
-QByteArray FixtureDe(const Report& etat) {
+// A template's fixture from what the form bound, every value as its text
+// (these templates' fixtures were written so).
+QByteArray FixtureTextes(const Report& etat) {
   QJsonObject variables, datasets;
   for (const VariableDecl& v : etat.reportTemplate().variables) {
     const QVariant x = etat.variable(v.name);
@@ -55,25 +55,20 @@ QByteArray FixtureDe(const Report& etat) {
   return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
 }
 
-class EtatsBoursesFormsTest : public EtatsTest {
+class EtatsBoursesFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     if (HasFatalFailure()) return;
     Ecole::Bourses::Ajouter(*db);
     Ecole::PaiementBourses::Ajouter(*db);
     exec(U("update PARAM_BOURSES set ECHELON = 1"));
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
+    demarrerFormes();
     creer();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   SkinProgramme skin;
 };
@@ -107,7 +102,7 @@ TEST_F(EtatsBoursesFormsTest, GeneralListAndTotalsPrintTheComputedRows) {
     const QString pdf = dossier.filePath(U("etat.pdf"));
     ReportRenderer::writePdf(pages, pdf);
     ExpectGoldenText(PdfText(pdf), kModeles + U("/Bourses/") + U(c.modele) + U(".expected.txt"));
-    ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
+    ExpectGoldenText(QString::fromUtf8(FixtureTextes(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
     if (c.png) ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
   }
 }
@@ -220,7 +215,7 @@ TEST_F(EtatsBoursesFormsTest, PaymentsOfThePeriodAndTheCashStatement) {
     // The cash statement's template fixture is what the form binds (the
     // payments' one gives its dates to the minute, as fixtures take them).
     if (c.especes)
-      ExpectGoldenText(QString::fromUtf8(FixtureDe(*vu)), kModeles + U("/Bourses/BordereauEspeces.fixture.json"));
+      ExpectGoldenText(QString::fromUtf8(FixtureTextes(*vu)), kModeles + U("/Bourses/BordereauEspeces.fixture.json"));
   }
 }
 

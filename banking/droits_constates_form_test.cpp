@@ -17,7 +17,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -36,17 +36,16 @@ bool contient(const PreparedReport& r, const QString& texte) {
   return false;
 }
 
-class FormDroitsConstatesTest : public EtatsTest {
+class FormDroitsConstatesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     E::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+    modelesSources();
   }
   void TearDown() override {
     form.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatRecettesRestaurationDroitsConstatesGEP& ouvrir(bool reconstatation = false) {
     demarrer();

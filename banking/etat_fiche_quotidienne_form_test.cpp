@@ -24,8 +24,7 @@
 #include "platform/testing/school_fqe.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "foundation/ui/progress_form.h"
 #include <QtCore/QTimer>
 #include <QtWidgets/QProgressBar>
@@ -55,10 +54,10 @@ public:
   bool accepte = false;
 };
 
-class FormFQETest : public EtatsTest {
+class FormFQETest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     Ecole::Tiers::Ajouter(*db);
     Ecole::FQE::Ajouter(*db);
     exec(U("delete from NUM_FQE_AN"));
@@ -66,13 +65,12 @@ protected:
     exec(U("update VENTILATION set NUM_FQE = null"));
     exec(U("update PARAM_APPLI set FQE_VALIDER = 1"));
     precedent = SetVerificationZylPassword(&passe);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+    modelesSources();
   }
   void TearDown() override {
     form.reset();
     SetVerificationZylPassword(precedent);
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatFinancesFicheQuotidienne& ouvrir() {
     demarrer();

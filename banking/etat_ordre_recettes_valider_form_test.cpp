@@ -24,7 +24,7 @@
 #include "platform/testing/school_ort.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "foundation/ui/report_run.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -52,13 +52,12 @@ bool contient(const PreparedReport& r, const QString& texte) {
   return false;
 }
 
-class FormORTTest : public EtatsTest {
+class FormORTTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     E::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+    modelesSources();
     ReglagesInstallation r;
     r.CodeAdministrateur = PasswordHash::Hash("ADMIN-7");
     InjecterReglagesInstallation(r);
@@ -68,7 +67,7 @@ protected:
     form.reset();
     InjecterReglagesInstallation(std::nullopt);
     MotPasse::ReinitialiserEtat(DateTime::now());
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatRecettesOrdreRecettesValider& ouvrir() {
     demarrer();

@@ -9,7 +9,7 @@
 #include "banking/remise_ordre_collective_form.h"
 #include "app/session/dm_login.h"
 #include "platform/testing/school_droits.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
@@ -39,16 +39,7 @@ namespace {
 namespace R = Ecole::RemisesOrdre;
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class RemisesOrdreFormsTest : public Cdm2Test {
+class RemisesOrdreFormsTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void prepare() override {
     R::Ajouter(*db);
@@ -61,15 +52,7 @@ protected:
     centraux = creerModulesCentraux();
     EnregistrerFenetresRemisesOrdre();
     EnregistrerFenetresRemiseCollective();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->resize(1280, 860);
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
-  }
-  void TearDown() override {
-    principale.reset();
-    OublierClassesFenetres();
-    Cdm2Test::TearDown();
+    montrerPrincipale(QSize(1280, 860));
   }
   TFRemiseOrdre* ouvrir(int mode, int id) {
     auto* f = dynamic_cast<TFRemiseOrdre*>(principale->OpenMdiFormOnRecord(U("TFRemiseOrdre"), U("Remise d'ordre"), mode, id));
@@ -83,8 +66,6 @@ protected:
   int nombre(const QString& sql, const QVariantList& p = {}) { return scalar(sql, p).toInt(); }
 
   SkinProgramme skin;
-  QTemporaryDir dossier;
-  std::unique_ptr<TFClientMain> principale;
 };
 
 TEST_F(RemisesOrdreFormsTest, OpenedFromTheHistoryOnAnOrder) {

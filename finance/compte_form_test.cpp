@@ -1,7 +1,7 @@
 // The accounts window on the school's second central module, opened by the
 // main window.
 #include "finance/compte_form.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
@@ -26,31 +26,15 @@
 
 namespace {
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class CompteFormTest : public Cdm2Test {
+class CompteFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void SetUp() override {
     Cdm2Test::SetUp();
     if (HasFatalFailure()) return;
     comptes = &module().CompteCDS;
     EnregistrerFenetresFinance();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+    montrerPrincipale();
     principale->activateWindow();
-  }
-  void TearDown() override {
-    principale.reset();
-    OublierClassesFenetres();
-    Cdm2Test::TearDown();
   }
   TFCompte* ouvrir() {
     auto* f = qobject_cast<TFCompte*>(principale->OpenMdiForm("TFCompte", U("Comptes")));
@@ -119,9 +103,7 @@ protected:
     return out.join(U(" | "));
   }
 
-  QTemporaryDir dossier;
   TZylClientDataSet* comptes = nullptr;
-  std::unique_ptr<TFClientMain> principale;
 };
 
 // ---------------------------------------------------------------- browsing

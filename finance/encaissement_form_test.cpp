@@ -2,7 +2,7 @@
 // its modes, keys and the receipt it stores.
 #include "finance/encaissement_form.h"
 #include "app/session/installation_settings.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
@@ -41,16 +41,7 @@ Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)
 constexpr int Remboursement = 13410;  // a refund to DUPONT Chloé
 constexpr int Debit = 13411;          // her direct debit, rejected
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class EncaissementFormTest : public Cdm2Test {
+class EncaissementFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void prepare() override {
     exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, RIB, DATE_ENCAISSEMENT, MODE, NOM_PRENOM, TYPE_ENREG, TIRE, "
@@ -95,19 +86,15 @@ protected:
     };
     SetVerificationZylPassword(&prompts);
     EnregistrerFenetresFinance();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->resize(1400, 900);
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+    montrerPrincipale(QSize(1400, 900));
   }
   void TearDown() override {
     principale.reset();
     SuppressionEnCours = false;
     TFEncaissement::Services = services;
     SetVerificationZylPassword(nullptr);
-    OublierClassesFenetres();
     LibererPreEncaissementDM();
-    Cdm2Test::TearDown();
+    FenetrePrincipaleTest::TearDown();
   }
   TFEncaissement* ouvrir(int mode, int id) {
     auto* f = dynamic_cast<TFEncaissement*>(
@@ -156,8 +143,6 @@ protected:
     return out;
   }
 
-  QTemporaryDir dossier;
-  std::unique_ptr<TFClientMain> principale;
   std::function<ServicesEncaissement(TFEncaissement&)> services;
   QList<int> imprimes;
 };

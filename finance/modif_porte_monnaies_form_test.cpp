@@ -23,7 +23,7 @@
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/skin_test_support.h"
 #include "reports/framework/archive_etat_frame.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
@@ -46,10 +46,10 @@ Money enMonnaie(const QVariant& v) {
   return v.canConvert<Money>() && v.typeId() != QMetaType::Int ? v.value<Money>() : Money::fromDouble(v.toDouble());
 }
 
-class ModifPorteMonnaiesFormTest : public EtatsTest {
+class ModifPorteMonnaiesFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     demarrer();
     creer();
     calcul = std::make_unique<TCalculSoldes>();
@@ -62,7 +62,7 @@ protected:
     form.reset();
     SetCalculSoldes(nullptr);
     calcul.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   // The form shown on LAMBERT Rose.
   TFModifPorteMonnaies& ouvrir(int individu = So::LambertRose) {
@@ -83,11 +83,6 @@ protected:
     QTest::keyClicks(e, texte);
   }
   int historiques() { return scalar(U("select count(*) from MODIF_PORTEMONNAIE where ID <> 900")).toInt(); }
-  // The workstation's report templates: the source tree's.
-  void dossierEtats() {
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-  }
   // The report run to its preview: the pages shown, the preview closed.
   PreparedReport visualiser(TFEtatAccesCompte& e, int lignes, const char* png = nullptr) {
     PreparedReport montre;
@@ -257,7 +252,7 @@ TEST_F(ModifPorteMonnaiesFormTest, TheReportListsTheCorrectionsOfThePeriodUncutA
   exec(U("insert into MODIF_PORTEMONNAIE (ID, PORTE_MONNAIE, DATE_MODIF, LOGIN, OLDSA, NEWSA, OLDPAYE, NEWPAYE) "
          "values (13803, ?, '2025-03-10 09:00:00', 'compta', 0, 0, 1.5, 12345.67)"),
        {So::CafetLambert});
-  dossierEtats();
+  modelesSources();
   connecter();
   SkinProgramme skin;
   TFEtatAccesCompte e;
@@ -323,7 +318,7 @@ TEST_F(ModifPorteMonnaiesFormTest, AReportOfManyLinesRunsOverSeveralPages) {
     exec(U("insert into MODIF_PORTEMONNAIE (ID, PORTE_MONNAIE, DATE_MODIF, LOGIN, OLDSA, NEWSA) "
            "values (?, ?, '2025-03-10 09:00:00', 'compta', 0, ?)"),
          {13810 + i, So::CafetLambert, i + 1});
-  dossierEtats();
+  modelesSources();
   TFEtatAccesCompte e;
   e.Periode->EditDebut()->SetDate(DateTime::fromDate(2025, 3, 10));
   e.Periode->EditFin()->SetDate(DateTime::fromDate(2025, 3, 10));

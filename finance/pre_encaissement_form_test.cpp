@@ -1,7 +1,7 @@
 // The pre-receipt list and the threshold dialog on a copy of the school,
 // opened by the main window.
 #include "finance/pre_encaissement_form.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
@@ -26,16 +26,7 @@ namespace {
 
 using namespace Ecole;
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class PreEncaissementFormTest : public Cdm2Test {
+class PreEncaissementFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void SetUp() override {
     Cdm2Test::SetUp();
@@ -52,16 +43,13 @@ protected:
       ++motsPasseDemandes;
       return motPasseAccepte;
     };
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+    montrerPrincipale();
   }
   void TearDown() override {
     principale.reset();
     TPreEncaissementForm::DemanderMotPasse = motPasse;
-    OublierClassesFenetres();
     LibererPreEncaissementDM();
-    Cdm2Test::TearDown();
+    FenetrePrincipaleTest::TearDown();
   }
   TPreEncaissementForm* ouvrir() {
     auto* f = qobject_cast<TPreEncaissementForm*>(principale->OpenMdiForm(U("TPreEncaissementForm"), U("Pré-encaissement")));
@@ -80,8 +68,6 @@ protected:
   }
   int nombre(const QString& sql) { return scalar(sql).toInt(); }
 
-  QTemporaryDir dossier;
-  std::unique_ptr<TFClientMain> principale;
   QStringList ouvertures;
   std::function<bool()> motPasse;
   int motsPasseDemandes = 0;

@@ -1,7 +1,7 @@
 // The transfers window on a copy of the school, opened by the main window:
 // its four ways of opening, an entry on a product line, the deletions.
 #include "finance/virement_form.h"
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
@@ -33,16 +33,7 @@ using namespace VirementEcole;
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
 QString T(const char* texte) { return QString::fromUtf8(texte); }
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class VirementFormTest : public Cdm2Test {
+class VirementFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
   void prepare() override {
     Inserer([this](const QString& sql) { exec(sql); });
@@ -55,17 +46,13 @@ protected:
     module();
     centraux = creerModulesCentraux();
     EnregistrerFenetresFinance();
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path());
-    principale->resize(1500, 950);
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
+    montrerPrincipale(QSize(1500, 950));
   }
   void TearDown() override {
     principale.reset();
     SuppressionEnCours = false;
-    OublierClassesFenetres();
     LibererPreEncaissementDM();
-    Cdm2Test::TearDown();
+    FenetrePrincipaleTest::TearDown();
   }
   TFVirement* ouvrir(int mode, int id) {
     auto* f = dynamic_cast<TFVirement*>(principale->OpenMdiFormOnRecord(U("TFVirement"), U("Virements"), mode, id));
@@ -86,8 +73,6 @@ protected:
     QCoreApplication::processEvents();
   }
 
-  QTemporaryDir dossier;
-  std::unique_ptr<TFClientMain> principale;
 };
 
 // The menu's opening: mode 0 without a record.

@@ -23,25 +23,6 @@ using namespace DispositionEtats;
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-// The selections' column, the sort and "Visualiser" at the right.
-void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGroup* tri, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  if (options) droite->addWidget(options);
-  droite->addWidget(tri);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(f);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
-  f->resize(860, 460);
-}
-
 void charger(TZylDatasetCheckListBox* l, void (*ouvrir)(TZylClientDataSet&), bool avecAucun) {
   TZylClientDataSet ds;
   ouvrir(ds);
@@ -56,39 +37,30 @@ QString conditionListe(TZylDatasetCheckListBox* l) {
 
 // ================================================================ "Quotient familial"
 
-TFEtatQuotientFamilial::TFEtatQuotientFamilial(QWidget* parent) : TFModelEtat(parent) {
+TFEtatQuotientFamilial::TFEtatQuotientFamilial(QWidget* parent)
+    : TFModelEtat(parent), Onglets(this, "ETABLISSEMENT.ID", "REGIME.ID", nullptr) {
   setObjectName(S("FEtatQuotientFamilial"));
   setWindowTitle(S("Quotient familial"));
-  PageControl = Nomme(new QTabWidget, "PageControl");
-  ListBox1 = Liste("ListBox1", "ETABLISSEMENT.ID", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
-  ListBox3 = Liste("ListBox3", "REGIME.ID", "Régimes");
   ListBox4 = Liste("ListBox4", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
   listbox5 = Liste("listbox5", "justificatif", "Type justificatif");
   listbox5->SetStringIdentifiers(true);
-  PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
-  PageControl->addTab(listbox2, S("Divisions"));
-  PageControl->addTab(PageListe(ListBox3), S("Régimes"));
-  PageControl->addTab(PageListe(ListBox4), S("Quotient familial"));
+  Onglets.PageControl->addTab(PageListe(ListBox4), S("Quotient familial"));
   PageJustificatif = PageListe(listbox5);
-  PageControl->addTab(PageJustificatif, S("Type justificatif"));
+  Onglets.PageControl->addTab(PageJustificatif, S("Type justificatif"));
 
-  auto* options = new QWidget;
-  auto* lo = new QVBoxLayout(options);
-  lo->setContentsMargins(0, 0, 0, 0);
+  auto* options = new QVBoxLayout;
   CheckBoxDetail = Nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
   CheckBoxIndivWithQuotient =
       Nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
   CheckBoxIndivWithQuotient->setChecked(true);
-  lo->addWidget(CheckBoxDetail);
-  lo->addWidget(CheckBoxIndivWithQuotient);
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
-  RadioGroup->setTitle(S("Tri d'impression"));
+  options->addWidget(CheckBoxDetail);
+  options->addWidget(CheckBoxIndivWithQuotient);
   const auto tris = EtatsQuotient::TrisQuotientFamilial();
-  for (int i = 0; i < tris.size() - 1; ++i) RadioGroup->AjouterTri(tris[i].first, tris[i].second);
-  RadioGroup->SetItemIndex(0);
+  RadioGroup = Tri(tris.first(tris.size() - 1));
+  options->addWidget(RadioGroup);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, options, RadioGroup, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
+  resize(860, 460);
   connect(CheckBoxDetail, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxDetailClick(); }));
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -97,17 +69,16 @@ TFEtatQuotientFamilial::~TFEtatQuotientFamilial() = default;
 
 void TFEtatQuotientFamilial::FormShow() {
   TFModelEtat::FormShow();
-  RemplirListeEtablissements(*ListBox1);
-  RemplirListeRegimes(*ListBox3);
+  Onglets.Remplir(*this);
   charger(ListBox4, &EtatsQuotient::OuvrirQuotientsAnnee, true);
   charger(listbox5, &EtatsQuotient::OuvrirTypesJustificatif, true);
-  PageControl->setCurrentIndex(0);
+  Onglets.PageControl->setCurrentIndex(0);
   CheckBoxDetailClick();
 }
 
 void TFEtatQuotientFamilial::CheckBoxDetailClick() {
   const bool detail = CheckBoxDetail->isChecked();
-  PageControl->setTabVisible(PageControl->indexOf(PageJustificatif), detail);
+  Onglets.PageControl->setTabVisible(Onglets.PageControl->indexOf(PageJustificatif), detail);
   const int index = RadioGroup->ItemIndex();
   const QString libelle = EtatsQuotient::TriJustificatif();
   const bool present = RadioGroup->Items().contains(libelle);
@@ -128,14 +99,14 @@ TChoixQuotientFamilial TFEtatQuotientFamilial::Choix() {
   c.IndividusAvecQuotient = CheckBoxIndivWithQuotient->isChecked();
   c.Detail = CheckBoxDetail->isChecked();
   QString etab;
-  AjouterFiltreEtablissement(etab, ListBox1->Rules());
-  c.Conditions << etab << listbox2->GetWhere(false) << conditionListe(ListBox3) << conditionListe(ListBox4);
+  AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
+  c.Conditions << etab << Onglets.listbox2->GetWhere(false) << conditionListe(Onglets.ListBox3)
+               << conditionListe(ListBox4);
   if (c.Detail && !listbox5->IsAllOrNoneChecked()) c.Justificatifs = listbox5->GetCheckedItems();
   c.Tri = RadioGroup->GetSelectedCaption();
   c.OrdreTri = RadioGroup->GetOrderByFields();
   const QString fin = S("\r\n");
-  c.Selections = S("Sélections\r\n") + ListBox1->GetSelectionLabel(fin) + listbox2->GetSelectionLabel(fin) +
-                 ListBox3->GetSelectionLabel(fin) + (c.Detail ? listbox5->GetSelectionLabel(fin) : QString()) +
+  c.Selections = Onglets.SelectionsSansStatuts() + (c.Detail ? listbox5->GetSelectionLabel(fin) : QString()) +
                  ListBox4->GetSelectionLabel(fin);
   return c;
 }
@@ -154,33 +125,23 @@ void TFEtatQuotientFamilial::VisualiserClick() {
 
 // ================================================================ "Procédure Quotient familial"
 
-TFEtatQFMontantDu::TFEtatQFMontantDu(QWidget* parent) : TFModelEtat(parent) {
+TFEtatQFMontantDu::TFEtatQFMontantDu(QWidget* parent)
+    : TFModelEtat(parent), Onglets(this, "INDIVIDU.ETABLISSEMENT", "INDIVIDU.regime", "INDIVIDU.statut") {
   setObjectName(S("FEtatQFMontantDu"));
   setWindowTitle(S("Procédure Quotient familial"));
-  PageControl = Nomme(new QTabWidget, "PageControl");
-  ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
-  ListBox3 = Liste("ListBox3", "INDIVIDU.regime", "Régimes");
-  ListBox4 = Liste("ListBox4", "INDIVIDU.statut", "Statut");
-  PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
-  PageControl->addTab(listbox2, S("Divisions"));
-  PageControl->addTab(PageListe(ListBox3), S("Régimes"));
-  PageControl->addTab(PageListe(ListBox4), S("Statuts"));
-
-  auto* options = new QWidget;
-  auto* lo = new QHBoxLayout(options);
-  lo->setContentsMargins(0, 0, 0, 0);
-  lo->addWidget(new QLabel(S("Mois")));
+  auto* options = new QVBoxLayout;
+  auto* mois = new QHBoxLayout;
+  mois->addWidget(new QLabel(S("Mois")));
   comboMois = Nomme(new TZylComboBox, "comboMois");
   comboMois->SetFieldname(S("MOIS"));
   comboMois->SetFieldLabel(S("Mois"));
-  lo->addWidget(comboMois, 1);
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
-  RadioGroup->setTitle(S("Tri d'impression"));
-  for (const auto& [libelle, ordre] : EtatsQuotient::TrisQFMontantDu()) RadioGroup->AjouterTri(libelle, ordre);
-  RadioGroup->SetItemIndex(0);
+  mois->addWidget(comboMois, 1);
+  options->addLayout(mois);
+  RadioGroup = Tri(EtatsQuotient::TrisQFMontantDu());
+  options->addWidget(RadioGroup);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  disposer(this, PageControl, options, RadioGroup, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
+  resize(860, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
@@ -188,9 +149,7 @@ TFEtatQFMontantDu::~TFEtatQFMontantDu() = default;
 
 void TFEtatQFMontantDu::FormShow() {
   TFModelEtat::FormShow();
-  RemplirListeEtablissements(*ListBox1);
-  RemplirListeRegimes(*ListBox3);
-  RemplirListeStatuts(*ListBox4);
+  Onglets.Remplir(*this);
   comboMois->Clear();
   for (int m = 1; m <= 12; ++m) comboMois->AjouterItem(QString::number(m), TMoisConvert::MoisToStr(m));
   comboMois->setCurrentIndex(0);
@@ -200,8 +159,9 @@ TChoixQFMontantDu TFEtatQFMontantDu::Choix() {
   TChoixQFMontantDu c;
   c.Mois = comboMois->currentIndex() >= 0 ? comboMois->GetSelectedIntID() : 1;
   QString etab;
-  AjouterFiltreEtablissement(etab, ListBox1->Rules());
-  c.Conditions << etab << listbox2->GetWhere(false) << conditionListe(ListBox3) << conditionListe(ListBox4);
+  AjouterFiltreEtablissement(etab, Onglets.ListBox1->Rules());
+  c.Conditions << etab << Onglets.listbox2->GetWhere(false) << conditionListe(Onglets.ListBox3)
+               << conditionListe(Onglets.ListBox4);
   c.OrdreTri = RadioGroup->GetOrderByFields();
   return c;
 }

@@ -7,12 +7,11 @@
 #include "aids/quotient/etats_quotient.h"
 #include "platform/data/client_dataset.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <functional>
 
 class QCheckBox;
 class QPushButton;
-class QTabWidget;
-class TFrameListBox_Division;
 class TZylComboBox;
 class TZylDatasetCheckListBox;
 class TZylRadioGroup;
@@ -23,11 +22,9 @@ public:
   explicit TFEtatQuotientFamilial(QWidget* parent = nullptr);
   ~TFEtatQuotientFamilial() override;
 
-  QTabWidget* PageControl;
-  TZylDatasetCheckListBox* ListBox1;
-  TFrameListBox_Division* listbox2;
-  TZylDatasetCheckListBox* ListBox3;
-  TZylDatasetCheckListBox* ListBox4;
+  // "Etablissements", "Divisions" and "Régimes" (no "Statuts").
+  TOngletsIndividus Onglets;
+  TZylDatasetCheckListBox* ListBox4;  // "Quotient familial"
   TZylDatasetCheckListBox* listbox5;
   QWidget* PageJustificatif;
   QCheckBox* CheckBoxDetail;
@@ -51,11 +48,7 @@ public:
   explicit TFEtatQFMontantDu(QWidget* parent = nullptr);
   ~TFEtatQFMontantDu() override;
 
-  QTabWidget* PageControl;
-  TZylDatasetCheckListBox* ListBox1;
-  TFrameListBox_Division* listbox2;
-  TZylDatasetCheckListBox* ListBox3;
-  TZylDatasetCheckListBox* ListBox4;
+  TOngletsIndividus Onglets;
   TZylComboBox* comboMois;
   TZylRadioGroup* RadioGroup;
   QPushButton* Visualiser;

@@ -22,11 +22,8 @@
 #include "platform/testing/school_quotient_mois.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/frame_list_box_division.h"
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -39,53 +36,22 @@
 
 namespace {
 namespace QM = Ecole::QuotientMois;
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 const QString kTestdata = QStringLiteral(VARNOKE_AIDS_TESTDATA);
 
-// A template's fixture from what the form bound.
-QByteArray FixtureDe(const Report& etat) {
-  QJsonObject variables, datasets;
-  for (const VariableDecl& v : etat.reportTemplate().variables) {
-    const QVariant x = etat.variable(v.name);
-    variables.insert(v.name, v.type == ValueType::Bool ? QJsonValue(x.toBool()) : QJsonValue(x.toString()));
-  }
-  for (const DatasetDecl& d : etat.reportTemplate().datasets) {
-    DataSet* ds = etat.boundDataset(d.name);
-    if (ds == nullptr || !ds->Active()) continue;
-    QJsonArray lignes;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      QJsonObject ligne;
-      for (const FieldDecl& c : d.fields) {
-        const Field* f = ds->FindField(c.name);
-        if (f == nullptr || f->IsNull()) continue;
-        ligne.insert(c.name, f->AsString());
-      }
-      lignes.append(ligne);
-    }
-    datasets.insert(d.name, lignes);
-  }
-  return QJsonDocument(QJsonObject{{U("variables"), variables}, {U("datasets"), datasets}}).toJson(QJsonDocument::Indented);
-}
-
-class FormesQuotientTest : public EtatsTest {
+class FormesQuotientTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     if (HasFatalFailure()) return;
     QM::Ajouter(*db);
     preparer();
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
+    demarrerFormes();
     creer();
     TQuotientfamilialParams::Recreer(nullptr, nullptr);
   }
   void TearDown() override {
     TQuotientfamilialParams::Liberer();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   virtual void preparer() {}
   static QStringList ids(const DataSet& ds) {
@@ -93,11 +59,6 @@ protected:
     auto& d = const_cast<DataSet&>(ds);
     for (d.First(); !d.Eof(); d.Next()) l << d.FieldByName(U("ID")).AsString();
     return l;
-  }
-  template <class F>
-  void montrer(F& f) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   }
   SkinProgramme skin;
 };
@@ -283,11 +244,11 @@ TEST_F(FormesQuotientTest, TheJustificationSortComesOnceWithTheDetail) {
   montrer(f);
   const auto compte = [&] { return f.RadioGroup->Items().count(U("Type justificatif")); };
   EXPECT_EQ(compte(), 0);
-  EXPECT_FALSE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.PageJustificatif)));
+  EXPECT_FALSE(f.Onglets.PageControl->isTabVisible(f.Onglets.PageControl->indexOf(f.PageJustificatif)));
   for (int i = 0; i < 2; ++i) {
     f.CheckBoxDetail->click();
     EXPECT_EQ(compte(), 1);
-    EXPECT_TRUE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.PageJustificatif)));
+    EXPECT_TRUE(f.Onglets.PageControl->isTabVisible(f.Onglets.PageControl->indexOf(f.PageJustificatif)));
     f.CheckBoxDetailClick();  // again, ticked: still once
     EXPECT_EQ(compte(), 1);
     f.CheckBoxDetail->click();
@@ -306,8 +267,8 @@ TEST_F(FormesQuotientTest, TheQuotientReportWithAndWithoutDetail) {
   for (const Cas& c : cas) {
     TFEtatQuotientFamilial f;
     montrer(f);
-    f.listbox2->UnCheckAll();
-    f.listbox2->SetIDsCoches(U("760000"));
+    f.Onglets.listbox2->UnCheckAll();
+    f.Onglets.listbox2->SetIDsCoches(U("760000"));
     if (c.detail) f.CheckBoxDetail->click();
     QCoreApplication::processEvents();  // the sort item added is shown
     if (c.png) EXPECT_TRUE(SaveScreenshot(f, U(c.png)));

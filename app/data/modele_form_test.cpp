@@ -1,5 +1,5 @@
 // The base record form: creation, registration, keys, close guard, rights.
-#include "app/client_main.h"
+#include "app/client_main_test_support.h"
 #include "app/data/modele_form.h"
 #include "app/data/nav_frame.h"
 #include "app/data/record_form_test_support.h"
@@ -79,32 +79,18 @@ private:
   DataSet* ds_;
 };
 
-ContexteMenus contexte() {
-  ContexteMenus c;
-  c.ServicesActifs = {1, 2, 3, 4, 5};
-  c.FichierExiste = [](const QString&) { return false; };
-  c.Droits.fill(TDMLogin::DecoderDroits(1111));
-  c.Fonctions.fill(true);
-  return c;
-}
-
-class FormeMdiTest : public ::testing::Test {
+class FormeMdiTest : public FenetrePrincipaleTest<::testing::Test> {
 protected:
   void SetUp() override {
     THelp::SetAideActive(false);
     services.Aide = [this](int) { ++aidesPrincipales; };
     services.CommandeTest = [this] { ++commandesTest; };
-    principale = std::make_unique<TFClientMain>(contexte(), dossier.path(), dossier.path(), services);
+    creerPrincipale(services);
     statuts = nouveauxStatuts(principale.get());
     EnregistrerClasseFenetre("TFormeEssai", {GenreFenetre::Editeur, [this](int mode, int id) -> QWidget* {
                                                 return TFrmModele::CreateAvecId<TFormeEssai>(quint8(mode), id, statuts);
                                               }});
-    principale->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.get()));
-  }
-  void TearDown() override {
-    principale.reset();
-    OublierClassesFenetres();
+    montrerPrincipale();
   }
   TFormeEssai* ouvrir() { return qobject_cast<TFormeEssai*>(principale->OpenMdiForm("TFormeEssai", U("Essai"))); }
   // The registry's items ("menu" and the form's name) in the menus.
@@ -116,11 +102,9 @@ protected:
     return out;
   }
 
-  QTemporaryDir dossier;
   ServicesFenetrePrincipale services;
   int aidesPrincipales = 0;
   int commandesTest = 0;
-  std::unique_ptr<TFClientMain> principale;
   StatutsEnMemoire* statuts = nullptr;
   RecordingUserInteraction ui;
 };

@@ -24,9 +24,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -41,47 +40,13 @@ namespace {
 using namespace Absences;
 namespace EA = Ecole::Absences;
 
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-
-class FormesAbsencesTest : public EtatsTest {
+class FormesAbsencesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     EA::Ajouter(*db);
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
+    demarrerFormes();
     ASSERT_NE(GlobalSQLConnection(), nullptr);
-  }
-  PreparedReport visualiser(TFModelEtat& f, QPushButton* bouton) {
-    PreparedReport montre;
-    ModalScript script;
-    script.then("ReportPreview", [&](QWidget* w) {
-      auto* apercu = static_cast<ReportPreview*>(w);
-      montre = apercu->prepared();
-      if (f.Rapport() != nullptr) fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
-      apercu->close();
-    });
-    bouton->click();
-    EXPECT_EQ(script.pending(), 0);
-    return montre;
-  }
-  void verifier(TFModelEtat& f, const PreparedReport& pages, const QString& modele) {
-    ASSERT_NE(f.Rapport(), nullptr);
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath(U("etat.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-    ExpectGoldenText(fixture_, kModeles + U("/") + modele + U(".fixture.json"));
-  }
-  static void periode(TZylDateBetweenPanel* p, QDate debut, QDate fin) {
-    p->EditDebut()->SetDate(DateTime::fromQDate(debut));
-    p->EditFin()->SetDate(DateTime::fromQDate(fin));
   }
   static void division(TFEtatPassagesListes& f) {
     f.listbox2->UnCheckAll();
@@ -89,7 +54,6 @@ protected:
   }
   int compter(const QString& sql) { return scalar(sql).toInt(); }
   SkinProgramme skin;
-  QString fixture_;
 };
 
 TEST_F(FormesAbsencesTest, TheMenuOpensEachRegisteredForm) {

@@ -12,8 +12,7 @@
 #include "platform/testing/school_balances_etats.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/finance/fenetres_soldes.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -25,19 +24,16 @@ namespace {
 namespace So = Ecole::BalancesEtats;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatSituationFicheFormTest : public EtatsTest {
+class EtatSituationFicheFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     So::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   LocaleScope locale;
 };

@@ -19,9 +19,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -32,40 +31,13 @@
 namespace {
 
 namespace CA = Ecole::CafeteriaAcces;
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 
-class FormesCafeteriaAccesTest : public EtatsTest {
+class FormesCafeteriaAccesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     CA::Ajouter(*db);
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
-  }
-  PreparedReport visualiser(TFModelEtat& f, QPushButton* bouton) {
-    PreparedReport montre;
-    ModalScript script;
-    script.then("ReportPreview", [&](QWidget* w) {
-      auto* apercu = static_cast<ReportPreview*>(w);
-      montre = apercu->prepared();
-      if (f.Rapport() != nullptr) fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
-      apercu->close();
-    });
-    bouton->click();
-    EXPECT_EQ(script.pending(), 0);
-    return montre;
-  }
-  void verifier(TFModelEtat& f, const PreparedReport& pages, const QString& modele) {
-    ASSERT_NE(f.Rapport(), nullptr);
-    VerifierModele(pages, fixture_, kModeles, modele);
-  }
-  static void periode(TZylDateBetweenPanel* p, QDate debut, QDate fin) {
-    p->EditDebut()->SetDate(DateTime::fromQDate(debut));
-    p->EditFin()->SetDate(DateTime::fromQDate(fin));
+    demarrerFormes();
   }
   static void divisions(TFEtatPassagesListes& f, const QString& ids) {
     f.listbox2->UnCheckAll();
@@ -78,7 +50,6 @@ protected:
     return v;
   }
   SkinProgramme skin;
-  QString fixture_;
 };
 
 TEST_F(FormesCafeteriaAccesTest, TheMenuOpensEachRegisteredForm) {

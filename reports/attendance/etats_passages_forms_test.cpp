@@ -21,8 +21,7 @@
 #include "platform/testing/school_passages_etats.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/fenetres_etats.h"
 #include <QtCore/QDir>
@@ -44,55 +43,14 @@ namespace {
 using namespace EtatsPassages;
 namespace PE = Ecole::PassagesEtats;
 
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-
-class FormesPassagesTest : public EtatsTest {
+class FormesPassagesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     PE::Ajouter(*db);
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    // Amounts and dates as the French workstations show them (reporttool's too).
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    connecter();
-    selectionner(QString(), true);
-  }
-  // "Visualiser" clicked: the pages the preview shows, and the template's
-  // fixture written from what the form bound while the preview is open.
-  PreparedReport visualiser(TFModelEtat& f, QPushButton* bouton) {
-    PreparedReport montre;
-    ModalScript script;
-    script.then("ReportPreview", [&](QWidget* w) {
-      auto* apercu = static_cast<ReportPreview*>(w);
-      montre = apercu->prepared();
-      if (f.Rapport() != nullptr) fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
-      apercu->close();
-    });
-    bouton->click();
-    EXPECT_EQ(script.pending(), 0);
-    return montre;
-  }
-  // The preview's text is the template's golden text; the fixture written
-  // from the form is the template's fixture.
-  void verifier(TFModelEtat& f, const PreparedReport& pages, const QString& modele) {
-    ASSERT_NE(f.Rapport(), nullptr);
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath(U("etat.pdf"));
-    ReportRenderer::writePdf(pages, pdf);
-    ExpectGoldenText(PdfText(pdf), kModeles + U("/") + modele + U(".expected.txt"));
-    // The first page as the preview shows it.
-    ReportRenderer::renderImage(pages, 1, 100)
-        .save(ScreenshotFolder() + U("/apercu_") + QString(modele).replace(QLatin1Char('/'), QLatin1Char('_')) + U(".png"));
-    ExpectGoldenText(fixture_, kModeles + U("/") + modele + U(".fixture.json"));
-  }
-  static void periode(TZylDateBetweenPanel* p, QDate debut, QDate fin) {
-    p->EditDebut()->SetDate(DateTime::fromQDate(debut));
-    p->EditFin()->SetDate(DateTime::fromQDate(fin));
+    demarrerFormes();
   }
   SkinProgramme skin;
-  QString fixture_;
 };
 
 TEST_F(FormesPassagesTest, TheMenuOpensEachRegisteredForm) {

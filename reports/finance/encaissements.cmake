@@ -12,8 +12,7 @@ varnoke_test(reports_encaissements_tests core
   SOURCES finance/encaissements_listes_test.cpp
   LIBS reports_core)
 
-# The forms, laid out with the report forms' shared pieces.
-target_sources(reports_ui PRIVATE framework/disposition_etats.cpp)
+# The forms.
 target_sources(reports_finance_ui PRIVATE finance/etats_encaissements_forms.cpp)
 varnoke_test(reports_encaissements_ui_tests ui
   SOURCES finance/etats_encaissements_forms_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp

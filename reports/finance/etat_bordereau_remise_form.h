@@ -6,8 +6,8 @@
 // collects its controls into a Bordereau::Choix.
 #include "foundation/data/zyl_client_dataset.h"
 #include "reports/finance/bordereau_remise.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <optional>
 
 class QCheckBox;

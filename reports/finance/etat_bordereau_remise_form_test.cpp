@@ -23,10 +23,9 @@
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
 #include <QtWidgets/QCheckBox>
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/frame_etat_select_user_login.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -41,29 +40,20 @@
 namespace {
 namespace EB = Ecole::Bordereau;
 QString U(const char* t) { return QString::fromUtf8(t); }
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 
-class FormBordereauTest : public EtatsTest {
+class FormBordereauTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     EB::Ajouter(*db);
     exec(U("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = null, BORDEREAU_MODES = '1'"));
     exec(U("update PARAMETRES_GENERAUX set ETAT_MAXNBRENCAISS = 0"));
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    connecter();
-    // The school enforces logins: the page "Utilisateurs" and the LOGIN column.
-    login = std::make_unique<TDMLogin>();
-    login->DataModuleCreate();
-    DMLogin = login.get();
+    demarrerConnecte();
+    connecterLogins();
   }
   void TearDown() override {
     form.reset();
-    DMLogin = nullptr;
-    login.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatFinancesBordereauRemiseCheques& ouvrir(bool variante = false) {
     form = std::make_unique<TFEtatFinancesBordereauRemiseCheques>();
@@ -80,23 +70,7 @@ protected:
   }
   // "Visualiser": the pages the preview showed (none when it did not open)
   // and the fixture of what the form bound.
-  std::optional<PreparedReport> visualiser() {
-    std::optional<PreparedReport> montre;
-    QTimer guetteur;
-    guetteur.setInterval(20);
-    QObject::connect(&guetteur, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* apercu = qobject_cast<ReportPreview*>(w); apercu != nullptr && apercu->isVisible()) {
-          montre = apercu->prepared();
-          fixture = QString::fromUtf8(FixtureDe(*form->Rapport()));
-          apercu->close();
-        }
-    });
-    guetteur.start();
-    form->Visualiser->click();
-    return montre;
-  }
-  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
+  std::optional<PreparedReport> visualiser() { return visualiserGuette(*form); }
   QVariant numeroStocke() { return scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")); }
   static int occurrences(const PreparedReport& p, const QString& texte) {
     int n = 0;
@@ -106,8 +80,6 @@ protected:
   }
 
   std::unique_ptr<TFEtatFinancesBordereauRemiseCheques> form;
-  std::unique_ptr<TDMLogin> login;
-  QString fixture;
   LocaleScope locale;
   SkinProgramme skin;
 };

@@ -21,7 +21,7 @@
 #include "reports/finance/etat_general_soldes_form.h"
 #include "reports/finance/fichier_creances.h"
 #include "reports/framework/archive_etat_frame.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -41,13 +41,12 @@ namespace Cr = Ecole::Creances;
 QString S(const char* t) { return QString::fromUtf8(t); }
 const QString Gabarits = QStringLiteral(VARNOKE_FICHIERS_CREANCES);
 
-class EtatFichierCreancesFormTest : public EtatsTest {
+class EtatFichierCreancesFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     Cr::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
+    modelesSources();
     ini->SetInstallPath(installation.path());
     demarrer();
     selectionner(QString(), true);
@@ -59,7 +58,7 @@ protected:
   void TearDown() override {
     FileDialogs::setChooser(precedent);
     form.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatGeneralSoldes& ouvrir() {
     form = std::make_unique<TFEtatGeneralSoldes>();

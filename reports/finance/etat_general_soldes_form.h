@@ -5,9 +5,9 @@
 // main window sets its filter (ModeSoldes) before showing it; the lines
 // are computed by TSoldesGeneraux on the form's own engine.
 #include "platform/data/client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/finance/soldes_generaux.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <memory>
 
 class QCheckBox;

@@ -19,8 +19,7 @@
 #include "platform/testing/school_balances_etats.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/finance/fenetres_soldes.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -36,19 +35,16 @@ namespace {
 namespace So = Ecole::BalancesEtats;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatGeneralSoldesFormTest : public EtatsTest {
+class EtatGeneralSoldesFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     So::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   void TearDown() override {
     form.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatGeneralSoldes& ouvrir(int mode, bool creances = false) {
     form = std::make_unique<TFEtatGeneralSoldes>();

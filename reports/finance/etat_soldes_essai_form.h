@@ -7,9 +7,9 @@
 // individual's balances by the main window's engine ("GetSolde ancienne
 // méthode"). Its lines are TSoldesEssai's (reports/finance/soldes_essai.h).
 #include "platform/data/client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/finance/soldes_essai.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <functional>
 #include <memory>
 

@@ -17,7 +17,7 @@
 #include "platform/testing/school_balances_etats.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -33,19 +33,16 @@ namespace {
 namespace So = Ecole::BalancesEtats;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatSoldesEssaiFormTest : public EtatsTest {
+class EtatSoldesEssaiFormTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     So::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   void TearDown() override {
     form.reset();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   TFEtatGeneralSoldesEssai2& ouvrir(int mode) {
     form = std::make_unique<TFEtatGeneralSoldesEssai2>();

@@ -24,8 +24,7 @@
 #include <QtWidgets/QGroupBox>
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -36,22 +35,12 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatsBoursesQuotientFormsTest : public EtatsTest {
+class EtatsBoursesQuotientFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     Ecole::Bourses::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
-  }
-  template <class F>
-  void montrer(F& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::processEvents();
-    ASSERT_TRUE(SaveScreenshot(f, S(png)));
+    demarrerModeles();
   }
   LocaleScope locale;
 };
@@ -119,15 +108,12 @@ protected:
   }
 };
 
-class EtatsQuotientFamilialFormsTest : public EtatsTest {
+class EtatsQuotientFamilialFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     Ecole::QuotientAide::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   LocaleScope locale;
 };

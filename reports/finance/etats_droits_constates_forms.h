@@ -7,8 +7,8 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
 #include "reports/finance/droits_constates_zyl.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <memory>
 
 class DatasetListBox;

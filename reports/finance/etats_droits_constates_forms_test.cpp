@@ -17,8 +17,7 @@
 #include "platform/testing/school_droits_constates_zyl.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -29,30 +28,16 @@ namespace {
 namespace Dc = Ecole::DroitsConstatesZyl;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatsDroitsConstatesFormsTest : public EtatsTest {
+class EtatsDroitsConstatesFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     Dc::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
-  }
-  template <class F>
-  void montrer(F& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::processEvents();
-    ASSERT_TRUE(SaveScreenshot(f, S(png)));
-  }
-  static void seulement(TZylDatasetCheckListBox* l, int id) {
-    l->UnCheckAll();
-    l->CheckID(id);
+    FormesEtatsTest::TearDown();
   }
   int lignes(const char* poste) {
     return scalar(S("select count(*) from R_DROITS_CONSTATES_NEW where COMPUTER = ?"), {S(poste)}).toInt();

@@ -22,9 +22,8 @@
 #include "platform/testing/school_encaissements.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include "reports/framework/frame_etat_select_user_login.h"
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -40,71 +39,30 @@
 namespace {
 namespace EE = Ecole::Encaissements;
 QString U(const char* t) { return QString::fromUtf8(t); }
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 
-class FormsEncaissementsTest : public EtatsTest {
+class FormsEncaissementsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     EE::Ajouter(*db);
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    connecter();
-    // The school enforces logins: the page "Utilisateurs" and the LOGIN column.
-    login = std::make_unique<TDMLogin>();
-    login->DataModuleCreate();
-    DMLogin = login.get();
+    demarrerConnecte();
+    connecterLogins();
   }
   void TearDown() override {
-    DMLogin = nullptr;
-    login.reset();
     TQuotientfamilialParams::Liberer();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   void montrer(TFModelEtat& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) {
-      p->EditDebut()->SetDate(DateTime::fromQDate(EE::Debut));
-      p->EditFin()->SetDate(DateTime::fromQDate(EE::Fin));
-    }
-    QApplication::processEvents();
-    ASSERT_TRUE(SaveScreenshot(f, U(png)));
+    FormesEtatsTest::montrer(f);
+    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) periode(p, EE::Debut, EE::Fin);
+    photographier(f, png);
   }
-  // "Visualiser": the pages the preview showed (none when it did not open)
-  // and the fixture of what the form bound.
-  std::optional<PreparedReport> visualiser(TFModelEtat& f) {
-    std::optional<PreparedReport> montre;
-    QTimer guetteur;
-    guetteur.setInterval(20);
-    QObject::connect(&guetteur, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* apercu = qobject_cast<ReportPreview*>(w); apercu != nullptr && apercu->isVisible()) {
-          montre = apercu->prepared();
-          fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
-          apercu->close();
-        }
-    });
-    guetteur.start();
-    f.findChild<QPushButton*>(U("Visualiser"))->click();
-    return montre;
-  }
-  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
   static QStringList pieces(DataSet& ds) {
     QStringList r;
     for (ds.First(); !ds.Eof(); ds.Next()) r << ds.FieldByName(U("PIECE")).AsString();
     return r;
   }
-  static QStringList onglets(QTabWidget* pages) {
-    QStringList r;
-    for (int i = 0; i < pages->count(); ++i)
-      if (pages->isTabVisible(i)) r << pages->tabText(i);
-    return r;
-  }
 
-  std::unique_ptr<TDMLogin> login;
-  QString fixture;
   LocaleScope locale;
   SkinProgramme skin;
 };
@@ -149,7 +107,7 @@ TEST_F(FormsEncaissementsTest, VentilationsOfReceiptsWithKiosksAndLabels) {
 
   TFrameEtatSelectuserLogin::GetCaseAfficherLogin(f.Onglets.PageControl)->setChecked(true);
   f.RadioGroup->SetItemIndex(4);  // "Date"
-  const std::optional<PreparedReport> p = visualiser(f);
+  const std::optional<PreparedReport> p = visualiserGuette(f);
   ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
   EXPECT_EQ(f.Rapport()->variable(U("titre")).toString(), U("Ventilations des encaissements"));
   EXPECT_TRUE(f.Rapport()->variable(U("displayIDBorne")).toBool());
@@ -166,7 +124,7 @@ TEST_F(FormsEncaissementsTest, VentilationsOfReceiptsWithKiosksAndLabels) {
   // One kiosk only: the receipts without kiosk selected through "Aucun".
   f.ComboBorne->SelectID(U("7"));
   EXPECT_TRUE(f.GetRequestWhere().contains(U("ID_BORNE")));
-  ASSERT_TRUE(visualiser(f).has_value());
+  ASSERT_TRUE(visualiserGuette(f).has_value());
   EXPECT_EQ(pieces(f.DataSDS), QStringList{U("518002")});
 }
 
@@ -177,7 +135,7 @@ TEST_F(FormsEncaissementsTest, RefundsVariantAndSingleKiosk) {
   montrer(f, "etat_ventilations_remboursements.png");
   EXPECT_FALSE(f.BornesAffichees()) << "a single kiosk id: no filter";
   EXPECT_FALSE(f.ComboBorne->isVisibleTo(&f));
-  const std::optional<PreparedReport> p = visualiser(f);
+  const std::optional<PreparedReport> p = visualiserGuette(f);
   ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
   EXPECT_EQ(f.Rapport()->variable(U("titre")).toString(), U("Ventilation des remboursements"));
   EXPECT_EQ(pieces(f.DataSDS), QStringList{U("518005")});
@@ -191,7 +149,7 @@ TEST_F(FormsEncaissementsTest, BracketsSortAndTotalsWithFamilyQuotientPricing) {
   montrer(f, "etat_encaissements_tranches.png");
   ASSERT_TRUE(f.RadioGroup->Items().contains(U("Tranche")));
   f.RadioGroup->SetItemIndex(int(f.RadioGroup->Items().indexOf(U("Tranche"))));
-  ASSERT_TRUE(visualiser(f).has_value());
+  ASSERT_TRUE(visualiserGuette(f).has_value());
   EXPECT_TRUE(f.Rapport()->variable(U("quotient_familial")).toBool());
   EXPECT_EQ(f.Rapport()->boundDataset(U("tranches")), &f.CDSTranche);
   QStringList tranches;
@@ -228,7 +186,7 @@ TEST_F(FormsEncaissementsTest, ReceiptsEachFormatAndVariant) {
     montrer(f, c.png ? c.png : "etat_encaissements_format.png");
     f.RadioGroup->SetItemIndex(4);  // "Date"
     TFrameEtatSelectuserLogin::GetCaseAfficherLogin(f.Onglets.PageControl)->setChecked(true);
-    const std::optional<PreparedReport> p = visualiser(f);
+    const std::optional<PreparedReport> p = visualiserGuette(f);
     ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
     EXPECT_EQ(pieces(f.DataSDS), c.pieces);
     if (c.modele) verifier(*p, U(c.modele));
@@ -263,7 +221,7 @@ TEST_F(FormsEncaissementsTest, TheSummaryPerEstablishmentModeAndService) {
   script.then("ReportPreview", [&](QWidget* w) {
     auto* apercu = static_cast<ReportPreview*>(w);
     p = apercu->prepared();
-    fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
+    fixture_ = QString::fromUtf8(FixtureDe(*f.Rapport()));
     apercu->close();
   });
   f.Visualiser->click();

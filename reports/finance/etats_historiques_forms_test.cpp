@@ -21,9 +21,8 @@
 #include "platform/testing/school_historiques.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -36,46 +35,24 @@
 namespace {
 namespace EH = Ecole::HistoriquesFinances;
 QString U(const char* t) { return QString::fromUtf8(t); }
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 
-class FormsHistoriquesTest : public EtatsTest {
+class FormsHistoriquesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     EH::Ajouter(*db);
     exec(U("update PARAM_APPLI set FQE_VALIDER = 1"));
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    connecter();
+    demarrerConnecte();
   }
   void montrer(TFModelEtat& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"));
-    p->EditDebut()->SetDate(DateTime::fromQDate(EH::Debut));
-    p->EditFin()->SetDate(DateTime::fromQDate(EH::Fin));
-    QApplication::processEvents();
-    ASSERT_TRUE(SaveScreenshot(f, U(png)));
+    FormesEtatsTest::montrer(f);
+    periode(f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel")), EH::Debut, EH::Fin);
+    photographier(f, png);
   }
-  std::optional<PreparedReport> visualiser(TFModelEtat& f) {
-    std::optional<PreparedReport> montre;
-    ModalScript script;
-    script.then("ReportPreview", [&](QWidget* w) {
-      auto* apercu = static_cast<ReportPreview*>(w);
-      montre = apercu->prepared();
-      fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
-      apercu->close();
-    });
-    f.findChild<QPushButton*>(U("Visualiser"))->click();
-    return montre;
-  }
-  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
   void TearDown() override {
     TQuotientfamilialParams::Liberer();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
-  QString fixture;
   LocaleScope locale;
   SkinProgramme skin;
 };
@@ -102,7 +79,7 @@ TEST_F(FormsHistoriquesTest, TheValidatedSheetsAccountsAndTheirChanges) {
   EXPECT_TRUE(f.ValidationActive);
   EXPECT_TRUE(f.PanelNumFQE->isVisibleTo(&f));
   f.EditNumFQE->setValue(EH::Feuille);
-  const std::optional<PreparedReport> p = visualiser(f);
+  const std::optional<PreparedReport> p = visualiserGuette(f);
   ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
   ASSERT_TRUE(f.CompteCDS.Locate(U("compteID"), 1));
   EXPECT_EQ(f.CompteCDS.FieldByName(U("MontantOld")).AsMoney().toString(), U("100"));
@@ -117,7 +94,7 @@ TEST_F(FormsHistoriquesTest, TheValidatedSheetsAccountsAndTheirChanges) {
   TFEtatFinancesFicheQuotidienne_Modif g;
   montrer(g, "etat_modifications_fqe_sans_validation.png");
   EXPECT_FALSE(g.PanelNumFQE->isVisibleTo(&g));
-  ASSERT_TRUE(visualiser(g).has_value());
+  ASSERT_TRUE(visualiserGuette(g).has_value());
   ASSERT_TRUE(g.CompteCDS.Locate(U("compteID"), 4));
   EXPECT_EQ(g.CompteCDS.FieldByName(U("montant")).AsMoney().toString(), U("20"));
 }
@@ -127,7 +104,7 @@ TEST_F(FormsHistoriquesTest, ModifiedAndDeletedMovements) {
   montrer(f, "etat_modification_mouvements.png");
   EXPECT_EQ(f.windowTitle(), U("Modification mouvements"));
   EXPECT_TRUE(f.ListBox5->GetIDs().contains(U("Chèque")));
-  std::optional<PreparedReport> p = visualiser(f);
+  std::optional<PreparedReport> p = visualiserGuette(f);
   ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
   EXPECT_EQ(f.DataSDS.RecordCount(), 3) << "the versions of the changed receipt";
   verifier(*p, U("Finances/ModificationMouvements"));
@@ -136,7 +113,7 @@ TEST_F(FormsHistoriquesTest, ModifiedAndDeletedMovements) {
   s.SetSuppression(true);
   montrer(s, "etat_suppression_mouvements.png");
   EXPECT_EQ(s.windowTitle(), U("Suppression mouvements"));
-  ASSERT_TRUE(visualiser(s).has_value());
+  ASSERT_TRUE(visualiserGuette(s).has_value());
   ASSERT_EQ(s.DataSDS.RecordCount(), 1);
   EXPECT_EQ(s.DataSDS.FieldByName(U("PIECE")).AsInteger(), EH::RecuSupprime);
 }
@@ -156,7 +133,7 @@ TEST_F(FormsHistoriquesTest, AnIndividualsHistory) {
   EXPECT_EQ(f.Rapport(), nullptr);
   f.CheckBoxPresences->setChecked(true);
   f.CheckBoxMouvements->setChecked(true);
-  const std::optional<PreparedReport> p = visualiser(f);
+  const std::optional<PreparedReport> p = visualiserGuette(f);
   ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
   EXPECT_EQ(f.DataSDS.RecordCount(), 1);
   // The refused passage left out, the forced one in, the aided one at 0.

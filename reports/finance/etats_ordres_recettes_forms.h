@@ -9,9 +9,9 @@
 //   - the days of remittance orders and of flat rate by bracket.
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/finance/ordres_recettes_etats.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <memory>
 
 class QCheckBox;

@@ -22,9 +22,8 @@
 #include "platform/testing/school_ordres_recettes.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
-#include "reports/framework/etats_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
-#include "reports/framework/fixture_etat_test_support.h"
 #include "reports/framework/frame_select_indiv.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -43,36 +42,23 @@
 namespace {
 namespace E = Ecole::OrdresRecettes;
 QString U(const char* t) { return QString::fromUtf8(t); }
-const QString kModeles = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
 
-class FormsOrdresRecettesTest : public EtatsTest {
+class FormsOrdresRecettesTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     E::Ajouter(*db);
-    demarrer();
-    ini->debug = true;
-    ini->DebugEtatPath = kModeles;
-    connecter();
-    login = std::make_unique<TDMLogin>();
-    login->DataModuleCreate();
-    DMLogin = login.get();
+    demarrerConnecte();
+    connecterLogins();
   }
   void TearDown() override {
-    DMLogin = nullptr;
-    login.reset();
     TQuotientfamilialParams::Liberer();
-    EtatsTest::TearDown();
+    FormesEtatsTest::TearDown();
   }
   void montrer(TFModelEtat& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) {
-      p->EditDebut()->SetDate(DateTime::fromQDate(E::Debut));
-      p->EditFin()->SetDate(DateTime::fromQDate(E::Fin));
-    }
-    QApplication::processEvents();
-    if (png != nullptr) ASSERT_TRUE(SaveScreenshot(f, U(png)));
+    FormesEtatsTest::montrer(f);
+    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) periode(p, E::Debut, E::Fin);
+    if (png != nullptr) photographier(f, png);
   }
   static void choisir(TFrameSelectIndiv* s, int individu) {
     s->Rechercher = [individu](TIndivInfo& i) { i.id = individu; };
@@ -82,7 +68,6 @@ protected:
   // the variables of each row of `lignes` as the report walked it, and the
   // fixture of what the form bound with the last row's variables.
   std::optional<PreparedReport> visualiser(TFModelEtat& f, DataSet* lignes = nullptr) {
-    std::optional<PreparedReport> montre;
     rangees.clear();
     std::function<void(DataSet&)> garde;
     if (lignes != nullptr) {
@@ -95,38 +80,19 @@ protected:
         rangees << m;
       };
     }
-    QTimer guetteur;
-    guetteur.setInterval(20);
-    QObject::connect(&guetteur, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* apercu = qobject_cast<ReportPreview*>(w); apercu != nullptr && apercu->isVisible()) {
-          montre = apercu->prepared();
-          if (!rangees.isEmpty())
-            for (auto it = rangees.last().begin(); it != rangees.last().end(); ++it)
-              if (it.value().isValid() && !it.value().isNull()) f.Rapport()->setVariable(it.key(), it.value());
-          fixture = QString::fromUtf8(FixtureDe(*f.Rapport()));
-          apercu->close();
-        }
+    const std::optional<PreparedReport> montre = visualiserGuette(f, [&] {
+      if (!rangees.isEmpty())
+        for (auto it = rangees.last().begin(); it != rangees.last().end(); ++it)
+          if (it.value().isValid() && !it.value().isNull()) f.Rapport()->setVariable(it.key(), it.value());
     });
-    guetteur.start();
-    f.findChild<QPushButton*>(U("Visualiser"))->click();
     if (lignes != nullptr) lignes->AfterScroll = garde;
     return montre;
   }
   // The last row's variable.
   QVariant var(const char* nom) const { return rangees.isEmpty() ? QVariant() : rangees.last().value(U(nom)); }
-  void verifier(const PreparedReport& pages, const QString& modele) { VerifierModele(pages, fixture, kModeles, modele); }
-  static QStringList onglets(QTabWidget* pages) {
-    QStringList r;
-    for (int i = 0; i < pages->count(); ++i)
-      if (pages->isTabVisible(i)) r << pages->tabText(i);
-    return r;
-  }
   QVariant var(TFModelEtat& f, const char* nom) { return f.Rapport()->variable(U(nom)); }
   QList<QMap<QString, QVariant>> rangees;
 
-  std::unique_ptr<TDMLogin> login;
-  QString fixture;
   LocaleScope locale;
   SkinProgramme skin;
 };

@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/finance/soldes_generaux.h"
+#include "reports/framework/disposition_etats.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -23,6 +24,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+using namespace DispositionEtats;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -42,30 +45,6 @@ TZylRadioGroup* groupe(const char* nom, const char* titre, std::initializer_list
   for (const char* i : items) g->AjouterItem(S(i));
   g->SetItemIndex(choix);
   return g;
-}
-TZylRadioGroup* tri(std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
-  g->setTitle(S("Tri d'impression"));
-  for (const auto& [t, champs] : items) g->AjouterTri(S(t), S(champs));
-  g->SetItemIndex(0);
-  return g;
-}
-// The page control at the left, the options and the button at the right.
-void disposer(QWidget* form, QTabWidget* pages, QLayout* options, QPushButton* visualiser) {
-  auto* droite = new QVBoxLayout;
-  droite->addLayout(options);
-  droite->addStretch(1);
-  // Room at its left for the base's CSV button.
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
 }
 }  // namespace
 
@@ -90,7 +69,7 @@ TFEtatGeneralPositionCompte::TFEtatGeneralPositionCompte(QWidget* parent) : TFMo
   RadioGroupDebiteur = groupe("RadioGroupDebiteur", "Soldes", {"Que les soldes débiteurs", "Que les soldes créditeurs", "Tous"}, 2);
   RadioGroupTypePaiement = groupe("RadioGroupTypePaiement", "Type de paiement",
                                   {"Que les individus en \"Prépaiement\"", "Que les individus en  \"Postpaiement\"", "Tous"}, 2);
-  RadioGroup = tri({{"Nom/Prénom", "NOM,PRENOM"}, {"Badge", "BADGE"}, {"Division", "DIVISION,NOM,PRENOM"},
+  RadioGroup = Tri({{"Nom/Prénom", "NOM,PRENOM"}, {"Badge", "BADGE"}, {"Division", "DIVISION,NOM,PRENOM"},
                     {"Régime", "REGIME,NOM,PRENOM"}});
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
@@ -105,7 +84,7 @@ TFEtatGeneralPositionCompte::TFEtatGeneralPositionCompte(QWidget* parent) : TFMo
   for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxPrelever, CheckSoldeAnterieurCrediteur, CheckSoldeAnterieurDebiteur,
                                                     CheckSoldeNul, RadioGroupDebiteur, RadioGroupTypePaiement, RadioGroup})
     options->addWidget(w);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 560);
   connect(ComboAnnee, &QComboBox::activated, this, GuardedSlot([this] { ComboAnneeChange(); }));
   connect(ComboTrimestre, &QComboBox::activated, this, GuardedSlot([this] { ComboTrimestreChange(); }));
@@ -262,14 +241,14 @@ TFEtatSoldeDebiteurRecap::TFEtatSoldeDebiteurRecap(QWidget* parent)
   setWindowTitle(S("Créances"));
   SetTag(this, 1);
   ComboAnnee = nomme(new TZylComboBox, "ComboAnnee");
-  RadioGroup = tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
+  RadioGroup = Tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   auto* choix = new QFormLayout;
   choix->addRow(S("Année civile"), ComboAnnee);
   options->addLayout(choix);
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -348,7 +327,7 @@ TFEtatGeneralRespectRegimeDesactive::TFEtatGeneralRespectRegimeDesactive(QWidget
   ListBox5->AjouterItem(S("5"), S("Cafétéria"));
   ListBox5->AjouterItem(S("7"), S("Photocopieur"));
   Onglets.PageControl->addTab(ListBox5, S("Services"));
-  RadioGroup = tri({{"Nom/Prénom", "NOM,PRENOM,BADGE,SERVICE,SOUS_SERVICE"},
+  RadioGroup = Tri({{"Nom/Prénom", "NOM,PRENOM,BADGE,SERVICE,SOUS_SERVICE"},
                     {"Badge", "BADGE,SERVICE,SOUS_SERVICE"},
                     {"Division", "DIVISION,NOM,PRENOM,BADGE,SERVICE,SOUS_SERVICE"},
                     {"Régime", "REGIME,NOM,PRENOM,BADGE,SERVICE,SOUS_SERVICE"},
@@ -356,7 +335,7 @@ TFEtatGeneralRespectRegimeDesactive::TFEtatGeneralRespectRegimeDesactive(QWidget
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroup);
-  disposer(this, Onglets.PageControl, options, Visualiser);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(DataSDS);

@@ -9,10 +9,10 @@
 // Their rules are reports/finance/position_comptes.h and soldes_recap.h.
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/finance/position_comptes.h"
 #include "reports/finance/soldes_recap.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include <functional>
 #include <memory>
 

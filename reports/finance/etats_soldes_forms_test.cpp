@@ -17,8 +17,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/finance/fenetres_soldes.h"
-#include "reports/framework/etats_test_support.h"
-#include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/formes_etats_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -30,26 +29,16 @@ namespace {
 namespace So = Ecole::BalancesEtats;
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class EtatsSoldesFormsTest : public EtatsTest {
+class EtatsSoldesFormsTest : public FormesEtatsTest {
 protected:
   void SetUp() override {
-    EtatsTest::SetUp();
+    FormesEtatsTest::SetUp();
     So::Ajouter(*db);
-    ini->debug = true;
-    ini->DebugEtatPath = QStringLiteral(VARNOKE_REPORT_TEMPLATES);
-    demarrer();
-    selectionner(QString(), true);
+    demarrerModeles();
   }
   void TearDown() override {
     OublierClassesFenetres();
-    EtatsTest::TearDown();
-  }
-  template <class F>
-  void montrer(F& f, const char* png) {
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::processEvents();
-    ASSERT_TRUE(SaveScreenshot(f, S(png)));
+    FormesEtatsTest::TearDown();
   }
   // The preview's text, its picture saved.
   template <class F>
@@ -69,10 +58,6 @@ protected:
     QTemporaryDir dossier;
     ReportRenderer::writePdf(montre, dossier.path() + S("/e.pdf"));
     return PdfText(dossier.path() + S("/e.pdf"));
-  }
-  static void seulement(TZylDatasetCheckListBox* l, int id) {
-    l->UnCheckAll();
-    l->CheckID(id);
   }
   LocaleScope locale;
 };

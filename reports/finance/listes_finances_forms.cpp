@@ -20,8 +20,6 @@
 #include "reports/framework/disposition_etats.h"
 #include "reports/framework/frame_etat_select_user_login.h"
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -225,9 +223,7 @@ TFEtatGeneralPrelevements::TFEtatGeneralPrelevements(QWidget* parent)
   Onglets.ListBox4->SetFieldLabel(S("Statuts"));
   auto* services = new QWidget;
   auto* v = new QVBoxLayout(services);
-  CheckListBoxServices = Nomme(new TZylDatasetCheckListBox, "CheckListBoxServices");
-  CheckListBoxServices->SetFieldname(S("PORTE_MONNAIE.service"));
-  CheckListBoxServices->SetFieldLabel(S("Service"));
+  CheckListBoxServices = Liste("CheckListBoxServices", "PORTE_MONNAIE.service", "Service");
   CheckListBoxForfait = Nomme(new TZylCheckListBox, "CheckListBoxForfait");
   CheckListBoxForfait->AjouterItem(S("0"), S("Restauration Forfait - Montant fixe"));
   CheckListBoxForfait->AjouterItem(S("1"), S("Restauration Forfait - Solde"));
@@ -351,17 +347,13 @@ TFEtatFinancesListe::TFEtatFinancesListe(QWidget* parent, const char* nom, const
   setObjectName(S(nom));
   setWindowTitle(caption);
   SetTag(this, 1);
-  auto* cadre = new QGroupBox(S("Période"));
-  auto* lp = new QHBoxLayout(cadre);
-  DatePanel = Nomme(new TZylDateBetweenPanel(cadre), "DatePanel");
+  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->Fieldname = S("FINANCES.date_encaissement");
   DatePanel->FieldLabel = S("Période");
-  lp->addWidget(DatePanel);
-  lp->addStretch(1);
   RadioGroup = Tri(tris);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
-  options->addWidget(cadre);
+  options->addWidget(CadrePeriode(DatePanel));
   options->addWidget(RadioGroup);
   Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(900, 520);

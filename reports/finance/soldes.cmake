@@ -44,7 +44,7 @@ target_sources(reports_services PRIVATE finance/position_comptes.cpp)
 target_sources(reports_soldes_generaux_tests PRIVATE finance/position_comptes_test.cpp)
 
 # "Position des comptes forfait", "Créances" and "Respect régime désactivé".
-target_sources(reports_finance_ui PRIVATE finance/onglets_individus.cpp finance/etats_soldes_forms.cpp)
+target_sources(reports_finance_ui PRIVATE finance/etats_soldes_forms.cpp)
 target_sources(reports_soldes_generaux_ui_tests PRIVATE finance/etats_soldes_forms_test.cpp)
 
 # "Soldes essai": its lines from the batch wallets (reports_services).

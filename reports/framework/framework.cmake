@@ -32,6 +32,8 @@ target_compile_definitions(reports_modele_etat_form_tests PRIVATE
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 
 target_sources(reports_ui PRIVATE framework/frame_choose_etab.cpp)
+# The report forms' layout pieces and the individuals' selection pages (ui).
+target_sources(reports_ui PRIVATE framework/disposition_etats.cpp framework/onglets_individus.cpp)
 target_sources(reports_ui PRIVATE framework/frame_etat_select_user_login.cpp)
 
 # The tabbed selection, the newer report base and the selection test form (ui).

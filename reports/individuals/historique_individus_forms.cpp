@@ -7,14 +7,14 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
+#include "reports/framework/disposition_etats.h"
 #include "reports/individuals/historique_individus.h"
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace HI = HistoriqueIndividus;
+using namespace DispositionEtats;
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -25,19 +25,8 @@ TZylDatasetCheckListBox* page(QTabWidget* pages, const QString& champ, const QSt
   l->SetFieldname(champ);
   l->SetFieldLabel(titre);
   l->SetStringIdentifiers(true);
-  auto* w = new QWidget;
+  QWidget* w = PageListe(l);
   w->setObjectName(S("TabSheet") + QString::number(n));
-  auto* v = new QVBoxLayout(w);
-  v->addWidget(l, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"), w);
-  auto* rien = new QPushButton(S("Ne rien sélectionner"), w);
-  QObject::connect(tout, &QPushButton::clicked, l, [l] { l->CheckAll(); });
-  QObject::connect(rien, &QPushButton::clicked, l, [l] { l->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  v->addLayout(b);
   pages->addTab(w, titre);
   return l;
 }
@@ -56,35 +45,15 @@ TFEtatHistoriqueIndividus::TFEtatHistoriqueIndividus(QWidget* parent, const char
   ListBox2 = page(PageControl, champs.value(1), S("Divisions"), 2);
   ListBox3 = page(PageControl, champs.value(2), S("Régimes"), 3);
   ListBox4 = page(PageControl, champs.value(3), S("Statuts"), 4);
-  auto* cadre = new QGroupBox(S("Période"));
-  auto* lp = new QHBoxLayout(cadre);
-  DatePanel = new TZylDateBetweenPanel(cadre);
-  DatePanel->setObjectName(S("DatePanel"));
+  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->Fieldname = champDate;
   DatePanel->FieldLabel = S("Période");
-  lp->addWidget(DatePanel);
-  lp->addStretch(1);
-  RadioGroup = new TZylRadioGroup;
-  RadioGroup->setObjectName(S("RadioGroup"));
-  RadioGroup->setTitle(S("Tri d'impression"));
-  for (const auto& [t, champsTri] : tris) RadioGroup->AjouterTri(t, champsTri);
-  RadioGroup->SetItemIndex(0);
-  Visualiser = new QPushButton(S("Visualiser"));
-  Visualiser->setObjectName(S("Visualiser"));
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(cadre);
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  RadioGroup = Tri(tris);
+  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  auto* options = new QVBoxLayout;
+  options->addWidget(CadrePeriode(DatePanel));
+  options->addWidget(RadioGroup);
+  Disposer(this, PageControl, options, Visualiser);
   resize(860, 480);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(DataSDS);

@@ -3,8 +3,8 @@
 // entry's Mode: "login", "rum", "supprimesRestaurables",
 // "deductionExcedent", "badgesTempo". Statements in liste_individus.h.
 #include "foundation/data/zyl_client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include "reports/individuals/liste_individus.h"
 #include <functional>
 

@@ -92,20 +92,7 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
 TFEtatInformations::~TFEtatInformations() = default;
 
 QWidget* TFEtatInformations::PageListe(TZylCheckListBoxTreeView* liste, const QString& titre) {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->addWidget(liste, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"), w);
-  auto* rien = new QPushButton(S("Ne rien sélectionner"), w);
-  tout->setObjectName(S("ButtonSelectAll"));
-  rien->setObjectName(S("ButtonUnselectAll"));
-  connect(tout, &QPushButton::clicked, w, [liste] { liste->CheckAll(); });
-  connect(rien, &QPushButton::clicked, w, [liste] { liste->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  l->addLayout(b);
+  QWidget* w = DispositionEtats::PageListe(liste);
   PageControl->addTab(w, titre);
   return w;
 }
@@ -369,28 +356,11 @@ TFEtatGeneralSuspensions::TFEtatGeneralSuspensions(QWidget* parent) : TFModelEta
   setObjectName(S("FEtatGeneralSuspensions"));
   setWindowTitle(S("Suspensions"));
   SetTag(this, 1);
-  ListBox5 = Nomme(new TZylDatasetCheckListBox, "ListBox5");
-  ListBox5->SetFieldname(S("SUSPENSION.SERVICE"));
-  ListBox5->SetFieldLabel(S("Service"));
-  auto* services = new QWidget;
-  auto* ls = new QVBoxLayout(services);
-  ls->addWidget(ListBox5, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"), services);
-  auto* rien = new QPushButton(S("Ne rien sélectionner"), services);
-  connect(tout, &QPushButton::clicked, this, [this] { ListBox5->CheckAll(); });
-  connect(rien, &QPushButton::clicked, this, [this] { ListBox5->UnCheckAll(); });
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  ls->addLayout(b);
-  Onglets.PageControl->addTab(services, S("Services"));
-  auto* cadrePeriode = new QGroupBox(S("Période"));
-  auto* lp = new QHBoxLayout(cadrePeriode);
-  DatePanel = Nomme(new TZylDateBetweenPanel(cadrePeriode), "DatePanel");
+  ListBox5 = Liste("ListBox5", "SUSPENSION.SERVICE", "Service");
+  Onglets.PageControl->addTab(DispositionEtats::PageListe(ListBox5), S("Services"));
+  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->FieldLabel = S("Période");
-  lp->addWidget(DatePanel);
-  lp->addStretch(1);
+  QGroupBox* cadrePeriode = CadrePeriode(DatePanel);
   RadioGroup = groupeTris(EI::TrisSuspensions(), 0);
   Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;

@@ -4,8 +4,8 @@
 // each), the generic list of individuals TFormModelEtatIndividus, and the
 // "Ticket boisson" and "Suspensions" lists.
 #include "foundation/data/zyl_client_dataset.h"
-#include "reports/finance/onglets_individus.h"
 #include "reports/framework/modele_etat_form.h"
+#include "reports/framework/onglets_individus.h"
 #include "reports/informations/etats_informations.h"
 #include <functional>
 
