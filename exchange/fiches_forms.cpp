@@ -19,6 +19,7 @@
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -45,12 +46,6 @@ using namespace Fiches;
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 const QString TitreResultat = S("Résultat");
 const QString TexteResultat = S("Résultat de l'importation");
