@@ -1,7 +1,7 @@
 #include "aids/dotation_form.h"
 #include "app/session/droits_actions.h"
 #include "aids/bourse_dm.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"

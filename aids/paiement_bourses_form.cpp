@@ -1,7 +1,7 @@
 #include "aids/paiement_bourses_form.h"
 #include "admin/lancer_vrk.h"
 #include "aids/requete_aides.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"

@@ -1,5 +1,5 @@
 #include "banking/prelevement_auto_form.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/session/droits_actions.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"

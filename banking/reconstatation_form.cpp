@@ -1,5 +1,5 @@
 #include "banking/reconstatation_form.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/session/dm_login.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"

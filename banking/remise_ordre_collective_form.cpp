@@ -1,5 +1,5 @@
 #include "banking/remise_ordre_collective_form.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"

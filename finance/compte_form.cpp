@@ -1,7 +1,7 @@
 #include "finance/compte_form.h"
 #include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"

@@ -20,3 +20,13 @@ QList<TElementReference> ListeReference(IZylDataset& ds, const QString& table, c
   lignes.Close();
   return liste;
 }
+
+QString RequeteListeRegimes() { return RequeteListeReference(QStringLiteral("REGIME")); }
+
+QString RequeteListeDivisions() { return RequeteListeReference(QStringLiteral("DIVISION")); }
+
+QString RequeteListeEtablissements() { return RequeteListeReference(QStringLiteral("ETABLISSEMENT")); }
+
+QString RequeteListeEtablissementsNumerotes() {
+  return QStringLiteral("select ID, DESIGNATION as NOM from ETABLISSEMENT where NUMERO is not null order by DESIGNATION");
+}

@@ -22,3 +22,15 @@ QString RequeteListeReference(const QString& table, const QString& filtre = QStr
 // That list, read through the dataset (closed afterwards).
 QList<TElementReference> ListeReference(IZylDataset& ds, const QString& table, const QString& filtre = QString(),
                                         const QString& ordre = QStringLiteral("DESIGNATION"));
+
+// The lists the selection frames, check lists and combos of several windows
+// share. A window sets them on its dataset and never writes them:
+//   regimes.SetCommandText(RequeteListeRegimes());
+//   FSelectRegime->Initialiser(regimes, "INDIVIDU.REGIME", "Régime");
+QString RequeteListeRegimes();
+// The whole list; TDM::GetSQLDivisions narrows it to the user's divisions.
+QString RequeteListeDivisions();
+QString RequeteListeEtablissements();
+// The establishments with a number (those a bank file is made for), the
+// designation as NOM.
+QString RequeteListeEtablissementsNumerotes();

@@ -1,5 +1,5 @@
 #include "banking/bankfile/disquette_banque_form.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/messages.h"

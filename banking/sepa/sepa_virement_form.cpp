@@ -1,6 +1,6 @@
 #include "banking/sepa/sepa_virement_form.h"
 #include "app/data/cdm2.h"
-#include "app/data/listes_reference.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "banking/sepa/rum_auto.h"
 #include "foundation/ui/progress_form.h"
