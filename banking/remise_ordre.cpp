@@ -9,6 +9,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/params.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
@@ -19,7 +20,6 @@
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int LongueurNomPrenom = 60;
 
 int entier(const Field* f) { return f && !f->IsNull() ? f->AsInteger() : 0; }

@@ -1,5 +1,6 @@
 #include "reports/framework/onglets_individus.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/disposition_etats.h"
@@ -7,10 +8,6 @@
 #include <QtWidgets/QTabWidget>
 
 using namespace DispositionEtats;
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TOngletsIndividus::TOngletsIndividus(QWidget* parent, const char* champEtab, const char* champRegime,
                                      const char* champStatut) {
