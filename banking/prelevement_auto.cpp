@@ -538,7 +538,7 @@ void TPrelevementIndiv::ajouterFrais(TRecuPrelevement& r) {
   const int pm = monnaie.GetIDPorteMonnaie(Individu, 2, contexte_.Annee);
   const int detail = monnaie.AjouterFraisIndividu(Individu, pm, contexte_.Frais, contexte_.FraisId);
   contexte_.DetailsFrais.insert(detail);
-  TLignePrelevement l;
+  TLignePrelevementAuto l;
   l.Id = contexte_.NouvelId(S("VENTILATION"));
   l.PorteMonnaie = pm;
   l.Montant = contexte_.Frais;
@@ -559,7 +559,7 @@ void TPrelevementIndiv::EnregistrerPrelevement(int porteMonnaie, int service, in
   const int compte = ChercherCompte(porteMonnaie, service, sousService, 0, frais);
   TRecuPrelevement& r = recu(payeur, false);
   r.Montant += montant;
-  TLignePrelevement l;
+  TLignePrelevementAuto l;
   l.Id = contexte_.NouvelId(S("VENTILATION"));
   l.PorteMonnaie = porteMonnaie;
   l.Montant = montant;
@@ -584,7 +584,7 @@ void TPrelevementIndiv::EnregistrerPrelevement(int porteMonnaie, int service, in
 void TPrelevementIndiv::EnregistrerListe(const TPrelevementList& liste) {
   TRecuPrelevement& r = recu(1, true);
   for (const TPrelevement& e : liste.Entrees) {
-    TLignePrelevement l;
+    TLignePrelevementAuto l;
     l.Id = contexte_.NouvelId(S("VENTILATION"));
     l.PorteMonnaie = e.PorteMonnaie;
     l.Montant = e.Montant;
@@ -812,7 +812,7 @@ void ecrireRecus(std::vector<TRecuPrelevement>& recus, int mode, DateTime date,
     auto ven = std::make_unique<TZylClientDataSet>();
     BindToGlobalConnection(*ven);
     ven->OpenSQL(S("select * from VENTILATION where ID = 0"));
-    for (const TLignePrelevement& l : r.Lignes) {
+    for (const TLignePrelevementAuto& l : r.Lignes) {
       ven->Append();
       ven->FieldByName(S("ID")).SetAsInteger(l.Id);
       ven->FieldByName(S("ENCAISSEMENT")).SetAsInteger(r.Id);
@@ -1030,7 +1030,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
       c.Commit();
       for (const TRecuPrelevement& r : recus) {
         ++NombreRecus;
-        for (const TLignePrelevement& l : r.Lignes)
+        for (const TLignePrelevementAuto& l : r.Lignes)
           if (!l.Frais) ++NombreLignes;
       }
       Resultat << resultat;

@@ -69,8 +69,9 @@ public:
   Money GetTotal() const;
 };
 
-// A line of a pending debit receipt.
-struct TLignePrelevement {
+// A line of a pending debit receipt (not the transfer window's TLignePrelevement:
+// two types of one name in one program would share their inline code).
+struct TLignePrelevementAuto {
   int Id = 0;
   int PorteMonnaie = 0;
   Money Montant;
@@ -101,7 +102,7 @@ struct TRecuPrelevement {
   std::optional<int> Compensation, Organisme;
   int SepaIsNotFirst = 0;
   bool AvecFrais = false;
-  QList<TLignePrelevement> Lignes;
+  QList<TLignePrelevementAuto> Lignes;
   QList<TRegistrePrelevement> Registre;
 };
 
