@@ -98,9 +98,12 @@ void TCalculSoldes::CalculSoldeIndividu(int individu, bool sansFrais) {
   }
   // One transaction for the whole reading (joined when the caller runs
   // one): the rows are read at one moment, and the statements do not each
-  // start and commit their own.
+  // start and commit their own. Not where the family quotient gives aids:
+  // its computation writes the individual's aids in a locked transaction
+  // of its own, only when none is running.
   std::optional<WriteGuard> garde;
-  if (SqlConnection* c = monnaie_->SelectCDS().BoundSQLConnection()) garde.emplace(*c);
+  if (!TQuotientfamilialParams::Instance().ModeAide)
+    if (SqlConnection* c = monnaie_->SelectCDS().BoundSQLConnection()) garde.emplace(*c);
   {
     struct DansCalcul {
       TCalculSoldes& c;

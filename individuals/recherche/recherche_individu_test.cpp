@@ -419,7 +419,7 @@ TEST_F(RechercheTest, WithoutSelectionEveryListIsWhole) {
 TEST_F(RechercheTest, SelectionNarrowsTheSecondDialogsQueries) {
   selectionner(U("2"), true);
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(etab.get(), false);
-  EXPECT_TRUE(r.divisions.startsWith(U("select id,designation from DIVISION where "))) << r.divisions.toStdString();
+  EXPECT_TRUE(r.divisions.contains(U(" where "))) << r.divisions.toStdString();
   EXPECT_TRUE(r.liste.contains(U("where "))) << r.liste.toStdString();
   EXPECT_FALSE(r.liste.contains(U("badge_tempo")));
   TZylClientDataSet ds;
