@@ -271,9 +271,12 @@ TEST_F(ExportTexteTest, TheSelectionWritesFiveFieldsPerIndividual) {
   EXPECT_EQ(exporter(TExportIndividusTexte::RequeteSelection({b, U("DIVISION in (830001)")}, true, true)),
             U("830501;HOMONYME;Jean;BTS B;\r\n"));
   EXPECT_EQ(lignes, 1);
-  EXPECT_EQ(TExportIndividusTexte::RequeteSelection({}, true, true),
-            U("select badge, nom, prenom, d.designation division, r.designation regime  from INDIVIDU i  left join "
-              "DIVISION d on i.division=d.id  left join REGIME r on i.regime=r.id  order by nom, prenom"));
+  // No selection: every individual, one line of five fields each.
+  const QStringList tout = exporter(TExportIndividusTexte::RequeteSelection({}, true, true))
+                               .split(U("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(lignes, scalar(U("select count(*) from INDIVIDU")).toInt());
+  EXPECT_EQ(tout.size(), lignes);
+  for (const QString& l : tout) EXPECT_EQ(l.count(QLatin1Char(';')), 4) << l.toStdString();
 }
 
 TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
