@@ -25,9 +25,9 @@ using namespace DispositionEtats;
 TFEtatGeneralAidesAttribuees::TFEtatGeneralAidesAttribuees(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatGeneralAidesAttribuees"));
   setWindowTitle(S("Aides attribuées"));
-  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  PageControl1 = nomme(new QTabWidget, "PageControl1");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.regime", "Régimes");
   ListBox4 = Liste("ListBox4", "ai.aide", "Aides");
   ListBox5 = Liste("ListBox5", "ai.trimestre", "Trimestres");
@@ -42,10 +42,10 @@ TFEtatGeneralAidesAttribuees::TFEtatGeneralAidesAttribuees(QWidget* parent) : TF
   PageControl1->addTab(pageTranches_, S("Tranches"));
   PageControl1->setTabVisible(PageControl1->indexOf(pageTranches_), false);
   DatePanel = PanneauPeriode("ai.DATE_ATTRIBUTION");
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   remplirTris();
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DatePanel));
   options->addWidget(RadioGroup);

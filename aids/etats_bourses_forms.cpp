@@ -27,9 +27,9 @@ using namespace DispositionEtats;
 TFEtatBoursesGenerale::TFEtatBoursesGenerale(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatBoursesGenerale"));
   setWindowTitle(S("Liste générale des bourses"));
-  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  PageControl1 = nomme(new QTabWidget, "PageControl1");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   ListboxEchelon = Liste("ListboxEchelon", "BOURSE_INDIV.echelon", "Echelons");
   Listboxtaux = Liste("Listboxtaux", "BOURSE_INDIV.taux", "Taux");
@@ -39,11 +39,11 @@ TFEtatBoursesGenerale::TFEtatBoursesGenerale(QWidget* parent) : TFModelEtat(pare
   PageControl1->addTab(PageListe(ListboxEchelon), S("Echelons"));
   PageControl1->addTab(PageListe(Listboxtaux), S("Taux"));
 
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const auto& [libelle, ordre] : TEtatBoursesGenerale::Tris()) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
-  ButtonVisualiser = Nomme(new QPushButton(S("Visualiser")), "ButtonVisualiser");
+  ButtonVisualiser = nomme(new QPushButton(S("Visualiser")), "ButtonVisualiser");
 
   auto* droite = new QVBoxLayout;
   droite->addWidget(RadioGroup);
@@ -138,19 +138,19 @@ TFEtatBoursesAtraiter::TFEtatBoursesAtraiter(QWidget* parent)
   setWindowTitle(S("Bourses à traiter"));
   calcul_->CreerModules();
   BindToGlobalConnection(dataSDS);
-  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  PageControl1 = nomme(new QTabWidget, "PageControl1");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl1->addTab(listbox2, S("Divisions"));
   PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
-  CheckBoxApayer = Nomme(new QCheckBox(S("Uniquement les élèves à payer")), "CheckBoxApayer");
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  CheckBoxApayer = nomme(new QCheckBox(S("Uniquement les élèves à payer")), "CheckBoxApayer");
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const auto& [libelle, ordre] : TrisBoursesATraiter()) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* droite = new QVBoxLayout;
   droite->addWidget(CheckBoxApayer);
@@ -222,9 +222,9 @@ TFEtatBoursesListe::TFEtatBoursesListe(bool autres, QWidget* parent)
   setWindowTitle(autres ? S("Autres bourses attribuées") : S("Remises de principe"));
   calcul_->CreerModules();
   BindToGlobalConnection(dataSDS);
-  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  PageControl1 = nomme(new QTabWidget, "PageControl1");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl1->addTab(listbox2, S("Divisions"));
@@ -233,11 +233,11 @@ TFEtatBoursesListe::TFEtatBoursesListe(bool autres, QWidget* parent)
     ListBox4 = Liste("ListBox4", "BOURSES_DEF.id", "Bourses");
     PageControl1->addTab(PageListe(ListBox4), S("Bourses"));
   }
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const auto& [libelle, ordre] : TrisBoursesListes(autres)) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* droite = new QVBoxLayout;
   droite->addWidget(RadioGroup);
   droite->addStretch(1);
@@ -316,22 +316,22 @@ TFEtatBoursesPaiement::TFEtatBoursesPaiement(bool especes, QWidget* parent) : TF
   setObjectName(especes ? S("FEtatBoursesBordereauEspeces") : S("FEtatBoursesPaiement"));
   setWindowTitle(especes ? S("Bordereau de paiement en espèces") : S("Paiement des bourses"));
   BindToGlobalConnection(dataSDS);
-  PageControl1 = Nomme(new QTabWidget, "PageControl1");
+  PageControl1 = nomme(new QTabWidget, "PageControl1");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
   ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
-  DateBetweenPanel = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  DateBetweenPanel = nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
   DateBetweenPanel->Fieldname = S("FINANCES.DATE_ENCAISSEMENT");
   DateBetweenPanel->FieldLabel = S("Période");
   const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
   DateBetweenPanel->EditDebut()->SetDate(aujourdhui);
   DateBetweenPanel->EditFin()->SetDate(aujourdhui);
-  RadioGroup = Nomme(new TZylRadioGroup, "RadioGroup");
+  RadioGroup = nomme(new TZylRadioGroup, "RadioGroup");
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const auto& [libelle, ordre] : TrisBoursesPaiement(especes)) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* droite = new QVBoxLayout;
   droite->addWidget(DateBetweenPanel);
   droite->addWidget(RadioGroup);

@@ -38,7 +38,6 @@
 namespace DC = DroitsConstates;
 
 namespace {
-using DispositionEtats::Nomme;
 
 Attachment& connexion() {
   Attachment* att = GetGlobalConnection();
@@ -64,17 +63,17 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
   // The run rewrites shared rows: no other window stays open meanwhile.
   if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
 
-  PageControl1 = Nomme(new QTabWidget(this), "PageControl1");
+  PageControl1 = nomme(new QTabWidget(this), "PageControl1");
   // Four short tabs: all of them in sight, never behind scroll arrows.
   PageControl1->setUsesScrollButtons(false);
   ListBox1 = DispositionEtats::Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  PageControl1->addTab(Nomme(DispositionEtats::PageListe(ListBox1), "PageEtablissements"), S("Etablissements"));
-  FrameListBox_Division1 = Nomme(new TFrameListBox_Division(PageControl1), "FrameListBox_Division1");
+  PageControl1->addTab(nomme(DispositionEtats::PageListe(ListBox1), "PageEtablissements"), S("Etablissements"));
+  FrameListBox_Division1 = nomme(new TFrameListBox_Division(PageControl1), "FrameListBox_Division1");
   PageControl1->addTab(FrameListBox_Division1, S("Divisions"));
   ListBox3 = DispositionEtats::Liste("ListBox3", "INDIVIDU.regime", "Régimes");
-  PageControl1->addTab(Nomme(DispositionEtats::PageListe(ListBox3), "PageRegimes"), S("Régimes"));
+  PageControl1->addTab(nomme(DispositionEtats::PageListe(ListBox3), "PageRegimes"), S("Régimes"));
   ListBox4 = DispositionEtats::Liste("ListBox4", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
-  PageTranches = Nomme(DispositionEtats::PageListe(ListBox4), "PageTranches");
+  PageTranches = nomme(DispositionEtats::PageListe(ListBox4), "PageTranches");
   PageControl1->addTab(PageTranches, S("Tranches"));
 
   auto* options = new QVBoxLayout;
@@ -84,14 +83,14 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
   RadioGroupTri = DispositionEtats::Tri(tris, "RadioGroupTri");
   options->addWidget(RadioGroupTri);
   auto* aides = new QHBoxLayout;
-  CheckBoxDetailAides = Nomme(new QCheckBox(S("Afficher le détail des aides"), this), "CheckBoxDetailAides");
-  ButtonDetailAides = Nomme(new QPushButton(S("?"), this), "ButtonDetailAides");
+  CheckBoxDetailAides = nomme(new QCheckBox(S("Afficher le détail des aides"), this), "CheckBoxDetailAides");
+  ButtonDetailAides = nomme(new QPushButton(S("?"), this), "ButtonDetailAides");
   ButtonDetailAides->setMinimumWidth(36);
   aides->addWidget(CheckBoxDetailAides);
   aides->addWidget(ButtonDetailAides);
   aides->addStretch(1);
   options->addLayout(aides);
-  Visualiser = Nomme(new QPushButton(S("Visualiser"), this), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser"), this), "Visualiser");
   DispositionEtats::Disposer(this, PageControl1, options, Visualiser);
   resize(1060, 560);
 

@@ -48,7 +48,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-using DispositionEtats::Nomme;
 
 Attachment& connexion() {
   Attachment* att = GetGlobalConnection();
@@ -62,7 +61,7 @@ QList<int> entiers(const QStringList& ids) {
   return r;
 }
 QCheckBox* boite(QWidget* parent, const char* nom, const char* texte) {
-  return Nomme(new QCheckBox(S(texte), parent), nom);
+  return nomme(new QCheckBox(S(texte), parent), nom);
 }
 // The list gets exactly the identifiers stored (all when none are).
 void restaurer(TZylCheckListBox& liste, const QList<int>& ids) {
@@ -94,7 +93,7 @@ QString CheminModeleORT(bool detailAides, bool separeResa) {
 TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) : QFrame(parent), form_(form) {
   setObjectName(S("ORTFrame1"));
   auto* racine = new QVBoxLayout(this);
-  LabelNumero = Nomme(new QLabel(this), "LabelNumero");
+  LabelNumero = nomme(new QLabel(this), "LabelNumero");
   QFont gras = LabelNumero->font();
   gras.setBold(true);
   LabelNumero->setFont(gras);
@@ -104,19 +103,19 @@ TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) 
   racine->addWidget(LabelNumero);
   racine->addWidget(CheckBoxDoValidORT);
 
-  PanelParent = Nomme(new QFrame(this), "PanelParent");
+  PanelParent = nomme(new QFrame(this), "PanelParent");
   auto* lp = new QVBoxLayout(PanelParent);
   lp->setContentsMargins(0, 0, 0, 0);
-  ButtonShowArchive = Nomme(new QPushButton(S("Sélectionner un état d'origine"), PanelParent), "ButtonShowArchive");
-  RadioGroupParent = Nomme(new QGroupBox(PanelParent), "RadioGroupParent");
+  ButtonShowArchive = nomme(new QPushButton(S("Sélectionner un état d'origine"), PanelParent), "ButtonShowArchive");
+  RadioGroupParent = nomme(new QGroupBox(PanelParent), "RadioGroupParent");
   auto* lr = new QHBoxLayout(RadioGroupParent);
-  RadioLie = Nomme(new QRadioButton(S("Lié à l'état d'origine"), RadioGroupParent), "RadioLie");
-  RadioNouvel = Nomme(new QRadioButton(S("Nouvel état d'origine"), RadioGroupParent), "RadioNouvel");
+  RadioLie = nomme(new QRadioButton(S("Lié à l'état d'origine"), RadioGroupParent), "RadioLie");
+  RadioNouvel = nomme(new QRadioButton(S("Nouvel état d'origine"), RadioGroupParent), "RadioNouvel");
   RadioNouvel->setChecked(true);
   TFModelEtat::ExclureControleMemorise(RadioGroupParent);
   lr->addWidget(RadioLie);
   lr->addWidget(RadioNouvel);
-  Memo = Nomme(new QPlainTextEdit(PanelParent), "Memo");
+  Memo = nomme(new QPlainTextEdit(PanelParent), "Memo");
   Memo->setReadOnly(true);
   lp->addWidget(ButtonShowArchive, 0, Qt::AlignLeft);
   lp->addWidget(RadioGroupParent);
@@ -222,10 +221,10 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
     : TFModelEtat(parent), individus_(std::make_unique<DatasetListBox>()) {
   setObjectName(S("FEtatRecettesOrdreRecettesValider"));
   setWindowTitle(S("Ordre de recettes"));
-  PageControl1 = Nomme(new QTabWidget(this), "PageControl1");
+  PageControl1 = nomme(new QTabWidget(this), "PageControl1");
   ListBox1 = DispositionEtats::Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  PageControl1->addTab(Nomme(DispositionEtats::PageListe(ListBox1), "PageEtablissements"), S("Etablissements"));
-  FrameListBox_Division1 = Nomme(new TFrameListBox_Division(PageControl1), "FrameListBox_Division1");
+  PageControl1->addTab(nomme(DispositionEtats::PageListe(ListBox1), "PageEtablissements"), S("Etablissements"));
+  FrameListBox_Division1 = nomme(new TFrameListBox_Division(PageControl1), "FrameListBox_Division1");
   PageControl1->addTab(FrameListBox_Division1, S("Divisions"));
   ListBox3 = DispositionEtats::Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   PageControl1->addTab(DispositionEtats::PageListe(ListBox3), S("Régimes"));
@@ -237,10 +236,10 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   PageControl1->addTab(PageLecteurs, S("Lecteurs"));
   individus_->Fieldname = S("INDIVIDU.id");
   individus_->FieldLabel = S("Individus");
-  SelectMultipleIndividuFrame1 = Nomme(new TSelectMultipleIndividuFrame(*individus_, PageControl1),
+  SelectMultipleIndividuFrame1 = nomme(new TSelectMultipleIndividuFrame(*individus_, PageControl1),
                                        "SelectMultipleIndividuFrame1");
   PageControl1->addTab(SelectMultipleIndividuFrame1, S("Individus"));
-  PageValider = Nomme(new QWidget(PageControl1), "PageValider");
+  PageValider = nomme(new QWidget(PageControl1), "PageValider");
   auto* lv = new QVBoxLayout(PageValider);
   ORTFrame1 = new TORTFrame(*this, PageValider);
   lv->addWidget(ORTFrame1);
@@ -253,7 +252,7 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   CheckBoxConsoOnly = boite(this, "CheckBoxConsoOnly", "Afficher uniquement les consommations");
   options->addWidget(CheckBoxBourses);
   options->addWidget(CheckBoxConsoOnly);
-  PanelOptionsAides = Nomme(new QFrame(this), "PanelOptionsAides");
+  PanelOptionsAides = nomme(new QFrame(this), "PanelOptionsAides");
   PanelOptionsAides->setFrameShape(QFrame::StyledPanel);
   auto* la = new QVBoxLayout(PanelOptionsAides);
   CheckBoxSepareResa = boite(PanelOptionsAides, "CheckBoxSepareResa", "Séparer consommé réservation et restauration");
@@ -268,10 +267,10 @@ TFEtatRecettesOrdreRecettesValider::TFEtatRecettesOrdreRecettesValider(QWidget* 
   for (const QString& t : ORT::LibellesTri()) tris << std::pair{t, t};
   RadioGroupTri = DispositionEtats::Tri(tris, "RadioGroupTri");
   options->addWidget(RadioGroupTri);
-  ButtonEtabTest = Nomme(new QPushButton(S("ID Etablissement de test (0= pas de test)"), this), "ButtonEtabTest");
+  ButtonEtabTest = nomme(new QPushButton(S("ID Etablissement de test (0= pas de test)"), this), "ButtonEtabTest");
   ButtonEtabTest->setVisible(IsDebugMode());
   options->addWidget(ButtonEtabTest);
-  Visualiser = Nomme(new QPushButton(S("Visualiser"), this), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser"), this), "Visualiser");
   DispositionEtats::Disposer(this, PageControl1, options, Visualiser);
   resize(1180, 580);
 
@@ -592,7 +591,7 @@ TArchiveORTValiderEtatForm::TArchiveORTValiderEtatForm(QWidget* parent) : TArchi
   setObjectName(S("ArchiveORTValiderEtatForm"));
   setWindowTitle(S("Ordres de recettes validés"));
   MasquerSuppression(false);
-  LabelSelection = Nomme(new QLabel(this), "LabelSelection");
+  LabelSelection = nomme(new QLabel(this), "LabelSelection");
   QFont gras = LabelSelection->font();
   gras.setBold(true);
   LabelSelection->setFont(gras);

@@ -54,7 +54,7 @@ constexpr int kPageAutres = 5;
 
 bool sauverCourriers() { return GlobalIni() != nullptr && GlobalIni()->SaveCourrier; }
 
-QPushButton* bouton(const char* texte, const char* nom) { return Nomme(new QPushButton(S(texte)), nom); }
+QPushButton* bouton(const char* texte, const char* nom) { return nomme(new QPushButton(S(texte)), nom); }
 }  // namespace
 
 QString TFEtatCourrier2::DossierPdfInitial() {
@@ -70,22 +70,22 @@ TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatCourrier2"));
   setWindowTitle(S("Courriers"));
 
-  ComboModele = Nomme(new QComboBox, "ComboModele");
+  ComboModele = nomme(new QComboBox, "ComboModele");
   ComboModele->setMinimumWidth(320);
 
-  PageControl = Nomme(new QTabWidget, "PageControl");
-  TreeFiltres = Nomme(new QTreeWidget, "TreeFiltres");
+  PageControl = nomme(new QTabWidget, "PageControl");
+  TreeFiltres = nomme(new QTreeWidget, "TreeFiltres");
   TreeFiltres->setHeaderHidden(true);
   // The lists mirror their selection in the tree.
   const auto listeFiltre = [this](const char* nom, const char* champ, const char* libelle) {
-    auto* l = Nomme(new TZylCheckListBoxTreeView, nom);
+    auto* l = nomme(new TZylCheckListBoxTreeView, nom);
     l->SetFieldname(S(champ));
     l->SetFieldLabel(S(libelle));
     l->SetTreeView(TreeFiltres);
     return l;
   };
   ListBox1 = listeFiltre("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  ListBox2 = Nomme(new TFrameListBox_Division, "ListBox2");
+  ListBox2 = nomme(new TFrameListBox_Division, "ListBox2");
   ListBox3 = listeFiltre("ListBox3", "INDIVIDU.regime", "Régimes");
   ListBox4 = listeFiltre("ListBox4", "INDIVIDU.statut", "Statuts");
   PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
@@ -98,14 +98,14 @@ TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
   PageControl->addTab(SelectMultipleIndividuFrame1, S("Individu"));
 
   // "Autres".
-  auto* autres = Nomme(new QWidget, "PageAutres");
-  CheckBoxDateCreate = Nomme(new QCheckBox(S("Date de création de la fiche ")), "CheckBoxDateCreate");
+  auto* autres = nomme(new QWidget, "PageAutres");
+  CheckBoxDateCreate = nomme(new QCheckBox(S("Date de création de la fiche ")), "CheckBoxDateCreate");
   DateBetweenPanel = PanneauPeriode("INDIVIDU.DATE_CREATE");
-  GroupBoxPdf = Nomme(new QGroupBox(S("Options d'impression en PDF")), "GroupBoxPdf");
-  EditPdfDirectory = Nomme(new QLineEdit, "EditPdfDirectory");
+  GroupBoxPdf = nomme(new QGroupBox(S("Options d'impression en PDF")), "GroupBoxPdf");
+  EditPdfDirectory = nomme(new QLineEdit, "EditPdfDirectory");
   ButtonOpenDir = bouton("Ouvrir", "ButtonOpenDir");
   ButtonOpenDir->setToolTip(S("Ouvrir le dossier"));
-  CheckBoxMailPdf = Nomme(new QCheckBox(S("Envoyer les mails avec pièces jointes en pdf (voir \"Paramètres généraux : mail\")")),
+  CheckBoxMailPdf = nomme(new QCheckBox(S("Envoyer les mails avec pièces jointes en pdf (voir \"Paramètres généraux : mail\")")),
                           "CheckBoxMailPdf");
   CheckBoxMailPdf->setEnabled(false);
   auto* lpdf = new QVBoxLayout(GroupBoxPdf);
@@ -128,14 +128,14 @@ TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
   for (int i = 0; i < 5; ++i)
     tris << std::pair{TTraitementCourriers::LibellesTri()[i], TTraitementCourriers::Ordre(i).mid(10)};
   RadioGroupTri = Tri(tris, "RadioGroupTri");
-  RadioGroupMail = Nomme(new TZylRadioGroup, "RadioGroupMail");
+  RadioGroupMail = nomme(new TZylRadioGroup, "RadioGroupMail");
   RadioGroupMail->AjouterItem(S("Envoyer les courriers par mail"));
   RadioGroupMail->AjouterItem(S("Imprimer les courriers"));
-  CheckBoxSansMail = Nomme(new QCheckBox(S("Imprimer les courriers de ceux qui n'ont pas de mail")), "CheckBoxSansMail");
-  CheckBoxVisualiser = Nomme(new QCheckBox(S("Visualiser avant l'impression ou envoi")), "CheckBoxVisualiser");
+  CheckBoxSansMail = nomme(new QCheckBox(S("Imprimer les courriers de ceux qui n'ont pas de mail")), "CheckBoxSansMail");
+  CheckBoxVisualiser = nomme(new QCheckBox(S("Visualiser avant l'impression ou envoi")), "CheckBoxVisualiser");
   ImprimerB = bouton("Executer", "ImprimerB");
-  LabelCompteur = Nomme(new QLabel, "LabelCompteur");
-  MemoMail = Nomme(new QPlainTextEdit, "MemoMail");
+  LabelCompteur = nomme(new QLabel, "LabelCompteur");
+  MemoMail = nomme(new QPlainTextEdit, "MemoMail");
   MemoMail->setReadOnly(true);
   MemoMail->setVisible(GlobalIni() != nullptr && GlobalIni()->debug);
 

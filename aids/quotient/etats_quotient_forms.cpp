@@ -48,16 +48,16 @@ TFEtatQuotientFamilial::TFEtatQuotientFamilial(QWidget* parent)
   Onglets.PageControl->addTab(PageJustificatif, S("Type justificatif"));
 
   auto* options = new QVBoxLayout;
-  CheckBoxDetail = Nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
+  CheckBoxDetail = nomme(new QCheckBox(S("Afficher le détail")), "CheckBoxDetail");
   CheckBoxIndivWithQuotient =
-      Nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
+      nomme(new QCheckBox(S("seulement les individus avec régime type quotient ")), "CheckBoxIndivWithQuotient");
   CheckBoxIndivWithQuotient->setChecked(true);
   options->addWidget(CheckBoxDetail);
   options->addWidget(CheckBoxIndivWithQuotient);
   const auto tris = EtatsQuotient::TrisQuotientFamilial();
   RadioGroup = Tri(tris.first(tris.size() - 1));
   options->addWidget(RadioGroup);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 460);
   connect(CheckBoxDetail, &QCheckBox::clicked, this, GuardedSlot([this] { CheckBoxDetailClick(); }));
@@ -131,14 +131,14 @@ TFEtatQFMontantDu::TFEtatQFMontantDu(QWidget* parent)
   auto* options = new QVBoxLayout;
   auto* mois = new QHBoxLayout;
   mois->addWidget(new QLabel(S("Mois")));
-  comboMois = Nomme(new TZylComboBox, "comboMois");
+  comboMois = nomme(new TZylComboBox, "comboMois");
   comboMois->SetFieldname(S("MOIS"));
   comboMois->SetFieldLabel(S("Mois"));
   mois->addWidget(comboMois, 1);
   options->addLayout(mois);
   RadioGroup = Tri(EtatsQuotient::TrisQFMontantDu());
   options->addWidget(RadioGroup);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));

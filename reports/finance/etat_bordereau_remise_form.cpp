@@ -66,25 +66,25 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   Onglets.PageControl->addTab(PageListe(ListBox8), S("Comptes"));
   if (TFrameEtatSelectuserLogin::LoginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(Onglets.PageControl, true);
 
-  DateBetweenPanel = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  DateBetweenPanel = nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
   DateBetweenPanel->Fieldname = S("FINANCES.DATE_ENCAISSEMENT");
   DateBetweenPanel->FieldLabel = S("Période");
   const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());
   DateBetweenPanel->EditDebut()->SetDate(aujourdhui);
   DateBetweenPanel->EditFin()->SetDate(aujourdhui);
-  labelNum = Nomme(new QLabel(S("Numéro")), "labelNum");
-  EditNum = Nomme(new QSpinBox, "EditNum");
+  labelNum = nomme(new QLabel(S("Numéro")), "labelNum");
+  EditNum = nomme(new QSpinBox, "EditNum");
   EditNum->setRange(0, 999999999);
-  RadioGroupTri = Nomme(new TZylRadioGroup, "RadioGroupTri");
+  RadioGroupTri = nomme(new TZylRadioGroup, "RadioGroupTri");
   RadioGroupTri->setTitle(S("Tri d'impression"));
   for (const Bordereau::Tri& t : Bordereau::Tris()) RadioGroupTri->AjouterTri(t.first, t.second);
   RadioGroupTri->SetItemIndex(Bordereau::TriParDefaut());
-  RadioGroupFormat = Nomme(new TZylRadioGroup, "RadioGroupFormat");
+  RadioGroupFormat = nomme(new TZylRadioGroup, "RadioGroupFormat");
   RadioGroupFormat->setTitle(S("Format"));
   for (const QString& f : Bordereau::Formats()) RadioGroupFormat->AjouterItem(f);
   RadioGroupFormat->SetItemIndex(0);
-  CheckBoxBJ = Nomme(new QCheckBox(S("Avec badges jetables")), "CheckBoxBJ");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  CheckBoxBJ = nomme(new QCheckBox(S("Avec badges jetables")), "CheckBoxBJ");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* droite = new QVBoxLayout;
   auto* periode = new QHBoxLayout;

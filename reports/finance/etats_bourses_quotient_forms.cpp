@@ -33,7 +33,6 @@
 
 namespace {
 using DispositionEtats::Liste;
-using DispositionEtats::Nomme;
 using DispositionEtats::PageListe;
 using DispositionEtats::Tri;
 using ModeleEtat::SansEt;
@@ -41,9 +40,9 @@ const QString kFin = QStringLiteral("\r\n");
 // Establishments, divisions and regimes: the three pages of the scholarship lists.
 QTabWidget* pagesBourses(TZylDatasetCheckListBox*& etab, TFrameListBox_Division*& divisions,
                          TZylDatasetCheckListBox*& regimes) {
-  auto* pages = Nomme(new QTabWidget, "PageControl");
+  auto* pages = nomme(new QTabWidget, "PageControl");
   etab = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  divisions = Nomme(new TFrameListBox_Division, "listbox2");
+  divisions = nomme(new TFrameListBox_Division, "listbox2");
   regimes = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   pages->addTab(PageListe(etab), S("Etablissements"));
   pages->addTab(divisions, S("Divisions"));
@@ -91,7 +90,7 @@ TFEtatBoursesRappel::TFEtatBoursesRappel(QWidget* parent) : TFModelEtat(parent),
   Onglets.PageControl->removeTab(3);
   RadioGroup = Tri({{"Nom/Prénom", "nom;prenom"}, {"Badge", "badge;nom;prenom"}, {"Division", "division;nom;prenom"},
                     {"Régime", "regime;nom;prenom"}, {"Bourse", "bourse;nom;prenom"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -199,7 +198,7 @@ TFEtatQuotientAidesCollege::TFEtatQuotientAidesCollege(QWidget* parent)
   ListBoxTranches = Liste("ListBoxTranches", "INDIVIDU.QUOTIENT_FAMILIAL", "Quotient familial");
   Onglets.PageControl->addTab(PageListe(ListBoxTranches), S("Quotient familial"));
   RadioGroup = Tri({{"Nom/Prénom", "3,2"}, {"Badge", "1"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}, {"Tranche", "8,3,2"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -277,7 +276,7 @@ TFEtatBoursesListeType::TFEtatBoursesListeType(QWidget* parent) : TFModelEtat(pa
   l->addWidget(PageListe(ListBoxTrimestres));
   PageControl->insertTab(0, PageTrimestres, S("Trimestres précédents"));
   RadioGroup = Tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   dataSDS.AddField(S("rappel_trimestre"), FieldType::String, 15, FieldKind::Calculated);
@@ -355,7 +354,7 @@ TFEtatBoursesProratisation::TFEtatBoursesProratisation(QWidget* parent) : TFMode
   SetTag(this, 1);
   BindToGlobalConnection(dataSDS);
   PageControl = pagesBourses(ListBox1, listbox2, ListBox3);
-  RadioType = Nomme(new TZylRadioGroup, "RadioType");
+  RadioType = nomme(new TZylRadioGroup, "RadioType");
   RadioType->setTitle(S("Type de bourses"));
   RadioType->AjouterItem(S("Parts"));
   RadioType->AjouterItem(S("Primes"));
@@ -363,7 +362,7 @@ TFEtatBoursesProratisation::TFEtatBoursesProratisation(QWidget* parent) : TFMode
   RadioType->SetItemIndex(0);
   RadioGroup = Tri({{"Nom/Prénom", "2,3"}, {"Badge", "1,2,3"}, {"Division", "5,2,3"}, {"Régime", "6,2,3"},
                     {"Type Bourse", "10,2,3"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QWidget;
   auto* l = new QVBoxLayout(options);
   l->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +430,7 @@ TFEtatBoursesQuotient::TFEtatBoursesQuotient(QWidget* parent) : TFModelEtat(pare
   PageControl->addTab(PageReduction, S("Réduction en %"));
   PageControl->setTabVisible(PageControl->indexOf(PageReduction), false);
   RadioGroup = Tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   dataSDS.AddField(S("base"), FieldType::String, 30, FieldKind::Calculated);
@@ -520,9 +519,9 @@ TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(pa
   Listbox6->SetStringIdentifiers(true);
   Onglets.PageControl->addTab(PageListe(Listbox5), S("Tranches"));
   Onglets.PageControl->addTab(PageListe(Listbox6), S("Justificatif"));
-  GroupBoxModification = Nomme(new QGroupBox, "GroupBoxModification");
-  CheckBoxModification = Nomme(new QCheckBox(S("Modification du quotient depuis le  :")), "CheckBoxModification");
-  Edit_OGIL_INDIVIDU_MAJ_dateMAJ = Nomme(new TZyldateEdit, "Edit_OGIL_INDIVIDU_MAJ_dateMAJ");
+  GroupBoxModification = nomme(new QGroupBox, "GroupBoxModification");
+  CheckBoxModification = nomme(new QCheckBox(S("Modification du quotient depuis le  :")), "CheckBoxModification");
+  Edit_OGIL_INDIVIDU_MAJ_dateMAJ = nomme(new TZyldateEdit, "Edit_OGIL_INDIVIDU_MAJ_dateMAJ");
   Edit_OGIL_INDIVIDU_MAJ_dateMAJ->SetDate(DateTime::fromQDate(QDate::currentDate()));
   auto* gm = new QHBoxLayout(GroupBoxModification);
   gm->addWidget(CheckBoxModification);
@@ -530,7 +529,7 @@ TFEtatGeneral_Quotient::TFEtatGeneral_Quotient(QWidget* parent) : TFModelEtat(pa
   gm->addStretch(1);
   RadioGroup = Tri({{"Nom/Prénom", "2"}, {"Badge", "1,2"}, {"Division", "5,2"}, {"Régime", "6,2"}, {"Tranche", "7,2"},
                     {"Justificatif", "2"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QWidget;
   auto* l = new QVBoxLayout(options);
   l->setContentsMargins(0, 0, 0, 0);
@@ -649,7 +648,7 @@ TFEtatGeneralAidesAttribueesQF::TFEtatGeneralAidesAttribueesQF(QWidget* parent) 
                     {"Régime", "7,3,4,2,8"}, {"Trimestre", "12,3,4,2,8"}, {"Aide", "8,3,4,2,10"},
                     {"Tranche", "11,3,4"}});
   RadioGroup->SetColumns(2);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(DispositionEtats::CadrePeriode(DatePanel));
   options->addWidget(RadioGroup);

@@ -25,7 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-using DispositionEtats::Nomme;
 using DispositionEtats::Tri;
 using ModeleEtat::SansEt;
 struct FinProgression {
@@ -45,10 +44,10 @@ TFEtatRecettesRestaurationDroitsConstatesZyl::TFEtatRecettesRestaurationDroitsCo
   SetTag(this, 1);
   Individus->Fieldname = S("INDIVIDU.id");
   Individus->FieldLabel = S("Individus");
-  SelectMultipleIndividuFrame1 = Nomme(new TSelectMultipleIndividuFrame(*Individus), "SelectMultipleIndividuFrame1");
+  SelectMultipleIndividuFrame1 = nomme(new TSelectMultipleIndividuFrame(*Individus), "SelectMultipleIndividuFrame1");
   Onglets.PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
   RadioGroup = Tri({{"Nom/Prénom", "0"}, {"Badge", "1"}, {"Division", "2"}, {"Régime", "3"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(900, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -161,7 +160,7 @@ TFEtatReconstatation::TFEtatReconstatation(QWidget* parent)
   SetTag(this, 1);
   Onglets.PageControl->removeTab(3);  // no status page
   RadioGroup = Tri({{"Nom/Prénom", "2,3,1"}, {"Badge", "1,2,3"}, {"Division", "5,2,3,1"}, {"Régime", "6,2,3,1"}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   DispositionEtats::Disposer(this, Onglets.PageControl, RadioGroup, Visualiser);
   resize(760, 460);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));

@@ -114,14 +114,14 @@ TFEtatFinancesVentilationsEncaissements::TFEtatFinancesVentilationsEncaissements
   if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(pages, true);
 
   DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
-  LabelBorne = Nomme(new QLabel(S("ID Borne")), "LabelBorne");
-  ComboBorne = Nomme(new TZylDatasetComboBox, "ComboBorne");
+  LabelBorne = nomme(new QLabel(S("ID Borne")), "LabelBorne");
+  ComboBorne = nomme(new TZylDatasetComboBox, "ComboBorne");
   ComboBorne->SetFieldname(S("FINANCES.ID_BORNE"));
   ComboBorne->SetFieldLabel(S("ID Borne"));
   LabelBorne->setVisible(false);
   ComboBorne->setVisible(false);
   RadioGroup = Tri(trisVentilations());
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* borne = new QHBoxLayout;
@@ -266,13 +266,13 @@ TFEtatFinancesEncaissements::TFEtatFinancesEncaissements(QWidget* parent) : TFMo
 
   DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
   RadioGroup = Tri(trisEncaissements());
-  RadioGroupFormat = Nomme(new TZylRadioGroup, "RadioGroupFormat");
+  RadioGroupFormat = nomme(new TZylRadioGroup, "RadioGroupFormat");
   RadioGroupFormat->setTitle(S("Format"));
   RadioGroupFormat->AjouterItem(S("Portrait"));
   RadioGroupFormat->AjouterItem(S("Paysage"));
   RadioGroupFormat->SetItemIndex(0);
-  CheckBoxSimpleList = Nomme(new QCheckBox(S("liste simplifiée")), "CheckBoxSimpleList");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  CheckBoxSimpleList = nomme(new QCheckBox(S("liste simplifiée")), "CheckBoxSimpleList");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* choix = new QHBoxLayout;
@@ -399,7 +399,7 @@ TFEtatFinancesBilanEncaissements::TFEtatFinancesBilanEncaissements(QWidget* pare
   setObjectName(S("FEtatFinancesBilanEncaissements"));
   setWindowTitle(S("Bilan d'encaissements"));
   SetTag(this, 1);
-  PageControl = Nomme(new QTabWidget(this), "PageControl");
+  PageControl = nomme(new QTabWidget(this), "PageControl");
   ListBox1 = Liste("ListBox1", "R_BILAN_QUOTIDIENNE.ETABLISSEMENT", "Etablissements");
   ListBox2 = Liste("ListBox2", "R_BILAN_QUOTIDIENNE.ID_SERVICE", "Services");
   QWidget* etab = PageListe(ListBox1);
@@ -407,7 +407,7 @@ TFEtatFinancesBilanEncaissements::TFEtatFinancesBilanEncaissements(QWidget* pare
   PageControl->addTab(etab, S("Etablissements"));
   PageControl->addTab(PageListe(ListBox2), S("Services"));
   DateBetweenPanel = PanneauPeriode("DATE_ENCAISSEMENT");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   Disposer(this, PageControl, options, Visualiser);

@@ -65,15 +65,15 @@ TFEtatFinancesFicheQuotidienne_Modif::TFEtatFinancesFicheQuotidienne_Modif(QWidg
   setObjectName(S("FEtatFinancesFicheQuotidienne_Modif"));
   setWindowTitle(S("Modifications FQE"));
   DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
-  PanelNumFQE = Nomme(new QWidget, "PanelNumFQE");
+  PanelNumFQE = nomme(new QWidget, "PanelNumFQE");
   auto* ln = new QHBoxLayout(PanelNumFQE);
   ln->setContentsMargins(0, 0, 0, 0);
   ln->addWidget(new QLabel(S("Numero de la FQE")));
-  EditNumFQE = Nomme(new QSpinBox, "EditNumFQE");
+  EditNumFQE = nomme(new QSpinBox, "EditNumFQE");
   EditNumFQE->setRange(0, 999999999);
   ln->addWidget(EditNumFQE);
   ln->addStretch(1);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(9, 40, 9, 9);
   racine->addWidget(CadrePeriode(DateBetweenPanel));
@@ -175,7 +175,7 @@ void TFEtatFinancesFicheQuotidienne_Modif::VisualiserClick() {
 TFEtatFinancesModificationMouvements::TFEtatFinancesModificationMouvements(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatFinancesModificationMouvements"));
   setWindowTitle(S("Modification mouvements"));
-  PageControl = Nomme(new QTabWidget(this), "PageControl");
+  PageControl = nomme(new QTabWidget(this), "PageControl");
   struct Page {
     TZylDatasetCheckListBox** liste;
     const char *nom, *champ, *libelle;
@@ -192,7 +192,7 @@ TFEtatFinancesModificationMouvements::TFEtatFinancesModificationMouvements(QWidg
     (*p.liste)->SetStringIdentifiers(true);
     PageControl->addTab(PageListe(*p.liste), S(p.libelle));
   }
-  ComboType = Nomme(new TZylDatasetComboBox, "ComboType");
+  ComboType = nomme(new TZylDatasetComboBox, "ComboType");
   ComboType->SetFieldname(S("HF.TYPE_FINANCE"));
   ComboType->SetFieldLabel(S("Type mouvement"));
   ComboType->SetStringIdentifiers(true);
@@ -203,7 +203,7 @@ TFEtatFinancesModificationMouvements::TFEtatFinancesModificationMouvements(QWidg
                     {S("Badge"), S("1,2,3,11,12")},
                     {S("Date"), S("8,2,3,1,11,12")},
                     {S("Mode"), S("10,2,3,1,11,12")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* type = new QHBoxLayout;
@@ -280,25 +280,25 @@ TFEtatGeneralHistoriqueFiche::TFEtatGeneralHistoriqueFiche(QWidget* parent) : TF
   SetTag(this, 1);
   ListBoxServices = Liste("ListBoxServices", "service", "Services");
   Onglets.PageControl->addTab(PageListe(ListBoxServices), S("Services"));
-  auto* autres = Nomme(new QWidget, "TabSheetAutres");
+  auto* autres = nomme(new QWidget, "TabSheetAutres");
   auto* la = new QVBoxLayout(autres);
-  CheckBoxPrelevement = Nomme(
+  CheckBoxPrelevement = nomme(
       new QCheckBox(S("N'afficher que les individus qui peuvent avoir un prélèvement automatique")), "CheckBoxPrelevement");
   la->addWidget(CheckBoxPrelevement);
   la->addStretch(1);
   Onglets.PageControl->addTab(autres, S("Autres paramètres"));
 
-  SelectOneIndividu = Nomme(new TFrameSelectOneIndividuLittle, "SelectOneIndividu");
-  CheckBoxPresences = Nomme(new QCheckBox(S("Afficher les présences")), "CheckBoxPresences");
+  SelectOneIndividu = nomme(new TFrameSelectOneIndividuLittle, "SelectOneIndividu");
+  CheckBoxPresences = nomme(new QCheckBox(S("Afficher les présences")), "CheckBoxPresences");
   CheckBoxPresences->setChecked(true);
-  CheckBoxMouvements = Nomme(new QCheckBox(S("Afficher les mouvements")), "CheckBoxMouvements");
+  CheckBoxMouvements = nomme(new QCheckBox(S("Afficher les mouvements")), "CheckBoxMouvements");
   CheckBoxMouvements->setChecked(true);
   DateBetweenPanel = PanneauPeriode("jour");
   RadioGroup = Tri({{S("Nom/Prénom"), S("NOM,PRENOM,BADGE")},
                     {S("Badge"), S("BADGE")},
                     {S("Division"), S("DIVISION,NOM,PRENOM,BADGE")},
                     {S("Régime"), S("REGIME,NOM,PRENOM,BADGE")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(SelectOneIndividu);
   options->addWidget(CadrePeriode(DateBetweenPanel));

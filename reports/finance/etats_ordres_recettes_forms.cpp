@@ -82,7 +82,7 @@ void surChoix(TZylRadioGroup* g, QWidget* form, const std::function<void()>& f) 
                      }));
 }
 TZylRadioGroup* groupe(const char* nom, const char* titre, const QStringList& items) {
-  auto* g = Nomme(new TZylRadioGroup, nom);
+  auto* g = nomme(new TZylRadioGroup, nom);
   g->setTitle(S(titre));
   for (const QString& i : items) g->AjouterItem(i);
   g->SetItemIndex(0);
@@ -96,7 +96,7 @@ QWidget* pageIndividus(TFrameSelectIndiv*& select) {
   auto* w = new QWidget;
   w->setObjectName(S("TabSheetIndividus"));
   auto* l = new QVBoxLayout(w);
-  select = Nomme(new TFrameSelectIndiv, "SelectIndiv");
+  select = nomme(new TFrameSelectIndiv, "SelectIndiv");
   l->addWidget(select);
   l->addStretch(1);
   return w;
@@ -131,9 +131,9 @@ TFEtatRecettesOrdreRecettes::TFEtatRecettesOrdreRecettes(QWidget* parent)
   RadioGroup = Tri(trisIndividus());
   RadioGroupMethode = groupe("RadioGroupMethode", "Méthode", {S("Consommés"), S("Mouvements")});
   RadioGroupFormat = groupe("RadioGroupFormat", "Format", {S("Portrait"), S("Paysage")});
-  CheckBoxConsoOnly = Nomme(new QCheckBox(S("Afficher uniquement les consommations")), "CheckBoxConsoOnly");
-  CheckBoxBourses = Nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  CheckBoxConsoOnly = nomme(new QCheckBox(S("Afficher uniquement les consommations")), "CheckBoxConsoOnly");
+  CheckBoxBourses = nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* choix = new QHBoxLayout;
@@ -330,8 +330,8 @@ TFEtatRecettesOrdreRecettesOneService::TFEtatRecettesOrdreRecettesOneService(QWi
   RadioGroupFormat = groupe("RadioGroupFormat", "Format", {S("Portrait"), S("Paysage")});
   RadioGroupFormat->SetItemIndex(1);
   RadioGroupFormat->setVisible(false);
-  CheckBoxBourses = Nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  CheckBoxBourses = nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* choix = new QHBoxLayout;
@@ -452,9 +452,9 @@ TFEtatOrdreRecettesTicketQuotient::TFEtatOrdreRecettesTicketQuotient(QWidget* pa
   DateBetweenPanel = PanneauPeriode("p.jour");
   RadioGroup = Tri({{S("Tranche"), S("qf;nom")}, {S("Nom/Prénom"), S("nom;prenom")}, {S("Badge"), S("badge;nom")},
                     {S("Division"), S("division;nom")}, {S("Régime"), S("regime;nom")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  Buttonreafficher = Nomme(new QPushButton(S("Ré-afficher")), "Buttonreafficher");
-  ButtonresaNotUsed = Nomme(new QPushButton(S("Resas inutilisées")), "ButtonresaNotUsed");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Buttonreafficher = nomme(new QPushButton(S("Ré-afficher")), "Buttonreafficher");
+  ButtonresaNotUsed = nomme(new QPushButton(S("Resas inutilisées")), "ButtonresaNotUsed");
   ButtonresaNotUsed->setVisible(false);
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
@@ -566,7 +566,7 @@ TFEtatRecettesFraisOrdreRecettes::TFEtatRecettesFraisOrdreRecettes(QWidget* pare
   RadioGroup = Tri({{S("Nom/Prénom"), S("2,3,1,9")}, {S("Badge"), S("1,2,3,9")}, {S("Division"), S("5,2,3,1,9")},
                     {S("Régime"), S("6,2,3,1,9")}, {S("Statut"), S("7,2,3,1,9")}, {S("Date"), S("9,2,3,1,8")},
                     {S("Produits"), S("8,2,3,1,9")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   options->addWidget(RadioGroup);
@@ -614,7 +614,7 @@ void TFEtatRecettesFraisOrdreRecettes::VisualiserClick() {
 TFEtatBadgesJetablesFinances::TFEtatBadgesJetablesFinances(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatBadgesJetablesFinances"));
   setWindowTitle(S("Finances badges jetables"));
-  PageControl = Nomme(new QTabWidget, "PageControl");
+  PageControl = nomme(new QTabWidget, "PageControl");
   ListBoxModes = Liste("ListBoxModes", "BADGE_JETABLE.MODE", "Modes");
   ListBoxOrganismes = Liste("ListBoxOrganismes", "BADGE_JETABLE.ORGANISME", "Organismes");
   ListBoxCompensations = Liste("ListBoxCompensations", "BADGE_JETABLE.COMPENSATION", "Compensations");
@@ -627,12 +627,12 @@ TFEtatBadgesJetablesFinances::TFEtatBadgesJetablesFinances(QWidget* parent) : TF
   PageControl->addTab(PageListe(ListBoxTarifs), S("Tarifs"));
   PageControl->addTab(PageCompte = PageListe(ListBoxCompte), S("Compte"));
   PageControl->setTabVisible(PageControl->indexOf(PageCompte), false);
-  EditBadge1 = Nomme(new QLineEdit(S("0")), "EditBadge1");
-  EditBadge2 = Nomme(new QLineEdit(S("999999")), "EditBadge2");
+  EditBadge1 = nomme(new QLineEdit(S("0")), "EditBadge1");
+  EditBadge2 = nomme(new QLineEdit(S("999999")), "EditBadge2");
   for (QLineEdit* e : {EditBadge1, EditBadge2}) e->setMaxLength(6);
   DateBetweenPanel = PanneauPeriode("BADGE_JETABLE.DATE_ENC");
   RadioGroup = Tri({{S("Badge"), S("DEBUT")}, {S("Date"), S("DATE_ENC")}, {S("Mode"), S("MODE,DEBUT")}, {S("Tarif"), S("MONTANT")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   auto* badges = new QGroupBox(S("Badges"));
   auto* lb = new QHBoxLayout(badges);
@@ -724,7 +724,7 @@ TFEtatFinancesRemisesOrdre::TFEtatFinancesRemisesOrdre(QWidget* parent) : TFMode
   RadioGroup = Tri({{S("Nom/Prénom"), S("2,3,1")}, {S("Badge"), S("1,2,3")}, {S("Division"), S("5,2,3,1")},
                     {S("Régime"), S("6,2,3,1")}, {S("Date"), S("11,14")}});
   RadioGroup->SetItemIndex(4);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   options->addWidget(RadioGroup);
@@ -784,7 +784,7 @@ TFEtatRecettesFraisSituationFiche::TFEtatRecettesFraisSituationFiche(QWidget* pa
   moteur_->CreerModules();
   RadioGroup = Tri({{S("Nom/Prénom"), S("3,4,2")}, {S("Badge"), S("2,3,4")}, {S("Division"), S("6,3,4,2")},
                     {S("Régime"), S("7,3,4,2")}, {S("Statut"), S("8,3,4,2")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroup);
   Disposer(this, Onglets.PageControl, options, Visualiser);
@@ -840,19 +840,19 @@ TFEtatFraisAffectationFiche::TFEtatFraisAffectationFiche(QWidget* parent) : TFMo
   ListBoxFrais = Liste("ListBoxFrais", "F.ID", "Produits");
   Onglets.PageControl->addTab(PageListe(ListBoxFrais), S("Produits"));
   DateBetweenPanel = PanneauPeriode("fl.date_Frais");
-  PanelInactifs = Nomme(new QGroupBox(S("Produits inactifs")), "PanelInactifs");
-  CheckBoxAfficherInactifs = Nomme(new QCheckBox(S("Afficher les produits inactifs")), "CheckBoxAfficherInactifs");
-  CheckBoxSeulementInactifs = Nomme(new QCheckBox(S("N'afficher que les produits inactifs")), "CheckBoxSeulementInactifs");
+  PanelInactifs = nomme(new QGroupBox(S("Produits inactifs")), "PanelInactifs");
+  CheckBoxAfficherInactifs = nomme(new QCheckBox(S("Afficher les produits inactifs")), "CheckBoxAfficherInactifs");
+  CheckBoxSeulementInactifs = nomme(new QCheckBox(S("N'afficher que les produits inactifs")), "CheckBoxSeulementInactifs");
   auto* li = new QVBoxLayout(PanelInactifs);
   li->addWidget(CheckBoxAfficherInactifs);
   li->addWidget(CheckBoxSeulementInactifs);
   PanelInactifs->setVisible(false);
-  CheckBoxNonSoldes = Nomme(new QCheckBox(S("Uniquemment les produits non soldés")), "CheckBoxNonSoldes");
+  CheckBoxNonSoldes = nomme(new QCheckBox(S("Uniquemment les produits non soldés")), "CheckBoxNonSoldes");
   // DATEFRAIS, the column's name: FRAIS and FRAIS_LIEN both have a DATE_FRAIS.
   RadioGroup = Tri({{S("Nom/Prénom"), S("NOM,PRENOM,DATEFRAIS,FRAIS")}, {S("Badge"), S("BADGE,NOM,PRENOM,DATEFRAIS,FRAIS")},
                     {S("Division"), S("DIVISION,NOM,PRENOM,DATEFRAIS,FRAIS")}, {S("Régime"), S("REGIME,NOM,PRENOM,DATEFRAIS,FRAIS")},
                     {S("Produits"), S("FRAIS,NOM,PRENOM,DATEFRAIS")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   options->addWidget(RadioGroup);
@@ -920,10 +920,10 @@ TFEtatRecettesPhotocopieSituationFiche::TFEtatRecettesPhotocopieSituationFiche(Q
   SetTag(this, 1);
   ListBoxPrestation = Liste("ListBoxPrestation", "P.ID", "Prestation");
   Onglets.PageControl->addTab(PageListe(ListBoxPrestation), S("Prestation"));
-  CheckBoxConsommateurs = Nomme(new QCheckBox(S("Afficher que les individus qui ont consommés")), "CheckBoxConsommateurs");
+  CheckBoxConsommateurs = nomme(new QCheckBox(S("Afficher que les individus qui ont consommés")), "CheckBoxConsommateurs");
   RadioGroup = Tri({{S("Nom/Prénom"), S("3,4,1")}, {S("Badge"), S("2,3,4,1")}, {S("Division"), S("6,3,4,1")},
                     {S("Régime"), S("7,3,4,1")}, {S("Statut"), S("8,3,4,1")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroup);
   options->addWidget(CheckBoxConsommateurs);
@@ -1014,9 +1014,9 @@ TFEtatFinancesNJourROParQuotientFamilial::TFEtatFinancesNJourROParQuotientFamili
   setObjectName(S("FEtatFinancesNJourROParQuotientFamilial"));
   setWindowTitle(S("Nombre jours de Remises d'ordres"));
   SetTag(this, 1);
-  ComboAnnee = Nomme(new QComboBox, "ComboAnnee");
-  ComboTrimestre = Nomme(new QComboBox, "ComboTrimestre");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  ComboAnnee = nomme(new QComboBox, "ComboAnnee");
+  ComboTrimestre = nomme(new QComboBox, "ComboTrimestre");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   auto* cadre = new QGroupBox(S("Période"));
   auto* lc = new QVBoxLayout(cadre);
@@ -1107,8 +1107,8 @@ TFEtatFinancesNJourForfaitParQuotientFamilial::TFEtatFinancesNJourForfaitParQuot
   setObjectName(S("FEtatFinancesNJourForfaitParQuotientFamilial"));
   setWindowTitle(S("Nbr jours Forfait par Quotient familial"));
   SetTag(this, 1);
-  ComboTrimestre = Nomme(new QComboBox, "ComboTrimestre");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  ComboTrimestre = nomme(new QComboBox, "ComboTrimestre");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   auto* cadre = new QGroupBox(S("Période"));
   auto* lc = new QVBoxLayout(cadre);

@@ -30,7 +30,7 @@ using namespace DispositionEtats;
 
 namespace {
 QCheckBox* caseACocher(const char* nom, const char* texte, bool coche = false) {
-  auto* c = Nomme(new QCheckBox(S(texte)), nom);
+  auto* c = nomme(new QCheckBox(S(texte)), nom);
   c->setChecked(coche);
   return c;
 }
@@ -87,7 +87,7 @@ TFEtatGeneralResponsables::TFEtatGeneralResponsables(QWidget* parent)
                     {S("Responsable financier"), S("5,2,3")},
                     {S("Organisme"), S("8,2,3")},
                     {S("Domiciliation"), S("9,2,3")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   for (QCheckBox* c : {CheckBoxFiltreFinance, CheckBoxDonneesFinancieres, CheckBoxDonneesCiviles, CheckBoxOnlyPreleve,
                        CheckBoxResponsable_prelev, CheckBoxDisplayRIB_ifIBAN})
@@ -224,10 +224,10 @@ TFEtatGeneralPrelevements::TFEtatGeneralPrelevements(QWidget* parent)
   auto* services = new QWidget;
   auto* v = new QVBoxLayout(services);
   CheckListBoxServices = Liste("CheckListBoxServices", "PORTE_MONNAIE.service", "Service");
-  CheckListBoxForfait = Nomme(new TZylCheckListBox, "CheckListBoxForfait");
+  CheckListBoxForfait = nomme(new TZylCheckListBox, "CheckListBoxForfait");
   CheckListBoxForfait->AjouterItem(S("0"), S("Restauration Forfait - Montant fixe"));
   CheckListBoxForfait->AjouterItem(S("1"), S("Restauration Forfait - Solde"));
-  CheckListBoxTicket = Nomme(new TZylCheckListBox, "CheckListBoxTicket");
+  CheckListBoxTicket = nomme(new TZylCheckListBox, "CheckListBoxTicket");
   CheckListBoxTicket->AjouterItem(S("0"), S("Restauration Ticket - Consommés"));
   CheckListBoxTicket->AjouterItem(S("1"), S("Restauration Ticket - Montant fixe"));
   CheckListBoxTicket->AjouterItem(S("2"), S("Restauration Ticket - Solde"));
@@ -243,7 +243,7 @@ TFEtatGeneralPrelevements::TFEtatGeneralPrelevements(QWidget* parent)
                     {S("Division"), S("5,2,3,10")},
                     {S("Régime"), S("6,2,3,10")},
                     {S("Service"), S("10,12,13,2,3")}});
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CheckBoxFichesDebitrices);
   options->addWidget(RadioGroup);
@@ -347,11 +347,11 @@ TFEtatFinancesListe::TFEtatFinancesListe(QWidget* parent, const char* nom, const
   setObjectName(S(nom));
   setWindowTitle(caption);
   SetTag(this, 1);
-  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
+  DatePanel = nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->Fieldname = S("FINANCES.date_encaissement");
   DatePanel->FieldLabel = S("Période");
   RadioGroup = Tri(tris);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DatePanel));
   options->addWidget(RadioGroup);
@@ -409,7 +409,7 @@ TFEtatFinancesRemboursements::TFEtatFinancesRemboursements(QWidget* parent)
                            {S("Division"), S("5,2,3")},
                            {S("Date"), S("8,2,3")},
                            {S("Mode"), S("10,2,3")}}) {
-  MettreAjourLesRIB = Nomme(new QPushButton(S("Mettre à jour les RIB"), this), "MettreAjourLesRIB");
+  MettreAjourLesRIB = nomme(new QPushButton(S("Mettre à jour les RIB"), this), "MettreAjourLesRIB");
   MettreAjourLesRIB->setVisible(false);
   connect(MettreAjourLesRIB, &QPushButton::clicked, this, GuardedClick([this] { MettreAjourLesRIBClick(); }));
 }

@@ -12,7 +12,7 @@
 namespace DispositionEtats {
 
 TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* libelle) {
-  auto* l = Nomme(new TZylDatasetCheckListBox, nom);
+  auto* l = nomme(new TZylDatasetCheckListBox, nom);
   l->SetFieldname(QString::fromUtf8(champ));
   l->SetFieldLabel(QString::fromUtf8(libelle));
   return l;
@@ -35,7 +35,7 @@ QWidget* PageListe(TZylDatasetCheckListBox* liste) {
 }
 
 TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char* nom) {
-  auto* g = Nomme(new TZylRadioGroup, nom);
+  auto* g = nomme(new TZylRadioGroup, nom);
   g->setTitle(QStringLiteral("Tri d'impression"));
   for (const auto& [texte, champs] : items) g->AjouterTri(texte, champs);
   g->SetItemIndex(0);
@@ -43,7 +43,7 @@ TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char*
 }
 
 TZylDateBetweenPanel* PanneauPeriode(const char* champ) {
-  auto* p = Nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
+  auto* p = nomme(new TZylDateBetweenPanel, "DateBetweenPanel");
   p->Fieldname = QString::fromUtf8(champ);
   p->FieldLabel = QStringLiteral("Période");
   const DateTime aujourdhui = DateTime::fromQDate(QDate::currentDate());

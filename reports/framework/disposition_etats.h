@@ -9,6 +9,7 @@
 //   DispositionEtats::Disposer(this, PageControl, options, Visualiser);
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include "platform/ui/nomme.h"
 #include <utility>
 
 class QGroupBox;
@@ -21,11 +22,6 @@ class TZylRadioGroup;
 
 namespace DispositionEtats {
 
-template <class W>
-W* Nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 // A check list of the field `champ`, its criteria text `libelle`.
 TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* libelle);
 // The list on a page of its own with its two buttons.

@@ -14,7 +14,7 @@ TOngletsIndividus::TOngletsIndividus(QWidget* parent, const char* champEtab, con
   PageControl = new QTabWidget(parent);
   PageControl->setObjectName(S("PageControl"));
   ListBox1 = Liste("ListBox1", champEtab, "Etablissements");
-  listbox2 = Nomme(new TFrameListBox_Division, "listbox2");
+  listbox2 = nomme(new TFrameListBox_Division, "listbox2");
   ListBox3 = Liste("ListBox3", champRegime, "Régimes");
   QWidget* etab = PageListe(ListBox1);
   etab->setObjectName(S("TabSheet1"));

@@ -36,14 +36,14 @@ using namespace DispositionEtats;
 
 namespace {
 QWidget* panneau(const char* nom, QLayout* contenu) {
-  auto* w = Nomme(new QWidget, nom);
+  auto* w = nomme(new QWidget, nom);
   contenu->setContentsMargins(0, 0, 0, 0);
   w->setLayout(contenu);
   return w;
 }
 
 QLineEdit* edit(const char* nom, int largeur) {
-  auto* e = Nomme(new QLineEdit, nom);
+  auto* e = nomme(new QLineEdit, nom);
   if (largeur > 0) e->setMaximumWidth(largeur);
   return e;
 }
@@ -55,9 +55,9 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
   BindToGlobalConnection(IBQuery);
 
   // The selection pages.
-  PageControl = Nomme(new QTabWidget, "PageControl");
+  PageControl = nomme(new QTabWidget, "PageControl");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  Listbox2 = Nomme(new TFrameListBox_Division, "Listbox2");
+  Listbox2 = nomme(new TFrameListBox_Division, "Listbox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.regime", "Régimes");
   ListBox4 = Liste("ListBox4", "INDIVIDU.statut", "Statuts");
   PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
@@ -72,7 +72,7 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
   lb->addWidget(new QLabel(S("à")));
   lb->addWidget(EditBadgeFin = edit("EditBadgeFin", 90));
   lb->addStretch(1);
-  ButtonBadges = Nomme(new QPushButton(S("Executer")), "ButtonBadges");
+  ButtonBadges = nomme(new QPushButton(S("Executer")), "ButtonBadges");
   auto* vb = new QVBoxLayout(badges);
   vb->addLayout(lb);
   auto* lbouton = new QHBoxLayout;
@@ -89,7 +89,7 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
   PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
 
   auto* autres = new QWidget;
-  CheckBoxDateCreate = Nomme(new QCheckBox(S("Date de création de la fiche ")), "CheckBoxDateCreate");
+  CheckBoxDateCreate = nomme(new QCheckBox(S("Date de création de la fiche ")), "CheckBoxDateCreate");
   DateCreateFicheBetween = PanneauPeriode("INDIVIDU.DATE_CREATE");
   DateCreateFicheBetween->setObjectName(S("DateCreateFicheBetween"));
   DateCreateFicheBetween->FieldLabel = S("Date de création de la fiche ");
@@ -101,33 +101,33 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
 
   listbox8 = Liste("listbox8", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
   listbox8->SetNoneSelectionDesignation(S("Non défini"));
-  TabSheetTranches = Nomme(PageListe(listbox8), "TabSheetTranches");
+  TabSheetTranches = nomme(PageListe(listbox8), "TabSheetTranches");
   PageControl->setTabVisible(PageControl->addTab(TabSheetTranches, S("Tranches")), false);
 
   // The options.
-  EditFirstEtiquette = Nomme(new QSpinBox, "EditFirstEtiquette");
+  EditFirstEtiquette = nomme(new QSpinBox, "EditFirstEtiquette");
   EditFirstEtiquette->setRange(1, 999);
   EditFirstEtiquette->setValue(1);
   auto* position = new QHBoxLayout;
   position->addWidget(new QLabel(S("Position 1iere étiquette :")));
   position->addWidget(EditFirstEtiquette);
   position->addStretch(1);
-  CheckBoxPrenomPos = Nomme(new QCheckBox(S("Prénom en dessous du nom")), "CheckBoxPrenomPos");
-  CheckBoxNoBadge = Nomme(new QCheckBox(S("Ne pas afficher le badge")), "CheckBoxNoBadge");
+  CheckBoxPrenomPos = nomme(new QCheckBox(S("Prénom en dessous du nom")), "CheckBoxPrenomPos");
+  CheckBoxNoBadge = nomme(new QCheckBox(S("Ne pas afficher le badge")), "CheckBoxNoBadge");
   CheckBoxWithoutBadge =
-      Nomme(new QCheckBox(S("Imprimer uniquement les fiches qui ont un badge")), "CheckBoxWithoutBadge");
+      nomme(new QCheckBox(S("Imprimer uniquement les fiches qui ont un badge")), "CheckBoxWithoutBadge");
   CheckBoxWithoutBadge->setChecked(true);
 
-  CheckBoxDisplayDivision = Nomme(new QCheckBox(S("Afficher la division")), "CheckBoxDisplayDivision");
+  CheckBoxDisplayDivision = nomme(new QCheckBox(S("Afficher la division")), "CheckBoxDisplayDivision");
   CheckBoxDisplayDivision->setChecked(true);
-  RadioGroupDivision = Nomme(new TZylRadioGroup, "RadioGroupDivision");
+  RadioGroupDivision = nomme(new TZylRadioGroup, "RadioGroupDivision");
   RadioGroupDivision->setTitle(S("Affichage division"));
   RadioGroupDivision->AjouterItem(S("Sur la 1iere ligne"));
   RadioGroupDivision->AjouterItem(S("Sur une 3ième ligne"));
   RadioGroupDivision->SetColumns(2);
   RadioGroupDivision->SetItemIndex(0);
-  CheckBoxDivisionNewPage = Nomme(new QCheckBox(S("Saut de page division")), "CheckBoxDivisionNewPage");
-  CheckBoxDivisionTitle = Nomme(new QCheckBox(S("Titre \"division\"")), "CheckBoxDivisionTitle");
+  CheckBoxDivisionNewPage = nomme(new QCheckBox(S("Saut de page division")), "CheckBoxDivisionNewPage");
+  CheckBoxDivisionTitle = nomme(new QCheckBox(S("Titre \"division\"")), "CheckBoxDivisionTitle");
   auto* ld = new QVBoxLayout;
   auto* cases = new QHBoxLayout;
   cases->addWidget(CheckBoxDisplayDivision);
@@ -138,18 +138,18 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
   ld->addWidget(RadioGroupDivision);
   PanelDivision = panneau("PanelDivision", ld);
 
-  CheckBoxLigneLibre = Nomme(new QCheckBox(S("Ajouter une ligne personnalisée")), "CheckBoxLigneLibre");
+  CheckBoxLigneLibre = nomme(new QCheckBox(S("Ajouter une ligne personnalisée")), "CheckBoxLigneLibre");
   EditLigneLibre = edit("EditLigneLibre", 0);
   auto* ll = new QHBoxLayout;
   ll->addWidget(CheckBoxLigneLibre);
   ll->addWidget(EditLigneLibre, 1);
   PanelLigneLibre = panneau("PanelLigneLibre", ll);
 
-  CheckBoxURLWEB = Nomme(new QCheckBox(S("Ajouter l'adresse du site WEB")), "CheckBoxURLWEB");
+  CheckBoxURLWEB = nomme(new QCheckBox(S("Ajouter l'adresse du site WEB")), "CheckBoxURLWEB");
   EditURLWEB = edit("EditURLWEB", 0);
   EditURLWEB->setText(S("https://www.etablissement.fr"));
   EditURLWEB->setCursorPosition(0);
-  ButtonCheckURLWEB = Nomme(new QPushButton(S(">")), "ButtonCheckURLWEB");
+  ButtonCheckURLWEB = nomme(new QPushButton(S(">")), "ButtonCheckURLWEB");
   ButtonCheckURLWEB->setToolTip(S("Tester l'adresse WEB"));
   ButtonCheckURLWEB->setFixedWidth(30);
   auto* lu = new QHBoxLayout;
@@ -158,7 +158,7 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
   lu->addWidget(ButtonCheckURLWEB);
   PanelURLWEB = panneau("PanelURLWEB", lu);
 
-  GroupBoxbadgeNum = Nomme(new QGroupBox(S("Badges")), "GroupBoxbadgeNum");
+  GroupBoxbadgeNum = nomme(new QGroupBox(S("Badges")), "GroupBoxbadgeNum");
   auto* lg = new QHBoxLayout(GroupBoxbadgeNum);
   lg->addWidget(new QLabel(S("Du badge n°")));
   lg->addWidget(badgedebut = edit("badgedebut", 100));
@@ -168,8 +168,8 @@ TFEtatCommunsEtiquettes::TFEtatCommunsEtiquettes(QWidget* parent) : TFModelEtat(
 
   RadioGroupTri = Tri(E::Tris(), "RadioGroupTri");
   RadioGroupTri->SetColumns(2);
-  ButtonPageSetup = Nomme(new QPushButton(S("Mise en page")), "ButtonPageSetup");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  ButtonPageSetup = nomme(new QPushButton(S("Mise en page")), "ButtonPageSetup");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* options = new QVBoxLayout;
   options->addLayout(position);

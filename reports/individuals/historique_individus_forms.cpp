@@ -44,11 +44,11 @@ TFEtatHistoriqueIndividus::TFEtatHistoriqueIndividus(QWidget* parent, const char
   ListBox2 = page(PageControl, champs.value(1), S("Divisions"), 2);
   ListBox3 = page(PageControl, champs.value(2), S("Régimes"), 3);
   ListBox4 = page(PageControl, champs.value(3), S("Statuts"), 4);
-  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
+  DatePanel = nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->Fieldname = champDate;
   DatePanel->FieldLabel = S("Période");
   RadioGroup = Tri(tris);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DatePanel));
   options->addWidget(RadioGroup);

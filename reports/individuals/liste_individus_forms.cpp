@@ -45,7 +45,7 @@ int compter(TZylClientDataSet& ds, const QString& sql) {
 }
 
 QWidget* panneau(const char* nom, std::initializer_list<QWidget*> controles) {
-  auto* w = Nomme(new QWidget, nom);
+  auto* w = nomme(new QWidget, nom);
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
   for (QWidget* c : controles) l->addWidget(c);
@@ -61,32 +61,32 @@ TFEtatGeneralIndividus::TFEtatGeneralIndividus(QWidget* parent) : TFModelEtat(pa
   QTabWidget* pages = Onglets.PageControl;
   ListBoxTranches = Liste("ListBoxTranches", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
   ListBoxTranches->SetNoneSelectionDesignation(S("Non défini"));
-  TabSheetTranches = Nomme(PageListe(ListBoxTranches), "TabSheetTranches");
+  TabSheetTranches = nomme(PageListe(ListBoxTranches), "TabSheetTranches");
   pages->setTabVisible(pages->addTab(TabSheetTranches, S("Tranches")), false);
   ListBoxGroupe = Liste("ListBoxGroupe", "INDIVIDU.GROUPE", "Groupes");
-  TabSheetGroupe = Nomme(PageListe(ListBoxGroupe), "TabSheetGroupe");
+  TabSheetGroupe = nomme(PageListe(ListBoxGroupe), "TabSheetGroupe");
   pages->setTabVisible(pages->addTab(TabSheetGroupe, S("Groupe")), false);
 
   DateBetweenPanel = PanneauPeriode("INDIVIDU.date_create");
-  GroupBoxPeriode = Nomme(CadrePeriode(DateBetweenPanel), "GroupBoxPeriode");
+  GroupBoxPeriode = nomme(CadrePeriode(DateBetweenPanel), "GroupBoxPeriode");
 
-  CheckBoxListeDetaillee = Nomme(new QCheckBox(S("Liste détaillée")), "CheckBoxListeDetaillee");
-  CheckBoxSautDePage = Nomme(new QCheckBox(S("Saut de page au changement de rubrique")), "CheckBoxSautDePage");
+  CheckBoxListeDetaillee = nomme(new QCheckBox(S("Liste détaillée")), "CheckBoxListeDetaillee");
+  CheckBoxSautDePage = nomme(new QCheckBox(S("Saut de page au changement de rubrique")), "CheckBoxSautDePage");
   PanelOptions = panneau("PanelOptions", {CheckBoxListeDetaillee, CheckBoxSautDePage});
-  CheckBoxDisplayGroupe = Nomme(new QCheckBox(S("Afficher le groupe")), "CheckBoxDisplayGroupe");
-  CheckBoxWithHand = Nomme(new QCheckBox(S("Seulement les individus avec empreinte")), "CheckBoxWithHand");
-  CheckBoxWithoutHand = Nomme(new QCheckBox(S("Seulement les individus sans empreinte")), "CheckBoxWithoutHand");
+  CheckBoxDisplayGroupe = nomme(new QCheckBox(S("Afficher le groupe")), "CheckBoxDisplayGroupe");
+  CheckBoxWithHand = nomme(new QCheckBox(S("Seulement les individus avec empreinte")), "CheckBoxWithHand");
+  CheckBoxWithoutHand = nomme(new QCheckBox(S("Seulement les individus sans empreinte")), "CheckBoxWithoutHand");
   PanelEmpreinte = panneau("PanelEmpreinte", {CheckBoxWithHand, CheckBoxWithoutHand});
-  CheckBoxAvecLogin = Nomme(new QCheckBox(S("Avec login")), "CheckBoxAvecLogin");
-  CheckBoxSansLogin = Nomme(new QCheckBox(S("Sans login")), "CheckBoxSansLogin");
+  CheckBoxAvecLogin = nomme(new QCheckBox(S("Avec login")), "CheckBoxAvecLogin");
+  CheckBoxSansLogin = nomme(new QCheckBox(S("Sans login")), "CheckBoxSansLogin");
   PanelLogin = panneau("PanelLogin", {CheckBoxAvecLogin, CheckBoxSansLogin});
-  CheckBoxPreleves = Nomme(new QCheckBox(S("Fiches \"prélevées\" uniquement")), "CheckBoxPreleves");
-  Buttonbadgetempo = Nomme(
+  CheckBoxPreleves = nomme(new QCheckBox(S("Fiches \"prélevées\" uniquement")), "CheckBoxPreleves");
+  Buttonbadgetempo = nomme(
       new QPushButton(S("Afficher le badge \"tempo\" de l'individu (que les individus avec badge_tempo)")),
       "Buttonbadgetempo");
-  ButtonTableBadge = Nomme(new QPushButton(S("Afficher le badge enregistré (table badge)")), "ButtonTableBadge");
+  ButtonTableBadge = nomme(new QPushButton(S("Afficher le badge enregistré (table badge)")), "ButtonTableBadge");
   RadioGroup = Tri(LI::Tris(false, false));
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* options = new QVBoxLayout;
   options->addWidget(GroupBoxPeriode);

@@ -50,7 +50,7 @@ const QString kFin = QStringLiteral("\r\n");
 const QString kMessageBasePhotos = QStringLiteral("Impossible de se connecter à la base des photos");
 
 QComboBox* comboCouleurs(const char* nom) {
-  auto* c = Nomme(new QComboBox, nom);
+  auto* c = nomme(new QComboBox, nom);
   c->addItems(P::Couleurs());
   return c;
 }
@@ -72,7 +72,7 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   setWindowTitle(S("Photos"));
   BindToGlobalConnection(dataSDS);
 
-  RadioGroupType = Nomme(new TZylRadioGroup, "RadioGroupType");
+  RadioGroupType = nomme(new TZylRadioGroup, "RadioGroupType");
   for (const char* t : {"Etat des photos", "Etat \"Liste des individus\" avec/sans photo", "Carte avec photo 3 col",
                         "Carte avec photo 2 col"})
     RadioGroupType->AjouterItem(S(t));
@@ -80,9 +80,9 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   RadioGroupType->SetItemIndex(0);
 
   // Selection pages.
-  PageControl = Nomme(new QTabWidget, "PageControl");
+  PageControl = nomme(new QTabWidget, "PageControl");
   ListBox1 = Liste("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  ListBox2 = Nomme(new TFrameListBox_Division, "ListBox2");
+  ListBox2 = nomme(new TFrameListBox_Division, "ListBox2");
   ListBox3 = Liste("ListBox3", "INDIVIDU.REGIME", "Régimes");
   ListBox4 = Liste("ListBox4", "INDIVIDU.STATUT", "Statuts");
   PageControl->addTab(PageListe(ListBox1), S("Etablissements"));
@@ -95,19 +95,19 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   PageControl->addTab(SelectMultipleIndividuFrame1, S("Individu"));
 
   // "Logo / texte / photo".
-  PageLogo = Nomme(new QWidget, "PageLogo");
-  logoEtab = Nomme(new QLabel, "logoEtab");
+  PageLogo = nomme(new QWidget, "PageLogo");
+  logoEtab = nomme(new QLabel, "logoEtab");
   logoEtab->setFixedSize(110, 80);
   logoEtab->setFrameShape(QFrame::Box);
   logoEtab->setAlignment(Qt::AlignCenter);
-  ButtonLoadLogoEtab = Nomme(new QPushButton(S("Charger")), "ButtonLoadLogoEtab");
-  CheckBoxTextHautCarte = Nomme(new QCheckBox(S("Ajouter un texte en haut de la carte")), "CheckBoxTextHautCarte");
-  EditTextHautCarte = Nomme(new QLineEdit, "EditTextHautCarte");
-  RadioGroupPhotoKeepAspect = Nomme(new TZylRadioGroup, "RadioGroupPhotoKeepAspect");
+  ButtonLoadLogoEtab = nomme(new QPushButton(S("Charger")), "ButtonLoadLogoEtab");
+  CheckBoxTextHautCarte = nomme(new QCheckBox(S("Ajouter un texte en haut de la carte")), "CheckBoxTextHautCarte");
+  EditTextHautCarte = nomme(new QLineEdit, "EditTextHautCarte");
+  RadioGroupPhotoKeepAspect = nomme(new TZylRadioGroup, "RadioGroupPhotoKeepAspect");
   RadioGroupPhotoKeepAspect->AjouterItem(S("Conserver l'aspect de la photo"));
   RadioGroupPhotoKeepAspect->AjouterItem(S("Adapter la photo au cadre"));
   RadioGroupPhotoKeepAspect->SetItemIndex(1);
-  ComboBoxPhotoWidthPourcent = Nomme(new QComboBox, "ComboBoxPhotoWidthPourcent");
+  ComboBoxPhotoWidthPourcent = nomme(new QComboBox, "ComboBoxPhotoWidthPourcent");
   for (int p = -20; p <= 20; p += 5) ComboBoxPhotoWidthPourcent->addItem(QString::number(p));
   ComboBoxPhotoWidthPourcent->setCurrentIndex(4);
   auto* vl = new QVBoxLayout(PageLogo);
@@ -128,18 +128,18 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   PageControl->addTab(PageLogo, S("Logo / texte / photo"));
 
   // "Couleur".
-  PageCouleur = Nomme(new QWidget, "PageCouleur");
-  RadioCouleurType = Nomme(new TZylRadioGroup, "RadioCouleurType");
+  PageCouleur = nomme(new QWidget, "PageCouleur");
+  RadioCouleurType = nomme(new TZylRadioGroup, "RadioCouleurType");
   RadioCouleurType->setTitle(S("La couleur de fond dépend  "));
   for (const char* t : {"Du statut", "Du régime", "Pas de couleur"}) RadioCouleurType->AjouterItem(S(t));
   RadioCouleurType->SetColumns(3);
   RadioCouleurType->SetItemIndex(0);
-  GroupBoxCouleurStatut = Nomme(new QGroupBox(S("Statuts")), "GroupBoxCouleurStatut");
+  GroupBoxCouleurStatut = nomme(new QGroupBox(S("Statuts")), "GroupBoxCouleurStatut");
   auto* fs = new QFormLayout(GroupBoxCouleurStatut);
   fs->addRow(S("Elèves"), ComboCouleurEleve = comboCouleurs("ComboCouleurEleve"));
   fs->addRow(S("Commensaux"), ComboCouleurCommensaux = comboCouleurs("ComboCouleurCommensaux"));
-  GroupBoxCouleurRegime = Nomme(new QGroupBox(S("Régimes")), "GroupBoxCouleurRegime");
-  GridCouleurRegime = Nomme(new QTableWidget(0, 2), "GridCouleurRegime");
+  GroupBoxCouleurRegime = nomme(new QGroupBox(S("Régimes")), "GroupBoxCouleurRegime");
+  GridCouleurRegime = nomme(new QTableWidget(0, 2), "GridCouleurRegime");
   GridCouleurRegime->setHorizontalHeaderLabels({S("Régime"), S("Couleur")});
   GridCouleurRegime->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   GridCouleurRegime->verticalHeader()->setVisible(false);
@@ -153,18 +153,18 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   PageControl->addTab(PageCouleur, S("Couleur"));
 
   // Options.
-  EditNumEtiquette = Nomme(new QSpinBox, "EditNumEtiquette");
+  EditNumEtiquette = nomme(new QSpinBox, "EditNumEtiquette");
   EditNumEtiquette->setRange(1, 999);
-  CheckBoxPrintBadge = Nomme(new QCheckBox(S("Imprimer le badge")), "CheckBoxPrintBadge");
-  CheckBoxPrintNom = Nomme(new QCheckBox(S("Imprimer le nom")), "CheckBoxPrintNom");
+  CheckBoxPrintBadge = nomme(new QCheckBox(S("Imprimer le badge")), "CheckBoxPrintBadge");
+  CheckBoxPrintNom = nomme(new QCheckBox(S("Imprimer le nom")), "CheckBoxPrintNom");
   CheckBoxPrintNom->setChecked(true);
-  CheckBoxOnlyBadge = Nomme(new QCheckBox(S("Seulement les individus qui ont un badge")), "CheckBoxOnlyBadge");
+  CheckBoxOnlyBadge = nomme(new QCheckBox(S("Seulement les individus qui ont un badge")), "CheckBoxOnlyBadge");
   CheckBoxOnlyBadge->setChecked(true);
-  RadioGroupFull = Nomme(new TZylRadioGroup, "RadioGroupFull");
+  RadioGroupFull = nomme(new TZylRadioGroup, "RadioGroupFull");
   RadioGroupFull->AjouterItem(S("Les photos ne sont pas déformées"));
   RadioGroupFull->AjouterItem(S("Les photos s'adaptent à l'étiquette (Taille réglable)"));
   RadioGroupFull->SetItemIndex(1);
-  CheckboxDivision = Nomme(new QCheckBox(S("Imprimer la division")), "CheckboxDivision");
+  CheckboxDivision = nomme(new QCheckBox(S("Imprimer la division")), "CheckboxDivision");
   auto* le = new QVBoxLayout;
   le->setContentsMargins(0, 0, 0, 0);
   auto* num = new QHBoxLayout;
@@ -180,21 +180,21 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   le->addLayout(cases);
   le->addWidget(CheckBoxOnlyBadge);
   le->addWidget(RadioGroupFull);
-  PanelEtiquette = Nomme(new QWidget, "PanelEtiquette");
+  PanelEtiquette = nomme(new QWidget, "PanelEtiquette");
   PanelEtiquette->setLayout(le);
 
-  GroupBoxMiseEnPage = Nomme(new QGroupBox(S("Mise en page")), "GroupBoxMiseEnPage");
-  CheckBoxPaysage = Nomme(new QCheckBox(S("Imprimer au format paysage ")), "CheckBoxPaysage");
-  ButtonPageSetup = Nomme(new QPushButton(S("Mise en page")), "ButtonPageSetup");
-  ButtonDefautParams = Nomme(new QPushButton(S("Rétablir les marges, taille par défaut")), "ButtonDefautParams");
+  GroupBoxMiseEnPage = nomme(new QGroupBox(S("Mise en page")), "GroupBoxMiseEnPage");
+  CheckBoxPaysage = nomme(new QCheckBox(S("Imprimer au format paysage ")), "CheckBoxPaysage");
+  ButtonPageSetup = nomme(new QPushButton(S("Mise en page")), "ButtonPageSetup");
+  ButtonDefautParams = nomme(new QPushButton(S("Rétablir les marges, taille par défaut")), "ButtonDefautParams");
   auto* lm = new QHBoxLayout(GroupBoxMiseEnPage);
   lm->addWidget(CheckBoxPaysage);
   lm->addWidget(ButtonPageSetup);
   lm->addWidget(ButtonDefautParams);
 
-  CheckBoxOnlyWithPhoto = Nomme(new QCheckBox(S("Seulement les individus avec photo")), "CheckBoxOnlyWithPhoto");
+  CheckBoxOnlyWithPhoto = nomme(new QCheckBox(S("Seulement les individus avec photo")), "CheckBoxOnlyWithPhoto");
   CheckBoxOnlyWithPhoto->setChecked(true);
-  CheckBoxOnlyWithoutPhoto = Nomme(new QCheckBox(S("Seulement les individus sans photo")), "CheckBoxOnlyWithoutPhoto");
+  CheckBoxOnlyWithoutPhoto = nomme(new QCheckBox(S("Seulement les individus sans photo")), "CheckBoxOnlyWithoutPhoto");
   auto* lp = new QVBoxLayout;
   lp->setContentsMargins(0, 0, 0, 0);
   lp->addWidget(CheckBoxOnlyWithPhoto);
@@ -202,14 +202,14 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   auto* nota = new QLabel(S("Nota : Dans l'état, les badges des individus avec photo sont suivis du signe #"));
   nota->setWordWrap(true);
   lp->addWidget(nota);
-  PanelPhoto = Nomme(new QWidget, "PanelPhoto");
+  PanelPhoto = nomme(new QWidget, "PanelPhoto");
   PanelPhoto->setLayout(lp);
-  CheckBoxTrombinoscope = Nomme(
+  CheckBoxTrombinoscope = nomme(
       new QCheckBox(S("Afficher Trombinoscope par division (ne convient pas pour les étiquettes)")), "CheckBoxTrombinoscope");
   RadioGroupTri = Tri(P::Tris(), "RadioGroupTri");
   RadioGroupTri->SetColumns(2);
-  ButtonHelp = Nomme(new QPushButton(S("Aide ?")), "ButtonHelp");
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  ButtonHelp = nomme(new QPushButton(S("Aide ?")), "ButtonHelp");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroupType);

@@ -37,7 +37,7 @@ namespace {
 
 
 TZylRadioGroup* groupeTris(const QList<TTriEtat>& tris, int choix) {
-  auto* g = Nomme(new TZylRadioGroup, "RadioGroup");
+  auto* g = nomme(new TZylRadioGroup, "RadioGroup");
   g->setTitle(S("Tri d'impression"));
   for (const TTriEtat& t : tris) g->AjouterTri(t.libelle, t.orderBy);
   g->SetItemIndex(choix);
@@ -63,10 +63,10 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
     : TFModelEtat(parent), etat_(etat) {
   setObjectName(etat.classe.mid(1));
   setWindowTitle(etat.caption);
-  PageControl = Nomme(new QTabWidget, "PageControl1");
-  ListeFinale = Nomme(new QTreeWidget, "ListeFinale");
+  PageControl = nomme(new QTabWidget, "PageControl1");
+  ListeFinale = nomme(new QTreeWidget, "ListeFinale");
   ListeFinale->setHeaderHidden(true);
-  ListBox1 = Nomme(new TZylCheckListBoxTreeView, "ListBox1");
+  ListBox1 = nomme(new TZylCheckListBoxTreeView, "ListBox1");
   ListBox1->SetFieldname(etat.champ);
   ListBox1->SetFieldLabel(etat.libelleListe);
   ListBox1->SetTreeView(ListeFinale);
@@ -77,7 +77,7 @@ TFEtatInformations::TFEtatInformations(const TEtatInformation& etat, QWidget* pa
     RadioGroup = groupeTris(etat.tris, etat.triInitial);
     options->addWidget(RadioGroup);
   }
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* selection = new QWidget;
   auto* ls = new QHBoxLayout(selection);
   ls->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +166,7 @@ const TEtatInformation& etatDivisions() {
 TFEtatInformationsDivision::TFEtatInformationsDivision(QWidget* parent) : TFEtatInformations(etatDivisions(), parent) {
   // Its first page is the establishments': the header's chooser follows it.
   SetTag(this, 1);
-  ListBox2 = Nomme(new TZylCheckListBoxTreeView, "ListBox2");
+  ListBox2 = nomme(new TZylCheckListBoxTreeView, "ListBox2");
   ListBox2->SetFieldname(S("division.id"));
   ListBox2->SetFieldLabel(S("Divisions"));
   ListBox2->SetTreeView(ListeFinale);
@@ -214,9 +214,9 @@ TFormModelEtatIndividus::TFormModelEtatIndividus(QWidget* owner, const QString& 
     : TFModelEtat(owner), condition_(condition), modele_(modele), sql_(sql) {
   setObjectName(S("FormModelEtatIndividus"));
   setWindowTitle(caption.isEmpty() ? S("Etats ...") : caption);
-  FrameSelectIndiv = Nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "FrameSelectIndiv");
+  FrameSelectIndiv = nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "FrameSelectIndiv");
   RadioGroup = groupeTris(EI::TrisIndividus(), 0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(RadioGroup);
   Disposer(this, FrameSelectIndiv, options, Visualiser);
@@ -292,17 +292,17 @@ void TFormModelEtatIndividus::VisualiserClick() {
 TFEtatPassageBoisson::TFEtatPassageBoisson(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatPassageBoisson"));
   setWindowTitle(S("Ticket boisson"));
-  frameSelect = Nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "frameSelect");
+  frameSelect = nomme(new TFrameSelectIndivListBoxEtabDivisionRegime, "frameSelect");
   auto* cadreDates = new QGroupBox(S("Date"));
   auto* ld = new QHBoxLayout(cadreDates);
-  dateEdit = Nomme(new TZylDateBetweenPanel(cadreDates), "dateEdit");
+  dateEdit = nomme(new TZylDateBetweenPanel(cadreDates), "dateEdit");
   dateEdit->Fieldname = S("passage.jour");
   dateEdit->FieldLabel = S("Date");
   ld->addWidget(dateEdit);
   ld->addStretch(1);
-  CheckBoxCumul = Nomme(new QCheckBox(S("Cumul par individu")), "CheckBoxCumul");
+  CheckBoxCumul = nomme(new QCheckBox(S("Cumul par individu")), "CheckBoxCumul");
   RadioGroup = groupeTris(EI::TrisBoissons(false), 0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(cadreDates);
   options->addWidget(CheckBoxCumul);
@@ -358,11 +358,11 @@ TFEtatGeneralSuspensions::TFEtatGeneralSuspensions(QWidget* parent) : TFModelEta
   SetTag(this, 1);
   ListBox5 = Liste("ListBox5", "SUSPENSION.SERVICE", "Service");
   Onglets.PageControl->addTab(DispositionEtats::PageListe(ListBox5), S("Services"));
-  DatePanel = Nomme(new TZylDateBetweenPanel, "DatePanel");
+  DatePanel = nomme(new TZylDateBetweenPanel, "DatePanel");
   DatePanel->FieldLabel = S("Période");
   QGroupBox* cadrePeriode = CadrePeriode(DatePanel);
   RadioGroup = groupeTris(EI::TrisSuspensions(), 0);
-  Visualiser = Nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
   auto* options = new QVBoxLayout;
   options->addWidget(cadrePeriode);
   options->addWidget(RadioGroup);
