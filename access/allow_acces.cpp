@@ -409,20 +409,21 @@ void TAllowAcces::choisirPrestation(int prestation) {
               ? lecture().Entier(S("select NB_RESERVATION from PRESTATION where ID = ?"), {prestation})
               : 0;
     }
-  } else
-  lecture().Lignes(S("select ID, SERVICE, NB_PLACE, NB_RESERVATION, CONTROLE_PARITE, ARCHIVAGE_PASSAGE, REMISE_PRINCIPE"
-                     " from PRESTATION where ID = ?"),
-                   {prestation}, [&](Statement& st) {
-                     const auto n = [&](int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); };
-                     InfoPrestation.ID = n(0);
-                     InfoPrestation.SERVICE = n(1);
-                     InfoPrestation.NB_PLACE = n(2);
-                     InfoPrestation.NB_RESERVATION = n(3);
-                     InfoPrestation.CONTROLE_PARITE = n(4) == 1;
-                     InfoPrestation.ARCHIVAGE_PASSAGE = n(5) == 1;
-                     InfoPrestation.REMISE_PRINCIPE = n(6) == 1;
-                     return false;
-                   });
+  } else {
+    lecture().Lignes(S("select ID, SERVICE, NB_PLACE, NB_RESERVATION, CONTROLE_PARITE, ARCHIVAGE_PASSAGE, REMISE_PRINCIPE"
+                       " from PRESTATION where ID = ?"),
+                     {prestation}, [&](Statement& st) {
+                       const auto n = [&](int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); };
+                       InfoPrestation.ID = n(0);
+                       InfoPrestation.SERVICE = n(1);
+                       InfoPrestation.NB_PLACE = n(2);
+                       InfoPrestation.NB_RESERVATION = n(3);
+                       InfoPrestation.CONTROLE_PARITE = n(4) == 1;
+                       InfoPrestation.ARCHIVAGE_PASSAGE = n(5) == 1;
+                       InfoPrestation.REMISE_PRINCIPE = n(6) == 1;
+                       return false;
+                     });
+  }
   if (TAllowAccesGeneralParams::Instance(*DataSet).RestoQuotaJour && InfoPrestation.NB_PLACE > 0)
     ControleQuotaJour();
 }
