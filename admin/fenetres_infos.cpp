@@ -9,6 +9,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/log_memo_echo.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -134,8 +135,7 @@ void TStopVRKv2Form::ArreterClick() {
   } catch (const std::exception& e) {
     PanelButtons->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    const auto* err = dynamic_cast<const Error*>(&e);
-    AfficheMessage(err ? err->message() : QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return;
   }
   PanelButtons->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include <optional>
 
@@ -182,7 +183,7 @@ bool TOutilSuppression::sauvegarder(int id) {
     }
     return false;
   } catch (const std::exception& e) {
-    AfficheMessage(S("Impossible de sauvegarder l'individu supprimé : ") + TexteErreur(e));
+    AfficheMessage(S("Impossible de sauvegarder l'individu supprimé : ") + MessageException(e));
     return false;
   }
 }
@@ -384,7 +385,7 @@ bool TOutilSuppression::SupprimerItem(TTypeItem type, int id, const QString& des
     Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {id});
   } catch (const std::exception& e) {
     // The database's refusal, the list unchanged.
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QSet>
@@ -229,7 +230,7 @@ bool AnnulerTraitementBourses(TZylClientDataSet& requete, const QString& conditi
                {date(debut), lendemain(fin)});
     });
   } catch (const std::exception& e) {
-    AfficheMessage(S("Erreur, suppression annulée (") + TexteErreur(e) + S(")"));
+    AfficheMessage(S("Erreur, suppression annulée (") + MessageException(e) + S(")"));
     return false;
   }
   AfficheMessage(S("Suppression terminée"));

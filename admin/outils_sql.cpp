@@ -53,9 +53,4 @@ QString ConditionIds(const QString& champ, const QList<int>& ids) {
   return QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-QString TexteErreur(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
-
 }  // namespace OutilsSql

@@ -20,6 +20,4 @@ QList<int> Entiers(TZylClientDataSet& ds, const QString& sql, const QVariantList
 // "(champ in (1,2) or champ in (...))": at most 1,000 ids per list; "1 = 2"
 // for none.
 QString ConditionIds(const QString& champ, const QList<int>& ids);
-// The message of an error (the database's text for a database error).
-QString TexteErreur(const std::exception& e);
 }  // namespace OutilsSql

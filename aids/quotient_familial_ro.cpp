@@ -8,6 +8,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -110,8 +111,7 @@ void TQuotientFamilialRO::traiterLigne() {
     reprixer(finance);
     Modifiees << GetLigneInfo();
   } catch (const std::exception& e) {
-    const auto* err = dynamic_cast<const Error*>(&e);
-    Erreurs << S("ERREUR : ") + GetLigneInfo() + S(" : ") + (err ? err->message() : QString::fromUtf8(e.what()));
+    Erreurs << S("ERREUR : ") + GetLigneInfo() + S(" : ") + MessageException(e);
   }
 }
 

@@ -9,17 +9,13 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QCoreApplication>
 
 namespace {
 TBIC_DataModule* g_module = nullptr;
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 int entier(const QString& code) {
   bool ok = false;
@@ -81,7 +77,7 @@ void TBIC_DataModule::ouvrir() {
     codeBanque_->SetCommandText(SelectCodeBanque());
     codeBanque_->Open();
   } catch (const std::exception& e) {
-    if (IsDebogueurActif()) AfficheMessage(messageDe(e));
+    if (IsDebogueurActif()) AfficheMessage(MessageException(e));
   }
 }
 
@@ -248,7 +244,7 @@ int TBIC_DataModule::AjouterBICIBANs(const QList<std::pair<QString, QString>>& p
     if (n > 0) ds.InWriteTransaction([this] { appliquer(); });
   } catch (const std::exception& e) {
     annulerAttente();
-    throw Error(MessageTableInchangee(messageDe(e)));
+    throw Error(MessageTableInchangee(MessageException(e)));
   }
   return n;
 }

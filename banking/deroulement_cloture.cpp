@@ -1,6 +1,7 @@
 #include "banking/deroulement_cloture.h"
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QDir>
 
 namespace {
@@ -163,8 +164,7 @@ bool DeroulementCloture::Executer() {
   try {
     moteur_.Execute();
   } catch (const std::exception& e) {
-    const auto* erreur = dynamic_cast<const Error*>(&e);
-    AfficheMessage(TexteEchec + (erreur ? erreur->message() : QString::fromLocal8Bit(e.what())));
+    AfficheMessage(TexteEchec + MessageException(e));
     arreter(genre_ == Trimestrielle);
     if (genre_ == Annuelle) cote_.Terminer(false);
     return false;

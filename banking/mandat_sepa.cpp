@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/mail_courrier.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
@@ -176,8 +177,7 @@ QStringList TMandatPrelevSEPA::EnvoyerMandats(const QList<TLigneMandat>& lignes,
       mail.Envoyer();
       journal << S("- Mail envoyé à ") + l.NomPrenom + S(" à l'adresse : ") + adresse;
     } catch (const std::exception& e) {
-      const QString message = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
-                                                             : QString::fromUtf8(e.what());
+      const QString message = MessageException(e);
       journal << S("- Echec envoi du mail à ") + l.NomPrenom + S(" à l'adresse : ") + adresse + S("   (") + message +
                      S(")");
     }

@@ -14,6 +14,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -1041,8 +1042,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
     } catch (const std::exception& e) {
       c.Rollback();
       dejaPreleves = dejaAvant;
-      const QString message = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
-                                                             : QString::fromUtf8(e.what());
+      const QString message = MessageException(e);
       Erreurs << lignes[i].Nom + S(" : ") + message;
       LogMessage(S("Prélèvements : ") + lignes[i].Nom + S(" : ") + message, true, 1);
     }

@@ -9,6 +9,7 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -213,8 +214,7 @@ bool TRemiseOrdreCollective::Executer() {
     ecrire(individus);
   } catch (const std::exception& e) {
     Resultat.clear();
-    const auto* err = dynamic_cast<const Error*>(&e);
-    AfficheMessage(err ? err->message() : QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return false;
   }
   if (Resultat.isEmpty()) {

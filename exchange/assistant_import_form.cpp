@@ -5,6 +5,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
@@ -43,11 +44,6 @@ QLabel* titreEtape(QWidget* parent, const QString& texte) {
 }
 }  // namespace
 
-QString TAssistantImportForm::texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
-
 TAssistantImportForm::TAssistantImportForm(QWidget* parent, SqlConnection* connexion)
     : TFormModale(parent), connexion_(connexion) {
   filtreFichier_ = QStringLiteral("Fichier csv (*.csv);;All files (*.*)");
@@ -56,7 +52,7 @@ TAssistantImportForm::TAssistantImportForm(QWidget* parent, SqlConnection* conne
   try {
     etablissements_ = AssistantSiecle::Etablissements(connexion_);
   } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
+    AfficheMessageErreur(MessageException(e));
   }
   {
     // The first item added would select itself and copy its code into the
@@ -622,7 +618,7 @@ bool TAssistantImportForm::lireFichier(const std::function<void()>& lire, const 
   try {
     lire();
   } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
+    AfficheMessageErreur(MessageException(e));
     ok = false;
   }
   ProgressChargement->setVisible(false);

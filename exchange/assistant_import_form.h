@@ -140,8 +140,6 @@ protected:
 
   // Shows a text in a note of the steps (hidden while empty).
   static void note(QLabel* label, const QString& texte);
-  // An exception's text for the user.
-  static QString texteErreur(const std::exception& e);
   // Step 1's reading: the bar shown while `lire` runs (its failure shown),
   // then `libelle` under it and, after a good read, the regimes listed.
   bool lireFichier(const std::function<void()>& lire, const QString& libelle);

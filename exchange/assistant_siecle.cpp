@@ -2,6 +2,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -102,7 +103,7 @@ bool AssistantSiecle::EnregistrerRegimes(std::vector<TFichierSiecle::RegimeScone
     }
     guard.commit();
   } catch (const std::exception& e) {
-    erreur = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message() : QString::fromUtf8(e.what());
+    erreur = MessageException(e);
     return false;
   }
   for (size_t i = 0; i < lignes.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
@@ -293,7 +294,7 @@ void TImportCarteJeune::Importer(const QString& fichier) {
           return true;
         });
       } catch (const std::exception& ex) {
-        const QString texte = dynamic_cast<const Error*>(&ex) ? static_cast<const Error&>(ex).message() : QString::fromUtf8(ex.what());
+        const QString texte = MessageException(ex);
         if (texte.startsWith(S("Erreur individu : "))) rapport(texte);
         else rapport(S("Erreur individu : ") + nom + S(" ") + cds.FieldByName(S("prenom")).AsString() + S(" : ") + texte);
         cds.FieldByName(S("statut")).SetValue(StatutCarteJeune::Erreur);

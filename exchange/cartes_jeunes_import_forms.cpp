@@ -14,6 +14,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/recherche/recherche_individu.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
@@ -267,8 +268,7 @@ void TFormImportCarteJeune::keyPressEvent(QKeyEvent* e) {
 }
 
 void TFormImportCarteJeune::afficherErreur(const std::exception& e) {
-  const auto* erreur = dynamic_cast<const Error*>(&e);
-  UserInteraction::get().showMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()), windowTitle(), MessageKind::Error, 0);
+  UserInteraction::get().showMessage(MessageException(e), windowTitle(), MessageKind::Error, 0);
 }
 
 void TFormImportCarteJeune::afficherImport(const QString& message) {

@@ -6,6 +6,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace {
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 QString horodatage(const QDateTime& t) { return t.toString(QStringLiteral("dd.MM.yy_hh'H'mm")); }
 }  // namespace
 
@@ -150,7 +147,7 @@ int CreerPortesMonnaieManquants(Transaction& tr, const std::function<void(const 
                               : QStringLiteral("Impossible de créer le Porte monnaies ticket pour individu num ")) +
             QString::number(individu);
         if (journaliser) journaliser(texte);
-        throw Error(texte + QStringLiteral(" : ") + texteErreur(e));
+        throw Error(texte + QStringLiteral(" : ") + MessageException(e));
       }
     }
   }
@@ -182,7 +179,7 @@ void TExecutionImportSiecle::AffecterQuotientFamilial(Transaction& tr) {
     executeSql(tr, QStringLiteral("update individu set quotient_familial = (select max(id) from quotient_familial) "
                                   "where quotient_familial is null and statut = 1 "));
   } catch (const std::exception& e) {
-    Ecrire(QStringLiteral("erreur setQuotientFamilial : ") + texteErreur(e), 1);
+    Ecrire(QStringLiteral("erreur setQuotientFamilial : ") + MessageException(e), 1);
   }
 }
 
@@ -233,12 +230,12 @@ ResultatExecutionSiecle TExecutionImportSiecle::Lancer(ParametresExecutionSiecle
     for (auto& l : fichier_.SconetCDS()) l.idIndividu = 0;
     Ecrire(MessageAucuneDonnee(), 1);
     if (logger_) logger_->Flush();
-    throw Error(texteErreur(e) + QStringLiteral("\n") + MessageAucuneDonnee());
+    throw Error(MessageException(e) + QStringLiteral("\n") + MessageAucuneDonnee());
   }
   try {
     resultat.bicAppris = responsables.ApprendreBIC(connexion);
   } catch (const std::exception& e) {
-    Ecrire(texteErreur(e), 1);
+    Ecrire(MessageException(e), 1);
   }
   etat(QStringLiteral("Importation terminée"));
   Ecrire(QStringLiteral("Fin de l'importation"));

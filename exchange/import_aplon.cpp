@@ -9,6 +9,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
@@ -19,10 +20,6 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 struct ImportStoppe {};
 
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }
 int entier(const QVariant& v) { return vide(v) ? 0 : v.toInt(); }
 // An empty text is stored as null; values compare as the database gives them back.
@@ -253,7 +250,7 @@ bool TImportAplon::importerResponsable(Transaction& tr, int ligne, Effets& e, bo
     e.individu[lien] = id;
     return change;
   } catch (const std::exception& ex) {
-    Journaliser(texteErreur(ex));
+    Journaliser(MessageException(ex));
     return false;
   }
 }
@@ -403,7 +400,7 @@ ResultatImportAplon TImportAplon::Importer(const OptionsImportAplon& options) {
         });
       } catch (const std::exception& ex) {
         if (fichier_.SconetCDS()[size_t(ligne)].ImportCode == doublon) ++resultat_.doublons;
-        Journaliser(texteErreur(ex));
+        Journaliser(MessageException(ex));
         continue;
       }
       appliquer(effets);

@@ -11,6 +11,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -111,7 +112,7 @@ bool TImportAplonForm::PreparerDossiers() {
   try {
     dossier_ = PreparerDossiersImport(CheminInstallation, S("Aplon"));
   } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
+    AfficheMessageErreur(MessageException(e));
     return false;
   }
   logger_ = std::make_unique<TLogger>(nullptr, dossier_ + NomLog(), 6);
@@ -132,7 +133,7 @@ void TImportAplonForm::keyPressEvent(QKeyEvent* event) {
     try {
       AfficherTitresColonnesAplon(connexion_);
     } catch (const std::exception& e) {
-      AfficheMessageErreur(texteErreur(e));
+      AfficheMessageErreur(MessageException(e));
     }
     return;
   }
@@ -245,7 +246,7 @@ void TImportAplonForm::ButtonImportClick() {
     resultat_ = import.Importer(o);
   } catch (const std::exception& ex) {
     // A stop or a failure: nothing of the run was saved.
-    const QString texte = texteErreur(ex);
+    const QString texte = MessageException(ex);
     LabelInfo->setText(texte);
     if (problemes_.isEmpty() || problemes_.last() != texte) Journaliser(texte);
     AfficheMessageErreur(texte);

@@ -16,6 +16,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -29,10 +30,6 @@
 #include <algorithm>
 
 namespace {
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 // A text of the GEP files, written in the DOS character set; a text some
 // other program wrote there in UTF-8 is read as such (the DOS accents are
 // never valid UTF-8).
@@ -157,8 +154,8 @@ TImportGep::Fin TImportGep::Executer(const QString& fichier, const OptionsImport
     LancerImport(options);
   } catch (const std::exception& e) {
     EchecImport = true;
-    MessageErreur(QStringLiteral("Erreur à l'importation :") + texteErreur(e));
-    LogDiagnostic(QStringLiteral("Erreur à l'importation :") + texteErreur(e));
+    MessageErreur(QStringLiteral("Erreur à l'importation :") + MessageException(e));
+    LogDiagnostic(QStringLiteral("Erreur à l'importation :") + MessageException(e));
   }
   if (logger_) logger_->Flush();
   if (!avertissements_.isEmpty() && AfficherAvertissements)
@@ -699,7 +696,7 @@ void TImportGep::appliquerLot(Transaction& tr) {
         st.execute();
       } catch (const std::exception& e) {
         throw Error(QStringLiteral("id : ") + QString::number(ind.id) + QLatin1Char(' ') + valeurs[1].toString() +
-                    QLatin1Char(' ') + valeurs[2].toString() + QStringLiteral(" : ") + texteErreur(e));
+                    QLatin1Char(' ') + valeurs[2].toString() + QStringLiteral(" : ") + MessageException(e));
       }
     }
     enAttente_.clear();

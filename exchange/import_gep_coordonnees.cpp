@@ -11,6 +11,7 @@
 #include "foundation/common/rib.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/win1252.h"
 #include "platform/db/statement.h"
 
@@ -21,10 +22,6 @@ QString dos(QByteArray octets) {
   return Win1252::decode(octets);
 }
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
-QString messageDe(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 }  // namespace
 
 void TImportGep::lireCoordonnees(Transaction& tr) {
@@ -152,7 +149,7 @@ int TImportGep::ligneDeReference(Transaction& tr, const char* table, QHash<QStri
         executeSql(tr, QStringLiteral("insert into ") + nom + QStringLiteral(" (ID, DESIGNATION) values (?, ?)"),
                    {id, designation});
     } catch (const std::exception& e) {
-      throw Error(nom + QStringLiteral(" ") + designation + QStringLiteral(" : ") + messageDe(e));
+      throw Error(nom + QStringLiteral(" ") + designation + QStringLiteral(" : ") + MessageException(e));
     }
   }
   cache.insert(designation, id);
@@ -319,7 +316,7 @@ void appliquer(Transaction& tr, const char* table, Lignes& lignes) {
     try {
       executeSql(tr, sql, valeurs);
     } catch (const std::exception& e) {
-      throw Error(nom + QStringLiteral(" id : ") + QString::number(w.id) + QStringLiteral(" : ") + messageDe(e));
+      throw Error(nom + QStringLiteral(" id : ") + QString::number(w.id) + QStringLiteral(" : ") + MessageException(e));
     }
   }
   lignes.clear();

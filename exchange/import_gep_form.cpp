@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -27,10 +28,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 const QString kNouvelEtablissement = QStringLiteral("Nouvel Etablissement");
 }  // namespace
 
@@ -225,7 +222,7 @@ bool TFImportGep::eventFilter(QObject* objet, QEvent* event) {
     try {
       NoBadgeExit();
     } catch (const std::exception& e) {
-      AfficheMessageErreur(texteErreur(e));
+      AfficheMessageErreur(MessageException(e));
     }
   }
   return TFormModale::eventFilter(objet, event);
@@ -328,7 +325,7 @@ void TFImportGep::OKBtnClick() {
       fin = import_->Executer(FilenameEditGEP->text().trimmed(), options, GlobalIni());
     } catch (const std::exception& e) {
       AfficheMessageErreur(QStringLiteral("Erreur interne : Impossible d'effectuer l'importation. Erreur :") +
-                           texteErreur(e));
+                           MessageException(e));
     }
   }
   if (fin == TImportGep::Fin::Copie || fin == TImportGep::Fin::Preparation) return;

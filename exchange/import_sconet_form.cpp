@@ -21,6 +21,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -121,7 +122,7 @@ bool TImportSconetForm::PreparerDossiers() {
   try {
     execution_->PreparerDossiers(CheminInstallation, NomMode());
   } catch (const std::exception& e) {
-    AfficheMessageErreur(texteErreur(e));
+    AfficheMessageErreur(MessageException(e));
     return false;
   }
   execution_->OuvrirLog(creation_);
@@ -140,7 +141,7 @@ void TImportSconetForm::keyPressEvent(QKeyEvent* event) {
     try {
       AfficherTitresColonnesSiecle(NomMode(), connexion_);
     } catch (const std::exception& e) {
-      AfficheMessageErreur(texteErreur(e));
+      AfficheMessageErreur(MessageException(e));
     }
     return;
   }
@@ -215,8 +216,8 @@ void TImportSconetForm::ButtonImportClick() {
     AfficheMessage(QStringLiteral("Importation terminée"));
     if (!execution_->Problemes().isEmpty() && AfficherLog) AfficherLog(execution_->Problemes());
   } catch (const std::exception& ex) {
-    LabelInfo->setText(texteErreur(ex));
-    AfficheMessageErreur(texteErreur(ex));
+    LabelInfo->setText(MessageException(ex));
+    AfficheMessageErreur(MessageException(ex));
     if (!execution_->Problemes().isEmpty() && AfficherLog) AfficherLog(execution_->Problemes());
   }
 }

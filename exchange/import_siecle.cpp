@@ -5,6 +5,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -18,11 +19,6 @@
 namespace {
 // Raised between two lines when the user asked to stop.
 struct ImportStoppe {};
-
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 // The database gives its dates and timestamps as DateTime.
 QDate enDate(const QVariant& v) {
@@ -482,7 +478,7 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
     }
   } catch (const std::exception& e) {
     throw Error(QStringLiteral("id : ") + QString::number(id) + QLatin1Char(' ') + c.value(QStringLiteral("NOM")).toString() +
-                QLatin1Char(' ') + c.value(QStringLiteral("PRENOM")).toString() + QStringLiteral(" : ") + texteErreur(e));
+                QLatin1Char(' ') + c.value(QStringLiteral("PRENOM")).toString() + QStringLiteral(" : ") + MessageException(e));
   }
   if (colonnesBourse_) {
     try {
@@ -504,7 +500,7 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
       }
       executeSql(tr, sql, valeurs);
     } catch (const std::exception& e) {
-      throw Error(QStringLiteral("Individu ID ") + QString::number(id) + QStringLiteral(" : ") + texteErreur(e));
+      throw Error(QStringLiteral("Individu ID ") + QString::number(id) + QStringLiteral(" : ") + MessageException(e));
     }
     effets.bourse = true;
     effets.rowBourse = bourse;
@@ -583,7 +579,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
         });
         ok = true;
       } catch (const std::exception& e) {
-        Journaliser(texteErreur(e));
+        Journaliser(MessageException(e));
       }
       if (HooksResponsables.FinLigne) HooksResponsables.FinLigne(ok);
       if (ok) {

@@ -5,6 +5,7 @@
 #include "foundation/common/rib.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
@@ -15,10 +16,6 @@ class GuardianRefused : public Error {
 public:
   using Error::Error;
 };
-QString texteErreur(const std::exception& e) {
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 // An empty text is written NULL.
 QVariant enBase(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return QVariant();
@@ -192,7 +189,7 @@ bool TResponsablesSiecle::enregistrer(Transaction& tr, const Ligne& ligne, bool 
                  valeurs);
     }
   } catch (const std::exception& e) {
-    throw GuardianRefused(ligne.value(QStringLiteral("RESPONSABLE")).toString() + QStringLiteral(" : ") + texteErreur(e));
+    throw GuardianRefused(ligne.value(QStringLiteral("RESPONSABLE")).toString() + QStringLiteral(" : ") + MessageException(e));
   }
   attente_.responsables[id] = ligne;
   return true;
@@ -260,7 +257,7 @@ void TResponsablesSiecle::ImporterResponsable(LigneImportSiecle& l, bool bourse)
   } catch (const GuardianRefused& e) {
     throw refus(l, e);
   } catch (const std::exception& e) {
-    journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
+    journaliser(individu(l) + QStringLiteral(" : ") + MessageException(e));
   }
 }
 
@@ -430,7 +427,7 @@ void TResponsablesSiecle::ImporterResponsable2(LigneImportSiecle& l) {
   } catch (const GuardianRefused& e) {
     throw refus(l, e);
   } catch (const std::exception& e) {
-    journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
+    journaliser(individu(l) + QStringLiteral(" : ") + MessageException(e));
   }
 }
 
@@ -471,7 +468,7 @@ void TResponsablesSiecle::CopierResponsableBourse(LigneImportSiecle& l, bool nou
   } catch (const GuardianRefused& e) {
     throw refus(l, e);
   } catch (const std::exception& e) {
-    journaliser(individu(l) + QStringLiteral(" : ") + texteErreur(e));
+    journaliser(individu(l) + QStringLiteral(" : ") + MessageException(e));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/db/db_error.h"
@@ -294,7 +295,7 @@ void TCDMMonnaie::CreerPorteMonnaieResto(int individu, int sousService) {
     });
   } catch (const std::exception& e) {
     if (violationUnicite(e) && idPorteMonnaieResto(individu, sousService) != 0) return;
-    throw echec(messageDe(e));
+    throw echec(MessageException(e));
   }
 }
 

@@ -33,10 +33,6 @@ inline QVariant valeur(const DataSet& ds, const char* nom) {
 inline void parametre(TZylClientDataSet& ds, const char* nom, int valeurParametre) {
   ds.Params().ParamByName(QString::fromLatin1(nom)).SetAsInteger(valeurParametre);
 }
-inline QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 // A dataset on the given connection, else on the program's.
 void lier(TZylClientDataSet& ds, QObject* connection);

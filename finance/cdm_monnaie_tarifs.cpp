@@ -11,6 +11,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <algorithm>
 #include <optional>
@@ -373,7 +374,7 @@ int TCDMMonnaie::GetCompte(int individu, int service, DataSet* comptes, int prod
     }
   } catch (const std::exception& e) {
     LogError(QStringLiteral("GetCompte"), e);
-    if (IsDebugMode()) AfficheMessage(messageDe(e));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
     id = 0;
   }
   ds->SetFilter(filtreAvant);

@@ -15,6 +15,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -32,11 +33,6 @@ const QString Prelevement = QStringLiteral("<PRELEVEMENT>");
 // The widths of the columns the payer's texts go into.
 constexpr int LongueurTire = 30;
 constexpr int LongueurNomPrenom = 60;
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 SqlConnection* connexionDe(TZylClientDataSet& ds) {
   if (SqlConnection* c = ds.BoundSQLConnection()) return c;
@@ -315,7 +311,7 @@ void TEncaissementControleur::verifier() {
     } catch (const TSaisieException&) {
       throw;
     } catch (const std::exception& e) {
-      throw TSaisieException(champ("DBEditRIB"), messageDe(e));
+      throw TSaisieException(champ("DBEditRIB"), MessageException(e));
     }
   }
   if (const Field* bic = finances.FindField(champ("BIC")); bic && BicVisible && !bic->AsString().trimmed().isEmpty()) {
@@ -324,7 +320,7 @@ void TEncaissementControleur::verifier() {
     } catch (const TSaisieException&) {
       throw;
     } catch (const std::exception& e) {
-      throw TSaisieException(champ("DBEditBIC"), messageDe(e));
+      throw TSaisieException(champ("DBEditBIC"), MessageException(e));
     }
   }
   ventilation_.Verifier();
@@ -447,7 +443,7 @@ bool TEncaissementControleur::Valider() {
     // The guard has rolled back the transaction it started; one it joined
     // belongs to its owner.
     if (PaiementCarteEnAttente)
-      LogMessage(QStringLiteral("Paiement carte bancaire %1 sans reçu : %2").arg(PaiementCarteEnAttente->Id).arg(messageDe(e)),
+      LogMessage(QStringLiteral("Paiement carte bancaire %1 sans reçu : %2").arg(PaiementCarteEnAttente->Id).arg(MessageException(e)),
                  true, 1);
     if (!finances.IsEditing() && finances.Active() && !finances.IsEmpty()) finances.Edit();
     throw;
@@ -470,7 +466,7 @@ bool TEncaissementControleur::Valider() {
     try {
       if (services_.ImprimerRecu) services_.ImprimerRecu(id);
     } catch (const std::exception& e) {
-      LogMessage(QStringLiteral("Impossible d'imprimer un reçu : ") + messageDe(e), true, 1);
+      LogMessage(QStringLiteral("Impossible d'imprimer un reçu : ") + MessageException(e), true, 1);
       AfficheMessage(QStringLiteral("Impossible d'imprimer un reçu"));
     }
   }
@@ -478,7 +474,7 @@ bool TEncaissementControleur::Valider() {
     try {
       enregistrerPayeurResponsable(entier(finances.FindField(champ("INDIVIDU"))));
     } catch (const std::exception& e) {
-      AfficheMessage(messageDe(e));
+      AfficheMessage(MessageException(e));
     }
   }
   Saisie = 0;
@@ -576,7 +572,7 @@ bool TEncaissementControleur::Supprimer() {
     finances.Delete();
     applique = finances.ApplyUpdates(0) == 0;
   } catch (const std::exception& e) {
-    refus = messageDe(e);
+    refus = MessageException(e);
   }
   finances.OnReconcileError = avant;
   if (!applique) {
@@ -596,8 +592,8 @@ bool TEncaissementControleur::Supprimer() {
                        QLatin1Char(')'));
     } catch (const std::exception& e) {
       const QString debut = QStringLiteral("Impossible de supprimer le frais associé au mouvement ");
-      AfficheMessage(debut + messageDe(e) + QStringLiteral(". Supprimez le depuis l'onglet FRAIS de l'individu"));
-      LogMessage(debut + messageDe(e), false, 1);
+      AfficheMessage(debut + MessageException(e) + QStringLiteral(". Supprimez le depuis l'onglet FRAIS de l'individu"));
+      LogMessage(debut + MessageException(e), false, 1);
     }
   }
   ventilation_.Vider();

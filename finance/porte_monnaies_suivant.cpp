@@ -4,6 +4,7 @@
 #include "finance/cdm_monnaie_champs.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <initializer_list>
 #include <utility>
@@ -160,7 +161,7 @@ void TPorteMonnaiesSuivant::Calculer(int individu, bool quotientFamilial, Money 
            {{"P", Frais->Id}});
     Frais->PayeNonAffecte = montant(q, "PAYE");
   } catch (const std::exception& e) {
-    LogMessage(QStringLiteral("PayeNonAffecte : ") + messageDe(e), false, 5);
+    LogMessage(QStringLiteral("PayeNonAffecte : ") + MessageException(e), false, 5);
   }
 
   lireBourses(individu);

@@ -8,6 +8,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -50,11 +51,6 @@ const char* const RequeteListe =
     "r.N_PRE_ENCAISSEMENT as SEUIL_REGIME from PRE_ENCAISSEMENT pr "
     "left join INDIVIDU i on i.ID = pr.INDIVIDU left join REGIME r on r.ID = i.REGIME "
     "where (pr.DATE_PRE > :DEBUT or pr.FINANCES is null) order by pr.DATE_PRE";
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 }  // namespace
 
@@ -135,7 +131,7 @@ bool TPreEncaissementDM::IsActif() {
     lecture.GetSQLInteger(champ("select count(*) from PRE_ENCAISSEMENT"));
     actif = GetPreEncaissementActiver();
   } catch (const std::exception& e) {
-    TraceDebug(messageDe(e));
+    TraceDebug(MessageException(e));
     actif = false;
   }
   g_actif = actif;
@@ -269,7 +265,7 @@ void TPreEncaissementDM::MarquerValide(int finance) {
   try {
     WriteGuard::run(*connexion, [&] { marquer(id, finance); });
   } catch (const std::exception& e) {
-    throw Error(Prefixe + messageDe(e));
+    throw Error(Prefixe + MessageException(e));
   }
   apresValidation();
 }
@@ -361,7 +357,7 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
       marquer(id, finance);
     });
   } catch (const std::exception& e) {
-    throw Error(Prefixe + messageDe(e));
+    throw Error(Prefixe + MessageException(e));
   }
   apresValidation();
 }

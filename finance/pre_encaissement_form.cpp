@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
 #include <QtGui/QKeyEvent>
@@ -28,11 +29,6 @@
 
 namespace {
 QString champ(const char* nom) { return QString::fromLatin1(nom); }
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 QPushButton* bouton(const QString& texte, const char* nom, QWidget* parent) {
   auto* b = new QPushButton(texte, parent);
@@ -419,7 +415,7 @@ void TPreEncaissementNPassagesForm::done(int result) {
       if (CDS.ChangeCount() > 0) Valider();
     }
   } catch (const std::exception& e) {
-    LogMessage(QStringLiteral("Pré-encaissement seuil : ") + messageDe(e), true, 1);
+    LogMessage(QStringLiteral("Pré-encaissement seuil : ") + MessageException(e), true, 1);
   }
   TFormModale::done(result);
 }

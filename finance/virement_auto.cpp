@@ -14,6 +14,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -27,8 +28,6 @@ QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 // FINANCES.REFERENCE is 34 characters wide.
 constexpr int LargeurReference = 34;
-
-QString messageDe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString nomPrenom(const DataSet& individu) {
   return individu.FieldByName(champ("PRENOM")).AsString() + QLatin1Char(' ') +
@@ -131,7 +130,7 @@ bool TVirementAuto::Executer(const QString& condition, bool toutSelectionne) {
       try {
         TraiterIndividu(*individus_);
       } catch (const std::exception& e) {
-        const QString texte = messageDe(e);
+        const QString texte = MessageException(e);
         // One line per individual in the result and its log, whatever the server's text spans.
         QStringList morceaux = texte.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (QString& m : morceaux) m = m.trimmed();

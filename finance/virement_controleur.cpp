@@ -7,6 +7,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -241,8 +242,7 @@ bool TVirementControleur::Supprimer() {
     finances.Delete();
     applique = finances.ApplyUpdates(0) == 0;
   } catch (const std::exception& e) {
-    if (const auto* err = dynamic_cast<const Error*>(&e)) refus = err->message();
-    else refus = QString::fromUtf8(e.what());
+    refus = MessageException(e);
   }
   finances.OnReconcileError = avant;
   if (!applique) {

@@ -4,6 +4,7 @@
 #include "letters/jetons_lettre.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QDir>
@@ -196,8 +197,7 @@ QString VerifierFormule(const QString& formule) {
     return QString::fromUtf8("Les marques ont été remplacées par des valeurs quelconques.\r\r Résultat : ") + essai +
            QStringLiteral(" = ") + resultat;
   } catch (const std::exception& e) {
-    const auto* err = dynamic_cast<const Error*>(&e);
-    return QStringLiteral("Erreur d'expression (") + (err ? err->message() : QString::fromUtf8(e.what())) +
+    return QStringLiteral("Erreur d'expression (") + MessageException(e) +
            QLatin1Char(')');
   }
 }

@@ -7,6 +7,7 @@
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/skin_unit.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,11 +32,6 @@ namespace {
 QPointer<TFHelpBroswer> g_window;
 
 constexpr int LargeurMaximale = 1100;
-
-QString texteErreur(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const Error*>(&e)) return error->message();
-  return QString::fromUtf8(e.what());
-}
 
 // "http:", "mailto:" ...; a drive letter ("C:") is a path, not a scheme.
 bool estAdresse(const QString& target) {
@@ -213,7 +209,7 @@ bool TFHelpBroswer::AfficherAide(const QString& file, const QString& anchor, boo
     window.Naviguer(chemin);
     afficher(window, modal);
   } catch (const std::exception& e) {
-    UserInteraction::get().systemMessage(texteErreur(e), QCoreApplication::applicationName(), MessageKind::Error);
+    UserInteraction::get().systemMessage(MessageException(e), QCoreApplication::applicationName(), MessageKind::Error);
     Liberer();
     return false;
   }

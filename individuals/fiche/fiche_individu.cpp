@@ -7,17 +7,13 @@
 #include "foundation/data/named_lock.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "terminals/badge.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 bool vide(const Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
 }  // namespace
@@ -382,7 +378,7 @@ int TFicheIndividu::BadgeTape(const QString& texte, DataSet* liste, bool recherc
   try {
     numero = ParseBadgeText(texte);
   } catch (const std::exception& e) {
-    AfficheMessageTempo(messageDe(e), 1500);
+    AfficheMessageTempo(MessageException(e), 1500);
     return -1;
   }
   if (rechercher) {

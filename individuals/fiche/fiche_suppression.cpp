@@ -10,6 +10,7 @@
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -20,11 +21,6 @@
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 IConfirmationParOUI* confirmationEnregistree = nullptr;
 
@@ -118,7 +114,7 @@ bool TSuppressionIndividu::sauvegarder(int id, const TEcranSuppression& ecran) {
     return false;
   } catch (const std::exception& e) {
     // He is not deleted without his backup unless the operator says so.
-    if (DemandeOuiNon(S("Impossible de sauvegarder l'individu supprimé : ") + messageDe(e) +
+    if (DemandeOuiNon(S("Impossible de sauvegarder l'individu supprimé : ") + MessageException(e) +
                           S("\r\rSupprimer l'individu sans sauvegarde ?"),
                       false))
       return true;
@@ -184,7 +180,7 @@ void TSuppressionIndividu::ecrireHistorique(int id, const TSoldesSuppression& s)
     executer(q, sql, valeurs);
   } catch (const std::exception& e) {
     q.Close();
-    LogMessage(S("Impossible de sauvegarder les infos de suppression d'un individu :") + messageDe(e), true, 0);
+    LogMessage(S("Impossible de sauvegarder les infos de suppression d'un individu :") + MessageException(e), true, 0);
     if (Debug) throw;
   }
 }
@@ -246,7 +242,7 @@ bool TSuppressionIndividu::Executer(const TEcranSuppression& ecran) {
                  {finance});
     });
   } catch (const std::exception& e) {
-    AfficheMessage(S("Impossible de supprimer l'individu : ") + messageDe(e));
+    AfficheMessage(S("Impossible de supprimer l'individu : ") + MessageException(e));
     // He stays: his backup would list him among the deleted.
     if (sauvegarde) {
       try {
@@ -264,7 +260,7 @@ bool TSuppressionIndividu::Executer(const TEcranSuppression& ecran) {
     try {
       SupprimerMorpho(id);
     } catch (const std::exception& e) {
-      AfficheMessage(S("Erreur de suppression de l'individu dans Morphowave ") + messageDe(e));
+      AfficheMessage(S("Erreur de suppression de l'individu dans Morphowave ") + MessageException(e));
     }
   }
   // 11, 12.

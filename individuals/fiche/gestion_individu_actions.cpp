@@ -39,6 +39,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/suppression/copie_individu.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -732,8 +733,7 @@ bool TFGestionIndividu::touche(QKeyEvent* event) {
         BadgeE->selectAll();
       }
     } catch (const std::exception& e) {
-      AfficheMessageTempo(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
-                                                         : QString::fromUtf8(e.what()),
+      AfficheMessageTempo(MessageException(e),
                           1500);
       BadgeE->setText(fiche_->Individu().FieldByName(S("BADGE")).AsString());
       BadgeE->setFocus();

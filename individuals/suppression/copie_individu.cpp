@@ -9,6 +9,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QHash>
@@ -28,11 +29,6 @@ const QStringList TCopyIndividuDatamod::LiensResponsables = {
     QStringLiteral("RESPONSABLE_PRELEV"), QStringLiteral("RESPONSABLE_PRELEV2")};
 
 namespace {
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 class Copie {
 public:
@@ -81,7 +77,7 @@ public:
         monnaie->CreerPorteMonnaieResto(nouvelId, 1);
         monnaie->CreerPorteMonnaieResto(nouvelId, 2);
       } catch (const std::exception& e) {
-        AfficheMessage(QStringLiteral("Erreur à la création des porte monnaies : ") + messageDe(e));
+        AfficheMessage(QStringLiteral("Erreur à la création des porte monnaies : ") + MessageException(e));
       }
 
       ouvrir(dependant_, QStringLiteral("select * from BOURSE_INDIV where individu = :ID"), source);

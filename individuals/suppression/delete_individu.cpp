@@ -5,6 +5,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -26,11 +27,6 @@ const bool reinitialisation = RegisterProgramStateReset([] {
   choixFiche = nullptr;
   affichageLignes = nullptr;
 });
-
-QString messageDe(const std::exception& e) {
-  if (const auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
-}
 
 const QString LigneAnnulee = QStringLiteral("!!!  Il y a des erreurs, la restauration est annulée !!!");
 
@@ -182,7 +178,7 @@ void TDeleteIndividuDataMod::copier(const QString& source, int id, const QString
     sup.ApplyUpdates(-1);
   } catch (const std::exception& e) {
     annuler(*cdsSup_);
-    echec(texte + QStringLiteral(" - (") + messageDe(e) + QLatin1Char(')'));
+    echec(texte + QStringLiteral(" - (") + MessageException(e) + QLatin1Char(')'));
   }
 }
 
@@ -222,7 +218,7 @@ void TDeleteIndividuDataMod::preparer(int id) {
     try {
       executer(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + QLatin1String(t.condition), {id});
     } catch (const std::exception& e) {
-      echec(QStringLiteral(" suppression table : ") + table + QStringLiteral(" - (") + messageDe(e) +
+      echec(QStringLiteral(" suppression table : ") + table + QStringLiteral(" - (") + MessageException(e) +
             QLatin1Char(')'));
     }
   }
@@ -268,7 +264,7 @@ void TDeleteIndividuDataMod::copierPorteMonnaies(int id) {
     sup.ApplyUpdates(-1);
   } catch (const std::exception& e) {
     annuler(*cdsSup_);
-    echec(QStringLiteral(" Table Porte_monnaie - (") + messageDe(e) + QLatin1Char(')'));
+    echec(QStringLiteral(" Table Porte_monnaie - (") + MessageException(e) + QLatin1Char(')'));
   }
 }
 
@@ -297,7 +293,7 @@ void TDeleteIndividuDataMod::copierFinances(int id) {
     sup.ApplyUpdates(-1);
   } catch (const std::exception& e) {
     annuler(*cdsSup_);
-    echec(QStringLiteral(" Table Finances - (") + messageDe(e) + QLatin1Char(')'));
+    echec(QStringLiteral(" Table Finances - (") + MessageException(e) + QLatin1Char(')'));
   }
   copier(QStringLiteral("select v.* from ventilation v join porte_monnaie pm on v.porte_monnaie=pm.id where "
                         "pm.individu=:ID"),
@@ -378,7 +374,7 @@ int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
   } catch (const std::exception& e) {
     // An unexpected failure (the progress window is closed, the module
     // freed): some may not be saved, so no one is deleted.
-    AfficheMessage(QStringLiteral("La sauvegarde des individus avant suppression a échoué : ") + messageDe(e) +
+    AfficheMessage(QStringLiteral("La sauvegarde des individus avant suppression a échoué : ") + MessageException(e) +
                    QStringLiteral("\rLa suppression est annulée."));
     return 2;
   }
@@ -470,7 +466,7 @@ void TDeleteIndividuDataMod::restaurerPorteMonnaies(int id) {
              {id, annee_, trimestre_});
   } catch (const std::exception& e) {
     annuler(*cds_);
-    erreurs_ << QStringLiteral("-Erreur récupération table : PORTE_MONNAIE : ") + messageDe(e);
+    erreurs_ << QStringLiteral("-Erreur récupération table : PORTE_MONNAIE : ") + MessageException(e);
     erreur_ = true;
   }
 }
@@ -512,7 +508,7 @@ void TDeleteIndividuDataMod::restaurerFinances(int id) {
     notes.unite(ajoutes);
   } catch (const std::exception& e) {
     annuler(*cds_);
-    erreurs_ << QStringLiteral(" Table Finances non récupérée - (") + messageDe(e) + QLatin1Char(')');
+    erreurs_ << QStringLiteral(" Table Finances non récupérée - (") + MessageException(e) + QLatin1Char(')');
     erreur_ = true;
   }
   restaurerTable(QStringLiteral("select v.* from sup_ventilation v join sup_porte_monnaie pm on "
@@ -706,7 +702,7 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
     if (!ceTrimestre) reinitialiser(id, anneePrecedente);
   } catch (const std::exception& e) {
     // A raised statement (a reset): everything goes back, the backup stays.
-    erreurs_ << QStringLiteral("-") + messageDe(e);
+    erreurs_ << QStringLiteral("-") + MessageException(e);
     erreurs_ << LigneAnnulee;
     erreur_ = true;
     throw;

@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -117,8 +118,7 @@ int TCalculAbsences::decision(int individu, int prestation, const QDate& jour, c
   } catch (const std::exception& e) {
     // Not a decision: nothing kept, so that the next preview asks again.
     if (Echecs++ == 0) {
-      const auto* err = dynamic_cast<const Error*>(&e);
-      PremierEchec = err != nullptr ? err->message() : QString::fromUtf8(e.what());
+      PremierEchec = MessageException(e);
     }
     return -1;
   }

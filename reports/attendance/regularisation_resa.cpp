@@ -5,6 +5,7 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
@@ -18,11 +19,6 @@ void Lier(TZylClientDataSet& ds, const QString& sql, const Valeurs& valeurs) {
   ds.Close();
   ds.SetText(sql);
   for (const auto& [nom, valeur] : valeurs) ds.Params().ParamByName(nom).SetValue(valeur);
-}
-
-QString TexteErreur(const std::exception& e) {
-  if (const auto* erreur = dynamic_cast<const Error*>(&e)) return erreur->message();
-  return QString::fromUtf8(e.what());
 }
 
 QVariant Valeur(const DataSet& ds, const char* champ) {
@@ -164,7 +160,7 @@ TRegularisationResa::Resultat TRegularisationResa::Executer(const QList<int>& re
       ++res.ecrits;
     } catch (const std::exception& e) {
       ds_.Close();
-      res.echecs << S("Réservation ") + QString::number(id) + S(" non régularisée : ") + TexteErreur(e);
+      res.echecs << S("Réservation ") + QString::number(id) + S(" non régularisée : ") + MessageException(e);
     }
     ++fait;
     if (Progression) Progression(fait, int(reservations.size()));

@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "terminals/badge.h"
 #include "terminals/badges/requetes_liees.h"
@@ -78,7 +79,7 @@ bool TBadgeOublierPrint::ImprimerBadgeOublie(const QString& imprimante, int indi
     imprimer(imprimante, individu);
   } catch (const std::exception& e) {
     ds_->Close();
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     return false;
   }
   AfficheMessageTempo(MessagePatienter(), DelaiPatienter);

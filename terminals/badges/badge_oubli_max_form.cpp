@@ -4,6 +4,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/printer_choice.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "terminals/badges/requetes_liees.h"
 #include "terminals/fiche/frame_badge_oubli_print.h"
 #include "terminals/terminal_tables.h"
@@ -321,7 +322,7 @@ void TBadgeOubliMaxForm::ListerBadgesOublies() {
     AfficherResultatDataset(ListeBadgesOublies(reglages_.DataSet(), periode_, id), S("Badge oublié"),
                             S("Liste des badges oubliés dans le ") + MotPeriodeBadgeOubli(drapeaux_.Mois));
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -332,7 +333,7 @@ void TBadgeOubliMaxForm::ListerTickets() {
     AfficherResultatDataset(ListeTicketsBadgeOublie(reglages_.DataSet(), id), S("Ticket Badge oublié"),
                             S("Liste des tickets \"badge oublié\" utilisés depuis 30 jours"));
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -341,7 +342,7 @@ void TBadgeOubliMaxForm::ListerMotsPasse(const QList<int>& selection) {
     AfficherResultatDatasetColonnes(ListeMotsPasse(reglages_.DataSet(), selection.isEmpty() ? filtre() : FiltreMotsPasse::Tous, selection),
                                     ChampsListeMotsPasse(), TitresListeMotsPasse(), S("Liste des mots de passe"), QString());
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -353,7 +354,7 @@ void TBadgeOubliMaxForm::Rafraichir() {
         reglages_.Compte(i.Id, periode_);
     EditCompte->setValue(i.Compte);
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -401,7 +402,7 @@ void TBadgeOubliMaxForm::verifierPasse() {
   try {
     TbadgeOubli::VerifierMotPasse(DBEditPass->text());
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     DBEditPass->clear();
     DBEditPass->setFocus();
   }
@@ -426,7 +427,7 @@ void TBadgeOubliMaxForm::Fermer() {
     TFrameBadgeOubliPrint::EcrireImpressionTicket(CheckImpressionTicket->isChecked());
     if (CheckImpressionTicket->isChecked()) TFrameBadgeOubliPrint::EcrirePrinterTicket(ComboImprimante->currentText());
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     return;
   }
   SetModalResult(ModalResult::mrOk);
@@ -451,7 +452,7 @@ void TBadgeOubliMaxForm::Generer(GenreMotPasse genre) {
   try {
     GenererMotsPasse(reglages_.DataSet(), *ids, genre, CheckSansMotPasse->isChecked());
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     return;
   }
   AfficheMessage(S("Traitement terminé"));

@@ -5,6 +5,7 @@
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "terminals/badges/requetes_liees.h"
 #include <QtCore/QFile>
@@ -226,7 +227,7 @@ QStringList TCartesBadges::MettreEnServiceBadge2() {
       requete_->InWriteTransaction([&] { ecrireLigne(badge, carte); });
       journal << S("Individu badge ") + ibadge + S(" traité");
     } catch (const std::exception& e) {
-      journal << S("Individu badge :") + ibadge + S(" - ERREUR : ") + TexteErreur(e);
+      journal << S("Individu badge :") + ibadge + S(" - ERREUR : ") + MessageException(e);
     }
   }
   badge2_ = modeBadge2;

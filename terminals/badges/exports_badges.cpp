@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "terminals/badges/codage_badge.h"
@@ -84,7 +85,7 @@ void TBadgePorteCle::Enregistrer(int individu, std::optional<int> badge2) {
     ExecuterLie(*ds_, QStringLiteral("update INDIVIDU set BADGE2 = :BADGE2 where ID = :ID"),
                 {{QStringLiteral("BADGE2"), badge2 ? QVariant(*badge2) : QVariant()}, {QStringLiteral("ID"), individu}});
   } catch (const std::exception& e) {
-    if (TexteErreur(e).toLower().contains(QStringLiteral("unique key")))
+    if (MessageException(e).toLower().contains(QStringLiteral("unique key")))
       throw Error(S("le numéro de clé existe déjà"));
     throw;
   }

@@ -2,6 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/printer_choice.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/report/report.h"
 #include "platform/report/report_path.h"
 #include "platform/report_ui/report_printing.h"
@@ -46,7 +47,7 @@ TFormCodeBarre::TFormCodeBarre(QWidget* parent) : TFormModale(parent) {
     try {
       ImprimerCodeBarre();
     } catch (const std::exception& e) {
-      AfficheMessage(TexteErreur(e));
+      AfficheMessage(MessageException(e));
     }
   });
 }

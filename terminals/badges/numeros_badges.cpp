@@ -5,6 +5,7 @@
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "reports/sql_varnoke.h"
 #include "terminals/badges/requetes_liees.h"
@@ -190,7 +191,7 @@ QStringList TAttributionAutomatique::Executer(int premier, const QString& condit
                     {{QStringLiteral("BADGE"), b.Badge}, {QStringLiteral("ID"), b.Id}});
     });
   } catch (const std::exception& e) {
-    journal << QStringLiteral("Erreur ...  : ") + TexteErreur(e);
+    journal << QStringLiteral("Erreur ...  : ") + MessageException(e);
     AfficheMessage(EnregistrementImpossible);
     return journal;
   }
@@ -268,8 +269,8 @@ QStringList TRenumerotationBadgesTempo::Executer(const ParametresBadgesTempo& p)
     } catch (const std::exception& e) {
       // Rolled back: none of the lines of the run stands.
       reussi = false;
-      journal = QStringList{QStringLiteral("Erreur ...  : ") + TexteErreur(e)};
-      AfficheMessage(QStringLiteral("Erreur ...  : ") + TexteErreur(e));
+      journal = QStringList{QStringLiteral("Erreur ...  : ") + MessageException(e)};
+      AfficheMessage(QStringLiteral("Erreur ...  : ") + MessageException(e));
     }
   }
   AfficheMessage(reussi ? TraitementTermine : EnregistrementImpossible);

@@ -6,6 +6,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/ui/push_button.h"
 #include "terminals/badges/requetes_liees.h"
@@ -178,7 +179,7 @@ bool TFrameParamBadges::Enregistrer() {
                         Tag(ComboModeleBadge) == 2 ? regles_.ModeleBadge() : ComboModeleBadge->GetSelectedIntID());
     return true;
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
     return false;
   }
 }
@@ -468,7 +469,7 @@ void TBadgeTableForm::done(int result) {
   try {
     regles_.AppliquerTable();
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
   TFormModale::done(result);
 }

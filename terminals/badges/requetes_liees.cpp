@@ -23,7 +23,3 @@ void OuvrirLie(TZylClientDataSet& ds, const QString& sql, const ValeursLiees& va
   ds.Open();
 }
 
-QString TexteErreur(const std::exception& e) {
-  if (const auto* erreur = dynamic_cast<const Error*>(&e)) return erreur->message();
-  return QString::fromUtf8(e.what());
-}

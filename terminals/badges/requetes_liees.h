@@ -15,5 +15,3 @@ using ValeursLiees = QList<QPair<QString, QVariant>>;
 void ExecuterLie(TZylClientDataSet& ds, const QString& sql, const ValeursLiees& valeurs = {});
 // Opens a select.
 void OuvrirLie(TZylClientDataSet& ds, const QString& sql, const ValeursLiees& valeurs = {});
-// The error's text as the user reads it.
-QString TexteErreur(const std::exception& e);

@@ -1,5 +1,6 @@
 #include "terminals/devices/cafeteria_frame.h"
 #include "foundation/common/messages.h"
+#include "platform/base/message_exception.h"
 #include "terminals/devices/cafeteria_keyboard_form.h"
 #include "terminals/devices/extended_grid.h"
 #include <QtGui/QIntValidator>
@@ -244,8 +245,7 @@ void TCafeteriaFrame::ID_CAFETERIAARTICLETOUCHEGClick(QObject* sender) {
     showRow(currentRow_);
     fillEditors(currentRow_);
   } catch (const std::exception& e) {
-    const auto* erreur = dynamic_cast<const Error*>(&e);
-    AfficheMessage(erreur ? erreur->message() : QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }
 

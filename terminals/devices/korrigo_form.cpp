@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/recherche/recherche_individu.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
 #include "terminals/badges/enregistrement_cartes.h"
@@ -240,7 +241,7 @@ void TKorrigoEnregistreBadge::showEvent(QShowEvent* event) {
     try {
       if (cartes_.RechercherIndividu(individuDemande_)) PageControl->setCurrentWidget(TabIndividu);
     } catch (const std::exception& e) {
-      AfficheMessage(TexteErreur(e));
+      AfficheMessage(MessageException(e));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/ui/form_helpers.h"
+#include "platform/base/message_exception.h"
 #include "terminals/badges/requetes_liees.h"
 #include "terminals/passages/tickets_retard.h"
 #include <QtWidgets/QCheckBox>
@@ -35,7 +36,7 @@ void action(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 

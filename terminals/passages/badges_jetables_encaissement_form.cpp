@@ -12,6 +12,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/search_form.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "terminals/badges/requetes_liees.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -64,7 +65,7 @@ void TFBadgeJetableEncaissement::action(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    services_.Message(TexteErreur(e));
+    services_.Message(MessageException(e));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/report_run.h"
+#include "platform/base/message_exception.h"
 #include "platform/report/report.h"
 #include "platform/report/report_path.h"
 #include "reports/repertoire_etats.h"
@@ -24,7 +25,7 @@ void action(F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    AfficheMessage(TexteErreur(e));
+    AfficheMessage(MessageException(e));
   }
 }
 }  // namespace

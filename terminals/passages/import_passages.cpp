@@ -16,6 +16,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -65,8 +66,7 @@ QString messageDe(const std::exception& e) {
   // A refusal raised without its own text says its code's.
   if (auto* refus = dynamic_cast<const EAccesException*>(&e); refus && refus->message().isEmpty())
     return TexteCodeRefus(refus->Code());
-  if (auto* err = dynamic_cast<const Error*>(&e)) return err->message();
-  return QString::fromUtf8(e.what());
+  return MessageException(e);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field_value.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -559,8 +560,7 @@ void TPassageManuel::Valider() {
       } catch (const TSaisieException&) {
         throw;
       } catch (const std::exception& e) {
-        const auto* err = dynamic_cast<const Error*>(&e);
-        AfficheMessage(JourCourt(d) + S("\r") + (err ? err->message() : QString::fromUtf8(e.what())));
+        AfficheMessage(JourCourt(d) + S("\r") + MessageException(e));
       }
     }
     if (!faits.isEmpty())

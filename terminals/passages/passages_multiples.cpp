@@ -6,6 +6,7 @@
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -124,7 +125,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::CreerPassages(const QString& cond
         l.Refuses << TexteCodeRefus(int(a->CodeRefus)) + S(" : ") + qui;
       }
     } catch (const std::exception& e) {
-      l.Refuses << S("ERREUR ") + TexteErreur(e) + S(" : ") + qui;
+      l.Refuses << S("ERREUR ") + MessageException(e) + S(" : ") + qui;
     }
   }
   individus.Close();
@@ -247,7 +248,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::AjouterRepas(::DataSet& liste, QD
         l.Refuses << qui + S(" : ") + TexteCodeRefus(int(a->CodeRefus));
       }
     } catch (const std::exception& e) {
-      l.Refuses << qui + S(" : ") + TexteErreur(e);
+      l.Refuses << qui + S(" : ") + MessageException(e);
     }
   }
   return l;
