@@ -33,6 +33,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtCore/QTimer>
+#include "platform/ui/nomme.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
 #include <QtWidgets/QApplication>
@@ -52,12 +53,6 @@ QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // The grid column an input writes (the Tag it has always carried).
 constexpr const char* ProprieteColonne = "Colonne";
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 
 class Majuscules : public QValidator {
 public:

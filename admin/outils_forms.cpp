@@ -23,6 +23,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
@@ -45,12 +46,6 @@
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 QHBoxLayout* ligneBoutons(std::initializer_list<QPushButton*> boutons) {
   auto* l = new QHBoxLayout;

@@ -16,17 +16,12 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 
 namespace {
 QString S(const char* texte) { return QString::fromUtf8(texte); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 
 QLabel* label(const QString& texte, QWidget* parent, const char* nom, int x, int y, int w, int h = 22) {
   auto* l = nomme(new QLabel(texte, parent), nom);

@@ -13,6 +13,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
@@ -20,12 +21,6 @@
 
 namespace {
 QString S(const char* texte) { return QString::fromUtf8(texte); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 
 // Designations are kept in capitals, as they are typed.
 class Majuscules : public QValidator {

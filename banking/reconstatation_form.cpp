@@ -9,6 +9,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -21,12 +22,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class T>
-T* nomme(T* w, const QString& nom) {
-  w->setObjectName(nom);
-  return w;
-}
 
 // The regimes "select id, designation from REGIME order by designation",
 // after a first item (blank, or "<Aucune>").

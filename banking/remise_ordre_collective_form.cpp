@@ -13,6 +13,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/nomme.h"
 #include "reports/dm.h"
 #include "banking/fenetres_remises_ordre.h"
 #include <QtGui/QKeyEvent>
@@ -31,11 +32,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 }  // namespace
 
 // ------------------------------------------------------------------ the result

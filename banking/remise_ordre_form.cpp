@@ -19,6 +19,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QLocale>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -33,12 +34,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 // A '.' typed becomes the workstation's separator, the caret kept.
 void separateurLocal(QLineEdit* e) {

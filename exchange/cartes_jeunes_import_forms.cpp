@@ -17,6 +17,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -45,12 +46,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 constexpr int AideCarteJeune = 137;
 const char* const FichierAide = "CarteJeuneOccitanie_Importation.htm";

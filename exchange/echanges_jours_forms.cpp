@@ -17,6 +17,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -38,12 +39,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 
 // A file field with its "..." button; `sauver` chooses a file to write.
 QHBoxLayout* ligneFichier(QWidget* parent, QLineEdit*& edit, QPushButton*& bouton, const QString& filtre, bool sauver,

@@ -21,6 +21,7 @@
 #include "platform/data/sql_query.h"
 #include "platform/db/statement.h"
 #include "platform/ui/push_button.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -47,12 +48,6 @@ using namespace Fiches;
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 const QString TitreResultat = S("Résultat");
 const QString TexteResultat = S("Résultat de l'importation");

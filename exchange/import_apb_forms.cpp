@@ -7,6 +7,7 @@
 #include "foundation/ui/result_table.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QCheckBox>
@@ -24,12 +25,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 QComboBox* ouiNon(QWidget* parent, const char* nom) {
   auto* c = nomme(new QComboBox(parent), nom);

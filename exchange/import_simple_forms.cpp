@@ -12,6 +12,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -32,12 +33,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 // The install folder of the user, else the current one.
 QString dossierParDefaut() {

@@ -15,6 +15,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtGui/QKeyEvent>
+#include "platform/ui/nomme.h"
 #include <QtGui/QValidator>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -31,12 +32,6 @@ public:
     return Acceptable;
   }
 };
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 
 // Selects the entry of the value; Null selects the empty first entry. A
 // value the list does not offer (a service not in use, a row since

@@ -34,6 +34,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -48,12 +49,6 @@
 namespace {
 QString champ(const char* nom) { return QString::fromLatin1(nom); }
 const QString CarteBancaire = QStringLiteral("<CARTE BANCAIRE>");
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 // An amount as the workstation writes it.
 QString montantTexte(Money m) {

@@ -8,6 +8,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/grid_zyl.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
@@ -23,11 +24,6 @@
 namespace {
 QString txt(const char* s) { return QString::fromUtf8(s); }
 
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(txt(nom));
-  return w;
-}
 }  // namespace
 
 TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {

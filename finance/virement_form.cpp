@@ -20,6 +20,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QLocale>
 #include <algorithm>
@@ -37,12 +38,6 @@
 
 namespace {
 QString champ(const char* nom) { return QString::fromUtf8(nom); }
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 // The amount typed, with either separator, to the cent as it will be
 // stored; empty: none. Raises on what is no amount.

@@ -17,6 +17,7 @@
 #include "letters/mail_courrier.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QFormLayout>
@@ -33,12 +34,6 @@ QLabel* etiquette(const QString& texte, QWidget* parent, bool retour = false) {
   auto* l = new QLabel(texte, parent);
   l->setWordWrap(retour);
   return l;
-}
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
 }
 
 }  // namespace

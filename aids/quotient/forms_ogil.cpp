@@ -15,6 +15,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -29,11 +30,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 QLineEdit* lectureSeule(QWidget* parent, const char* nom) {
   auto* e = nomme(new QLineEdit(parent), nom);
   e->setReadOnly(true);

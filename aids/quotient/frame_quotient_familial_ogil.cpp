@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -15,11 +16,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QLatin1String(nom));
-  return w;
-}
 }  // namespace
 
 TFrameQuotientFamilialOGIL::TFrameQuotientFamilialOGIL(QWidget* parent) : QFrame(parent) {

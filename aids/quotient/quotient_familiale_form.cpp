@@ -15,6 +15,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -31,12 +32,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte) {
   return nomme(new QLabel(texte, parent), nom);

@@ -40,6 +40,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/field_data_link.h"
+#include "platform/ui/nomme.h"
 #include "terminals/badges/frame_badge_tempo_vabrune.h"
 #include "terminals/fiche_frames_attente.h"
 #include "terminals/terminal_tables.h"
@@ -77,12 +78,6 @@ constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "
                                                 "responsable_prelev", "RESPONSABLE_PRELEV2"};
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 TDBEdit* edit(QWidget* parent, const char* nom, DataSet* ds, const char* champ, bool lectureSeule = false) {
   auto* e = nomme(new TDBEdit(parent), nom);

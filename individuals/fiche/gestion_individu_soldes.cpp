@@ -26,6 +26,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/nomme.h"
 #include "terminals/fiche_frames_attente.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -41,12 +42,6 @@
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-template <class T>
-T* nomme(T* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 SqlConnection* connexion() { return ServeurRDM() ? ServeurRDM()->Database() : nullptr; }
 

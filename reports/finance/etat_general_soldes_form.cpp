@@ -18,6 +18,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
+#include "platform/ui/nomme.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/finance/fichier_creances.h"
@@ -38,12 +39,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 
 TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
   auto* c = nomme(new TZylComboBox, nom);

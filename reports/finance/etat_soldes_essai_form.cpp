@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/report/report.h"
+#include "platform/ui/nomme.h"
 #include "reports/frame_list_box_division.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
@@ -30,11 +31,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
   auto* c = nomme(new TZylComboBox, nom);
   c->SetFieldname(S(champ));

@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
+#include "platform/ui/nomme.h"
 #include "reports/dm.h"
 #include "reports/finance/soldes_generaux.h"
 #include <QtWidgets/QApplication>
@@ -26,11 +27,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(QString::fromLatin1(nom));
-  return w;
-}
 QCheckBox* caseACocher(const char* nom, const char* texte, bool coche = false) {
   auto* c = nomme(new QCheckBox(S(texte)), nom);
   c->setChecked(coche);

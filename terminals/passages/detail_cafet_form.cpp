@@ -5,6 +5,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -14,12 +15,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(S(nom));
-  return w;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_path.h"
+#include "platform/ui/nomme.h"
 #include "reports/frame_list_box_division.h"
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -30,12 +31,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(S(nom));
-  return w;
-}
 
 // The decision's datasets of the form's own (TJeuxDecision) and the shared
 // balances engine, unless the caller gave its own.

@@ -9,6 +9,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
@@ -21,12 +22,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(S(nom));
-  return w;
-}
 
 const char* const Colonnes[] = {"Prestation",           "Prix unitaire",        "Gratuites régime ",
                                 "Gratuites individu",   "Gratuites consommées", "Gratuites restantes ",

@@ -6,6 +6,7 @@
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/recherche/recherche_forms.h"
+#include "platform/ui/nomme.h"
 #include "terminals/passages/cumul_acces.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -21,12 +22,6 @@
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class W>
-W* nomme(W* w, const char* nom) {
-  w->setObjectName(S(nom));
-  return w;
-}
 
 QLineEdit* edit(const char* nom, const char* valeur, bool lectureSeule = false) {
   auto* e = nomme(new QLineEdit(S(valeur)), nom);
