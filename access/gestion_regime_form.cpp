@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/ui/control_tag.h"
 #include "access/passages_semaine_frame.h"
 #include "access/planning_acces_frame.h"
@@ -80,10 +81,7 @@ int entierParametre(TZylClientDataSet& q, const QString& sql, int defaut = 0) {
 }
 
 bool colonneExiste(TZylClientDataSet& q, const char* table, const char* colonne) {
-  return entierParametre(q,
-                         S("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ") +
-                             QuotedStr(QString::fromLatin1(table)) + S(" and RDB$FIELD_NAME = ") +
-                             QuotedStr(QString::fromLatin1(colonne))) > 0;
+  return entierParametre(q, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
 }
 
 const QStringList NoteCafetForfait = {S("-Il n'est autorisé qu'un seul passage pour le midi, "),

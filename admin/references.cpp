@@ -1,6 +1,7 @@
 #include "admin/references.h"
 #include "db/schema/references.h"
 #include "foundation/common/sql_values.h"
+#include "foundation/data/interbase_utils.h"
 #include "platform/base/sql_quote.h"
 #include "foundation/data/zyl_client_dataset.h"
 
@@ -8,8 +9,7 @@ namespace {
 QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 bool colonneExiste(TZylClientDataSet& requete, const QString& table, const QString& colonne) {
-  return requete.GetSQLInteger(S("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ") +
-                               QuotedStr(table) + S(" and RDB$FIELD_NAME = ") + QuotedStr(colonne)) > 0;
+  return requete.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
 }
 }  // namespace
 

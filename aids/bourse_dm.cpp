@@ -5,6 +5,7 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -352,12 +353,7 @@ std::optional<TBourseDM::TReduction> TBourseDM::TrouverReduction(int id) const {
 }
 
 bool TBourseDM::ColonneExiste(const QString& colonne, const QString& table) {
-  return scalaire(*executeCds_,
-                  S("select  count(*) as N from rdb$relation_fields r  where upper(rdb$relation_name)= :TABLE_"
-                    " and upper(rdb$field_name) = :COLONNE"),
-                  {{"TABLE_", table.toUpper()}, {"COLONNE", colonne.toUpper()}})
-             .value_or(0)
-             .toInt() > 0;
+  return scalaire(*executeCds_, TIBUtils::GetFieldExistsSQL(colonne, table), {}).value_or(0).toInt() > 0;
 }
 
 int TBourseDM::GetNouvelId(const QString& table) {

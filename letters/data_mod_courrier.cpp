@@ -1,6 +1,7 @@
 #include "letters/data_mod_courrier.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -25,9 +26,7 @@ namespace {
 QPointer<TDataModCourrier> g_dataModCourrier;
 
 bool colonneExiste(Transaction& tr, const char* colonne) {
-  return selectValue(tr, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = "
-                                        "'ARCHIVE_COURRIER' and rdb$field_name = ?"),
-                     {QString::fromLatin1(colonne)})
+  return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QStringLiteral("ARCHIVE_COURRIER")))
              .toLongLong() > 0;
 }
 }  // namespace

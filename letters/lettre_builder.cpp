@@ -13,6 +13,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "finance/calcul_soldes.h"
@@ -51,13 +52,7 @@ QString texteChamp(const TZylClientDataSet* ds, const QString& nom) {
 }
 
 bool colonneExiste(TZylClientDataSet& cds, const QString& table, const QString& colonne) {
-  cds.Close();
-  cds.SetText(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :T and "
-                             "RDB$FIELD_NAME = :C"));
-  cds.Params().ParamByName(QStringLiteral("T")).SetAsString(table);
-  cds.Params().ParamByName(QStringLiteral("C")).SetAsString(colonne);
-  cds.Open();
-  const bool existe = cds.Fields(0).AsInteger() > 0;
+  const bool existe = cds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
   cds.Close();
   return existe;
 }

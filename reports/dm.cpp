@@ -2,6 +2,7 @@
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/rib_iban.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/parameters.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
@@ -337,13 +338,7 @@ void TDM::GetConditionSansTempo(const QString& champ, QString& condition) {
 }
 
 bool TDM::ChampExiste(const QString& table, const QString& champ) {
-  CDSBaseInfos.Close();
-  CDSBaseInfos.SetCommandText(QStringLiteral(
-      "select  count(*) as N from rdb$relation_fields r  where upper(rdb$relation_name)= :T and upper(rdb$field_name) = :C"));
-  CDSBaseInfos.Params().ParamByName(QStringLiteral("T")).SetAsString(table.toUpper());
-  CDSBaseInfos.Params().ParamByName(QStringLiteral("C")).SetAsString(champ.toUpper());
-  CDSBaseInfos.Open();
-  const bool existe = CDSBaseInfos.Fields(0).AsInteger() > 0;
+  const bool existe = CDSBaseInfos.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
   CDSBaseInfos.Close();
   return existe;
 }

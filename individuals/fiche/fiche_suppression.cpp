@@ -3,6 +3,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/fiche/fiche_individu.h"
@@ -287,10 +288,7 @@ TSuppressionPassage::Ouverture TSuppressionPassage::DoubleClic(const QString& se
 }
 
 bool TSuppressionPassage::Modifiable(int passage) {
-  if (entier(requete_,
-             S("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'PASSAGE' and "
-               "RDB$FIELD_NAME = 'NON_MODIFIABLE'"),
-             {}) == 0)
+  if (entier(requete_, TIBUtils::GetFieldExistsSQL(S("NON_MODIFIABLE"), S("PASSAGE")), {}) == 0)
     return true;
   return entier(requete_, S("select NON_MODIFIABLE from PASSAGE where ID = :ID"), {passage}) == 0;
 }

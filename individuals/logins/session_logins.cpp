@@ -8,6 +8,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -47,9 +48,7 @@ int compter(const QString& sql, const QList<std::pair<QString, QVariant>>& valeu
 }
 
 bool colonneExiste(const QString& table, const QString& colonne) {
-  return compter(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = :TABLE_ "
-                                "and rdb$field_name = :COLONNE"),
-                 {{QStringLiteral("TABLE_"), table.toUpper()}, {QStringLiteral("COLONNE"), colonne.toUpper()}}) > 0;
+  return compter(TIBUtils::GetFieldExistsSQL(colonne, table), {}) > 0;
 }
 
 QString lettresChiffres(const QString& text) { return AlphaNumOuCar(SansEspaces(text), QChar(0)); }

@@ -1,5 +1,6 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -104,9 +105,8 @@ void TDataModPhotos::Connecter() {
   // only run when something is missing: a workstation's account that does
   // not own the database could not run it every time.
   auto aColonne = [this](const char* table, const char* colonne) {
-    return cdsScript_->GetSQLInteger(QStringLiteral("select count(*) from rdb$relation_fields where "
-                                                    "rdb$relation_name = %1 and rdb$field_name = %2")
-                                         .arg(QuotedStr(QString::fromLatin1(table)), QuotedStr(QString::fromLatin1(colonne)))) > 0;
+    return cdsScript_->GetSQLInteger(
+               TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
   };
   try {
     if (!aColonne("PHOTO", "DATE_HEURE") || !aColonne("PARAMS", "STRECHPHOTO") || cdsParams_->IsEmpty()) {

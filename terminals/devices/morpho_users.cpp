@@ -2,6 +2,7 @@
 #include "foundation/common/run_process.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/interbase_utils.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -41,9 +42,7 @@ bool TMorphoUsers::IsActif() {
     try {
       TZylClientDataSet q;
       BindToGlobalConnection(q);
-      connu = q.GetSQLInteger(QStringLiteral(
-                  "select count(*) from rdb$relation_fields where rdb$relation_name = 'MORPHO_USERS' "
-                  "and rdb$field_name = 'BADGE'")) > 0;
+      connu = q.GetSQLInteger(TIBUtils::GetFieldExistsSQL(QStringLiteral("BADGE"), QStringLiteral("MORPHO_USERS"))) > 0;
     } catch (const std::exception&) {
       connu = false;
     }

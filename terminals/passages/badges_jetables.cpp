@@ -1,6 +1,7 @@
 #include "terminals/passages/badges_jetables.h"
 #include "finance/paiement_carte_attente.h"
 #include "foundation/data/liaison_dataset.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -14,9 +15,7 @@
 namespace {
 
 bool colonneExiste(TZylClientDataSet& ds, const QString& table, const QString& colonne) {
-  OuvrirLie(ds, S("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :T and RDB$FIELD_NAME = :C"),
-            {{S("T"), table}, {S("C"), colonne}});
-  const bool existe = ds.Fields(0).AsInteger() > 0;
+  const bool existe = ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
   ds.Close();
   return existe;
 }
