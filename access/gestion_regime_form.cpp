@@ -33,8 +33,8 @@
 #include "platform/base/sql_quote.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include <QtCore/QTimer>
 #include "platform/ui/nomme.h"
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
 #include <QtWidgets/QApplication>

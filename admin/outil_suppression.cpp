@@ -1,6 +1,7 @@
 #include "admin/outil_suppression.h"
 #include "admin/outils_sql.h"
 #include "admin/references.h"
+#include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -10,8 +11,8 @@
 #include "individuals/suppression/delete_individu.h"
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
-#include "platform/data/field.h"
 #include "platform/base/message_exception.h"
+#include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <optional>
 
@@ -85,9 +86,9 @@ QString SQLListeItems(TTypeItem type) {
              "extract(day from a.DATE_ENC)||'/'||extract(month from a.DATE_ENC)||'/'||extract(year from a.DATE_ENC)  "
              "  as designation  from BADGE_JETABLE a order by DATE_ENC desc ");
   case TTypeItem::LECTEUR:
-    return S("select id, designation from LECTEUR order by designation");
+    return RequeteListeReference(QStringLiteral("LECTEUR"));
   default:
-    return S("select id, designation from ") + TableItem(type) + S(" order by designation");
+    return RequeteListeReference(TableItem(type));
   }
 }
 

@@ -2,6 +2,7 @@
 #include "admin/outils_maintenance.h"
 #include "admin/outils_reparations.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "finance/historique_mouvement_frame.h"
@@ -22,8 +23,8 @@
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
-#include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/ui/push_button.h"
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
@@ -594,7 +595,7 @@ TFResetPMCafet::TFResetPMCafet(QWidget* parent)
                          Cadre{FrameDivisions, divisions_.get(), "DIVISION", "DIVISION", "Division"},
                          Cadre{FrameRegimes, regimes_.get(), "REGIME", "REGIME", "Régime"}}) {
     lier(*c.ds);
-    c.ds->OpenSQL(S("select id, designation from ") + S(c.table) + S(" order by designation"));
+    c.ds->OpenSQL(RequeteListeReference(S(c.table)));
     c.frame->Initialiser(*c.ds, S(c.champ), S(c.libelle));
   }
   auto* statuts = new QHBoxLayout;

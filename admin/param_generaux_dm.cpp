@@ -1,6 +1,7 @@
 #include "admin/param_generaux_dm.h"
 #include "aids/bourse_dm.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -113,8 +114,8 @@ void TParamGenerauxDM::Ouvrir() {
   ouvrirListe(ModesChequeCDS, QStringLiteral("select id, designation from MODE_REGLEMENT where  TYPE_REGT = 0"));
   ouvrirListe(ModesEspecesCDS, QStringLiteral("select id, designation from MODE_REGLEMENT where  TYPE_REGT = 1"));
   ouvrirListe(FamilleArticleCDS, QStringLiteral("select * from FAMILLE_ARTICLE"));
-  ouvrirListe(LettresCDS, QStringLiteral("select id,designation from LETTRES order by designation"));
-  ouvrirListe(EtabEnTeteCDS, QStringLiteral("select id,designation from ETABLISSEMENT order by designation "));
+  ouvrirListe(LettresCDS, RequeteListeReference(QStringLiteral("LETTRES")));
+  ouvrirListe(EtabEnTeteCDS, RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
   for (DataSet* ds : {&VieScolaire(), &ParamAppli(), &Params()})
     ignorerErreur([ds] {
       ds->Close();

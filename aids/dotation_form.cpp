@@ -1,5 +1,6 @@
 #include "aids/dotation_form.h"
 #include "aids/bourse_dm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -52,7 +53,7 @@ TFDotation::TFDotation(QWidget* parent)
   chargerDivisions();
   FSelectRegime = new TFrameSelect(groupeSelection);
   FSelectRegime->setObjectName(S("FSelectRegime"));
-  regimes_->SetCommandText(S("select id, designation from REGIME order by designation"));
+  regimes_->SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
   FSelectRegime->Initialiser(*regimes_, S("REGIME"), S("Régime"));
   selection->addWidget(FSelectRegime);
   auto* statuts = new QHBoxLayout;
@@ -150,7 +151,7 @@ TFDotation::TFDotation(QWidget* parent)
 TFDotation::~TFDotation() = default;
 
 void TFDotation::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeReference(QStringLiteral("DIVISION"));
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   divisions_->Close();
   divisions_->SetCommandText(sql);

@@ -1,4 +1,5 @@
 #include "aids/etat_aides_attribuees_form.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -93,7 +94,7 @@ void TFEtatGeneralAidesAttribuees::FormShow() {
   BindToGlobalConnection(ds);
   if (etat_.TypeAide() == 2) {
     // The none item stands for the aids without product.
-    ds.OpenSQL(S("Select id, designation from FRAIS order by designation"));
+    ds.OpenSQL(RequeteListeReference(QStringLiteral("FRAIS")));
     ListBox5->LoadOpenDataset(ds, true);
     ds.Close();
   } else {

@@ -1,6 +1,7 @@
 #include "aids/paiement_bourses_form.h"
 #include "admin/lancer_vrk.h"
 #include "aids/requete_aides.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
@@ -85,7 +86,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   chargerDivisions();
   FSelectRegime = new TFrameSelect(selection);
   FSelectRegime->setObjectName(S("FSelectRegime"));
-  regimes_->SetCommandText(S("select id, designation from REGIME order by designation"));
+  regimes_->SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
   FSelectRegime->Initialiser(*regimes_, S("REGIME"), S("Régime"));
   colonneSelection->addWidget(FSelectRegime);
 
@@ -166,7 +167,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
 TFPaiementBourses::~TFPaiementBourses() = default;
 
 void TFPaiementBourses::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeReference(QStringLiteral("DIVISION"));
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   divisions_->Close();
   divisions_->SetCommandText(sql);

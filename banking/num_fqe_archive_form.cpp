@@ -1,4 +1,5 @@
 #include "banking/num_fqe_archive_form.h"
+#include "app/data/listes_references.h"
 #include "app/session/verification_zyl_password.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
@@ -104,7 +105,7 @@ TNUMFQE_ArchiveForm::TNUMFQE_ArchiveForm(QWidget* parent) : TArchiveEtatForm(par
   } catch (const std::exception&) {
   }
   ComboEtab->addItem(S("Tous"), 0);
-  params.OpenSQL(S("select e.ID, e.DESIGNATION from ETABLISSEMENT e order by e.DESIGNATION"));
+  params.OpenSQL(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
   for (params.First(); !params.Eof(); params.Next()) {
     const int id = params.FieldByName(S("ID")).AsInteger();
     etablissements_.insert(id, params.FieldByName(S("DESIGNATION")).AsString());

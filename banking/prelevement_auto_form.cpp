@@ -1,4 +1,5 @@
 #include "banking/prelevement_auto_form.h"
+#include "app/data/listes_references.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
@@ -244,7 +245,7 @@ TFPrelevementAuto::TFPrelevementAuto(QWidget* parent) : TFormModale(parent) {
   {
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
   }
   individus_->Fieldname = S("INDIVIDU.id");
@@ -274,7 +275,7 @@ TFPrelevementAuto::TFPrelevementAuto(QWidget* parent) : TFormModale(parent) {
 TFPrelevementAuto::~TFPrelevementAuto() = default;
 
 void TFPrelevementAuto::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeReference(QStringLiteral("DIVISION"));
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   TZylClientDataSet divisions;
   BindToGlobalConnection(divisions);

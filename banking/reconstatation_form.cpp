@@ -1,4 +1,5 @@
 #include "banking/reconstatation_form.h"
+#include "app/data/listes_references.h"
 #include "app/session/dm_login.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -8,8 +9,8 @@
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
-#include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/ui/push_button.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -30,7 +31,7 @@ void remplirRegimes(QComboBox* combo, const QString& premier) {
   combo->addItem(premier, 0);
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL(S("select id, designation from REGIME order by designation"));
+  ds.OpenSQL(RequeteListeReference(QStringLiteral("REGIME")));
   for (ds.First(); !ds.Eof(); ds.Next()) combo->addItem(ds.Fields(1).AsString(), ds.Fields(0).AsInteger());
   ds.Close();
 }

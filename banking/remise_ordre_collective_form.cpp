@@ -1,4 +1,5 @@
 #include "banking/remise_ordre_collective_form.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
@@ -12,8 +13,8 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
-#include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/ui/push_button.h"
 #include "reports/dm.h"
 #include "banking/fenetres_remises_ordre.h"
 #include <QtGui/QKeyEvent>
@@ -155,7 +156,7 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
   {
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
   }
   individus_->Fieldname = S("INDIVIDU.id");
@@ -189,7 +190,7 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
 TFRemiseOrdreCollective::~TFRemiseOrdreCollective() = default;
 
 void TFRemiseOrdreCollective::chargerDivisions() {
-  QString sql = S("select id, designation from DIVISION order by designation");
+  QString sql = RequeteListeReference(QStringLiteral("DIVISION"));
   if (TDM* dm = DM()) dm->GetSQLDivisions(sql);
   TZylClientDataSet divisions;
   BindToGlobalConnection(divisions);

@@ -1,4 +1,5 @@
 #include "exchange/cartes_jeunes_import.h"
+#include "app/data/listes_references.h"
 #include "exchange/import_simple.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/files_folders.h"
@@ -11,8 +12,8 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
-#include "platform/base/user_interaction.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
@@ -56,7 +57,7 @@ TableCartesJeunes lireTable(SqlConnection& c, const QString& sql, const QVariant
 
 // "Tous les statuts" (id 0) then the rows of the status table.
 TableCartesJeunes lireStatuts(SqlConnection& c, const QString& table) {
-  TableCartesJeunes t = lireTable(c, S("select id, designation from ") + table + S(" order by id"));
+  TableCartesJeunes t = lireTable(c, RequeteListeReference(table, QString(), QStringLiteral("ID")));
   t.lignes.prepend({0, S("Tous les statuts")});
   return t;
 }
@@ -458,11 +459,11 @@ bool TImportCarteJeuneRhonesAlpes::BadgeAColonneIndividu() const {
 }
 
 TableCartesJeunes TImportCarteJeuneRhonesAlpes::Etablissements() const {
-  return lireTable(connexion(), S("select id, designation from etablissement order by designation"));
+  return lireTable(connexion(), RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
 }
 
 TableCartesJeunes TImportCarteJeuneRhonesAlpes::Divisions() const {
-  TableCartesJeunes t = lireTable(connexion(), S("select id, designation from division order by designation"));
+  TableCartesJeunes t = lireTable(connexion(), RequeteListeReference(QStringLiteral("DIVISION")));
   t.lignes.prepend({0, QString()});
   return t;
 }

@@ -1,4 +1,5 @@
 #include "exchange/fiches_forms.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "exchange/import_simple.h"
 #include "foundation/common/hourglass.h"
@@ -20,8 +21,8 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/db/statement.h"
-#include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/ui/push_button.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -322,7 +323,7 @@ void TFormExportationFiche::SetMode(const QString& mode) {
       ComboAides->addItem(QString(), 0);
       SqlQuery q;
       q.SetConnection(cx);
-      q.Fetch(S("select id, designation from AIDES order by designation"), {}, [&](Statement& st) {
+      q.Fetch(RequeteListeReference(QStringLiteral("AIDES")), {}, [&](Statement& st) {
         while (st.next()) ComboAides->addItem(st.value(1).toString(), st.value(0).toInt());
       });
     }

@@ -1,4 +1,5 @@
 #include "exchange/fichiers_passages.h"
+#include "app/data/listes_references.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
@@ -263,7 +264,7 @@ void OuvrirListeReference(TZylClientDataSet& q, const QString& table) {
   if (table == QLatin1String("PRESTATION_RESTAURANT"))
     sql = QStringLiteral("select p.id, p.designation from PRESTATION p where p.service = 1 order by p.designation");
   else if (table == QLatin1String("ETABLISSEMENT") || table == QLatin1String("DIVISION") || table == QLatin1String("REGIME"))
-    sql = QStringLiteral("select t.id, t.designation from %1 t order by t.designation").arg(table);
+    sql = RequeteListeReference(table);
   else
     throw Error(QStringLiteral("Liste inconnue : ") + table);
   if (!q.HasInternalProvider()) lier(q);

@@ -1,4 +1,5 @@
 #include "exchange/individus_texte.h"
+#include "app/data/listes_references.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
@@ -177,9 +178,9 @@ TExportIndividusTexte::TExportIndividusTexte(SqlConnection* connexion) : connexi
 }
 
 void TExportIndividusTexte::OuvrirListes() {
-  Divisions.OpenSQL(S("select id, designation from DIVISION order by designation"));
-  Regimes.OpenSQL(S("select id, designation from REGIME order by designation"));
-  Etablissements.OpenSQL(S("select id, designation from ETABLISSEMENT order by designation"));
+  Divisions.OpenSQL(RequeteListeReference(QStringLiteral("DIVISION")));
+  Regimes.OpenSQL(RequeteListeReference(QStringLiteral("REGIME")));
+  Etablissements.OpenSQL(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
 }
 
 QString TExportIndividusTexte::RequeteSelection(const QStringList& conditions, bool eleve, bool commensal) {

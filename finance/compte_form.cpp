@@ -1,5 +1,6 @@
 #include "finance/compte_form.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_references.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
@@ -14,8 +15,8 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include <QtGui/QKeyEvent>
 #include "platform/ui/nomme.h"
+#include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -178,14 +179,14 @@ void TFCompte::FormCreate() {
 
 void TFCompte::chargerListes() {
   try {
-    fraisListe_.OpenSQL(QStringLiteral("Select id,designation from FRAIS order by designation"));
+    fraisListe_.OpenSQL(RequeteListeReference(QStringLiteral("FRAIS")));
   } catch (const std::exception&) {
     fraisListe_.Close();
   }
   ComboFrais->SetListSource(&fraisListe_, QStringLiteral("ID"), QStringLiteral("DESIGNATION"), QString());
-  chargerListe(ComboTrimestre, QStringLiteral("select id,designation from TRIMESTRE_COMPTE order by ID"));
-  chargerListe(ComboEtab, QStringLiteral("select id,designation from ETABLISSEMENT order by designation "));
-  chargerListe(comboRegime, QStringLiteral("select id,designation from REGIME order by designation "));
+  chargerListe(ComboTrimestre, RequeteListeReference(QStringLiteral("TRIMESTRE_COMPTE"), QString(), QStringLiteral("ID")));
+  chargerListe(ComboEtab, RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
+  chargerListe(comboRegime, RequeteListeReference(QStringLiteral("REGIME")));
 }
 
 void TFCompte::FormShow() {

@@ -1,5 +1,6 @@
 #include "finance/remboursement_auto_form.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_references.h"
 #include "app/gestion_form.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
@@ -184,7 +185,7 @@ TFRemboursementAuto::TFRemboursementAuto(QWidget* parent) : TFormModale(parent) 
     // The payment modes of the central module's list.
     TZylClientDataSet modes;
     BindToGlobalConnection(modes);
-    modes.OpenSQL(S("select ID, DESIGNATION from MODE_REGLEMENT order by DESIGNATION"));
+    modes.OpenSQL(RequeteListeReference(QStringLiteral("MODE_REGLEMENT")));
     for (modes.First(); !modes.Eof(); modes.Next())
       ComboMode->addItem(modes.Fields(1).AsString(), modes.Fields(0).AsInteger());
   }

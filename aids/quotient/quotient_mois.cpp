@@ -4,6 +4,7 @@
 #include "aids/quotient_familial_params.h"
 #include "aids/requete_aides.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
 #include "finance/mouvements.h"
 #include "finance/porte_monnaie.h"
@@ -101,7 +102,7 @@ QList<QPair<int, QString>> TQuotientMoisReglages::ModesReglement() {
   QList<QPair<int, QString>> modes;
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL(S("select ID, DESIGNATION from MODE_REGLEMENT order by DESIGNATION"));
+  ds.OpenSQL(RequeteListeReference(QStringLiteral("MODE_REGLEMENT")));
   for (ds.First(); !ds.Eof(); ds.Next()) modes << qMakePair(entier(ds, "ID"), ds.FieldByName(S("DESIGNATION")).AsString());
   return modes;
 }

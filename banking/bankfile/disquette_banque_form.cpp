@@ -1,4 +1,5 @@
 #include "banking/bankfile/disquette_banque_form.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/messages.h"
@@ -174,15 +175,15 @@ TFDisquetteBanque::TFDisquetteBanque(QWidget* parent) : TFormModale(parent) {
   {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
     FSelectEtablissement->Initialiser(etabs, S("INDIVIDU.ETABLISSEMENT"), S("Etablissement"));
     TZylClientDataSet divisions;
     BindToGlobalConnection(divisions);
-    divisions.SetCommandText(S("select id, designation from DIVISION order by designation"));
+    divisions.SetCommandText(RequeteListeReference(QStringLiteral("DIVISION")));
     FSelectDivision->Initialiser(divisions, S("INDIVIDU.DIVISION"), S("Division"));
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
   }
   TSEPAVirement sepa(db);
@@ -190,7 +191,7 @@ TFDisquetteBanque::TFDisquetteBanque(QWidget* parent) : TFormModale(parent) {
   if (sepa.PlusieursEtablissementsNumerotes()) {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
     CheckListBoxEtab->SetFieldname(S("INDIVIDU.ETABLISSEMENT"));
     CheckListBoxEtab->SetFieldLabel(S("Etablissement"));
     CheckListBoxEtab->LoadDataset(etabs);

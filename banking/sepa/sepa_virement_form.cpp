@@ -1,5 +1,6 @@
 #include "banking/sepa/sepa_virement_form.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "banking/sepa/rum_auto.h"
 #include "foundation/ui/progress_form.h"
@@ -260,14 +261,14 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   Attachment& db = base();
   TSEPAVirement run(db);
   {
-    QString sql = S("select id, designation from ETABLISSEMENT order by designation");
+    QString sql = RequeteListeReference(QStringLiteral("ETABLISSEMENT"));
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
     etabs.SetCommandText(sql);
     FSelectEtablissement->Initialiser(etabs, S("INDIVIDU.ETABLISSEMENT"), S("Etablissement"));
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.SetCommandText(S("select id, designation from REGIME order by designation"));
+    regimes.SetCommandText(RequeteListeReference(QStringLiteral("REGIME")));
     FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
     TZylClientDataSet services;
     BindToGlobalConnection(services);
@@ -278,7 +279,7 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   if (run.PlusieursEtablissementsNumerotes()) {
     TZylClientDataSet etabs;
     BindToGlobalConnection(etabs);
-    etabs.SetCommandText(S("select id, designation from ETABLISSEMENT order by designation"));
+    etabs.SetCommandText(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
     CheckListBoxEtab->SetFieldname(S("INDIVIDU.ETABLISSEMENT"));
     CheckListBoxEtab->SetFieldLabel(S("Etablissement"));
     CheckListBoxEtab->LoadDataset(etabs);

@@ -1,4 +1,5 @@
 #include "individuals/creation/creation_fiches.h"
+#include "app/data/listes_references.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/liaison_dataset.h"
@@ -24,9 +25,9 @@ TCreationFichesAuto::TCreationFichesAuto(QObject* connection)
 TCreationFichesAuto::~TCreationFichesAuto() = default;
 
 void TCreationFichesAuto::ChargerListes() {
-  etablissements_->OpenSQL(QStringLiteral("select id,designation from etablissement order by designation"));
-  regimes_->OpenSQL(QStringLiteral("select id,designation from regime order by designation"));
-  divisions_->OpenSQL(QStringLiteral("select id,designation from division order by designation"));
+  etablissements_->OpenSQL(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
+  regimes_->OpenSQL(RequeteListeReference(QStringLiteral("REGIME")));
+  divisions_->OpenSQL(RequeteListeReference(QStringLiteral("DIVISION")));
 }
 
 int TCreationFichesAuto::BadgeDebutPropose() {

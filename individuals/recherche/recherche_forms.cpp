@@ -1,6 +1,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
+#include "app/data/listes_references.h"
 #include "app/session/dm_login.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
@@ -289,7 +290,7 @@ TFRecherche::TFRecherche(QWidget* parent) : TFRechercheBase(GenreRecherche::Rech
   } else {
     statuts_ = std::make_unique<TZylClientDataSet>();
     BindToGlobalConnection(*statuts_);
-    statuts_->OpenSQL(QStringLiteral("select id,designation from STATUT order by designation"));
+    statuts_->OpenSQL(RequeteListeReference(QStringLiteral("STATUT")));
     statuts = statuts_.get();
   }
   chargerCombos(m->DivisionCDS, m->RegimeCDS, *statuts, m->EtablissementCDS);

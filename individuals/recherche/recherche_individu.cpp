@@ -1,4 +1,5 @@
 #include "individuals/recherche/recherche_individu.h"
+#include "app/data/listes_references.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
@@ -280,17 +281,11 @@ RequetesRechercheIndiv ConstruireRequetesRechercheIndiv(const TEtabSelected* eta
   auto filtre = [etab](const QString& champ) { return etab ? etab->GetFiltreEtab(champ) : QString(); };
   RequetesRechercheIndiv r;
   const QString divisions = filtre(QStringLiteral("DIVISION.etablissement"));
-  r.divisions = divisions.isEmpty()
-                    ? QStringLiteral("select id,designation from DIVISION order by designation")
-                    : QStringLiteral("select id,designation from DIVISION where ") + divisions +
-                          QStringLiteral(" order by designation");
-  r.regimes = QStringLiteral("select id,designation from REGIME order by designation");
-  r.statuts = QStringLiteral("select id,designation from STATUT order by designation");
+  r.divisions = RequeteListeReference(QStringLiteral("DIVISION"), divisions);
+  r.regimes = RequeteListeReference(QStringLiteral("REGIME"));
+  r.statuts = RequeteListeReference(QStringLiteral("STATUT"));
   const QString etabs = filtre(QStringLiteral("ETABLISSEMENT.id"));
-  r.etablissements = etabs.isEmpty()
-                         ? QStringLiteral("select id,designation from ETABLISSEMENT order by designation")
-                         : QStringLiteral("select id,designation from ETABLISSEMENT where ") + etabs +
-                               QStringLiteral("order by designation");
+  r.etablissements = RequeteListeReference(QStringLiteral("ETABLISSEMENT"), etabs);
   r.liste = QStringLiteral(" select i.id, nom, prenom, badge, ") +
             (badgeTempo ? QStringLiteral("badge_tempo, ") : QString()) +
             QStringLiteral("  statut, regime, division, r.designation as dlregime, ") +

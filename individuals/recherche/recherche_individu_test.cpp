@@ -383,8 +383,8 @@ TEST(IndivInfo, ViderClearsEveryField) {
 
 TEST(RequetesRechercheIndiv, WithoutSelectionEveryListIsWhole) {
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(nullptr, true);
-  EXPECT_EQ(r.divisions, U("select id,designation from DIVISION order by designation"));
-  EXPECT_EQ(r.etablissements, U("select id,designation from ETABLISSEMENT order by designation"));
+  EXPECT_EQ(r.divisions, U("select ID, DESIGNATION from DIVISION order by DESIGNATION"));
+  EXPECT_EQ(r.etablissements, U("select ID, DESIGNATION from ETABLISSEMENT order by DESIGNATION"));
   EXPECT_EQ(r.liste, U(" select i.id, nom, prenom, badge, badge_tempo,   statut, regime, division, r.designation as "
                        "dlregime,  d.designation as dldivision, i.etablissement, e.designation as dlEtab  from INDIVIDU i "
                        "left join DIVISION d on i.division = d.id  left join REGIME r on i.regime = r.id  left join "
@@ -394,7 +394,7 @@ TEST(RequetesRechercheIndiv, WithoutSelectionEveryListIsWhole) {
 TEST_F(RechercheTest, SelectionNarrowsTheSecondDialogsQueries) {
   selectionner(U("2"), true);
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(etab.get(), false);
-  EXPECT_TRUE(r.divisions.startsWith(U("select id,designation from DIVISION where "))) << r.divisions.toStdString();
+  EXPECT_TRUE(r.divisions.startsWith(U("select ID, DESIGNATION from DIVISION where "))) << r.divisions.toStdString();
   EXPECT_TRUE(r.liste.contains(U("where "))) << r.liste.toStdString();
   EXPECT_FALSE(r.liste.contains(U("badge_tempo")));
   TZylClientDataSet ds;

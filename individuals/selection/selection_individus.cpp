@@ -1,4 +1,5 @@
 #include "individuals/selection/selection_individus.h"
+#include "app/data/listes_references.h"
 #include "app/session/etab_selected.h"
 #include "foundation/data/global_connection.h"
 #include "platform/data/dataset.h"
@@ -51,17 +52,15 @@ void SelectionIndividus::Charger() {
   };
   SetUtiliserEtabSelected(utiliserEtabSelected_);
   if (tempoPropre_) DivisionsTempo.Creer();
-  charger(Regimes, QStringLiteral("select id,designation from regime order by designation"));
-  charger(Statuts, QStringLiteral("select id,designation from statut order by designation"));
+  charger(Regimes, RequeteListeReference(QStringLiteral("REGIME")));
+  charger(Statuts, RequeteListeReference(QStringLiteral("STATUT")));
 }
 
 void SelectionIndividus::SetUtiliserEtabSelected(bool utiliser) {
   utiliserEtabSelected_ = utiliser;
   const QString filtre =
       utiliser && EtabSelected && EtabSelected->FiltreActif() ? EtabSelected->GetFiltreEtab(QStringLiteral("id")) : QString();
-  Donnees.OpenSQL(filtre.isEmpty() ? QStringLiteral("select id,designation from etablissement order by designation")
-                                   : QStringLiteral("select id,designation from etablissement  where ") + filtre +
-                                         QStringLiteral(" order by designation"));
+  Donnees.OpenSQL(RequeteListeReference(QStringLiteral("ETABLISSEMENT"), filtre));
   Etablissements.LoadOpenDataset(Donnees, true);
   Etablissements.Items().CheckAll();
   Donnees.Close();

@@ -1,4 +1,5 @@
 #include "individuals/selection/selection_simple.h"
+#include "app/data/listes_references.h"
 #include "app/session/etab_selected.h"
 #include "foundation/ui/dataset_check_list.h"
 
@@ -39,7 +40,5 @@ QString ConditionEtablissementsIndividu(const DatasetCheckList& liste) {
 
 QString RequeteEtablissementsIndividu() {
   const QString filtre = selectionPoste() ? EtabSelected->GetFiltreEtab(QStringLiteral("ETABLISSEMENT.ID")) : QString();
-  return filtre.isEmpty() ? QStringLiteral("select id, designation from ETABLISSEMENT order by designation")
-                          : QStringLiteral("select id, designation from ETABLISSEMENT where ") + filtre +
-                                QStringLiteral(" order by designation");
+  return RequeteListeReference(QStringLiteral("ETABLISSEMENT"), filtre);
 }

@@ -68,7 +68,7 @@ TEST_F(EtabFrameTest, ListRestrictingNothingTakesTheWorkstationsEstablishmentsAn
   exec(U("insert into INDIVIDU (ID, NOM, PRENOM, MODELEBADGE, STATUT, ETABLISSEMENT, SEXE) values (21, 'VIDAL', 'Tom', 0, 1, 3, 1)"));
   exec(U("insert into INDIVIDU (ID, NOM, PRENOM, MODELEBADGE, STATUT, ETABLISSEMENT, SEXE) values (22, 'VIDAL', 'Eva', 0, 2, 3, 2)"));
   selectionner(U("3"), true);
-  EXPECT_TRUE(RequeteEtablissementsIndividu().startsWith(U("select id, designation from ETABLISSEMENT where ")));
+  EXPECT_TRUE(RequeteEtablissementsIndividu().startsWith(U("select ID, DESIGNATION from ETABLISSEMENT where ")));
   DatasetCheckList l;
   l.Fieldname = U("INDIVIDU.ETABLISSEMENT");
   TZylClientDataSet ds;

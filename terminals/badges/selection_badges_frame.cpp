@@ -1,4 +1,5 @@
 #include "terminals/badges/selection_badges_frame.h"
+#include "app/data/listes_references.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/selection/selection_frames.h"
@@ -16,7 +17,7 @@ TFrameSelect* cadre(QWidget* parent, const char* nom, const QString& table, cons
   // The list keeps its dataset: the frame owns it.
   auto* ds = new TZylClientDataSet(f);
   BindToGlobalConnection(*ds);
-  ds->SetCommandText(QStringLiteral("select id, designation from ") + table + QStringLiteral(" order by designation"));
+  ds->SetCommandText(RequeteListeReference(table));
   f->Initialiser(*ds, champ, libelle);
   return f;
 }

@@ -1,7 +1,8 @@
 #include "terminals/passages/badges_jetables.h"
+#include "app/data/listes_references.h"
 #include "finance/paiement_carte_attente.h"
-#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/interbase_utils.h"
+#include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -113,7 +114,7 @@ std::optional<int> TBadgesJetables::VenteDuBadge(int badge) {
 
 QList<QPair<int, QString>> TBadgesJetables::Choix(Liste liste) {
   static const char* const tables[] = {"MODE_REGLEMENT", "ORGANISME_BANCAIRE", "VILLE", "COMPTE", "AIDES"};
-  ds_->OpenSQL(S("select ID, DESIGNATION from ") + QString::fromLatin1(tables[int(liste)]) + S(" order by DESIGNATION"));
+  ds_->OpenSQL(RequeteListeReference(QString::fromLatin1(tables[int(liste)])));
   QList<QPair<int, QString>> choix;
   for (; !ds_->Eof(); ds_->Next()) choix.append({ds_->Fields(0).AsInteger(), ds_->Fields(1).AsString()});
   ds_->Close();

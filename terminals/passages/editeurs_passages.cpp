@@ -1,4 +1,5 @@
 #include "terminals/passages/editeurs_passages.h"
+#include "app/data/listes_references.h"
 #include "foundation/common/messages.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
@@ -76,7 +77,7 @@ void TSeuilsAlarme::Fermer() {
 QList<QPair<int, QString>> ListeRegimes(SqlConnection& connexion) {
   QList<QPair<int, QString>> l;
   WriteGuard g(connexion);
-  Statement st(g.transaction(), S("select id, designation from regime order by designation"));
+  Statement st(g.transaction(), RequeteListeReference(QStringLiteral("REGIME")));
   st.open();
   while (st.next()) l << qMakePair(int(FieldValue::toInt64(st.value(0))), st.value(1).toString());
   st.close();

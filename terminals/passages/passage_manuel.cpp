@@ -5,6 +5,7 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/messages_fenetres.h"
 #include "app/session/verification_zyl_password.h"
 #include "finance/calcul_soldes.h"
@@ -15,8 +16,8 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
-#include "platform/data/field_value.h"
 #include "platform/base/message_exception.h"
+#include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -113,7 +114,7 @@ TPassageManuel::Liste TPassageManuel::ListePrestations(int service) {
   const int filtre = service == 4 ? 1 : service;
   return lire(connexion(), [&](Transaction& tr) {
     Liste l;
-    Statement st(tr, filtre == 0 ? S("select ID, DESIGNATION from PRESTATION order by DESIGNATION")
+    Statement st(tr, filtre == 0 ? RequeteListeReference(QStringLiteral("PRESTATION"))
                                  : S("select ID, DESIGNATION from PRESTATION where SERVICE = ? order by DESIGNATION"));
     if (filtre != 0) st.setParam(0, filtre);
     st.open();
@@ -125,7 +126,7 @@ TPassageManuel::Liste TPassageManuel::ListePrestations(int service) {
 TPassageManuel::Liste TPassageManuel::ListeRepas() {
   return lire(connexion(), [&](Transaction& tr) {
     Liste l;
-    Statement st(tr, S("select ID, DESIGNATION from REPAS order by ID"));
+    Statement st(tr, RequeteListeReference(QStringLiteral("REPAS"), QString(), QStringLiteral("ID")));
     st.open();
     while (st.next()) l << qMakePair(int(FieldValue::toInt64(st.value(0))), st.value(1).toString());
     return l;

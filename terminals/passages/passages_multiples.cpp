@@ -1,12 +1,13 @@
 #include "terminals/passages/passages_multiples.h"
 #include "access/allow_acces.h"
 #include "access/code_refus.h"
+#include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
-#include "platform/base/user_interaction.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -295,16 +296,16 @@ QList<std::pair<int, QString>> TPassagesMultiples::PrestationsRestaurant() const
 }
 
 QList<std::pair<int, QString>> TPassagesMultiples::Repas() const {
-  return paires(*DataSet, S("select ID,DESIGNATION from REPAS order by ID"));
+  return paires(*DataSet, RequeteListeReference(QStringLiteral("REPAS"), QString(), QStringLiteral("ID")));
 }
 
 void TPassagesMultiples::OuvrirListes(TZylClientDataSet& etablissements, TZylClientDataSet& regimes,
                                       TZylClientDataSet& statuts) const {
   SqlConnection* connexion = DataSet->BoundSQLConnection();
   for (TZylClientDataSet* ds : {&etablissements, &regimes, &statuts}) ds->SetConnection(connexion);
-  etablissements.OpenSQL(S("select id, designation from ETABLISSEMENT order by designation"));
-  regimes.OpenSQL(S("select id, designation from REGIME order by designation"));
-  statuts.OpenSQL(S("select id, designation from STATUT order by designation"));
+  etablissements.OpenSQL(RequeteListeReference(QStringLiteral("ETABLISSEMENT")));
+  regimes.OpenSQL(RequeteListeReference(QStringLiteral("REGIME")));
+  statuts.OpenSQL(RequeteListeReference(QStringLiteral("STATUT")));
 }
 
 void TPassagesMultiples::LierEtat(Report& etat, ::DataSet& liste, const QString& tri, const QString& titre,
