@@ -5,6 +5,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
 #include "platform/data/params.h"
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool vaut1(const Field* f) { return f && !f->IsNull() && f->AsInteger() == 1; }
 
 // The price column of a quarter; the cafeteria sells at one price all year.

@@ -2,6 +2,7 @@
 #include "access/acces_class.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <algorithm>
@@ -187,8 +188,6 @@ void Fusionner(const QList<TRegleAcces>& intervalles, const QStringList& lecteur
 // ---------------------------------------------------------------- loading
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QList<TRegleAcces> ensemble(TZylClientDataSet& q, int prestation, const QString& condition,
                             const QList<std::pair<QString, int>>& valeurs) {
   q.Close();

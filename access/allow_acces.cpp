@@ -8,6 +8,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
@@ -17,8 +18,6 @@
 #include <optional>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 std::optional<TAllowAccesGeneralParams> g_params;
 const bool g_reset = RegisterProgramStateReset([] { g_params.reset(); });
 

@@ -7,6 +7,7 @@
 #include "access/decision_sql.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/base/errors.h"
@@ -15,7 +16,6 @@
 #include "terminals/badge.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 int entier(Statement& st, int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); }
 DateTime dateTime(const QVariant& v) { return v.isValid() && !v.isNull() ? v.value<DateTime>() : DateTime(); }
 

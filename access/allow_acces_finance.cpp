@@ -17,12 +17,11 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A shortfall of half a cent or less is rounding, not a debt.
 const Money Tolerance = Money::fromRaw(-50);
 

@@ -3,6 +3,7 @@
 #include "access/decision_sql.h"
 #include "access/ligne_lue.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -14,7 +15,6 @@
 #include <stdexcept>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 int entier(const Statement& st, int i) { return st.isNull(i) ? 0 : st.value(i).toInt(); }
 std::optional<DateTime> heure(const Statement& st, int i) {
   if (st.isNull(i)) return std::nullopt;

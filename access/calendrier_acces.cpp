@@ -5,6 +5,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QHash>
@@ -12,8 +13,6 @@
 #include <QtCore/QList>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 const QString kSection = QStringLiteral("calendrier");
 const QString kNom = QStringLiteral("annee");
 

@@ -5,6 +5,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -15,8 +16,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 constexpr quint32 kSelection = 0x149E98;
 constexpr quint32 kTitreEditable = 0xB5684A;
 constexpr quint32 kTitreLecture = 0xA88D73;

@@ -1,14 +1,11 @@
 #include "access/calendrier_grille.h"
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TCalendrierGrille::TCalendrierGrille(DateTime premierJour, DateTime dernierJour)
     : debut_(premierJour.datePart()), fin_(dernierJour.datePart()) {

@@ -3,6 +3,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -13,10 +14,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TFormCalendrierAccesOptions::TFormCalendrierAccesOptions(TDataModCalendrierAcces& module, QWidget* parent)
     : TFormModale(parent), module_(module) {

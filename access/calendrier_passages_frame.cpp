@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_string_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -17,8 +18,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kColonnes = 10;
 constexpr int kLignes = 6;
 constexpr int kLargeur = 55;

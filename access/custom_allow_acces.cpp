@@ -3,13 +3,12 @@
 #include "access/acces_exception.h"
 #include "access/regle_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/db/statement.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 int entier(TZylClientDataSet& q, const char* champ) {
   const Field& f = q.FieldByName(S(champ));
   return f.IsNull() ? 0 : f.AsInteger();

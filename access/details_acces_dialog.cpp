@@ -4,6 +4,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/common/messages.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <algorithm>
 #include <QtWidgets/QCheckBox>
@@ -14,7 +15,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString TousLecteurs = QStringLiteral("Tous les lecteurs disponibles pour le service");
 
 QLabel* label(QWidget* parent, const QString& texte, int x, int y) {

@@ -3,14 +3,13 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <memory>
 #include <utility>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 using Valeurs = QList<std::pair<const char*, QVariant>>;
 

@@ -14,6 +14,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/valid_sup_form.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/devices/cafeteria_frame.h"
 #include <QtGui/QIntValidator>
@@ -29,8 +30,6 @@
 namespace GP = GestionPrestation;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QLabel* etiquette(const QString& texte, QWidget* parent, int x, int y, int largeur) {
   auto* l = new QLabel(texte, parent);
   l->setGeometry(x, y, largeur, 20);

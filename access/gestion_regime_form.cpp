@@ -26,6 +26,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -50,8 +51,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 // The grid column an input writes (the Tag it has always carried).
 constexpr const char* ProprieteColonne = "Colonne";
 

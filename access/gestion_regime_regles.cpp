@@ -1,10 +1,7 @@
 #include "access/gestion_regime_regles.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/zyl_client_dataset.h"
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
+#include "platform/base/texte_utf8.h"
 
 TVisibiliteRegime VisibiliteRegime(const TContexteRegime& c) {
   const auto utilise = [&](int s) { return c.ServicesUtilises.contains(s); };

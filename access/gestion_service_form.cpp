@@ -2,6 +2,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/update_delta.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/data/sql_connection.h"
@@ -12,7 +13,6 @@
 #include <QtWidgets/QScrollArea>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int HauteurLigne = 26;
 constexpr int LignesVisibles = 10;
 }  // namespace

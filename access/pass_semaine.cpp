@@ -3,12 +3,11 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QDate>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // Accepted or forced passages only; the texts stay constant so that each is
 // prepared once.
 const char* kSelect =

@@ -17,6 +17,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/update_delta.h"
 #include "platform/db/db_error.h"
@@ -26,8 +27,6 @@
 #include <optional>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QVariant ouNull(int v) { return v == 0 ? QVariant() : QVariant(v); }
 
 // The optional columns of PASSAGE, looked for once per process: an older

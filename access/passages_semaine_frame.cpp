@@ -2,13 +2,12 @@
 #include "access/reglages_regime.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 SqlConnection& connexion() {
   TServeurRDM* serveur = ServeurRDM();
   if (!serveur || !serveur->Database()) throw Error(S("Module serveur non créé"));

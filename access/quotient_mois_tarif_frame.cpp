@@ -6,6 +6,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -14,8 +15,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 SqlConnection& connexion() {
   TServeurRDM* serveur = ServeurRDM();
   if (!serveur || !serveur->Database()) throw Error(S("Module serveur non créé"));

@@ -1,4 +1,5 @@
 #include "access/reglages_regime.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -6,8 +7,6 @@
 
 namespace ReglagesRegime {
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A read on the connection, inside its running transaction when there is one
 // so that what that transaction wrote is seen.
 QVariant lire(SqlConnection& connexion, const QString& sql, const QVariantList& params) {

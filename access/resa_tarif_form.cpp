@@ -1,13 +1,10 @@
 #include "access/resa_tarif_form.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 std::function<int(TFResaTarif&)> TFResaTarif::Montrer;
 

@@ -4,13 +4,12 @@
 #include "access/decision_sql.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/display_format.h"
 #include "platform/db/statement.h"
 #include <optional>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 std::optional<TReservationGeneralProperties> g_proprietes;
 const bool g_reset = RegisterProgramStateReset([] { g_proprietes.reset(); });
 

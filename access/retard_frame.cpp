@@ -5,6 +5,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QDate>
 #include <QtCore/QTime>
@@ -21,8 +22,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int kLignesVisibles = 5;
 
 // The date ("!99/99/00;1;_") and the time ("!90:00;1;_") are typed in masks.

@@ -4,10 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+#include "platform/base/texte_utf8.h"
 
 TRetards::TRetards(QObject* owner) : QObject(owner), CDS(*new TZylClientDataSet()), cds_(&CDS) {
   BindToGlobalConnection(CDS);

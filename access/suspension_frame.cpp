@@ -7,6 +7,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -14,8 +15,6 @@
 #include <QtWidgets/QTableWidget>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 TServeurRDM& serveur() {
   TServeurRDM* s = ServeurRDM();
   if (!s || !s->Database()) throw Error(S("Module serveur non créé"));

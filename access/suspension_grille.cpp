@@ -1,6 +1,7 @@
 #include "access/suspension_grille.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/ui/form_helpers.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -11,7 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 // Rows shown even when there are fewer suspensions: the empty ones are where
 // new suspensions are typed.
 constexpr int kLignesMinimum = 9;

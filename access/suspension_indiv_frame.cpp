@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/grid_title_header.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -19,8 +20,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 TServeurRDM& serveur() {
   TServeurRDM* s = ServeurRDM();
   if (!s || !s->Database()) throw Error(S("Module serveur non créé"));

@@ -1,4 +1,5 @@
 #include "access/suspension_lignes.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/db/statement.h"
@@ -6,8 +7,6 @@
 #include <QtCore/QTime>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool blanc(const QString& texte) {
   for (QChar c : texte)
     if (!c.isSpace() && c != u'_' && c != u'/' && c != u':') return false;

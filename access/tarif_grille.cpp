@@ -4,13 +4,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include <QtCore/QLocale>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 constexpr int ServiceResto = 1;
 constexpr int ServiceAcces = 3;
 constexpr int ServiceCafeteria = 5;

@@ -1,6 +1,7 @@
 #include "admin/archives_sauvegarde.h"
 #include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,8 +9,6 @@
 #include <zip.h>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 Error nonReconnu(const QString& archive) { return Error(S("Format d'archive non reconnu : ") + archive); }
 
 struct FermerZip {

@@ -7,6 +7,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include <QtWidgets/QHeaderView>
@@ -16,7 +17,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 const QString Designation = QStringLiteral("DESIGNATION");
 }  // namespace
 

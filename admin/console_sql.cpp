@@ -1,6 +1,7 @@
 #include "admin/console_sql.h"
 #include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,8 +9,6 @@
 #include <QtCore/QTextStream>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QStringList lire(const QString& fichier, bool* ok = nullptr) {
   QFile f(fichier);

@@ -3,13 +3,12 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A name written in a statement: as it is when it is a plain identifier,
 // else delimited (its quotes doubled) so that it cannot change the statement.
 QString nomSql(const QString& nom) {

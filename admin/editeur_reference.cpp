@@ -6,15 +6,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include <QtWidgets/QLabel>
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
 
 TFEditeurReference::TFEditeurReference(const Creation& creation, DataSet* donnees, Description description)
     : TFrmModele(creation), donnees_(donnees), desc_(std::move(description)) {

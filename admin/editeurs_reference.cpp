@@ -17,6 +17,7 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
@@ -28,8 +29,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 TCDM2* module2() { return CDM2(); }
 
 // The central module's dataset, or null when the module is not there.

@@ -1,10 +1,7 @@
 #include "admin/editeurs_regles.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/zyl_client_dataset.h"
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
+#include "platform/base/texte_utf8.h"
 
 void MettreAJourMontantFraisLien(TZylClientDataSet& requete, int frais, Money montant) {
   requete.ExecuteSQL(S("update FRAIS_LIEN set montant=") + montant.toString(2) + S(" where FRAIS=") + IntToSQL(frais));

@@ -25,6 +25,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "foundation/data/workstation_paths.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
@@ -53,8 +54,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The hourglass for the scope.
 struct Sablier {

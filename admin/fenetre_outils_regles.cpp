@@ -8,11 +8,10 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/zyl_simple_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QStringList noms(const QString& sql) {
   Tcdm* module = cdm();

@@ -11,6 +11,7 @@
 #include "foundation/common/files_folders.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -22,8 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class FenetreOutilsTest : public CdmTest {
 protected:

@@ -15,6 +15,7 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
@@ -31,8 +32,6 @@
 #include <QtWidgets/QTextEdit>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 // A dialog of another subsystem: says which class opened with which
 // properties, and closes at once.

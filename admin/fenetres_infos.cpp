@@ -10,6 +10,7 @@
 #include "foundation/ui/log_memo_echo.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -29,8 +30,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QHBoxLayout* aDroite(std::initializer_list<QWidget*> boutons) {
   auto* h = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "foundation/data/dataset_utils.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -33,10 +34,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
 
 TFGestionDivision::TFGestionDivision(const Creation& creation)
     : TFEditeurReference(creation, cdm() ? &cdm()->DivisionCDS : nullptr,

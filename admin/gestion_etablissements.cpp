@@ -15,6 +15,7 @@
 #include "foundation/ui/bank_edits.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/help_bic_frame.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
@@ -22,10 +23,6 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
 
 TFGestionEtablissements::TFGestionEtablissements(const Creation& creation)
     : TFEditeurReference(creation, CDM2() ? &CDM2()->EtablissementCDS : nullptr,

@@ -9,6 +9,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
@@ -19,8 +20,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 QLabel* libelle(const QString& texte, QWidget* parent, int x, int y, int largeur) {
   auto* l = new QLabel(texte, parent);
   l->setGeometry(x, y, largeur, 22);

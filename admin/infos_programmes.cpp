@@ -4,12 +4,9 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <algorithm>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 void TInfosProgrammes::Lire() {
   Lignes.clear();

@@ -5,6 +5,7 @@
 #include "foundation/common/workstation.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 struct Etat {
   TRelanceAction action = relance_noAction;
   bool cherche = false;

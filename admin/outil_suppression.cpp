@@ -12,6 +12,7 @@
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <optional>
@@ -19,8 +20,6 @@
 using namespace OutilsSql;
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 TGenreItem genre(TTypeItem t, const char* nom, const char* affichage, const char* bouton, const char* libelle) {
   return TGenreItem{t, S(nom), S(affichage), S(bouton), S(libelle)};

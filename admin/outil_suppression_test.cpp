@@ -6,10 +6,9 @@
 #include "admin/outil_suppression.h"
 #include "admin/outils_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 TEST_F(OutilsTest, EveryKindsListOpensWithItsDesignation) {
   for (const TGenreItem& g : GenresItems()) {

@@ -22,6 +22,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
@@ -45,8 +46,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QHBoxLayout* ligneBoutons(std::initializer_list<QPushButton*> boutons) {
   auto* l = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/screenshot.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -23,8 +24,6 @@
 #include <QtWidgets/QTableWidget>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class OutilsFormsTest : public OutilsTest {
 protected:

@@ -5,6 +5,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QSet>
@@ -12,8 +13,6 @@
 using namespace OutilsSql;
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QVariant date(DateTime d) { return QVariant::fromValue(d.datePart()); }
 QVariant lendemain(DateTime d) { return QVariant::fromValue(d.datePart().addDays(1)); }

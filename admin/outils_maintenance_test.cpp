@@ -5,11 +5,11 @@
 #include "admin/outils_maintenance.h"
 #include "admin/outils_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/lignes_tables.h"
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
 const DateTime Janvier1 = DateTime::fromDate(2025, 1, 1), Janvier31 = DateTime::fromDate(2025, 1, 31);
 
 class OutilsMaintenanceTest : public OutilsTest {

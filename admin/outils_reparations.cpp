@@ -11,6 +11,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QDir>
@@ -21,8 +22,6 @@
 using namespace OutilsSql;
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QString horodatage(DateTime maintenant) { return maintenant.toString(S("yyyyMMddhhmmss")); }
 

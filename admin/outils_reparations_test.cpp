@@ -5,13 +5,12 @@
 #include "admin/outils_test_support.h"
 #include "aids/data_module_ogil.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class OutilsReparationsTest : public OutilsTest {
 protected:

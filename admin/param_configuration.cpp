@@ -10,6 +10,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
@@ -23,8 +24,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A page's title: bold and larger.
 QLabel* titre(QWidget* parent, const QString& texte) {
   auto* l = new QLabel(texte, parent);

@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
@@ -18,8 +19,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool enAttente(const DataSet& ds) { return ds.IsEditing() || ds.ChangeCount() > 0; }
 
 QString jour(const Field& f) { return f.IsNull() ? QString() : f.AsDateTime().toString(QStringLiteral("dd/MM/yyyy")); }

@@ -28,6 +28,7 @@
 #include "letters/data_mod_courrier.h"
 #include "letters/mail_config_courrier.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
@@ -43,8 +44,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A stored colour is the Windows order: red in the low byte.
 QColor couleurStockee(int valeur) { return QColor(valeur & 0xFF, (valeur >> 8) & 0xFF, (valeur >> 16) & 0xFF); }
 int valeurCouleur(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }

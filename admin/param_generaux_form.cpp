@@ -18,6 +18,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
@@ -41,8 +42,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The view colour of the status panel (15788262 as the palette writes it).
 const QColor CouleurVue(0xE6, 0xE8, 0xF0);
 

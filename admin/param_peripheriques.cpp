@@ -4,6 +4,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/ligne_boutons.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QCheckBox>
@@ -12,10 +13,6 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 #include <climits>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TCarteBancaireConfigForm::TCarteBancaireConfigForm(QWidget* parent) : TFormModale(parent) {
   setObjectName(QStringLiteral("CarteBancaireConfigForm"));

@@ -3,6 +3,7 @@
 #include "foundation/common/process_utils.h"
 #include "foundation/common/run_process.h"
 #include "foundation/common/constants.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -15,8 +16,6 @@
 int TStopVarnokeCSv2Programmes::DelaiArretMs = 3000;
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 QString reglage(const QString& cle) { return ReglagePoste(S("Programmes"), cle).trimmed(); }
 

@@ -4,10 +4,9 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/sql_quote.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 bool colonneExiste(TZylClientDataSet& requete, const QString& table, const QString& colonne) {
   return requete.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
 }

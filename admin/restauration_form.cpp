@@ -15,6 +15,7 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "letters/data_mod_courrier.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "reports/dm.h"
 #include <QtCore/QTimer>
@@ -27,8 +28,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The letters, reports and photo databases are closed before a restore.
 void fermerAnnexes(const std::function<void(const QString&)>& log) {
   const auto essayer = [&](const char* quoi, const std::function<void()>& f) {

@@ -11,6 +11,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -23,8 +24,6 @@
 #include <cstring>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool contient(const QString& texte, const char* mot) { return texte.contains(S(mot), Qt::CaseInsensitive); }
 
 // The folder of the main database as the server sees it (General/BaseName's).

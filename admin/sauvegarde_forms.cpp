@@ -17,6 +17,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/log_memo_echo.h"
 #include "foundation/ui/progress_form.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtWidgets/QCheckBox>
@@ -29,8 +30,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // "text|*.ext" as a Qt filter "text (*.ext)".
 QString filtreQt(const QString& filtre) {
   const int barre = filtre.indexOf(QLatin1Char('|'));

@@ -6,16 +6,13 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/services.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
   // The server as the connection names it: with its port (DBPort, or a

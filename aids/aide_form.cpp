@@ -12,6 +12,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/saisie_majuscules.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
@@ -21,8 +22,6 @@
 #include <QtWidgets/QLabel>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 QLabel* label(const QString& texte, QWidget* parent, const char* nom, int x, int y, int w, int h = 22) {
   auto* l = nomme(new QLabel(texte, parent), nom);
   l->setGeometry(x, y, w, h);

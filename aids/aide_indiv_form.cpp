@@ -9,6 +9,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/help_browser_window.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -22,7 +23,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 // The individuals' file's rights domain ("fiche_indiv").
 constexpr quint8 DomaineFicheIndiv = 3;
 constexpr int LignesMinimum = 39;

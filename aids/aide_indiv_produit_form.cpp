@@ -8,6 +8,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/help_browser_window.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
@@ -22,7 +23,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int LignesMinimum = 11;
 enum Colonne { ColDate, ColDesignation, ColMontant, ColProduit, ColSolde, ColId, ColFlid, ColFraisId };
 }  // namespace

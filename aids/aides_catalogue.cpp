@@ -5,11 +5,10 @@
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 Money montant(const DataSet& ds, const char* colonne) {
   const Field* f = ds.FindField(S(colonne));
   return f && !f->IsNull() ? f->AsMoney() : Money();

@@ -4,11 +4,10 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A PARAM_BOURSES switch: on when it reads 1; a missing table, column or
 // row reads as off.
 bool interrupteur(TZylClientDataSet& ds, const char* colonne) {

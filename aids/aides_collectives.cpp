@@ -8,13 +8,13 @@
 #include "foundation/data/identifiers.h"
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include <QtCore/QSet>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 const QChar Guillemet = QLatin1Char('"');
 const QString Tirets = QString(63, QLatin1Char('-'));
 

@@ -4,6 +4,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/help_browser_window.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include "individuals/selection/selection_frames.h"
 #include <QtWidgets/QCheckBox>
@@ -15,10 +16,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}
 
 TAidesCollectivesForm::TAidesCollectivesForm(QWidget* parent, int typeAide)
     : TAttributionCollectiveForm(std::make_unique<TAidesCollectives>(typeAide), S("AidesCollectivesForm"),

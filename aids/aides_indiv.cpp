@@ -9,12 +9,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 const QString Forfait = S("Forfait");
 const QString Ticket = S("Ticket");
 const QChar Guillemet = QLatin1Char('"');

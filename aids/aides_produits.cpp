@@ -8,13 +8,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 int entier(const DataSet& ds, const char* colonne) {
   const Field* f = ds.FindField(S(colonne));
   return f && !f->IsNull() ? f->AsInteger() : 0;

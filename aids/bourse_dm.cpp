@@ -9,6 +9,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -18,8 +19,6 @@
 namespace {
 TBourseDM* g_bourseDM = nullptr;
 bool g_parametresDifferes = false;
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // Binds a value: Money as an amount, an invalid variant as null.
 void poser(Param& p, const QVariant& v) {

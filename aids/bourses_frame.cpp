@@ -10,6 +10,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -28,8 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QFont gras(QFont f) {
   f.setBold(true);
   return f;

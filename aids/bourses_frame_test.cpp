@@ -10,6 +10,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/write_guard.h"
 #include "platform/testing/school_bourses.h"
 #include "platform/testing/screenshot.h"
@@ -26,7 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 namespace Boursier = Ecole::Bourses::Boursier;

@@ -8,12 +8,12 @@
 #include "foundation/data/identifiers.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 const QChar Guillemet = QLatin1Char('"');
 const QString ModeDotation = S("<DOTATION>");
 

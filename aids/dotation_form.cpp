@@ -8,6 +8,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
 #include <QtCore/QCoreApplication>
@@ -23,10 +24,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}
 
 TFDotation::TFDotation(QWidget* parent)
     : TFormModale(parent), divisions_(std::make_unique<TZylClientDataSet>()),

@@ -5,14 +5,13 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/money.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QHash>
 #include <algorithm>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 const QString kJointures = S(
     " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement left join DIVISION on DIVISION.id = "
     "INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime ");

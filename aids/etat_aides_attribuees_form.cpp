@@ -9,6 +9,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/frame_list_box_division.h"
@@ -20,10 +21,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 using namespace DispositionEtats;
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TFEtatGeneralAidesAttribuees::TFEtatGeneralAidesAttribuees(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatGeneralAidesAttribuees"));

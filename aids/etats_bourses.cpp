@@ -9,6 +9,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/table_lignes.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
@@ -16,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 const QString kJointures = QStringLiteral(
     " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement left join DIVISION on DIVISION.id = "
     "INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime ");

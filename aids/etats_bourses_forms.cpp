@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
@@ -22,10 +23,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 using namespace DispositionEtats;
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TFEtatBoursesGenerale::TFEtatBoursesGenerale(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatBoursesGenerale"));

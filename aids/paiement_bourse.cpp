@@ -13,14 +13,13 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include <algorithm>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 QString texte(const DataSet& ds, const char* colonne) {
   const Field* f = ds.FindField(QString::fromLatin1(colonne));
   return f && !f->IsNull() ? f->AsString().trimmed() : QString();

@@ -14,6 +14,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
 #include <QtCore/QCoreApplication>
@@ -28,7 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int AidePaiementBourses = 25;
 
 bool drapeauParam(const char* colonne) {

@@ -5,10 +5,10 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 const QString kCaption = QStringLiteral("Paiement des bourses");
 
 // The progress of one pass, ended whatever happens.

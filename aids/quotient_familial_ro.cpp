@@ -9,13 +9,13 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include <vector>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 int entier(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(S(nom));
   return f && !f->IsNull() ? f->AsInteger() : 0;

@@ -9,6 +9,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "platform/base/money.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
@@ -20,8 +21,6 @@
 #include <QtWidgets/QLabel>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 // Designations are kept in capitals, as they are typed.
 class Majuscules : public QValidator {
 public:

@@ -8,6 +8,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_bourses.h"
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 class ReductionBourseFormTest : public SchoolDbTest {
 protected:
   void SetUp() override {

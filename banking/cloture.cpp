@@ -17,6 +17,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
@@ -26,7 +27,6 @@
 #include <QtCore/QTextStream>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QString N(qint64 n) { return QString::number(n); }
 
 // The server names a table or a column it does not know: the step belongs to

@@ -16,13 +16,13 @@
 #include "individuals/suppression/delete_individu.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QSet>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QString N(qint64 n) { return QString::number(n); }
 
 // A statement run once per individual or per line: its values are bound,

@@ -18,6 +18,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -34,8 +35,6 @@
 #include <cmath>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 TVarnokeCSv2Ini& ini() {
   return GlobalIniRequise();
 }

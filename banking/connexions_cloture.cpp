@@ -1,6 +1,7 @@
 #include "banking/connexions_cloture.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -8,8 +9,6 @@
 #include <QtCore/QFileInfo>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QString nomProgramme(const QString& chemin) {
   // A Windows workstation writes its own separators.
   QString p = chemin;

@@ -2,11 +2,10 @@
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 const char* const QuestionMois = "Avez vous effectuer la procédure de changement de mois avant la clôture ?";
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -16,7 +17,6 @@
 namespace DroitsConstates {
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QVariant mv(Money m) { return QVariant::fromValue(m); }
 Money montant(const QVariant& v) { return v.isValid() && !v.isNull() ? FieldValue::toMoney(v) : Money(); }
 const Money Zero;

@@ -15,6 +15,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -37,7 +38,6 @@
 namespace DC = DroitsConstates;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 using DispositionEtats::Nomme;
 
 Attachment& connexion() {

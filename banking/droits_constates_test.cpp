@@ -8,6 +8,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/monnaie_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/db/statement.h"
 #include "platform/testing/preparer_requetes.h"
@@ -19,7 +20,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
-QString S(const char* t) { return QString::fromUtf8(t); }
 namespace E = Ecole::DroitsConstates;
 namespace DC = DroitsConstates;
 }  // namespace

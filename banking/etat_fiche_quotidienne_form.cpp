@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/db/transaction.h"
@@ -32,7 +33,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kSection = S("Etat");
 const QString kCleDetail = S("FQE.Detail");
 const QString kCleBJ = S("FQE.BJ");

@@ -12,6 +12,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "letters/mail_courrier.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
@@ -28,8 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 QCheckBox* boite(QWidget* parent, const char* nom, const char* texte) {
   auto* b = new QCheckBox(S(texte), parent);
   b->setObjectName(QString::fromLatin1(nom));

@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -47,7 +48,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 using DispositionEtats::Nomme;
 
 Attachment& connexion() {

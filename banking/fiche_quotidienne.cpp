@@ -1,4 +1,5 @@
 #include "banking/fiche_quotidienne.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
 #include "platform/db/attachment.h"
@@ -10,8 +11,6 @@
 
 namespace FQE {
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // The value of a one-value select in a read-only transaction of its own;
 // nothing when the statement fails (a column an older database lacks).
 std::optional<QVariant> lire(Attachment& att, const QString& sql) {

@@ -7,6 +7,7 @@
 #include "letters/mail_courrier.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString listeIds(const QList<int>& ids) {
   QStringList l;

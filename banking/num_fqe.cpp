@@ -2,6 +2,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/named_lock.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 int entier(const QVariant& v) { return v.isValid() ? v.toInt() : 0; }
 
 // The shared column check, in the caller's transaction.

@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -26,7 +27,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/named_lock.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/base/date_time.h"
@@ -21,7 +22,6 @@
 namespace ORT {
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money montant(const QVariant& v) { return v.isValid() && !v.isNull() ? FieldValue::toMoney(v) : Money(); }
 const Money Zero;
 

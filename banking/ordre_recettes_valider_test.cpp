@@ -9,6 +9,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/monnaie_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
@@ -21,7 +22,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
-QString S(const char* t) { return QString::fromUtf8(t); }
 namespace E = Ecole::ORT;
 
 ORT::Totaux totaux(const char* emis, const char* recu, const char* encaisse, const char* consomme, int nb,

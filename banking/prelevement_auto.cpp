@@ -16,6 +16,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
@@ -25,8 +26,6 @@
 #include <cmath>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 SqlConnection& connexion() {
   SqlConnection* c = GlobalSQLConnection();

@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "reports/dm.h"
 #include <QtGui/QKeyEvent>
@@ -32,8 +33,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // Everything to the program's interface but the progress, which the
 // window's own gauge and label show while a run lasts.

@@ -1,13 +1,12 @@
 #include "banking/prelevements_sepa.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QDate>
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 // Fewer than 13 whole months from `dernier` to `date`.
 bool recent(DateTime dernier, DateTime date) {
   const QDate a = dernier.toQDate(), b = date.toQDate();

@@ -7,13 +7,13 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 using Valeurs = std::initializer_list<std::pair<const char*, QVariant>>;
 
 int entier(const DataSet& ds, const char* nom) {

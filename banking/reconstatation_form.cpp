@@ -8,6 +8,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
@@ -22,8 +23,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The regimes "select id, designation from REGIME order by designation",
 // after a first item (blank, or "<Aucune>").
 void remplirRegimes(QComboBox* combo, const QString& premier) {

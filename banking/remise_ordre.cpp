@@ -11,6 +11,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -18,7 +19,6 @@
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int LongueurNomPrenom = 60;
 
 int entier(const Field* f) { return f && !f->IsNull() ? f->AsInteger() : 0; }

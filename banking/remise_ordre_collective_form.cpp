@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
@@ -30,10 +31,6 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 // ------------------------------------------------------------------ the result
 

@@ -16,6 +16,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/form_modale.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -33,8 +34,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A '.' typed becomes the workstation's separator, the caret kept.
 void separateurLocal(QLineEdit* e) {
   const QString avant = e->text();

@@ -3,10 +3,7 @@
 #include "foundation/common/rib.h"
 #include "foundation/common/rib_iban.h"
 #include "platform/base/errors.h"
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
+#include "platform/base/texte_utf8.h"
 
 namespace RIBIndiv {
 

@@ -10,6 +10,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/index_def.h"
 #include <QtCore/QEvent>
@@ -30,8 +31,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QLineEdit* lecture(QWidget* parent, const char* nom) {
   auto* e = new QLineEdit(parent);

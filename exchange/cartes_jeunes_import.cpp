@@ -13,6 +13,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -24,8 +25,6 @@
 #include <QtCore/QFileInfo>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QVariant nulSiVide(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant nulSiZero(int v) { return v > 0 ? QVariant(v) : QVariant(); }
 

@@ -15,6 +15,7 @@
 #include "individuals/recherche/recherche_individu.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
@@ -45,8 +46,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 constexpr int AideCarteJeune = 137;
 const char* const FichierAide = "CarteJeuneOccitanie_Importation.htm";
 

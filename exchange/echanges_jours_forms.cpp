@@ -11,6 +11,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/show_message_form_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -38,8 +39,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // A file field with its "..." button; `sauver` chooses a file to write.
 QHBoxLayout* ligneFichier(QWidget* parent, QLineEdit*& edit, QPushButton*& bouton, const QString& filtre, bool sauver,
                           const QString& libelle = QString()) {

@@ -10,6 +10,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -24,8 +25,6 @@
 namespace Fiches {
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QStringList lignesFichier(const QString& fichier) {
   QStringList lignes = LireFichierTexte(fichier).texte.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   while (!lignes.isEmpty() && lignes.last().trimmed().isEmpty()) lignes.removeLast();

@@ -17,6 +17,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
@@ -48,8 +49,6 @@
 using namespace Fiches;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 const QString TitreResultat = S("Résultat");
 const QString TexteResultat = S("Résultat de l'importation");
 

@@ -7,14 +7,11 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <algorithm>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TFichierAplon::TFichierAplon(SqlConnection* connexion) : connexion_(connexion) {
   for (const char* nom : {"Code", "Nom", "Prénom", "Classe", "Code appellation"}) champs_.push_back({S(nom), true});

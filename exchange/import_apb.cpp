@@ -4,12 +4,12 @@
 #include "foundation/data/dataset_utils.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QDate>
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QString maj(const QString& t) { return MajusculeSansAccent(t); }
 int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 

@@ -6,6 +6,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/result_table.h"
 #include "foundation/ui/zyl_combo_box.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include <QtCore/QDir>
@@ -24,8 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QComboBox* ouiNon(QWidget* parent, const char* nom) {
   auto* c = nomme(new QComboBox(parent), nom);
   c->addItems({S("Oui"), S("Non")});

@@ -10,6 +10,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 struct ImportStoppe {};
 
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }

@@ -12,6 +12,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -32,7 +33,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 // The window's heights without and with the list of the lines.
 constexpr int kHauteur = 422;
 constexpr int kHauteurListe = 630;

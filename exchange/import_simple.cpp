@@ -7,13 +7,13 @@
 #include "foundation/common/text_split.h"
 #include "foundation/data/dataset_utils.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 int entier(const DataSet& ds, const char* champ) {
   const Field& f = ds.FieldByName(S(champ));
   return f.IsNull() ? 0 : f.AsInteger();

@@ -11,6 +11,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
@@ -32,8 +33,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The install folder of the user, else the current one.
 QString dossierParDefaut() {
   if (TVarnokeCSv2Ini* ini = GlobalIni(); ini && !ini->InstallPath().isEmpty()) return ini->InstallPath();

@@ -2,10 +2,10 @@
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QString maj(const QString& t) { return MajusculeSansAccent(t); }
 int entier(const Field& f) { return f.IsNull() ? 0 : f.AsInteger(); }
 // The matricule, names, regime and division keep what their columns hold

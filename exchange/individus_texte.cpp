@@ -3,6 +3,7 @@
 #include "foundation/common/text_files.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 // The texts keep what their columns hold (NOM, PRENOM, DIVISION and REGIME
 // designations), not the 20 characters of the old result table.
 constexpr int LargeurNom = 50, LargeurPrenom = 100, LargeurDivision = 40, LargeurRegime = 50;

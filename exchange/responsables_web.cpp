@@ -5,15 +5,12 @@
 #include "individuals/logins/session_logins.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
 #include <QtCore/QRandomGenerator>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TResponsablesWeb::TResponsablesWeb(SqlConnection* connexion) : connexion_(connexion) {
   Tirage = [](int lo, int hi) { return lo + int(QRandomGenerator::system()->bounded(hi - lo + 1)); };

@@ -2,13 +2,12 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QString texte(const DataSet& d, const char* nom) {
   const Field* f = d.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsString().trimmed() : QString();

@@ -5,13 +5,12 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/data/zyl_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-
 bool nul(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 void ecrire(DataSet& compte, const char* colonne, const QVariant& valeur) {

@@ -6,16 +6,13 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "foundation/ui/report_run.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 QString CheminModeleAccesCompte() { return S("General\\AccesCompte"); }
 

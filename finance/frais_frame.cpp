@@ -9,6 +9,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -16,7 +17,6 @@
 #include <QtWidgets/QLabel>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 constexpr int ColonneId = 3;
 // The date edit's lowest date stands for "no date" and shows blank.
 const QDate DateVide(1899, 12, 30);

@@ -6,12 +6,11 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool actif(const Field& f) { return f.IsNull() || f.AsInteger() == 1; }
 
 // One statement with its values bound, in the transaction running on the

@@ -9,6 +9,7 @@
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -21,7 +22,6 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 const QDate DateVide(1899, 12, 30);
 // The division's and regime's products: the olive of the family's programs.
 const QColor Olive(128, 128, 0);

@@ -1,11 +1,11 @@
 #include "finance/frame_pm.h"
 #include "foundation/common/amount_routines.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 // The colour of a read-only field the user cannot change.
 const QColor GrisLectureSeule(0xF1, 0xF1, 0xEF);  // 15725041 in the system's BGR
 }  // namespace

@@ -4,12 +4,11 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString texte(DataSet& ds, const char* champ) {
   const Field& f = ds.FieldByName(QString::fromLatin1(champ));

@@ -5,13 +5,10 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/db_edit.h"
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TFrameLimiteConso::TFrameLimiteConso(QWidget* parent, DataSet* individus) : QFrame(parent) {
   setObjectName(S("FrameLimiteConso"));

@@ -4,6 +4,7 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/dataset_provider.h"
@@ -13,8 +14,6 @@
 #include <QtCore/QStringList>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 Money montant(const DataSet& d, const char* nom) {
   const Field* f = d.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsMoney() : Money();

@@ -11,6 +11,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_lookup_combo_box.h"
@@ -24,8 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 std::function<bool(int&, int&)>& saisiePeriode() {
   static std::function<bool(int&, int&)> f;
   return f;

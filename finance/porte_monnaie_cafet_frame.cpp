@@ -4,16 +4,13 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TFramePorteMonnaieCafet::TFramePorteMonnaieCafet(int service, QWidget* parent)
     : QFrame(parent), model_(service == 9 ? 9 : 5) {

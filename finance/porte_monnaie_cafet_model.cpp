@@ -3,11 +3,11 @@
 #include "app/data/cdm.h"
 #include "finance/cdm_monnaie.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money montant(const DataSet& d, const char* nom) {
   const Field& f = d.FieldByName(QLatin1String(nom));
   return f.IsNull() ? Money() : f.AsMoney();

@@ -2,6 +2,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/get_valeur_form.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -11,7 +12,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 constexpr int HauteurOuverte = 140;
 }  // namespace
 

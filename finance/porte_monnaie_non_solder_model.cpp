@@ -4,12 +4,9 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/logger.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <algorithm>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 PorteMonnaieNonSolderModel::PorteMonnaieNonSolderModel(TCalculSoldes* calcul) : calcul_(calcul) {
   if (!calcul_) {

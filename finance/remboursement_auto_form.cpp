@@ -13,6 +13,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include <QtWidgets/QApplication>
@@ -32,8 +33,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // Everything to the program's interface but the progress, which the
 // dialog's own gauge and label show while a run lasts.

@@ -11,6 +11,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
@@ -25,8 +26,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // The grid's columns: field and title.
 const QList<TColonneGrille>& colonnes() {

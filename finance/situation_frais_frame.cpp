@@ -3,15 +3,12 @@
 #include "finance/frais_indiv.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TSituationFraisFrame::TSituationFraisFrame(QWidget* parent) : QFrame(parent) {
   setObjectName(S("SituationFraisFrame"));

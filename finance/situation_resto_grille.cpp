@@ -1,11 +1,10 @@
 #include "finance/situation_resto_grille.h"
 #include "foundation/common/amount_routines.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // A missing or null figure reads as nothing owed nor paid.
 Money montant(const DataSet& d, const char* nom) {
   const Field* f = d.FindField(QLatin1String(nom));

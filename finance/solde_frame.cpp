@@ -1,12 +1,9 @@
 #include "finance/solde_frame.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/ui/control_tag.h"
+#include "platform/base/texte_utf8.h"
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TSoldeFrame::TSoldeFrame(QWidget* parent, TCalculSoldes* calcul) : QFrame(parent), calcul_(calcul) {
   setObjectName(S("SoldeFrame"));

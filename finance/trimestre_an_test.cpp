@@ -5,6 +5,7 @@
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -22,7 +23,6 @@ protected:
   void TearDown() override { ResetProgramState(); }
 };
 
-QString S(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 TEST_F(TrimestreAnTest, LabelsIndexesParseAndComparisons) {

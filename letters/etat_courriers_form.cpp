@@ -20,6 +20,7 @@
 #include "letters/lettre_builder_word.h"
 #include "letters/lettres_dm.h"
 #include "letters/mail_form_courrier.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
@@ -48,7 +49,6 @@ const QString TFEtatCourrier2::MessageOngletsIndividus =
     QStringLiteral("Vous avez choisi des individus, vous ne pouvez acceder aux autres onglets de sélection");
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 constexpr int kPageIndividu = 4;
 constexpr int kPageAutres = 5;
 

@@ -17,6 +17,7 @@
 #include "letters/rtf_edit.h"
 #include "letters/word_lettres_frame.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
@@ -65,8 +66,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 const char* const kFiltre = "Rich Text Files (*.RTF *.rtf);;Text Files (*.TXT *.txt)";
 
 QString avertissementWord() {

@@ -2,12 +2,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kVue = S("PM_SERVICE_RESTO_VENTILE");
 
 Attachment& connexion() {

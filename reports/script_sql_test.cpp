@@ -3,13 +3,12 @@
 // changing nothing, and a failing update leaving every label as it was.
 #include "reports/script_sql.h"
 #include "foundation/data/global_connection.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 class ScriptSQLTest : public SchoolDbTest {
 protected:
   void SetUp() override {

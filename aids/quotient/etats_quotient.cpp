@@ -4,6 +4,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/money.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QCollator>
 #include <QtCore/QList>
@@ -11,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 int anneeCourante(TZylClientDataSet& ds) {
   return RequeteAides::Valeur(ds, S("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt();
 }

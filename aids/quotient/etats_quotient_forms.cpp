@@ -8,6 +8,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "reports/framework/disposition_etats.h"
 #include "reports/frame_list_box_division.h"
@@ -21,8 +22,6 @@
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // The selections' column, the sort and "Visualiser" at the right.
 void disposer(TFModelEtat* f, QTabWidget* pages, QWidget* options, TZylRadioGroup* tri, QPushButton* visualiser) {
   auto* droite = new QVBoxLayout;

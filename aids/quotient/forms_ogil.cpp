@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include "platform/ui/push_button.h"
@@ -29,7 +30,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QLineEdit* lectureSeule(QWidget* parent, const char* nom) {
   auto* e = nomme(new QLineEdit(parent), nom);
   e->setReadOnly(true);

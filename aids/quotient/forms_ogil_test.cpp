@@ -6,6 +6,7 @@
 #include "aids/quotient/ogil_indiv.h"
 #include "aids/quotient/saisie_ogil.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/date_routines.h"
@@ -31,7 +32,6 @@
 
 namespace {
 namespace Q = Ecole::QuotientAide;
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class FormsOgilTest : public SchoolDbTest {
 protected:

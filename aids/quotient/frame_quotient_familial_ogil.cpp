@@ -5,6 +5,7 @@
 #include "aids/quotient_familial_params.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include <QtGui/QKeyEvent>
@@ -13,10 +14,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <cmath>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TFrameQuotientFamilialOGIL::TFrameQuotientFamilialOGIL(QWidget* parent) : QFrame(parent) {
   setObjectName(S("FrameQuotientFamilialOGIL"));

@@ -11,6 +11,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -22,7 +23,6 @@
 namespace {
 namespace O = Ecole::Ogil;
 using U = QString;
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class OgilTest : public SchoolDbTest {
 protected:

@@ -3,15 +3,12 @@
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}
 
 TQFMoisIndividuFrame::TQFMoisIndividuFrame(QWidget* parent) : QFrame(parent) {
   setObjectName(S("QFMoisIndividuFrame"));

@@ -7,6 +7,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/named_lock.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_quotient_aide.h"
@@ -17,7 +18,6 @@
 namespace {
 namespace Q = Ecole::QuotientAide;
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 class QuotientAideTest : public SchoolDbTest {
 protected:

@@ -13,6 +13,7 @@
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/nomme.h"
@@ -31,8 +32,6 @@
 #include <memory>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte) {
   return nomme(new QLabel(texte, parent), nom);
 }

@@ -19,6 +19,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -27,7 +28,6 @@
 #include <memory>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 const QString SectionQF = S("quotient_familial");
 const QString NomModeEncaissement = S("mode_encaissement");
 

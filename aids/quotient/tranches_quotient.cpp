@@ -5,13 +5,12 @@
 #include "aids/requete_aides.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 SqlConnection& connexion() {
   SqlConnection* c = GlobalSQLConnection();
   if (!c) throw Error(S("la base n'est pas connectée"));

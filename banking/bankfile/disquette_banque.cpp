@@ -2,6 +2,7 @@
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/rib_iban.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -11,8 +12,6 @@
 #include <QtCore/QSaveFile>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString texte(Statement& st, const char* alias) {
   const int i = st.columnIndex(S(alias));

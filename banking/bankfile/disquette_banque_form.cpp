@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -32,8 +33,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 Attachment& base() {
   Attachment* a = GetGlobalConnection();

@@ -1,11 +1,10 @@
 #include "banking/bankfile/fichier_bancaire.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QRegularExpression>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString ddmmyy(const DateTime& d) { return d.toString(S("ddMMyy")); }
 

@@ -2,12 +2,11 @@
 #include "banking/sepa/sepa_xml.h"
 #include "foundation/common/iban.h"
 #include "platform/base/money.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QXmlStreamReader>
 #include <optional>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 // Cents of an amount text with at most two decimals.
 std::optional<qint64> cents(const QString& texte) {

@@ -1,13 +1,10 @@
 #include "banking/sepa/rum_auto.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QList>
 #include <utility>
-
-namespace {
-QString S(const char* texte) { return QString::fromUtf8(texte); }
-}  // namespace
 
 QString TRUMAuto::Requete(const QString& jointures, const QString& condition, bool seulementVides) {
   QString c = condition.trimmed();

@@ -5,6 +5,7 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -14,8 +15,6 @@
 #include <QtCore/QSet>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString texte(Statement& st, const char* alias) {
   const int i = st.columnIndex(S(alias));

@@ -19,6 +19,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -43,8 +44,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 Attachment& base() {
   Attachment* a = GetGlobalConnection();

@@ -4,6 +4,7 @@
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -11,7 +12,6 @@
 
 namespace {
 
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 QString pad(qint64 n, int largeur) { return PadGauche(QString::number(n), quint16(largeur), QLatin1Char('0')); }
 
 constexpr int NomMax = 70;

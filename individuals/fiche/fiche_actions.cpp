@@ -2,15 +2,12 @@
 #include "access/custom_allow_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include <QtCore/QHash>
 #include <QtCore/QTime>
-
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 int ContexteAidePage(const QString& page) {
   static const QHash<QString, int> contextes = {{S("Situation"), 40},     {S("TabSheetAcces"), 43},

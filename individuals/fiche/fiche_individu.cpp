@@ -8,13 +8,12 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "terminals/badge.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 bool vide(const Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
 }  // namespace
 

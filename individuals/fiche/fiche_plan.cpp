@@ -1,10 +1,9 @@
 #include "individuals/fiche/fiche_plan.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 void ajouter(QSet<QString>& ensemble, std::initializer_list<const char*> noms) {
   for (const char* n : noms) ensemble.insert(QString::fromLatin1(n));
 }

@@ -2,10 +2,10 @@
 // contexts made by hand (and one read from the school).
 #include "individuals/fiche/fiche_plan.h"
 #include "finance/monnaie_test_support.h"
+#include "platform/base/texte_utf8.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
 QStringList L(std::initializer_list<const char*> noms) {
   QStringList l;
   for (const char* n : noms) l << S(n);

@@ -5,13 +5,12 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/display_format.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 std::optional<int> entierOuNul(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QString::fromLatin1(nom));
   if (!f || f->IsNull()) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "individuals/suppression/soldes_resto.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -20,8 +21,6 @@
 #include <optional>
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 IConfirmationParOUI* confirmationEnregistree = nullptr;
 

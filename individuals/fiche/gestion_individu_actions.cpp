@@ -40,6 +40,7 @@
 #include "individuals/suppression/copie_individu.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -63,8 +64,6 @@
 #include <tuple>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QPushButton* bouton(QWidget* parent, const char* nom, const char* texte, const char* bulle = nullptr) {
   auto* b = new QPushButton(S(texte), parent);
   b->setObjectName(QString::fromLatin1(nom));

@@ -32,6 +32,7 @@
 #include "individuals/responsables/frame_responsable_list.h"
 #include "letters/archive_courrier_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
 #include "platform/base/user_interaction.h"
@@ -76,8 +77,6 @@ std::function<void(int)> g_enregistrerCarteKorrigo;
 // The guardian roles: the INDIVIDU column of each frame, in the tabs' order.
 constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "responsable_bourse",
                                                 "responsable_prelev", "RESPONSABLE_PRELEV2"};
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 TDBEdit* edit(QWidget* parent, const char* nom, DataSet* ds, const char* champ, bool lectureSeule = false) {
   auto* e = nomme(new TDBEdit(parent), nom);

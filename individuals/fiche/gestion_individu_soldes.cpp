@@ -23,6 +23,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "letters/archive_courrier_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
@@ -41,8 +42,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 SqlConnection* connexion() { return ServeurRDM() ? ServeurRDM()->Database() : nullptr; }
 
 void lier(TZylClientDataSet& ds) {

@@ -1,10 +1,10 @@
 #include "reports/attendance/absences.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QLocale>
 
 namespace Absences {
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString N(int n) { return QString::number(n); }
 
 // The non-empty conditions joined by " and ".

@@ -12,6 +12,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/report/report.h"
@@ -31,8 +32,6 @@
 using namespace Absences;
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 // The meals of the report module's list; "Tous" first (-1) when asked.
 void RemplirRepas(QComboBox* combo, bool avecTous) {

@@ -5,6 +5,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -15,8 +16,6 @@
 using namespace Absences;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // Runs a select in a read-only transaction of its own; `f` gets each row.
 template <class F>
 void Parcourir(Attachment& att, const Requete& r, F f) {

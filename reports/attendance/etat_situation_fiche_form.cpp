@@ -3,6 +3,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/attendance/situation_fiche.h"
 #include "reports/framework/modele_etat_form.h"
 #include "reports/repertoire_etats.h"
@@ -16,9 +17,6 @@
 #include <QtWidgets/QVBoxLayout>
 #include <memory>
 
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 TEtatSituationFicheForm::TEtatSituationFicheForm(QWidget* parent, int individu) : TFormModale(parent), Individu(individu) {
   setObjectName(S("EtatSituationFicheForm"));

@@ -5,6 +5,7 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
@@ -23,7 +24,6 @@
 
 namespace {
 namespace So = Ecole::BalancesEtats;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class EtatSituationFicheFormTest : public EtatsTest {
 protected:

@@ -1,5 +1,6 @@
 #include "reports/attendance/etats_acces.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/field_def.h"
@@ -9,8 +10,6 @@
 
 namespace EtatsAcces {
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
 

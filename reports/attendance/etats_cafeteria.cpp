@@ -3,14 +3,13 @@
 #include "foundation/common/constants.h"
 #include "platform/base/errors.h"
 #include "platform/base/date_time.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
 namespace EtatsCafeteria {
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
 

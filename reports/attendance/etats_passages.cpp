@@ -1,13 +1,12 @@
 #include "reports/attendance/etats_passages.h"
 #include "foundation/common/constants.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace EtatsPassages {
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 QString Ids(const QList<int>& ids) {
   QStringList t;

@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_mask_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -39,8 +40,6 @@
 using namespace EtatsPassages;
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 std::optional<QDate> DateDe(const TZyldateEdit* e) {
   const QDate d = e->Date().toQDate();

@@ -2,6 +2,7 @@
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -11,7 +12,6 @@
 namespace Presences {
 namespace {
 
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString N(int n) { return QString::number(n); }
 const QString kFinLigne = QStringLiteral("\r\n");
 

@@ -16,6 +16,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/recherche/recherche_individu.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -35,8 +36,6 @@
 using namespace Presences;
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 QCheckBox* Case(QWidget* parent, const char* texte, const char* nom, bool coche = false) {
   auto* c = new QCheckBox(S(texte), parent);

@@ -6,12 +6,11 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 using Valeurs = QList<QPair<QString, QVariant>>;
 

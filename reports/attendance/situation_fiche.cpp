@@ -6,13 +6,12 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/table_lignes.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // The lines of a block.
 class Lignes {
 public:

@@ -2,6 +2,7 @@
 // wallets give a block, in which order the sheet lists them, and their lines.
 #include "reports/attendance/situation_fiche.h"
 #include "finance/monnaie_test_support.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_balances_etats.h"
@@ -10,7 +11,6 @@
 
 namespace {
 namespace So = Ecole::BalancesEtats;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class SituationFicheTest : public MonnaieTest {
 protected:

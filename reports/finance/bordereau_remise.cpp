@@ -1,13 +1,12 @@
 #include "reports/finance/bordereau_remise.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace Bordereau {
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // One value read in a read-only transaction; nullopt when the statement fails
 // (a column an older database lacks).
 std::optional<QVariant> lire(Attachment& att, const QString& sql) {

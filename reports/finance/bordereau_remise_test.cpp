@@ -5,6 +5,7 @@
 #include "reports/finance/bordereau_remise.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/preparer_requetes.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace Bordereau;
 namespace EB = Ecole::Bordereau;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class BordereauTest : public SchoolDbTest {
 protected:

@@ -1,6 +1,7 @@
 #include "reports/finance/bourses_quotient_etats.h"
 #include "aids/bourses.h"
 #include "aids/data_module_ogil.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -12,7 +13,6 @@
 #include <QtCore/QDate>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const char* const kIdentite =
     "INDIVIDU.BADGE BADGE, INDIVIDU.NOM NOM, INDIVIDU.PRENOM PRENOM, ETABLISSEMENT.CODE ETABLISSEMENT,"
     " DIVISION.DESIGNATION DIVISION, REGIME.DESIGNATION REGIME";

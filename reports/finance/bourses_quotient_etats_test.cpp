@@ -3,6 +3,7 @@
 // designation, the reminder label, and every statement prepared on the
 // school.
 #include "reports/finance/bourses_quotient_etats.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 }  // namespace
 

@@ -8,12 +8,12 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money cent(Money m) { return m.round(2, RoundingMode::HalfEven); }
 QVariant M(Money m) { return QVariant::fromValue(cent(m)); }
 

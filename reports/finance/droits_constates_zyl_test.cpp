@@ -6,6 +6,7 @@
 #include "reports/finance/droits_constates_zyl.h"
 #include "finance/monnaie_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -17,7 +18,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 namespace Dc = Ecole::DroitsConstatesZyl;
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 class DroitsConstatesZylTest : public MonnaieTest {

@@ -1,10 +1,10 @@
 #include "reports/finance/encaissements_listes.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/base/money.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
 QString periodeJointure(const QString& periode) {
   return periode.trimmed().isEmpty() ? S(" ") : S(" AND ") + periode + S(" ");

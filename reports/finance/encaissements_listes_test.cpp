@@ -5,6 +5,7 @@
 #include "reports/finance/encaissements_listes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -19,7 +20,6 @@ namespace {
 
 using namespace EncaissementsListes;
 namespace EE = Ecole::Encaissements;
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kPeriode = S("FINANCES.DATE_ENCAISSEMENT between '2025-05-19' and '2025-05-21 23:59:59'");
 
 class EncaissementsListesTest : public SchoolDbTest {

@@ -11,6 +11,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
 #include "platform/report/report.h"
@@ -29,7 +30,6 @@
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kModeRemise = S("bordereauRemise");
 
 Attachment& connexion() {

@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "foundation/common/messages.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/win1252.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_creances.h"
@@ -38,7 +39,6 @@
 
 namespace {
 namespace Cr = Ecole::Creances;
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString Gabarits = QStringLiteral(VARNOKE_FICHIERS_CREANCES);
 
 class EtatFichierCreancesFormTest : public EtatsTest {

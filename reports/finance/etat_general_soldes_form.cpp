@@ -17,6 +17,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/ui/nomme.h"
 #include "reports/dm.h"
@@ -38,8 +39,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
   auto* c = nomme(new TZylComboBox, nom);
   c->SetFieldname(S(champ));

@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/ui/nomme.h"
 #include "reports/frame_list_box_division.h"
@@ -30,7 +31,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 TZylComboBox* combo(const char* nom, const char* champ, const char* libelle) {
   auto* c = nomme(new TZylComboBox, nom);
   c->SetFieldname(S(champ));

@@ -9,6 +9,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
@@ -31,7 +32,6 @@
 
 namespace {
 namespace So = Ecole::BalancesEtats;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class EtatSoldesEssaiFormTest : public EtatsTest {
 protected:

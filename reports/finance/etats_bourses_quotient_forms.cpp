@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "foundation/data/interbase_utils.h"
@@ -31,7 +32,6 @@
 #include <tuple>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 using DispositionEtats::Liste;
 using DispositionEtats::Nomme;
 using DispositionEtats::PageListe;

@@ -8,6 +8,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_bourses.h"
@@ -34,8 +35,6 @@
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 class EtatsBoursesQuotientFormsTest : public EtatsTest {
 protected:
   void SetUp() override {

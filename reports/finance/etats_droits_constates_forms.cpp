@@ -10,6 +10,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "foundation/ui/dataset_list_box.h"
@@ -24,7 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 using DispositionEtats::Nomme;
 using DispositionEtats::Tri;
 using ModeleEtat::SansEt;

@@ -9,6 +9,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "foundation/ui/dataset_list_box.h"
@@ -27,7 +28,6 @@
 
 namespace {
 namespace Dc = Ecole::DroitsConstatesZyl;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class EtatsDroitsConstatesFormsTest : public EtatsTest {
 protected:

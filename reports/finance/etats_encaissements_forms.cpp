@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -31,7 +32,6 @@ namespace EL = EncaissementsListes;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = S("\r\n");
 
 bool loginsActifs() { return TFrameEtatSelectuserLogin::LoginsActifs(); }

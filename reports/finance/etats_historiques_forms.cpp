@@ -16,6 +16,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -35,7 +36,6 @@ namespace H = Historiques;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = S("\r\n");
 
 bool loginsActifs() { return TFrameEtatSelectuserLogin::LoginsActifs(); }

@@ -18,6 +18,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -44,7 +45,6 @@ namespace OR = OrdresRecettesEtats;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = S("\r\n");
 const QString kSelections = S("Sélections\r\n");
 

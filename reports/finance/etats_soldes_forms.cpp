@@ -12,6 +12,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "platform/ui/nomme.h"
@@ -26,7 +27,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QCheckBox* caseACocher(const char* nom, const char* texte, bool coche = false) {
   auto* c = nomme(new QCheckBox(S(texte)), nom);
   c->setChecked(coche);

@@ -2,6 +2,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -10,8 +11,6 @@
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QString texte(const Statement& s, const char* colonne) {
   const QVariant v = s.value(QString::fromLatin1(colonne));
   return v.isNull() ? QString() : v.toString();

@@ -4,6 +4,7 @@
 // attachment, and the statements the server must accept.
 #include "reports/finance/fichier_creances.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -22,7 +23,6 @@
 
 namespace {
 namespace Cr = Ecole::Creances;
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 TParametresCreances parametres(int annee = 2024, int trimestre = 2) {

@@ -2,11 +2,8 @@
 // beside the program with them (also compiled into the tool that does it,
 // fichiers_creances_vierges_main.cpp).
 #include "reports/finance/fichier_creances.h"
+#include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 QList<DefinitionChampDbf> TFichierCreances::StructureFME() {
   return {{S("FMEETA"), 'C', 10},     {S("FMECL4"), 'C', 6},    {S("FMEMONT"), 'C', 15},  {S("FMETRIM"), 'N', 1},

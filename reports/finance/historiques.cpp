@@ -1,13 +1,13 @@
 #include "reports/finance/historiques.h"
 #include "platform/base/date_time.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QHash>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
 QString dateMDY(QDate d) { return QuotedStr(d.toString(QStringLiteral("MM-dd-yyyy"))); }
 QString avecAnd(const QString& condition) {

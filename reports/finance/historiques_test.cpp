@@ -5,6 +5,7 @@
 #include "reports/finance/historiques.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/preparer_requetes.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace Historiques;
 namespace EH = Ecole::HistoriquesFinances;
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 QString periodeAvril(const QString& champ) {

@@ -1,11 +1,11 @@
 #include "reports/finance/listes_finances.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kVide = QuotedStr(u"");
 
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }

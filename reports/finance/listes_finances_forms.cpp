@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -30,7 +31,6 @@ namespace LF = ListesFinances;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QCheckBox* caseACocher(const char* nom, const char* texte, bool coche = false) {
   auto* c = Nomme(new QCheckBox(S(texte)), nom);
   c->setChecked(coche);

@@ -4,6 +4,7 @@
 #include "reports/finance/listes_finances.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/preparer_requetes.h"
@@ -15,7 +16,6 @@
 namespace {
 namespace LF = ListesFinances;
 namespace In = Ecole::Informations;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class ListesFinancesTest : public SchoolDbTest {
 protected:

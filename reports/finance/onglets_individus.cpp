@@ -1,5 +1,6 @@
 #include "reports/finance/onglets_individus.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/modele_etat_form.h"
@@ -10,8 +11,6 @@
 #include <functional>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QWidget* page(QWidget* contenu, const std::function<void(bool)>& cocher) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);

@@ -9,6 +9,7 @@
 #include "foundation/common/unites_payables.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
@@ -20,7 +21,6 @@
 namespace OrdresRecettesEtats {
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money montant(const QVariant& v) { return v.isValid() && !v.isNull() ? FieldValue::toMoney(v) : Money(); }
 int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; }
 QString ordre(const QString& orderBy) { return orderBy.isEmpty() ? QString() : S(" ORDER BY ") + orderBy; }

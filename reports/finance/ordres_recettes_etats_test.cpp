@@ -9,6 +9,7 @@
 #include "foundation/common/amount_routines.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
@@ -26,7 +27,6 @@ namespace {
 namespace OR = OrdresRecettesEtats;
 namespace E = Ecole::OrdresRecettes;
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class OrdresRecettesEtatsTest : public SchoolDbTest {
 protected:

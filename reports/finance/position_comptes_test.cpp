@@ -3,6 +3,7 @@
 // later receipts, orders and aids, and a past quarter.
 #include "reports/finance/position_comptes.h"
 #include "finance/monnaie_test_support.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/preparer_requetes.h"
@@ -14,7 +15,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 namespace So = Ecole::BalancesEtats;
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 class PositionComptesTest : public MonnaieTest {

@@ -3,14 +3,13 @@
 #include "finance/porte_monnaies_indiv.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QLocale>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 Money montant(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsMoney() : Money();

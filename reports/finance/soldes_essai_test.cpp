@@ -5,6 +5,7 @@
 #include "reports/finance/soldes_essai.h"
 #include "finance/monnaie_test_support.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/preparer_requetes.h"
@@ -18,7 +19,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 namespace {
 namespace So = Ecole::BalancesEtats;
 Money M(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 QMap<int, Money> visibles(ClientDataSet& lignes) {
   QMap<int, Money> m;

@@ -5,6 +5,7 @@
 #include "finance/porte_monnaie.h"
 #include "finance/porte_monnaies_suivant.h"
 #include "foundation/data/global_connection.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -12,8 +13,6 @@
 #include <QtCore/QRegularExpression>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 Money montant(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsMoney() : Money();

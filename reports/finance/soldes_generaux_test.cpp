@@ -7,6 +7,7 @@
 #include "finance/monnaie_test_support.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/sql_helpers.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/preparer_requetes.h"
@@ -19,7 +20,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 Money M(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 // The visible rows: individual -> balance.
 QMap<int, Money> soldes(ClientDataSet& lignes) {

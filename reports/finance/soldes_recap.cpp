@@ -3,12 +3,12 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QMap>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money cent(Money m) { return m.round(2, RoundingMode::HalfEven); }
 }  // namespace
 

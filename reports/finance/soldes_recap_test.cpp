@@ -3,6 +3,7 @@
 #include "reports/finance/soldes_recap.h"
 #include "finance/monnaie_test_support.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_balances_etats.h"
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toSt
 
 namespace {
 namespace So = Ecole::BalancesEtats;
-QString S(const char* t) { return QString::fromUtf8(t); }
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
 
 class SoldesRecapTest : public MonnaieTest {

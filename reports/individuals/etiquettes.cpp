@@ -3,12 +3,12 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/params.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = QStringLiteral("\r\n");
 
 QString champ(const DataSet& d, const char* nom) {

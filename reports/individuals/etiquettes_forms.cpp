@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
@@ -34,8 +35,6 @@ namespace E = Etiquettes;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QWidget* panneau(const char* nom, QLayout* contenu) {
   auto* w = Nomme(new QWidget, nom);
   contenu->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 // The labels' texts, filters and statements, without widgets.
 #include "reports/individuals/etiquettes.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/preparer_requetes.h"
@@ -9,7 +10,6 @@
 
 namespace {
 namespace E = Etiquettes;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 // One row of the labels' query.
 struct Ligne {

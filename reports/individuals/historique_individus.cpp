@@ -1,8 +1,8 @@
 #include "reports/individuals/historique_individus.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/framework/modele_etat_regles.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
 }  // namespace
 

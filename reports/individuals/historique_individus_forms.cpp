@@ -6,6 +6,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/report/report.h"
 #include "reports/individuals/historique_individus.h"
 #include <QtWidgets/QGroupBox>
@@ -17,8 +18,6 @@
 namespace HI = HistoriqueIndividus;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 TZylDatasetCheckListBox* page(QTabWidget* pages, const QString& champ, const QString& titre, int n) {
   auto* l = new TZylDatasetCheckListBox;
   l->setObjectName(S("ListBox") + QString::number(n));

@@ -1,6 +1,7 @@
 // The badge transfers' and deleted individuals' statements on the school
 // with the reference reports' rows: the database records a badge change.
 #include "reports/individuals/historique_individus.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_informations.h"
@@ -9,7 +10,6 @@
 
 namespace {
 namespace HI = HistoriqueIndividus;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class HistoriqueIndividusTest : public SchoolDbTest {
 protected:

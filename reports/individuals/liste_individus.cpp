@@ -1,10 +1,10 @@
 #include "reports/individuals/liste_individus.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/framework/modele_etat_regles.h"
 #include "reports/sql_varnoke.h"
 #include <QtCore/QHash>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
 
 const QString kJointures = QStringLiteral(

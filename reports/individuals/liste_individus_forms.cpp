@@ -11,6 +11,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
@@ -32,7 +33,6 @@ std::function<void(const ResultTable&, const QString&)> TFEtatGeneralIndividus::
     [](const ResultTable& table, const QString& caption) { TFRichEditInfo::AfficherDataset(table, caption, QString()); };
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = QStringLiteral("\r\n");
 
 // A count behind an optional control; a missing table or column counts 0.

@@ -1,6 +1,7 @@
 // The general list of individuals' statements on the school: every variant
 // accepted by the server, and the rows its conditions keep.
 #include "reports/individuals/liste_individus.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
@@ -10,7 +11,6 @@
 
 namespace {
 namespace LI = ListeIndividus;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class ListeIndividusTest : public SchoolDbTest {
 protected:

@@ -4,14 +4,13 @@
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/money.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/params.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "reports/framework/modele_etat_regles.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QString champ(const DataSet& d, const char* nom) {
   const Field* f = d.FindField(QString::fromLatin1(nom));
   return f == nullptr || f->IsNull() ? QString() : f->AsString();

@@ -17,6 +17,7 @@
 #include "individuals/photos/image_zyl.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/report/report.h"
@@ -45,7 +46,6 @@ namespace P = EtatPhotos;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 const QString kFin = QStringLiteral("\r\n");
 const QString kMessageBasePhotos = QStringLiteral("Impossible de se connecter à la base des photos");
 

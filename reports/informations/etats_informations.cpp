@@ -1,11 +1,10 @@
 #include "reports/informations/etats_informations.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/dm.h"
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QString orderBy(const QList<TTriEtat>& tris, int tri) {
   if (tri < 0 || tri >= tris.size()) return QString();
   return S(" ORDER BY ") + tris[tri].orderBy;

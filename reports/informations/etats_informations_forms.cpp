@@ -1,4 +1,5 @@
 #include "reports/framework/disposition_etats.h"
+#include "platform/base/texte_utf8.h"
 #include "reports/informations/etats_informations_forms.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -33,7 +34,6 @@ namespace EI = EtatsInformations;
 using namespace DispositionEtats;
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 
 TZylRadioGroup* groupeTris(const QList<TTriEtat>& tris, int choix) {

@@ -5,6 +5,7 @@
 #include "reports/informations/etats_informations.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/preparer_requetes.h"
@@ -16,7 +17,6 @@
 namespace {
 namespace EI = EtatsInformations;
 namespace In = Ecole::Informations;
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 class EtatsInformationsTest : public SchoolDbTest {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "terminals/badges/codage_badge.h"
 #include "terminals/badges/requetes_liees.h"
@@ -22,8 +23,6 @@ std::unique_ptr<TZylClientDataSet> lie(QObject* connection) {
   LierDataset(*ds, connection);
   return ds;
 }
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QString texte(DataSet& ds, const QString& champ) {
   const Field* f = ds.FindField(champ);

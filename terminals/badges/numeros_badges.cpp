@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "reports/sql_varnoke.h"
 #include "terminals/badges/requetes_liees.h"
@@ -17,8 +18,6 @@ std::unique_ptr<TZylClientDataSet> lie(QObject* connection) {
   LierDataset(*ds, connection);
   return ds;
 }
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 const QString TraitementTermine = QStringLiteral("Traitement terminé");
 const QString EnregistrementImpossible = QStringLiteral("Impossible d'enregistrer les nouveaux badges");

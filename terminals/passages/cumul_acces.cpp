@@ -1,5 +1,6 @@
 #include "terminals/passages/cumul_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -7,8 +8,6 @@
 #include <set>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The rule rows of prestation 1 with their readers.
 const char* const Base = "select a.*, al.lecteur from acces a left join acces_lecteurs al on al.acces=a.id"
                          " where a.prestation=1";

@@ -2,14 +2,13 @@
 #include "foundation/common/messages.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 const char* const Passages =
     "select p.id, i.nom, i.prenom, i.badge , montant, jour, heure, pr.designation prestation from PASSAGE p"
     " left join INDIVIDU i on p.individu=i.id left join PRESTATION pr on p.prestation=pr.id ";

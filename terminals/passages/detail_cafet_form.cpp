@@ -4,6 +4,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include <QtWidgets/QDateEdit>
@@ -12,11 +13,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-}  // namespace
 
 std::function<int(QString& nom)> TFormDetailCafet::ChoisirIndividu;
 

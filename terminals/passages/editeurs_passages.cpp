@@ -1,14 +1,11 @@
 #include "terminals/passages/editeurs_passages.h"
 #include "app/data/listes_references.h"
 #include "foundation/common/messages.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
-
-namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-}  // namespace
 
 void TTauxTVAListe::Charger() {
   Taux.clear();

@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -20,8 +21,6 @@
 #include <QtWidgets/QTableWidget>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 SqlConnection& connexionOuGlobale(SqlConnection* c) {
   if (c) return *c;
   SqlConnection* g = GlobalSQLConnection();

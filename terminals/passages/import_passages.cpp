@@ -17,6 +17,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -30,8 +31,6 @@
 #include <QtCore/QTextStream>
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 // Characters `debut` to `fin` (from 1, both included) of the text.
 QString car(const QString& t, int debut, int fin) { return t.mid(debut - 1, fin - debut + 1); }

@@ -17,6 +17,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -26,8 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-QString S(const char* texte) { return QString::fromUtf8(texte); }
 
 QVariant ouNull(int v) { return v == 0 ? QVariant() : QVariant(v); }
 

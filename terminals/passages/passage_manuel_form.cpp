@@ -14,6 +14,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/photos/frame_photo_display.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "terminals/passages/jeux_decision.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtGui/QKeyEvent>
@@ -30,8 +31,6 @@
 #include <QtWidgets/QSpinBox>
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 QLabel* etiquette(QWidget* parent, const char* texte, int x, int y, int w = 75) {
   auto* l = new QLabel(S(texte), parent);

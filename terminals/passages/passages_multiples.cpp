@@ -7,6 +7,7 @@
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -20,8 +21,6 @@
 #include <memory>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QString texte(DataSet& ds, const char* champ) {
   const Field* f = ds.FindField(S(champ));
   return f && !f->IsNull() ? f->AsString() : QString();

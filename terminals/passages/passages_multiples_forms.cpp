@@ -8,6 +8,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/report/report.h"
 #include "platform/report/report_path.h"
@@ -30,8 +31,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 // The decision's datasets of the form's own (TJeuxDecision) and the shared
 // balances engine, unless the caller gave its own.
 void completer(TPassagesMultiples& r, std::unique_ptr<TJeuxDecision>& propres) {

@@ -3,14 +3,13 @@
 #include "foundation/common/unites_payables.h"
 #include "foundation/data/sans_triggers.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 namespace {
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 int entier(Statement &st, const char *colonne) {
   const int i = st.columnIndex(S(colonne));
   return i < 0 || st.isNull(i) ? 0 : st.value(i).toInt();

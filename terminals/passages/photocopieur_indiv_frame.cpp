@@ -7,6 +7,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/form_helpers.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/ui/nomme.h"
@@ -21,8 +22,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 const char* const Colonnes[] = {"Prestation",           "Prix unitaire",        "Gratuites régime ",
                                 "Gratuites individu",   "Gratuites consommées", "Gratuites restantes ",
                                 "Payantes consommées ", "Payantes restantes "};

@@ -15,6 +15,7 @@
 #include "foundation/ui/rtf_text.h"
 #include "foundation/ui/select_one_value_form.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/report/document_pdf.h"
 #include "platform/report_ui/report_printing.h"
@@ -35,8 +36,6 @@
 #include <QtWidgets/QTextEdit>
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
 
 template <class T>
 T* place(T* w, const char* nom, int x, int y, int largeur, int hauteur = 25) {

@@ -5,6 +5,7 @@
 #include "foundation/data/dataset_utils.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/index_def.h"
@@ -23,8 +24,6 @@
 #include <algorithm>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QColor couleurBGR(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // The columns of the list, by field: those the central list has.

@@ -2,14 +2,13 @@
 #include "access/allow_acces.h"
 #include "access/reservation.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "terminals/badge.h"
 #include <memory>
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 DateTime moment(DateTime date, DateTime heure) { return date.datePart().addMs(heure.msOfDay()); }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/recherche/recherche_forms.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/ui/nomme.h"
 #include "terminals/passages/cumul_acces.h"
 #include <QtWidgets/QCheckBox>
@@ -21,8 +22,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString S(const char* t) { return QString::fromUtf8(t); }
-
 QLineEdit* edit(const char* nom, const char* valeur, bool lectureSeule = false) {
   auto* e = nomme(new QLineEdit(S(valeur)), nom);
   e->setReadOnly(lectureSeule);
