@@ -137,10 +137,10 @@ TPlanDroits AppliquerDroits(const TContexteFiche& c) {
   if (!droits[3].Modifier) {
     ajouter(d.Desactives, {"Nom", "Prenom", "DBLStatut", "EtablissementLC", "ButtonReconstatation", "ButtonAides",
                            "TabSheetFrais", "FrameResponsable_Legal1", "FrameResponsable_Legal2",
-                           "FrameResponsable_Bourse", "FrameResponsable_Prelevements", "Informations",
-                           "FrameSuspension", "FrameCalendrier", "TabSheetAcces", "PanelQuotientForfait",
-                           "PanelQuotientTicket", "ButtonEnregistrerbadge", "PageForfait", "PageTicket",
-                           "PageCafeteria", "PageProduits", "PagePhotocopie"});
+                           "FrameResponsable_Bourse", "FrameResponsable_Prelevements",
+                           "FrameResponsable_Prelevements2", "Informations", "FrameSuspension", "FrameCalendrier",
+                           "TabSheetAcces", "PanelQuotientForfait", "PanelQuotientTicket", "ButtonEnregistrerbadge",
+                           "PageForfait", "PageTicket", "PageCafeteria", "PageProduits", "PagePhotocopie"});
     ajouter(d.Caches, {"CheckBoxAfficherPass", "ButtonLoginVRK"});
     d.MontrerModifier = droits[10].Modifier || droits[8].Modifier || droits[4].Modifier || droits[5].Modifier;
   }

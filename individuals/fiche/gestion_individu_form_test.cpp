@@ -45,6 +45,7 @@
 #include "foundation/ui/bank_edits.h"
 #include "platform/data/field.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
@@ -502,6 +503,43 @@ TEST_F(FicheResponsablesTest, EditingTheGuardiansTabNamesAnUnnamedFirstGuardian)
   f.InformationTPC->setCurrentWidget(f.Responsables);
   EXPECT_EQ(nomResponsable(f.FrameResponsable1), U("NOUVEAU"));
   EXPECT_TRUE(nomResponsable(f.FrameResponsable2).isEmpty());
+  f.NavFrame1AnnulerClick();
+}
+
+// Both payers' frames under the consult-only login: neither is changed while
+// browsing, and both are edited with the file once the profile may change it.
+class FichePayeursDroitsTest : public FicheResponsablesTest {
+protected:
+  void TearDown() override {
+    delete fiche;
+    DMLogin = nullptr;
+    login.reset();
+    FicheResponsablesTest::TearDown();
+  }
+  TFGestionIndividu& ouvrirSous(const char* droitsFiche) {
+    Ecole::Droits::AjouterConsultation(*db);
+    exec(U("update PROFIL set FICHE_INDIV = %1 where ID = ?").arg(U(droitsFiche)), {Ecole::Droits::ProfilConsultation});
+    login = std::make_unique<TDMLogin>();
+    login->VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+    DMLogin = login.get();
+    return ouvrir(Ind::BernardEmma);
+  }
+  std::unique_ptr<TDMLogin> login;
+};
+
+TEST_F(FichePayeursDroitsTest, AConsultOnlyProfileChangesNeitherPayer) {
+  TFGestionIndividu& f = ouvrirSous("1");
+  f.InformationTPC->setCurrentWidget(f.Responsables);
+  for (QWidget* w : {static_cast<QWidget*>(f.FrameResponsablePrelev), static_cast<QWidget*>(f.FrameResponsablePrelev2)})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(FichePayeursDroitsTest, AProfileThatMayChangeTheFileEditsBothPayers) {
+  TFGestionIndividu& f = ouvrirSous("1111");
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  for (QWidget* w : {static_cast<QWidget*>(f.FrameResponsablePrelev), static_cast<QWidget*>(f.FrameResponsablePrelev2)})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   f.NavFrame1AnnulerClick();
 }
 
