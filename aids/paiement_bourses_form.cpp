@@ -2,6 +2,7 @@
 #include "admin/lancer_vrk.h"
 #include "aids/requete_aides.h"
 #include "app/data/listes_references.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
@@ -30,6 +31,8 @@
 
 namespace {
 constexpr int AidePaiementBourses = 25;
+// The scholarships' rights: paying changes them.
+constexpr quint8 DomaineBourses = 6;
 
 // The boxes of the group: caption and tag.
 struct TCase {
@@ -147,6 +150,8 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   run_ = std::make_unique<TPaiementBoursesRun>(*paiement_, services);
   Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
 
+  // A profile that may not change the scholarships pays nothing (nor simulates).
+  Valider->setEnabled(DroitAccorde(DomaineBourses, ActionDroit::Modifier));
   connect(Valider, &QPushButton::clicked, this, GuardedSlot([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
   connect(ButtonAll, &QPushButton::clicked, this, [this] { ButtonAllClick(Tag(ButtonAll)); });
@@ -224,6 +229,7 @@ void TFPaiementBourses::keyPressEvent(QKeyEvent* event) {
 void TFPaiementBourses::IndividusSDSReconcileError(const UpdateError& error) { DemanderReconcile(error); }
 
 void TFPaiementBourses::ValiderClick() {
+  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
   TChoixPaiementBourses choix;
   choix.ConditionSelection = ConditionSelection();
   choix.Types = TypesChoisis();

@@ -1,5 +1,6 @@
 #include "banking/rib_indiv_form.h"
 #include "app/data/cdm2.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "banking/rib_indiv.h"
 #include "foundation/common/bank_settings.h"
@@ -31,6 +32,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The guardians' bank details belong to the individual's file: its rights.
+constexpr quint8 DomaineFicheIndiv = 3;
+bool peutModifier() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
 
 QLineEdit* lecture(QWidget* parent, const char* nom) {
   auto* e = new QLineEdit(parent);
@@ -189,6 +194,12 @@ TRIBIndivForm::TRIBIndivForm(QWidget* parent) : TFormModale(parent), modeIBAN_(:
   connect(Button2To1, &QPushButton::clicked, this, GuardedClick([this] { Button2To1Click(); }));
   connect(Button1, &QPushButton::clicked, this, GuardedClick([this] { Button1Click(); }));
   connect(Fermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  // A profile that may not change the individuals' files reads the RIBs.
+  if (!peutModifier()) {
+    for (QLineEdit* e : {DBEditRIBRespBourse, DBEditRIBResp}) e->setReadOnly(true);
+    for (QPushButton* b : {Button1to2, Button2To1, Button1}) b->setEnabled(false);
+    LabelRIB->hide();
+  }
   CDS.First();
   CDSAfterScroll();
   resize(900, 520);
@@ -267,6 +278,7 @@ void TRIBIndivForm::AllerAuRIB() {
 void TRIBIndivForm::RadioGroup1Click() { AllerAuRIB(); }
 
 void TRIBIndivForm::enregistrer(const Cote& c, const QString& texte) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (*c.id == 0 || !c.ds->Locate(S("ID"), *c.id)) return;
   // Before the post: the stored form (23 characters, or the compact IBAN).
   const QString valeur = RIBIndiv::Stocker(texte, modeIBAN_);
@@ -282,6 +294,11 @@ void TRIBIndivForm::enregistrer(const Cote& c, const QString& texte) {
 
 bool TRIBIndivForm::quitterRIB(const Cote& c) {
   if (!*c.modifie) return true;
+  if (!peutModifier()) {
+    // The change refused is dropped: the stored RIB shows again.
+    afficher(c, *c.id > 0 ? QVariant(*c.id) : QVariant());
+    ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  }
   const QString texte = c.rib->text();
   if (!RIBIndiv::EstValide(texte, modeIBAN_)) {
     AfficheMessage(RIBIndiv::MessageInvalide(modeIBAN_));
@@ -298,6 +315,7 @@ bool TRIBIndivForm::DBEditRIBRespBourseExit() { return quitterRIB(cote(true)); }
 bool TRIBIndivForm::DBEditRIBRespExit() { return quitterRIB(cote(false)); }
 
 void TRIBIndivForm::copier(const Cote& de, const Cote& vers) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (*de.id == 0 || *vers.id == 0) return;
   if (!de.ds->Locate(S("ID"), *de.id)) return;
   enregistrer(vers, de.ds->FieldByName(S("RIB")).AsString().trimmed());
@@ -313,6 +331,7 @@ bool TRIBIndivForm::FormCloseQuery() {
 }
 
 void TRIBIndivForm::Button1Click() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!CheckBoxOnlyEmptyOrgaBanque->isChecked() &&
       !ConfirmerOuiNon(S("Confirmez vous le remplacement des organismes bancaires existants par ceux correspondants "
                          "aux RIB"),

@@ -3,16 +3,20 @@
 // called as its button calls it (a shrunk or disabled button reached by a
 // key, a shortcut or a script), is refused with its French message before
 // any question, and the tables it writes keep every row.
+#include "admin/fenetre_outils.h"
 #include "admin/gestion_division.h"
+#include "admin/lancer_vrk.h"
 #include "aids/aide_form.h"
 #include "aids/aide_indiv_form.h"
 #include "aids/aide_indiv_produit_form.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
+#include "aids/paiement_bourses_form.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "banking/remise_ordre_collective_form.h"
 #include "banking/remise_ordre_form.h"
+#include "banking/rib_indiv_form.h"
 #include "finance/bourses_collectives_form.h"
 #include "finance/aides_produits_fenetre.h"
 #include "finance/compte_form.h"
@@ -36,15 +40,18 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "program/lancement.h"
+#include "terminals/badges/attribution_badge_form.h"
 #include "terminals/passages/badges_jetables_encaissement_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -106,6 +113,41 @@ const std::vector<CasFenetre>& Cas() {
         appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1SupprimerClick>("supprimer"),
         appel<TFGestionIndividu, &TFGestionIndividu::ButtonCopierClick>("copier")},
        [](TFClientMain& f) { fiche(f); }},
+      // The scholarship payment, as in the program started for it; a payment, not a simulation.
+      {"Paiementdesbourses1Click", "TFPaiementBourses", true, {"BOURSE_INDIV", "BOURSES", "FINANCES", "VENTILATION"},
+       {{"payer", [](QWidget* w) {
+           auto* f = qobject_cast<TFPaiementBourses*>(w);
+           f->ButtonAllClick(1);
+           f->CheckBoxSimul->setChecked(false);
+           f->ValiderClick();
+         }}},
+       [](TFClientMain& f) {
+         TLancerVRKv2::SetActionRelance(relance_bourses);
+         f.ExecuterCommande(U("Paiementdesbourses1Click"), nullptr);
+       }},
+      // The badges of the tools window.
+      {"MenuOutilsClick", "TAttribuerBadgeForm", true, {"INDIVIDU"},
+       {appel<TAttribuerBadgeForm, &TAttribuerBadgeForm::ExecuterClick>("exécuter")},
+       [](TFClientMain&) { OuvrirDialogueClasse(U("TAttribuerBadgeForm"), U("Attribuer badge")); }},
+      {"MenuOutilsClick", "TAttributionBadgeForm", true, {"INDIVIDU"},
+       {{"badge saisi", [](QWidget* w) { qobject_cast<TAttributionBadgeForm*>(w)->Grid->item(0, 3)->setText(U("158100")); }}},
+       [](TFClientMain&) { OuvrirDialogueClasse(U("TAttributionBadgeForm"), U("Attribution badge")); }},
+      // The guardians' bank details: Léa's scholarship guardian's cleared, Emma's copied.
+      {"MenuRIBClick", "TRIBIndivForm", true, {"RESPONSABLE"},
+       {{"RIB saisi", [](QWidget* w) {
+           auto* f = qobject_cast<TRIBIndivForm*>(w);
+           f->CDS.Locate(U("ID"), Ecole::Individu::MartinLea);
+           f->DBEditRIBRespBourse->clear();
+           emit f->DBEditRIBRespBourse->textEdited(QString());
+           f->DBEditRIBRespBourseExit();
+         }},
+        {"copier <-", [](QWidget* w) {
+           auto* f = qobject_cast<TRIBIndivForm*>(w);
+           f->CDS.Locate(U("ID"), Ecole::Individu::BernardEmma);
+           f->Button2To1Click();
+         }},
+        appel<TRIBIndivForm, &TRIBIndivForm::Button1to2Click>("copier ->"),
+        appel<TRIBIndivForm, &TRIBIndivForm::Button1Click>("organismes")}},
       {"Encaissement1Click", "TFEncaissement", false, Mouvements,
        {appel<TFEncaissement, &TFEncaissement::NavFrame1AjouterClick>("ajouter"),
         appel<TFEncaissement, &TFEncaissement::ButtonAjouterIdentiqueClick>("ajouter identique"),

@@ -1,4 +1,5 @@
 #include "terminals/badges/attribution_badge_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -20,6 +21,9 @@
 
 namespace {
 enum Colonne { ColId, ColNom, ColPrenom, ColBadge };
+// The badges' rights: an attribution changes the individuals' badges.
+constexpr quint8 DomaineBadges = 10;
+bool peutModifier() { return DroitAccorde(DomaineBadges, ActionDroit::Modifier); }
 
 // Sorts numbers as numbers.
 class ItemNombre : public QTableWidgetItem {
@@ -85,10 +89,11 @@ void TAttributionBadgeForm::Charger() {
   }
   ds_->Close();
   Grid->setRowCount(int(lignes.size()));
+  const bool modifiable = peutModifier();
   for (int r = 0; r < lignes.size(); ++r)
     for (int c = 0; c < 4; ++c) {
       auto* item = new ItemNombre(lignes[r][c]);
-      if (c != ColBadge) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      if (c != ColBadge || !modifiable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       Grid->setItem(r, c, item);
     }
   Grid->resizeColumnsToContents();
@@ -109,6 +114,10 @@ void TAttributionBadgeForm::BadgeSaisi(QTableWidgetItem* item) {
     if (item->text() == QLatin1String("0")) item->setText(QString());
     chargement_ = false;
   };
+  if (!peutModifier()) {
+    remettre();
+    ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  }
   if (!texte.isEmpty()) {
     bool ok = false;
     badge = texte.toInt(&ok);
@@ -153,6 +162,7 @@ TAttribuerBadgeForm::TAttribuerBadgeForm(QWidget* parent)
   l->addLayout(boutons);
   l->addWidget(MemoLog, 1);
   resize(640, 600);
+  ButtonExecuter->setEnabled(peutModifier());
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedClick([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
@@ -160,6 +170,7 @@ TAttribuerBadgeForm::TAttribuerBadgeForm(QWidget* parent)
 TAttribuerBadgeForm::~TAttribuerBadgeForm() = default;
 
 void TAttribuerBadgeForm::ExecuterClick() {
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   const QStringList journal = regles_->Executer(SpinPremier->value(), FrameSelection->GetSQLCondition(true));
   MemoLog->setPlainText(journal.join(QLatin1Char('\n')));
 }
