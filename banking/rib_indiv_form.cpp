@@ -198,6 +198,7 @@ TRIBIndivForm::TRIBIndivForm(QWidget* parent) : TFormModale(parent), modeIBAN_(:
   if (!peutModifier()) {
     for (QLineEdit* e : {DBEditRIBRespBourse, DBEditRIBResp}) e->setReadOnly(true);
     for (QPushButton* b : {Button1to2, Button2To1, Button1}) b->setEnabled(false);
+    ButtonBadge->hide();
     LabelRIB->hide();
   }
   CDS.First();
