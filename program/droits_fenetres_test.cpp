@@ -37,10 +37,22 @@
 #include "platform/testing/test_support.h"
 #include "program/lancement.h"
 #include "terminals/passages/badges_jetables_encaissement_form.h"
+#include "access/gestion_regime_form.h"
+#include "app/session/droits_actions.h"
+#include "app/session/form_pass.h"
+#include "app/session/installation_settings.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "banking/etat_ordre_recettes_valider_form.h"
+#include "finance/modif_porte_monnaies_form.h"
+#include "platform/db/schema_runner.h"
+#include "platform/testing/db_fixture.h"
+#include "terminals/passages/passages_multiples_forms.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -65,6 +77,8 @@ struct CasFenetre {
   std::vector<Action> actions;
   // How the window is reached when not from its menu entry.
   std::function<void(TFClientMain&)> ouvrir = nullptr;
+  // The modal windows on the way that `ouvrir` answers itself (a code, a parent window).
+  std::vector<const char*> chemin = {};
 };
 
 template <class T, void (T::*M)()>
@@ -94,6 +108,10 @@ TFGestionIndividu* fiche(TFClientMain& f) {
   fiche->AfficherIndividu(Ecole::Individu::MartinLea);
   return fiche;
 }
+
+// The installation's codes, typed where the way in asks them.
+constexpr const char* CodeAdministrateur = "ADMIN-7";
+constexpr const char* CodeComptes = "COMPTES-9";
 
 const std::vector<const char*> Mouvements = {"FINANCES", "VENTILATION", "PORTE_MONNAIE"};
 
@@ -170,13 +188,73 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFAideIndivProduit, &TFAideIndivProduit::ValiderClick>("valider"),
         appel<TFAideIndivProduit, &TFAideIndivProduit::ButtonAddAideClick>("ajouter une aide")},
        [](TFClientMain& f) { OuvrirAidesProduits(&f, Ecole::Individu::MartinLea); }},
+      // The wallets' corrections, behind the accounts' code typed as the user does.
+      {"Accsgestion1Click", "TFModifPorteMonnaies", true, {"PORTE_MONNAIE", "MODIF_PORTEMONNAIE"},
+       {appel<TFModifPorteMonnaies, &TFModifPorteMonnaies::NavFrame1ModifierClick>("modifier"),
+        {"valider", [](QWidget* w) {  // a window left in edition: its validation
+           auto* f = static_cast<TFModifPorteMonnaies*>(w);
+           f->SetEdition(true);
+           f->Modele().Saisir(PagePM::Ticket, ChampPM::Paye, Money::fromInt(99));
+           f->NavFrame1ValiderClick();
+         }}},
+       [](TFClientMain& f) {
+         ModalScript code;
+         code.then("TFormMotPasse", [](QWidget* w) {
+           auto* p = static_cast<TFormMotPasse*>(w);
+           p->EditLogin->setText(U(Ecole::Droits::Login));
+           p->EditPasse->setText(U(CodeComptes));
+           p->Valider();
+         });
+         f.ExecuterCommande(U("Accsgestion1Click"), nullptr);
+       },
+       {"TFormMotPasse"}},
+      // The validated revenue orders' picker: its deletions, before the administrator password.
+      {"EtatRecettesRestaurationOrdreRecettesTicketValiderClick", "TArchiveORTValiderEtatForm", true, {"ORT"},
+       {appel<TArchiveORTValiderEtatForm, &TArchiveORTValiderEtatForm::ButtondeleteSelectedClick>("supprimer"),
+        appel<TArchiveORTValiderEtatForm, &TArchiveORTValiderEtatForm::ButtonDeleteAllClick>("supprimer tout")},
+       [](TFClientMain& f) {
+         ModalScript parent;
+         parent.then("TFEtatRecettesOrdreRecettesValider", [](QWidget* w) {
+           static_cast<TFEtatRecettesOrdreRecettesValider*>(w)->ORTFrame1->ButtonShowArchiveClick();
+           static_cast<QDialog*>(w)->done(QDialog::Rejected);
+         });
+         f.ExecuterCommande(U("EtatRecettesRestaurationOrdreRecettesTicketValiderClick"), nullptr);
+       },
+       {"TFEtatRecettesOrdreRecettesValider"}},
+      // The missing meals added, and the manual passages in bulk (from the tools window).
+      {"MenuAjouterPassagesClick", "TFormAjouterPassages", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {appel<TFormAjouterPassages, &TFormAjouterPassages::AjouterClick>("ajouter")}},
+      {"MenuOutilsClick", "TFormPassagesManuels_MultiIndividus", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {{"enregistrer", [](QWidget* w) {  // a prestation chosen, then "Enregistrer"
+           auto* f = static_cast<TFormPassagesManuels_MultiIndividus*>(w);
+           if (f->ComboPrestation->currentIndex() < 0) f->ComboPrestation->setCurrentIndex(0);
+           f->EnregistrerClick();
+         }}},
+       [](TFClientMain& f) {
+         ModalScript outils;
+         outils.then("TFormMotPasse", [](QWidget* w) {
+           auto* p = static_cast<TFormMotPasse*>(w);
+           p->EditPasse->setText(U(CodeAdministrateur));
+           p->Valider();
+         }).then("TFOutils", [](QWidget* w) {
+           w->findChild<QPushButton*>(U("ButtonPassagesManuelsMultiples"))->click();
+           static_cast<QDialog*>(w)->done(QDialog::Rejected);
+         });
+         f.ExecuterCommande(U("MenuOutilsClick"), nullptr);
+       },
+       {"TFormMotPasse", "TFOutils"}},
+      {"Rgimes1Click", "TFGestionRegime", false, {"REGIME", "TARIF", "ACCES", "INDIVIDU", "SUSPENSION", "FRAIS_LIEN"},
+       {appel<TFGestionRegime, &TFGestionRegime::NavFrame1SupprimerClick>("supprimer"),
+        appel<TFGestionRegime, &TFGestionRegime::NavFrame1AjouterClick>("ajouter"),
+        appel<TFGestionRegime, &TFGestionRegime::NavFrame1ModifierClick>("modifier")}},
   };
   return cas;
 }
 
 bool refus(const QString& texte) {
   return texte == U("Votre profil ne permet pas d'ajouter") || texte == U("Votre profil ne permet pas de modifier") ||
-         texte == U("Votre profil ne permet pas de supprimer");
+         texte == U("Votre profil ne permet pas de supprimer") ||
+         texte == MessageFonctionRefusee(FonctionPassagesManuels);
 }
 
 class DroitsFenetresTest : public SchoolDbTest {
@@ -189,6 +267,23 @@ protected:
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     options.DossierVerrou = tmp.path() + "/verrou";
     Ecole::Droits::AjouterConsultation(*db);
+    // The cafeteria wallet the wallets' window would make for the first individual on showing him.
+    exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, CONSOMME, ISCLOTURER, REPAS_CONSOMMES, "
+         "RESPECT_REGIME, PRELEVEMENT) values (158201, 1, 5, 2024, 0, 0, 0, 1, 0)");
+    // A validated revenue order and its printed copy in the reports database beside.
+    exec("insert into ORT (ID, DEBUT, FIN, ANNEE, TRIMESTRE) values (158200, '2025-01-06', '2025-01-31', 2024, 2)");
+    {
+      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
+      Transaction tr(*etats);
+      executeSql(tr, U("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM) values (158200, ?, '2025-02-01', 158200)"),
+                 {U("Ordre de recettes Restauration validé")});
+      tr.commit();
+    }
+    ReglagesInstallation codes;
+    codes.CodeAdministrateur = PasswordHash::Hash(CodeAdministrateur);
+    codes.CodeAccesComptes = PasswordHash::Hash(CodeComptes);
+    InjecterReglagesInstallation(codes);
+    MotPasse::ReinitialiserEtat(DateTime::now());
     // The pre-receipts switched on for this workstation.
     exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
          "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
@@ -200,6 +295,8 @@ protected:
   }
   void TearDown() override {
     qunsetenv("VARNOKE_HOME");
+    InjecterReglagesInstallation(std::nullopt);
+    MotPasse::ReinitialiserEtat(DateTime::now());
     SchoolDbTest::TearDown();
   }
   // The consult-only login typed in the login dialog when it shows.
@@ -237,6 +334,8 @@ protected:
     QObject::connect(&garde, &QTimer::timeout, [this] {
       QWidget* m = QApplication::activeModalWidget();
       if (!m || (attendu && m->inherits(attendu)) || m->inherits("TLoginForm")) return;
+      for (const char* c : chemin)
+        if (m->inherits(c)) return;
       auto* boite = qobject_cast<QMessageBox*>(m);
       intrus << QString::fromLatin1(m->metaObject()->className()) + U(": ") + (boite ? boite->text() : m->windowTitle());
       if (boite && boite->button(QMessageBox::Yes)) boite->button(QMessageBox::Yes)->click();
@@ -272,6 +371,7 @@ protected:
 
   QTimer garde;
   const char* attendu = nullptr;  // the dialog under test, driven by its script
+  std::vector<const char*> chemin;  // the windows on its way, driven by its opening
   QStringList intrus;
   QString home;
   OptionsLancement options;
@@ -286,6 +386,7 @@ TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
     for (const CasFenetre& c : Cas()) {
       SCOPED_TRACE(c.classe);
       attendu = c.dialogue ? c.classe : nullptr;
+      chemin = c.chemin;
       ui.shown.clear();
       QStringList avant;
       if (!c.dialogue) {
