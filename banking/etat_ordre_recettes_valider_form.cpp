@@ -127,6 +127,12 @@ TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) 
   connect(RadioLie, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(RadioNouvel, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(CheckBoxDoValidORT, &QCheckBox::clicked, this, GuardedClick([this] { CheckBoxDoValidORTMouseUp(); }));
+  // Validating adds the order: a profile that may not add receipts prints it unvalidated.
+  if (!DroitAccorde(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter)) {
+    CheckBoxDoValidORT->setChecked(false);
+    CheckBoxDoValidORT->setEnabled(false);
+    PanelParent->setVisible(false);
+  }
 }
 
 void TORTFrame::ChargerORT(const QString& designation) {
@@ -529,6 +535,7 @@ void TFEtatRecettesOrdreRecettesValider::ValiderImpression(const PreparedReport&
     ORTFrame1->SetValidationDemandee(true);
     return;
   }
+  ExigerDroit(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter);  // before the question
   if (!Confirmer(Question)) {
     TimerPrintNoValider->start();
     throw Error(MessageRefus);
