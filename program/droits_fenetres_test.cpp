@@ -48,6 +48,10 @@
 #include "platform/db/schema_runner.h"
 #include "platform/testing/db_fixture.h"
 #include "terminals/passages/passages_multiples_forms.h"
+#include "terminals/passages/rattrapage_stylo_form.h"
+#include "reports/attendance/presences_forms.h"
+#include "platform/testing/school_presences.h"
+#include "foundation/ui/zyl_date_edit.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -247,6 +251,27 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFGestionRegime, &TFGestionRegime::NavFrame1SupprimerClick>("supprimer"),
         appel<TFGestionRegime, &TFGestionRegime::NavFrame1AjouterClick>("ajouter"),
         appel<TFGestionRegime, &TFGestionRegime::NavFrame1ModifierClick>("modifier")}},
+      // The unused reservations turned into restaurant passages: the day of the attendance rows.
+      {"MenuResaNotUsed_addPassagesClick", "TFEtatPassagesListePresences", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {{"visualiser", [](QWidget* w) {
+           auto* f = static_cast<TFEtatPassagesListePresences*>(w);
+           f->DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
+           f->Visualiser->setEnabled(true);
+           f->Visualiser->click();
+         }}}},
+      // The catch-up import of a passage file: one forced line for DUPONT Nathan.
+      {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
+       {{"importer", [](QWidget* w) {
+           const QString chemin = qEnvironmentVariable("VARNOKE_HOME") + U("/passages.txt");
+           QFile fichier(chemin);
+           if (!fichier.open(QIODevice::WriteOnly)) throw Error(U("pas de fichier ") + chemin);
+           fichier.write("x;1004;14/03/2025 12:05:00;0;1\n");
+           fichier.close();
+           auto* f = static_cast<TFRattrapageStylo*>(w);
+           f->EditFichier->setText(chemin);
+           f->ButtonImport->setEnabled(true);
+           f->ButtonImport->click();
+         }}}},
   };
   return cas;
 }
@@ -254,7 +279,7 @@ const std::vector<CasFenetre>& Cas() {
 bool refus(const QString& texte) {
   return texte == U("Votre profil ne permet pas d'ajouter") || texte == U("Votre profil ne permet pas de modifier") ||
          texte == U("Votre profil ne permet pas de supprimer") ||
-         texte == MessageFonctionRefusee(FonctionPassagesManuels);
+         texte == MessageFonctionRefusee(FonctionPassagesManuels) || texte == MessageFonctionRefusee(FonctionImport);
 }
 
 class DroitsFenetresTest : public SchoolDbTest {
@@ -267,6 +292,7 @@ protected:
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     options.DossierVerrou = tmp.path() + "/verrou";
     Ecole::Droits::AjouterConsultation(*db);
+    Ecole::Presences::Ajouter(*db);  // June 2024's unused reservations
     // The cafeteria wallet the wallets' window would make for the first individual on showing him.
     exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, CONSOMME, ISCLOTURER, REPAS_CONSOMMES, "
          "RESPECT_REGIME, PRELEVEMENT) values (158201, 1, 5, 2024, 0, 0, 0, 1, 0)");
