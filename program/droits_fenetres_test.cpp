@@ -255,6 +255,7 @@ const std::vector<CasFenetre>& Cas() {
       {"MenuResaNotUsed_addPassagesClick", "TFEtatPassagesListePresences", true, {"PASSAGE", "PORTE_MONNAIE"},
        {{"visualiser", [](QWidget* w) {
            auto* f = static_cast<TFEtatPassagesListePresences*>(w);
+           if (f->Visualiser->isEnabled()) throw Error(U("« Visualiser » actif"));
            f->DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
            f->Visualiser->setEnabled(true);
            f->Visualiser->click();
@@ -268,6 +269,7 @@ const std::vector<CasFenetre>& Cas() {
            fichier.write("x;1004;14/03/2025 12:05:00;0;1\n");
            fichier.close();
            auto* f = static_cast<TFRattrapageStylo*>(w);
+           if (f->ButtonImport->isEnabled()) throw Error(U("« Importer » actif"));
            f->EditFichier->setText(chemin);
            f->ButtonImport->setEnabled(true);
            f->ButtonImport->click();
