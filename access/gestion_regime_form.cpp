@@ -9,6 +9,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/frais_frame.h"
@@ -520,7 +521,7 @@ void TFGestionRegime::FormShow() {
   if (regimes_ && regimes_->Active()) regimes_->First();
   NavFrame1->SynchroniserComboListe();
   NavFrame1->MajBoutons();
-  AppliquerDroits(5);
+  AppliquerDroits(DomaineRegimes);
   CheckQuotientAffiche->setEnabled(false);
   rechargerCourant();
 }
@@ -925,6 +926,7 @@ void TFGestionRegime::reinitialiserSaisies() {
 }
 
 void TFGestionRegime::NavFrame1AjouterClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Ajouter);
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
     if (NavFrame1->Etat != 0) return;
@@ -953,6 +955,7 @@ void TFGestionRegime::NavFrame1AjouterClick() {
 }
 
 void TFGestionRegime::NavFrame1ModifierClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   if (!regimeCourant()) return;
   SetEdition(true);
   NavFrame1->ModifierClick();
@@ -984,6 +987,7 @@ void TFGestionRegime::VerifierSaisie() {
 
 void TFGestionRegime::NavFrame1ValiderClick() {
   if (!regimes_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
+  ExigerDroit(DomaineRegimes, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   // A typed value not yet left is part of the record.
   for (TDBEdit* e : {DBEdit1, EditGep, EditPassResto, EditPassCafet, EditPassAcces, EditPassPhotocop})
     if (e->IsModified() && e->GetField()) e->GetField()->SetAsString(e->text());
@@ -1044,6 +1048,7 @@ void TFGestionRegime::NavFrame1AnnulerClick() {
 }
 
 void TFGestionRegime::NavFrame1SupprimerClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Supprimer);
   const int id = regimeCourant();
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = regimes_->FieldByName(QStringLiteral("DESIGNATION")).AsString();

@@ -1,4 +1,5 @@
 #include "access/quotient_mois_tarif_frame.h"
+#include "app/session/droits_actions.h"
 #include "access/reglages_regime.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
@@ -96,7 +97,10 @@ TQuotientMoisTarifForm::TQuotientMoisTarifForm(QWidget* parent)
   QuotientMoisTarifFrame1 = new TQuotientMoisTarifFrame(this);
   QuotientMoisTarifFrame1->setObjectName(S("QuotientMoisTarifFrame1"));
   l->addWidget(QuotientMoisTarifFrame1);
+  // The days are the regime's prices: changed with the regimes' right to change (domain 5).
+  QuotientMoisTarifFrame1->ButtonValiderTarifMois->setEnabled(DroitAccorde(5, ActionDroit::Modifier));
   connect(QuotientMoisTarifFrame1->ButtonValiderTarifMois, &QPushButton::clicked, this, GuardedSlot([this] {
+            ExigerDroit(5, ActionDroit::Modifier);
             QuotientMoisTarifFrame1->Enregistrer();
             accept();
           }));

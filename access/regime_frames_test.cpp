@@ -6,8 +6,11 @@
 #include "access/reglages_regime.h"
 #include "access/resa_tarif_form.h"
 #include "app/data/cdm2_test_support.h"
+#include "app/session/dm_login.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/ui/skin_test_support.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QCheckBox>
@@ -129,6 +132,29 @@ TEST_F(RegimeFramesTest, TheFirstValidationWritesTwelveRowsAndTheSecondUpdatesTh
   EXPECT_EQ(jours(12), 9);
   EXPECT_EQ(courant.GetNJour(), 21);
   EXPECT_EQ(notifications, 2);
+}
+
+// The month counts are the regime's prices: a profile that may not change
+// regimes reads them, its "Valider" disabled, and a click that reaches the
+// button anyway is refused and writes nothing.
+TEST_F(RegimeFramesTest, AProfileThatMayNotChangeRegimesStoresNoMonthCount) {
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  RecordingUserInteraction ui;
+  {
+    TQuotientMoisTarifForm f;
+    TQuotientMoisTarifFrame& q = *f.QuotientMoisTarifFrame1;
+    q.Charger(Tarif);
+    q.EditMois(3)->setValue(18);
+    EXPECT_FALSE(q.ButtonValiderTarifMois->isEnabled());
+    q.ButtonValiderTarifMois->setEnabled(true);
+    q.ButtonValiderTarifMois->click();
+    EXPECT_EQ(ui.lastText(), U("Votre profil ne permet pas de modifier"));
+  }
+  DMLogin = nullptr;
+  EXPECT_EQ(compte(U("select count(*) from TARIF_QUOTIENT_MOIS where TARIF = ?"), {Tarif}), 0);
 }
 
 TEST_F(RegimeFramesTest, CountsTypedWithDecimalsAreStoredRoundedToTheNearestDay) {

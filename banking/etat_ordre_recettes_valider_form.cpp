@@ -1,5 +1,6 @@
 #include "banking/etat_ordre_recettes_valider_form.h"
 #include <QtCore/QScopeGuard>
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -126,6 +127,12 @@ TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) 
   connect(RadioLie, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(RadioNouvel, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(CheckBoxDoValidORT, &QCheckBox::clicked, this, GuardedClick([this] { CheckBoxDoValidORTMouseUp(); }));
+  // Validating adds the order: a profile that may not add receipts prints it unvalidated.
+  if (!DroitAccorde(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter)) {
+    CheckBoxDoValidORT->setChecked(false);
+    CheckBoxDoValidORT->setEnabled(false);
+    PanelParent->setVisible(false);
+  }
 }
 
 void TORTFrame::ChargerORT(const QString& designation) {
@@ -528,6 +535,7 @@ void TFEtatRecettesOrdreRecettesValider::ValiderImpression(const PreparedReport&
     ORTFrame1->SetValidationDemandee(true);
     return;
   }
+  ExigerDroit(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter);  // before the question
   if (!Confirmer(Question)) {
     TimerPrintNoValider->start();
     throw Error(MessageRefus);
@@ -599,8 +607,12 @@ TArchiveORTValiderEtatForm::TArchiveORTValiderEtatForm(QWidget* parent) : TArchi
   MenuContextuel = new QMenu(this);
   MenuContextuel->addAction(S("Voir l'état archivé"), this, GuardedSlot([this] { VoirEtat(); }));
   MenuContextuel->addAction(S("Sélectionner l'état"), this, [this] { SetModalResult(QDialog::Accepted); });
-  MenuContextuel->addAction(S("Supprimer l'état sélectionné"), this, GuardedSlot([this] { ButtondeleteSelectedClick(); }));
-  MenuContextuel->addAction(S("Supprimer tous les états"), this, GuardedSlot([this] { ButtonDeleteAllClick(); }));
+  // The deletions take the revenue orders with them: the receipts' right to delete.
+  const bool suppression = DroitAccorde(DomaineOrdresRecettes, ActionDroit::Supprimer);
+  MenuContextuel->addAction(S("Supprimer l'état sélectionné"), this, GuardedSlot([this] { ButtondeleteSelectedClick(); }))
+      ->setEnabled(suppression);
+  MenuContextuel->addAction(S("Supprimer tous les états"), this, GuardedSlot([this] { ButtonDeleteAllClick(); }))
+      ->setEnabled(suppression);
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGrid1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { MenuContextuel->popup(DBGrid1->viewport()->mapToGlobal(p)); });
@@ -656,11 +668,13 @@ bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& cop
 }
 
 void TArchiveORTValiderEtatForm::ButtondeleteSelectedClick() {
+  ExigerDroit(DomaineOrdresRecettes, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   supprimer({{CDS.FieldByName(S("ID")).AsInteger(), CDS.FieldByName(S("NUM")).AsInteger()}});
 }
 
 void TArchiveORTValiderEtatForm::ButtonDeleteAllClick() {
+  ExigerDroit(DomaineOrdresRecettes, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   QList<std::pair<int, int>> copies;
   for (CDS.First(); !CDS.Eof(); CDS.Next())

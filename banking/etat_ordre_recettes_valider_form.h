@@ -167,8 +167,9 @@ private:
 };
 
 // "Ordres de recettes validés": the copies of validated orders whose order
-// still exists; the chosen copy's NUM is the parent. The deletions ask the
-// administrator password once per window and take the order with them.
+// still exists; the chosen copy's NUM is the parent. The deletions need the
+// receipts' right to delete (checked first), ask the administrator password
+// once per window and take the order with them.
 class TArchiveORTValiderEtatForm : public TArchiveEtatForm {
   Q_OBJECT
 public:
@@ -182,6 +183,8 @@ public:
   void ButtonDeleteAllClick();
 
   static const QString MessageSuppression;
+  // The profiles' rights domain of the revenue orders ("Encaissements").
+  static constexpr quint8 DomaineOrdresRecettes = 1;
 
 protected:
   QString GetArchiveWhere() override;

@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_ort.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
@@ -69,9 +70,11 @@ protected:
     MotPasse::ReinitialiserEtat(DateTime::now());
     FormesEtatsTest::TearDown();
   }
-  TFEtatRecettesOrdreRecettesValider& ouvrir() {
+  // `avant` runs once the program's modules are up, before the form is made.
+  TFEtatRecettesOrdreRecettesValider& ouvrir(const std::function<void()>& avant = nullptr) {
     demarrer();
     connecter();
+    if (avant) avant();
     form = std::make_unique<TFEtatRecettesOrdreRecettesValider>();
     form->SetService(1);
     form->Horloge = [] { return QDateTime(QDate(2025, 3, 3), QTime(9, 0)); };
@@ -238,6 +241,40 @@ TEST_F(FormORTTest, PrintingValidatesTheOrderItsLinesAndItsCopy) {
   EXPECT_EQ(refus.pending(), 0);
   EXPECT_TRUE(contient(montre, Titre + U(" - N°2 (Etat d'origine : N°1)")));
   EXPECT_EQ(nombre(U("select count(*) from ORT")), 1);
+}
+
+// Validating adds the order: a profile that may not add receipts finds the
+// box unticked and disabled, prints the order unvalidated, and a box ticked
+// anyway is refused before the question, nothing written.
+TEST_F(FormORTTest, AProfileThatMayNotAddReceiptsPrintsTheOrderUnvalidated) {
+  Ecole::Droits::AjouterConsultation(*db);
+  TFEtatRecettesOrdreRecettesValider& f = ouvrir([this] {
+    connecterLogins();
+    login->VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  });
+  EXPECT_FALSE(f.ORTFrame1->CheckBoxDoValidORT->isChecked());
+  EXPECT_FALSE(f.ORTFrame1->CheckBoxDoValidORT->isEnabled());
+  {
+    ModalScript script;
+    imprimer(true, script);
+    f.Visualiser->click();
+    EXPECT_EQ(script.pending(), 0);
+  }
+  EXPECT_TRUE(contient(montre, TFEtatRecettesOrdreRecettesValider::TitreNonValide.trimmed()));
+  EXPECT_FALSE(contient(montre, Titre + U(" - N°")));
+  f.ORTFrame1->CheckBoxDoValidORT->setChecked(true);
+  ui.shown.clear();
+  ui.answers = {MsgButton::Oui};
+  {
+    ModalScript script;
+    imprimer(true, script);
+    f.Visualiser->click();
+    EXPECT_EQ(script.pending(), 0);
+  }
+  EXPECT_TRUE(ui.texts().contains(U("Votre profil ne permet pas d'ajouter"))) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_FALSE(ui.texts().contains(TFEtatRecettesOrdreRecettesValider::Question));
+  EXPECT_EQ(nombre(U("select count(*) from ORT")), 0);
+  EXPECT_TRUE(copies().isEmpty());
 }
 
 TEST_F(FormORTTest, ARefusalOffersItsThreeChoices) {

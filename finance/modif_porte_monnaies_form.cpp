@@ -1,6 +1,7 @@
 #include "finance/modif_porte_monnaies_form.h"
 #include "app/data/cdm.h"
 #include "app/data/nav_frame.h"
+#include "app/session/droits_actions.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/frame_pm.h"
@@ -226,7 +227,8 @@ void TFModifPorteMonnaies::SetEdition(bool edition) {
     PageControl1->widget(i)->setEnabled(edition);
     panneau(PagePM(i), true)->SetEdition(edition);
   }
-  NavFrame1->Modifier->setEnabled(!edition && modele_->Individu != 0);
+  // The wallets are the receipts' domain: changed only by a profile that may change receipts.
+  NavFrame1->Modifier->setEnabled(!edition && modele_->Individu != 0 && DroitAccorde(1, ActionDroit::Modifier));
   CheckBoxTCourant->setEnabled(!edition);
   ButtonRefresh->setEnabled(!edition);
 }
@@ -265,6 +267,7 @@ void TFModifPorteMonnaies::verifierRepas() {
 }
 
 void TFModifPorteMonnaies::NavFrame1ModifierClick() {
+  ExigerDroit(1, ActionDroit::Modifier);
   if (modele_->Individu == 0) return;
   NavFrame1->ModifierClick();
   SetEdition(true);
@@ -278,6 +281,7 @@ void TFModifPorteMonnaies::NavFrame1AnnulerClick() {
 
 void TFModifPorteMonnaies::NavFrame1ValiderClick() {
   if (!edition_) return;
+  ExigerDroit(1, ActionDroit::Modifier);
   verifierRepas();
   try {
     modele_->Valider();

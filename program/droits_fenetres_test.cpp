@@ -3,6 +3,7 @@
 // called as its button calls it (a shrunk or disabled button reached by a
 // key, a shortcut or a script), is refused with its French message before
 // any question, and the tables it writes keep every row.
+#include "access/gestion_regime_form.h"
 #include "admin/fenetre_outils.h"
 #include "admin/gestion_division.h"
 #include "admin/lancer_vrk.h"
@@ -14,13 +15,21 @@
 #include "aids/paiement_bourses_form.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
+#include "app/session/droits_actions.h"
+#include "app/session/form_pass.h"
+#include "app/session/installation_settings.h"
+#include "app/session/login_form.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "banking/etat_ordre_recettes_valider_form.h"
 #include "banking/remise_ordre_collective_form.h"
 #include "banking/remise_ordre_form.h"
 #include "banking/rib_indiv_form.h"
-#include "finance/bourses_collectives_form.h"
 #include "finance/aides_produits_fenetre.h"
+#include "finance/bourses_collectives_form.h"
 #include "finance/compte_form.h"
 #include "finance/encaissement_form.h"
+#include "finance/modif_porte_monnaies_form.h"
 #include "finance/pre_encaissement_form.h"
 #include "finance/produit_collectif_form.h"
 #include "finance/remboursement_auto_form.h"
@@ -29,24 +38,31 @@
 #include "foundation/common/workstation.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_date_edit.h"
 #include "individuals/fiche/gestion_individu_form.h"
-#include "app/session/login_form.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
+#include "platform/db/schema_runner.h"
+#include "platform/testing/db_fixture.h"
 #include "platform/testing/lignes_tables.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_droits.h"
+#include "platform/testing/school_presences.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "program/lancement.h"
+#include "reports/attendance/presences_forms.h"
 #include "terminals/badges/attribution_badge_form.h"
 #include "terminals/passages/badges_jetables_encaissement_form.h"
+#include "terminals/passages/passages_multiples_forms.h"
+#include "terminals/passages/rattrapage_stylo_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -72,6 +88,8 @@ struct CasFenetre {
   std::vector<Action> actions;
   // How the window is reached when not from its menu entry.
   std::function<void(TFClientMain&)> ouvrir = nullptr;
+  // The modal windows on the way that `ouvrir` answers itself (a code, a parent window).
+  std::vector<const char*> chemin = {};
 };
 
 template <class T, void (T::*M)()>
@@ -101,6 +119,10 @@ TFGestionIndividu* fiche(TFClientMain& f) {
   fiche->AfficherIndividu(Ecole::Individu::MartinLea);
   return fiche;
 }
+
+// The installation's codes, typed where the way in asks them.
+constexpr const char* CodeAdministrateur = "ADMIN-7";
+constexpr const char* CodeComptes = "COMPTES-9";
 
 const std::vector<const char*> Mouvements = {"FINANCES", "VENTILATION", "PORTE_MONNAIE"};
 
@@ -212,13 +234,96 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFAideIndivProduit, &TFAideIndivProduit::ValiderClick>("valider"),
         appel<TFAideIndivProduit, &TFAideIndivProduit::ButtonAddAideClick>("ajouter une aide")},
        [](TFClientMain& f) { OuvrirAidesProduits(&f, Ecole::Individu::MartinLea); }},
+      // The wallets' corrections, behind the accounts' code typed as the user does.
+      {"Accsgestion1Click", "TFModifPorteMonnaies", true, {"PORTE_MONNAIE", "MODIF_PORTEMONNAIE"},
+       {appel<TFModifPorteMonnaies, &TFModifPorteMonnaies::NavFrame1ModifierClick>("modifier"),
+        {"valider", [](QWidget* w) {  // a window left in edition: its validation
+           auto* f = static_cast<TFModifPorteMonnaies*>(w);
+           f->SetEdition(true);
+           f->Modele().Saisir(PagePM::Ticket, ChampPM::Paye, Money::fromInt(99));
+           f->NavFrame1ValiderClick();
+         }}},
+       [](TFClientMain& f) {
+         ModalScript code;
+         code.then("TFormMotPasse", [](QWidget* w) {
+           auto* p = static_cast<TFormMotPasse*>(w);
+           p->EditLogin->setText(U(Ecole::Droits::Login));
+           p->EditPasse->setText(U(CodeComptes));
+           p->Valider();
+         });
+         f.ExecuterCommande(U("Accsgestion1Click"), nullptr);
+       },
+       {"TFormMotPasse"}},
+      // The validated revenue orders' picker: its deletions, before the administrator password.
+      {"EtatRecettesRestaurationOrdreRecettesTicketValiderClick", "TArchiveORTValiderEtatForm", true, {"ORT"},
+       {appel<TArchiveORTValiderEtatForm, &TArchiveORTValiderEtatForm::ButtondeleteSelectedClick>("supprimer"),
+        appel<TArchiveORTValiderEtatForm, &TArchiveORTValiderEtatForm::ButtonDeleteAllClick>("supprimer tout")},
+       [](TFClientMain& f) {
+         ModalScript parent;
+         parent.then("TFEtatRecettesOrdreRecettesValider", [](QWidget* w) {
+           static_cast<TFEtatRecettesOrdreRecettesValider*>(w)->ORTFrame1->ButtonShowArchiveClick();
+           static_cast<QDialog*>(w)->done(QDialog::Rejected);
+         });
+         f.ExecuterCommande(U("EtatRecettesRestaurationOrdreRecettesTicketValiderClick"), nullptr);
+       },
+       {"TFEtatRecettesOrdreRecettesValider"}},
+      // The missing meals added, and the manual passages in bulk (from the tools window).
+      {"MenuAjouterPassagesClick", "TFormAjouterPassages", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {appel<TFormAjouterPassages, &TFormAjouterPassages::AjouterClick>("ajouter")}},
+      {"MenuOutilsClick", "TFormPassagesManuels_MultiIndividus", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {{"enregistrer", [](QWidget* w) {  // a prestation chosen, then "Enregistrer"
+           auto* f = static_cast<TFormPassagesManuels_MultiIndividus*>(w);
+           if (f->ComboPrestation->currentIndex() < 0) f->ComboPrestation->setCurrentIndex(0);
+           f->EnregistrerClick();
+         }}},
+       [](TFClientMain& f) {
+         ModalScript outils;
+         outils.then("TFormMotPasse", [](QWidget* w) {
+           auto* p = static_cast<TFormMotPasse*>(w);
+           p->EditPasse->setText(U(CodeAdministrateur));
+           p->Valider();
+         }).then("TFOutils", [](QWidget* w) {
+           w->findChild<QPushButton*>(U("ButtonPassagesManuelsMultiples"))->click();
+           static_cast<QDialog*>(w)->done(QDialog::Rejected);
+         });
+         f.ExecuterCommande(U("MenuOutilsClick"), nullptr);
+       },
+       {"TFormMotPasse", "TFOutils"}},
+      {"Rgimes1Click", "TFGestionRegime", false, {"REGIME", "TARIF", "ACCES", "INDIVIDU", "SUSPENSION", "FRAIS_LIEN"},
+       {appel<TFGestionRegime, &TFGestionRegime::NavFrame1SupprimerClick>("supprimer"),
+        appel<TFGestionRegime, &TFGestionRegime::NavFrame1AjouterClick>("ajouter"),
+        appel<TFGestionRegime, &TFGestionRegime::NavFrame1ModifierClick>("modifier")}},
+      // The unused reservations turned into restaurant passages: the day of the attendance rows.
+      {"MenuResaNotUsed_addPassagesClick", "TFEtatPassagesListePresences", true, {"PASSAGE", "PORTE_MONNAIE"},
+       {{"visualiser", [](QWidget* w) {
+           auto* f = static_cast<TFEtatPassagesListePresences*>(w);
+           if (f->Visualiser->isEnabled()) throw Error(U("« Visualiser » actif"));
+           f->DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
+           f->Visualiser->setEnabled(true);
+           f->Visualiser->click();
+         }}}},
+      // The catch-up import of a passage file: one forced line for DUPONT Nathan.
+      {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
+       {{"importer", [](QWidget* w) {
+           const QString chemin = qEnvironmentVariable("VARNOKE_HOME") + U("/passages.txt");
+           QFile fichier(chemin);
+           if (!fichier.open(QIODevice::WriteOnly)) throw Error(U("pas de fichier ") + chemin);
+           fichier.write("x;1004;14/03/2025 12:05:00;0;1\n");
+           fichier.close();
+           auto* f = static_cast<TFRattrapageStylo*>(w);
+           if (f->ButtonImport->isEnabled()) throw Error(U("« Importer » actif"));
+           f->EditFichier->setText(chemin);
+           f->ButtonImport->setEnabled(true);
+           f->ButtonImport->click();
+         }}}},
   };
   return cas;
 }
 
 bool refus(const QString& texte) {
   return texte == U("Votre profil ne permet pas d'ajouter") || texte == U("Votre profil ne permet pas de modifier") ||
-         texte == U("Votre profil ne permet pas de supprimer");
+         texte == U("Votre profil ne permet pas de supprimer") ||
+         texte == MessageFonctionRefusee(FonctionPassagesManuels) || texte == MessageFonctionRefusee(FonctionImport);
 }
 
 class DroitsFenetresTest : public SchoolDbTest {
@@ -231,6 +336,24 @@ protected:
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     options.DossierVerrou = tmp.path() + "/verrou";
     Ecole::Droits::AjouterConsultation(*db);
+    Ecole::Presences::Ajouter(*db);  // June 2024's unused reservations
+    // The cafeteria wallet the wallets' window would make for the first individual on showing him.
+    exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, CONSOMME, ISCLOTURER, REPAS_CONSOMMES, "
+         "RESPECT_REGIME, PRELEVEMENT) values (158201, 1, 5, 2024, 0, 0, 0, 1, 0)");
+    // A validated revenue order and its printed copy in the reports database beside.
+    exec("insert into ORT (ID, DEBUT, FIN, ANNEE, TRIMESTRE) values (158200, '2025-01-06', '2025-01-31', 2024, 2)");
+    {
+      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
+      Transaction tr(*etats);
+      executeSql(tr, U("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM) values (158200, ?, '2025-02-01', 158200)"),
+                 {U("Ordre de recettes Restauration validé")});
+      tr.commit();
+    }
+    ReglagesInstallation codes;
+    codes.CodeAdministrateur = PasswordHash::Hash(CodeAdministrateur);
+    codes.CodeAccesComptes = PasswordHash::Hash(CodeComptes);
+    InjecterReglagesInstallation(codes);
+    MotPasse::ReinitialiserEtat(DateTime::now());
     // The pre-receipts switched on for this workstation.
     exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
          "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
@@ -242,6 +365,8 @@ protected:
   }
   void TearDown() override {
     qunsetenv("VARNOKE_HOME");
+    InjecterReglagesInstallation(std::nullopt);
+    MotPasse::ReinitialiserEtat(DateTime::now());
     SchoolDbTest::TearDown();
   }
   // The consult-only login typed in the login dialog when it shows.
@@ -279,6 +404,8 @@ protected:
     QObject::connect(&garde, &QTimer::timeout, [this] {
       QWidget* m = QApplication::activeModalWidget();
       if (!m || (attendu && m->inherits(attendu)) || m->inherits("TLoginForm")) return;
+      for (const char* c : chemin)
+        if (m->inherits(c)) return;
       auto* boite = qobject_cast<QMessageBox*>(m);
       intrus << QString::fromLatin1(m->metaObject()->className()) + U(": ") + (boite ? boite->text() : m->windowTitle());
       if (boite && boite->button(QMessageBox::Yes)) boite->button(QMessageBox::Yes)->click();
@@ -314,6 +441,7 @@ protected:
 
   QTimer garde;
   const char* attendu = nullptr;  // the dialog under test, driven by its script
+  std::vector<const char*> chemin;  // the windows on its way, driven by its opening
   QStringList intrus;
   QString home;
   OptionsLancement options;
@@ -328,6 +456,7 @@ TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
     for (const CasFenetre& c : Cas()) {
       SCOPED_TRACE(c.classe);
       attendu = c.dialogue ? c.classe : nullptr;
+      chemin = c.chemin;
       ui.shown.clear();
       QStringList avant;
       if (!c.dialogue) {

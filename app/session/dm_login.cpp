@@ -301,6 +301,18 @@ void ExigerDroit(quint8 domaine, ActionDroit action) {
   if (!DroitAccorde(domaine, action)) throw Error(MessageDroitRefuse(action));
 }
 
+bool FonctionAccordee(quint8 fonction) { return !DMLogin || DMLogin->GetDroitFonction(fonction); }
+
+QString MessageFonctionRefusee(quint8 fonction) {
+  return fonction == FonctionPassagesManuels
+             ? QStringLiteral("Vous n'avez pas l'autorisation d'accéder aux passages manuels")
+             : QStringLiteral("Vous n'avez pas accés à cette fonction");
+}
+
+void ExigerDroitFonction(quint8 fonction) {
+  if (!FonctionAccordee(fonction)) throw Error(MessageFonctionRefusee(fonction));
+}
+
 void ExigerDroitFenetre(const QObject& fenetre, ActionDroit action) {
   bool ok = false;
   const int domaine = fenetre.property("domaineDroits").toInt(&ok);

@@ -1,4 +1,5 @@
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/session/password_hash.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
@@ -286,6 +287,27 @@ TEST_F(LoginTest, FunctionRightsReadTheirColumns) {
   EXPECT_TRUE(m.GetDroitFonction(7));
   EXPECT_FALSE(m.AucunDroitSuppression());  // encaissement 1111
   EXPECT_FALSE(m.PeutGererLogins());
+}
+
+// A function refused in an action: the manual passages say so in their
+// own words, the other functions with the module's refusal.
+TEST_F(LoginTest, ARefusedFunctionRaisesItsMessageAndNoModuleGrantsIt) {
+  TDMLogin& m = module();
+  m.VerifierLogin("cpe", "vie.scolaire");  // every function column 0
+  DMLogin = &m;
+  const auto refus = [](quint8 fonction) {
+    try {
+      ExigerDroitFonction(fonction);
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  EXPECT_FALSE(FonctionAccordee(FonctionPassagesManuels));
+  EXPECT_EQ(refus(FonctionPassagesManuels), U("Vous n'avez pas l'autorisation d'accéder aux passages manuels"));
+  EXPECT_EQ(refus(0), U("Vous n'avez pas accés à cette fonction"));
+  DMLogin = nullptr;
+  EXPECT_EQ(refus(FonctionPassagesManuels), QString()) << "no logins module: every right granted";
 }
 
 TEST_F(LoginTest, AdministratorManagesLogins) {

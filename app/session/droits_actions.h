@@ -21,6 +21,18 @@ QString MessageDroitRefuse(ActionDroit action);
 // Raises Error(MessageDroitRefuse(action)) when the right is refused.
 void ExigerDroit(quint8 domaine, ActionDroit action);
 
+// The function rights (TDMLogin::GetDroitFonction), checked the same way
+// at the top of an action that uses the function:
+//   ExigerDroitFonction(FonctionPassagesManuels);
+constexpr quint8 FonctionImport = 5;           // "Importations passages / individus"
+constexpr quint8 FonctionPassagesManuels = 6;  // "PassagesManuels"
+bool FonctionAccordee(quint8 fonction);
+// "Vous n'avez pas l'autorisation d'accéder aux passages manuels" for the
+// manual passages, "Vous n'avez pas accés à cette fonction" otherwise.
+QString MessageFonctionRefusee(quint8 fonction);
+// Raises Error(MessageFonctionRefusee(fonction)) when the right is refused.
+void ExigerDroitFonction(quint8 fonction);
+
 // The domain a record window took from its AppliquerDroits (its property
 // "domaineDroits"); nothing is refused for a window that has none.
 void ExigerDroitFenetre(const QObject& fenetre, ActionDroit action);

@@ -2,6 +2,7 @@
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -377,6 +378,8 @@ void TFEtatPassagesListePresences::FormShow() {
   }
   montre_ = true;
   appliquerService(e.service);
+  // Turning the unused reservations into passages is a manual passage.
+  if (e.enregistrerPassagesResa) Visualiser->setEnabled(FonctionAccordee(FonctionPassagesManuels));
 }
 
 void TFEtatPassagesListePresences::CheckBoxDetailClick() {
@@ -471,6 +474,7 @@ ChoixListe TFEtatPassagesListePresences::Choix() const {
 }
 
 void TFEtatPassagesListePresences::VisualiserClick() {
+  if (etat_.etat.enregistrerPassagesResa) ExigerDroitFonction(FonctionPassagesManuels);  // before the question
   TFModelEtat::VisualiserClick();
   if (CheckBoxSeulementRegularises->isVisible()) SetRegularises(CheckBoxSeulementRegularises->isChecked());
   if (etat_.etat.enregistrerPassagesResa) DateEditChange();

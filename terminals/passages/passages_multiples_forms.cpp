@@ -1,4 +1,5 @@
 #include "terminals/passages/passages_multiples_forms.h"
+#include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -113,6 +114,8 @@ TFormPassagesManuels_MultiIndividus::TFormPassagesManuels_MultiIndividus(QWidget
   layout->addLayout(listes, 2);
   resize(900, 620);
 
+  // A profile without the manual passages looks at the selection only.
+  BtnEnregistrer->setEnabled(FonctionAccordee(FonctionPassagesManuels));
   connect(BtnEnregistrer, &QPushButton::clicked, this, GuardedSlot([this] { EnregistrerClick(); }));
   connect(BtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
@@ -120,6 +123,7 @@ TFormPassagesManuels_MultiIndividus::TFormPassagesManuels_MultiIndividus(QWidget
 TFormPassagesManuels_MultiIndividus::~TFormPassagesManuels_MultiIndividus() = default;
 
 void TFormPassagesManuels_MultiIndividus::EnregistrerClick() {
+  ExigerDroitFonction(FonctionPassagesManuels);
   if (!ConfirmerOuiNon(S("Confirmer la création de passages ?"), true)) return;
   const int prestation = ComboPrestation->currentIndex() < 0 ? 0 : ComboPrestation->currentData().toInt();
   if (prestation <= 0) throw TSaisieException(S("ComboPrestation"), S("Renseigner une prestation"));
@@ -252,6 +256,8 @@ TFormAjouterPassages::TFormAjouterPassages(QWidget* parent, TPassagesMultiples r
   connect(ZyldateEdit, &QDateEdit::dateChanged, this,
           [this](QDate d) { ZylComboBoxJour->setCurrentIndex(d.dayOfWeek() - 1); });
   connect(BtnVisualiser, &QPushButton::clicked, this, GuardedSlot([this] { VisualiserClick(); }));
+  // A profile without the manual passages prints the missing meals only.
+  BtnAjouter->setEnabled(FonctionAccordee(FonctionPassagesManuels));
   connect(BtnAjouter, &QPushButton::clicked, this, GuardedSlot([this] { AjouterClick(); }));
   connect(BtnAfficherResultat, &QPushButton::clicked, this, GuardedSlot([this] { AfficherResultatClick(); }));
   remplir();
@@ -310,6 +316,7 @@ void TFormAjouterPassages::VisualiserClick() {
 }
 
 void TFormAjouterPassages::AjouterClick() {
+  ExigerDroitFonction(FonctionPassagesManuels);
   VisualiserClick();
   if (Liste.IsEmpty()) return;
   if (!ConfirmerOuiNon(S("Confirmer l'ajout d'un passage pour ces individus ?"), true)) return;

@@ -1,5 +1,6 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include "access/acces_frame.h"
+#include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -94,6 +95,8 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
     return GuardedClick([this, action] { (this->*action)(); });
   };
   connect(ButtonImport, &QPushButton::clicked, this, garde(&TFRattrapageStylo::ImportClick));
+  // The import records passages: the profile's right to import them.
+  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonAndroid_ou_pda, &QPushButton::clicked, this, garde(&TFRattrapageStylo::Android_ou_pdaClick));
   connect(ButtonTestADB, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TestADBClick));
   connect(ButtonTouchPanelFolder, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TouchPanelFolderClick));
@@ -247,6 +250,7 @@ void TFRattrapageStylo::ParcourirClick() {
 }
 
 void TFRattrapageStylo::ImportClick() {
+  ExigerDroitFonction(FonctionImport);  // before the terminal, the file and any question
   LogMemo->clear();
   TContexteImport c = contexte_;
   c.TypeTablette = typeTablette_;
