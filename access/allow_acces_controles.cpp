@@ -52,8 +52,34 @@ void TAllowAcces::InitIndivInfos() {
       valeurs << Badge->Numero;
     }
   }
+  // The calendar's and the suspensions' counts come with the row: each is
+  // a statement fewer; they are checked at their own places.
+  luAvecIndividu_ = LuAvecIndividu{};
+  luAvecIndividu_.moment = DateHeure;
+  const bool calendrier = calendrierAControler();
+  const bool suspensions = !SansControleDroits && !DateHeure.isNull();
+  QString colonnes;
+  QVariantList avant;
+  if (calendrier) {
+    colonnes += S(", (select count(*) from CALENDRIER_ACCES c where c.INDIVIDU = i.ID and c.JOUR = ?"
+                  " and c.NOACCES = 1)");
+    avant << JourSQL(DateHeure);
+  }
+  if (suspensions) {
+    luAvecIndividu_.avecHeure = !SansHoraire;
+    luAvecIndividu_.service = Service;
+    colonnes += S(", ") + TCustomAllowAcces::ColonneSuspensions(luAvecIndividu_.avecHeure);
+    avant << TCustomAllowAcces::ParametresColonneSuspensions(luAvecIndividu_.avecHeure, Service, DateHeure);
+  }
+  if (!colonnes.isEmpty()) {
+    sql.replace(S(" from INDIVIDU i "), colonnes + S(" from INDIVIDU i "));
+    valeurs = avant + valeurs;
+  }
   bool trouve = false;
   lecture().Lignes(sql, valeurs, [&](Statement& st) {
+    int c = 15;
+    if (calendrier) luAvecIndividu_.calendrier = entier(st, c++);
+    if (suspensions) luAvecIndividu_.suspensions = entier(st, c++);
     trouve = true;
     if (!Individu) Individu = std::make_unique<TIndividu>();
     Individu->ID = entier(st, 0);
@@ -75,6 +101,9 @@ void TAllowAcces::InitIndivInfos() {
     regime_.TauxTVA = st.isNull(14) ? Money() : st.value(14).value<Money>();
     return false;
   });
+  luAvecIndividu_.individu = trouve ? Individu->ID : 0;
+  luAvecIndividu_.division = trouve ? Individu->DIVISION : 0;
+  luAvecIndividu_.regime = trouve ? Individu->REGIME : 0;
   if (!trouve) {
     if (parId) throw EAccesException(CR_BadgeInconnu, QString());
     throw EAccesException(CR_BadgeInconnu, S(" ") + QString::number(Badge->Numero));
@@ -389,12 +418,20 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
 
 // ---------------------------------------------------------------- checks
 
+bool TAllowAcces::calendrierAControler() {
+  return Service == 1 && !SansControleDroits && !DateHeure.isNull() &&
+         TAllowAccesGeneralParams::Instance(*DataSet).CalendrierActif;
+}
+
 void TAllowAcces::ControleCalendrier() {
   if (Service != 1 || GetIndividu() == 0 || SansControleDroits) return;
   if (!TAllowAccesGeneralParams::Instance(*DataSet).CalendrierActif) return;
-  const int n = lecture().Entier(
-      S("select count(*) from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = ? and NOACCES = 1"),
-      {GetIndividu(), JourSQL(DateHeure)});
+  const LuAvecIndividu& lu = luAvecIndividu_;
+  const int n = lu.calendrier && lu.individu == GetIndividu() && lu.moment.datePart() == DateHeure.datePart()
+                    ? *lu.calendrier
+                    : lecture().Entier(
+                          S("select count(*) from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = ? and NOACCES = 1"),
+                          {GetIndividu(), JourSQL(DateHeure)});
   if (n > 0) throw EDateTimeAcces(CR_CalendrierNoAcces, QString());
 }
 
