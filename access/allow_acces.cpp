@@ -178,6 +178,9 @@ void TAllowAcces::Decider() {
   GenrePreEncaissement = 0;
   repasLu_ = 0;
   trimestre_ = 0;
+  // What a check read ahead serves that decision alone.
+  luAvecIndividu_ = LuAvecIndividu{};
+  resaLue_ = ResaLue{};
   if (DateHeure.isNull()) SetDateHeure(DateTime::now());
   if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
   if (Heure.isNull()) Heure = DateHeure.timePart();
@@ -229,6 +232,8 @@ void TAllowAcces::Decider() {
     systeme(QString::fromUtf8(e.what()));
   }
   lecture_ = std::move(exterieure);
+  luAvecIndividu_ = LuAvecIndividu{};
+  resaLue_ = ResaLue{};
   if (!lecture_) cache_ = nullptr;
   if (propre) {
     try {

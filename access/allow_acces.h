@@ -34,6 +34,7 @@ class TPorteMonnaieForfait;
 class TPorteMonnaieOneServiceFinance;
 class TPorteMonnaieTicket;
 class TZylClientDataSet;
+class Statement;
 class tBadge;
 
 // The decision's settings, read once for the process (ResetProgramState
@@ -296,6 +297,23 @@ protected:
     int division = 0, regime = 0, service = 0;
     bool avecHeure = false;
   } luAvecIndividu_;
+  // The lunch's reservation read with the day's count (CheckQuotas) for
+  // CheckReservationRepas, when nothing else is to be read to know whether
+  // it will look for one.
+  struct LigneResa {
+    int ID = 0, PORTE_MONNAIE = 0;
+    Money MONTANT, AIDE;
+  };
+  struct ResaLue {
+    bool lue = false, trouvee = false;
+    int individu = 0, prestation = 0, repas = 0;
+    DateTime jour;
+    LigneResa resa;
+  } resaLue_;
+  bool reservationALire();
+  bool reservationALireSansInstruction();
+  static LigneResa lireReservation(Statement& st, int premiere);
+  void prendreReservation(const LigneResa& r);
   const TTarif* tarifCandidat_ = nullptr;
   std::unique_ptr<LectureDecision> lecture_;
   // What the decision keeps between passages, checked at its start (null

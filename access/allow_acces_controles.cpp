@@ -22,6 +22,17 @@ DateTime dateTime(const QVariant& v) { return v.isValid() && !v.isNull() ? v.val
 // Thousandths of a day, as the slots have always been compared.
 qint64 millieme(DateTime t) { return t.msOfDay() / 86400; }
 
+// The first reservation of the individual for the prestation and the day
+// not yet consumed. "+ 0": ordered by ID the server walks the primary key
+// of every passage up to the reservation; its few rows sorted give the same
+// first one.
+constexpr const char* SelectReservation =
+    "select first 1 p.ID, p.MONTANT, p.PORTE_MONNAIE, p.AIDE from PASSAGE p"
+    " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
+    " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
+    " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
+    " order by p.ID + 0";
+
 // The individual's columns; the regime's limits come with them.
 constexpr const char* ColonnesIndividu =
     " SELECT i.ID, i.BADGE, i.NOM, i.PRENOM, i.STATUT, i.REGIME, i.DIVISION, i.GROUPE, d.DESIGNATION as CLASSE,"
@@ -468,7 +479,26 @@ void TAllowAcces::CheckQuotas() {
       compte = l.Entier(S("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ? and (REFUS = 0 or FORCED = 1)"
                           " and (IDREPAS = 2 and (SERVICE = 1 or SERVICE = 5))"),
                         {GetIndividu(), jour});
-    else
+    else if (Service == 1 && reservationALireSansInstruction()) {
+      // The reservation the lunch's check reads later comes with the count.
+      resaLue_ = ResaLue{};
+      lecture().Lignes(S("select (select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ?"
+                         " and (REFUS = 0 or FORCED = 1) and SERVICE = ? and (cast(? as integer) = 0 or PRESTATION = ?)),"
+                         " r.ID, r.MONTANT, r.PORTE_MONNAIE, r.AIDE from RDB$DATABASE left join (") +
+                           S(SelectReservation) + S(") r on 1 = 1"),
+                       {GetIndividu(), jour, int(Service), Prestation, Prestation, Prestation, jour, GetIndividu()},
+                       [&](Statement& st) {
+                         compte = entier(st, 0);
+                         resaLue_.lue = true;
+                         resaLue_.trouvee = !st.isNull(1);
+                         if (resaLue_.trouvee) resaLue_.resa = lireReservation(st, 1);
+                         return false;
+                       });
+      resaLue_.individu = GetIndividu();
+      resaLue_.prestation = Prestation;
+      resaLue_.jour = DateHeure.datePart();
+      resaLue_.repas = IdRepas;
+    } else
       compte = l.Entier(S("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ? and (REFUS = 0 or FORCED = 1)"
                           " and SERVICE = ? and (cast(? as integer) = 0 or PRESTATION = ?)"),
                         {GetIndividu(), jour, int(Service), Prestation, Prestation});
@@ -503,36 +533,63 @@ void TAllowAcces::ControleQuotaJour() {
   }
 }
 
-void TAllowAcces::CheckReservationRepas() {
-  ReservationControlee = true;
+bool TAllowAcces::reservationALire() {
   try {
-    if (!TReservation::ReservationActive(*DataSet)) return;
+    if (!TReservation::ReservationActive(*DataSet)) return false;
     if (!TReservation::ResaJoursActif(*DataSet) && IdRepas != 0 &&
         (IdRepas == repasLu_ ? resaPossibleLu_
                              : lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas})) != 1)
-      return;
+      return false;
   } catch (const std::exception&) {
   }
+  return true;
+}
+
+bool TAllowAcces::reservationALireSansInstruction() {
+  try {
+    if (!TReservation::ReservationActive(*DataSet)) return false;
+    if (TReservation::ResaJoursActif(*DataSet) || IdRepas == 0) return true;
+    return IdRepas == repasLu_ && resaPossibleLu_ == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TAllowAcces::LigneResa TAllowAcces::lireReservation(Statement& st, int premiere) {
+  LigneResa r;
+  r.ID = entier(st, premiere);
+  r.MONTANT = st.isNull(premiere + 1) ? Money() : st.value(premiere + 1).value<Money>();
+  r.PORTE_MONNAIE = entier(st, premiere + 2);
+  r.AIDE = !st.isNull(premiere + 3) && TQuotientfamilialParams::UseAideParPassage()
+               ? st.value(premiere + 3).value<Money>()
+               : Money();
+  return r;
+}
+
+void TAllowAcces::prendreReservation(const LigneResa& r) {
+  if (!ResaDone) ResaDone = std::make_unique<TResaDone>();
+  ResaDone->ID = r.ID;
+  ResaDone->MONTANT = r.MONTANT;
+  ResaDone->PORTE_MONNAIE = r.PORTE_MONNAIE;
+  ResaDone->AIDE = r.AIDE;
+}
+
+void TAllowAcces::CheckReservationRepas() {
+  ReservationControlee = true;
+  if (!reservationALire()) return;
   bool trouvee = false;
-  lecture().Lignes(S("select first 1 p.ID, p.MONTANT, p.PORTE_MONNAIE, p.AIDE from PASSAGE p"
-                     " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
-                     " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
-                     " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
-                     // "+ 0": ordered by ID the server walks the primary key of
-                     // every passage up to the reservation; its few rows sorted
-                     // give the same first one.
-                     " order by p.ID + 0"),
-                   {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
-                     trouvee = true;
-                     if (!ResaDone) ResaDone = std::make_unique<TResaDone>();
-                     ResaDone->ID = entier(st, 0);
-                     ResaDone->MONTANT = st.isNull(1) ? Money() : st.value(1).value<Money>();
-                     ResaDone->PORTE_MONNAIE = entier(st, 2);
-                     ResaDone->AIDE = !st.isNull(3) && TQuotientfamilialParams::UseAideParPassage()
-                                          ? st.value(3).value<Money>()
-                                          : Money();
-                     return false;
-                   });
+  const ResaLue& lue = resaLue_;
+  if (lue.lue && lue.individu == GetIndividu() && lue.prestation == Prestation &&
+      lue.jour == DateHeure.datePart() && lue.repas == IdRepas) {
+    trouvee = lue.trouvee;
+    if (trouvee) prendreReservation(lue.resa);
+  } else {
+    lecture().Lignes(S(SelectReservation), {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
+      trouvee = true;
+      prendreReservation(lireReservation(st, 0));
+      return false;
+    });
+  }
   if (trouvee) return;
   if (Tarif && Tarif->JourBloquant(JourSemaine) && !SansRefusResa)
     throw EAccesException(CR_ReservationObligatoire, QString());
