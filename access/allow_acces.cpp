@@ -178,6 +178,9 @@ void TAllowAcces::Decider() {
   GenrePreEncaissement = 0;
   repasLu_ = 0;
   trimestre_ = 0;
+  // What a check read ahead serves that decision alone.
+  luAvecIndividu_ = LuAvecIndividu{};
+  resaLue_ = ResaLue{};
   if (DateHeure.isNull()) SetDateHeure(DateTime::now());
   if (JourSemaine == 0) JourSemaine = DateHeure.isoDayOfWeek();
   if (Heure.isNull()) Heure = DateHeure.timePart();
@@ -229,6 +232,8 @@ void TAllowAcces::Decider() {
     systeme(QString::fromUtf8(e.what()));
   }
   lecture_ = std::move(exterieure);
+  luAvecIndividu_ = LuAvecIndividu{};
+  resaLue_ = ResaLue{};
   if (!lecture_) cache_ = nullptr;
   if (propre) {
     try {
@@ -317,8 +322,17 @@ bool TAllowAcces::deciderEtapes() {
       ControleCalendrier();
       if (!SansControleDroits) {
         LogAux(S("avant AccesOK"));
-        TCustomAllowAcces::AccesOK(Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_, candidat,
-                                   Lecteur ? Lecteur->ID : 0, DateHeure, SansHoraire, lecture().transaction());
+        if (cache_)
+          TCustomAllowAcces::AccesOK(
+              cache_->ReglesDesProprietaires(candidat, Individu->ID, Individu->DIVISION, Individu->REGIME,
+                                             sansGroupe_ ? std::nullopt : std::optional<int>(groupe_),
+                                             lecture().transaction()),
+              Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_, Lecteur ? Lecteur->ID : 0,
+              DateHeure, SansHoraire);
+        else
+          TCustomAllowAcces::AccesOK(Individu->ID, Individu->DIVISION, Individu->REGIME, groupe_, sansGroupe_,
+                                     candidat, Lecteur ? Lecteur->ID : 0, DateHeure, SansHoraire,
+                                     lecture().transaction());
         LogAux(S("après AccesOK"));
       }
       if (Service == 3) ControleCapacite();
@@ -358,10 +372,17 @@ bool TAllowAcces::deciderEtapes() {
   acceptes.clear();
   if (InfoPrestation.ID != Prestation) choisirPrestation(Prestation);
 
-  if (!SansControleDroits &&
-      TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME, lecture().transaction(),
-                                     !SansHoraire, Service, DateHeure))
-    throw EDateTimeAcces(CR_BadgeSuspendu, QString());
+  if (!SansControleDroits) {
+    const LuAvecIndividu& lu = luAvecIndividu_;
+    const bool suspendu =
+        lu.suspensions && lu.individu == Individu->ID && lu.division == Individu->DIVISION &&
+                lu.regime == Individu->REGIME && lu.avecHeure == !SansHoraire && lu.service == Service &&
+                lu.moment == DateHeure
+            ? *lu.suspensions > 0
+            : TCustomAllowAcces::EstSuspendu(Individu->ID, Individu->DIVISION, Individu->REGIME,
+                                             lecture().transaction(), !SansHoraire, Service, DateHeure);
+    if (suspendu) throw EDateTimeAcces(CR_BadgeSuspendu, QString());
+  }
   if (Service == 3) return true;
   if (Service == 1) {
     LogAux(S("avant CheckNPassage"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The access decision: a badge or an individual presented at a reader, for a
 // service, at a moment. Decider identifies the individual, finds the
 // prestations open then, prices each, runs the checks and ends authorised or
@@ -33,6 +34,7 @@ class TPorteMonnaieForfait;
 class TPorteMonnaieOneServiceFinance;
 class TPorteMonnaieTicket;
 class TZylClientDataSet;
+class Statement;
 class tBadge;
 
 // The decision's settings, read once for the process (ResetProgramState
@@ -106,6 +108,8 @@ public:
   void InitAccesInfos();
   void ChercherPrestations(int lecteur);
   void ControleCalendrier();
+  // The calendar is checked for this decision (its count read with the individual).
+  bool calendrierAControler();
   void CheckQuotas();
   void ControleQuotaJour();
   void CheckReservationRepas();
@@ -283,6 +287,33 @@ protected:
   } regime_;
   int groupe_ = 0;
   bool sansGroupe_ = true;
+  // The calendar's and the suspensions' counts read with the individual,
+  // for the checks made later in the decision with the same arguments.
+  struct LuAvecIndividu {
+    int individu = 0;
+    DateTime moment;
+    std::optional<int> calendrier;
+    std::optional<int> suspensions;
+    int division = 0, regime = 0, service = 0;
+    bool avecHeure = false;
+  } luAvecIndividu_;
+  // The lunch's reservation read with the day's count (CheckQuotas) for
+  // CheckReservationRepas, when nothing else is to be read to know whether
+  // it will look for one.
+  struct LigneResa {
+    int ID = 0, PORTE_MONNAIE = 0;
+    Money MONTANT, AIDE;
+  };
+  struct ResaLue {
+    bool lue = false, trouvee = false;
+    int individu = 0, prestation = 0, repas = 0;
+    DateTime jour;
+    LigneResa resa;
+  } resaLue_;
+  bool reservationALire();
+  bool reservationALireSansInstruction();
+  static LigneResa lireReservation(Statement& st, int premiere);
+  void prendreReservation(const LigneResa& r);
   const TTarif* tarifCandidat_ = nullptr;
   std::unique_ptr<LectureDecision> lecture_;
   // What the decision keeps between passages, checked at its start (null

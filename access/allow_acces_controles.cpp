@@ -22,6 +22,17 @@ DateTime dateTime(const QVariant& v) { return v.isValid() && !v.isNull() ? v.val
 // Thousandths of a day, as the slots have always been compared.
 qint64 millieme(DateTime t) { return t.msOfDay() / 86400; }
 
+// The first reservation of the individual for the prestation and the day
+// not yet consumed. "+ 0": ordered by ID the server walks the primary key
+// of every passage up to the reservation; its few rows sorted give the same
+// first one.
+constexpr const char* SelectReservation =
+    "select first 1 p.ID, p.MONTANT, p.PORTE_MONNAIE, p.AIDE from PASSAGE p"
+    " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
+    " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
+    " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
+    " order by p.ID + 0";
+
 // The individual's columns; the regime's limits come with them.
 constexpr const char* ColonnesIndividu =
     " SELECT i.ID, i.BADGE, i.NOM, i.PRENOM, i.STATUT, i.REGIME, i.DIVISION, i.GROUPE, d.DESIGNATION as CLASSE,"
@@ -52,8 +63,34 @@ void TAllowAcces::InitIndivInfos() {
       valeurs << Badge->Numero;
     }
   }
+  // The calendar's and the suspensions' counts come with the row: each is
+  // a statement fewer; they are checked at their own places.
+  luAvecIndividu_ = LuAvecIndividu{};
+  luAvecIndividu_.moment = DateHeure;
+  const bool calendrier = calendrierAControler();
+  const bool suspensions = !SansControleDroits && !DateHeure.isNull();
+  QString colonnes;
+  QVariantList avant;
+  if (calendrier) {
+    colonnes += S(", (select count(*) from CALENDRIER_ACCES c where c.INDIVIDU = i.ID and c.JOUR = ?"
+                  " and c.NOACCES = 1)");
+    avant << JourSQL(DateHeure);
+  }
+  if (suspensions) {
+    luAvecIndividu_.avecHeure = !SansHoraire;
+    luAvecIndividu_.service = Service;
+    colonnes += S(", ") + TCustomAllowAcces::ColonneSuspensions(luAvecIndividu_.avecHeure);
+    avant << TCustomAllowAcces::ParametresColonneSuspensions(luAvecIndividu_.avecHeure, Service, DateHeure);
+  }
+  if (!colonnes.isEmpty()) {
+    sql.replace(S(" from INDIVIDU i "), colonnes + S(" from INDIVIDU i "));
+    valeurs = avant + valeurs;
+  }
   bool trouve = false;
   lecture().Lignes(sql, valeurs, [&](Statement& st) {
+    int c = 15;
+    if (calendrier) luAvecIndividu_.calendrier = entier(st, c++);
+    if (suspensions) luAvecIndividu_.suspensions = entier(st, c++);
     trouve = true;
     if (!Individu) Individu = std::make_unique<TIndividu>();
     Individu->ID = entier(st, 0);
@@ -75,6 +112,9 @@ void TAllowAcces::InitIndivInfos() {
     regime_.TauxTVA = st.isNull(14) ? Money() : st.value(14).value<Money>();
     return false;
   });
+  luAvecIndividu_.individu = trouve ? Individu->ID : 0;
+  luAvecIndividu_.division = trouve ? Individu->DIVISION : 0;
+  luAvecIndividu_.regime = trouve ? Individu->REGIME : 0;
   if (!trouve) {
     if (parId) throw EAccesException(CR_BadgeInconnu, QString());
     throw EAccesException(CR_BadgeInconnu, S(" ") + QString::number(Badge->Numero));
@@ -389,12 +429,20 @@ void TAllowAcces::ChercherPrestations(int lecteur) {
 
 // ---------------------------------------------------------------- checks
 
+bool TAllowAcces::calendrierAControler() {
+  return Service == 1 && !SansControleDroits && !DateHeure.isNull() &&
+         TAllowAccesGeneralParams::Instance(*DataSet).CalendrierActif;
+}
+
 void TAllowAcces::ControleCalendrier() {
   if (Service != 1 || GetIndividu() == 0 || SansControleDroits) return;
   if (!TAllowAccesGeneralParams::Instance(*DataSet).CalendrierActif) return;
-  const int n = lecture().Entier(
-      S("select count(*) from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = ? and NOACCES = 1"),
-      {GetIndividu(), JourSQL(DateHeure)});
+  const LuAvecIndividu& lu = luAvecIndividu_;
+  const int n = lu.calendrier && lu.individu == GetIndividu() && lu.moment.datePart() == DateHeure.datePart()
+                    ? *lu.calendrier
+                    : lecture().Entier(
+                          S("select count(*) from CALENDRIER_ACCES where INDIVIDU = ? and JOUR = ? and NOACCES = 1"),
+                          {GetIndividu(), JourSQL(DateHeure)});
   if (n > 0) throw EDateTimeAcces(CR_CalendrierNoAcces, QString());
 }
 
@@ -431,7 +479,26 @@ void TAllowAcces::CheckQuotas() {
       compte = l.Entier(S("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ? and (REFUS = 0 or FORCED = 1)"
                           " and (IDREPAS = 2 and (SERVICE = 1 or SERVICE = 5))"),
                         {GetIndividu(), jour});
-    else
+    else if (Service == 1 && reservationALireSansInstruction()) {
+      // The reservation the lunch's check reads later comes with the count.
+      resaLue_ = ResaLue{};
+      lecture().Lignes(S("select (select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ?"
+                         " and (REFUS = 0 or FORCED = 1) and SERVICE = ? and (cast(? as integer) = 0 or PRESTATION = ?)),"
+                         " r.ID, r.MONTANT, r.PORTE_MONNAIE, r.AIDE from RDB$DATABASE left join (") +
+                           S(SelectReservation) + S(") r on 1 = 1"),
+                       {GetIndividu(), jour, int(Service), Prestation, Prestation, Prestation, jour, GetIndividu()},
+                       [&](Statement& st) {
+                         compte = entier(st, 0);
+                         resaLue_.lue = true;
+                         resaLue_.trouvee = !st.isNull(1);
+                         if (resaLue_.trouvee) resaLue_.resa = lireReservation(st, 1);
+                         return false;
+                       });
+      resaLue_.individu = GetIndividu();
+      resaLue_.prestation = Prestation;
+      resaLue_.jour = DateHeure.datePart();
+      resaLue_.repas = IdRepas;
+    } else
       compte = l.Entier(S("select count(*) from PASSAGE where INDIVIDU = ? and JOUR = ? and (REFUS = 0 or FORCED = 1)"
                           " and SERVICE = ? and (cast(? as integer) = 0 or PRESTATION = ?)"),
                         {GetIndividu(), jour, int(Service), Prestation, Prestation});
@@ -466,36 +533,63 @@ void TAllowAcces::ControleQuotaJour() {
   }
 }
 
-void TAllowAcces::CheckReservationRepas() {
-  ReservationControlee = true;
+bool TAllowAcces::reservationALire() {
   try {
-    if (!TReservation::ReservationActive(*DataSet)) return;
+    if (!TReservation::ReservationActive(*DataSet)) return false;
     if (!TReservation::ResaJoursActif(*DataSet) && IdRepas != 0 &&
         (IdRepas == repasLu_ ? resaPossibleLu_
                              : lecture().Entier(S("select RESA_POSSIBLE from REPAS where ID = ?"), {IdRepas})) != 1)
-      return;
+      return false;
   } catch (const std::exception&) {
   }
+  return true;
+}
+
+bool TAllowAcces::reservationALireSansInstruction() {
+  try {
+    if (!TReservation::ReservationActive(*DataSet)) return false;
+    if (TReservation::ResaJoursActif(*DataSet) || IdRepas == 0) return true;
+    return IdRepas == repasLu_ && resaPossibleLu_ == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TAllowAcces::LigneResa TAllowAcces::lireReservation(Statement& st, int premiere) {
+  LigneResa r;
+  r.ID = entier(st, premiere);
+  r.MONTANT = st.isNull(premiere + 1) ? Money() : st.value(premiere + 1).value<Money>();
+  r.PORTE_MONNAIE = entier(st, premiere + 2);
+  r.AIDE = !st.isNull(premiere + 3) && TQuotientfamilialParams::UseAideParPassage()
+               ? st.value(premiere + 3).value<Money>()
+               : Money();
+  return r;
+}
+
+void TAllowAcces::prendreReservation(const LigneResa& r) {
+  if (!ResaDone) ResaDone = std::make_unique<TResaDone>();
+  ResaDone->ID = r.ID;
+  ResaDone->MONTANT = r.MONTANT;
+  ResaDone->PORTE_MONNAIE = r.PORTE_MONNAIE;
+  ResaDone->AIDE = r.AIDE;
+}
+
+void TAllowAcces::CheckReservationRepas() {
+  ReservationControlee = true;
+  if (!reservationALire()) return;
   bool trouvee = false;
-  lecture().Lignes(S("select first 1 p.ID, p.MONTANT, p.PORTE_MONNAIE, p.AIDE from PASSAGE p"
-                     " where p.PRESTATION = ? and p.DATE_REPAS_RESA = ? and p.INDIVIDU = ?"
-                     " and (p.REFUS = 0 or (p.REFUS > 0 and p.FORCED = 1))"
-                     " and not exists (select 1 from PASSAGE p2 where p2.RESERVATION = p.ID)"
-                     // "+ 0": ordered by ID the server walks the primary key of
-                     // every passage up to the reservation; its few rows sorted
-                     // give the same first one.
-                     " order by p.ID + 0"),
-                   {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
-                     trouvee = true;
-                     if (!ResaDone) ResaDone = std::make_unique<TResaDone>();
-                     ResaDone->ID = entier(st, 0);
-                     ResaDone->MONTANT = st.isNull(1) ? Money() : st.value(1).value<Money>();
-                     ResaDone->PORTE_MONNAIE = entier(st, 2);
-                     ResaDone->AIDE = !st.isNull(3) && TQuotientfamilialParams::UseAideParPassage()
-                                          ? st.value(3).value<Money>()
-                                          : Money();
-                     return false;
-                   });
+  const ResaLue& lue = resaLue_;
+  if (lue.lue && lue.individu == GetIndividu() && lue.prestation == Prestation &&
+      lue.jour == DateHeure.datePart() && lue.repas == IdRepas) {
+    trouvee = lue.trouvee;
+    if (trouvee) prendreReservation(lue.resa);
+  } else {
+    lecture().Lignes(S(SelectReservation), {Prestation, JourSQL(DateHeure), GetIndividu()}, [&](Statement& st) {
+      trouvee = true;
+      prendreReservation(lireReservation(st, 0));
+      return false;
+    });
+  }
   if (trouvee) return;
   if (Tarif && Tarif->JourBloquant(JourSemaine) && !SansRefusResa)
     throw EAccesException(CR_ReservationObligatoire, QString());

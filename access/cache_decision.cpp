@@ -68,6 +68,7 @@ void CacheDecision::vider() {
   ouvertures_.clear();
   ouverturesLues_.clear();
   reglesTarif_.clear();
+  reglesAcces_.clear();
 }
 
 void CacheDecision::Oublier() {
@@ -284,4 +285,37 @@ const std::vector<CacheDecision::RegleTarif>& CacheDecision::ReglesTarif(int pre
     reglesTarif_.insert(QStringLiteral("%1/%2/%3/%4").arg(prestation).arg(regime).arg(j).arg(prix), std::move(duJour));
   }
   return reglesTarif_[cle];
+}
+
+namespace {
+quint64 cleProprietaire(int regroupement, int valeur) { return (quint64(quint32(regroupement)) << 32) | quint32(valeur); }
+}  // namespace
+
+QList<TRegleAcces> CacheDecision::ReglesDesProprietaires(int prestation, int individu, int division, int regime,
+                                                         std::optional<int> groupe, Transaction& tr) {
+  auto it = reglesAcces_.constFind(prestation);
+  if (it == reglesAcces_.cend()) {
+    // The owners' conditions of the decision's text are equalities: a rule
+    // without owner is never one of them.
+    QHash<quint64, QList<TRegleAcces>> parProprietaire;
+    Statement st(tr, S("select a.*, al.LECTEUR from ACCES a left join ACCES_LECTEURS al on al.ACCES = a.ID"
+                       " where a.PRESTATION = ? and a.REGROUPEMENT in (2, 3, 4, 5) and a.VALEUR is not null"
+                       " order by a.ID, al.LECTEUR"));
+    st.setParam(0, prestation);
+    st.open();
+    const QList<TRegleAcces> regles = LireReglesAcces(st);
+    st.close();
+    for (const TRegleAcces& r : regles) parProprietaire[cleProprietaire(r.Regroupement, r.Valeur)] << r;
+    it = reglesAcces_.insert(prestation, std::move(parProprietaire));
+  }
+  QList<TRegleAcces> out;
+  const auto ajouter = [&](int regroupement, int valeur) {
+    const auto r = it->constFind(cleProprietaire(regroupement, valeur));
+    if (r != it->cend()) out << *r;
+  };
+  ajouter(5, individu);
+  ajouter(2, division);
+  ajouter(3, regime);
+  if (groupe) ajouter(4, *groupe);
+  return out;
 }

@@ -13,6 +13,7 @@
 // The rows are read with the decision's own texts minus the time and the
 // reader, which the caller compares in memory the way the texts did.
 #include "access/acces_class.h"
+#include "access/regle_acces.h"
 #include "platform/base/date_time.h"
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -81,6 +82,13 @@ public:
   const std::vector<RegleTarif>& ReglesTarif(int prestation, int regime, int jour, const QString& prix,
                                              Transaction& tr);
 
+  // The ACCES rules of the prestation owned by the individual, his division,
+  // his regime and, when he has one, his group (TCustomAllowAcces::AccesOK's
+  // rows, one per rule and reader): the prestation's rules are read once,
+  // by owner, and the owners' taken from them.
+  QList<TRegleAcces> ReglesDesProprietaires(int prestation, int individu, int division, int regime,
+                                            std::optional<int> groupe, Transaction& tr);
+
 private:
   void vider();
 
@@ -91,6 +99,8 @@ private:
   QHash<QString, std::vector<Ouverture>> ouvertures_;
   QSet<int> ouverturesLues_;
   QHash<QString, std::vector<RegleTarif>> reglesTarif_;
+  // Per prestation, its rules by owner (REGROUPEMENT << 32 | VALEUR).
+  QHash<int, QHash<quint64, QList<TRegleAcces>>> reglesAcces_;
 
   // What the last check found.
   qint64 generation_ = -1;

@@ -66,6 +66,26 @@ bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZyl
   return nombre > 0;
 }
 
+QString TCustomAllowAcces::ColonneSuspensions(bool avecHeure) {
+  QString sql = texteSuspensions(avecHeure);
+  sql.replace(S(":DIVISION"), S("coalesce(i.DIVISION, 0)"));
+  sql.replace(S(":REGIME"), S("coalesce(i.REGIME, 0)"));
+  sql.replace(S(":INDIVIDU"), S("i.ID"));
+  sql.replace(S(":INACTIF"), S("i.ID"));
+  for (const char* nom : {":SERVICE", ":JOUR1", ":JOUR2", ":HEURE1", ":HEURE2"}) sql.replace(S(nom), S("?"));
+  return S("(") + sql + S(")");
+}
+
+QVariantList TCustomAllowAcces::ParametresColonneSuspensions(bool avecHeure, int service, DateTime moment) {
+  const QVariant jour = QVariant::fromValue(moment.datePart());
+  QVariantList p{service == 4 ? 1 : service, jour, jour};
+  if (avecHeure) {
+    const QVariant heure = QVariant::fromValue(DateTime::fromMs(moment.msOfDay() / 1000 * 1000));
+    p << heure << heure;
+  }
+  return p;
+}
+
 bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, Transaction& tr, bool avecHeure,
                                     int service, DateTime moment) {
   Statement st(tr, texteSuspensions(avecHeure));
@@ -204,6 +224,13 @@ void TCustomAllowAcces::AccesOK(int individu, int division, int regime, int grou
   const QList<TRegleAcces> regles = LireReglesAcces(st);
   st.close();
   accesSelonRegles(regles, individu, division, regime, groupe, sansGroupe, lecteur, moment, sansHoraire);
+}
+
+void TCustomAllowAcces::AccesOK(const QList<TRegleAcces>& reglesDesProprietaires, int individu, int division,
+                                int regime, int groupe, bool sansGroupe, int lecteur, DateTime moment,
+                                bool sansHoraire) {
+  accesSelonRegles(reglesDesProprietaires, individu, division, regime, groupe, sansGroupe, lecteur, moment,
+                   sansHoraire);
 }
 
 namespace {

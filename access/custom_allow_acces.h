@@ -13,7 +13,10 @@
 //   TZylClientDataSet q;
 //   BindToGlobalConnection(q);
 //   if (TCustomAllowAcces::EstSuspendu(id, q, true, 1, DateTime::now())) ...
+#include "access/regle_acces.h"
 #include "platform/base/date_time.h"
+#include <QtCore/QString>
+#include <QtCore/QVariant>
 
 class Transaction;
 class TZylClientDataSet;
@@ -49,4 +52,14 @@ public:
   // The same through one prepared statement in the transaction.
   static void AccesOK(int individu, int division, int regime, int groupe, bool sansGroupe, int prestation,
                       int lecteur, DateTime moment, bool sansHoraire, Transaction& tr);
+  // EstSuspendu's count as a column of a select over INDIVIDU i: the
+  // individual, his division and regime taken from i (a null one as 0), the
+  // service, the day twice and, `avecHeure`, the time twice left as
+  // positional parameters, in that order.
+  static QString ColonneSuspensions(bool avecHeure);
+  // Its parameters, as EstSuspendu binds them.
+  static QVariantList ParametresColonneSuspensions(bool avecHeure, int service, DateTime moment);
+  // The same over the owners' rules already read (CacheDecision::ReglesDesProprietaires).
+  static void AccesOK(const QList<TRegleAcces>& reglesDesProprietaires, int individu, int division, int regime,
+                      int groupe, bool sansGroupe, int lecteur, DateTime moment, bool sansHoraire);
 };

@@ -168,6 +168,16 @@ TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
   ASSERT_EQ(decider(Fevrier(3, 12, 10), &apres), 0);
   EXPECT_EQ(apres, prix + Money::fromInt(1));
 
+  // A rule of his own there, exclusive and for Tuesdays only: refused on the
+  // Monday here, for the day; let through again when it is gone.
+  ailleurs(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI,"
+             " VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN) values (12450, 3, 1, 5, ?, 0, 1, 0, 0, 0, 0, 0,"
+             " '1899-12-30 00:00:00', '1899-12-30 00:00:00')"),
+           {Ecole::Recherche::VidalTom});
+  EXPECT_EQ(decider(Fevrier(3, 12, 11)), int(CR_MauvaisJour));
+  ailleurs(U("delete from ACCES where ID = 12450"));
+  EXPECT_EQ(decider(Fevrier(3, 12, 12)), 0);
+
   // The lunch's slot closed at 12:00 there: refused at the wrong hour here.
   ailleurs(U("update HEURE_ACCES set HEURE_FIN = '1899-12-30 12:00:00' where HEURE_FIN > '1899-12-30 12:15:00'"
              " and ACCES in (select ID from ACCES where REGROUPEMENT = 1 and PRESTATION = 1)"));

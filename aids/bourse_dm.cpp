@@ -107,10 +107,12 @@ void TBourseDM::SetParametresDifferes(bool differes) { g_parametresDifferes = di
 TBourseDM::TBourseDM(QObject* owner, QObject* connection, bool duProgramme)
     : QObject(owner),
       executeCds_(std::make_unique<TZylClientDataSet>()),
+      bourseEtLignesCds_(std::make_unique<TZylClientDataSet>()),
       aidesIndivCds_(std::make_unique<TZylClientDataSet>()),
       reductionCds_(std::make_unique<TZylClientDataSet>()),
       duProgramme_(duProgramme) {
   BindToConnectionOrGlobal(*executeCds_, connection);
+  BindToConnectionOrGlobal(*bourseEtLignesCds_, connection);
   BindToConnectionOrGlobal(*reductionCds_, connection);
   reductionCds_->AfterInsert = [](DataSet& ds) {
     ds.FieldByName(S("REDUCTION")).SetAsInteger(0);
@@ -149,7 +151,9 @@ TBourseDM::~TBourseDM() {
 }
 
 QString TBourseDM::JeuHorsConnexion(const SqlConnection* connexion) const {
-  return executeCds_->BoundSQLConnection() == connexion ? QString() : QStringLiteral("ExecuteCDS");
+  if (executeCds_->BoundSQLConnection() != connexion) return QStringLiteral("ExecuteCDS");
+  if (bourseEtLignesCds_->BoundSQLConnection() != connexion) return QStringLiteral("BourseEtLignesCDS");
+  return QString();
 }
 
 // ---------------------------------------------------------------- settings
@@ -551,7 +555,7 @@ bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
   BourseIndiv = TBourseIndivValeurs();
   QList<TLigne> lignes;
   bool vide = true;
-  TZylClientDataSet& ds = *executeCds_;
+  TZylClientDataSet& ds = *bourseEtLignesCds_;
   try {
     // One row at least (RDB$DATABASE): his record, if any, beside each of
     // his stored lines, if any; the first record by ID alone when he has

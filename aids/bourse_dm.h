@@ -393,6 +393,10 @@ private:
   bool differe_ = false;
   bool stockeesLues_ = false;
   std::unique_ptr<TZylClientDataSet> executeCds_;
+  // The record with its lines, read at every balances read: a dataset of its
+  // own keeps its fields from one individual to the next (on executeCds_,
+  // which the aids' read follows, they were made again each time).
+  std::unique_ptr<TZylClientDataSet> bourseEtLignesCds_;
   std::unique_ptr<TZylClientDataSet> aidesIndivCds_;
   std::unique_ptr<TZylClientDataSet> reductionCds_;
   QHash<QString, QVariant> param_;

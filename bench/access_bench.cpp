@@ -50,6 +50,7 @@
 #include <ctime>
 #include <map>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -198,9 +199,19 @@ qint64 cpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-QHash<QString, Serie>* g_parTexte = nullptr;
+// The times of each text, looked up by the address of the prepared
+// statement's text (hashing a text of several hundred characters at every
+// statement weighed on the reference's own figure); the copy kept beside it
+// holds that address for the run, so that no other text can come to it.
+std::unordered_map<const QChar*, std::pair<QString, Serie>>* g_parAdresse = nullptr;
 void chronometrer(const QString& sql, qint64 ns) {
-  if (g_parTexte) (*g_parTexte)[sql].ajouter(ns);
+  if (!g_parAdresse) return;
+  auto it = g_parAdresse->find(sql.constData());
+  if (it == g_parAdresse->end()) {
+    it = g_parAdresse->emplace(sql.constData(), std::make_pair(sql, Serie())).first;
+    it->second.second.us.reserve(4096);
+  }
+  it->second.second.ajouter(ns);
 }
 
 struct Individu {
@@ -394,7 +405,8 @@ bool phase(const QString& modele, bool forcedWrites, int nombre) {
   std::map<int, int> codes;
   std::vector<int> instr;
   QHash<QString, Serie> parTexte;
-  g_parTexte = forcedWrites ? nullptr : &parTexte;
+  std::unordered_map<const QChar*, std::pair<QString, Serie>> parAdresse;
+  g_parAdresse = forcedWrites ? nullptr : &parAdresse;
   SetStatementTimer(chronometrer);
   std::vector<int> ordre(std::size_t(tickets.size()));
   for (std::size_t i = 0; i < ordre.size(); ++i) ordre[i] = int(i);
@@ -412,7 +424,11 @@ bool phase(const QString& modele, bool forcedWrites, int nombre) {
     instr.push_back(instructions);
   }
   SetStatementTimer(nullptr);
-  g_parTexte = nullptr;
+  g_parAdresse = nullptr;
+  for (auto& [adresse, texteEtSerie] : parAdresse) {
+    std::vector<double>& us = parTexte[texteEtSerie.first].us;
+    us.insert(us.end(), texteEtSerie.second.us.begin(), texteEtSerie.second.us.end());
+  }
   const int preparesReference = att->cachedStatementCount() - int(preparesAvant);
   const double p50 = decision.centile(0.5);
   const double p99 = decision.centile(0.99);

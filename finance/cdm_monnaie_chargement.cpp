@@ -199,8 +199,13 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   ouvrirParamGeneraux();
   TZylClientDataSet& ds = *selectCds_;
   ds.Close();
-  // The first row of each kind by ID, as the loaders take them.
-  ds.SetText(QStringLiteral("select * from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+  // The first row of each kind by ID, as the loaders take them; the columns
+  // RemplirPorteMonnaieResto reads (the other half of the row was fetched
+  // and stored for nothing at every passage).
+  ds.SetText(QStringLiteral("select ID, INDIVIDU, SERVICE, SOUS_SERVICE, ANNEE, TRIMESTRE, REMISE_ORDRE, PAYE, AIDES,"
+                            " BOURSES, PRELEVEMENT, MONTANT_CLOTURE, REPAS_CONSOMMES, SOLDE_ANTERIEUR, PREPAIEMENT,"
+                            " RESPECT_REGIME, CONSOMME, CONSOMME_REMISEPRINCIPE, DECOUVERT"
+                            " from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
                             " and TRIMESTRE = :TRIMESTRE and (SERVICE = 1 and SOUS_SERVICE in (1, 2) or SERVICE is null)"
                             " order by ID + 0"));
   parametre(ds, "INDIVIDU", individu);

@@ -177,6 +177,44 @@ TEST_F(ProviderTest, ReopeningKeepsOrRenamesItsFields) {
   EXPECT_EQ(ds.FieldByName("PRENOM").Index(), 1);
 }
 
+// The same text reopened keeps its fields' layout, unless a field was
+// declared or the declared ones removed while it was closed; what a caller
+// changed on a field (Required) comes back from the columns.
+TEST_F(ProviderTest, ReopeningTheSameTextLaysTheFieldsOutAgainAfterADeclaration) {
+  const std::unique_ptr<Direct> d = direct();
+  ClientDataSet& ds = d->ds;
+  const QString parEnfant = QStringLiteral("select ID, PRENOM, SOLDE from ENFANT where ID = :ID");
+  const auto ouvrir = [&](int id) {
+    ds.Close();
+    ds.SetCommandText(parEnfant);
+    ds.Params().ParamByName("ID").SetAsInteger(id);
+    ds.Open();
+  };
+  ouvrir(10);
+  EXPECT_TRUE(ds.FieldByName("ID").Required);
+  ds.FieldByName("ID").Required = false;
+  ouvrir(11);
+  EXPECT_TRUE(ds.FieldByName("ID").Required);
+  EXPECT_EQ(ds.FieldByName("PRENOM").AsString(), "Anne");
+
+  ds.Close();
+  ds.AddField("LIBELLE", FieldType::String, 40, FieldKind::Calculated);
+  ds.OnCalcFields = [](DataSet& c) { c.FieldByName("LIBELLE").SetAsString(c.FieldByName("PRENOM").AsString() + "!"); };
+  ouvrir(12);
+  EXPECT_EQ(ds.FieldNames(), (QStringList{"ID", "PRENOM", "SOLDE", "LIBELLE"}));
+  EXPECT_EQ(ds.FieldByName("LIBELLE").AsString(), QStringLiteral("Léa!"));
+  EXPECT_EQ(ds.FieldByName("SOLDE").AsMoney(), Money::fromString(u"-1.25"));
+  ouvrir(10);
+  EXPECT_EQ(ds.FieldByName("LIBELLE").AsString(), "Paul!");
+
+  ds.Close();
+  ds.OnCalcFields = nullptr;
+  ds.ClearDeclaredFields();
+  ouvrir(11);
+  EXPECT_EQ(ds.FieldNames(), (QStringList{"ID", "PRENOM", "SOLDE"}));
+  EXPECT_EQ(ds.FieldByName("PRENOM").AsString(), "Anne");
+}
+
 TEST_F(ProviderTest, DetailFollowsItsMaster) {
   SqlQuery query;
   query.SetConnection(&sql);

@@ -111,6 +111,7 @@ Field* DataSet::newField(const QString& name, FieldType type, int size, FieldKin
       throw Error(QStringLiteral("Nom de champ en double : %1").arg(name));
   declared_.push_back(std::make_unique<Field>(*this, name, type, size, kind, declared));
   Field* f = declared_.back().get();
+  fieldsChanged_ = true;
   // Until the next open, the declared fields are the fields.
   fields_.clear();
   for (auto& d : declared_) fields_.push_back(d.get());
@@ -144,6 +145,7 @@ void DataSet::ClearDeclaredFields() {
   if (Active()) throw Error(QStringLiteral("Impossible de retirer les champs d'un ensemble de données ouvert"));
   fields_.clear();
   declared_.clear();
+  fieldsChanged_ = true;
   reindexFields();
 }
 
@@ -180,6 +182,17 @@ FieldType aggregateType(const QString& function, FieldType t) {
 
 void DataSet::SetupFields(const QList<FieldDef>& columns) {
   fieldDefs_.Assign(columns);
+  // The same columns again (a text reopened) over the same fields: the
+  // layout stands; only what a caller may have changed on a field since
+  // (Required) and the aggregates' types are set again.
+  if (!fieldsChanged_ && !columns.isEmpty() && columns.constData() == laidOver_.constData() &&
+      columns.size() == laidOver_.size()) {
+    for (std::size_t c = 0; c < dynamic_.size() && c < std::size_t(columns.size()); ++c)
+      dynamic_[c]->Required = columns[qsizetype(c)].required;
+    rows_.Reset(laidSlots_);
+    typeAggregates();
+    return;
+  }
   const int n = int(columns.size());
   columnSlots_.assign(std::size_t(n), -1);
   columnConversions_.assign(std::size_t(n), FieldType::Unknown);
@@ -258,9 +271,15 @@ void DataSet::SetupFields(const QList<FieldDef>& columns) {
   rows_.Reset(slot);
   fields_ = order;
   reindexFields();
+  laidOver_ = columns;
+  laidSlots_ = slot;
+  fieldsChanged_ = false;
+  typeAggregates();
+}
 
+void DataSet::typeAggregates() {
   // Aggregates take the type of what they add up.
-  for (Field* f : order) {
+  for (Field* f : fields_) {
     if (f->kind_ != FieldKind::Aggregate) continue;
     const QString e = f->Expression.trimmed();
     const int open = e.indexOf(QLatin1Char('('));

@@ -210,6 +210,7 @@ private:
   void clearView();
   Field* newField(const QString& name, FieldType type, int size, FieldKind kind, bool declared);
   void reindexFields();
+  void typeAggregates();
 
   DataSetState state_ = DataSetState::Inactive;
   FieldDefList fieldDefs_;
@@ -222,6 +223,12 @@ private:
   std::vector<int> columnSlots_;
   std::vector<FieldType> columnConversions_;
   int dataSlots_ = 0;
+  // The columns the fields were last laid out over (held: their address
+  // cannot come back for another list), the row width then, and whether a
+  // field was declared or removed since (fieldsChanged_).
+  QList<FieldDef> laidOver_;
+  int laidSlots_ = 0;
+  bool fieldsChanged_ = true;
 
   RowStore rows_;
   std::vector<int> order_;  // live rows, natural order
