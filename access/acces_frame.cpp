@@ -6,12 +6,14 @@
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
 
 std::function<void(TFormAcces&)> TFormAcces::Montrer;
 std::function<int(TFChoixPrestation&)> TFChoixPrestation::Montrer;
@@ -189,21 +191,32 @@ void TFormAcces::AfficherAccesGroupe(int individu, int service, bool boutons, in
 TFChoixPrestation::TFChoixPrestation(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FChoixPrestation"));
   setWindowTitle(QStringLiteral("Prestation"));
-  setFixedSize(420, 300);
+  // The two lines of explanation wrap: under the program's skin neither
+  // holds on one line of the window's width.
   LabelChoixPrestation = new QLabel(
       QStringLiteral("Veuillez confirmer le choix de la prestation associée à la série de passages suivants "), this);
-  LabelChoixPrestation->setGeometry(10, 6, 400, 18);
+  LabelChoixPrestation->setWordWrap(true);
   SkinLabel1 = new QLabel(
       QStringLiteral("L'heure du passage ne correspond pas à une prestation ou correspond à plusieurs prestations "), this);
-  SkinLabel1->setGeometry(10, 26, 400, 18);
+  SkinLabel1->setWordWrap(true);
   LabelDateheure = new QLabel(this);
-  LabelDateheure->setGeometry(10, 46, 400, 20);
   PrestationCB = new QListWidget(this);
   PrestationCB->setObjectName(QStringLiteral("PrestationCB"));
-  PrestationCB->setGeometry(10, 70, 400, 180);
+  PrestationCB->setMinimumHeight(150);
   OK = new QPushButton(QStringLiteral("OK"), this);
   OK->setDefault(true);
-  OK->setGeometry(320, 262, 90, 28);
+  OK->setMinimumWidth(90);
+  auto* boutons = new QHBoxLayout;
+  boutons->addStretch(1);
+  boutons->addWidget(OK);
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(10, 6, 10, 10);
+  l->addWidget(LabelChoixPrestation);
+  l->addWidget(SkinLabel1);
+  l->addWidget(LabelDateheure);
+  l->addWidget(PrestationCB, 1);
+  l->addLayout(boutons);
+  resize(440, 320);
   connect(OK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
   connect(PrestationCB, &QListWidget::itemDoubleClicked, this, [this] { done(QDialog::Accepted); });
   // The shared prestation list is put back as it was when the window goes:

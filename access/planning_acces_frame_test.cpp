@@ -355,6 +355,25 @@ TEST_F(PlanFrameTest, TheChooserReturnsZeroWhenCancelledAndPutsTheSharedFilterBa
   EXPECT_EQ(offertes, 2);
 }
 
+// The catch-up import shows the chooser with its two lines of explanation
+// and the passage's date: each line is read whole under the program's skin.
+TEST_F(PlanFrameTest, TheChoosersExplanationsShowWhole) {
+  TFChoixPrestation c;
+  c.LabelDateheure->setText(U("03/02/2025 12:10:00"));
+  SkinProgramme::Appliquer(c);
+  c.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+  for (QLabel* l : {c.LabelChoixPrestation, c.SkinLabel1, c.LabelDateheure}) {
+    SCOPED_TRACE(l->text().toStdString());
+    const QRect besoin = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
+    EXPECT_LE(besoin.width(), l->width());
+    EXPECT_LE(besoin.height(), l->height());
+    EXPECT_LE(l->geometry().right(), c.width());
+  }
+  EXPECT_LT(c.SkinLabel1->geometry().bottom(), c.PrestationCB->y());
+  ASSERT_TRUE(SaveScreenshot(SkinProgramme::Habiller(c), U("choix_prestation_import.png")));
+}
+
 TEST_F(PlanFrameTest, TheSlotDialogAndTheChooserTakeTheChildWindowsSkinOnceThereIsOne) {
   ResetSkins();
   {

@@ -15,6 +15,7 @@
 #include "platform/report/report_path.h"
 #include "platform/ui/nomme.h"
 #include "reports/frame_list_box_division.h"
+#include "reports/framework/archive_etat_frame.h"
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -226,6 +227,9 @@ TFormAjouterPassages::TFormAjouterPassages(QWidget* parent, TPassagesMultiples r
   saisie->addRow(S("Jour"), ZylComboBoxJour);
   saisie->addRow(S("Repas"), ComboBoxRepas);
   auto* droite = new QVBoxLayout;
+  // The archive box and its "..." button take the top right corner of a
+  // report form: the inputs start below them.
+  droite->addSpacing(ArchiveEtat_Frame1->sizeHint().height());
   droite->addLayout(saisie);
   droite->addWidget(tri);
   droite->addWidget(BtnVisualiser);

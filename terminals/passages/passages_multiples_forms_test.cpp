@@ -9,6 +9,8 @@
 #include "platform/report/report.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
+#include "reports/framework/archive_etat_frame.h"
+#include "reports/framework/modele_etat_regles.h"
 #include "terminals/passages/fenetres_passages.h"
 #include "terminals/passages/passages_multiples_forms.h"
 #include <QtWidgets/QButtonGroup>
@@ -135,6 +137,26 @@ TEST_F(PassagesMultiplesFormsTest, WithoutDatasetsTheFormWorksOnTheProgramsConne
   f.BtnVisualiser->click();
   EXPECT_GT(lignes, 0);
   EXPECT_EQ(ui.texts(), QStringList());
+}
+
+// The report forms put their archive box and its "..." button in the top
+// right corner, over the form: the date, the day and the meal stay clear
+// of it, their calendar button too.
+TEST_F(PassagesMultiplesFormsTest, TheArchiveBoxCoversNoneOfTheInputs) {
+  TFormAjouterPassages f(nullptr, regles);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.ArchiveEtat_Frame1->adjustSize();
+  const auto place = ModeleEtat::PlaceCadreArchive(f.ArchiveEtat_Frame1->geometry(), f.width());
+  ASSERT_TRUE(place.has_value());
+  const QRect cadre(*place, f.ArchiveEtat_Frame1->size());
+  for (QWidget* w : std::initializer_list<QWidget*>{f.ZyldateEdit, f.ZylComboBoxJour, f.ComboBoxRepas, f.PageControl}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+    EXPECT_FALSE(cadre.intersects(r)) << "cadre " << cadre.x() << "," << cadre.y() << " " << cadre.width() << "x"
+                                      << cadre.height() << " ; champ " << r.x() << "," << r.y() << " " << r.width()
+                                      << "x" << r.height();
+  }
 }
 
 TEST(PassagesMultiplesFenetres, AreRegisteredAsDialogs) {
