@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 // The access decision: a badge or an individual presented at a reader, for a
 // service, at a moment. Decider identifies the individual, finds the
 // prestations open then, prices each, runs the checks and ends authorised or
@@ -23,6 +22,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <memory>
+#include <optional>
 
 class DataSet;
 class LectureDecision;

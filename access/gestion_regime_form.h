@@ -34,8 +34,6 @@ class TFGestionRegime : public TFrmModele {
   Q_OBJECT
 public:
   explicit TFGestionRegime(const Creation& creation);
-  // The profiles' rights domain "Régimes".
-  static constexpr quint8 DomaineRegimes = 5;
   ~TFGestionRegime() override;
 
   TNavFrame* NavFrame1;

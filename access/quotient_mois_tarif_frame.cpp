@@ -98,9 +98,9 @@ TQuotientMoisTarifForm::TQuotientMoisTarifForm(QWidget* parent)
   QuotientMoisTarifFrame1->setObjectName(S("QuotientMoisTarifFrame1"));
   l->addWidget(QuotientMoisTarifFrame1);
   // The days are the regime's prices: changed with the regimes' right to change (domain 5).
-  QuotientMoisTarifFrame1->ButtonValiderTarifMois->setEnabled(DroitAccorde(5, ActionDroit::Modifier));
+  QuotientMoisTarifFrame1->ButtonValiderTarifMois->setEnabled(DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
   connect(QuotientMoisTarifFrame1->ButtonValiderTarifMois, &QPushButton::clicked, this, GuardedSlot([this] {
-            ExigerDroit(5, ActionDroit::Modifier);
+            ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
             QuotientMoisTarifFrame1->Enregistrer();
             accept();
           }));

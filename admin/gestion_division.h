@@ -20,8 +20,6 @@ class TFGestionDivision : public TFEditeurReference {
   Q_OBJECT
 public:
   explicit TFGestionDivision(const Creation& creation);
-  // The rights domain of the divisions (the profile's column of domain 4).
-  static constexpr quint8 DomaineDivisions = 4;
   ~TFGestionDivision() override;
 
   TDBLookupCombo* ComboEtablissement;

@@ -223,7 +223,7 @@ bool TFAide::verrouiller() {
 }
 
 void TFAide::NavFrame1AjouterClick() {
-  ExigerDroit(6, ActionDroit::Ajouter);
+  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
   if (!aides_) return;
   // The aid being typed is saved first.
   if (NavFrame1->Etat == 1) {
@@ -239,7 +239,7 @@ void TFAide::NavFrame1AjouterClick() {
 }
 
 void TFAide::NavFrame1ModifierClick() {
-  ExigerDroit(6, ActionDroit::Modifier);
+  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   NavFrame1->ModifierClick();
@@ -268,7 +268,7 @@ void TFAide::NavFrame1AnnulerClick() {
 }
 
 void TFAide::NavFrame1SupprimerClick() {
-  ExigerDroit(6, ActionDroit::Supprimer);
+  ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   const QString refus = RefusSuppressionAide(idCourant(), aides_->FieldByName(QStringLiteral("DESIGNATION")).AsString());

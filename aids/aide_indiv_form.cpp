@@ -1,7 +1,6 @@
 #include "aids/aide_indiv_form.h"
 #include "aids/grille_aides.h"
 #include "app/session/droits_actions.h"
-#include "app/session/dm_login.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/montant_saisi.h"
@@ -25,8 +24,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-// The individuals' file's rights domain ("fiche_indiv").
-constexpr quint8 DomaineFicheIndiv = 3;
 constexpr int LignesMinimum = 39;
 enum Colonne { ColDate, ColDesignation, ColMontant, ColTrimestre, ColForfTick, ColId, ColTicket, ColMax };
 }  // namespace
@@ -141,7 +138,7 @@ void TFAideIndiv::ChargerIndividu(int individu) {
 }
 
 void TFAideIndiv::appliquerDroits() {
-  if (DMLogin && DMLogin->LoginActif() && !DMLogin->GetDroitsDomaine(DomaineFicheIndiv).Modifier) {
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
     PanelGrille->setEnabled(false);
     Panel1->setEnabled(false);
     Valider->hide();

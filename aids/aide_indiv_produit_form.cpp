@@ -262,7 +262,7 @@ void TFAideIndivProduit::FraisCBClick() {
 }
 
 void TFAideIndivProduit::ButtonAddAideClick() {
-  ExigerDroit(3, ActionDroit::Ajouter);
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
   TAideProduitAddForm ajout(this);
   if (ajout.exec() != 1) return;
   // The catalogue read again: the new designation is offered at once, the
@@ -290,7 +290,7 @@ bool TFAideIndivProduit::enregistrer() {
 }
 
 void TFAideIndivProduit::ValiderClick() {
-  ExigerDroit(3, ActionDroit::Modifier);
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!enregistrer()) return;
   SetModalResult(1);
 }
@@ -304,7 +304,7 @@ void TFAideIndivProduit::FermerClick() { SetModalResult(2); }
 
 void TFAideIndivProduit::done(int resultat) {
   // Nothing is offered for saving to a profile that may not change the file.
-  if (aides_.Modifie() && !DroitAccorde(3, ActionDroit::Modifier)) aides_.SetModifie(false);
+  if (aides_.Modifie() && !DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) aides_.SetModifie(false);
   if (aides_.Modifie()) {
     if (DemandeOuiNon(S("Voulez vous enregistrer les modifications  ?"), true)) {
       if (!enregistrer()) return;  // a refused check or write keeps the window and its rows

@@ -171,7 +171,7 @@ QString TFDotation::ConditionSelection() const {
 }
 
 void TFDotation::ValiderClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   dotation_.ConditionSelection = ConditionSelection();
   dotation_.Eleve = CheckBoxEleve->isChecked();
   dotation_.Commensal = CheckBoxCommensal->isChecked();

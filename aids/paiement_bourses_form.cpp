@@ -31,8 +31,6 @@
 
 namespace {
 constexpr int AidePaiementBourses = 25;
-// The scholarships' rights: paying changes them.
-constexpr quint8 DomaineBourses = 6;
 
 // The boxes of the group: caption and tag.
 struct TCase {

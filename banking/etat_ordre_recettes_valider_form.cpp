@@ -128,7 +128,7 @@ TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) 
   connect(RadioNouvel, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(CheckBoxDoValidORT, &QCheckBox::clicked, this, GuardedClick([this] { CheckBoxDoValidORTMouseUp(); }));
   // Validating adds the order: a profile that may not add receipts prints it unvalidated.
-  if (!DroitAccorde(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter)) {
+  if (!DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)) {
     CheckBoxDoValidORT->setChecked(false);
     CheckBoxDoValidORT->setEnabled(false);
     PanelParent->setVisible(false);
@@ -535,7 +535,7 @@ void TFEtatRecettesOrdreRecettesValider::ValiderImpression(const PreparedReport&
     ORTFrame1->SetValidationDemandee(true);
     return;
   }
-  ExigerDroit(TArchiveORTValiderEtatForm::DomaineOrdresRecettes, ActionDroit::Ajouter);  // before the question
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);  // before the question
   if (!Confirmer(Question)) {
     TimerPrintNoValider->start();
     throw Error(MessageRefus);
@@ -608,7 +608,7 @@ TArchiveORTValiderEtatForm::TArchiveORTValiderEtatForm(QWidget* parent) : TArchi
   MenuContextuel->addAction(S("Voir l'état archivé"), this, GuardedSlot([this] { VoirEtat(); }));
   MenuContextuel->addAction(S("Sélectionner l'état"), this, [this] { SetModalResult(QDialog::Accepted); });
   // The deletions take the revenue orders with them: the receipts' right to delete.
-  const bool suppression = DroitAccorde(DomaineOrdresRecettes, ActionDroit::Supprimer);
+  const bool suppression = DroitAccorde(DomaineEncaissements, ActionDroit::Supprimer);
   MenuContextuel->addAction(S("Supprimer l'état sélectionné"), this, GuardedSlot([this] { ButtondeleteSelectedClick(); }))
       ->setEnabled(suppression);
   MenuContextuel->addAction(S("Supprimer tous les états"), this, GuardedSlot([this] { ButtonDeleteAllClick(); }))
@@ -668,13 +668,13 @@ bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& cop
 }
 
 void TArchiveORTValiderEtatForm::ButtondeleteSelectedClick() {
-  ExigerDroit(DomaineOrdresRecettes, ActionDroit::Supprimer);  // before the password
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   supprimer({{CDS.FieldByName(S("ID")).AsInteger(), CDS.FieldByName(S("NUM")).AsInteger()}});
 }
 
 void TArchiveORTValiderEtatForm::ButtonDeleteAllClick() {
-  ExigerDroit(DomaineOrdresRecettes, ActionDroit::Supprimer);  // before the password
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   QList<std::pair<int, int>> copies;
   for (CDS.First(); !CDS.Eof(); CDS.Next())

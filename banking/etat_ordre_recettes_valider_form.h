@@ -183,8 +183,6 @@ public:
   void ButtonDeleteAllClick();
 
   static const QString MessageSuppression;
-  // The profiles' rights domain of the revenue orders ("Encaissements").
-  static constexpr quint8 DomaineOrdresRecettes = 1;
 
 protected:
   QString GetArchiveWhere() override;

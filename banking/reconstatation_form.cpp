@@ -1,6 +1,6 @@
 #include "banking/reconstatation_form.h"
 #include "app/data/listes_references.h"
-#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
@@ -209,7 +209,7 @@ TFReconstatation::TFReconstatation(int individu, QWidget* parent) : TFormModale(
   afficherPeriodes();
   charge_ = true;
   // Without the right to change the individual's file, it is only shown.
-  if (DMLogin && DMLogin->LoginActif() && !DMLogin->GetDroitsDomaine(3).Modifier) {
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
     PanelPeriodes->setEnabled(false);
     PanelIdentite->setEnabled(false);
   }

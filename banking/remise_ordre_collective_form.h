@@ -64,7 +64,6 @@ public:
 
   // Creates the orders: refused without the add right of domain 2.
   void OKBClick();
-  static constexpr quint8 DomaineRemisesOrdre = 2;
   void NbJoursChange();
   void MontantRemiseChange();
   void JourClick(int jour);

@@ -225,7 +225,7 @@ void TFRemiseOrdre::FormShow() {
   }
   NavFrame1->MajBoutons();
   montre_ = true;
-  if (Mode == 1 && DroitAccorde(2, ActionDroit::Ajouter)) {
+  if (Mode == 1 && DroitAccorde(DomaineRemisesOrdre, ActionDroit::Ajouter)) {
     NavFrame1AjouterClick();
     if (individuRelocalise_ > 0) ChoisirIndividu(individuRelocalise_);
     NomPrenomLCB->setFocus();
@@ -374,7 +374,7 @@ void TFRemiseOrdre::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFRemiseOrdre::NavFrame1AjouterClick() {
-  ExigerDroit(2, ActionDroit::Ajouter);
+  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   const bool avant = montre_;
   montre_ = false;
@@ -396,7 +396,7 @@ void TFRemiseOrdre::NavFrame1AjouterClick() {
 }
 
 void TFRemiseOrdre::NavFrame1ModifierClick() {
-  ExigerDroit(2, ActionDroit::Modifier);
+  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   const bool avant = montre_;
   montre_ = false;
@@ -439,7 +439,7 @@ void TFRemiseOrdre::NavFrame1AnnulerClick() {
 }
 
 void TFRemiseOrdre::NavFrame1SupprimerClick() {
-  ExigerDroit(2, ActionDroit::Supprimer);
+  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Supprimer);
   if (controleur_->Saisie != 0) return;
   if (!controleur_->Supprimer()) return;
   // The individual's file shows his wallets again.

@@ -33,8 +33,6 @@
 
 namespace {
 
-// The guardians' bank details belong to the individual's file: its rights.
-constexpr quint8 DomaineFicheIndiv = 3;
 bool peutModifier() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
 
 QLineEdit* lecture(QWidget* parent, const char* nom) {

@@ -421,7 +421,7 @@ void TFEncaissement::FormShow() {
     // 6.
     NavFrame1->MajBoutons();
     // 7. A profile that may not add browses.
-    if (Mode == 1 && DroitAccorde(1, ActionDroit::Ajouter)) {
+    if (Mode == 1 && DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)) {
       NavFrame1AjouterClick();
       if (individu > 0) ChoisirIndividu(individu);
       if (modePreEncaissement_) {
@@ -527,7 +527,7 @@ void TFEncaissement::majRejet() {
 // ------------------------------------------------------------------ entry
 
 void TFEncaissement::NavFrame1AjouterClick() {
-  ExigerDroit(1, ActionDroit::Ajouter);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
   controleur_->Copie = false;
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
   if (controleur_->Saisie != 0) return;
@@ -543,7 +543,7 @@ void TFEncaissement::NavFrame1AjouterClick() {
 }
 
 void TFEncaissement::ButtonAjouterIdentiqueClick() {
-  ExigerDroit(1, ActionDroit::Ajouter);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
   navigation_ = false;
   LabelFQENum->hide();
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
@@ -557,7 +557,7 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
 }
 
 void TFEncaissement::NavFrame1ModifierClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -610,7 +610,7 @@ void TFEncaissement::montrerListePreEncaissements() {
 }
 
 void TFEncaissement::NavFrame1SupprimerClick() {
-  ExigerDroit(1, ActionDroit::Supprimer);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   LabelFQENum->hide();
   if (NonMDI) {

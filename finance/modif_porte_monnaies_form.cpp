@@ -228,7 +228,7 @@ void TFModifPorteMonnaies::SetEdition(bool edition) {
     panneau(PagePM(i), true)->SetEdition(edition);
   }
   // The wallets are the receipts' domain: changed only by a profile that may change receipts.
-  NavFrame1->Modifier->setEnabled(!edition && modele_->Individu != 0 && DroitAccorde(1, ActionDroit::Modifier));
+  NavFrame1->Modifier->setEnabled(!edition && modele_->Individu != 0 && DroitAccorde(DomaineEncaissements, ActionDroit::Modifier));
   CheckBoxTCourant->setEnabled(!edition);
   ButtonRefresh->setEnabled(!edition);
 }
@@ -267,7 +267,7 @@ void TFModifPorteMonnaies::verifierRepas() {
 }
 
 void TFModifPorteMonnaies::NavFrame1ModifierClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (modele_->Individu == 0) return;
   NavFrame1->ModifierClick();
   SetEdition(true);
@@ -281,7 +281,7 @@ void TFModifPorteMonnaies::NavFrame1AnnulerClick() {
 
 void TFModifPorteMonnaies::NavFrame1ValiderClick() {
   if (!edition_) return;
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   verifierRepas();
   try {
     modele_->Valider();

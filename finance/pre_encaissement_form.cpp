@@ -216,7 +216,7 @@ void TPreEncaissementForm::RafraichirMaster() {
 }
 
 void TPreEncaissementForm::ValiderSelection() {
-  ExigerDroit(1, ActionDroit::Ajouter);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
   try {
     DataSet& ds = dm_->CDS;
     ds.CheckActive();
@@ -237,7 +237,7 @@ void TPreEncaissementForm::ValiderSelection() {
 }
 
 void TPreEncaissementForm::ValiderTout() {
-  ExigerDroit(1, ActionDroit::Ajouter);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la validation de tous les pré-encaissements ?"))) return;
   DataSet& ds = dm_->CDS;
   ds.CheckActive();
@@ -275,7 +275,7 @@ void TPreEncaissementForm::ValiderTout() {
 }
 
 void TPreEncaissementForm::SupprimerSelection() {
-  ExigerDroit(1, ActionDroit::Supprimer);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la suppression du pré-encaissement sélectionné ?"))) return;
@@ -284,7 +284,7 @@ void TPreEncaissementForm::SupprimerSelection() {
 }
 
 void TPreEncaissementForm::SupprimerLignesSelectionnees() {
-  ExigerDroit(1, ActionDroit::Supprimer);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   const QList<int> ids = idsSelectionnes(Grille);

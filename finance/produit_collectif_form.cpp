@@ -82,7 +82,7 @@ void TProduitCollectifForm::CheckBoxbadgesClick() {
 }
 
 void TProduitCollectifForm::ValiderClick() {
-  ExigerDroit(3, ActionDroit::Modifier);
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TProduitCollectif& a = Attribution();
   a.Produit = ComboProduits->currentData().toInt();
   a.Designation = ComboProduits->currentText();

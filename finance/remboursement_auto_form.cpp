@@ -292,7 +292,7 @@ void TFRemboursementAuto::afficherListe(const QString& titre, const QString& mes
 }
 
 void TFRemboursementAuto::ValiderClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   ServicesRemboursement s;
   s.AfficherListe = &TFRemboursementAuto::afficherListe;
   s.AfficherResultat = [](const QStringList& lignes, const QString& caption, const QString& message) {

@@ -154,7 +154,7 @@ TChoixVirement TFVirementAuto::Choix() const {
 }
 
 void TFVirementAuto::ValiderClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   virement_->Choix = Choix();
   try {
     virement_->Executer(FrameSelectIndiv->GetSQLCondition(false), FrameSelectIndiv->IsAllSelected());

@@ -305,7 +305,7 @@ void TFVirement::FormShow() {
     if (Mode == 0 && id > 0) cdm2.Selection->LocaliserId(id);
   }
   NavFrame1->MajBoutons();
-  if (Mode == 1 && DroitAccorde(1, ActionDroit::Ajouter)) {
+  if (Mode == 1 && DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)) {
     const int individu =
         cdm2.IndividuCDS.Active() && !cdm2.IndividuCDS.IsEmpty() ? cdm2.IndividuCDS.FieldByName(champ("ID")).AsInteger() : 0;
     NavFrame1AjouterClick();
@@ -393,7 +393,7 @@ void TFVirement::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFVirement::NavFrame1AjouterClick() {
-  ExigerDroit(1, ActionDroit::Ajouter);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   navigation_ = false;
   controleur_->Ajouter();
@@ -405,7 +405,7 @@ void TFVirement::NavFrame1AjouterClick() {
 }
 
 void TFVirement::NavFrame1ModifierClick() {
-  ExigerDroit(1, ActionDroit::Modifier);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -430,7 +430,7 @@ void TFVirement::NavFrame1AnnulerClick() {
 }
 
 void TFVirement::NavFrame1SupprimerClick() {
-  ExigerDroit(1, ActionDroit::Supprimer);
+  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   if (NonMDI) {
     // The caller reads whether the transfer is gone.

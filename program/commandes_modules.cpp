@@ -2,7 +2,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "program/menu_commandes.h"
-#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_zyl_password.h"
 #include "admin/save_restore_form.h"
 #include "aids/data_module_ogil.h"
@@ -44,7 +44,7 @@ int RestaurerIndividuSupprime() {
 
 void SupprimerIndividuTest(const std::function<int()>& choisir) {
   // The file's deletion: its right, its questions, its backup.
-  if (DMLogin && DMLogin->LoginActif() && !DMLogin->GetDroitsDomaine(3).Supprimer)
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Supprimer))
     throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
   const int id = choisir ? choisir() : 0;
   if (id <= 0) return;

@@ -6,7 +6,7 @@
 // right is granted.
 //
 //   void TFMaFenetre::Supprimer() {
-//     ExigerDroit(7, ActionDroit::Supprimer);   // before any question
+//     ExigerDroit(DomaineBadgesJetables, ActionDroit::Supprimer);   // before any question
 //     ...
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -14,6 +14,16 @@
 class QObject;
 
 enum class ActionDroit { Ajouter, Modifier, Supprimer };
+
+// The profiles' rights domains (the columns of PROFIL, TDMLogin::ColonneDomaine).
+constexpr quint8 DomaineEncaissements = 1;   // "ENCAISSEMENT": receipts, wallets, revenue orders
+constexpr quint8 DomaineRemisesOrdre = 2;    // "RO"
+constexpr quint8 DomaineFicheIndiv = 3;      // "FICHE_INDIV"
+constexpr quint8 DomaineDivisions = 4;       // "DIVISION"
+constexpr quint8 DomaineRegimes = 5;         // "REGIME"
+constexpr quint8 DomaineBourses = 6;         // "BOURSES": scholarships and aids
+constexpr quint8 DomaineBadgesJetables = 7;  // "BADGES_JETABLES"
+constexpr quint8 DomaineBadges = 10;         // "BADGES"
 
 bool DroitAccorde(quint8 domaine, ActionDroit action);
 // "Votre profil ne permet pas d'ajouter" (de modifier, de supprimer).

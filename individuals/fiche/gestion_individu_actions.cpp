@@ -310,7 +310,7 @@ void TFGestionIndividu::fermerFenetre(const QString& classe) {
 // ---------------------------------------------------------------- copy and money windows
 
 void TFGestionIndividu::ButtonCopierClick() {
-  ExigerDroit(3, ActionDroit::Ajouter);
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
   // The copy is read from the database: a pending edit is stored first, or nothing is copied.
   if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   if (!Confirmer(S("Souhaitez-vous copier cette fiche individuelle ?"))) return;

@@ -1357,7 +1357,7 @@ void TFGestionIndividu::ButtonBadgesDisponiblesClick() {
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {
-  ExigerDroit(3, ActionDroit::Ajouter);
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
   // A pending edit the validation refused stays as it is: no new record over it.
   if (!ValiderEditionEnCours()) return;
   BrowseMode = false;
@@ -1407,7 +1407,7 @@ void TFGestionIndividu::deplacer(void (TNavFrame::*deplacement)()) {
 
 void TFGestionIndividu::NavFrame1ModifierClick() {
   // The badge, group, division or regime alone may be changed by a profile with those rights.
-  if (!Droits.MontrerModifier) ExigerDroit(3, ActionDroit::Modifier);
+  if (!Droits.MontrerModifier) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const int id = fiche_->IdCourant();
   if (!id) return;
   try {

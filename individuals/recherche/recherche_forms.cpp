@@ -1,7 +1,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
-#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -29,11 +29,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// The creation right of the individual's file domain; without a login module nothing restricts.
-constexpr quint8 DomaineFicheIndiv = 3;
-
-bool ajoutAutorise() { return !DMLogin || DMLogin->GetDroitsDomaine(DomaineFicheIndiv).Ajouter; }
 
 TZylDatasetComboBox* combo(QWidget* parent, const char* champ) {
   auto* c = new TZylDatasetComboBox(parent);
@@ -302,7 +297,7 @@ TFRecherche::~TFRecherche() = default;
 
 void TFRecherche::showEvent(QShowEvent* event) {
   TFRechercheBase::showEvent(event);
-  BtnAjouter->setVisible(ModeFiche && ajoutAutorise());
+  BtnAjouter->setVisible(ModeFiche && DroitAccorde(DomaineFicheIndiv, ActionDroit::Ajouter));
   BtnMail->setFixedWidth(LargeurMail);
   BtnMail->setText(LegendeMail);
 }

@@ -21,8 +21,6 @@
 
 namespace {
 enum Colonne { ColId, ColNom, ColPrenom, ColBadge };
-// The badges' rights: an attribution changes the individuals' badges.
-constexpr quint8 DomaineBadges = 10;
 bool peutModifier() { return DroitAccorde(DomaineBadges, ActionDroit::Modifier); }
 
 // Sorts numbers as numbers.

@@ -30,8 +30,6 @@
 #define S QStringLiteral
 
 namespace {
-// The profile's rights on the disposable badges' sales.
-constexpr quint8 DomaineBadgesJetables = 7;
 bool droit(ActionDroit a) { return DroitAccorde(DomaineBadgesJetables, a); }
 
 QString texteMontant(Money m) { return m.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
