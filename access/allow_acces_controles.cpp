@@ -42,50 +42,62 @@ constexpr const char* ColonnesIndividu =
 
 // ---------------------------------------------------------------- identification
 
-void TAllowAcces::InitIndivInfos() {
-  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+namespace {
+// The text of the individual's read, from what it looks him up by and the
+// counts riding on it: a few texts in all, each built once per thread (a
+// reader asks at every passage).
+QString texteIndividu(bool parId, bool modeleUn, bool badgeTempo, bool calendrier, bool suspensions, bool avecHeure) {
+  thread_local QHash<int, QString> textes;
+  const int cle = (parId ? 1 : 0) | (modeleUn ? 2 : 0) | (badgeTempo ? 4 : 0) | (calendrier ? 8 : 0) |
+                  (suspensions ? 16 : 0) | (avecHeure ? 32 : 0);
+  if (const auto it = textes.constFind(cle); it != textes.cend()) return *it;
   QString sql = S(ColonnesIndividu);
-  QVariantList valeurs;
-  const bool parId = GetIndividu() != 0;
   if (parId) {
     sql += S(" where i.ID = ?");
-    valeurs << GetIndividu();
   } else {
-    const QString modele = Badge->FormatLecteur == 1 ? S(" and i.MODELEBADGE = 1")
-                                                      : S(" and (i.MODELEBADGE <> 1 or i.MODELEBADGE is null)");
-    if (params.BadgeTempoActif) {
+    const QString modele = modeleUn ? S(" and i.MODELEBADGE = 1") : S(" and (i.MODELEBADGE <> 1 or i.MODELEBADGE is null)");
+    if (badgeTempo)
       sql += S(" where ((i.BADGE = ?") + modele +
              S(" and (i.BADGE_TEMPO_ACTIF = 0 or i.BADGE_TEMPO_ACTIF is null))"
                " or (i.BADGE_TEMPO = ? and i.BADGE_TEMPO_ACTIF = 1))");
-      valeurs << Badge->Numero << Badge->Numero;
-    } else {
+    else
       sql += S(" where (i.BADGE = ?") + modele + S(")");
-      valeurs << Badge->Numero;
-    }
   }
-  // The calendar's and the suspensions' counts come with the row: each is
-  // a statement fewer; they are checked at their own places.
-  luAvecIndividu_ = LuAvecIndividu{};
-  luAvecIndividu_.moment = DateHeure;
-  const bool calendrier = calendrierAControler();
-  const bool suspensions = !SansControleDroits && !DateHeure.isNull();
   QString colonnes;
-  QVariantList avant;
-  if (calendrier) {
+  if (calendrier)
     colonnes += S(", (select count(*) from CALENDRIER_ACCES c where c.INDIVIDU = i.ID and c.JOUR = ?"
                   " and c.NOACCES = 1)");
-    avant << JourSQL(DateHeure);
-  }
+  if (suspensions) colonnes += S(", ") + TCustomAllowAcces::ColonneSuspensions(avecHeure);
+  if (!colonnes.isEmpty()) sql.replace(S(" from INDIVIDU i "), colonnes + S(" from INDIVIDU i "));
+  textes.insert(cle, sql);
+  return sql;
+}
+}  // namespace
+
+void TAllowAcces::InitIndivInfos() {
+  const TAllowAccesGeneralParams& params = TAllowAccesGeneralParams::Instance(*DataSet);
+  // The calendar's and the suspensions' counts come with the row: each is
+  // a statement fewer; they are checked at their own places. Their values
+  // come first, in the order of their columns.
+  luAvecIndividu_ = LuAvecIndividu{};
+  luAvecIndividu_.moment = DateHeure;
+  const bool parId = GetIndividu() != 0;
+  const bool calendrier = calendrierAControler();
+  const bool suspensions = !SansControleDroits && !DateHeure.isNull();
+  QVariantList valeurs;
+  if (calendrier) valeurs << JourSQL(DateHeure);
   if (suspensions) {
     luAvecIndividu_.avecHeure = !SansHoraire;
     luAvecIndividu_.service = Service;
-    colonnes += S(", ") + TCustomAllowAcces::ColonneSuspensions(luAvecIndividu_.avecHeure);
-    avant << TCustomAllowAcces::ParametresColonneSuspensions(luAvecIndividu_.avecHeure, Service, DateHeure);
+    valeurs << TCustomAllowAcces::ParametresColonneSuspensions(luAvecIndividu_.avecHeure, Service, DateHeure);
   }
-  if (!colonnes.isEmpty()) {
-    sql.replace(S(" from INDIVIDU i "), colonnes + S(" from INDIVIDU i "));
-    valeurs = avant + valeurs;
+  if (parId) valeurs << GetIndividu();
+  else {
+    valeurs << Badge->Numero;
+    if (params.BadgeTempoActif) valeurs << Badge->Numero;
   }
+  const QString sql = texteIndividu(parId, !parId && Badge->FormatLecteur == 1, !parId && params.BadgeTempoActif,
+                                    calendrier, suspensions, suspensions && luAvecIndividu_.avecHeure);
   bool trouve = false;
   lecture().Lignes(sql, valeurs, [&](Statement& st) {
     int c = 15;

@@ -5,6 +5,7 @@
 // wallets change through the PASSAGE rows the recording writes.
 #include "access/acces_exception.h"
 #include "access/allow_acces.h"
+#include "access/cache_decision.h"
 #include "access/decision_sql.h"
 #include "aids/bourses.h"
 #include "aids/quotient_familial_aide.h"
@@ -96,6 +97,19 @@ void TAllowAcces::ChargerSoldes() {
     explicit SansJeux(TCalculSoldes& calcul) : c(calcul), avant(calcul.SansJeux) { c.SansJeux = true; }
     ~SansJeux() { c.SansJeux = avant; }
   } sansJeux(calcul);
+  // Within a decision, the individual's regime was read in this transaction
+  // and the cache says whether the tariffs moved since: the wallets' tariffs
+  // are then read once per regime.
+  struct RegimeConnu {
+    TCDMMonnaie& m;
+    RegimeConnu(TCDMMonnaie& monnaie, int individu, int regime, qint64 marque) : m(monnaie) {
+      m.RegimeConnu(individu, regime, marque);
+    }
+    ~RegimeConnu() { m.RegimeConnu(0, 0, -1); }
+  };
+  const bool connu = cache_ && lecture_ && luAvecIndividu_.individu != 0 && luAvecIndividu_.individu == GetIndividu();
+  RegimeConnu regime(*calcul.CDMMonnaie(), connu ? GetIndividu() : 0, luAvecIndividu_.regime,
+                     connu ? cache_->Epoque() : -1);
   calcul.CalculSoldeIndividu(GetIndividu(), true);
   PMForfait = calcul.GetPorteMonnaieForfait();
   PMTicket = calcul.GetPorteMonnaieTicket();

@@ -58,9 +58,11 @@ const bool g_reset = RegisterProgramStateReset([] {
 // Tells this process's connections apart from any other the same address
 // held before: each cache writes its own mark in its connection's session.
 std::atomic<qint64> g_jetons = 0;
+std::atomic<qint64> g_epoques = 0;
 }  // namespace
 
 void CacheDecision::vider() {
+  epoque_ = ++g_epoques;
   lecteurs_.clear();
   prestations_.clear();
   repas_.reset();

@@ -35,6 +35,10 @@ public:
   static CacheDecision* DejaValide(Transaction& tr);
   // Drops every connection's cache (tests, end of the program).
   static void Oublier();
+  // Changes each time a cache is emptied, never the same for two fillings
+  // of any cache of the process: what is kept elsewhere under it (the
+  // wallets' tariffs by regime) is as good as the cache.
+  qint64 Epoque() const { return epoque_; }
 
   // The reader, nullopt when no row has the id.
   const std::optional<TLecteur>& Lecteur(int id, Transaction& tr);
@@ -107,4 +111,5 @@ private:
   QString jeton_;
   const void* handle_ = nullptr;
   bool disponible_ = false;
+  qint64 epoque_ = 0;
 };

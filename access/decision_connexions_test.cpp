@@ -9,6 +9,7 @@
 #include "finance/cdm_monnaie.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
+#include "platform/db/statement_timing.h"
 #include "platform/testing/school_db.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
@@ -191,6 +192,60 @@ TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
 
   // Kept, the rows cost the next passage fewer statements than the first.
   EXPECT_LT(garde, premier);
+}
+
+// A reader keeps one balances engine from passage to passage: the wallets'
+// tariffs of a regime are read once, and again at the next passage when
+// another workstation changes them.
+TEST_F(CacheDecisionTest, TheWalletsTariffsOfARegimeFollowAChangeElsewhere) {
+  semer({RepasPayes});
+  seconde = attachAgain();
+  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
+  TBourseDM bourse(nullptr, &sql, false);
+  TCalculSoldes calcul;
+  calcul.SetCDMMonnaie(&monnaie);
+  calcul.SetBourseDM(&bourse);
+  // The reads of the restaurant tariffs, counted by their text.
+  static int lectures = 0;
+  lectures = 0;
+  SetStatementTimer([](const QString& sql, qint64) {
+    if (sql.contains(QLatin1String(" from TARIF t")) && sql.contains(QLatin1String("FORFAIT_TICKET as GENRE_TARIF")))
+      ++lectures;
+  });
+  struct Sans {
+    ~Sans() { SetStatementTimer(nullptr); }
+  } sans;
+  // A flat-rate lunch: the balance shown is his flat-rate wallet's, which
+  // his regime's flat-rate tariffs price.
+  const auto solde = [&](DateTime moment) {
+    TAllowAcces& a = moteur();
+    a.SetCalculSoldes(&calcul);
+    a.Badge->Numero = 1002;
+    a.SetLecteur(1);
+    a.SetDateHeure(moment);
+    a.Decider();
+    EXPECT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    EXPECT_TRUE(a.Tarif && a.Tarif->FORFAIT_TICKET);
+    return a.Solde;
+  };
+  const QVariant regime = scalar(U("select REGIME from INDIVIDU where BADGE = 1002"));
+  const Money avant = solde(Fevrier(3, 12, 0));
+  EXPECT_EQ(lectures, 1);
+  EXPECT_EQ(solde(Fevrier(3, 12, 5)), avant);
+  EXPECT_EQ(lectures, 1) << "his regime's tariffs are kept by the reader";
+
+  // Each flat-rate tariff of his regime 10.00 dearer there: 10.00 less here
+  // for each of its rows.
+  const int lignes = scalar(U("select count(*) from TARIF t join PRESTATION p on p.ID = t.PRESTATION"
+                              " where t.REGIME = ? and t.FORFAIT_TICKET = 1 and p.SERVICE = 1"),
+                            {regime})
+                         .toInt();
+  ASSERT_GT(lignes, 0);
+  ailleurs(U("update TARIF set TARIF1 = TARIF1 + 10, TARIF2 = TARIF2 + 10, TARIF3 = TARIF3 + 10"
+             " where REGIME = ? and FORFAIT_TICKET = 1"),
+           {regime});
+  EXPECT_EQ(solde(Fevrier(3, 12, 10)), avant - Money::fromInt(10 * lignes));
+  EXPECT_EQ(lectures, 2);
 }
 
 // A reader's decision reads the balances through the program's scholarship

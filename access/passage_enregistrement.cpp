@@ -25,6 +25,7 @@
 #include "terminals/badge.h"
 #include <QtCore/QSet>
 #include <optional>
+#include <vector>
 
 namespace {
 QVariant ouNull(int v) { return v == 0 ? QVariant() : QVariant(v); }
@@ -73,12 +74,35 @@ void nonBloquant(LectureDecision& l, const QString& prefixe, F&& f) {
 }
 
 // One PASSAGE row as it is inserted: names and values in the same order.
+// The names are the literals of creerLignes: the same columns are the same
+// pointers, and their insert's text is built once per thread.
 struct Ligne {
-  QStringList noms;
+  std::vector<const char*> noms;
   QVariantList valeurs;
+  Ligne() {
+    noms.reserve(32);
+    valeurs.reserve(32);
+  }
   void operator()(const char* nom, const QVariant& valeur) {
-    noms << S(nom);
+    noms.push_back(nom);
     valeurs << valeur;
+  }
+  QStringList Noms() const {
+    QStringList l;
+    for (const char* n : noms) l << S(n);
+    return l;
+  }
+  const QString& Texte(bool avecId) const {
+    thread_local std::vector<std::pair<std::vector<const char*>, QString>> textes;
+    for (const auto& [cle, texte] : textes)
+      if (cle == noms) return texte;
+    QString marques;
+    for (std::size_t k = 0; k < noms.size(); ++k) marques += k == 0 ? S("?") : S(", ?");
+    const QString liste = Noms().join(S(", "));
+    textes.emplace_back(noms, avecId ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(liste, marques)
+                                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
+                                           .arg(liste, marques));
+    return textes.back().second;
   }
 };
 
@@ -338,12 +362,7 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     // Ids come from the generator alone: workstations recording at the same
     // moment never draw the same one.
     LogAux(S("avant getID "));
-    QString marques;
-    for (int k = 0; k < r.noms.size(); ++k) marques += k == 0 ? S("?") : S(", ?");
-    const QString sql =
-        idLigne != 0 ? S("insert into PASSAGE (%1) values (%2) returning ID").arg(r.noms.join(S(", ")), marques)
-                     : S("insert into PASSAGE (ID, %1) values (gen_id(PASSAGE, 1), %2) returning ID")
-                           .arg(r.noms.join(S(", ")), marques);
+    const QString sql = r.Texte(idLigne != 0);
     try {
       // A wallet another writer moves at that moment (a receipt, a
       // terminal) fails the statement alone: it is tried again, then the
@@ -370,7 +389,7 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
         erreur.kind = UpdateKind::Insert;
         erreur.message = e.message();
         erreur.tableName = S("PASSAGE");
-        erreur.fieldNames = r.noms;
+        erreur.fieldNames = r.Noms();
         erreur.newValues = r.valeurs;
         DemanderReconcile(erreur);
       }

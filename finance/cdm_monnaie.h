@@ -15,6 +15,7 @@
 // service and prestation queries from the services in use:
 //   QString in = CDMMonnaie()->GetServicesUtilisesSQL({1, 3, 5, 9, 7});   // "(1,5)"
 //   CDMMonnaie()->ChargerForfait(individu);                               // PMForfait, PorteMonnaieForfaitCDS
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -250,6 +251,13 @@ public:
   // Drops the scholarships on no service read with the wallets or the
   // tariffs: the next GetBoursesSansService reads them.
   void OublierBoursesLues() { boursesLuesPour_ = 0; }
+  // A caller pricing passage after passage (the access decision) names the
+  // individual's regime, read in the transaction the wallets are read in,
+  // and a mark that changes whenever the tariffs may have changed (its
+  // cache's epoch): the restaurant tariffs of a regime are then read once
+  // while the mark holds, not with each individual's wallets. Individual 0
+  // names nobody: the tariffs are read with the wallets again.
+  void RegimeConnu(int individu, int regime, qint64 marque);
   // The wallet from the row current in `dataSet`.
   void RemplirPorteMonnaieResto(const DataSet& dataSet, TPorteMonnaieResto& porteMonnaie);
   void RemplirPorteMonnaieFrais(const DataSet& dataSet, TPorteMonnaieFrais& porteMonnaie);
@@ -396,6 +404,15 @@ private:
   // (one statement for both), for the ticket wallet loaded next.
   std::vector<LigneTarif> tarifsForfait_, tarifsTicket_, ticketsLus_;
   int ticketsLusPour_ = 0;
+  // RegimeConnu: the individual named, his regime, and the restaurant
+  // tariff rows kept by regime, year and quarter while `marqueTarifs_` holds.
+  int regimeConnuPour_ = 0, regimeConnu_ = 0;
+  qint64 marqueTarifs_ = -1;
+  struct TarifsRegime {
+    std::vector<LigneTarif> forfait, ticket;
+  };
+  QHash<quint64, TarifsRegime> tarifsParRegime_;
+  const TarifsRegime& tarifsDuRegime(int regime);
   // The scholarships paid on no service read with the wallets, for
   // individual `boursesLuesPour_` (0: none waiting).
   int boursesLuesPour_ = 0;

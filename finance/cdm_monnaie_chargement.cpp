@@ -513,6 +513,7 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
   ticketsLus_.clear();
   ticketsLusPour_ = 0;
   boursesLuesPour_ = 0;
+  bool gardes = false;
   OuvrirReconstatation(individu);
   try {
     const DataSet& r = ReconstatationCDS;
@@ -539,6 +540,15 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
       w.TarifExiste = !tarifsForfait_.empty();
     } else if (const int regime = regimeDuDossier(individu); regime >= 0) {
       TarifForfaitRegime(regime, w);
+    } else if (regimeConnuPour_ != 0 && regimeConnuPour_ == individu) {
+      // His regime's rows, kept: the ticket rows wait for his ticket wallet
+      // as below; the scholarships on no service come with the wallets.
+      const TarifsRegime& t = tarifsDuRegime(regimeConnu_);
+      tarifsForfait_ = t.forfait;
+      ticketsLus_ = t.ticket;
+      ticketsLusPour_ = individu;
+      lireTarifsForfait(w, tarifsForfait_);
+      gardes = true;
     } else {
       // The flat-rate and the ticket tariffs of his regime in one read: the
       // ticket rows wait for his ticket wallet, loaded next. The row of
@@ -571,10 +581,39 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
     // The wallet keeps what was read: a tariff that cannot be read prices nothing.
     LogError(QStringLiteral("Tarif forfait de l'individu ") + QString::number(individu), e);
   }
-  if (MontantForfaitCDS.Active() && !tarifsForfait_.empty()) {
+  if ((MontantForfaitCDS.Active() || gardes) && !tarifsForfait_.empty()) {
     w.PrepaiementRegime = tarifsForfait_.front().prepaiement;
     w.TarifMultiple = tarifsForfait_.size() > 1;
   }
+}
+
+void TCDMMonnaie::RegimeConnu(int individu, int regime, qint64 marque) {
+  regimeConnuPour_ = individu;
+  regimeConnu_ = regime;
+  if (individu == 0) return;
+  if (marque != marqueTarifs_) tarifsParRegime_.clear();
+  marqueTarifs_ = marque;
+}
+
+const TCDMMonnaie::TarifsRegime& TCDMMonnaie::tarifsDuRegime(int regime) {
+  const int annee = GetAnneeCourante();
+  const quint64 cle = (quint64(quint32(regime)) << 32) | (quint64(quint32(annee)) << 2) | quint64(trimestreTarif());
+  if (const auto it = tarifsParRegime_.constFind(cle); it != tarifsParRegime_.cend()) return *it;
+  // The rows of the individual's read above, by his regime.
+  TZylClientDataSet& ds = MontantForfaitCDS;
+  ds.Close();
+  ds.SetText(debutRequeteTarif() +
+             QStringLiteral(", t.FORFAIT_TICKET as GENRE_TARIF from TARIF t join PRESTATION p on t.prestation = p.id"
+                            " where t.regime = :REGIME and p.service = 1 and t.forfait_ticket in (1, 2)") +
+             AnneeTarif + QStringLiteral(" order by t.id"));
+  parametre(ds, "REGIME", regime);
+  parametre(ds, "ANNEE_TARIF", annee);
+  ds.Open();
+  TarifsRegime t;
+  t.forfait = lignesTarif(ds, 1);
+  t.ticket = lignesTarif(ds, 2);
+  ds.Close();
+  return *tarifsParRegime_.insert(cle, std::move(t));
 }
 
 void TCDMMonnaie::TarifForfaitRegime(int regime, TPorteMonnaieForfait& w) {
