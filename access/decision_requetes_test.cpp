@@ -54,18 +54,20 @@ const std::vector<const char*> Installation = {
 
 // Every decision counts the check of what the connection keeps between
 // passages (DECISION_GENERATION); an individual's, his lock (PASSAGE_VERROU)
-// and, once it prices, his scholarship record and aids (a holder's lines
-// come with his record), none written. His restaurant wallets and the
-// scholarships paid on no service are one read, his regime's flat-rate and
-// ticket tariffs another (a regime change this quarter prices the flat
-// rate apart). The calendar's and the suspensions' counts come with the
-// individual's row, the lunch's reservation with the day's count, the
-// owners' rules from the connection's rules of the prestation.
+// and, once it prices, his scholarship record (a holder's lines and the
+// count of his aids of the quarter come with it; the aids are read when he
+// has some), none written. His restaurant wallets, the scholarships paid on
+// no service and whether he has regime periods this quarter are one read,
+// his regime's flat-rate and ticket tariffs another (a regime change this
+// quarter prices the flat rate apart, from its periods). The calendar's and
+// the suspensions' counts come with the individual's row, the lunch's
+// reservation with the day's count, the owners' rules from the
+// connection's rules of the prestation.
 const std::vector<Genre> Genres = {
-    {"ticket", lu(1150, 1, Lundi), 0, 20},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 24},
+    {"ticket", lu(1150, 1, Lundi), 0, 17},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 21},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
-    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 22},
+    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 20},
     {"unknown_badge", lu(123, 1, Lundi), 5, 2},
     {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 3},
     // ROBERT Jade's rule (and its tariff) ends at 13:30: her regime's own tariff prices the lunch.
@@ -73,7 +75,7 @@ const std::vector<Genre> Genres = {
     {"presence_only", lu(1012, 12210, Lundi), 45, 7},
     {"parking_entry", lu(1902, 4, Lundi), 0, 5},
     {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 2},
-    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 22},
+    {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 21},
     {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 12},
 };
 

@@ -15,6 +15,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include <algorithm>
+#include <utility>
 
 namespace {
 TBourseDM* g_bourseDM = nullptr;
@@ -556,18 +557,28 @@ bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
   QList<TLigne> lignes;
   bool vide = true;
   TZylClientDataSet& ds = *bourseEtLignesCds_;
+  aidesComptees_ = AidesComptees{};
   try {
     // One row at least (RDB$DATABASE): his record, if any, beside each of
     // his stored lines, if any; the first record by ID alone when he has
-    // several.
+    // several. The count of his aids of the quarter comes with it: most
+    // have none, and their read is then left out.
+    const int trimestre = GetTrimestre(), annee = GetAnnee();
     ouvrir(ds,
            S("select bi.*, b.ID as LB_ID, b.INDIVIDU as LB_INDIVIDU, b.BOURSE as LB_BOURSE,"
              " b.AUTRE_BOURSE as LB_AUTRE_BOURSE, b.ACTIF as LB_ACTIF, b.PAYE as LB_PAYE, b.MONTANT as LB_MONTANT,"
-             " b.TRAITER as LB_TRAITER, b.DATE_TRAITEMENT as LB_DATE_TRAITEMENT"
+             " b.TRAITER as LB_TRAITER, b.DATE_TRAITEMENT as LB_DATE_TRAITEMENT,"
+             " (select count(*) from AIDE_INDIV ai where ai.INDIVIDU = :INDIVIDU_AIDES and ai.TRIMESTRE = :TRIMESTRE"
+             " and ai.ANNEE = :ANNEE) as LB_AIDES"
              " from RDB$DATABASE d left join BOURSE_INDIV bi on bi.INDIVIDU = :INDIVIDU"
              " left join BOURSES b on b.INDIVIDU = :INDIVIDU_LIGNES order by bi.ID, b.BOURSE, b.ID"),
-           {{"INDIVIDU", individu}, {"INDIVIDU_LIGNES", individu}});
+           {{"INDIVIDU_AIDES", individu},
+            {"TRIMESTRE", trimestre},
+            {"ANNEE", annee},
+            {"INDIVIDU", individu},
+            {"INDIVIDU_LIGNES", individu}});
     ds.First();
+    aidesComptees_ = AidesComptees{individu, trimestre, annee, entier(ds, S("LB_AIDES"))};
     const Field& id = ds.FieldByName(S("ID"));
     vide = id.IsNull();
     const int premier = vide ? 0 : id.AsInteger();
@@ -1064,6 +1075,10 @@ void TBourseDM::ChargerAides(int individu) {
   aides.MergeChangeLog();
   TotalAidesMontant = AidesPlafonnees = Money();
   if (individu == 0) return;
+  const AidesComptees comptees = std::exchange(aidesComptees_, AidesComptees{});
+  if (comptees.nombre == 0 && comptees.individu == individu && comptees.trimestre == GetTrimestre() &&
+      comptees.annee == GetAnnee())
+    return;  // none this quarter, as his scholarship's read just found
   TZylClientDataSet& ds = *executeCds_;
   // Whether any aid is capped: read once for the module.
   if (aidesPlafonnees_ < 0)

@@ -397,6 +397,11 @@ private:
   // own keeps its fields from one individual to the next (on executeCds_,
   // which the aids' read follows, they were made again each time).
   std::unique_ptr<TZylClientDataSet> bourseEtLignesCds_;
+  // What that read found of the individual's aids of the quarter: none, and
+  // ChargerAides, next, reads nothing.
+  struct AidesComptees {
+    int individu = 0, trimestre = 0, annee = 0, nombre = -1;
+  } aidesComptees_;
   std::unique_ptr<TZylClientDataSet> aidesIndivCds_;
   std::unique_ptr<TZylClientDataSet> reductionCds_;
   QHash<QString, QVariant> param_;

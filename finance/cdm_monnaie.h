@@ -404,6 +404,9 @@ private:
   // (one statement for both), for the ticket wallet loaded next.
   std::vector<LigneTarif> tarifsForfait_, tarifsTicket_, ticketsLus_;
   int ticketsLusPour_ = 0;
+  // The individual the wallets' read found without regime periods this
+  // quarter, for the flat rate's tariffs loaded next (0: read them).
+  int sansPeriodesPour_ = 0;
   // RegimeConnu: the individual named, his regime, and the restaurant
   // tariff rows kept by regime, year and quarter while `marqueTarifs_` holds.
   int regimeConnuPour_ = 0, regimeConnu_ = 0;

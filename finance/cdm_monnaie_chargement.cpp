@@ -204,13 +204,17 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   // and stored for nothing at every passage).
   ds.SetText(QStringLiteral("select ID, INDIVIDU, SERVICE, SOUS_SERVICE, ANNEE, TRIMESTRE, REMISE_ORDRE, PAYE, AIDES,"
                             " BOURSES, PRELEVEMENT, MONTANT_CLOTURE, REPAS_CONSOMMES, SOLDE_ANTERIEUR, PREPAIEMENT,"
-                            " RESPECT_REGIME, CONSOMME, CONSOMME_REMISEPRINCIPE, DECOUVERT"
+                            " RESPECT_REGIME, CONSOMME, CONSOMME_REMISEPRINCIPE, DECOUVERT,"
+                            // Whether he has regime periods this quarter: most have none, and
+                            // their read is then left out.
+                            " (select count(*) from RECONSTATATION r where r.INDIVIDU = :INDIVIDU_R"
+                            " and r.ANNEE = :ANNEE_R and r.TRIMESTRE = :TRIMESTRE_R) as PERIODES_REGIME"
                             " from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
                             " and TRIMESTRE = :TRIMESTRE and (SERVICE = 1 and SOUS_SERVICE in (1, 2) or SERVICE is null)"
                             " order by ID + 0"));
-  parametre(ds, "INDIVIDU", individu);
-  parametre(ds, "ANNEE", TrimestreInfo.Annee);
-  parametre(ds, "TRIMESTRE", TrimestreInfo.Trimestre);
+  for (const char* nom : {"INDIVIDU", "INDIVIDU_R"}) parametre(ds, nom, individu);
+  for (const char* nom : {"ANNEE", "ANNEE_R"}) parametre(ds, nom, TrimestreInfo.Annee);
+  for (const char* nom : {"TRIMESTRE", "TRIMESTRE_R"}) parametre(ds, nom, TrimestreInfo.Trimestre);
   ds.Open();
   // 0 the scholarships on no service, 1 the flat rate, 2 the ticket.
   const auto genre = [&] {
@@ -224,6 +228,8 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
     return false;
   }
   // The tariffs, as the loaders read them (on datasets of their own).
+  ds.First();
+  sansPeriodesPour_ = entier(ds, "PERIODES_REGIME") == 0 ? individu : 0;
   PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
   ChargerTarifForfait(*PMForfait);
   PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
@@ -514,7 +520,9 @@ void TCDMMonnaie::ChargerTarifForfait(TPorteMonnaieForfait& w) {
   ticketsLusPour_ = 0;
   boursesLuesPour_ = 0;
   bool gardes = false;
-  OuvrirReconstatation(individu);
+  if (sansPeriodesPour_ != 0 && sansPeriodesPour_ == individu) ReconstatationCDS.Close();  // known to have none
+  else OuvrirReconstatation(individu);
+  sansPeriodesPour_ = 0;
   try {
     const DataSet& r = ReconstatationCDS;
     if (!r.IsEmpty() && !montant(r, "montant_total").isZero()) {
