@@ -206,20 +206,47 @@ void TAllowAcces::Decider() {
       propre = true;
     }
     lecture_ = std::make_unique<LectureDecision>(*DataSet);
-    bool change = false;
-    cache_ = &CacheDecision::Valider(lecture_->transaction(), &change);
-    if (change && lecteurDemande_ != 0 && Lecteur) {
-      // Read before the check from what it emptied: read again.
+    // A customer's badge at the outer decision checks the cache with the
+    // individual's read (a statement fewer); the rest check it first.
+    const bool client = Badge && (Badge->TypeBadge == BadgeClient || Badge->TypeBadge == BadgeInconnu);
+    CacheDecision* deja = client && !exterieure ? CacheDecision::DejaValide(lecture_->transaction()) : nullptr;
+    const quint8 service = Service;
+    const bool sansHoraire = SansHoraire;
+    for (;;) {
+      cacheAConfirmer_ = deja != nullptr;
+      if (deja) {
+        cache_ = deja;
+      } else {
+        bool change = false;
+        cache_ = &CacheDecision::Valider(lecture_->transaction(), &change);
+        if (change && lecteurDemande_ != 0 && Lecteur) {
+          // Read before the check from what it emptied: read again.
+          try {
+            chargerLecteur(lecteurDemande_, lecture_->transaction(), cache_);
+          } catch (const std::exception& e) {
+            LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+          }
+        }
+      }
       try {
-        chargerLecteur(lecteurDemande_, lecture_->transaction(), cache_);
-      } catch (const std::exception& e) {
-        LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+        if (deciderEtapes()) {
+          Autorise = true;
+          CodeRefus = CR_None;
+        }
+        break;
+      } catch (const CacheAVerifier&) {
+        // Nothing was written yet: the steps start again from what the
+        // caller gave, after the check.
+        deja = nullptr;
+        SetService(service);
+        SansHoraire = sansHoraire;
+        luAvecIndividu_ = LuAvecIndividu{};
+        resaLue_ = ResaLue{};
+        repasLu_ = 0;
+        trimestre_ = 0;
       }
     }
-    if (deciderEtapes()) {
-      Autorise = true;
-      CodeRefus = CR_None;
-    }
+    cacheAConfirmer_ = false;
   } catch (const EAccesOK& e) {
     Autorise = true;
     CodeRefus = e.Code();
@@ -231,6 +258,7 @@ void TAllowAcces::Decider() {
   } catch (const std::exception& e) {
     systeme(QString::fromUtf8(e.what()));
   }
+  cacheAConfirmer_ = false;
   lecture_ = std::move(exterieure);
   luAvecIndividu_ = LuAvecIndividu{};
   resaLue_ = ResaLue{};

@@ -319,6 +319,12 @@ protected:
   // What the decision keeps between passages, checked at its start (null
   // outside a decision).
   CacheDecision* cache_ = nullptr;
+  // A customer's badge uses the cache on the strength of its last check:
+  // the check's generation comes with the individual's read, and the
+  // decision starts again, checked, when it moved (or when nobody has the
+  // badge: then nothing was read to confirm it).
+  bool cacheAConfirmer_ = false;
+  struct CacheAVerifier {};  // not an error: nothing catches it but Decider
   // The reader SetLecteur was given: read again when the cache was emptied.
   int lecteurDemande_ = 0;
   void chargerLecteur(int lecteur, Transaction& tr, CacheDecision* cache);

@@ -46,10 +46,11 @@ namespace {
 // The text of the individual's read, from what it looks him up by and the
 // counts riding on it: a few texts in all, each built once per thread (a
 // reader asks at every passage).
-QString texteIndividu(bool parId, bool modeleUn, bool badgeTempo, bool calendrier, bool suspensions, bool avecHeure) {
+QString texteIndividu(bool parId, bool modeleUn, bool badgeTempo, bool calendrier, bool suspensions, bool avecHeure,
+                      bool verification) {
   thread_local QHash<int, QString> textes;
   const int cle = (parId ? 1 : 0) | (modeleUn ? 2 : 0) | (badgeTempo ? 4 : 0) | (calendrier ? 8 : 0) |
-                  (suspensions ? 16 : 0) | (avecHeure ? 32 : 0);
+                  (suspensions ? 16 : 0) | (avecHeure ? 32 : 0) | (verification ? 64 : 0);
   if (const auto it = textes.constFind(cle); it != textes.cend()) return *it;
   QString sql = S(ColonnesIndividu);
   if (parId) {
@@ -68,6 +69,7 @@ QString texteIndividu(bool parId, bool modeleUn, bool badgeTempo, bool calendrie
     colonnes += S(", (select count(*) from CALENDRIER_ACCES c where c.INDIVIDU = i.ID and c.JOUR = ?"
                   " and c.NOACCES = 1)");
   if (suspensions) colonnes += S(", ") + TCustomAllowAcces::ColonneSuspensions(avecHeure);
+  if (verification) colonnes += S(", ") + S(CacheDecision::ColonnesVerification());
   if (!colonnes.isEmpty()) sql.replace(S(" from INDIVIDU i "), colonnes + S(" from INDIVIDU i "));
   textes.insert(cle, sql);
   return sql;
@@ -96,13 +98,19 @@ void TAllowAcces::InitIndivInfos() {
     valeurs << Badge->Numero;
     if (params.BadgeTempoActif) valeurs << Badge->Numero;
   }
+  const bool verification = cacheAConfirmer_ && cache_;
   const QString sql = texteIndividu(parId, !parId && Badge->FormatLecteur == 1, !parId && params.BadgeTempoActif,
-                                    calendrier, suspensions, suspensions && luAvecIndividu_.avecHeure);
+                                    calendrier, suspensions, suspensions && luAvecIndividu_.avecHeure, verification);
   bool trouve = false;
+  bool confirme = false;
   lecture().Lignes(sql, valeurs, [&](Statement& st) {
     int c = 15;
     if (calendrier) luAvecIndividu_.calendrier = entier(st, c++);
     if (suspensions) luAvecIndividu_.suspensions = entier(st, c++);
+    if (verification) {
+      confirme = cache_->Confirme(st.value(c), st.value(c + 1), lecture().transaction());
+      c += 2;
+    }
     trouve = true;
     if (!Individu) Individu = std::make_unique<TIndividu>();
     Individu->ID = entier(st, 0);
@@ -124,6 +132,12 @@ void TAllowAcces::InitIndivInfos() {
     regime_.TauxTVA = st.isNull(14) ? Money() : st.value(14).value<Money>();
     return false;
   });
+  if (verification) {
+    // Read on a cache not checked yet: the decision starts again, checked,
+    // unless the generation read with him shows it still good.
+    cacheAConfirmer_ = false;
+    if (!confirme) throw CacheAVerifier{};
+  }
   luAvecIndividu_.individu = trouve ? Individu->ID : 0;
   luAvecIndividu_.division = trouve ? Individu->DIVISION : 0;
   luAvecIndividu_.regime = trouve ? Individu->REGIME : 0;

@@ -91,6 +91,18 @@ CacheDecision* CacheDecision::DejaValide(Transaction& tr) {
   return c;
 }
 
+const char* CacheDecision::ColonnesVerification() {
+  return "(select GENERATION from DECISION_GENERATION where ID = 1),"
+         " rdb$get_context('USER_SESSION', 'VARNOKE_CACHE_DECISION')";
+}
+
+bool CacheDecision::Confirme(const QVariant& generation, const QVariant& jeton, Transaction& tr) const {
+  if (!disponible_ || handle_ != static_cast<const void*>(tr.attachment().handle())) return false;
+  if (!generation.isValid() || generation.isNull() || !jeton.isValid() || jeton.isNull()) return false;
+  const QString marque = jeton.toString();
+  return generation.toLongLong() == generation_ && !marque.isEmpty() && marque == jeton_;
+}
+
 CacheDecision& CacheDecision::Valider(Transaction& tr, bool* change) {
   CacheDecision* cache = nullptr;
   {

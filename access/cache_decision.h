@@ -35,6 +35,12 @@ public:
   static CacheDecision* DejaValide(Transaction& tr);
   // Drops every connection's cache (tests, end of the program).
   static void Oublier();
+  // The two columns a read gives for the check (DECISION_GENERATION's
+  // generation and the session's mark), to name in its select list; and
+  // whether the values it read show this cache still good, as a check now
+  // would find it.
+  static const char* ColonnesVerification();
+  bool Confirme(const QVariant& generation, const QVariant& jeton, Transaction& tr) const;
   // Changes each time a cache is emptied, never the same for two fillings
   // of any cache of the process: what is kept elsewhere under it (the
   // wallets' tariffs by regime) is as good as the cache.

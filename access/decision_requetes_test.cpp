@@ -53,7 +53,11 @@ const std::vector<const char*> Installation = {
 };
 
 // Every decision counts the check of what the connection keeps between
-// passages (DECISION_GENERATION); an individual's, his lock (PASSAGE_VERROU)
+// passages (DECISION_GENERATION), made with the individual's read for a
+// customer's badge once the connection's cache was checked (a badge nobody
+// has reads him again after the check; the presence reader's first passage
+// made the "<PRESENCE>" prestation, which moved the generation: his next
+// passage is checked and read again too); an individual's, his lock (PASSAGE_VERROU)
 // and, once it prices, his scholarship record (a holder's lines and the
 // count of his aids of the quarter come with it; the aids are read when he
 // has some), none written. His restaurant wallets, the scholarships paid on
@@ -64,19 +68,19 @@ const std::vector<const char*> Installation = {
 // reservation with the day's count, the owners' rules from the
 // connection's rules of the prestation.
 const std::vector<Genre> Genres = {
-    {"ticket", lu(1150, 1, Lundi), 0, 17},
-    {"flat_rate", lu(1002, 1, Lundi), 0, 21},
+    {"ticket", lu(1150, 1, Lundi), 0, 16},
+    {"flat_rate", lu(1002, 1, Lundi), 0, 20},
     // BLANC Hugo changed regime this quarter: his flat rate is priced by each regime's tariffs.
-    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 20},
-    {"unknown_badge", lu(123, 1, Lundi), 5, 2},
-    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 3},
+    {"ticket_after_a_regime_change", lu(1900, 1, Lundi), 0, 19},
+    {"unknown_badge", lu(123, 1, Lundi), 5, 3},
+    {"wrong_hour", lu(1150, 1, Fevrier(3, 15, 0)), 4, 2},
     // ROBERT Jade's rule (and its tariff) ends at 13:30: her regime's own tariff prices the lunch.
-    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 4},
-    {"presence_only", lu(1012, 12210, Lundi), 45, 7},
-    {"parking_entry", lu(1902, 4, Lundi), 0, 5},
+    {"tariff_of_the_regime", lu(1007, 1, Fevrier(3, 13, 55)), 4, 3},
+    {"presence_only", lu(1012, 12210, Lundi), 45, 8},
+    {"parking_entry", lu(1902, 4, Lundi), 0, 4},
     {"disposable_badge", lu(12270, 1, Lundi, BadgeJetable), 0, 2},
     {"forcing", lu(0, 1, Lundi, BadgeTechnique, 3), 0, 21},
-    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 12},
+    {"reservation", lu(1150, 12293, Fevrier(3, 9, 0)), 0, 11},
 };
 
 class GenreDecisionTest : public DecisionTest, public ::testing::WithParamInterface<Genre> {};
@@ -113,6 +117,15 @@ TEST_F(DecisionTest, SeriesOfDecisionsPreparesAndReadsNothingNew) {
   }
   // A change of the settings is for the next run of the program.
   exec(U("update PARAM_APPLI set BADGE_TEMPO_ACTIF = 0"));
+  // The change moved the decision's generation: the next decision checks
+  // its cache first and reads the individual with the text that does not
+  // check it (prepared once, like each of the others).
+  {
+    TAllowAcces& a = moteur();
+    lu(1001, 1, Fevrier(3, 12, 10))(a);
+    a.Decider();
+    ASSERT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+  }
   const int preparees = db->cachedStatementCount();
   const std::vector<std::function<void(TAllowAcces&)>> autres = {
       lu(1001, 1, Fevrier(3, 12, 10)),  lu(1004, 2, Fevrier(3, 12, 40)),  lu(30001, 1, Fevrier(3, 13, 5)),
