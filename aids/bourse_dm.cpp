@@ -488,12 +488,26 @@ void TBourseDM::chargerLignesStockees() {
   ds.Close();
 }
 
-void TBourseDM::lireBourseIndiv(DataSet& ds) {
+// The record's columns, from a dataset over BOURSE_INDIV (its lines' LB_
+// columns left out): listed again only when the dataset or its text is not
+// the one they were listed from (a balances read opens the same at every
+// passage).
+void TBourseDM::lireColonnesBourseIndiv(const DataSet& ds) {
+  const auto* client = dynamic_cast<const ClientDataSet*>(&ds);
+  const QString texte = client ? client->CommandText() : QString();
+  if (client && colonnesDe_ == &ds && colonnesTexte_ == texte && colonnesNombre_ == ds.FieldCount()) return;
   ColonnesBourseIndiv.clear();
   for (int i = 0; i < ds.FieldCount(); ++i) {
     const QString nom = ds.Fields(i).FieldName().toUpper();
     if (!nom.startsWith(QLatin1String("LB_"))) ColonnesBourseIndiv.insert(nom);
   }
+  colonnesDe_ = &ds;
+  colonnesTexte_ = texte;
+  colonnesNombre_ = ds.FieldCount();
+}
+
+void TBourseDM::lireBourseIndiv(DataSet& ds) {
+  lireColonnesBourseIndiv(ds);
   TBourseIndivValeurs& b = BourseIndiv;
   b.Existe = true;
   b.Id = entier(ds, S("ID"));
@@ -540,8 +554,7 @@ void TBourseDM::ChargerBourseIndiv(int individu) {
     ouvrir(ds, S("select * from BOURSE_INDIV where individu = :INDIVIDU order by ID"), {{"INDIVIDU", individu}});
     const bool vide = ds.IsEmpty();
     if (vide) {
-      ColonnesBourseIndiv.clear();
-      for (int i = 0; i < ds.FieldCount(); ++i) ColonnesBourseIndiv.insert(ds.Fields(i).FieldName().toUpper());
+      lireColonnesBourseIndiv(ds);
     } else {
       lireBourseIndiv(ds);
     }
@@ -583,13 +596,7 @@ bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
     vide = id.IsNull();
     const int premier = vide ? 0 : id.AsInteger();
     if (!vide) lireBourseIndiv(ds);
-    else {
-      ColonnesBourseIndiv.clear();
-      for (int i = 0; i < ds.FieldCount(); ++i) {
-        const QString nom = ds.Fields(i).FieldName().toUpper();
-        if (!nom.startsWith(QLatin1String("LB_"))) ColonnesBourseIndiv.insert(nom);
-      }
-    }
+    else lireColonnesBourseIndiv(ds);
     for (; !ds.Eof(); ds.Next()) {
       if (ds.FieldByName(S("LB_ID")).IsNull()) continue;
       if (!vide && ds.FieldByName(S("ID")).AsInteger() != premier) continue;

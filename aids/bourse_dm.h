@@ -399,6 +399,10 @@ private:
   std::unique_ptr<TZylClientDataSet> bourseEtLignesCds_;
   // What that read found of the individual's aids of the quarter: none, and
   // ChargerAides, next, reads nothing.
+  void lireColonnesBourseIndiv(const DataSet& ds);
+  const DataSet* colonnesDe_ = nullptr;
+  QString colonnesTexte_;
+  int colonnesNombre_ = -1;
   struct AidesComptees {
     int individu = 0, trimestre = 0, annee = 0, nombre = -1;
   } aidesComptees_;

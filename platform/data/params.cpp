@@ -44,7 +44,11 @@ Param& ParamList::Add(const QString& name, FieldType type) {
 }
 
 void ParamList::ParseSql(const QString& sql) {
-  const QStringList names = parseNamedParameters(sql).names;
+  if (sql.isEmpty() || sql != dernierTexte_) {
+    derniersNoms_ = parseNamedParameters(sql).names;
+    dernierTexte_ = sql;
+  }
+  const QStringList& names = derniersNoms_;
   QList<std::shared_ptr<Param>> next;
   for (const QString& name : names) {
     if (name.isEmpty()) continue;

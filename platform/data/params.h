@@ -6,6 +6,7 @@
 #include "platform/data/field_types.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <memory>
 
@@ -53,4 +54,8 @@ public:
 
 private:
   QList<std::shared_ptr<Param>> items_;
+  // The names of the last text parsed: a dataset given the same text again
+  // (a reader's balances, at every passage) is not parsed again.
+  QString dernierTexte_;
+  QStringList derniersNoms_;
 };
