@@ -248,6 +248,56 @@ TEST_F(CacheDecisionTest, TheWalletsTariffsOfARegimeFollowAChangeElsewhere) {
   EXPECT_EQ(lectures, 2);
 }
 
+// A pupil without scholarship record, stored line or aid of the quarter is
+// known so by his wallets' read: his reader's next passages read none of
+// them, until another workstation gives him an aid.
+TEST_F(CacheDecisionTest, APupilWithoutScholarshipNorAidIsReadAgainOnceHeHasOne) {
+  semer({RepasPayes});
+  seconde = attachAgain();
+  const int tom = Ecole::Recherche::VidalTom;
+  ASSERT_EQ(scalar(U("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
+  ASSERT_EQ(scalar(U("select count(*) from BOURSES where INDIVIDU = ?"), {tom}).toInt(), 0);
+  ASSERT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
+  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
+  TBourseDM bourse(nullptr, &sql, false);
+  TCalculSoldes calcul;
+  calcul.SetCDMMonnaie(&monnaie);
+  calcul.SetBourseDM(&bourse);
+  // His scholarship record's and his aids' reads, counted by their text.
+  static int bourses = 0, aides = 0;
+  bourses = aides = 0;
+  SetStatementTimer([](const QString& sql, qint64) {
+    if (sql.contains(QLatin1String("left join BOURSE_INDIV bi"))) ++bourses;
+    if (sql.contains(QLatin1String("from AIDE_INDIV ai  join AIDES a"))) ++aides;
+  });
+  struct Sans {
+    ~Sans() { SetStatementTimer(nullptr); }
+  } sans;
+  // His ticket lunch: the balance shown is after the meal.
+  const auto solde = [&](DateTime moment) {
+    TAllowAcces& a = moteur();
+    a.SetCalculSoldes(&calcul);
+    a.Badge->Numero = 1150;
+    a.SetLecteur(1);
+    a.SetDateHeure(moment);
+    a.Decider();
+    EXPECT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    return a.Solde;
+  };
+  const Money avant = solde(Fevrier(3, 12, 0));
+  EXPECT_EQ(bourses, 1);  // the module's first reading
+  EXPECT_EQ(solde(Fevrier(3, 12, 5)), avant);
+  EXPECT_EQ(bourses, 1) << "nothing of his to read";
+  EXPECT_EQ(aides, 0);
+
+  // An aid of 5.00 this quarter, given on the other workstation.
+  ailleurs(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) values (12290, 1, ?, 5, 2, 2024)"),
+           {tom});
+  EXPECT_EQ(solde(Fevrier(3, 12, 10)), avant + Money::fromInt(5));
+  EXPECT_EQ(bourses, 2);
+  EXPECT_EQ(aides, 1);
+}
+
 // A reader's decision reads the balances through the program's scholarship
 // module, which makes a missing record when a file is edited: the decision
 // writes none, the pupil's defaults are read; saved from his file, they

@@ -571,7 +571,14 @@ bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
   bool vide = true;
   TZylClientDataSet& ds = *bourseEtLignesCds_;
   aidesComptees_ = AidesComptees{};
-  try {
+  const SansBourse sans = std::exchange(sansBourse_, SansBourse{});
+  if (sans.individu != 0 && sans.individu == individu && !ColonnesBourseIndiv.isEmpty()) {
+    // Nothing of his to read: his record's defaults, no line; and no aid
+    // when the quarter is the one the wallets were read for. The record's
+    // columns stay those of the last read.
+    if (sans.trimestre == GetTrimestre() && sans.annee == GetAnnee())
+      aidesComptees_ = AidesComptees{individu, sans.trimestre, sans.annee, 0};
+  } else try {
     // One row at least (RDB$DATABASE): his record, if any, beside each of
     // his stored lines, if any; the first record by ID alone when he has
     // several. The count of his aids of the quarter comes with it: most

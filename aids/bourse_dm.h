@@ -230,6 +230,10 @@ public:
   // record is then taken with the defaults in memory (Existe, Id 0), not
   // stored; EnregistrerBourseIndiv stores it when it is saved.
   bool LectureSansEcriture = false;
+  // The balances engine read, with his wallets, that the individual has no
+  // scholarship record, no stored line and no aid of that quarter: the next
+  // ChargerIndividu of him reads none of them (individual 0: nothing known).
+  void SansBourseNiAides(int individu, int trimestre, int annee) { sansBourse_ = {individu, trimestre, annee}; }
   // Rebuilds the computed lines.
   virtual void CalculerBoursesIndividu();
   // The national scholarship and the bonuses: base, prorated, paid flag.
@@ -403,6 +407,9 @@ private:
   const DataSet* colonnesDe_ = nullptr;
   QString colonnesTexte_;
   int colonnesNombre_ = -1;
+  struct SansBourse {
+    int individu = 0, trimestre = 0, annee = 0;
+  } sansBourse_;
   struct AidesComptees {
     int individu = 0, trimestre = 0, annee = 0, nombre = -1;
   } aidesComptees_;

@@ -138,9 +138,10 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
   CreerModules();
   individu_ = individu;
   TCDMMonnaie& m = *monnaie_;
+  bool sansJeux = false;
   if (m.UseQuotientFamilial()) {
     m.ChargerRestoQuotient(individu);
-  } else if (!(SansJeux && !m.FinanceOneService && m.ChargerRestoSansJeux(individu))) {
+  } else if (!(sansJeux = SansJeux && !m.FinanceOneService && m.ChargerRestoSansJeux(individu))) {
     m.ChargerForfait(individu);
     m.ChargerTicket(individu);
   }
@@ -162,6 +163,14 @@ void TCalculSoldes::ChargerPorteMonnaies(int individu) {
       explicit SansEcriture(TBourseDM& m) : b(m), avant(m.LectureSansEcriture) { b.LectureSansEcriture = true; }
       ~SansEcriture() { b.LectureSansEcriture = avant; }
     } sansEcriture(*bourse_);
+    // What the wallets' read found: nothing of his to read there.
+    struct SansBourse {
+      TBourseDM& b;
+      SansBourse(TBourseDM& m, bool rien, int individu, const TTrimestreInfo& t) : b(m) {
+        if (rien) b.SansBourseNiAides(individu, t.Trimestre, t.Annee);
+      }
+      ~SansBourse() { b.SansBourseNiAides(0, 0, 0); }
+    } sansBourse(*bourse_, sansJeux && m.SansBourseNiAidesPour() == individu, individu, m.TrimestreInfo);
     bourse_->ChargerIndividu(individu);
   }
   etapesBourses();

@@ -248,6 +248,9 @@ public:
   // one read, the two wallet datasets left closed. False, nothing loaded,
   // when a wallet is missing: the loaders make it.
   bool ChargerRestoSansJeux(int individu);
+  // The individual that read found without scholarship record, stored
+  // lines nor aids of the quarter (0: someone else, or not known).
+  int SansBourseNiAidesPour() const { return sansBourseNiAidesPour_; }
   // Drops the scholarships on no service read with the wallets or the
   // tariffs: the next GetBoursesSansService reads them.
   void OublierBoursesLues() { boursesLuesPour_ = 0; }
@@ -407,6 +410,7 @@ private:
   // The individual the wallets' read found without regime periods this
   // quarter, for the flat rate's tariffs loaded next (0: read them).
   int sansPeriodesPour_ = 0;
+  int sansBourseNiAidesPour_ = 0;
   // RegimeConnu: the individual named, his regime, and the restaurant
   // tariff rows kept by regime, year and quarter while `marqueTarifs_` holds.
   int regimeConnuPour_ = 0, regimeConnu_ = 0;

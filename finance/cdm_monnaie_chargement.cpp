@@ -196,6 +196,7 @@ void TCDMMonnaie::ChargerTicket(int individu) {
 bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   IndividuCourant = individu;
   boursesLuesPour_ = 0;
+  sansBourseNiAidesPour_ = 0;
   ouvrirParamGeneraux();
   TZylClientDataSet& ds = *selectCds_;
   ds.Close();
@@ -205,16 +206,22 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   ds.SetText(QStringLiteral("select ID, INDIVIDU, SERVICE, SOUS_SERVICE, ANNEE, TRIMESTRE, REMISE_ORDRE, PAYE, AIDES,"
                             " BOURSES, PRELEVEMENT, MONTANT_CLOTURE, REPAS_CONSOMMES, SOLDE_ANTERIEUR, PREPAIEMENT,"
                             " RESPECT_REGIME, CONSOMME, CONSOMME_REMISEPRINCIPE, DECOUVERT,"
-                            // Whether he has regime periods this quarter: most have none, and
-                            // their read is then left out.
+                            // Whether he has regime periods this quarter, and a scholarship
+                            // record, lines or aids of the quarter: most have none, and their
+                            // reads are then left out.
                             " (select count(*) from RECONSTATATION r where r.INDIVIDU = :INDIVIDU_R"
-                            " and r.ANNEE = :ANNEE_R and r.TRIMESTRE = :TRIMESTRE_R) as PERIODES_REGIME"
+                            " and r.ANNEE = :ANNEE_R and r.TRIMESTRE = :TRIMESTRE_R) as PERIODES_REGIME,"
+                            " (select count(*) from BOURSE_INDIV bi where bi.INDIVIDU = :INDIVIDU_B)"
+                            " + (select count(*) from BOURSES b where b.INDIVIDU = :INDIVIDU_L)"
+                            " + (select count(*) from AIDE_INDIV ai where ai.INDIVIDU = :INDIVIDU_A"
+                            " and ai.ANNEE = :ANNEE_A and ai.TRIMESTRE = :TRIMESTRE_A) as BOURSES_AIDES"
                             " from PORTE_MONNAIE where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
                             " and TRIMESTRE = :TRIMESTRE and (SERVICE = 1 and SOUS_SERVICE in (1, 2) or SERVICE is null)"
                             " order by ID + 0"));
-  for (const char* nom : {"INDIVIDU", "INDIVIDU_R"}) parametre(ds, nom, individu);
-  for (const char* nom : {"ANNEE", "ANNEE_R"}) parametre(ds, nom, TrimestreInfo.Annee);
-  for (const char* nom : {"TRIMESTRE", "TRIMESTRE_R"}) parametre(ds, nom, TrimestreInfo.Trimestre);
+  for (const char* nom : {"INDIVIDU", "INDIVIDU_R", "INDIVIDU_B", "INDIVIDU_L", "INDIVIDU_A"})
+    parametre(ds, nom, individu);
+  for (const char* nom : {"ANNEE", "ANNEE_R", "ANNEE_A"}) parametre(ds, nom, TrimestreInfo.Annee);
+  for (const char* nom : {"TRIMESTRE", "TRIMESTRE_R", "TRIMESTRE_A"}) parametre(ds, nom, TrimestreInfo.Trimestre);
   ds.Open();
   // 0 the scholarships on no service, 1 the flat rate, 2 the ticket.
   const auto genre = [&] {
@@ -230,6 +237,7 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   // The tariffs, as the loaders read them (on datasets of their own).
   ds.First();
   sansPeriodesPour_ = entier(ds, "PERIODES_REGIME") == 0 ? individu : 0;
+  sansBourseNiAidesPour_ = entier(ds, "BOURSES_AIDES") == 0 ? individu : 0;
   PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
   ChargerTarifForfait(*PMForfait);
   PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
