@@ -14,6 +14,8 @@
 #include "platform/db/transaction.h"
 #include "platform/testing/qt_printers.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -146,7 +148,51 @@ protected:
     executeSql(tr, sql, valeurs);
     tr.commit();
   }
+  void TearDown() override {
+    SetStatementTimer(nullptr);
+    calcul.reset();
+    bourse.reset();
+    monnaie.reset();
+    DecisionTest::TearDown();
+  }
+  // From now on, the runs of the statements whose text holds all the
+  // words of one of `motifs` are counted (lus(i) for the i-th).
+  static std::vector<std::pair<QStringList, int>>& comptes() {
+    static std::vector<std::pair<QStringList, int>> c;
+    return c;
+  }
+  void compter(const std::vector<QStringList>& motifs) {
+    comptes().clear();
+    for (const QStringList& m : motifs) comptes().emplace_back(m, 0);
+    SetStatementTimer([](const QString& sql, qint64) {
+      for (auto& [mots, n] : comptes())
+        if (std::all_of(mots.begin(), mots.end(), [&](const QString& mot) { return sql.contains(mot); })) ++n;
+    });
+  }
+  static int lus(int i) { return comptes()[std::size_t(i)].second; }
+  // A lunch at reader 1 decided by the balances engine a reader keeps from
+  // one passage to the next (made at the first).
+  TAllowAcces& passage(int badge, DateTime moment) {
+    if (!calcul) {
+      monnaie = std::make_unique<TCDMMonnaie>(nullptr, &sql, nullptr, false);
+      bourse = std::make_unique<TBourseDM>(nullptr, &sql, false);
+      calcul = std::make_unique<TCalculSoldes>();
+      calcul->SetCDMMonnaie(monnaie.get());
+      calcul->SetBourseDM(bourse.get());
+    }
+    TAllowAcces& a = moteur();
+    a.SetCalculSoldes(calcul.get());
+    a.Badge->Numero = badge;
+    a.SetLecteur(1);
+    a.SetDateHeure(moment);
+    a.Decider();
+    EXPECT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    return a;
+  }
   std::unique_ptr<Attachment> seconde;
+  std::unique_ptr<TCDMMonnaie> monnaie;
+  std::unique_ptr<TBourseDM> bourse;
+  std::unique_ptr<TCalculSoldes> calcul;
 };
 
 TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
@@ -200,39 +246,20 @@ TEST_F(CacheDecisionTest, AChangeOnAnotherWorkstationAppliesToTheNextPassage) {
 TEST_F(CacheDecisionTest, TheWalletsTariffsOfARegimeFollowAChangeElsewhere) {
   semer({RepasPayes});
   seconde = attachAgain();
-  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
-  TBourseDM bourse(nullptr, &sql, false);
-  TCalculSoldes calcul;
-  calcul.SetCDMMonnaie(&monnaie);
-  calcul.SetBourseDM(&bourse);
-  // The reads of the restaurant tariffs, counted by their text.
-  static int lectures = 0;
-  lectures = 0;
-  SetStatementTimer([](const QString& sql, qint64) {
-    if (sql.contains(QLatin1String(" from TARIF t")) && sql.contains(QLatin1String("FORFAIT_TICKET as GENRE_TARIF")))
-      ++lectures;
-  });
-  struct Sans {
-    ~Sans() { SetStatementTimer(nullptr); }
-  } sans;
+  // The reads of the restaurant tariffs.
+  compter({{U(" from TARIF t"), U("FORFAIT_TICKET as GENRE_TARIF")}});
   // A flat-rate lunch: the balance shown is his flat-rate wallet's, which
   // his regime's flat-rate tariffs price.
   const auto solde = [&](DateTime moment) {
-    TAllowAcces& a = moteur();
-    a.SetCalculSoldes(&calcul);
-    a.Badge->Numero = 1002;
-    a.SetLecteur(1);
-    a.SetDateHeure(moment);
-    a.Decider();
-    EXPECT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
+    TAllowAcces& a = passage(1002, moment);
     EXPECT_TRUE(a.Tarif && a.Tarif->FORFAIT_TICKET);
     return a.Solde;
   };
   const QVariant regime = scalar(U("select REGIME from INDIVIDU where BADGE = 1002"));
   const Money avant = solde(Fevrier(3, 12, 0));
-  EXPECT_EQ(lectures, 1);
+  EXPECT_EQ(lus(0), 1);
   EXPECT_EQ(solde(Fevrier(3, 12, 5)), avant);
-  EXPECT_EQ(lectures, 1) << "his regime's tariffs are kept by the reader";
+  EXPECT_EQ(lus(0), 1) << "his regime's tariffs are kept by the reader";
 
   // Each flat-rate tariff of his regime 10.00 dearer there: 10.00 less here
   // for each of its rows.
@@ -245,7 +272,7 @@ TEST_F(CacheDecisionTest, TheWalletsTariffsOfARegimeFollowAChangeElsewhere) {
              " where REGIME = ? and FORFAIT_TICKET = 1"),
            {regime});
   EXPECT_EQ(solde(Fevrier(3, 12, 10)), avant - Money::fromInt(10 * lignes));
-  EXPECT_EQ(lectures, 2);
+  EXPECT_EQ(lus(0), 2);
 }
 
 // A pupil without scholarship record, stored line or aid of the quarter is
@@ -258,44 +285,22 @@ TEST_F(CacheDecisionTest, APupilWithoutScholarshipNorAidIsReadAgainOnceHeHasOne)
   ASSERT_EQ(scalar(U("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
   ASSERT_EQ(scalar(U("select count(*) from BOURSES where INDIVIDU = ?"), {tom}).toInt(), 0);
   ASSERT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {tom}).toInt(), 0);
-  TCDMMonnaie monnaie(nullptr, &sql, nullptr, false);
-  TBourseDM bourse(nullptr, &sql, false);
-  TCalculSoldes calcul;
-  calcul.SetCDMMonnaie(&monnaie);
-  calcul.SetBourseDM(&bourse);
-  // His scholarship record's and his aids' reads, counted by their text.
-  static int bourses = 0, aides = 0;
-  bourses = aides = 0;
-  SetStatementTimer([](const QString& sql, qint64) {
-    if (sql.contains(QLatin1String("left join BOURSE_INDIV bi"))) ++bourses;
-    if (sql.contains(QLatin1String("from AIDE_INDIV ai  join AIDES a"))) ++aides;
-  });
-  struct Sans {
-    ~Sans() { SetStatementTimer(nullptr); }
-  } sans;
+  // His scholarship record's and his aids' reads.
+  compter({{U("left join BOURSE_INDIV bi")}, {U("from AIDE_INDIV ai  join AIDES a")}});
   // His ticket lunch: the balance shown is after the meal.
-  const auto solde = [&](DateTime moment) {
-    TAllowAcces& a = moteur();
-    a.SetCalculSoldes(&calcul);
-    a.Badge->Numero = 1150;
-    a.SetLecteur(1);
-    a.SetDateHeure(moment);
-    a.Decider();
-    EXPECT_EQ(int(a.CodeRefus), 0) << a.Message.toStdString();
-    return a.Solde;
-  };
+  const auto solde = [&](DateTime moment) { return passage(1150, moment).Solde; };
   const Money avant = solde(Fevrier(3, 12, 0));
-  EXPECT_EQ(bourses, 1);  // the module's first reading
+  EXPECT_EQ(lus(0), 1);  // the module's first reading
   EXPECT_EQ(solde(Fevrier(3, 12, 5)), avant);
-  EXPECT_EQ(bourses, 1) << "nothing of his to read";
-  EXPECT_EQ(aides, 0);
+  EXPECT_EQ(lus(0), 1) << "nothing of his to read";
+  EXPECT_EQ(lus(1), 0);
 
   // An aid of 5.00 this quarter, given on the other workstation.
   ailleurs(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) values (12290, 1, ?, 5, 2, 2024)"),
            {tom});
   EXPECT_EQ(solde(Fevrier(3, 12, 10)), avant + Money::fromInt(5));
-  EXPECT_EQ(bourses, 2);
-  EXPECT_EQ(aides, 1);
+  EXPECT_EQ(lus(0), 2);
+  EXPECT_EQ(lus(1), 1);
 }
 
 // A reader's decision reads the balances through the program's scholarship
