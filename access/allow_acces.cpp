@@ -246,7 +246,6 @@ void TAllowAcces::Decider() {
         trimestre_ = 0;
       }
     }
-    cacheAConfirmer_ = false;
   } catch (const EAccesOK& e) {
     Autorise = true;
     CodeRefus = e.Code();

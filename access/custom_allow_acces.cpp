@@ -42,16 +42,6 @@ const char* const SuspensionsHeure =
     " and (s.HEURE_FIN >= :HEURE2 or s.HEURE_FIN is null or s.HEURE_FIN < s.HEURE_DEBUT)))";
 
 QString texteSuspensions(bool avecHeure) { return S(Suspensions) + (avecHeure ? S(SuspensionsHeure) : QString()); }
-
-QString colonneSuspensions(bool avecHeure) {
-  QString sql = texteSuspensions(avecHeure);
-  sql.replace(S(":DIVISION"), S("coalesce(i.DIVISION, 0)"));
-  sql.replace(S(":REGIME"), S("coalesce(i.REGIME, 0)"));
-  sql.replace(S(":INDIVIDU"), S("i.ID"));
-  sql.replace(S(":INACTIF"), S("i.ID"));
-  for (const char* nom : {":SERVICE", ":JOUR1", ":JOUR2", ":HEURE1", ":HEURE2"}) sql.replace(S(nom), S("?"));
-  return S("(") + sql + S(")");
-}
 }  // namespace
 
 bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZylClientDataSet& q, bool avecHeure,
@@ -77,9 +67,13 @@ bool TCustomAllowAcces::EstSuspendu(int individu, int division, int regime, TZyl
 }
 
 QString TCustomAllowAcces::ColonneSuspensions(bool avecHeure) {
-  // Two texts in all, built once (a reader asks at every passage).
-  static const QString textes[2] = {colonneSuspensions(false), colonneSuspensions(true)};
-  return textes[avecHeure ? 1 : 0];
+  QString sql = texteSuspensions(avecHeure);
+  sql.replace(S(":DIVISION"), S("coalesce(i.DIVISION, 0)"));
+  sql.replace(S(":REGIME"), S("coalesce(i.REGIME, 0)"));
+  sql.replace(S(":INDIVIDU"), S("i.ID"));
+  sql.replace(S(":INACTIF"), S("i.ID"));
+  for (const char* nom : {":SERVICE", ":JOUR1", ":JOUR2", ":HEURE1", ":HEURE2"}) sql.replace(S(nom), S("?"));
+  return S("(") + sql + S(")");
 }
 
 QVariantList TCustomAllowAcces::ParametresColonneSuspensions(bool avecHeure, int service, DateTime moment) {

@@ -92,7 +92,7 @@ struct Ligne {
     for (const char* n : noms) l << S(n);
     return l;
   }
-  const QString& Texte(bool avecId) const {
+  QString Texte(bool avecId) const {
     thread_local std::vector<std::pair<std::vector<const char*>, QString>> textes;
     for (const auto& [cle, texte] : textes)
       if (cle == noms) return texte;

@@ -401,15 +401,18 @@ private:
   // own keeps its fields from one individual to the next (on executeCds_,
   // which the aids' read follows, they were made again each time).
   std::unique_ptr<TZylClientDataSet> bourseEtLignesCds_;
-  // What that read found of the individual's aids of the quarter: none, and
-  // ChargerAides, next, reads nothing.
+  // ColonnesBourseIndiv and the dataset, text and number of fields they
+  // were listed from.
   void lireColonnesBourseIndiv(const DataSet& ds);
   const DataSet* colonnesDe_ = nullptr;
   QString colonnesTexte_;
   int colonnesNombre_ = -1;
+  // What SansBourseNiAides said, for the next ChargerIndividu.
   struct SansBourse {
     int individu = 0, trimestre = 0, annee = 0;
   } sansBourse_;
+  // What the record's read found of the individual's aids of the quarter:
+  // none, and ChargerAides, next, reads nothing.
   struct AidesComptees {
     int individu = 0, trimestre = 0, annee = 0, nombre = -1;
   } aidesComptees_;

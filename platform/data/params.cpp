@@ -44,7 +44,7 @@ Param& ParamList::Add(const QString& name, FieldType type) {
 }
 
 void ParamList::ParseSql(const QString& sql) {
-  if (sql.isEmpty() || sql != dernierTexte_) {
+  if (sql != dernierTexte_) {
     derniersNoms_ = parseNamedParameters(sql).names;
     dernierTexte_ = sql;
   }
