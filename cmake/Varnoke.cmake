@@ -133,6 +133,11 @@ function(varnoke_test name kind)
   # flags (a sanitizer) makes its own.
   if(kind STREQUAL "ui")
     target_link_libraries(${name} PRIVATE ${support} ${A_LIBS} platform_testing_ui)
+    # Above the platform, every case starts under the program's skin, as the
+    # program runs (foundation/ui/skin_test_support.cpp).
+    if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "^${VARNOKE_SOURCE_DIR}/platform(/|$)")
+      target_sources(${name} PRIVATE $<TARGET_OBJECTS:foundation_skin_tests>)
+    endif()
   elseif(kind STREQUAL "gui")
     target_link_libraries(${name} PRIVATE ${support} ${A_LIBS} platform_testing_gui)
   else()

@@ -23,8 +23,9 @@ TFrameAllows::TFrameAllows(QWidget* parent) : QWidget(parent) {
   CheckBoxDelete = boite("CheckBoxDelete");
   BtnTous = NamedPushButton(this, "BtnTous", QStringLiteral("Tous"));
   BtnAucun = NamedPushButton(this, "BtnAucun", QStringLiteral("Aucun"));
-  BtnTous->setFixedWidth(50);
-  BtnAucun->setFixedWidth(50);
+  // As wide as their caption needs in the look the window takes (the skin's
+  // bold text and padding): no fixed width.
+  for (QPushButton* b : {BtnTous, BtnAucun}) b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(BtnTous, &QPushButton::clicked, this, [this] { cocher(true); });
   connect(BtnAucun, &QPushButton::clicked, this, [this] { cocher(false); });
 

@@ -17,6 +17,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -181,6 +182,8 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   donnees_.Ouvrir();
   DBGridProfils->SetDataSet(&donnees_.CDSProfils);
   DBGridProfils->SetColonnes({{QStringLiteral("DESIGNATION"), QStringLiteral("Profils"), 180, true}});
+  // The profiles' names whole beside the rights frames: the column and the scroll bar.
+  DBGridProfils->setMinimumWidth(180 + DBGridProfils->verticalScrollBar()->sizeHint().width() + 2 * DBGridProfils->frameWidth());
   DBGridLogins->SetDataSet(&donnees_.CDSLogins);
   // The password column is never shown.
   DBGridLogins->SetColonnes({{QStringLiteral("LOGIN"), QStringLiteral("Logins"), 180, true}});

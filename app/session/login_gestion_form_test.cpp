@@ -4,6 +4,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -74,6 +75,27 @@ TEST_F(LoginGestionFormTest, ToutUntickedShowsTheRightsTickedHidesThem) {
   EXPECT_FALSE(f.GroupDomaines->isHidden());
   EXPECT_EQ(f.Cadre("BADGES_JETABLES")->LireDroits(), 1);  // the stored values again
   EXPECT_EQ(f.Cadre("ENCAISSEMENT")->LireDroits(), scalar("select ENCAISSEMENT from PROFIL where ID = ?", {Profil::Intendance}).toInt());
+}
+
+// While "+" adds a profile, the list shows it on a row of its own: the
+// profiles already there keep theirs.
+TEST_F(LoginGestionFormTest, TheProfileBeingAddedHasARowOfItsOwnInTheList) {
+  TLoginGestionForm f;
+  f.show();
+  const QAbstractItemModel* liste = f.DBGridProfils->model();
+  auto noms = [&] {
+    QStringList n;
+    for (int r = 0; r < liste->rowCount(); ++r) n << liste->index(r, 0).data().toString();
+    return n;
+  };
+  const QStringList avant = noms();
+  ASSERT_EQ(avant, (QStringList{U("Administrateur"), U("Intendance"), U("Vie scolaire")}));
+  f.BtnAjoutProfil->click();
+  QTest::keyClicks(f.EditDesignation, U("Cuisine"));
+  ASSERT_EQ(liste->rowCount(), avant.size() + 1);
+  EXPECT_EQ(noms().mid(0, avant.size()), avant);
+  EXPECT_EQ(f.DBGridProfils->currentIndex().row(), avant.size()) << "the new profile is the one selected";
+  RenderScreenshot(f, U("login_gestion_form_ajout.png"));
 }
 
 TEST_F(LoginGestionFormTest, ScrollingWritesTheFramesOfTheProfileLeft) {

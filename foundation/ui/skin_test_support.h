@@ -6,6 +6,9 @@
 //   SkinProgramme skin;               // before the window is made
 //   SkinProgramme::Appliquer(frame);  // a frame alone, skinned as its form skins it
 //   SaveScreenshot(SkinProgramme::Habiller(frame), name);  // the same before its picture
+// Every case of a widget test program above the platform starts under this
+// skin already (skin_test_support.cpp); SkinProgramme loads it again after a
+// case turned it off, and turns it off when it goes.
 #include "foundation/ui/skin_engine.h"
 #include "foundation/ui/skin_unit.h"
 #include <QtWidgets/QWidget>

@@ -27,3 +27,12 @@ varnoke_test(foundation_skins_tests ui
           zyl_db_grid_test.cpp skins_screenshots_test.cpp
   LIBS foundation_ui Qt6::Test)
 target_compile_definitions(foundation_skins_tests PRIVATE VARNOKE_SKINS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/skins")
+
+# Every case of the widget test programs above the platform starts under the
+# program's skin (skin_test_support.cpp): varnoke_test links these objects into each.
+# They link nothing of the project: the program links foundation_ui already.
+add_library(foundation_skin_tests OBJECT skin_test_support.cpp)
+target_include_directories(foundation_skin_tests PRIVATE ${VARNOKE_SOURCE_DIR})
+target_link_libraries(foundation_skin_tests PRIVATE Qt6::Widgets)
+target_compile_definitions(foundation_skin_tests PRIVATE VARNOKE_SKINS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/skins")
+varnoke_warnings(foundation_skin_tests)

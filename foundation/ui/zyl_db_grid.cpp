@@ -114,8 +114,8 @@ void TZyldbGrid::SetReadOnly(bool readOnly) {
 int TZyldbGrid::ImageIndex(const QModelIndex& index) const {
   const Field* field = model_->FieldAt(index.column());
   DataSet* ds = GetDataSet();
-  if (!field || !ds || !ds->Active() || index.row() < 0 || index.row() >= ds->RecordCount()) return -1;
-  const QVariant value = index.row() == ds->CurrentRow() && ds->IsEditing() ? field->Value() : ds->ValueAt(index.row(), *field);
+  if (!field || !ds || !ds->Active() || index.row() < 0 || index.row() >= model_->rowCount()) return -1;
+  const QVariant value = model_->ValueAt(index.row(), *field);
   if (!value.isValid() || value.isNull()) return -1;
   int image = -1;
   if (field->DataType() == FieldType::Boolean) {
@@ -168,19 +168,35 @@ void TZyldbGrid::ZylCellClick(int column) {
   }
 }
 
+namespace {
+// The dataset goes to the record of a row of the grid. While a record is
+// inserted (a row of its own), it is first posted or dropped: posted, it
+// keeps its row and the others theirs; dropped, the rows below move up.
+void allerALaLigne(DataSet& ds, const DataSetModel& model, int row) {
+  int ligne = model.DataSetRow(row);
+  if (ligne < 0) return;  // the record being inserted
+  if (ds.State() == DataSetState::Insert) {
+    const int avant = ds.RecordCount();
+    ds.CheckBrowseMode();
+    if (ds.RecordCount() > avant) ligne = row;
+  }
+  if (ds.CurrentRow() != ligne) ds.SetRecNo(ligne + 1);
+}
+}  // namespace
+
 void TZyldbGrid::CellClick(const QModelIndex& index) {
   DataSet* ds = GetDataSet();
   if (!index.isValid() || !ds || !ds->Active()) return;
-  if (ds->CurrentRow() != index.row()) ds->SetRecNo(index.row() + 1);
+  allerALaLigne(*ds, *model_, index.row());
   if (OnCellClick) OnCellClick(index.column());
 }
 
 void TZyldbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   DataSet* ds = GetDataSet();
-  if (following_ || !current.isValid() || !ds || !ds->Active() || ds->CurrentRow() == current.row()) return;
+  if (following_ || !current.isValid() || !ds || !ds->Active() || model_->CurrentRow() == current.row()) return;
   try {
-    ds->SetRecNo(current.row() + 1);
+    allerALaLigne(*ds, *model_, current.row());
   } catch (...) {
     ExceptionBoundary::afficher(std::current_exception());
   }

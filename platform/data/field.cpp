@@ -36,12 +36,14 @@ QByteArray Field::AsBytes() const { return FieldValue::toBytes(Value()); }
 QString Field::DisplayText() const { return OnGetText ? OnGetText(*this, -1) : DisplayTextOf(Value()); }
 
 QVariant Field::ValueAt(int row) const {
-  if (row < 0 || (row == ds_->CurrentRow() && ds_->IsEditing())) return Value();
+  // The record being edited reads its pending values; one being inserted is
+  // not in the rows yet (the current row is the one it goes before).
+  if (row < 0 || (row == ds_->CurrentRow() && ds_->State() == DataSetState::Edit)) return Value();
   return ds_->ValueAt(row, *this);
 }
 
 QString Field::DisplayTextAt(int row) const {
-  if (row >= 0 && row == ds_->CurrentRow() && ds_->IsEditing()) row = -1;
+  if (row >= 0 && row == ds_->CurrentRow() && ds_->State() == DataSetState::Edit) row = -1;
   return OnGetText ? OnGetText(*this, row) : DisplayTextOf(ValueAt(row));
 }
 

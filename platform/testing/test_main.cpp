@@ -4,6 +4,7 @@
 #include "platform/base/program_state.h"
 #include "platform/db/firebird.h"
 #include "platform/db/money_scale.h"
+#include "platform/testing/debut_cas.h"
 #include <QtCore/QLocale>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -11,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 #ifdef VARNOKE_TEST_UI
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
@@ -23,10 +25,23 @@ using TestApplication = QCoreApplication;
 #endif
 
 namespace {
+std::vector<DebutCas>& debutsCas() {
+  static std::vector<DebutCas> debuts;
+  return debuts;
+}
+}  // namespace
+
+bool EnregistrerDebutCas(DebutCas debut) {
+  debutsCas().push_back(debut);
+  return true;
+}
+
+namespace {
 // Each case starts from the program's start-up state, whatever the cases run
 // before it (in any order, any number of times) left behind: the registered
 // program-wide values, the default locale, and an empty settings store of
-// its own. Binding a Money with digits below a column's decimals is an error
+// its own, then what the modules it links start a case with (debut_cas.h:
+// the program's skin). Binding a Money with digits below a column's decimals is an error
 // in every case (platform/db/money_scale.h): no path may leave its rounding
 // to the binding; the program keeps the binding's rounding.
 class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
@@ -40,6 +55,7 @@ public:
     const QString settings = settingsRoot_ + QStringLiteral("/%1").arg(++count_);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    for (DebutCas debut : debutsCas()) debut();
   }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
+#include <algorithm>
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -12,6 +13,7 @@ void DataSetModel::SetDataSet(DataSet* ds) {
   beginResetModel();
   DataLink::SetDataSet(ds);
   rebuildColumns();
+  shownInsertRow_ = insertRow();
   endResetModel();
 }
 
@@ -55,34 +57,47 @@ int DataSetModel::ColumnWidth(int column) const {
   return 10;
 }
 
+int DataSetModel::insertRow() const {
+  DataSet* ds = dataSet();
+  if (!ds || ds->State() != DataSetState::Insert) return -1;
+  // Insert leaves the current record where it was (the new one goes before
+  // it), Append makes the last one current (the new one goes after it): on
+  // the last record, it is taken for an Append, by far the most used.
+  const int courant = ds->CurrentRow();
+  return courant >= 0 && courant < ds->RecordCount() - 1 ? courant : ds->RecordCount();
+}
+
 int DataSetModel::CurrentRow() const {
   DataSet* ds = dataSet();
-  return ds && ds->Active() ? ds->CurrentRow() : -1;
+  if (!ds || !ds->Active()) return -1;
+  const int inserted = insertRow();
+  return inserted >= 0 ? inserted : ds->CurrentRow();
+}
+
+int DataSetModel::DataSetRow(int row) const {
+  const int inserted = insertRow();
+  if (inserted < 0 || row < inserted) return row;
+  return row == inserted ? -1 : row - 1;
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
   DataSet* ds = dataSet();
   if (parent.isValid() || !ds || !ds->Active()) return 0;
-  return ds->RecordCount();
+  return ds->RecordCount() + (insertRow() >= 0 ? 1 : 0);
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
 
-QVariant DataSetModel::valueAt(int row, const Field& field) const {
-  DataSet* ds = dataSet();
-  // The record being edited shows its pending values.
-  if (row == ds->CurrentRow() && ds->IsEditing()) return field.Value();
-  return ds->ValueAt(row, field);
-}
+QVariant DataSetModel::ValueAt(int row, const Field& field) const { return field.ValueAt(DataSetRow(row)); }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   const Field* f = FieldAt(index.column());
   if (!f || index.row() < 0 || index.row() >= rowCount()) return {};
   const Column& c = shown_[index.column()];
-  const QVariant v = valueAt(index.row(), *f);
+  const QVariant v = ValueAt(index.row(), *f);
   switch (role) {
     case Qt::DisplayRole:
-      return c.checkBox ? QVariant() : QVariant(f->DisplayTextAt(index.row()));
+      return c.checkBox ? QVariant() : QVariant(f->DisplayTextAt(DataSetRow(index.row())));
     case Qt::EditRole:
       return c.checkBox ? QVariant() : QVariant(FieldValue::toText(f->DataType(), v));
     case Qt::CheckStateRole:
@@ -126,7 +141,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (!f || !ds || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
   const bool check = shown_[index.column()].checkBox;
   if ((check && role != Qt::CheckStateRole) || (!check && role != Qt::EditRole)) return false;
-  ds->SetRecNo(index.row() + 1);
+  const int row = DataSetRow(index.row());
+  if (row >= 0) ds->SetRecNo(row + 1);
   const QVariant written = check ? QVariant(value.toInt() == Qt::Checked ? 1 : 0) : value;
   const bool own = !ds->IsEditing();
   if (own) ds->Edit();
@@ -143,12 +159,14 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 void DataSetModel::ActiveChanged() {
   beginResetModel();
   rebuildColumns();
+  shownInsertRow_ = insertRow();
   endResetModel();
   emit currentRowChanged(CurrentRow());
 }
 
 void DataSetModel::DataSetChanged() {
   beginResetModel();
+  shownInsertRow_ = insertRow();
   endResetModel();
   emit currentRowChanged(CurrentRow());
 }
@@ -161,4 +179,14 @@ void DataSetModel::RecordChanged(Field*) {
   emit dataChanged(index(row, 0), index(row, int(shown_.size()) - 1));
 }
 
-void DataSetModel::EditingChanged() { RecordChanged(nullptr); }
+void DataSetModel::EditingChanged() {
+  // An insertion begun or ended adds or removes its row.
+  if (insertRow() != shownInsertRow_) {
+    beginResetModel();
+    shownInsertRow_ = insertRow();
+    endResetModel();
+    emit currentRowChanged(CurrentRow());
+    return;
+  }
+  RecordChanged(nullptr);
+}

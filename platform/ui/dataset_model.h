@@ -6,6 +6,9 @@
 //   model.AddColumn("NOM", "Nom", 20);  model.AddColumn("ACTIF", "Actif", 5, false, true);
 //   view.setModel(&model);
 // Editing a cell moves the dataset to its record, writes the value and posts.
+// A record being inserted has a row of its own (before the current record,
+// or last when appended or when the current record is the last) until it is
+// posted or cancelled.
 #include "platform/data/data_link.h"
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QList>
@@ -38,8 +41,14 @@ public:
   Field* FieldAt(int column) const;
   // Width of a column in characters.
   int ColumnWidth(int column) const;
-  // Row of the dataset's current record; -1 when none.
+  // Row of the dataset's current record (the one being inserted while it
+  // is); -1 when none.
   int CurrentRow() const;
+  // The dataset's row shown on a row of the model: -1 for the record being
+  // inserted (its field values are the record's).
+  int DataSetRow(int row) const;
+  // The value of a field on a row of the model, pending values included.
+  QVariant ValueAt(int row, const Field& field) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -59,7 +68,12 @@ private:
   void RecordChanged(Field* field) override;
   void EditingChanged() override;
   void rebuildColumns();
-  QVariant valueAt(int row, const Field& field) const;
+  // The row of the record being inserted; -1 when none.
+  int insertRow() const;
+
+  // The row the record being inserted was shown on when the model last
+  // told its views (-1: none); a change of it changes the row count.
+  int shownInsertRow_ = -1;
 
   QList<Column> declared_;
   QList<Column> shown_;

@@ -102,6 +102,57 @@ TEST(DataSetModel, EditingACellWritesTheRecordAndFollowsTheCursor) {
   EXPECT_FALSE(model.setData(model.index(0, 0), "x", Qt::CheckStateRole));
 }
 
+// A record being inserted has a row of its own, where it goes (before the
+// current record, or last when appended), and the record it goes before
+// keeps showing its own values; posted or cancelled, the rows are the
+// dataset's again.
+TEST(DataSetModel, ARecordBeingInsertedHasARowOfItsOwn) {
+  struct Cas {
+    const char* nom;
+    bool ajout;       // Append, else Insert before Martin
+    bool valider;     // Post, else Cancel
+    QStringList vus;  // the names shown while the record is typed
+    QStringList apres;
+  };
+  const Cas cas[] = {
+      {"insert, post", false, true, {"Durand", "Cuisine", "Martin", "Zola"}, {"Durand", "Cuisine", "Martin", "Zola"}},
+      {"insert, cancel", false, false, {"Durand", "Cuisine", "Martin", "Zola"}, {"Durand", "Martin", "Zola"}},
+      {"append, post", true, true, {"Durand", "Martin", "Zola", "Cuisine"}, {"Durand", "Martin", "Zola", "Cuisine"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ClientDataSet ds;
+    makePupils(ds);
+    ds.SetRecNo(2);
+    DataSetModel model;
+    model.SetDataSet(&ds);
+    model.SetColumns({{"NOM", "", 0, false, false}, {"ACTIF", "", 0, false, true}});
+    QTableView view;
+    view.setModel(&model);
+    QList<int> courantes;
+    QObject::connect(&model, &DataSetModel::currentRowChanged, [&](int row) { courantes << row; });
+    auto noms = [&] {
+      QStringList n;
+      for (int r = 0; r < model.rowCount(); ++r) n << model.index(r, 0).data().toString();
+      return n;
+    };
+    c.ajout ? ds.Append() : ds.Insert();
+    ds.FieldByName("NOM").SetAsString("Cuisine");
+    ds.FieldByName("ACTIF").SetAsInteger(1);
+    EXPECT_EQ(noms(), c.vus);
+    const int ligne = c.vus.indexOf("Cuisine");
+    EXPECT_EQ(model.CurrentRow(), ligne);
+    ASSERT_FALSE(courantes.isEmpty());
+    EXPECT_EQ(courantes.last(), ligne) << "the views go to the new row";
+    EXPECT_EQ(model.DataSetRow(ligne), -1);
+    EXPECT_EQ(model.index(ligne, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    if (!c.ajout) EXPECT_EQ(model.index(ligne + 1, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << "Martin's own";
+    c.valider ? ds.Post() : ds.Cancel();
+    EXPECT_EQ(noms(), c.apres);
+    EXPECT_EQ(model.rowCount(), ds.RecordCount());
+  }
+}
+
 TEST(FieldDataLink, AnEditorShowsTheFieldAndWritesItBackBeforePost) {
   ClientDataSet ds;
   makePupils(ds);
