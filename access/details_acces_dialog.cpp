@@ -40,9 +40,10 @@ TDualListDialog::TDualListDialog(QWidget* parent) : QDialog(parent) {
   Selectionnes->setGeometry(240, 28, 180, 180);
   Selectionnes->setSortingEnabled(true);
   auto* vers = new QPushButton(QStringLiteral(">"), this);
-  vers->setGeometry(198, 70, 34, 26);
+  // Between the lists, wide enough for the skin's padding.
+  vers->setGeometry(195, 70, 40, 26);
   auto* retour = new QPushButton(QStringLiteral("<"), this);
-  retour->setGeometry(198, 110, 34, 26);
+  retour->setGeometry(195, 110, 40, 26);
   connect(vers, &QPushButton::clicked, this, [this] { deplacer(Disponibles, Selectionnes); });
   connect(retour, &QPushButton::clicked, this, [this] { deplacer(Selectionnes, Disponibles); });
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -70,6 +70,8 @@ TFResaTarif::~TFResaTarif() = default;
 void TFResaTarif::showEvent(QShowEvent* event) {
   ApplySkinRecursive(this, 0);
   ApplySkinElement(Fdays, S("PanelCarréNoTitreBeige"));
+  // The skin's bold title may need more than the size set at construction.
+  setFixedSize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
   // Centred on the window that opened it.
   if (QWidget* p = parentWidget() ? parentWidget()->window() : nullptr)
     move(p->geometry().center() - rect().center());

@@ -8,6 +8,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 namespace GridSearch {
 
@@ -22,8 +24,16 @@ int LimiterColonnes(TZyldbGrid& grid) {
     }
   }
   int total = 0;
+  QHeaderView* entete = grid.horizontalHeader();
   for (int c = 0; c < colonnes.size(); ++c) {
-    colonnes[c].Width = qMin(grid.horizontalHeader()->sectionSize(c), LargeurMaxColonne);
+    // Never narrower than its title, within the limit.
+    QStyleOptionHeader titre;
+    titre.initFrom(entete);
+    titre.section = c;
+    titre.text = model->headerData(c, Qt::Horizontal).toString();
+    titre.orientation = Qt::Horizontal;
+    const int largeurTitre = entete->style()->sizeFromContents(QStyle::CT_HeaderSection, &titre, QSize(), entete).width();
+    colonnes[c].Width = qMin(qMax(entete->sectionSize(c), largeurTitre), LargeurMaxColonne);
     total += colonnes[c].Width;
   }
   grid.SetColonnes(colonnes);

@@ -35,7 +35,7 @@ QWidget* withPicker(QLineEdit* edit, QPushButton* picker) {
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(edit, 1);
   row->addWidget(picker);
-  picker->setFixedWidth(28);
+  picker->setFixedWidth(40);  // "..." whole in the skin's padded buttons
   return box;
 }
 }  // namespace
@@ -68,7 +68,7 @@ TFParamBase::TFParamBase(QWidget* parent, const QString& programFolder)
   ButtondeleteBase = NamedPushButton(group, "ButtondeleteBase", QStringLiteral("-"));
   ButtonDelAll = NamedPushButton(group, "ButtonDelAll", QStringLiteral("- -"));
   ButtondeleteBase->setFixedWidth(32);
-  ButtonDelAll->setFixedWidth(40);
+  ButtonDelAll->setFixedWidth(44);  // "- -" whole in the skin's padded buttons
   CheckBoxNewPass = new QCheckBox(QStringLiteral("newpass"), group);
   CheckBoxNewPass->setObjectName(QStringLiteral("CheckBoxNewPass"));
 

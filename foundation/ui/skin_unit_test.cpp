@@ -115,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SkinService : public ::testing::Test {
 protected:
-  void SetUp() override { ResetSkins(); }
+  // From a program that has loaded no skin yet (a case of this program
+  // starts under the program's skin).
+  void SetUp() override {
+    ResetSkins();
+    qApp->setStyleSheet(QString());
+  }
   void TearDown() override {
     ResetSkins();
     engine.reset();

@@ -10,6 +10,7 @@
 #include "foundation/ui/skin_engine.h"
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include <QtWidgets/QApplication>
 #include "platform/data/client_dataset.h"
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -105,6 +106,9 @@ TEST(SkinsScreenshots, SkinnedDialog) {
 }
 
 TEST(SkinsScreenshots, UnskinnedDialog) {
+  // Qt's own look: the case starts under the program's skin.
+  ResetSkins();
+  qApp->setStyleSheet(QString());
   TFormReglementEssai form;
   render(form, "skin_form_modale_sans_skin.png");
 }

@@ -2,11 +2,13 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_mask_edit.h"
+#include "foundation/ui/skin_unit.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
@@ -229,7 +231,10 @@ TEST(Panels, NothingIsCutWhateverTheFont) {
     EXPECT_EQ(heures->minimumSize(), heures->size());
     EXPECT_EQ(dates->minimumSize(), dates->size());
   }
-  // A font set later moves the controls again.
+  // A font set later moves the controls again: in Qt's own look (under the
+  // program's skin the form's new font does not reach the panel).
+  ResetSkins();
+  qApp->setStyleSheet(QString());
   QWidget form;
   auto* heures = new TZylTimeBetweenPanel(&form);
   const int before = heures->EditDebut()->x();

@@ -1079,13 +1079,13 @@ void TFGestionIndividu::RafraichirMiniature() {
   }
   FramePhotoDisplay1->setVisible(photo);
   // With the thumbnail, the navigator and the banner leave it its place
-  // (589 wide, on the left); without, they take the width, the navigator
-  // never narrower than its buttons and its combo (placed by hand, it has
-  // no layout to say so).
-  NavFrame1->setMinimumWidth(photo ? 589 : 629);
-  NavFrame1->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
-  IdentitePanel->setMinimumWidth(photo ? 589 : 0);
-  IdentitePanel->setMaximumWidth(photo ? 589 : QWIDGETSIZE_MAX);
+  // (on the left, as wide as the navigator's buttons and combo: 629, placed
+  // by hand, it has no layout to say so); without, they take the width.
+  NavFrame1->setMinimumWidth(LargeurNavigateur);
+  NavFrame1->setMaximumWidth(photo ? LargeurNavigateur : QWIDGETSIZE_MAX);
+  IdentitePanel->setMinimumWidth(photo ? LargeurNavigateur : 0);
+  IdentitePanel->setMaximumWidth(photo ? LargeurNavigateur : QWIDGETSIZE_MAX);
+  if (BandeauDivisionRegime) placerDivisionRegime();
   if (layout())
     for (QLayout* l : layout()->findChildren<QLayout*>())
       for (QWidget* w : {static_cast<QWidget*>(NavFrame1), IdentitePanel})
@@ -1224,8 +1224,6 @@ void TFGestionIndividu::AfficherDivisionRegimeBandeau() {
   // The banner's controls are placed by hand from here on.
   delete IdentitePanel->layout();
   IdentitePanel->setFixedHeight(60);
-  const QWidget* miniature = page(S("FramePhotoDisplay1"));
-  const int gauche = 530 - (miniature && miniature->isVisible() ? miniature->width() : 0);
   LabelBadge->setGeometry(8, 8, 60, 17);
   BadgeE->setGeometry(8, 30, 105, 22);
   ButtonBadgesDisponibles->setGeometry(8 + 105 - 24, 8, 24, 20);
@@ -1234,17 +1232,27 @@ void TFGestionIndividu::AfficherDivisionRegimeBandeau() {
   LabelPrenom->setGeometry(121, 34, 45, 17);
   Prenom->setGeometry(170, 30, 230, 22);
   EditIndivID->setGeometry(405, 4, 50, 22);
-  LabelDivision2->setGeometry(gauche - 50, 8, 48, 17);
-  EditDivision2->setGeometry(gauche, 4, 173, 22);
-  LabelRegime2->setGeometry(gauche - 50, 34, 48, 17);
-  EditRegime2->setGeometry(gauche, 30, 173, 22);
-  PanelNoBadgeNum->setGeometry(gauche + 180, 4, 110, 22);
-  ButtonEnregistrerbadge->setGeometry(gauche + 180, 30, 28, 22);
   ButtonNothing->setGeometry(0, 0, 1, 1);
-  ImageHK->setGeometry(gauche + 212, 30, 22, 22);
+  placerDivisionRegime();
   for (QWidget* w : {static_cast<QWidget*>(LabelDivision2), static_cast<QWidget*>(EditDivision2),
                      static_cast<QWidget*>(LabelRegime2), static_cast<QWidget*>(EditRegime2)})
     w->show();
+}
+
+// Division and regime right of the identifier: without the thumbnail at 530
+// (the badge's warning and button beyond them); with it, the banner is the
+// navigator's width, and their edits end in it, never under the identifier.
+void TFGestionIndividu::placerDivisionRegime() {
+  const bool photo = FramePhotoDisplay1 && !FramePhotoDisplay1->isHidden();
+  const int gauche = photo ? 510 : 530;
+  const int largeur = photo ? LargeurNavigateur - 4 - gauche : 173;
+  LabelDivision2->setGeometry(gauche - 50, 8, 48, 17);
+  EditDivision2->setGeometry(gauche, 4, largeur, 22);
+  LabelRegime2->setGeometry(gauche - 50, 34, 48, 17);
+  EditRegime2->setGeometry(gauche, 30, largeur, 22);
+  PanelNoBadgeNum->setGeometry(gauche + largeur + 7, 4, 110, 22);
+  ButtonEnregistrerbadge->setGeometry(gauche + largeur + 7, 30, 28, 22);
+  ImageHK->setGeometry(gauche + largeur + 39, 30, 22, 22);
 }
 
 void TFGestionIndividu::FormActivate() {

@@ -247,6 +247,10 @@ public:
   // high with the first name under the name and the read-only division and
   // regime at left 530 (less the thumbnail's width), 173 wide.
   void AfficherDivisionRegimeBandeau();
+  // The banner's division and regime, placed by hand for the thumbnail shown or not.
+  void placerDivisionRegime();
+  // The navigator's buttons and combo end there (placed by hand).
+  static constexpr int LargeurNavigateur = 629;
   bool BandeauDivisionRegime = false;
   // The hand-reader image of the banner: the badge is enrolled on the hand
   // readers (when they are in use).

@@ -88,8 +88,8 @@ TEST_F(FichePhotoTest, APhotoFileShowsInTheFrameAndTheThumbnailAndNarrowsTheBann
   EXPECT_TRUE(f.FramePhotoDisplay1->isVisible());
   EXPECT_TRUE(f.FramePhotoDisplay1->PhotoPresente);
   EXPECT_GT(f.FramePhotoDisplay1->Photo->pixmap().height(), 60) << "the picture fills the thumbnail";
-  EXPECT_EQ(f.IdentitePanel->width(), 589);
-  EXPECT_EQ(f.NavFrame1->width(), 589);
+  EXPECT_EQ(f.IdentitePanel->width(), 629);
+  EXPECT_EQ(f.NavFrame1->width(), 629);
   EXPECT_GE(f.FramePhotoDisplay1->geometry().left(), f.IdentitePanel->geometry().right())
       << "the thumbnail beside the banner";
   RenderScreenshot(f, U("individuals_fiche_photo_fichier.png"));
@@ -110,12 +110,12 @@ TEST_F(FichePhotoTest, APhotoFileShowsInTheFrameAndTheThumbnailAndNarrowsTheBann
   EXPECT_TRUE(f.FramePhoto1->ImageFichier().isNull());
   EXPECT_TRUE(f.FramePhotoDisplay1->isHidden());
   EXPECT_EQ(f.IdentitePanel->width(), f.InformationTPC->width());
-  EXPECT_GT(f.IdentitePanel->width(), 589);
+  EXPECT_GT(f.IdentitePanel->width(), 629);
 
   // Back on Chloé, then a new record: no photo any more.
   f.AfficherIndividu(Ind::DupontChloe);
   disposer(f);
-  EXPECT_EQ(f.IdentitePanel->width(), 589);
+  EXPECT_EQ(f.IdentitePanel->width(), 629);
   f.NavFrame1AjouterClick();
   EXPECT_EQ(f.FramePhoto1->IdIndividu, 0);
   EXPECT_FALSE(f.FramePhoto1->PhotoPresente);
@@ -194,7 +194,7 @@ TEST_F(FichePhotoTest, APhotoChangedWhileEditingIsStoredByValiderAndDroppedByAnn
     disposer(f);
     ASSERT_EQ(f.FramePhoto1->PhotoPresente, c.photoAvant);
     EXPECT_EQ(!f.FramePhotoDisplay1->isHidden(), c.photoAvant);
-    EXPECT_EQ(f.IdentitePanel->width() == 589, c.photoAvant);
+    EXPECT_EQ(f.IdentitePanel->width() == 629, c.photoAvant);
 
     f.NavFrame1ModifierClick();
     ASSERT_FALSE(f.BrowseMode);

@@ -18,10 +18,14 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
 constexpr int AvecMnemonique = Qt::TextShowMnemonic | Qt::TextExpandTabs;
+// A text's advance ends with its last glyph's side bearing, blank: one or
+// two pixels beyond the room cut nothing one sees.
+constexpr int Marge = 2;
 
 // The control and its named parents up to the window: "GroupDomaines › FrameTOUT › BtnAucun (QPushButton)".
 QString nomControle(const QWidget& fenetre, const QWidget* w) {
@@ -55,10 +59,9 @@ bool couvre(const QWidget* s) {
          qobject_cast<const QAbstractSpinBox*>(s) || qobject_cast<const QAbstractScrollArea*>(s);
 }
 
-// The width of the control the window shows: its parents cut what lies out
-// of them, the siblings over it what they cover (in the control's own
-// coordinates, the part left of its width).
-int largeurVue(const QWidget& fenetre, const QWidget* w) {
+// The part of the control the window shows, in its own coordinates: its
+// parents cut what lies out of them, the siblings over it what they cover.
+QRect vueDe(const QWidget& fenetre, const QWidget* w) {
   QRegion vue(w->rect());
   for (const QWidget* p = w; p && p != &fenetre && p->parentWidget(); p = p->parentWidget()) {
     const QWidget* parent = p->parentWidget();
@@ -74,13 +77,22 @@ int largeurVue(const QWidget& fenetre, const QWidget* w) {
         vue -= QRegion(frere->geometry().translated(-origine));
     }
   }
-  return vue.boundingRect().width();
+  return vue.boundingRect();
+}
+
+// A caption drawn from debut to fin (the control's coordinates) within the
+// room from gauche to droite, the part shown (vue) alone counting.
+bool coupe(int debut, int fin, int gauche, int droite, const QRect& vue) {
+  return debut < std::max(gauche, vue.left()) - Marge || fin > std::min(droite, vue.right() + 1) + Marge;
 }
 
 int largeurIcone(const QIcon& icone, const QSize& taille) { return icone.isNull() ? 0 : taille.width() + 4; }
 
+// Blanks before or after a caption show nothing: what is read is the rest.
+QString visible(const QString& texte) { return texte.trimmed(); }
+
 void boutonPousse(const QWidget& fenetre, const QPushButton* b, QStringList& coupees) {
-  if (b->text().isEmpty()) return;
+  if (visible(b->text()).isEmpty()) return;
   QStyleOptionButton opt;
   opt.initFrom(b);
   opt.text = b->text();
@@ -91,10 +103,12 @@ void boutonPousse(const QWidget& fenetre, const QPushButton* b, QStringList& cou
   if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
   if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
   const QRect contenu = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-  const int texte = b->fontMetrics().size(AvecMnemonique, b->text()).width() + largeurIcone(b->icon(), b->iconSize());
-  const int vue = largeurVue(fenetre, b);
-  if (texte > contenu.width() - (b->width() - vue))
-    coupees << coupee(fenetre, b, b->text(), texte + b->width() - contenu.width(), vue);
+  const int texte = b->fontMetrics().size(AvecMnemonique, visible(b->text())).width() + largeurIcone(b->icon(), b->iconSize());
+  // Centred in the room the style leaves it.
+  const int debut = contenu.left() + (contenu.width() - texte) / 2;
+  const QRect vue = vueDe(fenetre, b);
+  if (coupe(debut, debut + texte, contenu.left(), contenu.right() + 1, vue))
+    coupees << coupee(fenetre, b, b->text(), texte + b->width() - contenu.width(), vue.width());
 }
 
 void caseOuBouton(const QWidget& fenetre, const QAbstractButton* b, QStyle::SubElement contenu, QStringList& coupees) {
@@ -105,9 +119,10 @@ void caseOuBouton(const QWidget& fenetre, const QAbstractButton* b, QStyle::SubE
   opt.icon = b->icon();
   opt.iconSize = b->iconSize();
   const QRect r = b->style()->subElementRect(contenu, &opt, b);
-  const int texte = b->fontMetrics().size(AvecMnemonique, b->text()).width() + largeurIcone(b->icon(), b->iconSize());
-  const int vue = largeurVue(fenetre, b);
-  if (texte > r.width() - (b->width() - vue)) coupees << coupee(fenetre, b, b->text(), texte + b->width() - r.width(), vue);
+  const int texte = b->fontMetrics().size(AvecMnemonique, visible(b->text())).width() + largeurIcone(b->icon(), b->iconSize());
+  const QRect vue = vueDe(fenetre, b);
+  if (coupe(r.left(), r.left() + texte, r.left(), r.right() + 1, vue))
+    coupees << coupee(fenetre, b, b->text(), texte + b->width() - r.width(), vue.width());
 }
 
 void etiquette(const QWidget& fenetre, const QLabel* l, QStringList& coupees) {
@@ -115,7 +130,7 @@ void etiquette(const QWidget& fenetre, const QLabel* l, QStringList& coupees) {
   if (l->wordWrap()) {
     // Wrapped: the lines it needs at its width must fit its height.
     const int hauteur = l->heightForWidth(l->width());
-    if (hauteur > l->height()) coupees << coupee(fenetre, l, l->text(), hauteur, l->height(), QStringLiteral("px high"));
+    if (hauteur > l->height() + Marge) coupees << coupee(fenetre, l, l->text(), hauteur, l->height(), QStringLiteral("px high"));
     return;
   }
   QRect r = l->contentsRect();
@@ -134,10 +149,15 @@ void etiquette(const QWidget& fenetre, const QLabel* l, QStringList& coupees) {
     document.setHtml(l->text());
     texte = qCeil(document.idealWidth());
   } else {
-    texte = l->fontMetrics().size(l->buddy() ? AvecMnemonique : Qt::TextExpandTabs, l->text()).width();
+    texte = l->fontMetrics().size(l->buddy() ? AvecMnemonique : Qt::TextExpandTabs, visible(l->text())).width();
   }
-  const int vue = largeurVue(fenetre, l);
-  if (texte > r.width() - (l->width() - vue)) coupees << coupee(fenetre, l, l->text(), texte + l->width() - r.width(), vue);
+  const Qt::Alignment alignement = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+  const int debut = alignement & Qt::AlignHCenter ? r.left() + (r.width() - texte) / 2
+                    : alignement & Qt::AlignRight  ? r.right() + 1 - texte
+                                                   : r.left();
+  const QRect vue = vueDe(fenetre, l);
+  if (coupe(debut, debut + texte, r.left(), r.right() + 1, vue))
+    coupees << coupee(fenetre, l, l->text(), texte + l->width() - r.width(), vue.width());
 }
 
 void titreCadre(const QWidget& fenetre, const QGroupBox* g, QStringList& coupees) {
@@ -155,8 +175,9 @@ void titreCadre(const QWidget& fenetre, const QGroupBox* g, QStringList& coupees
   }
   if (g->isFlat()) opt.features |= QStyleOptionFrame::Flat;
   const QRect titre = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-  const int vue = largeurVue(fenetre, g);
-  if (titre.right() >= vue) coupees << coupee(fenetre, g, g->title(), titre.right() + 1, vue);
+  const QRect vue = vueDe(fenetre, g);
+  if (coupe(titre.left(), titre.right() + 1, 0, g->width(), vue))
+    coupees << coupee(fenetre, g, g->title(), titre.right() + 1, vue.right() + 1);
 }
 
 void onglets(const QWidget& fenetre, const QTabBar* barre, QStringList& coupees) {
@@ -175,13 +196,12 @@ void onglets(const QWidget& fenetre, const QTabBar* barre, QStringList& coupees)
     if (const QWidget* b = barre->tabButton(i, QTabBar::LeftSide)) opt.leftButtonSize = b->size();
     if (const QWidget* b = barre->tabButton(i, QTabBar::RightSide)) opt.rightButtonSize = b->size();
     if (i == barre->currentIndex()) opt.state |= QStyle::State_Selected;
+    // The room the style leaves the caption in the tab as the bar drew it.
     const QRect r = barre->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, barre);
     const QSize texte = barre->fontMetrics().size(AvecMnemonique, opt.text);
     const int besoin = vertical ? texte.height() : texte.width();
     const int place = vertical ? r.height() : r.width();
-    if (besoin > place)
-      coupees << coupee(fenetre, barre, opt.text, besoin + (vertical ? opt.rect.height() : opt.rect.width()) - place,
-                        vertical ? opt.rect.height() : opt.rect.width());
+    if (besoin > place + Marge) coupees << coupee(fenetre, barre, opt.text, besoin, place);
   }
 }
 
@@ -206,7 +226,7 @@ void entetes(const QWidget& fenetre, const QHeaderView* entete, QStringList& cou
       opt.sortIndicator = entete->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                             : QStyleOptionHeader::SortUp;
     const int besoin = entete->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), entete).width();
-    if (besoin > entete->sectionSize(i))
+    if (besoin > entete->sectionSize(i) + Marge)
       coupees << coupee(fenetre, entete, texte, besoin, entete->sectionSize(i));
   }
 }
@@ -218,7 +238,8 @@ QStringList LegendesCoupees(const QWidget& fenetre) {
   QList<QWidget*> controles = fenetre.findChildren<QWidget*>();
   controles.prepend(const_cast<QWidget*>(&fenetre));
   for (QWidget* w : controles) {
-    if (!montre(fenetre, w)) continue;
+    // Hidden, or wholly covered (a panel laid over the window): not shown.
+    if (!montre(fenetre, w) || vueDe(fenetre, w).isEmpty()) continue;
     // The style's rules (the skin's fonts, borders and padding) are those it is drawn with.
     w->ensurePolished();
     if (auto* b = qobject_cast<const QPushButton*>(w)) boutonPousse(fenetre, b, coupees);

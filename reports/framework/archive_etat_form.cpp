@@ -16,6 +16,7 @@
 #include "platform/report/prepared_report.h"
 #include "platform/ui/dataset_model.h"
 #include "reports/dm.h"
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -75,8 +76,12 @@ TArchiveEtatForm::TArchiveEtatForm(QWidget* parent) : TFormModale(parent) {
   ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
   ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
   ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
-  for (QPushButton* b : {ButtondeleteSelected, ButtonDeleteAll})
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("XX")) + 24);
+  // "XX" whole in the skin's bold, padded buttons too.
+  for (QPushButton* b : {ButtondeleteSelected, ButtonDeleteAll}) {
+    QFont gras = b->font();
+    gras.setBold(true);
+    b->setFixedWidth(QFontMetrics(gras).horizontalAdvance(QStringLiteral("XX")) + 30);
+  }
 
   auto* haut = new QHBoxLayout;
   auto* periode = new QLabel(DateBetweenPanel->FieldLabel, this);
