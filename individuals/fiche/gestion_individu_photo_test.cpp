@@ -97,6 +97,12 @@ TEST_F(FichePhotoTest, APhotoFileShowsInTheFrameAndTheThumbnailAndNarrowsTheBann
   disposer(f);
   EXPECT_TRUE(f.FramePhoto1->isVisibleTo(&f));
   RenderScreenshot(f, U("individuals_fiche_photo_informations.png"));
+  // Beside the thumbnail, every control of the navigator and of the banner
+  // ends within them (Annuler, the combo, division and regime whole).
+  for (QWidget* cadre : {static_cast<QWidget*>(f.NavFrame1), static_cast<QWidget*>(f.IdentitePanel)})
+    for (QWidget* w : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(cadre) && w->width() > 1)
+        EXPECT_LE(w->geometry().right(), cadre->width() - 1) << w->objectName().toStdString();
 
   // A click on the thumbnail opens the frame's menu.
   QTest::mousePress(f.FramePhotoDisplay1, Qt::LeftButton, {}, QPoint(20, 20));
