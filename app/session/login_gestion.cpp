@@ -249,10 +249,18 @@ QList<std::pair<int, QString>> TLoginGestion::ListeProfils() {
   return liste;
 }
 
+void TLoginGestion::PosterProfil() {
+  // A profile being typed (a new one, or one whose designation or function
+  // boxes were changed) is posted with its frames; otherwise the frames are
+  // written into the current profile.
+  if (CDSProfils.IsEditing()) CDSProfils.Post();
+  else EnregistrerCadres();
+}
+
 void TLoginGestion::Valider() {
   if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   appliquer(CDSParamGen);
-  EnregistrerCadres();
+  PosterProfil();
   appliquer(CDSProfils);
   if (CDSLogins.IsEditing()) CDSLogins.Post();
   appliquer(CDSLogins);
@@ -270,7 +278,7 @@ void TLoginGestion::Fermer() {
   essayer([&] {
     if (CDSLogins.IsEditing()) CDSLogins.Post();
   });
-  essayer([&] { EnregistrerCadres(); });
+  essayer([&] { PosterProfil(); });
   essayer([&] {
     if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   });

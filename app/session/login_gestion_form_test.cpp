@@ -4,6 +4,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -128,4 +129,34 @@ TEST_F(LoginGestionFormTest, TypedPasswordIsHashedAndTheEditNeverShowsOne) {
   emit f.ComboProfil->activated(f.ComboProfil->currentIndex());
   f.BtnValider->click();
   EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'intendant'").toInt(), Profil::VieScolaire);
+}
+
+// "Valider" and "Fermer" each save what was typed in the profile: a new
+// profile and a function ticked on an existing one, whoever started the edit.
+TEST_F(LoginGestionFormTest, ValiderAndFermerSaveTheProfileBeingTyped) {
+  struct Cas {
+    const char* bouton;
+    QPushButton* TLoginGestionForm::*membre;
+  };
+  for (const Cas& cas : {Cas{"Valider", &TLoginGestionForm::BtnValider}, Cas{"Fermer", &TLoginGestionForm::BtnFermer}}) {
+    SCOPED_TRACE(cas.bouton);
+    exec("delete from PROFIL where DESIGNATION = 'Cuisine'");
+    exec("update PROFIL set RESTAURATION = 0 where ID = ?", {Profil::Intendance});
+    {
+      TLoginGestionForm f;
+      f.show();
+      f.BtnAjoutProfil->click();
+      QTest::keyClicks(f.EditDesignation, U("Cuisine"));
+      (f.*cas.membre)->click();
+      EXPECT_EQ(scalar("select count(*) from PROFIL where DESIGNATION = 'Cuisine'").toInt(), 1);
+    }
+    {
+      TLoginGestionForm f;
+      f.show();
+      f.Donnees().CDSProfils.Locate("ID", Profil::Intendance);
+      f.CasesFonctions.value("RESTAURATION")->click();
+      (f.*cas.membre)->click();
+      EXPECT_EQ(scalar("select RESTAURATION from PROFIL where ID = ?", {Profil::Intendance}).toInt(), 1);
+    }
+  }
 }
