@@ -576,9 +576,18 @@ void TFormOgil_AllIndividus::DBLookupComboBox1Click() {
   if (id > 0) Afficher(id, SaisieOgil::TrancheIndividu(id));
 }
 
+std::function<int(DataSet& liste)> TFormOgil_AllIndividus::ChoisirIndividu;
+
+DataSet& TFormOgil_AllIndividus::Liste() { return *liste_; }
+
 void TFormOgil_AllIndividus::ButtonSelectIndividuClick() {
-  // The list drops down: the same individuals, by name.
-  DBLookupComboBox1->showPopup();
+  if (!ChoisirIndividu) {
+    // Without the picker, the list drops down: the same individuals.
+    DBLookupComboBox1->showPopup();
+    return;
+  }
+  const int id = ChoisirIndividu(*liste_);
+  if (id > 0) Afficher(id, SaisieOgil::TrancheIndividu(id));
 }
 
 void TFormOgil_AllIndividus::Afficher(int individu, int tranche) {
