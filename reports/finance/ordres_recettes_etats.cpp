@@ -572,7 +572,8 @@ QString RequetePhotocopieSituation(const QString& where, const QString& orderBy)
            "left join REGIME on REGIME.id = INDIVIDU.regime "
            "left join STATUT on STATUT.id = INDIVIDU.statut "
            "join R2_PHOTOCOPIEUR_INDIV  R2 on R2.individu=INDIVIDU.id join prestation P on R2.prestation=P.id "
-           "join PORTE_MONNAIE pm on pm.individu=INDIVIDU.id and pm.service=7 ") +
+           "join PORTE_MONNAIE pm on pm.individu=INDIVIDU.id and pm.service=7 "
+           "and pm.annee = (select ANNEECOURANTE from PARAMETRES_GENERAUX) ") +
          where + S(" ") + ordre(orderBy);
 }
 
