@@ -306,9 +306,10 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
       const int detail = service == C_Frais ? monnaie->GetIDPMFraisDetail(0, porteMonnaie) : 0;
 
       CDSSelect.Close();
+      // The receipt is dated by the server, whatever the workstation's clock.
       CDSSelect.SetText(champ("select i.NOM, i.PRENOM, i.BADGE, r.MODE, r.COMPENSATION, r.ORGANISME, "
-                              "r.TIRE_BENEFICIAIRE from INDIVIDU i left join RESPONSABLE r on r.ID = i.RESPONSABLE "
-                              "where i.ID = :ID"));
+                              "r.TIRE_BENEFICIAIRE, current_timestamp as MAINTENANT from INDIVIDU i "
+                              "left join RESPONSABLE r on r.ID = i.RESPONSABLE where i.ID = :ID"));
       lier(CDSSelect, "ID", individu);
       CDSSelect.Open();
       if (CDSSelect.IsEmpty()) throw Error(QStringLiteral("individu inconnu"));
@@ -326,7 +327,8 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
                                CDSSelect.FieldByName(champ("PRENOM")).AsString());
       ecrire("BADGE", entierOuNull(CDSSelect.FieldByName(champ("BADGE"))));
       CDSEncaissement.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-      CDSEncaissement.FieldByName(champ("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::now());
+      CDSEncaissement.FieldByName(champ("DATE_ENCAISSEMENT"))
+          .SetAsDateTime(CDSSelect.FieldByName(champ("MAINTENANT")).AsDateTime());
       ecrire("TYPE_ENREG", 1);
       ecrire("ORGANISME", entierOuNull(CDSSelect.FieldByName(champ("ORGANISME"))));
       ecrire("COMPENSATION", entierOuNull(CDSSelect.FieldByName(champ("COMPENSATION"))));
