@@ -553,6 +553,8 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
   const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
   SetEdition(true);
+  // No payer yet, as after "Ajouter": the badge typed next is his.
+  Badge->clear();
   Badge->setFocus();
 }
 
