@@ -51,11 +51,12 @@ std::optional<Money> montantTape(const QString& texte) {
   return m;
 }
 
-// A '.' typed becomes the workstation's separator, the caret kept.
-void separateurLocal(QLineEdit* e) {
+// A '.' typed becomes the decimal comma, whatever the workstation's
+// locale (the amount is read with either separator), the caret kept.
+void virgule(QLineEdit* e) {
   const QString avant = e->text();
   QString apres = avant;
-  apres.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  apres.replace(QLatin1Char('.'), QLatin1Char(','));
   if (apres == avant) return;
   const int position = e->cursorPosition();
   e->setText(apres);
@@ -488,7 +489,7 @@ void TFVirement::BtnSearchClick() {
 
 void TFVirement::dbedit2Change() {
   if (controleur_->Saisie == 0 || !dbedit2->hasFocus()) return;
-  separateurLocal(dbedit2);
+  virgule(dbedit2);
   std::optional<Money> montant;
   try {
     montant = montantTape(dbedit2->text());
@@ -522,7 +523,7 @@ void TFVirement::CompteVtClick() {
 
 void TFVirement::MontantPrChange() {
   acte([this] {
-    separateurLocal(MontantPr);
+    virgule(MontantPr);
     std::optional<Money> montant;
     try {
       montant = montantTape(MontantPr->text());

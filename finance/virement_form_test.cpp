@@ -9,6 +9,7 @@
 #include "app/window_classes.h"
 #include "finance/fenetres_finance.h"
 #include "finance/pre_encaissement_dm.h"
+#include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "finance/virement_test_support.h"
 #include "foundation/common/amount_routines.h"
@@ -119,6 +120,37 @@ TEST_F(VirementFormTest, TheFilesButtonStartsATransferForItsIndividual) {
   EXPECT_TRUE(f->dbedit2->hasFocus() || !f->isActiveWindow());
   EXPECT_FALSE(f->dbedit2->isReadOnly());
   EXPECT_FALSE(f->NomPrenomEncaiss->isEnabled() && f->Controleur().Saisie == 2);
+}
+
+// Whatever the workstation's locale, a '.' typed in an amount becomes the
+// decimal comma, and before an individual is chosen the debit total reads
+// as the balances strip beside it.
+TEST_F(VirementFormTest, TypedPointBecomesTheCommaAndZerosReadAlike) {
+  for (const QLocale& l : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(l.name().toStdString());
+    LocaleScope locale(l);
+    QPointer<TFVirement> f = ouvrir(0, -1);
+    ASSERT_TRUE(f);
+    f->NavFrame1->Ajouter->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(Money()));
+    TSoldeFrame bande;  // the strip before it shows anybody
+    EXPECT_EQ(bande.Montant(bande.Ticket), f->TotalDetailPr->text());
+    f->Badge->setFocus();
+    QTest::keyClicks(f->Badge, U("1003"));
+    f->dbedit2->setFocus();
+    QTest::keyClicks(f->dbedit2, U("3.5"));
+    EXPECT_EQ(f->dbedit2->text(), U("3,5"));
+    EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("3.50"));
+    f->MontantPr->setFocus();
+    f->MontantPr->selectAll();
+    QTest::keyClicks(f->MontantPr, U("1.25"));
+    EXPECT_EQ(f->MontantPr->text(), U("1,25"));
+    EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(M("1.25")));
+    f->NavFrame1->Annuler->click();
+    f->close();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
