@@ -662,12 +662,14 @@ TEST_F(CommandesModulesTest, RemoteMaintenanceRunsTheInstalledTool) {
 
 }  // namespace
 
-// "Choisir un individu": the search in file mode, held in its global
-// reference while it shows; what closed it decides the file.
+// "Choisir un individu" (and "Recherche", the hidden entry of the same
+// command): the search in file mode, held in its global reference while it
+// shows; what closed it decides the file.
 struct ChoixRecherche {
   const char* nom;
   const char* bouton;  // nullptr: closed by Esc
   QList<QPair<int, int>> attendu;
+  const char* entree = "Choisirunindividu1";
 };
 
 class ChoixIndividuTest : public CommandesModulesTest, public ::testing::WithParamInterface<ChoixRecherche> {};
@@ -687,7 +689,7 @@ TEST_P(ChoixIndividuTest, TheSearchDecidesTheFileOpened) {
     else if (QLatin1String(c.bouton) == QLatin1String("Valider")) r->BtnValider->click();
     else r->BtnAjouter->click();
   });
-  clic("Choisirunindividu1");
+  clic(QString::fromLatin1(c.entree));
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(ReferenceGlobale(U("TFRecherche")), nullptr) << "freed after the choice";
   EXPECT_EQ(fiches, c.attendu);
@@ -697,5 +699,8 @@ INSTANTIATE_TEST_SUITE_P(
     ChoisirUnIndividu, ChoixIndividuTest,
     ::testing::Values(ChoixRecherche{"Ouvrir", "Valider", {qMakePair(0, int(Ecole::Soldes::LambertRose))}},
                       ChoixRecherche{"Ajouter", "Ajouter", {qMakePair(1, int(Ecole::Soldes::LambertRose))}},
-                      ChoixRecherche{"Aucun", nullptr, {}}),
+                      ChoixRecherche{"Aucun", nullptr, {}},
+                      ChoixRecherche{"RechercheOuvrir", "Valider", {qMakePair(0, int(Ecole::Soldes::LambertRose))},
+                                     "Recherche1"},
+                      ChoixRecherche{"RechercheAucun", nullptr, {}, "Recherche1"}),
     [](const auto& info) { return std::string(info.param.nom); });

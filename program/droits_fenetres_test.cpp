@@ -231,7 +231,13 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFAideIndiv, &TFAideIndiv::ValiderClick>("valider")},
        [](TFClientMain&) { TFAideIndiv::Executer(Ecole::Individu::MartinLea); }},
       {"Rechercherunefiche1Click", "TFAideIndivProduit", true, {"AIDE_INDIV_PRODUIT", "AIDES"},
-       {appel<TFAideIndivProduit, &TFAideIndivProduit::ValiderClick>("valider"),
+       {{"valider", [](QWidget* w) {  // an amount typed: the window has something to write
+           auto* f = qobject_cast<TFAideIndivProduit*>(w);
+           f->AideGrid->setCurrentCell(0, 1);
+           f->EditMontant->setText(U("5"));
+           f->EditMontantKeyUp();
+           f->ValiderClick();
+         }},
         appel<TFAideIndivProduit, &TFAideIndivProduit::ButtonAddAideClick>("ajouter une aide")},
        [](TFClientMain& f) { OuvrirAidesProduits(&f, Ecole::Individu::MartinLea); }},
       // The wallets' corrections, behind the accounts' code typed as the user does.

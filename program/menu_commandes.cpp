@@ -286,7 +286,9 @@ void installerFicheIndividu() {
     }
     QApplication::restoreOverrideCursor();
   });
-  commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic&) {
+  // "Choisir un individu", and "Recherche" (an entry the menus hide): the
+  // search in file mode, then the file of the individual chosen.
+  const auto choisirIndividu = [](TFClientMain& f, const Clic&) {
     if (!services().CreerRechercheFiche || !services().OuvrirFicheRecherche)
       throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
     const QString classe = QStringLiteral("TFRecherche");
@@ -304,7 +306,9 @@ void installerFicheIndividu() {
       services().OuvrirFicheRecherche(*recherche, [&f](int mode, int id) {
         return f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), mode, id);
       });
-  });
+  };
+  commande("Choisirunindividu1Click", choisirIndividu);
+  commande("Recherche1Click", choisirIndividu);
   commande("Listedespassages1Click", [](TFClientMain& f, const Clic& clic) {
     const QString classe = QStringLiteral("TFRecherchePassage");
     QPointer<QWidget>& ref = references()[classe];

@@ -466,10 +466,14 @@ void TFGestionIndividu::construirePagesCadres() {
   FrameSuspension->RemplirServices();
   BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
   FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
-  // The aids given on the products page change what the products frame shows.
-  SituationFraisFrame->OnAidesModifiees = [this] {
-    if (const int id = fiche_->IdCourant()) FramefraisIndiv->Charger(id);
+  // "Gérer aides" of either products frame: the aids change the products
+  // wallet's figures, its warnings and the products page, so the file
+  // reloads the individual.
+  const auto aidesModifiees = [this] {
+    if (const int id = fiche_->IdCourant()) LoadIndividu(id);
   };
+  SituationFraisFrame->OnAidesModifiees = aidesModifiees;
+  FramefraisIndiv->OnAidesModifiees = aidesModifiees;
 }
 
 // Guardians: the five roles' places, fed by the guardians' frames.
