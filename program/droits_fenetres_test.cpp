@@ -142,14 +142,23 @@ TFGestionIndividu* fiche(TFClientMain& f) {
   return fiche;
 }
 
-// A write button of the window, which must be disabled, then its action.
+// A write button of the window, which must be disabled, and its action run
+// all the same (as a key or a script would): an enabled button is said
+// after the action, whatever the action did.
 template <class T>
 Action desactive(const char* nom, QPushButton* T::*bouton, std::function<void(T&)> action) {
   return {nom, [nom, bouton, action](QWidget* w) {
             T* f = qobject_cast<T*>(w);
             if (!f) throw Error(QStringLiteral("fenêtre inattendue : ") + QString::fromLatin1(w->metaObject()->className()));
-            if ((f->*bouton)->isEnabled()) throw Error(QStringLiteral("« %1 » actif").arg(QString::fromLatin1(nom)));
-            action(*f);
+            const bool actif = (f->*bouton)->isEnabled();
+            const Error erreur(QStringLiteral("« %1 » actif").arg(QString::fromLatin1(nom)));
+            try {
+              action(*f);
+            } catch (...) {
+              if (actif) throw erreur;
+              throw;
+            }
+            if (actif) throw erreur;
           }};
 }
 
