@@ -4,8 +4,11 @@
 // key, a shortcut or a script), is refused with its French message before
 // any question, and the tables it writes keep every row.
 #include "access/gestion_regime_form.h"
+#include "admin/editeur_reference.h"
+#include "admin/editeurs_reference.h"
 #include "admin/fenetre_outils.h"
 #include "admin/gestion_division.h"
+#include "admin/gestion_etablissements.h"
 #include "admin/lancer_vrk.h"
 #include "aids/aide_form.h"
 #include "aids/aide_indiv_form.h"
@@ -13,6 +16,7 @@
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
 #include "aids/paiement_bourses_form.h"
+#include "aids/reduction_bourse_form.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/session/droits_actions.h"
@@ -28,8 +32,12 @@
 #include "banking/remise_ordre_collective_form.h"
 #include "banking/remise_ordre_form.h"
 #include "banking/rib_indiv_form.h"
+#include "banking/rib_to_iban_form.h"
 #include "banking/sepa/sepa_virement_form.h"
 #include "exchange/cartes_jeunes_import_forms.h"
+#include "exchange/echanges_jours_forms.h"
+#include "exchange/fiches_forms.h"
+#include "exchange/import_apb_forms.h"
 #include "exchange/import_gep_form.h"
 #include "exchange/import_sconet_form.h"
 #include "exchange/import_simple_forms.h"
@@ -463,6 +471,49 @@ const std::vector<CasFenetre>& Cas() {
          f.ExecuterCommande(U("Clotreannuelle1Click"), nullptr);
          TLancerVRKv2::SetActionRelance(relance_noAction);
        }},
+      // The reference editors, with the right their menu asks.
+      {"MenuGestionGroupeClick", "TFGestionGroupe", false, {"GROUPE"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Mode1Click", "TFModeReglement", false, {"MODE_REGLEMENT"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Frais1Click", "TFGestionFrais", false, {"FRAIS"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"AutresBourses1Click", "TFAutreBourse", false, {"BOURSES_DEF"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Etablissement1Click", "TFGestionEtablissements", false, {"ETABLISSEMENT"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"MenuQuotientdebourse1Click", "TReductionBourseForm", false, {"BOURSES_DEF"},
+       {appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1AjouterClick>("ajouter"),
+        appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1ModifierClick>("modifier"),
+        appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1SupprimerClick>("supprimer")}},
+      // The guardians' and the school's bank details converted ("Utilitaires").
+      {"MenuRIBversIBANClick", "TRIBToIBANForm", true, {"RESPONSABLE", "ETABLISSEMENT", "FINANCES"},
+       {{"RIB vers IBAN", [](QWidget* w) { static_cast<TRIBToIBANForm*>(w)->ButtonRIBToIBANClick(TRIBToIBANForm::Responsables); }},
+        appel<TRIBToIBANForm, &TRIBToIBANForm::ButtonIBANToRIBClick>("IBAN vers RIB"),
+        appel<TRIBToIBANForm, &TRIBToIBANForm::ButtonBICFromClick>("BIC")}},
+      // Other imports of individuals and of their data.
+      {"MenuLibelluleClick", "TFImportLibellule", true, {"INDIVIDU"},
+       {desactive<TFImportLibellule>("Executer", &TFImportLibellule::Valider,
+                                     [](TFImportLibellule& f) { f.ValiderClick(); })}},
+      {"MenuYPareoClick", "TFormImportYPareo", true, {"INDIVIDU"},
+       {desactive<TFormImportYPareo>("Executer", &TFormImportYPareo::Valider,
+                                     [](TFormImportYPareo& f) { f.ValiderClick(); })}},
+      {"MenuSIECLEJoursClick", "TImportSIECLEJoursForm", true, {"INDIVIDU", "SUSPENSION"},
+       {desactive<TImportSIECLEJoursForm>("Exécuter l'importation", &TImportSIECLEJoursForm::ButtonExec,
+                                          [](TImportSIECLEJoursForm& f) { f.ButtonExecClick(); })}},
+      {"MenuImportMailClick", "TFormExportationFiche", true, {"INDIVIDU", "RESPONSABLE"},
+       {desactive<TFormExportationFiche>("Importer", &TFormExportationFiche::ButtonImport,
+                                         [](TFormExportationFiche& f) { f.ButtonImportClick(); })}},
       // The catch-up import of a passage file: one forced line for DUPONT Nathan.
       {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
        {{"importer", [](QWidget* w) {
