@@ -38,6 +38,7 @@
 #include "exchange/echanges_jours_forms.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/import_apb_forms.h"
+#include "exchange/import_aplon_form.h"
 #include "exchange/import_gep_form.h"
 #include "exchange/import_sconet_form.h"
 #include "exchange/import_simple_forms.h"
@@ -514,6 +515,19 @@ const std::vector<CasFenetre>& Cas() {
       {"MenuImportMailClick", "TFormExportationFiche", true, {"INDIVIDU", "RESPONSABLE"},
        {desactive<TFormExportationFiche>("Importer", &TFormExportationFiche::ButtonImport,
                                          [](TFormExportationFiche& f) { f.ButtonImportClick(); })}},
+      {"MenuFasteClick", "TFImportFaste", true, {"INDIVIDU"},
+       {desactive<TFImportFaste>("Executer", &TFImportFaste::Valider, [](TFImportFaste& f) { f.ValiderClick(); })}},
+      {"APB1Click", "TImportAplonForm", true, {"INDIVIDU", "REGIME", "DIVISION"},
+       {desactive<TImportAplonForm>("Lancer l'importation", &TImportAplonForm::ButtonImport,
+                                    [](TImportAplonForm& f) { f.ButtonImportClick(); }),
+        {"régimes", [](QWidget* w) { static_cast<TImportAplonForm*>(w)->ButtonSaveRegimeClick(); }}}},
+      {"MenuPronoteClick", "TPronote", true, {"INDIVIDU", "SUSPENSION", "PASSAGE"},
+       {desactive<TPronote>("Importer", &TPronote::ButtonImporter, [](TPronote& f) { f.ImporterClick(); })}},
+      {"MenuImportCartejeuneAuvergneRhonesAlpes1Click", "TFormImportationCarteJeuneRhonesAlpes", true,
+       {"INDIVIDU", "BADGE"},
+       {desactive<TFormImportationCarteJeuneRhonesAlpes>("Importer",
+                                                         &TFormImportationCarteJeuneRhonesAlpes::ButtonImporter,
+                                                         [](TFormImportationCarteJeuneRhonesAlpes& f) { f.Importer(); })}},
       // The catch-up import of a passage file: one forced line for DUPONT Nathan.
       {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
        {{"importer", [](QWidget* w) {
