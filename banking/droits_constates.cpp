@@ -2,6 +2,7 @@
 #include "aids/bourse_dm.h"
 #include "aids/bourses.h"
 #include "aids/quotient_familial_aide.h"
+#include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
@@ -709,6 +710,7 @@ void TCalculDroitsConstates::Calculer(Attachment& att, const std::function<void(
 // ---------------------------------------------------------------- validation and reconstatation
 
 int TCalculDroitsConstates::Valider(Attachment& att) {
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   Transaction tr(att);
   try {
     executeSql(tr, S("delete from DROITS_CONSTATES dc where dc.VALIDER = 1 and dc.INDIVIDU in "

@@ -1,6 +1,7 @@
 #include "banking/droits_constates_form.h"
 #include "aids/bourse_dm.h"
 #include "app/gestion_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
@@ -278,6 +279,8 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ValiderDroitsConstates(bool q
   if (GlobalIni() != nullptr && GlobalIni()->ConsultationSeule) return;
   if (ValidationOfferte) return;
   ValidationOfferte = true;
+  // The run becomes the reference set: the receipts' change right, before the question.
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (question && !Confirmer(DC::Question)) return;
   Calcul->Valider(connexion());
 }
@@ -298,13 +301,14 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::VisualiserClick() {
     ValidationOfferte = true;
     throw;
   }
-  ValiderDroitsConstates(true);
+  // A profile that may not validate previews only: nothing is offered.
+  if (DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) ValiderDroitsConstates(true);
   EnregistrerLignesExport();
 }
 
 void TFEtatRecettesRestaurationDroitsConstatesGEP::FormDestroy() {
   // Plain mode: a run left unvalidated by this workstation is validated.
-  if (!reconstatation_ && !ValidationOfferte) {
+  if (!reconstatation_ && !ValidationOfferte && DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) {
     try {
       ValiderDroitsConstates(false);
     } catch (const std::exception& e) {

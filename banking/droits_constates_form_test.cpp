@@ -5,6 +5,7 @@
 // the export lines' file, the closing that validates this workstation's
 // run and nobody else's, the read-only consultation, the CSV refusal.
 #include "banking/droits_constates_form.h"
+#include "app/session/login_consultation_test_support.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/varnoke_ini.h"
@@ -151,6 +152,48 @@ TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOn
     EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where ID = -1 and VALIDER is null")), 1);
     EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
   }
+}
+
+// Validating needs the change right on the receipts: without it the run is
+// previewed with no question and nothing is validated, neither by
+// "Visualiser" nor by closing, and the validation called alone is refused;
+// with it, closing validates as before.
+TEST_F(FormDroitsConstatesTest, OnlyAProfileThatMayChangeTheReceiptsValidates) {
+  Ecole::Droits::AjouterConsultation(*db);
+  for (const auto& [droit, valides] : {std::pair{1, 0}, std::pair{101, 1}}) {
+    SCOPED_TRACE(droit);
+    exec(U("delete from DROITS_CONSTATES"));
+    exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (-2, 2, 1, 5, ?)"),
+         {GetNomOrdinateur()});
+    ouvrir();
+    ui.shown.clear();
+    {
+      LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+      form->close();
+      form.reset();
+    }
+    EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), valides);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U(" / ")).toStdString();
+  }
+  exec(U("delete from DROITS_CONSTATES"));
+  ouvrir();
+  LoginConsultation login(*db, {{"ENCAISSEMENT", 1}});  // view only, as the profile was added
+  ui.answers = {MsgButton::Oui};
+  visualiser();
+  EXPECT_TRUE(contient(montre, U("DROIT Bruno")));
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  EXPECT_GT(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER is null")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
+  try {
+    form->ValiderDroitsConstates(true);
+    ADD_FAILURE() << "not refused";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  form->close();
+  form.reset();
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
 }
 
 // A row the database refuses: the error shown, no preview, no question,

@@ -1,4 +1,5 @@
 #include "exchange/assistant_import_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -292,6 +293,8 @@ void TAssistantImportForm::construire() {
   connect(ButtonSuivant, &QPushButton::clicked, this, GuardedClick([this] { ButtonSuivant1Click(); }));
   connect(ButtonAide, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAideClick(); }));
   connect(ButtonImport, &QPushButton::clicked, this, GuardedClick([this] { ButtonImportClick(); }));
+  // The imports are the import function's; the others go through the steps and read.
+  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonChoixDivision, &QPushButton::clicked, this, GuardedClick([this] { ButtonChoixDivisionClick(); }));
   connect(ButtonAllRubriques, &QPushButton::clicked, this, [this] { ButtonAllRubriquesClick(true); });
   connect(ButtonNoRubriques, &QPushButton::clicked, this, [this] { ButtonAllRubriquesClick(false); });
@@ -376,7 +379,7 @@ bool TAssistantImportForm::quitterEtape(int etape) {
       }
       return true;
     case 2:
-      ButtonSaveRegimeClick();
+      if (FonctionAccordee(FonctionImport)) ButtonSaveRegimeClick();
       return true;
     default:
       return true;

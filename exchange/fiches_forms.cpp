@@ -1,4 +1,5 @@
 #include "exchange/fiches_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "exchange/import_simple.h"
 #include "foundation/common/hourglass.h"
@@ -243,6 +244,7 @@ TFormExportationFiche::TFormExportationFiche(QWidget* parent) : TFormModale(pare
   connect(Button5, &QPushButton::clicked, this, GuardedSlot([this] { Button5Click(); }));
   connect(ButtonExport, &QPushButton::clicked, this, GuardedSlot([this] { ButtonExportClick(); }));
   connect(ButtonImport, &QPushButton::clicked, this, GuardedSlot([this] { ButtonImportClick(); }));
+  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonResultat, &QPushButton::clicked, this, GuardedSlot([this] { AfficherResultat(); }));
   connect(ButtonResultatImport, &QPushButton::clicked, this, GuardedSlot([this] { AfficherResultat(); }));
   connect(fermer1, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -363,6 +365,7 @@ void TFormExportationFiche::ButtonExportClick() {
 }
 
 void TFormExportationFiche::ButtonImportClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const QString fichier = EditFichierImport->text().trimmed();
   QStringList log;
   if (mode_ == S("import")) {

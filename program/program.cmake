@@ -82,3 +82,6 @@ target_link_libraries(app_lancement PUBLIC letters_run_ui)
 varnoke_test(app_droits_fenetres_tests ui
   SOURCES droits_fenetres_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_lancement Qt6::Test)
+# The report templates, for the previews of the windows that print.
+target_compile_definitions(app_droits_fenetres_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")

@@ -1,4 +1,5 @@
 #include "banking/bankfile/disquette_banque.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/rib_iban.h"
 #include "platform/base/errors.h"
@@ -118,6 +119,8 @@ QList<TLigneBancaire> TDisquetteBanque::LireLignes(const TSaisieDisquette& s) {
 }
 
 TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
+  // Before anything: the run keeps the remitter's fields and marks the receipts.
+  ExigerDroitFichierPaiement(s.Type);
   const bool dd = s.Type == TTypeDisquette::FinancesPrelevements;
   auto message = [this](const QString& m) {
     if (services_.Message) services_.Message(m);

@@ -1,4 +1,5 @@
 #include "banking/sepa/sepa_virement.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/rib_iban.h"
@@ -266,6 +267,8 @@ QList<QList<int>> TSEPAVirement::LotsIndividus(const QList<TLigneSEPA>& lignes) 
 }
 
 void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
+  // Before anything: the run saves the school's bank details and marks the receipts.
+  ExigerDroitFichierPaiement(s.Type);
   if (s.Dossier.trimmed().isEmpty() || !QFileInfo(s.Dossier).isDir())
     throw Error(S("Veuillez choisir un dossier pour le fichier de paiement"));
   // RemplirSEPA

@@ -378,8 +378,6 @@ void TFEtatPassagesListePresences::FormShow() {
   }
   montre_ = true;
   appliquerService(e.service);
-  // Turning the unused reservations into passages is a manual passage.
-  if (e.enregistrerPassagesResa) Visualiser->setEnabled(FonctionAccordee(FonctionPassagesManuels));
 }
 
 void TFEtatPassagesListePresences::CheckBoxDetailClick() {
@@ -474,7 +472,6 @@ ChoixListe TFEtatPassagesListePresences::Choix() const {
 }
 
 void TFEtatPassagesListePresences::VisualiserClick() {
-  if (etat_.etat.enregistrerPassagesResa) ExigerDroitFonction(FonctionPassagesManuels);  // before the question
   TFModelEtat::VisualiserClick();
   if (CheckBoxSeulementRegularises->isVisible()) SetRegularises(CheckBoxSeulementRegularises->isChecked());
   if (etat_.etat.enregistrerPassagesResa) DateEditChange();
@@ -489,12 +486,16 @@ void TFEtatPassagesListePresences::VisualiserClick() {
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
-  if (etat_.etat.enregistrerPassagesResa && !Data.IsEmpty() &&
-      (ConfirmerAjout ? ConfirmerAjout() : DemandeOuiNon(TRegularisationResa::kQuestion, true)))
-    regulariser();
+  if (etat_.etat.enregistrerPassagesResa && !Data.IsEmpty()) {
+    // The preview is anyone's; turning the reservations into passages is a
+    // manual passage, refused in place of the question.
+    ExigerDroitFonction(FonctionPassagesManuels);
+    if (ConfirmerAjout ? ConfirmerAjout() : DemandeOuiNon(TRegularisationResa::kQuestion, true)) regulariser();
+  }
 }
 
 void TFEtatPassagesListePresences::regulariser() {
+  ExigerDroitFonction(FonctionPassagesManuels);
   QList<int> ids;
   for (Data.First(); !Data.Eof(); Data.Next()) ids << Data.FieldByName(S("IDPASSAGE")).AsInteger();
   TZylClientDataSet ecriture;

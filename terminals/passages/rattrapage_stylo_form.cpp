@@ -96,7 +96,7 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
   };
   connect(ButtonImport, &QPushButton::clicked, this, garde(&TFRattrapageStylo::ImportClick));
   // The import records passages: the profile's right to import them.
-  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
+  ButtonImport->setEnabled(importAccorde());
   connect(ButtonAndroid_ou_pda, &QPushButton::clicked, this, garde(&TFRattrapageStylo::Android_ou_pdaClick));
   connect(ButtonTestADB, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TestADBClick));
   connect(ButtonTouchPanelFolder, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TouchPanelFolderClick));
@@ -189,8 +189,18 @@ void TFRattrapageStylo::choisirTablette(bool toujours) {
   typeTablette_ = type;
 }
 
+bool TFRattrapageStylo::importAccorde() const {
+  return mode_ == Handkey ? DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) : FonctionAccordee(FonctionImport);
+}
+
+void TFRattrapageStylo::exigerDroitImport() const {
+  if (mode_ == Handkey) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  else ExigerDroitFonction(FonctionImport);
+}
+
 void TFRattrapageStylo::disposer() {
   const bool poche = mode_ == PDA_ANDROID;
+  ButtonImport->setEnabled(importAccorde());
   ButtonAndroid_ou_pda->setVisible(poche);
   ButtonTestADB->setVisible(poche && typeTablette_ == 1);
   ButtonTouchPanelFolder->setVisible(!poche && mode_ != Handkey && mode_ != ExportFromVRKv2);
@@ -250,7 +260,7 @@ void TFRattrapageStylo::ParcourirClick() {
 }
 
 void TFRattrapageStylo::ImportClick() {
-  ExigerDroitFonction(FonctionImport);  // before the terminal, the file and any question
+  exigerDroitImport();  // before the terminal, the file and any question
   LogMemo->clear();
   TContexteImport c = contexte_;
   c.TypeTablette = typeTablette_;
