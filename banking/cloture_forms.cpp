@@ -6,6 +6,7 @@
 #include "banking/connexions_cloture.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/help.h"
@@ -385,7 +386,7 @@ void TFClotureAnnu::avantArmer() {
   resize(550, height());
 }
 
-void TFClotureAnnu::rafraichir() { QCoreApplication::processEvents(); }
+void TFClotureAnnu::rafraichir() { RunPendingEvents(); }
 
 // ------------------------------------------------------------------ registry
 

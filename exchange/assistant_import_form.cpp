@@ -1,4 +1,5 @@
 #include "exchange/assistant_import_form.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -669,7 +670,8 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
     ProgressImport->setMaximum(std::max(total, 1));
     ProgressImport->setValue(position);
     if (horloge->elapsed() >= 50) {
-      QCoreApplication::processEvents();
+      // "Stop" (the "Précédent" button meanwhile) answers; nothing else.
+      RunPendingEventsAnswering(ButtonPrecedent);
       horloge->restart();
     }
     return !stop_;
@@ -678,7 +680,7 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
 
 void TAssistantImportForm::afficherEtat(const QString& texte) {
   LabelInfo->setText(texte);
-  QCoreApplication::processEvents();
+  RunPendingEventsAnswering(ButtonPrecedent);
 }
 
 TAssistantImportForm::ExecutionImport::ExecutionImport(TAssistantImportForm& f) : f_(f) {
