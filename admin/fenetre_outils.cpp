@@ -8,6 +8,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/dbexpress_connection.h"
@@ -810,10 +811,8 @@ void TFormSelectSQL::AfficherSelection() {
 
 void TFormSelectSQL::ExporterCsv(const QString& fichier) {
   ouvrirSelection();
-  QEventLoop attente;
-  QTimer::singleShot(10, &attente, &QEventLoop::quit);
-  attente.exec();
-  QCoreApplication::processEvents();
+  // The grid repaints with the selection; the user's input waits.
+  RunPendingEvents();
   SaveDataSetToDelimitedFile(*selection_, fichier, QLatin1Char(';'));
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -270,6 +271,32 @@ TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
   EXPECT_EQ(recus, 2);
   EXPECT_TRUE(message.endsWith(U(" dotations ont été générées ")));
   dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
+}
+
+// A click on "OK" and the window's close queued during an endowment run
+// wait until it has ended: the click then asks again (answered no), the
+// endowments are written once, and the window closes after.
+TEST_F(AidesFormsTest, TheUsersClickAndCloseDuringTheEndowmentRunWaitUntilItHasEnded) {
+  TFDotation f;
+  f.GroupeService->button(2)->setChecked(true);
+  f.EditMontant->SetValeur(M("15"));
+  f.EditReference->setText(U("Fonds social"));
+  f.Dotation().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+  f.Dotation().ConditionSelection = QString();
+  f.CheckBoxCommensal->setChecked(true);
+  f.GroupeBoursier->button(1)->setChecked(true);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ui.answers = {MsgButton::Oui, MsgButton::Non};
+  SaisieEnAttente saisie(*f.ButtonOK, f);
+  QObject::connect(f.Gauge, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
+  saisie.Lancer([&] { f.ButtonOK->click(); });
+  EXPECT_GT(saisie.EtapesApres, 0);
+  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  EXPECT_EQ(saisie.ClicsApres, 1);
+  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
+  EXPECT_TRUE(ui.answers.empty()) << "the second click was not asked after the run";
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU in (15010, 15014)")).toInt(), 2);
 }
 
 TEST_F(AidesFormsTest, AddingAnAidDesignation) {

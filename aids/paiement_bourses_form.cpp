@@ -6,6 +6,7 @@
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
@@ -143,7 +144,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   services.Jauge = [this](int pourcent) {
     Gauge1->setVisible(pourcent >= 0);
     if (pourcent >= 0) Gauge1->setValue(pourcent);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
   };
   run_ = std::make_unique<TPaiementBoursesRun>(*paiement_, services);
   Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };

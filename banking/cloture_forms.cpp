@@ -7,6 +7,7 @@
 #include "banking/connexions_cloture.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/help.h"
@@ -395,7 +396,7 @@ void TFClotureAnnu::avantArmer() {
   resize(550, height());
 }
 
-void TFClotureAnnu::rafraichir() { QCoreApplication::processEvents(); }
+void TFClotureAnnu::rafraichir() { RunPendingEvents(); }
 
 // ------------------------------------------------------------------ registry
 

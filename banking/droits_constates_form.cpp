@@ -5,6 +5,7 @@
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
@@ -193,14 +194,14 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
         ouvert = true;
       }
       TFProgress::SetPosition(position);
-      QCoreApplication::processEvents();
+      RunPendingEvents();
     });
   }
   TFProgress::ShowProgress(this, DC::Progression, DC::ProgressionAnnulation, 0, 100, true);
   Calcul->Calculer(att, [](int position, int max) {
     TFProgress::SetMaxGlobal(max);
     TFProgress::SetPosition(position);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (TFProgress::IsCanceled()) throw Error(S("Opération annulée"));
   });
   TFProgress::SetMaxGlobal(100);

@@ -266,6 +266,11 @@ void OuvrirNumeros(TZylClientDataSet& ds) {
 
 void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros) {
   Transaction tr(att);
+  SupprimerNumeros(tr, numeros);
+  tr.commit();
+}
+
+void SupprimerNumeros(Transaction& tr, const QList<NumeroArchive>& numeros) {
   for (const NumeroArchive& n : numeros) {
     switch (n.lignes) {
       case NumeroArchive::Lignes::Etablissement:
@@ -279,7 +284,6 @@ void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros) {
         break;
     }
   }
-  tr.commit();
 }
 
 }  // namespace FQE

@@ -1,5 +1,6 @@
 #include "exchange/assistant_import_form.h"
 #include "app/session/droits_actions.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -672,7 +673,8 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
     ProgressImport->setMaximum(std::max(total, 1));
     ProgressImport->setValue(position);
     if (horloge->elapsed() >= 50) {
-      QCoreApplication::processEvents();
+      // "Stop" (the "Précédent" button meanwhile) answers; nothing else.
+      RunPendingEventsAnswering(ButtonPrecedent);
       horloge->restart();
     }
     return !stop_;
@@ -681,7 +683,7 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
 
 void TAssistantImportForm::afficherEtat(const QString& texte) {
   LabelInfo->setText(texte);
-  QCoreApplication::processEvents();
+  RunPendingEventsAnswering(ButtonPrecedent);
 }
 
 TAssistantImportForm::ExecutionImport::ExecutionImport(TAssistantImportForm& f) : f_(f) {

@@ -4,6 +4,7 @@
 #include "exchange/import_apb_forms.h"
 #include "exchange/import_sconet_col_title_form.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/common/workstation.h"
@@ -241,7 +242,7 @@ void TImportAplonForm::ButtonImportClick() {
   o.progression = progressionImport();
   o.etat = [this](const QString& t) { afficherEtat(t); };
   LabelInfo->setText(S("Traitement des données ..."));
-  QCoreApplication::processEvents();
+  RunPendingEvents();
   TImportAplon import(fichier_, connexion_);
   import.Log = [this](const QString& t) { Journaliser(t); };
   try {

@@ -1,4 +1,5 @@
 #include "letters/traitement_courriers.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
@@ -103,7 +104,7 @@ bool TTraitementCourriers::filtrer(TDMLettreBuilder& b, const QString& criteres)
     ++numero;
     progression->Position(numero);
     if (Compteur) Compteur(QString::number(numero) + QLatin1Char('/') + QString::number(n));
-    if (numero % 51 == 0) QCoreApplication::processEvents();
+    if (numero % 51 == 0) RunPendingEvents();
     cible.setPlainText(modele);
     if (filtre.Fusionner()) {
       b.CourriersCDS->Next();
@@ -282,7 +283,7 @@ void TTraitementCourriers::etapeMail(TDMLettreBuilder& b, bool word, const QStri
   }
   Mails << ligne;
   if (JournalMail) JournalMail(ligne);
-  QCoreApplication::processEvents();
+  RunPendingEvents();
 }
 
 void TTraitementCourriers::etapeArchive(TDMLettreBuilder& b, bool word, const QString& designation, bool mailEnvoye,

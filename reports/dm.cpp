@@ -606,8 +606,12 @@ void TDataModEtat::SupprimerArchiveId(int id) {
 
 void TDataModEtat::SupprimerArchivesIds(const QList<int>& ids) {
   Transaction tr(attachment());
-  for (int id : ids) executeSql(tr, QStringLiteral("delete from ARCHIVE_ETATS where ID = ?"), {id});
+  SupprimerArchivesIds(tr, ids);
   tr.commit();
+}
+
+void TDataModEtat::SupprimerArchivesIds(Transaction& tr, const QList<int>& ids) {
+  for (int id : ids) executeSql(tr, QStringLiteral("delete from ARCHIVE_ETATS where ID = ?"), {id});
 }
 
 TDataModEtat& AssurerDataModEtat() {

@@ -10,6 +10,7 @@
 
 class PreparedReport;
 class SqlConnection;
+class Transaction;
 class TVarnokeCSv2Ini;
 
 // TDM: the datasets report forms share, bound to the program's connection.
@@ -201,6 +202,10 @@ public:
   void SupprimerArchiveId(int id);
   // Those copies, in one transaction: all or none.
   void SupprimerArchivesIds(const QList<int>& ids);
+  // The same inside `tr`, a transaction of this module's attachment (the
+  // reports side of a TransactionDeuxBases, when the copies go with rows of
+  // the main database): nothing is committed here.
+  void SupprimerArchivesIds(Transaction& tr, const QList<int>& ids);
 
   // The attachment; raises when not connected.
   Attachment& attachment() const;

@@ -3,6 +3,7 @@
 #include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
@@ -267,7 +268,7 @@ void TFRattrapageStylo::ImportClick() {
   c.Progression = [this](int n, int total) {
     ProgressBar->setMaximum(std::max(total, 1));
     ProgressBar->setValue(n);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents();
   };
   c.Attente = [](const QString& texte) {
     if (texte.isEmpty())
