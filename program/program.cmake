@@ -65,3 +65,8 @@ target_link_libraries(app_lancement PUBLIC letters_run_ui)
 varnoke_test(app_droits_fenetres_tests ui
   SOURCES droits_fenetres_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_lancement Qt6::Test)
+# Every window of the registry swept under a consult-only login: no record
+# written, no generator moved (balayage_fenetres.h drives the windows).
+varnoke_test(app_balayage_fenetres_tests ui SHARDS 4
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
+  LIBS app_lancement Qt6::PrintSupport)
