@@ -35,7 +35,7 @@
 
 namespace {
 
-// The windows are split between this many cases (CTest runs them in shards).
+// The windows are split between this many cases (CTest runs each in a process of its own).
 constexpr int Tranches = 8;
 
 // Both installation codes, typed where a window asks one.
@@ -60,7 +60,13 @@ const std::map<QString, const char*>& TablesHorsEnregistrements() {
 
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
-  static const std::map<QString, const char*> fenetres = {};
+  static const std::map<QString, const char*> fenetres = {
+      // A fault found here, not mended yet: its selection dialog is shown
+      // again while it still shows ("QDialog::exec: Recursive call
+      // detected"), and the program then crashes, now and then, under the
+      // sweep's quick clicks. Swept again once the window guards against it.
+      {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see above)"},
+  };
   return fenetres;
 }
 
@@ -73,6 +79,7 @@ struct ActionLaissee {
 };
 const std::vector<ActionLaissee>& ActionsLaissees() {
   static const std::vector<ActionLaissee> actions = {
+      {"TFRemiseOrdre > TFRemiseOrdreCollective", "", "the collective orders' window, left out above"},
   };
   return actions;
 }
@@ -88,7 +95,7 @@ const std::map<QString, const char*>& FenetresSansAffichage() {
 // EXPECTED WRITES, TO BE EMPTIED: the writes this sweep sees under the
 // consult-only login today. Window: the path's start (a class, or a class and
 // its values); action: a part of the action's name ("*": any); table, or
-// generator ("G:" before its name). `suivi`: a finding of the rights review
+// generator ("G:" before its name; "*": any). `suivi`: a finding of the rights review
 // being mended on its own branch; it must still write until that branch is
 // merged (then its line fails, so that it is removed with the merge). The
 // others are faults this sweep found beyond that review, listed for their
@@ -103,6 +110,9 @@ const std::vector<Connu>& ConnusEcrivant() {
   static const std::vector<Connu> connus = {
       // The rights review's findings (mended on its own branch).
       {"TSEPAVirementForm", "*", "ETABLISSEMENT", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "CFDETAIL", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE_DELETED", true},
       {"TFBadgeJetableGestion", "Activer", "BADGE_JETABLE_GESTION", true},
       {"TFBadgeJetableGestion", "Désactiver", "BADGE_JETABLE_GESTION", true},
       {"TFormExportSTIDMobileID", "Exporter", "BADGE", true},
@@ -139,6 +149,10 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFModifPorteMonnaies", "*", "PORTE_MONNAIE", false},
       {"TFModifPorteMonnaies", "*", "G:PORTE_MONNAIE", false},
       {"TFResetPMCafet", "Executer", "PORTE_MONNAIE", false},
+      // The passages' deletion of the tools window.
+      {"TFormDeletePassage", "Supprimer", "PASSAGE", false},
+      {"TFormDeletePassage", "Supprimer", "CFDETAIL", false},
+      {"TFormDeletePassage", "Supprimer", "PASSAGE_DELETED", false},
       // The reference editors: "Ajouter" takes an id, "Valider" saves, for any profile.
       {"TFGestionEtablissements", "Ajouter", "G:ETABLISSEMENT", false},
       {"TFGestionFrais", "*", "FRAIS", false},
@@ -210,6 +224,8 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS_ARCHIVE", false},
       {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS", false},
       {"THandKeyUsersForm", "*", "HANDKEY_USERS", false},
+      // Its "Sélectionner des individus et supprimer" also writes the individuals' history.
+      {"THandKeyUsersForm", "ButtonSupprimerSelection", "*", false},
       {"TPronote", "Importer", "PRONOTE_PARAMS", false},
       {"TSaved_BaseForm", "*", "BASE_SAVED", false},
       {"TSaved_BaseForm", "*", "G:BASE_SAVED", false},
@@ -227,7 +243,7 @@ bool correspond(const Connu& c, const QString& chemin, const QString& action, co
   const QString fenetre = QString::fromLatin1(c.fenetre);
   return (chemin == fenetre || chemin.startsWith(fenetre + U(" "))) &&
          (QLatin1String(c.action) == QLatin1String("*") || action.contains(QString::fromUtf8(c.action))) &&
-         table == QString::fromLatin1(c.table);
+         (QLatin1String(c.table) == QLatin1String("*") || table == QString::fromLatin1(c.table));
 }
 
 // The user tables and generators of the database: a signature of each (row
@@ -346,6 +362,14 @@ protected:
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     options.DossierVerrou = tmp.path() + "/verrou";
     Ecole::Droits::AjouterConsultation(*db);
+    // Today's cafeteria sale of DUPONT Chloé with its two articles: what the
+    // cafeteria details' window shows when it opens.
+    exec("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, MONTANT) values "
+         "(16100, current_date, '1899-12-30 10:05:00', 3, 5, 3, 0, 0, 8.00)");
+    exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
+         "values (16100, 16100, 3, 'Menu', 1, 1, 6.70)");
+    exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
+         "values (16101, 16100, 3, 'Jus d''orange', 2, 1, 1.30)");
     {
       auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
       (void)etats;

@@ -66,7 +66,13 @@ varnoke_test(app_droits_fenetres_tests ui
   SOURCES droits_fenetres_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_lancement Qt6::Test)
 # Every window of the registry swept under a consult-only login: no record
-# written, no generator moved (balayage_fenetres.h drives the windows).
-varnoke_test(app_balayage_fenetres_tests ui SHARDS 4
+# written, no generator moved (balayage_fenetres.h drives the windows). Each
+# of its eight cases starts the program in a process of its own.
+set(balayage_cas "")
+foreach(i RANGE 7)
+  list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
+endforeach()
+varnoke_test(app_balayage_fenetres_tests ui
   SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
-  LIBS app_lancement Qt6::PrintSupport)
+  LIBS app_lancement Qt6::PrintSupport
+  ISOLATED ${balayage_cas})
