@@ -85,3 +85,14 @@ varnoke_test(app_droits_fenetres_tests ui
 # The report templates, for the previews of the windows that print.
 target_compile_definitions(app_droits_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+# Every window of the registry swept under a consult-only login: no record
+# written, no generator moved (balayage_fenetres.h drives the windows). Each
+# of its eight cases starts the program in a process of its own.
+set(balayage_cas "")
+foreach(i RANGE 7)
+  list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
+endforeach()
+varnoke_test(app_balayage_fenetres_tests ui
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
+  LIBS app_lancement Qt6::PrintSupport
+  ISOLATED ${balayage_cas})

@@ -35,9 +35,10 @@ void ExigerDroit(quint8 domaine, ActionDroit action);
 // The function rights (TDMLogin::GetDroitFonction), checked the same way
 // at the top of an action that uses the function:
 //   ExigerDroitFonction(FonctionPassagesManuels);
+constexpr quint8 FonctionRestauration = 1;     // "RESTAURATION": a backup restored over the database
 constexpr quint8 FonctionCloture = 2;          // "Clôtures": the quarterly and annual closings
 constexpr quint8 FonctionOutils = 3;           // "Menu Utilitaires"
-constexpr quint8 FonctionParametres = 4;      // "Paramètres généraux / établissements / prestations ..."
+constexpr quint8 FonctionParametres = 4;       // "Paramètres généraux / établissements / prestations ..."
 constexpr quint8 FonctionImport = 5;           // "Importations passages / individus"
 constexpr quint8 FonctionPassagesManuels = 6;  // "PassagesManuels"
 bool FonctionAccordee(quint8 fonction);
