@@ -1,4 +1,6 @@
 #include "program/lancement.h"
+#include "platform/db/colonne_existe.h"
+#include "foundation/data/dataset_attachment.h"
 #include "reports/individuals/liste_individus_forms.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "access/calendrier_acces.h"
@@ -217,10 +219,12 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
     });
     c.Handkey = lire([m] { return m->HandKeyActif(); });
     c.BadgesTempo = lire([&] { return valeur("select count(*) from individu where badge_tempo is not null") > 0; });
-    c.IndividuAColonneMail = lire([m] { return m->ChampExiste(QStringLiteral("MAIL"), QStringLiteral("INDIVIDU")); }).value_or(false);
-    c.ColonneBadge2 = lire([m] { return m->ChampExiste(QStringLiteral("BADGE2"), QStringLiteral("INDIVIDU")); }).value_or(false);
-    c.ColonneImmatriculation =
-        lire([m] { return m->ChampExiste(QStringLiteral("IMMATRICULATION"), QStringLiteral("INDIVIDU")); }).value_or(false);
+    auto colonne = [m](const char* table, const char* nom) {
+      return ColonneExiste(BoundAttachment(m->CDSBaseInfos), QString::fromLatin1(table), QString::fromLatin1(nom));
+    };
+    c.IndividuAColonneMail = lire([&] { return colonne("INDIVIDU", "MAIL"); }).value_or(false);
+    c.ColonneBadge2 = lire([&] { return colonne("INDIVIDU", "BADGE2"); }).value_or(false);
+    c.ColonneImmatriculation = lire([&] { return colonne("INDIVIDU", "IMMATRICULATION"); }).value_or(false);
     c.CarteJeuneOccitanie =
         lire([&] { return valeur("select count(*) from rdb$relations where rdb$relation_name = 'CARTE_JEUNE_OCCITANIE_STATUT'") > 0; })
             .value_or(false);
@@ -237,7 +241,7 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
     c.TypeSkin = lire([&] {
                    const QString section = QStringLiteral("general"), nom = QStringLiteral("TYPE_SKIN");
                    if (m && !p->ExistsForComputer(section, nom) &&
-                       m->ChampExiste(QStringLiteral("TYPE_SKIN"), QStringLiteral("PARAM_APPLI")))
+                       ColonneExiste(BoundAttachment(m->CDSBaseInfos), QStringLiteral("PARAM_APPLI"), nom))
                      p->SetLocalValue(section, nom, m->SelectCDS.GetSQLString(QStringLiteral("select TYPE_SKIN from PARAM_APPLI")));
                    return p->GetLocalValue(section, nom).toInt();
                  })
@@ -514,7 +518,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     sc.DemanderMotPasseAdministrateur = [] { return DemanderMotPasse(QString()); };
     sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
     sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };
-    sc.ColonneKorrigo = [] { return cdm() && cdm()->ChampExiste(QStringLiteral("KORRIGO"), QStringLiteral("BADGE")); };
+    sc.ColonneKorrigo = [] {
+      return cdm() && ColonneExiste(BoundAttachment(cdm()->CDSBaseInfos), QStringLiteral("BADGE"), QStringLiteral("KORRIGO"));
+    };
     sc.RechercherPaiementWeb = [] {
       const int ticket =
           TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));

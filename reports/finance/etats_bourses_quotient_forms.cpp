@@ -12,6 +12,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/report/report.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/table_lignes.h"
@@ -575,7 +576,7 @@ void TFEtatGeneral_Quotient::FormShow() {
   // The change log's link to the OGIL rows tells whether changes are kept.
   bool journal = false;
   try {
-    journal = TIBUtils::FieldExists(*GetGlobalConnection(), S("ID_OGIL_INDIVIDU"), S("OGIL_INDIVIDU_MAJ"));
+    journal = ColonneExiste(*GetGlobalConnection(), S("OGIL_INDIVIDU_MAJ"), S("ID_OGIL_INDIVIDU"));
   } catch (const std::exception&) {
   }
   if (!journal) {
