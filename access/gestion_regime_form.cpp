@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/ui/control_tag.h"
 #include "access/passages_semaine_frame.h"
@@ -33,6 +34,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/base/sql_quote.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/nomme.h"
@@ -78,10 +80,6 @@ int entierParametre(TZylClientDataSet& q, const QString& sql, int defaut = 0) {
   } catch (const std::exception&) {
     return defaut;
   }
-}
-
-bool colonneExiste(TZylClientDataSet& q, const char* table, const char* colonne) {
-  return entierParametre(q, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
 }
 
 const QStringList NoteCafetForfait = {S("-Il n'est autorisé qu'un seul passage pour le midi, "),
@@ -327,7 +325,11 @@ void TFGestionRegime::lireContexte() {
   }
   c.LimiteConso = entierParametre(q, S("select LIMITE_CONSO from PARAM_APPLI")) == 1;
   c.QuotientFamilial = o.QuotientFamilial;
-  c.ColonneQuotientAffiche = colonneExiste(q, "REGIME", "QUOTIENT_FAMILIAL_DISPLAYED");
+  try {
+    c.ColonneQuotientAffiche = ColonneExiste(BoundAttachment(q), S("REGIME"), S("QUOTIENT_FAMILIAL_DISPLAYED"));
+  } catch (const std::exception&) {
+    c.ColonneQuotientAffiche = false;
+  }
   c.BoissonAdd = o.BoissonAdd;
   c.SuspensionNotActif = entierParametre(q, S("select SUSPENSION_NOT_ACTIF from PARAM_APPLI")) != 0;
   c.CompteurMidiSoir = o.CompteurMidiSoir;

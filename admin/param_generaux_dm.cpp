@@ -5,6 +5,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/parameters.h"
@@ -16,6 +17,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 
 namespace {
 const QString S_ANNEE = QStringLiteral("ANNEECOURANTE");
@@ -128,7 +130,9 @@ void TParamGenerauxDM::Ouvrir() {
 }
 
 bool TParamGenerauxDM::OuvrirParamResa() {
-  if (!ServiceUtilise(4) || !cdm_().ChampExiste(QStringLiteral("ID"), QStringLiteral("PARAM_RESA"))) return false;
+  if (!ServiceUtilise(4) ||
+      !ColonneExiste(BoundAttachment(cdm_().CDSBaseInfos), QStringLiteral("PARAM_RESA"), QStringLiteral("ID")))
+    return false;
   try {
     if (!ParamResa().Active()) ParamResa().Open();
   } catch (const std::exception& e) {

@@ -103,7 +103,7 @@ void TFEtatGeneralAidesAttribuees::FormShow() {
   PageControl1->setTabVisible(PageControl1->indexOf(pageTranches_), qf);
   if (qf) {
     try {
-      ds.OpenSQL(S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"));
+      ds.OpenSQL(RequeteListeTranchesQuotient());
       ListBox6->LoadOpenDataset(ds, true);
       ds.Close();
     } catch (const std::exception&) {

@@ -901,8 +901,4 @@ bool AidesDuTrimestre(Transaction& tr) {
              .toInt() > 0;
 }
 
-QString RequeteTranches() {
-  return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID");
-}
-
 }  // namespace DroitsConstates

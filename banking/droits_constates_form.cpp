@@ -1,5 +1,6 @@
 #include "banking/droits_constates_form.h"
 #include "aids/bourse_dm.h"
+#include "app/data/listes_references.h"
 #include "app/gestion_form.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
@@ -112,7 +113,7 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
     AidesTrimestre = false;
   }
   if (QuotientFamilial) {
-    TZylClientDataSet& tranches = OuvrirRequete(DC::RequeteTranches());
+    TZylClientDataSet& tranches = OuvrirRequete(RequeteListeTranchesQuotient());
     ListBox4->LoadDataset(tranches);
   }
   PageControl1->setTabVisible(PageControl1->indexOf(PageTranches), QuotientFamilial);

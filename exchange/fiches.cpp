@@ -17,6 +17,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -783,7 +784,7 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
 }
 
 void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& lignes, QStringList& nonTraites) {
-  if (selectValue(tr, TIBUtils::GetFieldExistsSQL(S("IMMATRICULATION"), S("INDIVIDU"))).toInt() <= 0)
+  if (!ColonneExiste(tr, S("INDIVIDU"), S("IMMATRICULATION")))
     throw Error(S("La base ne connaît pas les immatriculations des individus"));
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     QStringList journal;

@@ -19,6 +19,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
@@ -464,9 +465,9 @@ void TRemboursementAuto::traiter(std::vector<Individu>& individus, const TChoixR
 
 void TRemboursementAuto::ecrire(Transaction& tr, const std::vector<TMouvementRemboursement>& mouvements) {
   if (mouvements.empty()) return;
-  Tcdm* central = cdm();
-  const bool avecBic = !central || central->ChampExiste(S("BIC"), S("FINANCES"));
-  const bool avecLogin = !central || central->ChampExiste(S("USER_LOGIN"), S("FINANCES"));
+  const bool central = cdm() != nullptr;
+  const bool avecBic = !central || ColonneExiste(tr, S("FINANCES"), S("BIC"));
+  const bool avecLogin = !central || ColonneExiste(tr, S("FINANCES"), S("USER_LOGIN"));
   const QString login = TCDM2::GetLoginUtilisateur();
   auto valeur = [](const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); };
   auto textOuNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };

@@ -2,6 +2,7 @@
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/rib_iban.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/parameters.h"
 #include "foundation/common/workstation.h"
@@ -12,6 +13,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -213,7 +215,7 @@ void TDM::chargerCoordEtab(int id) {
   if (!CDSCoordEtab.HasInternalProvider()) return;
   const QString etab = id > 0 ? QString::number(id) : kPrincipal;
   // Older databases lack BIC2: BIC and BIC2 are then both empty.
-  if (ChampExiste(QStringLiteral("ETABLISSEMENT"), QStringLiteral("BIC2"))) {
+  if (ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("ETABLISSEMENT"), QStringLiteral("BIC2"))) {
     CDSCoordEtab.OpenSQL(QStringLiteral("select * from ETABLISSEMENT  where ETABLISSEMENT.id = ") + etab);
     return;
   }
@@ -335,12 +337,6 @@ void TDM::GetSQLDivisions(QString& sql) const {
 void TDM::GetConditionSansTempo(const QString& champ, QString& condition) {
   condition = QStringLiteral(" ((") + champ + QStringLiteral(" is null) or (") + champ +
               QStringLiteral(" not in (select id from DIVISION where designation like 'TEMPO%')))");
-}
-
-bool TDM::ChampExiste(const QString& table, const QString& champ) {
-  const bool existe = CDSBaseInfos.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
-  CDSBaseInfos.Close();
-  return existe;
 }
 
 bool TDM::EtatAjouterDate() {

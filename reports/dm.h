@@ -108,8 +108,6 @@ public:
   // PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO and the rule in memory.
   void SetSansDivisionsTempo(bool sans);
 
-  // The column exists in the table (names compared upper-cased).
-  bool ChampExiste(const QString& table, const QString& champ);
   // MODULE_OPTIONS.ETATAJOUTERDATE = 1: report forms print the date in the page footer.
   bool EtatAjouterDate();
   // PARAMS ETATS/SIGNATURES = '1' (section and name in any case): report

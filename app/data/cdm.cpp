@@ -4,6 +4,7 @@
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/server_rdm.h"
@@ -13,6 +14,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/update_delta.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 
@@ -138,7 +140,8 @@ void Tcdm::DataModuleCreate() {
                   {QStringLiteral("display_ticket"), FieldType::String, 100},
                   {QStringLiteral("tranchedes"), FieldType::String, 100}});
   try {
-    AntiPassBackActif = ChampExiste(QStringLiteral("ANTI_PASS_BACK_SEC"), QStringLiteral("LECTEUR")) &&
+    AntiPassBackActif =
+        ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("LECTEUR"), QStringLiteral("ANTI_PASS_BACK_SEC")) &&
                         entierSQL(QStringLiteral("select count(*) from LECTEUR where ANTI_PASS_BACK_SEC  > 0")) > 0;
   } catch (const std::exception&) {
     AntiPassBackActif = false;
@@ -362,7 +365,7 @@ void Tcdm::lireParametresGeneraux() {
     LogError(QStringLiteral("Lecture de PARAMETRES_GENERAUX"), e);
   }
   try {
-    KorrigoActif = ChampExiste(QStringLiteral("korrigo"), QStringLiteral("BADGE"));
+    KorrigoActif = ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("BADGE"), QStringLiteral("korrigo"));
   } catch (const std::exception&) {
     KorrigoActif = false;
   }

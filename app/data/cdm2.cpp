@@ -2,6 +2,7 @@
 #include "access/code_refus.h"
 #include "access/passage_libelle.h"
 #include "app/data/cdm.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_utils.h"
 #include "app/data/finances_selection.h"
 #include "app/session/etab_selected.h"
@@ -18,6 +19,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/type_badge.h"
 #include <QtCore/QCoreApplication>
 
@@ -351,7 +353,8 @@ void TCDM2::DataModuleCreate() {
     ListeReferences2.Add(ds);
 
   try {
-    zonesActives_ = ChampExiste2(champ("ID"), champ("ZONE")) && ChampExiste2(champ("ZONE"), champ("LECTEUR"));
+    zonesActives_ = ColonneExiste(BoundAttachment(SelectCDS), champ("ZONE"), champ("ID")) &&
+                    ColonneExiste(BoundAttachment(SelectCDS), champ("LECTEUR"), champ("ZONE"));
   } catch (const std::exception&) {
     zonesActives_ = false;
   }
@@ -372,7 +375,7 @@ void TCDM2::DataModuleCreate() {
     NumFqeParAn = false;
   }
   try {
-    PassagesNonModifiablesActif = ChampExiste2(champ("NON_MODIFIABLE"), champ("PASSAGE"));
+    PassagesNonModifiablesActif = ColonneExiste(BoundAttachment(SelectCDS), champ("PASSAGE"), champ("NON_MODIFIABLE"));
   } catch (const std::exception&) {
     PassagesNonModifiablesActif = false;
   }
@@ -386,14 +389,9 @@ void TCDM2::DataModuleCreate() {
 
 bool TCDM2::MailIndividuActif() const { return mailIndividu_; }
 
-bool TCDM2::ChampExiste2(const QString& champ, const QString& table) {
-  SelectCDS.OpenSQL(TIBUtils::GetFieldExistsSQL(champ, table));
-  return SelectCDS.Fields(0).AsInteger() > 0;
-}
-
 void TCDM2::CalculerComptesParService() {
   try {
-    ComptesParService = ChampExiste2(champ("SERVICE"), champ("COMPTE")) &&
+    ComptesParService = ColonneExiste(BoundAttachment(SelectCDS), champ("COMPTE"), champ("SERVICE")) &&
                         SelectCDS.GetSQLInteger(champ("select count(*) from COMPTE where service is not null")) > 0;
   } catch (const std::exception&) {
     ComptesParService = false;

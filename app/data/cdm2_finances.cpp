@@ -14,11 +14,13 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/common/workstation.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QThread>
 
 namespace {
@@ -73,7 +75,7 @@ void TCDM2::FinancesCDSBeforeDelete(DataSet& ds) {
 }
 
 void TCDM2::historiser(int finance, int phase) {
-  if (ChampExiste2(champ("DISPLAY_LOGIN_MODIF_FINANCES"), champ("PARAM_APPLI")))
+  if (ColonneExiste(BoundAttachment(SelectCDS), champ("PARAM_APPLI"), champ("DISPLAY_LOGIN_MODIF_FINANCES")))
     SelectCDS.OpenSQL(champ("select ID from H_COPY_FINANCE_LOGIN(") + n(finance) + QLatin1Char(',') + n(phase) +
                       QLatin1Char(',') + QuotedStr(GetLoginUtilisateur()) + QLatin1Char(')'));
   else
@@ -175,7 +177,7 @@ QString TCDM2::GetRUM(int individu, bool secondMandat) {
   // A reference stored earlier by the old rule may be another individual's.
   QString condition;
   for (const char* colonne : {"RUM", "RUM2"})
-    if (ChampExiste2(champ(colonne), champ("INDIVIDU")))
+    if (ColonneExiste(BoundAttachment(SelectCDS), champ("INDIVIDU"), champ(colonne)))
       condition += (condition.isEmpty() ? QString() : champ(" or ")) + champ(colonne) + champ(" = ") +
                    QuotedStr(reference);
   if (!condition.isEmpty() &&

@@ -7,6 +7,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -406,7 +407,8 @@ TEST_F(Cdm2Test, HistoryVersionsBeforeAndAfterCarryTheLogin) {
 }
 
 TEST_F(Cdm2Test, WithoutTheLoginColumnTheRowsLoginIsKept) {
-  exec("alter table PARAM_APPLI drop DISPLAY_LOGIN_MODIF_FINANCES");
+  // The modules already attached have read PARAM_APPLI's columns.
+  execSchema("alter table PARAM_APPLI drop DISPLAY_LOGIN_MODIF_FINANCES", serveur->Database()->attachment());
   TCDM2& cdm = module();
   cdm.HistoriserFinanceAvant(2);
   EXPECT_EQ(scalar("select USER_LOGIN from H_FINANCE where ID = 2").toString(), "admin");

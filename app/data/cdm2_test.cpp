@@ -7,8 +7,10 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/rib_iban.h"
 #include "foundation/common/sql_helpers.h"
+#include "foundation/data/dataset_attachment.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/testing/test_support.h"
 
 namespace {
@@ -405,8 +407,8 @@ TEST_F(Cdm2Test, AReconstatationOfTheCurrentQuarter) {
 
 TEST_F(Cdm2Test, ColumnTestIgnoresCase) {
   TCDM2& m = module();
-  EXPECT_TRUE(m.ChampExiste2("mail", "individu"));
-  EXPECT_FALSE(m.ChampExiste2("MAIL2", "INDIVIDU"));
+  EXPECT_TRUE(ColonneExiste(BoundAttachment(m.SelectCDS), "individu", "mail"));
+  EXPECT_FALSE(ColonneExiste(BoundAttachment(m.SelectCDS), "INDIVIDU", "MAIL2"));
 }
 
 // ------------------------------------------------------------------ with the first central module

@@ -18,6 +18,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -192,7 +193,7 @@ void Tcdm::RecalerGenerateurs() {
   for (const QString& nom : generateurs) {
     if (!tables.contains(nom.toUpper()) || !IsSqlIdentifier(nom)) continue;
     try {
-      if (!ChampExiste(QStringLiteral("ID"), nom)) continue;
+      if (!ColonneExiste(att, nom, QStringLiteral("ID"))) continue;
       Transaction tr(att);
       const qint64 max = selectValue(tr, QStringLiteral("select max(id) from ") + nom).toLongLong();
       const qint64 courant =

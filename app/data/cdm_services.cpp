@@ -7,6 +7,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
@@ -17,6 +18,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QTime>
@@ -101,11 +103,6 @@ QVariant Tcdm::GetValeurSQL(const QString& sql) {
   } catch (const std::exception&) {
     return QVariant();
   }
-}
-
-bool Tcdm::ChampExiste(const QString& champ, const QString& table) {
-  CDSBaseInfos.OpenSQL(TIBUtils::GetFieldExistsSQL(champ, table));
-  return CDSBaseInfos.FieldByName(QStringLiteral("N")).AsInteger() > 0;
 }
 
 int Tcdm::NouvelId(const QString& table) {
@@ -219,7 +216,8 @@ void Tcdm::RepasCDSHHeureSetText(Field& field, const QString& text) {
 
 bool Tcdm::DisplayLoginModifFinances() {
   try {
-    return ChampExiste(QStringLiteral("DISPLAY_LOGIN_MODIF_FINANCES"), QStringLiteral("PARAM_APPLI")) &&
+    return ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("PARAM_APPLI"),
+                         QStringLiteral("DISPLAY_LOGIN_MODIF_FINANCES")) &&
            entierSQL(QStringLiteral("select DISPLAY_LOGIN_MODIF_FINANCES from PARAM_APPLI")) == 1;
   } catch (const std::exception&) {
     return false;
@@ -235,9 +233,9 @@ bool Tcdm::GROUPES_ACTIF() {
                                                               QStringLiteral("display_groupe"), true);
   try {
     if (affichage == QLatin1String("1"))
-      return ChampExiste(QStringLiteral("GROUPE"), QStringLiteral("INDIVIDU"));
+      return ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("INDIVIDU"), QStringLiteral("GROUPE"));
     return GroupeCDS.Active() && !GroupeCDS.IsEmpty() &&
-           ChampExiste(QStringLiteral("GROUPE"), QStringLiteral("INDIVIDU"));
+           ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("INDIVIDU"), QStringLiteral("GROUPE"));
   } catch (const std::exception&) {
     return false;
   }
@@ -265,7 +263,8 @@ bool Tcdm::DossiersIndividusActifs() {
 bool Tcdm::HandKeyActif() {
   try {
     entierSQL(QStringLiteral("select count(*) from HANDKEY_USERS"));
-    if (!ChampExiste(QStringLiteral("NOT_USE_HANDKEY"), QStringLiteral("PARAMETRES_GENERAUX"))) return true;
+    const QString table = QStringLiteral("PARAMETRES_GENERAUX");
+    if (!ColonneExiste(BoundAttachment(CDSBaseInfos), table, QStringLiteral("NOT_USE_HANDKEY"))) return true;
     return entierSQL(QStringLiteral("select NOT_USE_HANDKEY from parametres_generaux")) == 0;
   } catch (const std::exception&) {
     return false;

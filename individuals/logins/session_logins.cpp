@@ -16,6 +16,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -45,10 +46,6 @@ int compter(const QString& sql, const QList<std::pair<QString, QVariant>>& valeu
   for (const auto& [nom, valeur] : valeurs) ds.Params().ParamByName(nom).SetValue(valeur);
   ds.Open();
   return ds.IsEmpty() ? 0 : ds.Fields(0).AsInteger();
-}
-
-bool colonneExiste(const QString& table, const QString& colonne) {
-  return compter(TIBUtils::GetFieldExistsSQL(colonne, table), {}) > 0;
 }
 
 QString lettresChiffres(const QString& text) { return AlphaNumOuCar(SansEspaces(text), QChar(0)); }
@@ -139,8 +136,10 @@ void TSessionLogins::ChargerListe(const QString& condition, bool avecLoginSeul) 
 
 void TSessionLogins::Ouvrir() {
   ChargerModele();
-  AvecInactif = colonneExiste(QStringLiteral("INDIVIDU"), QStringLiteral("VRKWEB_INACTIF"));
-  AvecDejaConnecte = colonneExiste(QStringLiteral("INDIVIDU"), QStringLiteral("LAST_VRKWEB_CONNECT"));
+  Attachment* base = GetGlobalConnection();
+  if (!base) throw Error(QStringLiteral("Connexion à la base de données fermée"));
+  AvecInactif = ColonneExiste(*base, QStringLiteral("INDIVIDU"), QStringLiteral("VRKWEB_INACTIF"));
+  AvecDejaConnecte = ColonneExiste(*base, QStringLiteral("INDIVIDU"), QStringLiteral("LAST_VRKWEB_CONNECT"));
   ChargerListe(QString(), false);
   try {
     LireVRKWEB();

@@ -12,6 +12,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/schema_runner.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -105,8 +106,7 @@ void TDataModPhotos::Connecter() {
   // only run when something is missing: a workstation's account that does
   // not own the database could not run it every time.
   auto aColonne = [this](const char* table, const char* colonne) {
-    return cdsScript_->GetSQLInteger(
-               TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
+    return ColonneExiste(database_->attachment(), QString::fromLatin1(table), QString::fromLatin1(colonne));
   };
   try {
     if (!aColonne("PHOTO", "DATE_HEURE") || !aColonne("PARAMS", "STRECHPHOTO") || cdsParams_->IsEmpty()) {

@@ -2,6 +2,7 @@
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -248,7 +249,7 @@ TFEtatPassagesListePresences::TFEtatPassagesListePresences(QWidget* parent) : TF
   PageControl->setTabVisible(PageControl->indexOf(TabTranches), etat_.qf);
   if (etat_.qf) {
     try {
-      Charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+      Charger(ListBox6, RequeteListeTranchesQuotient(), true);
     } catch (const std::exception&) {
     }
   }
@@ -366,7 +367,7 @@ void TFEtatPassagesListePresences::FormShow() {
       etat_.badgesOubliesRecents = false;
     }
   }
-  RemplirRepas(ComboRepas, S("select ID,DESIGNATION from REPAS order by ID"));
+  RemplirRepas(ComboRepas, RequeteListeRepas());
   Charger(ListBox5, S("select ID,DESIGNATION from LECTEUR where id <> 0 and service=") + QString::number(e.service) +
                         S(" order by DESIGNATION"));
   PageControl->setCurrentIndex(0);
@@ -600,7 +601,7 @@ void TFEtatPassagesBilanPresences::FormShow() {
   setWindowTitle(CaptionBilan(etat_));
   PageControl->setTabVisible(PageControl->indexOf(TabTranches), a.tranches);
   if (a.tranches)
-    Charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+    Charger(ListBox6, RequeteListeTranchesQuotient(), true);
   PageControl->setTabVisible(1, a.divisions);
   if (etat_.service == 4) DatePanel->Fieldname = S("PASSAGE.DATE_REPAS_RESA");
   CheckBoxLaisserPasser->setVisible(a.laisserPasser);
@@ -617,7 +618,7 @@ void TFEtatPassagesBilanPresences::FormShow() {
   Charger(ListBox2, S("select ID,DESIGNATION from LECTEUR where service = ") + QString::number(etat_.service) +
                         S(" order by DESIGNATION"));
   RemplirRepas(ComboRepas, etat_.parQuotientRegime ? S("select ID,DESIGNATION from REPAS where id in (2,4) order by ID")
-                                                   : S("select ID,DESIGNATION from REPAS order by ID"));
+                                                   : RequeteListeRepas());
   const int prestations = etat_.service == 1 || etat_.service == 4 ? 1 : etat_.service;
   Charger(ListBox5, S("select ID,DESIGNATION from prestation where service = ") + QString::number(prestations) +
                         S(" order by ID"));

@@ -69,7 +69,6 @@ QString LibelleService(Transaction& tr, int service) {
 QString RequeteLecteursRestauration() {
   return S("select id, designation from LECTEUR where service=1 and id<>0 order by designation");
 }
-QString RequeteTranches() { return S("select id, designation  as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
 QString RequeteFrais(bool triees) {
   return triees ? S("SELECT id, designation FROM FRAIS order by designation") : S("select id, designation from FRAIS ");
 }
