@@ -28,6 +28,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -432,7 +433,7 @@ void TFGestionRegime::FormCreate() {
     FSuspension->RemplirServices();
     lireContexte();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   ComboTypePaiement->clear();
   ComboTypePaiement->addItems({TexteTarif::Prepaiement, TexteTarif::Postpaiement});
@@ -1022,7 +1023,7 @@ void TFGestionRegime::NavFrame1ValiderClick() {
   } catch (const TSaisieException&) {
     throw;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   if (valide) Tarifs.Valider();
   else {
@@ -1085,7 +1086,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
     supprime = true;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    AfficheMessage(S("Impossible de supprimer le régime : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(S("Impossible de supprimer le régime : ") + MessageException(e));
   }
   if (!supprime) {
     if (auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data())) cds->CancelUpdates();

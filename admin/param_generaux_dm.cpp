@@ -12,6 +12,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/data/update_delta.h"
 #include "platform/data/field.h"
@@ -136,7 +137,7 @@ bool TParamGenerauxDM::OuvrirParamResa() {
   try {
     if (!ParamResa().Active()) ParamResa().Open();
   } catch (const std::exception& e) {
-    if (IsDebugMode()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
   return ParamResa().Active();
 }
@@ -250,7 +251,7 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
       } catch (const ERefusEnregistrement&) {
         // Already shown by the update-error handler.
       } catch (const std::exception& e) {
-        AfficheMessage(QString::fromUtf8(e.what()));
+        AfficheMessage(MessageException(e));
       }
     }
     // 6. The scholarship modes, each only when its column exists.
@@ -338,7 +339,7 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
     ini->Save();
   } catch (const std::exception& e) {
     return QStringLiteral("Impossible d'écrire les valeurs dans le fichier VarnokeCSv2Ini.ini : ") +
-           QString::fromUtf8(e.what());
+           MessageException(e);
   }
   return QString();
 }

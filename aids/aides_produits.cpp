@@ -8,6 +8,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -353,7 +354,7 @@ bool TAidesProduitsIndividu::Enregistrer() {
   try {
     ecrire(lignes);
   } catch (const std::exception& e) {
-    AfficheMessage(S("Les aides n'ont pas été enregistrées : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(S("Les aides n'ont pas été enregistrées : ") + MessageException(e));
     return false;
   }
   modifie_ = false;

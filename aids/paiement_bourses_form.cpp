@@ -16,6 +16,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
@@ -248,7 +249,7 @@ void TFPaiementBourses::ValiderClick() {
     if (run_->Executer(choix) == TPaiementBoursesRun::Issue::Termine)
       QTimer::singleShot(0, this, [this] { SetModalResult(QDialog::Accepted); });
   } catch (const std::exception& e) {
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = MessageException(e);
     if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (!message.isEmpty()) AfficheMessage(message);
   }

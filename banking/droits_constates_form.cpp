@@ -18,6 +18,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -314,7 +315,7 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::FormDestroy() {
     try {
       ValiderDroitsConstates(false);
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   }
   TFModelEtat::FormDestroy();

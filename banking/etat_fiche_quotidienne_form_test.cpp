@@ -43,7 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class PasseMaintenance : public IVerificationZylPassword {
 public:

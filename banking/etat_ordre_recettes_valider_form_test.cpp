@@ -42,7 +42,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 namespace E = Ecole::ORT;
 const QString Titre = U("Ordre de recettes Restauration validé");
 

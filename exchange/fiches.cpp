@@ -9,6 +9,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
@@ -360,7 +361,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       etablissements_ = etablissements;
       divisions_ = divisions;
       groupes_ = groupes;
-      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + QString::fromUtf8(e.what());
+      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + MessageException(e);
     }
   }
 
@@ -741,7 +742,7 @@ void TImportDonneesIndividus::logins(Transaction&, QList<Ligne>& lignes, const O
       Log << journal;
     } catch (const std::exception& e) {
       logins_ = loginsAvant;
-      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
@@ -778,7 +779,7 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
       });
       Log << journal;
     } catch (const std::exception& e) {
-      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
@@ -819,7 +820,7 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
       });
       Log << journal;
     } catch (const std::exception& e) {
-      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
@@ -873,7 +874,7 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
       });
       Log << journal;
     } catch (const std::exception& e) {
-      nonTraites << S("Erreur individu : ") + qui + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + qui + S(" : ") + MessageException(e);
     }
   });
 }

@@ -17,6 +17,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
@@ -678,7 +679,7 @@ void TVRKWEBResponsableForm::done(int result) {
     GridResp->setCurrentCell(-1, -1);
     Enregistrer();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   TModeleFormModal::done(result);
 }

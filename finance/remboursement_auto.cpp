@@ -15,6 +15,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
@@ -175,7 +176,7 @@ std::optional<std::vector<TVentil>> TRemboursementIndiv::ListerRemboursements(in
            });
     }
   } catch (const std::exception& e) {
-    LogMessage(S("Remboursement automatique, individu %1 : %2").arg(individu).arg(QString::fromUtf8(e.what())), true, 1);
+    LogMessage(S("Remboursement automatique, individu %1 : %2").arg(individu).arg(MessageException(e)), true, 1);
     return std::nullopt;
   }
   return lignes;

@@ -32,7 +32,6 @@ namespace {
 using namespace Ecole;
 using namespace VirementEcole;
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QString T(const char* texte) { return QString::fromUtf8(texte); }
 
 class VirementFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
@@ -88,10 +87,10 @@ TEST_F(VirementFormTest, WithoutARecordItBrowsesTheTransfers) {
   ASSERT_TRUE(finances.Locate(U("ID"), VirementDupont));
   QCoreApplication::processEvents();
   EXPECT_TRUE(f->Navigation());
-  EXPECT_EQ(cellule(f, 0, 1), T("Restauration - Trimestre 2"));
-  EXPECT_EQ(cellule(f, 1, 1), T("Ticket"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Restauration - Trimestre 2"));
+  EXPECT_EQ(cellule(f, 1, 1), U("Ticket"));
   EXPECT_EQ(cellule(f, 3, 1), MontantToStr(M("6.00")));
-  EXPECT_EQ(cellule(f, 0, 2), T("Produits - <Non ventilé>"));
+  EXPECT_EQ(cellule(f, 0, 2), U("Produits - <Non ventilé>"));
   EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(M("10.00")));
   EXPECT_EQ(f->dbedit2->text(), MontantToStr(M("10.00")));
   EXPECT_EQ(f->Badge->text(), U("1003"));
@@ -116,7 +115,7 @@ TEST_F(VirementFormTest, TheFilesButtonStartsATransferForItsIndividual) {
   EXPECT_EQ(f->Controleur().Saisie, 1);
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), Individu::MartinLea);
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("TYPE_ENREG")).AsInteger(), 4);
-  EXPECT_EQ(cellule(f, 0, 1), T("Restauration - Trimestre 2"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Restauration - Trimestre 2"));
   EXPECT_TRUE(f->dbedit2->hasFocus() || !f->isActiveWindow());
   EXPECT_FALSE(f->dbedit2->isReadOnly());
   EXPECT_FALSE(f->NomPrenomEncaiss->isEnabled() && f->Controleur().Saisie == 2);
@@ -173,7 +172,7 @@ TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
   EXPECT_FALSE(f->TrimestrePrLC->isVisibleTo(f));
   ASSERT_EQ(f->FraisPrCB->count(), 2);
   activer(f->FraisPrCB, 1);
-  EXPECT_EQ(cellule(f, 0, 1), T("Produits - Carte de self"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Produits - Carte de self"));
   // 3.50 is more than the line's 3.00: asked, accepted.
   prompts.answers = {MsgButton::Oui};
   f->MontantPr->setFocus();
@@ -195,7 +194,7 @@ TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
                      "ENCAISSEMENT = ? and PRELEVEMENT = 1"),
                    {id})
                 .toString(),
-            T("1:Produits - Carte de self:3.50"));
+            U("1:Produits - Carte de self:3.50"));
   EXPECT_EQ(scalar(U("select PAYE from PM_FRAIS_DETAIL where ID = 1")).value<Money>(), payeSelf.value<Money>() - M("3.50"));
   EXPECT_TRUE(f->Navigation());
   EXPECT_TRUE(f->dbedit2->isReadOnly());
@@ -240,7 +239,7 @@ TEST_F(VirementFormTest, TheHiddenVariantDeletesTheTransferGiven) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(f->UnMouvement());
   EXPECT_EQ(idCourant(), VirementDupont);
-  EXPECT_EQ(f->PrelevementGrid->Cells(0, 2), T("Produits - <Non ventilé>"));
+  EXPECT_EQ(f->PrelevementGrid->Cells(0, 2), U("Produits - <Non ventilé>"));
   prompts.answers = {MsgButton::Oui};
   f->NavFrame1->Supprimer->click();
   QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
@@ -89,7 +90,7 @@ void TDataModCourrier::connecter() {
   } catch (const std::exception& e) {
     connectee_ = false;
     LogError(QStringLiteral("Base des courriers"), e);
-    AfficheMessage(MessageOuverture + QString::fromUtf8(e.what()));
+    AfficheMessage(MessageOuverture + MessageException(e));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "letters/lettres_dm.h"
 #include "letters/rtf_lettre.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <QtCore/QCoreApplication>
 #include <QtGui/QTextDocument>
@@ -278,7 +279,7 @@ void TTraitementCourriers::etapeMail(TDMLettreBuilder& b, bool word, const QStri
     ligne = QStringLiteral("Mail envoyé pour ") + champ(b.CourriersCDS, "PRENOM") + QLatin1Char(' ') +
             champ(b.CourriersCDS, "NOM") + QStringLiteral(" à ") + adresse;
   } catch (const std::exception& e) {
-    ligne = QStringLiteral("Echec envoi du mail : ") + adresse + QStringLiteral("   (") + QString::fromUtf8(e.what()) +
+    ligne = QStringLiteral("Echec envoi du mail : ") + adresse + QStringLiteral("   (") + MessageException(e) +
             QLatin1Char(')');
   }
   Mails << ligne;

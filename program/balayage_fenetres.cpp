@@ -2,6 +2,7 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "foundation/ui/file_dialogs.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/report_ui/report_preview.h"
 #include "program/menu_commandes.h"
@@ -213,7 +214,7 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
       try {
         w = fenetre_.OpenMdiForm(fenetre.Classe, fenetre.Libelle);
       } catch (const std::exception& e) {
-        noter(QStringLiteral("erreur à l'ouverture : ") + QString::fromUtf8(e.what()));
+        noter(QStringLiteral("erreur à l'ouverture : ") + MessageException(e));
       }
       if (ouverture == 0) apres(racine, QStringLiteral("ouverture"));
       if (!w || !w->isVisible()) break;
@@ -246,7 +247,7 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
       try {
         OuvrirFenetreCommande(fenetre_, fenetre.Classe, GenreFenetre::Dialogue, fenetre.Libelle, fenetre.Valeurs);
       } catch (const std::exception& e) {
-        noter(QStringLiteral("erreur : ") + QString::fromUtf8(e.what()));
+        noter(QStringLiteral("erreur : ") + MessageException(e));
       }
       cibleAttendue_ = false;
       EnregistrerClasseFenetre(fenetre.Classe, origine);
@@ -324,7 +325,7 @@ std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w) {
     try {
       emit c->customContextMenuRequested(QPoint(4, 4));
     } catch (const std::exception& e) {
-      noter(QStringLiteral("erreur du menu : ") + QString::fromUtf8(e.what()));
+      noter(QStringLiteral("erreur du menu : ") + MessageException(e));
     }
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       for (QAction* q : menu->actions())
@@ -441,7 +442,7 @@ void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur
         faite = declencher(w, a);
       } catch (const std::exception& e) {
         faite = true;
-        noter(a.nom + QStringLiteral(" : erreur ") + QString::fromUtf8(e.what()));
+        noter(a.nom + QStringLiteral(" : erreur ") + MessageException(e));
       }
       cheminCourant_ = chemin;
       profondeur_ = profondeur;
@@ -599,7 +600,7 @@ void BalayageFenetres::traiter(QWidget* m) {
     try {
       apercu->print();
     } catch (const std::exception& e) {
-      noter(QStringLiteral("erreur à l'impression : ") + QString::fromUtf8(e.what()));
+      noter(QStringLiteral("erreur à l'impression : ") + MessageException(e));
     }
     cheminCourant_ = cheminAvant;
     if (rapport_) rapport_->Actions << chemin + QStringLiteral(" : imprimer");

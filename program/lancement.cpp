@@ -1,5 +1,6 @@
 #include "program/lancement.h"
 #include "foundation/data/dataset_attachment.h"
+#include "platform/base/message_exception.h"
 #include "platform/db/colonne_existe.h"
 #include "reports/individuals/liste_individus_forms.h"
 #include "individuals/fiche/gestion_individu_form.h"
@@ -194,7 +195,7 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
     try {
       c.PreEncaissementsEnAttente = GetPreEncaissementDM()->NbPreEncaissements();
     } catch (const std::exception& e) {
-      TraceDebug(QString::fromUtf8(e.what()));
+      TraceDebug(MessageException(e));
     }
   }
   c.WebCam = TWebCamControl::WebCamScannerActive();
@@ -587,7 +588,7 @@ void brancherEntrees(Lancement& l) {
           } catch (const Error& e) {
             if (entrees->AfficherErreur) entrees->AfficherErreur(e.message());
           } catch (const std::exception& e) {
-            if (entrees->AfficherErreur) entrees->AfficherErreur(QString::fromUtf8(e.what()));
+            if (entrees->AfficherErreur) entrees->AfficherErreur(MessageException(e));
           }
         },
         true, l.ini->LecteurChequeComNum);
@@ -595,7 +596,7 @@ void brancherEntrees(Lancement& l) {
   } catch (const Error& e) {
     AfficheMessage(QStringLiteral("Lecteur de chèques : ") + e.message());
   } catch (const std::exception& e) {
-    AfficheMessage(QStringLiteral("Lecteur de chèques : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(QStringLiteral("Lecteur de chèques : ") + MessageException(e));
   }
 }
 

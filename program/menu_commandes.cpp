@@ -1,5 +1,6 @@
 #include "program/menu_commandes.h"
 #include "admin/form_suppression.h"
+#include "platform/base/message_exception.h"
 #include "program/entrees_exterieures.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/favoris.h"
@@ -564,7 +565,7 @@ void installerEchangesFiches() {
     try {
       dialogue(f, "TFImportGep", clic, true);
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()) + QStringLiteral(". Importation GEP non terminée"));
+      AfficheMessage(MessageException(e) + QStringLiteral(". Importation GEP non terminée"));
     }
   }, false);
   commande("testAcces1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFTestAcces", clic, true); }, false);

@@ -11,6 +11,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/colonne_existe.h"
@@ -463,7 +464,7 @@ void TDataModEtat::ConnecterBaseEtats(bool connecter, bool afficherErreur) {
     } catch (const std::exception& e) {
       // The archive still works without the list.
       if (IsDebogueurActif())
-        AfficheMessage(QStringLiteral("Impossible d'ouvrir la base des états \r") + QString::fromUtf8(e.what()));
+        AfficheMessage(QStringLiteral("Impossible d'ouvrir la base des états \r") + MessageException(e));
     }
     CDSSave.OpenSQL(QStringLiteral("select * from ARCHIVE_ETATS where id=0"));
     connectee_ = true;

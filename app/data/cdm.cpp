@@ -10,6 +10,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -90,7 +91,7 @@ void Tcdm::DataModuleCreate() {
     lierDatasets();
   } catch (const std::exception& e) {
     erreurCreation_ = true;
-    AfficheMessage(ServeurIntrouvable + QString::fromUtf8(e.what()));
+    AfficheMessage(ServeurIntrouvable + MessageException(e));
     demanderFin();
     return;
   }
@@ -436,7 +437,7 @@ void Tcdm::ParamAppliSDSAfterOpen(DataSet& ds) {
       if (code.size() == 2) SetCodePaysDefaut(code);
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QStringLiteral("Impossible d'enregistrer PARAM_APPLI : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(QStringLiteral("Impossible d'enregistrer PARAM_APPLI : ") + MessageException(e));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -107,7 +108,7 @@ void Tcdm::CreerPorteMonnaies(int trimestre, int annee) {
                    {id, individu, sousService, trimestre, annee});
       } catch (const std::exception& e) {
         echecs << QStringLiteral("individu ID : ") + QString::number(individu) + QStringLiteral(" sous service ") +
-                      QString::number(sousService) + QStringLiteral(" : ") + QString::fromUtf8(e.what());
+                      QString::number(sousService) + QStringLiteral(" : ") + MessageException(e);
       }
     }
   }
@@ -235,6 +236,6 @@ void Tcdm::LancerTelemaintenance() {
   try {
     RunProcess(QLatin1Char('"') + programme + QLatin1Char('"'), nullptr, true);
   } catch (const std::exception& e) {
-    AfficheMessageErreur(QString::fromUtf8(e.what()));
+    AfficheMessageErreur(MessageException(e));
   }
 }

@@ -14,6 +14,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
@@ -72,7 +73,7 @@ void Tcdm::ExecuterSQL(const QString& sql, bool journaliser) {
     ds->ExecSQL(sql);
   } catch (const std::exception& e) {
     if (!journaliser || !ApplicationLog()) throw;
-    ApplicationLog()->LogWithDate(QString::fromUtf8(e.what()), 0);
+    ApplicationLog()->LogWithDate(MessageException(e), 0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 
 namespace {
@@ -272,7 +273,7 @@ void TLoginGestion::Fermer() {
     try {
       f();
     } catch (const std::exception& e) {
-      erreurs << QString::fromUtf8(e.what());
+      erreurs << MessageException(e);
     }
   };
   essayer([&] {

@@ -6,6 +6,7 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -336,7 +337,7 @@ void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
   } catch (const Error& e) {
     throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + e.message());
   } catch (const std::exception& e) {
-    throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + QString::fromUtf8(e.what()));
+    throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + MessageException(e));
   }
   sepa_ = std::move(f);
 }

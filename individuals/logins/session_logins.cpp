@@ -14,6 +14,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/db/colonne_existe.h"
@@ -128,7 +129,7 @@ void TSessionLogins::ChargerListe(const QString& condition, bool avecLoginSeul) 
     try {
       MajMailResponsable(Liste.FieldByName(QStringLiteral("RESPONSABLE")).AsInteger(), f.AsString());
     } catch (const std::exception& e) {
-      AfficheMessageErreur(QString::fromUtf8(e.what()));
+      AfficheMessageErreur(MessageException(e));
     }
   };
   Liste.First();
@@ -488,7 +489,7 @@ QStringList TSessionLogins::EnvoyerMailTous() {
               Liste.FieldByName(QStringLiteral("MOT_PASSE")).AsString());
       journal << QStringLiteral("Mail envoyé à : ") + qui;
     } catch (const std::exception& e) {
-      journal << QStringLiteral("ECHEC encoi mail à : ") + qui + QStringLiteral(" : ") + QString::fromUtf8(e.what());
+      journal << QStringLiteral("ECHEC encoi mail à : ") + qui + QStringLiteral(" : ") + MessageException(e);
     }
   }
   Liste.SetFilter(filtre);
@@ -533,12 +534,12 @@ void TSessionLogins::Fermer() {
     executer(QStringLiteral("update VRKWEB set MAIL_CONTACT = :MAIL"),
              {{QStringLiteral("MAIL"), MailContact.isEmpty() ? QVariant() : QVariant(MailContact)}});
   } catch (const std::exception& e) {
-    erreurs << QString::fromUtf8(e.what());
+    erreurs << MessageException(e);
   }
   try {
     Valider();
   } catch (const std::exception& e) {
-    erreurs << QString::fromUtf8(e.what());
+    erreurs << MessageException(e);
   }
   if (!erreurs.isEmpty()) throw Error(erreurs.join(QLatin1Char('\n')));
 }

@@ -8,6 +8,7 @@
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
@@ -114,7 +115,7 @@ void TDataModPhotos::Connecter() {
       cdsParams_->OpenSQL(QStringLiteral("select * from PARAMS"));
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QStringLiteral("Erreur à la création du champ PHOTO.DATE_HEURE :") + QString::fromUtf8(e.what()));
+    AfficheMessage(QStringLiteral("Erreur à la création du champ PHOTO.DATE_HEURE :") + MessageException(e));
   }
   try {
     avecDateHeure_ = aColonne("PHOTO", "DATE_HEURE");
@@ -283,7 +284,7 @@ void TDataModPhotos::SetAjusterAuCadre(bool valeur) {
     }
   } catch (const std::exception& e) {
     if (cdsParams_->IsEditing()) cdsParams_->Cancel();
-    AfficheMessage(QStringLiteral("Impossible de sauver la valeur \"format photo\" (") + QString::fromUtf8(e.what()) +
+    AfficheMessage(QStringLiteral("Impossible de sauver la valeur \"format photo\" (") + MessageException(e) +
                    QStringLiteral(")"));
   }
 }

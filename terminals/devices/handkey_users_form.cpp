@@ -7,6 +7,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include "terminals/devices/devices_grid.h"
 #include "terminals/devices/handkey_score_form.h"
@@ -143,7 +144,7 @@ void THandKeyUsersForm::showEvent(QShowEvent* event) {
   try {
     Rafraichir();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -158,7 +159,7 @@ void THandKeyUsersForm::keyPressEvent(QKeyEvent* event) {
       return;
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return;
   }
   TFormModale::keyPressEvent(event);
@@ -170,7 +171,7 @@ void THandKeyUsersForm::closeEvent(QCloseEvent* event) {
     try {
       donnees_.Valider();
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   }
   TFormModale::closeEvent(event);
@@ -271,7 +272,7 @@ void THandKeyUsersForm::SupprimerSelection() {
     donnees_.SupprimerSelection(dialogue.GetSQLJoins(), dialogue.GetSQLCondition(false));
     AfficheMessage(QStringLiteral("Execution terminée"));
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   Rafraichir();
 }
