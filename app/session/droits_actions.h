@@ -34,6 +34,7 @@ void ExigerDroit(quint8 domaine, ActionDroit action);
 // The function rights (TDMLogin::GetDroitFonction), checked the same way
 // at the top of an action that uses the function:
 //   ExigerDroitFonction(FonctionPassagesManuels);
+constexpr quint8 FonctionOutils = 3;           // "Utilitaires"
 constexpr quint8 FonctionImport = 5;           // "Importations passages / individus"
 constexpr quint8 FonctionPassagesManuels = 6;  // "PassagesManuels"
 bool FonctionAccordee(quint8 fonction);
