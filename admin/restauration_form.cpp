@@ -214,7 +214,11 @@ int TFRestauration::ValiderClick() {
   try {
     r.RestaurerBase();
     FichierRestaure = r.FichierRestaure;
-    AfficheMessage(r.MessageFin());
+    // A success only when the database was restored and opens.
+    const QString fin = r.MessageFin();
+    log(fin);
+    AfficheMessage(fin);
+    if (ModeChooser() && r.FichierRestaure.isEmpty()) return ModalResult::mrCancel;
   } catch (...) {
     try {
       std::rethrow_exception(std::current_exception());

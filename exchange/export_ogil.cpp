@@ -110,7 +110,9 @@ QByteArray TExportOGIL::Contenu(const LignesOGIL& l) {
 
 void TExportOGIL::ecrireFichier(const LignesOGIL& l) {
   QSaveFile f(CheminFichier);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Contenu(l)) < 0 || !f.commit())
+  // The families' quotients: the owner's alone, before the first byte.
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      f.write(Contenu(l)) < 0 || !f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + CheminFichier + QStringLiteral(" : ") +
                 f.errorString());
 }

@@ -110,5 +110,5 @@ void TExportResaManager::requete() {
 void TExportResaManager::ecrire() {
   QStringList lignes;
   for (const Transport& t : Transports) lignes << t.Ligne();
-  EcrireLignesFichier(Dossier + NomFichier, lignes);
+  EcrireLignesFichier(Dossier + NomFichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }

@@ -253,7 +253,7 @@ int EcrireExport(SqlConnection& connexion, const QString& sql, const QString& ch
       ++n;
     }
   });
-  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252);
+  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return n;
 }
 

@@ -215,7 +215,7 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
     lignes << valeurs.join(QLatin1Char(';'));
   }
   tr.rollback();
-  EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252);
+  EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return int(lignes.size());
 }
 

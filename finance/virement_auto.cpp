@@ -266,7 +266,8 @@ void TVirementAuto::sauverLog() {
   // Two runs in the same minute: the second one's log goes beside the first.
   for (int n = 2; QFile::exists(chemin); ++n)
     chemin = ConcatChemin(dossier, NomLog(HorodatageFichier(DateTime::now()) + QStringLiteral("_%1").arg(n)));
-  EcrireLignesFichier(chemin, lignes_);
+  // Names and amounts of individuals: the owner's alone.
+  EcrireLignesFichier(chemin, lignes_, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   cheminLog_ = chemin;
 }
 

@@ -1,4 +1,6 @@
 #include "program/menu_commandes.h"
+#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "admin/form_suppression.h"
 #include "platform/base/message_exception.h"
 #include "program/entrees_exterieures.h"
@@ -375,6 +377,15 @@ void installerClotures() {
   }, false);
 }
 
+}  // namespace
+
+QString MessageRequeteRefusee() {
+  return QStringLiteral("La fenêtre « Requête » s'ouvre pour les profils qui ont accès aux utilitaires ; "
+                        "pour tout autre profil, elle demande le code administrateur.");
+}
+
+namespace {
+
 // The tools, the maintenance commands and the readers' settings.
 void installerOutils() {
   // Behind the administrator password, in debug mode too (debug changes
@@ -392,10 +403,15 @@ void installerOutils() {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFormSQL", clic);
   });
-  // "Etats › Requête" reads any table (logins, bank details): the same
-  // prompt, although the window only runs one select, read-only.
+  // "Etats › Requête" reads any table (logins, bank details), read-only: at
+  // once for a logged-in profile with the tools function (the right that
+  // shows "Utilitaires"), behind the administrator code for anyone else.
   commande("menuRequeteSelectClick", [](TFClientMain& f, const Clic& clic) {
-    if (!demander(services().DemanderMotPasseAdministrateur)) return;
+    const bool outils = DMLogin && DMLogin->LoginActif() && FonctionAccordee(FonctionOutils);
+    if (!outils && !demander(services().DemanderMotPasseAdministrateur)) {
+      AfficheMessage(MessageRequeteRefusee());
+      return;
+    }
     dialogue(f, "TFormSelectSQL", clic);
   });
   commande("MenuDeleteHAccesClick", [](TFClientMain& f, const Clic& clic) {

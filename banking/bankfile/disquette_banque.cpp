@@ -221,7 +221,8 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
   const QString chemin =
       QDir(s.Dossier).filePath(FichierBancaire::NomFichier(s.Format, s.Type, s.NumeroEtablissement));
   QSaveFile fichier(chemin);
-  if (!fichier.open(QIODevice::WriteOnly))
+  // Bank details of individuals: the owner's alone, before the first byte.
+  if (!fichier.open(QIODevice::WriteOnly) || !fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     throw Error(S("Impossible de créer le fichier bancaire (") + fichier.errorString() + S(")"));
   const QByteArray octets = FichierBancaire::Contenu(enregistrements);
   if (fichier.write(octets) != octets.size())
