@@ -8,7 +8,6 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
-#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/dbexpress_connection.h"
