@@ -10,6 +10,7 @@
 // when no other attachment is open on the database, one statement at a
 // time; the first failure stops the loop (the earlier ones stay done).
 #include "platform/base/errors.h"
+#include "platform/db/requete_lecture.h"  // the select window's guard
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -48,21 +49,3 @@ void ReporterSoldesCloturesRestauration();
 // The explanation of the simple backup ("?").
 QString ExplicationSauvegardeSimple();
 
-// ------------------------------------------------------------ the select window
-class Transaction;
-// The words of an SQL text, upper-cased, outside its strings and comments;
-// a quoted identifier gives its name as written, "NEXT VALUE FOR" its
-// three words.
-QStringList MotsSql(const QString& sql);
-// The names of what a select could call and that can write or move a
-// generator: the procedures and functions whose source has GEN_ID, NEXT
-// VALUE FOR, INSERT, UPDATE, DELETE, MERGE, EXECUTE (a statement, another
-// procedure run that way) or AUTONOMOUS, that have no source (external),
-// or that call such a name; the views and the tables of computed columns
-// that do; the packages holding any of them.
-QStringList RoutinesQuiEcrivent(Transaction& tr);
-// Why "Etats › Requête" refuses a text before it runs, empty when it may
-// run: a generator moved (GEN_ID, NEXT VALUE FOR), EXECUTE (a block, a
-// procedure, a statement), a writing word, or a name of `interdits`. The
-// read-only transaction the text then runs in refuses the rest.
-QString RefusRequeteLecture(const QString& sql, const QStringList& interdits);
