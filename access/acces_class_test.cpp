@@ -9,10 +9,10 @@
 #include "platform/db/transaction.h"
 #include "platform/db/statement.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 Money M(const char* s) { return Money::fromString(QString::fromLatin1(s)); }
 
 class RegleObjetsTest : public EcoleConnecteeTest {

@@ -7,12 +7,12 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
 using namespace AccesIndividuel;
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 qint64 heure(const char* hhmm) {
   const QString t = U(hhmm);

@@ -7,6 +7,7 @@
 #include "finance/limite_conso.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
@@ -120,7 +121,7 @@ void TAllowAcces::SetLecteur(int lecteur) {
       chargerLecteur(lecteur, l.transaction(), CacheDecision::DejaValide(l.transaction()));
     }
   } catch (const std::exception& e) {
-    LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+    LogMessage(S("Erreur dans : \"SetLecteur\" :") + MessageException(e), false, 1);
   }
 }
 
@@ -224,7 +225,7 @@ void TAllowAcces::Decider() {
           try {
             chargerLecteur(lecteurDemande_, lecture_->transaction(), cache_);
           } catch (const std::exception& e) {
-            LogMessage(S("Erreur dans : \"SetLecteur\" :") + QString::fromUtf8(e.what()), false, 1);
+            LogMessage(S("Erreur dans : \"SetLecteur\" :") + MessageException(e), false, 1);
           }
         }
       }
@@ -255,7 +256,7 @@ void TAllowAcces::Decider() {
     CodeRefus = e.Code();
     Message = e.message();
   } catch (const std::exception& e) {
-    systeme(QString::fromUtf8(e.what()));
+    systeme(MessageException(e));
   }
   cacheAConfirmer_ = false;
   lecture_ = std::move(exterieure);
@@ -268,7 +269,7 @@ void TAllowAcces::Decider() {
       else connexion->Commit();
     } catch (const std::exception& e) {
       connexion->Rollback();
-      systeme(QString::fromUtf8(e.what()));
+      systeme(MessageException(e));
     }
   }
 }
@@ -602,7 +603,7 @@ std::unique_ptr<TTarif> TAllowAcces::chargerTarif(int prestation) {
   } catch (const EAccesException&) {
     throw;
   } catch (const std::exception& e) {
-    LogMessage(QString::fromUtf8(e.what()), false, 1);
+    LogMessage(MessageException(e), false, 1);
     // What a failed reading left in the tariff is not a price.
     tarif = std::make_unique<TTarif>();
     idRegime = 0;

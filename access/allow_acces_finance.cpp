@@ -18,6 +18,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include <algorithm>
@@ -248,6 +249,6 @@ void TAllowAcces::LoadPMTicketInfos() {
       CreditRepas = PMTicket->GetCreditRepas();
     }
   } catch (const std::exception& e) {
-    LogMessage(S("Erreur dans : LoadPMTicketInfos :") + QString::fromUtf8(e.what()), false, 1);
+    LogMessage(S("Erreur dans : LoadPMTicketInfos :") + MessageException(e), false, 1);
   }
 }

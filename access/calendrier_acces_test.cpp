@@ -13,7 +13,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
 DateTime le(int a, int m, int j) { return DateTime::fromDate(a, m, j); }
 namespace Cal = Ecole::Calendriers;
 constexpr int SansCalendrier = Ecole::Individu::GirardLina;

@@ -32,7 +32,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
 namespace Cal = Ecole::Calendriers;
 
 class FramesCalendrierTest : public EcoleConnecteeTest {

@@ -10,7 +10,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
 DateTime le(int a, int m, int j) { return DateTime::fromDate(a, m, j); }
 TCalendrierGrille grille(int annee) { return TCalendrierGrille(PremierJourCalendrier(annee), DernierJourCalendrier(annee)); }
 

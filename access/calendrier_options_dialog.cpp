@@ -1,5 +1,6 @@
 #include "access/calendrier_options_dialog.h"
 #include "access/calendrier_acces.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
@@ -91,7 +92,7 @@ void TFormCalendrierAccesOptions::ChangerAnnee() {
         auto* f = static_cast<TFormCalendrierAccesOptions*>(proprietaire);
         f->ProgressBar->setMaximum(maximum);
         f->ProgressBar->setValue(position);
-        QCoreApplication::processEvents();
+        RunPendingEventsAnswering(f->BtnStop);
         arret = f->Arret();
       },
       this, nouvelle);

@@ -4,6 +4,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/common/messages.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <algorithm>
@@ -305,6 +306,6 @@ void TFDetailsAcces::ValiderClick() {
         PlageHoraire::Verdict::Valide)
       done(1);
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }

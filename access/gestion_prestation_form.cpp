@@ -1,4 +1,5 @@
 #include "access/gestion_prestation_form.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include <algorithm>
 #include "app/data/cdm.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/devices/cafeteria_frame.h"
 #include <QtGui/QIntValidator>
@@ -208,7 +210,8 @@ void TFGestionPrestation::FormCreate() {
         return CreerFenetreAttente(S("TFGestionLecteur"), S("Lecteurs"), GenreFenetre::Dialogue);
       },
       S("TFGestionLecteur"));
-  ferieVisible_ = GP::FerieVisible() && cdm() && cdm()->ChampExiste(S("FERIE"), S("ACCES"));
+  ferieVisible_ =
+      GP::FerieVisible() && cdm() && ColonneExiste(BoundAttachment(cdm()->CDSBaseInfos), S("ACCES"), S("FERIE"));
   CheckFerie->setVisible(ferieVisible_);
   maxPassagesResto_ = GP::MaxPassagesRestaurantVisible();
   LabelNbPlaceResto->setVisible(maxPassagesResto_);

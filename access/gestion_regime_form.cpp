@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/ui/control_tag.h"
 #include "access/passages_semaine_frame.h"
@@ -27,12 +28,14 @@
 #include "foundation/ui/skin_unit.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/base/sql_quote.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/nomme.h"
@@ -78,10 +81,6 @@ int entierParametre(TZylClientDataSet& q, const QString& sql, int defaut = 0) {
   } catch (const std::exception&) {
     return defaut;
   }
-}
-
-bool colonneExiste(TZylClientDataSet& q, const char* table, const char* colonne) {
-  return entierParametre(q, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
 }
 
 const QStringList NoteCafetForfait = {S("-Il n'est autorisé qu'un seul passage pour le midi, "),
@@ -327,7 +326,11 @@ void TFGestionRegime::lireContexte() {
   }
   c.LimiteConso = entierParametre(q, S("select LIMITE_CONSO from PARAM_APPLI")) == 1;
   c.QuotientFamilial = o.QuotientFamilial;
-  c.ColonneQuotientAffiche = colonneExiste(q, "REGIME", "QUOTIENT_FAMILIAL_DISPLAYED");
+  try {
+    c.ColonneQuotientAffiche = ColonneExiste(BoundAttachment(q), S("REGIME"), S("QUOTIENT_FAMILIAL_DISPLAYED"));
+  } catch (const std::exception&) {
+    c.ColonneQuotientAffiche = false;
+  }
   c.BoissonAdd = o.BoissonAdd;
   c.SuspensionNotActif = entierParametre(q, S("select SUSPENSION_NOT_ACTIF from PARAM_APPLI")) != 0;
   c.CompteurMidiSoir = o.CompteurMidiSoir;
@@ -430,7 +433,7 @@ void TFGestionRegime::FormCreate() {
     FSuspension->RemplirServices();
     lireContexte();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   ComboTypePaiement->clear();
   ComboTypePaiement->addItems({TexteTarif::Prepaiement, TexteTarif::Postpaiement});
@@ -1020,7 +1023,7 @@ void TFGestionRegime::NavFrame1ValiderClick() {
   } catch (const TSaisieException&) {
     throw;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   if (valide) Tarifs.Valider();
   else {
@@ -1083,7 +1086,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
     supprime = true;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    AfficheMessage(S("Impossible de supprimer le régime : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(S("Impossible de supprimer le régime : ") + MessageException(e));
   }
   if (!supprime) {
     if (auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data())) cds->CancelUpdates();

@@ -9,7 +9,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
 constexpr int Ines = Ecole::Calendriers::Complet;
 
 // A day's counters as "morning midday evening other".

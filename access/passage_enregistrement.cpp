@@ -16,6 +16,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
@@ -69,7 +70,7 @@ void nonBloquant(LectureDecision& l, const QString& prefixe, F&& f) {
     l.Executer(S("RELEASE SAVEPOINT VRK_PASSAGE_NB ONLY"), {});
   } catch (const std::exception& e) {
     l.Executer(S("ROLLBACK TO SAVEPOINT VRK_PASSAGE_NB"), {});
-    LogMessage(prefixe + QString::fromUtf8(e.what()), false, 1);
+    LogMessage(prefixe + MessageException(e), false, 1);
   }
 }
 
@@ -490,8 +491,8 @@ void TAllowAcces::TicketRetard(int badge) {
     if (propre && connexion) connexion->Rollback();
     Autorise = false;
     CodeRefus = CR_SystemFailure;
-    Message = S(" Erreur système:") + QString::fromUtf8(e.what());
-    LogMessage(QString::fromUtf8(e.what()), false, 1);
+    Message = S(" Erreur système:") + MessageException(e);
+    LogMessage(MessageException(e), false, 1);
   }
   lecture_ = std::move(exterieure);
 }

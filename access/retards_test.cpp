@@ -11,7 +11,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
 constexpr int Ines = Ecole::Calendriers::Complet;
 
 class RetardsTest : public EcoleConnecteeTest {

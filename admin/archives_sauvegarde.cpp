@@ -18,13 +18,15 @@ struct FermerZip {
 };
 using ZipPtr = std::unique_ptr<zip_t, FermerZip>;
 
-ZipPtr ouvrirLecture(const QString& archive) {
+// Opened for reading; the sizes checked, against the free space of the
+// folder the entries go to when there is one.
+ZipPtr ouvrirLecture(const QString& archive, const QString& dossierCible = QString()) {
   if (!QFileInfo::exists(archive)) throw Error(S("Le fichier ") + archive + S(" n'existe pas"));
   int erreur = 0;
   zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erreur);
   if (!z) throw nonReconnu(archive);
   ZipPtr p(z);
-  VerifierTaillesZip(z, archive, LimitesZip::Fichiers());
+  VerifierTaillesZip(z, archive, LimitesZip::Fichiers(), dossierCible);
   return p;
 }
 
@@ -38,6 +40,8 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
   if (ok) ok = ReserverAuProprietaire(partiel);
   QByteArray tampon(1 << 20, Qt::Uninitialized);
   CompteurZip compteur(archive, LimitesZip::Fichiers());
+  const char* nom = zip_get_name(z, index, ZIP_FL_ENC_GUESS);
+  compteur.NouvelleEntree(TailleDeclaree(z, index), nom ? QString::fromUtf8(nom) : QString());
   while (ok) {
     const zip_int64_t lus = zip_fread(f, tampon.data(), zip_uint64_t(tampon.size()));
     if (lus < 0) ok = false;
@@ -107,7 +111,7 @@ int Zip(const QString& source, const QString& archive) {
 }
 
 int UnZip(const QString& archive, const QString& cible) {
-  ZipPtr z = ouvrirLecture(archive);
+  ZipPtr z = ouvrirLecture(archive, QFileInfo(cible).absolutePath());
   if (zip_get_num_entries(z.get(), 0) < 1) return 1;
   try {
     extraire(z.get(), 0, archive, cible);

@@ -75,6 +75,9 @@ void TFEditeurReference::FormCreate() {
 
 void TFEditeurReference::FormShow() {
   TFrmModele::FormShow();
+  if (desc_.Domaine >= 0) AppliquerDroits(quint8(desc_.Domaine));
+  if (desc_.Fonction >= 0 && !FonctionAccordee(quint8(desc_.Fonction)))
+    for (TBoutonNav* b : {NavFrame1->Ajouter, NavFrame1->Modifier, NavFrame1->Supprimer}) b->Refuser();
   if (NavFrame1->Etat != 0) return;
   if (donnees_) {
     if (!donnees_->Active()) {
@@ -116,6 +119,7 @@ void TFEditeurReference::PrendreSaisies() {
 }
 
 void TFEditeurReference::NavFrame1AjouterClick() {
+  ExigerDroits(ActionDroit::Ajouter);
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
     if (NavFrame1->Etat != 0) return;
@@ -128,6 +132,7 @@ void TFEditeurReference::NavFrame1AjouterClick() {
 }
 
 void TFEditeurReference::NavFrame1ModifierClick() {
+  ExigerDroits(ActionDroit::Modifier);
   if (!IdCourant() && NavFrame1->Etat == 0) return;
   NavFrame1->ModifierClick();
   SetEdition(true);
@@ -136,6 +141,7 @@ void TFEditeurReference::NavFrame1ModifierClick() {
 
 void TFEditeurReference::NavFrame1ValiderClick() {
   if (!donnees_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
+  ExigerDroits(NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   PrendreSaisies();
   if (desc_.DesignationRequise && EditDesignation->text().trimmed().isEmpty()) {
     AfficheMessage(S("Absence de désignation"));
@@ -171,6 +177,7 @@ void TFEditeurReference::NavFrame1AnnulerClick() {
 
 void TFEditeurReference::NavFrame1SupprimerClick() {
   if (!desc_.Suppression || NavFrame1->Etat != 0) return;
+  ExigerDroits(ActionDroit::Supprimer);
   const int id = IdCourant();
   if (!id || !SuppressionPermise()) return;
   const QList<TReferenceUtilisee> refs = ReferencesUtilisees(requete_, desc_.Table, id, desc_.SupprimesAvec);
@@ -189,4 +196,9 @@ void TFEditeurReference::Supprimer() {
   ApresSuppression();
   NavFrame1->SynchroniserComboListe();
   AfficherCourant();
+}
+
+void TFEditeurReference::ExigerDroits(ActionDroit action) const {
+  if (desc_.Fonction >= 0) ExigerDroitFonction(quint8(desc_.Fonction));
+  if (desc_.Domaine >= 0) ExigerDroit(quint8(desc_.Domaine), action);
 }

@@ -15,6 +15,7 @@
 // A member builds its controls in its constructor (AjouterChamp) and
 // overrides the hooks it needs.
 #include "app/data/modele_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -38,6 +39,12 @@ public:
     bool TriDesignation = true;      // listed by designation (sorted in memory)
     bool FermerDataSet = false;      // the dataset is closed with the window
     QStringList SupprimesAvec;       // tables whose rows are deleted with the row (not counted)
+    // The right its writes need, checked in the handlers before anything
+    // (the menu that opens it hides it without that right): a rights domain
+    // (also applied to the navigator, AppliquerDroits) or a function right;
+    // -1: none.
+    int Domaine = -1;
+    int Fonction = -1;
   };
 
   ~TFEditeurReference() override;
@@ -91,6 +98,8 @@ protected:
   bool Appliquer();
   // The typed values not yet left go into their fields.
   void PrendreSaisies();
+  // Raises the refusal of the profile's right for `action` (Desc().Domaine, Desc().Fonction).
+  void ExigerDroits(ActionDroit action) const;
 
   QPointer<DataSet> donnees_;
   TZylClientDataSet requete_;

@@ -58,7 +58,9 @@ void enregistrer(const char* classe) {
 TFGestionVille::TFGestionVille(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::Ville1CDS),
                          {QStringLiteral("FGestionVille"), S("Domiciliations"), QStringLiteral("VILLE"),
-                          QStringLiteral("DESIGNATION"), true, false}) {}
+                          QStringLiteral("DESIGNATION"), true, false}) {
+  desc_.Domaine = DomaineEncaissements;  // under "Règlements"
+}
 
 // ---------------------------------------------------------------- bank organisations
 
@@ -66,6 +68,7 @@ TFgestionOrgaBanque::TFgestionOrgaBanque(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::OrgBancCDS),
                          {QStringLiteral("FgestionOrgaBanque"), S("Organismes bancaires"),
                           QStringLiteral("ORGANISME_BANCAIRE")}) {
+  desc_.Domaine = DomaineEncaissements;  // under "Règlements"
   EditCodeBanque = AjouterChamp(S("Code banque (facultatif)"), QStringLiteral("CODE_BANQUE"), 10, 38, 160, 70);
   // Usable while browsing too: a code chosen then is written at once.
   BoutonCodeBanque = new QPushButton(QStringLiteral("..."), this);
@@ -77,6 +80,8 @@ TFgestionOrgaBanque::TFgestionOrgaBanque(const Creation& creation)
 
 void TFgestionOrgaBanque::BoutonCodeBanqueClick() {
   if (!donnees_ || !donnees_->Active()) return;
+  // Chosen while browsing, the code is written at once.
+  if (!donnees_->IsEditing()) ExigerDroits(ActionDroit::Modifier);
   PrendreSaisies();
   const QString designation = donnees_->FieldByName(QStringLiteral("DESIGNATION")).AsString();
   const int code = Chercher(designation.left(3));
@@ -102,6 +107,7 @@ void TFgestionOrgaBanque::BoutonCodeBanqueClick() {
 TFGestionGroupe::TFGestionGroupe(const Creation& creation)
     : TFEditeurReference(creation, cdm() ? &cdm()->GroupeCDS : nullptr,
                          {QStringLiteral("FGestionGroupe"), S("Groupes"), QStringLiteral("GROUPE")}) {
+  desc_.Domaine = DomaineGroupes;
   resize(760, 520);
   PanelIdentite->setGeometry(8, 95, 744, 40);
   PlanningAcces = new TFPlanningAcces(this);
@@ -156,6 +162,7 @@ TFGestionRegroupement::TFGestionRegroupement(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::RegroupementCDS),
                          {QStringLiteral("FGestionRegroupement"), S("Regroupement"), QStringLiteral("REGROUPEMENT"),
                           QStringLiteral("DESIGNATION"), false, false, true, true, false, true}) {
+  desc_.Fonction = FonctionParametres;  // under "Configuration"
   EditId = AjouterChamp(QStringLiteral("ID"), QStringLiteral("ID"), 10, 38, 90, 80);
   EditId->setReadOnly(true);
 }
@@ -172,6 +179,7 @@ TFGestionTypeAcces::TFGestionTypeAcces(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::TypeAccesCDS),
                          {QStringLiteral("FGestionTypeAcces"), S("Type d'acces"), QStringLiteral("TYPE_ACCES"),
                           QStringLiteral("DESIGNATION"), false, true, true, true, false, true}) {
+  desc_.Fonction = FonctionParametres;  // under "Configuration"
   EditId = AjouterChamp(QStringLiteral("ID"), QStringLiteral("ID"), 10, 38, 90, 80);
 }
 
@@ -181,6 +189,7 @@ TFGestionFrais::TFGestionFrais(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::FraisCDS),
                          {QStringLiteral("FGestionFrais"), S("Produits annexes"), QStringLiteral("FRAIS"),
                           QStringLiteral("DESIGNATION;MONTANT"), false}) {
+  desc_.Domaine = DomaineFicheIndiv;  // the products of the files: their change right shows it
   EditMontant = AjouterChamp(QStringLiteral("Montant"), QStringLiteral("MONTANT"), 10, 38, 90, 100);
   EditMontant->installEventFilter(this);
 }
@@ -217,6 +226,7 @@ TFAutreBourse::TFAutreBourse(const Creation& creation)
     : TFEditeurReference(creation, nullptr,
                          {QStringLiteral("FAutreBourse"), S("Autres bourses"), QStringLiteral("BOURSES_DEF"),
                           QStringLiteral("DESIGNATION;MONTANT"), true, true, false, false, false}) {
+  desc_.Domaine = DomaineBourses;
   resize(645, 200);
   PanelIdentite->setGeometry(8, 95, 629, 96);
   EditMontant = AjouterChamp(QStringLiteral("Montant"), QStringLiteral("MONTANT"), 10, 38, 90, 100);
@@ -315,6 +325,7 @@ TFModeReglement::TFModeReglement(const Creation& creation)
     : TFEditeurReference(creation, de2(&TCDM2::ModeReglementCDS),
                          {QStringLiteral("FModeReglement"), S("Modes de règlement"),
                           QStringLiteral("MODE_REGLEMENT"), QStringLiteral("DESIGNATION"), false}) {
+  desc_.Domaine = DomaineEncaissements;  // under "Règlements"
   resize(645, 250);
   PanelIdentite->setGeometry(8, 95, 629, 146);
   const QStringList recus = {S("Toujours imprimer"), S("Imprimer sur confirmation"), S("Ne jamais imprimer")};

@@ -718,10 +718,13 @@ TFormSelectSQL::TFormSelectSQL(QWidget* parent) : TFormModale(parent) {
           }));
   connect(Buttonbase, &QPushButton::clicked, this, GuardedSlot([this] { ChangerBase(ChoisirBase()(this)); }));
   connect(ButtonSelect, &QPushButton::clicked, this, GuardedSlot([this] { AfficherSelection(); }));
+  // The selection first: a refused or wrong statement says so before any
+  // file is asked for.
   connect(ButtonExportCSv, &QPushButton::clicked, this, GuardedSlot([this] {
+            ouvrirSelection();
             const QString f = ChoisirCsv()(this, S("export-") + HorodatageFichier());
             if (f.isEmpty()) return;
-            ExporterCsv(f);
+            EcrireCsv(f);
             AfficheMessage(S("Exportation terminée"));
           }));
   montrerBase();
@@ -764,19 +767,25 @@ void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
 
 void TFormSelectSQL::ouvrirSelection() {
   selection_.reset();
-  const QString sql = TConsoleSQL::InstructionSelection(Memo1->toPlainText().split(QLatin1Char('\n'))).trimmed();
-  const bool select = sql.left(6).compare(S("select"), Qt::CaseInsensitive) == 0 &&
-                      (sql.size() == 6 || sql[6].isSpace());
-  if (!select) throw Error(S("Seule une requête de sélection peut être exécutée"));
+  // Whatever its first word ("with … select", a comment): the engine says
+  // whether it is a select, the read-only transaction refuses any write.
+  // What it cannot refuse (a generator moved, a statement run elsewhere)
+  // is refused in the text before it runs.
+  // The lines kept as lines: a "--" comment ends at its own line.
+  QStringList lignes;
+  for (const QString& l : Memo1->toPlainText().split(QLatin1Char('\n')))
+    if (!l.trimmed().isEmpty()) lignes << l;
+  const QString sql = lignes.join(QLatin1Char('\n')).trimmed();
   SqlConnection* connexion = Connexion().Database();
   if (!connexion) throw Error(S("Pas de connexion à la base"));
   Sablier sablier;
-  // A read-only transaction, undone afterwards: whatever the text calls
-  // (a selectable procedure, a function), nothing is written. The rows are
-  // copied into a dataset of the window's own.
+  // A read-only transaction, undone afterwards. The rows are copied into a
+  // dataset of the window's own.
   auto ds = std::make_unique<TZylClientDataSet>();
   Transaction tr(connexion->attachment(), Isolation::ReadOnly);
   {
+    const QString refus = RefusRequeteLecture(sql, RoutinesQuiEcrivent(tr));
+    if (!refus.isEmpty()) throw Error(refus);
     Statement st(tr, sql);
     if (!st.isSelect()) throw Error(S("Seule une requête de sélection peut être exécutée"));
     st.open();
@@ -810,10 +819,11 @@ void TFormSelectSQL::AfficherSelection() {
 
 void TFormSelectSQL::ExporterCsv(const QString& fichier) {
   ouvrirSelection();
-  QEventLoop attente;
-  QTimer::singleShot(10, &attente, &QEventLoop::quit);
-  attente.exec();
-  QCoreApplication::processEvents();
+  EcrireCsv(fichier);
+}
+
+void TFormSelectSQL::EcrireCsv(const QString& fichier) {
+  if (!selection_) throw Error(S("Aucune sélection à exporter"));
   SaveDataSetToDelimitedFile(*selection_, fichier, QLatin1Char(';'));
 }
 

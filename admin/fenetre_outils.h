@@ -162,7 +162,8 @@ public:
   void ChangerBase(const QString& fichierGdb);
   static QString DossierBases();
   void AfficherSelection();
-  // Writes the selection to `fichier`; false when the selection is empty.
+  // Runs the selection, then writes it to `fichier` (owner-only). The
+  // button runs the selection before it asks for the file.
   void ExporterCsv(const QString& fichier);
   TZylClientDataSet* Selection() const { return selection_.get(); }
 
@@ -176,6 +177,8 @@ public:
 
 private:
   void ouvrirSelection();
+  // The selection run last, written to `fichier`.
+  void EcrireCsv(const QString& fichier);
   void montrerBase();
   std::unique_ptr<TZylClientDataSet> selection_;
 };

@@ -10,6 +10,8 @@
 #include "foundation/data/zyl_simple_dataset.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 namespace {
 
@@ -88,3 +90,4 @@ QString ExplicationSauvegardeSimple() {
            "sauvegarde simple ne doit pas l'être : le programme d'acquisition des lecteurs ou un poste client "
            "peuvent être ouverts, mais ils ne doivent rien enregistrer pendant la sauvegarde.");
 }
+

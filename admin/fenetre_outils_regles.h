@@ -10,6 +10,7 @@
 // when no other attachment is open on the database, one statement at a
 // time; the first failure stops the loop (the earlier ones stay done).
 #include "platform/base/errors.h"
+#include "platform/db/requete_lecture.h"  // the select window's guard
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -47,3 +48,4 @@ void ReporterSoldesCloturesRestauration();
 // ------------------------------------------------------------ simple backup
 // The explanation of the simple backup ("?").
 QString ExplicationSauvegardeSimple();
+

@@ -30,6 +30,9 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextEdit>
+#include "platform/base/sql_quote.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 namespace {
 
@@ -464,6 +467,103 @@ TEST_F(ConsoleUiTest, SelectionReadsOnlyOneSelectInTheDatabaseFolder) {
   EXPECT_THROW(f.ChangerBase(tmp.path() + S("/ailleurs/autre.gdb")), Error);
   EXPECT_THROW(f.ChangerBase(QFileInfo(dbPath).absolutePath() + S("/../") + QFileInfo(dbPath).fileName()), Error);
   EXPECT_EQ(f.LabelBase->text(), base);
+}
+
+// Nothing the select window runs moves a generator or writes: the text is
+// refused before it runs when it calls GEN_ID, NEXT VALUE FOR, EXECUTE (a
+// block), or a procedure, a view or a function that can write or move a
+// generator (directly or through another); every generator stays as it
+// was. A select is recognised by the engine, not by its first word.
+TEST_F(ConsoleUiTest, NothingTheSelectionRunsMovesAGeneratorOrWrites) {
+  exec(S("create procedure P_ECRIT_612 returns (N integer) as begin "
+         "update SERVICE set DESIGNATION = 'PIRATE' where ID = 1; N = 1; suspend; end"));
+  exec(S("create procedure P_NUMERO_612 returns (N integer) as begin N = gen_id(NUMRECU, 1); suspend; end"));
+  exec(S("create procedure P_APPEL_612 returns (N integer) as begin "
+         "for select N from P_NUMERO_612 into :N do suspend; end"));
+  exec(S("create procedure P_LIT_612 returns (N integer) as begin "
+         "select count(*) from SERVICE into :N; suspend; end"));
+  exec(S("create view V_NUMERO_612 (N) as select next value for NUMRECU from rdb$database"));
+  // Every generator's value, read without moving it.
+  const auto generateurs = [this] {
+    QStringList valeurs;
+    Transaction tr(*db, Isolation::ReadOnly);
+    QStringList noms;
+    {
+      Statement st(tr, S("select trim(rdb$generator_name) from rdb$generators "
+                         "where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+      st.open();
+      while (st.next()) noms << st.value(0).toString();
+    }
+    for (const QString& g : noms)
+      valeurs << g + S("=") + selectValue(tr, S("select gen_id(") + QuotedIdentifier(g) + S(", 0) from rdb$database")).toString();
+    return valeurs;
+  };
+  const QStringList avant = generateurs();
+  ASSERT_TRUE(avant.join(S(" ")).contains(S("NUMRECU="))) << avant.join(S(" ")).toStdString();
+  const QString service = scalar(S("select DESIGNATION from SERVICE where ID = 1")).toString();
+  TFormSelectSQL f;
+  const QString refus = S("Seule une requête de sélection qui n'écrit rien et n'avance aucun générateur peut être exécutée : ");
+  const struct {
+    const char* sql;
+    const char* message;  // the refusal's end; nullptr: the rows are shown
+  } cas[] = {
+      {"select gen_id(NUMRECU, 1000) from rdb$database", "« GEN_ID » est refusé."},
+      {"select GEN_ID ( \"NUMRECU\", 1 ) from rdb$database", "« GEN_ID » est refusé."},
+      {"select next value for NUMRECU from rdb$database", "« NEXT VALUE FOR » est refusé."},
+      {"select NEXT\n VALUE  FOR NUMRECU from rdb$database", "« NEXT VALUE FOR » est refusé."},
+      {"execute block returns (N integer) as begin N = gen_id(NUMRECU, 1); suspend; end", "« EXECUTE » est refusé."},
+      {"select N from P_ECRIT_612", "« P_ECRIT_612 » peut écrire ou avancer un générateur."},
+      {"select N from P_NUMERO_612", "« P_NUMERO_612 » peut écrire ou avancer un générateur."},
+      {"select * from \"P_APPEL_612\"", "« P_APPEL_612 » peut écrire ou avancer un générateur."},
+      {"select N from v_numero_612", "« V_NUMERO_612 » peut écrire ou avancer un générateur."},
+      // Accepted: the engine says it is a select.
+      {"select N from P_LIT_612", nullptr},
+      {"with s as (select ID from SERVICE) select count(*) from s", nullptr},
+      {"select*from SERVICE", nullptr},
+      {"-- les services\n/* tous */ select ID from SERVICE", nullptr},
+      {"select 'gen_id(NUMRECU, 1)' as TEXTE from rdb$database", nullptr},
+  };
+  for (const auto& c : cas) {
+    f.Memo1->setPlainText(S(c.sql));
+    ui.shown.clear();
+    // The rows' window, closed once shown.
+    ModalScript script;
+    if (!c.message) script.then("TFRichEditInfo", [](QWidget* w) { w->close(); });
+    f.ButtonSelect->click();
+    EXPECT_EQ(script.pending(), 0) << c.sql;
+    if (c.message) {
+      EXPECT_EQ(ui.lastText(), refus + S(c.message)) << c.sql;
+      EXPECT_EQ(f.Selection(), nullptr) << c.sql;
+    } else {
+      EXPECT_NE(f.Selection(), nullptr) << c.sql << " : " << ui.lastText().toStdString();
+    }
+    EXPECT_EQ(generateurs(), avant) << c.sql;
+    EXPECT_EQ(scalar(S("select DESIGNATION from SERVICE where ID = 1")).toString(), service) << c.sql;
+  }
+  // The export runs the selection first: a refused text is said before any
+  // file is asked for.
+  const auto choisir = TFormSelectSQL::ChoisirCsv();
+  int demandes = 0;
+  TFormSelectSQL::ChoisirCsv() = [&](QWidget*, const QString&) {
+    ++demandes;
+    return tmp.path() + S("/refus.csv");
+  };
+  f.Memo1->setPlainText(S("select gen_id(NUMRECU, 1) from rdb$database"));
+  ui.shown.clear();
+  f.ButtonExportCSv->click();
+  EXPECT_EQ(demandes, 0);
+  EXPECT_EQ(ui.lastText(), refus + S("« GEN_ID » est refusé."));
+  f.Memo1->setPlainText(S("select nimporte quoi"));
+  f.ButtonExportCSv->click();
+  EXPECT_EQ(demandes, 0);
+  EXPECT_FALSE(QFile::exists(tmp.path() + S("/refus.csv")));
+  f.Memo1->setPlainText(S("select ID from SERVICE where ID = 1"));
+  f.ButtonExportCSv->click();
+  EXPECT_EQ(demandes, 1);
+  TFormSelectSQL::ChoisirCsv() = choisir;
+  EXPECT_EQ(ui.lastText(), S("Exportation terminée"));
+  EXPECT_TRUE(QFile::exists(tmp.path() + S("/refus.csv")));
+  EXPECT_EQ(generateurs(), avant);
 }
 
 // ------------------------------------------------------------ family programs

@@ -21,6 +21,7 @@
 #include "foundation/data/dataset_utils.h"
 #include "individuals/fiche/fiche_suppression.h"
 #include "individuals/suppression/delete_individu.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -157,7 +158,7 @@ void TFGestionDivision::FormCreate() {
   try {
     FSuspension->RemplirServices();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   FSuspension->SetVerrouille(Visibilite.SuspensionsLectureSeule);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSuspensions), Visibilite.PageSuspensions);
@@ -309,7 +310,7 @@ void TFGestionDivision::NavFrame1ValiderClick() {
     guard.commit();
     valide = true;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   if (!valide) {
     // Nothing was written: the division goes back to what the database holds.
@@ -378,7 +379,7 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
     supprime = true;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    AfficheMessage(S("Impossible de supprimer la division : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(S("Impossible de supprimer la division : ") + MessageException(e));
   }
   if (!supprime) return;
   FSuspension->ViderGrille();

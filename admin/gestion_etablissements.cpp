@@ -28,6 +28,7 @@ TFGestionEtablissements::TFGestionEtablissements(const Creation& creation)
     : TFEditeurReference(creation, CDM2() ? &CDM2()->EtablissementCDS : nullptr,
                          {QStringLiteral("FGestionEtablissements"), QStringLiteral("Etablissements"),
                           QStringLiteral("ETABLISSEMENT"), QStringLiteral("DESIGNATION"), false}) {
+  desc_.Fonction = FonctionParametres;  // under "Configuration", as the general parameters
   resize(760, 560);
   PanelIdentite->setGeometry(8, 95, 744, 456);
   EditDesignation->setGeometry(100, 10, 360, 22);

@@ -2,6 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 
 const QString TLecteurDefaut::Designation = QStringLiteral("lecteur défaut");
 
@@ -45,7 +46,7 @@ void TLecteurDefaut::Charger() {
     // The row stays usable for the balance options; only its name is lost.
     lecteur_.CancelUpdates();
     AfficheMessage(QStringLiteral("Erreur de changement du nom du \"lecteur défaut\" : ") +
-                   QString::fromUtf8(e.what()));
+                   MessageException(e));
   }
 }
 
@@ -58,7 +59,7 @@ void TLecteurDefaut::Enregistrer() {
     }
     appliquer();
   } catch (const std::exception& e) {
-    throw Error(QStringLiteral("Erreur d'enregistrement des propriétés communes : ") + QString::fromUtf8(e.what()));
+    throw Error(QStringLiteral("Erreur d'enregistrement des propriétés communes : ") + MessageException(e));
   }
 }
 

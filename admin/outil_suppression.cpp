@@ -80,8 +80,8 @@ QString SQLListeItems(TTypeItem type) {
   case TTypeItem::BOURSES_DEF_REDUC:
     return S("select id, designation from BOURSES_DEF where REDUCTION is not null order by designation");
   case TTypeItem::BADGE_JETABLE:
-    return S("select a.*,   cast (a.DEBUT as varchar(10))||' au badge '|| cast(a.fin as varchar(10)) ||' - montant "
-             ": '||cast( a.MONTANT_ENCAISSE as VARCHAR(10)) || '€ - le ' ||  "
+    return S("select a.*,   cast (a.DEBUT as varchar(11))||' au badge '|| cast(a.fin as varchar(11)) ||' - montant "
+             ": '||cast( a.MONTANT_ENCAISSE as VARCHAR(20)) || '€ - le ' ||  "
              "extract(day from a.DATE_ENC)||'/'||extract(month from a.DATE_ENC)||'/'||extract(year from a.DATE_ENC)  "
              "  as designation  from BADGE_JETABLE a order by DATE_ENC desc ");
   case TTypeItem::LECTEUR:

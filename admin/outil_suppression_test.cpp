@@ -21,6 +21,16 @@ TEST_F(OutilsTest, EveryKindsListOpensWithItsDesignation) {
   ASSERT_TRUE(requete.Locate(U("ID"), O::BadgesJetables));
   EXPECT_EQ(requete.FieldByName(U("DESIGNATION")).AsString(), S("100 au badge 110 - montant : 30.00€ - le 8/1/2025"));
   requete.Close();
+  // The largest badges and amount are listed whole.
+  exec("insert into BADGE_JETABLE (ID, DEBUT, FIN, MONTANT_ENCAISSE, DATE_ENC) values (?, 2147483600, 2147483647, "
+       "-9999999999999.99, '2025-01-09')",
+       {O::BadgesJetables + 1000});
+  requete.OpenSQL(SQLListeItems(TTypeItem::BADGE_JETABLE));
+  ASSERT_TRUE(requete.Locate(U("ID"), O::BadgesJetables + 1000));
+  EXPECT_EQ(requete.FieldByName(U("DESIGNATION")).AsString(),
+            S("2147483600 au badge 2147483647 - montant : -9999999999999.99€ - le 9/1/2025"));
+  requete.Close();
+  exec("delete from BADGE_JETABLE where ID = ?", {O::BadgesJetables + 1000});
   requete.OpenSQL(SQLListeIndividus(ConditionIndividusItem(TTypeItem::division, O::Division)));
   EXPECT_EQ(requete.RecordCount(), 3);
   EXPECT_EQ(requete.FieldByName(U("NOMPRENOM")).AsString(), S("OUTIL Crédit"));

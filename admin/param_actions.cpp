@@ -9,6 +9,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/services.h"
 #include "platform/db/statement.h"
 #include "reports/dm.h"
@@ -135,7 +136,7 @@ bool PreEncaissementsUtilisables() {
 std::optional<bool> TypeSkinPoste() {
   TParameters& p = EnsureParameters();
   if (!p.ExistsForComputer(S_GENERAL, S_TYPE_SKIN)) {
-    if (!TIBUtils::FieldExists(connexion(), S_TYPE_SKIN, QStringLiteral("PARAM_APPLI"))) return std::nullopt;
+    if (!ColonneExiste(connexion(), QStringLiteral("PARAM_APPLI"), S_TYPE_SKIN)) return std::nullopt;
     const QVariant v = valeur(QStringLiteral("select first 1 TYPE_SKIN from PARAM_APPLI"));
     p.SetLocalValue(S_GENERAL, S_TYPE_SKIN, v.isNull() ? QStringLiteral("0") : QString::number(v.toInt()));
   }

@@ -26,6 +26,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
@@ -43,7 +44,6 @@
 #include <memory>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 class ParamActionsFormTest : public ParamGenerauxFenetreTest {
 protected:

@@ -9,12 +9,12 @@
 #include "letters/courriers_test_support.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // ---------------------------------------------------------------- remittance slip modes
 

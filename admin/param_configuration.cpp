@@ -10,6 +10,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/ligne_boutons.h"
@@ -188,7 +189,7 @@ void TFormParametresROZa3::ValiderClick() {
     for (TZylClientDataSet* ds : {&ServiceCDS, &ParamAppliCDS, &ParamGenerauxCDS})
       if (!AppliquerEditeur(*ds)) break;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   done(ModalResult::mrOk);
 }

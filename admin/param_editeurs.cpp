@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/date_time.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/ligne_boutons.h"
@@ -49,7 +50,7 @@ bool appliquer(TZylClientDataSet& ds) {
   try {
     return AppliquerEditeur(ds);
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return false;
   }
 }

@@ -5,17 +5,20 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/data/update_delta.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 
 namespace {
 const QString S_ANNEE = QStringLiteral("ANNEECOURANTE");
@@ -128,11 +131,13 @@ void TParamGenerauxDM::Ouvrir() {
 }
 
 bool TParamGenerauxDM::OuvrirParamResa() {
-  if (!ServiceUtilise(4) || !cdm_().ChampExiste(QStringLiteral("ID"), QStringLiteral("PARAM_RESA"))) return false;
+  if (!ServiceUtilise(4) ||
+      !ColonneExiste(BoundAttachment(cdm_().CDSBaseInfos), QStringLiteral("PARAM_RESA"), QStringLiteral("ID")))
+    return false;
   try {
     if (!ParamResa().Active()) ParamResa().Open();
   } catch (const std::exception& e) {
-    if (IsDebugMode()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
   return ParamResa().Active();
 }
@@ -246,7 +251,7 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
       } catch (const ERefusEnregistrement&) {
         // Already shown by the update-error handler.
       } catch (const std::exception& e) {
-        AfficheMessage(QString::fromUtf8(e.what()));
+        AfficheMessage(MessageException(e));
       }
     }
     // 6. The scholarship modes, each only when its column exists.
@@ -334,7 +339,7 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
     ini->Save();
   } catch (const std::exception& e) {
     return QStringLiteral("Impossible d'écrire les valeurs dans le fichier VarnokeCSv2Ini.ini : ") +
-           QString::fromUtf8(e.what());
+           MessageException(e);
   }
   return QString();
 }

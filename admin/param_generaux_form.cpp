@@ -18,6 +18,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -895,7 +896,7 @@ void TFParamGeneraux::FormShow() {
     dm_.ParamBourses().Close();
     dm_.ParamBourses().Open();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   const TSaisieParamGeneraux s = dm_.LireSaisie();
   afficherSaisie(s);
@@ -1031,7 +1032,7 @@ void TFParamGeneraux::FormClose(bool& fermer) {
         fermer = false;
         return;
       } catch (const std::exception& e) {
-        AfficheMessage(QString::fromUtf8(e.what()));
+        AfficheMessage(MessageException(e));
       }
     } else {
       AnnulerClick();

@@ -19,6 +19,7 @@
 #include "platform/base/date_time.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/db_edit.h"
 #include <QtCore/QFile>
 #include <QtTest/QTest>
@@ -35,7 +36,6 @@
 #include <memory>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 class ParamGenerauxFormTest : public ParamGenerauxFenetreTest {
 protected:

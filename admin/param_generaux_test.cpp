@@ -12,11 +12,11 @@
 #include "foundation/data/parameters.h"
 #include "platform/base/date_time.h"
 #include "platform/data/field.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // ---------------------------------------------------------------- rules
 

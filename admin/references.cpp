@@ -1,16 +1,12 @@
 #include "admin/references.h"
 #include "db/schema/references.h"
 #include "foundation/common/sql_values.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/sql_quote.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/texte_utf8.h"
-
-namespace {
-bool colonneExiste(TZylClientDataSet& requete, const QString& table, const QString& colonne) {
-  return requete.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
-}
-}  // namespace
+#include "platform/db/colonne_existe.h"
 
 QList<TReferenceUtilisee> ReferencesUtilisees(TZylClientDataSet& requete, const QString& table, int id,
                                               const QStringList& sauf) {
@@ -21,7 +17,7 @@ QList<TReferenceUtilisee> ReferencesUtilisees(TZylClientDataSet& requete, const 
     const QString source = S(r.Table);
     if (sauf.contains(source, Qt::CaseInsensitive)) continue;
     const QString colonne = S(r.Colonne);
-    if (!colonneExiste(requete, source, colonne)) continue;
+    if (!ColonneExiste(BoundAttachment(requete), source, colonne)) continue;
     QString sql = S("select count(*) from ") + source + S(" where ") + colonne + S(" = ") + IntToSQL(id);
     if (r.Condition) sql += S(" and (") + S(r.Condition) + S(")");
     const int n = requete.GetSQLInteger(sql);

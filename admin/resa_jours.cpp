@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -126,7 +127,7 @@ void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
   } catch (const std::exception& e) {
     throw Error(QStringLiteral("Erreur : Plusieurs enregistrements sont identiques, la configuration n'a pas été "
                                "enregistrée (") +
-                QString::fromUtf8(e.what()) + QLatin1Char(')'));
+                MessageException(e) + QLatin1Char(')'));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/ui/heure_saisie.h"
 #include "foundation/ui/zyl_mask_edit.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -77,7 +78,7 @@ TResaJoursForm::TResaJoursForm(QWidget* parent, QObject* connection) : TModeleFo
     for (const auto& [id, nom] : dm_.Prestations()) ComboPrestation->addItem(nom, id);
     for (const auto& [id, nom] : dm_.Lecteurs()) ComboLecteur->addItem(nom, id);
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 
   LabelNote = new QLabel(QStringLiteral("Si vous utilisez la réservation hebdomadaire, seul \"Fin\" est pris en compte"),

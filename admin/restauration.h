@@ -2,8 +2,9 @@
 // The restore window as its callers see it. The database chooser sets the
 // file an archive is restored into and the chooser mode, shows the window
 // modally and, after OK, connects to the restored database. Keeping callers
-// on this interface lets the chooser run against a replaced window in tests
-// and lets the full restore window take the stand-in's place unchanged.
+// on this interface lets the chooser run against a replaced window in
+// tests; the program's is the restore window TFRestauration
+// (restauration_form.h, made by CreerRestauration).
 #include <QtCore/QString>
 
 // The restored database as a connection names it: the configured server +

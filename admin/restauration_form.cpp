@@ -1,6 +1,7 @@
 #include "admin/restauration_form.h"
 #include "admin/archives_sauvegarde.h"
 #include "admin/sauvegarde_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -107,7 +108,9 @@ TFRestauration::TFRestauration(QWidget* parent) : TFormModale(parent) {
   connect(ComboBoxPath, qOverload<int>(&QComboBox::activated), this, [this] { majVisibilite(); });
   connect(TimerClose, &QTimer::timeout, this, [this] { SetModalResult(ModalResult::mrCancel); });
   connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
-  connect(Valider, &QPushButton::clicked, this, [this] { SetModalResult(ValiderClick()); });
+  connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { SetModalResult(ValiderClick()); }));
+  // A profile without the restore function sees the window, not its "OK".
+  Valider->setEnabled(FonctionAccordee(FonctionRestauration));
 }
 
 TFRestauration::~TFRestauration() = default;
@@ -144,6 +147,8 @@ void TFRestauration::showEvent(QShowEvent* event) {
 }
 
 int TFRestauration::ValiderClick() {
+  // Before any question: the restore replaces every record of the database.
+  ExigerDroitFonction(FonctionRestauration);
   TVarnokeCSv2Ini& ini = GlobalIniRequise();
   TRestaurationBase r(ini, Dialogues);
   r.Entree = ComboBoxPath->currentText();
@@ -209,7 +214,11 @@ int TFRestauration::ValiderClick() {
   try {
     r.RestaurerBase();
     FichierRestaure = r.FichierRestaure;
-    AfficheMessage(r.MessageFin());
+    // A success only when the database was restored and opens.
+    const QString fin = r.MessageFin();
+    log(fin);
+    AfficheMessage(fin);
+    if (ModeChooser() && r.FichierRestaure.isEmpty()) return ModalResult::mrCancel;
   } catch (...) {
     try {
       std::rethrow_exception(std::current_exception());

@@ -14,7 +14,9 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/transaction.h"
+#include "platform/base/date_time.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -40,26 +42,81 @@ bool remplacerParRenommage(const QString& fichier, const QString& cible) {
 
 QString sansExtension(const QString& nom) { return QFileInfo(nom).completeBaseName(); }
 
-// The version of a database of this program (INFOSBASE.VERSION), read in
-// a read-only transaction; raises when the file is no such database.
-int versionBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+// What a restore reads of a database before it replaces the school's:
+// its version (INFOSBASE.VERSION) and its main establishment (RNE and name).
+struct IdentiteBase {
+  int Version = 0;
+  QString Rne;
+  QString Etablissement;
+};
+
+// Read in a read-only transaction; raises when the file is no database of
+// this program.
+IdentiteBase lireIdentite(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
   ConnectionOptions o = ini.GetConnectionOptions();
   o.database = ini.GetConnectionStringFor(fichierServeur);
   auto base = Attachment::attach(o);
-  int version = 0;
-  {
+  IdentiteBase identite;
+  try {
     Transaction tr(*base, Isolation::ReadOnly);
     const QVariant v = selectValue(tr, S("select VERSION from INFOSBASE"));
     if (!v.isValid() || v.isNull()) throw Error(S("La table INFOSBASE est vide"));
-    version = v.toInt();
+    identite.Version = v.toInt();
+    try {
+      Statement st(tr, S("select e.NUMERO, e.DESIGNATION from ETABLISSEMENT e "
+                         "join PARAMETRES_GENERAUX pm on pm.MAIN_ETABLISSEMENT = e.ID"));
+      st.open();
+      if (st.next()) {
+        identite.Rne = st.value(0).toString().trimmed();
+        identite.Etablissement = st.value(1).toString().trimmed();
+      }
+    } catch (const Error&) {
+      // No establishment: nothing to compare.
+    }
+  } catch (...) {
+    base->detach();
+    throw;
   }
   base->detach();
-  return version;
+  return identite;
+}
+
+int versionBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+  return lireIdentite(ini, fichierServeur).Version;
+}
+
+// A unique name in `dossier` for a dated copy: the date to the second and
+// a counter, so that a copy never replaces an earlier one
+// ("15.12.26_18H41m05s_1_Data.Avant.Restaur.gdb").
+QString copieDatee(const QString& dossier, const QString& nom) {
+  const QString date = DateTime::now().toString(QStringLiteral("dd.MM.yy_hh'H'mm'm'ss's'"));
+  for (int n = 1;; ++n) {
+    const QString chemin = PathCombine(dossier, date + S("_") + QString::number(n) + S("_") + nom);
+    if (!QFileInfo::exists(chemin)) return chemin;
+  }
+}
+
+QString texteEtablissement(const IdentiteBase& b) {
+  if (b.Rne.isEmpty()) return S("« ") + b.Etablissement + S(" » (sans RNE)");
+  return S("« ") + b.Etablissement + S(" » (RNE ") + b.Rne + S(")");
 }
 }  // namespace
 
 const QString TRestaurationBase::MessagePasUneBase =
     QString::fromUtf8("Le fichier restauré n'est pas une base de données VarnokeCS : la base actuelle est conservée.");
+const QString TRestaurationBase::MessageAutreEtablissementRefuse =
+    QString::fromUtf8("Restauration abandonnée : la base d'un autre établissement n'a pas remplacé la base actuelle, qui est conservée.");
+
+QString TRestaurationBase::MessageBasePlusRecente(int version, int programme) {
+  return S("La base restaurée (version ") + QString::number(version) + S(") est plus récente que le programme (version ") +
+         QString::number(programme) +
+         S(") : elle n'a pas été restaurée, la base actuelle est conservée. Installez la version du programme qui l'a sauvegardée.");
+}
+
+QString TRestaurationBase::MessageArchiveSansBase(const QString& archive, const QString& entree) {
+  return S("L'archive ") + archive + S(" ne contient pas la sauvegarde de la base de données (") + entree +
+         S(") : rien n'a été restauré, la base actuelle est conservée.");
+}
 
 QString DossierCleSauvegarde(const TVarnokeCSv2Ini& ini, const QString& cle) {
   const QString defaut = PathCombine(ini.GetBaseFolder(), S("BackUp"));
@@ -425,9 +482,10 @@ void TRestaurationBase::RestaurerBase() {
     }
     if (FermerAnnexes) FermerAnnexes();
   }
-  const QString avant = PathCombine(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
-  if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, true)) {
-    ReserverAuProprietaire(ini_.LastCopyDestination());
+  // Dated to the second with a counter: a copy never replaces an earlier one.
+  const QString avant = copieDatee(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
+  if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, false)) {
+    ReserverAuProprietaire(avant);
     log(S("Base d'origine copiée vers ") + avant);
   }
   else
@@ -485,7 +543,31 @@ void TRestaurationBase::RestaurerBase() {
   }
 }
 
-QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cible, bool remplacer) {
+void TRestaurationBase::verifierBase(const QString& fichierServeur, bool baseCourante) {
+  const IdentiteBase restauree = lireIdentite(ini_, fichierServeur);
+  const int programme = Schema::latestVersion();
+  if (programme > 0 && restauree.Version > programme) throw Error(MessageBasePlusRecente(restauree.Version, programme));
+  if (!baseCourante) return;
+  IdentiteBase actuelle;
+  try {
+    actuelle = lireIdentite(ini_, ini_.BaseName);
+  } catch (const Error&) {
+    return;  // no current database to tell apart (missing, unreadable)
+  }
+  if (actuelle.Rne.isEmpty() || actuelle.Rne.compare(restauree.Rne, Qt::CaseInsensitive) == 0) return;
+  log(S("Etablissement de la base restaurée : ") + texteEtablissement(restauree) + S(", de la base actuelle : ") +
+      texteEtablissement(actuelle));
+  const QString question = S("La base restaurée est celle de l'établissement ") + texteEtablissement(restauree) +
+                           S(".\rLa base actuelle est celle de l'établissement ") + texteEtablissement(actuelle) +
+                           S(".\r\rRemplacer la base actuelle par la base de cet autre établissement ?");
+  // The progress window steps aside while the user answers.
+  if (Dialogue) Dialogue(true);
+  const int reponse = AfficheMessageDlg(question, MessageKind::Question, MsgButton::Oui | MsgButton::Non);
+  if (Dialogue) Dialogue(false);
+  if (reponse != ModalResult::mrYes) throw Error(MessageAutreEtablissementRefuse);
+}
+
+QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle) {
   const QString restauree = remplacer ? cible + S(".Restored.gdb") : cible;
   // The restored file as this workstation reaches it.
   const QString atteint = [&] {
@@ -498,8 +580,11 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
   service.BackupFile = gbk;
   try {
     service.Restaurer();
+    // A database the program cannot use, or another school's the user
+    // does not want, replaces nothing.
+    if (controle != Controle::Aucun) verifierBase(restauree, controle == Controle::Etablissement);
   } catch (...) {
-    if (remplacer) QFile::remove(atteint);
+    QFile::remove(atteint);
     throw;
   }
   if (!remplacer) return cible;
@@ -523,10 +608,17 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
 void TRestaurationBase::RestaurerGbk() {
   verifierConnexions();
   const QString gbk = PathCombine(dossierServeur(ini_), S("data.gbk"));
+  // A file that exists is replaced by a rename once the restored one is checked.
   if (!FichierDestination.isEmpty())
-    FichierRestaure = restaurerVers(gbk, FichierDestination, false);
+    FichierRestaure = restaurerVers(gbk, FichierDestination, QFileInfo::exists(FichierDestination), controleDestination());
   else
-    FichierRestaure = restaurerVers(gbk, ini_.BaseName, QFileInfo::exists(ini_.GetDatabaseCopyPath()));
+    FichierRestaure =
+        restaurerVers(gbk, ini_.BaseName, QFileInfo::exists(ini_.GetDatabaseCopyPath()), Controle::Etablissement);
+}
+
+bool TRestaurationBase::destinationCourante() const {
+  return FichierDestination.isEmpty() ||
+         QFileInfo(FichierDestination).absoluteFilePath() == QFileInfo(ini_.GetDatabaseCopyPath()).absoluteFilePath();
 }
 
 void TRestaurationBase::RemplacerBase(const QString& fichier) {
@@ -549,22 +641,34 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
     QFile::remove(fichier);
     throw Error(MessagePasUneBase);
   }
+  const bool baseCourante = destinationCourante();
+  try {
+    verifierBase(fichierServeur, baseCourante);
+  } catch (const Error&) {
+    QFile::remove(fichier);
+    throw;
+  }
   QThread::msleep(500);
-  // The way back: no copy of the current database, no replacement.
+  // The way back: no copy of the current database, no replacement. The
+  // previous copy is kept under a dated name first (never overwritten).
   const QString copie = PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb"));
-  const bool baseCourante = FichierDestination.isEmpty() ||
-                            QFileInfo(FichierDestination).absoluteFilePath() ==
-                                QFileInfo(ini_.GetDatabaseCopyPath()).absoluteFilePath();
+  const auto garderPrecedente = [&] {
+    if (!QFileInfo::exists(copie)) return true;
+    const QString datee = copieDatee(QFileInfo(copie).absolutePath(), S("DataAvantRestore.gdb"));
+    if (!QFileInfo(copie).isFile() || !QFile::rename(copie, datee)) return false;
+    log(S("Copie de sécurité précédente conservée dans ") + datee);
+    return true;
+  };
   if (baseCourante && QFileInfo::exists(ini_.GetDatabaseCopyPath())) {
-    if (!ini_.CopyDatabaseTo(copie, false))
+    if (!garderPrecedente() || !ini_.CopyDatabaseTo(copie, false))
       throw Error(S("La copie de sécurité de la base actuelle vers ") + copie +
                   S(" a échoué : la base actuelle est conservée. La base restaurée est conservée dans le fichier ") +
                   fichier);
     log(S("Base d'origine copiée vers ") + copie);
-  } else {
+  } else if (garderPrecedente()) {
     ini_.CopyDatabaseTo(copie, false);
   }
-  ReserverAuProprietaire(copie);
+  if (QFileInfo(copie).isFile()) ReserverAuProprietaire(copie);
   // The restored database keeps the mode of the one it replaces.
   if (QFileInfo::exists(cible)) QFile::setPermissions(fichier, QFile::permissions(cible));
   // A file that cannot be renamed onto the target (another disk) is copied
@@ -586,33 +690,54 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
   FichierRestaure = FichierDestination.isEmpty() ? ini_.BaseName : FichierDestination;
 }
 
+QString TRestaurationBase::EntreeBase() const { return sansExtension(ini_.GetBaseFileName()) + S(".gbk"); }
+
 void TRestaurationBase::RestaurerGbkAnnexe(const QString& gbk) {
   // The main database's backup goes back under the database's own name.
-  const QString souche = sansExtension(QFileInfo(gbk).fileName());
-  const QString nom = souche.compare(sansExtension(ini_.GetBaseFileName()), Qt::CaseInsensitive) == 0
-                          ? ini_.GetBaseFileName()
-                          : souche + S(".gdb");
+  const bool principale = QFileInfo(gbk).fileName().compare(EntreeBase(), Qt::CaseInsensitive) == 0;
+  const QString nom = principale ? ini_.GetBaseFileName() : sansExtension(QFileInfo(gbk).fileName()) + S(".gdb");
   const QString cible = PathCombine(dossierServeur(ini_), nom);
   const QString gbkServeur = ini_.BaseServer.isEmpty() || ini_.IsLocalServer()
                                  ? gbk
                                  : PathCombine(dossierServeur(ini_), QFileInfo(gbk).fileName());
-  restaurerVers(gbkServeur, cible, QFileInfo::exists(PathCombine(DossierBase, nom)));
+  if (!principale) {
+    restaurerVers(gbkServeur, cible, QFileInfo::exists(PathCombine(DossierBase, nom)), Controle::Aucun);
+    return;
+  }
+  // The school's database: checked as every restore of it is, then remembered as restored.
+  restaurerVers(gbkServeur, ini_.BaseName, QFileInfo::exists(ini_.GetDatabaseCopyPath()), Controle::Etablissement);
+  FichierRestaure = ini_.BaseName;
 }
 
 void TRestaurationBase::RestaurerArchive(const QString& archive) {
   verifierConnexions();
   const QString travail = PathCombine(ini_.GetBaseFolder(), S("BackUp"));
   creerDossier(travail, S("Impossible de créer le répertoire ! ") + travail);
-  const QStringList entrees = EntreesZip(archive);
+  QStringList entrees = EntreesZip(archive);
+  // The database's entry is the one the complete backup names after the
+  // database file ("ecole.fdb" gives "ecole.gbk"). Without it the archive
+  // is refused before anything is extracted; with it, it goes first: an
+  // error there stops the restore and nothing else is replaced.
+  const QString principale = EntreeBase();
+  int index = -1;
+  for (int i = 0; i < entrees.size(); ++i)
+    if (entrees[i].compare(principale, Qt::CaseInsensitive) == 0) index = i;
+  if (index < 0) throw Error(MessageArchiveSansBase(archive, principale));
+  entrees.move(index, 0);
   // Each entry by its file name alone: the names listed above.
   for (const QString& extrait : ExtraireZip(archive, travail, CheminsZip::NomDeFichier)) ReserverAuProprietaire(extrait);
   const QString souche = QFileInfo(ini_.GetTillIniPath()).completeBaseName().toLower();
-  for (const QString& entree : entrees) {
+  const auto effacerExtraits = [&](int depuis) {
+    for (int i = depuis; i < entrees.size(); ++i) QFile::remove(PathCombine(travail, entrees[i]));
+  };
+  for (int i = 0; i < entrees.size(); ++i) {
+    const QString& entree = entrees[i];
     const QString nom = entree.toLower();
     try {
       if (nom.contains(S("varnokecsv2.ini"))) continue;
       const QString extrait = PathCombine(travail, entree);
-      if (nom.contains(S("gbk"))) {
+      bool restaure = false;
+      if (i == 0 || nom.endsWith(S(".gbk"))) {
         QString fichier = extrait;
         if (!ini_.IsLocalServer()) {
           fichier = PathCombine(DossierBase, entree);
@@ -627,14 +752,24 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
           throw;
         }
         QFile::remove(fichier);
+        restaure = true;
       } else if (!souche.isEmpty() && nom.contains(souche)) {
-        if (nom.contains(S(".ini"))) CopieFichier(extrait, ini_.GetTillIniPath(), true);
-        if (nom.contains(S(".crp"))) CopieFichier(extrait, ini_.GetTillCrpPath(), true);
+        if (nom.endsWith(S(".ini"))) {
+          CopieFichier(extrait, ini_.GetTillIniPath(), true);
+          restaure = true;
+        } else if (nom.endsWith(S(".crp"))) {
+          CopieFichier(extrait, ini_.GetTillCrpPath(), true);
+          restaure = true;
+        }
       }
-      log(S("Fichier restauré : ") + entree);
+      // Only what was put back is said restored.
+      log((restaure ? S("Fichier restauré : ") : S("Fichier ignoré : ")) + entree);
+      if (!restaure) QFile::remove(extrait);
     } catch (const Error& e) {
       log(S("Erreur : ") + e.message());
-      if (nom.contains(S("data.gbk"))) throw;
+      effacerExtraits(i);
+      // The database's entry: the restore stops with its error.
+      if (i == 0) throw;
       AfficheMessage(S("Erreur : ") + e.message());
       break;
     }
@@ -642,9 +777,12 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
 }
 
 QString TRestaurationBase::MessageFin() const {
+  // A success only when the database was restored and opens.
+  if (FichierRestaure.isEmpty())
+    return S("La restauration n'a pas abouti : la base de données n'a pas été restaurée, la base actuelle est conservée.");
   int version = 0;
   try {
-    version = versionBase(ini_, FichierRestaure.isEmpty() ? ini_.BaseName : FichierRestaure);
+    version = versionBase(ini_, FichierRestaure);
   } catch (const Error& e) {
     // Never a success when the restored database cannot be read.
     LogError(S("Version de la base restaurée"), e);
@@ -652,14 +790,12 @@ QString TRestaurationBase::MessageFin() const {
            S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
            PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
   }
-  try {
-    const int plusHaut = ini_.GetHighestScriptNumber();
-    if (version < plusHaut)
-      return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
-             S(" est inférieur à la version courante ") + QString::number(plusHaut) +
-             S("\r La base sera mise à jour au prochain démarrage.");
-  } catch (const Error& e) {
-    LogError(S("Version de la base restaurée"), e);
-  }
+  // The program's schema: an older database is brought up to date by the
+  // upgrade every start runs.
+  const int plusHaut = Schema::latestVersion();
+  if (version < plusHaut && destinationCourante())
+    return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
+           S(" est inférieur à la version courante ") + QString::number(plusHaut) +
+           S("\r La base sera mise à jour au prochain démarrage.");
   return S("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter.");
 }

@@ -87,6 +87,12 @@ public:
   static const QString EntreeDisqueSimple;
   // A simple restore whose file is no database of this program.
   static const QString MessagePasUneBase;
+  // A database newer than the program's schema, refused before anything is replaced.
+  static QString MessageBasePlusRecente(int version, int programme);
+  // Another school's database that the user chose not to restore.
+  static const QString MessageAutreEtablissementRefuse;
+  // A complete archive without the database's entry.
+  static QString MessageArchiveSansBase(const QString& archive, const QString& entree);
   // The sources: the [Backup] keys but the first named "autre", then the
   // three file kinds; in simple mode the two kinds of the simple backup.
   static QStringList Sources(const TVarnokeCSv2Ini& ini, bool simple);
@@ -113,19 +119,38 @@ public:
   void RemplacerBase(const QString& fichier);
   void RestaurerArchive(const QString& archive);
   void RestaurerGbkAnnexe(const QString& gbk);
+  // The complete backup's entry of the database: named after the database
+  // file ("ecole.fdb" gives "ecole.gbk").
+  QString EntreeBase() const;
 
-  // The restored file as the server sees it.
+  // The restored database as the server sees it; empty while the
+  // database was not restored.
   QString FichierRestaure;
-  // The message after a restore: the version of the restored database
-  // compared with the scripts' highest number.
+  // The message after a restore: a success only when the database was
+  // restored and opens; an older version than the program's schema says
+  // it is brought up to date at the next start.
   QString MessageFin() const;
 
 private:
   QString choisir(const QString& dossier, const QString& filtre);
   void verifierConnexions() const;
-  // Restores `gbk` into `cible` (server paths); a file in use is replaced
-  // only once nobody is attached, by one rename.
-  QString restaurerVers(const QString& gbk, const QString& cible, bool remplacer);
+  // What is checked of a restored file before it replaces anything.
+  enum class Controle {
+    Aucun,          // an annex database (letters, reports, photos)
+    Version,        // a database of this program, not newer than its schema
+    Etablissement,  // the same, and another school's only if the user says so
+  };
+  // Restores `gbk` into `cible` (server paths), checked as `controle`
+  // says; a file in use is replaced only once nobody is attached, by one
+  // rename.
+  QString restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle);
+  // Raises when the database at `fichierServeur` is newer than the
+  // program, or (with `baseCourante`) when it is another school's and the
+  // user refuses it.
+  void verifierBase(const QString& fichierServeur, bool baseCourante);
+  // The restore replaces the school's database (no other destination).
+  bool destinationCourante() const;
+  Controle controleDestination() const { return destinationCourante() ? Controle::Etablissement : Controle::Version; }
   void log(const QString& texte) const;
 
   TVarnokeCSv2Ini& ini_;

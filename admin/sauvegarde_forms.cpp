@@ -272,7 +272,7 @@ int& TSaveRestoreForm::FacteurAttente() {
 void TSaveRestoreForm::Attendre(int secondes) {
   const int ms = secondes * 1000 * FacteurAttente();
   for (int fait = 0; fait < ms; fait += 100) {
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     QThread::msleep(100);
   }
 }

@@ -10,6 +10,11 @@
 #include "foundation/ui/valid_sup_form.h"
 #include "platform/db/statement.h"
 #include "platform/testing/screenshot.h"
+#include "admin/archives_sauvegarde.h"
+#include "foundation/ui/qt_user_interaction.h"
+#include "foundation/ui/show_message_form.h"
+#include "foundation/ui/skin_test_support.h"
+#include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -256,6 +261,89 @@ TEST_F(admin_SauvegardeForms, ChooserModeRestoresIntoAnotherFileWithoutQuestion)
               U("Avant restauration"));
   }
   att->detach();
+}
+
+// The end of a restore as the user reads it, in the program's own message
+// windows with its skin: a wrong archive (no backup of the database), another
+// school's database (the question, answered no) and a database newer than
+// the program. Each leaves the school's database as it was.
+TEST_F(admin_SauvegardeForms, TheRestoresEndMessagesForAWrongArchiveAnotherSchoolAndANewerDatabase) {
+  SkinProgramme skin;
+  exec(U("update PARAMETRES_GENERAUX set MAIN_ETABLISSEMENT = 610501"));
+  exec(U("update ETABLISSEMENT set NUMERO = '0750001A' where ID = 610501"));
+  const QString version = scalar(U("select VERSION from INFOSBASE")).toString();
+  // The archives: a text, another school's backup, a newer one.
+  QDir().mkpath(tmp.path() + U("/mauvaise"));
+  {
+    QFile f(tmp.path() + U("/mauvaise/notes.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une sauvegarde");
+  }
+  const QString mauvaise = tmp.path() + U("/mauvaise.zip");
+  ZipFichiers(mauvaise, {tmp.path() + U("/mauvaise/notes.txt")});
+  const auto copie = [this](const QString& gbz, const char* nom) {
+    const QString c = tmp.path() + U("/") + U(nom);
+    EXPECT_TRUE(QFile::copy(gbz, c));
+    return c;
+  };
+  exec(U("update ETABLISSEMENT set NUMERO = '0690002B', DESIGNATION = 'Collège voisin' where ID = 610501"));
+  const QString voisine = copie(sauvegarde(), "voisine.gbz");
+  exec(U("update ETABLISSEMENT set NUMERO = '0750001A', DESIGNATION = 'Avant restauration' where ID = 610501"));
+  exec(U("update INFOSBASE set VERSION = 999"));
+  const QString recente = copie(sauvegarde(), "recente.gbz");
+  exec(U("update INFOSBASE set VERSION = ") + version);
+  seul();
+
+  QtUserInteraction qt;
+  ScopedUserInteraction vraie(&qt);
+  const struct {
+    const char* nom;
+    QString entree, archive;
+    QString fin;
+    bool question;
+  } cas[] = {
+      {"admin_restauration_fin_archive_erronee", TRestaurationBase::EntreeArchive, mauvaise,
+       TRestaurationBase::MessageArchiveSansBase(mauvaise, U("data.gbk")), false},
+      {"admin_restauration_fin_autre_etablissement", TRestaurationBase::EntreeGbz, voisine,
+       TRestaurationBase::MessageAutreEtablissementRefuse, true},
+      {"admin_restauration_fin_base_plus_recente", TRestaurationBase::EntreeGbz, recente,
+       TRestaurationBase::MessageBasePlusRecente(999, Schema::latestVersion()), false},
+  };
+  for (const auto& c : cas) {
+    TFRestauration form;
+    form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return c.archive; };
+    ModalScript script;
+    script.then("TFormValidSup", [](QWidget* w) {
+      auto* f = static_cast<TFormValidSup*>(w);
+      f->EditOUI->setText(U("OUI"));
+      f->Valider->click();
+    });
+    QString question, fin;
+    if (c.question)
+      script.then("TShowMessageForm", [&](QWidget* w) {
+        auto* f = static_cast<TShowMessageForm*>(w);
+        question = f->Message();
+        EXPECT_TRUE(SaveScreenshot(*f, U("admin_restauration_question_autre_etablissement.png")));
+        f->Refuser->click();
+      });
+    script.then("TShowMessageForm", [&](QWidget* w) {
+      auto* f = static_cast<TShowMessageForm*>(w);
+      fin = f->Message();
+      EXPECT_TRUE(SaveScreenshot(*f, U(c.nom) + U(".png")));
+      f->Valider->click();
+    });
+    QTimer::singleShot(0, &form, [&] {
+      form.ComboBoxPath->setCurrentIndex(form.ComboBoxPath->findText(c.entree));
+      form.Valider->click();
+    });
+    form.exec();
+    EXPECT_EQ(script.pending(), 0) << c.nom;
+    EXPECT_EQ(fin, c.fin) << c.nom;
+    if (c.question)
+      EXPECT_TRUE(question.startsWith(U("La base restaurée est celle de l'établissement « Collège voisin » (RNE 0690002B)")))
+          << question.toStdString();
+    EXPECT_EQ(designation(), U("Avant restauration")) << c.nom;
+  }
 }
 
 TEST_F(admin_SauvegardeForms, ReindexingIsRefusedWithTheProgramsOwnConnectionsThenRuns) {

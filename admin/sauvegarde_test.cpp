@@ -10,6 +10,9 @@
 #include "foundation/data/test_firebird_server.h"
 #include <QtCore/QTemporaryDir>
 #include "platform/db/services.h"
+#include "platform/db/schema_runner.h"
+#include "foundation/common/zip_extraction.h"
+#include "foundation/common/zip_limites.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -706,17 +709,282 @@ TEST_F(admin_Sauvegarde, FloppyEntriesAnswerThatThereIsNoDrive) {
   EXPECT_EQ(dump(dbPath), avant);
 }
 
+// A database of an older release is restored as it is; the end message
+// says so, and the upgrade every start runs brings it up to date. A
+// database of this release ends with the plain success.
 TEST_F(admin_Sauvegarde, ALowerVersionSaysTheDatabaseIsUpgradedAtStart) {
+  seul();
+  // The release of script 60: the built-in scripts up to it.
+  const QString ancienne = tmp.path() + U("/v60/ancienne.fdb");
+  QDir().mkpath(tmp.path() + U("/v60"));
+  {
+    auto att = Attachment::create(TestDb::optionsFor(ancienne));
+    QStringList jusqua60;
+    for (const QString& script : Schema::builtinScripts())
+      if (Schema::scriptNumber(script) <= 60) jusqua60 << script;
+    ASSERT_EQ(Schema::upgradeDatabase(*att, {jusqua60, QDate(2025, 1, 15)}), 57);
+    att->detach();
+  }
+  const QString gbk = tmp.path() + U("/v60/ancienne.gbk");
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.DatabaseName = ancienne;
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  const QString gbz = tmp.path() + U("/v60/ancienne.gbz");
+  ASSERT_EQ(Zip(gbk, gbz), 0);
+  TRestaurationBase r(*ini, ouvrir(gbz));
+  r.Entree = TRestaurationBase::EntreeGbz;
+  r.RestaurerBase();
+  EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\rLa version de la base restaurée 57") +
+                                U(" est inférieur à la version courante ") + QString::number(Schema::latestVersion()) +
+                                U("\r La base sera mise à jour au prochain démarrage."));
+  {
+    auto att = attachAgain();
+    EXPECT_EQ(Schema::upgradeDatabase(*att), Schema::latestVersion());
+    EXPECT_EQ(Schema::databaseVersion(*att), Schema::latestVersion());
+    att->detach();
+  }
+  EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter."));
+  // A scripts folder beside the base is no schema of the program's.
   QDir().mkpath(ini->GetBaseFolder() + U("/script"));
   ecrire(ini->GetBaseFolder() + U("/script/99999.sql"), "");
-  const int version = scalar(U("select VERSION from INFOSBASE")).toInt();
-  TRestaurationBase r(*ini, {});
-  r.FichierRestaure = dbPath;
-  EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\rLa version de la base restaurée ") +
-                                QString::number(version) +
-                                U(" est inférieur à la version courante 99999\r La base sera mise à jour au prochain démarrage."));
-  QFile::remove(ini->GetBaseFolder() + U("/script/99999.sql"));
   EXPECT_EQ(r.MessageFin(), U("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter."));
+  // Nothing restored: never a success.
+  TRestaurationBase rien(*ini, {});
+  EXPECT_EQ(rien.MessageFin(),
+            U("La restauration n'a pas abouti : la base de données n'a pas été restaurée, la base actuelle est conservée."));
+}
+
+// A complete archive: its database's entry is the one the complete backup
+// names after the database file; it is restored first, its failure stops
+// the restore with the database kept, and only what was put back is
+// logged as restored.
+TEST_F(admin_Sauvegarde, ACompleteArchiveSaysRestoredOnlyWhatItRestoredAndStopsOnItsDatabasesEntry) {
+  seul();
+  const QString ecole = tmp.path() + U("/ecole.fdb");
+  ASSERT_TRUE(QFile::rename(dbPath, ecole));
+  dbPath = ecole;
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.ConnexionsPropres = [] { return 0; };
+  s.SauvegarderTout();
+  ASSERT_TRUE(EntreesZip(s.Cible).contains(U("ecole.gbk"))) << EntreesZip(s.Cible).join(U(" ")).toStdString();
+  ExtraireZip(s.Cible, tmp.path() + U("/bonne"));
+  ecrire(tmp.path() + U("/notes/notes.txt"), "à lire");
+  ecrire(tmp.path() + U("/texte/ecole.gbk"), "ceci n'est pas une sauvegarde\n");
+  ecrire(tmp.path() + U("/texte/data.fdb"), "ceci n'est pas une base\n");
+  const QString avecNotes = tmp.path() + U("/avec-notes.zip"), texteGbk = tmp.path() + U("/texte-gbk.zip"),
+                texteFdb = tmp.path() + U("/texte-fdb.zip");
+  // The notes first: the database's entry is found wherever it is.
+  ZipFichiers(avecNotes, {tmp.path() + U("/notes/notes.txt"), tmp.path() + U("/bonne/ecole.gbk")});
+  ZipFichiers(texteGbk, {tmp.path() + U("/texte/ecole.gbk"), tmp.path() + U("/notes/notes.txt")});
+  ZipFichiers(texteFdb, {tmp.path() + U("/texte/data.fdb")});
+  const struct {
+    const char* nom;
+    QString archive;
+    bool restauree;
+    QString erreur;  // the beginning of the error, empty when restored
+  } cas[] = {
+      {"la base et des notes", avecNotes, true, {}},
+      {"un texte nommé comme la sauvegarde", texteGbk, false, {}},
+      {"un texte sans sauvegarde de la base", texteFdb, false,
+       TRestaurationBase::MessageArchiveSansBase(texteFdb, U("ecole.gbk"))},
+  };
+  for (const auto& c : cas) {
+    {
+      auto att = attachAgain();
+      Transaction tr(*att);
+      executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+      tr.commit();
+      att->detach();
+    }
+    const QStringList apres = dump(dbPath);
+    QStringList log;
+    TRestaurationBase r(*ini, ouvrir(c.archive));
+    r.Log = [&](const QString& t) { log << t; };
+    r.Entree = TRestaurationBase::EntreeArchive;
+    if (c.restauree) {
+      r.RestaurerBase();
+      EXPECT_EQ(dump(dbPath), avant) << c.nom;
+      EXPECT_TRUE(log.contains(U("Fichier restauré : ecole.gbk"))) << c.nom << log.join(U("\n")).toStdString();
+      EXPECT_TRUE(log.contains(U("Fichier ignoré : notes.txt"))) << c.nom;
+      EXPECT_FALSE(log.contains(U("Fichier restauré : notes.txt"))) << c.nom;
+      EXPECT_TRUE(r.MessageFin().startsWith(U("La restauration s'est correctement terminée."))) << c.nom;
+      continue;
+    }
+    try {
+      r.RestaurerBase();
+      ADD_FAILURE() << c.nom << " restored";
+    } catch (const Error& e) {
+      if (!c.erreur.isEmpty()) EXPECT_EQ(e.message(), c.erreur) << c.nom;
+    }
+    EXPECT_EQ(dump(dbPath), apres) << c.nom;
+    EXPECT_FALSE(log.join(U("\n")).contains(U("Fichier restauré"))) << c.nom << log.join(U("\n")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb"))) << c.nom;
+    EXPECT_FALSE(r.MessageFin().startsWith(U("La restauration s'est correctement terminée."))) << c.nom;
+    EXPECT_FALSE(ui.texts().join(U("\n")).contains(U("La restauration s'est correctement terminée."))) << c.nom;
+  }
+}
+
+namespace {
+// The school's state a restore must keep or replace: its establishments,
+// its version and its main establishment's RNE.
+QStringList etat(const QString& base) {
+  QStringList lignes = dump(base);
+  auto att = Attachment::attach(TestDb::optionsFor(base));
+  {
+    Transaction tr(*att, Isolation::ReadOnly);
+    lignes << U("version ") + selectValue(tr, U("select VERSION from INFOSBASE")).toString();
+    lignes << U("RNE ") + selectValue(tr, U("select e.NUMERO from ETABLISSEMENT e join PARAMETRES_GENERAUX pm "
+                                            "on pm.MAIN_ETABLISSEMENT = e.ID")).toString();
+  }
+  att->detach();
+  return lignes;
+}
+}  // namespace
+
+// Whatever the kind of restore (a ".gbz", the simple backup, a complete
+// archive), a database newer than the program is refused and another
+// school's is asked about before the school's database is replaced.
+TEST_F(admin_Sauvegarde, ANewerDatabaseOrAnotherSchoolsIsCheckedBeforeAnythingIsReplaced) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const auto executer = [this](const QString& sql) {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, sql);
+    tr.commit();
+    att->detach();
+  };
+  executer(U("update PARAMETRES_GENERAUX set MAIN_ETABLISSEMENT = 610001"));
+  executer(U("update ETABLISSEMENT set NUMERO = '0750001A' where ID = 610001"));
+  const QString version = scalar(U("select VERSION from INFOSBASE")).toString();
+  seul();
+  const QStringList ecole = etat(dbPath);
+  ASSERT_TRUE(ecole.contains(U("RNE 0750001A"))) << ecole.join(U(" ")).toStdString();
+  // The three backups of the database as it is.
+  const auto sauvegardes = [this] {
+    QStringList archives;
+    TSauvegardeBase normale(*ini, {});
+    normale.Entree = U("Disque dur");
+    normale.SauvegarderNormal();
+    TSauvegardeBase simple(*ini, {});
+    simple.Entree = U("Disque dur");
+    simple.ConnexionsPropres = [] { return 0; };
+    simple.SauvegarderSimple();
+    TSauvegardeBase tout(*ini, {});
+    tout.Entree = U("Disque dur");
+    tout.SauvegarderTout();
+    for (const QString& a : {normale.Cible, simple.Cible, tout.Cible}) {
+      const QString copie = tmp.path() + U("/archives/") + QFileInfo(a).fileName();
+      QDir().mkpath(tmp.path() + U("/archives"));
+      QFile::remove(copie);
+      EXPECT_TRUE(QFile::copy(a, copie)) << a.toStdString();
+      archives << copie;
+    }
+    return archives;
+  };
+  const QString sortes[] = {TRestaurationBase::EntreeGbz, TRestaurationBase::EntreeDisqueSimple,
+                            TRestaurationBase::EntreeArchive};
+  const struct {
+    const char* nom;
+    QString avant, apres;
+    QString message;
+    bool question;
+  } variantes[] = {
+      {"plus récente", U("update INFOSBASE set VERSION = 999"), U("update INFOSBASE set VERSION = ") + version,
+       TRestaurationBase::MessageBasePlusRecente(999, Schema::latestVersion()), false},
+      {"d'un autre établissement",
+       U("update ETABLISSEMENT set NUMERO = '0690002B', DESIGNATION = 'Collège voisin' where ID = 610001"),
+       U("update ETABLISSEMENT set NUMERO = '0750001A', DESIGNATION = 'Lycée des sauvegardes' where ID = 610001"),
+       TRestaurationBase::MessageAutreEtablissementRefuse, true},
+  };
+  QStringList autreEcole;
+  for (const auto& v : variantes) {
+    executer(v.avant);
+    const QStringList archives = sauvegardes();
+    if (v.question) autreEcole = etat(dbPath);
+    executer(v.apres);
+    ASSERT_EQ(etat(dbPath), ecole) << v.nom;
+    for (int i = 0; i < 3; ++i) {
+      ui.shown.clear();
+      if (v.question) ui.answers.push_back(MsgButton::Non);
+      TRestaurationBase r(*ini, ouvrir(archives[i]));
+      r.Entree = sortes[i];
+      try {
+        r.RestaurerBase();
+        ADD_FAILURE() << v.nom << " " << sortes[i].toStdString() << " restored";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), v.message) << v.nom << " " << sortes[i].toStdString();
+      }
+      EXPECT_TRUE(ui.answers.empty()) << v.nom << " " << sortes[i].toStdString();
+      if (v.question) {
+        EXPECT_TRUE(ui.texts().join(U("\n")).contains(
+            U("La base restaurée est celle de l'établissement « Collège voisin » (RNE 0690002B).\rLa base actuelle est "
+              "celle de l'établissement « Lycée des sauvegardes » (RNE 0750001A).")))
+            << ui.texts().join(U("\n")).toStdString();
+      }
+      EXPECT_EQ(etat(dbPath), ecole) << v.nom << " " << sortes[i].toStdString();
+      EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb"))) << v.nom;
+      EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/dataTemp.gdb"))) << v.nom;
+      ui.answers.clear();
+    }
+  }
+  // Answered yes, the other school's database replaces the current one.
+  ui.answers.push_back(MsgButton::Oui);
+  TRestaurationBase r(*ini, ouvrir(tmp.path() + U("/archives/VRKV2_DATA.zip")));
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(etat(dbPath), autreEcole);
+  EXPECT_TRUE(r.MessageFin().startsWith(U("La restauration s'est correctement terminée.")));
+}
+
+// Three restores within a minute: each dated copy of the database before
+// it keeps its own name (seconds and a counter), and the copy
+// "DataAvantRestore.gdb" of the simple restore keeps its predecessor under
+// a dated name, so the original school is still there.
+TEST_F(admin_Sauvegarde, ThreeRestoresInAMinuteKeepTheOriginalSchoolInTheSafetyCopies) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  QStringList archives;
+  for (const char* nom : {"Deuxième", "Troisième", "Quatrième"}) {
+    exec(U("update ETABLISSEMENT set DESIGNATION = '") + U(nom) + U("' where ID = 610001"));
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U("Disque dur");
+    s.ConnexionsPropres = [] { return 1; };
+    s.SauvegarderSimple();
+    const QString copie = tmp.path() + U("/") + U(nom) + U(".ZylZip");
+    ASSERT_TRUE(QFile::rename(s.Cible, copie));
+    archives << copie;
+  }
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Lycée des sauvegardes' where ID = 610001"));
+  seul();
+  ASSERT_EQ(dump(dbPath), avant);
+  for (const QString& archive : archives) {
+    TRestaurationBase r(*ini, ouvrir(archive));
+    r.Entree = TRestaurationBase::EntreeDisqueSimple;
+    r.RestaurerBase();
+  }
+  EXPECT_TRUE(dump(dbPath).contains(U("610001|Quatrième")));
+  const auto contenus = [](const QString& dossier, const QString& motif) {
+    QList<QStringList> l;
+    for (const QString& f : QDir(dossier).entryList({motif}, QDir::Files)) l << dump(dossier + U("/") + f);
+    return l;
+  };
+  const QList<QStringList> datees = contenus(ini->GetBackupFolder(), U("*_Data.Avant.Restaur.gdb"));
+  EXPECT_EQ(datees.size(), 3);
+  EXPECT_TRUE(datees.contains(avant)) << "the original school is in no dated copy";
+  const QString secours = ini->GetBaseFolder() + U("/backup");
+  const QList<QStringList> avantRestore = contenus(secours, U("*DataAvantRestore.gdb"));
+  EXPECT_EQ(avantRestore.size(), 3);
+  EXPECT_TRUE(avantRestore.contains(avant)) << "the original school is in no DataAvantRestore copy";
+  // The plain name holds the database before the last restore.
+  QStringList troisieme = avant;
+  troisieme.replaceInStrings(U("610001|Lycée des sauvegardes"), U("610001|Troisième"));
+  EXPECT_EQ(dump(secours + U("/DataAvantRestore.gdb")), troisieme);
 }
 
 // ------------------------------------------------- a workstation of a network

@@ -1,4 +1,5 @@
 #include "admin/save_restore.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/data/zyl_tools.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
@@ -34,7 +35,7 @@ void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
 // window alive without slowing the service down.
 void TsaveRestore::ligne(const QString& texte, int seuil) {
   if (compteur_ > seuil) {
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     compteur_ = 0;
   }
   ++compteur_;
@@ -61,7 +62,7 @@ int TsaveRestore::Valider(bool reparer) {
   const auto rapport = [this, &erreurs](const QString& l) {
     erreurs += erreursLigne(l);
     if (compteur_ > 100) {
-      QCoreApplication::processEvents();
+      RunPendingEvents();
       compteur_ = 0;
     }
     ++compteur_;

@@ -44,6 +44,7 @@ TFAideIndivProduit::TFAideIndivProduit(QWidget* parent) : TFormModale(parent) {
   AideGrid = g.grille;
   PanelEditeurs = g.panelEditeurs;
   DateEdit = g.date;
+  DateEdit->AutoriserVide();  // an empty row shows no date
   DesignationSelect = g.designation;
   ButtonAddAide = NamedPushButton(PanelEditeurs, "ButtonAddAide", S("+"));
   ButtonAddAide->setFixedWidth(36);
@@ -189,16 +190,17 @@ void TFAideIndivProduit::AfficherLigne() {
   affichage_ = true;
   const bool existe = ligne_ < aides_.Lignes().size() && !aides_.Lignes()[ligne_].Designation.isEmpty();
   if (!existe) {
-    DateEdit->SetDate(DateTime::today());
+    // A row without designation: every editor emptied.
+    DateEdit->SetDate(DateTime());
     DesignationSelect->setCurrentIndex(-1);
     EditMontant->clear();
-    FraisCB->setCurrentIndex(ligne_ < aides_.Lignes().size() ? aides_.IndexChoixLigne(ligne_) : -1);
+    FraisCB->setCurrentIndex(-1);
     EditMontant->setEnabled(true);
   } else {
     const TLigneAideProduit& l = aides_.Lignes()[ligne_];
     DesignationSelect->setCurrentIndex(DesignationSelect->findData(l.Aide));
     EditMontant->setText(l.Montant ? MontantToStr(*l.Montant) : QString());
-    if (!l.Date.isNull()) DateEdit->SetDate(l.Date);
+    DateEdit->SetDate(l.Date);  // an empty date shows empty
     FraisCB->setCurrentIndex(aides_.IndexChoixLigne(ligne_));
     EditMontant->setEnabled(aides_.MontantModifiable(ligne_));
   }
@@ -236,33 +238,33 @@ void TFAideIndivProduit::SupprimerLigne() {
 
 void TFAideIndivProduit::DesignationSelectClick() {
   if (affichage_ || DesignationSelect->currentIndex() < 0) return;
-  const int ligne = aides_.ChoisirDesignation(qMin(ligne_, int(aides_.Lignes().size())),
-                                              DesignationSelect->currentData().toInt());
+  const int ligne = aides_.ChoisirDesignation(ligne_, DesignationSelect->currentData().toInt());
   if (ligne >= 0) ligne_ = ligne;
   afficherGrille();
 }
 
 void TFAideIndivProduit::DateEditChange() {
-  if (affichage_ || !DateEdit->hasFocus() || ligne_ > aides_.Lignes().size()) return;
+  if (affichage_ || !DateEdit->hasFocus()) return;
   aides_.SaisirDate(ligne_, DateEdit->Date());
   afficherLigneGrille(ligne_);
 }
 
 void TFAideIndivProduit::EditMontantKeyUp() {
-  if (affichage_ || ligne_ > aides_.Lignes().size()) return;
+  if (affichage_) return;
   aides_.SaisirMontant(ligne_, EditMontant->text());
   afficherLigneGrille(ligne_);
 }
 
 void TFAideIndivProduit::FraisCBClick() {
   if (affichage_ || FraisCB->currentIndex() < 0) return;
-  const int ligne = aides_.ChoisirProduit(qMin(ligne_, int(aides_.Lignes().size())), FraisCB->currentIndex());
+  const int ligne = aides_.ChoisirProduit(ligne_, FraisCB->currentIndex());
   if (ligne >= 0) ligne_ = ligne;
   afficherGrille();
 }
 
 void TFAideIndivProduit::ButtonAddAideClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
+  // The aid catalogue's own right to add an aid.
+  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
   TAideProduitAddForm ajout(this);
   if (ajout.exec() != 1) return;
   // The catalogue read again: the new designation is offered at once, the
@@ -290,7 +292,8 @@ bool TFAideIndivProduit::enregistrer() {
 }
 
 void TFAideIndivProduit::ValiderClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  // Nothing to write: closes for any profile.
+  if (aides_.Modifie()) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!enregistrer()) return;
   SetModalResult(1);
 }

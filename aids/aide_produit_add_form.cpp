@@ -2,6 +2,7 @@
 #include "aids/aides_catalogue.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFormLayout>
@@ -36,7 +37,7 @@ void TAideProduitAddForm::ButtonValidClick() {
   try {
     AjouterDesignationAide(EditDesignation->text());
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return;
   }
   SetModalResult(1);

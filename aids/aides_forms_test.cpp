@@ -10,6 +10,7 @@
 #include "foundation/common/amount_routines.h"
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
+#include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/montants_saisis_cas.h"
@@ -17,8 +18,10 @@
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -270,6 +273,32 @@ TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
   dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
 }
 
+// A click on "OK" and the window's close queued during an endowment run
+// wait until it has ended: the click then asks again (answered no), the
+// endowments are written once, and the window closes after.
+TEST_F(AidesFormsTest, TheUsersClickAndCloseDuringTheEndowmentRunWaitUntilItHasEnded) {
+  TFDotation f;
+  f.GroupeService->button(2)->setChecked(true);
+  f.EditMontant->SetValeur(M("15"));
+  f.EditReference->setText(U("Fonds social"));
+  f.Dotation().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+  f.Dotation().ConditionSelection = QString();
+  f.CheckBoxCommensal->setChecked(true);
+  f.GroupeBoursier->button(1)->setChecked(true);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ui.answers = {MsgButton::Oui, MsgButton::Non};
+  SaisieEnAttente saisie(*f.ButtonOK, f);
+  QObject::connect(f.Gauge, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
+  saisie.Lancer([&] { f.ButtonOK->click(); });
+  EXPECT_GT(saisie.EtapesApres, 0);
+  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  EXPECT_EQ(saisie.ClicsApres, 1);
+  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
+  EXPECT_TRUE(ui.answers.empty()) << "the second click was not asked after the run";
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU in (15010, 15014)")).toInt(), 2);
+}
+
 TEST_F(AidesFormsTest, AddingAnAidDesignation) {
   const int avant = scalar(U("select count(*) from AIDES")).toInt();
   TAideProduitAddForm f;
@@ -351,6 +380,98 @@ TEST_F(AidesFormsTest, ProductAidsThroughTheEditors) {
       scalar(U("select sum(MONTANT) || '' from AIDE_INDIV_PRODUIT where PORTE_MONNAIE = ?"), {A::PaulProduits}).toString());
   EXPECT_EQ(StrToFloatSouple(produits.EditTotalAides->text()) + StrToFloatSouple(produits.EditAidesNotAffected->text()),
             recompte);
+}
+
+// The grid's rows in the window: a designation picked on an empty row
+// far below the aids lands there, an amount typed there too; a row without
+// designation empties every editor, the date too; Delete empties the row
+// where it stands and the rows below stay.
+TEST_F(AidesFormsTest, ProductAidsGridRows) {
+  namespace A = Ecole::Aides;
+  TFAideIndivProduit f;
+  f.ChargerIndividu(A::Paul);
+  f.AideGrid->setCurrentCell(6, 1);
+  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
+  f.DesignationSelectClick();
+  EXPECT_EQ(cellule(f.AideGrid, 6, 1), U("AIDE PRODUITS"));
+  EXPECT_EQ(cellule(f.AideGrid, 6, 0), DateTime::today().toQDate().toString(U("dd/MM/yyyy")));
+  EXPECT_EQ(cellule(f.AideGrid, 3, 1), QString());
+  EXPECT_EQ(f.LigneCourante(), 6);
+  f.AideGrid->setCurrentCell(8, 1);
+  f.EditMontant->setText(U("4"));
+  f.EditMontantKeyUp();
+  EXPECT_EQ(cellule(f.AideGrid, 8, 2), U("4,00"));
+  f.FraisCB->setCurrentIndex(0);
+  f.FraisCBClick();
+  EXPECT_EQ(cellule(f.AideGrid, 8, 3), U("<Non ventilé>"));
+  // Back on a row without designation: every editor empty.
+  f.AideGrid->setCurrentCell(0, 1);
+  EXPECT_FALSE(f.DateEdit->text().trimmed().isEmpty());
+  f.AideGrid->setCurrentCell(8, 1);
+  EXPECT_TRUE(f.DateEdit->text().trimmed().isEmpty()) << f.DateEdit->text().toStdString();
+  EXPECT_EQ(f.DesignationSelect->currentIndex(), -1);
+  EXPECT_TRUE(f.EditMontant->text().isEmpty());
+  EXPECT_EQ(f.FraisCB->currentIndex(), -1);
+  // Delete on the unassigned aid: its cells emptied, the trip stays below it.
+  f.AideGrid->setCurrentCell(1, 1);
+  QKeyEvent suppr(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(f.AideGrid, &suppr);
+  for (int c = 0; c < f.AideGrid->columnCount(); ++c) EXPECT_EQ(cellule(f.AideGrid, 1, c), QString()) << c;
+  EXPECT_EQ(cellule(f.AideGrid, 2, 1), U("AIDE SORTIES"));
+  EXPECT_TRUE(f.Aides().Modifie());
+  RenderScreenshot(SkinProgramme::Habiller(f), U("aids_aide_indiv_produit_lignes.png"));
+}
+
+// The rights of "Aides attribuées" under a login: Valider and Enter close
+// an unchanged window for any profile; "+" asks the aid catalogue's own
+// right to add an aid (scholarships and aids), not the file's.
+TEST_F(AidesFormsTest, ProductAidsRights) {
+  namespace A = Ecole::Aides;
+  TDMLogin login;
+  struct Deconnexion {
+    ~Deconnexion() { DMLogin = nullptr; }
+  } deconnexion;
+  struct Profil {
+    const char* nom;
+    int ficheIndiv, bourses;  // PROFIL columns: view 1, add 10, modify 100
+    bool ajout;               // "+" opens "Ajouter une aide"
+  };
+  const Profil profils[] = {{"view only", 1, 1, false},
+                            {"adds individuals, not aids", 111, 1, false},
+                            {"adds aids, views individuals", 1, 11, true}};
+  for (const Profil& p : profils) {
+    SCOPED_TRACE(p.nom);
+    exec(U("update PROFIL set FICHE_INDIV = ?, BOURSES = ? where ID = 3"), {p.ficheIndiv, p.bourses});
+    login.VerifierLogin(U("cpe"), U("vie.scolaire"));
+    DMLogin = &login;
+    for (const bool entree : {false, true}) {
+      TFAideIndivProduit f;
+      f.ChargerIndividu(A::Paul);
+      f.show();
+      ui.shown.clear();
+      if (entree) {
+        QKeyEvent touche(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&f, &touche);
+      } else {
+        f.Valider->click();
+      }
+      EXPECT_EQ(f.result(), 1) << (entree ? "Enter" : "Valider");
+      EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U("\n")).toStdString();
+    }
+    TFAideIndivProduit f;
+    f.ChargerIndividu(A::Paul);
+    ui.shown.clear();
+    bool ouverte = false;
+    QTimer::singleShot(0, &f, [&] {
+      if (auto* ajout = qobject_cast<TAideProduitAddForm*>(QApplication::activeModalWidget())) {
+        ouverte = true;
+        static_cast<QDialog*>(ajout)->reject();
+      }
+    });
+    f.ButtonAddAide->click();
+    EXPECT_EQ(ouverte, p.ajout);
+    EXPECT_EQ(ui.lastText(), p.ajout ? QString() : U("Votre profil ne permet pas d'ajouter"));
+  }
 }
 
 // Closing while modified asks; a refused check keeps the window and its

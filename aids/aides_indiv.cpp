@@ -9,6 +9,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -408,7 +409,7 @@ bool TAidesIndividu::Valider() {
   try {
     ecrire();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     modifie_ = true;
     return false;
   }

@@ -8,6 +8,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -75,19 +76,26 @@ void TAidesProduitsIndividu::chargerChoix() {
   choix_ << TChoixProduit{TChoixProduit::NonVentile, NonVentile()};
   TFraisIndiv produits(frais_);
   if (individu_ != 0) produits.Charger(individu_);
+  // The headers follow every line of the individual, inactive ones too; the
+  // entries under them are the active assigned lines.
+  bool desLignes = false, uneSoldee = false;
   QList<TChoixProduit> nonSoldes, soldes;
   for (int i = 0; i < produits.NbLignes(); ++i) {
     const TLigneFraisIndiv& p = produits.Ligne(i);
-    if (p.Vide() || p.FLID == 0 || !p.Actif) continue;
+    if (p.Vide()) continue;
+    desLignes = true;
+    if (p.FLID == 0) continue;
+    if (p.Solde() >= Money()) uneSoldee = true;
+    if (!p.Actif) continue;
     TChoixProduit c{TChoixProduit::LigneProduit, p.Designation + S(" - Solde = ") + MontantToStr(p.Solde()), p.FLID, 0,
                     p.Solde()};
     (p.Solde() < Money() ? nonSoldes : soldes) << c;
   }
-  if (!nonSoldes.isEmpty() || !soldes.isEmpty()) {
+  if (desLignes) {
     choix_ << TChoixProduit{TChoixProduit::Entete, S("--- Produits non soldés affectés à l'individu ----")};
     choix_ << nonSoldes;
   }
-  if (!soldes.isEmpty() && fraisInactifs()) {
+  if (uneSoldee && fraisInactifs()) {
     choix_ << TChoixProduit{TChoixProduit::Entete, S("--- Produits soldés affectés à l'individu ----")};
     choix_ << soldes;
   }
@@ -134,9 +142,16 @@ bool TAidesProduitsIndividu::MontantModifiable(int ligne) const {
 // ------------------------------------------------------------------ edits
 
 TLigneAideProduit& TAidesProduitsIndividu::ligneOuNouvelle(int ligne) {
-  if (ligne < 0 || ligne > lignes_.size()) throw Error(S("ligne inexistante"));
-  if (ligne == lignes_.size()) lignes_ << TLigneAideProduit{};
+  if (ligne < 0) throw Error(S("ligne inexistante"));
+  // A row below the last one written: the empty rows above it come along.
+  while (ligne >= lignes_.size()) lignes_ << TLigneAideProduit{};
   return lignes_[ligne];
+}
+
+int TAidesProduitsIndividu::PremiereLigneSansDate() const {
+  for (int i = 0; i < lignes_.size(); ++i)
+    if (lignes_[i].Date.isNull()) return i;
+  return int(lignes_.size());
 }
 
 int TAidesProduitsIndividu::NouvelleLigneSiEnregistree(int ligne) {
@@ -146,7 +161,7 @@ int TAidesProduitsIndividu::NouvelleLigneSiEnregistree(int ligne) {
                        "nouvelle aide ?"),
                      true))
     return -1;
-  return int(lignes_.size());
+  return PremiereLigneSansDate();
 }
 
 int TAidesProduitsIndividu::ChoisirDesignation(int ligne, int aideId) {
@@ -246,9 +261,12 @@ bool TAidesProduitsIndividu::enBase(int id) const {
 }
 
 void TAidesProduitsIndividu::Supprimer(int ligne) {
-  if (ligne < 0 || ligne >= lignes_.size()) return;
-  if (lignes_[ligne].Id != 0) supprimees_ << lignes_[ligne].Id;
-  lignes_.removeAt(ligne);
+  if (ligne < 0) return;
+  // The row's cells are emptied where it stands: the rows below stay.
+  if (ligne < lignes_.size()) {
+    if (lignes_[ligne].Id != 0) supprimees_ << lignes_[ligne].Id;
+    lignes_[ligne] = TLigneAideProduit{};
+  }
   modifie_ = true;
 }
 
@@ -304,7 +322,12 @@ void TAidesProduitsIndividu::ecrire(QList<TLigneAideProduit>& lignes) {
       const QVariant pmfd = ligneProduit != 0 ? QVariant(ligneProduit) : QVariant();
       const QVariant montant = l.Montant ? QVariant::fromValue(*l.Montant) : QVariant();
       const QVariant date = l.Date.isNull() ? QVariant() : QVariant::fromValue(l.Date);
-      if (l.Id != 0) {
+      // The row of its id when it is still there; one deleted meanwhile on
+      // another workstation is written again under a new id.
+      const bool trouvee =
+          l.Id != 0 &&
+          RequeteAides::Valeur(ds, S("select count(*) from AIDE_INDIV_PRODUIT where ID = :ID"), {{"ID", l.Id}}).toInt() > 0;
+      if (trouvee) {
         RequeteAides::Executer(ds,
                                S("update AIDE_INDIV_PRODUIT set AIDE = :AIDE, INDIVIDU = :INDIVIDU, MONTANT = :MONTANT,"
                                  " PM_FRAIS_DETAIL = :PMFD, DATE_ATTRIBUTION = :DATE_ATTRIBUTION, PORTE_MONNAIE = :PM"
@@ -331,7 +354,7 @@ bool TAidesProduitsIndividu::Enregistrer() {
   try {
     ecrire(lignes);
   } catch (const std::exception& e) {
-    AfficheMessage(S("Les aides n'ont pas été enregistrées : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(S("Les aides n'ont pas été enregistrées : ") + MessageException(e));
     return false;
   }
   modifie_ = false;

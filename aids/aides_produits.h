@@ -63,9 +63,11 @@ public:
   bool Modifie() const { return modifie_; }
   void SetModifie(bool modifie) { modifie_ = modifie; }
 
-  // The product choices: "<Non ventilé>", the individual's unsettled lines,
-  // his settled ones (FRAISINACTIFS_USE = 1), the fee catalogue, each part
-  // after its header.
+  // The product choices: "<Non ventilé>", the individual's unsettled lines
+  // (their header when he has any product line), his settled ones (their
+  // header with FRAISINACTIFS_USE = 1 when one of his assigned lines,
+  // inactive ones included, is settled), the fee catalogue, each part after
+  // its header. Only active lines are offered.
   const QList<TChoixProduit>& ChoixProduits() const { return choix_; }
   // How many entries belong to the individual's own lines (headers and
   // "<Non ventilé>" included): the fees come after.
@@ -80,10 +82,14 @@ public:
   bool MontantModifiable(int ligne) const;
 
   // ------------------------------------------------------------ edits (each marks the window modified)
+  // Rows are the grid's: a row past the last one written is empty, and an
+  // edit there fills the empty rows above it.
   // A saved row keeps its designation and its product: asks whether to add
   // a new aid instead. Returns the row the change goes to (the row itself
-  // when it is not saved, the empty row after the last on Yes), -1 on No.
+  // when it is not saved, on Yes the first row whose date is empty, a row
+  // after the last when none), -1 on No.
   int NouvelleLigneSiEnregistree(int ligne);
+  int PremiereLigneSansDate() const;
   // Returns the row changed, -1 when refused.
   int ChoisirDesignation(int ligne, int aide);
   void SaisirDate(int ligne, DateTime date);
@@ -94,14 +100,16 @@ public:
   // Returns the row changed, -1 when refused. Raises the reassignment's
   // error when the stored row is gone.
   int ChoisirProduit(int ligne, int choix);
-  // The Delete key: the row goes; a saved one is deleted by the next save.
+  // The Delete key: the row's cells are emptied, the rows below stay where
+  // they are; a saved one is deleted by the next save.
   void Supprimer(int ligne);
 
   // ------------------------------------------------------------ saving
   // Questions and refusals shown; false when a row is refused.
   bool ControlerSaisie();
   // The check, then the deletions, the new products, the edited rows and
-  // their wallet in one transaction; reloads. False when the check failed
+  // their wallet in one transaction (a saved row another workstation deleted
+  // meanwhile is written again under a new id); reloads. False when the check failed
   // or the write was refused: nothing is written, the rows stay as typed
   // and the message is shown.
   bool Enregistrer();

@@ -91,6 +91,32 @@ TEST_F(AidesProduitsTest, ProductChoicesInFourParts) {
     EXPECT_EQ(a.NombreChoixIndividu(), individu.size() + (inactifs ? soldes.size() : 0));
     EXPECT_EQ(a.ChoixProduits()[a.IndexChoixLigne(ligne(a, A::PaulAideVoyage))].Texte, individu[3]);
   }
+  // The headers follow every line of the individual, inactive ones too;
+  // only active lines are offered under them.
+  struct CasInactifs {
+    const char* nom;
+    const char* lignesInactives;  // PM_FRAIS_DETAIL ids made inactive
+    QStringList attendus;         // with FRAISINACTIFS_USE = 1, before the catalogue
+  };
+  const CasInactifs inactifs[] = {
+      {"the settled self card inactive: its header alone", "640001",
+       {U("<Non ventilé>"), U("--- Produits non soldés affectés à l'individu ----"),
+        U("Voyage à Londres - Solde = -120,00"), U("Voyage à Londres - Solde = -100,00"),
+        U("--- Produits soldés affectés à l'individu ----")}},
+      {"the trip and the self card inactive", "640000, 640001",
+       {U("<Non ventilé>"), U("--- Produits non soldés affectés à l'individu ----"),
+        U("Voyage à Londres - Solde = -120,00"), U("--- Produits soldés affectés à l'individu ----")}},
+  };
+  exec(U("update PARAMETRES_GENERAUX set FRAISINACTIFS_USE = 1"));
+  for (const CasInactifs& c : inactifs) {
+    SCOPED_TRACE(c.nom);
+    exec(U("update PM_FRAIS_DETAIL set ACTIF = case when ID in (%1) then 0 else 1 end where PORTE_MONNAIE = ?")
+             .arg(QLatin1String(c.lignesInactives)),
+         {A::PaulProduits});
+    TAidesProduitsIndividu a;
+    a.ChargerIndividu(A::Paul);
+    EXPECT_EQ(textes(a), c.attendus + catalogue);
+  }
   // Nobody's lines, an empty catalogue: "<Non ventilé>" alone.
   exec(U("delete from FRAIS_LIEN"));
   exec(U("delete from FRAIS"));
@@ -335,6 +361,89 @@ TEST_F(AidesProduitsTest, TypedAmountsAreRoundedToTheCentOnEntry) {
   a.SaisirMontant(ligne(a, A::PaulAideNonVentilee), U("5,015"));
   ASSERT_TRUE(a.Enregistrer());
   EXPECT_EQ(rangee(A::PaulAideNonVentilee), U("640000:5.02:null:640000"));
+}
+
+// A saved row another workstation deleted meanwhile, edited here: the save
+// writes it again under a new id, in the save's one transaction (a refused
+// row of the same save leaves it unwritten).
+TEST_F(AidesProduitsTest, ARowDeletedElsewhereIsWrittenAgain) {
+  exec(U("create exception AIDE_REFUSEE 'aide refusée'"));
+  exec(U("create trigger AIDE_PRODUIT_REFUS for AIDE_INDIV_PRODUIT active before insert or update position 0 as "
+         "begin if (new.MONTANT = 66.66) then exception AIDE_REFUSEE; end"));
+  TAidesProduitsIndividu a;
+  a.ChargerIndividu(A::Paul);
+  const int i = ligne(a, A::PaulAideNonVentilee);
+  // The test's own connection is the other workstation.
+  exec(U("delete from AIDE_INDIV_PRODUIT where ID = ?"), {A::PaulAideNonVentilee});
+  a.SaisirMontant(i, U("11"));
+  a.SaisirMontant(ligne(a, A::PaulAideVoyage), U("66,66"));
+  const QString avant = etatProduits();
+  EXPECT_FALSE(a.Enregistrer());
+  EXPECT_EQ(etatProduits(), avant);
+  a.SaisirMontant(ligne(a, A::PaulAideVoyage), U("20"));
+  ASSERT_TRUE(a.Enregistrer());
+  EXPECT_EQ(scalar(U("select list(AIDE || ':' || MONTANT || ':' || coalesce(PM_FRAIS_DETAIL, 'null') || ':' || "
+                     "PORTE_MONNAIE || ':' || cast(DATE_ATTRIBUTION as date), ' ') from AIDE_INDIV_PRODUIT "
+                     "where INDIVIDU = ? and ID > ?"),
+                   {A::Paul, A::PaulAideVoyage})
+                .toString(),
+            U("640000:11.00:null:640000:2024-12-02"));
+  EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul}).toInt(), 3);
+  attendreRecompte(A::PaulProduits);
+}
+
+// The rows are the grid's: Delete empties a row where it stands (the rows
+// below stay, the window is modified), "Oui" to the question of a saved row
+// takes the first row whose date is empty, and an edit on an empty row
+// below the first free one lands on that row.
+TEST_F(AidesProduitsTest, RowsStayWhereTheGridShowsThem) {
+  TAidesProduitsIndividu a;
+  a.ChargerIndividu(A::Paul);
+  const int nonVentilee = ligne(a, A::PaulAideNonVentilee);
+  const int voyage = ligne(a, A::PaulAideVoyage);
+  ASSERT_LT(nonVentilee, voyage);
+  a.Supprimer(nonVentilee);
+  EXPECT_TRUE(a.Modifie());
+  EXPECT_TRUE(a.Lignes()[nonVentilee].Vide());
+  EXPECT_EQ(a.Lignes()[nonVentilee].Id, 0);
+  EXPECT_EQ(ligne(a, A::PaulAideVoyage), voyage) << "the rows below stay";
+  ui.answers = {MsgButton::Oui};
+  EXPECT_EQ(a.ChoisirDesignation(voyage, A::Montant), nonVentilee) << "the first row with an empty date";
+  EXPECT_EQ(a.Lignes()[nonVentilee].Designation, U("AIDE MONTANT"));
+  EXPECT_EQ(a.Lignes()[voyage].Designation, U("AIDE SORTIES"));
+  // No row with an empty date left: one after the last.
+  ui.answers = {MsgButton::Oui};
+  EXPECT_EQ(a.ChoisirProduit(voyage, 0), 3);
+  // Typed far below: rows 4 to 6 stay empty, 7 holds the amount and the date.
+  a.SaisirMontant(7, U("4"));
+  a.SaisirDate(7, DateTime::fromQDate(QDate(2024, 12, 10)));
+  ASSERT_EQ(a.Lignes().size(), 8);
+  for (int r = 4; r < 7; ++r) EXPECT_TRUE(a.Lignes()[r].Vide()) << r;
+  EXPECT_EQ(a.Lignes()[7].Montant, M("4"));
+  EXPECT_EQ(a.ChoisirDesignation(9, A::AideSorties), 9);
+  EXPECT_EQ(a.Lignes()[9].Designation, U("AIDE SORTIES"));
+  // Delete on a row never written marks the window modified too.
+  TAidesProduitsIndividu b;
+  b.ChargerIndividu(A::Paul);
+  b.Supprimer(8);
+  EXPECT_TRUE(b.Modifie());
+  // Saved: the emptied row's aid is deleted, the typed rows written.
+  a.ChoisirProduit(nonVentilee, 0);
+  a.SaisirMontant(nonVentilee, U("2"));
+  EXPECT_EQ(a.ChoisirDesignation(3, A::AideSorties), 3);
+  a.SaisirMontant(3, U("3"));
+  a.ChoisirDesignation(7, A::Montant);
+  a.ChoisirProduit(7, 0);
+  a.ChoisirProduit(9, 0);
+  a.SaisirMontant(9, U("9"));
+  ASSERT_TRUE(a.Enregistrer());
+  EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV_PRODUIT where ID = ?"), {A::PaulAideNonVentilee}).toInt(), 0);
+  EXPECT_EQ(scalar(U("select list(AIDE || ':' || MONTANT, ' ') from (select * from AIDE_INDIV_PRODUIT where "
+                     "INDIVIDU = ? and ID > ? order by ID)"),
+                   {A::Paul, A::PaulAideVoyage})
+                .toString(),
+            U("15000:2.00 640001:3.00 15000:4.00 640001:9.00"));
+  attendreRecompte(A::PaulProduits);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -11,6 +12,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/testing/school_bourses.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
@@ -491,8 +493,8 @@ TEST_F(BourseCalculTest, CyclesBoardersAndTexts) {
   EXPECT_EQ(m.Cycle, 1);
   EXPECT_TRUE(m.IsInterne(Boursier::Parts));
   EXPECT_FALSE(m.IsInterne(Boursier::Taux));
-  EXPECT_TRUE(m.ColonneExiste(S("rappel_t1"), S("bourse_indiv")));
-  EXPECT_FALSE(m.ColonneExiste(S("RAPPEL_T9"), S("BOURSE_INDIV")));
+  EXPECT_TRUE(ColonneExiste(BoundAttachment(m.executeCds()), S("bourse_indiv"), S("rappel_t1")));
+  EXPECT_FALSE(ColonneExiste(BoundAttachment(m.executeCds()), S("BOURSE_INDIV"), S("RAPPEL_T9")));
 
   TBourseDM::TLigne l;
   l.Bourse = PrimeEntree;

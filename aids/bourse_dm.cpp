@@ -3,6 +3,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_helpers.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/data/interbase_utils.h"
@@ -14,6 +15,7 @@
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include <algorithm>
 #include <utility>
 
@@ -181,7 +183,7 @@ void TBourseDM::assurerOptions() {
   } catch (const std::exception&) {
   }
   try {
-    RappelAutoT1 = ColonneExiste(S("BOURSESRAPPELAUTOT1"), S("MODULE_OPTIONS")) &&
+    RappelAutoT1 = ColonneExiste(BoundAttachment(*executeCds_), S("MODULE_OPTIONS"), S("BOURSESRAPPELAUTOT1")) &&
                    scalaire(*executeCds_, S("select BOURSESRAPPELAUTOT1 from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
   } catch (const std::exception&) {
     RappelAutoT1 = false;
@@ -354,10 +356,6 @@ std::optional<TBourseDM::TReduction> TBourseDM::TrouverReduction(int id) const {
   for (const TReduction& r : Reductions)
     if (r.Id == id) return r;
   return std::nullopt;
-}
-
-bool TBourseDM::ColonneExiste(const QString& colonne, const QString& table) {
-  return scalaire(*executeCds_, TIBUtils::GetFieldExistsSQL(colonne, table), {}).value_or(0).toInt() > 0;
 }
 
 int TBourseDM::GetNouvelId(const QString& table) {
@@ -1377,7 +1375,8 @@ bool TBourseDM::IsInterne(int individu) {
 
 bool TBourseDM::JoursInternatSaisis(int individu) {
   try {
-    if (!ColonneExiste(S("PRIMEINTERNATRECONSTATATION"), S("MODULE_OPTIONS"))) return false;
+    if (!ColonneExiste(BoundAttachment(*executeCds_), S("MODULE_OPTIONS"), S("PRIMEINTERNATRECONSTATATION")))
+      return false;
     const bool option =
         scalaire(*executeCds_, S("select PRIMEINTERNATRECONSTATATION from MODULE_OPTIONS"), {}).value_or(0).toInt() == 1;
     assurerPrimeInternat();

@@ -307,7 +307,6 @@ public:
   void ChargerCycleDivision(int division);
   void ChangerDivision(int division) { ChargerCycleDivision(division); }
 
-  bool ColonneExiste(const QString& colonne, const QString& table);
   // Inserts his record with the defaults; returns its id.
   int creerBourseIndiv(int individu);
   bool AUneBourseNationale() const;

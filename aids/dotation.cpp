@@ -8,6 +8,7 @@
 #include "foundation/data/identifiers.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -241,7 +242,7 @@ bool TDotation::Executer() {
     ok = true;
   } catch (const std::exception& e) {
     generees_ = 0;
-    AfficheMessage(QString::fromUtf8(e.what()) + S("\rAucune dotation n'a été enregistrée."));
+    AfficheMessage(MessageException(e) + S("\rAucune dotation n'a été enregistrée."));
   }
   if (TraiterMessages) TraiterMessages();
   jauge(-1);

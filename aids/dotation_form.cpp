@@ -3,6 +3,7 @@
 #include "aids/bourse_dm.h"
 #include "app/data/listes_references.h"
 #include "app/window_classes.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/currency_edit.h"
@@ -124,7 +125,8 @@ TFDotation::TFDotation(QWidget* parent)
   layout->addLayout(boutons);
   resize(560, 560);
 
-  dotation_.TraiterMessages = [] { QCoreApplication::processEvents(); };
+  // "Annuler" stops the run; nothing else takes input meanwhile.
+  dotation_.TraiterMessages = [this] { RunPendingEventsAnswering(ButtonAnnuler); };
   dotation_.AfficherLignes = [](const QStringList& lignes, const QString& legende, const QString& message) {
     AfficherResultatLignes(lignes, legende, message);
   };
@@ -140,7 +142,7 @@ TFDotation::TFDotation(QWidget* parent)
     if (enCours && !QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!enCours && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   };
-  connect(ButtonOK, &QPushButton::clicked, this, GuardedSlot([this] { ValiderClick(); }));
+  connect(ButtonOK, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(ButtonAnnuler, &QPushButton::clicked, this, [this] { AnnulerClick(); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(2); });
   connect(ButtonDivisionsTempo, &QPushButton::clicked, this, GuardedSlot([this] { ButtonDivisionsTempoClick(); }));

@@ -32,6 +32,7 @@ TFEtatGeneralAidesAttribuees::TFEtatGeneralAidesAttribuees(QWidget* parent) : TF
   ListBox4 = Liste("ListBox4", "ai.aide", "Aides");
   ListBox5 = Liste("ListBox5", "ai.trimestre", "Trimestres");
   ListBox6 = Liste("ListBox6", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches");
+  ListBox6->SetNoneSelectionDesignation(S("Non défini"));
   PageControl1->addTab(PageListe(ListBox1), S("Etablissements"));
   PageControl1->addTab(listbox2, S("Divisions"));
   PageControl1->addTab(PageListe(ListBox3), S("Régimes"));
@@ -102,7 +103,7 @@ void TFEtatGeneralAidesAttribuees::FormShow() {
   PageControl1->setTabVisible(PageControl1->indexOf(pageTranches_), qf);
   if (qf) {
     try {
-      ds.OpenSQL(S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"));
+      ds.OpenSQL(RequeteListeTranchesQuotient());
       ListBox6->LoadOpenDataset(ds, true);
       ds.Close();
     } catch (const std::exception&) {

@@ -108,6 +108,9 @@ TEST_F(EtatAidesAttribueesFormTest, FamilyQuotientRefreshAndTotalsPerTranche) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   EXPECT_TRUE(f.PageControl1->isTabVisible(5));
   EXPECT_GT(f.ListBox6->Items().Count(), 1);
+  // The individuals without tranche.
+  EXPECT_EQ(f.ListBox6->Items().ID(0), U("-1"));
+  EXPECT_EQ(f.ListBox6->Items().Caption(0), U("Non défini"));
   ASSERT_EQ(f.RadioGroup->Items().last(), U("Tranche"));
   f.RadioGroup->SetItemIndex(int(f.RadioGroup->Items().size()) - 1);
   const QString division = scalar(U("select DIVISION from INDIVIDU where ID = ?"), {Q::Aide}).toString();

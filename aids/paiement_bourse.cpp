@@ -10,6 +10,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/errors.h"
@@ -17,6 +18,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include <algorithm>
 
 namespace {
@@ -39,7 +41,7 @@ SqlConnection& connexion() {
 
 bool colonneFinances(const QString& colonne) {
   Tcdm* central = cdm();
-  return !central || central->ChampExiste(colonne, S("FINANCES"));
+  return !central || ColonneExiste(BoundAttachment(central->CDSBaseInfos), S("FINANCES"), colonne);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include "reports/dm.h"
@@ -143,7 +145,7 @@ TFPaiementBourses::TFPaiementBourses(QWidget* parent)
   services.Jauge = [this](int pourcent) {
     Gauge1->setVisible(pourcent >= 0);
     if (pourcent >= 0) Gauge1->setValue(pourcent);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
   };
   run_ = std::make_unique<TPaiementBoursesRun>(*paiement_, services);
   Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
@@ -247,7 +249,7 @@ void TFPaiementBourses::ValiderClick() {
     if (run_->Executer(choix) == TPaiementBoursesRun::Issue::Termine)
       QTimer::singleShot(0, this, [this] { SetModalResult(QDialog::Accepted); });
   } catch (const std::exception& e) {
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = MessageException(e);
     if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (!message.isEmpty()) AfficheMessage(message);
   }

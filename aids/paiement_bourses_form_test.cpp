@@ -17,8 +17,10 @@
 #include "platform/testing/school_paiement_bourses.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -201,7 +203,10 @@ TEST_F(PaiementBoursesFormTest, ShownOutsideARestartItRestartsTheProgram) {
     f.Quitter = [&] { ++quitter; };
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QTest::qWait(20);
+    // A closing the form posted when shown runs before this mark posted after.
+    bool marque = false;
+    QTimer::singleShot(0, &f, [&] { marque = true; });
+    ASSERT_TRUE(WaitUntil([&] { return marque; }));
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(ui.texts().isEmpty());
     EXPECT_EQ(quitter, 0);

@@ -12,6 +12,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/base/date_time.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QDate>
 #include <QtCore/QThread>
 #include <memory>
@@ -108,10 +109,13 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
     dataSet = temporaire.get();
   }
   IZylDataset& ds = *dataSet;
+  // An older schema lacks some columns; without a connection none is read.
+  Attachment* base = GetGlobalConnection();
+  auto colonne = [base](const QString& table, const QString& nom) { return base && ColonneExiste(*base, table, nom); };
 
   // The aid designation: its presence is the aid mode.
   try {
-    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("QF_AIDE_DESIGNATION"), QStringLiteral("PARAM_APPLI"))) {
+    if (colonne(QStringLiteral("PARAM_APPLI"), QStringLiteral("QF_AIDE_DESIGNATION"))) {
       const QVariant v = ds.GetSQLValue(QStringLiteral("select QF_AIDE_DESIGNATION from PARAM_APPLI"));
       AideDesignation = v.isNull() ? QString() : v.toString();
     }
@@ -119,7 +123,7 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
   }
   ModeAide = !AideDesignation.isEmpty();
 
-  ColonneOgilAnnee = ConnexionQuotient::ColonneExiste(ds, QStringLiteral("OGIL_ANNEE"), QStringLiteral("INDIVIDU"));
+  ColonneOgilAnnee = colonne(QStringLiteral("INDIVIDU"), QStringLiteral("OGIL_ANNEE"));
 
   try {
     ds.OpenSQL(QStringLiteral("select * from PARAMETRES_GENERAUX"));
@@ -148,17 +152,17 @@ void TQuotientfamilialParams::Charger(IZylDataset* dataSet) {
 
   // Another workstation may be changing PARAM_APPLI: a short pause, then on.
   try {
-    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("DUZUDARIDUR93"), QStringLiteral("PARAM_APPLI")))
+    if (colonne(QStringLiteral("PARAM_APPLI"), QStringLiteral("DUZUDARIDUR93")))
       TarifBaseCollege93 = ds.GetSQLInteger(QStringLiteral("select DUZUDARIDUR93 from PARAM_APPLI")) == 1;
   } catch (const std::exception&) {
     QThread::msleep(10);
   }
 
-  ColonneAidePassage = ConnexionQuotient::ColonneExiste(ds, QStringLiteral("AIDE"), QStringLiteral("PASSAGE"));
+  ColonneAidePassage = colonne(QStringLiteral("PASSAGE"), QStringLiteral("AIDE"));
 
   try {
     RegimesInternesOGIL.clear();
-    if (ConnexionQuotient::ColonneExiste(ds, QStringLiteral("REGIME_OGIL"), QStringLiteral("REGIME"))) {
+    if (colonne(QStringLiteral("REGIME"), QStringLiteral("REGIME_OGIL"))) {
       ds.OpenSQL(QStringLiteral("select id from REGIME where ") + TQuotientFamilialOGIL::GetConditionRegimeInterne());
       DataSet& r = ds.GetDataSet();
       for (r.First(); !r.Eof(); r.Next()) RegimesInternesOGIL.append(r.FieldByName(QStringLiteral("ID")).AsInteger());

@@ -1,6 +1,7 @@
 #include "aids/reduction_bourse_form.h"
 #include "aids/bourse_dm.h"
 #include "app/data/nav_frame.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -118,6 +119,8 @@ void TReductionBourseForm::FormCreate() {
 
 void TReductionBourseForm::FormShow() {
   TFrmModele::FormShow();
+  // The scholarships' reductions: their domain (the menu shows them with its change right).
+  AppliquerDroits(DomaineBourses);
   if (NavFrame1->Etat != 0) return;
   activerSaisie(false);
   module_->OuvrirReductions();
@@ -140,6 +143,7 @@ void TReductionBourseForm::ecrireSaisie() {
 }
 
 void TReductionBourseForm::NavFrame1AjouterClick() {
+  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
   // Reductions are typed one after another: the one being typed is saved first.
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
@@ -153,6 +157,7 @@ void TReductionBourseForm::NavFrame1AjouterClick() {
 }
 
 void TReductionBourseForm::NavFrame1ModifierClick() {
+  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
   DataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
   NavFrame1->ModifierClick();
@@ -164,6 +169,7 @@ void TReductionBourseForm::NavFrame1ModifierClick() {
 void TReductionBourseForm::NavFrame1ValiderClick() {
   DataSet& ds = module_->ReductionCDS();
   if (NavFrame1->Etat != 1 && NavFrame1->Etat != 2) return;
+  ExigerDroit(DomaineBourses, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   ecrireSaisie();
   if (ds.FieldByName(QStringLiteral("DESIGNATION")).AsString().trimmed().isEmpty())
     throw TSaisieException(DesignationDB, S("Absence de désignation"));
@@ -197,6 +203,7 @@ void TReductionBourseForm::NavFrame1AnnulerClick() {
 }
 
 void TReductionBourseForm::NavFrame1SupprimerClick() {
+  ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
   TZylClientDataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
   NavFrame1->SupprimerClick();

@@ -12,6 +12,7 @@
 #include "foundation/ui/skin_data.h"
 #include "foundation/ui/skin_engine.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -362,13 +363,13 @@ void TFClientMain::TimerStart() {
       try {
         services_.VerifierParametres();
       } catch (const std::exception& e) {
-        afficher(QString::fromUtf8(e.what()));
+        afficher(MessageException(e));
         ExecuterMenu(QStringLiteral("Paramtresgnraux1"));
       }
     }
     if (services_.CompleterValeursNulles) services_.CompleterValeursNulles();
   } catch (const std::exception& e) {
-    afficher(QString::fromUtf8(e.what()));
+    afficher(MessageException(e));
   }
 }
 
@@ -643,7 +644,7 @@ void TFClientMain::lancer(const QString& handler, const Clic& clic) {
     // Not built yet: the placeholder, one per command.
     OpenMdiForm(QStringLiteral("T") + handler, clic.Libelle);
   } catch (const std::exception& e) {
-    afficherErreur(QString::fromUtf8(e.what()));
+    afficherErreur(MessageException(e));
   }
 }
 

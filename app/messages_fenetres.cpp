@@ -95,7 +95,9 @@ std::optional<TFenetreMessages::Message> TFenetreMessages::Decoder(const QByteAr
 
 void TFenetreMessages::Recevoir(const QByteArray& octets) {
   const std::optional<Message> m = Decoder(octets);
-  if (!m || !noms_.contains(m->Nom) || !OnMessage) return;
+  if (!m) return;
+  ++lus_;
+  if (!noms_.contains(m->Nom) || !OnMessage) return;
   // The handler may stop or even destroy this object.
   const auto evenement = OnMessage;
   evenement(*m);

@@ -78,9 +78,13 @@ public:
   static std::optional<Message> Decoder(const QByteArray& octets);
   // What a received message does; public so that tests can feed bytes.
   void Recevoir(const QByteArray& octets);
+  // The messages read so far, those of a name not registered included (not
+  // the empty probes): what a test waits on to see one dropped.
+  int MessagesLus() const { return lus_; }
 
 private:
   QString titre_;
   QSet<QString> noms_;
   TBoiteLocale* boite_;
+  int lus_ = 0;
 };

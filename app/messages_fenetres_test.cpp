@@ -73,9 +73,8 @@ TEST(MessagesFenetres, PostedMessageReachesTheRegisteredName) {
   EXPECT_TRUE(TFenetreMessages::Poster(t, U("WM_OTHER"), 0, 0, U("dropped")));
   EXPECT_TRUE(TFenetreMessages::Poster(t, U("WM_CHEQUE_SCANNING"), 7, 8, U("1234567-123456789012-123456789012")));
   ASSERT_TRUE(WaitUntil([&] { return !recus.isEmpty(); }));
-  // Let the unregistered one (and the probe) arrive too: neither is delivered.
-  QCoreApplication::processEvents();
-  WaitUntil([] { return false; }, 100);
+  // Once the unregistered one is read too, it is seen not delivered.
+  ASSERT_TRUE(WaitUntil([&] { return fenetre.MessagesLus() == 2; }));
   ASSERT_EQ(recus.size(), 1);
   EXPECT_EQ(recus[0], (TFenetreMessages::Message{U("WM_CHEQUE_SCANNING"), 7, 8, U("1234567-123456789012-123456789012")}));
   fenetre.Arreter();

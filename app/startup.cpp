@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/single_instance.h"
+#include "platform/base/message_exception.h"
 #include <exception>
 
 QString QuestionAutreBase() {
@@ -81,7 +82,7 @@ int Demarrer(const StartOptions& options, HooksDemarrage& h) {
     h.Boucle();
   } catch (const std::exception& e) {
     h.Progression(QString());
-    h.SignalerErreur(QString::fromUtf8(e.what()));
+    h.SignalerErreur(MessageException(e));
     code = 1;
   }
   proprietaire.Liberer();

@@ -77,6 +77,12 @@ const FabriqueFenetre* TrouverClasseFenetre(const QString& classe) {
   return it == classes().constEnd() ? nullptr : &it.value();
 }
 
+QStringList ClassesFenetresEnregistrees() {
+  QStringList noms = classes().keys();
+  noms.sort();
+  return noms;
+}
+
 void OublierClassesFenetres() {
   classes().clear();
   suppressions().clear();

@@ -4,6 +4,7 @@
 // built yet is opened as a placeholder that says so, registered under the
 // class it stands for, so that the openers treat both alike.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 #include <utility>
 
@@ -31,6 +32,8 @@ void EnregistrerDialogue(const char* classe) {
 }
 // Null when the class has no factory.
 const FabriqueFenetre* TrouverClasseFenetre(const QString& classe);
+// The classes registered, in name order.
+QStringList ClassesFenetresEnregistrees();
 // Forgets the factories and the deletions registered.
 void OublierClassesFenetres();
 

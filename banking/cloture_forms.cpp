@@ -1,11 +1,13 @@
 #include "banking/cloture_forms.h"
 #include "admin/lancer_vrk.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "banking/cloture.h"
 #include "banking/cloture_annuelle.h"
 #include "banking/connexions_cloture.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/help.h"
@@ -13,6 +15,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -70,7 +73,7 @@ TFClotureDialogue::TFClotureDialogue(DeroulementCloture::Genre genre, QWidget* p
   TimerExecute->setInterval(100);
   TimerExecute->setSingleShot(true);
   connect(TimerExecute, &QTimer::timeout, this, [this] { TimerExecuteTimer(); });
-  connect(Valider, &QPushButton::clicked, this, [this] { ValiderClick(); });
+  connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
 }
 
@@ -92,6 +95,11 @@ void TFClotureDialogue::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);
   if (affiche_) return;
   affiche_ = true;
+  // A profile without the closings' right consults the window: no restart for it.
+  if (!FonctionAccordee(FonctionCloture)) {
+    Valider->setEnabled(false);
+    return;
+  }
   if (!deroulement_->Afficher()) QTimer::singleShot(0, this, [this] { SetModalResult(QDialog::Rejected); });
 }
 
@@ -110,7 +118,10 @@ void TFClotureDialogue::AfficherProgression(double fraction, const QString& text
   rafraichir();
 }
 
-void TFClotureDialogue::ValiderClick() { deroulement_->Valider(); }
+void TFClotureDialogue::ValiderClick() {
+  ExigerDroitFonction(FonctionCloture);  // before the questions and the backups
+  deroulement_->Valider();
+}
 
 void TFClotureDialogue::TimerExecuteTimer() {
   TimerExecute->stop();
@@ -385,7 +396,7 @@ void TFClotureAnnu::avantArmer() {
   resize(550, height());
 }
 
-void TFClotureAnnu::rafraichir() { QCoreApplication::processEvents(); }
+void TFClotureAnnu::rafraichir() { RunPendingEvents(); }
 
 // ------------------------------------------------------------------ registry
 

@@ -1,4 +1,5 @@
 #include "banking/deroulement_cloture.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
@@ -69,6 +70,7 @@ void DeroulementCloture::arreter(bool valider) {
 }
 
 bool DeroulementCloture::Valider() {
+  ExigerDroitFonction(FonctionCloture);
   CopieLocale = SauvegardeServeur = false;
   CheminCopie.clear();
   if (!verifierConnexions()) return false;

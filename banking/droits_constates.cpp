@@ -2,6 +2,7 @@
 #include "aids/bourse_dm.h"
 #include "aids/bourses.h"
 #include "aids/quotient_familial_aide.h"
+#include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
@@ -709,6 +710,7 @@ void TCalculDroitsConstates::Calculer(Attachment& att, const std::function<void(
 // ---------------------------------------------------------------- validation and reconstatation
 
 int TCalculDroitsConstates::Valider(Attachment& att) {
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   Transaction tr(att);
   try {
     executeSql(tr, S("delete from DROITS_CONSTATES dc where dc.VALIDER = 1 and dc.INDIVIDU in "
@@ -897,10 +899,6 @@ bool AidesDuTrimestre(Transaction& tr) {
                            "from parametres_generaux pg) and ai.annee = (select pg.anneecourante from "
                            "parametres_generaux pg)"))
              .toInt() > 0;
-}
-
-QString RequeteTranches() {
-  return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID");
 }
 
 }  // namespace DroitsConstates

@@ -167,8 +167,6 @@ struct Individu {
 // and aids recorded for the current quarter.
 bool QuotientFamilialActif(Transaction& tr);
 bool AidesDuTrimestre(Transaction& tr);
-// The family quotient's brackets of the page "Tranches" (id, designation).
-QString RequeteTranches();
 
 QStringList LibellesTri();
 // " order by nomprenom,id", … after the sort.

@@ -1,9 +1,12 @@
 #include "banking/droits_constates_form.h"
 #include "aids/bourse_dm.h"
+#include "app/data/listes_references.h"
 #include "app/gestion_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
@@ -15,6 +18,7 @@
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -110,7 +114,7 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
     AidesTrimestre = false;
   }
   if (QuotientFamilial) {
-    TZylClientDataSet& tranches = OuvrirRequete(DC::RequeteTranches());
+    TZylClientDataSet& tranches = OuvrirRequete(RequeteListeTranchesQuotient());
     ListBox4->LoadDataset(tranches);
   }
   PageControl1->setTabVisible(PageControl1->indexOf(PageTranches), QuotientFamilial);
@@ -192,14 +196,14 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
         ouvert = true;
       }
       TFProgress::SetPosition(position);
-      QCoreApplication::processEvents();
+      RunPendingEvents();
     });
   }
   TFProgress::ShowProgress(this, DC::Progression, DC::ProgressionAnnulation, 0, 100, true);
   Calcul->Calculer(att, [](int position, int max) {
     TFProgress::SetMaxGlobal(max);
     TFProgress::SetPosition(position);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (TFProgress::IsCanceled()) throw Error(S("Opération annulée"));
   });
   TFProgress::SetMaxGlobal(100);
@@ -278,6 +282,8 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ValiderDroitsConstates(bool q
   if (GlobalIni() != nullptr && GlobalIni()->ConsultationSeule) return;
   if (ValidationOfferte) return;
   ValidationOfferte = true;
+  // The run becomes the reference set: the receipts' change right, before the question.
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (question && !Confirmer(DC::Question)) return;
   Calcul->Valider(connexion());
 }
@@ -298,17 +304,18 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::VisualiserClick() {
     ValidationOfferte = true;
     throw;
   }
-  ValiderDroitsConstates(true);
+  // A profile that may not validate previews only: nothing is offered.
+  if (DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) ValiderDroitsConstates(true);
   EnregistrerLignesExport();
 }
 
 void TFEtatRecettesRestaurationDroitsConstatesGEP::FormDestroy() {
   // Plain mode: a run left unvalidated by this workstation is validated.
-  if (!reconstatation_ && !ValidationOfferte) {
+  if (!reconstatation_ && !ValidationOfferte && DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) {
     try {
       ValiderDroitsConstates(false);
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   }
   TFModelEtat::FormDestroy();

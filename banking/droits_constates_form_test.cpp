@@ -5,6 +5,7 @@
 // the export lines' file, the closing that validates this workstation's
 // run and nobody else's, the read-only consultation, the CSV refusal.
 #include "banking/droits_constates_form.h"
+#include "app/session/login_consultation_test_support.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/varnoke_ini.h"
@@ -14,6 +15,7 @@
 #include "platform/base/errors.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/school_droits_constates.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
@@ -21,6 +23,8 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
@@ -153,6 +157,48 @@ TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOn
   }
 }
 
+// Validating needs the change right on the receipts: without it the run is
+// previewed with no question and nothing is validated, neither by
+// "Visualiser" nor by closing, and the validation called alone is refused;
+// with it, closing validates as before.
+TEST_F(FormDroitsConstatesTest, OnlyAProfileThatMayChangeTheReceiptsValidates) {
+  Ecole::Droits::AjouterConsultation(*db);
+  for (const auto& [droit, valides] : {std::pair{1, 0}, std::pair{101, 1}}) {
+    SCOPED_TRACE(droit);
+    exec(U("delete from DROITS_CONSTATES"));
+    exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (-2, 2, 1, 5, ?)"),
+         {GetNomOrdinateur()});
+    ouvrir();
+    ui.shown.clear();
+    {
+      LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+      form->close();
+      form.reset();
+    }
+    EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), valides);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U(" / ")).toStdString();
+  }
+  exec(U("delete from DROITS_CONSTATES"));
+  ouvrir();
+  LoginConsultation login(*db, {{"ENCAISSEMENT", 1}});  // view only, as the profile was added
+  ui.answers = {MsgButton::Oui};
+  visualiser();
+  EXPECT_TRUE(contient(montre, U("DROIT Bruno")));
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  EXPECT_GT(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER is null")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
+  try {
+    form->ValiderDroitsConstates(true);
+    ADD_FAILURE() << "not refused";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  form->close();
+  form.reset();
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
+}
+
 // A row the database refuses: the error shown, no preview, no question,
 // nothing of the run kept, and closing validates nothing.
 TEST_F(FormDroitsConstatesTest, ARefusedRunShowsItsErrorAndAsksNothing) {
@@ -189,4 +235,44 @@ TEST_F(FormDroitsConstatesTest, ReconstatationShowsTheChangedRowsAndRefusesTheCs
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), DC::MessageExportReconstatation);
   }
+}
+
+// A click on "Visualiser" and the window's close queued while the run's
+// progress window moves wait until the run has ended (not validated): the
+// click then runs a second computation, validated, in place of the first,
+// and the window closes after it.
+TEST_F(FormDroitsConstatesTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded) {
+  TFEtatRecettesRestaurationDroitsConstatesGEP& f = ouvrir();
+  SaisieEnAttente saisie(*f.Visualiser, f);
+  // The progress window's bar, once shown, queues the user's input.
+  struct Jauge : QObject {
+    SaisieEnAttente* saisie = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->objectName() == U("FProgress"))
+        if (auto* barre = o->findChild<QProgressBar*>())
+          QObject::connect(barre, &QProgressBar::valueChanged, saisie, [s = saisie] { s->Envoyer(); });
+      return false;
+    }
+  } jauge;
+  jauge.saisie = &saisie;
+  qApp->installEventFilter(&jauge);
+  int parRun = 0;
+  ModalScript script;
+  for (int i = 0; i < 2; ++i)
+    script.then("ReportPreview", [&](QWidget* w) {
+      parRun = nombre(U("select count(*) from DROITS_CONSTATES where POSTE = ?"), {GetNomOrdinateur()});
+      static_cast<ReportPreview*>(w)->close();
+    });
+  ui.answers = {MsgButton::Non, MsgButton::Oui};
+  saisie.Lancer([&] { f.Visualiser->click(); });
+  qApp->removeEventFilter(&jauge);
+  EXPECT_EQ(script.pending(), 0) << "the held click did not run again after the first run";
+  EXPECT_GT(saisie.EtapesApres, 0);
+  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  EXPECT_EQ(saisie.ClicsApres, 1);
+  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
+  EXPECT_EQ(ui.texts().filter(DC::Question).size(), 2);
+  EXPECT_GT(parRun, 5);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where POSTE = ?"), {GetNomOrdinateur()}), parRun);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), parRun);
 }

@@ -1,6 +1,7 @@
 #include "banking/etat_fiche_quotidienne_form.h"
 #include "app/session/etab_selected.h"
 #include "banking/num_fqe_archive_form.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -339,7 +340,7 @@ void TFEtatFinancesFicheQuotidienne::VisualiserClick() {
   try {
     Donnees.Remplir(att, sel, o, [](int position) {
       TFProgress::SetPosition(position);
-      QCoreApplication::processEvents();
+      RunPendingEvents();
       if (TFProgress::IsCanceled()) throw Error(S("Opération annulée"));
     });
     if (ValidationActive && NumFQE != nullptr) {
@@ -382,7 +383,7 @@ void TFEtatFinancesFicheQuotidienne::ValiderFiche(const PreparedReport& prepared
   // No: printed as it is, without any stamp.
   if (!Confirmer(Question)) return;
   if (!TFormValidSup::ConfirmerParOUI(TexteConfirmation, S("Confirmation"))) {
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     throw Error(MessageImpressionAnnulee);
   }
   SqlConnection* cnx = GlobalSQLConnection();

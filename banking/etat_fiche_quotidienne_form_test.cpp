@@ -6,6 +6,7 @@
 #include "banking/num_fqe_archive_form.h"
 #include "app/session/verification_zyl_password.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/skin_test_support.h"
@@ -42,7 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class PasseMaintenance : public IVerificationZylPassword {
 public:
@@ -415,5 +415,21 @@ TEST_F(RegistreFQETest, TheRegisterListsFiltersOpensAndDeletesTheSheets) {
   EXPECT_EQ(feuilles(), 0);
   EXPECT_EQ(copies(), QStringList());
   EXPECT_EQ(tamponnes(), 4);
+}
+// The main database refusing the sheets' deletion: every sheet and every
+// archived copy is kept, and the user told (the copies used to go first,
+// committed on their own).
+TEST_F(RegistreFQETest, ADeletionTheMainDatabaseRefusesKeepsTheSheetsAndTheirCopies) {
+  exec(U("create exception E_FQE_GARDE 'feuille gardée'"));
+  execSchema(U("create trigger T_FQE_GARDE for NUM_FQE_AN before delete as begin exception E_FQE_GARDE; end"),
+             *GetGlobalConnection());
+  const QStringList avant = copies();
+  ASSERT_EQ(avant.size(), 2);
+  TNUMFQE_ArchiveForm d;
+  passe.accepte = true;
+  d.ButtonDeleteAllClick();
+  EXPECT_TRUE(ui.texts().contains(TNUMFQE_ArchiveForm::MessageSuppressionEtat)) << ui.texts().join(U("|")).toStdString();
+  EXPECT_EQ(feuilles(), 3);
+  EXPECT_EQ(copies(), avant) << "the copies of kept sheets were deleted";
 }
 }  // namespace

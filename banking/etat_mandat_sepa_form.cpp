@@ -12,6 +12,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "letters/mail_courrier.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -133,7 +134,7 @@ TFEtatMandatPrelevSEPA::TFEtatMandatPrelevSEPA(QWidget* parent) : TFModelEtat(pa
   try {
     typeContratInitial_ = TMandatPrelevSEPA::LireTypeContrat();
   } catch (const std::exception& e) {
-    LogMessage(S("Mandat SEPA, type de contrat : ") + QString::fromUtf8(e.what()), true, 1);
+    LogMessage(S("Mandat SEPA, type de contrat : ") + MessageException(e), true, 1);
   }
   MemoTypeContrat->setPlainText(typeContratInitial_);
   resize(760, 620);
@@ -248,7 +249,7 @@ void TFEtatMandatPrelevSEPA::VisualiserClick() {
     try {
       TMandatPrelevSEPA::EnregistrerDatesSignature(sans, payeur_);
     } catch (const std::exception& e) {
-      LogMessage(S("Mandat SEPA, date de signature : ") + QString::fromUtf8(e.what()), true, 1);
+      LogMessage(S("Mandat SEPA, date de signature : ") + MessageException(e), true, 1);
     }
   }
 }
@@ -260,7 +261,7 @@ void TFEtatMandatPrelevSEPA::envoyerMails() {
     try {
       TMandatPrelevSEPA::EnregistrerMessageMail(corps.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
-      LogMessage(S("Mandat SEPA, message du mail : ") + QString::fromUtf8(e.what()), true, 1);
+      LogMessage(S("Mandat SEPA, message du mail : ") + MessageException(e), true, 1);
     }
   }
   TMailCourrier& mail = MailCourrier();
@@ -276,7 +277,7 @@ void TFEtatMandatPrelevSEPA::done(int result) {
       TMandatPrelevSEPA::EnregistrerTypeContrat(texte);
       typeContratInitial_ = texte;
     } catch (const std::exception& e) {
-      LogMessage(S("Mandat SEPA, type de contrat : ") + QString::fromUtf8(e.what()), true, 1);
+      LogMessage(S("Mandat SEPA, type de contrat : ") + MessageException(e), true, 1);
     }
   }
   TFModelEtat::done(result);

@@ -4,10 +4,12 @@
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/exception_boundary.h"
@@ -467,7 +469,7 @@ void TFEtatRecettesOrdreRecettesValider::CalculerORT() {
   int rang = 0;
   for (int individu : ids) {
     TFProgress::SetPosition(rang++);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (TFProgress::IsCanceled()) throw Error(MessageAnnule);
     Ordre.lignes << calcul.Calculer(tr, individu);
   }
@@ -646,20 +648,22 @@ bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& cop
     if (!DemanderMotPasse(QString())) return false;
     motPasse_ = true;
   }
-  Transaction tr(connexion());
   try {
     QList<int> ids, numeros;
     for (const auto& [id, num] : copies) {
       numeros << num;
       ids << id;
     }
-    ORT::SupprimerOrdres(tr, numeros);
     TDataModEtat* etats = DataModEtat();
     if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseInaccessible);
-    etats->SupprimerArchivesIds(ids);
+    // The orders and their copies in one transaction over both databases:
+    // a refusal of either keeps them all.
+    TransactionDeuxBases tr(connexion(), etats->attachment());
+    ORT::SupprimerOrdres(tr.principale(), numeros);
+    etats->SupprimerArchivesIds(tr.annexe(), ids);
     tr.commit();
-  } catch (const std::exception&) {
-    if (tr.isActive()) tr.rollback();
+  } catch (const std::exception& e) {
+    LogError(S("Suppression des ordres de recettes validés"), e);
     AfficheMessage(MessageSuppression);
     return false;
   }

@@ -42,7 +42,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 namespace E = Ecole::ORT;
 const QString Titre = U("Ordre de recettes Restauration validé");
 
@@ -416,6 +415,37 @@ TEST_F(FormORTTest, ThePickerListsExistingOrdersAndItsDeletionsTakeTheOrder) {
   EXPECT_EQ(nombre(U("select count(*) from ORT")), 0);
   EXPECT_EQ(copies(), QStringList{Titre + U("|7")});
   EXPECT_TRUE(picker.CDS.IsEmpty());
+}
+
+// The main database refusing the deletion's commit (a commit trigger once
+// an order was deleted): the order, its lines and its archived copy are all
+// kept, and the user told; the reports database was never committed alone.
+TEST_F(FormORTTest, ADeletionTheMainDatabaseRefusesKeepsTheOrderAndItsCopy) {
+  exec(U("create exception E_ORT_GARDE 'ordre gardé'"));
+  exec(U("create trigger T_ORT_SUPPRIME for ORT after delete as begin "
+         "rdb$set_context('USER_TRANSACTION', 'ORT_SUPPRIME', '1'); end"));
+  exec(U("create trigger T_ORT_GARDE on transaction commit as begin "
+         "if (rdb$get_context('USER_TRANSACTION', 'ORT_SUPPRIME') = '1') then exception E_ORT_GARDE; end"));
+  demarrer();
+  connecter();
+  exec(U("insert into ORT (ID, DEBUT, FIN, ANNEE, TRIMESTRE) values (1, '2025-01-06', '2025-01-31', 2024, 2)"));
+  exec(U("insert into ORT_INDIVIDU (ORT, TYPE_RECORD, INDIVIDU, SOLDEFIN) values (1, 0, 506000, 5)"));
+  copieDatee(901, Titre, 1, DateTime::fromQDate(QDate(2025, 2, 1)));
+  TArchiveORTValiderEtatForm picker;
+  picker.Lister(Titre);
+  ModalScript script;
+  script.then("TFormMotPasse", [](QWidget* w) {
+    auto* p = static_cast<TFormMotPasse*>(w);
+    p->EditPasse->setText(U("ADMIN-7"));
+    p->Valider();
+  });
+  ASSERT_TRUE(picker.CDS.Locate(U("NUM"), 1));
+  picker.ButtondeleteSelectedClick();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.texts().contains(TArchiveORTValiderEtatForm::MessageSuppression)) << ui.texts().join(U("|")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from ORT where ID = 1")), 1);
+  EXPECT_EQ(nombre(U("select count(*) from ORT_INDIVIDU where ORT = 1")), 1);
+  EXPECT_EQ(copies(), QStringList{Titre + U("|1")}) << "the copy of a kept order was deleted";
 }
 
 TEST_F(FormORTTest, RefusalChoicePicture) {

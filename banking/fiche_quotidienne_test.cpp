@@ -10,10 +10,10 @@
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_etablissement_tiers.h"
 #include "platform/testing/school_fqe.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 // Each row as its fields joined with "|", amounts with two decimals.
 QStringList rangees(ClientDataSet& ds, const QStringList& champs) {

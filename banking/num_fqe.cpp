@@ -6,17 +6,13 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
 
 namespace {
 int entier(const QVariant& v) { return v.isValid() ? v.toInt() : 0; }
-
-// The shared column check, in the caller's transaction.
-bool colonneExiste(Transaction& tr, const QString& table, const QString& colonne) {
-  return entier(selectValue(tr, TIBUtils::GetFieldExistsSQL(colonne, table))) > 0;
-}
 }  // namespace
 
 int TNumFQE::PlusGrandNumero(Transaction& tr) {
@@ -25,7 +21,7 @@ int TNumFQE::PlusGrandNumero(Transaction& tr) {
                     entier(selectValue(tr, S("select max(v.NUM_FQE) from VENTILATION v")))});
   // An older database keeps its last number in PARAMETRES_GENERAUX: read,
   // never dropped (that DDL fails while other workstations are attached).
-  if (colonneExiste(tr, S("PARAMETRES_GENERAUX"), S("NUM_FQE")))
+  if (ColonneExiste(tr, S("PARAMETRES_GENERAUX"), S("NUM_FQE")))
     n = std::max(n, entier(selectValue(tr, S("select max(pg.NUM_FQE) from PARAMETRES_GENERAUX pg"))));
   return n;
 }
@@ -266,6 +262,11 @@ void OuvrirNumeros(TZylClientDataSet& ds) {
 
 void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros) {
   Transaction tr(att);
+  SupprimerNumeros(tr, numeros);
+  tr.commit();
+}
+
+void SupprimerNumeros(Transaction& tr, const QList<NumeroArchive>& numeros) {
   for (const NumeroArchive& n : numeros) {
     switch (n.lignes) {
       case NumeroArchive::Lignes::Etablissement:
@@ -279,7 +280,6 @@ void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros) {
         break;
     }
   }
-  tr.commit();
 }
 
 }  // namespace FQE

@@ -129,5 +129,8 @@ struct NumeroArchive {
 };
 // Deletes the rows of every sheet listed, in one transaction.
 void SupprimerNumeros(Attachment& att, const QList<NumeroArchive>& numeros);
+// The same inside `tr` (the main side of a TransactionDeuxBases, when the
+// sheets' archived copies go with them); nothing is committed here.
+void SupprimerNumeros(Transaction& tr, const QList<NumeroArchive>& numeros);
 
 }  // namespace FQE

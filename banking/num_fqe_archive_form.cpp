@@ -182,23 +182,22 @@ void TNUMFQE_ArchiveForm::ComboEtabSelect() {
   CDSNumFQE.SetFiltered(true);
 }
 
-bool TNUMFQE_ArchiveForm::supprimerNumeros(const QList<FQE::NumeroArchive>& numeros) {
+bool TNUMFQE_ArchiveForm::supprimer(const QList<FQE::NumeroArchive>& numeros, const QList<int>& copies) {
+  QList<int> ids;
+  for (int id : copies)
+    if (id > 0 && CDS.Active() && CDS.Locate(S("ID"), id)) ids << id;
   try {
     Attachment* att = GetGlobalConnection();
     if (att == nullptr) throw Error(S("Connexion à la base de données fermée"));
-    FQE::SupprimerNumeros(*att, numeros);
-    return true;
-  } catch (const std::exception& e) {
-    LogError(S("Gestion des FQE"), e);
-    AfficheMessage(MessageSuppressionEtat);
-    return false;
-  }
-}
-
-bool TNUMFQE_ArchiveForm::supprimerArchive(int id) {
-  if (id <= 0 || !CDS.Active() || !CDS.Locate(S("ID"), id)) return true;
-  try {
-    AssurerDataModEtat().SupprimerArchiveId(id);
+    if (ids.isEmpty()) {
+      FQE::SupprimerNumeros(*att, numeros);
+      return true;
+    }
+    TDataModEtat& etats = AssurerDataModEtat();
+    TransactionDeuxBases tr(*att, etats.attachment());
+    FQE::SupprimerNumeros(tr.principale(), numeros);
+    etats.SupprimerArchivesIds(tr.annexe(), ids);
+    tr.commit();
     return true;
   } catch (const std::exception& e) {
     LogError(S("Gestion des FQE"), e);
@@ -213,12 +212,12 @@ void TNUMFQE_ArchiveForm::ButtondeleteSelectedClick() {
   const int archive = entier(CDSNumFQE.FieldByName(S("ID_TABLE_ARCHIVE")));
   // A sheet without its archived copy goes only with all the others.
   if (archive <= 0) return;
-  supprimerArchive(archive);
-  // The row and every listed row of the same sheet.
+  // The row and every listed row of the same sheet, with its copy.
   const int numero = entier(CDSNumFQE.FieldByName(S("NUM_FQE")));
   const int etab = ComboEtab->currentData().toInt();
   using L = FQE::NumeroArchive::Lignes;
-  supprimerNumeros({etab > 0 ? FQE::NumeroArchive{numero, L::Etablissement, etab} : FQE::NumeroArchive{numero, L::Toutes, 0}});
+  supprimer({etab > 0 ? FQE::NumeroArchive{numero, L::Etablissement, etab} : FQE::NumeroArchive{numero, L::Toutes, 0}},
+            {archive});
   Modifie = true;
   ouvrirListe();
   archives();
@@ -236,14 +235,15 @@ void TNUMFQE_ArchiveForm::ButtonDeleteAllClick() {
     lignes << Ligne{entier(CDSNumFQE.FieldByName(S("NUM_FQE"))), entier(CDSNumFQE.FieldByName(S("ETABLISSEMENT"))),
                     entier(CDSNumFQE.FieldByName(S("ID_TABLE_ARCHIVE"))),
                     CDSNumFQE.FieldByName(S("ETABLISSEMENT")).IsNull()};
-  // Every sheet's archived copy, then all their rows in one transaction.
+  // All their rows and archived copies in one transaction.
   QList<FQE::NumeroArchive> numeros;
+  QList<int> copies;
   for (const Ligne& l : lignes) {
-    supprimerArchive(l.archive);
+    copies << l.archive;
     numeros << (l.sansEtab ? FQE::NumeroArchive{l.numero, FQE::NumeroArchive::Lignes::SansEtablissement, 0}
                            : FQE::NumeroArchive{l.numero, FQE::NumeroArchive::Lignes::Etablissement, l.etab});
   }
-  supprimerNumeros(numeros);
+  supprimer(numeros, copies);
   Modifie = true;
   ouvrirListe();
   archives();

@@ -46,10 +46,10 @@ private:
   void ouvrirListe();
   // The base's list of the sheets' archived copies.
   void archives();
-  // The archive of that id when the base lists it; false on failure (told).
-  bool supprimerArchive(int id);
-  // The NUM_FQE_AN rows of these sheets; false on failure (told).
-  bool supprimerNumeros(const QList<FQE::NumeroArchive>& numeros);
+  // The NUM_FQE_AN rows of these sheets with their archived copies (those
+  // the base lists), in one transaction over the main and the reports
+  // databases: all go or nothing does. False on failure (told).
+  bool supprimer(const QList<FQE::NumeroArchive>& numeros, const QList<int>& copies);
 
   QHash<int, QString> etablissements_;
 };

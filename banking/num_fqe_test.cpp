@@ -10,11 +10,11 @@
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/school_etablissement_tiers.h"
 #include "platform/testing/school_fqe.h"
+#include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class NumFQETest : public EtatsTest {
 protected:

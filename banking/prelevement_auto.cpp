@@ -718,7 +718,7 @@ int TPrelevementAuto::modePrelevement() {
     LireTransactionCourante(S("select gen_id(MODE_REGLEMENT, 1) from rdb$database"), {}, [&](Statement& st) { mode = st.value(0).toInt(); });
     ExecuterTransactionCourante(S("insert into MODE_REGLEMENT (ID, DESIGNATION, TYPE_REGT) values (?, ?, 0)"), {mode, S("<PRELEVEMENT>")});
   } catch (const std::exception& e) {
-    LogMessage(S("Prélèvements, mode de règlement : ") + QString::fromUtf8(e.what()), true, 1);
+    LogMessage(S("Prélèvements, mode de règlement : ") + MessageException(e), true, 1);
     throw Error(S("Impossible de créer le mode \"PRELEVEMENT\""));
   }
   return mode;

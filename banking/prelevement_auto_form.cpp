@@ -5,6 +5,7 @@
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
@@ -53,12 +54,12 @@ public:
     gauge_.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++curseurs_;
-    QApplication::processEvents();
+    RunPendingEvents();
   }
   void progressStep(int position, const QString& texte) override {
     gauge_.setValue(position);
     if (!texte.isEmpty()) label_.setText(texte);
-    QApplication::processEvents();
+    RunPendingEvents();
   }
   bool progressCancelled() override { return false; }
   void progressEnd() override {

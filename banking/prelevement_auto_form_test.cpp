@@ -14,6 +14,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/testing/school_prelevements.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QCheckBox>
@@ -159,6 +160,36 @@ TEST_F(PrelevementFormTest, ASimulationShowsTheAnomaliesThenARunItsResult) {
   EXPECT_TRUE(resultat.contains(U("Réparti sur 2 responsables"))) << resultat.toStdString();
   EXPECT_EQ(f.result(), ModalResult::mrOk);
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where MODE = 4 and INDIVIDU = ?"), {I::Fanny}).toInt(), 0);
+}
+
+// A click on "OK" and the window's close queued during a real run wait
+// until it has ended: the run goes on in its window, each debit is written
+// once, and the window is closed after.
+TEST_F(PrelevementFormTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded) {
+  ScopedBankSettings banque(true);
+  TFPrelevementAuto f;
+  for (int id : {I::Anna, I::Basile, I::Fanny}) f.Individus().Items().Add(QString::number(id), QString::number(id));
+  f.CheckBoxForfait->setChecked(true);
+  f.CheckBoxTicket->setChecked(true);
+  f.RadioNumPrelev[2]->setChecked(true);
+  f.CheckBoxSimul->setChecked(false);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  prompts.answers.push_back(MsgButton::Oui);
+  ModalScript suite;
+  suite.then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); })
+      .then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  SaisieEnAttente saisie(*f.Valider, f);
+  QObject::connect(f.Gauge1, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
+  saisie.Lancer([&] { f.Valider->click(); });
+  EXPECT_EQ(suite.pending(), 0);
+  EXPECT_GT(saisie.EtapesApres, 0);
+  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
+  EXPECT_EQ(f.result(), ModalResult::mrOk);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where TYPE_ENREG = 1 and INDIVIDU in (?, ?)"), {I::Anna, I::Basile})
+                .toInt(),
+            3) << "Anna's debit and Basile's two";
 }
 
 }  // namespace

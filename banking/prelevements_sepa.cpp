@@ -1,6 +1,7 @@
 #include "banking/prelevements_sepa.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -54,7 +55,7 @@ void MajPremierPrelevementSEPA(Attachment& db) {
     tr.commit();
   } catch (const std::exception& e) {
     if (TLogger* log = ApplicationLog())
-      log->LogWithDate(S("Mise à jour des encaissements de type \"prélèvement SEPA\" : ") + QString::fromUtf8(e.what()));
+      log->LogWithDate(S("Mise à jour des encaissements de type \"prélèvement SEPA\" : ") + MessageException(e));
   }
 }
 

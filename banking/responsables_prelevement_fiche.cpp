@@ -16,6 +16,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include <QtWidgets/QGroupBox>
+#include <algorithm>
 
 namespace {
 const QString ColonneTaux = QStringLiteral("prelevement_taux_pourcent");
@@ -84,19 +85,28 @@ void TResponsablesPrelevementFiche::EditerOuCreer(bool forcerNouveau) {
   TCDM2& m = *CDM2();
   TServeurRDM* serveur = ServeurRDM();
   TZylClientDataSet& scratch = serveur && serveur->GetIDCDS() ? *serveur->GetIDCDS() : m.SelectCDS;
-  int tauxPremier = 100;
-  for (Payeur& p : payeurs_) {
-    TZylClientDataSet& ds = *Dataset(p.Type == 4 ? 2 : 1);
+  bool nouveaux[2] = {false, false};
+  for (int n = 0; n < 2; ++n) {
+    const Payeur& p = payeurs_[n];
+    TZylClientDataSet& ds = *Dataset(n + 1);
     // A row with a frame was put in edit or made by it already.
-    bool nouveau = ds.Active() && ds.State() == DataSetState::Insert;
+    nouveaux[n] = ds.Active() && ds.State() == DataSetState::Insert;
     if (!frame(p) && (!ds.Active() || !ds.IsEditing()))
-      nouveau = EditerOuCreerResponsable(ds, m.IndividuCDS, QString::fromLatin1(p.Colonne), forcerNouveau, scratch);
-    Field* taux = ds.FindField(ColonneTaux);
-    if (nouveau) {
+      nouveaux[n] = EditerOuCreerResponsable(ds, m.IndividuCDS, QString::fromLatin1(p.Colonne), forcerNouveau, scratch);
+    if (nouveaux[n])
       if (Field* f = ds.FindField(QStringLiteral("NoPrintCourrier"))) f->SetAsInteger(1);
-      if (taux) taux->SetAsInteger(p.Type == 3 ? 100 : 100 - tauxPremier);
-    }
-    if (p.Type == 3 && taux && !taux->IsNull() && ligneResponsable(ds)) tauxPremier = taux->AsInteger();
+  }
+  // The two shares always make 100: a new row takes the complement of the
+  // other payer's share; of two new rows the first payer gets it all.
+  for (int n = 0; n < 2; ++n) {
+    Field* taux = nouveaux[n] ? Dataset(n + 1)->FindField(ColonneTaux) : nullptr;
+    if (!taux) continue;
+    const TZylClientDataSet& autre = *Dataset(2 - n);
+    const Field* tauxAutre = autre.FindField(ColonneTaux);
+    if (tauxAutre && !tauxAutre->IsNull() && (nouveaux[1 - n] ? n == 1 : ligneResponsable(autre)))
+      taux->SetAsInteger(100 - std::clamp(tauxAutre->AsInteger(), 0, 100));
+    else
+      taux->SetAsInteger(n == 0 ? 100 : 0);
   }
 }
 

@@ -30,6 +30,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -135,6 +136,103 @@ protected:
     return out;
   }
 
+  // Zoé given her two payers through the file's frames, the first one's
+  // share typed in the rate dialog (none: the shares as made).
+  void deuxPayeursParLaFiche(std::optional<int> tauxPremier) {
+    frames();
+    individu(Zoe);
+    liste->Charger();
+    cdm2->IndividuCDS.Edit();
+    liste->EditerOuCreer(false);
+    TFrameResponsable* premier = liste->ParType(3);
+    TFrameResponsable* second = liste->ParType(4);
+    const auto saisir = [](TFrameResponsable* f, const QString& nom, const QString& iban, const QString& bic) {
+      f->Dataset()->FieldByName(QStringLiteral("RESPONSABLE")).SetAsString(nom);
+      f->Dataset()->FieldByName(QStringLiteral("BIC")).SetAsString(bic);
+      f->Dataset()->FieldByName(QStringLiteral("MODE")).SetAsInteger(4);
+      f->AfficherRIB(iban, false);
+    };
+    saisir(premier, U("DEUXPAYEURS SOPHIE"), IbanSophie, U("AGRIFRPP882"));
+    saisir(second, U("DEUXPAYEURS THOMAS"), IbanThomas, U("PSSTFRPPLYO"));
+    if (tauxPremier) {
+      ModalScript script;
+      script.then("TGetValeurForm", [t = *tauxPremier](QWidget* w) {
+        child<QSpinBox>(w, "SpinEdit")->setValue(t);
+        child<QPushButton>(w, "Valider")->click();
+      });
+      premier->ButtonTaux->click();
+      EXPECT_EQ(script.pending(), 0);
+    }
+    liste->Verifier();
+    valider();
+  }
+
+  // Zoé's debit of today, for real.
+  void prelever() {
+    prompts.answers.push_back(MsgButton::Oui);
+    TPrelevementAuto run(ServicesPrelevement{});
+    run.Initialiser();
+    TChoixPrelevement c;
+    c.Ticket = true;
+    c.Simulation = false;
+    c.NumPrelevForfait = 2;
+    c.Debut = c.Fin = Maintenant.datePart();
+    c.Condition = U("INDIVIDU.ID = 650000");
+    ASSERT_EQ(run.Executer(c), TPrelevementAuto::Issue::Termine) << run.Erreurs.join(U("\n")).toStdString();
+  }
+
+  // The bank's debit file of Zoé's receipts (checked against the schema):
+  // one "amount mandate mandate-date BIC name IBAN" per transaction.
+  QStringList debitsDuFichier(QByteArray& xml) {
+    const QString dossier = tmp.filePath(U("banque"));
+    QDir().mkpath(dossier);
+    TSaisieSEPA s;
+    s.Type = TTypeDisquette::FinancesPrelevements;
+    s.Dossier = dossier;
+    s.NomRemettant = U("Lycée Jean Moulin");
+    s.NumeroEtablissement = U("0750001A");
+    s.NomDFT = U("DRFIP PARIS");
+    s.BICDFT = U("PSSTFRPPPAR");
+    s.BICEtab = U("PSSTFRPPNCE");
+    s.IBANDFT = IbanDFT;
+    s.IBANEtab = IbanEtab;
+    s.ICS = Ics;
+    s.IdentPartenaire = U("604918QT");
+    s.DateReglement = Maintenant.datePart().addDays(5);
+    s.Etablissement = Ecole::Etablissement::Lycee;
+    s.Conditions = TSEPAVirement::ConditionsSQL({U("INDIVIDU.ID = 650000")}, Maintenant.datePart(), Maintenant.datePart());
+    ServicesSEPA services;
+    QStringList messages;
+    services.Message = [&](const QString& m) { messages << m; };
+    services.AfficherLignes = [&](const QString& t, const QString& m, const QStringList& l) {
+      messages << t + U(" | ") + m + U(" | ") + l.join(U(" / "));
+    };
+    TSEPAVirement sepa(*db, services);
+    const TResultatSEPA r = sepa.Executer(s);
+    if (r.FichierFirst.isEmpty()) {
+      ADD_FAILURE() << messages.join(U("\n")).toStdString();
+      return {};
+    }
+    QFile fichier(r.FichierFirst);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "no file " << r.FichierFirst.toStdString();
+      return {};
+    }
+    xml = fichier.readAll();
+    EXPECT_TRUE(sepa::Controler(xml).isEmpty());
+    QStringList debits;
+    const QRegularExpression tx(QStringLiteral(
+        "<DrctDbtTxInf>.*?<InstdAmt Ccy=\"EUR\">([0-9.]+)</InstdAmt>.*?<MndtId>([^<]+)</MndtId>.*?<DtOfSgntr>([^<]+)"
+        "</DtOfSgntr>.*?<BIC>([^<]+)</BIC>.*?<Dbtr>\\s*<Nm>([^<]+)</Nm>.*?<IBAN>([^<]+)</IBAN>.*?</DrctDbtTxInf>"),
+                                QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = tx.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      debits << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6)}
+                    .join(QLatin1Char(' '));
+    }
+    return debits;
+  }
+
   TResponsablesPrelevementFiche paire{deuxPayeurs()};
   std::unique_ptr<ScopedBankSettings> banque;
   std::unique_ptr<QWidget> fenetre;
@@ -175,20 +273,32 @@ TEST_F(ResponsablesPrelevementTest, NewRowsAreMadeOnceWithTheFullShareAndItsComp
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from RESPONSABLE where ID in (?, ?)"), {id1, id2}).toInt(), 0);
 }
 
-// An existing second payer alone: the new first payer gets the full share,
-// the second one keeps his.
-TEST_F(ResponsablesPrelevementTest, ANewFirstPayerGetsTheFullShareAndTheSecondKeepsHis) {
-  exec(QStringLiteral("update INDIVIDU set RESPONSABLE_PRELEV2 = ? where ID = ?"), {P::Responsable::Claude, Zoe});
-  individu(Zoe);
-  paire.Charger();
-  cdm2->IndividuCDS.Edit();
-  paire.EditerOuCreer(false);
-  EXPECT_EQ(ligne(1).State(), DataSetState::Insert);
-  EXPECT_EQ(ligne(2).State(), DataSetState::Edit);
-  EXPECT_EQ(champ(1, "prelevement_taux_pourcent"), U("100"));
-  EXPECT_EQ(champ(2, "prelevement_taux_pourcent"), U("30")) << "an existing row keeps its share";
-  paire.Annuler();
-  cdm2->IndividuCDS.Cancel();
+// A new payer beside an existing one takes the complement of his share:
+// the two always make 100, the existing one keeps his.
+TEST_F(ResponsablesPrelevementTest, ANewPayerTakesTheComplementOfTheOthersShare) {
+  struct Cas {
+    const char* colonne;  // the existing payer's column
+    int existant;         // his rank
+    const char* attendus; // first's share, second's share
+  };
+  for (const Cas& c : {Cas{"RESPONSABLE_PRELEV2", 2, "70 30"}, Cas{"RESPONSABLE_PRELEV", 1, "60 40"}}) {
+    SCOPED_TRACE(c.colonne);
+    // Claude has 30 %, Brigitte 60 %.
+    const int existant = c.existant == 2 ? P::Responsable::Claude : P::Responsable::Brigitte;
+    exec(QStringLiteral("update INDIVIDU set RESPONSABLE_PRELEV = null, RESPONSABLE_PRELEV2 = null where ID = ?"), {Zoe});
+    exec(QStringLiteral("update INDIVIDU set ") + QString::fromLatin1(c.colonne) + QStringLiteral(" = ? where ID = ?"),
+         {existant, Zoe});
+    individu(Zoe);
+    paire.Charger();
+    cdm2->IndividuCDS.Edit();
+    paire.EditerOuCreer(false);
+    EXPECT_EQ(ligne(3 - c.existant).State(), DataSetState::Insert);
+    EXPECT_EQ(ligne(c.existant).State(), DataSetState::Edit);
+    EXPECT_EQ(champ(1, "prelevement_taux_pourcent") + U(" ") + champ(2, "prelevement_taux_pourcent"),
+              QString::fromLatin1(c.attendus));
+    paire.Annuler();
+    cdm2->IndividuCDS.Cancel();
+  }
 }
 
 // The bank groups of both debit pages follow the school-life lock of the
@@ -287,30 +397,7 @@ TEST_F(ResponsablesPrelevementTest, TheCheckAndTheSettingsWithoutSecondPayer) {
 // file names each with his account, BIC, share and own mandate.
 TEST_F(ResponsablesPrelevementTest, TwoPayersAt60And40ReachTheDebitFileWithTheirOwnMandates) {
   ClockScope horloge(Maintenant);
-  frames();
-  individu(Zoe);
-  liste->Charger();
-  cdm2->IndividuCDS.Edit();
-  liste->EditerOuCreer(false);
-  TFrameResponsable* premier = liste->ParType(3);
-  TFrameResponsable* second = liste->ParType(4);
-  const auto saisir = [](TFrameResponsable* f, const QString& nom, const QString& iban, const QString& bic) {
-    f->Dataset()->FieldByName(QStringLiteral("RESPONSABLE")).SetAsString(nom);
-    f->Dataset()->FieldByName(QStringLiteral("BIC")).SetAsString(bic);
-    f->Dataset()->FieldByName(QStringLiteral("MODE")).SetAsInteger(4);
-    f->AfficherRIB(iban, false);
-  };
-  saisir(premier, U("DEUXPAYEURS SOPHIE"), IbanSophie, U("AGRIFRPP882"));
-  saisir(second, U("DEUXPAYEURS THOMAS"), IbanThomas, U("PSSTFRPPLYO"));
-  ModalScript script;
-  script.then("TGetValeurForm", [](QWidget* w) {
-    child<QSpinBox>(w, "SpinEdit")->setValue(60);
-    child<QPushButton>(w, "Valider")->click();
-  });
-  premier->ButtonTaux->click();
-  EXPECT_EQ(script.pending(), 0);
-  liste->Verifier();
-  valider();
+  deuxPayeursParLaFiche(60);
 
   const int id1 = scalar(QStringLiteral("select RESPONSABLE_PRELEV from INDIVIDU where ID = ?"), {Zoe}).toInt();
   const int id2 = scalar(QStringLiteral("select RESPONSABLE_PRELEV2 from INDIVIDU where ID = ?"), {Zoe}).toInt();
@@ -337,64 +424,41 @@ TEST_F(ResponsablesPrelevementTest, TwoPayersAt60And40ReachTheDebitFileWithTheir
   }
 
   // The debit run reads them as its two payers.
-  prompts.answers.push_back(MsgButton::Oui);
-  TPrelevementAuto run(ServicesPrelevement{});
-  run.Initialiser();
-  TChoixPrelevement c;
-  c.Ticket = true;
-  c.Simulation = false;
-  c.NumPrelevForfait = 2;
-  c.Debut = c.Fin = Maintenant.datePart();
-  c.Condition = U("INDIVIDU.ID = 650000");
-  ASSERT_EQ(run.Executer(c), TPrelevementAuto::Issue::Termine) << run.Erreurs.join(U("\n")).toStdString();
+  prelever();
   EXPECT_EQ(recus(), (QStringList{U("60.00 ") + IbanSophie + U(" RUM-650000 AGRIFRPP882"),
                                   U("40.00 ") + IbanThomas + U(" RUM2-650000 PSSTFRPPLYO")}));
 
   // The bank's file: both debits, each with its payer, share and mandate.
-  const QString dossier = tmp.filePath(U("banque"));
-  QDir().mkpath(dossier);
-  TSaisieSEPA s;
-  s.Type = TTypeDisquette::FinancesPrelevements;
-  s.Dossier = dossier;
-  s.NomRemettant = U("Lycée Jean Moulin");
-  s.NumeroEtablissement = U("0750001A");
-  s.NomDFT = U("DRFIP PARIS");
-  s.BICDFT = U("PSSTFRPPPAR");
-  s.BICEtab = U("PSSTFRPPNCE");
-  s.IBANDFT = IbanDFT;
-  s.IBANEtab = IbanEtab;
-  s.ICS = Ics;
-  s.IdentPartenaire = U("604918QT");
-  s.DateReglement = Maintenant.datePart().addDays(5);
-  s.Etablissement = Ecole::Etablissement::Lycee;
-  s.Conditions = TSEPAVirement::ConditionsSQL({U("INDIVIDU.ID = 650000")}, Maintenant.datePart(), Maintenant.datePart());
-  ServicesSEPA services;
-  QStringList messages;
-  services.Message = [&](const QString& m) { messages << m; };
-  services.AfficherLignes = [&](const QString& t, const QString& m, const QStringList& l) {
-    messages << t + U(" | ") + m + U(" | ") + l.join(U(" / "));
-  };
-  TSEPAVirement sepa(*db, services);
-  const TResultatSEPA r = sepa.Executer(s);
-  ASSERT_FALSE(r.FichierFirst.isEmpty()) << messages.join(U("\n")).toStdString();
-  QFile fichier(r.FichierFirst);
-  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
-  const QByteArray xml = fichier.readAll();
-  EXPECT_TRUE(sepa::Controler(xml).isEmpty());
-  // One transaction per payer: amount, mandate, mandate date, BIC, name, IBAN.
-  QStringList debits;
-  const QRegularExpression tx(QStringLiteral(
-      "<DrctDbtTxInf>.*?<InstdAmt Ccy=\"EUR\">([0-9.]+)</InstdAmt>.*?<MndtId>([^<]+)</MndtId>.*?<DtOfSgntr>([^<]+)"
-      "</DtOfSgntr>.*?<BIC>([^<]+)</BIC>.*?<Dbtr>\\s*<Nm>([^<]+)</Nm>.*?<IBAN>([^<]+)</IBAN>.*?</DrctDbtTxInf>"),
-                              QRegularExpression::DotMatchesEverythingOption);
-  for (auto it = tx.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    debits << QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6)}.join(
-        QLatin1Char(' '));
-  }
-  EXPECT_EQ(debits, (QStringList{U("60.00 RUM-650000 2024-09-03 AGRIFRPP882 DEUXPAYEURS SOPHIE ") + IbanSophie,
-                                 U("40.00 RUM2-650000 2024-09-03 PSSTFRPPLYO DEUXPAYEURS THOMAS ") + IbanThomas}))
+  QByteArray xml;
+  EXPECT_EQ(debitsDuFichier(xml),
+            (QStringList{U("60.00 RUM-650000 2024-09-03 AGRIFRPP882 DEUXPAYEURS SOPHIE ") + IbanSophie,
+                         U("40.00 RUM2-650000 2024-09-03 PSSTFRPPLYO DEUXPAYEURS THOMAS ") + IbanThomas}))
       << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<CtrlSum>100.00</CtrlSum>"));
+}
+
+// Two new payers left at 100 % and 0 %: the second one, who pays nothing,
+// gets no receipt and no line of the bank's file; a 0.00 receipt already in
+// the database (written by an older version) stays out of the file too.
+TEST_F(ResponsablesPrelevementTest, APayerAtNoShareGetsNoDebitLine) {
+  ClockScope horloge(Maintenant);
+  deuxPayeursParLaFiche(std::nullopt);
+  const int id2 = scalar(QStringLiteral("select RESPONSABLE_PRELEV2 from INDIVIDU where ID = ?"), {Zoe}).toInt();
+  EXPECT_EQ(responsable(id2, "PRELEVEMENT_TAUX_POURCENT"), U("0"));
+  prelever();
+  EXPECT_EQ(recus(), QStringList{U("100.00 ") + IbanSophie + U(" RUM-650000 AGRIFRPP882")});
+
+  const int recu = scalar(QStringLiteral("select ID from FINANCES where INDIVIDU = ? and TYPE_ENREG = 1"), {Zoe}).toInt();
+  exec(QStringLiteral("insert into FINANCES (ID, INDIVIDU, NOM_PRENOM, DATE_ENCAISSEMENT, RECU, TYPE_ENREG, MONTANT, MODE, "
+                      "RIB, BIC, RUM, TIRE, SEPA_ISNOTFIRST, COMPENSATION, ORGANISME) select gen_id(FINANCES, 1), INDIVIDU, "
+                      "NOM_PRENOM, DATE_ENCAISSEMENT, RECU, TYPE_ENREG, 0, MODE, ?, 'PSSTFRPPLYO', 'RUM2-650000', "
+                      "'DEUXPAYEURS THOMAS', SEPA_ISNOTFIRST, COMPENSATION, ORGANISME from FINANCES where ID = ?"),
+       {IbanThomas, recu});
+  QByteArray xml;
+  EXPECT_EQ(debitsDuFichier(xml),
+            QStringList{U("100.00 RUM-650000 2024-09-03 AGRIFRPP882 DEUXPAYEURS SOPHIE ") + IbanSophie})
+      << xml.toStdString();
+  EXPECT_FALSE(xml.contains(">0.00<")) << xml.toStdString();
   EXPECT_TRUE(xml.contains("<CtrlSum>100.00</CtrlSum>"));
 }
 

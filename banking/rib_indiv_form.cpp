@@ -11,6 +11,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/index_def.h"
@@ -353,7 +354,7 @@ bool TRIBIndivForm::eventFilter(QObject* objet, QEvent* event) {
         if (objet == DBEditRIBRespBourse) DBEditRIBRespBourseExit();
         else DBEditRIBRespExit();
       } catch (const std::exception& e) {
-        AfficheMessage(QString::fromUtf8(e.what()));
+        AfficheMessage(MessageException(e));
       }
     }
   } else if (estEntree(event)) {

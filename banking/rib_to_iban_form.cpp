@@ -1,4 +1,5 @@
 #include "banking/rib_to_iban_form.h"
+#include "app/session/droits_actions.h"
 #include "banking/bic_code_banque_form.h"
 #include "banking/bic_data_module.h"
 #include "foundation/common/bank_settings.h"
@@ -272,6 +273,7 @@ void TRIBToIBANForm::apresExecution() {
 }
 
 void TRIBToIBANForm::ButtonRIBToIBANClick(Cible cible) {
+  ExigerDroitFonction(FonctionOutils);  // a window of the "Utilitaires": their right, before anything
   if (!ConfirmerCodePays()) return;
   const QString code = codePays();
   int n = 0;
@@ -287,6 +289,7 @@ void TRIBToIBANForm::ButtonRIBToIBANClick(Cible cible) {
 }
 
 void TRIBToIBANForm::ButtonIBANToRIBClick() {
+  ExigerDroitFonction(FonctionOutils);  // a window of the "Utilitaires": their right, before anything
   if (!ConfirmerCodePays()) return;
   const int n = conversion_.IBANVersRIBResponsables(CheckBoxOnlyRIBNotNull->isChecked());
   AfficheMessage(TConversionRIBIBAN::MessageTermine(n, QStringLiteral("RIB renseignés")));
@@ -294,11 +297,13 @@ void TRIBToIBANForm::ButtonIBANToRIBClick() {
 }
 
 void TRIBToIBANForm::ButtonBICFromClick() {
+  ExigerDroitFonction(FonctionOutils);  // a window of the "Utilitaires": their right, before anything
   const int n = conversion_.BICResponsablesDepuisTable();
   AfficheMessage(TConversionRIBIBAN::MessageTermine(n, QStringLiteral("BIC renseignés")));
 }
 
 void TRIBToIBANForm::ButtonTableBICFromIBANRespClick() {
+  ExigerDroitFonction(FonctionOutils);  // a window of the "Utilitaires": their right, before anything
   const int choix = remplacement_->checkedId();
   const int mode = choix == 0 ? 0 : choix == 1 ? 1 : 3;
   const int n = conversion_.TableBICDepuisResponsables(mode);

@@ -1,4 +1,6 @@
 #include "exchange/assistant_import_form.h"
+#include "app/session/droits_actions.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -292,6 +294,8 @@ void TAssistantImportForm::construire() {
   connect(ButtonSuivant, &QPushButton::clicked, this, GuardedClick([this] { ButtonSuivant1Click(); }));
   connect(ButtonAide, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAideClick(); }));
   connect(ButtonImport, &QPushButton::clicked, this, GuardedClick([this] { ButtonImportClick(); }));
+  // The imports are the import function's; the others go through the steps and read.
+  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonChoixDivision, &QPushButton::clicked, this, GuardedClick([this] { ButtonChoixDivisionClick(); }));
   connect(ButtonAllRubriques, &QPushButton::clicked, this, [this] { ButtonAllRubriquesClick(true); });
   connect(ButtonNoRubriques, &QPushButton::clicked, this, [this] { ButtonAllRubriquesClick(false); });
@@ -376,7 +380,7 @@ bool TAssistantImportForm::quitterEtape(int etape) {
       }
       return true;
     case 2:
-      ButtonSaveRegimeClick();
+      if (FonctionAccordee(FonctionImport)) ButtonSaveRegimeClick();
       return true;
     default:
       return true;
@@ -669,7 +673,8 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
     ProgressImport->setMaximum(std::max(total, 1));
     ProgressImport->setValue(position);
     if (horloge->elapsed() >= 50) {
-      QCoreApplication::processEvents();
+      // "Stop" (the "Précédent" button meanwhile) answers; nothing else.
+      RunPendingEventsAnswering(ButtonPrecedent);
       horloge->restart();
     }
     return !stop_;
@@ -678,7 +683,7 @@ std::function<bool(int, int)> TAssistantImportForm::progressionImport() {
 
 void TAssistantImportForm::afficherEtat(const QString& texte) {
   LabelInfo->setText(texte);
-  QCoreApplication::processEvents();
+  RunPendingEventsAnswering(ButtonPrecedent);
 }
 
 TAssistantImportForm::ExecutionImport::ExecutionImport(TAssistantImportForm& f) : f_(f) {

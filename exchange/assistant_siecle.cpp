@@ -5,6 +5,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 
 namespace {
@@ -22,8 +23,7 @@ std::vector<EtablissementSiecle> AssistantSiecle::Etablissements(SqlConnection* 
   WriteGuard guard(connexionDe(connexion));
   Transaction& tr = guard.transaction();
   const bool avecType =
-      selectValue(tr, TIBUtils::GetFieldExistsSQL(QStringLiteral("Type_Etablissement"), QStringLiteral("ETABLISSEMENT")))
-          .toInt() > 0;
+      ColonneExiste(tr, QStringLiteral("ETABLISSEMENT"), QStringLiteral("Type_Etablissement"));
   {
     Statement st(tr, avecType ? QStringLiteral("select ID, DESIGNATION, CODE, TYPE_ETABLISSEMENT from ETABLISSEMENT "
                                                "order by ID")

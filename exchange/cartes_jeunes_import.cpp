@@ -19,6 +19,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QDir>
@@ -144,7 +145,7 @@ QString TImportCarteJeune::MessageBadgeAttribue(const QString& nom, const QStrin
 
 bool TImportCarteJeune::colonneDossier(Transaction& tr) {
   if (!dossierExiste_)
-    dossierExiste_ = selectValue(tr, TIBUtils::GetFieldExistsSQL(S("DOSSIER"), S("INDIVIDU"))).toInt() > 0;
+    dossierExiste_ = ColonneExiste(tr, S("INDIVIDU"), S("DOSSIER"));
   return *dossierExiste_;
 }
 
@@ -454,7 +455,7 @@ TImportCarteJeuneRhonesAlpes::TImportCarteJeuneRhonesAlpes(SqlConnection* connex
 }
 
 bool TImportCarteJeuneRhonesAlpes::BadgeAColonneIndividu() const {
-  return TIBUtils::FieldExists(connexion().attachment(), S("INDIVIDU"), S("BADGE"));
+  return ColonneExiste(connexion().attachment(), S("BADGE"), S("INDIVIDU"));
 }
 
 TableCartesJeunes TImportCarteJeuneRhonesAlpes::Etablissements() const {

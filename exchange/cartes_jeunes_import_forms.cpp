@@ -1,4 +1,5 @@
 #include "exchange/cartes_jeunes_import_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "exchange/config_occitanie.h"
@@ -198,6 +199,7 @@ void TFormImportCarteJeune::ajouterBoutonsManuel(QVBoxLayout* m, const std::func
   Memo->setReadOnly(true);
   m->addWidget(Memo, 1);
   connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { Importer(); }));
+  ButtonImporter->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(QDialog::Rejected); });
 }
 
@@ -374,6 +376,7 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
 TTraiterFichierOccitanieForm::~TTraiterFichierOccitanieForm() = default;
 
 void TTraiterFichierOccitanieForm::Importer() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const FormatCarteJeune formats[3] = {FormatCarteJeune::OccitanieAncien, FormatCarteJeune::Occitanie2016, FormatCarteJeune::Occitanie2017};
   for (int i = 0; i < 3; ++i)
     if (RadioFormats[i]->isChecked()) run_.Fichier.Format = formats[i];
@@ -542,6 +545,7 @@ TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWi
 TFormImportationCarteJeuneRhonesAlpes::~TFormImportationCarteJeuneRhonesAlpes() = default;
 
 void TFormImportationCarteJeuneRhonesAlpes::Importer() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   run_.BadgeTempo = !CheckBoxBadgeTempo->isHidden() && CheckBoxBadgeTempo->isChecked();
   if (!run_.BadgeTempo &&
       UserInteraction::get().ask(S("ATTENTION !!! : Les badges du fichier seront enregistrés dans le badge \"principal\" ou "
@@ -657,6 +661,7 @@ TImportGrandEstForm::TImportGrandEstForm(QWidget* parent, const QString& dossier
   connect(ButtonReset, &QPushButton::clicked, this, GuardedSlot([this] { Reset(); }));
   connect(ButtonCharger, &QPushButton::clicked, this, GuardedClick([this] { ChargerFichier(); }));
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedClick([this] { Executer(); }));
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
   connect(sauver, &QAction::triggered, this, GuardedSlot([this] { Sauver(); }));
   connect(recharger, &QAction::triggered, this, GuardedSlot([this] { Recharger(); }));
@@ -738,6 +743,7 @@ void TImportGrandEstForm::ChargerFichier() {
 }
 
 void TImportGrandEstForm::Executer() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   run_.ImporterUID = CheckUID->isChecked();
   {
     SablierScope sablier;

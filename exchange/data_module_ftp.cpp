@@ -2,6 +2,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
 #include <QtCore/QFileInfo>
@@ -103,7 +104,7 @@ void TDataModuleFTP::EnvoyerFichier(const QString& fichierLocal, TOGILFileType t
       LogMessage(QStringLiteral("ERREUR : Fichier non envoyé par FTP à : ") + l.host + QStringLiteral(" - Etab : ") +
                      l.UAIETAB + QStringLiteral(" Fichier : ") + nom,
                  true);
-      LogMessage(derniereErreur_.isEmpty() ? QString::fromUtf8(e.what()) : derniereErreur_, true);
+      LogMessage(derniereErreur_.isEmpty() ? MessageException(e) : derniereErreur_, true);
     }
   }
   // A file no server received is not a success for the caller.
@@ -128,7 +129,7 @@ void TDataModuleFTP::EnvoyerParCurl(const LigneConfigFTP& ligne, bool log) {
     resultat = e.message();
   } catch (const std::exception& e) {
     code = -1;
-    resultat = QString::fromUtf8(e.what());
+    resultat = MessageException(e);
   }
   if (LogCommandes && !log) {
     LogLines({QStringLiteral("---------- COMMANDE FTP et résultat ---------------"), s.Adresse(chemin), QString(), resultat,

@@ -1,4 +1,5 @@
 #include "exchange/echanges_jours_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "exchange/fichiers_passages.h"
 #include "foundation/common/constants.h"
@@ -215,6 +216,7 @@ TImportSIECLEJoursForm::TImportSIECLEJoursForm(QWidget* parent) : TFormModale(pa
   connect(ButtonAll, &QPushButton::clicked, this, [this] { ButtonAllClick(); });
   connect(ButtonAucun, &QPushButton::clicked, this, [this] { ButtonAucunClick(); });
   connect(ButtonExec, &QPushButton::clicked, this, GuardedClick([this] { ButtonExecClick(); }));
+  ButtonExec->setEnabled(FonctionAccordee(FonctionImport));
   connect(Button1, &QPushButton::clicked, this, GuardedClick([this] { Button1Click(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
@@ -238,6 +240,7 @@ void TImportSIECLEJoursForm::ButtonAucunClick() {
 }
 
 void TImportSIECLEJoursForm::ButtonExecClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   MemoImportes->clear();
   MemoNonImportes->clear();
   TImportSIECLEJours imp;
@@ -371,6 +374,7 @@ TPronote::TPronote(QWidget* parent) : TFormModale(parent), dm_(std::make_unique<
     JaugeImport->setValue(position);
   };
   connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { ImporterClick(); }));
+  ButtonImporter->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonExporter, &QPushButton::clicked, this, GuardedClick([this] { ExporterClick(); }));
   connect(ButtonEtatAbsences, &QPushButton::clicked, this, GuardedClick([this] { EtatAbsencesClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -379,6 +383,7 @@ TPronote::TPronote(QWidget* parent) : TFormModale(parent), dm_(std::make_unique<
 TPronote::~TPronote() = default;
 
 void TPronote::ImporterClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const auto afficher = [this](const QStringList& l, const QString& caption, const QString& message) {
     if (AfficherLignes)
       AfficherLignes(l, caption, message);

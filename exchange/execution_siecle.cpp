@@ -9,6 +9,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -101,8 +102,7 @@ void TExecutionImportSiecle::CopierFichierImporte(const QDateTime& maintenant) {
 int TExecutionImportSiecle::CreerEtablissement(Transaction& tr, const QString& code, int typeEtablissement) {
   const int id = selectValue(tr, QStringLiteral("select GEN_ID(etablissement,1) as ID from rdb$database")).toInt();
   const bool avecType =
-      selectValue(tr, TIBUtils::GetFieldExistsSQL(QStringLiteral("Type_Etablissement"), QStringLiteral("ETABLISSEMENT")))
-          .toInt() > 0;
+      ColonneExiste(tr, QStringLiteral("ETABLISSEMENT"), QStringLiteral("Type_Etablissement"));
   if (avecType)
     executeSql(tr, QStringLiteral("insert into ETABLISSEMENT (ID, DESIGNATION, CODE, TYPE_ETABLISSEMENT) values (?, ?, ?, ?)"),
                {id, QStringLiteral("Etablissement ") + code, code, typeEtablissement});

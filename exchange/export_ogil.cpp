@@ -110,7 +110,9 @@ QByteArray TExportOGIL::Contenu(const LignesOGIL& l) {
 
 void TExportOGIL::ecrireFichier(const LignesOGIL& l) {
   QSaveFile f(CheminFichier);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Contenu(l)) < 0 || !f.commit())
+  // The families' quotients: the owner's alone, before the first byte.
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      f.write(Contenu(l)) < 0 || !f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + CheminFichier + QStringLiteral(" : ") +
                 f.errorString());
 }
@@ -328,6 +330,9 @@ std::vector<CompteTrancheOGIL> TExportOGIL::comptesTranches() {
   std::vector<CompteTrancheOGIL> comptes;
   TZylClientDataSet q;
   lier(q);
+  // The old-method box is stored with every count, the ORT method's
+  // included (the two exclude each other): the next opening shows it as used.
+  TQuotientFamilialOGIL::SetAncienneMethodeRegimeIndiv(AncienneMethode && !MethodeORT);
   if (MethodeORT) {
     log(QStringLiteral("Compte repas par méthode ORT"));
     q.SetText(QStringLiteral(
@@ -345,7 +350,6 @@ std::vector<CompteTrancheOGIL> TExportOGIL::comptesTranches() {
   } else {
     log(AncienneMethode ? QStringLiteral("Compte repas par ancienne méthode : régime de l'individu")
                         : QStringLiteral("Compte repas par méthode du 22.01.2016"));
-    TQuotientFamilialOGIL::SetAncienneMethodeRegimeIndiv(AncienneMethode);
     const QString sql = TQuotientFamilialOGIL::GetSQLPassagesParTranche(
         QStringLiteral(" qf.designation as qf, cast(passage.JOUR as date) as jour,  r.REGIME_OGIL regime, r.id as regimeid, "
                        "r.designation as regimedesignation"),
@@ -452,14 +456,15 @@ LignesOGIL TExportOGIL::compterReservations() {
     return QStringLiteral(
                "insert into OGIL_REC_REPASRES (CODE_UAI, REGIME, DATE_JOUR, TRANCHE_QF, NB_REPAS_RES, NB_REPAS_PRIS, "
                "NB_REPAS_PRIS_NON_RES) select cast(:UAI as varchar(20)), r.REGIME_OGIL, cast(p.%6 as date), "
-               "qf.designation, %1, %2, %3 from PASSAGE p join INDIVIDU i on i.id = p.individu "
+               "cast(substring(qf.designation from 1 for 20) as varchar(20)), %1, %2, %3 from PASSAGE p "
+               "join INDIVIDU i on i.id = p.individu "
                "join QUOTIENT_FAMILIAL qf on qf.id = p.QUOTIENT_FAMILIAL and qf.annee = %4 "
                "join REGIME r on r.id = p.REGIME "
                "join OGIL_REGIME_ELEVE o on o.CODE = r.REGIME_OGIL and o.ELEVES_QF = 1 "
                "where %5 and (p.REFUS = 0 or p.FORCED = 1) and i.etablissement = :ETAB "
                "and (p.IDREPAS in (2, 4) or p.IDREPAS is null) and cast(p.%6 as date) between :DEBUT and :FIN "
                "and exists (select 1 from TARIF t where t.regime = r.id and t.USE_QUOTIENT_FAMILIAL = 1 and t.annee = %4) "
-               "group by cast(p.%6 as date), qf.designation, r.REGIME_OGIL")
+               "group by cast(p.%6 as date), 4, r.REGIME_OGIL")
         .arg(valeur("NB_REPAS_RES"), valeur("NB_REPAS_PRIS"), valeur("NB_REPAS_PRIS_NON_RES"), AnneeCouranteSQL,
              QLatin1String(service), QLatin1String(dateTestee));
   };
@@ -476,7 +481,9 @@ LignesOGIL TExportOGIL::compterReservations() {
                                insertion("NB_REPAS_PRIS_NON_RES", "p.SERVICE = 1 and p.RESERVATION is null", "JOUR")};
     for (const QString& sql : inserts) {
       q.SetText(sql);
-      q.Params().ParamByName(QStringLiteral("UAI")).SetAsString(Uai);
+      // The work table keeps 20 characters of the code and of the tranche's
+      // designation; the file prints fewer of each.
+      q.Params().ParamByName(QStringLiteral("UAI")).SetAsString(Uai.left(20));
       parametresPeriode(q, Debut, Fin, EtabId);
       q.Execute();
     }

@@ -1,6 +1,7 @@
 #include "exchange/export_ogil_form.h"
 #include "aids/quotient_familial_params.h"
 #include "app/start_options.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/process_utils.h"
 #include "foundation/ui/file_dialogs.h"
 #include "exchange/ogil_transfert_forms.h"
@@ -344,7 +345,7 @@ void TFormOGILExport::FormCreate() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
       else
         QApplication::restoreOverrideCursor();
-      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      RunPendingEvents();
     };
     export_->Automatique = Automatique();
   } catch (const std::exception& ex) {

@@ -245,3 +245,30 @@ TEST_F(OgilExportFormTest, TransferProgramStartedRunningOrAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The old method left for the ORT method: after a count of kind 1 the
+// window opens again with the ORT method alone.
+TEST_F(OgilExportFormTest, TheOldMethodLeftForOrtStaysLeft) {
+  {
+    TFormOGILExport f;
+    f.AssurerCreation();
+    f.CheckNePasEnvoyer->setChecked(true);
+    f.CheckAncienneMethode->setChecked(true);
+    f.Periode->EditDebut()->setDate(QDate(2026, 3, 2));
+    f.Periode->EditFin()->setDate(QDate(2026, 3, 3));
+    f.ButtonExportRepas->click();
+    f.CheckMethodeORT->setChecked(true);
+    EXPECT_FALSE(f.CheckAncienneMethode->isChecked());
+    f.ButtonExportRepas->click();
+    f.close();
+  }
+  TFormOGILExport g;
+  g.AssurerCreation();
+  EXPECT_FALSE(g.CheckAncienneMethode->isChecked());
+  EXPECT_TRUE(g.CheckMethodeORT->isChecked());
+  EXPECT_FALSE(g.LabelAncienneMethode->isVisibleTo(&g));
+}
+
+}  // namespace

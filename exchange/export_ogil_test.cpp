@@ -187,7 +187,8 @@ TEST_F(OgilExportTest, MealsPerTrancheByEachMethod) {
     EXPECT_EQ(fichierTexte(ogil_file_repas, U("0750001A"), n), c.attendu);
     EXPECT_EQ(fichierTexte(ogil_file_repas, U("0750002B"), n), entete + lignes({"0750002B|DP5|02032026|0|0|1|0|0|0|0|0|0|0"}));
     EXPECT_EQ(compteur(ogil_file_repas), n);
-    if (!c.ort) EXPECT_EQ(TQuotientFamilialOGIL::GetAncienneMethodeRegimeIndiv(), c.ancienne);
+    // Stored with every count: after the ORT method the old one is off.
+    EXPECT_EQ(TQuotientFamilialOGIL::GetAncienneMethodeRegimeIndiv(), c.ancienne);
   }
   EXPECT_EQ(fichiers(ogil_file_repas).size(), 6);
   // Outside the period: the header and one empty line.
@@ -316,3 +317,22 @@ TEST_F(OgilExportTest, MoreThanTenDivisionsWithoutStatus) {
 }
 
 }  // namespace
+
+// A UAI code and a tranche's designation as long as their columns are
+// counted, each cut to what the file prints.
+TEST_F(OgilExportTest, LongestCodeAndTrancheDesignationAreCounted) {
+  const QString uai = U("0750002B-ANNEXE-DU-LYCEE-LONGS");
+  ASSERT_EQ(uai.size(), 30);
+  exec(U("update QUOTIENT_FAMILIAL set DESIGNATION = 'TRANCHE_K_DESIGNATION_DE_30_CA' where ID = 860006"));
+  exec(U("update ETABLISSEMENT set NUMERO = ? where NUMERO = '0750002B'"), {uai});
+  e().ExporterRepas(ogil_file_repas_res);
+  EXPECT_EQ(fichierTexte(ogil_file_repas_res, U("0750001A"), 1),
+            lignes({"CODE_UAI|REGIME|DATE_JOUR|TRANCHE_QF|NB_REPAS_RES|NB_REPAS_PRIS|NB_REPAS_PRIS_NON_RES",
+                    "0750001A|DP4|02032026|TRANCHE_B|0|1|1", "0750001A|DP5|02032026|TRANCHE_E|0|1|1",
+                    "0750001A|DP5|02032026|SAN_JUS|0|1|1", "0750001A|DP5|02032026|TRANCHE_A|1|1|0",
+                    "0750001A|DP5|03032026|TRANCHE_E|1|0|0", "0750001A|DP5|03032026|TRANCHE_B|0|2|2",
+                    "0750001A|DP5|03032026|TRANCHE_K_|0|1|1"}));
+  EXPECT_TRUE(fichierTexte(ogil_file_repas_res, uai, 1)
+                  .startsWith(U("CODE_UAI|REGIME|DATE_JOUR|TRANCHE_QF|NB_REPAS_RES|NB_REPAS_PRIS|NB_REPAS_PRIS_NON_RES\r\n")));
+  EXPECT_FALSE(texteJournal().contains(U("truncation")));
+}

@@ -2,6 +2,7 @@
 #include "foundation/common/text_files.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <QtCore/QDir>
@@ -45,7 +46,7 @@ TExportResaManager& TExportResaManager::Executer() {
     else
       ecrire();
   } catch (const std::exception& e) {
-    Erreur += QString::fromUtf8(e.what());
+    Erreur += MessageException(e);
   }
   return *this;
 }
@@ -109,5 +110,5 @@ void TExportResaManager::requete() {
 void TExportResaManager::ecrire() {
   QStringList lignes;
   for (const Transport& t : Transports) lignes << t.Ligne();
-  EcrireLignesFichier(Dossier + NomFichier, lignes);
+  EcrireLignesFichier(Dossier + NomFichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }

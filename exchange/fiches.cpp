@@ -9,6 +9,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
@@ -17,6 +18,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -251,7 +253,7 @@ int EcrireExport(SqlConnection& connexion, const QString& sql, const QString& ch
       ++n;
     }
   });
-  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252);
+  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return n;
 }
 
@@ -359,7 +361,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       etablissements_ = etablissements;
       divisions_ = divisions;
       groupes_ = groupes;
-      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + QString::fromUtf8(e.what());
+      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + MessageException(e);
     }
   }
 
@@ -740,7 +742,7 @@ void TImportDonneesIndividus::logins(Transaction&, QList<Ligne>& lignes, const O
       Log << journal;
     } catch (const std::exception& e) {
       logins_ = loginsAvant;
-      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
@@ -777,13 +779,13 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
       });
       Log << journal;
     } catch (const std::exception& e) {
-      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
 
 void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& lignes, QStringList& nonTraites) {
-  if (selectValue(tr, TIBUtils::GetFieldExistsSQL(S("IMMATRICULATION"), S("INDIVIDU"))).toInt() <= 0)
+  if (!ColonneExiste(tr, S("INDIVIDU"), S("IMMATRICULATION")))
     throw Error(S("La base ne connaît pas les immatriculations des individus"));
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     QStringList journal;
@@ -818,7 +820,7 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
       });
       Log << journal;
     } catch (const std::exception& e) {
-      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
     }
   });
 }
@@ -872,7 +874,7 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
       });
       Log << journal;
     } catch (const std::exception& e) {
-      nonTraites << S("Erreur individu : ") + qui + S(" : ") + QString::fromUtf8(e.what());
+      nonTraites << S("Erreur individu : ") + qui + S(" : ") + MessageException(e);
     }
   });
 }

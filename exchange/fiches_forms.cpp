@@ -1,4 +1,5 @@
 #include "exchange/fiches_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "exchange/import_simple.h"
 #include "foundation/common/hourglass.h"
@@ -16,6 +17,7 @@
 #include "individuals/selection/selection_frames.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
@@ -243,6 +245,7 @@ TFormExportationFiche::TFormExportationFiche(QWidget* parent) : TFormModale(pare
   connect(Button5, &QPushButton::clicked, this, GuardedSlot([this] { Button5Click(); }));
   connect(ButtonExport, &QPushButton::clicked, this, GuardedSlot([this] { ButtonExportClick(); }));
   connect(ButtonImport, &QPushButton::clicked, this, GuardedSlot([this] { ButtonImportClick(); }));
+  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonResultat, &QPushButton::clicked, this, GuardedSlot([this] { AfficherResultat(); }));
   connect(ButtonResultatImport, &QPushButton::clicked, this, GuardedSlot([this] { AfficherResultat(); }));
   connect(fermer1, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -363,6 +366,7 @@ void TFormExportationFiche::ButtonExportClick() {
 }
 
 void TFormExportationFiche::ButtonImportClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const QString fichier = EditFichierImport->text().trimmed();
   QStringList log;
   if (mode_ == S("import")) {
@@ -675,7 +679,7 @@ void TVRKWEBResponsableForm::done(int result) {
     GridResp->setCurrentCell(-1, -1);
     Enregistrer();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   TModeleFormModal::done(result);
 }

@@ -5,6 +5,7 @@
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/statement.h"
@@ -410,7 +411,7 @@ bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
     journaliser(QStringLiteral(
                     "- Impossible d'enregistrer l'association des régimes dans la base. Vérifiez que le script 269 de "
                     "mise à jour de la base de données a bien été executé.\r- Cela ne gène pas l'importation. \r(") +
-                QString::fromUtf8(e.what()) + QStringLiteral(")"));
+                MessageException(e) + QStringLiteral(")"));
   }
   if (enregistrables) {
     try {

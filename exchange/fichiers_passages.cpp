@@ -69,7 +69,7 @@ int TExportPassages::Executer(const QString& chemin) {
                     q.FieldByName(QStringLiteral("MONTANT")).AsMoney(),
                     q.FieldByName(QStringLiteral("FORCED")).AsInteger());
   q.Close();
-  EcrireLignesFichier(chemin, lignes);
+  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return lignes.size();
 }
 
@@ -235,7 +235,7 @@ QByteArray TExportAidesDepartement::Xml() {
 QString TExportAidesDepartement::Executer(const QString& dossier) {
   const QByteArray contenu = Xml();
   const QString chemin = QDir(dossier).filePath(NomFichier());
-  EcrireFichierOctets(chemin, contenu);
+  EcrireFichierOctets(chemin, contenu, AccesFichier::ProprietaireSeul);
   return chemin;
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/import_apb_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/hourglass.h"
@@ -169,6 +170,7 @@ QString TFImportAPB::Fichier() const { return EditFichier->text(); }
 void TFImportAPB::SetFichier(const QString& fichier) { EditFichier->setText(QDir::toNativeSeparators(fichier)); }
 
 void TFImportAPB::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   TImportAPB import(*dm_);
   OptionsImportEleves o = options(import);
   o.regimes = ComboRegime->currentText();
@@ -200,6 +202,7 @@ TFImportLibellule::TFImportLibellule(QWidget* parent, SqlConnection* connexion)
 }
 
 void TFImportLibellule::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   TImportLibellule import(*dm_);
   OptionsImportEleves o = options(import);
   o.regimes = ComboRegime->currentText();
@@ -224,6 +227,7 @@ TFImportFaste::TFImportFaste(QWidget* parent, SqlConnection* connexion) : TFormI
 }
 
 void TFImportFaste::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   TImportFaste import(*dm_);
   OptionsImportEleves o = options(import);
   {

@@ -14,6 +14,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <algorithm>
 
@@ -131,7 +132,7 @@ void TImportAplon::lireDonnees(Transaction& tr) {
         S("DIVISION"), S("RESPONSABLE"), S("RESPONSABLE_BOURSE")},
        individus_);
   for (const auto& [id, c] : individus_) parNom_[c.value(S("NOM")).toString().toUpper()] << id;
-  avecBIC_ = selectValue(tr, TIBUtils::GetFieldExistsSQL(S("BIC"), S("RESPONSABLE"))).toInt() > 0;
+  avecBIC_ = ColonneExiste(tr, S("RESPONSABLE"), S("BIC"));
   QStringList colonnes{S("ID"), S("RESPONSABLE"), S("CODE_POSTAL"), S("VILLE"), S("ADRESSE1"), S("ADRESSE2"),
                        S("TIRE_BENEFICIAIRE"), S("ORGANISME"), S("DOMICILIATION"), S("RIB")};
   if (avecBIC_) colonnes << S("BIC");

@@ -1,8 +1,10 @@
 #include "exchange/import_aplon_form.h"
+#include "app/session/droits_actions.h"
 #include "exchange/execution_siecle.h"
 #include "exchange/import_apb_forms.h"
 #include "exchange/import_sconet_col_title_form.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/common/workstation.h"
@@ -184,6 +186,7 @@ QStringList TImportAplonForm::resumeFichier() const {
 // ---------------------------------------------------------------- step 3 and help
 
 void TImportAplonForm::ButtonSaveRegimeClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   // A failure is logged by the file ("Impossible d'enregistrer les régimes");
   // the import goes on with the codes' regimes of this passage.
   fichier_.EnregistrerRegimes();
@@ -208,6 +211,7 @@ void TImportAplonForm::CopierFichierImporte() {
 }
 
 void TImportAplonForm::ButtonImportClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const EtablissementSiecle* e = etablissementImport();
   if (!e) return;
   // 1. The parameters at the head of the log.
@@ -238,7 +242,7 @@ void TImportAplonForm::ButtonImportClick() {
   o.progression = progressionImport();
   o.etat = [this](const QString& t) { afficherEtat(t); };
   LabelInfo->setText(S("Traitement des données ..."));
-  QCoreApplication::processEvents();
+  RunPendingEvents();
   TImportAplon import(fichier_, connexion_);
   import.Log = [this](const QString& t) { Journaliser(t); };
   try {

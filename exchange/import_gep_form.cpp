@@ -1,4 +1,5 @@
 #include "exchange/import_gep_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
@@ -197,6 +198,7 @@ TFImportGep::TFImportGep(QWidget* parent, SqlConnection* connexion, const QStrin
   });
   NoBadge->installEventFilter(this);
   connect(OKBtn, &QPushButton::clicked, this, GuardedClick([this] { OKBtnClick(); }));
+  OKBtn->setEnabled(FonctionAccordee(FonctionImport));
   connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
 
@@ -298,6 +300,7 @@ OptionsImportGep TFImportGep::Options() const {
 }
 
 void TFImportGep::OKBtnClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   ferme_ = false;
   LogMessage(QStringLiteral("Importation GEP lancée "));
   if (!ControlerSaisie()) return;

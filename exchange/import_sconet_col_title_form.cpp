@@ -4,6 +4,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QHBoxLayout>
@@ -76,7 +77,7 @@ void TImportSconetFormColTitle::ValiderClick() {
   try {
     donnees_->Valider();
   } catch (const std::exception& e) {
-    AfficheMessageErreur(QString::fromUtf8(e.what()));
+    AfficheMessageErreur(MessageException(e));
     return;
   }
   SetModalResult(ModalResult::mrOk);

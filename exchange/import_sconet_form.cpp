@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_form.h"
+#include "app/session/droits_actions.h"
 #include "exchange/cartes_jeunes_import_forms.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/echanges_jours_forms.h"
@@ -149,6 +150,7 @@ void TImportSconetForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TImportSconetForm::ButtonSaveRegimeClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   QString erreur;
   if (!AssistantSiecle::EnregistrerRegimes(fichier_, erreur, connexion_)) {
     if (PreparerDossiers()) execution_->Ecrire(QStringLiteral("Impossible d'enregistrer les régimes"), 1);
@@ -188,6 +190,7 @@ QStringList TImportSconetForm::resumeFichier() const {
 // ---------------------------------------------------------------- the run
 
 void TImportSconetForm::ButtonImportClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   const EtablissementSiecle* e = etablissementImport();
   if (!e) return;
   ParametresExecutionSiecle p;

@@ -12,6 +12,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <algorithm>
 #include <optional>
@@ -45,11 +46,6 @@ Nombre lireNombre(const QString& texte) {
   n.valeur = t.toInt(&ok);
   n.sorte = ok ? Nombre::Valeur : Nombre::PasNombre;
   return n;
-}
-
-bool colonneExiste(Transaction& tr, const char* table, const char* colonne) {
-  return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))).toInt() >
-         0;
 }
 
 QString normaliserPrenoms(const QString& t) {
@@ -124,8 +120,8 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
       divisions_.insert(d.designation.toUpper(), d);
     }
   }
-  avecNumInterne_ = colonneExiste(tr, "INDIVIDU", "NUM_INTERNE");
-  avecEchelon_ = colonneExiste(tr, "BOURSE_INDIV", "ECHELON");
+  avecNumInterne_ = ColonneExiste(tr, QStringLiteral("INDIVIDU"), QStringLiteral("NUM_INTERNE"));
+  avecEchelon_ = ColonneExiste(tr, QStringLiteral("BOURSE_INDIV"), QStringLiteral("ECHELON"));
   {
     QStringList colonnes{QStringLiteral("ID"), QStringLiteral("NOM"), QStringLiteral("PRENOM"),
                          QStringLiteral("BADGE"), QStringLiteral("MATRICULE"), QStringLiteral("DIVISION"),

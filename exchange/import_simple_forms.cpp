@@ -1,4 +1,5 @@
 #include "exchange/import_simple_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/event_loops.h"
@@ -78,6 +79,8 @@ void TFormImportSimpleBase::construireBoutons() {
   Valider = NamedPushButton(this, "Valider", S("   Executer"));
   Fermer = NamedPushButton(this, "Fermer", S("Fermer"));
   Valider->setDefault(true);
+  // The imports are the import function's.
+  Valider->setEnabled(FonctionAccordee(FonctionImport));
   connect(Fermer, &QPushButton::clicked, this, [this] { FermerClick(); });
 }
 
@@ -156,6 +159,7 @@ TFImportIndividusTexte::TFImportIndividusTexte(QWidget* parent, SqlConnection* c
 }
 
 void TFImportIndividusTexte::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   if (!DemandeOuiNon(S("Il est souhaitable de faire une sauvegarde de la base avant importation.\r"
                        "Souhaitez vous continuer?"),
                      true))
@@ -380,6 +384,7 @@ void TFormImportYPareo::etablissementChange() {
 }
 
 void TFormImportYPareo::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   TImportYPareo import(*dm_);
   import.Debut();
   import.Progression = [this](const QString& e, int p, int m) { avancer(e, p, m); };

@@ -293,6 +293,29 @@ TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
 }
 
+// The free query runs in a read-only transaction, but a generator moves
+// outside any: what could move one is refused before the text runs, and
+// the receipts' counter stays where it was.
+TEST_F(ExportTexteTest, TheFreeQueryMovesNoGenerator) {
+  exec(U("create procedure P_NUMERO_EXPORT returns (N integer) as begin N = gen_id(NUMRECU, 1); suspend; end"));
+  const QString chemin = tmp.path() + U("/Generateur.txt");
+  TExportIndividusTexte e(&sql);
+  const auto numero = [this] { return scalar(U("select gen_id(NUMRECU, 0) from rdb$database")).toLongLong(); };
+  const qint64 avant = numero();
+  const char* const requetes[] = {
+      "select badge, nom, prenom, 'D', gen_id(NUMRECU, 1000) from INDIVIDU",
+      "select badge, nom, prenom, 'D', next value for NUMRECU from INDIVIDU",
+      "select i.badge, i.nom, i.prenom, 'D', p.N from INDIVIDU i cross join P_NUMERO_EXPORT p",
+  };
+  for (const char* requete : requetes) {
+    EXPECT_TRUE(MessageErreur([&] { e.Exporter(U(requete), chemin); })
+                    .startsWith(U("Seule une requête de sélection qui n'écrit rien et n'avance aucun générateur")))
+        << requete;
+    EXPECT_EQ(numero(), avant) << requete;
+    EXPECT_FALSE(QFile::exists(chemin)) << requete;
+  }
+}
+
 TEST_F(ExportTexteTest, TheFreeQueryIsKeptInItsFile) {
   const QString dossier = tmp.path();
   EXPECT_EQ(TExportIndividusTexte::LireRequeteLibre(dossier), U("select badge,nom,prenom from INDIVIDU"));

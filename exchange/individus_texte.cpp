@@ -6,6 +6,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/requete_lecture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QFile>
@@ -203,6 +204,10 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
   if (!connexion) throw Error(S("Pas de connexion à la base"));
   // A read-only transaction, undone afterwards: the query writes nothing.
   Transaction tr(connexion->attachment(), Isolation::ReadOnly);
+  // A generator moves outside any transaction: what could move one (or
+  // write) is refused before the text runs.
+  const QString refus = RefusRequeteLecture(texte, RoutinesQuiEcrivent(tr));
+  if (!refus.isEmpty()) throw Error(refus);
   Statement st(tr, texte);
   st.open();
   if (st.columnCount() < 5)
@@ -215,7 +220,7 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
     lignes << valeurs.join(QLatin1Char(';'));
   }
   tr.rollback();
-  EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252);
+  EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return int(lignes.size());
 }
 

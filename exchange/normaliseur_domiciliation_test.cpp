@@ -1,8 +1,8 @@
 #include "exchange/normaliseur_domiciliation.h"
+#include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 struct Sortie {
   QString banque, ville, mode;

@@ -10,6 +10,8 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
@@ -27,11 +29,10 @@
 
 namespace {
 
-QString texte(const char* t) { return QString::fromUtf8(t); }
 
 Attachment& connexion() {
   Attachment* att = GetGlobalConnection();
-  if (!att) throw Error(texte("Aucune connexion à la base de données"));
+  if (!att) throw Error(S("Aucune connexion à la base de données"));
   return *att;
 }
 
@@ -91,23 +92,23 @@ int TAbsenceDataModule::CalculerAbsences(const QDate& jour, int prestation) {
     }
   } fin{fenetre};
   if (Etape)
-    Etape(texte("Calcul des absences en cours ..."), int(individus.size()));
+    Etape(S("Calcul des absences en cours ..."), int(individus.size()));
   else if (fenetre)
-    UserInteraction::get().progressBegin(texte("Calcul des absences en cours ..."), texte("Annulation en cours"), 0,
+    UserInteraction::get().progressBegin(S("Calcul des absences en cours ..."), S("Annulation en cours"), 0,
                                          int(individus.size()), true);
   QList<QPair<int, int>> nouvelles;
   int n = 0;
   for (int individu : individus) {
     ++n;
     if (Pas ? !Pas(n) : fenetre && (UserInteraction::get().progressStep(n, QString()), UserInteraction::get().progressCancelled()))
-      throw Error(texte("Traitement annulé"));
+      throw Error(S("Traitement annulé"));
     nouvelles.append({individu, Decider(individu, prestation, jour) ? 1 : 0});
   }
   if (nouvelles.isEmpty()) return 0;
   if (Etape)
-    Etape(texte("Insertion des enregistrements en cours ..."), 0);
+    Etape(S("Insertion des enregistrements en cours ..."), 0);
   else if (fenetre)
-    UserInteraction::get().progressStep(n, texte("Insertion des enregistrements en cours ..."));
+    UserInteraction::get().progressStep(n, S("Insertion des enregistrements en cours ..."));
   WriteGuard guard(connexion());
   Statement st(guard.transaction(), QStringLiteral("insert into ABSENCES (INDIVIDU, JOUR, PRESTATION, ETAT) values "
                                                    "(:INDIVIDU, :JOUR, :PRESTATION, :ETAT)"));
@@ -184,13 +185,13 @@ void TPronoteDataModule::ImporterEleves(const QString& fichier, bool remplacer) 
   p.fichierAImporter = fichier;
   if (p.fichierAExporter == FichierExportParDefaut()) p.fichierAExporter.clear();
   EcrireParametres(p);
-  erreurs_ << texte("Si plusieurs individus correspondent, vérifier que leur division est identique dans VRKv2 et Pronote")
-           << texte("Si aucun individu ne  correspond, vérifier leur nom et prénom dans VarnokeCsv2. Seul le 1ier "
+  erreurs_ << S("Si plusieurs individus correspondent, vérifier que leur division est identique dans VRKv2 et Pronote")
+           << S("Si aucun individu ne  correspond, vérifier leur nom et prénom dans VarnokeCsv2. Seul le 1ier "
                     "prénom est pris en compte");
-  if (fichier.isEmpty() || !QFileInfo::exists(fichier)) throw Error(texte("Vous devez sélectionner un fichier"));
+  if (fichier.isEmpty() || !QFileInfo::exists(fichier)) throw Error(S("Vous devez sélectionner un fichier"));
   std::unique_ptr<ClientDataSet> lignes = LoadDelimitedFileToDataSet(fichier, true, 100);
   SqlConnection* sql = GlobalSQLConnection();
-  if (!sql) throw Error(texte("Aucune connexion à la base de données"));
+  if (!sql) throw Error(S("Aucune connexion à la base de données"));
 
   TZylClientDataSet candidats;
   candidats.SetConnection(sql);
@@ -229,7 +230,7 @@ void TPronoteDataModule::ImporterEleves(const QString& fichier, bool remplacer) 
       try {
         bool ok = false;
         const int numero = numeroTexte.toInt(&ok);
-        if (!ok) throw Error(texte("numéro d'élève Pronote invalide"));
+        if (!ok) throw Error(S("numéro d'élève Pronote invalide"));
         if (numeros.contains(numero)) continue;
         QStringList ids;
         ChercheIndividusParNom(candidats, nom, prenom, ids, false);
@@ -242,7 +243,7 @@ void TPronoteDataModule::ImporterEleves(const QString& fichier, bool remplacer) 
         }
         if (ids.size() == 1) {
           const int individu = ids.first().toInt();
-          if (lies.contains(individu)) throw Error(texte("le numéro est déjà affecté"));
+          if (lies.contains(individu)) throw Error(S("le numéro est déjà affecté"));
           try {
             unite.RunAsUnit([&](Transaction& tr) {
               Statement st(tr, QStringLiteral("insert into PRONOTE_ELEVE (ID, ID_VRK) values (:ID, :VRK)"));
@@ -252,18 +253,18 @@ void TPronoteDataModule::ImporterEleves(const QString& fichier, bool remplacer) 
               return true;
             });
           } catch (const std::exception&) {
-            throw Error(ligne + texte(" : Erreur d'ecriture de l'enregistrement dans la table PRONOTE_ELEVE"));
+            throw Error(ligne + S(" : Erreur d'ecriture de l'enregistrement dans la table PRONOTE_ELEVE"));
           }
           numeros.insert(numero);
           lies.insert(individu);
-          importes_ << ligne + texte(" importé");
+          importes_ << ligne + S(" importé");
         } else if (ids.isEmpty()) {
-          erreur(ligne + texte(" : Aucun individu ne correspond au nom et prénom"));
+          erreur(ligne + S(" : Aucun individu ne correspond au nom et prénom"));
         } else {
-          erreur(ligne + texte(" : Plusieurs individus correspondent au nom et prénom"));
+          erreur(ligne + S(" : Plusieurs individus correspondent au nom et prénom"));
         }
       } catch (const std::exception& e) {
-        erreur(ligne + texte(" : Erreur : ") + QString::fromUtf8(e.what()));
+        erreur(ligne + S(" : Erreur : ") + MessageException(e));
       }
     }
     candidats.Close();
@@ -285,13 +286,13 @@ void TPronoteDataModule::Exporter(const QDate& debut, const QDate& fin, const QS
   p.prestationSoir = prestationSoir;
   EcrireParametres(p);
   if (prestationMidi <= 0 && prestationSoir <= 0)
-    throw Error(texte("Vous devez sélectionner une prestation pour le midi et/ou le soir"));
+    throw Error(S("Vous devez sélectionner une prestation pour le midi et/ou le soir"));
   for (QDate jour = debut; jour <= fin; jour = jour.addDays(1)) ExporterJour(jour);
 }
 
 void TPronoteDataModule::ExporterJour(const QDate& jour) {
   const QString chemin = parametres_.fichierAExporter;
-  if (!QFileInfo::exists(chemin)) throw Error(texte("Le fichier ") + chemin + texte(" n'existe pas"));
+  if (!QFileInfo::exists(chemin)) throw Error(S("Le fichier ") + chemin + S(" n'existe pas"));
   TableDbf table(chemin);
   for (int k = table.NombreEnregistrements() - 1; k >= 0; --k)
     if (table.Valeur(k, QStringLiteral("TRAITE")).trimmed() == "1") table.Retirer(k);
@@ -360,7 +361,7 @@ void TPronoteDataModule::ExporterJour(const QDate& jour) {
       } catch (const std::exception& e) {
         Statement(tr, QStringLiteral("rollback to savepoint ABSENCE_PRONOTE")).execute();
         if (table.NombreEnregistrements() > avant) table.Retirer(avant);
-        erreur(texte("Erreur enregistrement : ") + QString::fromUtf8(e.what()));
+        erreur(S("Erreur enregistrement : ") + MessageException(e));
       }
     }
   }
@@ -376,6 +377,6 @@ void TPronoteDataModule::ExporterJour(const QDate& jour) {
   }
   QFile::remove(chemin);
   if (!QFile::rename(nouveau, chemin))
-    throw Error(texte("Impossible de remplacer le fichier ") + chemin + texte(" par ") + nouveau);
+    throw Error(S("Impossible de remplacer le fichier ") + chemin + S(" par ") + nouveau);
   exportees_ += ajoutees;
 }

@@ -6,6 +6,7 @@
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
@@ -77,13 +78,9 @@ void TResponsablesSiecle::debut(Transaction& tr) {
   pairesAttente_.clear();
   colonnes_.clear();
   codesBanque_.clear();
-  auto existe = [&](const char* table, const char* colonne) {
-    return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table)))
-               .toInt() > 0;
-  };
-  avecMail_ = existe("RESPONSABLE", "MAIL");
-  avecBIC_ = existe("RESPONSABLE", "BIC");
-  avecResponsable2_ = existe("INDIVIDU", "RESPONSABLE2") &&
+  avecMail_ = ColonneExiste(tr, QStringLiteral("RESPONSABLE"), QStringLiteral("MAIL"));
+  avecBIC_ = ColonneExiste(tr, QStringLiteral("RESPONSABLE"), QStringLiteral("BIC"));
+  avecResponsable2_ = ColonneExiste(tr, QStringLiteral("INDIVIDU"), QStringLiteral("RESPONSABLE2")) &&
                       selectValue(tr, QStringLiteral("select MODULE2017 from PARAM_APPLI")).toInt() == 1;
   {
     Statement st(tr, QStringLiteral("select * from RESPONSABLE"));

@@ -10,6 +10,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QRandomGenerator>
 
@@ -69,7 +70,7 @@ QString TResponsablesWeb::MailContact() {
 QString TResponsablesWeb::AdresseSite() {
   WriteGuard g(cx());
   QString url;
-  if (selectValue(g.transaction(), TIBUtils::GetFieldExistsSQL(S("URL"), S("VRKWEB"))).toInt() > 0)
+  if (ColonneExiste(g.transaction(), S("VRKWEB"), S("URL")))
     url = selectValue(g.transaction(), S("select first 1 URL from VRKWEB")).toString().trimmed();
   if (url.isEmpty()) url = TSessionLogins::AdressePortail;
   if (!url.endsWith(QLatin1Char('/'))) url += QLatin1Char('/');

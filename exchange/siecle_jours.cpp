@@ -6,6 +6,8 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/db/statement.h"
@@ -29,7 +31,6 @@ struct IndividuJours {
   int regime = 0;
 };
 
-QString texte(const char* t) { return QString::fromUtf8(t); }
 
 }  // namespace
 
@@ -56,7 +57,7 @@ void TImportSIECLEJours::ChargerLignes(const QStringList& lignes) {
   for (qsizetype n = 1; n < lignes.size(); ++n) {
     const QString& ligne = lignes.at(n);
     if (n % 10 == 0)
-      avancer(texte("Chargement fichier, Veuillez patienter..."), int(n), int(lignes.size()));
+      avancer(S("Chargement fichier, Veuillez patienter..."), int(n), int(lignes.size()));
     try {
       if (separateur.isEmpty()) {
         if (ligne.split(QLatin1Char(';')).size() >= 15)
@@ -64,13 +65,13 @@ void TImportSIECLEJours::ChargerLignes(const QStringList& lignes) {
         else if (ligne.split(QLatin1Char(',')).size() >= 15)
           separateur = QStringLiteral(",");
         else
-          throw Error(texte("Le format du fichier semble incorrect"));
+          throw Error(S("Le format du fichier semble incorrect"));
       }
       const QStringList pieces = ligne.split(separateur);
       if (pieces.size() < 12 || pieces.at(3).isEmpty() || pieces.at(4).isEmpty()) continue;
       // The presence columns run to the 25th: a shorter line has no value
       // for the days it lacks and is refused rather than read as absences.
-      if (pieces.size() < 25) throw Error(texte("Ligne incomplète"));
+      if (pieces.size() < 25) throw Error(S("Ligne incomplète"));
       LigneJoursSiecle l;
       l.matricule = pieces.at(2);
       l.nom = pieces.at(3).toUpper();
@@ -83,7 +84,7 @@ void TImportSIECLEJours::ChargerLignes(const QStringList& lignes) {
       }
       lignes_.push_back(l);
     } catch (const std::exception&) {
-      erreurs_ << texte("Erreur : Ligne non importée : ") + ligne;
+      erreurs_ << S("Erreur : Ligne non importée : ") + ligne;
     }
   }
   terminer();
@@ -141,7 +142,7 @@ PrestationJoursSiecle TImportSIECLEJours::choisir(bool midi) {
   }
   q.Close();
   if (l.size() < 2) return l.isEmpty() ? PrestationJoursSiecle{} : l.first();
-  const QString message = midi ? texte("Choisissez la prestation du midi") : texte("Choisissez la prestation du soir");
+  const QString message = midi ? S("Choisissez la prestation du midi") : S("Choisissez la prestation du soir");
   int k = -1;
   if (Choisir) {
     k = Choisir(message, l);
@@ -156,8 +157,8 @@ PrestationJoursSiecle TImportSIECLEJours::choisir(bool midi) {
 bool TImportSIECLEJours::Executer() {
   log_.clear();
   importes_.clear();
-  log_ << texte("****** Importation des accès le : ") +
-              QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + texte(" ******")
+  log_ << S("****** Importation des accès le : ") +
+              QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + S(" ******")
        << QString();
   const auto confirmer = [this](const QString& q) {
     if (Confirmer) return Confirmer(q);
@@ -166,10 +167,10 @@ bool TImportSIECLEJours::Executer() {
   const bool avecMidi = std::any_of(lignes_.begin(), lignes_.end(), [](const auto& l) { return l.accesMidi; });
   const bool avecSoir = std::any_of(lignes_.begin(), lignes_.end(), [](const auto& l) { return l.accesSoir; });
   midi_ = choisir(true);
-  if (midi_.id <= 0 && avecMidi && !confirmer(texte("Pas de prestation pour le midi, voulez vous continuer")))
+  if (midi_.id <= 0 && avecMidi && !confirmer(S("Pas de prestation pour le midi, voulez vous continuer")))
     return false;
   soir_ = choisir(false);
-  if (soir_.id <= 0 && avecSoir && !confirmer(texte("Pas de prestation pour le soir, voulez vous continuer")))
+  if (soir_.id <= 0 && avecSoir && !confirmer(S("Pas de prestation pour le soir, voulez vous continuer")))
     return false;
   struct Fin {
     TImportSIECLEJours* i;
@@ -177,7 +178,7 @@ bool TImportSIECLEJours::Executer() {
   } fin{this};
   apparier();
   ecrire();
-  if (!erreurs_.isEmpty()) log_ << QString() << texte("************** ERREUR *****************") << erreurs_;
+  if (!erreurs_.isEmpty()) log_ << QString() << S("************** ERREUR *****************") << erreurs_;
   return true;
 }
 
@@ -198,7 +199,7 @@ void TImportSIECLEJours::apparier() {
   q.Close();
   int n = 0;
   for (LigneJoursSiecle& l : lignes_) {
-    avancer(texte("Recherche des individus en cours ..."), ++n, int(lignes_.size()));
+    avancer(S("Recherche des individus en cours ..."), ++n, int(lignes_.size()));
     const auto m = l.matricule.isEmpty() ? parMatricule.constEnd() : parMatricule.constFind(l.matricule);
     if (m != parMatricule.constEnd() && m->size() == 1) {
       l.individu = m->first().id;
@@ -216,7 +217,7 @@ void TImportSIECLEJours::apparier() {
 
 void TImportSIECLEJours::ecrire() {
   Attachment* att = GetGlobalConnection();
-  if (!att) throw Error(texte("Aucune connexion à la base de données"));
+  if (!att) throw Error(S("Aucune connexion à la base de données"));
   QStringList importes;
   QStringList erreurs;
   // All the pupils' rules in one transaction: a failure leaves every pupil
@@ -239,10 +240,10 @@ void TImportSIECLEJours::ecrire() {
     };
     int n = 0;
     for (const LigneJoursSiecle& l : lignes_) {
-      avancer(texte("Traitement des accès en cours ..."), ++n, int(lignes_.size()));
+      avancer(S("Traitement des accès en cours ..."), ++n, int(lignes_.size()));
       const QString qui = l.nom + QLatin1Char(' ') + l.prenom;
       if (l.notRegime) {
-        erreurs << texte("Régime non traité : ") + qui;
+        erreurs << S("Régime non traité : ") + qui;
       } else if (l.NFind == 1) {
         suppression.setParam(QStringLiteral("VALEUR"), l.individu);
         suppression.setParam(QStringLiteral("MIDI"), midi_.id);
@@ -250,23 +251,23 @@ void TImportSIECLEJours::ecrire() {
         suppression.execute();
         if (midi_.id > 0 && l.accesMidi) {
           inserer(midi_, l.individu, l.midi);
-          importes << texte("Accès midi : ") + qui;
+          importes << S("Accès midi : ") + qui;
         }
         if (soir_.id > 0 && l.accesSoir) {
           inserer(soir_, l.individu, l.soir);
-          importes << texte("Accès soir : ") + qui;
+          importes << S("Accès soir : ") + qui;
         }
       } else if (l.NFind > 1) {
-        erreurs << texte("Doublon : ") + qui;
+        erreurs << S("Doublon : ") + qui;
       } else {
-        erreurs << texte("Non trouvé : ") + qui;
+        erreurs << S("Non trouvé : ") + qui;
       }
     }
     tr.commit();
   } catch (const std::exception& e) {
     tr.rollback();
     importes.clear();
-    erreurs.prepend(texte("Erreur : ") + QString::fromUtf8(e.what()) + texte(" : aucun accès importé"));
+    erreurs.prepend(S("Erreur : ") + MessageException(e) + S(" : aucun accès importé"));
   }
   importes_ = importes;
   log_ << importes;

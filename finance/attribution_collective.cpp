@@ -8,6 +8,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 const QChar Guillemet = QLatin1Char('"');
 const QString Tirets = QString(63, QLatin1Char('-'));
 
@@ -63,7 +63,7 @@ bool TAttributionCollective::ecrire(DataSet& individus, const QString& tableVide
     QSet<int> vus;
     int position = 0;
     for (individus.First(); !individus.Eof(); individus.Next()) {
-      const int id = individus.FieldByName(champ("ID")).AsInteger();
+      const int id = individus.FieldByName(S("ID")).AsInteger();
       if (!vus.contains(id)) {
         vus.insert(id);
         ajouter(individus);
@@ -103,7 +103,7 @@ bool TAttributionCollective::executer(const TExecution& execution) {
         [&](const DataSet& individu) {
           TZylClientDataSet& l = *lignes_;
           l.Append();
-          l.FieldByName(champ("ID")).SetValue(serveur->GetNewId(execution.Table));
+          l.FieldByName(S("ID")).SetValue(serveur->GetNewId(execution.Table));
           execution.Remplir(l, individu);
           l.Post();
           resultat_ << execution.LigneResultat(individu);
@@ -124,7 +124,7 @@ bool TAttributionCollective::executer(const TExecution& execution) {
 // ------------------------------------------------------------------ product
 
 QList<TElementCatalogue> TProduitCollectif::Produits() {
-  return catalogue(champ("select id,designation,montant from FRAIS order by designation"));
+  return catalogue(S("select id,designation,montant from FRAIS order by designation"));
 }
 
 bool TProduitCollectif::Executer(SelectionIndividus* selection) {
@@ -167,27 +167,27 @@ bool TProduitCollectif::Executer(SelectionIndividus* selection) {
     }
     resultat_ << QStringLiteral("Aux individus du badge ") + debut + QStringLiteral(" au badge ") + fin;
     individus_->Close();
-    individus_->SetText(champ("select id, nom, prenom, badge from individu where badge between :DEBUT and :FIN "
+    individus_->SetText(S("select id, nom, prenom, badge from individu where badge between :DEBUT and :FIN "
                               "order by badge "));
-    individus_->Params().ParamByName(champ("DEBUT")).SetValue(BadgeDebut);
-    individus_->Params().ParamByName(champ("FIN")).SetValue(BadgeFin);
+    individus_->Params().ParamByName(S("DEBUT")).SetValue(BadgeDebut);
+    individus_->Params().ParamByName(S("FIN")).SetValue(BadgeFin);
     individus_->Open();
     return *individus_;
   };
-  e.TableVide = champ("select * from FRAIS_LIEN where 1 = 2");
-  e.Table = champ("FRAIS_LIEN");
+  e.TableVide = S("select * from FRAIS_LIEN where 1 = 2");
+  e.Table = S("FRAIS_LIEN");
   e.Remplir = [&](TZylClientDataSet& l, const DataSet& individu) {
-    l.FieldByName(champ("FRAIS")).SetAsInteger(Produit);
-    l.FieldByName(champ("REGROUPEMENT")).SetAsInteger(5);
-    l.FieldByName(champ("VALEUR")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
-    l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
-    l.FieldByName(champ("MONTANT_REEL")).SetAsMoney(Montant);
-    l.FieldByName(champ("DATE_FRAIS")).SetAsDateTime(Date);
+    l.FieldByName(S("FRAIS")).SetAsInteger(Produit);
+    l.FieldByName(S("REGROUPEMENT")).SetAsInteger(5);
+    l.FieldByName(S("VALEUR")).SetAsInteger(individu.FieldByName(S("ID")).AsInteger());
+    l.FieldByName(S("MONTANT")).SetAsMoney(Montant);
+    l.FieldByName(S("MONTANT_REEL")).SetAsMoney(Montant);
+    l.FieldByName(S("DATE_FRAIS")).SetAsDateTime(Date);
   };
   e.LigneResultat = [](const DataSet& individu) {
-    return QStringLiteral(" - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-           individu.FieldByName(champ("PRENOM")).AsString() + QStringLiteral(" - badge : ") +
-           individu.FieldByName(champ("BADGE")).AsString();
+    return QStringLiteral(" - ") + individu.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+           individu.FieldByName(S("PRENOM")).AsString() + QStringLiteral(" - badge : ") +
+           individu.FieldByName(S("BADGE")).AsString();
   };
   e.MessageErreur = QStringLiteral("une erreur est survenue dans l'enregistrement des produits");
   e.Attribue = QStringLiteral("Produit attribué à ");
@@ -203,18 +203,18 @@ void TProduitCollectif::AfficherResultat() {
 
 QList<TElementCatalogue> TBoursesCollectives::Bourses() {
   return catalogue(
-      champ("select id, designation , montant from BOURSES_DEF where AUTRE_BOURSE = 1 order by designation "));
+      S("select id, designation , montant from BOURSES_DEF where AUTRE_BOURSE = 1 order by designation "));
 }
 
 QString TBoursesCollectives::JointureBoursiers() {
-  return champ("left join BOURSE_INDIV on BOURSE_INDIV.individu = individu.id ");
+  return S("left join BOURSE_INDIV on BOURSE_INDIV.individu = individu.id ");
 }
 
 QString TBoursesCollectives::ConditionBoursiers() {
   TBourseDM* bourses = BourseDM();
   if (!bourses) throw Error(QStringLiteral("le module des bourses n'est pas créé"));
-  return champ(" (") + bourses->GetConditionBoursier() +
-         champ("  or exists(select B.id from BOURSES B where B.INDIVIDU = individu.id and B.actif=1 and B.montant>0) )");
+  return S(" (") + bourses->GetConditionBoursier() +
+         S("  or exists(select B.id from BOURSES B where B.INDIVIDU = individu.id and B.actif=1 and B.montant>0) )");
 }
 
 bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
@@ -222,8 +222,8 @@ bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
   if (Bourse != 0) {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);
-    ds.SetText(champ("select count(*) from BOURSES_DEF where ID = :ID"));
-    ds.Params().ParamByName(champ("ID")).SetAsInteger(Bourse);
+    ds.SetText(S("select count(*) from BOURSES_DEF where ID = :ID"));
+    ds.Params().ParamByName(S("ID")).SetAsInteger(Bourse);
     ds.Open();
     trouvee = ds.Fields(0).AsInteger() > 0;
   }
@@ -251,20 +251,20 @@ bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
     resultat_ << QStringLiteral(" pour : que les individus boursiers");
     return selection.OuvrirSelectionFiltre(JointureBoursiers(), ConditionBoursiers());
   };
-  e.TableVide = champ("select * from BOURSES where id=0");
-  e.Table = champ("BOURSES");
+  e.TableVide = S("select * from BOURSES where id=0");
+  e.Table = S("BOURSES");
   e.Remplir = [&](TZylClientDataSet& l, const DataSet& individu) {
-    l.FieldByName(champ("BOURSE")).SetAsInteger(Bourse);
-    l.FieldByName(champ("INDIVIDU")).SetAsInteger(individu.FieldByName(champ("ID")).AsInteger());
-    l.FieldByName(champ("MONTANT")).SetAsMoney(Montant);
-    l.FieldByName(champ("PAYE")).SetAsInteger(Verser ? 1 : 0);
-    l.FieldByName(champ("ACTIF")).SetAsInteger(1);
-    l.FieldByName(champ("AUTRE_BOURSE")).SetAsInteger(1);
-    l.FieldByName(champ("TRAITER")).SetAsInteger(0);
+    l.FieldByName(S("BOURSE")).SetAsInteger(Bourse);
+    l.FieldByName(S("INDIVIDU")).SetAsInteger(individu.FieldByName(S("ID")).AsInteger());
+    l.FieldByName(S("MONTANT")).SetAsMoney(Montant);
+    l.FieldByName(S("PAYE")).SetAsInteger(Verser ? 1 : 0);
+    l.FieldByName(S("ACTIF")).SetAsInteger(1);
+    l.FieldByName(S("AUTRE_BOURSE")).SetAsInteger(1);
+    l.FieldByName(S("TRAITER")).SetAsInteger(0);
   };
   e.LigneResultat = [](const DataSet& individu) {
-    return QStringLiteral("  - ") + individu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-           individu.FieldByName(champ("PRENOM")).AsString();
+    return QStringLiteral("  - ") + individu.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+           individu.FieldByName(S("PRENOM")).AsString();
   };
   e.MessageErreur = QStringLiteral("une erreur est survenue dans l'enregistrement des aides");
   e.Attribue = QStringLiteral("Bourse attribuée à ");

@@ -9,6 +9,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QStringList>
 #include <algorithm>
@@ -22,7 +23,6 @@ constexpr int ServiceProduits = 2;
 constexpr int SousServiceForfait = 1;
 constexpr int SousServiceTicket = 2;
 
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 bool drapeau(const DataSet& ds, const char* nom) { return entier(ds, nom) == 1; }
 
@@ -34,30 +34,30 @@ bool partieEntiereNonNulle(Money m) { return m.raw() / Money::Scale != 0; }
 
 void TCDMMonnaie::declarerChampsCalcules() {
   const auto ajouter = [](TZylClientDataSet& ds, std::initializer_list<const char*> noms) {
-    for (const char* nom : noms) ds.AddField(champ(nom), FieldType::Money, 0, FieldKind::Calculated);
+    for (const char* nom : noms) ds.AddField(S(nom), FieldType::Money, 0, FieldKind::Calculated);
   };
   ajouter(PorteMonnaieForfaitCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
-  PorteMonnaieForfaitCDS.AddField(champ("finDroits"), FieldType::Date, 0, FieldKind::Calculated).DisplayFormat =
+  PorteMonnaieForfaitCDS.AddField(S("finDroits"), FieldType::Date, 0, FieldKind::Calculated).DisplayFormat =
       QStringLiteral("dd/mm/yy");
   ajouter(PorteMonnaieTicketCDS, {"montant", "Solde", "BoursesCalcul", "AidesCalcul"});
-  PorteMonnaieTicketCDS.AddField(champ("creditRepas"), FieldType::Integer, 0, FieldKind::Calculated);
+  PorteMonnaieTicketCDS.AddField(S("creditRepas"), FieldType::Integer, 0, FieldKind::Calculated);
   for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS}) {
-    ds->AddField(champ("IsPrepaiement"), FieldType::Boolean, 0, FieldKind::Calculated);
-    ds->AddField(champ("PrepaiementRegime"), FieldType::Boolean, 0, FieldKind::Calculated);
+    ds->AddField(S("IsPrepaiement"), FieldType::Boolean, 0, FieldKind::Calculated);
+    ds->AddField(S("PrepaiementRegime"), FieldType::Boolean, 0, FieldKind::Calculated);
   }
   ajouter(PMFraisCDS, {"montant", "Solde", "BoursesCalcul", "NonAffecte"});
   for (TZylClientDataSet* ds : {&PorteMonnaieForfaitCDS, &PorteMonnaieTicketCDS, &PMFraisCDS})
     for (const char* nom : {"montant", "Solde", "BoursesCalcul", "AidesCalcul", "NonAffecte"})
-      if (Field* f = ds->FindField(champ(nom))) f->DisplayFormat = QStringLiteral("#,##0.00");
+      if (Field* f = ds->FindField(S(nom))) f->DisplayFormat = QStringLiteral("#,##0.00");
   ajouter(ReconstatationCDS, {"montant1", "montant2", "montant3", "montant_total", "MONTANT_RP_POSSIBLE"});
 
   PorteMonnaieForfaitCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMForfait, false); };
   PorteMonnaieTicketCDS.OnCalcFields = [this](DataSet& ds) { calculerChampsResto(ds, *PMTicket, true); };
   PMFraisCDS.OnCalcFields = [this](DataSet& ds) {
-    ds.FieldByName(champ("montant")).SetAsMoney(PMFrais->GetMontant());
-    ds.FieldByName(champ("Solde")).SetAsMoney(PMFrais->GetSolde());
-    ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(PMFrais->GetBoursesTotal());
-    ds.FieldByName(champ("NonAffecte")).SetAsMoney(PMFrais->PayeNonAffecte);
+    ds.FieldByName(S("montant")).SetAsMoney(PMFrais->GetMontant());
+    ds.FieldByName(S("Solde")).SetAsMoney(PMFrais->GetSolde());
+    ds.FieldByName(S("BoursesCalcul")).SetAsMoney(PMFrais->GetBoursesTotal());
+    ds.FieldByName(S("NonAffecte")).SetAsMoney(PMFrais->PayeNonAffecte);
   };
   ReconstatationCDS.OnCalcFields = [this](DataSet& ds) { calculerReconstatation(ds); };
 }
@@ -65,16 +65,16 @@ void TCDMMonnaie::declarerChampsCalcules() {
 // The row's figures are the wallet object's: the wallet is what was read
 // from this very row.
 void TCDMMonnaie::calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, bool ticket) {
-  ds.FieldByName(champ("BoursesCalcul")).SetAsMoney(w.GetBoursesTotal());
-  ds.FieldByName(champ("AidesCalcul")).SetAsMoney(w.GetAidesTotal());
-  ds.FieldByName(champ("Solde")).SetAsMoney(w.GetSolde());
-  ds.FieldByName(champ("IsPrepaiement")).SetAsBoolean(w.IsPrepaiement());
-  ds.FieldByName(champ("PrepaiementRegime")).SetAsBoolean(w.PrepaiementRegime);
+  ds.FieldByName(S("BoursesCalcul")).SetAsMoney(w.GetBoursesTotal());
+  ds.FieldByName(S("AidesCalcul")).SetAsMoney(w.GetAidesTotal());
+  ds.FieldByName(S("Solde")).SetAsMoney(w.GetSolde());
+  ds.FieldByName(S("IsPrepaiement")).SetAsBoolean(w.IsPrepaiement());
+  ds.FieldByName(S("PrepaiementRegime")).SetAsBoolean(w.PrepaiementRegime);
   if (!ticket) {
     const auto& f = static_cast<const TPorteMonnaieForfait&>(w);
-    ds.FieldByName(champ("montant")).SetAsMoney(f.GetMontant());
+    ds.FieldByName(S("montant")).SetAsMoney(f.GetMontant());
     const DateTime fin = f.GetFinDroits(TrimestreInfo);
-    Field& finDroits = ds.FieldByName(champ("finDroits"));
+    Field& finDroits = ds.FieldByName(S("finDroits"));
     if (fin.dayNumber() > 0)
       finDroits.SetAsDateTime(fin);
     else
@@ -82,8 +82,8 @@ void TCDMMonnaie::calculerChampsResto(DataSet& ds, const TPorteMonnaieResto& w, 
     return;
   }
   const auto& t = static_cast<const TPorteMonnaieTicket&>(w);
-  Field& prix = ds.FieldByName(champ("montant"));
-  Field& credit = ds.FieldByName(champ("creditRepas"));
+  Field& prix = ds.FieldByName(S("montant"));
+  Field& credit = ds.FieldByName(S("creditRepas"));
   // Several prices: neither one price nor a number of meals means anything.
   if (t.TarifMultiple) {
     prix.Clear();
@@ -225,7 +225,7 @@ bool TCDMMonnaie::ChargerRestoSansJeux(int individu) {
   ds.Open();
   // 0 the scholarships on no service, 1 the flat rate, 2 the ticket.
   const auto genre = [&] {
-    if (ds.FieldByName(champ("SERVICE")).IsNull()) return 0;
+    if (ds.FieldByName(S("SERVICE")).IsNull()) return 0;
     return entier(ds, "SOUS_SERVICE") == SousServiceForfait ? 1 : 2;
   };
   bool vus[3] = {false, false, false};
@@ -359,8 +359,8 @@ void TCDMMonnaie::calculerReconstatation(DataSet& ds) {
   if (!UseQuotientFamilial()) {
     const char* const lus[] = {"MT1", "MT2", "MT3", "MTTOTAL", "MTTOTALRP"};
     for (int i = 0; i < 5; ++i) {
-      const Field* lu = ds.FindField(champ(lus[i]));
-      Field& f = ds.FieldByName(champ(calcules[i]));
+      const Field* lu = ds.FindField(S(lus[i]));
+      Field& f = ds.FieldByName(S(calcules[i]));
       if (lu && !lu->IsNull())
         f.SetAsMoney(lu->AsMoney());
       else
@@ -376,11 +376,11 @@ void TCDMMonnaie::calculerReconstatation(DataSet& ds) {
   parametre(q, "TRIMESTRE", entier(ds, "TRIMESTRE"));
   parametre(q, "ANNEE", entier(ds, "ANNEE"));
   q.Open();
-  ds.FieldByName(champ("montant1")).SetAsMoney(montant(q, "MT1"));
-  ds.FieldByName(champ("montant2")).SetAsMoney(montant(q, "MT2"));
-  ds.FieldByName(champ("montant3")).SetAsMoney(montant(q, "MT3"));
-  ds.FieldByName(champ("montant_total")).SetAsMoney(montant(q, "MT"));
-  ds.FieldByName(champ("MONTANT_RP_POSSIBLE")).SetAsMoney(ArrondiInferieur(montant(q, "MTRP")));
+  ds.FieldByName(S("montant1")).SetAsMoney(montant(q, "MT1"));
+  ds.FieldByName(S("montant2")).SetAsMoney(montant(q, "MT2"));
+  ds.FieldByName(S("montant3")).SetAsMoney(montant(q, "MT3"));
+  ds.FieldByName(S("montant_total")).SetAsMoney(montant(q, "MT"));
+  ds.FieldByName(S("MONTANT_RP_POSSIBLE")).SetAsMoney(ArrondiInferieur(montant(q, "MTRP")));
   q.Close();
 }
 
@@ -409,9 +409,9 @@ void TCDMMonnaie::ajouterRemisesOrdre(const QString& condition, const QList<QPai
     auto o = std::make_unique<TRemiseOrdre>();
     o->Jours = entier(ds, "JOURS");
     o->Montant = montant(ds, "MONTANT");
-    if (const Field* f = ds.FindField(champ("MOTIF")); f && !f->IsNull()) o->Motif = f->AsString();
+    if (const Field* f = ds.FindField(S("MOTIF")); f && !f->IsNull()) o->Motif = f->AsString();
     o->Regime = entier(ds, "REGIME");
-    if (const Field* f = ds.FindField(champ("REGIMEDES")); f && !f->IsNull()) o->RegimeDesignation = f->AsString();
+    if (const Field* f = ds.FindField(S("REGIMEDES")); f && !f->IsNull()) o->RegimeDesignation = f->AsString();
     ajouter(std::move(o));
   }
   ds.Close();
@@ -486,11 +486,11 @@ int TCDMMonnaie::regimeDuDossier(int individu) const {
 std::vector<TCDMMonnaie::LigneTarif> TCDMMonnaie::lignesTarif(DataSet& ds, int genre) {
   std::vector<LigneTarif> lignes;
   if (!ds.Active()) return lignes;
-  const Field* colonneGenre = ds.FindField(champ("GENRE_TARIF"));
+  const Field* colonneGenre = ds.FindField(S("GENRE_TARIF"));
   for (ds.First(); !ds.Eof(); ds.Next()) {
     if (colonneGenre && (colonneGenre->IsNull() ? 0 : colonneGenre->AsInteger()) != genre) continue;
     LigneTarif l;
-    const Field* tarif = ds.FindField(champ("TARIF"));
+    const Field* tarif = ds.FindField(S("TARIF"));
     l.tarifNul = !tarif || tarif->IsNull();
     if (!l.tarifNul) l.tarif = tarif->AsMoney();
     l.prepaiement = drapeau(ds, "PREPAIEMENT");

@@ -16,6 +16,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -27,7 +28,6 @@
 #include <optional>
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 const QString CarteBancaire = QStringLiteral("<CARTE BANCAIRE>");
 const QString Prelevement = QStringLiteral("<PRELEVEMENT>");
 // The widths of the columns the payer's texts go into.
@@ -49,10 +49,10 @@ class Requete {
 public:
   explicit Requete(TZylClientDataSet& ds, const char* sql) : ds_(ds) {
     ds_.Close();
-    ds_.SetText(champ(sql));
+    ds_.SetText(S(sql));
   }
   Requete& lier(const char* nom, const QVariant& valeur) {
-    ds_.Params().ParamByName(champ(nom)).SetValue(valeur);
+    ds_.Params().ParamByName(S(nom)).SetValue(valeur);
     return *this;
   }
   TZylClientDataSet& ouvrir() {
@@ -138,7 +138,7 @@ QString TEncaissementControleur::designationMode(int mode) const {
   if (mode <= 0) return QString();
   TZylClientDataSet& modes = cdm2_.ModeReglementCDS;
   if (!modes.Active()) modes.Open();
-  return modes.Lookup(champ("ID"), mode, champ("DESIGNATION")).toString();
+  return modes.Lookup(S("ID"), mode, S("DESIGNATION")).toString();
 }
 
 // ------------------------------------------------------------------ entry
@@ -146,8 +146,8 @@ QString TEncaissementControleur::designationMode(int mode) const {
 void TEncaissementControleur::OuvrirLignes(int finance) {
   TZylClientDataSet& lignes = Lignes();
   lignes.Close();
-  lignes.SetText(champ(" select * from VENTILATION where ENCAISSEMENT = :ENCAISSEMENT"));
-  lignes.Params().ParamByName(champ("ENCAISSEMENT")).SetAsInteger(finance);
+  lignes.SetText(S(" select * from VENTILATION where ENCAISSEMENT = :ENCAISSEMENT"));
+  lignes.Params().ParamByName(S("ENCAISSEMENT")).SetAsInteger(finance);
   lignes.Open();
 }
 
@@ -162,8 +162,8 @@ void TEncaissementControleur::Ajouter() {
   TServeurRDM* serveur = ServeurRDM();
   if (!serveur) throw Error(QStringLiteral("Module serveur non créé"));
   finances.Append();
-  const int id = serveur->GetNewId(champ("FINANCES")).toInt();
-  finances.FieldByName(champ("ID")).SetAsInteger(id);
+  const int id = serveur->GetNewId(S("FINANCES")).toInt();
+  finances.FieldByName(S("ID")).SetAsInteger(id);
   OuvrirLignes(id);
   ventilation_.Vider();
   rejetEnAttente_.reset();
@@ -171,17 +171,17 @@ void TEncaissementControleur::Ajouter() {
 }
 
 bool TEncaissementControleur::AjouterIdentique() {
-  const int source = Finances().Active() && !Finances().IsEmpty() ? Finances().FieldByName(champ("ID")).AsInteger() : 0;
+  const int source = Finances().Active() && !Finances().IsEmpty() ? Finances().FieldByName(S("ID")).AsInteger() : 0;
   Ajouter();
   if (source <= 0) return false;
   TZylClientDataSet& lu = cdm2_.SelectCDS;
   Requete(lu, "select id,montant from FINANCES where TYPE_ENREG=1 and id= :ID").lier("ID", source).ouvrir();
   const bool trouve = !lu.IsEmpty();
-  const Money montant = trouve ? lu.FieldByName(champ("MONTANT")).AsMoney() : Money();
+  const Money montant = trouve ? lu.FieldByName(S("MONTANT")).AsMoney() : Money();
   lu.Close();
   if (!trouve) return false;
   Copie = true;
-  Finances().FieldByName(champ("MONTANT")).SetAsMoney(montant);
+  Finances().FieldByName(S("MONTANT")).SetAsMoney(montant);
   ventilation_.CopierDetail(source);
   return true;
 }
@@ -191,7 +191,7 @@ bool TEncaissementControleur::Modifier() {
   if (!finances.Active() || finances.IsEmpty()) return false;
   if (!cdm2_.AutoriserModifFinance(false)) return false;
   Copie = false;
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   OuvrirLignes(id);
   finances.Edit();
   rejetEnAttente_.reset();
@@ -221,13 +221,13 @@ bool TEncaissementControleur::Annuler() {
 
 // ------------------------------------------------------------------ payer
 
-bool TEncaissementControleur::ChargerPayeur(int individu) { return charger(champ("i.id"), individu); }
+bool TEncaissementControleur::ChargerPayeur(int individu) { return charger(S("i.id"), individu); }
 
 bool TEncaissementControleur::ChargerPayeurBadge(const QString& badge) {
   bool nombre = false;
   const qlonglong valeur = badge.trimmed().toLongLong(&nombre);
   // Typed text never reaches the statement: what is not a number is nobody.
-  return charger(champ("i.badge"), nombre ? QVariant(valeur) : QVariant());
+  return charger(S("i.badge"), nombre ? QVariant(valeur) : QVariant());
 }
 
 bool TEncaissementControleur::charger(const QString& colonne, const QVariant& valeur) {
@@ -241,12 +241,12 @@ bool TEncaissementControleur::charger(const QString& colonne, const QVariant& va
                               "r.TIRE_BENEFICIAIRE, i.id, i.badge, i.nom, i.prenom  from INDIVIDU i left join "
                               "RESPONSABLE r on i.responsable = r.id where ") +
                colonne + QStringLiteral(" = :VALEUR"));
-    lu.Params().ParamByName(champ("VALEUR")).SetValue(valeur);
+    lu.Params().ParamByName(S("VALEUR")).SetValue(valeur);
     lu.Open();
     trouve = !lu.IsEmpty();
   }
   auto ecrire = [&finances](const char* nom, const QVariant& v) {
-    if (Field* f = finances.FindField(champ(nom))) f->SetValue(v);
+    if (Field* f = finances.FindField(S(nom))) f->SetValue(v);
   };
   if (!trouve) {
     lu.Close();
@@ -259,36 +259,36 @@ bool TEncaissementControleur::charger(const QString& colonne, const QVariant& va
     ecrire("MONTANT", QVariant());
   }
   for (const char* nom : {"MODE", "ORGANISME", "COMPENSATION", "TIRE", "RECU"}) ecrire(nom, QVariant());
-  const int individu = lu.FieldByName(champ("ID")).AsInteger();
+  const int individu = lu.FieldByName(S("ID")).AsInteger();
   ecrire("INDIVIDU", individu);
-  ecrire("BADGE", lu.FieldByName(champ("BADGE")).Value());
-  const int mode = entier(lu.FindField(champ("MODE")));
+  ecrire("BADGE", lu.FieldByName(S("BADGE")).Value());
+  const int mode = entier(lu.FindField(S("MODE")));
   TZylClientDataSet& modes = cdm2_.ModeReglementCDS;
   if (!modes.Active()) modes.Open();
-  if (mode != 0 && modes.Lookup(champ("ID"), mode, champ("ID")).isValid() &&
-      !modes.Lookup(champ("ID"), mode, champ("ID")).isNull())
+  if (mode != 0 && modes.Lookup(S("ID"), mode, S("ID")).isValid() &&
+      !modes.Lookup(S("ID"), mode, S("ID")).isNull())
     ecrire("MODE", mode);
-  ecrire("ORGANISME", entierOuNull(entier(lu.FindField(champ("ORGANISME")))));
-  const int ville = entier(lu.FindField(champ("COMPENSATION")));
+  ecrire("ORGANISME", entierOuNull(entier(lu.FindField(S("ORGANISME")))));
+  const int ville = entier(lu.FindField(S("COMPENSATION")));
   TZylClientDataSet& villes = cdm2_.Ville1CDS;
   if (!villes.Active()) villes.Open();
-  if (ville != 0 && !villes.Lookup(champ("ID"), ville, champ("ID")).isNull()) ecrire("COMPENSATION", ville);
-  const QString beneficiaire = lu.FieldByName(champ("TIRE_BENEFICIAIRE")).AsString();
-  const QString tire = beneficiaire.trimmed().isEmpty() ? lu.FieldByName(champ("RESPONSABLE")).AsString() : beneficiaire;
+  if (ville != 0 && !villes.Lookup(S("ID"), ville, S("ID")).isNull()) ecrire("COMPENSATION", ville);
+  const QString beneficiaire = lu.FieldByName(S("TIRE_BENEFICIAIRE")).AsString();
+  const QString tire = beneficiaire.trimmed().isEmpty() ? lu.FieldByName(S("RESPONSABLE")).AsString() : beneficiaire;
   ecrire("TIRE", tire.toUpper().left(LongueurTire));
-  finances.FieldByName(champ("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::today());
-  ecrire("NOM_PRENOM", (lu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                        lu.FieldByName(champ("PRENOM")).AsString())
+  finances.FieldByName(S("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::today());
+  ecrire("NOM_PRENOM", (lu.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+                        lu.FieldByName(S("PRENOM")).AsString())
                            .left(LongueurNomPrenom));
   if (TypeEnreg == 3) {
-    ecrire("RIB", lu.FieldByName(champ("RIB")).Value());
-    ecrire("BIC", lu.FieldByName(champ("BIC")).Value());
+    ecrire("RIB", lu.FieldByName(S("RIB")).Value());
+    ecrire("BIC", lu.FieldByName(S("BIC")).Value());
   }
   lu.Close();
   ventilation_.SetIndividu(individu);
   if (ProposerDernierMontant && !DernierMontant.isZero() &&
-      finances.FieldByName(champ("MONTANT")).AsMoney().isZero()) {
-    finances.FieldByName(champ("MONTANT")).SetAsMoney(DernierMontant);
+      finances.FieldByName(S("MONTANT")).AsMoney().isZero()) {
+    finances.FieldByName(S("MONTANT")).SetAsMoney(DernierMontant);
     try {
       ventilation_.SetMontant(DernierMontant);
     } catch (const std::exception&) {
@@ -301,26 +301,26 @@ bool TEncaissementControleur::charger(const QString& colonne, const QVariant& va
 
 void TEncaissementControleur::verifier() {
   TZylClientDataSet& finances = Finances();
-  if (entier(finances.FindField(champ("INDIVIDU"))) == 0)
-    throw TSaisieException(champ("NomPrenomLCB"), QStringLiteral("Individu non sélectionné"));
-  if (finances.FieldByName(champ("MONTANT")).IsNull())
-    throw TSaisieException(champ("EditMontant"), QStringLiteral("Montant non mentionné "));
-  if (const Field* rib = finances.FindField(champ("RIB")); rib && RibVisible) {
+  if (entier(finances.FindField(S("INDIVIDU"))) == 0)
+    throw TSaisieException(S("NomPrenomLCB"), QStringLiteral("Individu non sélectionné"));
+  if (finances.FieldByName(S("MONTANT")).IsNull())
+    throw TSaisieException(S("EditMontant"), QStringLiteral("Montant non mentionné "));
+  if (const Field* rib = finances.FindField(S("RIB")); rib && RibVisible) {
     try {
       VerifieRIBIBAN(rib->AsString());
     } catch (const TSaisieException&) {
       throw;
     } catch (const std::exception& e) {
-      throw TSaisieException(champ("DBEditRIB"), MessageException(e));
+      throw TSaisieException(S("DBEditRIB"), MessageException(e));
     }
   }
-  if (const Field* bic = finances.FindField(champ("BIC")); bic && BicVisible && !bic->AsString().trimmed().isEmpty()) {
+  if (const Field* bic = finances.FindField(S("BIC")); bic && BicVisible && !bic->AsString().trimmed().isEmpty()) {
     try {
       TBIC::Verifier(bic->AsString());
     } catch (const TSaisieException&) {
       throw;
     } catch (const std::exception& e) {
-      throw TSaisieException(champ("DBEditBIC"), MessageException(e));
+      throw TSaisieException(S("DBEditBIC"), MessageException(e));
     }
   }
   ventilation_.Verifier();
@@ -328,17 +328,17 @@ void TEncaissementControleur::verifier() {
 
 bool TEncaissementControleur::questions() {
   TZylClientDataSet& finances = Finances();
-  if (entier(finances.FindField(champ("MODE"))) == 0 &&
+  if (entier(finances.FindField(S("MODE"))) == 0 &&
       !ConfirmerMessage(QStringLiteral("Absence de mode. Souhaitez-vous valider le mouvement ?")))
     return false;
-  if (finances.FieldByName(champ("MONTANT")).AsMoney() < Money() &&
+  if (finances.FieldByName(S("MONTANT")).AsMoney() < Money() &&
       !ConfirmerMessage(QStringLiteral("Montant saisi négatif. Souhaitez-vous valider le mouvement ?")))
     return false;
   bool avertir = false;
   try {
     TZylClientDataSet& lu = cdm2_.SelectCDS;
-    avertir = lu.GetSQLInteger(champ("select WARNING_NO_COMPTE from PARAM_APPLI")) == 1 &&
-              lu.GetSQLInteger(champ("select count(*) from COMPTE")) > 0;
+    avertir = lu.GetSQLInteger(S("select WARNING_NO_COMPTE from PARAM_APPLI")) == 1 &&
+              lu.GetSQLInteger(S("select count(*) from COMPTE")) > 0;
   } catch (const std::exception&) {
     avertir = false;
   }
@@ -348,7 +348,7 @@ bool TEncaissementControleur::questions() {
   if (Saisie == 2 &&
       !ConfirmerMessage(QStringLiteral("Modification d'un ") + DesignationTypeEnreg(TypeEnreg) +
                         QStringLiteral(" du ") +
-                        finances.FieldByName(champ("DATE_ENCAISSEMENT")).AsDateTime().toString(champ("dd/MM/yyyy")) +
+                        finances.FieldByName(S("DATE_ENCAISSEMENT")).AsDateTime().toString(S("dd/MM/yyyy")) +
                         QStringLiteral(". Souhaitez vous valider ces modifications ?")))
     return false;
   return true;
@@ -358,7 +358,7 @@ int TEncaissementControleur::enregistrerPaiementCarte(Money montant) {
   SqlConnection* connexion = connexionDe(Finances());
   if (!connexion) throw Error(QStringLiteral("aucune connexion"));
   // Committed alone, whatever becomes of the receipt: the money was taken.
-  return EnregistrerPaiementCarteAttente(*connexion, montant, entierOuNull(entier(Finances().FindField(champ("INDIVIDU")))));
+  return EnregistrerPaiementCarteAttente(*connexion, montant, entierOuNull(entier(Finances().FindField(S("INDIVIDU")))));
 }
 
 bool TEncaissementControleur::Valider() {
@@ -367,9 +367,9 @@ bool TEncaissementControleur::Valider() {
   TZylClientDataSet& finances = Finances();
   finances.CheckActive();
   if (!finances.IsEditing() && Saisie == 0) return false;
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   // Checked, charged and stored as the installation rounds it.
-  if (Field& montant = finances.FieldByName(champ("MONTANT")); !montant.IsNull()) {
+  if (Field& montant = finances.FieldByName(S("MONTANT")); !montant.IsNull()) {
     const Money auCentime = ArrondiMontant(montant.AsMoney());
     if (auCentime != montant.AsMoney()) {
       if (!finances.IsEditing()) finances.Edit();
@@ -381,20 +381,20 @@ bool TEncaissementControleur::Valider() {
     PaiementCarteEnAttente.reset();
   if (PaiementCarteEnAttente) {
     const PaiementCarteNonRecu& p = *PaiementCarteEnAttente;
-    const Field& montant = finances.FieldByName(champ("MONTANT"));
+    const Field& montant = finances.FieldByName(S("MONTANT"));
     if (montant.IsNull() || montant.AsMoney() != p.Montant)
-      throw TSaisieException(champ("EditMontant"), MessageMontantPaye(p.Montant));
-    if (entier(finances.FindField(champ("INDIVIDU"))) != p.Individu)
-      throw TSaisieException(champ("NomPrenomLCB"), MessageIndividuPaye(p.Montant));
-    if (designationMode(entier(finances.FindField(champ("MODE")))) != CarteBancaire)
-      throw TSaisieException(champ("Mode"), MessageModePaye(p.Montant));
+      throw TSaisieException(S("EditMontant"), MessageMontantPaye(p.Montant));
+    if (entier(finances.FindField(S("INDIVIDU"))) != p.Individu)
+      throw TSaisieException(S("NomPrenomLCB"), MessageIndividuPaye(p.Montant));
+    if (designationMode(entier(finances.FindField(S("MODE")))) != CarteBancaire)
+      throw TSaisieException(S("Mode"), MessageModePaye(p.Montant));
   }
   verifier();
   if (!questions()) return false;
 
   const bool nouveau = Saisie == 1;
   const int saisie = Saisie;
-  const int mode = entier(finances.FindField(champ("MODE")));
+  const int mode = entier(finances.FindField(S("MODE")));
   const bool carte = nouveau && TypeEnreg == 1 && !PaiementCarteEnAttente && mode > 0 && services_.CarteActivee &&
                      services_.CarteActivee() && designationMode(mode) == CarteBancaire;
   SqlConnection* connexion = connexionDe(finances);
@@ -405,33 +405,33 @@ bool TEncaissementControleur::Valider() {
     ventilation_.Enregistrer();
     if (!finances.IsEditing()) finances.Edit();
     for (const char* nom : {"MODE", "ORGANISME", "COMPENSATION"})
-      if (Field* f = finances.FindField(champ(nom)); f && !f->IsNull() && f->AsInteger() == 0) f->Clear();
-    finances.FieldByName(champ("TYPE_ENREG")).SetAsInteger(TypeEnreg);
-    if (Field* rib = finances.FindField(champ("RIB"))) {
-      const QString reference = finances.FieldByName(champ("REFERENCE")).AsString();
+      if (Field* f = finances.FindField(S(nom)); f && !f->IsNull() && f->AsInteger() == 0) f->Clear();
+    finances.FieldByName(S("TYPE_ENREG")).SetAsInteger(TypeEnreg);
+    if (Field* rib = finances.FindField(S("RIB"))) {
+      const QString reference = finances.FieldByName(S("REFERENCE")).AsString();
       if (TRIB_IBAN::IsValide(reference) && rib->AsString().trimmed().isEmpty())
         rib->SetAsString(TIBAN::Nettoyer(reference));
       else
         rib->SetAsString(TIBAN::Nettoyer(rib->AsString()));
     }
     for (auto [nom, longueur] : {std::pair{"TIRE", LongueurTire}, std::pair{"NOM_PRENOM", LongueurNomPrenom}})
-      if (Field* f = finances.FindField(champ(nom)); f && f->AsString().size() > longueur)
+      if (Field* f = finances.FindField(S(nom)); f && f->AsString().size() > longueur)
         f->SetAsString(f->AsString().left(longueur));
     if (rejetEnAttente_) rejeterLignes(*rejetEnAttente_);
     if (carte) {
       // The last thing before the writing: every check passed and every
       // question was answered.
-      const Money montant = finances.FieldByName(champ("MONTANT")).AsMoney();
+      const Money montant = finances.FieldByName(S("MONTANT")).AsMoney();
       if (!services_.PayerParCarte || !services_.PayerParCarte(montant)) throw Error(MessageTransactionAnnulee());
       paiement = enregistrerPaiementCarte(montant);
-      PaiementCarteEnAttente = PaiementCarteNonRecu{paiement, id, entier(finances.FindField(champ("INDIVIDU"))), montant};
-      finances.FieldByName(champ("REFERENCE")).SetAsString(CarteBancaire);
+      PaiementCarteEnAttente = PaiementCarteNonRecu{paiement, id, entier(finances.FindField(S("INDIVIDU"))), montant};
+      finances.FieldByName(S("REFERENCE")).SetAsString(CarteBancaire);
       LogMessage(QStringLiteral("Paiement carte bancaire accepté (%1) pour le mouvement %2").arg(paiement).arg(id),
                  true, 1);
     }
     ValiderMouvement(finances, Lignes(), saisie == 2, nouveau);
     if (paiement > 0) {
-      Statement lien(guard.transaction(), champ("update PAIEMENT_CB_ATTENTE set FINANCES = ? where ID = ?"));
+      Statement lien(guard.transaction(), S("update PAIEMENT_CB_ATTENTE set FINANCES = ? where ID = ?"));
       lien.setParam(0, id);
       lien.setParam(1, paiement);
       lien.execute();
@@ -450,11 +450,11 @@ bool TEncaissementControleur::Valider() {
   }
   PaiementCarteEnAttente.reset();
   rejetEnAttente_.reset();
-  DernierMontant = finances.FieldByName(champ("MONTANT")).AsMoney();
+  DernierMontant = finances.FieldByName(S("MONTANT")).AsMoney();
 
   if (services_.ModeIBAN && services_.ModeIBAN() && services_.AjouterBICIBAN) {
-    const QString bic = finances.FindField(champ("BIC")) ? finances.FieldByName(champ("BIC")).AsString() : QString();
-    const QString rib = finances.FieldByName(champ("RIB")).AsString();
+    const QString bic = finances.FindField(S("BIC")) ? finances.FieldByName(S("BIC")).AsString() : QString();
+    const QString rib = finances.FieldByName(S("RIB")).AsString();
     if (!bic.trimmed().isEmpty() && !rib.trimmed().isEmpty()) {
       try {
         services_.AjouterBICIBAN(bic, rib);
@@ -472,7 +472,7 @@ bool TEncaissementControleur::Valider() {
   }
   if (PayeurModifie) {
     try {
-      enregistrerPayeurResponsable(entier(finances.FindField(champ("INDIVIDU"))));
+      enregistrerPayeurResponsable(entier(finances.FindField(S("INDIVIDU"))));
     } catch (const std::exception& e) {
       AfficheMessage(MessageException(e));
     }
@@ -491,11 +491,11 @@ void TEncaissementControleur::enregistrerPayeurResponsable(int individu) {
   WriteGuard::run(*connexion, [&] {
     Requete(lu, "select RESPONSABLE from INDIVIDU where ID = :ID").lier("ID", individu).ouvrir();
     if (lu.IsEmpty()) return;
-    int responsable = entier(lu.FindField(champ("RESPONSABLE")));
+    int responsable = entier(lu.FindField(S("RESPONSABLE")));
     lu.Close();
     if (responsable == 0) {
       if (!serveur) throw Error(QStringLiteral("Module serveur non créé"));
-      responsable = serveur->GetNewId(champ("RESPONSABLE")).toInt();
+      responsable = serveur->GetNewId(S("RESPONSABLE")).toInt();
       Requete(lu, "insert into RESPONSABLE (ID) values (:ID)").lier("ID", responsable).executer();
       Requete(lu, "update INDIVIDU set RESPONSABLE = :RESPONSABLE where ID = :ID")
           .lier("RESPONSABLE", responsable)
@@ -503,12 +503,12 @@ void TEncaissementControleur::enregistrerPayeurResponsable(int individu) {
           .executer();
     }
     auto valeur = [&finances](const char* nom) {
-      const Field* f = finances.FindField(champ(nom));
+      const Field* f = finances.FindField(S(nom));
       return f && !f->IsNull() && f->AsInteger() != 0 ? QVariant(f->AsInteger()) : QVariant();
     };
-    const QString tire = finances.FieldByName(champ("TIRE")).AsString().trimmed();
-    const QString rib = RibVisible ? finances.FieldByName(champ("RIB")).AsString().trimmed() : QString();
-    const QString bic = BicVisible && finances.FindField(champ("BIC")) ? finances.FieldByName(champ("BIC")).AsString().trimmed()
+    const QString tire = finances.FieldByName(S("TIRE")).AsString().trimmed();
+    const QString rib = RibVisible ? finances.FieldByName(S("RIB")).AsString().trimmed() : QString();
+    const QString bic = BicVisible && finances.FindField(S("BIC")) ? finances.FieldByName(S("BIC")).AsString().trimmed()
                                                                        : QString();
     // Only what the guardian lacks is filled.
     Requete(lu,
@@ -535,7 +535,7 @@ bool TEncaissementControleur::Supprimer() {
   TZylClientDataSet& finances = Finances();
   if (!finances.Active() || finances.IsEmpty()) return false;
   if (!cdm2_.AutoriserModifFinance(true)) return false;
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   if (id <= 0 || !ConfirmerSuppression()) return false;
 
   QList<int> produits;
@@ -550,10 +550,10 @@ bool TEncaissementControleur::Supprimer() {
         .ouvrir();
     QList<std::pair<int, QString>> proposes;
     for (lu.First(); !lu.Eof(); lu.Next())
-      proposes << std::pair{lu.FieldByName(champ("FRAIS_LIEN")).AsInteger(),
-                            QStringLiteral("Voulez vous supprimer le produit ") + lu.FieldByName(champ("FRAIS")).AsString() +
+      proposes << std::pair{lu.FieldByName(S("FRAIS_LIEN")).AsInteger(),
+                            QStringLiteral("Voulez vous supprimer le produit ") + lu.FieldByName(S("FRAIS")).AsString() +
                                 QStringLiteral(" d'un montant de ") +
-                                lu.FieldByName(champ("MONTANT_REEL")).AsMoney().toString() +
+                                lu.FieldByName(S("MONTANT_REEL")).AsMoney().toString() +
                                 QStringLiteral(" euros associé au mouvement supprimé ?")};
     lu.Close();
     for (const auto& [lien, question] : proposes)
@@ -578,7 +578,7 @@ bool TEncaissementControleur::Supprimer() {
   if (!applique) {
     // The row comes back: the deletion did not happen.
     if (finances.ChangeCount() > 0) finances.CancelUpdates();
-    finances.Locate(champ("ID"), id);
+    finances.Locate(S("ID"), id);
     AfficheMessage(refus.isEmpty() ? QStringLiteral("Suppression impossible") : refus);
     return false;
   }
@@ -605,20 +605,20 @@ bool TEncaissementControleur::Supprimer() {
 bool TEncaissementControleur::PrelevementRejeteVisible() const {
   TZylClientDataSet& finances = Finances();
   if (!cdm2_.PrelevRejeteActif || !finances.Active() || finances.IsEmpty()) return false;
-  return designationMode(entier(finances.FindField(champ("MODE")))) == Prelevement;
+  return designationMode(entier(finances.FindField(S("MODE")))) == Prelevement;
 }
 
 bool TEncaissementControleur::PrelevementRejete() const {
   if (rejetEnAttente_) return *rejetEnAttente_;
-  const Field* rejete = Finances().Active() ? Finances().FindField(champ("MONTANT_PRELEV_REJETER")) : nullptr;
+  const Field* rejete = Finances().Active() ? Finances().FindField(S("MONTANT_PRELEV_REJETER")) : nullptr;
   return rejete && !rejete->IsNull() && rejete->AsMoney() > Money();
 }
 
 void TEncaissementControleur::rejeterLignes(bool coche) {
   TZylClientDataSet& finances = Finances();
   TZylClientDataSet& lignes = Lignes();
-  Field& montant = finances.FieldByName(champ("MONTANT"));
-  Field& rejete = finances.FieldByName(champ("MONTANT_PRELEV_REJETER"));
+  Field& montant = finances.FieldByName(S("MONTANT"));
+  Field& rejete = finances.FieldByName(S("MONTANT_PRELEV_REJETER"));
   const Money dejaRejete = rejete.IsNull() ? Money() : rejete.AsMoney();
   auto parLigne = [&](auto&& faire) {
     for (lignes.First(); !lignes.Eof(); lignes.Next()) {
@@ -632,8 +632,8 @@ void TEncaissementControleur::rejeterLignes(bool coche) {
     rejete.SetAsMoney(montant.AsMoney());
     montant.SetAsMoney(Money());
     parLigne([&] {
-      Field& m = lignes.FieldByName(champ("MONTANT"));
-      lignes.FieldByName(champ("MONTANT_PRELEV_REJETER")).SetAsMoney(m.AsMoney());
+      Field& m = lignes.FieldByName(S("MONTANT"));
+      lignes.FieldByName(S("MONTANT_PRELEV_REJETER")).SetAsMoney(m.AsMoney());
       m.SetAsMoney(Money());
     });
   } else if (!coche && !dejaRejete.isZero()) {
@@ -641,7 +641,7 @@ void TEncaissementControleur::rejeterLignes(bool coche) {
     // back to a single line; a split over several is not known.
     bool connues = false;
     for (int i = 0; i < lignes.RecordCount(); ++i) {
-      const QVariant v = lignes.ValueAt(i, lignes.FieldByName(champ("MONTANT_PRELEV_REJETER")));
+      const QVariant v = lignes.ValueAt(i, lignes.FieldByName(S("MONTANT_PRELEV_REJETER")));
       if (v.isValid() && !v.isNull() && !v.value<Money>().isZero()) connues = true;
     }
     if (!connues && lignes.RecordCount() > 1) throw Error(MessageRejetInconnu());
@@ -649,8 +649,8 @@ void TEncaissementControleur::rejeterLignes(bool coche) {
     montant.SetAsMoney(dejaRejete);
     rejete.SetAsMoney(Money());
     parLigne([&] {
-      Field& r = lignes.FieldByName(champ("MONTANT_PRELEV_REJETER"));
-      lignes.FieldByName(champ("MONTANT")).SetAsMoney(connues ? (r.IsNull() ? Money() : r.AsMoney()) : dejaRejete);
+      Field& r = lignes.FieldByName(S("MONTANT_PRELEV_REJETER"));
+      lignes.FieldByName(S("MONTANT")).SetAsMoney(connues ? (r.IsNull() ? Money() : r.AsMoney()) : dejaRejete);
       r.SetAsMoney(Money());
     });
   }
@@ -661,12 +661,12 @@ void TEncaissementControleur::AppliquerPrelevementRejete(bool coche) {
   if (Saisie != 0) {
     // Written with the entry: checked now so that the box can be put back.
     if (!coche && PrelevementRejete()) {
-      const bool stocke = !Finances().FieldByName(champ("MONTANT_PRELEV_REJETER")).IsNull() &&
-                          !Finances().FieldByName(champ("MONTANT_PRELEV_REJETER")).AsMoney().isZero();
+      const bool stocke = !Finances().FieldByName(S("MONTANT_PRELEV_REJETER")).IsNull() &&
+                          !Finances().FieldByName(S("MONTANT_PRELEV_REJETER")).AsMoney().isZero();
       if (stocke && Lignes().RecordCount() > 1) {
         bool connues = false;
         for (int i = 0; i < Lignes().RecordCount(); ++i) {
-          const QVariant v = Lignes().ValueAt(i, Lignes().FieldByName(champ("MONTANT_PRELEV_REJETER")));
+          const QVariant v = Lignes().ValueAt(i, Lignes().FieldByName(S("MONTANT_PRELEV_REJETER")));
           if (v.isValid() && !v.isNull() && !v.value<Money>().isZero()) connues = true;
         }
         if (!connues) throw Error(MessageRejetInconnu());
@@ -677,7 +677,7 @@ void TEncaissementControleur::AppliquerPrelevementRejete(bool coche) {
   }
   TZylClientDataSet& finances = Finances();
   finances.CheckActive();
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   OuvrirLignes(id);
   try {
     rejeterLignes(coche);
@@ -698,7 +698,7 @@ bool TEncaissementControleur::CarteVisible() const {
     TZylClientDataSet& finances = Finances();
     if (Saisie != 0 || TypeEnreg != 1 || !finances.Active() || finances.IsEmpty()) return false;
     if (!services_.CarteActivee || !services_.CarteActivee()) return false;
-    return designationMode(entier(finances.FindField(champ("MODE")))) == CarteBancaire;
+    return designationMode(entier(finances.FindField(S("MODE")))) == CarteBancaire;
   } catch (const std::exception&) {
     return false;
   }
@@ -708,17 +708,17 @@ bool TEncaissementControleur::PaiementCarte() {
   if (TypeEnreg != 1) return false;
   TZylClientDataSet& finances = Finances();
   finances.CheckActive();
-  const bool deja = finances.FieldByName(champ("REFERENCE")).AsString() == CarteBancaire;
+  const bool deja = finances.FieldByName(S("REFERENCE")).AsString() == CarteBancaire;
   const QString question =
       deja ? QStringLiteral("Une transaction par carte bancaire semble avoir déjà été faite pour cet encaissement\r "
                             "Confirmer une nouvelle transaction par carte bancaire ? ")
            : QStringLiteral("Confirmer l'encaissement par carte bancaire ? ");
   if (!ConfirmerMessage(question)) return false;
-  if (!services_.PayerParCarte || !services_.PayerParCarte(finances.FieldByName(champ("MONTANT")).AsMoney()))
+  if (!services_.PayerParCarte || !services_.PayerParCarte(finances.FieldByName(S("MONTANT")).AsMoney()))
     throw Error(QStringLiteral("Transaction annulée ! "));
   const bool enSaisie = finances.IsEditing();
   if (!enSaisie) finances.Edit();
-  finances.FieldByName(champ("REFERENCE")).SetAsString(CarteBancaire);
+  finances.FieldByName(S("REFERENCE")).SetAsString(CarteBancaire);
   if (!enSaisie) {
     finances.Post();
     if (finances.ApplyUpdates(0) > 0) {
@@ -738,9 +738,9 @@ QStringList TEncaissementControleur::PaiementsCarteSansRecu() const {
                ConditionPaiementsCarteNonEnregistres() + QStringLiteral(" order by ID"));
     for (lu.First(); !lu.Eof(); lu.Next())
       out << QStringLiteral("%1 : %2 € le %3 (individu %4)")
-                 .arg(lu.FieldByName(champ("ID")).AsString(), lu.FieldByName(champ("MONTANT")).AsMoney().toString(2),
-                      lu.FieldByName(champ("DATE_HEURE")).AsDateTime().toString(champ("dd/MM/yyyy hh:mm")),
-                      lu.FieldByName(champ("INDIVIDU")).AsString());
+                 .arg(lu.FieldByName(S("ID")).AsString(), lu.FieldByName(S("MONTANT")).AsMoney().toString(2),
+                      lu.FieldByName(S("DATE_HEURE")).AsDateTime().toString(S("dd/MM/yyyy hh:mm")),
+                      lu.FieldByName(S("INDIVIDU")).AsString());
     lu.Close();
   } catch (const std::exception&) {
   }
@@ -748,9 +748,9 @@ QStringList TEncaissementControleur::PaiementsCarteSansRecu() const {
 }
 
 bool TEncaissementControleur::MotifRemboursementDemande(TZylClientDataSet& lu) {
-  return lu.GetSQLInteger(champ("select REMBOURSEMENTMOTIF from MODULE_OPTIONS")) == 1;
+  return lu.GetSQLInteger(S("select REMBOURSEMENTMOTIF from MODULE_OPTIONS")) == 1;
 }
 
 int TEncaissementControleur::TypeEnregMouvement(TZylClientDataSet& lu, int id) {
-  return lu.GetSQLInteger(champ("select TYPE_ENREG from FINANCES where ID = ") + QString::number(id));
+  return lu.GetSQLInteger(S("select TYPE_ENREG from FINANCES where ID = ") + QString::number(id));
 }

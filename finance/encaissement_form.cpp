@@ -32,6 +32,7 @@
 #include "foundation/ui/show_message_form.h"
 #include "foundation/ui/skin_unit.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -48,7 +49,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 const QString CarteBancaire = QStringLiteral("<CARTE BANCAIRE>");
 
 // An amount as the workstation writes it.
@@ -234,7 +234,7 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   // Once left, the edit shows the amount that will be stored.
   connect(EditMontant, &QLineEdit::editingFinished, this, [this] {
     if (navigation_ || controleur_->Saisie == 0 || EditMontant->isReadOnly()) return;
-    const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
+    const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
     if (!montant.IsNull() && !EditMontant->text().trimmed().isEmpty()) EditMontant->setText(montantTexte(montant.AsMoney()));
   });
   connect(Badge, &QLineEdit::returnPressed, this, GuardedSlot([this] { BadgeKeyUp(); }));
@@ -266,7 +266,7 @@ void TFEncaissement::FormCreate() {
   controleur_->TypeEnreg = typeEnreg_;
   try {
     controleur_->ProposerDernierMontant =
-        EnsureParameters().GetLocalValue(champ("encaissement"), champ("ProposerDernierMontant")) == QLatin1String("1");
+        EnsureParameters().GetLocalValue(S("encaissement"), S("ProposerDernierMontant")) == QLatin1String("1");
   } catch (const std::exception&) {
   }
   TFrmModele::FormCreate();
@@ -290,28 +290,28 @@ void TFEncaissement::FormCreate() {
   for (TDBEdit* e : findChildren<TDBEdit*>()) e->SetDataSet(&finances);
   if (Tcdm* central = cdm()) {
     if (!central->ListIndividuCDS.Active()) central->ListIndividuCDS.Open();
-    NomPrenomLCB->SetListSource(&central->ListIndividuCDS, champ("ID"), champ("NomPrenom"), QStringLiteral("<Aucun>"));
+    NomPrenomLCB->SetListSource(&central->ListIndividuCDS, S("ID"), S("NomPrenom"), QStringLiteral("<Aucun>"));
   }
   auto ouvrir = [](TZylClientDataSet& ds) {
     if (!ds.Active()) ds.Open();
     return &ds;
   };
-  ModeLCB->SetListSource(ouvrir(cdm2->ModeReglementCDS), champ("ID"), champ("DESIGNATION"), QStringLiteral("<Aucun>"));
-  Organisme->SetListSource(ouvrir(cdm2->OrgBancCDS), champ("ID"), champ("DESIGNATION"), QString());
-  CompensationLCB->SetListSource(ouvrir(cdm2->Ville1CDS), champ("ID"), champ("DESIGNATION"), QStringLiteral("<Aucune>"));
+  ModeLCB->SetListSource(ouvrir(cdm2->ModeReglementCDS), S("ID"), S("DESIGNATION"), QStringLiteral("<Aucun>"));
+  Organisme->SetListSource(ouvrir(cdm2->OrgBancCDS), S("ID"), S("DESIGNATION"), QString());
+  CompensationLCB->SetListSource(ouvrir(cdm2->Ville1CDS), S("ID"), S("DESIGNATION"), QStringLiteral("<Aucune>"));
   NomPrenomLCB->SetDataSet(&finances);
-  NomPrenomLCB->SetDataField(champ("INDIVIDU"));
+  NomPrenomLCB->SetDataField(S("INDIVIDU"));
   ModeLCB->SetDataSet(&finances);
-  ModeLCB->SetDataField(champ("MODE"));
+  ModeLCB->SetDataField(S("MODE"));
   Organisme->SetDataSet(&finances);
-  Organisme->SetDataField(champ("ORGANISME"));
+  Organisme->SetDataField(S("ORGANISME"));
   CompensationLCB->SetDataSet(&finances);
-  CompensationLCB->SetDataField(champ("COMPENSATION"));
+  CompensationLCB->SetDataField(S("COMPENSATION"));
 
   FrameVentil1->Initialiser(typeEnreg_);
   FrameVentil1->OnTotalChange = [this](TFrameVentil* f) {
     EditMontant->setText(montantTexte(f->TotalVentile()));
-    if (controleur_->Saisie != 0) CDM2()->FinancesCDS.FieldByName(champ("MONTANT")).SetAsMoney(f->TotalVentile());
+    if (controleur_->Saisie != 0) CDM2()->FinancesCDS.FieldByName(S("MONTANT")).SetAsMoney(f->TotalVentile());
   };
   if (GlobalIni() && GlobalIni()->versionSpecial1) {
     NavFrame1->Modifier->hide();
@@ -323,7 +323,7 @@ void TFEncaissement::FormCreate() {
     // The hidden variant shows the one movement it was given.
     if (cdm2->Selection && IdEnregistrement > 0) cdm2->Selection->ChargerId(IdEnregistrement);
     if (finances.Active() && !finances.IsEmpty())
-      typeEnreg_ = controleur_->TypeEnreg = finances.FieldByName(champ("TYPE_ENREG")).AsInteger() == 3 ? 3 : 1;
+      typeEnreg_ = controleur_->TypeEnreg = finances.FieldByName(S("TYPE_ENREG")).AsInteger() == 3 ? 3 : 1;
     afficherTypeEnreg();
     AfficherMouvement();
     SetEdition(false);
@@ -381,7 +381,7 @@ void TFEncaissement::FormShow() {
     const int id = IdEnregistrement;
     // 1. One movement, for the deletion tool.
     if (SuppressionEnCours && id > 0 && cdm2.Selection && cdm2.Selection->ChargerId(id)) {
-      typeEnreg_ = cdm2.FinancesCDS.FieldByName(champ("TYPE_ENREG")).AsInteger() == 3 ? 3 : 1;
+      typeEnreg_ = cdm2.FinancesCDS.FieldByName(S("TYPE_ENREG")).AsInteger() == 3 ? 3 : 1;
       unMouvement_ = true;
       DBEditUser_login->hide();
       if (auto* l = qobject_cast<QHBoxLayout*>(NavFrame1->Supprimer->parentWidget()->layout())) {
@@ -406,10 +406,10 @@ void TFEncaissement::FormShow() {
       controleur_->ModePreEncaissement = true;
       Mode = 1;
       TPreEncaissementDM& pe = *GetPreEncaissementDM();
-      if (pe.CDS.Active() && !pe.CDS.IsEmpty()) individu = pe.CDS.FieldByName(champ("INDIVIDU")).AsInteger();
+      if (pe.CDS.Active() && !pe.CDS.IsEmpty()) individu = pe.CDS.FieldByName(S("INDIVIDU")).AsInteger();
       NavFrame1->Ajouter->setEnabled(false);
     } else if (Mode == 1 && cdm2.IndividuCDS.Active() && !cdm2.IndividuCDS.IsEmpty()) {
-      individu = cdm2.IndividuCDS.FieldByName(champ("ID")).AsInteger();
+      individu = cdm2.IndividuCDS.FieldByName(S("ID")).AsInteger();
     }
     // 4.
     navigation_ = Mode != 1;
@@ -426,13 +426,13 @@ void TFEncaissement::FormShow() {
       if (individu > 0) ChoisirIndividu(individu);
       if (modePreEncaissement_) {
         TPreEncaissementDM& pe = *GetPreEncaissementDM();
-        const Money montant = pe.CDS.FieldByName(champ("MONTANT")).AsMoney();
+        const Money montant = pe.CDS.FieldByName(S("MONTANT")).AsMoney();
         EditMontant->setText(montantTexte(montant));
         TZylClientDataSet& finances = cdm2.FinancesCDS;
-        finances.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-        finances.FieldByName(champ("REFERENCE")).SetAsString(pe.CDS.FieldByName(champ("reference")).AsString());
-        FrameVentil1->SetMontantService(pe.CDS.FieldByName(champ("SERVICE")).AsInteger(),
-                                        pe.CDS.FieldByName(champ("SOUS_SERVICE")).AsInteger(), montant);
+        finances.FieldByName(S("MONTANT")).SetAsMoney(montant);
+        finances.FieldByName(S("REFERENCE")).SetAsString(pe.CDS.FieldByName(S("reference")).AsString());
+        FrameVentil1->SetMontantService(pe.CDS.FieldByName(S("SERVICE")).AsInteger(),
+                                        pe.CDS.FieldByName(S("SOUS_SERVICE")).AsInteger(), montant);
         NavFrame1->Ajouter->setEnabled(false);
         NavFrame1->Valider->setFocus();
       } else {
@@ -466,26 +466,26 @@ void TFEncaissement::AfficherMouvement() {
     majRejet();
     return;
   }
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
-  const Money montant = finances.FieldByName(champ("MONTANT")).AsMoney();
-  afficherSolde(finances.FieldByName(champ("INDIVIDU")).AsInteger());
+  const int id = finances.FieldByName(S("ID")).AsInteger();
+  const Money montant = finances.FieldByName(S("MONTANT")).AsMoney();
+  afficherSolde(finances.FieldByName(S("INDIVIDU")).AsInteger());
   try {
     FrameVentil1->AfficheDetail(id);
     FrameVentil1->SetMontant(montant);
   } catch (const std::exception&) {
   }
-  EditMontant->setText(finances.FieldByName(champ("MONTANT")).IsNull() ? QString() : montantTexte(montant));
-  Badge->setText(finances.FieldByName(champ("BADGE")).AsString());
+  EditMontant->setText(finances.FieldByName(S("MONTANT")).IsNull() ? QString() : montantTexte(montant));
+  Badge->setText(finances.FieldByName(S("BADGE")).AsString());
   majCarte();
   majRejet();
-  const Field* fqe = finances.FindField(champ("NUM_FQE"));
+  const Field* fqe = finances.FindField(S("NUM_FQE"));
   if (fqe && !fqe->IsNull() && fqe->AsInteger() >= 1) {
     LabelFQENum->setText(QStringLiteral("Encaissement validé sur la FQE n°") + CDM2()->LibelleNumFqe(fqe->AsInteger()));
     LabelFQENum->show();
   } else {
     LabelFQENum->hide();
   }
-  const Field* login = finances.FindField(champ("USER_LOGIN"));
+  const Field* login = finances.FindField(S("USER_LOGIN"));
   DBEditUser_login->setVisible(!unMouvement_ && cdm() && cdm()->AfficherLoginModifFinances() && login &&
                                !login->AsString().isEmpty());
 }
@@ -550,9 +550,11 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
   if (controleur_->Saisie != 0) return;
   controleur_->AjouterIdentique();
   NavFrame1->AjouterClick();
-  const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
+  const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
   SetEdition(true);
+  // No payer yet, as after "Ajouter": the badge typed next is his.
+  Badge->clear();
   Badge->setFocus();
 }
 
@@ -648,10 +650,10 @@ void TFEncaissement::afficherSolde(int individu) {
 
 void TFEncaissement::ChoisirIndividu(int individu) {
   controleur_->ChargerPayeur(individu);
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
+  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
   majRejet();
-  Badge->setText(CDM2()->FinancesCDS.FieldByName(champ("BADGE")).AsString());
-  const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
+  Badge->setText(CDM2()->FinancesCDS.FieldByName(S("BADGE")).AsString());
+  const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
 }
 
@@ -664,8 +666,8 @@ void TFEncaissement::NomPrenomLCBClick() {
 void TFEncaissement::BadgeKeyUp() {
   if (controleur_->Saisie != 1) return;
   controleur_->ChargerPayeurBadge(Badge->text());
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
-  const Field& montant = CDM2()->FinancesCDS.FieldByName(champ("MONTANT"));
+  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
+  const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
 }
 
@@ -702,8 +704,8 @@ void TFEncaissement::EditMontantChange() {
   } catch (const std::exception&) {
     return;
   }
-  if (remplace.trimmed().isEmpty()) finances.FieldByName(champ("MONTANT")).Clear();
-  else finances.FieldByName(champ("MONTANT")).SetAsMoney(montant);
+  if (remplace.trimmed().isEmpty()) finances.FieldByName(S("MONTANT")).Clear();
+  else finances.FieldByName(S("MONTANT")).SetAsMoney(montant);
   FrameVentil1->SetMontant(montant);
 }
 
@@ -716,7 +718,7 @@ void TFEncaissement::ButtonPrintRecuClick() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) return;
   ServicesEncaissement s = Services ? Services(*this) : ServicesEncaissement{};
-  if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(champ("ID")).AsInteger());
+  if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(S("ID")).AsInteger());
 }
 
 void TFEncaissement::ButtoncarteBancaireClick() {
@@ -747,7 +749,7 @@ void TFEncaissement::CheckBoxPrelevementRejeterMouseUp() {
 void TFEncaissement::ModifierOuSupprimerFqe() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty() || controleur_->Saisie != 0) return;
-  const Field* fqe = finances.FindField(champ("NUM_FQE"));
+  const Field* fqe = finances.FindField(S("NUM_FQE"));
   if (!fqe || fqe->IsNull() || fqe->AsInteger() <= 0) return;
   // Only the installation's root-owned file lifts the pass, as for the
   // movements' own change and deletion.

@@ -236,6 +236,34 @@ TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant + 1);
 }
 
+// "Ajouter identique" starts, as "Ajouter", without payer: the badge
+// typed is the new payer's alone.
+TEST_F(EncaissementFormTest, AjouterIdentiqueStartsWithAnEmptyBadge) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  // A receipt typed with its badge and validated.
+  f->NavFrame1->Ajouter->click();
+  f->Badge->setText(U("1003"));
+  f->BadgeKeyUp();
+  f->EditMontant->setFocus();
+  f->EditMontant->clear();
+  QTest::keyClicks(f->EditMontant, U("12.5"));
+  f->FrameVentil1->SetMontantService(1, 2, M("12.50"));
+  QTest::keyClick(f->EditMontant, Qt::Key_Return);
+  ASSERT_EQ(f->Controleur().Saisie, 0) << prompts.texts().join(U(" | ")).toStdString();
+  ASSERT_EQ(f->Badge->text(), U("1003"));
+  f->ButtonAjouterIdentique->click();
+  EXPECT_EQ(f->Controleur().Saisie, 1);
+  EXPECT_EQ(f->Badge->text(), QString());
+  EXPECT_EQ(f->NomPrenomLCB->currentText(), U("<Aucun>"));
+  f->Badge->setFocus();
+  QTest::keyClicks(f->Badge, U("1004"));
+  QTest::keyClick(f->Badge, Qt::Key_Return);
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), Individu::DupontNathan);
+  EXPECT_EQ(f->Badge->text(), U("1004"));
+  f->NavFrame1->Annuler->click();
+}
+
 TEST_F(EncaissementFormTest, APreReceiptIsCopiedInMarkedAndTheListShown) {
   TPreEncaissementDM& pe = *GetPreEncaissementDM();
   pe.OuvrirPreEncaissements();

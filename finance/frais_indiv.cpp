@@ -6,6 +6,7 @@
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -340,6 +341,6 @@ void EnregistrerPrelevementFrais(int porteMonnaie, bool prelevement) {
     });
   } catch (const std::exception& e) {
     throw Error(S("Impossible de mettre à jour la propriété \"prélèvement\" du porte monnaie \"produit\"") +
-                S(" : ") + QString::fromUtf8(e.what()));
+                S(" : ") + MessageException(e));
   }
 }

@@ -322,7 +322,8 @@ void TFramefraisIndiv::SupprimerProduit() {
 
 void TFramefraisIndiv::GererAides() {
   OuvrirAidesProduits(this, produits_.Individu());
-  Charger(produits_.Individu());
+  if (OnAidesModifiees) OnAidesModifiees();
+  else Charger(produits_.Individu());
 }
 
 bool TFramefraisIndiv::eventFilter(QObject* watched, QEvent* event) {

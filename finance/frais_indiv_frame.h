@@ -4,6 +4,7 @@
 // user's gestures to it.
 #include "finance/frais_indiv.h"
 #include <QtWidgets/QFrame>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -53,7 +54,10 @@ public:
   void SaisirDate();
   void CocherActif(bool actif);
   void SupprimerProduit();
+  // "Gérer aides": the aids of the individual's products, then the host
+  // reloads the individual (OnAidesModifiees), or the frame itself alone.
   void GererAides();
+  std::function<void()> OnAidesModifiees;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,7 +12,6 @@
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
@@ -256,9 +255,9 @@ TEST(LecteurVisionX, AFileThatCannotBeDeletedIsFiredOnceUntilItChanges) {
   banc.lecteur.Demarrer();
   ASSERT_TRUE(WaitUntil([&] { return !banc.lus.isEmpty(); }, 4000));
   // Three tries, then several polls of the same file.
-  QElapsedTimer t;
-  t.start();
-  WaitUntil([&] { return t.elapsed() > 2000; }, 2500);
+  ASSERT_TRUE(WaitUntil([&] { return essais >= 3; }, 4000));
+  const int scrutations = banc.lecteur.Scrutations();
+  ASSERT_TRUE(WaitUntil([&] { return banc.lecteur.Scrutations() >= scrutations + 3; }, 4000));
   EXPECT_EQ(banc.lus.size(), 1);
   EXPECT_EQ(essais, 3);
   EXPECT_TRUE(journal.GetLines().join("\n").contains("impossible de supprimer"));
@@ -284,17 +283,20 @@ TEST(LecteurVisionX, ArreterEndsTheProgramAndThePolling) {
   BancVisionX banc{QString()};
   banc.lecteur.Demarrer();
   ASSERT_TRUE(WaitUntil([&] { return banc.dossier.Demarre(); }, 4000)) << "the program runs";
+  EXPECT_TRUE(banc.lecteur.EnScrutation());
   banc.lecteur.Arreter();
+  const int scrutations = banc.lecteur.Scrutations();
   ASSERT_TRUE(WaitUntil([&] { return !banc.fins.isEmpty(); }, 3000));
   EXPECT_EQ(banc.fins, QList<int>{TProcessControl::StatutArrete});
-  // No more polling: a line dropped now stays unread.
+  // No more polling: the timer is stopped and has not polled since, so a line
+  // dropped now stays unread once the pending events have run.
   QFile f(banc.dossier.Resultat());
   f.open(QIODevice::WriteOnly);
   f.write("[CMC7]\r\nCMC7=<1234567<123456789012>987654321098:\r\n");
   f.close();
-  QElapsedTimer t;
-  t.start();
-  WaitUntil([&] { return t.elapsed() > 1200; }, 1500);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(banc.lecteur.EnScrutation());
+  EXPECT_EQ(banc.lecteur.Scrutations(), scrutations);
   EXPECT_TRUE(banc.lus.isEmpty());
   EXPECT_TRUE(QFile::exists(banc.dossier.Resultat()));
 }

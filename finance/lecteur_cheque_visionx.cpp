@@ -19,6 +19,7 @@ TLecteurChequeVisionX::TLecteurChequeVisionX(QObject* owner, const QString& doss
   minuterie_->setInterval(IntervalleScrutation);
   connect(minuterie_, &QTimer::timeout, this, [this] {
     // Stopped while polling (a message box may stay up), started again after.
+    ++scrutations_;
     try {
       Scruter();
     } catch (const std::exception& e) {
@@ -51,6 +52,8 @@ void TLecteurChequeVisionX::Demarrer() {
   };
   if (!minuterie_->isActive()) minuterie_->start();
 }
+
+bool TLecteurChequeVisionX::EnScrutation() const { return minuterie_->isActive(); }
 
 void TLecteurChequeVisionX::Arreter() {
   minuterie_->stop();

@@ -44,6 +44,10 @@ public:
   static QString MessageInvalide(const QString& ligne);
 
   void Scruter();
+  // The polls the timer has made so far, and whether it still polls: what a
+  // test waits on instead of the clock.
+  int Scrutations() const { return scrutations_; }
+  bool EnScrutation() const;
 
 private:
   void supprimerResultat(const QByteArray& contenu, int essai);
@@ -55,6 +59,7 @@ private:
   // The content of a result file being deleted, or that could not be: it is
   // not taken again while the file keeps it.
   QByteArray contenuPris_;
+  int scrutations_ = 0;
 };
 
 // The scanner program "visionX/VXBareBones.exe" is in the program folder.

@@ -8,6 +8,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -15,15 +16,14 @@
 
 namespace {
 
-QString champ(const char* nom) { return QString::fromUtf8(nom); }
 
 int entier(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(champ(nom));
+  const Field* f = ds.FindField(S(nom));
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 void lier(TZylClientDataSet& ds, const char* nom, const QVariant& valeur) {
-  ds.Params().ParamByName(champ(nom)).SetValue(valeur);
+  ds.Params().ParamByName(S(nom)).SetValue(valeur);
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ QString LibelleServiceOffert(int service) {
 QList<TServiceOffert> LireServicesOfferts(TZylClientDataSet& ds, bool serviceUnique) {
   QList<TServiceOffert> services;
   ds.OpenSQL(serviceUnique
-                 ? champ(" select id,designation as nom,actif from SERVICE where ID in (1,2) and actif<>0 order by ID")
-                 : champ(" select id,designation as nom,actif from SERVICE where ID in (1,2,5,7,9) and actif<>0 "
+                 ? S(" select id,designation as nom,actif from SERVICE where ID in (1,2) and actif<>0 order by ID")
+                 : S(" select id,designation as nom,actif from SERVICE where ID in (1,2,5,7,9) and actif<>0 "
                          "order by ID"));
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const int id = entier(ds, "ID");
@@ -55,12 +55,12 @@ QList<TServiceOffert> LireServicesOfferts(TZylClientDataSet& ds, bool serviceUni
 void TComptesVentilation::Lire(TZylClientDataSet& ds, Ordre ordre) {
   comptes_.clear();
   colonnes_.clear();
-  ds.OpenSQL(ordre == ParId ? champ("select * from COMPTE order by ID") : champ("select * from COMPTE"));
+  ds.OpenSQL(ordre == ParId ? S("select * from COMPTE order by ID") : S("select * from COMPTE"));
   for (const QString& n : ds.FieldNames()) colonnes_.insert(n.toLower());
   for (ds.First(); !ds.Eof(); ds.Next()) {
     TCompte c;
     c.Id = entier(ds, "ID");
-    c.Numero = ds.FieldByName(champ("NUMERO")).AsString();
+    c.Numero = ds.FieldByName(S("NUMERO")).AsString();
     for (int i = 0; i < ds.FieldCount(); ++i) {
       const Field& f = ds.Fields(i);
       c.Valeurs.insert(f.FieldName().toLower(), f.IsNull() ? QVariant() : f.Value());
@@ -68,7 +68,7 @@ void TComptesVentilation::Lire(TZylClientDataSet& ds, Ordre ordre) {
     comptes_.append(c);
   }
   ds.Close();
-  parService_ = ColonneRenseignee(champ("service"));
+  parService_ = ColonneRenseignee(S("service"));
 }
 
 bool TComptesVentilation::ColonneRenseignee(const QString& colonne) const {
@@ -125,7 +125,7 @@ const TComptesVentilation::TCompte* TComptesVentilation::Chercher(const QList<Cl
 QHash<int, TLigneStockee> LireLignesStockees(TZylClientDataSet& ds, int mouvement, int sens) {
   QHash<int, TLigneStockee> lignes;
   ds.Close();
-  ds.SetText(champ(
+  ds.SetText(S(
       "select v.id, v.porte_monnaie,v.montant,c.numero as compte,v.PM_FRAIS_DETAIL,  p.service, p.sous_service, "
       "p.trimestre,p.annee, p.individu  from VENTILATION v JOIN PORTE_MONNAIE p ON v.porte_monnaie= p.id  left join "
       "COMPTE c on c.id = v.compte  WHERE v.prelevement = :SENS and v.encaissement = :ID order by v.id"));
@@ -141,8 +141,8 @@ QHash<int, TLigneStockee> LireLignesStockees(TZylClientDataSet& ds, int mouvemen
     a.Trimestre = entier(ds, "TRIMESTRE");
     a.Annee = entier(ds, "ANNEE");
     a.Individu = entier(ds, "INDIVIDU");
-    a.Compte = ds.FieldByName(champ("COMPTE")).AsString();
-    a.Montant = ds.FieldByName(champ("MONTANT")).AsMoney();
+    a.Compte = ds.FieldByName(S("COMPTE")).AsString();
+    a.Montant = ds.FieldByName(S("MONTANT")).AsMoney();
     lignes.insert(entier(ds, "ID"), a);
   }
   ds.Close();
@@ -157,7 +157,7 @@ TProduitStocke LireProduitStocke(TZylClientDataSet& ds, int pmFraisDetail) {
   TProduitStocke p;
   if (pmFraisDetail) {
     ds.Close();
-    ds.SetText(champ("select frais_lien from PM_FRAIS_DETAIL where id = :ID"));
+    ds.SetText(S("select frais_lien from PM_FRAIS_DETAIL where id = :ID"));
     lier(ds, "ID", pmFraisDetail);
     ds.Open();
     p.Lien = ds.IsEmpty() ? 0 : entier(ds, "FRAIS_LIEN");
@@ -165,13 +165,13 @@ TProduitStocke LireProduitStocke(TZylClientDataSet& ds, int pmFraisDetail) {
   }
   if (p.Lien) {
     ds.Close();
-    ds.SetText(champ("select f.id, f.designation from FRAIS_LIEN fl, FRAIS f  where fl.id = :ID and fl.frais = f.id"));
+    ds.SetText(S("select f.id, f.designation from FRAIS_LIEN fl, FRAIS f  where fl.id = :ID and fl.frais = f.id"));
     lier(ds, "ID", p.Lien);
     ds.Open();
     if (!ds.IsEmpty()) {
       p.Trouve = true;
       p.Frais = entier(ds, "ID");
-      p.Designation = ds.FieldByName(champ("DESIGNATION")).AsString();
+      p.Designation = ds.FieldByName(S("DESIGNATION")).AsString();
     }
     ds.Close();
   }
@@ -226,28 +226,28 @@ std::optional<Money> SoldeForfaitIndividu(int individu) {
 }
 
 void MajLigneStockee(DataSet& ds, Money montant, int compte) {
-  if (ds.FieldByName(champ("MONTANT")).AsMoney() == montant && entier(ds, "COMPTE") == compte) return;
+  if (ds.FieldByName(S("MONTANT")).AsMoney() == montant && entier(ds, "COMPTE") == compte) return;
   ds.Edit();
-  ds.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-  if (compte) ds.FieldByName(champ("COMPTE")).SetAsInteger(compte);
-  else ds.FieldByName(champ("COMPTE")).Clear();
+  ds.FieldByName(S("MONTANT")).SetAsMoney(montant);
+  if (compte) ds.FieldByName(S("COMPTE")).SetAsInteger(compte);
+  else ds.FieldByName(S("COMPTE")).Clear();
   ds.Post();
 }
 
 int AjouterLigneVentilation(DataSet& ds, TCDMMonnaie& pm, const TNouvelleVentilation& ligne) {
   TServeurRDM* serveur = ServeurRDM();
-  const int id = serveur ? serveur->GetNewId(champ("VENTILATION")).toInt() : pm.GetID(champ("VENTILATION"));
+  const int id = serveur ? serveur->GetNewId(S("VENTILATION")).toInt() : pm.GetID(S("VENTILATION"));
   ds.Append();
-  ds.FieldByName(champ("ID")).SetAsInteger(id);
-  ds.FieldByName(champ("ENCAISSEMENT")).SetAsInteger(ligne.Mouvement);
-  ds.FieldByName(champ("VENTIL_ON")).SetAsInteger(0);
-  ds.FieldByName(champ("PRELEVEMENT")).SetAsInteger(ligne.Sens);
-  ds.FieldByName(champ("SUPPRESSION")).SetAsInteger(0);
-  if (ligne.Compte) ds.FieldByName(champ("COMPTE")).SetAsInteger(ligne.Compte);
-  ds.FieldByName(champ("MONTANT")).SetAsMoney(ligne.Montant);
-  ds.FieldByName(champ("SERVICE_VENTILE")).SetAsString(ligne.Libelle);
-  ds.FieldByName(champ("PORTE_MONNAIE")).SetAsInteger(ligne.PorteMonnaie);
-  if (ligne.DetailProduit) ds.FieldByName(champ("PM_FRAIS_DETAIL")).SetAsInteger(ligne.DetailProduit);
+  ds.FieldByName(S("ID")).SetAsInteger(id);
+  ds.FieldByName(S("ENCAISSEMENT")).SetAsInteger(ligne.Mouvement);
+  ds.FieldByName(S("VENTIL_ON")).SetAsInteger(0);
+  ds.FieldByName(S("PRELEVEMENT")).SetAsInteger(ligne.Sens);
+  ds.FieldByName(S("SUPPRESSION")).SetAsInteger(0);
+  if (ligne.Compte) ds.FieldByName(S("COMPTE")).SetAsInteger(ligne.Compte);
+  ds.FieldByName(S("MONTANT")).SetAsMoney(ligne.Montant);
+  ds.FieldByName(S("SERVICE_VENTILE")).SetAsString(ligne.Libelle);
+  ds.FieldByName(S("PORTE_MONNAIE")).SetAsInteger(ligne.PorteMonnaie);
+  if (ligne.DetailProduit) ds.FieldByName(S("PM_FRAIS_DETAIL")).SetAsInteger(ligne.DetailProduit);
   ds.Post();
   return id;
 }

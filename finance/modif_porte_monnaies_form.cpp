@@ -12,6 +12,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -291,7 +292,7 @@ void TFModifPorteMonnaies::NavFrame1ValiderClick() {
     // A refusal for wallets changed meanwhile has read them again: the
     // correction starts over from what is stored. Any other error wrote
     // nothing and leaves the typed figures for another try.
-    if (QString::fromUtf8(e.what()) == TModifPorteMonnaies::MessagePorteMonnaiesChanges()) {
+    if (MessageException(e) == TModifPorteMonnaies::MessagePorteMonnaiesChanges()) {
       NavFrame1->RetourNavigation();
       SetEdition(false);
       LabelPeriode->setText(modele_->LibellePeriode());

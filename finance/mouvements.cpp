@@ -7,13 +7,13 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/params.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 bool vide(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -24,8 +24,8 @@ int entier(const QVariant& v) { return vide(v) ? 0 : v.toInt(); }
 int recuDuMode(int mode) {
   TZylClientDataSet lecture;
   BindToGlobalConnection(lecture);
-  lecture.SetText(champ("select RECU from MODE_REGLEMENT where ID = :ID"));
-  lecture.Params().ParamByName(champ("ID")).SetAsInteger(mode);
+  lecture.SetText(S("select RECU from MODE_REGLEMENT where ID = :ID"));
+  lecture.Params().ParamByName(S("ID")).SetAsInteger(mode);
   lecture.Open();
   const int recu = lecture.IsEmpty() || lecture.Fields(0).IsNull() ? -1 : lecture.Fields(0).AsInteger();
   lecture.Close();
@@ -66,9 +66,9 @@ void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes) {
 
 void VerifierVentilation(Money montant, const DataSet& lignes) {
   QList<TLigneMontant> montants;
-  const Field& m = lignes.FieldByName(champ("MONTANT"));
-  const Field* prelevement = lignes.FindField(champ("PRELEVEMENT"));
-  const Field* suppression = lignes.FindField(champ("SUPPRESSION"));
+  const Field& m = lignes.FieldByName(S("MONTANT"));
+  const Field* prelevement = lignes.FindField(S("PRELEVEMENT"));
+  const Field* suppression = lignes.FindField(S("SUPPRESSION"));
   for (int i = 0; i < lignes.RecordCount(); ++i) {
     if (suppression && entier(lignes.ValueAt(i, *suppression)) != 0) continue;
     const QVariant v = lignes.ValueAt(i, m);
@@ -84,10 +84,10 @@ void PreparerMouvement(DataSet& ds, bool numeroRecu) {
   if (!enEdition) ds.Edit();
   try {
     for (const char* nom : {"MODE", "ORGANISME", "COMPENSATION"})
-      if (Field* f = ds.FindField(champ(nom)); f && !f->IsNull() && f->AsInteger() == 0) f->Clear();
+      if (Field* f = ds.FindField(S(nom)); f && !f->IsNull() && f->AsInteger() == 0) f->Clear();
     for (const char* nom : {"TIRE", "REFERENCE"})
-      if (Field* f = ds.FindField(champ(nom)); f && !f->IsNull()) f->SetAsString(f->AsString().toUpper());
-    if (Field* rib = ds.FindField(champ("RIB")); rib && !rib->IsNull())
+      if (Field* f = ds.FindField(S(nom)); f && !f->IsNull()) f->SetAsString(f->AsString().toUpper());
+    if (Field* rib = ds.FindField(S("RIB")); rib && !rib->IsNull())
       rib->SetAsString(TIBAN::Nettoyer(rib->AsString()));
     for (int i = 0; i < ds.FieldCount(); ++i) {
       Field& f = ds.Fields(i);
@@ -96,8 +96,8 @@ void PreparerMouvement(DataSet& ds, bool numeroRecu) {
       if (texte.size() > f.Size()) f.SetAsString(texte.left(f.Size()));
     }
     if (numeroRecu && nouveau) {
-      Field* recu = ds.FindField(champ("RECU"));
-      Field* mode = ds.FindField(champ("MODE"));
+      Field* recu = ds.FindField(S("RECU"));
+      Field* mode = ds.FindField(S("MODE"));
       if (recu && recu->IsStored() && entier(recu->Value()) == 0 && mode && !mode->IsNull() &&
           recuDuMode(mode->AsInteger()) == 0)
         recu->SetAsInteger(prochainNumeroRecu());
@@ -112,8 +112,8 @@ void PreparerMouvement(DataSet& ds, bool numeroRecu) {
 void RetirerLigne(DataSet& lignes) {
   const bool enEdition = lignes.IsEditing();
   if (!enEdition) lignes.Edit();
-  lignes.FieldByName(champ("SUPPRESSION")).SetAsInteger(1);
-  lignes.FieldByName(champ("DATE_DELETE")).SetAsDateTime(DateTime::today());
+  lignes.FieldByName(S("SUPPRESSION")).SetAsInteger(1);
+  lignes.FieldByName(S("DATE_DELETE")).SetAsDateTime(DateTime::today());
   if (!enEdition) lignes.Post();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/transaction_end.h"
@@ -32,13 +33,12 @@ void liberer() {
 }
 const bool reinitialisation = RegisterProgramStateReset(liberer);
 
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 const QString Section = QStringLiteral("PreEncaissement");
 const QString Nom = QStringLiteral("Activer");
 const QString Prefixe = QStringLiteral("Impossible de valider le pré-encaissement : ");
 
 void lier(TZylClientDataSet& ds, const char* nom, const QVariant& valeur) {
-  ds.Params().ParamByName(champ(nom)).SetValue(valeur);
+  ds.Params().ParamByName(S(nom)).SetValue(valeur);
 }
 
 // A parameter of 0 stored as Null (the classic IntToSQL).
@@ -68,8 +68,8 @@ TPreEncaissementDM::TPreEncaissementDM(QObject* owner) : QObject(owner) {
   // Older databases have no cheque reference: the field is then an empty
   // calculated one.
   try {
-    CDSSelect.OpenSQL(champ("select * from PRE_ENCAISSEMENT where 1=2"));
-    referenceChequeLue_ = CDSSelect.FindField(champ("REFERENCE_CHEQUE")) != nullptr;
+    CDSSelect.OpenSQL(S("select * from PRE_ENCAISSEMENT where 1=2"));
+    referenceChequeLue_ = CDSSelect.FindField(S("REFERENCE_CHEQUE")) != nullptr;
     CDSSelect.Close();
   } catch (const std::exception&) {
   }
@@ -79,50 +79,50 @@ TPreEncaissementDM::TPreEncaissementDM(QObject* owner) : QObject(owner) {
 TPreEncaissementDM::~TPreEncaissementDM() = default;
 
 void TPreEncaissementDM::declarerChamps() {
-  CDS.AddField(champ("serviceStr"), FieldType::String, 30, FieldKind::Calculated);
+  CDS.AddField(S("serviceStr"), FieldType::String, 30, FieldKind::Calculated);
   // The first 50 characters of the name, a blank and the first name.
-  CDS.AddField(champ("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
-  CDS.AddField(champ("NPassageMax"), FieldType::Integer, 0, FieldKind::Calculated);
-  CDS.AddField(champ("badge"), FieldType::Integer, 0, FieldKind::Calculated);
+  CDS.AddField(S("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
+  CDS.AddField(S("NPassageMax"), FieldType::Integer, 0, FieldKind::Calculated);
+  CDS.AddField(S("badge"), FieldType::Integer, 0, FieldKind::Calculated);
   // Present, the column comes with the rows like the others.
-  if (!referenceChequeLue_) CDS.AddField(champ("REFERENCE_CHEQUE"), FieldType::String, 30, FieldKind::Calculated);
-  CDS.AddField(champ("reference"), FieldType::String, 50, FieldKind::Calculated);
-  Field& total = CDS.AddAggregateField(champ("total_montant"), champ("sum(MONTANT)"));
+  if (!referenceChequeLue_) CDS.AddField(S("REFERENCE_CHEQUE"), FieldType::String, 30, FieldKind::Calculated);
+  CDS.AddField(S("reference"), FieldType::String, 50, FieldKind::Calculated);
+  Field& total = CDS.AddAggregateField(S("total_montant"), S("sum(MONTANT)"));
   total.DisplayLabel = QStringLiteral("Montant total");
   total.DisplayFormat = QStringLiteral("0.00 €");
   CDS.OnCalcFields = [this](DataSet& ds) { calculer(ds); };
   CDS.AfterOpen = [](DataSet& ds) {
     for (const char* nom : {"NOM_INDIVIDU", "PRENOM_INDIVIDU", "BADGE_INDIVIDU", "SEUIL_REGIME"})
-      if (Field* f = ds.FindField(champ(nom))) f->Visible = false;
-    if (Field* m = ds.FindField(champ("MONTANT"))) m->DisplayFormat = QStringLiteral("0.00 €");
+      if (Field* f = ds.FindField(S(nom))) f->Visible = false;
+    if (Field* m = ds.FindField(S("MONTANT"))) m->DisplayFormat = QStringLiteral("0.00 €");
   };
   CDS.OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Cancel; };
 }
 
 void TPreEncaissementDM::calculer(DataSet& ds) {
-  const int service = ds.FieldByName(champ("SERVICE")).AsInteger();
-  const int sousService = ds.FieldByName(champ("SOUS_SERVICE")).AsInteger();
+  const int service = ds.FieldByName(S("SERVICE")).AsInteger();
+  const int sousService = ds.FieldByName(S("SOUS_SERVICE")).AsInteger();
   const QString nomService = service >= 0 && service < c_serviceEnd
                                  ? GetServiceDesignation(static_cast<TServices>(service))
                                  : QString();
   const QString nomSousService = sousService == 1 || sousService == 2 ? DesignationsSousServices[std::size_t(sousService)]
                                                                       : QString();
-  ds.FieldByName(champ("serviceStr")).SetAsString((nomService + QLatin1Char(' ') + nomSousService).trimmed());
-  const QString cheque = ds.FieldByName(champ("REFERENCE_CHEQUE")).AsString();
-  ds.FieldByName(champ("reference"))
+  ds.FieldByName(S("serviceStr")).SetAsString((nomService + QLatin1Char(' ') + nomSousService).trimmed());
+  const QString cheque = ds.FieldByName(S("REFERENCE_CHEQUE")).AsString();
+  ds.FieldByName(S("reference"))
       .SetAsString(!cheque.isEmpty() ? cheque
-                                     : QStringLiteral("PRE-ENCAISSEMENT ") + ds.FieldByName(champ("ID")).AsString());
-  ds.FieldByName(champ("NomPrenom"))
-      .SetAsString(ds.FieldByName(champ("NOM_INDIVIDU")).AsString().left(50) + QLatin1Char(' ') +
-                   ds.FieldByName(champ("PRENOM_INDIVIDU")).AsString());
-  ds.FieldByName(champ("NPassageMax")).SetValue(ds.FieldByName(champ("SEUIL_REGIME")).Value());
-  ds.FieldByName(champ("badge")).SetValue(ds.FieldByName(champ("BADGE_INDIVIDU")).Value());
+                                     : QStringLiteral("PRE-ENCAISSEMENT ") + ds.FieldByName(S("ID")).AsString());
+  ds.FieldByName(S("NomPrenom"))
+      .SetAsString(ds.FieldByName(S("NOM_INDIVIDU")).AsString().left(50) + QLatin1Char(' ') +
+                   ds.FieldByName(S("PRENOM_INDIVIDU")).AsString());
+  ds.FieldByName(S("NPassageMax")).SetValue(ds.FieldByName(S("SEUIL_REGIME")).Value());
+  ds.FieldByName(S("badge")).SetValue(ds.FieldByName(S("BADGE_INDIVIDU")).Value());
 }
 
 // ------------------------------------------------------------------ activation
 
 QString TPreEncaissementDM::RequeteSeuils() {
-  return champ("select id,designation, N_PRE_ENCAISSEMENT  from REGIME order by designation");
+  return S("select id,designation, N_PRE_ENCAISSEMENT  from REGIME order by designation");
 }
 
 bool TPreEncaissementDM::IsActif() {
@@ -132,7 +132,7 @@ bool TPreEncaissementDM::IsActif() {
   try {
     TZylClientDataSet lecture;
     BindToGlobalServer(lecture);
-    lecture.GetSQLInteger(champ("select count(*) from PRE_ENCAISSEMENT"));
+    lecture.GetSQLInteger(S("select count(*) from PRE_ENCAISSEMENT"));
     actif = GetPreEncaissementActiver();
   } catch (const std::exception& e) {
     TraceDebug(MessageException(e));
@@ -147,7 +147,7 @@ bool TPreEncaissementDM::GetPreEncaissementActiver() {
 }
 
 void TPreEncaissementDM::SetPreEncaissementActiver(bool actif) {
-  EnsureParameters().SetLocalValue(Section, Nom, actif ? champ("1") : champ("0"),
+  EnsureParameters().SetLocalValue(Section, Nom, actif ? S("1") : S("0"),
                                    QStringLiteral("PreEncaissement activé"));
 }
 
@@ -155,9 +155,9 @@ void TPreEncaissementDM::SetPreEncaissementActiver(bool actif) {
 
 void TPreEncaissementDM::OuvrirPreEncaissements() {
   CDS.Close();
-  CDS.SetText(champ(RequeteListe));
-  CDS.Params().ParamByName(champ("DEBUT")).SetAsDateTime(DateDebut);
-  CDS.SetFilter(champ(" FINANCES is null "));
+  CDS.SetText(S(RequeteListe));
+  CDS.Params().ParamByName(S("DEBUT")).SetAsDateTime(DateDebut);
+  CDS.SetFilter(S(" FINANCES is null "));
   CDS.SetFiltered(true);
   CDS.Open();
   if (OnChange) {
@@ -199,15 +199,15 @@ void TPreEncaissementDM::SupprimerPreEncaissement() {
 // ------------------------------------------------------------------ passages
 
 bool TPreEncaissementDM::PreEncaissementPossible(int individu, int sousService, int service, bool compter) {
-  QString sql = champ(
+  QString sql = S(
       "select pr.ID, r.N_PRE_ENCAISSEMENT as SEUIL from PRE_ENCAISSEMENT pr join INDIVIDU i on i.ID = pr.INDIVIDU "
       "join REGIME r on i.REGIME = r.ID where i.ID = :INDIVIDU and pr.SERVICE = :SERVICE");
   // A row that names no sub-service (0 or null) is a ticket one, as its
   // validation takes it.
   if (service == C_Restauration)
-    sql += sousService == 2 ? champ(" and coalesce(pr.SOUS_SERVICE, 0) in (0, 2)")
-                            : champ(" and pr.SOUS_SERVICE = :SOUS_SERVICE");
-  sql += champ(" and r.N_PRE_ENCAISSEMENT is not null and pr.FINANCES is null"
+    sql += sousService == 2 ? S(" and coalesce(pr.SOUS_SERVICE, 0) in (0, 2)")
+                            : S(" and pr.SOUS_SERVICE = :SOUS_SERVICE");
+  sql += S(" and r.N_PRE_ENCAISSEMENT is not null and pr.FINANCES is null"
                " and coalesce(pr.NPASSAGE, 0) < r.N_PRE_ENCAISSEMENT order by pr.ID");
   CDSSelect.Close();
   CDSSelect.SetText(sql);
@@ -217,8 +217,8 @@ bool TPreEncaissementDM::PreEncaissementPossible(int individu, int sousService, 
   CDSSelect.Open();
   QList<std::pair<int, int>> candidats;
   for (CDSSelect.First(); !CDSSelect.Eof(); CDSSelect.Next())
-    candidats << std::pair{CDSSelect.FieldByName(champ("ID")).AsInteger(),
-                           CDSSelect.FieldByName(champ("SEUIL")).AsInteger()};
+    candidats << std::pair{CDSSelect.FieldByName(S("ID")).AsInteger(),
+                           CDSSelect.FieldByName(S("SEUIL")).AsInteger()};
   CDSSelect.Close();
   if (!compter) return !candidats.isEmpty();
   // Another reader may take the last passage of a row between the read and
@@ -226,7 +226,7 @@ bool TPreEncaissementDM::PreEncaissementPossible(int individu, int sousService, 
   // row is tried when it counted nothing.
   for (const auto& [id, seuil] : candidats) {
     if (EntreInstructions) EntreInstructions();
-    CDSSelect.SetText(champ("update PRE_ENCAISSEMENT set NPASSAGE = coalesce(NPASSAGE, 0) + 1 "
+    CDSSelect.SetText(S("update PRE_ENCAISSEMENT set NPASSAGE = coalesce(NPASSAGE, 0) + 1 "
                             "where ID = :ID and coalesce(NPASSAGE, 0) < :SEUIL"));
     lier(CDSSelect, "ID", id);
     lier(CDSSelect, "SEUIL", seuil);
@@ -239,9 +239,9 @@ bool TPreEncaissementDM::PreEncaissementPossible(int individu, int sousService, 
 
 void TPreEncaissementDM::marquer(int preEncaissement, int finance) {
   CDSEncaissement.Close();
-  CDSEncaissement.SetText(champ("update PRE_ENCAISSEMENT set DATE_TRAITEMENT = :MAINTENANT, FINANCES = :FINANCES "
+  CDSEncaissement.SetText(S("update PRE_ENCAISSEMENT set DATE_TRAITEMENT = :MAINTENANT, FINANCES = :FINANCES "
                                 "where ID = :ID and FINANCES is null"));
-  CDSEncaissement.Params().ParamByName(champ("MAINTENANT")).SetAsDateTime(DateTime::now());
+  CDSEncaissement.Params().ParamByName(S("MAINTENANT")).SetAsDateTime(DateTime::now());
   lier(CDSEncaissement, "FINANCES", finance);
   lier(CDSEncaissement, "ID", preEncaissement);
   if (CDSEncaissement.Execute() == 0) throw Error(QStringLiteral("il a déjà été validé"));
@@ -263,7 +263,7 @@ void TPreEncaissementDM::apresValidation() {
 
 void TPreEncaissementDM::MarquerValide(int finance) {
   CDS.CheckActive();
-  const int id = CDS.FieldByName(champ("ID")).AsInteger();
+  const int id = CDS.FieldByName(S("ID")).AsInteger();
   SqlConnection* connexion = GlobalSQLConnection();
   if (!connexion) throw Error(Prefixe + QStringLiteral("aucune connexion"));
   try {
@@ -278,13 +278,13 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
   try {
     CDS.CheckActive();
     if (CDS.IsEmpty()) throw Error(QStringLiteral("aucun pré-encaissement choisi"));
-    if (!CDS.FieldByName(champ("FINANCES")).IsNull()) throw Error(QStringLiteral("il a déjà été validé"));
-    const int id = CDS.FieldByName(champ("ID")).AsInteger();
-    const int individu = CDS.FieldByName(champ("INDIVIDU")).AsInteger();
-    const int service = CDS.FieldByName(champ("SERVICE")).AsInteger();
-    const Money montant = CDS.FieldByName(champ("MONTANT")).AsMoney();
-    const QString reference = CDS.FieldByName(champ("reference")).AsString();
-    int sousService = CDS.FieldByName(champ("SOUS_SERVICE")).AsInteger();
+    if (!CDS.FieldByName(S("FINANCES")).IsNull()) throw Error(QStringLiteral("il a déjà été validé"));
+    const int id = CDS.FieldByName(S("ID")).AsInteger();
+    const int individu = CDS.FieldByName(S("INDIVIDU")).AsInteger();
+    const int service = CDS.FieldByName(S("SERVICE")).AsInteger();
+    const Money montant = CDS.FieldByName(S("MONTANT")).AsMoney();
+    const QString reference = CDS.FieldByName(S("reference")).AsString();
+    int sousService = CDS.FieldByName(S("SOUS_SERVICE")).AsInteger();
     // A row aimed at no service would land on a wallet no balance reads.
     if (service <= 0) throw Error(QStringLiteral("Service ") + QString::number(service) + QStringLiteral(" non traité"));
     // A terminal that names no sub-service means the ticket.
@@ -298,7 +298,7 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
     WriteGuard::run(*connexion, [&] {
       // The receipt's id is taken once: another workstation's receipt may
       // move the generator between the statements.
-      const int finance = serveur->GetNewId(champ("FINANCES")).toInt();
+      const int finance = serveur->GetNewId(S("FINANCES")).toInt();
       const int porteMonnaie = monnaie->GetIDPorteMonnaie(individu, service, 0, 0, sousService);
       if (porteMonnaie == 0) throw Error(QStringLiteral("porte-monnaie introuvable"));
       // A products line always names its product line: here the wallet's
@@ -306,32 +306,34 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
       const int detail = service == C_Frais ? monnaie->GetIDPMFraisDetail(0, porteMonnaie) : 0;
 
       CDSSelect.Close();
-      CDSSelect.SetText(champ("select i.NOM, i.PRENOM, i.BADGE, r.MODE, r.COMPENSATION, r.ORGANISME, "
-                              "r.TIRE_BENEFICIAIRE from INDIVIDU i left join RESPONSABLE r on r.ID = i.RESPONSABLE "
-                              "where i.ID = :ID"));
+      // The receipt is dated by the server, whatever the workstation's clock.
+      CDSSelect.SetText(S("select i.NOM, i.PRENOM, i.BADGE, r.MODE, r.COMPENSATION, r.ORGANISME, "
+                              "r.TIRE_BENEFICIAIRE, current_timestamp as MAINTENANT from INDIVIDU i "
+                              "left join RESPONSABLE r on r.ID = i.RESPONSABLE where i.ID = :ID"));
       lier(CDSSelect, "ID", individu);
       CDSSelect.Open();
       if (CDSSelect.IsEmpty()) throw Error(QStringLiteral("individu inconnu"));
 
       CDSEncaissement.Close();
-      CDSEncaissement.SetText(champ("select * from FINANCES where 1=2"));
+      CDSEncaissement.SetText(S("select * from FINANCES where 1=2"));
       CDSEncaissement.Open();
       CDSEncaissement.Append();
       auto ecrire = [&](const char* nom, const QVariant& valeur) {
-        CDSEncaissement.FieldByName(champ(nom)).SetValue(valeur);
+        CDSEncaissement.FieldByName(S(nom)).SetValue(valeur);
       };
       ecrire("ID", finance);
       ecrire("INDIVIDU", individu);
-      ecrire("NOM_PRENOM", CDSSelect.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                               CDSSelect.FieldByName(champ("PRENOM")).AsString());
-      ecrire("BADGE", entierOuNull(CDSSelect.FieldByName(champ("BADGE"))));
-      CDSEncaissement.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-      CDSEncaissement.FieldByName(champ("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::now());
+      ecrire("NOM_PRENOM", CDSSelect.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+                               CDSSelect.FieldByName(S("PRENOM")).AsString());
+      ecrire("BADGE", entierOuNull(CDSSelect.FieldByName(S("BADGE"))));
+      CDSEncaissement.FieldByName(S("MONTANT")).SetAsMoney(montant);
+      CDSEncaissement.FieldByName(S("DATE_ENCAISSEMENT"))
+          .SetAsDateTime(CDSSelect.FieldByName(S("MAINTENANT")).AsDateTime());
       ecrire("TYPE_ENREG", 1);
-      ecrire("ORGANISME", entierOuNull(CDSSelect.FieldByName(champ("ORGANISME"))));
-      ecrire("COMPENSATION", entierOuNull(CDSSelect.FieldByName(champ("COMPENSATION"))));
-      ecrire("TIRE", CDSSelect.FieldByName(champ("TIRE_BENEFICIAIRE")).Value());
-      ecrire("MODE", entierOuNull(CDSSelect.FieldByName(champ("MODE"))));
+      ecrire("ORGANISME", entierOuNull(CDSSelect.FieldByName(S("ORGANISME"))));
+      ecrire("COMPENSATION", entierOuNull(CDSSelect.FieldByName(S("COMPENSATION"))));
+      ecrire("TIRE", CDSSelect.FieldByName(S("TIRE_BENEFICIAIRE")).Value());
+      ecrire("MODE", entierOuNull(CDSSelect.FieldByName(S("MODE"))));
       ecrire("REFERENCE", reference);
       CDSSelect.Close();
       PreparerMouvement(CDSEncaissement);
@@ -348,13 +350,13 @@ void TPreEncaissementDM::ValiderPreEncaissement() {
       if (EntreInstructions) EntreInstructions();
 
       // One line putting the whole amount on the wallet (a credit).
-      CDSEncaissement.SetText(champ("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, VENTIL_ON, "
+      CDSEncaissement.SetText(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, VENTIL_ON, "
                                     "PRELEVEMENT, PM_FRAIS_DETAIL) values (gen_id(VENTILATION, 1), :FINANCES, "
                                     ":PORTE_MONNAIE, :MONTANT, 0, 0, :PM_FRAIS_DETAIL)"));
       lier(CDSEncaissement, "FINANCES", finance);
       lier(CDSEncaissement, "PORTE_MONNAIE", porteMonnaie);
       lier(CDSEncaissement, "PM_FRAIS_DETAIL", detail != 0 ? QVariant(detail) : QVariant());
-      CDSEncaissement.Params().ParamByName(champ("MONTANT")).SetAsMoney(montant);
+      CDSEncaissement.Params().ParamByName(S("MONTANT")).SetAsMoney(montant);
       CDSEncaissement.Execute();
       if (EntreInstructions) EntreInstructions();
 

@@ -282,14 +282,19 @@ TEST_F(ValidationTest, APendingOneBecomesAReceiptOnItsWallet) {
   ClockScope horloge(DateTime::fromDateTime(2025, 3, 14, 10, 30));
   int changements = 0;
   dm().OnChange = [&] { ++changements; };
+  const auto serveur = [&] { return scalar(U("select current_timestamp from rdb$database")).value<DateTime>(); };
+  const DateTime avantServeur = serveur();
   valider(PreEncaissements::ChequeDupont);
+  const DateTime apresServeur = serveur();
   ASSERT_EQ(finances(), avant + 1);
   const int id = dernierFinances();
   EXPECT_EQ(colonne(id, "INDIVIDU").toInt(), Individu::DupontChloe);
   EXPECT_EQ(colonne(id, "NOM_PRENOM").toString(), U("DUPONT Chloé"));
   EXPECT_EQ(colonne(id, "BADGE").toInt(), 1003);
   EXPECT_EQ(colonne(id, "MONTANT").value<Money>(), M("12.50"));
-  EXPECT_EQ(colonne(id, "DATE_ENCAISSEMENT").value<DateTime>(), DateTime::fromDateTime(2025, 3, 14, 10, 30));
+  // Dated by the server, not by the workstation's clock.
+  const DateTime date = colonne(id, "DATE_ENCAISSEMENT").value<DateTime>();
+  EXPECT_TRUE(avantServeur <= date && date <= apresServeur) << date.toString(U("yyyy-MM-dd hh:mm:ss")).toStdString();
   EXPECT_EQ(colonne(id, "TYPE_ENREG").toInt(), 1);
   EXPECT_EQ(colonne(id, "ORGANISME").toInt(), 2);
   EXPECT_EQ(colonne(id, "COMPENSATION").toInt(), 1);

@@ -15,6 +15,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
 #include <QtGui/QKeyEvent>
@@ -29,7 +30,6 @@
 #include <set>
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 QPushButton* bouton(const QString& texte, const char* nom, QWidget* parent) {
   auto* b = new QPushButton(texte, parent);
@@ -44,7 +44,7 @@ QList<int> idsSelectionnes(TZyldbGrid* grille) {
   if (!ds || !ds->Active() || !grille->selectionModel()) return ids;
   std::set<int> lignes;
   for (const QModelIndex& i : grille->selectionModel()->selectedRows()) lignes.insert(i.row());
-  const Field& id = ds->FieldByName(champ("ID"));
+  const Field& id = ds->FieldByName(S("ID"));
   for (int ligne : lignes)
     if (ligne >= 0 && ligne < ds->RecordCount()) ids << ds->ValueAt(ligne, id).toInt();
   return ids;
@@ -154,15 +154,15 @@ void TPreEncaissementForm::FormCreate() {
   }
   dm_->OuvrirPreEncaissements();
   Grille->SetDataSet(&dm_->CDS);
-  Grille->SetColonnes({{champ("NomPrenom"), QStringLiteral("Individu"), 180},
-                       {champ("badge"), QStringLiteral("Badge"), 60},
-                       {champ("DATE_PRE"), QStringLiteral("Date pré-enc"), 145},
-                       {champ("serviceStr"), QStringLiteral("Ventilation"), 140},
-                       {champ("MONTANT"), QStringLiteral("Montant"), 80},
-                       {champ("DATE_TRAITEMENT"), QStringLiteral("Date traitement"), 145},
-                       {champ("FINANCES"), QStringLiteral("Id encais."), 70},
-                       {champ("NPASSAGE"), QStringLiteral("N passages"), 80},
-                       {champ("NPassageMax"), QStringLiteral("Seuil"), 50}});
+  Grille->SetColonnes({{S("NomPrenom"), QStringLiteral("Individu"), 180},
+                       {S("badge"), QStringLiteral("Badge"), 60},
+                       {S("DATE_PRE"), QStringLiteral("Date pré-enc"), 145},
+                       {S("serviceStr"), QStringLiteral("Ventilation"), 140},
+                       {S("MONTANT"), QStringLiteral("Montant"), 80},
+                       {S("DATE_TRAITEMENT"), QStringLiteral("Date traitement"), 145},
+                       {S("FINANCES"), QStringLiteral("Id encais."), 70},
+                       {S("NPASSAGE"), QStringLiteral("N passages"), 80},
+                       {S("NPassageMax"), QStringLiteral("Seuil"), 50}});
   dm_->OnChange = [this] { MajCaption(); };
   MajCaption();
 }
@@ -180,7 +180,7 @@ void TPreEncaissementForm::MajCaption() {
   int pending = 0;
   if (ds.Active()) {
     // The caption counts the pending ones whatever the box shows.
-    const Field& finances = ds.FieldByName(champ("FINANCES"));
+    const Field& finances = ds.FieldByName(S("FINANCES"));
     const bool filtre = ds.Filtered();
     if (!filtre) {
       for (int i = 0; i < ds.RecordCount(); ++i) {
@@ -192,14 +192,14 @@ void TPreEncaissementForm::MajCaption() {
     }
   }
   setWindowTitle(Caption(pending));
-  const Field* total = ds.Active() ? ds.FindField(champ("total_montant")) : nullptr;
+  const Field* total = ds.Active() ? ds.FindField(S("total_montant")) : nullptr;
   LabelTotal->setText(QStringLiteral("Montant total : ") + (total ? total->DisplayText() : QString()));
 }
 
 void TPreEncaissementForm::AppliquerFiltre() {
   DataSet& ds = dm_->CDS;
   if (!ds.Active()) return;
-  ds.SetFilter(champ(" FINANCES is null "));
+  ds.SetFilter(S(" FINANCES is null "));
   ds.SetFiltered(!CheckBoxValides->isChecked());
   MajCaption();
 }
@@ -221,9 +221,9 @@ void TPreEncaissementForm::ValiderSelection() {
     DataSet& ds = dm_->CDS;
     ds.CheckActive();
     if (ds.IsEmpty()) throw Error(QStringLiteral("aucune ligne"));
-    const int id = ds.FieldByName(champ("ID")).AsInteger();
+    const int id = ds.FieldByName(S("ID")).AsInteger();
     if (id < 1) return;
-    const Field& finances = ds.FieldByName(champ("FINANCES"));
+    const Field& finances = ds.FieldByName(S("FINANCES"));
     // Opened over this row: the receipts window in pre-receipt mode reads
     // the module's current row.
     if (!finances.IsNull())
@@ -245,7 +245,7 @@ void TPreEncaissementForm::ValiderTout() {
   {
     const bool filtre = ds.Filtered();
     ds.SetFiltered(true);
-    const Field& id = ds.FieldByName(champ("ID"));
+    const Field& id = ds.FieldByName(S("ID"));
     for (int i = 0; i < ds.RecordCount(); ++i) enAttente << ds.ValueAt(i, id).toInt();
     ds.SetFiltered(filtre);
   }
@@ -264,7 +264,7 @@ void TPreEncaissementForm::ValiderTout() {
     // Each validation reads the list again: the row is found again by its ID.
     for (int id : enAttente) {
       ds.SetFiltered(true);
-      if (!ds.Locate(champ("ID"), id)) continue;
+      if (!ds.Locate(S("ID"), id)) continue;
       dm_->ValiderPreEncaissement();
     }
   } catch (...) {
@@ -292,7 +292,7 @@ void TPreEncaissementForm::SupprimerLignesSelectionnees() {
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la suppression des pré-encaissements sélectionnés ?"))) return;
   try {
     for (int id : ids)
-      if (ds.Locate(champ("ID"), id)) ds.Delete();
+      if (ds.Locate(S("ID"), id)) ds.Delete();
     // One apply: the refused rows come back into the list.
     if (dm_->CDS.ApplyUpdates(0) > 0) throw Error(QString());
   } catch (const std::exception&) {
@@ -309,8 +309,8 @@ void TPreEncaissementForm::ImprimerListe() {
   const int position = ds.RecNo();
   AfficherResultatDatasetColonnes(
       ds,
-      {champ("nomprenom"), champ("badge"), champ("DATE_PRE"), champ("serviceStr"), champ("montant"),
-       champ("Date_traitement"), champ("Finances"), champ("NPASSAGE"), champ("NPassageMax")},
+      {S("nomprenom"), S("badge"), S("DATE_PRE"), S("serviceStr"), S("montant"),
+       S("Date_traitement"), S("Finances"), S("NPASSAGE"), S("NPassageMax")},
       {QStringLiteral("Individu"), QStringLiteral("Badge"), QStringLiteral("Date pré-enc"),
        QStringLiteral("Ventilation"), QStringLiteral("Montant"), QStringLiteral("Date_traitement"),
        QStringLiteral("Id encais."), QStringLiteral("N passages"), QStringLiteral("Seuil")},
@@ -335,8 +335,8 @@ TPreEncaissementNPassagesForm::TPreEncaissementNPassagesForm(QWidget* parent) : 
   BindToGlobalServer(CDS);
   CDS.SetText(TPreEncaissementDM::RequeteSeuils());
   CDS.Open();
-  CDS.FieldByName(champ("ID")).Visible = false;
-  CDS.FieldByName(champ("DESIGNATION")).ReadOnly = true;
+  CDS.FieldByName(S("ID")).Visible = false;
+  CDS.FieldByName(S("DESIGNATION")).ReadOnly = true;
 
   auto* racine = new QVBoxLayout(this);
   LabelNote = new QLabel(QStringLiteral("Nombre de passages en droits épuisés autorisés pour un pré-encaissement "
@@ -348,8 +348,8 @@ TPreEncaissementNPassagesForm::TPreEncaissementNPassagesForm(QWidget* parent) : 
   Grille = new TZyldbGrid(this);
   Grille->setObjectName(QStringLiteral("Grille"));
   Grille->SetDataSet(&CDS);
-  Grille->SetColonnes({{champ("DESIGNATION"), QStringLiteral("Régime"), 220, true},
-                       {champ("N_PRE_ENCAISSEMENT"), QStringLiteral("Nombre"), 70}});
+  Grille->SetColonnes({{S("DESIGNATION"), QStringLiteral("Régime"), 220, true},
+                       {S("N_PRE_ENCAISSEMENT"), QStringLiteral("Nombre"), 70}});
   Grille->setMinimumSize(340, 260);
   racine->addWidget(Grille, 1);
   auto* tous = new QHBoxLayout;
@@ -384,7 +384,7 @@ void TPreEncaissementNPassagesForm::AppliquerATous() {
   try {
     for (CDS.First(); !CDS.Eof(); CDS.Next()) {
       CDS.Edit();
-      CDS.FieldByName(champ("N_PRE_ENCAISSEMENT")).SetAsInteger(nombre);
+      CDS.FieldByName(S("N_PRE_ENCAISSEMENT")).SetAsInteger(nombre);
       CDS.Post();
     }
   } catch (...) {

@@ -8,13 +8,10 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
-
-namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
-}  // namespace
 
 TProduitsMAJPorteMonnaie::TProduitsMAJPorteMonnaie(TCalculSoldes* calcul) : calcul_(calcul) {
   if (!calcul_) {
@@ -43,18 +40,18 @@ void TProduitsMAJPorteMonnaie::Executer() {
   {
     // The computations may make wallet rows: nothing of them is kept.
     WriteGuard guard(*connexion);
-    individus.OpenSQL(champ(
+    individus.OpenSQL(S(
         "select distinct pm.INDIVIDU as id, i.nom, i.prenom from PORTE_MONNAIE pm join individu i on pm.individu = i.id "
         "where pm.service = 2 and pm.annee = (select PARAMETRES_GENERAUX.ANNEECOURANTE from PARAMETRES_GENERAUX) "
         "and pm.paye > 0 order by nom"));
     ProgressionEnCours progression(QStringLiteral("MAJ PM produits"), individus.RecordCount(), false);
     int position = 0;
     for (individus.First(); !individus.Eof(); individus.Next()) {
-      calcul_->CalculSoldeIndividu(individus.FieldByName(champ("ID")).AsInteger());
+      calcul_->CalculSoldeIndividu(individus.FieldByName(S("ID")).AsInteger());
       const TPorteMonnaieFrais* frais = calcul_->GetPorteMonnaieFrais();
       if (frais && frais->GetMontant().isZero() && frais->Paye > Money()) {
-        lignes_ << individus.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                       individus.FieldByName(champ("PRENOM")).AsString() + QStringLiteral(" : ") +
+        lignes_ << individus.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+                       individus.FieldByName(S("PRENOM")).AsString() + QStringLiteral(" : ") +
                        MontantToStr(frais->GetSolde());
         ++nombre_;
       }

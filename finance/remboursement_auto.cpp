@@ -15,10 +15,12 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
@@ -174,7 +176,7 @@ std::optional<std::vector<TVentil>> TRemboursementIndiv::ListerRemboursements(in
            });
     }
   } catch (const std::exception& e) {
-    LogMessage(S("Remboursement automatique, individu %1 : %2").arg(individu).arg(QString::fromUtf8(e.what())), true, 1);
+    LogMessage(S("Remboursement automatique, individu %1 : %2").arg(individu).arg(MessageException(e)), true, 1);
     return std::nullopt;
   }
   return lignes;
@@ -464,9 +466,9 @@ void TRemboursementAuto::traiter(std::vector<Individu>& individus, const TChoixR
 
 void TRemboursementAuto::ecrire(Transaction& tr, const std::vector<TMouvementRemboursement>& mouvements) {
   if (mouvements.empty()) return;
-  Tcdm* central = cdm();
-  const bool avecBic = !central || central->ChampExiste(S("BIC"), S("FINANCES"));
-  const bool avecLogin = !central || central->ChampExiste(S("USER_LOGIN"), S("FINANCES"));
+  const bool central = cdm() != nullptr;
+  const bool avecBic = !central || ColonneExiste(tr, S("FINANCES"), S("BIC"));
+  const bool avecLogin = !central || ColonneExiste(tr, S("FINANCES"), S("USER_LOGIN"));
   const QString login = TCDM2::GetLoginUtilisateur();
   auto valeur = [](const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); };
   auto textOuNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };

@@ -4,6 +4,7 @@
 #include "app/gestion_form.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -54,14 +55,14 @@ public:
     gauge_.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++curseurs_;
-    QApplication::processEvents();
+    RunPendingEvents();
   }
   void progressStep(int position, const QString& texte) override {
     // In percent of the individuals walked.
     const int etendue = maximum_ - minimum_;
     gauge_.setValue(etendue > 0 ? (position - minimum_) * 100 / etendue : 100);
     if (!texte.isEmpty()) label_.setText(texte);
-    QApplication::processEvents();
+    RunPendingEvents();
   }
   bool progressCancelled() override { return false; }
   void progressEnd() override {

@@ -10,6 +10,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "individuals/selection/selection_frames.h"
 #include "foundation/ui/zyl_check_list_box.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QCheckBox>
@@ -181,6 +182,33 @@ TEST_F(RemboursementFormTest, SimulationShowsTheAnomalyListThenARunShowsItsResul
   EXPECT_EQ(prompts.questions().last(), U("Traitement des fiches sans anomalie ?"));
   EXPECT_TRUE(resultat.contains(U("REMBA Alice: montant = ") + MontantToStr(Money::fromScaled(1250, 2)))) << resultat.toStdString();
   EXPECT_TRUE(resultat.contains(U("1 remboursement a été généré "))) << resultat.toStdString();
+  EXPECT_EQ(f.result(), ModalResult::mrOk);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and INDIVIDU = ?"), {R::Alice}).toInt(), 1);
+}
+
+// A click on "OK" and the window's close queued during the run wait until
+// it has ended: the run goes on in its window, the refund is written once,
+// and the window is closed after (by the run that ends accepted).
+TEST_F(RemboursementFormTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded) {
+  ScopedBankSettings banque(true);
+  TFRemboursementAuto f;
+  choisir(f, {R::Alice, R::Bruno, R::Denis, R::Gaston});
+  f.CBEleve->setChecked(true);
+  cocherServices(f);
+  f.CheckBoxSimul->setChecked(false);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  prompts.answers.push_back(MsgButton::Oui);
+  ModalScript suite;
+  suite.then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); })
+      .then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  SaisieEnAttente saisie(*f.BtnOK, f);
+  QObject::connect(f.Gauge1, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
+  saisie.Lancer([&] { f.BtnOK->click(); });
+  EXPECT_EQ(suite.pending(), 0);
+  EXPECT_GT(saisie.EtapesApres, 0);
+  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
   EXPECT_EQ(f.result(), ModalResult::mrOk);
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and INDIVIDU = ?"), {R::Alice}).toInt(), 1);
 }

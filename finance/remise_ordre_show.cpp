@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -104,7 +105,7 @@ void TRemiseOrdreShow::SupprimerClick() {
     supprime_ = dataSet_->ApplyUpdates(-1) == 0;
   } catch (const std::exception& e) {
     supprime_ = false;
-    AfficheMessageErreur(QString::fromUtf8(e.what()));
+    AfficheMessageErreur(MessageException(e));
   }
   SetModalResult(ModalResult::mrOk);
 }

@@ -28,7 +28,7 @@ public:
   void EnregistrerPrelevement();
   void SetEdition(bool edition);
   void SetIndividu(int individu) { individu_ = individu; }
-  // "Gérer aides" closed: the host reloads what depends on the aids.
+  // "Gérer aides" closed: the host reloads the individual.
   std::function<void()> OnAidesModifiees;
 
 private:

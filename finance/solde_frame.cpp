@@ -1,5 +1,6 @@
 #include "finance/solde_frame.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/ui/control_tag.h"
 #include "platform/base/texte_utf8.h"
 #include <QtWidgets/QHBoxLayout>
@@ -41,7 +42,8 @@ QFrame* TSoldeFrame::panneau(const char* nom, const char* libelle) {
   l->setContentsMargins(6, 2, 6, 2);
   auto* titre = new QLabel(S(libelle), p);
   titre->setObjectName(QString::fromLatin1(nom) + S("Label"));
-  auto* montant = new QLabel(S("0,00"), p);
+  // Zero as every balance shows it ("0,00" with French settings).
+  auto* montant = new QLabel(MontantToStr(Money()), p);
   montant->setObjectName(QString::fromLatin1(nom) + S("Montant"));
   montant->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   montant->setMinimumWidth(60);

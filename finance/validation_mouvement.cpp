@@ -7,6 +7,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 SqlConnection* connexionDe(TZylClientDataSet& ds) {
   if (SqlConnection* c = ds.BoundSQLConnection()) return c;
@@ -36,7 +36,7 @@ public:
   EtatDonne(TZylClientDataSet& ds, bool toutesLesLignes)
       : ds_(ds), edition_(ds.IsEditing()), filtre_(toutesLesLignes && ds.Filtered()) {
     if (edition_) ds_.Post();
-    if (!ds_.IsEmpty()) courant_ = ds_.FieldByName(champ("ID")).Value();
+    if (!ds_.IsEmpty()) courant_ = ds_.FieldByName(S("ID")).Value();
     if (filtre_) {
       ds_.SetFiltered(false);
       revenir();
@@ -54,7 +54,7 @@ public:
 
 private:
   void revenir() {
-    if (courant_.isValid() && !courant_.isNull()) ds_.Locate(champ("ID"), courant_);
+    if (courant_.isValid() && !courant_.isNull()) ds_.Locate(S("ID"), courant_);
   }
   TZylClientDataSet& ds_;
   bool edition_;
@@ -87,24 +87,24 @@ private:
 // commits: they leave the dataset then, without a trace in its changes.
 void oublierLignes(TZylClientDataSet& lignes, const QList<int>& ids) {
   const bool filtre = lignes.Filtered();
-  const QVariant courant = lignes.IsEmpty() ? QVariant() : lignes.FieldByName(champ("ID")).Value();
+  const QVariant courant = lignes.IsEmpty() ? QVariant() : lignes.FieldByName(S("ID")).Value();
   if (filtre) lignes.SetFiltered(false);
   const bool journal = lignes.LogChanges;
   lignes.LogChanges = false;
   for (int id : ids)
-    if (lignes.Locate(champ("ID"), id)) lignes.Delete();
+    if (lignes.Locate(S("ID"), id)) lignes.Delete();
   lignes.LogChanges = journal;
   if (filtre) lignes.SetFiltered(true);
-  if (courant.isValid() && !ids.contains(courant.toInt())) lignes.Locate(champ("ID"), courant);
+  if (courant.isValid() && !ids.contains(courant.toInt())) lignes.Locate(S("ID"), courant);
 }
 
 // The amounts and directions of the lines a dataset shows, the withdrawn
 // ones left out.
 QList<TLigneMontant> MontantsLignes(const TZylClientDataSet& lignes) {
   QList<TLigneMontant> out;
-  const Field& m = lignes.FieldByName(champ("MONTANT"));
-  const Field* prelevement = lignes.FindField(champ("PRELEVEMENT"));
-  const Field* suppression = lignes.FindField(champ("SUPPRESSION"));
+  const Field& m = lignes.FieldByName(S("MONTANT"));
+  const Field* prelevement = lignes.FindField(S("PRELEVEMENT"));
+  const Field* suppression = lignes.FindField(S("SUPPRESSION"));
   auto entier = [](const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; };
   for (int i = 0; i < lignes.RecordCount(); ++i) {
     if (suppression && entier(lignes.ValueAt(i, *suppression)) != 0) continue;
@@ -121,7 +121,7 @@ QList<TLigneMontant> MontantsLignes(const TZylClientDataSet& lignes) {
 // stand in browse mode; the current row is kept.
 void arrondirMontants(TZylClientDataSet& ds, bool toutesLesLignes) {
   if (ds.IsEmpty()) return;
-  Field* montant = ds.FindField(champ("MONTANT"));
+  Field* montant = ds.FindField(S("MONTANT"));
   if (!montant) return;
   auto arrondir = [&ds, montant] {
     if (montant->IsNull()) return;
@@ -136,8 +136,8 @@ void arrondirMontants(TZylClientDataSet& ds, bool toutesLesLignes) {
     arrondir();
     return;
   }
-  const Field* suppression = ds.FindField(champ("SUPPRESSION"));
-  const QVariant courant = ds.FieldByName(champ("ID")).Value();
+  const Field* suppression = ds.FindField(S("SUPPRESSION"));
+  const QVariant courant = ds.FieldByName(S("ID")).Value();
   bool deplace = false;
   for (int i = 0; i < ds.RecordCount(); ++i) {
     const QVariant v = ds.ValueAt(i, *montant);
@@ -152,7 +152,7 @@ void arrondirMontants(TZylClientDataSet& ds, bool toutesLesLignes) {
     deplace = true;
     arrondir();
   }
-  if (deplace && courant.isValid() && !courant.isNull()) ds.Locate(champ("ID"), courant);
+  if (deplace && courant.isValid() && !courant.isNull()) ds.Locate(S("ID"), courant);
 }
 
 }  // namespace
@@ -189,14 +189,14 @@ void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSe
     for (TZylClientDataSet* ds : lignes) arrondirMontants(*ds, true);
     QList<TLigneMontant> montants;
     for (TZylClientDataSet* ds : lignes) montants << MontantsLignes(*ds);
-    VerifierVentilation(mouvement.FieldByName(champ("MONTANT")).AsMoney(), montants);
+    VerifierVentilation(mouvement.FieldByName(S("MONTANT")).AsMoney(), montants);
     PreparerMouvement(mouvement, numeroRecu);
 
     bool lignesChangees = false;
     for (TZylClientDataSet* ds : lignes) {
       QList<int> ids;
-      const Field& idLigne = ds->FieldByName(champ("ID"));
-      const Field* suppression = ds->FindField(champ("SUPPRESSION"));
+      const Field& idLigne = ds->FieldByName(S("ID"));
+      const Field* suppression = ds->FindField(S("SUPPRESSION"));
       for (int i = 0; suppression && i < ds->RecordCount(); ++i) {
         const QVariant s = ds->ValueAt(i, *suppression);
         if (s.isValid() && !s.isNull() && s.toInt() != 0) ids << ds->ValueAt(i, idLigne).toInt();
@@ -204,7 +204,7 @@ void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSe
       retirees << ids;
       lignesChangees = lignesChangees || ds->ChangeCount() > 0 || !ids.isEmpty();
     }
-    const int id = mouvement.FieldByName(champ("ID")).AsInteger();
+    const int id = mouvement.FieldByName(S("ID")).AsInteger();
     const bool modification = dejaEnregistre && (mouvement.ChangeCount() > 0 || lignesChangees);
     TCDM2* historique = CDM2();
     if (modification && !historique) throw Error(QStringLiteral("Module central non créé"));
@@ -221,11 +221,11 @@ void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSe
     // leave the movement (their wallets were given back by the change).
     TZylClientDataSet suppressions;
     suppressions.SetConnection(connexion);
-    suppressions.SetText(champ("delete from VENTILATION where ID = :ID and ENCAISSEMENT = :ENCAISSEMENT"));
+    suppressions.SetText(S("delete from VENTILATION where ID = :ID and ENCAISSEMENT = :ENCAISSEMENT"));
     for (const QList<int>& ids : std::as_const(retirees))
       for (int ligne : ids) {
-        suppressions.Params().ParamByName(champ("ID")).SetAsInteger(ligne);
-        suppressions.Params().ParamByName(champ("ENCAISSEMENT")).SetAsInteger(id);
+        suppressions.Params().ParamByName(S("ID")).SetAsInteger(ligne);
+        suppressions.Params().ParamByName(S("ENCAISSEMENT")).SetAsInteger(id);
         suppressions.Execute();
       }
     if (modification) historique->HistoriserFinanceApres(id);

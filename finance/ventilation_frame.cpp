@@ -7,6 +7,8 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/grid_zyl.h"
+#include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/nomme.h"
 #include <QtCore/QEvent>
@@ -21,21 +23,16 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-QString txt(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
-
 TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
-  setObjectName(txt("FrameVentil"));
+  setObjectName(S("FrameVentil"));
   auto* racine = new QHBoxLayout(this);
   racine->setContentsMargins(2, 2, 2, 2);
   auto* gauche = new QVBoxLayout;
   racine->addLayout(gauche, 1);
 
   auto* titre = new QHBoxLayout;
-  VentilationsL = nomme(new QLabel(txt("Ventilations"), this), "VentilationsL");
-  ButtonDisplaySolde = nomme(new QPushButton(txt("Trimestres non soldés"), this), "ButtonDisplaySolde");
+  VentilationsL = nomme(new QLabel(S("Ventilations"), this), "VentilationsL");
+  ButtonDisplaySolde = nomme(new QPushButton(S("Trimestres non soldés"), this), "ButtonDisplaySolde");
   titre->addWidget(VentilationsL);
   titre->addStretch(1);
   titre->addWidget(ButtonDisplaySolde);
@@ -76,12 +73,12 @@ TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
   TotalDetail = nomme(new QLabel(PanelSaisie), "TotalDetail");
   MontantVt->setAlignment(Qt::AlignRight);
   TotalDetail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  FTVt->addItems({txt("Forfait"), txt("Ticket")});
+  FTVt->addItems({S("Forfait"), S("Ticket")});
   FraisCB->view()->setMinimumWidth(400);
   BadgeVt->setMaximumWidth(90);
   MontantVt->setMaximumWidth(100);
   const char* titres[] = {"Badge", "Individu", "Service", "Affectation", "F/T", "Compte", "Montant"};
-  for (int i = 0; i < 7; ++i) saisie->addWidget(new QLabel(txt(titres[i]), PanelSaisie), 0, i);
+  for (int i = 0; i < 7; ++i) saisie->addWidget(new QLabel(S(titres[i]), PanelSaisie), 0, i);
   saisie->addWidget(BadgeVt, 1, 0);
   saisie->addWidget(NomPrenomVtLCB, 1, 1);
   saisie->addWidget(ComboService, 1, 2);
@@ -90,7 +87,7 @@ TFrameVentil::TFrameVentil(QWidget* parent) : QWidget(parent) {
   saisie->addWidget(FTVt, 1, 4);
   saisie->addWidget(CompteVt, 1, 5);
   saisie->addWidget(MontantVt, 1, 6);
-  saisie->addWidget(new QLabel(txt("Total ventilé"), PanelSaisie), 2, 5, Qt::AlignRight);
+  saisie->addWidget(new QLabel(S("Total ventilé"), PanelSaisie), 2, 5, Qt::AlignRight);
   saisie->addWidget(TotalDetail, 2, 6);
   saisie->setColumnStretch(1, 2);
   saisie->setColumnStretch(3, 3);
@@ -192,11 +189,11 @@ void TFrameVentil::remplirListes() {
   ComboService->clear();
   for (const auto& s : modele_.Services()) ComboService->addItem(s.Nom, s.Id);
   CompteVt->clear();
-  CompteVt->addItem(txt("<Aucun>"), 0);
+  CompteVt->addItem(S("<Aucun>"), 0);
   for (const auto& [id, numero] : modele_.Comptes()) CompteVt->addItem(numero, id);
   NomPrenomVtLCB->clear();
   individus_.clear();
-  NomPrenomVtLCB->addItem(txt("<Aucun>"));
+  NomPrenomVtLCB->addItem(S("<Aucun>"));
   for (const auto& [id, libelle] : VentilationModel::Individus()) {
     individus_ << id;
     NomPrenomVtLCB->addItem(libelle);
@@ -308,7 +305,7 @@ void TFrameVentil::Verifier() {
     modele_.Verifier();
   } catch (const TSaisieException& e) {
     QWidget* controle = e.NomControle().isEmpty() ? nullptr : findChild<QWidget*>(e.NomControle());
-    if (controle) throw TSaisieException(controle, QString::fromUtf8(e.what()));
+    if (controle) throw TSaisieException(controle, MessageException(e));
     throw;
   }
 }

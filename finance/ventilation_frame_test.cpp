@@ -24,7 +24,6 @@
 namespace {
 
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QString T(const char* texte) { return QString::fromUtf8(texte); }
 
 class FrameVentilTest : public Cdm2Test {
 protected:
@@ -57,7 +56,7 @@ TEST_F(FrameVentilTest, TheControlsFollowTheCurrentRowAndTheUsersActsReachTheLin
   EXPECT_TRUE(frame->MontantVt->isEnabled());
   frame->SetMontant(M("25.00"));
   frame->SetIndividu(Ecole::Individu::DupontChloe);
-  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColNom, 1), T("DUPONT Chloé"));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColNom, 1), U("DUPONT Chloé"));
   EXPECT_EQ(frame->BadgeVt->text(), U("1003"));
   EXPECT_EQ(frame->FTVt->currentText(), U("Ticket"));
   EXPECT_EQ(frame->TrimestreVt->currentText(), U("Trimestre 2"));
@@ -78,7 +77,7 @@ TEST_F(FrameVentilTest, TheControlsFollowTheCurrentRowAndTheUsersActsReachTheLin
     FAIL() << "accepted";
   } catch (const TSaisieException& e) {
     EXPECT_EQ(e.Controle(), frame->MontantVt);
-    EXPECT_EQ(e.message(), T("Montants encaissé et ventilé différents"));
+    EXPECT_EQ(e.message(), U("Montants encaissé et ventilé différents"));
   }
 
   // The second row takes the rest; choosing the cafeteria there hides the quarter.
@@ -112,7 +111,7 @@ TEST_F(FrameVentilTest, AReceiptOverARestaurantQuarterAProductAndTheCafeteria) {
   emit frame->ComboService->activated(frame->ComboService->currentIndex());
   frame->MontantVt->clear();
   frame->Modele().SaisirMontant(QString());
-  const int voyage = entree(T("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00")));
+  const int voyage = entree(U("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00")));
   ASSERT_GE(voyage, 0);
   frame->FraisCB->setCurrentIndex(voyage);
   emit frame->FraisCB->activated(voyage);
@@ -188,11 +187,11 @@ TEST_F(FrameVentilTrimestresTest, TheUnpaidQuartersPanelMakesTheLines) {
   QTest::mouseClick(panneau->ButtonVentiler, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColAffectation, 1),
-            cdm()->GetLibelleService(1) + T(" - Année précédente (T1 23/24)"));
+            cdm()->GetLibelleService(1) + U(" - Année précédente (T1 23/24)"));
   EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColFT, 1), U("Forfait"));
   EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColMontant, 1), MontantToStr(M("30.00")));
   EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColAffectation, 2),
-            cdm()->GetLibelleService(1) + T(" - Année précédente (T3 23/24)"));
+            cdm()->GetLibelleService(1) + U(" - Année précédente (T3 23/24)"));
   EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColMontant, 2), MontantToStr(M("20.00")));
   EXPECT_TRUE(frame->Grid->Cells(VentilationModel::ColNom, 3).isEmpty());
   EXPECT_EQ(frame->MontantAVentiler(), M("50.00"));

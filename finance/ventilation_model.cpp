@@ -16,6 +16,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -657,7 +658,7 @@ void VentilationModel::proposerCompte(int row) {
     l.NumeroCompte = trouve ? trouve->Numero : QString();
     controles_.Compte = l.Compte;
   } catch (const std::exception& e) {
-    if (IsDebugMode()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
 }
 

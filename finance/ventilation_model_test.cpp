@@ -21,7 +21,6 @@
 namespace {
 
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QString T(const char* texte) { return QString::fromUtf8(texte); }
 
 constexpr int LambertRose = Ecole::Soldes::LambertRose;  // flat rate and ticket, flat rate in debit
 constexpr int BlancHugo = Ecole::FinanceAcces::BlancHugo;
@@ -97,7 +96,7 @@ TEST_F(VentilationTest, TheIndividualTakesTheRestOnARestaurantLineWithItsAccount
   EXPECT_EQ(l.Annee, Ecole::Annee);
   EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), U("Ticket"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColMontant, 1), MontantToStr(M("25.00")));
-  EXPECT_EQ(m.Cellule(VentilationModel::ColNom, 1), T("DUPONT Chloé"));
+  EXPECT_EQ(m.Cellule(VentilationModel::ColNom, 1), U("DUPONT Chloé"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColBadge, 1), U("1003"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColAffectation, 1), cdm()->GetLibelleService(1) + U(" - Trimestre 2"));
   EXPECT_EQ(l.Compte, 2) << "the ticket account of the school";
@@ -125,7 +124,7 @@ TEST_P(VerifierMontantTest, TheLinesMustAddUpToTheAmount) {
     m.Verifier();
     FAIL() << "accepted";
   } catch (const TSaisieException& e) {
-    EXPECT_EQ(e.message(), T(GetParam().erreur));
+    EXPECT_EQ(e.message(), U(GetParam().erreur));
     EXPECT_EQ(e.NomControle(), U("MontantVt"));
   }
 }
@@ -173,7 +172,7 @@ TEST_P(FlatRateOrTicketTest, ByTheRegimesTariffsAndTheFlatRateBalance) {
   VentilationModel& m = modele(GetParam().type);
   m.SetMontant(M("10.00"));
   m.SetIndividu(GetParam().individu);
-  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), T(GetParam().attendu));
+  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), U(GetParam().attendu));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cas, FlatRateOrTicketTest,
@@ -197,7 +196,7 @@ TEST_P(FlatRateInCreditTest, ByTheRegimesTariffsAndTheFlatRateBalance) {
   VentilationModel& m = modele(GetParam().type);
   m.SetMontant(M("10.00"));
   m.SetIndividu(GetParam().individu);
-  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), T(GetParam().attendu));
+  EXPECT_EQ(m.Cellule(VentilationModel::ColFT, 1), U(GetParam().attendu));
 }
 INSTANTIATE_TEST_SUITE_P(Cas, FlatRateInCreditTest,
                          ::testing::Values(CasFT{LambertRose, 1, "Ticket"}, CasFT{LambertRose, 3, "Forfait"},
@@ -318,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                     m.ChoisirService(2);
                     const auto& p = m.ListeProduits();
                     for (int i = 0; i < p.size(); ++i)
-                      if (p[i].Type == TEntreeProduit::Catalogue && p[i].Texte.startsWith(T("Voyage à Londres")))
+                      if (p[i].Type == TEntreeProduit::Catalogue && p[i].Texte.startsWith(U("Voyage à Londres")))
                         m.ChoisirProduit(i);
                   },
                   "P-2-S1"},
@@ -386,14 +385,14 @@ TEST_F(VentilationTest, TheProductsListShowsDueLinesThenPaidOnesOnRequestThenThe
   // His division's trip (120.00) and his own (100.00 less an aid of 10.00)
   // are due; the regime's self card is inactive on his wallet and a receipt
   // leaves it out; the catalogue closes the list.
-  const QStringList attendu{T("<Non ventilé>"),
-                            T("--- Produits non soldés affectés à l'individu ----"),
-                            T("Voyage à Londres - Solde = ") + MontantToStr(M("-120.00")),
-                            T("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00")),
-                            T("------ Ajouter un produit --------"),
-                            T("Carte de self - Montant = ") + MontantToStr(M("5.00")),
-                            T("Voyage à Londres - Montant = ") + MontantToStr(M("120.00")),
-                            T("Frais fixe prélèvement - Montant = ") + MontantToStr(M("0"))};
+  const QStringList attendu{U("<Non ventilé>"),
+                            U("--- Produits non soldés affectés à l'individu ----"),
+                            U("Voyage à Londres - Solde = ") + MontantToStr(M("-120.00")),
+                            U("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00")),
+                            U("------ Ajouter un produit --------"),
+                            U("Carte de self - Montant = ") + MontantToStr(M("5.00")),
+                            U("Voyage à Londres - Montant = ") + MontantToStr(M("120.00")),
+                            U("Frais fixe prélèvement - Montant = ") + MontantToStr(M("0"))};
   EXPECT_EQ(textes(), attendu);
 }
 
@@ -419,14 +418,14 @@ TEST_F(VentilationTest, PaidProductsAppearAfterTheToggleEntry) {
   for (int i = 0; i < m.ListeProduits().size(); ++i)
     if (m.ListeProduits()[i].Type == TEntreeProduit::AfficherSoldes) bascule = i;
   ASSERT_GE(bascule, 0) << liste(m).toStdString();
-  EXPECT_EQ(m.ListeProduits()[bascule].Texte, T("-> Afficher les Produits soldés affectés à l'individu"));
+  EXPECT_EQ(m.ListeProduits()[bascule].Texte, U("-> Afficher les Produits soldés affectés à l'individu"));
   m.ChoisirProduit(bascule);
   QStringList textes;
   for (const TEntreeProduit& e : m.ListeProduits()) textes << e.Texte;
-  const int entete = int(textes.indexOf(T("--- Produits soldés affectés à l'individu ---")));
+  const int entete = int(textes.indexOf(U("--- Produits soldés affectés à l'individu ---")));
   ASSERT_GE(entete, 0) << textes.join(U("\n")).toStdString();
-  EXPECT_EQ(textes.value(entete + 1), T("Voyage à Londres - Solde = ") + MontantToStr(M("0")));
-  EXPECT_FALSE(textes.contains(T("-> Afficher les Produits soldés affectés à l'individu")));
+  EXPECT_EQ(textes.value(entete + 1), U("Voyage à Londres - Solde = ") + MontantToStr(M("0")));
+  EXPECT_FALSE(textes.contains(U("-> Afficher les Produits soldés affectés à l'individu")));
 }
 
 TEST_F(VentilationTest, ChoosingADueProductProposesWhatIsDue) {
@@ -437,13 +436,13 @@ TEST_F(VentilationTest, ChoosingADueProductProposesWhatIsDue) {
   m.SaisirMontant(QString());
   int carte = -1;
   for (int i = 0; i < m.ListeProduits().size(); ++i)
-    if (m.ListeProduits()[i].Texte == T("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00"))) carte = i;
+    if (m.ListeProduits()[i].Texte == U("Voyage à Londres - Solde = ") + MontantToStr(M("-90.00"))) carte = i;
   ASSERT_GE(carte, 0) << liste(m).toStdString();
   m.ChoisirProduit(carte);
   const TLigneVentil& l = m.Ligne(1);
   EXPECT_EQ(l.FraisLien, std::optional<int>(Ecole::FinanceAcces::ProduitPropre));
   EXPECT_EQ(*l.Solde, M("-90.00"));
-  EXPECT_EQ(m.Cellule(VentilationModel::ColAffectation, 1), cdm()->GetLibelleService(2) + T(" - Voyage à Londres"));
+  EXPECT_EQ(m.Cellule(VentilationModel::ColAffectation, 1), cdm()->GetLibelleService(2) + U(" - Voyage à Londres"));
   EXPECT_EQ(*l.Montant, M("90.00"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColFLID, 1), QString::number(Ecole::FinanceAcces::ProduitPropre));
 }
@@ -465,7 +464,7 @@ TEST_P(VerifierTest, EachFaultAlone) {
     m.Verifier();
     FAIL() << "accepted";
   } catch (const TSaisieException& e) {
-    QString attendu = T(GetParam().message);
+    QString attendu = U(GetParam().message);
     if (attendu.contains(U("%1"))) attendu = attendu.arg(MontantToStr(M("6.00")));
     EXPECT_EQ(e.message(), attendu);
     EXPECT_EQ(e.NomControle(), QString::fromLatin1(GetParam().controle));
@@ -556,16 +555,16 @@ TEST_P(ProductQuestionTest, ABalanceAboveZeroOrAnAmountAboveTheDueIsConfirmed) {
       }
     return false;
   };
-  choisir(T("-> Afficher les Produits soldés affectés à l'individu"));
-  ASSERT_TRUE(choisir(T("Voyage à Londres - Solde = ") + MontantToStr(M(c.solde))))
+  choisir(U("-> Afficher les Produits soldés affectés à l'individu"));
+  ASSERT_TRUE(choisir(U("Voyage à Londres - Solde = ") + MontantToStr(M(c.solde))))
       << liste(m).toStdString();
   m.SaisirMontant(QString::fromLatin1(c.montant));
   for (int i = 0; i < c.questions; ++i) prompts.answers.push_back(c.reponse);
-  const QString designation = cdm()->GetLibelleService(2) + T(" - Voyage à Londres");
+  const QString designation = cdm()->GetLibelleService(2) + U(" - Voyage à Londres");
   if (!c.erreur) {
     EXPECT_NO_THROW(m.Verifier());
   } else {
-    QString attendu = T(c.erreur);
+    QString attendu = U(c.erreur);
     attendu.replace(U("%D"), designation);
     EXPECT_EQ(MessageErreur([&] { m.Verifier(); }), attendu);
   }
@@ -662,7 +661,7 @@ TEST_F(VentilationTest, StoredLinesAreShownWithTheirTargets) {
   EXPECT_EQ(m.Cellule(VentilationModel::ColAffectation, 2), cdm()->GetLibelleService(2) + U(" - Carte de self"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColFLID, 2), U("2"));
   EXPECT_EQ(m.Cellule(VentilationModel::ColFraisID, 2), U("1"));
-  EXPECT_EQ(m.Cellule(VentilationModel::ColNom, 2), T("DUPONT Chloé"));
+  EXPECT_EQ(m.Cellule(VentilationModel::ColNom, 2), U("DUPONT Chloé"));
   EXPECT_TRUE(m.Cellule(VentilationModel::ColNom, 3).isEmpty());
   EXPECT_EQ(m.TotalVentile(), M("50.00"));
 }
@@ -717,7 +716,7 @@ TEST_F(VentilationTest, AStrangerLineStopsTheWritingBeforeAnythingIsTouched) {
   cdm2->VentilationCDS.Close();
   const int porteMonnaies = nombre(U("select count(*) from PORTE_MONNAIE"));
   const QString message = MessageErreur([&] { WriteGuard::run(connexion(), [&] { m.Enregistrer(); }); });
-  EXPECT_TRUE(message.startsWith(T("Un Problème est apparu dans la suppression de la ventilation ( Nom Prénom : DUPONT "
+  EXPECT_TRUE(message.startsWith(U("Un Problème est apparu dans la suppression de la ventilation ( Nom Prénom : DUPONT "
                                    "Chloé. Désignation : Restauration - Ticket. Montant = ")))
       << message.toStdString();
   EXPECT_TRUE(message.contains(U(". VentilID = 13200)\r. La ventilation ne sera pas supprimée.")));
@@ -743,7 +742,7 @@ TEST_F(VentilationTest, WritingOutsideTheMovementsTransactionIsRefused) {
   VentilationModel& m = modele();
   m.SetMontant(M("10.00"));
   m.SetIndividu(Ecole::Individu::GirardLina);
-  EXPECT_EQ(MessageErreur([&] { m.Enregistrer(); }), T("Les ventilations s'enregistrent dans la transaction du mouvement"));
+  EXPECT_EQ(MessageErreur([&] { m.Enregistrer(); }), U("Les ventilations s'enregistrent dans la transaction du mouvement"));
   EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {Ecole::Individu::GirardLina}), 0);
 }
 
@@ -776,7 +775,7 @@ TEST_P(LabelTest, NewLinesAreLabelledByServiceKindAndQuarter) {
                    {mouvement})
                 .toString(),
             cdm()->GetLibelleService(1) + (unique ? U(" - T2 24/25|") : U(" - Ticket - T2 24/25|")) +
-                cdm()->GetLibelleService(2) + T(" - <Non ventilé>"));
+                cdm()->GetLibelleService(2) + U(" - <Non ventilé>"));
   EXPECT_EQ(nombre(U("select count(*) from VENTILATION v join PORTE_MONNAIE p on p.ID = v.PORTE_MONNAIE where "
                      "v.ENCAISSEMENT = ? and p.SERVICE = 1 and p.SOUS_SERVICE = 2"),
                    {mouvement}),

@@ -15,6 +15,7 @@
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -24,14 +25,13 @@
 
 namespace {
 
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 // FINANCES.REFERENCE is 34 characters wide.
 constexpr int LargeurReference = 34;
 
 QString nomPrenom(const DataSet& individu) {
-  return individu.FieldByName(champ("PRENOM")).AsString() + QLatin1Char(' ') +
-         individu.FieldByName(champ("NOM")).AsString();
+  return individu.FieldByName(S("PRENOM")).AsString() + QLatin1Char(' ') +
+         individu.FieldByName(S("NOM")).AsString();
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ TVirementAuto::TVirementAuto(TCalculSoldes* calcul)
   calcul_->CreerModules();
   for (TZylClientDataSet* ds : {individus_.get(), finances_.get(), ventilation_.get()}) BindToGlobalConnection(*ds);
   finances_->AfterInsert = [](DataSet& ds) {
-    if (Field* login = ds.FindField(champ("USER_LOGIN"))) login->SetAsString(TCDM2::GetLoginUtilisateur());
+    if (Field* login = ds.FindField(S("USER_LOGIN"))) login->SetAsString(TCDM2::GetLoginUtilisateur());
   };
 }
 
@@ -90,8 +90,8 @@ QString TVirementAuto::NomLog(const QString& horodatage) {
 
 void TVirementAuto::ouvrirJeux() {
   // Only the run's new rows are ever in them.
-  finances_->OpenSQL(champ("select * from FINANCES where id = 0"));
-  ventilation_->OpenSQL(champ("select * from VENTILATION where id = 0"));
+  finances_->OpenSQL(S("select * from FINANCES where id = 0"));
+  ventilation_->OpenSQL(S("select * from VENTILATION where id = 0"));
 }
 
 bool TVirementAuto::Executer(const QString& condition, bool toutSelectionne) {
@@ -118,10 +118,10 @@ bool TVirementAuto::Executer(const QString& condition, bool toutSelectionne) {
   destination_->Trimestre = Choix.TrimTo;
 
   // The frame's condition names INDIVIDU and its joined tables by their names.
-  individus_->OpenSQL(champ("select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU ") +
+  individus_->OpenSQL(S("select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU ") +
                       SelectionIndividus::GetSQLJoins() +
-                      (condition.trimmed().isEmpty() ? QString() : champ(" where ") + condition) +
-                      champ(" order by INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.ID"));
+                      (condition.trimmed().isEmpty() ? QString() : S(" where ") + condition) +
+                      S(" order by INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.ID"));
   bool annule = false;
   {
     ProgressionEnCours progression(QStringLiteral("Virement automatique en cours ..."), individus_->RecordCount(), true);
@@ -176,16 +176,16 @@ void TVirementAuto::ajouterLigne(TZylClientDataSet& lignes, int finance, const T
                                  Money montant, bool prelevement) {
   TServeurRDM* serveur = ServeurRDM();
   lignes.Append();
-  lignes.FieldByName(champ("ID")).SetValue(serveur->GetNewId(champ("ventilation")));
-  lignes.FieldByName(champ("ENCAISSEMENT")).SetAsInteger(finance);
-  lignes.FieldByName(champ("PORTE_MONNAIE")).SetAsInteger(compte.PorteMonnaie);
-  lignes.FieldByName(champ("MONTANT")).SetAsMoney(montant);
-  lignes.FieldByName(champ("PRELEVEMENT")).SetAsInteger(prelevement ? 1 : 0);
-  lignes.FieldByName(champ("VENTIL_ON")).SetAsInteger(0);
-  lignes.FieldByName(champ("SERVICE_VENTILE")).SetAsString(compte.GetLibelle());
+  lignes.FieldByName(S("ID")).SetValue(serveur->GetNewId(S("ventilation")));
+  lignes.FieldByName(S("ENCAISSEMENT")).SetAsInteger(finance);
+  lignes.FieldByName(S("PORTE_MONNAIE")).SetAsInteger(compte.PorteMonnaie);
+  lignes.FieldByName(S("MONTANT")).SetAsMoney(montant);
+  lignes.FieldByName(S("PRELEVEMENT")).SetAsInteger(prelevement ? 1 : 0);
+  lignes.FieldByName(S("VENTIL_ON")).SetAsInteger(0);
+  lignes.FieldByName(S("SERVICE_VENTILE")).SetAsString(compte.GetLibelle());
   const int numero = compte.GetCompte(*calcul_->CDMMonnaie(), individu);
-  if (numero == 0) lignes.FieldByName(champ("COMPTE")).Clear();
-  else lignes.FieldByName(champ("COMPTE")).SetAsInteger(numero);
+  if (numero == 0) lignes.FieldByName(S("COMPTE")).Clear();
+  else lignes.FieldByName(S("COMPTE")).SetAsInteger(numero);
   lignes.Post();
 }
 
@@ -193,7 +193,7 @@ void TVirementAuto::TraiterIndividu(const DataSet& individu) {
   SqlConnection* connexion = GlobalSQLConnection();
   TServeurRDM* serveur = ServeurRDM();
   if (!connexion || !serveur) throw Error(QStringLiteral("la base n'est pas connectée"));
-  const int id = individu.FieldByName(champ("ID")).AsInteger();
+  const int id = individu.FieldByName(S("ID")).AsInteger();
   const DateTime date = DateTime::today();
 
   // The balances may make wallet rows: they are kept only with a transfer.
@@ -211,19 +211,19 @@ void TVirementAuto::TraiterIndividu(const DataSet& individu) {
                                                          destination_->GetSousService());
 
   const QString nom = nomPrenom(individu);
-  const int finance = serveur->GetNewId(champ("finances")).toInt();
+  const int finance = serveur->GetNewId(S("finances")).toInt();
   try {
     finances_->Append();
-    finances_->FieldByName(champ("ID")).SetAsInteger(finance);
-    finances_->FieldByName(champ("INDIVIDU")).SetAsInteger(id);
-    finances_->FieldByName(champ("NOM_PRENOM")).SetAsString(nom.left(60));
-    finances_->FieldByName(champ("DATE_ENCAISSEMENT")).SetAsDateTime(date);
-    finances_->FieldByName(champ("RECU")).SetAsInteger(0);
-    finances_->FieldByName(champ("TYPE_ENREG")).SetAsInteger(4);
-    finances_->FieldByName(champ("MONTANT")).SetAsMoney(montant);
+    finances_->FieldByName(S("ID")).SetAsInteger(finance);
+    finances_->FieldByName(S("INDIVIDU")).SetAsInteger(id);
+    finances_->FieldByName(S("NOM_PRENOM")).SetAsString(nom.left(60));
+    finances_->FieldByName(S("DATE_ENCAISSEMENT")).SetAsDateTime(date);
+    finances_->FieldByName(S("RECU")).SetAsInteger(0);
+    finances_->FieldByName(S("TYPE_ENREG")).SetAsInteger(4);
+    finances_->FieldByName(S("MONTANT")).SetAsMoney(montant);
     if (!Choix.Motif.isEmpty())
-      finances_->FieldByName(champ("REFERENCE")).SetAsString(Choix.Motif.left(LargeurReference));
-    finances_->FieldByName(champ("BADGE")).SetValue(individu.FieldByName(champ("BADGE")).Value());
+      finances_->FieldByName(S("REFERENCE")).SetAsString(Choix.Motif.left(LargeurReference));
+    finances_->FieldByName(S("BADGE")).SetValue(individu.FieldByName(S("BADGE")).Value());
     finances_->Post();
     ajouterLigne(*ventilation_, finance, *origine_, id, montant, true);
     ajouterLigne(*ventilation_, finance, *destination_, id, montant, false);
@@ -266,7 +266,8 @@ void TVirementAuto::sauverLog() {
   // Two runs in the same minute: the second one's log goes beside the first.
   for (int n = 2; QFile::exists(chemin); ++n)
     chemin = ConcatChemin(dossier, NomLog(HorodatageFichier(DateTime::now()) + QStringLiteral("_%1").arg(n)));
-  EcrireLignesFichier(chemin, lignes_);
+  // Names and amounts of individuals: the owner's alone.
+  EcrireLignesFichier(chemin, lignes_, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   cheminLog_ = chemin;
 }
 

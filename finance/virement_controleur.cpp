@@ -8,6 +8,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -15,7 +16,6 @@
 #include "platform/data/write_guard.h"
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 // The widths of the columns the guardian's texts go into.
 constexpr int LongueurTire = 30;
 constexpr int LongueurNomPrenom = 60;
@@ -43,9 +43,9 @@ TZylClientDataSet& TVirementControleur::Finances() const { return cdm2_.Finances
 void TVirementControleur::ouvrirLignes(int finance) {
   auto ouvrir = [finance](TZylClientDataSet& ds, int sens) {
     ds.Close();
-    ds.SetText(champ(" select * from VENTILATION where ENCAISSEMENT = :ID and  Suppression = 0  and PRELEVEMENT = ") +
+    ds.SetText(S(" select * from VENTILATION where ENCAISSEMENT = :ID and  Suppression = 0  and PRELEVEMENT = ") +
                QString::number(sens));
-    ds.Params().ParamByName(champ("ID")).SetAsInteger(finance);
+    ds.Params().ParamByName(S("ID")).SetAsInteger(finance);
     ds.Open();
   };
   ouvrir(cdm2_.VentilationCDS, 0);
@@ -59,8 +59,8 @@ void TVirementControleur::SetMontant(std::optional<Money> montant) {
   if (Saisie == 0) return;
   TZylClientDataSet& finances = Finances();
   if (!finances.IsEditing()) finances.Edit();
-  if (montant) finances.FieldByName(champ("MONTANT")).SetAsMoney(*montant);
-  else finances.FieldByName(champ("MONTANT")).Clear();
+  if (montant) finances.FieldByName(S("MONTANT")).SetAsMoney(*montant);
+  else finances.FieldByName(S("MONTANT")).Clear();
   credits_.SetMontant(montant.value_or(Money()));
   prelevements_.SetMontantVirement(montant);
 }
@@ -74,9 +74,9 @@ void TVirementControleur::Ajouter() {
   prelevements_.Vider();
   montant_.reset();
   finances.Append();
-  const int id = serveur->GetNewId(champ("FINANCES")).toInt();
-  finances.FieldByName(champ("ID")).SetAsInteger(id);
-  finances.FieldByName(champ("TYPE_ENREG")).SetAsInteger(4);
+  const int id = serveur->GetNewId(S("FINANCES")).toInt();
+  finances.FieldByName(S("ID")).SetAsInteger(id);
+  finances.FieldByName(S("TYPE_ENREG")).SetAsInteger(4);
   ouvrirLignes(id);
   Saisie = 1;
   prelevements_.SetEdition(true);
@@ -86,9 +86,9 @@ bool TVirementControleur::Modifier() {
   TZylClientDataSet& finances = Finances();
   if (!finances.Active() || finances.IsEmpty()) return false;
   if (!cdm2_.AutoriserModifFinance(false)) return false;
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   ouvrirLignes(id);
-  const Field& montant = finances.FieldByName(champ("MONTANT"));
+  const Field& montant = finances.FieldByName(S("MONTANT"));
   montant_ = montant.IsNull() ? std::nullopt : std::optional<Money>(montant.AsMoney());
   finances.Edit();
   Saisie = 2;
@@ -99,12 +99,12 @@ bool TVirementControleur::Modifier() {
 void TVirementControleur::Afficher() {
   TZylClientDataSet& finances = Finances();
   const bool vide = !finances.Active() || finances.IsEmpty();
-  const int id = vide ? 0 : finances.FieldByName(champ("ID")).AsInteger();
+  const int id = vide ? 0 : finances.FieldByName(S("ID")).AsInteger();
   if (vide) {
     credits_.Vider();
     montant_.reset();
   } else {
-    const Field& montant = finances.FieldByName(champ("MONTANT"));
+    const Field& montant = finances.FieldByName(S("MONTANT"));
     montant_ = montant.IsNull() ? std::nullopt : std::optional<Money>(montant.AsMoney());
     credits_.AfficheDetail(id);
     credits_.SetMontant(montant_.value_or(Money()));
@@ -113,14 +113,14 @@ void TVirementControleur::Afficher() {
 }
 
 bool TVirementControleur::ChargerIndividu(int individu) {
-  return charger(champ("i.id"), individu > 0 ? QVariant(individu) : QVariant());
+  return charger(S("i.id"), individu > 0 ? QVariant(individu) : QVariant());
 }
 
 bool TVirementControleur::ChargerIndividuBadge(const QString& badge) {
   bool nombre = false;
   const qlonglong valeur = badge.trimmed().toLongLong(&nombre);
   // Typed text never reaches the statement: what is not a number is nobody.
-  return charger(champ("i.badge"), nombre ? QVariant(valeur) : QVariant());
+  return charger(S("i.badge"), nombre ? QVariant(valeur) : QVariant());
 }
 
 bool TVirementControleur::charger(const QString& colonne, const QVariant& valeur) {
@@ -128,7 +128,7 @@ bool TVirementControleur::charger(const QString& colonne, const QVariant& valeur
   credits_.Vider();
   prelevements_.SetIndividu(0);
   auto ecrire = [&finances](const char* nom, const QVariant& v) {
-    if (Field* f = finances.FindField(champ(nom))) f->SetValue(v);
+    if (Field* f = finances.FindField(S(nom))) f->SetValue(v);
   };
   if (finances.IsEditing()) {
     ecrire("INDIVIDU", QVariant());
@@ -140,10 +140,10 @@ bool TVirementControleur::charger(const QString& colonne, const QVariant& valeur
   bool trouve = false;
   if (valeur.isValid() && !valeur.isNull()) {
     lu.Close();
-    lu.SetText(champ("select r.mode, r.organisme, r.compensation, r.responsable, i.id, i.badge, i.nom, i.prenom  from "
+    lu.SetText(S("select r.mode, r.organisme, r.compensation, r.responsable, i.id, i.badge, i.nom, i.prenom  from "
                      "INDIVIDU i left join RESPONSABLE r on i.responsable = r.id where ") +
-               colonne + champ(" = :VALEUR"));
-    lu.Params().ParamByName(champ("VALEUR")).SetValue(valeur);
+               colonne + S(" = :VALEUR"));
+    lu.Params().ParamByName(S("VALEUR")).SetValue(valeur);
     lu.Open();
     trouve = !lu.IsEmpty();
   }
@@ -152,20 +152,20 @@ bool TVirementControleur::charger(const QString& colonne, const QVariant& valeur
     return false;
   }
   if (!finances.IsEditing()) finances.Edit();
-  const int individu = lu.FieldByName(champ("ID")).AsInteger();
+  const int individu = lu.FieldByName(S("ID")).AsInteger();
   ecrire("INDIVIDU", individu);
-  ecrire("BADGE", lu.FieldByName(champ("BADGE")).Value());
+  ecrire("BADGE", lu.FieldByName(S("BADGE")).Value());
   auto id = [&lu](const char* nom) {
-    const int v = entier(lu.FindField(champ(nom)));
+    const int v = entier(lu.FindField(S(nom)));
     return v == 0 ? QVariant() : QVariant(v);
   };
   ecrire("MODE", id("MODE"));
   ecrire("ORGANISME", id("ORGANISME"));
   ecrire("COMPENSATION", id("COMPENSATION"));
-  ecrire("TIRE", lu.FieldByName(champ("RESPONSABLE")).AsString().left(LongueurTire));
-  finances.FieldByName(champ("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::today());
-  ecrire("NOM_PRENOM", (lu.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                        lu.FieldByName(champ("PRENOM")).AsString())
+  ecrire("TIRE", lu.FieldByName(S("RESPONSABLE")).AsString().left(LongueurTire));
+  finances.FieldByName(S("DATE_ENCAISSEMENT")).SetAsDateTime(DateTime::today());
+  ecrire("NOM_PRENOM", (lu.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+                        lu.FieldByName(S("PRENOM")).AsString())
                            .left(LongueurNomPrenom));
   lu.Close();
   credits_.SetIndividu(individu);
@@ -175,7 +175,7 @@ bool TVirementControleur::charger(const QString& colonne, const QVariant& valeur
 
 void TVirementControleur::Verifier() {
   TZylClientDataSet& finances = Finances();
-  prelevements_.Verifier(montant_, entier(finances.FindField(champ("INDIVIDU"))), credits_.TotalVentile());
+  prelevements_.Verifier(montant_, entier(finances.FindField(S("INDIVIDU"))), credits_.TotalVentile());
   credits_.Verifier();
 }
 
@@ -186,18 +186,18 @@ void TVirementControleur::Valider() {
   Verifier();
   SqlConnection* connexion = connexionDe(finances);
   if (!connexion) throw Error(QStringLiteral("aucune connexion"));
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
-  const int individu = entier(finances.FindField(champ("INDIVIDU")));
+  const int id = finances.FieldByName(S("ID")).AsInteger();
+  const int individu = entier(finances.FindField(S("INDIVIDU")));
   try {
     WriteGuard guard(*connexion);
     credits_.Enregistrer();
     prelevements_.EnregistrerPrelevements(id, individu);
     if (!finances.IsEditing()) finances.Edit();
-    finances.FieldByName(champ("TYPE_ENREG")).SetAsInteger(4);
+    finances.FieldByName(S("TYPE_ENREG")).SetAsInteger(4);
     // A stored transfer has no payment mode.
-    finances.FieldByName(champ("MODE")).Clear();
+    finances.FieldByName(S("MODE")).Clear();
     for (auto [nom, longueur] : {std::pair{"TIRE", LongueurTire}, std::pair{"NOM_PRENOM", LongueurNomPrenom}})
-      if (Field* f = finances.FindField(champ(nom)); f && f->AsString().size() > longueur)
+      if (Field* f = finances.FindField(S(nom)); f && f->AsString().size() > longueur)
         f->SetAsString(f->AsString().left(longueur));
     ValiderMouvement(finances, QList<TZylClientDataSet*>{&cdm2_.VentilationCDS, &cdm2_.Ventilation2CDS}, Saisie == 2);
     guard.commit();
@@ -228,7 +228,7 @@ bool TVirementControleur::Supprimer() {
   TZylClientDataSet& finances = Finances();
   if (!finances.Active() || finances.IsEmpty()) return false;
   if (!cdm2_.AutoriserModifFinance(true)) return false;
-  const int id = finances.FieldByName(champ("ID")).AsInteger();
+  const int id = finances.FieldByName(S("ID")).AsInteger();
   if (id <= 0 || !ConfirmerSuppression()) return false;
   QString refus;
   auto avant = finances.OnReconcileError;
@@ -247,7 +247,7 @@ bool TVirementControleur::Supprimer() {
   finances.OnReconcileError = avant;
   if (!applique) {
     if (finances.ChangeCount() > 0) finances.CancelUpdates();
-    finances.Locate(champ("ID"), id);
+    finances.Locate(S("ID"), id);
     AfficheMessage(refus.isEmpty() ? QStringLiteral("Suppression impossible") : refus);
     return false;
   }

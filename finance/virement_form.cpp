@@ -18,6 +18,7 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/grid_zyl.h"
 #include "platform/base/errors.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
@@ -38,7 +39,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QString champ(const char* nom) { return QString::fromUtf8(nom); }
 
 // The amount typed, with either separator, to the cent as it will be
 // stored; empty: none. Raises on what is no amount.
@@ -47,15 +47,16 @@ std::optional<Money> montantTape(const QString& texte) {
   t.remove(QLatin1Char(' '));
   if (t.isEmpty()) return std::nullopt;
   const std::optional<Money> m = MontantSaisiVerifie(t);
-  if (!m) throw Error(champ("Montant incorrect"));
+  if (!m) throw Error(S("Montant incorrect"));
   return m;
 }
 
-// A '.' typed becomes the workstation's separator, the caret kept.
-void separateurLocal(QLineEdit* e) {
+// A '.' typed becomes the decimal comma, whatever the workstation's
+// locale (the amount is read with either separator), the caret kept.
+void virgule(QLineEdit* e) {
   const QString avant = e->text();
   QString apres = avant;
-  apres.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  apres.replace(QLatin1Char('.'), QLatin1Char(','));
   if (apres == avant) return;
   const int position = e->cursorPosition();
   e->setText(apres);
@@ -80,8 +81,8 @@ private:
 };
 
 TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
-  setObjectName(champ("FVirement"));
-  setWindowTitle(champ("Virement"));
+  setObjectName(S("FVirement"));
+  setWindowTitle(S("Virement"));
   HelpContext = 59;
   auto* racine = new QVBoxLayout(this);
   NavFrame1 = nomme(new TNavFrame(this), "NavFrame1");
@@ -91,37 +92,37 @@ TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
   IdentP->setFrameShape(QFrame::StyledPanel);
   auto* g = new QGridLayout(IdentP);
   auto label = [this](const QString& texte, const char* nom) { return nomme(new QLabel(texte, IdentP), nom); };
-  g->addWidget(label(champ("Badge"), "LabelBadge"), 0, 0);
+  g->addWidget(label(S("Badge"), "LabelBadge"), 0, 0);
   Badge = nomme(new QLineEdit(IdentP), "Badge");
   Badge->setMaximumWidth(90);
   g->addWidget(Badge, 0, 1);
-  g->addWidget(label(champ("Individu"), "LabelIndividu"), 0, 2);
+  g->addWidget(label(S("Individu"), "LabelIndividu"), 0, 2);
   auto* individu = new QHBoxLayout;
   NomPrenomEncaiss = nomme(new TDBLookupCombo(IdentP), "NomPrenomEncaiss");
   NomPrenomEncaiss->setMinimumWidth(260);
-  BtnSearch = nomme(new QPushButton(champ("..."), IdentP), "BtnSearch");
+  BtnSearch = nomme(new QPushButton(S("..."), IdentP), "BtnSearch");
   BtnSearch->setFixedWidth(30);
   individu->addWidget(NomPrenomEncaiss, 1);
   individu->addWidget(BtnSearch);
   g->addLayout(individu, 0, 3, 1, 3);
-  g->addWidget(label(champ("Montant"), "LabelMontant"), 1, 0);
+  g->addWidget(label(S("Montant"), "LabelMontant"), 1, 0);
   dbedit2 = nomme(new QLineEdit(IdentP), "dbedit2");
   dbedit2->setAlignment(Qt::AlignRight);
   dbedit2->setMaximumWidth(110);
   g->addWidget(dbedit2, 1, 1);
-  g->addWidget(label(champ("Date"), "LabelDate"), 1, 2);
+  g->addWidget(label(S("Date"), "LabelDate"), 1, 2);
   DBDateEdit1 = nomme(new TDBEdit(IdentP), "DBDateEdit1");
-  DBDateEdit1->SetDataField(champ("DATE_ENCAISSEMENT"));
+  DBDateEdit1->SetDataField(S("DATE_ENCAISSEMENT"));
   DBDateEdit1->setMaximumWidth(160);
   g->addWidget(DBDateEdit1, 1, 3);
-  g->addWidget(label(champ("N° enregistrement"), "LabelPiece"), 1, 4);
+  g->addWidget(label(S("N° enregistrement"), "LabelPiece"), 1, 4);
   PieceE = nomme(new TDBEdit(IdentP), "PieceE");
-  PieceE->SetDataField(champ("ID"));
+  PieceE->SetDataField(S("ID"));
   PieceE->setReadOnly(true);
   PieceE->setMaximumWidth(90);
   g->addWidget(PieceE, 1, 5);
   DBEditUser_login = nomme(new TDBEdit(IdentP), "DBEditUser_login");
-  DBEditUser_login->SetDataField(champ("user_login"));
+  DBEditUser_login->SetDataField(S("user_login"));
   DBEditUser_login->setReadOnly(true);
   DBEditUser_login->setMaximumWidth(120);
   g->addWidget(DBEditUser_login, 1, 6);
@@ -133,7 +134,7 @@ TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
 
   auto* milieu = new QHBoxLayout;
   auto* gauche = new QVBoxLayout;
-  PrelevementsL = nomme(new QLabel(champ("Prélèvements"), this), "PrelevementsL");
+  PrelevementsL = nomme(new QLabel(S("Prélèvements"), this), "PrelevementsL");
   gauche->addWidget(PrelevementsL);
   PrelevementGrid = nomme(new TGridZyl(this), "PrelevementGrid");
   PrelevementGrid->SetColCount(TPrelevementsVirement::NombreColonnes);
@@ -162,20 +163,20 @@ TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
   MontantPr = nomme(new QLineEdit(PanelPrelevement), "MontantPr");
   CompteVt = nomme(new QComboBox(PanelPrelevement), "CompteVt");
   TotalDetailPr = nomme(new QLabel(PanelPrelevement), "TotalDetailPr");
-  FTPr->addItems({champ("Forfait"), champ("Ticket")});
+  FTPr->addItems({S("Forfait"), S("Ticket")});
   FraisPrCB->view()->setMinimumWidth(250);
   MontantPr->setAlignment(Qt::AlignRight);
   MontantPr->setMaximumWidth(100);
   TotalDetailPr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const char* titres[] = {"Service", "Affectation", "F/T", "Compte", "Montant"};
-  for (int i = 0; i < 5; ++i) saisie->addWidget(new QLabel(champ(titres[i]), PanelPrelevement), 0, i);
+  for (int i = 0; i < 5; ++i) saisie->addWidget(new QLabel(S(titres[i]), PanelPrelevement), 0, i);
   saisie->addWidget(AffectationPrLC, 1, 0);
   saisie->addWidget(TrimestrePrLC, 1, 1);
   saisie->addWidget(FraisPrCB, 1, 1);
   saisie->addWidget(FTPr, 1, 2);
   saisie->addWidget(CompteVt, 1, 3);
   saisie->addWidget(MontantPr, 1, 4);
-  saisie->addWidget(new QLabel(champ("Total prélevé"), PanelPrelevement), 2, 3, Qt::AlignRight);
+  saisie->addWidget(new QLabel(S("Total prélevé"), PanelPrelevement), 2, 3, Qt::AlignRight);
   saisie->addWidget(TotalDetailPr, 2, 4);
   saisie->setColumnStretch(1, 2);
   gauche->addWidget(PanelPrelevement);
@@ -249,13 +250,13 @@ void TFVirement::FormCreate() {
   for (TDBEdit* e : findChildren<TDBEdit*>()) e->SetDataSet(&finances);
   if (Tcdm* central = cdm()) {
     if (!central->ListIndividuCDS.Active()) central->ListIndividuCDS.Open();
-    NomPrenomEncaiss->SetListSource(&central->ListIndividuCDS, champ("ID"), champ("NomPrenom"), champ("<Aucun>"));
+    NomPrenomEncaiss->SetListSource(&central->ListIndividuCDS, S("ID"), S("NomPrenom"), S("<Aucun>"));
   }
   NomPrenomEncaiss->SetDataSet(&finances);
-  NomPrenomEncaiss->SetDataField(champ("INDIVIDU"));
+  NomPrenomEncaiss->SetDataField(S("INDIVIDU"));
 
   FrameVentil1->Initialiser(4);
-  if (FrameVentil1->VentilationsL) FrameVentil1->VentilationsL->setText(champ("Ventilations"));
+  if (FrameVentil1->VentilationsL) FrameVentil1->VentilationsL->setText(S("Ventilations"));
   // The editors' lists: services, the five quarter positions, accounts.
   for (const auto& s : p.Services()) AffectationPrLC->addItem(s.Nom, s.Id);
   TTrimestreAn t(nullptr, annee, trimestre);
@@ -263,7 +264,7 @@ void TFVirement::FormCreate() {
     t.SetIndex(i);
     TrimestrePrLC->addItem(t.GetLibelle());
   }
-  CompteVt->addItem(champ("<Aucun>"));
+  CompteVt->addItem(S("<Aucun>"));
   for (const QString& numero : p.NumerosComptes()) CompteVt->addItem(numero);
   if (p.ServiceUnique()) {
     FTPr->clear();
@@ -307,7 +308,7 @@ void TFVirement::FormShow() {
   NavFrame1->MajBoutons();
   if (Mode == 1 && DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)) {
     const int individu =
-        cdm2.IndividuCDS.Active() && !cdm2.IndividuCDS.IsEmpty() ? cdm2.IndividuCDS.FieldByName(champ("ID")).AsInteger() : 0;
+        cdm2.IndividuCDS.Active() && !cdm2.IndividuCDS.IsEmpty() ? cdm2.IndividuCDS.FieldByName(S("ID")).AsInteger() : 0;
     NavFrame1AjouterClick();
     if (individu > 0) ChoisirIndividu(individu);
     dbedit2->setFocus();
@@ -327,11 +328,11 @@ void TFVirement::MasterCDSChange(DataSet& dataSet) {
 void TFVirement::AfficherEnregistrement() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   const bool vide = !finances.Active() || finances.IsEmpty();
-  afficherSolde(vide ? 0 : finances.FieldByName(champ("INDIVIDU")).AsInteger());
+  afficherSolde(vide ? 0 : finances.FieldByName(S("INDIVIDU")).AsInteger());
   controleur_->Afficher();
   afficherMontant();
-  Badge->setText(vide ? QString() : finances.FieldByName(champ("BADGE")).AsString());
-  const Field* login = vide ? nullptr : finances.FindField(champ("USER_LOGIN"));
+  Badge->setText(vide ? QString() : finances.FieldByName(S("BADGE")).AsString());
+  const Field* login = vide ? nullptr : finances.FindField(S("USER_LOGIN"));
   DBEditUser_login->setVisible(!unMouvement_ && cdm() && cdm()->AfficherLoginModifFinances() && login &&
                                !login->AsString().isEmpty());
 }
@@ -445,8 +446,8 @@ void TFVirement::NavFrame1SupprimerClick() {
 // selection; the transfer chosen there is the current one afterwards.
 void TFVirement::NavFrame1RechercheClick() {
   TFSearchFinances recherche(this);
-  recherche.setWindowTitle(champ("Recherche d'un virement"));
-  recherche.Rechercher(&CDM2()->FinancesCDS, champ("ID"), true, 0);
+  recherche.setWindowTitle(S("Recherche d'un virement"));
+  recherche.Rechercher(&CDM2()->FinancesCDS, S("ID"), true, 0);
   AfficherEnregistrement();
 }
 
@@ -461,9 +462,9 @@ void TFVirement::FormClose(bool& fermer) {
 void TFVirement::ChoisirIndividu(int individu) {
   if (controleur_->Saisie != 1) return;
   controleur_->ChargerIndividu(individu);
-  const int choisi = CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger();
+  const int choisi = CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger();
   afficherSolde(choisi);
-  if (!Badge->hasFocus()) Badge->setText(CDM2()->FinancesCDS.FieldByName(champ("BADGE")).AsString());
+  if (!Badge->hasFocus()) Badge->setText(CDM2()->FinancesCDS.FieldByName(S("BADGE")).AsString());
   afficherMontant();
 }
 
@@ -477,7 +478,7 @@ void TFVirement::NomPrenomEncaissClick() {
 void TFVirement::BadgeKeyUp() {
   if (controleur_->Saisie != 1 || Badge->text().trimmed().isEmpty()) return;
   controleur_->ChargerIndividuBadge(Badge->text());
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(champ("INDIVIDU")).AsInteger());
+  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
   afficherMontant();
 }
 
@@ -488,7 +489,7 @@ void TFVirement::BtnSearchClick() {
 
 void TFVirement::dbedit2Change() {
   if (controleur_->Saisie == 0 || !dbedit2->hasFocus()) return;
-  separateurLocal(dbedit2);
+  virgule(dbedit2);
   std::optional<Money> montant;
   try {
     montant = montantTape(dbedit2->text());
@@ -522,7 +523,7 @@ void TFVirement::CompteVtClick() {
 
 void TFVirement::MontantPrChange() {
   acte([this] {
-    separateurLocal(MontantPr);
+    virgule(MontantPr);
     std::optional<Money> montant;
     try {
       montant = montantTape(MontantPr->text());

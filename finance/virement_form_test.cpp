@@ -9,6 +9,7 @@
 #include "app/window_classes.h"
 #include "finance/fenetres_finance.h"
 #include "finance/pre_encaissement_dm.h"
+#include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "finance/virement_test_support.h"
 #include "foundation/common/amount_routines.h"
@@ -31,7 +32,6 @@ namespace {
 using namespace Ecole;
 using namespace VirementEcole;
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QString T(const char* texte) { return QString::fromUtf8(texte); }
 
 class VirementFormTest : public FenetrePrincipaleTest<Cdm2Test> {
 protected:
@@ -87,10 +87,10 @@ TEST_F(VirementFormTest, WithoutARecordItBrowsesTheTransfers) {
   ASSERT_TRUE(finances.Locate(U("ID"), VirementDupont));
   QCoreApplication::processEvents();
   EXPECT_TRUE(f->Navigation());
-  EXPECT_EQ(cellule(f, 0, 1), T("Restauration - Trimestre 2"));
-  EXPECT_EQ(cellule(f, 1, 1), T("Ticket"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Restauration - Trimestre 2"));
+  EXPECT_EQ(cellule(f, 1, 1), U("Ticket"));
   EXPECT_EQ(cellule(f, 3, 1), MontantToStr(M("6.00")));
-  EXPECT_EQ(cellule(f, 0, 2), T("Produits - <Non ventilé>"));
+  EXPECT_EQ(cellule(f, 0, 2), U("Produits - <Non ventilé>"));
   EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(M("10.00")));
   EXPECT_EQ(f->dbedit2->text(), MontantToStr(M("10.00")));
   EXPECT_EQ(f->Badge->text(), U("1003"));
@@ -115,10 +115,41 @@ TEST_F(VirementFormTest, TheFilesButtonStartsATransferForItsIndividual) {
   EXPECT_EQ(f->Controleur().Saisie, 1);
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), Individu::MartinLea);
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("TYPE_ENREG")).AsInteger(), 4);
-  EXPECT_EQ(cellule(f, 0, 1), T("Restauration - Trimestre 2"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Restauration - Trimestre 2"));
   EXPECT_TRUE(f->dbedit2->hasFocus() || !f->isActiveWindow());
   EXPECT_FALSE(f->dbedit2->isReadOnly());
   EXPECT_FALSE(f->NomPrenomEncaiss->isEnabled() && f->Controleur().Saisie == 2);
+}
+
+// Whatever the workstation's locale, a '.' typed in an amount becomes the
+// decimal comma, and before an individual is chosen the debit total reads
+// as the balances strip beside it.
+TEST_F(VirementFormTest, TypedPointBecomesTheCommaAndZerosReadAlike) {
+  for (const QLocale& l : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    SCOPED_TRACE(l.name().toStdString());
+    LocaleScope locale(l);
+    QPointer<TFVirement> f = ouvrir(0, -1);
+    ASSERT_TRUE(f);
+    f->NavFrame1->Ajouter->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(Money()));
+    TSoldeFrame bande;  // the strip before it shows anybody
+    EXPECT_EQ(bande.Montant(bande.Ticket), f->TotalDetailPr->text());
+    f->Badge->setFocus();
+    QTest::keyClicks(f->Badge, U("1003"));
+    f->dbedit2->setFocus();
+    QTest::keyClicks(f->dbedit2, U("3.5"));
+    EXPECT_EQ(f->dbedit2->text(), U("3,5"));
+    EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("3.50"));
+    f->MontantPr->setFocus();
+    f->MontantPr->selectAll();
+    QTest::keyClicks(f->MontantPr, U("1.25"));
+    EXPECT_EQ(f->MontantPr->text(), U("1,25"));
+    EXPECT_EQ(f->TotalDetailPr->text(), MontantToStr(M("1.25")));
+    f->NavFrame1->Annuler->click();
+    f->close();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
@@ -141,7 +172,7 @@ TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
   EXPECT_FALSE(f->TrimestrePrLC->isVisibleTo(f));
   ASSERT_EQ(f->FraisPrCB->count(), 2);
   activer(f->FraisPrCB, 1);
-  EXPECT_EQ(cellule(f, 0, 1), T("Produits - Carte de self"));
+  EXPECT_EQ(cellule(f, 0, 1), U("Produits - Carte de self"));
   // 3.50 is more than the line's 3.00: asked, accepted.
   prompts.answers = {MsgButton::Oui};
   f->MontantPr->setFocus();
@@ -163,7 +194,7 @@ TEST_F(VirementFormTest, AnEntryOnAProductLineValidatedWithEnter) {
                      "ENCAISSEMENT = ? and PRELEVEMENT = 1"),
                    {id})
                 .toString(),
-            T("1:Produits - Carte de self:3.50"));
+            U("1:Produits - Carte de self:3.50"));
   EXPECT_EQ(scalar(U("select PAYE from PM_FRAIS_DETAIL where ID = 1")).value<Money>(), payeSelf.value<Money>() - M("3.50"));
   EXPECT_TRUE(f->Navigation());
   EXPECT_TRUE(f->dbedit2->isReadOnly());
@@ -208,7 +239,7 @@ TEST_F(VirementFormTest, TheHiddenVariantDeletesTheTransferGiven) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(f->UnMouvement());
   EXPECT_EQ(idCourant(), VirementDupont);
-  EXPECT_EQ(f->PrelevementGrid->Cells(0, 2), T("Produits - <Non ventilé>"));
+  EXPECT_EQ(f->PrelevementGrid->Cells(0, 2), U("Produits - <Non ventilé>"));
   prompts.answers = {MsgButton::Oui};
   f->NavFrame1->Supprimer->click();
   QCoreApplication::processEvents();

@@ -15,6 +15,8 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-QString champ(const char* nom) { return QString::fromUtf8(nom); }
 
 const QString NonVentile = QStringLiteral("<Non ventilé>");
 const QString Separateur = QStringLiteral(" - ");
@@ -30,12 +31,12 @@ const QString Separateur = QStringLiteral(" - ");
 int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; }
 
 int entier(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(champ(nom));
+  const Field* f = ds.FindField(S(nom));
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 void lier(TZylClientDataSet& ds, const char* nom, const QVariant& valeur) {
-  ds.Params().ParamByName(champ(nom)).SetValue(valeur);
+  ds.Params().ParamByName(S(nom)).SetValue(valeur);
 }
 
 // Two money texts as the form shows them, compared.
@@ -46,12 +47,12 @@ bool memeTexte(Money a, Money b) { return MontantToStr(a) == MontantToStr(b); }
 bool TLignePrelevement::EstVide() const { return Service == 0 && !Montant && VentilationId == 0; }
 
 QStringList TPrelevementsVirement::Titres() {
-  return {champ("Affectation"), champ("F/T"), champ("Compte"), champ("Montant"), champ("VentilId"),
-          champ("FLId"),        champ("FraisID"), champ("Solde "), QString()};
+  return {S("Affectation"), S("F/T"), S("Compte"), S("Montant"), S("VentilId"),
+          S("FLId"),        S("FraisID"), S("Solde "), QString()};
 }
 
 QString TPrelevementsVirement::MessageLigneNonModifiable() {
-  return champ("La modification de cette propriété n'est pas possible.  Vous ne pouvez que modifier le montant d'un "
+  return S("La modification de cette propriété n'est pas possible.  Vous ne pouvez que modifier le montant d'un "
                "prélevement.  Supprimez la ligne et ajouter en une nouvelle. ");
 }
 
@@ -150,9 +151,9 @@ QString TPrelevementsVirement::LibelleRestauration(int row) const {
 void TPrelevementsVirement::lireComptes() {
   comptes_.Lire(*scratch_, TComptesVentilation::OrdreTable);
   frais_.clear();
-  scratch_->OpenSQL(champ("select ID, DESIGNATION from FRAIS order by ID"));
+  scratch_->OpenSQL(S("select ID, DESIGNATION from FRAIS order by ID"));
   for (scratch_->First(); !scratch_->Eof(); scratch_->Next())
-    frais_.append({entier(*scratch_, "ID"), scratch_->FieldByName(champ("DESIGNATION")).AsString()});
+    frais_.append({entier(*scratch_, "ID"), scratch_->FieldByName(S("DESIGNATION")).AsString()});
   scratch_->Close();
 }
 
@@ -191,7 +192,7 @@ void TPrelevementsVirement::AfficherPrelevements(int finance) {
   retirees_.clear();
   if (finance > 0) {
     const QHash<int, TLigneStockee> affiches = LireLignesStockees(*scratch_, finance, 1);
-    scratch_->SetText(champ("select ID from VENTILATION where ENCAISSEMENT = :ID and PRELEVEMENT = 1 order by ID"));
+    scratch_->SetText(S("select ID from VENTILATION where ENCAISSEMENT = :ID and PRELEVEMENT = 1 order by ID"));
     lier(*scratch_, "ID", finance);
     scratch_->Open();
     QList<int> ids;
@@ -201,7 +202,7 @@ void TPrelevementsVirement::AfficherPrelevements(int finance) {
     int row = 0;
     for (int id : std::as_const(ids)) {
       if (!affiches.contains(id)) {
-        LogMessage(champ("Ventilation non trouvé dans TFEncaissement.AfficheDetail dans DisplayPrelevSDS"));
+        LogMessage(S("Ventilation non trouvé dans TFEncaissement.AfficheDetail dans DisplayPrelevSDS"));
         continue;
       }
       ++row;
@@ -267,7 +268,7 @@ void TPrelevementsVirement::SelectionnerLigne(int row) {
 bool TPrelevementsVirement::LigneModifiable(const QString& sender) {
   if (courante().VentilationId == 0) return true;
   QString message = MessageLigneNonModifiable();
-  if (IsDebugMode() && !sender.isEmpty()) message += champ("(") + sender + champ(")");
+  if (IsDebugMode() && !sender.isEmpty()) message += S("(") + sender + S(")");
   AfficheMessage(message);
   afficherLigne(ligneCourante_);
   changer();
@@ -275,7 +276,7 @@ bool TPrelevementsVirement::LigneModifiable(const QString& sender) {
 }
 
 bool TPrelevementsVirement::ChoisirService(int service) {
-  if (!LigneModifiable(champ("AffectationPrLC"))) return false;
+  if (!LigneModifiable(S("AffectationPrLC"))) return false;
   TLignePrelevement& l = courante();
   const std::optional<Money> montant = l.Montant;
   l = TLignePrelevement();
@@ -294,7 +295,7 @@ bool TPrelevementsVirement::ChoisirService(int service) {
     controles_.PositionTrimestre = selecteur_->GetIndex();
   }
   if (individu_ == 0) {
-    if (service == C_Frais) AfficheMessage(champ("Aucun individu n'est sélectionné pour récupérer ses Produits !"));
+    if (service == C_Frais) AfficheMessage(S("Aucun individu n'est sélectionné pour récupérer ses Produits !"));
   } else {
     ChargerProduits();
   }
@@ -304,7 +305,7 @@ bool TPrelevementsVirement::ChoisirService(int service) {
 }
 
 bool TPrelevementsVirement::ChoisirTrimestre(int position) {
-  if (!LigneModifiable(champ("TrimestrePrLC"))) return false;
+  if (!LigneModifiable(S("TrimestrePrLC"))) return false;
   TLignePrelevement& l = courante();
   if (l.Service != C_Restauration) return true;
   if (position >= 1 && position <= 4) {
@@ -325,7 +326,7 @@ bool TPrelevementsVirement::ChoisirTrimestre(int position) {
 }
 
 bool TPrelevementsVirement::ChoisirFT(int index) {
-  if (!LigneModifiable(champ("FTPr"))) return false;
+  if (!LigneModifiable(S("FTPr"))) return false;
   TLignePrelevement& l = courante();
   if (l.Service != C_Restauration || serviceUnique_) return true;
   l.SousService = index == 0 ? 1 : index == 1 ? 2 : 0;
@@ -344,12 +345,12 @@ void TPrelevementsVirement::ChargerProduits() {
   for (int i = 0; i < int(lignesProduits_.size()); ++i) {
     const TPMFraisDetail& d = *lignesProduits_[std::size_t(i)];
     if (d.NonAffecte || !d.Actif || !(d.Solde() > Money())) continue;
-    produits_.append({d.DesignationAffichee() + champ(" - Solde = ") + MontantToStr(d.Solde()), i});
+    produits_.append({d.DesignationAffichee() + S(" - Solde = ") + MontantToStr(d.Solde()), i});
   }
 }
 
 bool TPrelevementsVirement::ChoisirProduit(int index) {
-  if (!LigneModifiable(champ("FraisPrCB"))) return false;
+  if (!LigneModifiable(S("FraisPrCB"))) return false;
   TLignePrelevement& l = courante();
   if (l.Service != C_Frais || index < 0 || index >= produits_.size()) return true;
   const TEntreeProduit& e = produits_[index];
@@ -378,7 +379,7 @@ bool TPrelevementsVirement::SaisirMontant(Money montant) {
   montant = ArrondiMontant(montant);
   TLignePrelevement& l = courante();
   if (l.Solde && montant > *l.Solde &&
-      AfficheMessageDlg(champ("Attention, le montant saisie est supérieur au solde du Porte monnaie, Souhaitez vous "
+      AfficheMessageDlg(S("Attention, le montant saisie est supérieur au solde du Porte monnaie, Souhaitez vous "
                               "continuer ?"),
                         MessageKind::Question, MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes) {
     afficherLigne(ligneCourante_);
@@ -400,7 +401,7 @@ void TPrelevementsVirement::ChoisirCompte(const QString& numero) {
 bool TPrelevementsVirement::SupprimerLigne() {
   TLignePrelevement& l = courante();
   if (l.VentilationId != 0) {
-    if (!Confirmer(champ("Confirmer la suppression de la ventilation ") + Cellule(ColAffectation, ligneCourante_)))
+    if (!Confirmer(S("Confirmer la suppression de la ventilation ") + Cellule(ColAffectation, ligneCourante_)))
       return false;
     retirees_.append(l.VentilationId);
   }
@@ -478,12 +479,12 @@ void TPrelevementsVirement::ProposerCompte() {
     QVariant statut, etablissement;
     if (individu_) {
       scratch_->Close();
-      scratch_->SetText(champ("select statut, etablissement from INDIVIDU where ID = :ID"));
+      scratch_->SetText(S("select statut, etablissement from INDIVIDU where ID = :ID"));
       lier(*scratch_, "ID", individu_);
       scratch_->Open();
       if (!scratch_->IsEmpty()) {
         auto v = [&](const char* n) {
-          const Field& f = scratch_->FieldByName(champ(n));
+          const Field& f = scratch_->FieldByName(S(n));
           return f.IsNull() ? QVariant() : QVariant(f.AsInteger());
         };
         statut = v("STATUT");
@@ -494,7 +495,7 @@ void TPrelevementsVirement::ProposerCompte() {
     l.NumeroCompte = ChercherCompte(ligneCourante_, statut, etablissement);
   } catch (const std::exception& e) {
     l.NumeroCompte.clear();
-    if (IsDebugMode()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
   controles_.Compte = l.NumeroCompte;
 }
@@ -502,8 +503,8 @@ void TPrelevementsVirement::ProposerCompte() {
 QString TPrelevementsVirement::ChercherCompte(int row, const QVariant& statut, const QVariant& etablissement) const {
   const TLignePrelevement& l = Ligne(row);
   const auto egal = &TComptesVentilation::Egal;
-  const QString colService = champ("service"), colSous = champ("sous_service"), colStatut = champ("statut"),
-                colTrim = champ("trimestre_compte"), colFrais = champ("frais"), colEtab = champ("etablissement");
+  const QString colService = S("service"), colSous = S("sous_service"), colStatut = S("statut"),
+                colTrim = S("trimestre_compte"), colFrais = S("frais"), colEtab = S("etablissement");
   using Cle = TComptesVentilation::Cle;
   using TCompteLu = TComptesVentilation::TCompte;
   QList<Cle> cles;
@@ -561,30 +562,30 @@ QString TPrelevementsVirement::ChercherCompte(int row, const QVariant& statut, c
 
 void TPrelevementsVirement::Verifier(std::optional<Money> montant, int individu, Money totalCredits) const {
   if (!memeTexte(TotalPrelevements(), totalCredits))
-    throw TSaisieException(champ("MontantPr"), champ("Les montants prélevés et ventilés sont différents ! "));
-  if (individu == 0) throw TSaisieException(champ("NomPrenomEncaiss"), champ("Individu non sélectionné"));
-  if (!montant) throw TSaisieException(champ("dbedit2"), champ("Montant non renseigné"));
+    throw TSaisieException(S("MontantPr"), S("Les montants prélevés et ventilés sont différents ! "));
+  if (individu == 0) throw TSaisieException(S("NomPrenomEncaiss"), S("Individu non sélectionné"));
+  if (!montant) throw TSaisieException(S("dbedit2"), S("Montant non renseigné"));
   if (!memeTexte(*montant, TotalPrelevements()))
-    throw TSaisieException(champ("dbedit2"), champ("Le montant du virement est différent du total des prélèvements"));
+    throw TSaisieException(S("dbedit2"), S("Le montant du virement est différent du total des prélèvements"));
   bool uneLigne = false;
   for (int r = 1; r <= NombreLignes(); ++r) {
     const TLignePrelevement& l = Ligne(r);
     // A row with an amount and no service would be counted and never written.
     if (l.Service == 0 && !(l.Montant && !l.Montant->isZero())) continue;
     uneLigne = true;
-    if (!l.Montant || l.Montant->isZero()) throw TSaisieException(champ("MontantPr"), champ("Montant nul"));
+    if (!l.Montant || l.Montant->isZero()) throw TSaisieException(S("MontantPr"), S("Montant nul"));
     // A negative debit would put money on the individual's wallet.
-    if (*l.Montant < Money()) throw TSaisieException(champ("MontantPr"), champ("Le montant doit être positif !"));
-    if (l.Service == 0) throw TSaisieException(champ("AffectationPrLC"), champ("Service non sélectionné"));
+    if (*l.Montant < Money()) throw TSaisieException(S("MontantPr"), S("Le montant doit être positif !"));
+    if (l.Service == 0) throw TSaisieException(S("AffectationPrLC"), S("Service non sélectionné"));
     if (l.Service == C_Restauration) {
-      if (l.Trimestre == 0) throw TSaisieException(champ("TrimestrePrLC"), champ("Trimestre non sélectionné"));
+      if (l.Trimestre == 0) throw TSaisieException(S("TrimestrePrLC"), S("Trimestre non sélectionné"));
       if (l.SousService == 0 && !serviceUnique_)
-        throw TSaisieException(champ("FTPr"), champ("Type de restauration non sélectionné"));
+        throw TSaisieException(S("FTPr"), S("Type de restauration non sélectionné"));
     } else if (l.Service == C_Frais && !l.FraisLien) {
-      throw TSaisieException(champ("FraisPrCB"), champ("Produits non sélectionné"));
+      throw TSaisieException(S("FraisPrCB"), S("Produits non sélectionné"));
     }
   }
-  if (!uneLigne) throw TSaisieException(champ("AffectationPrLC"), champ("Aucun prélevement renseigné"));
+  if (!uneLigne) throw TSaisieException(S("AffectationPrLC"), S("Aucun prélevement renseigné"));
 }
 
 // ------------------------------------------------------------------ writing
@@ -597,7 +598,7 @@ void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
   if (!connexion || !connexion->InTransaction())
     throw Error(QStringLiteral("Les prélèvements s'enregistrent dans la transaction du virement"));
   if (!ds.Active()) {
-    ds.SetText(champ(" select * from VENTILATION where ENCAISSEMENT = :ID and  Suppression = 0  and  PRELEVEMENT = 1 "));
+    ds.SetText(S(" select * from VENTILATION where ENCAISSEMENT = :ID and  Suppression = 0  and  PRELEVEMENT = 1 "));
     lier(ds, "ID", finance);
     ds.Open();
   }
@@ -611,16 +612,16 @@ void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
       if (lignes_[std::size_t(r)].VentilationId == id) return r;
     return 0;
   };
-  const Field& fId = ds.FieldByName(champ("ID"));
+  const Field& fId = ds.FieldByName(S("ID"));
   QList<int> stockees;
   for (int i = 0; i < ds.RecordCount(); ++i) stockees.append(entier(ds.ValueAt(i, fId)));
   for (int id : std::as_const(stockees)) {
-    if (!ds.Locate(champ("ID"), id)) continue;
+    if (!ds.Locate(S("ID"), id)) continue;
     const int r = ligneDeGrille(id);
     if (r == 0) {
       ds.Edit();
-      ds.FieldByName(champ("SUPPRESSION")).SetAsInteger(1);
-      if (Field* f = ds.FindField(champ("DATE_DELETE"))) f->SetAsDateTime(DateTime::today());
+      ds.FieldByName(S("SUPPRESSION")).SetAsInteger(1);
+      if (Field* f = ds.FindField(S("DATE_DELETE"))) f->SetAsDateTime(DateTime::today());
       ds.Post();
       continue;
     }
@@ -646,7 +647,7 @@ void TPrelevementsVirement::EnregistrerPrelevements(int finance, int individu) {
       porteMonnaie = pm.GetIDPorteMonnaie(individu, l.Service);
       libelle = Cellule(ColAffectation, r);
     }
-    if (porteMonnaie == 0) throw Error(champ("Erreur de récupération du Porte monnaie"));
+    if (porteMonnaie == 0) throw Error(S("Erreur de récupération du Porte monnaie"));
     AjouterLigneVentilation(ds, pm, {finance, 1, comptes_.Id(l.NumeroCompte), porteMonnaie, detailProduit,
                                      l.Montant.value_or(Money()), libelle});
   }

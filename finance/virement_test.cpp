@@ -20,7 +20,6 @@ namespace {
 
 using namespace Ecole;
 Money M(const char* texte) { return Money::fromString(QString::fromLatin1(texte)); }
-QString T(const char* texte) { return QString::fromUtf8(texte); }
 
 using namespace VirementEcole;
 
@@ -113,8 +112,8 @@ protected:
 TEST_P(PropositionTest, RowOneIsThisQuartersRestaurantByTheFlatRateBalance) {
   c->Ajouter();
   ASSERT_TRUE(c->ChargerIndividu(GetParam().individu));
-  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), T("Restauration - Trimestre 2"));
-  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), T(GetParam().ft));
+  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), U("Restauration - Trimestre 2"));
+  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), U(GetParam().ft));
   EXPECT_EQ(p().GetServiceLigne(1), 1);
   EXPECT_EQ(p().Ligne(1).Annee, Annee);
   EXPECT_TRUE(p().Cellule(TPrelevementsVirement::ColAffectation, 2).isEmpty());
@@ -187,7 +186,7 @@ TEST_P(VerificationTest, TheFirstFaultIsRaisedAndNothingIsWritten) {
     c->Valider();
     FAIL() << "validated";
   } catch (const TSaisieException& e) {
-    EXPECT_EQ(e.message(), T(GetParam().message));
+    EXPECT_EQ(e.message(), U(GetParam().message));
   }
   EXPECT_EQ(nombre(U("select count(*) from VENTILATION")), lignes);
   EXPECT_EQ(c->Saisie, 1) << "the entry stays";
@@ -280,10 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VirementTest, AStoredLineOnlyChangesItsAmountAndAccount) {
   ouvrir(VirementDupont);
-  ASSERT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), T("Restauration - Trimestre 2"));
-  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), T("Ticket"));
+  ASSERT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), U("Restauration - Trimestre 2"));
+  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), U("Ticket"));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColCompte, 1), U("7067"));
-  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 2), T("Produits - <Non ventilé>"));
+  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 2), U("Produits - <Non ventilé>"));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFLId, 2), U("0"));
   EXPECT_EQ(p().TexteTotal(), MontantToStr(M("10.00")));
   ASSERT_TRUE(c->Modifier());
@@ -294,8 +293,8 @@ TEST_F(VirementTest, AStoredLineOnlyChangesItsAmountAndAccount) {
     prompts.shown.clear();
     EXPECT_FALSE(change());
     EXPECT_EQ(prompts.lastText(), TPrelevementsVirement::MessageLigneNonModifiable());
-    EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), T("Restauration - Trimestre 2")) << "restored";
-    EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), T("Ticket"));
+    EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), U("Restauration - Trimestre 2")) << "restored";
+    EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColFT, 1), U("Ticket"));
     EXPECT_EQ(p().Controles().PositionTrimestre, Trimestre);
   }
   EXPECT_TRUE(p().SaisirMontant(M("5.00")));
@@ -315,17 +314,17 @@ TEST_F(SoldeProduitTest, MoreThanTheProductLinesBalanceAsksFirst) {
   QStringList textes;
   for (const auto& e : p().Produits()) textes << e.Texte;
   ASSERT_EQ(textes.size(), 2) << textes.join(U(" | ")).toStdString();
-  EXPECT_EQ(textes[0], T("<Non ventilé>"));
+  EXPECT_EQ(textes[0], U("<Non ventilé>"));
   EXPECT_TRUE(textes[1].endsWith(U(" - Solde = ") + MontantToStr(M("3.00")))) << textes[1].toStdString();
   ASSERT_TRUE(p().ChoisirProduit(1));
-  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), T("Produits - Carte de self"));
+  EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColAffectation, 1), U("Produits - Carte de self"));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColSolde, 1), MontantToStr(M("3.00")));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColCompte, 1), U("7088"));
   p().SaisirMontant(M("2.00"));
   prompts.answers.push_back(MsgButton::Non);
   EXPECT_FALSE(p().SaisirMontant(M("10.00")));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColMontant, 1), MontantToStr(M("2.00"))) << "no: unchanged";
-  EXPECT_TRUE(prompts.questions().last().startsWith(T("Attention, le montant saisie est supérieur au solde")));
+  EXPECT_TRUE(prompts.questions().last().startsWith(U("Attention, le montant saisie est supérieur au solde")));
   prompts.answers.push_back(MsgButton::Oui);
   EXPECT_TRUE(p().SaisirMontant(M("10.00")));
   EXPECT_EQ(p().Cellule(TPrelevementsVirement::ColMontant, 1), MontantToStr(M("10.00")));
@@ -434,7 +433,7 @@ TEST_F(VirementTest, AFlatRateMovedToAnothersTicketsMovesBothBalances) {
                 .toString(),
             U("4/0/20.00/0 2/1/20.00/0"));
   EXPECT_EQ(scalar(U("select SERVICE_VENTILE from VENTILATION where ENCAISSEMENT = ? and PRELEVEMENT = 1"), {id}).toString(),
-            T("Restauration - Forfait - T2 24/25"));
+            U("Restauration - Forfait - T2 24/25"));
   EXPECT_EQ(paye(ForfaitLea), forfait - M("20.00"));
   EXPECT_EQ(paye(TicketChloe), ticket + M("20.00"));
 }
@@ -473,7 +472,7 @@ TEST_F(VirementTest, AModifiedTransferIsHistorisedAndLosesTheLineRemoved) {
   p().SelectionnerLigne(2);
   prompts.answers.push_back(MsgButton::Oui);
   ASSERT_TRUE(p().SupprimerLigne());
-  EXPECT_EQ(prompts.questions().last(), T("Confirmer la suppression de la ventilation Produits - <Non ventilé>"));
+  EXPECT_EQ(prompts.questions().last(), U("Confirmer la suppression de la ventilation Produits - <Non ventilé>"));
   p().SelectionnerLigne(1);
   p().SaisirMontant(M("10.00"));
   c->Valider();
@@ -535,7 +534,7 @@ TEST_F(VirementTest, ABadgeIsAValueNeverSql) {
   }
   EXPECT_TRUE(c->ChargerIndividuBadge(U(" 1001 ")));
   EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("INDIVIDU")).AsInteger(), Individu::MartinLea);
-  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("NOM_PRENOM")).AsString(), T("MARTIN Léa"));
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("NOM_PRENOM")).AsString(), U("MARTIN Léa"));
 }
 
 TEST_F(VirementTest, ADeletedTransferTakesItsLinesAndGivesTheMoneyBack) {

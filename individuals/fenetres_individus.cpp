@@ -1,6 +1,7 @@
 #include "individuals/fenetres_individus.h"
 #include "aids/quotient/forms_ogil.h"
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/recherche/recherche_forms.h"
 #include "individuals/logins/session_form.h"
 #include "individuals/photos/photo_windows.h"
 #include "individuals/suppression/fenetres_suppression.h"
@@ -12,6 +13,12 @@ void EnregistrerFenetresIndividus() {
   EnregistrerFGestionIndividu();
   // The family-quotient registration of any individual (menu "Saisie individus").
   EnregistrerFenetresQuotientFamilial();
+  // Its "Sélectionner un individu" is the shared picker, on the window's list.
+  TFormOgil_AllIndividus::ChoisirIndividu = [](DataSet& liste) {
+    TIndivInfo info;
+    ChoisirIndividu(liste, info);
+    return int(info.id);
+  };
   InstallerFenetresPhotos();
   InstallerFenetresSuppression();
   // The access calendar copies onto the individuals of the selection dialog.

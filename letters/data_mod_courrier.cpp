@@ -7,9 +7,11 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -24,11 +26,6 @@ const QString TDataModCourrier::MessageOuverture =
 
 namespace {
 QPointer<TDataModCourrier> g_dataModCourrier;
-
-bool colonneExiste(Transaction& tr, const char* colonne) {
-  return selectValue(tr, TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QStringLiteral("ARCHIVE_COURRIER")))
-             .toLongLong() > 0;
-}
 }  // namespace
 
 TDataModCourrier* DataModCourrier() { return g_dataModCourrier.data(); }
@@ -75,9 +72,10 @@ void TDataModCourrier::connecter() {
     Schema::upgradeLettersDatabase(attachment());
     {
       Transaction tr(attachment(), Isolation::ReadCommitted);
-      hasMail_ = colonneExiste(tr, "MAIL");
-      hasWordFile_ = colonneExiste(tr, "WORDFILE");
-      hasIsWordFile_ = colonneExiste(tr, "ISWORDFILE");
+      const QString table = QStringLiteral("ARCHIVE_COURRIER");
+      hasMail_ = ColonneExiste(tr, table, QStringLiteral("MAIL"));
+      hasWordFile_ = ColonneExiste(tr, table, QStringLiteral("WORDFILE"));
+      hasIsWordFile_ = ColonneExiste(tr, table, QStringLiteral("ISWORDFILE"));
       longueurMail_ = hasMail_ ? selectValue(tr, QStringLiteral("select f.rdb$character_length from "
                                                                 "rdb$relation_fields r join rdb$fields f on "
                                                                 "f.rdb$field_name = r.rdb$field_source where "
@@ -92,7 +90,7 @@ void TDataModCourrier::connecter() {
   } catch (const std::exception& e) {
     connectee_ = false;
     LogError(QStringLiteral("Base des courriers"), e);
-    AfficheMessage(MessageOuverture + QString::fromUtf8(e.what()));
+    AfficheMessage(MessageOuverture + MessageException(e));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/exception_boundary.h"
@@ -22,6 +23,7 @@
 #include "letters/mail_form_courrier.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/archive_etat_frame.h"
@@ -245,7 +247,8 @@ QString TFEtatCourrier2::GetWhere() {
   AjouterFiltreEtablissement(etab, ListBox1->Rules());
   conditions << etab << ListBox2->GetWhere(false) << ListBox3->GetSQLCondition(false) << ListBox4->GetSQLCondition(false);
   if (CheckBoxDateCreate->isChecked()) conditions << DateBetweenPanel->GetSQLCondition(false);
-  const bool noCourrier = cdm() != nullptr && cdm()->ChampExiste(S("NO_COURRIER"), S("INDIVIDU"));
+  const bool noCourrier =
+      cdm() != nullptr && ColonneExiste(BoundAttachment(cdm()->CDSBaseInfos), S("INDIVIDU"), S("NO_COURRIER"));
   return TTraitementCourriers::ClauseWhere(ids, conditions, noCourrier);
 }
 

@@ -1,12 +1,12 @@
 #include "letters/evaluer_expression.h"
 #include "foundation/common/amount_routines.h"
 #include "platform/base/errors.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QLocale>
 #include <QtCore/QMap>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // A formula as the merge feeds it: the characters of the document, the
 // values of the tokens ("[SLD]" in the text stands for a numeric token).

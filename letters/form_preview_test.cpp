@@ -4,6 +4,7 @@
 #include "platform/report/document_pdf.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 TFormPreview* apercu(QWidget* w) { return qobject_cast<TFormPreview*>(w); }
 

@@ -1,11 +1,8 @@
 #include "letters/jetons_lettre.h"
 #include "platform/base/errors.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QSet>
 #include <gtest/gtest.h>
-
-namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TEST(JetonsLettreTest, VocabularyCodesAndFamilies) {
   ASSERT_EQ(TokenNames().size(), 163);

@@ -12,6 +12,7 @@
 #include "foundation/common/sql_values.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
@@ -29,6 +30,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/report/document_pdf.h"
 #include <QtCore/QDate>
 #include <QtCore/QFile>
@@ -49,12 +51,6 @@ QString texteChamp(const TZylClientDataSet* ds, const QString& nom) {
   if (ds == nullptr || !ds->Active()) return QString();
   const Field* f = ds->FindField(nom);
   return f ? f->AsString() : QString();
-}
-
-bool colonneExiste(TZylClientDataSet& cds, const QString& table, const QString& colonne) {
-  const bool existe = cds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
-  cds.Close();
-  return existe;
 }
 
 // The recipients' text without its control characters.
@@ -124,7 +120,8 @@ TDMLettreBuilder::~TDMLettreBuilder() {
 // ---------------------------------------------------------------- letters query
 
 QString TDMLettreBuilder::SQLCourriers(const QString& condition, const QString& ordre) {
-  const bool oubliPass = colonneExiste(*cds_, QStringLiteral("INDIVIDU"), QStringLiteral("BADGE_OUBLI_PASS"));
+  const bool oubliPass =
+      ColonneExiste(BoundAttachment(*cds_), QStringLiteral("INDIVIDU"), QStringLiteral("BADGE_OUBLI_PASS"));
   bool payeur = false;
   try {
     payeur = cds_->GetSQLInteger(QStringLiteral("select RESPONSABLE_PRELEV from PARAMETRES_GENERAUX")) == 1;

@@ -9,6 +9,7 @@
 #include "letters/jetons_lettre.h"
 #include "letters/lettres_dm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -122,7 +123,7 @@ bool TDMLettreBuilder_Word::Fusionner() {
     NouveauDocument();
     for (const QString& partie : document_->PartiesTexte()) parcourirPartie(partie);
   } catch (const std::exception& e) {
-    derniereErreur_ = QString::fromUtf8(e.what());
+    derniereErreur_ = MessageException(e);
     Effacer();
     ok = false;
   }
@@ -336,7 +337,7 @@ void TDMLettreBuilder_Word::EnregistrerPDF(bool sauver, QString& fichier) {
   } catch (const ProgrammeConversionIntrouvable&) {
     throw;
   } catch (const std::exception& e) {
-    throw Error(QStringLiteral("Erreur de la Création du fichier pdf par Word : ") + QString::fromUtf8(e.what()));
+    throw Error(QStringLiteral("Erreur de la Création du fichier pdf par Word : ") + MessageException(e));
   }
   dernierPdf_ = fichier;
   fusionPdf_ = fusion_;

@@ -4,13 +4,13 @@
 #include "platform/base/clock.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_lettres.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 class LettresDMTest : public EcoleConnecteeTest {
 protected:

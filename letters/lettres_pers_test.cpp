@@ -9,6 +9,7 @@
 #include "letters/rtf_lettre.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_lettres_pers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 QString afficher(const QString& s) { return ConvertirJetons(s, SensJetons::Affichage); }
 QString stocker(const QString& s) { return ConvertirJetons(s, SensJetons::Stockage); }
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_edit.h"
 #include "letters/mail_courrier.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/nomme.h"
@@ -319,7 +320,7 @@ void TMailFormCourrier::done(int result) {
     try {
       fermeture();
     } catch (const std::exception& e) {
-      AfficheMessageErreur(QString::fromUtf8(e.what()));
+      AfficheMessageErreur(MessageException(e));
     }
   }
   TFormModale::done(result);
@@ -344,7 +345,7 @@ void TMailFormCourrier::EnvoyerClick() {
   try {
     m.Envoyer();
   } catch (const std::exception& e) {
-    const QString texte = QString::fromUtf8(e.what());
+    const QString texte = MessageException(e);
     EditErreur->setText(texte);
     EditErreur->setCursorPosition(0);
     AfficheMessage(texte);

@@ -2,6 +2,7 @@
 #include "platform/report/document_pdf.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // The text and formats of a document, one line per paragraph: the
 // paragraph's own settings between brackets, then each run with the

@@ -9,6 +9,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/smtp_curl.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -139,9 +140,9 @@ void TSendMail::LoadConfig() {
         }
       }
     } catch (const std::exception& e) {
-      if (IsDebogueurActif()) AfficheMessage(QString::fromUtf8(e.what()));
+      if (IsDebogueurActif()) AfficheMessage(MessageException(e));
       LogMessage(QStringLiteral("Paramètres mail lus dans ") + CheminFichierConfig() + QStringLiteral(" : ") +
-                     QString::fromUtf8(e.what()),
+                     MessageException(e),
                  true);
       PreparerChamps(cds);
       if (!fichier.IsEmpty()) {
@@ -303,7 +304,7 @@ void TSendMail::Envoyer() {
     }
   } catch (const std::exception& e) {
     SendFailed = true;
-    const QString texte = sansMotDePasse(QString::fromUtf8(e.what()), reglages_.User, reglages_.Pass);
+    const QString texte = sansMotDePasse(MessageException(e), reglages_.User, reglages_.Pass);
     LogMessage(QStringLiteral("Échec de l'envoi du mail par ") + UrlServeur(reglages_) + QStringLiteral(" : ") + texte,
                true);
     throw Error(texte);

@@ -1,4 +1,5 @@
 #include "letters/traitement_courriers.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
@@ -11,6 +12,7 @@
 #include "letters/lettres_dm.h"
 #include "letters/rtf_lettre.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <QtCore/QCoreApplication>
 #include <QtGui/QTextDocument>
@@ -103,7 +105,7 @@ bool TTraitementCourriers::filtrer(TDMLettreBuilder& b, const QString& criteres)
     ++numero;
     progression->Position(numero);
     if (Compteur) Compteur(QString::number(numero) + QLatin1Char('/') + QString::number(n));
-    if (numero % 51 == 0) QCoreApplication::processEvents();
+    if (numero % 51 == 0) RunPendingEvents();
     cible.setPlainText(modele);
     if (filtre.Fusionner()) {
       b.CourriersCDS->Next();
@@ -277,12 +279,12 @@ void TTraitementCourriers::etapeMail(TDMLettreBuilder& b, bool word, const QStri
     ligne = QStringLiteral("Mail envoyé pour ") + champ(b.CourriersCDS, "PRENOM") + QLatin1Char(' ') +
             champ(b.CourriersCDS, "NOM") + QStringLiteral(" à ") + adresse;
   } catch (const std::exception& e) {
-    ligne = QStringLiteral("Echec envoi du mail : ") + adresse + QStringLiteral("   (") + QString::fromUtf8(e.what()) +
+    ligne = QStringLiteral("Echec envoi du mail : ") + adresse + QStringLiteral("   (") + MessageException(e) +
             QLatin1Char(')');
   }
   Mails << ligne;
   if (JournalMail) JournalMail(ligne);
-  QCoreApplication::processEvents();
+  RunPendingEvents();
 }
 
 void TTraitementCourriers::etapeArchive(TDMLettreBuilder& b, bool word, const QString& designation, bool mailEnvoye,

@@ -28,6 +28,8 @@
 #include "platform/base/errors.h"
 
 int RestaurerIndividuSupprime() {
+  // A command of the "Utilitaires": their right, before the choice.
+  ExigerDroitFonction(FonctionOutils);
   TDeleteIndividuDataMod dm;
   if (!TDeleteIndividuDataMod::TablesSupPresentes()) return 0;
   const int id = dm.ChoisirEtRestaurer(true);

@@ -352,6 +352,70 @@ INSTANTIATE_TEST_SUITE_P(
                            "Traitement terminé"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// "Etats › Requête": at once for a logged-in profile with the tools
+// function, behind the administrator code for any other profile and
+// without logins; a refusal says which.
+struct CasRequete {
+  const char* nom;
+  const char* login;  // nullptr: logins off
+  const char* pass;
+  bool code;          // the administrator code typed when asked
+  bool codeDemande;
+  bool ouverte;
+};
+
+void PrintTo(const CasRequete& c, std::ostream* os) { *os << c.nom; }
+
+class RequeteMenuTest : public CommandesModulesTest, public ::testing::WithParamInterface<CasRequete> {
+protected:
+  void TearDown() override {
+    DMLogin = nullptr;
+    login.reset();
+    CommandesModulesTest::TearDown();
+  }
+  std::unique_ptr<TDMLogin> login;
+};
+
+TEST_P(RequeteMenuTest, TheToolsProfilesOpenItTheOthersGiveTheCode) {
+  const CasRequete& c = GetParam();
+  if (!c.login) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
+  lancer();
+  login = std::make_unique<TDMLogin>();
+  if (c.login) login->VerifierLogin(U(c.login), U(c.pass));
+  DMLogin = login.get();
+  int codes = 0, ouvertes = 0;
+  InstallerCommandesMenus([&] {
+    ServicesCommandes s;
+    codeTape(s);
+    s.DemanderMotPasseAdministrateur = [&] {
+      ++codes;
+      return c.code;
+    };
+    return s;
+  }());
+  EnregistrerClasseFenetre("TFormSelectSQL", {GenreFenetre::Dialogue, [&](int, int) -> QWidget* {
+                                                ++ouvertes;
+                                                auto* d = new QDialog;
+                                                QTimer::singleShot(0, d, &QDialog::reject);
+                                                return d;
+                                              }});
+  ui.shown.clear();
+  clic("menuRequeteSelect");
+  EXPECT_EQ(codes, c.codeDemande ? 1 : 0);
+  EXPECT_EQ(ouvertes, c.ouverte ? 1 : 0);
+  if (!c.ouverte) EXPECT_EQ(ui.lastText(), MessageRequeteRefusee());
+  else EXPECT_TRUE(ui.shown.isEmpty()) << ui.lastText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, RequeteMenuTest,
+    ::testing::Values(CasRequete{"ToolsProfileWithoutCode", "admin", "admin", false, false, true},
+                      CasRequete{"OtherProfileWithTheCode", "intendant", "Compta2024", true, true, true},
+                      CasRequete{"OtherProfileWithoutTheCode", "cpe", "vie.scolaire", false, true, false},
+                      CasRequete{"NoLoginsWithoutTheCode", nullptr, nullptr, false, true, false},
+                      CasRequete{"NoLoginsWithTheCode", nullptr, nullptr, true, true, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // "Connexion base": cancelled, the settings stay and nothing reconnects;
 // entered, they become the workstation's and the server module reconnects.
 TEST_F(CommandesModulesTest, ConnectionDialogCancelledChangesNothing) {
@@ -662,12 +726,14 @@ TEST_F(CommandesModulesTest, RemoteMaintenanceRunsTheInstalledTool) {
 
 }  // namespace
 
-// "Choisir un individu": the search in file mode, held in its global
-// reference while it shows; what closed it decides the file.
+// "Choisir un individu" (and "Recherche", the hidden entry of the same
+// command): the search in file mode, held in its global reference while it
+// shows; what closed it decides the file.
 struct ChoixRecherche {
   const char* nom;
   const char* bouton;  // nullptr: closed by Esc
   QList<QPair<int, int>> attendu;
+  const char* entree = "Choisirunindividu1";
 };
 
 class ChoixIndividuTest : public CommandesModulesTest, public ::testing::WithParamInterface<ChoixRecherche> {};
@@ -687,7 +753,7 @@ TEST_P(ChoixIndividuTest, TheSearchDecidesTheFileOpened) {
     else if (QLatin1String(c.bouton) == QLatin1String("Valider")) r->BtnValider->click();
     else r->BtnAjouter->click();
   });
-  clic("Choisirunindividu1");
+  clic(QString::fromLatin1(c.entree));
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(ReferenceGlobale(U("TFRecherche")), nullptr) << "freed after the choice";
   EXPECT_EQ(fiches, c.attendu);
@@ -697,5 +763,8 @@ INSTANTIATE_TEST_SUITE_P(
     ChoisirUnIndividu, ChoixIndividuTest,
     ::testing::Values(ChoixRecherche{"Ouvrir", "Valider", {qMakePair(0, int(Ecole::Soldes::LambertRose))}},
                       ChoixRecherche{"Ajouter", "Ajouter", {qMakePair(1, int(Ecole::Soldes::LambertRose))}},
-                      ChoixRecherche{"Aucun", nullptr, {}}),
+                      ChoixRecherche{"Aucun", nullptr, {}},
+                      ChoixRecherche{"RechercheOuvrir", "Valider", {qMakePair(0, int(Ecole::Soldes::LambertRose))},
+                                     "Recherche1"},
+                      ChoixRecherche{"RechercheAucun", nullptr, {}, "Recherche1"}),
     [](const auto& info) { return std::string(info.param.nom); });

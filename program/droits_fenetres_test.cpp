@@ -4,8 +4,11 @@
 // key, a shortcut or a script), is refused with its French message before
 // any question, and the tables it writes keep every row.
 #include "access/gestion_regime_form.h"
+#include "admin/editeur_reference.h"
+#include "admin/editeurs_reference.h"
 #include "admin/fenetre_outils.h"
 #include "admin/gestion_division.h"
+#include "admin/gestion_etablissements.h"
 #include "admin/lancer_vrk.h"
 #include "aids/aide_form.h"
 #include "aids/aide_indiv_form.h"
@@ -13,6 +16,7 @@
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
 #include "aids/paiement_bourses_form.h"
+#include "aids/reduction_bourse_form.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/session/droits_actions.h"
@@ -21,10 +25,23 @@
 #include "app/session/login_form.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
+#include "banking/bankfile/disquette_banque_form.h"
+#include "banking/cloture_forms.h"
+#include "banking/droits_constates_form.h"
 #include "banking/etat_ordre_recettes_valider_form.h"
 #include "banking/remise_ordre_collective_form.h"
 #include "banking/remise_ordre_form.h"
 #include "banking/rib_indiv_form.h"
+#include "banking/rib_to_iban_form.h"
+#include "banking/sepa/sepa_virement_form.h"
+#include "exchange/cartes_jeunes_import_forms.h"
+#include "exchange/echanges_jours_forms.h"
+#include "exchange/fiches_forms.h"
+#include "exchange/import_apb_forms.h"
+#include "exchange/import_aplon_form.h"
+#include "exchange/import_gep_form.h"
+#include "exchange/import_sconet_form.h"
+#include "exchange/import_simple_forms.h"
 #include "finance/aides_produits_fenetre.h"
 #include "finance/bourses_collectives_form.h"
 #include "finance/compte_form.h"
@@ -37,8 +54,10 @@
 #include "finance/virement_form.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/bank_edits.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "individuals/creation/creation_fiches_form.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
@@ -54,7 +73,11 @@
 #include "program/lancement.h"
 #include "reports/attendance/presences_forms.h"
 #include "terminals/badges/attribution_badge_form.h"
+#include "terminals/badges/badge_tempo_form.h"
+#include "terminals/badges/exports_badges_forms.h"
 #include "terminals/passages/badges_jetables_encaissement_form.h"
+#include "terminals/passages/badges_jetables_forms.h"
+#include "terminals/passages/detail_cafet_form.h"
 #include "terminals/passages/passages_multiples_forms.h"
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include <QtCore/QDir>
@@ -63,11 +86,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -78,6 +104,9 @@ namespace {
 struct Action {
   const char* nom;
   std::function<void(QWidget*)> lancer;
+  // The answers to what it asks (yes to all by default: an action that is
+  // not refused writes); "no" where a yes would start more than a write.
+  std::deque<int> reponses = {};
 };
 
 struct CasFenetre {
@@ -90,6 +119,8 @@ struct CasFenetre {
   std::function<void(TFClientMain&)> ouvrir = nullptr;
   // The modal windows on the way that `ouvrir` answers itself (a code, a parent window).
   std::vector<const char*> chemin = {};
+  // A report's preview comes before the refusal (the reports are anyone's).
+  bool apercu = false;
 };
 
 template <class T, void (T::*M)()>
@@ -119,6 +150,30 @@ TFGestionIndividu* fiche(TFClientMain& f) {
   fiche->AfficherIndividu(Ecole::Individu::MartinLea);
   return fiche;
 }
+
+// A write button of the window, which must be disabled, and its action run
+// all the same (as a key or a script would): an enabled button is said
+// after the action, whatever the action did.
+template <class T>
+Action desactive(const char* nom, QPushButton* T::*bouton, std::function<void(T&)> action) {
+  return {nom, [nom, bouton, action](QWidget* w) {
+            T* f = qobject_cast<T*>(w);
+            if (!f) throw Error(QStringLiteral("fenêtre inattendue : ") + QString::fromLatin1(w->metaObject()->className()));
+            const bool actif = (f->*bouton)->isEnabled();
+            const Error erreur(QStringLiteral("« %1 » actif").arg(QString::fromLatin1(nom)));
+            try {
+              action(*f);
+            } catch (...) {
+              if (actif) throw erreur;
+              throw;
+            }
+            if (actif) throw erreur;
+          }};
+}
+
+// A valid IBAN and BIC of the school's fixtures (a guardian's account).
+constexpr const char* IbanResponsable = "FR7630006000011234567890189";
+constexpr const char* BicResponsable = "PSSTFRPPPAR";
 
 // The installation's codes, typed where the way in asks them.
 constexpr const char* CodeAdministrateur = "ADMIN-7";
@@ -231,7 +286,13 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFAideIndiv, &TFAideIndiv::ValiderClick>("valider")},
        [](TFClientMain&) { TFAideIndiv::Executer(Ecole::Individu::MartinLea); }},
       {"Rechercherunefiche1Click", "TFAideIndivProduit", true, {"AIDE_INDIV_PRODUIT", "AIDES"},
-       {appel<TFAideIndivProduit, &TFAideIndivProduit::ValiderClick>("valider"),
+       {{"valider", [](QWidget* w) {  // an amount typed: the window has something to write
+           auto* f = qobject_cast<TFAideIndivProduit*>(w);
+           f->AideGrid->setCurrentCell(0, 1);
+           f->EditMontant->setText(U("5"));
+           f->EditMontantKeyUp();
+           f->ValiderClick();
+         }},
         appel<TFAideIndivProduit, &TFAideIndivProduit::ButtonAddAideClick>("ajouter une aide")},
        [](TFClientMain& f) { OuvrirAidesProduits(&f, Ecole::Individu::MartinLea); }},
       // The wallets' corrections, behind the accounts' code typed as the user does.
@@ -295,13 +356,184 @@ const std::vector<CasFenetre>& Cas() {
         appel<TFGestionRegime, &TFGestionRegime::NavFrame1ModifierClick>("modifier")}},
       // The unused reservations turned into restaurant passages: the day of the attendance rows.
       {"MenuResaNotUsed_addPassagesClick", "TFEtatPassagesListePresences", true, {"PASSAGE", "PORTE_MONNAIE"},
-       {{"visualiser", [](QWidget* w) {
+       // The preview is anyone's: the adding of the passages is refused in place of its question.
+       {{"visualiser puis ajouter", [](QWidget* w) {
            auto* f = static_cast<TFEtatPassagesListePresences*>(w);
-           if (f->Visualiser->isEnabled()) throw Error(U("« Visualiser » actif"));
+           if (!f->Visualiser->isEnabled()) throw Error(U("« Visualiser » inactif"));
            f->DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
-           f->Visualiser->setEnabled(true);
            f->Visualiser->click();
-         }}}},
+         }}},
+       nullptr, {}, true},
+      // The payment files: the SEPA one saved the school's bank details
+      // before anything else, the fixed-record one the remitter's fields.
+      {"EtatFinancesDisquetteVirement_SEPAClick", "TSEPAVirementForm", true,
+       {"ETABLISSEMENT", "FINANCES", "INDIVIDU", "PARAMETRES_GENERAUX", "FICHIER_PAIEMENT"},
+       {desactive<TSEPAVirementForm>("OK", &TSEPAVirementForm::Valider, [](TSEPAVirementForm& f) {
+         f.DirectoryEdit->setText(qEnvironmentVariable("VARNOKE_HOME"));
+         f.EditNomRemettant->setText(U("LYCEE"));
+         f.EditNumeroEtablissement->setText(U("0750001A"));
+         f.EditNom_DFT->setText(U("DFT"));
+         f.EditIBAN_DFT->SetIBANFormate(U(IbanResponsable));
+         f.EditBIC_DFT->setText(U(BicResponsable));
+         f.EditIBAN_Etab->SetIBANFormate(U(IbanResponsable));
+         f.EditBIC_Etab->setText(U(BicResponsable));
+         f.EditIdentPartenaire->setText(U("ZZTEST01"));
+         f.ValiderClick();
+       })}},
+      {"EtatFinancesDisquetteVirementClick", "TFDisquetteBanque", true,
+       {"PARAMETRES_GENERAUX", "FINANCES", "FICHIER_PAIEMENT"},
+       {desactive<TFDisquetteBanque>("OK", &TFDisquetteBanque::Valider, [](TFDisquetteBanque& f) {
+         f.DirectoryEdit->setText(qEnvironmentVariable("VARNOKE_HOME"));
+         f.EditNomRemettant->setText(U("AUTRE REMETTANT"));
+         f.EditCodeGuichet->setText(U("12345"));
+         f.EditIdentifiantClient->setText(U("1234"));
+         f.EditNumeroEtablissement->setText(U("0750001A"));
+         f.ValiderClick();
+       })}},
+      // The cafeteria sales of 17 January (passage 8, 8,00 €, two articles).
+      {"MenuDetailPassageCafetClick", "TFormDetailCafet", true, {"PASSAGE", "CFDETAIL", "PORTE_MONNAIE"},
+       {desactive<TFormDetailCafet>("supprimer l'article", &TFormDetailCafet::BtnSupprimerArticle,
+                                    [](TFormDetailCafet& f) {
+                                      f.DateEdit->setDate(QDate(2025, 1, 17));
+                                      f.SupprimerArticleClick();
+                                    }),
+        desactive<TFormDetailCafet>("supprimer le passage", &TFormDetailCafet::BtnSupprimerPassage,
+                                    [](TFormDetailCafet& f) {
+                                      f.DateEdit->setDate(QDate(2025, 1, 17));
+                                      f.SupprimerPassageClick();
+                                    })}},
+      // The badges: the temporary one of the file's "...", the disposable
+      // badges' numbers, the virtual badges' export.
+      {"Rechercherunefiche1Click", "TFormBadgeTempo", true, {"BADGE", "INDIVIDU"},
+       {desactive<TFormBadgeTempo>("Enregistrer", &TFormBadgeTempo::ButtonEnregistrer, [](TFormBadgeTempo& f) {
+         f.EditBadgeNum->setText(U("04A1B2"));
+         f.EnregistrerClick();
+       })},
+       [](TFClientMain&) { TFormBadgeTempo::EnregistrerBadgeTempo(Ecole::Individu::MartinLea); }},
+      {"BadgeJetable2Click", "TFBadgeJetableGestion", false, {"BADGE_JETABLE_GESTION"},
+       {desactive<TFBadgeJetableGestion>("Activer", &TFBadgeJetableGestion::ButtonActiver,
+                                         [](TFBadgeJetableGestion& f) { f.Activer(true); }),
+        desactive<TFBadgeJetableGestion>("Désactiver", &TFBadgeJetableGestion::ButtonDesactiver,
+                                         [](TFBadgeJetableGestion& f) {
+                                           f.EditDebut->setValue(1);
+                                           f.EditFin->setValue(3);
+                                           f.Activer(false);
+                                         })}},
+      {"menuExportSTIDMobileIDClick", "TFormExportSTIDMobileID", true, {"BADGE"},
+       {desactive<TFormExportSTIDMobileID>("Exporter", &TFormExportSTIDMobileID::ButtonExporter,
+                                           [](TFormExportSTIDMobileID& f) {
+                                             f.Dossier = qEnvironmentVariable("VARNOKE_HOME");
+                                             f.EditDestinataire->clear();
+                                             f.ExporterClick();
+                                           })}},
+      // The validation of this workstation's run of the "droits constatés".
+      {"EtatRecettesRestaurationDroitsConstatesGEPClick", "TFEtatRecettesRestaurationDroitsConstatesGEP", true,
+       {"DROITS_CONSTATES"},
+       {{"valider", [](QWidget* w) {
+          static_cast<TFEtatRecettesRestaurationDroitsConstatesGEP*>(w)->ValiderDroitsConstates(true);
+        }}}},
+      // The "Utilitaires" that write: the mandate references, the records' bulk creation.
+      {"MenuUtilitaireRUMAutoClick", "TRUMAutoForm", true, {"INDIVIDU"},
+       {desactive<TRUMAutoForm>("Exécuter", &TRUMAutoForm::Valider, [](TRUMAutoForm& f) { f.ValiderClick(); })}},
+      {"MenuGenerationFicheClick", "TCIV_creation_fiche_auto_form", true, {"INDIVIDU", "PORTE_MONNAIE"},
+       {desactive<TCIV_creation_fiche_auto_form>("Exécuter", &TCIV_creation_fiche_auto_form::ButtonExecuter,
+                                                 [](TCIV_creation_fiche_auto_form& f) {
+                                                   f.EditNom->setText(U("CREE"));
+                                                   f.SpinNombre->setValue(2);
+                                                   f.ExecuterClick();
+                                                 })}},
+      // The imports of individuals (the import function).
+      {"MenuSCONETClick", "TImportSconetForm", true, {"INDIVIDU", "REGIME", "DIVISION"},
+       {{"importer", [](QWidget* w) { static_cast<TImportSconetForm*>(w)->ButtonImportClick(); }},
+        {"régimes", [](QWidget* w) { static_cast<TImportSconetForm*>(w)->ButtonSaveRegimeClick(); }}}},
+      {"ImportationGep2Click", "TFImportGep", true, {"INDIVIDU", "REGIME", "DIVISION"},
+       {desactive<TFImportGep>("OK", &TFImportGep::OKBtn, [](TFImportGep& f) { f.OKBtnClick(); })}},
+      {"MenuImporterIndividusClick", "TFImportIndividusTexte", true, {"INDIVIDU"},
+       {desactive<TFImportIndividusTexte>("Executer", &TFImportIndividusTexte::Valider,
+                                          [](TFImportIndividusTexte& f) { f.ValiderClick(); })}},
+      {"MenuCarteJeuneMidiPyrClick", "TTraiterFichierOccitanieForm", true, {"INDIVIDU", "BADGE"},
+       {desactive<TTraiterFichierOccitanieForm>("Importer", &TTraiterFichierOccitanieForm::ButtonImporter,
+                                                [](TTraiterFichierOccitanieForm& f) { f.Importer(); })}},
+      // The closings (the closing function), as in a program restarted for
+      // them; a "no" to the first question would stop a closing not refused.
+      {"Clturetrimestrielle1Click", "TFClotureT", true, {"PARAMETRES_GENERAUX", "FINANCES", "PORTE_MONNAIE"},
+       {{"valider", [](QWidget* w) {
+           auto* f = static_cast<TFClotureT*>(w);
+           if (f->Valider->isEnabled()) throw Error(U("« Valider » actif"));
+           f->ValiderClick();
+         }, {MsgButton::Non}}},
+       [](TFClientMain& f) {
+         TLancerVRKv2::SetActionRelance(relance_cloture_T);
+         f.ExecuterCommande(U("Clturetrimestrielle1Click"), nullptr);
+         TLancerVRKv2::SetActionRelance(relance_noAction);
+       }},
+      {"Clotreannuelle1Click", "TFClotureAnnu", true, {"PARAMETRES_GENERAUX", "FINANCES", "PORTE_MONNAIE"},
+       {{"valider", [](QWidget* w) {
+           auto* f = static_cast<TFClotureAnnu*>(w);
+           if (f->Valider->isEnabled()) throw Error(U("« Valider » actif"));
+           f->ValiderClick();
+         }, {MsgButton::Non}}},
+       [](TFClientMain& f) {
+         TLancerVRKv2::SetActionRelance(relance_cloture_A);
+         f.ExecuterCommande(U("Clotreannuelle1Click"), nullptr);
+         TLancerVRKv2::SetActionRelance(relance_noAction);
+       }},
+      // The reference editors, with the right their menu asks.
+      {"MenuGestionGroupeClick", "TFGestionGroupe", false, {"GROUPE"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Mode1Click", "TFModeReglement", false, {"MODE_REGLEMENT"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Frais1Click", "TFGestionFrais", false, {"FRAIS"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"AutresBourses1Click", "TFAutreBourse", false, {"BOURSES_DEF"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"Etablissement1Click", "TFGestionEtablissements", false, {"ETABLISSEMENT"},
+       {appel<TFEditeurReference, &TFEditeurReference::NavFrame1AjouterClick>("ajouter"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1ModifierClick>("modifier"),
+        appel<TFEditeurReference, &TFEditeurReference::NavFrame1SupprimerClick>("supprimer")}},
+      {"MenuQuotientdebourse1Click", "TReductionBourseForm", false, {"BOURSES_DEF"},
+       {appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1AjouterClick>("ajouter"),
+        appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1ModifierClick>("modifier"),
+        appel<TReductionBourseForm, &TReductionBourseForm::NavFrame1SupprimerClick>("supprimer")}},
+      // The guardians' and the school's bank details converted ("Utilitaires").
+      {"MenuRIBversIBANClick", "TRIBToIBANForm", true, {"RESPONSABLE", "ETABLISSEMENT", "FINANCES"},
+       {{"RIB vers IBAN", [](QWidget* w) { static_cast<TRIBToIBANForm*>(w)->ButtonRIBToIBANClick(TRIBToIBANForm::Responsables); }},
+        appel<TRIBToIBANForm, &TRIBToIBANForm::ButtonIBANToRIBClick>("IBAN vers RIB"),
+        appel<TRIBToIBANForm, &TRIBToIBANForm::ButtonBICFromClick>("BIC")}},
+      // Other imports of individuals and of their data.
+      {"MenuLibelluleClick", "TFImportLibellule", true, {"INDIVIDU"},
+       {desactive<TFImportLibellule>("Executer", &TFImportLibellule::Valider,
+                                     [](TFImportLibellule& f) { f.ValiderClick(); })}},
+      {"MenuYPareoClick", "TFormImportYPareo", true, {"INDIVIDU"},
+       {desactive<TFormImportYPareo>("Executer", &TFormImportYPareo::Valider,
+                                     [](TFormImportYPareo& f) { f.ValiderClick(); })}},
+      {"MenuSIECLEJoursClick", "TImportSIECLEJoursForm", true, {"INDIVIDU", "SUSPENSION"},
+       {desactive<TImportSIECLEJoursForm>("Exécuter l'importation", &TImportSIECLEJoursForm::ButtonExec,
+                                          [](TImportSIECLEJoursForm& f) { f.ButtonExecClick(); })}},
+      {"MenuImportMailClick", "TFormExportationFiche", true, {"INDIVIDU", "RESPONSABLE"},
+       {desactive<TFormExportationFiche>("Importer", &TFormExportationFiche::ButtonImport,
+                                         [](TFormExportationFiche& f) { f.ButtonImportClick(); })}},
+      {"MenuFasteClick", "TFImportFaste", true, {"INDIVIDU"},
+       {desactive<TFImportFaste>("Executer", &TFImportFaste::Valider, [](TFImportFaste& f) { f.ValiderClick(); })}},
+      {"APB1Click", "TImportAplonForm", true, {"INDIVIDU", "REGIME", "DIVISION"},
+       {desactive<TImportAplonForm>("Lancer l'importation", &TImportAplonForm::ButtonImport,
+                                    [](TImportAplonForm& f) { f.ButtonImportClick(); }),
+        {"régimes", [](QWidget* w) { static_cast<TImportAplonForm*>(w)->ButtonSaveRegimeClick(); }}}},
+      {"MenuPronoteClick", "TPronote", true, {"INDIVIDU", "SUSPENSION", "PASSAGE"},
+       {desactive<TPronote>("Importer", &TPronote::ButtonImporter, [](TPronote& f) { f.ImporterClick(); })}},
+      {"MenuImportCartejeuneAuvergneRhonesAlpes1Click", "TFormImportationCarteJeuneRhonesAlpes", true,
+       {"INDIVIDU", "BADGE"},
+       {desactive<TFormImportationCarteJeuneRhonesAlpes>("Importer",
+                                                         &TFormImportationCarteJeuneRhonesAlpes::ButtonImporter,
+                                                         [](TFormImportationCarteJeuneRhonesAlpes& f) { f.Importer(); })}},
       // The catch-up import of a passage file: one forced line for DUPONT Nathan.
       {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
        {{"importer", [](QWidget* w) {
@@ -332,7 +564,9 @@ protected:
     SchoolDbTest::SetUp();
     if (HasFatalFailure()) return;
     home = tmp.path() + "/home";
-    QDir().mkpath(home);
+    QDir().mkpath(home + "/client");
+    // The installation's report templates: the project's.
+    ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
     qputenv("VARNOKE_HOME", QFile::encodeName(home));
     options.DossierVerrou = tmp.path() + "/verrou";
     Ecole::Droits::AjouterConsultation(*db);
@@ -354,6 +588,9 @@ protected:
     codes.CodeAccesComptes = PasswordHash::Hash(CodeComptes);
     InjecterReglagesInstallation(codes);
     MotPasse::ReinitialiserEtat(DateTime::now());
+    // A run of the "droits constatés" of this workstation, not validated yet.
+    exec("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (158202, 1, 1, 5, ?)",
+         {GetNomOrdinateur()});
     // The pre-receipts switched on for this workstation.
     exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
          "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
@@ -404,6 +641,14 @@ protected:
     QObject::connect(&garde, &QTimer::timeout, [this] {
       QWidget* m = QApplication::activeModalWidget();
       if (!m || (attendu && m->inherits(attendu)) || m->inherits("TLoginForm")) return;
+      // The progress window of a run closes itself.
+      if (m->windowTitle() == U("En cours")) return;
+      // A report's preview reads: closed, and counted as a preview.
+      if (m->inherits("ReportPreview")) {
+        ++apercus;
+        m->close();
+        return;
+      }
       for (const char* c : chemin)
         if (m->inherits(c)) return;
       auto* boite = qobject_cast<QMessageBox*>(m);
@@ -420,7 +665,8 @@ protected:
       SCOPED_TRACE(a.nom);
       ui.shown.clear();
       // Whatever it asks is answered yes: an action that is not refused writes.
-      ui.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+      ui.answers = a.reponses.empty() ? std::deque<int>{MsgButton::Oui, MsgButton::Oui, MsgButton::Oui, MsgButton::Oui}
+                                      : a.reponses;
       QString texte;
       try {
         a.lancer(w);
@@ -443,6 +689,7 @@ protected:
   const char* attendu = nullptr;  // the dialog under test, driven by its script
   std::vector<const char*> chemin;  // the windows on its way, driven by its opening
   QStringList intrus;
+  int apercus = 0;  // the previews shown (the reports are anyone's)
   QString home;
   OptionsLancement options;
   RecordingUserInteraction ui;
@@ -457,6 +704,7 @@ TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
       SCOPED_TRACE(c.classe);
       attendu = c.dialogue ? c.classe : nullptr;
       chemin = c.chemin;
+      apercus = 0;
       ui.shown.clear();
       QStringList avant;
       if (!c.dialogue) {
@@ -493,6 +741,7 @@ TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
       for (const QString& l : avant)
         if (!apres.contains(l)) ecrites << U("- ") + l;
       EXPECT_TRUE(ecrites.isEmpty()) << ecrites.join(U("\n")).toStdString();
+      if (c.apercu) EXPECT_GT(apercus, 0) << "no preview";
     }
     garde.stop();
     f.close();

@@ -1,4 +1,7 @@
 #include "program/lancement.h"
+#include "foundation/data/dataset_attachment.h"
+#include "platform/base/message_exception.h"
+#include "platform/db/colonne_existe.h"
 #include "reports/individuals/liste_individus_forms.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "access/calendrier_acces.h"
@@ -16,6 +19,7 @@
 #include "banking/prelevements_sepa.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
+#include "app/data/reglages_menus.h"
 #include "program/entrees_exterieures.h"
 #include "program/menu_commandes.h"
 #include "app/session/dm_login.h"
@@ -191,77 +195,12 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
     try {
       c.PreEncaissementsEnAttente = GetPreEncaissementDM()->NbPreEncaissements();
     } catch (const std::exception& e) {
-      TraceDebug(QString::fromUtf8(e.what()));
+      TraceDebug(MessageException(e));
     }
   }
   c.WebCam = TWebCamControl::WebCamScannerActive();
-  // Each database answer is read on its own: one that fails keeps its
-  // fallback without hiding the others.
-  auto lire = [](auto&& lecture) -> std::optional<std::decay_t<decltype(lecture())>> {
-    try {
-      return lecture();
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  };
+  LireReglagesMenus(c, cdm(), GetParameters(), dossierProgramme);
   if (Tcdm* m = cdm()) {
-    auto valeur = [m](const char* sql) { return m->SelectCDS.GetSQLInteger(QString::fromLatin1(sql)); };
-    c.Sconet = lire([&] { return valeur("select ISC from PARAMETRES_GENERAUX") == 1; }).value_or(false);
-    c.OrtValider = lire([&] { return valeur("select ORT_VALIDER from PARAMETRES_GENERAUX") == 1; }).value_or(false);
-    c.NoDeleteInForms = lire([&] { return valeur("select NO_DELETE_IN_FORMS from PARAM_APPLI") == 1; }).value_or(false);
-    c.SuspensionInactive =
-        lire([&] { return valeur("select SUSPENSION_NOT_ACTIF from PARAM_APPLI") != 0; }).value_or(false);
-    c.QuotientBourse = lire([&] {
-      return valeur("select USE_QUOTIENT_BOURSE from PARAM_BOURSES") == 1 ||
-             valeur("select USE_REDUCTION from PARAM_BOURSES") == 1;
-    });
-    c.Handkey = lire([m] { return m->HandKeyActif(); });
-    c.BadgesTempo = lire([&] { return valeur("select count(*) from individu where badge_tempo is not null") > 0; });
-    c.IndividuAColonneMail = lire([m] { return m->ChampExiste(QStringLiteral("MAIL"), QStringLiteral("INDIVIDU")); }).value_or(false);
-    c.ColonneBadge2 = lire([m] { return m->ChampExiste(QStringLiteral("BADGE2"), QStringLiteral("INDIVIDU")); }).value_or(false);
-    c.ColonneImmatriculation =
-        lire([m] { return m->ChampExiste(QStringLiteral("IMMATRICULATION"), QStringLiteral("INDIVIDU")); }).value_or(false);
-    c.CarteJeuneOccitanie =
-        lire([&] { return valeur("select count(*) from rdb$relations where rdb$relation_name = 'CARTE_JEUNE_OCCITANIE_STATUT'") > 0; })
-            .value_or(false);
-    c.BoissonAdd = lire([m] { return m->BoissonAddActif(); }).value_or(false);
-    c.PrestationPresence = lire([m] {
-      return m->SelectCDS.GetSQLInteger(QStringLiteral("select count(*) from prestation where designation=") +
-                                        QuotedStr(QStringLiteral("<PRESENCE>"))) > 0;
-    });
-  }
-  if (TParameters* p = GetParameters()) {
-    // The skin type is this computer's parameter, first copied from the
-    // database-wide column when the computer has none yet.
-    Tcdm* m = cdm();
-    c.TypeSkin = lire([&] {
-                   const QString section = QStringLiteral("general"), nom = QStringLiteral("TYPE_SKIN");
-                   if (m && !p->ExistsForComputer(section, nom) &&
-                       m->ChampExiste(QStringLiteral("TYPE_SKIN"), QStringLiteral("PARAM_APPLI")))
-                     p->SetLocalValue(section, nom, m->SelectCDS.GetSQLString(QStringLiteral("select TYPE_SKIN from PARAM_APPLI")));
-                   return p->GetLocalValue(section, nom).toInt();
-                 })
-                     .value_or(0);
-    if (m) {
-      c.SkinFilename = lire([&] { return m->SelectCDS.GetSQLString(QStringLiteral("select SKIN_FILENAME from PARAM_APPLI")); })
-                           .value_or(QString());
-      const QString chemin = QFileInfo(c.SkinFilename).isAbsolute() ? c.SkinFilename
-                                                                     : QDir(dossierProgramme).filePath(c.SkinFilename);
-      c.SkinFilenameExiste = !c.SkinFilename.isEmpty() && QFileInfo::exists(chemin);
-    }
-    c.Retards = lire([p] {
-      return p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard")) == QLatin1String("1") ||
-             p->GetGlobalValue(QStringLiteral("general"), QStringLiteral("retard_ticket")) == QLatin1String("1");
-    });
-  }
-  if (Tcdm* m = cdm()) {
-    c.Version3 = m->ROZA3;
-    c.Version4 = m->VRKV4;
-    c.BoursesInactives = !m->BoursesActives;
-    try {
-      c.Groupes = m->GROUPES_ACTIF();
-    } catch (const std::exception&) {
-    }
     c.TableBadgeOubli = TbadgeOubli::TableExiste(m->SelectCDS);
     c.BornesTelecollecte = TelecollecteActive(&m->SelectCDS);
   }
@@ -290,14 +229,25 @@ ContexteMenus rassemblerContexte(const StartOptions& options, TVarnokeCSv2Ini& i
   return c;
 }
 
-}  // namespace
+// What the start-up steps share: the switches, the workstation settings,
+// the server module and the main window as they come.
+struct Lancement {
+  Lancement(QApplication& application, const QStringList& arguments, const OptionsLancement& options)
+      : app(application),
+        lancement(options),
+        demarrage(StartOptions::Parse(arguments)),
+        automatique(demarrage.ExportOgilAutomatique()),
+        dossierProgramme(options.DossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                            : options.DossierProgramme) {}
 
-int LancerProgramme(QApplication& app, const QStringList& arguments, const OptionsLancement& lancement) {
-  const StartOptions options = StartOptions::Parse(arguments);
+  QApplication& app;
+  const OptionsLancement& lancement;
+  const StartOptions demarrage;
   // "repas" / "eleves": the OGIL export alone, unattended (no chooser, no
   // login, no main window, no dialog); the exit code is the window's.
-  const bool automatique = options.ExportOgilAutomatique();
+  const bool automatique;
   int codeAutomatique = 0;
+  const QString dossierProgramme;
   TVarnokeCSv2Ini* ini = nullptr;
   TServeurRDM* serveur = nullptr;
   TFClientMain* fenetre = nullptr;
@@ -306,16 +256,15 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   // connection): never created, only the configured one is.
   bool baseChoisie = false;
   bool consultationArchive = false;
-  const QString dossierProgramme =
-      lancement.DossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : lancement.DossierProgramme;
+  // Dropped by "Consultation anciennes bases" before the program starts again.
+  std::shared_ptr<InstanceUnique> verrouPris;
+};
 
-  // Before the start-up: the database chooser offers the restore window.
-  EnregistrerFenetresAdmin();
-  EnregistrerFenetresRapports();
-  HooksDemarrage h;
-  h.PlusieursInstances = [automatique] {
+// One copy of the program, and how it talks before its windows exist.
+void etapesInstance(HooksDemarrage& h, Lancement& l) {
+  h.PlusieursInstances = [&l] {
     // A scheduled run goes on beside an open program.
-    if (automatique) return true;
+    if (l.automatique) return true;
     try {
       TVarnokeCSv2Ini lu(nullptr, QString(), true, TVarnokeCSv2Ini::MissingFile::Create);
       return lu.debug || lu.MultiVarnokeCSv2;
@@ -323,16 +272,14 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       return false;
     }
   };
-  // Dropped by "Consultation anciennes bases" before the program starts again.
-  std::shared_ptr<InstanceUnique> verrouPris;
-  h.PrendreVerrou = [&] {
-    auto verrou = lancement.DossierVerrou.isEmpty() ? std::make_shared<InstanceUnique>()
-                                                     : std::make_shared<InstanceUnique>(lancement.DossierVerrou);
+  h.PrendreVerrou = [&l] {
+    auto verrou = l.lancement.DossierVerrou.isEmpty() ? std::make_shared<InstanceUnique>()
+                                                       : std::make_shared<InstanceUnique>(l.lancement.DossierVerrou);
     if (!verrou->Prendre()) return std::shared_ptr<void>();
-    verrouPris = verrou;
+    l.verrouPris = verrou;
     return std::static_pointer_cast<void>(verrou);
   };
-  h.MessageSysteme = [automatique](const QString& m, const QString& t) {
+  h.MessageSysteme = [automatique = l.automatique](const QString& m, const QString& t) {
     if (sansSurveillance() || automatique) qCritical("%s", qPrintable(t + QStringLiteral(" ") + m));
     else QMessageBox::warning(nullptr, t, m);
   };
@@ -341,17 +288,21 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
     if (texte.isEmpty()) TFProgress::CloseProgress();
     else TFProgress::ShowWait(texte);
   };
-  h.CreerReglages = [&] {
-    ini = new TVarnokeCSv2Ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
-    SetGlobalIni(ini);
-    return std::shared_ptr<void>(ini, [](void* p) {
+}
+
+// The workstation settings and the diagnostic log.
+void etapesReglages(HooksDemarrage& h, Lancement& l) {
+  h.CreerReglages = [&l] {
+    l.ini = new TVarnokeCSv2Ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    SetGlobalIni(l.ini);
+    return std::shared_ptr<void>(l.ini, [](void* p) {
       SetGlobalIni(nullptr);
       delete static_cast<TVarnokeCSv2Ini*>(p);
     });
   };
-  h.AppliquerDebug = [&](bool debug) { ini->debug = debug; };
-  h.CreerJournalDiagnostic = [&]() -> ObjetDemarrage {
-    if (!ini->debugLog || DiagnosticLog()) return nullptr;
+  h.AppliquerDebug = [&l](bool debug) { l.ini->debug = debug; };
+  h.CreerJournalDiagnostic = [&l]() -> ObjetDemarrage {
+    if (!l.ini->debugLog || DiagnosticLog()) return nullptr;
     auto* log = new TLogger(nullptr);
     log->Write(QStringLiteral("ouverture ROZa3 en cours ..."));
     SetDiagnosticLog(log);
@@ -360,43 +311,51 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       delete static_cast<TLogger*>(p);
     });
   };
-  h.SansVRKPrint = [&] { ini->VRKPrintVersion = false; };
-  h.ChoisirBase = [&](bool pageLocale) {
+  h.SansVRKPrint = [&l] { l.ini->VRKPrintVersion = false; };
+}
+
+// The database: chosen, created, connected, brought up to date.
+void etapesBase(HooksDemarrage& h, Lancement& l) {
+  h.ChoisirBase = [&l](bool pageLocale) {
     ChoixBaseDemarrage choix;
-    if (automatique) return choix;  // the configured database or nothing
-    TOldDbConnectListForm form(*ini);
+    if (l.automatique) return choix;  // the configured database or nothing
+    TOldDbConnectListForm form(*l.ini);
     if (pageLocale) form.OuvrirPage(3);
     if (form.exec() != ModalResult::mrOk) return choix;
     choix.Ok = true;
-    baseChoisie = true;
+    l.baseChoisie = true;
     choix.Connexion = form.ConnectionChoisie();
     choix.EtatsSeulement = form.Visualisation() == 0;
-    ini->SetDBConnect(choix.Connexion);
+    l.ini->SetDBConnect(choix.Connexion);
     return choix;
   };
-  h.ConsultationChoisie = [&](bool seule, bool etats) {
+  h.ConsultationChoisie = [&l](bool seule, bool etats) {
     // For this run only: never written back.
-    ini->ConsultationSeule = seule;
-    consultationArchive = true;
-    consultationEtats = etats;
+    l.ini->ConsultationSeule = seule;
+    l.consultationArchive = true;
+    l.consultationEtats = etats;
     SetConsultationEtatsSeuls(etats);
   };
-  h.CreerServeur = [&] {
-    if (!baseChoisie) creerBaseLocaleAbsente(*ini);
-    serveur = new TServeurRDM(nullptr);
-    return garder(serveur);
+  h.CreerServeur = [&l] {
+    if (!l.baseChoisie) creerBaseLocaleAbsente(*l.ini);
+    l.serveur = new TServeurRDM(nullptr);
+    return garder(l.serveur);
   };
-  h.ServeurConnecte = [&] { return serveur->Connected(); };
-  h.Reconnecter = [&] {
-    serveur->ConnectDatabase();
-    return serveur->Connected();
+  h.ServeurConnecte = [&l] { return l.serveur->Connected(); };
+  h.Reconnecter = [&l] {
+    l.serveur->ConnectDatabase();
+    return l.serveur->Connected();
   };
-  h.DemanderOuiNon = [automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
-  h.MettreSchemaAJour = [&] {
-    if (consultationArchive) return verifierArchive(*serveur);
-    mettreSchemaAJour(*serveur);
+  h.DemanderOuiNon = [automatique = l.automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
+  h.MettreSchemaAJour = [&l] {
+    if (l.consultationArchive) return verifierArchive(*l.serveur);
+    mettreSchemaAJour(*l.serveur);
     return true;
   };
+}
+
+// The login, then the modules of the session.
+void etapesSession(HooksDemarrage& h, Lancement& l) {
   h.CreerLogin = [] {
     InstallerFenetreLogin();
     DMLogin = new TDMLogin();
@@ -405,23 +364,23 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
       delete static_cast<TDMLogin*>(p);
     });
   };
-  h.LoginActif = [automatique] { return !automatique && DMLogin->LoginActif(); };
+  h.LoginActif = [automatique = l.automatique] { return !automatique && DMLogin->LoginActif(); };
   h.Identifier = [] { return DMLogin->Identifier(); };
   h.ModulesSession = {
       {QStringLiteral("TEtabSelected"),
-       [&] {
+       [&l] {
          // Published before the modules whose lists it filters; it clears
          // the global itself when freed.
-         auto* etab = new TEtabSelected(nullptr, serveur->NewClientDataSet(nullptr), ini);
+         auto* etab = new TEtabSelected(nullptr, l.serveur->NewClientDataSet(nullptr), l.ini);
          EtabSelected = etab;
          return garder(etab);
        }},
       // The program's one parameter store, freed with the others.
       {QStringLiteral("TParameters"), [] { return garder(&EnsureParameters()); }},
-      {QStringLiteral("ReglesArrondi"), [&] { ChargerReglesArrondi(EnsureParameters(), *ini); return ObjetDemarrage(); }},
+      {QStringLiteral("ReglesArrondi"), [&l] { ChargerReglesArrondi(EnsureParameters(), *l.ini); return ObjetDemarrage(); }},
       {QStringLiteral("LoadDatabaseSettings"),
-       [&] {
-         ini->LoadDatabaseSettings();
+       [&l] {
+         l.ini->LoadDatabaseSettings();
          return ObjetDemarrage();
        }},
       // The badge validation tables, on the program's connection, once.
@@ -431,17 +390,22 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
          return ObjetDemarrage();
        }},
   };
+}
+
+// The shared data modules, the reports database, the balances engine and
+// the bank codes.
+void etapesModules(HooksDemarrage& h, Lancement& l) {
   h.ModulesDonnees = {
       {QStringLiteral("TDataModModule"), [] { return garder(new TDataModModule(nullptr)); }},
       {QStringLiteral("TDataModCalendrierAcces"), [] { return garder(new TDataModCalendrierAcces(nullptr)); }},
       {QStringLiteral("TCDMMonnaie"), [] { return garder(new TCDMMonnaie(nullptr)); }},
       {QStringLiteral("TBourseDM"), [] { return garder(new TBourseDM(nullptr)); }},
       {QStringLiteral("TCDM2"),
-       [&] {
+       [&l] {
          static TVerificationZylPasswordDialogue verification;
          SetVerificationZylPassword(&verification);
          Tcdm::SetListeSecondModule([] { return CDM2() ? &CDM2()->ListeReferences2 : nullptr; });
-         return garder(new TCDM2(nullptr, serveur));
+         return garder(new TCDM2(nullptr, l.serveur));
        }},
       {QStringLiteral("Tcdm"),
        [] {
@@ -456,194 +420,251 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   h.ConnecterBaseEtats = [] {
     if (DataModEtat()) DataModEtat()->ConnecterBaseEtats(true, true);
   };
-  h.CreerFenetrePrincipale = [&]() -> ObjetDemarrage {
-    if (automatique) {
-      EnregistrerFenetresEchanges();
-      auto* f = new TFormOGILExport(nullptr);
-      f->Repas = options.Repas;
-      f->Eleves = options.Eleves;
-      f->Debug = options.Debug.value_or(false);
-      f->AssurerCreation();
-      QObject::connect(f, &QDialog::finished, f, [f, &codeAutomatique] {
-        codeAutomatique = f->CodeSortie();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-      });
-      f->show();
-      return garder(f);
-    }
-    // One registration per subsystem (each declared in its windows library),
-    // the individuals' first: the later subsystems fill the hooks of the
-    // individual's file.
-    EnregistrerFenetresIndividus();
-    EnregistrerFenetresBancaires();
-    EnregistrerFenetresFinancieres();
-    EnregistrerFenetresTerminaux();
-    EnregistrerFenetresCourrier();
-    EnregistrerFenetresAides();
-    EnregistrerFenetresEtats();
-    // The general list marks the badges enrolled on the biometric terminals.
-    TFEtatGeneralIndividus::MorphoActif = [] { return TMorphoUsers::IsActif(); };
-    TFEtatGeneralIndividus::RafraichirMorpho = [] { TMorphoUsers::Rafraichir(); };
-    EnregistrerFenetresAcces();
-    EnregistrerFenetresEchanges();
-    TQuotientFamilialAide::SetEcrireAidesIndiv(true);
-    ServicesFenetrePrincipale s;
-    s.EnregistrerVersion = [&] { TInfosProg::EnregistrerVersion(serveur->Database()->attachment()); };
-    s.MotPasseDemarrage = [] {
-      TParameters& p = EnsureParameters();
-      const QString local = p.GetLocalValue(QStringLiteral("general"), QStringLiteral("pass"));
-      return local.isEmpty() ? p.GetGlobalValue(QStringLiteral("general"), QStringLiteral("pass")) : local;
-    };
-    s.DemanderMotPasse = [](const QString& pass) { return DemanderMotPasse(pass); };
-    s.VerifierParametres = [] { cdm()->VerifierParametres(); };
-    s.CompleterValeursNulles = [] { cdm()->CompleterValeursNulles(); };
-    s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
-    s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
-    s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
-    s.MiseAJourSEPA = [] { MajPremierPrelevementSEPA(); };
-    s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
-    s.MenuRelance = menuRelance(TLancerVRKv2::GetActionRelance());
-    // Alt+F10: the program's own setting follows (written back at exit).
-    s.ChangerDebug = [&](bool debug) { ini->debug = debug; };
-    ServicesCommandes sc;
-    sc.TerminerApplication = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
-    sc.RelancerProgramme = [&](const QStringList& arguments) {
-      if (verrouPris) verrouPris.reset();
-      QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
-    };
-    sc.DemanderMotPasseAdministrateur = [] { return DemanderMotPasse(QString()); };
-    sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
-    sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };
-    sc.ColonneKorrigo = [] { return cdm() && cdm()->ChampExiste(QStringLiteral("KORRIGO"), QStringLiteral("BADGE")); };
-    sc.RechercherPaiementWeb = [] {
-      const int ticket =
-          TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));
-      AfficherResultatDataset(PaiementsWeb(*GetGlobalConnection(), QString::number(ticket)),
-                              QStringLiteral("paiement par internet"), QString());
-    };
-    CompleterServicesModules(sc, *ini, [&] { serveur->Disconnect(); }, [&] { serveur->ConnectDatabase(); });
-    sc.LancerProgrammeFamille = [](const QString& programme, bool attendre) {
-      const QString chemin = QDir(GetDossierProgramme()).filePath(programme);
-      if (!QFileInfo::exists(chemin)) return false;
-      RunProcess(QLatin1Char('"') + chemin + QLatin1Char('"'), nullptr, attendre);
-      return true;
-    };
-    sc.SetImageFond = [&](const QString& image) { ini->SetBackgroundImage(image); };
-    sc.ChoisirImageFond = [] {
-      return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Nouvelle image de fond"),
-                                          QDir(GetDossierProgramme()).filePath(QStringLiteral("fonds")),
-                                          QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
-    };
-    sc.AideNommee = [](const QString& nom) {
-      return THelp::AfficherAideDesignation(nom, QString(), true);
-    };
-    sc.WebCam = [] { TWebCamControl::AfficherWebcam(); };
-    sc.RafraichirApresSconet = [] {
-      if (cdm() && cdm()->ListIndividuCDS.Active()) cdm()->ListIndividuCDS.Refresh();
-    };
-    // The wallet-access code is the installation's; without it the command says so.
-    if (const QString code = ReglagesInstallationCourants().CodeAccesComptes; !code.isEmpty())
-      sc.DemanderCodeAccesComptes = [code](QString& login) { return DemanderLoginMotPasse(code, login); };
-    InstallerCommandesMenus(std::move(sc));
-    const ContexteMenus contexte = rassemblerContexte(options, *ini, consultationEtats, options.Old, dossierProgramme);
-    fenetre = new TFClientMain(contexte, dossierProgramme, QFileInfo(ini->IniFilePath()).absolutePath(), s);
-    TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
-      if (principale) principale->RafraichirIndividus();
-    });
-    // After the tranches form the collège entry follows the collège setting.
-    TQuotientFamilialeForm::ApresFermeture() = [principale = QPointer<TFClientMain>(fenetre)] {
-      if (!principale) return;
-      ContexteMenus c = principale->Contexte();
-      c.OgilCollege = TQuotientfamilialParams::Instance().OgilUseCollege == 1;
-      principale->Reappliquer(c);
-    };
-    // The pending pre-receipts in the menu bar follow the list; the list
-    // window opens through the window classes.
-    TPreEncaissementDM::MontrerListe = [principale = QPointer<TFClientMain>(fenetre)] {
-      if (principale) principale->OpenMdiForm(QStringLiteral("TPreEncaissementForm"), QStringLiteral("Pré-encaissement"));
-    };
-    if (contexte.PreEncaissementsActifs) {
-      TPreEncaissementDM* pe = GetPreEncaissementDM();
-      pe->OnChange = [principale = QPointer<TFClientMain>(fenetre), pe] {
-        if (!principale) return;
-        ContexteMenus c = principale->Contexte();
-        c.PreEncaissementsEnAttente = pe->NbPreEncaissements();
-        if (c.PreEncaissementsEnAttente != principale->Contexte().PreEncaissementsEnAttente) principale->Reappliquer(c);
-      };
-    }
-    // "Etats des lecteurs" lives as long as the main window that owns it.
-    TLecteurEtatFormShow::SetGlobal(new TLecteurEtatFormShow(fenetre));
-    SourcesEntrees sources;
-    if (cdm()) {
-      sources.ListeIndividus = &cdm()->ListIndividuCDS;
-      sources.Select = &cdm()->SelectCDS;
-    }
-    if (CDM2()) sources.Finances = &CDM2()->FinancesCDS;
-    sources.Connexion = GetGlobalConnectionObject();
-    sources.ProgrammePortes = ProgrammePortesInstalle(WorkstationPaths::DefaultInstallFolder());
-    auto* entrees = new TEntreesExterieures(*fenetre, sources);
-    if (fenetre->Choix().LecteurChequeSerie) {
-      try {
-        auto* lecteur = new TLecteurChequeMagtekSerial(
-            fenetre,
-            [entrees](TLecteurChequeMagtek& l, const TChequeLu& cheque) {
-              try {
-                entrees->OpenCashingWithCheque(&l, cheque);
-              } catch (const Error& e) {
-                if (entrees->AfficherErreur) entrees->AfficherErreur(e.message());
-              } catch (const std::exception& e) {
-                if (entrees->AfficherErreur) entrees->AfficherErreur(QString::fromUtf8(e.what()));
-              }
-            },
-            true, ini->LecteurChequeComNum);
-        lecteur->setObjectName(QStringLiteral("LecteurChequeSerie"));
-      } catch (const Error& e) {
-        AfficheMessage(QStringLiteral("Lecteur de chèques : ") + e.message());
-      } catch (const std::exception& e) {
-        AfficheMessage(QStringLiteral("Lecteur de chèques : ") + QString::fromUtf8(e.what()));
-      }
-    }
-    fenetre->showMaximized();
-    // A stop asked the moment the window appears, before the event loop
-    // runs (what a logout does to a program still opening): tests send it.
-    if (const int signal = qEnvironmentVariableIntValue("VARNOKE_SIGNAL_WHEN_SHOWN"); signal > 0)
-      ::kill(::getpid(), signal);
-    if (lancement.FenetreOuverte) {
-      TFClientMain* f = fenetre;
-      QTimer::singleShot(0, f, [f, &lancement] { lancement.FenetreOuverte(*f); });
-    }
-    return garder(fenetre);
-  };
-  h.CreerCalculSoldes = [&] {
-    if (automatique) return ObjetDemarrage();
-    auto* soldes = new TCalculSoldes(fenetre);
+  h.CreerCalculSoldes = [&l] {
+    if (l.automatique) return ObjetDemarrage();
+    auto* soldes = new TCalculSoldes(l.fenetre);
     soldes->SetBourseDM(BourseDM());
     soldes->SetCDMMonnaie(CDMMonnaie());
     SetCalculSoldes(soldes);
     return ObjetDemarrage();  // freed with the main window
   };
   h.CreerBIC = [] { return BIC_DataModule() ? ObjetDemarrage() : garder(new TBIC_DataModule(nullptr)); };
-  h.Boucle = [&] {
+}
+
+// The unattended OGIL export in place of the main window.
+ObjetDemarrage ouvrirExportAutomatique(Lancement& l) {
+  EnregistrerFenetresEchanges();
+  auto* f = new TFormOGILExport(nullptr);
+  f->Repas = l.demarrage.Repas;
+  f->Eleves = l.demarrage.Eleves;
+  f->Debug = l.demarrage.Debug.value_or(false);
+  f->AssurerCreation();
+  QObject::connect(f, &QDialog::finished, f, [f, &l] {
+    l.codeAutomatique = f->CodeSortie();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  });
+  f->show();
+  return garder(f);
+}
+
+// One registration per subsystem (each declared in its windows library),
+// the individuals' first: the later subsystems fill the hooks of the
+// individual's file.
+void enregistrerFenetres() {
+  EnregistrerFenetresIndividus();
+  EnregistrerFenetresBancaires();
+  EnregistrerFenetresFinancieres();
+  EnregistrerFenetresTerminaux();
+  EnregistrerFenetresCourrier();
+  EnregistrerFenetresAides();
+  EnregistrerFenetresEtats();
+  // The general list marks the badges enrolled on the biometric terminals.
+  TFEtatGeneralIndividus::MorphoActif = [] { return TMorphoUsers::IsActif(); };
+  TFEtatGeneralIndividus::RafraichirMorpho = [] { TMorphoUsers::Rafraichir(); };
+  EnregistrerFenetresAcces();
+  EnregistrerFenetresEchanges();
+  TQuotientFamilialAide::SetEcrireAidesIndiv(true);
+}
+
+// What the main window asks of the program.
+ServicesFenetrePrincipale servicesFenetre(Lancement& l) {
+  ServicesFenetrePrincipale s;
+  s.EnregistrerVersion = [&l] { TInfosProg::EnregistrerVersion(l.serveur->Database()->attachment()); };
+  s.MotPasseDemarrage = [] {
+    TParameters& p = EnsureParameters();
+    const QString local = p.GetLocalValue(QStringLiteral("general"), QStringLiteral("pass"));
+    return local.isEmpty() ? p.GetGlobalValue(QStringLiteral("general"), QStringLiteral("pass")) : local;
+  };
+  s.DemanderMotPasse = [](const QString& pass) { return DemanderMotPasse(pass); };
+  s.VerifierParametres = [] { cdm()->VerifierParametres(); };
+  s.CompleterValeursNulles = [] { cdm()->CompleterValeursNulles(); };
+  s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  s.AfficherMessage = [](const QString& m) { AfficheMessage(m); };
+  s.Aide = [](int id) { THelp::AfficherAideID(id, true); };
+  s.MiseAJourSEPA = [] { MajPremierPrelevementSEPA(); };
+  s.RafraichirIndividus = [] { RafraichirListesIndividus(CDM2(), cdm()); };
+  s.MenuRelance = menuRelance(TLancerVRKv2::GetActionRelance());
+  // Alt+F10: the program's own setting follows (written back at exit).
+  s.ChangerDebug = [&l](bool debug) { l.ini->debug = debug; };
+  return s;
+}
+
+// The menu commands that act themselves.
+void installerCommandes(Lancement& l) {
+  ServicesCommandes sc;
+  sc.TerminerApplication = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+  sc.RelancerProgramme = [&l](const QStringList& arguments) {
+    if (l.verrouPris) l.verrouPris.reset();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+  };
+  sc.DemanderMotPasseAdministrateur = [] { return DemanderMotPasse(QString()); };
+  sc.DemanderMotPasseMemorise = [] { return DemanderMotPasseMemorise(QString()); };
+  sc.DroitEncaissements = [] { return !DMLogin || !DMLogin->LoginActif() || !DMLogin->GetDroitsDomaine(1).Aucun; };
+  sc.ColonneKorrigo = [] {
+    return cdm() && ColonneExiste(BoundAttachment(cdm()->CDSBaseInfos), QStringLiteral("BADGE"), QStringLiteral("KORRIGO"));
+  };
+  sc.RechercherPaiementWeb = [] {
+    const int ticket =
+        TGetValeurForm::SaisirEntier(QStringLiteral("paiement par internet"), QStringLiteral("renseigner le numéro du ticket de paiement"));
+    AfficherResultatDataset(PaiementsWeb(*GetGlobalConnection(), QString::number(ticket)),
+                            QStringLiteral("paiement par internet"), QString());
+  };
+  CompleterServicesModules(sc, *l.ini, [&l] { l.serveur->Disconnect(); }, [&l] { l.serveur->ConnectDatabase(); });
+  sc.LancerProgrammeFamille = [](const QString& programme, bool attendre) {
+    const QString chemin = QDir(GetDossierProgramme()).filePath(programme);
+    if (!QFileInfo::exists(chemin)) return false;
+    RunProcess(QLatin1Char('"') + chemin + QLatin1Char('"'), nullptr, attendre);
+    return true;
+  };
+  sc.SetImageFond = [&l](const QString& image) { l.ini->SetBackgroundImage(image); };
+  sc.ChoisirImageFond = [] {
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Nouvelle image de fond"),
+                                        QDir(GetDossierProgramme()).filePath(QStringLiteral("fonds")),
+                                        QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp)"));
+  };
+  sc.AideNommee = [](const QString& nom) {
+    return THelp::AfficherAideDesignation(nom, QString(), true);
+  };
+  sc.WebCam = [] { TWebCamControl::AfficherWebcam(); };
+  sc.RafraichirApresSconet = [] {
+    if (cdm() && cdm()->ListIndividuCDS.Active()) cdm()->ListIndividuCDS.Refresh();
+  };
+  // The wallet-access code is the installation's; without it the command says so.
+  if (const QString code = ReglagesInstallationCourants().CodeAccesComptes; !code.isEmpty())
+    sc.DemanderCodeAccesComptes = [code](QString& login) { return DemanderLoginMotPasse(code, login); };
+  InstallerCommandesMenus(std::move(sc));
+}
+
+// What other windows and modules ask of the main window.
+void lierFenetre(TFClientMain* fenetre, const ContexteMenus& contexte) {
+  TFGestionIndividu::SetRafraichirIndividus([principale = QPointer<TFClientMain>(fenetre)] {
+    if (principale) principale->RafraichirIndividus();
+  });
+  // After the tranches form the collège entry follows the collège setting.
+  TQuotientFamilialeForm::ApresFermeture() = [principale = QPointer<TFClientMain>(fenetre)] {
+    if (!principale) return;
+    ContexteMenus c = principale->Contexte();
+    c.OgilCollege = TQuotientfamilialParams::Instance().OgilUseCollege == 1;
+    principale->Reappliquer(c);
+  };
+  // The pending pre-receipts in the menu bar follow the list; the list
+  // window opens through the window classes.
+  TPreEncaissementDM::MontrerListe = [principale = QPointer<TFClientMain>(fenetre)] {
+    if (principale) principale->OpenMdiForm(QStringLiteral("TPreEncaissementForm"), QStringLiteral("Pré-encaissement"));
+  };
+  if (contexte.PreEncaissementsActifs) {
+    TPreEncaissementDM* pe = GetPreEncaissementDM();
+    pe->OnChange = [principale = QPointer<TFClientMain>(fenetre), pe] {
+      if (!principale) return;
+      ContexteMenus c = principale->Contexte();
+      c.PreEncaissementsEnAttente = pe->NbPreEncaissements();
+      if (c.PreEncaissementsEnAttente != principale->Contexte().PreEncaissementsEnAttente) principale->Reappliquer(c);
+    };
+  }
+  // "Etats des lecteurs" lives as long as the main window that owns it.
+  TLecteurEtatFormShow::SetGlobal(new TLecteurEtatFormShow(fenetre));
+}
+
+// What reaches the main window from outside: messages, badge readers, the
+// serial cheque reader.
+void brancherEntrees(Lancement& l) {
+  TFClientMain* fenetre = l.fenetre;
+  SourcesEntrees sources;
+  if (cdm()) {
+    sources.ListeIndividus = &cdm()->ListIndividuCDS;
+    sources.Select = &cdm()->SelectCDS;
+  }
+  if (CDM2()) sources.Finances = &CDM2()->FinancesCDS;
+  sources.Connexion = GetGlobalConnectionObject();
+  sources.ProgrammePortes = ProgrammePortesInstalle(WorkstationPaths::DefaultInstallFolder());
+  auto* entrees = new TEntreesExterieures(*fenetre, sources);
+  if (!fenetre->Choix().LecteurChequeSerie) return;
+  try {
+    auto* lecteur = new TLecteurChequeMagtekSerial(
+        fenetre,
+        [entrees](TLecteurChequeMagtek& lu, const TChequeLu& cheque) {
+          try {
+            entrees->OpenCashingWithCheque(&lu, cheque);
+          } catch (const Error& e) {
+            if (entrees->AfficherErreur) entrees->AfficherErreur(e.message());
+          } catch (const std::exception& e) {
+            if (entrees->AfficherErreur) entrees->AfficherErreur(MessageException(e));
+          }
+        },
+        true, l.ini->LecteurChequeComNum);
+    lecteur->setObjectName(QStringLiteral("LecteurChequeSerie"));
+  } catch (const Error& e) {
+    AfficheMessage(QStringLiteral("Lecteur de chèques : ") + e.message());
+  } catch (const std::exception& e) {
+    AfficheMessage(QStringLiteral("Lecteur de chèques : ") + MessageException(e));
+  }
+}
+
+ObjetDemarrage ouvrirFenetrePrincipale(Lancement& l) {
+  enregistrerFenetres();
+  const ServicesFenetrePrincipale s = servicesFenetre(l);
+  installerCommandes(l);
+  const ContexteMenus contexte =
+      rassemblerContexte(l.demarrage, *l.ini, l.consultationEtats, l.demarrage.Old, l.dossierProgramme);
+  l.fenetre = new TFClientMain(contexte, l.dossierProgramme, QFileInfo(l.ini->IniFilePath()).absolutePath(), s);
+  lierFenetre(l.fenetre, contexte);
+  brancherEntrees(l);
+  l.fenetre->showMaximized();
+  // A stop asked the moment the window appears, before the event loop
+  // runs (what a logout does to a program still opening): tests send it.
+  if (const int signal = qEnvironmentVariableIntValue("VARNOKE_SIGNAL_WHEN_SHOWN"); signal > 0)
+    ::kill(::getpid(), signal);
+  if (l.lancement.FenetreOuverte) {
+    TFClientMain* f = l.fenetre;
+    const OptionsLancement& lancement = l.lancement;
+    QTimer::singleShot(0, f, [f, &lancement] { lancement.FenetreOuverte(*f); });
+  }
+  return garder(l.fenetre);
+}
+
+// The main window (or the unattended export), the event loop, and what a
+// failed start-up says.
+void etapesFenetre(HooksDemarrage& h, Lancement& l) {
+  h.CreerFenetrePrincipale = [&l]() -> ObjetDemarrage {
+    return l.automatique ? ouvrirExportAutomatique(l) : ouvrirFenetrePrincipale(l);
+  };
+  h.Boucle = [&l] {
     // Only now: the engine, started by the attachment, has put its own
     // handlers in place, and ours must be the last ones.
-    TerminationSignals stop([&](int) {
-      if (fenetre) fenetre->close();
+    TerminationSignals stop([&l](int) {
+      if (l.fenetre) l.fenetre->close();
       QCoreApplication::quit();
     });
-    if (sansSurveillance()) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (sansSurveillance()) QTimer::singleShot(0, &l.app, &QCoreApplication::quit);
     // Tells a test that starts the program when it is ready to be stopped.
     if (const QString ready = qEnvironmentVariable("VARNOKE_READY_FILE"); !ready.isEmpty())
-      QTimer::singleShot(0, &app, [ready] { QFile(ready).open(QIODevice::WriteOnly); });
-    return app.exec();
+      QTimer::singleShot(0, &l.app, [ready] { QFile(ready).open(QIODevice::WriteOnly); });
+    return l.app.exec();
   };
-  h.SignalerErreur = [automatique](const QString& message) {
+  h.SignalerErreur = [automatique = l.automatique](const QString& message) {
     LogMessage(QStringLiteral("Erreur au démarrage : ") + message, true);
     if (sansSurveillance() || automatique) qCritical("%s", qPrintable(message));
     else QMessageBox::critical(nullptr, QStringLiteral("VarnokeCS"), message);
   };
+}
+
+}  // namespace
+
+int LancerProgramme(QApplication& app, const QStringList& arguments, const OptionsLancement& options) {
+  Lancement l(app, arguments, options);
+  // Before the start-up: the database chooser offers the restore window.
+  EnregistrerFenetresAdmin();
+  EnregistrerFenetresRapports();
+  HooksDemarrage h;
+  etapesInstance(h, l);
+  etapesReglages(h, l);
+  etapesBase(h, l);
+  etapesSession(h, l);
+  etapesModules(h, l);
+  etapesFenetre(h, l);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("VarnokeCS client"));
-  int code = Demarrer(options, h);
-  if (automatique && code == 0) code = codeAutomatique;
+  int code = Demarrer(l.demarrage, h);
+  if (l.automatique && code == 0) code = l.codeAutomatique;
   // The photo module belongs to the application object, which outlives the
   // engine: it goes now, while its connection can still be closed.
   if (TDataModPhotos* photos = DataModPhotos()) {

@@ -975,10 +975,9 @@ TEST_F(LancementTest, EveryMenuWindowClassIsRegisteredAtStartUp) {
               classes << U("TFSauvegarde") << U("TFRestauration") << U("TSaveRestoreForm") << U("TFOutils")
                       << U("TFormSQL") << U("TFStopProgrammes") << U("TFLogger") << U("TAboutBox");
               classes.removeDuplicates();
-              // Still the placeholder: the search as an editor (its entry is
-              // hidden; "Choisir un individu" opens the search) and the barcode
-              // report (known by its menu entry only).
-              const QStringList attendues = {U("TFRecherche"), U("TEtatGeneralCodeBarreForm")};
+              // Still the placeholder: the barcode report (known by its menu
+              // entry only).
+              const QStringList attendues = {U("TEtatGeneralCodeBarreForm")};
               QStringList manquantes;
               for (const QString& classe : classes)
                 if (!TrouverClasseFenetre(classe)) manquantes << classe;

@@ -1,5 +1,8 @@
 #include "program/menu_commandes.h"
+#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "admin/form_suppression.h"
+#include "platform/base/message_exception.h"
 #include "program/entrees_exterieures.h"
 #include "finance/lecteur_cheque_visionx.h"
 #include "app/favoris.h"
@@ -286,7 +289,9 @@ void installerFicheIndividu() {
     }
     QApplication::restoreOverrideCursor();
   });
-  commande("Choisirunindividu1Click", [](TFClientMain& f, const Clic&) {
+  // "Choisir un individu", and "Recherche" (an entry the menus hide): the
+  // search in file mode, then the file of the individual chosen.
+  const auto choisirIndividu = [](TFClientMain& f, const Clic&) {
     if (!services().CreerRechercheFiche || !services().OuvrirFicheRecherche)
       throw Error(QStringLiteral("Cette fonction n'est pas encore disponible."));
     const QString classe = QStringLiteral("TFRecherche");
@@ -304,7 +309,9 @@ void installerFicheIndividu() {
       services().OuvrirFicheRecherche(*recherche, [&f](int mode, int id) {
         return f.OpenMdiFormOnRecord(ClasseFicheIndividu, QStringLiteral("Fiches Individuelles"), mode, id);
       });
-  });
+  };
+  commande("Choisirunindividu1Click", choisirIndividu);
+  commande("Recherche1Click", choisirIndividu);
   commande("Listedespassages1Click", [](TFClientMain& f, const Clic& clic) {
     const QString classe = QStringLiteral("TFRecherchePassage");
     QPointer<QWidget>& ref = references()[classe];
@@ -370,6 +377,15 @@ void installerClotures() {
   }, false);
 }
 
+}  // namespace
+
+QString MessageRequeteRefusee() {
+  return QStringLiteral("La fenêtre « Requête » s'ouvre pour les profils qui ont accès aux utilitaires ; "
+                        "pour tout autre profil, elle demande le code administrateur.");
+}
+
+namespace {
+
 // The tools, the maintenance commands and the readers' settings.
 void installerOutils() {
   // Behind the administrator password, in debug mode too (debug changes
@@ -387,10 +403,15 @@ void installerOutils() {
     if (!demander(services().DemanderMotPasseAdministrateur)) return;
     dialogue(f, "TFormSQL", clic);
   });
-  // "Etats › Requête" reads any table (logins, bank details): the same
-  // prompt, although the window only runs one select, read-only.
+  // "Etats › Requête" reads any table (logins, bank details), read-only: at
+  // once for a logged-in profile with the tools function (the right that
+  // shows "Utilitaires"), behind the administrator code for anyone else.
   commande("menuRequeteSelectClick", [](TFClientMain& f, const Clic& clic) {
-    if (!demander(services().DemanderMotPasseAdministrateur)) return;
+    const bool outils = DMLogin && DMLogin->LoginActif() && FonctionAccordee(FonctionOutils);
+    if (!outils && !demander(services().DemanderMotPasseAdministrateur)) {
+      AfficheMessage(MessageRequeteRefusee());
+      return;
+    }
     dialogue(f, "TFormSelectSQL", clic);
   });
   commande("MenuDeleteHAccesClick", [](TFClientMain& f, const Clic& clic) {
@@ -560,7 +581,7 @@ void installerEchangesFiches() {
     try {
       dialogue(f, "TFImportGep", clic, true);
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()) + QStringLiteral(". Importation GEP non terminée"));
+      AfficheMessage(MessageException(e) + QStringLiteral(". Importation GEP non terminée"));
     }
   }, false);
   commande("testAcces1Click", [](TFClientMain& f, const Clic& clic) { dialogue(f, "TFTestAcces", clic, true); }, false);

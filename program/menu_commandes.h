@@ -96,6 +96,10 @@ ResultTable PaiementsWeb(Attachment& base, const QString& ticket);
 // Registers every command in the main window's table.
 void InstallerCommandesMenus(ServicesCommandes services = {});
 
+// "Etats › Requête" refused: the profile has no tools function and the
+// administrator code was not given.
+QString MessageRequeteRefusee();
+
 // The window a command of the global-reference list holds while it lives.
 QWidget* ReferenceGlobale(const QString& classe);
 

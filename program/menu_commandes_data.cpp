@@ -20,7 +20,6 @@ const std::vector<DefinitionCommande>& CommandesFenetres() {
     {"Frais1Click", GenreFenetre::Editeur, "TFGestionFrais", "", true, false, false, false},
     {"AutresBourses1Click", GenreFenetre::Editeur, "TFAutreBourse", "", true, false, false, false},
     {"Mode1Click", GenreFenetre::Editeur, "TFModeReglement", "", true, false, false, false},
-    {"Recherche1Click", GenreFenetre::Editeur, "TFRecherche", "", true, false, false, false},
     {"RemiseOrdre1Click", GenreFenetre::Editeur, "TFRemiseOrdre", "", true, false, false, false},
     {"RemiseOrdreCollective1Click", GenreFenetre::Editeur, "TFRemiseOrdreCollective", "", true, false, false, false},
     {"BadgeJetable1Click", GenreFenetre::Editeur, "TFBadgeJetableEncaissement", "", true, false, false, false},

@@ -13,9 +13,26 @@ target_link_libraries(app_lancement PUBLIC finance_lots_ui)
 target_link_libraries(app_lancement PUBLIC aids_lots_ui)
 add_executable(VarnokeCSv2 main.cpp)
 target_link_libraries(VarnokeCSv2 PRIVATE app_lancement)
-# Its report templates beside it (Etats/).
-add_dependencies(VarnokeCSv2 reports_templates_etats)
 varnoke_warnings(VarnokeCSv2)
+
+# The files the program looks for beside itself, written by the targets it
+# depends on, so that building the program alone (scripts/run.sh) puts
+# every one there: its skins, its report templates (Etats/, every template
+# of reports/templates), the blank claims files and the ticket template.
+set(VARNOKE_FICHIERS_PROGRAMME
+  VarnokeCSv2.skn VarnokeCSv3.skn VRKv2_VCL.skn
+  FichiersCreances/FME.vierge.dbf FichiersCreances/FMEDK.vierge.dbf
+  codebarre/codebarre.rpt.xml)
+add_dependencies(VarnokeCSv2 varnoke_skin_files reports_templates_etats reports_fichiers_creances_vierges
+                 terminals_modele_codebarre)
+# The check: the build tool's graph of the program's target holds each of
+# those files (Ninja; skipped under another generator).
+add_test(NAME program_builds_the_files_beside_it
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${VARNOKE_BINARY_DIR} -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+          "-DGENERATOR=${CMAKE_GENERATOR}" "-DFICHIERS=${VARNOKE_FICHIERS_PROGRAMME}"
+          -DMODELES=${PROJECT_SOURCE_DIR}/reports/templates
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/fichiers_programme_check.cmake)
+set_tests_properties(program_builds_the_files_beside_it PROPERTIES SKIP_RETURN_CODE 77)
 
 # Starts the program offscreen on a fresh install folder (and a per-user
 # store of its own) and lets it quit at once.
@@ -65,3 +82,17 @@ target_link_libraries(app_lancement PUBLIC letters_run_ui)
 varnoke_test(app_droits_fenetres_tests ui
   SOURCES droits_fenetres_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS app_lancement Qt6::Test)
+# The report templates, for the previews of the windows that print.
+target_compile_definitions(app_droits_fenetres_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+# Every window of the registry swept under a consult-only login: no record
+# written, no generator moved (balayage_fenetres.h drives the windows). Each
+# of its eight cases starts the program in a process of its own.
+set(balayage_cas "")
+foreach(i RANGE 7)
+  list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
+endforeach()
+varnoke_test(app_balayage_fenetres_tests ui
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
+  LIBS app_lancement Qt6::PrintSupport
+  ISOLATED ${balayage_cas})

@@ -2,6 +2,7 @@
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/rib_iban.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/parameters.h"
 #include "foundation/common/workstation.h"
@@ -10,8 +11,10 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -213,7 +216,7 @@ void TDM::chargerCoordEtab(int id) {
   if (!CDSCoordEtab.HasInternalProvider()) return;
   const QString etab = id > 0 ? QString::number(id) : kPrincipal;
   // Older databases lack BIC2: BIC and BIC2 are then both empty.
-  if (ChampExiste(QStringLiteral("ETABLISSEMENT"), QStringLiteral("BIC2"))) {
+  if (ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("ETABLISSEMENT"), QStringLiteral("BIC2"))) {
     CDSCoordEtab.OpenSQL(QStringLiteral("select * from ETABLISSEMENT  where ETABLISSEMENT.id = ") + etab);
     return;
   }
@@ -335,12 +338,6 @@ void TDM::GetSQLDivisions(QString& sql) const {
 void TDM::GetConditionSansTempo(const QString& champ, QString& condition) {
   condition = QStringLiteral(" ((") + champ + QStringLiteral(" is null) or (") + champ +
               QStringLiteral(" not in (select id from DIVISION where designation like 'TEMPO%')))");
-}
-
-bool TDM::ChampExiste(const QString& table, const QString& champ) {
-  const bool existe = CDSBaseInfos.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
-  CDSBaseInfos.Close();
-  return existe;
 }
 
 bool TDM::EtatAjouterDate() {
@@ -467,7 +464,7 @@ void TDataModEtat::ConnecterBaseEtats(bool connecter, bool afficherErreur) {
     } catch (const std::exception& e) {
       // The archive still works without the list.
       if (IsDebogueurActif())
-        AfficheMessage(QStringLiteral("Impossible d'ouvrir la base des états \r") + QString::fromUtf8(e.what()));
+        AfficheMessage(QStringLiteral("Impossible d'ouvrir la base des états \r") + MessageException(e));
     }
     CDSSave.OpenSQL(QStringLiteral("select * from ARCHIVE_ETATS where id=0"));
     connectee_ = true;
@@ -606,8 +603,12 @@ void TDataModEtat::SupprimerArchiveId(int id) {
 
 void TDataModEtat::SupprimerArchivesIds(const QList<int>& ids) {
   Transaction tr(attachment());
-  for (int id : ids) executeSql(tr, QStringLiteral("delete from ARCHIVE_ETATS where ID = ?"), {id});
+  SupprimerArchivesIds(tr, ids);
   tr.commit();
+}
+
+void TDataModEtat::SupprimerArchivesIds(Transaction& tr, const QList<int>& ids) {
+  for (int id : ids) executeSql(tr, QStringLiteral("delete from ARCHIVE_ETATS where ID = ?"), {id});
 }
 
 TDataModEtat& AssurerDataModEtat() {

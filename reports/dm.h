@@ -10,6 +10,7 @@
 
 class PreparedReport;
 class SqlConnection;
+class Transaction;
 class TVarnokeCSv2Ini;
 
 // TDM: the datasets report forms share, bound to the program's connection.
@@ -107,8 +108,6 @@ public:
   // PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO and the rule in memory.
   void SetSansDivisionsTempo(bool sans);
 
-  // The column exists in the table (names compared upper-cased).
-  bool ChampExiste(const QString& table, const QString& champ);
   // MODULE_OPTIONS.ETATAJOUTERDATE = 1: report forms print the date in the page footer.
   bool EtatAjouterDate();
   // PARAMS ETATS/SIGNATURES = '1' (section and name in any case): report
@@ -201,6 +200,10 @@ public:
   void SupprimerArchiveId(int id);
   // Those copies, in one transaction: all or none.
   void SupprimerArchivesIds(const QList<int>& ids);
+  // The same inside `tr`, a transaction of this module's attachment (the
+  // reports side of a TransactionDeuxBases, when the copies go with rows of
+  // the main database): nothing is committed here.
+  void SupprimerArchivesIds(Transaction& tr, const QList<int>& ids);
 
   // The attachment; raises when not connected.
   Attachment& attachment() const;

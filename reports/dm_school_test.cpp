@@ -4,8 +4,11 @@
 // the lists limited to the workstation's establishments, and every query
 // prepared on the schema.
 #include "foundation/common/rib_iban.h"
+#include "foundation/data/dataset_attachment.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/parameters.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/testing/school_etablissement_tiers.h"
 #include "platform/testing/test_support.h"
 #include "reports/dm.h"
@@ -99,7 +102,8 @@ TEST_F(DmTest, RibLinesWithAndWithoutTheSecondBankIdentifierColumn) {
     dm.OuvrirCoordEtab(Ecole::Etablissement::College);
     EXPECT_EQ(dm.CDSCoordEtab.FieldByName("RIB_IBAN2").AsString(), QString()) << "no second account";
   }
-  exec(U("alter table ETABLISSEMENT drop BIC2"));
+  // The modules already attached have read ETABLISSEMENT's columns.
+  execSchema(U("alter table ETABLISSEMENT drop BIC2"), *GetGlobalConnection());
   TDM dm;
   ASSERT_TRUE(dm.CDSCoordEtab.Active());
   EXPECT_EQ(designation(dm), U("Lycée Jean Moulin"));
@@ -213,7 +217,8 @@ TEST_F(DmTest, EveryQueryIsPreparedOnTheSchema) {
   };
   for (const Champ& c : {Champ{"etablissement", "bic2", true}, Champ{"ETABLISSEMENT", "IDENT_INCONNU", false},
                          Champ{"PASSAGE", "type_passage", true}})
-    EXPECT_EQ(dm.ChampExiste(U(c.table), U(c.champ)), c.existe) << c.table << "." << c.champ;
+    EXPECT_EQ(ColonneExiste(BoundAttachment(dm.CDSBaseInfos), U(c.table), U(c.champ)), c.existe)
+        << c.table << "." << c.champ;
 
   dm.CreerParamReport();
   dm.CDSParamReport.Append();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the client, its tests and its tools need.
-# Idempotent: does nothing (not even apt-get update) when all are present.
+# Idempotent: does nothing (not even apt-get update, nor ask for sudo) when
+# all are present. Run by a user who is not root, it asks for the missing
+# packages through sudo; nothing else needs root.
 set -euo pipefail
 
 PACKAGES=(
@@ -63,8 +65,16 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Paquets manquants : ${missing[*]}" >&2
+    echo "sudo est absent : installez-les en root (apt-get install ...) ou lancez ce script en root." >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 echo "Installation des paquets manquants : ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq
+# env: sudo does not pass the caller's environment on.
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,8 +1,10 @@
 #include "terminals/badge_cryptage.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/db/colonne_existe.h"
 
 namespace {
 std::unique_ptr<TDataModBadgeCryptage>& globale() {
@@ -43,8 +45,8 @@ bool TDataModBadgeCryptage::CryptageActif(bool force) {
   if (!globale()) globale() = std::make_unique<TDataModBadgeCryptage>();
   TDataModBadgeCryptage& m = *globale();
   if (force || m.etat_ == Etat::Inconnu) {
-    const int n = m.cds_->GetSQLInteger(TInterbaseSQL::GetFieldExistsSQL(QStringLiteral("NUM_CRP"), QStringLiteral("BADGE")));
-    m.etat_ = n > 0 ? Etat::Brouille : Etat::EnClair;
+    const bool brouille = ColonneExiste(BoundAttachment(*m.cds_), QStringLiteral("BADGE"), QStringLiteral("NUM_CRP"));
+    m.etat_ = brouille ? Etat::Brouille : Etat::EnClair;
   }
   return m.etat_ == Etat::Brouille;
 }

@@ -7,6 +7,7 @@
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
@@ -267,7 +268,7 @@ bool TgestionPhoto::Exporter() {
       ecrits.insert(chemin.toLower());
       ++Exportees;
     } catch (const std::exception& e) {
-      Erreurs.append(QStringLiteral("Erreur export ") + QString::fromUtf8(e.what()));
+      Erreurs.append(QStringLiteral("Erreur export ") + MessageException(e));
     }
   }
   st.close();

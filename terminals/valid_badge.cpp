@@ -1,5 +1,7 @@
 #include "foundation/data/interbase_utils.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/badge.h"
 
 namespace {
@@ -60,8 +62,7 @@ void tValidBadge::Charger() {
   }
   ds.Close();
 
-  BadgeInterditActif =
-      ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(QStringLiteral("DEBUT"), QStringLiteral("BADGE_INTERDIT"))) > 0;
+  BadgeInterditActif = ColonneExiste(BoundAttachment(ds), QStringLiteral("BADGE_INTERDIT"), QStringLiteral("DEBUT"));
   tech_->OpenSQL(QStringLiteral("select * from BADGES_TECH"));
 }
 

@@ -18,6 +18,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "terminals/badge.h"
@@ -127,7 +128,7 @@ int run(QCoreApplication& app) {
         });
         sortie << QStringLiteral("P\t%1\t%2\t%3\t%4").arg(t.nsecsElapsed()).arg(int(a.CodeRefus)).arg(id).arg(uneLigne(a.Message));
       } catch (const std::exception& e) {
-        sortie << QStringLiteral("E\t%1\t%2").arg(t.nsecsElapsed()).arg(uneLigne(QString::fromUtf8(e.what())));
+        sortie << QStringLiteral("E\t%1\t%2").arg(t.nsecsElapsed()).arg(uneLigne(MessageException(e)));
       }
     }
     // Printed after the run: writing to the pipe does not slow the passages.

@@ -2,6 +2,7 @@
 // What the command-line workstations of the server tests share: the answer
 // lines on standard output, the connection options, and a main that reports
 // any error as "ERROR text" (exit code 2) and stops the engine cleanly.
+#include "platform/base/message_exception.h"
 #include "platform/db/attachment.h"
 #include "platform/db/firebird.h"
 #include <QtCore/QCommandLineParser>
@@ -40,7 +41,7 @@ int runTool(int argc, char** argv, Run run) {
   try {
     code = run(app);
   } catch (const std::exception& e) {
-    say(QStringLiteral("ERROR ") + QString::fromUtf8(e.what()));
+    say(QStringLiteral("ERROR ") + MessageException(e));
   }
   FirebirdEnv::shutdown();
   return code;

@@ -1,10 +1,9 @@
 #pragma once
 // What the family-quotient modules share to reach the database: a dataset
-// on the program's connection, the test of an optional column, and one
+// on the program's connection and one
 // transaction for a routine's writes (joining the one a closing runs, when
 // there is one).
 #include "foundation/data/global_connection.h"
-#include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/sql_connection.h"
@@ -19,16 +18,6 @@ inline std::unique_ptr<TZylClientDataSet> Lie(const QString& quoi) {
   BindToGlobalConnection(*ds);
   if (!ds->HasInternalProvider()) throw Error(quoi + QStringLiteral(" : aucune connexion à la base de données"));
   return ds;
-}
-
-// The table has the column; false too when the test itself fails (an
-// older schema is read as lacking it).
-inline bool ColonneExiste(IZylDataset& ds, const QString& champ, const QString& table) {
-  try {
-    return ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(champ, table)) > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 template <typename Body>

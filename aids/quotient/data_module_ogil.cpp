@@ -6,6 +6,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -51,7 +52,7 @@ TDataModuleOGIL::TDataModuleOGIL(QObject* owner)
     AnneeCourante = cds2_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
     TrimestreCourant = cds2_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
   } catch (const std::exception& e) {
-    if (IsDebugMode()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
 }
 

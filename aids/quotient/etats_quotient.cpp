@@ -1,5 +1,6 @@
 #include "aids/quotient/etats_quotient.h"
 #include "aids/requete_aides.h"
+#include "app/data/listes_references.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -225,8 +226,7 @@ QString MessageQFMontantDu(int mois) { return S("Procédure de fin du mois de ")
 
 void OuvrirQuotientsAnnee(TZylClientDataSet& ds) {
   BindToGlobalConnection(ds);
-  ds.OpenSQL(S("select id, designation from QUOTIENT_FAMILIAL where annee = (select ANNEECOURANTE from "
-               "PARAMETRES_GENERAUX) order by id"));
+  ds.OpenSQL(RequeteListeTranchesAnnee());
 }
 
 void OuvrirTypesJustificatif(TZylClientDataSet& ds) {

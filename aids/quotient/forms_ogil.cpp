@@ -13,6 +13,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
@@ -134,7 +135,7 @@ TFormQFDateDebutTicket::TFormQFDateDebutTicket(bool forfait, bool troisiemeTrime
     try {
       ButtonAddClick();
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   });
 }
@@ -192,7 +193,7 @@ void TFormQFDateDebutTicket::ValiderClick() {
       m.MajPassagesGratuitsForfait();
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return;
   }
   SetModalResult(ModalResult::mrOk);
@@ -450,7 +451,7 @@ bool TFormOgilIndividu::ValiderClick() {
     valide_ = true;
     return true;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return false;
   }
 }
@@ -576,9 +577,18 @@ void TFormOgil_AllIndividus::DBLookupComboBox1Click() {
   if (id > 0) Afficher(id, SaisieOgil::TrancheIndividu(id));
 }
 
+std::function<int(DataSet& liste)> TFormOgil_AllIndividus::ChoisirIndividu;
+
+DataSet& TFormOgil_AllIndividus::Liste() { return *liste_; }
+
 void TFormOgil_AllIndividus::ButtonSelectIndividuClick() {
-  // The list drops down: the same individuals, by name.
-  DBLookupComboBox1->showPopup();
+  if (!ChoisirIndividu) {
+    // Without the picker, the list drops down: the same individuals.
+    DBLookupComboBox1->showPopup();
+    return;
+  }
+  const int id = ChoisirIndividu(*liste_);
+  if (id > 0) Afficher(id, SaisieOgil::TrancheIndividu(id));
 }
 
 void TFormOgil_AllIndividus::Afficher(int individu, int tranche) {
@@ -637,7 +647,7 @@ bool TFormOgil_AllIndividus::ValiderClick() {
     Afficher(individu_, tranche);
     return true;
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return false;
   }
 }

@@ -155,6 +155,12 @@ public:
   void ButtonSelectIndividuClick();
   bool ValiderClick();
   int Individu() const { return individu_; }
+  // The window's list of individuals, as the shared individual picker uses it.
+  DataSet& Liste();
+
+  // The shared individual picker on the given list: the id chosen, 0 when
+  // none. The individuals' windows install it (they own the picker).
+  static std::function<int(DataSet& liste)> ChoisirIndividu;
 
 private:
   std::unique_ptr<TZylClientDataSet> liste_, inscription_;

@@ -177,6 +177,20 @@ TEST_F(FormsOgilTest, VerifierAndEcrire) {
             S("2025:1:1:CAF_QF:450:GESTION"));
 }
 
+// The next-year frame shows the tranche its registration holds, an ordinary
+// one for a collège pupil as well.
+TEST_F(FormsOgilTest, NextYearFrameShowsItsStoredTranche) {
+  exec("insert into OGIL_INDIVIDU (ID, INDIVIDU, ANNEE, TRIMESTRE, QUOTIENT_FAMILIAL_ID) values (21999, ?, 2025, 1, 4)",
+       {Q::Aide});
+  for (bool collegien : {false, true}) {
+    SCOPED_TRACE(collegien);
+    TFrameQuotientFamilialOGIL f;
+    f.AfficherAnneeSuivante(Q::Aide, collegien);
+    EXPECT_EQ(f.GetTranche(), 4);
+    EXPECT_FALSE(f.Modifie());
+  }
+}
+
 // ---------------------------------------------------------------- the individual's registration
 
 TEST_F(FormsOgilTest, NoRegistrationShowsRememberedNamesAndIsCreated) {
@@ -397,3 +411,23 @@ TEST_F(FormsOgilTest, DateFrameEditsAndEmptiesTheValidationDate) {
   EXPECT_EQ(f.DateEdit->text().trimmed(), QString());
 }
 }  // namespace
+
+// A name as long as its column opens the list: each name is shown cut to
+// the list's width, never refused.
+TEST_F(FormsOgilTest, AllIndividualsListOpensOnTheLongestNames) {
+  const QString nom = S("DE LA TOUR D'AUVERGNE-LAURAGUAIS-ÉLÉONORE-SAINTESS");
+  ASSERT_EQ(nom.size(), 50);
+  exec("update INDIVIDU set NOM = ?, PRENOM = ? where ID = ?", {nom, S("Marie-Charlotte Eléonore"), Q::Resa});
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  SaisieOgil::OuvrirIndividusActifs(ds);
+  ASSERT_TRUE(ds.Locate(S("ID"), Q::Resa));
+  EXPECT_EQ(ds.FieldByName(S("NOM")).AsString(), nom.left(20));
+  EXPECT_EQ(ds.FieldByName(S("PRENOM")).AsString(), S("Marie-Charlotte Eléo"));
+  EXPECT_EQ(ds.FieldByName(S("NOMPRENOM")).AsString(), nom.left(35));
+  ds.Close();
+  TFormOgil_AllIndividus f;
+  const int i = f.DBLookupComboBox1->findData(Q::Resa);
+  ASSERT_GE(i, 0);
+  EXPECT_TRUE(f.DBLookupComboBox1->itemText(i).startsWith(nom.left(35) + S("  |  "))) << f.DBLookupComboBox1->itemText(i).toStdString();
+}

@@ -178,6 +178,12 @@ void TFrameQuotientFamilialOGIL::AfficherAnneeSuivante(int individu, bool colleg
   if (!propre_) propre_ = SaisieOgil::NouveauDataSet();
   SaisieOgil::OuvrirInscriptionAnneeSuivante(*propre_, individu);
   Afficher(propre_.get(), 0, collegien);
+  // The stored tranche is shown whatever its family: a collège pupil's
+  // registration may hold an ordinary tranche.
+  if (!propre_->IsEmpty()) {
+    const Field& t = propre_->FieldByName(S("QUOTIENT_FAMILIAL_ID"));
+    selectionnerTranche(t.IsNull() ? -1 : t.AsInteger());
+  }
   individu_ = individu;
   trancheChargement_ = GetTranche();
   appliquerTable();

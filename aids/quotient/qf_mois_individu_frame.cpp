@@ -3,6 +3,7 @@
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
@@ -45,7 +46,7 @@ void TQFMoisIndividuFrame::Ouvrir(int individu) {
   try {
     TQuotientFamilialProcedureMois::OuvrirMoisIndividu(QFMoisIndivCDS, individu);
   } catch (const std::exception& e) {
-    AfficheMessageErreur(QString::fromUtf8(e.what()));
+    AfficheMessageErreur(MessageException(e));
     return;
   }
   for (const char* champ : {"MONTANT", "PAYE", "BOURSES", "AIDES", "RO", "DELTA_SA", "ENCAISSE_MONTANT"})

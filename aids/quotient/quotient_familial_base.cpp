@@ -1,6 +1,7 @@
 #include "aids/quotient/quotient_familial_base.h"
 #include "aids/quotient_familial_params.h"
 #include "aids/quotient/connexion_quotient.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -9,6 +10,7 @@
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QVariant>
 #include <optional>
 #include <vector>
@@ -22,7 +24,7 @@ std::unique_ptr<TZylClientDataSet> lie() { return ConnexionQuotient::Lie(QString
 TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), scratch_(lie()), tranches_(lie()) {
   Annee = scratch_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
   Trimestre = scratch_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
-  if (ConnexionQuotient::ColonneExiste(*scratch_, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"))) {
+  if (ColonneExiste(BoundAttachment(*scratch_), QStringLiteral("QUOTIENT_FAMILIAL"), QStringLiteral("DESIGNATION"))) {
     scratch_->ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set DESIGNATION = '' where DESIGNATION is null"));
     tranches_->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
     tranches_->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(Annee);
@@ -72,9 +74,11 @@ QString TQuotientFamilialBase::GetLettreTranche(int numero, bool prefixe) {
 
 void TQuotientFamilialBase::CopierTranches(int anneeSource, int anneeCible, bool avecMontants) {
   auto ds = lie();
-  const bool avecTranche = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("TRANCHE"), QStringLiteral("QUOTIENT_FAMILIAL"));
-  const bool avecValeur = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("VALEUR_QF"), QStringLiteral("QUOTIENT_FAMILIAL"));
-  const bool avecDesignation = ConnexionQuotient::ColonneExiste(*ds, QStringLiteral("DESIGNATION"), QStringLiteral("QUOTIENT_FAMILIAL"));
+  Attachment& base = BoundAttachment(*ds);
+  const QString table = QStringLiteral("QUOTIENT_FAMILIAL");
+  const bool avecTranche = ColonneExiste(base, table, QStringLiteral("TRANCHE"));
+  const bool avecValeur = ColonneExiste(base, table, QStringLiteral("VALEUR_QF"));
+  const bool avecDesignation = ColonneExiste(base, table, QStringLiteral("DESIGNATION"));
 
   struct Ligne {
     int id;

@@ -13,6 +13,7 @@
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
@@ -45,7 +46,7 @@ Money lireMontant(const QLineEdit* e) {
   return t.isEmpty() ? Money() : Money::fromString(t);
 }
 
-void afficherErreur(const std::exception& e) { AfficheMessageErreur(QString::fromUtf8(e.what())); }
+void afficherErreur(const std::exception& e) { AfficheMessageErreur(MessageException(e)); }
 }  // namespace
 
 // ================================================================ the frame

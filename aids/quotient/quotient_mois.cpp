@@ -19,6 +19,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -273,7 +274,7 @@ void TQuotientFamilialProcedureMois::ChangerMois() {
           try {
             recu = EncaisserMois(i.Id, i.Badge, i.NomPrenom, i.Tire, *pm);
           } catch (const std::exception& e) {
-            erreur = i.NomPrenom + S(" : ERREUR encaissement ") + QString::fromUtf8(e.what());
+            erreur = i.NomPrenom + S(" : ERREUR encaissement ") + MessageException(e);
             throw;
           }
           if (recu != 0) {
@@ -320,7 +321,7 @@ void TQuotientFamilialProcedureMois::ChangerMois() {
     } catch (const std::exception& e) {
       // Nothing of his stays: neither in the base nor in the log.
       while (Journal.size() > taille) Journal.removeLast();
-      Journal << (erreur.isEmpty() ? i.NomPrenom + S(" : ") + QString::fromUtf8(e.what()) : erreur);
+      Journal << (erreur.isEmpty() ? i.NomPrenom + S(" : ") + MessageException(e) : erreur);
       continue;
     }
     if (dejaTraite) Journal << i.NomPrenom + S(" : Individu déjà traité pour ce mois");

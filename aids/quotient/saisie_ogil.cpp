@@ -149,10 +149,11 @@ void EnregistrerNoms(int individu, const QString& nom, const QString& prenom) {
 void OuvrirIndividusActifs(TZylClientDataSet& ds) {
   ds.Close();
   ds.SetText(QStringLiteral(
-      "select i.ID, cast(i.NOM as varchar(20)) as NOM, cast(i.PRENOM as varchar(20)) as PRENOM, i.BADGE, i.STATUT,"
+      "select i.ID, cast(substring(i.NOM from 1 for 20) as varchar(20)) as NOM,"
+      " cast(substring(i.PRENOM from 1 for 20) as varchar(20)) as PRENOM, i.BADGE, i.STATUT,"
       " i.REGIME, i.DIVISION, r.DESIGNATION as DLREGIME, d.DESIGNATION as DLDIVISION, e.DESIGNATION as DLETAB,"
-      " cast(i.NOM || ' ' || coalesce(i.PRENOM, '') as varchar(35)) as NOMPRENOM,"
-      " cast(qf.DESIGNATION as varchar(20)) as QF, i.QUOTIENT_FAMILIAL as QFID"
+      " cast(substring(i.NOM || ' ' || coalesce(i.PRENOM, '') from 1 for 35) as varchar(35)) as NOMPRENOM,"
+      " cast(substring(qf.DESIGNATION from 1 for 20) as varchar(20)) as QF, i.QUOTIENT_FAMILIAL as QFID"
       " from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION left join REGIME r on r.ID = i.REGIME"
       " left join ETABLISSEMENT e on e.ID = i.ETABLISSEMENT"
       " left join QUOTIENT_FAMILIAL qf on qf.ID = i.QUOTIENT_FAMILIAL and qf.ANNEE = (select ANNEECOURANTE from"

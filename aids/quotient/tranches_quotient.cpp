@@ -3,12 +3,14 @@
 #include "aids/quotient/quotient_familial_base.h"
 #include "aids/quotient_familial_params.h"
 #include "aids/requete_aides.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 
 namespace {
 SqlConnection& connexion() {
@@ -36,10 +38,11 @@ void TTranchesQuotientFamilial::Ouvrir(int annee) {
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
   Annee = annee != 0 ? annee : RequeteAides::Valeur(ds, S("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt();
-  ColonneDesignation = ConnexionQuotient::ColonneExiste(ds, S("DESIGNATION"), S("QUOTIENT_FAMILIAL"));
-  ColonneTranche = ConnexionQuotient::ColonneExiste(ds, S("TRANCHE"), S("QUOTIENT_FAMILIAL"));
-  ColonneValeurQF = ConnexionQuotient::ColonneExiste(ds, S("VALEUR_QF"), S("QUOTIENT_FAMILIAL"));
-  ColonneAideDesignation = ConnexionQuotient::ColonneExiste(ds, S("QF_AIDE_DESIGNATION"), S("PARAM_APPLI"));
+  Attachment& base = BoundAttachment(ds);
+  ColonneDesignation = ColonneExiste(base, S("QUOTIENT_FAMILIAL"), S("DESIGNATION"));
+  ColonneTranche = ColonneExiste(base, S("QUOTIENT_FAMILIAL"), S("TRANCHE"));
+  ColonneValeurQF = ColonneExiste(base, S("QUOTIENT_FAMILIAL"), S("VALEUR_QF"));
+  ColonneAideDesignation = ColonneExiste(base, S("PARAM_APPLI"), S("QF_AIDE_DESIGNATION"));
   RequeteAides::Ouvrir(Tranches, S("select * from QUOTIENT_FAMILIAL where ANNEE = :A and") + Filtre() + S("order by ID"),
                        {{"A", Annee}});
   RequeteAides::Ouvrir(PrixBase, S("select * from QUOTIENT_FAMILIAL where ID = :ID and ANNEE = :A"),

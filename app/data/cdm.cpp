@@ -4,15 +4,18 @@
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/update_delta.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 
@@ -88,7 +91,7 @@ void Tcdm::DataModuleCreate() {
     lierDatasets();
   } catch (const std::exception& e) {
     erreurCreation_ = true;
-    AfficheMessage(ServeurIntrouvable + QString::fromUtf8(e.what()));
+    AfficheMessage(ServeurIntrouvable + MessageException(e));
     demanderFin();
     return;
   }
@@ -138,7 +141,8 @@ void Tcdm::DataModuleCreate() {
                   {QStringLiteral("display_ticket"), FieldType::String, 100},
                   {QStringLiteral("tranchedes"), FieldType::String, 100}});
   try {
-    AntiPassBackActif = ChampExiste(QStringLiteral("ANTI_PASS_BACK_SEC"), QStringLiteral("LECTEUR")) &&
+    AntiPassBackActif =
+        ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("LECTEUR"), QStringLiteral("ANTI_PASS_BACK_SEC")) &&
                         entierSQL(QStringLiteral("select count(*) from LECTEUR where ANTI_PASS_BACK_SEC  > 0")) > 0;
   } catch (const std::exception&) {
     AntiPassBackActif = false;
@@ -362,7 +366,7 @@ void Tcdm::lireParametresGeneraux() {
     LogError(QStringLiteral("Lecture de PARAMETRES_GENERAUX"), e);
   }
   try {
-    KorrigoActif = ChampExiste(QStringLiteral("korrigo"), QStringLiteral("BADGE"));
+    KorrigoActif = ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("BADGE"), QStringLiteral("korrigo"));
   } catch (const std::exception&) {
     KorrigoActif = false;
   }
@@ -433,7 +437,7 @@ void Tcdm::ParamAppliSDSAfterOpen(DataSet& ds) {
       if (code.size() == 2) SetCodePaysDefaut(code);
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QStringLiteral("Impossible d'enregistrer PARAM_APPLI : ") + QString::fromUtf8(e.what()));
+    AfficheMessage(QStringLiteral("Impossible d'enregistrer PARAM_APPLI : ") + MessageException(e));
   }
 }
 

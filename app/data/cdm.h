@@ -108,7 +108,6 @@ public:
   TZylSimpleDataSet& OuvrirSQL(const QString& sql);
   // The first column of the first row; Null on no row or any error.
   QVariant GetValeurSQL(const QString& sql);
-  bool ChampExiste(const QString& champ, const QString& table);
   int NouvelId(const QString& table);
   QString GetParam(const QString& section, const QString& designation);
 

@@ -2,6 +2,7 @@
 #include "access/code_refus.h"
 #include "access/passage_libelle.h"
 #include "app/data/cdm.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_utils.h"
 #include "app/data/finances_selection.h"
 #include "app/session/etab_selected.h"
@@ -16,8 +17,10 @@
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/type_badge.h"
 #include <QtCore/QCoreApplication>
 
@@ -26,7 +29,6 @@ TCDM2* instance = nullptr;
 bool consultationEtatsSeuls = false;
 const bool consultationReset = RegisterProgramStateReset([] { consultationEtatsSeuls = false; });
 
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 
 // The names of the passage kinds (PASSAGE.TYPE_PASSAGE).
 QString nomTypePassage(int valeur) {
@@ -152,7 +154,7 @@ void TCDM2::declarerOptionnels(TZylClientDataSet& ds, const QString& sonde, cons
                                QStringList* presents) {
   SelectCDS.OpenSQL(sonde);
   for (int i = 0; i < nombre; ++i) {
-    const QString nom = champ(optionnels[i].nom);
+    const QString nom = S(optionnels[i].nom);
     if (SelectCDS.FindField(nom)) {
       if (presents) *presents << nom.toUpper();
     } else if (!ds.FindField(nom)) {
@@ -163,30 +165,30 @@ void TCDM2::declarerOptionnels(TZylClientDataSet& ds, const QString& sonde, cons
 }
 
 void TCDM2::declarerChamps() {
-  IndividuCDS.AddField(champ("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
-  IndividuCDS.AddField(champ("RegimeDes"), FieldType::String, 50, FieldKind::Calculated);
-  IndividuCDS.AddField(champ("DivisionDes"), FieldType::String, 50, FieldKind::Calculated);
-  IndividuCDS.AddLookupField(champ("DLStatut"), FieldType::String, 50, champ("STATUT"), &StatutCDS, champ("ID"),
-                             champ("DESIGNATION"));
-  IndividuCDS.AddLookupField(champ("DLRegime"), FieldType::String, 50, champ("REGIME"), nullptr, champ("ID"),
-                             champ("DESIGNATION"));
-  IndividuCDS.AddLookupField(champ("DLDivision"), FieldType::String, 50, champ("DIVISION"), nullptr, champ("ID"),
-                             champ("DESIGNATION"));
-  IndividuCDS.AddLookupField(champ("DLEtablissement"), FieldType::String, 50, champ("ETABLISSEMENT"),
-                             &EtablissementsAllCDS, champ("ID"), champ("DESIGNATION"));
-  ListIndividuCDS2.AddField(champ("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
+  IndividuCDS.AddField(S("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
+  IndividuCDS.AddField(S("RegimeDes"), FieldType::String, 50, FieldKind::Calculated);
+  IndividuCDS.AddField(S("DivisionDes"), FieldType::String, 50, FieldKind::Calculated);
+  IndividuCDS.AddLookupField(S("DLStatut"), FieldType::String, 50, S("STATUT"), &StatutCDS, S("ID"),
+                             S("DESIGNATION"));
+  IndividuCDS.AddLookupField(S("DLRegime"), FieldType::String, 50, S("REGIME"), nullptr, S("ID"),
+                             S("DESIGNATION"));
+  IndividuCDS.AddLookupField(S("DLDivision"), FieldType::String, 50, S("DIVISION"), nullptr, S("ID"),
+                             S("DESIGNATION"));
+  IndividuCDS.AddLookupField(S("DLEtablissement"), FieldType::String, 50, S("ETABLISSEMENT"),
+                             &EtablissementsAllCDS, S("ID"), S("DESIGNATION"));
+  ListIndividuCDS2.AddField(S("NomPrenom"), FieldType::String, 100, FieldKind::Calculated);
 
   // PASSAGE: the day and time together, the codes by their names.
-  PassageCDS.AddField(champ("DateHeure"), FieldType::DateTime, 0, FieldKind::Calculated);
-  PassageCDS.AddField(champ("DesTypeBadge"), FieldType::String, 30, FieldKind::Calculated);
-  PassageCDS.AddField(champ("DesRefus"), FieldType::String, 40, FieldKind::Calculated);
-  PassageCDS.AddField(champ("DesTypePassage"), FieldType::String, 30, FieldKind::Calculated);
+  PassageCDS.AddField(S("DateHeure"), FieldType::DateTime, 0, FieldKind::Calculated);
+  PassageCDS.AddField(S("DesTypeBadge"), FieldType::String, 30, FieldKind::Calculated);
+  PassageCDS.AddField(S("DesRefus"), FieldType::String, 40, FieldKind::Calculated);
+  PassageCDS.AddField(S("DesTypePassage"), FieldType::String, 30, FieldKind::Calculated);
 }
 
 void TCDM2::brancherEvenements() {
   auto appliquer = [](DataSet& ds) { static_cast<ClientDataSet&>(ds).ApplyUpdates(0); };
   auto nouvelIdPour = [this](const char* table) {
-    return [this, table](DataSet& ds) { ds.FieldByName(champ("ID")).SetValue(nouvelId(champ(table))); };
+    return [this, table](DataSet& ds) { ds.FieldByName(S("ID")).SetValue(nouvelId(S(table))); };
   };
 
   EtablissementCDS.AfterOpen = [this](DataSet&) { etablissementAvantOuverture(); };
@@ -209,25 +211,25 @@ void TCDM2::brancherEvenements() {
   AutreBourseCDS.AfterPost = appliquer;
   // A new payment mode prints no receipt and asks nothing until it is set.
   ModeReglementCDS.AfterInsert = [this](DataSet& ds) {
-    ds.FieldByName(champ("ID")).SetValue(nouvelId(champ("Mode_Reglement")));
-    ds.FieldByName(champ("RECU")).SetAsInteger(2);
-    ds.FieldByName(champ("RECU_BADGE")).SetAsInteger(2);
-    ds.FieldByName(champ("TYPE_REGT")).SetAsInteger(3);
+    ds.FieldByName(S("ID")).SetValue(nouvelId(S("Mode_Reglement")));
+    ds.FieldByName(S("RECU")).SetAsInteger(2);
+    ds.FieldByName(S("RECU_BADGE")).SetAsInteger(2);
+    ds.FieldByName(S("TYPE_REGT")).SetAsInteger(3);
   };
   ModeReglementCDS.AfterPost = appliquer;
   LecteurCDS.AfterInsert = [](DataSet& ds) {
-    if (Field* f = ds.FindField(champ("NO_RECORD_PASSAGE")); f && f->IsStored()) f->SetAsInteger(0);
+    if (Field* f = ds.FindField(S("NO_RECORD_PASSAGE")); f && f->IsStored()) f->SetAsInteger(0);
   };
   AideCDS.AfterInsert = [](DataSet& ds) {
-    if (Field* f = ds.FindField(champ("TICKET_REPAS")); f && f->IsStored()) f->SetAsInteger(0);
+    if (Field* f = ds.FindField(S("TICKET_REPAS")); f && f->IsStored()) f->SetAsInteger(0);
   };
 
   IndividuCDS.OnCalcFields = [](DataSet& ds) {
-    ds.FieldByName(champ("NomPrenom"))
-        .SetAsString(ds.FieldByName(champ("NOM")).AsString() + QLatin1Char(' ') +
-                     ds.FieldByName(champ("PRENOM")).AsString());
-    ds.FieldByName(champ("RegimeDes")).SetValue(ds.FieldByName(champ("DLRegime")).Value());
-    ds.FieldByName(champ("DivisionDes")).SetValue(ds.FieldByName(champ("DLDivision")).Value());
+    ds.FieldByName(S("NomPrenom"))
+        .SetAsString(ds.FieldByName(S("NOM")).AsString() + QLatin1Char(' ') +
+                     ds.FieldByName(S("PRENOM")).AsString());
+    ds.FieldByName(S("RegimeDes")).SetValue(ds.FieldByName(S("DLRegime")).Value());
+    ds.FieldByName(S("DivisionDes")).SetValue(ds.FieldByName(S("DLDivision")).Value());
   };
   IndividuCDS.BeforePost = [this](DataSet& ds) { IndividuCDSBeforePost(ds); };
   // The regimes and divisions are the first central module's, which the
@@ -237,19 +239,19 @@ void TCDM2::brancherEvenements() {
     if (!central) return;
     for (auto [nom, source] : {std::pair{"DLRegime", &central->RegimeCDS}, std::pair{"DLDivision", &central->DivisionCDS}}) {
       if (!source->Active()) source->Open();
-      ds.FieldByName(champ(nom)).LookupDataSet = source;
+      ds.FieldByName(S(nom)).LookupDataSet = source;
     }
   };
   ListIndividuCDS2.OnCalcFields = [](DataSet& ds) {
-    ds.FieldByName(champ("NomPrenom"))
-        .SetAsString(ds.FieldByName(champ("nom")).AsString() + QLatin1Char(' ') +
-                     ds.FieldByName(champ("prenom")).AsString());
+    ds.FieldByName(S("NomPrenom"))
+        .SetAsString(ds.FieldByName(S("nom")).AsString() + QLatin1Char(' ') +
+                     ds.FieldByName(S("prenom")).AsString());
   };
 
   FinancesCDS.AfterOpen = [](DataSet& ds) {
-    if (Field* montant = ds.FindField(champ("MONTANT"))) montant->DisplayFormat = champ("0.00");
-    if (Field* rejete = ds.FindField(champ("MONTANT_PRELEV_REJETER"))) rejete->DisplayFormat = QStringLiteral("0.00 €");
-    Field* ribChamp = ds.FindField(champ("RIB"));
+    if (Field* montant = ds.FindField(S("MONTANT"))) montant->DisplayFormat = S("0.00");
+    if (Field* rejete = ds.FindField(S("MONTANT_PRELEV_REJETER"))) rejete->DisplayFormat = QStringLiteral("0.00 €");
+    Field* ribChamp = ds.FindField(S("RIB"));
     if (!ribChamp) return;
     Field& rib = *ribChamp;
     if (ModeIBAN()) {
@@ -269,9 +271,9 @@ void TCDM2::brancherEvenements() {
   PassageCDS.OnCalcFields = [this](DataSet& ds) { calculerPassage(ds); };
   PassageCDS.AfterOpen = [this](DataSet& ds) {
     // HEURE holds a time on the day zero: the grids show the time alone.
-    if (Field* heure = ds.FindField(champ("HEURE"))) heure->DisplayFormat = champ("hh:nn");
-    if (Field* montant = ds.FindField(champ("MONTANT"))) montant->DisplayFormat = champ("0.00");
-    if (Field* messages = ds.FindField(champ("MESSAGES")))
+    if (Field* heure = ds.FindField(S("HEURE"))) heure->DisplayFormat = S("hh:nn");
+    if (Field* montant = ds.FindField(S("MONTANT"))) montant->DisplayFormat = S("0.00");
+    if (Field* messages = ds.FindField(S("MESSAGES")))
       messages->OnGetText = [this](const Field& f, int row) {
         return GetPassageLibelleAt(f.Dataset(), row, [this](int id) { return nomRepas(id); });
       };
@@ -281,7 +283,7 @@ void TCDM2::brancherEvenements() {
 void TCDM2::etablissementAvantOuverture() {
   const QString masque = TRIB_IBAN::EditMaskChamp();
   for (const char* nom : {"CLE_RIB", "CLE_RIB2"})
-    if (Field* f = EtablissementCDS.FindField(champ(nom))) f->EditMask = masque;
+    if (Field* f = EtablissementCDS.FindField(S(nom))) f->EditMask = masque;
 }
 
 void TCDM2::DataModuleCreate() {
@@ -295,53 +297,53 @@ void TCDM2::DataModuleCreate() {
   brancherEvenements();
 
   // Texts of the datasets.
-  FraisCDS.SetText(champ("select * from FRAIS order by designation"));
-  IndividuGroupeCDS.SetText(champ("select * from individu_groupe"));
+  FraisCDS.SetText(S("select * from FRAIS order by designation"));
+  IndividuGroupeCDS.SetText(S("select * from individu_groupe"));
   for (TZylClientDataSet* r : {&ResponsableCDS, &ResponsableBourseCDS, &Responsable2CDS, &ResponsablePrelevCDS,
                                &ResponsablePrelev2CDS})
-    r->SetText(champ("select * from RESPONSABLE where id=0"));
+    r->SetText(S("select * from RESPONSABLE where id=0"));
   // The guardians frame finds a role's frame by its dataset's name.
-  ResponsableCDS.setObjectName(champ("ResponsableCDS"));
-  ResponsableBourseCDS.setObjectName(champ("ResponsableBourseCDS"));
-  Responsable2CDS.setObjectName(champ("Responsable2CDS"));
-  ResponsablePrelevCDS.setObjectName(champ("ResponsablePrelevCDS"));
-  ResponsablePrelev2CDS.setObjectName(champ("ResponsablePrelev2CDS"));
-  AideCDS.SetText(champ("select * from AIDES"));
-  SuspensionIndivCDS.SetText(champ("select * from SUSPENSION where id = 0"));
-  BadgeJetableCDS.SetText(champ("select * from BADGE_JETABLE order by DATE_ENC"));
-  BadgeJetableGestionCDS.SetText(champ("select * from BADGE_JETABLE_GESTION"));
+  ResponsableCDS.setObjectName(S("ResponsableCDS"));
+  ResponsableBourseCDS.setObjectName(S("ResponsableBourseCDS"));
+  Responsable2CDS.setObjectName(S("Responsable2CDS"));
+  ResponsablePrelevCDS.setObjectName(S("ResponsablePrelevCDS"));
+  ResponsablePrelev2CDS.setObjectName(S("ResponsablePrelev2CDS"));
+  AideCDS.SetText(S("select * from AIDES"));
+  SuspensionIndivCDS.SetText(S("select * from SUSPENSION where id = 0"));
+  BadgeJetableCDS.SetText(S("select * from BADGE_JETABLE order by DATE_ENC"));
+  BadgeJetableGestionCDS.SetText(S("select * from BADGE_JETABLE_GESTION"));
 
   // Establishment-dependent queries.
-  const QString filtreEtab = EtabSelected ? EtabSelected->GetFiltreEtab(champ("ETABLISSEMENT.id")) : QString();
+  const QString filtreEtab = EtabSelected ? EtabSelected->GetFiltreEtab(S("ETABLISSEMENT.id")) : QString();
   EtablissementCDS.SetText(filtreEtab.isEmpty()
-                               ? champ("select * from ETABLISSEMENT order by designation ")
-                               : champ("select * from ETABLISSEMENT where ") + filtreEtab + champ(" order by designation "));
+                               ? S("select * from ETABLISSEMENT order by designation ")
+                               : S("select * from ETABLISSEMENT where ") + filtreEtab + S(" order by designation "));
   const QString listeIndividus =
-      champ(" select  id, nom, prenom, badge, MODELEBADGE, statut, etablissement, regime  from INDIVIDU ");
-  const QString filtreListe = EtabSelected ? EtabSelected->GetFiltreEtabCommensaux(champ("etablissement")) : QString();
+      S(" select  id, nom, prenom, badge, MODELEBADGE, statut, etablissement, regime  from INDIVIDU ");
+  const QString filtreListe = EtabSelected ? EtabSelected->GetFiltreEtabCommensaux(S("etablissement")) : QString();
   ListIndividuCDS2.SetText(filtreListe.isEmpty()
-                               ? listeIndividus + champ("Order by Nom, prenom, badge")
-                               : listeIndividus + champ(" where ") + filtreListe + champ(" Order by Nom, prenom "));
+                               ? listeIndividus + S("Order by Nom, prenom, badge")
+                               : listeIndividus + S(" where ") + filtreListe + S(" Order by Nom, prenom "));
 
   // Every establishment, with the optional columns of ETABLISSEMENT.
-  EtablissementsAllCDS.OpenSQL(champ("select * from ETABLISSEMENT order by designation"));
-  declarerOptionnels(EtablissementCDS, champ("select * from ETABLISSEMENT order by designation"),
+  EtablissementsAllCDS.OpenSQL(S("select * from ETABLISSEMENT order by designation"));
+  declarerOptionnels(EtablissementCDS, S("select * from ETABLISSEMENT order by designation"),
                      OptionnelsEtablissement, int(std::size(OptionnelsEtablissement)), nullptr);
 
   // INDIVIDU probes: the first lays the optional fields out; the second,
   // once, only reads (its failure is of no consequence).
   QStringList individu;
-  declarerOptionnels(IndividuCDS, champ("select * from individu where id=0 "), OptionnelsIndividu,
+  declarerOptionnels(IndividuCDS, S("select * from individu where id=0 "), OptionnelsIndividu,
                      int(std::size(OptionnelsIndividu)), &individu);
-  mailIndividu_ = individu.contains(champ("MAIL"));
+  mailIndividu_ = individu.contains(S("MAIL"));
   if (!sondeIndividu2Faite_) {
     sondeIndividu2Faite_ = true;
     try {
-      SelectCDS.OpenSQL(champ("select * from INDIVIDU where id=0"));
+      SelectCDS.OpenSQL(S("select * from INDIVIDU where id=0"));
     } catch (const std::exception&) {
     }
   }
-  IndividuCDS.SetText(champ("select * from INDIVIDU order by NOM"));
+  IndividuCDS.SetText(S("select * from INDIVIDU order by NOM"));
 
   for (DataSet* ds : {static_cast<DataSet*>(&TrimestreCDS), static_cast<DataSet*>(&TypeAccesCDS),
                       static_cast<DataSet*>(&LecteurCDS), static_cast<DataSet*>(&RegroupementCDS),
@@ -351,28 +353,29 @@ void TCDM2::DataModuleCreate() {
     ListeReferences2.Add(ds);
 
   try {
-    zonesActives_ = ChampExiste2(champ("ID"), champ("ZONE")) && ChampExiste2(champ("ZONE"), champ("LECTEUR"));
+    zonesActives_ = ColonneExiste(BoundAttachment(SelectCDS), S("ZONE"), S("ID")) &&
+                    ColonneExiste(BoundAttachment(SelectCDS), S("LECTEUR"), S("ZONE"));
   } catch (const std::exception&) {
     zonesActives_ = false;
   }
   if (zonesActives_) {
-    ZonesCDS.OpenSQL(champ("select * from ZONE order by designation"));
+    ZonesCDS.OpenSQL(S("select * from ZONE order by designation"));
     ListeReferences2.Add(&ZonesCDS);
   }
 
   QStringList finances;
-  declarerOptionnels(FinancesCDS, champ("select * from FINANCES where id=0"), OptionnelsFinances,
+  declarerOptionnels(FinancesCDS, S("select * from FINANCES where id=0"), OptionnelsFinances,
                      int(std::size(OptionnelsFinances)), &finances);
-  PrelevRejeteActif = finances.contains(champ("MONTANT_PRELEV_REJETER"));
-  FinancesCDS.SetText(champ("select * from FINANCES order by nom_prenom"));
+  PrelevRejeteActif = finances.contains(S("MONTANT_PRELEV_REJETER"));
+  FinancesCDS.SetText(S("select * from FINANCES order by nom_prenom"));
 
   try {
-    NumFqeParAn = SelectCDS.GetSQLInteger(champ("select NUM_FQE_USE_AN from PARAMETRES_GENERAUX")) == 1;
+    NumFqeParAn = SelectCDS.GetSQLInteger(S("select NUM_FQE_USE_AN from PARAMETRES_GENERAUX")) == 1;
   } catch (const std::exception&) {
     NumFqeParAn = false;
   }
   try {
-    PassagesNonModifiablesActif = ChampExiste2(champ("NON_MODIFIABLE"), champ("PASSAGE"));
+    PassagesNonModifiablesActif = ColonneExiste(BoundAttachment(SelectCDS), S("PASSAGE"), S("NON_MODIFIABLE"));
   } catch (const std::exception&) {
     PassagesNonModifiablesActif = false;
   }
@@ -386,15 +389,10 @@ void TCDM2::DataModuleCreate() {
 
 bool TCDM2::MailIndividuActif() const { return mailIndividu_; }
 
-bool TCDM2::ChampExiste2(const QString& champ, const QString& table) {
-  SelectCDS.OpenSQL(TIBUtils::GetFieldExistsSQL(champ, table));
-  return SelectCDS.Fields(0).AsInteger() > 0;
-}
-
 void TCDM2::CalculerComptesParService() {
   try {
-    ComptesParService = ChampExiste2(champ("SERVICE"), champ("COMPTE")) &&
-                        SelectCDS.GetSQLInteger(champ("select count(*) from COMPTE where service is not null")) > 0;
+    ComptesParService = ColonneExiste(BoundAttachment(SelectCDS), S("COMPTE"), S("SERVICE")) &&
+                        SelectCDS.GetSQLInteger(S("select count(*) from COMPTE where service is not null")) > 0;
   } catch (const std::exception&) {
     ComptesParService = false;
   }
@@ -403,11 +401,11 @@ void TCDM2::CalculerComptesParService() {
 // ------------------------------------------------------------------ passages
 
 QString TCDM2::RequetePassages() {
-  return champ(" Select (nom|| ") + champ("' '") + champ("||(select R from NVL(i.prenom))) as NomPrenom, ps.*, ") +
-         champ(" pr.designation as DesPrestation, s.designation as DesService, l.designation as lecteurDes from PASSAGE ps ") +
-         champ(" left join INDIVIDU i on i.id = ps.individu ") +
-         champ(" left join PRESTATION pr on  ps.prestation = pr.id ") +
-         champ(" left join SERVICE s on ps.service = s.id ") + champ(" left join LECTEUR L on ps.lecteur=l.id ");
+  return S(" Select (nom|| ") + S("' '") + S("||(select R from NVL(i.prenom))) as NomPrenom, ps.*, ") +
+         S(" pr.designation as DesPrestation, s.designation as DesService, l.designation as lecteurDes from PASSAGE ps ") +
+         S(" left join INDIVIDU i on i.id = ps.individu ") +
+         S(" left join PRESTATION pr on  ps.prestation = pr.id ") +
+         S(" left join SERVICE s on ps.service = s.id ") + S(" left join LECTEUR L on ps.lecteur=l.id ");
 }
 
 namespace {
@@ -419,33 +417,33 @@ void TCDM2::OuvrirPassagesJour(DateTime jour) {
   JourPassages = jour.datePart();
   repas_.clear();
   PassageCDS.Reset();
-  PassageCDS.OpenSQL(RequetePassages() + champ(" where JOUR = ") + DateToSQL(JourPassages) + champ(OrdrePassages));
+  PassageCDS.OpenSQL(RequetePassages() + S(" where JOUR = ") + DateToSQL(JourPassages) + S(OrdrePassages));
 }
 
 void TCDM2::OuvrirPassagesIndividu(int individu, bool autorisesSeuls, DateTime jour, const QString& condition) {
   PassageIndivSDS.Close();
-  QString sql = RequetePassages() + champ(" where individu = ") + QString::number(individu);
-  if (!jour.isNull()) sql += champ(" and JOUR=") + DateToSQL(jour);
-  if (!condition.isEmpty()) sql += champ(" and ") + condition;
-  if (autorisesSeuls) sql += champ(" and (refus = 0 or forced = 1) ");
-  PassageIndivSDS.OpenSQL(sql + champ(OrdrePassages));
+  QString sql = RequetePassages() + S(" where individu = ") + QString::number(individu);
+  if (!jour.isNull()) sql += S(" and JOUR=") + DateToSQL(jour);
+  if (!condition.isEmpty()) sql += S(" and ") + condition;
+  if (autorisesSeuls) sql += S(" and (refus = 0 or forced = 1) ");
+  PassageIndivSDS.OpenSQL(sql + S(OrdrePassages));
 }
 
 void TCDM2::calculerPassage(DataSet& ds) {
-  const Field* jour = ds.FindField(champ("JOUR"));
-  const Field* heure = ds.FindField(champ("HEURE"));
+  const Field* jour = ds.FindField(S("JOUR"));
+  const Field* heure = ds.FindField(S("HEURE"));
   if (jour && !jour->IsNull()) {
     DateTime dh = jour->AsDateTime().datePart();
     if (heure && !heure->IsNull()) dh = dh.addTicks(heure->AsDateTime().ticksOfDay());
-    ds.FieldByName(champ("DateHeure")).SetAsDateTime(dh);
+    ds.FieldByName(S("DateHeure")).SetAsDateTime(dh);
   }
   auto nom = [&](const char* colonne, QString (*nommer)(int)) {
-    const Field* f = ds.FindField(champ(colonne));
+    const Field* f = ds.FindField(S(colonne));
     return f && !f->IsNull() ? nommer(f->AsInteger()) : QString();
   };
-  ds.FieldByName(champ("DesTypeBadge")).SetAsString(nom("TYPEBADGE", NomTypeBadge));
-  ds.FieldByName(champ("DesRefus")).SetAsString(nom("REFUS", NomCodeRefus));
-  ds.FieldByName(champ("DesTypePassage")).SetAsString(nom("TYPE_PASSAGE", nomTypePassage));
+  ds.FieldByName(S("DesTypeBadge")).SetAsString(nom("TYPEBADGE", NomTypeBadge));
+  ds.FieldByName(S("DesRefus")).SetAsString(nom("REFUS", NomCodeRefus));
+  ds.FieldByName(S("DesTypePassage")).SetAsString(nom("TYPE_PASSAGE", nomTypePassage));
 }
 
 QString TCDM2::nomRepas(int id) {
@@ -455,9 +453,9 @@ QString TCDM2::nomRepas(int id) {
   try {
     if (Tcdm* central = cdm()) {
       if (!central->RepasCDS.Active()) central->RepasCDS.Open();
-      nom = central->RepasCDS.Lookup(champ("ID"), id, champ("DESIGNATION")).toString();
+      nom = central->RepasCDS.Lookup(S("ID"), id, S("DESIGNATION")).toString();
     } else {
-      nom = SelectCDS.GetSQLString(champ("select designation from REPAS where id = ") + QString::number(id));
+      nom = SelectCDS.GetSQLString(S("select designation from REPAS where id = ") + QString::number(id));
     }
   } catch (const std::exception&) {
   }
@@ -480,17 +478,17 @@ TZylClientDataSet* TCDM2::GetResponsableCDS(const QString& role) {
 int TCDM2::courant(const char* colonne) {
   if (Tcdm* central = cdm())
     return qstrcmp(colonne, "trimestrecourant") == 0 ? central->GetTrimestreCourant() : central->GetAnneeCourante();
-  return SelectCDS.GetSQLInteger(champ("select ") + champ(colonne) + champ(" from PARAMETRES_GENERAUX"));
+  return SelectCDS.GetSQLInteger(S("select ") + S(colonne) + S(" from PARAMETRES_GENERAUX"));
 }
 
 bool TCDM2::ReconstatationIndividu() {
-  const int individu = IndividuCDS.Active() ? IndividuCDS.FieldByName(champ("ID")).AsInteger() : 0;
+  const int individu = IndividuCDS.Active() ? IndividuCDS.FieldByName(S("ID")).AsInteger() : 0;
   const int trimestre = courant("trimestrecourant");
   const int annee = courant("anneecourante");
-  return SelectCDS.GetSQLInteger(champ("select count(*)  from RECONSTATATION where  Individu=") +
-                                 QString::number(individu) + champ(" and trimestre = ") + QString::number(trimestre) +
-                                 champ(" and annee = ") + QString::number(annee) +
-                                 champ(" and (montant_total is not null or montant_total <> 0)")) > 0;
+  return SelectCDS.GetSQLInteger(S("select count(*)  from RECONSTATATION where  Individu=") +
+                                 QString::number(individu) + S(" and trimestre = ") + QString::number(trimestre) +
+                                 S(" and annee = ") + QString::number(annee) +
+                                 S(" and (montant_total is not null or montant_total <> 0)")) > 0;
 }
 
 void TCDM2::RenseignerOrganismesBancaires(bool seulementVides) {
@@ -499,16 +497,16 @@ void TCDM2::RenseignerOrganismesBancaires(bool seulementVides) {
   TZylClientDataSet responsables;
   BindToGlobalConnection(responsables);
   responsables.OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Skip; };
-  QString sql = champ("select id, ORGANISME, RIB from RESPONSABLE where RIB is not null and rib <> ") + champ("''");
-  if (seulementVides) sql += champ(" and ORGANISME is null");
+  QString sql = S("select id, ORGANISME, RIB from RESPONSABLE where RIB is not null and rib <> ") + S("''");
+  if (seulementVides) sql += S(" and ORGANISME is null");
   responsables.SetIdKeyOnly(true);
   responsables.OpenSQL(sql);
   int n = 0;
   for (responsables.First(); !responsables.Eof(); responsables.Next()) {
-    const QString code = responsables.FieldByName(champ("RIB")).AsString().left(5);
-    if (!OrgBancCDS.Locate(champ("CODE_BANQUE"), code)) continue;
+    const QString code = responsables.FieldByName(S("RIB")).AsString().left(5);
+    if (!OrgBancCDS.Locate(S("CODE_BANQUE"), code)) continue;
     responsables.Edit();
-    responsables.FieldByName(champ("ORGANISME")).SetValue(OrgBancCDS.FieldByName(champ("ID")).Value());
+    responsables.FieldByName(S("ORGANISME")).SetValue(OrgBancCDS.FieldByName(S("ID")).Value());
     responsables.Post();
     ++n;
   }

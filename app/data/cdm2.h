@@ -82,7 +82,6 @@ public:
   // Sets the bank organisation of the guardians from the bank code of
   // their account (only those without one when asked); says how many.
   void RenseignerOrganismesBancaires(bool seulementVides);
-  bool ChampExiste2(const QString& champ, const QString& table);
   // Recomputes ComptesParService (false on error).
   void CalculerComptesParService();
 

@@ -14,21 +14,23 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/common/workstation.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/sql_quote.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QThread>
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 int entier(const QVariant& v) { return v.isValid() && !v.isNull() ? ZylVariantToInteger(v) : 0; }
 QString n(qint64 v) { return QString::number(v); }
 
 // The number as SQL, or null.
-QString entierOuNull(const std::optional<int>& v) { return v ? n(*v) : champ("null"); }
-QString texteOuNull(const QString& v) { return v.isEmpty() ? champ("null") : QuotedStr(v); }
+QString entierOuNull(const std::optional<int>& v) { return v ? n(*v) : S("null"); }
+QString texteOuNull(const QString& v) { return v.isEmpty() ? S("null") : QuotedStr(v); }
 
 TCDMMonnaie& monnaie() {
   TCDMMonnaie* m = CDMMonnaie();
@@ -49,13 +51,13 @@ QString TCDM2::GetLoginUtilisateur() {
 }
 
 void TCDM2::FinancesCDSAfterInsert(DataSet& ds) {
-  ds.FieldByName(champ("USER_LOGIN")).SetAsString(GetLoginUtilisateur());
+  ds.FieldByName(S("USER_LOGIN")).SetAsString(GetLoginUtilisateur());
 }
 
 // The row is stamped with the user's login and written before it goes, so
 // that the history copy the database makes of a deleted row names him.
 void TCDM2::FinancesCDSBeforeDelete(DataSet& ds) {
-  Field& login = ds.FieldByName(champ("USER_LOGIN"));
+  Field& login = ds.FieldByName(S("USER_LOGIN"));
   if (!login.IsStored()) return;
   const bool miseEnEdition = !ds.IsEditing();
   if (miseEnEdition) ds.Edit();
@@ -73,11 +75,11 @@ void TCDM2::FinancesCDSBeforeDelete(DataSet& ds) {
 }
 
 void TCDM2::historiser(int finance, int phase) {
-  if (ChampExiste2(champ("DISPLAY_LOGIN_MODIF_FINANCES"), champ("PARAM_APPLI")))
-    SelectCDS.OpenSQL(champ("select ID from H_COPY_FINANCE_LOGIN(") + n(finance) + QLatin1Char(',') + n(phase) +
+  if (ColonneExiste(BoundAttachment(SelectCDS), S("PARAM_APPLI"), S("DISPLAY_LOGIN_MODIF_FINANCES")))
+    SelectCDS.OpenSQL(S("select ID from H_COPY_FINANCE_LOGIN(") + n(finance) + QLatin1Char(',') + n(phase) +
                       QLatin1Char(',') + QuotedStr(GetLoginUtilisateur()) + QLatin1Char(')'));
   else
-    SelectCDS.OpenSQL(champ("select ID from H_COPY_FINANCE(") + n(finance) + QLatin1Char(',') + n(phase) +
+    SelectCDS.OpenSQL(S("select ID from H_COPY_FINANCE(") + n(finance) + QLatin1Char(',') + n(phase) +
                       QLatin1Char(')'));
 }
 
@@ -90,97 +92,97 @@ bool TCDM2::AutoriserModifFinance(bool suppression) {
   // The override lifts what the maintenance pass protects: only the
   // installation's root-owned file may hold it, never the user's settings.
   if (ReglagesInstallationCourants().EncaissementMajToujoursOk) return true;
-  const QString verbe = suppression ? champ("supprimer") : champ("modifier");
+  const QString verbe = suppression ? S("supprimer") : S("modifier");
   auto valeur = [this](const char* nom) {
-    const Field* f = FinancesCDS.FindField(champ(nom));
+    const Field* f = FinancesCDS.FindField(S(nom));
     return f && FinancesCDS.Active() ? entier(f->Value()) : 0;
   };
   if (valeur("NUM_FQE") > 0) {
     if (!Confirmer(QStringLiteral("Cet encaissement a été validé sur une fiche quotidienne d’encaissements, il ne peut "
                                   "pas être modifié ou supprimé. \r\rVoulez vous tout de même le ") +
-                   verbe + champ(" ?")))
+                   verbe + S(" ?")))
       return false;
     if (!DemanderZylPassword()) return false;
   }
   if (valeur("NON_MODIFIABLE") <= 0) return true;
   return Confirmer(QStringLiteral("Cet encaissement est non modifiable (Fait avant la clôture ou autre cause "
                                   "...)\r\rVoulez vous tout de même le ") +
-                   verbe + champ(" ?")) &&
+                   verbe + S(" ?")) &&
          DemanderZylPassword();
 }
 
 void TCDM2::MarquerFinancesNonModifiables(bool nonModifiable) {
-  const QString v = nonModifiable ? champ("1") : champ("0");
-  ExecuteCDS.ExecSQL(champ("update FINANCES f set f.NON_MODIFIABLE = ") + v +
-                     champ(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + champ(")") +
-                     champ(" and f.id in (select v.ENCAISSEMENT from ventilation v join PORTE_MONNAIE pm on pm.id = "
+  const QString v = nonModifiable ? S("1") : S("0");
+  ExecuteCDS.ExecSQL(S("update FINANCES f set f.NON_MODIFIABLE = ") + v +
+                     S(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + S(")") +
+                     S(" and f.id in (select v.ENCAISSEMENT from ventilation v join PORTE_MONNAIE pm on pm.id = "
                            "v.PORTE_MONNAIE ") +
-                     champ(" where ") +
-                     champ(" (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
-                     champ("   and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
-                     champ(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
+                     S(" where ") +
+                     S(" (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
+                     S("   and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
+                     S(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
 }
 
 void TCDM2::MarquerPassagesNonModifiables(bool nonModifiable) {
-  const QString v = nonModifiable ? champ("1") : champ("0");
-  ExecuteCDS.ExecSQL(champ("update PASSAGE p set p.NON_MODIFIABLE = ") + v +
-                     champ(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + champ(")") +
-                     champ(" and p.PORTE_MONNAIE in ") + champ("(select pm.id from PORTE_MONNAIE pm  ") +
-                     champ(" where (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
-                     champ("     and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
-                     champ(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
+  const QString v = nonModifiable ? S("1") : S("0");
+  ExecuteCDS.ExecSQL(S("update PASSAGE p set p.NON_MODIFIABLE = ") + v +
+                     S(" where (NON_MODIFIABLE is null or NON_MODIFIABLE <> ") + v + S(")") +
+                     S(" and p.PORTE_MONNAIE in ") + S("(select pm.id from PORTE_MONNAIE pm  ") +
+                     S(" where (pm.TRIMESTRE <= (select trimestrecourant from PARAMETRES_GENERAUX) ") +
+                     S("     and pm.ANNEE = (select anneecourante from PARAMETRES_GENERAUX) ) ") +
+                     S(" or (pm.ANNEE < (select anneecourante from PARAMETRES_GENERAUX) ))"));
 }
 
 void TCDM2::MarquerFinancesAvant(bool nonModifiable, DateTime date) {
-  ExecuteCDS.ExecSQL(champ("update FINANCES set NON_MODIFIABLE = ") + (nonModifiable ? champ("1") : champ("0")) +
-                     champ(" where DATE_ENCAISSEMENT < ") + DateToSQL(date));
+  ExecuteCDS.ExecSQL(S("update FINANCES set NON_MODIFIABLE = ") + (nonModifiable ? S("1") : S("0")) +
+                     S(" where DATE_ENCAISSEMENT < ") + DateToSQL(date));
 }
 
 bool TCDM2::PassageModifiable(int passage) {
   if (!PassagesNonModifiablesActif) return true;
-  return SelectCDS.GetSQLInteger(champ("select NON_MODIFIABLE from PASSAGE where id = ") + n(passage)) == 0;
+  return SelectCDS.GetSQLInteger(S("select NON_MODIFIABLE from PASSAGE where id = ") + n(passage)) == 0;
 }
 
 // ------------------------------------------------------------------ numbers and references
 
 QString TCDM2::LibelleNumFqe(int numero) {
   if (NumFqeParAn) {
-    const QString libelle = SelectCDS.GetSQLString(champ("select annee||") + champ("' - '") +
-                                                   champ("|| num_an from NUM_FQE_AN where num_fqe =") + n(numero));
+    const QString libelle = SelectCDS.GetSQLString(S("select annee||") + S("' - '") +
+                                                   S("|| num_an from NUM_FQE_AN where num_fqe =") + n(numero));
     if (!libelle.isEmpty()) return libelle;
   }
   return n(numero);
 }
 
 QString TCDM2::GetRUM(int individu, bool secondMandat) {
-  SelectCDS.OpenSQL(champ("select  cast(substring ( (nom || coalesce(prenom,") + champ("''") +
-                    champ(") ) from   1 for 20 ) as varchar(50)) as nomprenom, e.ICS from individu i left join "
+  SelectCDS.OpenSQL(S("select  cast(substring ( (nom || coalesce(prenom,") + S("''") +
+                    S(") ) from   1 for 20 ) as varchar(50)) as nomprenom, e.ICS from individu i left join "
                           "etablissement e on i.etablissement = e.id where i.id = ") +
                     n(individu));
-  const QString nomPrenom = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(champ("nomprenom")).AsString();
-  QString ics = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(champ("ICS")).AsString().trimmed();
+  const QString nomPrenom = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(S("nomprenom")).AsString();
+  QString ics = SelectCDS.IsEmpty() ? QString() : SelectCDS.FieldByName(S("ICS")).AsString().trimmed();
   const QString nom = SansAccent(nomPrenom, true);
   if (ics.isEmpty())
     ics = SelectCDS
-              .GetSQLString(champ("select e.ICS from etablissement e join PARAMETRES_GENERAUX p on "
+              .GetSQLString(S("select e.ICS from etablissement e join PARAMETRES_GENERAUX p on "
                                   "p.MAIN_ETABLISSEMENT = e.id"))
               .trimmed();
   if (ics.isEmpty()) throw Error(QStringLiteral("Vous devez renseigner l'ICS de l'établissement"));
   // A second mandate ends with "B": the id + 1 of old was the first
   // mandate of the next individual, a sibling's when the names were cut.
-  const QString numero = n(individu) + (secondMandat ? champ("B") : QString());
+  const QString numero = n(individu) + (secondMandat ? S("B") : QString());
   const int place = 34 - int(ics.size()) - int(numero.size());
   const QString reference = ics + (place > 0 ? nom.left(place).toUpper() : QString()) + numero;
 
   // A reference stored earlier by the old rule may be another individual's.
   QString condition;
   for (const char* colonne : {"RUM", "RUM2"})
-    if (ChampExiste2(champ(colonne), champ("INDIVIDU")))
-      condition += (condition.isEmpty() ? QString() : champ(" or ")) + champ(colonne) + champ(" = ") +
+    if (ColonneExiste(BoundAttachment(SelectCDS), S("INDIVIDU"), S(colonne)))
+      condition += (condition.isEmpty() ? QString() : S(" or ")) + S(colonne) + S(" = ") +
                    QuotedStr(reference);
   if (!condition.isEmpty() &&
-      SelectCDS.GetSQLInteger(champ("select count(*) from INDIVIDU where id <> ") + n(individu) + champ(" and (") +
-                              condition + champ(")")) > 0)
+      SelectCDS.GetSQLInteger(S("select count(*) from INDIVIDU where id <> ") + n(individu) + S(" and (") +
+                              condition + S(")")) > 0)
     throw Error(QStringLiteral("La référence de mandat ") + reference +
                 QStringLiteral(" est déjà utilisée par un autre individu"));
   return reference;
@@ -192,14 +194,14 @@ std::vector<std::unique_ptr<TFrais>> TCDM2::GetListeFrais() {
   std::vector<std::unique_ptr<TFrais>> liste;
   TZylClientDataSet frais;
   BindToGlobalConnection(frais);
-  frais.OpenSQL(champ("select * from FRAIS "));
+  frais.OpenSQL(S("select * from FRAIS "));
   for (frais.First(); !frais.Eof(); frais.Next()) {
     auto f = std::make_unique<TFrais>();
-    f->Designation = frais.FieldByName(champ("DESIGNATION")).AsString();
-    f->Id = frais.FieldByName(champ("ID")).AsInteger();
-    f->Montant = frais.FieldByName(champ("MONTANT")).AsMoney();
-    f->DeductionBourse = frais.FieldByName(champ("DEDUCTION_BOURSE")).AsInteger() == 1;
-    f->DateFrais = frais.FieldByName(champ("DATE_FRAIS")).AsDateTime();
+    f->Designation = frais.FieldByName(S("DESIGNATION")).AsString();
+    f->Id = frais.FieldByName(S("ID")).AsInteger();
+    f->Montant = frais.FieldByName(S("MONTANT")).AsMoney();
+    f->DeductionBourse = frais.FieldByName(S("DEDUCTION_BOURSE")).AsInteger() == 1;
+    f->DateFrais = frais.FieldByName(S("DATE_FRAIS")).AsDateTime();
     liste.push_back(std::move(f));
   }
   return liste;
@@ -209,35 +211,35 @@ std::vector<std::unique_ptr<TPMFraisDetail>> TCDM2::ListePMFraisDetail(int indiv
   std::vector<std::unique_ptr<TPMFraisDetail>> liste;
   if (individu == 0) return liste;
   const int porteMonnaie = monnaie().GetIDPorteMonnaieProduits(individu);
-  SelectCDS.OpenSQL(champ(" select regime, division from INDIVIDU where ID = ") + n(individu));
-  const int regime = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(champ("regime")).Value());
-  const int division = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(champ("division")).Value());
+  SelectCDS.OpenSQL(S(" select regime, division from INDIVIDU where ID = ") + n(individu));
+  const int regime = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(S("regime")).Value());
+  const int division = SelectCDS.IsEmpty() ? 0 : entier(SelectCDS.FieldByName(S("division")).Value());
 
   PMFraisDetailSDS.Reset();
-  PMFraisDetailSDS.OpenSQL(champ(" select * from PM_FRAIS_DETAIL where  PORTE_MONNAIE = ") + n(porteMonnaie));
-  const Field* aides = PMFraisDetailSDS.FindField(champ("AIDES"));
+  PMFraisDetailSDS.OpenSQL(S(" select * from PM_FRAIS_DETAIL where  PORTE_MONNAIE = ") + n(porteMonnaie));
+  const Field* aides = PMFraisDetailSDS.FindField(S("AIDES"));
   auto montantAides = [&] { return aides ? aides->AsMoney() : Money(); };
   auto actif = [&] {
-    const QVariant a = PMFraisDetailSDS.FieldByName(champ("ACTIF")).Value();
+    const QVariant a = PMFraisDetailSDS.FieldByName(S("ACTIF")).Value();
     return a.isNull() || !a.isValid() || entier(a) == 1;
   };
   std::unique_ptr<TPMFraisDetail> somme;
   for (PMFraisDetailSDS.First(); !PMFraisDetailSDS.Eof(); PMFraisDetailSDS.Next()) {
-    if (!PMFraisDetailSDS.FieldByName(champ("FRAIS_LIEN")).IsNull() || !actif()) continue;
+    if (!PMFraisDetailSDS.FieldByName(S("FRAIS_LIEN")).IsNull() || !actif()) continue;
     if (sommerNonAffectes) {
       if (!somme) {
         somme = std::make_unique<TPMFraisDetail>();
         somme->NonAffecte = true;
         somme->Individu = individu;
       }
-      somme->Paye += PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+      somme->Paye += PMFraisDetailSDS.FieldByName(S("PAYE")).AsMoney();
     } else {
       auto ligne = std::make_unique<TPMFraisDetail>();
       ligne->NonAffecte = true;
       ligne->Individu = individu;
       ligne->PorteMonnaie = porteMonnaie;
-      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(champ("ID")).AsInteger();
-      ligne->Paye = PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(S("ID")).AsInteger();
+      ligne->Paye = PMFraisDetailSDS.FieldByName(S("PAYE")).AsMoney();
       ligne->Aides = montantAides();
       liste.push_back(std::move(ligne));
     }
@@ -246,28 +248,28 @@ std::vector<std::unique_ptr<TPMFraisDetail>> TCDM2::ListePMFraisDetail(int indiv
 
   if (!FraisCDS.Active()) FraisCDS.Open();
   FraisLienSDS.Reset();
-  FraisLienSDS.OpenSQL(champ(" select * from FRAIS_LIEN where  (REGROUPEMENT = 2 AND VALEUR = ") + n(division) +
-                       champ(")") + champ(" OR (REGROUPEMENT = 3 AND VALEUR = ") + n(regime) + champ(") ") +
-                       champ(" OR (REGROUPEMENT = 5 AND VALEUR = ") + n(individu) + champ(") ") +
-                       champ(" order by REGROUPEMENT"));
+  FraisLienSDS.OpenSQL(S(" select * from FRAIS_LIEN where  (REGROUPEMENT = 2 AND VALEUR = ") + n(division) +
+                       S(")") + S(" OR (REGROUPEMENT = 3 AND VALEUR = ") + n(regime) + S(") ") +
+                       S(" OR (REGROUPEMENT = 5 AND VALEUR = ") + n(individu) + S(") ") +
+                       S(" order by REGROUPEMENT"));
   for (FraisLienSDS.First(); !FraisLienSDS.Eof(); FraisLienSDS.Next()) {
     auto ligne = std::make_unique<TPMFraisDetail>();
     ligne->Individu = individu;
-    ligne->Frais = FraisLienSDS.FieldByName(champ("FRAIS")).AsInteger();
-    ligne->FraisLien = FraisLienSDS.FieldByName(champ("ID")).AsInteger();
-    ligne->Designation = FraisCDS.Lookup(champ("ID"), ligne->Frais, champ("DESIGNATION")).toString();
+    ligne->Frais = FraisLienSDS.FieldByName(S("FRAIS")).AsInteger();
+    ligne->FraisLien = FraisLienSDS.FieldByName(S("ID")).AsInteger();
+    ligne->Designation = FraisCDS.Lookup(S("ID"), ligne->Frais, S("DESIGNATION")).toString();
     ligne->PorteMonnaie = porteMonnaie;
-    ligne->MontantDu = FraisLienSDS.FieldByName(champ("MONTANT_REEL")).AsMoney();
-    if (!FraisLienSDS.FieldByName(champ("DATE_FRAIS")).IsNull())
-      ligne->Date = FraisLienSDS.FieldByName(champ("DATE_FRAIS")).AsDateTime();
-    switch (FraisLienSDS.FieldByName(champ("REGROUPEMENT")).AsInteger()) {
+    ligne->MontantDu = FraisLienSDS.FieldByName(S("MONTANT_REEL")).AsMoney();
+    if (!FraisLienSDS.FieldByName(S("DATE_FRAIS")).IsNull())
+      ligne->Date = FraisLienSDS.FieldByName(S("DATE_FRAIS")).AsDateTime();
+    switch (FraisLienSDS.FieldByName(S("REGROUPEMENT")).AsInteger()) {
       case 2: ligne->Origine = OrigineFrais::Division; break;
       case 3: ligne->Origine = OrigineFrais::Regime; break;
       default: ligne->Origine = OrigineFrais::Individu; break;
     }
-    if (PMFraisDetailSDS.Locate(champ("FRAIS_LIEN"), ligne->FraisLien)) {
-      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(champ("ID")).AsInteger();
-      ligne->Paye = PMFraisDetailSDS.FieldByName(champ("PAYE")).AsMoney();
+    if (PMFraisDetailSDS.Locate(S("FRAIS_LIEN"), ligne->FraisLien)) {
+      ligne->PMFraisDetail = PMFraisDetailSDS.FieldByName(S("ID")).AsInteger();
+      ligne->Paye = PMFraisDetailSDS.FieldByName(S("PAYE")).AsMoney();
       ligne->Aides = montantAides();
       ligne->Actif = actif();
     }
@@ -310,9 +312,9 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
     if (totalDu <= Money()) return;
 
     auto ecrire = [&](const TMouvementProduit& mv) {
-      const int finance = sql.GetSQLInteger(champ("select gen_id(FINANCES,1) from rdb$database"));
-      QString badge = champ("null"), mode = champ("null"), compensation = champ("null"), organisme = champ("null"),
-              tire = champ("null"), compte = champ("null");
+      const int finance = sql.GetSQLInteger(S("select gen_id(FINANCES,1) from rdb$database"));
+      QString badge = S("null"), mode = S("null"), compensation = S("null"), organisme = S("null"),
+              tire = S("null"), compte = S("null");
       if (reglement) {
         bool ok = false;
         const qint64 numero = reglement->Badge.trimmed().toLongLong(&ok);
@@ -323,16 +325,16 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
         tire = texteOuNull(reglement->GetBeneficiaire());
         compte = texteOuNull(reglement->NumeroCompte.left(34));
       }
-      sql.ExecSQL(champ("insert into FINANCES (ID,INDIVIDU,date_encaissement,TYPE_ENREG,montant,badge, mode, "
+      sql.ExecSQL(S("insert into FINANCES (ID,INDIVIDU,date_encaissement,TYPE_ENREG,montant,badge, mode, "
                         "compensation, organisme,tire, rib, reference)  values (") +
-                  n(finance) + QLatin1Char(',') + n(individu) + champ(",current_timestamp,") + n(mv.TypeEnreg) +
+                  n(finance) + QLatin1Char(',') + n(individu) + S(",current_timestamp,") + n(mv.TypeEnreg) +
                   QLatin1Char(',') + FloatToSQL(mv.Montant) + QLatin1Char(',') + badge + QLatin1Char(',') + mode +
                   QLatin1Char(',') + compensation + QLatin1Char(',') + organisme + QLatin1Char(',') + tire +
                   QLatin1Char(',') + compte + QLatin1Char(',') + compte + QLatin1Char(')'));
-      sql.ExecSQL(champ("insert into VENTILATION (ID,Encaissement,PORTE_MONNAIE,montant,prelevement,ventil_on,"
+      sql.ExecSQL(S("insert into VENTILATION (ID,Encaissement,PORTE_MONNAIE,montant,prelevement,ventil_on,"
                         "PM_FRAIS_DETAIL)  values (gen_id(ventilation,1),") +
                   n(finance) + QLatin1Char(',') + n(mv.PorteMonnaie) + QLatin1Char(',') + FloatToSQL(mv.Montant) +
-                  champ(",0,") + champ("0") + QLatin1Char(',') + n(mv.PMFraisDetail) + QLatin1Char(')'));
+                  S(",0,") + S("0") + QLatin1Char(',') + n(mv.PMFraisDetail) + QLatin1Char(')'));
     };
     auto ajouter = [&](int frais, int pmFraisDetail, Money part) {
       auto mv = std::make_unique<TMouvementProduit>();
@@ -345,7 +347,7 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
       mouvements.push_back(std::move(mv));
     };
     auto nouvelIdPM = [&] {
-      return sql.GetSQLInteger(champ("select gen_id(PM_FRAIS_DETAIL,1) as genid from rdb$database"));
+      return sql.GetSQLInteger(S("select gen_id(PM_FRAIS_DETAIL,1) as genid from rdb$database"));
     };
 
     for (const auto& ligne : lignes) {
@@ -358,11 +360,11 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
       if (pm == 0) {
         pm = nouvelIdPM();
         sql.Close();
-        sql.SetText(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) "
+        sql.SetText(S("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) "
                           "values (:ID,:PORTE_MONNAIE,:FRAIS_LIEN,0,1,0)"));
-        sql.Params().ParamByName(champ("ID")).SetAsInteger(pm);
-        sql.Params().ParamByName(champ("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
-        sql.Params().ParamByName(champ("FRAIS_LIEN")).SetAsInteger(ligne->FraisLien);
+        sql.Params().ParamByName(S("ID")).SetAsInteger(pm);
+        sql.Params().ParamByName(S("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
+        sql.Params().ParamByName(S("FRAIS_LIEN")).SetAsInteger(ligne->FraisLien);
         sql.Execute();
       }
       ajouter(ligne->Frais, pm, part);
@@ -371,16 +373,16 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
       for (const auto& ligne : lignes)
         if (ligne->NonAffecte && ligne->PMFraisDetail != 0) {
           sql.Close();
-          sql.SetText(champ("delete from VENTILATION where PM_FRAIS_DETAIL=:PM_FRAIS_DETAIL"));
-          sql.Params().ParamByName(champ("PM_FRAIS_DETAIL")).SetAsInteger(ligne->PMFraisDetail);
+          sql.SetText(S("delete from VENTILATION where PM_FRAIS_DETAIL=:PM_FRAIS_DETAIL"));
+          sql.Params().ParamByName(S("PM_FRAIS_DETAIL")).SetAsInteger(ligne->PMFraisDetail);
           sql.Execute();
         }
     if (reste > Money()) {
       int pm = nonAffecte ? nonAffecte->PMFraisDetail : 0;
       if (pm == 0) {
         pm = nouvelIdPM();
-        sql.ExecSQL(champ("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,PAYE,ACTIF,AIDES) values (") + n(pm) +
-                    QLatin1Char(',') + n(porteMonnaie) + QLatin1Char(',') + champ("0,1,0)"));
+        sql.ExecSQL(S("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,PAYE,ACTIF,AIDES) values (") + n(pm) +
+                    QLatin1Char(',') + n(porteMonnaie) + QLatin1Char(',') + S("0,1,0)"));
       }
       ajouter(0, pm, reste);
     }
@@ -395,12 +397,12 @@ void TCDM2::OuvrirAidesIndividu(const QString& condition) {
   AideIndivCDS.Close();
   // The ceiling of the aid, read from its AIDES row; an empty field on a
   // database whose aids have none.
-  if (!AideIndivCDS.FindField(champ("montant_max"))) {
-    if (AideCDS.FindField(champ("montant_max")))
-      AideIndivCDS.AddLookupField(champ("montant_max"), FieldType::Money, 2, champ("AIDE"), &AideCDS, champ("ID"),
-                                  champ("MONTANT_MAX"));
+  if (!AideIndivCDS.FindField(S("montant_max"))) {
+    if (AideCDS.FindField(S("montant_max")))
+      AideIndivCDS.AddLookupField(S("montant_max"), FieldType::Money, 2, S("AIDE"), &AideCDS, S("ID"),
+                                  S("MONTANT_MAX"));
     else
-      AideIndivCDS.AddField(champ("montant_max"), FieldType::Money, 2, FieldKind::Calculated);
+      AideIndivCDS.AddField(S("montant_max"), FieldType::Money, 2, FieldKind::Calculated);
   }
-  AideIndivCDS.OpenSQL(champ("select AIDE_INDIV.* from AIDE_INDIV  ") + condition);
+  AideIndivCDS.OpenSQL(S("select AIDE_INDIV.* from AIDE_INDIV  ") + condition);
 }

@@ -7,17 +7,17 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/testing/test_support.h"
 
 namespace {
-QString c(const char* s) { return QString::fromUtf8(s); }
 Money m(const char* s) { return Money::fromString(QString::fromLatin1(s)); }
 
-const QString QuestionFqe = c(
+const QString QuestionFqe = U(
     "Cet encaissement a été validé sur une fiche quotidienne d’encaissements, il ne peut pas être modifié ou "
     "supprimé. \r\rVoulez vous tout de même le ");
 const QString QuestionNonModifiable =
-    c("Cet encaissement est non modifiable (Fait avant la clôture ou autre cause ...)\r\rVoulez vous tout de même le ");
+    U("Cet encaissement est non modifiable (Fait avant la clôture ou autre cause ...)\r\rVoulez vous tout de même le ");
 }  // namespace
 
 // ------------------------------------------------------------------ locks
@@ -164,7 +164,7 @@ TEST_F(Cdm2Test, MandateReferenceFallsBackOnTheMainEstablishmentsIcs) {
     cdm.GetRUM(Ecole::Individu::RobertJade, false);
     FAIL() << "no ICS";
   } catch (const Error& e) {
-    EXPECT_EQ(e.message(), c("Vous devez renseigner l'ICS de l'établissement"));
+    EXPECT_EQ(e.message(), U("Vous devez renseigner l'ICS de l'établissement"));
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(Cdm2Test, AStoredReferenceOfAnotherIndividualIsRefused) {
     FAIL() << "clash";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(),
-              c("La référence de mandat FR72ZZZ123456DUPONTNATHAN4 est déjà utilisée par un autre individu"));
+              U("La référence de mandat FR72ZZZ123456DUPONTNATHAN4 est déjà utilisée par un autre individu"));
   }
   exec("update INDIVIDU set RUM = 'FR72ZZZ123456DUPONTNATHAN4' where ID = 4");  // his own: fine
   exec("update INDIVIDU set RUM2 = null where ID = 5");
@@ -226,7 +226,7 @@ TEST_F(Cdm2ProduitsTest, ProductLinesUnassignedFirstThenByGrouping) {
   ASSERT_EQ(lignes.size(), 2u);
   EXPECT_EQ(lignes[0]->Frais, 2);  // the division's first
   EXPECT_EQ(lignes[0]->Origine, OrigineFrais::Division);
-  EXPECT_EQ(lignes[0]->Designation, c("Voyage à Londres"));
+  EXPECT_EQ(lignes[0]->Designation, U("Voyage à Londres"));
   EXPECT_EQ(lignes[0]->Solde(), m("-30"));
   EXPECT_EQ(lignes[1]->Origine, OrigineFrais::Individu);
   EXPECT_EQ(lignes[1]->PMFraisDetail, 0);
@@ -250,7 +250,7 @@ TEST_F(Cdm2ProduitsTest, ProductLinesUnassignedFirstThenByGrouping) {
   ASSERT_EQ(lignes.size(), 3u);
   EXPECT_TRUE(lignes[0]->NonAffecte);
   EXPECT_EQ(lignes[0]->Paye, m("11"));  // the inactive row is left out
-  EXPECT_EQ(lignes[0]->DesignationAffichee(), c("<Non ventilé>"));
+  EXPECT_EQ(lignes[0]->DesignationAffichee(), U("<Non ventilé>"));
   EXPECT_TRUE(cdm.ListePMFraisDetail(0, true).empty());
 }
 
@@ -302,7 +302,7 @@ TEST_F(Cdm2ProduitsTest, SettlingWithAnAmountIsACodingError) {
     cdm.RepartirMontantProduits(Arthur, 9, m("10"), true, false, nullptr);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.message(), c("ERREUR DE CODE :  Il n'est pas possible de solder le \"non affecté\" et de solder les "
+    EXPECT_EQ(e.message(), U("ERREUR DE CODE :  Il n'est pas possible de solder le \"non affecté\" et de solder les "
                              "produits en même temps. Effectuer l'opération en 2 fois."));
   }
 }
@@ -332,7 +332,7 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   TIndividuReglementInfo payeur;
   payeur.Badge = "1013";
   payeur.TireBeneficiaire = "";
-  payeur.NomResponsable = c("D'ALEMBERT Hélène");
+  payeur.NomResponsable = U("D'ALEMBERT Hélène");
   payeur.NumeroCompte = "FR7620041000010123456789012";
   payeur.Domiciliation = 1;
   payeur.Organisme = 2;
@@ -340,7 +340,7 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
   const int dernier = dernierMouvement();
   const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("40.5"), false, true, &payeur);
   ASSERT_EQ(mouvements(mv), "2:30 1:10.5");
-  const QString attendu = c("13/1/1013/4/1/2/D'ALEMBERT Hélène/FR7620041000010123456789012/FR7620041000010123456789012");
+  const QString attendu = U("13/1/1013/4/1/2/D'ALEMBERT Hélène/FR7620041000010123456789012/FR7620041000010123456789012");
   EXPECT_EQ(scalar("select list(MONTANT, ' ') from (select MONTANT from FINANCES where ID > ? order by ID)", {dernier})
                 .toString(),
             "30.00 10.50");
@@ -384,7 +384,7 @@ TEST_F(Cdm2Test, FeesInDatabaseOrder) {
   const auto frais = cdm.GetListeFrais();
   ASSERT_EQ(frais.size(), 3u);
   EXPECT_EQ(frais[1]->Id, 2);
-  EXPECT_EQ(frais[1]->Designation, c("Voyage à Londres"));
+  EXPECT_EQ(frais[1]->Designation, U("Voyage à Londres"));
   EXPECT_EQ(frais[1]->Montant, m("120"));
   EXPECT_TRUE(frais[1]->DeductionBourse);
   EXPECT_FALSE(frais[0]->DeductionBourse);
@@ -406,7 +406,8 @@ TEST_F(Cdm2Test, HistoryVersionsBeforeAndAfterCarryTheLogin) {
 }
 
 TEST_F(Cdm2Test, WithoutTheLoginColumnTheRowsLoginIsKept) {
-  exec("alter table PARAM_APPLI drop DISPLAY_LOGIN_MODIF_FINANCES");
+  // The modules already attached have read PARAM_APPLI's columns.
+  execSchema("alter table PARAM_APPLI drop DISPLAY_LOGIN_MODIF_FINANCES", serveur->Database()->attachment());
   TCDM2& cdm = module();
   cdm.HistoriserFinanceAvant(2);
   EXPECT_EQ(scalar("select USER_LOGIN from H_FINANCE where ID = 2").toString(), "admin");

@@ -7,13 +7,11 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/rib_iban.h"
 #include "foundation/common/sql_helpers.h"
+#include "foundation/data/dataset_attachment.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/testing/test_support.h"
-
-namespace {
-QString c(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 // ------------------------------------------------------------------ creation
 
@@ -51,12 +49,12 @@ TEST_F(Cdm2Test, CreationOnTheSchoolOpensEveryDatasetAndSetsTheFlags) {
   EXPECT_GE(m.IndividuCDS.RecordCount(), 20);
   EXPECT_EQ(m.FraisCDS.FieldByName("DESIGNATION").AsString(), "Carte de self");  // by designation
   m.ListIndividuCDS2.First();
-  EXPECT_EQ(m.ListIndividuCDS2.FieldByName("NomPrenom").AsString(), c("BERNARD Emma"));
+  EXPECT_EQ(m.ListIndividuCDS2.FieldByName("NomPrenom").AsString(), U("BERNARD Emma"));
   EXPECT_TRUE(m.ComptesParService);
   m.IndividuCDS.Locate("ID", Ecole::Individu::MartinLea);
-  EXPECT_EQ(m.IndividuCDS.FieldByName("NomPrenom").AsString(), c("MARTIN Léa"));
+  EXPECT_EQ(m.IndividuCDS.FieldByName("NomPrenom").AsString(), U("MARTIN Léa"));
   EXPECT_EQ(m.IndividuCDS.FieldByName("MAIL").AsString(), "lea.martin@example.fr");
-  EXPECT_EQ(m.IndividuCDS.FieldByName("DLEtablissement").AsString(), c("Lycée Jean Moulin"));
+  EXPECT_EQ(m.IndividuCDS.FieldByName("DLEtablissement").AsString(), U("Lycée Jean Moulin"));
   EXPECT_EQ(m.IndividuCDS.FieldByName("DLStatut").IsNull(), !m.StatutCDS.Active());
 }
 
@@ -196,7 +194,7 @@ TEST_F(Cdm2Test, ARefusedUpdateShowsTheServersMessageAndCancelsTheChange) {
   ASSERT_EQ(ui.shown.size() + prompts.shown.size(), 1);
   const auto& shown = prompts.shown.isEmpty() ? ui.shown : prompts.shown;
   EXPECT_EQ(shown[0].kind, "system");
-  EXPECT_TRUE(shown[0].text.startsWith(c("Impossible d'effectuer l'opération demandée \rErreur : ")));
+  EXPECT_TRUE(shown[0].text.startsWith(U("Impossible d'effectuer l'opération demandée \rErreur : ")));
   EXPECT_TRUE(shown[0].text.contains("CK_VILLE_NOM")) << shown[0].text.toStdString();
   EXPECT_EQ(m.Ville1CDS.FieldByName("DESIGNATION").AsString(), "PARIS");  // cancelled
   EXPECT_EQ(m.Ville1CDS.ChangeCount(), 0);
@@ -327,7 +325,7 @@ TEST_F(Cdm2Test, PassageTextsNameTheCodesOrShowTheirNumber) {
   EXPECT_EQ(m.PassageCDS.FieldByName("HEURE").DisplayText(), "12:30");
   EXPECT_EQ(m.PassageCDS.FieldByName("MONTANT").DisplayText(), "4,20");
   ASSERT_TRUE(m.PassageCDS.Locate("ID", 8));  // the cafeteria: its message
-  EXPECT_EQ(m.PassageCDS.FieldByName("lecteurDes").AsString(), c("Caisse cafétéria"));
+  EXPECT_EQ(m.PassageCDS.FieldByName("lecteurDes").AsString(), U("Caisse cafétéria"));
 }
 
 TEST_F(Cdm2Test, AManualPassageReadsRegularisedInTheList) {
@@ -335,9 +333,9 @@ TEST_F(Cdm2Test, AManualPassageReadsRegularisedInTheList) {
   m.OuvrirPassagesJour(DateTime::fromDate(2025, 1, 15));
   ASSERT_TRUE(m.PassageCDS.Locate("ID", 5));
   EXPECT_EQ(m.PassageCDS.FieldByName("DesTypePassage").AsString(), "Manuel");
-  EXPECT_EQ(m.PassageCDS.FieldByName("MESSAGES").DisplayText(), c("Passage régularisé"));
+  EXPECT_EQ(m.PassageCDS.FieldByName("MESSAGES").DisplayText(), U("Passage régularisé"));
   ASSERT_TRUE(m.PassageCDS.Locate("ID", 4));
-  EXPECT_EQ(m.PassageCDS.FieldByName("MESSAGES").DisplayText(), c("Pas d'accès ce jour"));
+  EXPECT_EQ(m.PassageCDS.FieldByName("MESSAGES").DisplayText(), U("Pas d'accès ce jour"));
 }
 
 TEST_F(Cdm2Test, PassagesOfAnIndividual) {
@@ -347,7 +345,7 @@ TEST_F(Cdm2Test, PassagesOfAnIndividual) {
   TCDM2& m = module();
   m.OuvrirPassagesIndividu(Ecole::Individu::DupontChloe);
   EXPECT_EQ(m.PassageIndivSDS.RecordCount(), 2);
-  EXPECT_EQ(m.PassageIndivSDS.FieldByName("NomPrenom").AsString(), c("DUPONT Chloé"));
+  EXPECT_EQ(m.PassageIndivSDS.FieldByName("NomPrenom").AsString(), U("DUPONT Chloé"));
   m.OuvrirPassagesIndividu(Ecole::Individu::DupontChloe, true);
   ASSERT_EQ(m.PassageIndivSDS.RecordCount(), 1);
   EXPECT_EQ(m.PassageIndivSDS.FieldByName("ID").AsInteger(), 2);
@@ -378,10 +376,10 @@ TEST_F(Cdm2Test, BankOrganisationsFromTheAccountsBankCode) {
   exec("update RESPONSABLE set ORGANISME = 1 where ID = 3");  // wrong: its bank is 18206
   TCDM2& m = module();
   m.RenseignerOrganismesBancaires(true);  // the RIB of 2; 1 holds an IBAN, whose start is no bank code
-  EXPECT_EQ(prompts.lastText(), c("Traitement terminé : 1 \"Organisme bancaire\" ont été renseignés"));
+  EXPECT_EQ(prompts.lastText(), U("Traitement terminé : 1 \"Organisme bancaire\" ont été renseignés"));
   exec("update RESPONSABLE set RIB = '20041000010123456789012' where ID = 1");
   m.RenseignerOrganismesBancaires(true);
-  EXPECT_EQ(prompts.lastText(), c("Traitement terminé : 1 \"Organisme bancaire\" ont été renseignés"));
+  EXPECT_EQ(prompts.lastText(), U("Traitement terminé : 1 \"Organisme bancaire\" ont été renseignés"));
   EXPECT_EQ(scalar("select ORGANISME from RESPONSABLE where ID = 1").toInt(), 1);
   EXPECT_EQ(scalar("select ORGANISME from RESPONSABLE where ID = 2").toInt(), 2);
   EXPECT_EQ(scalar("select ORGANISME from RESPONSABLE where ID = 3").toInt(), 1);  // not empty: kept
@@ -405,8 +403,8 @@ TEST_F(Cdm2Test, AReconstatationOfTheCurrentQuarter) {
 
 TEST_F(Cdm2Test, ColumnTestIgnoresCase) {
   TCDM2& m = module();
-  EXPECT_TRUE(m.ChampExiste2("mail", "individu"));
-  EXPECT_FALSE(m.ChampExiste2("MAIL2", "INDIVIDU"));
+  EXPECT_TRUE(ColonneExiste(BoundAttachment(m.SelectCDS), "individu", "mail"));
+  EXPECT_FALSE(ColonneExiste(BoundAttachment(m.SelectCDS), "INDIVIDU", "MAIL2"));
 }
 
 // ------------------------------------------------------------------ with the first central module
@@ -425,7 +423,7 @@ TEST_F(Cdm2Test, WithTheCentralModuleRegimesDivisionsAndMealsAreItsOwn) {
   m.OuvrirPassagesJour(DateTime::fromDate(2025, 1, 15));
   ASSERT_TRUE(m.PassageCDS.Locate("ID", 4));
   const QString texte = m.PassageCDS.FieldByName("MESSAGES").DisplayText();
-  EXPECT_TRUE(texte.startsWith(c("Pas d'accès ce jour - \"")) && texte.contains(c("\" du 20 janv"))) << texte.toStdString();
+  EXPECT_TRUE(texte.startsWith(U("Pas d'accès ce jour - \"")) && texte.contains(U("\" du 20 janv"))) << texte.toStdString();
   // Quarter and year from the central module.
   exec("update RECONSTATATION set MONTANT_TOTAL = 12 where ID = 1");
   m.IndividuCDS.Locate("ID", Ecole::Individu::DurandManon);

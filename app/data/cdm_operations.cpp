@@ -14,10 +14,12 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -106,7 +108,7 @@ void Tcdm::CreerPorteMonnaies(int trimestre, int annee) {
                    {id, individu, sousService, trimestre, annee});
       } catch (const std::exception& e) {
         echecs << QStringLiteral("individu ID : ") + QString::number(individu) + QStringLiteral(" sous service ") +
-                      QString::number(sousService) + QStringLiteral(" : ") + QString::fromUtf8(e.what());
+                      QString::number(sousService) + QStringLiteral(" : ") + MessageException(e);
       }
     }
   }
@@ -192,7 +194,7 @@ void Tcdm::RecalerGenerateurs() {
   for (const QString& nom : generateurs) {
     if (!tables.contains(nom.toUpper()) || !IsSqlIdentifier(nom)) continue;
     try {
-      if (!ChampExiste(QStringLiteral("ID"), nom)) continue;
+      if (!ColonneExiste(att, nom, QStringLiteral("ID"))) continue;
       Transaction tr(att);
       const qint64 max = selectValue(tr, QStringLiteral("select max(id) from ") + nom).toLongLong();
       const qint64 courant =
@@ -234,6 +236,6 @@ void Tcdm::LancerTelemaintenance() {
   try {
     RunProcess(QLatin1Char('"') + programme + QLatin1Char('"'), nullptr, true);
   } catch (const std::exception& e) {
-    AfficheMessageErreur(QString::fromUtf8(e.what()));
+    AfficheMessageErreur(MessageException(e));
   }
 }

@@ -7,16 +7,19 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/money.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QTime>
@@ -70,7 +73,7 @@ void Tcdm::ExecuterSQL(const QString& sql, bool journaliser) {
     ds->ExecSQL(sql);
   } catch (const std::exception& e) {
     if (!journaliser || !ApplicationLog()) throw;
-    ApplicationLog()->LogWithDate(QString::fromUtf8(e.what()), 0);
+    ApplicationLog()->LogWithDate(MessageException(e), 0);
   }
 }
 
@@ -101,11 +104,6 @@ QVariant Tcdm::GetValeurSQL(const QString& sql) {
   } catch (const std::exception&) {
     return QVariant();
   }
-}
-
-bool Tcdm::ChampExiste(const QString& champ, const QString& table) {
-  CDSBaseInfos.OpenSQL(TIBUtils::GetFieldExistsSQL(champ, table));
-  return CDSBaseInfos.FieldByName(QStringLiteral("N")).AsInteger() > 0;
 }
 
 int Tcdm::NouvelId(const QString& table) {
@@ -219,7 +217,8 @@ void Tcdm::RepasCDSHHeureSetText(Field& field, const QString& text) {
 
 bool Tcdm::DisplayLoginModifFinances() {
   try {
-    return ChampExiste(QStringLiteral("DISPLAY_LOGIN_MODIF_FINANCES"), QStringLiteral("PARAM_APPLI")) &&
+    return ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("PARAM_APPLI"),
+                         QStringLiteral("DISPLAY_LOGIN_MODIF_FINANCES")) &&
            entierSQL(QStringLiteral("select DISPLAY_LOGIN_MODIF_FINANCES from PARAM_APPLI")) == 1;
   } catch (const std::exception&) {
     return false;
@@ -235,9 +234,9 @@ bool Tcdm::GROUPES_ACTIF() {
                                                               QStringLiteral("display_groupe"), true);
   try {
     if (affichage == QLatin1String("1"))
-      return ChampExiste(QStringLiteral("GROUPE"), QStringLiteral("INDIVIDU"));
+      return ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("INDIVIDU"), QStringLiteral("GROUPE"));
     return GroupeCDS.Active() && !GroupeCDS.IsEmpty() &&
-           ChampExiste(QStringLiteral("GROUPE"), QStringLiteral("INDIVIDU"));
+           ColonneExiste(BoundAttachment(CDSBaseInfos), QStringLiteral("INDIVIDU"), QStringLiteral("GROUPE"));
   } catch (const std::exception&) {
     return false;
   }
@@ -265,7 +264,8 @@ bool Tcdm::DossiersIndividusActifs() {
 bool Tcdm::HandKeyActif() {
   try {
     entierSQL(QStringLiteral("select count(*) from HANDKEY_USERS"));
-    if (!ChampExiste(QStringLiteral("NOT_USE_HANDKEY"), QStringLiteral("PARAMETRES_GENERAUX"))) return true;
+    const QString table = QStringLiteral("PARAMETRES_GENERAUX");
+    if (!ColonneExiste(BoundAttachment(CDSBaseInfos), table, QStringLiteral("NOT_USE_HANDKEY"))) return true;
     return entierSQL(QStringLiteral("select NOT_USE_HANDKEY from parametres_generaux")) == 0;
   } catch (const std::exception&) {
     return false;

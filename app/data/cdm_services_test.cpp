@@ -7,6 +7,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -15,6 +16,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -34,10 +36,11 @@ TEST_F(CdmTest, GetValeurSQLGivesTheFirstValueOrNull) {
 
 TEST_F(CdmTest, ChampExisteIgnoresTheCaseOfBothNames) {
   Tcdm& m = creer();
-  EXPECT_TRUE(m.ChampExiste(U("nom"), U("individu")));
-  EXPECT_TRUE(m.ChampExiste(U("NOM"), U("Individu")));
-  EXPECT_FALSE(m.ChampExiste(U("nom"), U("regime")));
-  EXPECT_FALSE(m.ChampExiste(U("o'nom"), U("individu")));  // quoted, never spliced
+  Attachment& base = BoundAttachment(m.CDSBaseInfos);
+  EXPECT_TRUE(ColonneExiste(base, U("individu"), U("nom")));
+  EXPECT_TRUE(ColonneExiste(base, U("Individu"), U("NOM")));
+  EXPECT_FALSE(ColonneExiste(base, U("regime"), U("nom")));
+  EXPECT_FALSE(ColonneExiste(base, U("individu"), U("o'nom")));  // bound, never spliced
 }
 
 TEST_F(CdmTest, OuvrirSQLHandsOutFreeDatasetsOfItsPool) {

@@ -2,10 +2,10 @@
 #include "app/session/etab_selected.h"
 #include "foundation/common/sql_helpers.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 
 namespace {
-QString champ(const char* nom) { return QString::fromLatin1(nom); }
 }
 
 TFinancesSelection::TFinancesSelection(QObject* owner, TZylClientDataSet* dataSet) : QObject(owner), DataSet(dataSet) {
@@ -22,23 +22,23 @@ void TFinancesSelection::PeriodeParDefaut() {
 
 void TFinancesSelection::AppliquerFiltreType(quint8 type) {
   TypeEnregFiltre = type;
-  DataSet->SetFilter(type == 0 ? QString() : champ("TYPE_ENREG = ") + QString::number(type));
+  DataSet->SetFilter(type == 0 ? QString() : S("TYPE_ENREG = ") + QString::number(type));
   DataSet->SetFiltered(true);
 }
 
 void TFinancesSelection::Charger() {
   IdSelectionne = 0;
   RecuSelectionne = 0;
-  const QString periode = SQLDateBetween(champ("DATE_ENCAISSEMENT"), DateDebut, DateFin);
-  const QString filtreEtab = EtabSelected ? EtabSelected->GetFiltreEtabCommensaux(champ("i.etablissement")) : QString();
+  const QString periode = SQLDateBetween(S("DATE_ENCAISSEMENT"), DateDebut, DateFin);
+  const QString filtreEtab = EtabSelected ? EtabSelected->GetFiltreEtabCommensaux(S("i.etablissement")) : QString();
   if (IndividuFiltre != 0) {
-    DataSet->OpenSQL(champ(" select * from FINANCES where  INDIVIDU=") + QString::number(IndividuFiltre) +
-                     champ(" order by DATE_ENCAISSEMENT"));
+    DataSet->OpenSQL(S(" select * from FINANCES where  INDIVIDU=") + QString::number(IndividuFiltre) +
+                     S(" order by DATE_ENCAISSEMENT"));
   } else if (!filtreEtab.isEmpty()) {
-    DataSet->OpenSQL(champ(" select f.* from FINANCES f  left join INDIVIDU i on i.id=f.individu  where ") +
-                     filtreEtab + champ(" and ") + periode + champ(" order by NOM_PRENOM"));
+    DataSet->OpenSQL(S(" select f.* from FINANCES f  left join INDIVIDU i on i.id=f.individu  where ") +
+                     filtreEtab + S(" and ") + periode + S(" order by NOM_PRENOM"));
   } else {
-    DataSet->OpenSQL(champ(" select * from FINANCES where ") + periode + champ(" order by NOM_PRENOM"));
+    DataSet->OpenSQL(S(" select * from FINANCES where ") + periode + S(" order by NOM_PRENOM"));
   }
   AppliquerFiltreType(TypeEnregFiltre);
 }
@@ -74,24 +74,24 @@ void TFinancesSelection::SetTypeEnreg(quint8 type) {
 bool TFinancesSelection::montre() const { return DataSet->Active() && !DataSet->IsEmpty(); }
 
 bool TFinancesSelection::ChargerId(int id) {
-  DataSet->OpenSQL(champ(" select f.* from FINANCES f  where ID = ") + QString::number(id));
+  DataSet->OpenSQL(S(" select f.* from FINANCES f  where ID = ") + QString::number(id));
   return montre();
 }
 
 bool TFinancesSelection::LocaliserId(int id) {
   if (!DataSet->Active()) Recharger();
-  if (DataSet->Locate(champ("ID"), id)) return true;
+  if (DataSet->Locate(S("ID"), id)) return true;
   IdSelectionne = id;
-  DataSet->OpenSQL(champ("select * from FINANCES where id=") + QString::number(id));
+  DataSet->OpenSQL(S("select * from FINANCES where id=") + QString::number(id));
   AppliquerFiltreType(TypeEnregFiltre);
   return montre();
 }
 
 bool TFinancesSelection::LocaliserRecu(int recu) {
   if (!DataSet->Active()) Recharger();
-  if (DataSet->Locate(champ("RECU"), recu)) return true;
+  if (DataSet->Locate(S("RECU"), recu)) return true;
   RecuSelectionne = recu;
-  DataSet->OpenSQL(champ("select * from FINANCES where RECU=") + QString::number(recu));
+  DataSet->OpenSQL(S("select * from FINANCES where RECU=") + QString::number(recu));
   AppliquerFiltreType(TypeEnregFiltre);
   return montre();
 }
@@ -101,5 +101,5 @@ void TFinancesSelection::RetablirSelection() {
 }
 
 int TFinancesSelection::IdCourant() const {
-  return montre() ? DataSet->FieldByName(champ("ID")).AsInteger() : 0;
+  return montre() ? DataSet->FieldByName(S("ID")).AsInteger() : 0;
 }

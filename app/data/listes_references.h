@@ -34,3 +34,15 @@ QString RequeteListeEtablissements();
 // The establishments with a number (those a bank file is made for), the
 // designation as NOM.
 QString RequeteListeEtablissementsNumerotes();
+// The family-quotient tranches as the lists show them (ID, DESIGNATION of
+// QUOTIENT_FAMILIAL_DISPLAY, in tranche order), and those of the current
+// year in QUOTIENT_FAMILIAL; the meals (REPAS) in their order. Inline: the
+// report and service tiers below this one use them too.
+inline QString RequeteListeTranchesQuotient() {
+  return QStringLiteral("select ID, DESIGNATION from QUOTIENT_FAMILIAL_DISPLAY order by ID");
+}
+inline QString RequeteListeTranchesAnnee() {
+  return QStringLiteral("select ID, DESIGNATION from QUOTIENT_FAMILIAL "
+                        "where ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX) order by ID");
+}
+inline QString RequeteListeRepas() { return QStringLiteral("select ID, DESIGNATION from REPAS order by ID"); }

@@ -23,6 +23,7 @@ constexpr quint8 DomaineDivisions = 4;       // "DIVISION"
 constexpr quint8 DomaineRegimes = 5;         // "REGIME"
 constexpr quint8 DomaineBourses = 6;         // "BOURSES": scholarships and aids
 constexpr quint8 DomaineBadgesJetables = 7;  // "BADGES_JETABLES"
+constexpr quint8 DomaineGroupes = 8;         // "GROUPE"
 constexpr quint8 DomaineBadges = 10;         // "BADGES"
 
 bool DroitAccorde(quint8 domaine, ActionDroit action);
@@ -34,6 +35,10 @@ void ExigerDroit(quint8 domaine, ActionDroit action);
 // The function rights (TDMLogin::GetDroitFonction), checked the same way
 // at the top of an action that uses the function:
 //   ExigerDroitFonction(FonctionPassagesManuels);
+constexpr quint8 FonctionRestauration = 1;     // "RESTAURATION": a backup restored over the database
+constexpr quint8 FonctionCloture = 2;          // "Clôtures": the quarterly and annual closings
+constexpr quint8 FonctionOutils = 3;           // "Menu Utilitaires"
+constexpr quint8 FonctionParametres = 4;       // "Paramètres généraux / établissements / prestations ..."
 constexpr quint8 FonctionImport = 5;           // "Importations passages / individus"
 constexpr quint8 FonctionPassagesManuels = 6;  // "PassagesManuels"
 bool FonctionAccordee(quint8 fonction);

@@ -3,6 +3,7 @@
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
@@ -145,7 +146,7 @@ int ExecuterReglagesInstallation(const QStringList& arguments, const ConsoleRegl
                      texteConstantes(*constantes));
     return 0;
   } catch (const std::exception& e) {
-    console.erreur(QString::fromUtf8(e.what()));
+    console.erreur(MessageException(e));
     return 1;
   }
 }

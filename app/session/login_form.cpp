@@ -3,6 +3,7 @@
 #include "app/session/zyl_password.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/logger.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -138,7 +139,7 @@ void TLoginForm::Valider() {
     login_.ValiderConnexion(TexteLogin(), EditPass->text());
   } catch (const std::exception& e) {
     messageParametres_ = false;
-    labelMsgError->setText(QString::fromUtf8(e.what()));
+    labelMsgError->setText(MessageException(e));
     return;
   }
   SetModalResult(ModalResult::mrOk);
@@ -160,7 +161,7 @@ void TLoginForm::notLoggedToggled(bool coche) {
   try {
     login_.VerifierLogin(QString(), QString());
   } catch (const std::exception& e) {
-    labelMsgError->setText(QString::fromUtf8(e.what()));
+    labelMsgError->setText(MessageException(e));
     decocheEnCours_ = true;
     CheckBoxNotLogged->setChecked(false);
     decocheEnCours_ = false;

@@ -5,6 +5,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 
 namespace {
@@ -249,10 +250,18 @@ QList<std::pair<int, QString>> TLoginGestion::ListeProfils() {
   return liste;
 }
 
+void TLoginGestion::PosterProfil() {
+  // A profile being typed (a new one, or one whose designation or function
+  // boxes were changed) is posted with its frames; otherwise the frames are
+  // written into the current profile.
+  if (CDSProfils.IsEditing()) CDSProfils.Post();
+  else EnregistrerCadres();
+}
+
 void TLoginGestion::Valider() {
   if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   appliquer(CDSParamGen);
-  EnregistrerCadres();
+  PosterProfil();
   appliquer(CDSProfils);
   if (CDSLogins.IsEditing()) CDSLogins.Post();
   appliquer(CDSLogins);
@@ -264,13 +273,13 @@ void TLoginGestion::Fermer() {
     try {
       f();
     } catch (const std::exception& e) {
-      erreurs << QString::fromUtf8(e.what());
+      erreurs << MessageException(e);
     }
   };
   essayer([&] {
     if (CDSLogins.IsEditing()) CDSLogins.Post();
   });
-  essayer([&] { EnregistrerCadres(); });
+  essayer([&] { PosterProfil(); });
   essayer([&] {
     if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   });

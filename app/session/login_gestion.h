@@ -55,6 +55,8 @@ public:
 
   void ChargerCadres();
   void EnregistrerCadres();
+  // The current profile with its frames, posted whoever started its edit.
+  void PosterProfil();
   // "Tout" holds the four rights: every other right is granted.
   bool ToutAccorde() const;
 

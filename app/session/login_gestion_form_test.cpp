@@ -13,12 +13,14 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,4 +152,101 @@ TEST_F(LoginGestionFormTest, TypedPasswordIsHashedAndTheEditNeverShowsOne) {
   emit f.ComboProfil->activated(f.ComboProfil->currentIndex());
   f.BtnValider->click();
   EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'intendant'").toInt(), Profil::VieScolaire);
+}
+
+// "Valider" and "Fermer" each save what was typed in the profile: a new
+// profile and a function ticked on an existing one, whoever started the edit.
+TEST_F(LoginGestionFormTest, ValiderAndFermerSaveTheProfileBeingTyped) {
+  struct Cas {
+    const char* bouton;
+    QPushButton* TLoginGestionForm::*membre;
+  };
+  for (const Cas& cas : {Cas{"Valider", &TLoginGestionForm::BtnValider}, Cas{"Fermer", &TLoginGestionForm::BtnFermer}}) {
+    SCOPED_TRACE(cas.bouton);
+    exec("delete from PROFIL where DESIGNATION = 'Cuisine'");
+    exec("update PROFIL set RESTAURATION = 0 where ID = ?", {Profil::Intendance});
+    {
+      TLoginGestionForm f;
+      f.show();
+      f.BtnAjoutProfil->click();
+      QTest::keyClicks(f.EditDesignation, U("Cuisine"));
+      (f.*cas.membre)->click();
+      EXPECT_EQ(scalar("select count(*) from PROFIL where DESIGNATION = 'Cuisine'").toInt(), 1);
+    }
+    {
+      TLoginGestionForm f;
+      f.show();
+      f.Donnees().CDSProfils.Locate("ID", Profil::Intendance);
+      f.CasesFonctions.value("RESTAURATION")->click();
+      (f.*cas.membre)->click();
+      EXPECT_EQ(scalar("select RESTAURATION from PROFIL where ID = ?", {Profil::Intendance}).toInt(), 1);
+    }
+  }
+}
+
+// A round trip through the window: a new profile and a new login, one field
+// of each kind changed (text, function box, rights frame, profile list,
+// password, setting box), saved as the user does ("Valider", or "Fermer"
+// alone), then the window opened again shows what was typed.
+TEST_F(LoginGestionFormTest, EveryKindOfFieldComesBackAfterSavingAndReopening) {
+  struct Champ {
+    const char* nom;
+    std::function<void(TLoginGestionForm&)> saisir;
+    std::function<QString(TLoginGestionForm&)> lire;  // in the window opened again
+    QString attendu;
+  };
+  const auto coche = [](QAbstractButton* b) { return b->isChecked() ? U("1") : U("0"); };
+  const bool listeAvant = scalar("select LOGIN_DISPLAY_COMBO from PARAMETRES_GENERAUX").toInt() == 1;
+  const QList<Champ> champs{
+      {"Désignation", [](TLoginGestionForm& f) { f.BtnAjoutProfil->click(); QTest::keyClicks(f.EditDesignation, U("Cuisine")); },
+       [](TLoginGestionForm& f) { return f.EditDesignation->text(); }, U("Cuisine")},
+      {"Tout", [](TLoginGestionForm& f) { f.FrameTout->BtnAucun->click(); },
+       [](TLoginGestionForm& f) { return QString::number(f.FrameTout->LireDroits()); }, U("0")},
+      {"Encaissements", [](TLoginGestionForm& f) {
+         f.Cadre("ENCAISSEMENT")->BtnAucun->click();
+         f.Cadre("ENCAISSEMENT")->CheckBoxModif->click();
+       },
+       [](TLoginGestionForm& f) { return QString::number(f.Cadre("ENCAISSEMENT")->LireDroits()); }, U("100")},
+      {"Restauration", [](TLoginGestionForm& f) { f.CasesFonctions.value("RESTAURATION")->click(); },
+       [coche](TLoginGestionForm& f) { return coche(f.CasesFonctions.value("RESTAURATION")); }, U("1")},
+      {"Gérer les logins", [](TLoginGestionForm& f) { f.CheckMajLogin->click(); },
+       [coche](TLoginGestionForm& f) { return coche(f.CheckMajLogin); }, U("1")},
+      {"Login", [](TLoginGestionForm& f) { f.BtnAjoutLogin->click(); QTest::keyClicks(f.EditLogin, U("cuisinier")); },
+       [](TLoginGestionForm& f) {
+         f.Donnees().CDSLogins.Locate("LOGIN", U("cuisinier"));
+         return f.EditLogin->text();
+       },
+       U("cuisinier")},
+      {"Passe", [](TLoginGestionForm& f) { QTest::keyClicks(f.EditPasse, U("Chef-2025")); },
+       [this](TLoginGestionForm&) {
+         return PasswordHash::Verify(scalar("select PASS from USERS where LOGIN = 'cuisinier'").toString(),
+                                     U("Chef-2025"))
+                    ? U("vérifié")
+                    : U("autre");
+       },
+       U("vérifié")},
+      {"Profil du login", [](TLoginGestionForm& f) {
+         f.ComboProfil->setCurrentIndex(f.ComboProfil->findText(U("Intendance")));
+         emit f.ComboProfil->activated(f.ComboProfil->currentIndex());
+       },
+       [](TLoginGestionForm& f) { return f.ComboProfil->currentText(); }, U("Intendance")},
+      {"Liste des logins", [](TLoginGestionForm& f) { f.CheckDisplayCombo->click(); },
+       [coche](TLoginGestionForm& f) { return coche(f.CheckDisplayCombo); }, listeAvant ? U("0") : U("1")},
+  };
+  for (QPushButton* TLoginGestionForm::*bouton : {&TLoginGestionForm::BtnValider, &TLoginGestionForm::BtnFermer}) {
+    SCOPED_TRACE(bouton == &TLoginGestionForm::BtnValider ? "Valider" : "Fermer");
+    exec("delete from USERS where LOGIN = 'cuisinier'");
+    exec("delete from PROFIL where DESIGNATION = 'Cuisine'");
+    exec("update PARAMETRES_GENERAUX set LOGIN_DISPLAY_COMBO = ?", {listeAvant ? 1 : 0});
+    {
+      TLoginGestionForm f;
+      f.show();
+      for (const Champ& c : champs) c.saisir(f);
+      (f.*bouton)->click();
+    }
+    TLoginGestionForm g;
+    g.show();
+    ASSERT_TRUE(g.Donnees().CDSProfils.Locate("DESIGNATION", U("Cuisine")));
+    for (const Champ& c : champs) EXPECT_EQ(c.lire(g), c.attendu) << c.nom;
+  }
 }

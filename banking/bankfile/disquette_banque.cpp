@@ -1,4 +1,5 @@
 #include "banking/bankfile/disquette_banque.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/rib_iban.h"
 #include "platform/base/errors.h"
@@ -118,6 +119,8 @@ QList<TLigneBancaire> TDisquetteBanque::LireLignes(const TSaisieDisquette& s) {
 }
 
 TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
+  // Before anything: the run keeps the remitter's fields and marks the receipts.
+  ExigerDroitFichierPaiement(s.Type);
   const bool dd = s.Type == TTypeDisquette::FinancesPrelevements;
   auto message = [this](const QString& m) {
     if (services_.Message) services_.Message(m);
@@ -218,7 +221,8 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
   const QString chemin =
       QDir(s.Dossier).filePath(FichierBancaire::NomFichier(s.Format, s.Type, s.NumeroEtablissement));
   QSaveFile fichier(chemin);
-  if (!fichier.open(QIODevice::WriteOnly))
+  // Bank details of individuals: the owner's alone, before the first byte.
+  if (!fichier.open(QIODevice::WriteOnly) || !fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     throw Error(S("Impossible de créer le fichier bancaire (") + fichier.errorString() + S(")"));
   const QByteArray octets = FichierBancaire::Contenu(enregistrements);
   if (fichier.write(octets) != octets.size())

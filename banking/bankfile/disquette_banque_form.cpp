@@ -1,6 +1,7 @@
 #include "banking/bankfile/disquette_banque_form.h"
 #include "app/data/listes_references.h"
 #include "app/window_classes.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -255,6 +256,8 @@ void TFDisquetteBanque::SetTypeDisquette(TTypeDisquette type) {
   ComboTypeDisquette->setCurrentIndex(0);
   ComboTypeDisquette->setEnabled(true);
   PanelParametersPrelevements->setVisible(dd);
+  // A profile that may not change these receipts consults the window only.
+  Valider->setEnabled(DroitFichierPaiement(type));
 }
 
 QString TFDisquetteBanque::TypeDisquetteTexte() const {

@@ -4,10 +4,12 @@
 // organisation left out), anomalies that leave the previous file as it
 // was, the register and the question on receipts already sent, the cover
 // sheet's figures, and the statements prepared by the server.
+#include "app/session/login_consultation_test_support.h"
 #include "banking/bankfile/disquette_banque.h"
 #include "platform/base/errors.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_disquette.h"
@@ -169,6 +171,40 @@ TEST_F(DisquetteBanqueTest, TheChecksStopTheRunBeforeAnythingIsWritten) {
   v.NumeroNationalEmetteur.clear();
   v.DateEchange = v.DateReglement.addDays(10);
   EXPECT_EQ(erreur(v), QString());
+}
+
+// The run keeps the remitter's fields and marks the receipts: a profile that
+// may not change the receipts of the file's kind (domain 6 for the
+// scholarships, 1 for the others) is refused before anything.
+TEST_F(DisquetteBanqueTest, OnlyAProfileThatMayChangeTheReceiptsRunsIt) {
+  Ecole::Droits::AjouterConsultation(*db);
+  struct Cas {
+    T type;
+    int encaissement, bourses;
+    bool ecrit;
+  };
+  for (const Cas& c : {Cas{T::FinancesPrelevements, 1, 1111, false}, Cas{T::BoursesVirements, 1111, 1, false},
+                       Cas{T::FinancesPrelevements, 101, 1, true}}) {
+    SCOPED_TRACE(std::to_string(int(c.type)) + " " + std::to_string(c.encaissement));
+    TSaisieDisquette s = saisie(c.type, F::BanqueDeFrance);
+    s.NomRemettant = U("AUTRE REMETTANT");
+    const QStringList avant = LignesTables(*db, {"FINANCES", "FICHIER_PAIEMENT"});
+    QString refus;
+    {
+      LoginConsultation login(*db, {{"ENCAISSEMENT", c.encaissement}, {"BOURSES", c.bourses}});
+      refus = erreur(s);
+    }
+    if (c.ecrit) {
+      EXPECT_EQ(refus, QString());
+      EXPECT_EQ(requete(U("select NOM_REMETTANT from PARAMETRES_GENERAUX")), U("AUTRE REMETTANT"));
+    } else {
+      EXPECT_EQ(refus, U("Votre profil ne permet pas de modifier"));
+      EXPECT_EQ(requete(U("select NOM_REMETTANT from PARAMETRES_GENERAUX")), U("LYCEE JEAN MOULIN"));
+      EXPECT_EQ(LignesTables(*db, {"FINANCES", "FICHIER_PAIEMENT"}), avant);
+      EXPECT_TRUE(fichiers().isEmpty());
+      EXPECT_TRUE(messages.isEmpty() && questions.isEmpty());
+    }
+  }
 }
 
 TEST_F(DisquetteBanqueTest, NothingToPayAndABadEstablishmentAccount) {

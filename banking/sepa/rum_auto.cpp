@@ -1,4 +1,5 @@
 #include "banking/sepa/rum_auto.h"
+#include "app/session/droits_actions.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
@@ -17,6 +18,7 @@ QString TRUMAuto::Requete(const QString& jointures, const QString& condition, bo
 
 int TRUMAuto::Executer(Attachment& db, const QString& jointures, const QString& condition, bool seulementVides,
                        const std::function<QString(int)>& reference, const std::function<void(int, int)>& progression) {
+  ExigerDroitFonction(FonctionOutils);
   {
     Transaction tr(db, Isolation::ReadOnly);
     Statement st(tr, S("select e.ICS from etablissement e join PARAMETRES_GENERAUX p on p.MAIN_ETABLISSEMENT = e.id"));

@@ -1,10 +1,12 @@
 #include "banking/sepa/sepa_virement.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/rib_iban.h"
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -266,6 +268,8 @@ QList<QList<int>> TSEPAVirement::LotsIndividus(const QList<TLigneSEPA>& lignes) 
 }
 
 void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
+  // Before anything: the run saves the school's bank details and marks the receipts.
+  ExigerDroitFichierPaiement(s.Type);
   if (s.Dossier.trimmed().isEmpty() || !QFileInfo(s.Dossier).isDir())
     throw Error(S("Veuillez choisir un dossier pour le fichier de paiement"));
   // RemplirSEPA
@@ -333,7 +337,7 @@ void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
   } catch (const Error& e) {
     throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + e.message());
   } catch (const std::exception& e) {
-    throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + QString::fromUtf8(e.what()));
+    throw Error(S("Impossible de lire les coordonnées de l'établissement : ") + MessageException(e));
   }
   sepa_ = std::move(f);
 }

@@ -1,7 +1,9 @@
 #include "banking/sepa/sepa_virement_form.h"
 #include "app/data/cdm2.h"
 #include "app/data/listes_references.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
+#include "banking/droits_fichiers_paiement.h"
 #include "banking/sepa/rum_auto.h"
 #include "foundation/ui/progress_form.h"
 #include "foundation/common/iban.h"
@@ -337,6 +339,8 @@ void TSEPAVirementForm::SetTypeDisquette(TTypeDisquette type) {
   CheckBox_BatchBooking->setVisible(dd);
   FSelectServices->setVisible(!dd);
   DateReglementLabel->setText(dd ? S("Date d'échéance") : S("Date de règlement"));
+  // A profile that may not change these receipts consults the window only.
+  Valider->setEnabled(DroitFichierPaiement(type));
   // Default dates.
   const DateTime aujourdhui = DateTime::today();
   DateBetweenPanel->EditDebut()->SetDate(aujourdhui);
@@ -537,12 +541,15 @@ TRUMAutoForm::TRUMAutoForm(QWidget* parent) : TFormModale(parent) {
     if (!c) throw Error(S("Le module central n'est pas créé"));
     return c->GetRUM(individu, false);
   };
+  Valider->setEnabled(FonctionAccordee(FonctionOutils));
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   resize(640, 520);
 }
 
 void TRUMAutoForm::ValiderClick() {
+  // A window of the "Utilitaires": their right, before the question.
+  ExigerDroitFonction(FonctionOutils);
   if (!Confirmer(S("Confirmez vous la création des RUM"))) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Fin {

@@ -4,6 +4,7 @@
 // the register and the marks written only with a file, the question on
 // receipts already sent, the cover sheet's figures, and the start-up update
 // of earlier debits.
+#include "app/session/login_consultation_test_support.h"
 #include "banking/prelevements_sepa.h"
 #include "banking/sepa/rum_auto.h"
 #include "individuals/selection/selection_individus.h"
@@ -11,6 +12,7 @@
 #include "banking/sepa/schema_sepa_test.h"
 #include "banking/sepa/sepa_virement.h"
 #include "platform/base/errors.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_sepa.h"
@@ -473,6 +475,69 @@ TEST_F(SepaVirementTest, EveryStatementIsAcceptedByTheServer) {
       sql << TSEPAVirement::Requete(s, first);
     }
   EXPECT_EQ(PreparerRequetes(*db, sql), QStringList());
+}
+
+// The run saves the school's bank details and marks the receipts: a profile
+// that may not change the receipts of the file's kind (domain 6 for the
+// scholarships, 1 for the others) is refused before anything, the details
+// and the receipts as they were; given the change right it saves them.
+TEST_F(SepaVirementTest, OnlyAProfileThatMayChangeTheReceiptsSavesTheBankDetails) {
+  Ecole::Droits::AjouterConsultation(*db);
+  struct Cas {
+    T type;
+    int encaissement, bourses;
+    bool ecrit;
+  };
+  for (const Cas& c : {Cas{T::FinancesPrelevements, 1, 1111, false}, Cas{T::FinancesVirements, 1, 1111, false},
+                       Cas{T::BoursesVirements, 1111, 1, false}, Cas{T::FinancesPrelevements, 101, 1, true},
+                       Cas{T::BoursesVirements, 1, 101, true}}) {
+    SCOPED_TRACE(std::to_string(int(c.type)) + " " + std::to_string(c.encaissement) + " " + std::to_string(c.bourses));
+    exec(U("update ETABLISSEMENT set CLE_RIB = 'FR7630006000011234567890189', IDENT_PARTENAIRE = null where ID = 1"));
+    exec(U("update FINANCES set FICHIER_PAIEMENT = null"));
+    TSaisieSEPA s = saisie(c.type);
+    s.IBANEtab = s.IBANDFT;  // a guardian's account typed in the school's place
+    s.IdentPartenaire = U("ZZTEST01");
+    const QStringList avant = LignesTables(*db, {"FINANCES", "FICHIER_PAIEMENT"});
+    QString refus;
+    {
+      LoginConsultation login(*db, {{"ENCAISSEMENT", c.encaissement}, {"BOURSES", c.bourses}});
+      TSEPAVirement run(*db, services());
+      refus = erreur(run, s);
+    }
+    const QString rib = scalar(U("select CLE_RIB from ETABLISSEMENT where ID = 1")).toString();
+    const QString ident = scalar(U("select IDENT_PARTENAIRE from ETABLISSEMENT where ID = 1")).toString();
+    if (c.ecrit) {
+      EXPECT_NE(refus, U("Votre profil ne permet pas de modifier"));
+      EXPECT_EQ(rib, s.IBANDFT.remove(QLatin1Char(' ')).toUpper());
+      EXPECT_EQ(ident, U("ZZTEST01"));
+    } else {
+      EXPECT_EQ(refus, U("Votre profil ne permet pas de modifier"));
+      EXPECT_EQ(rib, U("FR7630006000011234567890189"));
+      EXPECT_EQ(ident, QString());
+      EXPECT_EQ(LignesTables(*db, {"FINANCES", "FICHIER_PAIEMENT"}), avant);
+      EXPECT_TRUE(fichiers().isEmpty());
+      EXPECT_TRUE(questions.isEmpty());
+    }
+  }
+}
+
+// The mandate references of the "Utilitaires" need their function (3).
+TEST_F(SepaVirementTest, TheMandateReferencesNeedTheToolsFunction) {
+  Ecole::Droits::AjouterConsultation(*db);
+  const QStringList avant = LignesTables(*db, {"INDIVIDU"});
+  {
+    LoginConsultation login(*db);
+    try {
+      TRUMAuto::Executer(*db, QString(), QString(), false, [](int id) { return U("REF-") + QString::number(id); });
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Vous n'avez pas accés à cette fonction"));
+    }
+  }
+  EXPECT_EQ(LignesTables(*db, {"INDIVIDU"}), avant);
+  LoginConsultation outils(*db, {{"OUTILS", 1}});
+  EXPECT_GT(TRUMAuto::Executer(*db, QString(), QString(), false, [](int id) { return U("REF-") + QString::number(id); }),
+            0);
 }
 
 class MajPremierPrelevementTest : public SepaVirementTest {};

@@ -305,7 +305,9 @@ QString TSEPA_XML::CreerFichier(const QString& dossier) {
   QFile::remove(provisoire);
   {
     QFile f(provisoire);
-    if (!f.open(QIODevice::WriteOnly) || f.write(document) != document.size() || !f.flush()) {
+    // Bank details of individuals: the owner's alone, before the first byte.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(document) != document.size() || !f.flush()) {
       f.close();
       QFile::remove(provisoire);
       throw Error(S("Impossible d'écrire le fichier ") + chemin);

@@ -55,6 +55,7 @@ public:
                                     QString::fromUtf8(zip_strerror(zip_)) + QLatin1Char(')')};
     QByteArray out;
     CompteurZip compteur(chemin_, LimitesZip::Documents());
+    compteur.NouvelleEntree((st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1, nom);
     char tampon[65536];
     for (;;) {
       const zip_int64_t n = zip_fread(f, tampon, sizeof tampon);

@@ -18,10 +18,25 @@
 //   }
 //
 // Buttons get this through GuardedClick (foundation/ui/exception_boundary.h).
+//
+// This is the one place that calls QCoreApplication::processEvents: the
+// test event_loops_run_through_one_routine refuses it anywhere else in the
+// program's sources (cmake/event_loop_check.cmake).
 enum class NestedEvents { WithoutUserInput, All };
 
+class QObject;
+
 // Runs the pending events of the given kinds; nothing without an application.
+// WithoutUserInput holds the clicks, keys, wheel turns, shortcuts and
+// context menus, whether the window system or the program queued them, and
+// a window's close requested by the user: each is delivered once the
+// outermost such call has returned (a held close closes the window then).
 void RunPendingEvents(NestedEvents which = NestedEvents::WithoutUserInput);
+
+// The same, but `answering` and its children take their input at once: the
+// "Stop" button of the window whose run is going on. Everything else waits
+// as above.
+void RunPendingEventsAnswering(QObject* answering);
 
 // Marks `busy` for its scope; false (and nothing marked) when it already was.
 class ReentryGuard {

@@ -2,6 +2,7 @@
 #include "foundation/common/files_folders.h"
 #include "foundation/common/text_files.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
 #include <QtCore/QStringDecoder>
@@ -157,6 +158,6 @@ void EcrireFichierIni(const QString& fileName, const QString& section, const QSt
   } catch (const Error& e) {
     // The callers keep going without the value; the reason is not lost.
     qWarning("%s", qUtf8Printable(QStringLiteral("Écriture de %1 [%2] %3 impossible : %4")
-                                      .arg(fileName, section, key, QString::fromUtf8(e.what()))));
+                                      .arg(fileName, section, key, MessageException(e))));
   }
 }

@@ -54,17 +54,22 @@ FichierTexte LireFichierTexte(const QString& fileName) {
   return out;
 }
 
-void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes) {
+void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes, AccesFichier acces) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The temporary file that becomes the file: owner-only before its first byte.
+  const bool ouvert = file.open(QIODevice::WriteOnly) &&
+                      (acces == AccesFichier::Usuel ||
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  if (!ouvert || file.write(bytes) != bytes.size() || !file.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, file.errorString()));
 }
 
-void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageFichier encodage) {
+void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageFichier encodage, AccesFichier acces) {
   switch (encodage) {
-    case EncodageFichier::Windows1252: return EcrireFichierOctets(fileName, Win1252::encode(text));
-    case EncodageFichier::Utf8: return EcrireFichierOctets(fileName, text.toUtf8());
-    case EncodageFichier::Utf8AvecBom: return EcrireFichierOctets(fileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    case EncodageFichier::Windows1252: return EcrireFichierOctets(fileName, Win1252::encode(text), acces);
+    case EncodageFichier::Utf8: return EcrireFichierOctets(fileName, text.toUtf8(), acces);
+    case EncodageFichier::Utf8AvecBom:
+      return EcrireFichierOctets(fileName, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), acces);
   }
 }
 
@@ -76,11 +81,12 @@ void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFic
   EcrireFichierEncode(fileName, crlf, encodage);
 }
 
-void EcrireLignesFichier(const QString& fileName, const QStringList& lines, EncodageFichier encodage) {
+void EcrireLignesFichier(const QString& fileName, const QStringList& lines, EncodageFichier encodage,
+                         AccesFichier acces) {
   // A line keeps what it holds: a quoted field's own line break stays as it was typed.
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  EcrireFichierEncode(fileName, text, encodage);
+  EcrireFichierEncode(fileName, text, encodage, acces);
 }
 
 void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8) {

@@ -1,6 +1,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QSettings>
 #include <QtCore/QtGlobal>
 
@@ -85,7 +86,7 @@ void EcrireRegistreProgramme(bool currentUser, const QString& valueName, const Q
     write(currentUser ? RacineRegistre::CurrentUser : RacineRegistre::LocalMachine, CleProgramme(), valueName, text);
   } catch (const Error& e) {
     // The machine's store is read-only to ordinary users: nothing is written.
-    qWarning("%s", qUtf8Printable(QStringLiteral("Valeur %1 non enregistrée : %2").arg(valueName, QString::fromUtf8(e.what()))));
+    qWarning("%s", qUtf8Printable(QStringLiteral("Valeur %1 non enregistrée : %2").arg(valueName, MessageException(e))));
   }
 }
 

@@ -42,11 +42,10 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZ
   }
   const zip_int64_t nombre = zip_get_num_entries(z.get(), 0);
   if (nombre < 0) throw echec(QStringLiteral("archive illisible"));
-  VerifierTaillesZip(z.get(), archive, LimitesZip::Fichiers());
-  CompteurZip compteur(archive, LimitesZip::Fichiers());
-
   // Every name checked before anything is written.
   const QString racine = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+  VerifierTaillesZip(z.get(), archive, LimitesZip::Fichiers(), racine);
+  CompteurZip compteur(archive, LimitesZip::Fichiers());
   QStringList noms;
   for (zip_int64_t i = 0; i < nombre; ++i) {
     const char* brut = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -75,7 +74,7 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZ
     if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
     QSaveFile f(cible);
     if (!f.open(QIODevice::WriteOnly)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
-    compteur.NouvelleEntree();
+    compteur.NouvelleEntree(TailleDeclaree(z.get(), zip_uint64_t(i)), nom);
     char tampon[65536];
     for (;;) {
       const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);

@@ -128,3 +128,97 @@ TEST(ExtraireZip, AnArchiveInflatingPastItsCeilingsIsRefusedBeforeWriting) {
   compteur.NouvelleEntree();
   EXPECT_THROW(compteur.Lus(400 << 10), ErreurArchiveTropGrande);
 }
+
+namespace {
+// The size a directory declares for its first entry, rewritten (local
+// header and central directory) as an archive that lies would have it.
+void declarer(const QString& chemin, quint32 taille) {
+  QFile f(chemin);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray octets = f.readAll();
+  const auto ecrire32 = [&](qsizetype position, quint32 valeur) {
+    for (int i = 0; i < 4; ++i) octets[position + i] = char((valeur >> (8 * i)) & 0xff);
+  };
+  ASSERT_TRUE(octets.startsWith(QByteArray("PK\x03\x04", 4)));
+  ecrire32(22, taille);
+  const qsizetype central = octets.indexOf(QByteArray("PK\x01\x02", 4));
+  ASSERT_GT(central, 0);
+  ecrire32(central + 24, taille);
+  f.seek(0);
+  f.write(octets);
+}
+}  // namespace
+
+// Before anything is written, an archive is refused when its entries and
+// a margin do not fit in the target folder's free space, or when a large
+// entry inflates absurdly more than anything real does (a file of zeros
+// made to fill the disk).
+TEST(ExtraireZip, AnArchiveLargerThanTheFreeSpaceOrOfAnAbsurdRatioIsRefusedBeforeWriting) {
+  QTemporaryDir tmp;
+  const QString dossier = tmp.filePath(QStringLiteral("travail"));
+  const QString bombe = tmp.filePath(QStringLiteral("bombe.zip"));
+  archive(bombe, {{"petit.txt", "petit"}, {"zeros.bin", QByteArray(64 << 20, '\0')}});
+  EXPECT_LT(QFileInfo(bombe).size(), 200 << 10);
+  try {
+    ExtraireZip(bombe, dossier);
+    ADD_FAILURE() << "extracted";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("L'archive « ") + bombe +
+                                       QStringLiteral(" » est refusée : l'entrée « zeros.bin » se décompresserait ")))
+        << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/petit.txt")));
+
+  // A disk of 10 Mo free: an archive of 1 Mo once inflated needs it and its margin.
+  std::function<qint64(const QString&)>& libre = EspaceLibreDossier();
+  const std::function<qint64(const QString&)> avant = libre;
+  struct Remise {
+    std::function<qint64(const QString&)>& f;
+    std::function<qint64(const QString&)> v;
+    ~Remise() { f = v; }
+  } remise{libre, avant};
+  QStringList demandes;
+  libre = [&](const QString& d) {
+    demandes << d;
+    return qint64(10) << 20;
+  };
+  QByteArray texte;
+  for (int i = 0; texte.size() < (1 << 20); ++i) texte += QByteArray::number(i * 7919) + ';';
+  const QString grande = tmp.filePath(QStringLiteral("grande.zip"));
+  archive(grande, {{"eleves.csv", texte}});
+  try {
+    ExtraireZip(grande, dossier);
+    ADD_FAILURE() << "extracted";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_EQ(e.message(), MessagePlaceInsuffisante(dossier, grande, texte.size() + MargeEspaceLibre(texte.size()),
+                                                    qint64(10) << 20));
+  }
+  EXPECT_EQ(demandes, QStringList{dossier});
+  EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/eleves.csv")));
+  libre = [](const QString&) { return qint64(100) << 20; };
+  EXPECT_EQ(ExtraireZip(grande, dossier).size(), 1);
+  EXPECT_EQ(lire(dossier + QStringLiteral("/eleves.csv")), texte);
+}
+
+// An entry that inflates past the size its directory declares is stopped
+// there, with the reason: not counted against the ceilings alone.
+TEST(ExtraireZip, AnEntryGrowingPastItsDeclaredSizeIsStopped) {
+  QTemporaryDir tmp;
+  const QString menteuse = tmp.filePath(QStringLiteral("menteuse.zip"));
+  archive(menteuse, {{"gros.bin", QByteArray(2 << 20, '\0')}});
+  declarer(menteuse, 1000);
+  const QString dossier = tmp.filePath(QStringLiteral("travail"));
+  try {
+    ExtraireZip(menteuse, dossier);
+    ADD_FAILURE() << "extracted";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_EQ(e.message(), MessageTailleDepassee(menteuse, QStringLiteral("gros.bin"), 1000));
+  }
+  EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/gros.bin")));
+  CompteurZip compteur(QStringLiteral("x.zip"), LimitesZip::Fichiers());
+  compteur.NouvelleEntree(10, QStringLiteral("a"));
+  compteur.Lus(10);
+  EXPECT_THROW(compteur.Lus(1), ErreurArchiveTropGrande);
+  compteur.NouvelleEntree(-1, QStringLiteral("b"));
+  EXPECT_NO_THROW(compteur.Lus(1 << 20));
+}

@@ -38,7 +38,8 @@ std::optional<QStringList> ExportAllFieldsToStrings(DataSet& ds, QChar separator
 void SaveDataSetToDelimitedFile(DataSet& ds, const QString& fileName, QChar separator) {
   const std::optional<QStringList> lines = ExportAllFieldsToStrings(ds, separator, true);
   if (!lines) throw Error(QStringLiteral("Impossible d'exporter les données vers %1").arg(fileName));
-  EcrireLignesFichier(fileName, *lines);
+  // Every export of a dataset may hold individuals' data: its owner's alone.
+  EcrireLignesFichier(fileName, *lines, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }
 
 std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize) {

@@ -19,7 +19,9 @@ std::optional<QStringList> ExportDataSetToStrings(DataSet& dataSet, QChar separa
                                                   bool withHeader);
 std::optional<QStringList> ExportAllFieldsToStrings(DataSet& dataSet, QChar separator, bool withHeader);
 // The header and every record, in Windows-1252 with CR LF, replacing the file;
-// raises when the dataset cannot be read or the file written.
+// raises when the dataset cannot be read or the file written. The file is
+// its owner's alone (0600) whatever the umask: the exports hold names,
+// cards, e-mails.
 void SaveDataSetToDelimitedFile(DataSet& dataSet, const QString& fileName, QChar separator);
 
 // A new in-memory dataset (owned by the caller) from a delimited file: the

@@ -4,7 +4,9 @@
 #include "platform/data/client_dataset.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include "foundation/common/text_files.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -33,6 +35,44 @@ TEST(DatasetExport, ExportsAndSavesWithoutQuoting) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), Win1252::encode(u"ID;NOM;VILLE\r\n1;Hélène; \"H\";\r\n"));
+}
+
+namespace {
+unsigned modeDe(const QString& chemin) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+}  // namespace
+
+// Every dataset export may hold individuals' data: owner-only under the
+// usual umask 022, as a new file and over a file readable by all; the
+// other text files keep the umask's mode.
+TEST(DatasetExport, TheExportIsTheOwnersAloneWhateverTheUmask) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  ClientDataSet ds;
+  ds.FieldDefs().Add("NOM", FieldType::String, 20);
+  ds.CreateDataSet();
+  ds.Append();
+  ds.FieldByName("NOM").SetAsString("Hélène");
+  ds.Post();
+  QTemporaryDir dir;
+  const QString neuf = dir.filePath("neuf.csv");
+  SaveDataSetToDelimitedFile(ds, neuf, ';');
+  EXPECT_EQ(modeDe(neuf), 0600u);
+  const QString ancien = dir.filePath("ancien.csv");
+  writeFile(ancien, "ancien");
+  ASSERT_TRUE(QFile::setPermissions(ancien, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+  ASSERT_EQ(modeDe(ancien), 0644u);
+  SaveDataSetToDelimitedFile(ds, ancien, ';');
+  EXPECT_EQ(modeDe(ancien), 0600u);
+  const QString texte = dir.filePath("texte.txt");
+  EcrireLignesFichier(texte, {QStringLiteral("rien de personnel")});
+  EXPECT_EQ(modeDe(texte), 0644u);
 }
 
 TEST(DatasetExport, LoadsADelimitedFile) {

@@ -61,20 +61,6 @@ QString TIBUtils::GetTablesSQL() {
       "rdb$system_flag = 0)");
 }
 
-QString TIBUtils::GetFieldExistsSQL(const QString& fieldName, const QString& tableName) {
-  return TInterbaseSQL::GetFieldExistsSQL(fieldName, tableName);
-}
-
-bool TIBUtils::FieldExists(Attachment& connection, const QString& fieldName, const QString& tableName) {
-  Transaction tr(connection, Isolation::ReadOnly);
-  return selectValue(tr, GetFieldExistsSQL(fieldName, tableName)).toInt() > 0;
-}
-
-QString TInterbaseSQL::GetFieldExistsSQL(const QString& fieldName, const QString& tableName) {
-  return QStringLiteral("select  count(*) as N from rdb$relation_fields r  where upper(rdb$relation_name)=") +
-         QuotedStr(tableName.toUpper()) + QStringLiteral(" and upper(rdb$field_name) = ") + QuotedStr(fieldName.toUpper());
-}
-
 QString TInterbaseSQL::GetConcatFieldsSQL(const QString& firstField, const QString& secondField, const QString& alias,
                                           int length) {
   const QString n = QString::number(length);

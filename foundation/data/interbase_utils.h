@@ -1,6 +1,6 @@
 #pragma once
 // What the client knows of the Firebird catalogue and services: SQL texts
-// over the system tables, switching a table's triggers, column tests,
+// over the system tables, switching a table's triggers,
 // counting the other attachments to a database, server accounts, and
 // whether a server name means this computer.
 #include "platform/base/errors.h"
@@ -38,13 +38,9 @@ struct TIBUtils {
   static QString GetProceduresSQL();
   static QString GetViewsSQL();
   static QString GetTablesSQL();
-  static QString GetFieldExistsSQL(const QString& fieldName, const QString& tableName);
-  // Runs GetFieldExistsSQL on the connection.
-  static bool FieldExists(Attachment& connection, const QString& fieldName, const QString& tableName);
 };
 
 struct TInterbaseSQL {
-  static QString GetFieldExistsSQL(const QString& fieldName, const QString& tableName);
   // The two columns joined by one space (a null counts as empty), cut to
   // `length` and typed varchar(length), named `alias`.
   static QString GetConcatFieldsSQL(const QString& firstField, const QString& secondField, const QString& alias,

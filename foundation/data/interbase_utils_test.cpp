@@ -2,6 +2,7 @@
 #include "foundation/common/workstation.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
@@ -92,9 +93,8 @@ TEST_F(foundation_settings_Triggers, GuardSwitchesBackWhateverHappens) {
 // The statements built for a table, a column, a trigger or an index, run
 // on the test's table.
 TEST_F(foundation_settings_Triggers, TextsRunOnTheTable) {
-  EXPECT_EQ(scalar(TInterbaseSQL::GetFieldExistsSQL(U("n"), U("t_bulk"))).toInt(), 1);
-  EXPECT_EQ(scalar(TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("t_bulk"))).toInt(), 0);
-  EXPECT_EQ(TIBUtils::GetFieldExistsSQL(U("nom"), U("individu")), TInterbaseSQL::GetFieldExistsSQL(U("nom"), U("individu")));
+  EXPECT_TRUE(ColonneExiste(*db, U("t_bulk"), U("n")));
+  EXPECT_FALSE(ColonneExiste(*db, U("t_bulk"), U("nom")));
   const QString concat = TInterbaseSQL::GetConcatFieldsSQL(U("NOM"), U("PRENOM"), U("NOMPRENOM"), 60);
   const auto nomPrenom = [&](const char* nom, const char* prenom) {
     return scalar(U("select") + concat + U(" from (select cast(%1 as varchar(80)) NOM, cast(%2 as varchar(80)) PRENOM "
@@ -137,8 +137,8 @@ TEST_F(foundation_settings_Triggers, CatalogueQueriesRun) {
   while (tables.next()) names << tables.value(0).toString().trimmed();
   EXPECT_TRUE(names.contains(U("T_BULK")));
   EXPECT_FALSE(names.contains(U("RDB$DATABASE")));
-  EXPECT_TRUE(TIBUtils::FieldExists(*db, U("n"), U("t_bulk")));
-  EXPECT_FALSE(TIBUtils::FieldExists(*db, U("absent"), U("t_bulk")));
+  EXPECT_TRUE(ColonneExiste(tr, U("t_bulk"), U("n")));
+  EXPECT_FALSE(ColonneExiste(tr, U("t_bulk"), U("absent")));
   Statement concat(tr, U("select") + TInterbaseSQL::GetConcatFieldsSQL(U("'Durand'"), U("cast(null as varchar(5))"), U("X"), 4) +
                            U(" from rdb$database"));
   concat.open();

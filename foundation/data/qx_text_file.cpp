@@ -2,6 +2,7 @@
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QtGlobal>
 
@@ -47,7 +48,7 @@ void QXTextFile::counted() {
       CheckSize();
     } catch (const std::exception& e) {
       // The line is written; only the trimming of the file waits for the next check.
-      qWarning("%s", qUtf8Printable(QStringLiteral("Taille de %1 non vérifiée : %2").arg(file_.fileName(), QString::fromUtf8(e.what()))));
+      qWarning("%s", qUtf8Printable(QStringLiteral("Taille de %1 non vérifiée : %2").arg(file_.fileName(), MessageException(e))));
     }
   }
 }

@@ -106,6 +106,13 @@ bool TZylClientDataSet::HasInternalProvider() const { return !internalProvider_.
 SqlConnection* TZylClientDataSet::BoundSQLConnection() const { return sqlConnection_.data(); }
 IBDatabase* TZylClientDataSet::BoundIBDatabase() const { return ibDatabase_.data(); }
 
+Attachment& TZylClientDataSet::BoundAttachment() const {
+  if (sqlConnection_) return sqlConnection_->attachment();
+  if (ibDatabase_) return ibDatabase_->attachment();
+  if (internalProvider_ && internalProvider_->Query()) return internalProvider_->Query()->attachment();
+  throw Error(QStringLiteral("Connexion à la base de données fermée"));
+}
+
 void TZylClientDataSet::SetIdKeyOnly(bool flag) {
   idKeyOnly_ = flag;
   if (!flag || !internalProvider_) return;

@@ -73,6 +73,10 @@ public:
   bool HasInternalProvider() const;
   SqlConnection* BoundSQLConnection() const;
   IBDatabase* BoundIBDatabase() const;
+  // The attachment its statements run on: its connection's, or its
+  // provider's query's. Raises "Connexion à la base de données fermée" when
+  // it is not bound or not connected.
+  Attachment& BoundAttachment() const;
   // The dataset's own transaction when bound to an IBDatabase.
   IBTransaction* InternalTransaction() const { return transaction_.get(); }
 

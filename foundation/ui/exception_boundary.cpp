@@ -1,6 +1,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "platform/base/message_exception.h"
 #include <QtCore/QDebug>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -59,7 +60,7 @@ void afficher(std::exception_ptr exception) noexcept {
   } catch (const Error& e) {
     show(e.message());
   } catch (const std::exception& e) {
-    show(QString::fromUtf8(e.what()));
+    show(MessageException(e));
   } catch (...) {
     show(QStringLiteral("Erreur inattendue"));
   }

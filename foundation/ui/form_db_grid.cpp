@@ -4,6 +4,7 @@
 #include "foundation/ui/grid_search_support.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/client_dataset.h"
 #include <QtGui/QScreen>
@@ -83,7 +84,7 @@ void TFormDBGrid::ValiderClick() {
   } catch (const Error& e) {
     refus = e.message();
   } catch (const std::exception& e) {
-    refus = QString::fromUtf8(e.what());
+    refus = MessageException(e);
   }
   if (!refus.isEmpty()) {
     // The edits stay in the grid so that the user can correct them or cancel.

@@ -8,6 +8,7 @@
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
+#include "platform/ui/nomme.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -20,12 +21,6 @@
 namespace {
 const QString SaisieAnnulee = QStringLiteral("Saisie annulée");
 const QString LabelImprimante = QStringLiteral("Sélectionner une imprimante");
-
-template <class T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
 }  // namespace
 
 TGetValeurForm::TGetValeurForm(QWidget* parent) : TFormModale(parent) {
@@ -33,23 +28,23 @@ TGetValeurForm::TGetValeurForm(QWidget* parent) : TFormModale(parent) {
   setWindowTitle(QStringLiteral("Saisir une valeur"));
   resize(564, 270);
 
-  Panel1 = named(new QWidget(this), "Panel1");
-  Label1 = named(new QLabel(QStringLiteral("Saisissez une valeur"), Panel1), "Label1");
+  Panel1 = nomme(new QWidget(this), "Panel1");
+  Label1 = nomme(new QLabel(QStringLiteral("Saisissez une valeur"), Panel1), "Label1");
   Label1->setWordWrap(true);
-  Edit = named(new QLineEdit(Panel1), "Edit");
-  Combo = named(new TZylDatasetComboBox(Panel1), "Combo");
+  Edit = nomme(new QLineEdit(Panel1), "Edit");
+  Combo = nomme(new TZylDatasetComboBox(Panel1), "Combo");
   // Typing an item's caption picks it at validation.
   Combo->setEditable(true);
   Combo->setInsertPolicy(QComboBox::NoInsert);
-  SpinEdit = named(new QSpinBox(Panel1), "SpinEdit");
+  SpinEdit = nomme(new QSpinBox(Panel1), "SpinEdit");
   SpinEdit->setRange(INT_MIN, INT_MAX);
-  DateEdit = named(new TZyldateEdit(Panel1), "DateEdit");
-  CurrencyEdit1 = named(new TZylCurrencyEdit(Panel1), "CurrencyEdit1");
-  CheckBoxOption = named(new QCheckBox(QStringLiteral("Option complémentaire"), Panel1), "CheckBoxOption");
-  RadioGroup = named(new TZylRadioGroup(this), "RadioGroup");
+  DateEdit = nomme(new TZyldateEdit(Panel1), "DateEdit");
+  CurrencyEdit1 = nomme(new TZylCurrencyEdit(Panel1), "CurrencyEdit1");
+  CheckBoxOption = nomme(new QCheckBox(QStringLiteral("Option complémentaire"), Panel1), "CheckBoxOption");
+  RadioGroup = nomme(new TZylRadioGroup(this), "RadioGroup");
   RadioGroup->setTitle(QStringLiteral("Choisissez une valeur"));
-  Valider = named(new QPushButton(QStringLiteral("OK"), this), "Valider");
-  Annuler = named(new QPushButton(QStringLiteral("Annuler"), this), "Annuler");
+  Valider = nomme(new QPushButton(QStringLiteral("OK"), this), "Valider");
+  Annuler = nomme(new QPushButton(QStringLiteral("Annuler"), this), "Annuler");
 
   auto* panelLayout = new QVBoxLayout(Panel1);
   panelLayout->addWidget(Label1);

@@ -1,5 +1,6 @@
 #include "foundation/ui/message_vrkv2_form.h"
 #include "foundation/common/messages.h"
+#include "foundation/ui/show_message_form.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -39,7 +40,7 @@ TMessageFormVRKv2::TMessageFormVRKv2(QWidget* parent) : QDialog(parent) {
 void TMessageFormVRKv2::Prepare(const QString& caption, const QString& text, int kind) {
   kind_ = kind;
   setWindowTitle(caption);
-  TextLabel->setText(text);
+  TextLabel->setText(TexteAffiche(text));
   switch (kind) {
     case 2:
       OKBtn->setText(QStringLiteral("Oui"));

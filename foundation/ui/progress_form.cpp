@@ -20,9 +20,12 @@ QPointer<TFProgress> g_window;
 
 const QString AnnulationEnCours = QStringLiteral("Annulation en cours ...");
 
-// Every event runs, user input included: the window is application-modal,
-// so "Annuler" is the only control a click can reach meanwhile.
-void pump() { RunPendingEvents(NestedEvents::All); }
+// The window's own input runs ("Annuler" must answer); every other
+// window's waits until the work is over, whatever reaches it.
+void pump() {
+  if (g_window) RunPendingEventsAnswering(g_window);
+  else RunPendingEvents();
+}
 
 // The skin engine styles the window by these names.
 void skin(QWidget* w, const char* style) { w->setProperty("skinStyle", QString::fromLatin1(style)); }

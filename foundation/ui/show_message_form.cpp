@@ -115,8 +115,16 @@ std::unique_ptr<TShowMessageForm> TShowMessageForm::CreateButtons(QWidget* owner
   return form;
 }
 
-void TShowMessageForm::SetMessage(const QString& text) {
-  message_ = text;
+QString TexteAffiche(const QString& message) {
+  QString texte = message;
+  texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return texte;
+}
+
+void TShowMessageForm::SetMessage(const QString& message) {
+  message_ = message;
+  const QString text = TexteAffiche(message);
   if (text.size() <= kLabelMax) {
     LabelMsg->setText(text);
     LabelMsg->show();

@@ -83,6 +83,10 @@ private:
 };
 
 // The plain message, "OK" at left 145.
+// The text as a window shows it: the line breaks of the program's messages
+// ("\r", "\r\n" or "\n") each one line break.
+QString TexteAffiche(const QString& message);
+
 int ShowMessageFormOK(const QString& message, const QString& caption = QString());
 // No button; closes after the delay (0: 2,000 ms).
 void ShowMessageFormTempo(const QString& message, int delaiMs);

@@ -164,6 +164,25 @@ TEST(MessageWindowLayout, LongMessagesGoToThePanelAndGrowTheWindow) {
   }
 }
 
+// The program's messages break their lines with "\r" (or "\r\n"): each is
+// a line of the window, as tall as its lines.
+TEST(MessageWindowLayout, TheMessagesLineBreaksAreShown) {
+  const QString question = QString::fromUtf8("Ces mouvements figurent déjà dans un fichier de paiement :\r"
+                                             "Mouvement num : 7 - DUPONT : 12.00\r\n"
+                                             "Mouvement num : 8 - MARTIN : 4.00\r\rLes inclure de nouveau ?");
+  TShowMessageForm form;
+  form.PrepareOuiNon(true);
+  form.SetMessage(question);
+  EXPECT_EQ(form.LabelMsg->text(), QString::fromUtf8("Ces mouvements figurent déjà dans un fichier de paiement :\n"
+                                                     "Mouvement num : 7 - DUPONT : 12.00\n"
+                                                     "Mouvement num : 8 - MARTIN : 4.00\n\nLes inclure de nouveau ?"));
+  const QFontMetrics fm(form.LabelMsg->font());
+  EXPECT_GE(form.LabelMsg->heightForWidth(form.width()), 5 * fm.lineSpacing());
+  TMessageFormVRKv2 erreur;
+  erreur.Prepare(QStringLiteral("Erreur"), question, 0);
+  EXPECT_FALSE(erreur.TextLabel->text().contains(QLatin1Char('\r')));
+}
+
 TEST_F(MessageWindow, ErrorBoxAndItsKinds) {
   ModalScript script;
   script.then("TMessageFormVRKv2", [](QWidget* w) {

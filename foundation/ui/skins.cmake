@@ -8,15 +8,23 @@ target_sources(foundation_ui PRIVATE
   clavier_azerty_frame.cpp clavier_virtuel_form.cpp etat_affichage_type_dialog.cpp
   grid_title_header.cpp grid_zyl.cpp zyl_db_grid.cpp zyl_string_grid.cpp)
 
-# The skin files beside the program, where the general parameters look for them.
+# The skin files beside the program, where the general parameters look for
+# them; the program's target depends on them (program/program.cmake).
 set(VARNOKE_SKIN_FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/skins/VarnokeCSv2.skn
   ${CMAKE_CURRENT_SOURCE_DIR}/skins/VarnokeCSv3.skn
   ${CMAKE_CURRENT_SOURCE_DIR}/skins/VRKv2_VCL.skn)
-add_custom_target(varnoke_skin_files ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARNOKE_SKIN_FILES} $<TARGET_FILE_DIR:VarnokeCSv2>
-  SOURCES ${VARNOKE_SKIN_FILES}
+set(VARNOKE_SKIN_COPIES)
+foreach(skin ${VARNOKE_SKIN_FILES})
+  get_filename_component(nom ${skin} NAME)
+  list(APPEND VARNOKE_SKIN_COPIES ${VARNOKE_BINARY_DIR}/program/${nom})
+endforeach()
+add_custom_command(
+  OUTPUT ${VARNOKE_SKIN_COPIES}
+  COMMAND ${CMAKE_COMMAND} -E copy ${VARNOKE_SKIN_FILES} ${VARNOKE_BINARY_DIR}/program
+  DEPENDS ${VARNOKE_SKIN_FILES}
   COMMENT "Copying the skin files beside the program")
+add_custom_target(varnoke_skin_files ALL DEPENDS ${VARNOKE_SKIN_COPIES} SOURCES ${VARNOKE_SKIN_FILES})
 
 varnoke_test(foundation_skins_core_tests core
   SOURCES infos_prog_test.cpp etat_affichage_module_test.cpp

@@ -12,6 +12,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include <QtWidgets/QApplication>
 #include "platform/data/client_dataset.h"
+#include "platform/ui/nomme.h"
 #include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -31,11 +32,6 @@ namespace {
 
 void render(QWidget& w, const char* name) { RenderScreenshot(w, QLatin1String(name)); }
 
-template <class T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
 
 // A dialog of the program as a later form would build it.
 class TFormReglementEssai : public TFormModale {
@@ -43,42 +39,42 @@ public:
   TFormReglementEssai() {
     setWindowTitle(QStringLiteral("Règlement"));
     auto* layout = new QVBoxLayout(this);
-    auto* panel = named(new QWidget(this), "PanelHaut");
+    auto* panel = nomme(new QWidget(this), "PanelHaut");
     auto* grid = new QGridLayout(panel);
-    grid->addWidget(named(new QLabel(QStringLiteral("Nom :"), panel), "LabelNom"), 0, 0);
-    grid->addWidget(named(new QLineEdit(QStringLiteral("DUPONT Élodie"), panel), "EditNom"), 0, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Montant :"), panel), "LabelMontant"), 1, 0);
-    grid->addWidget(named(new QLineEdit(QStringLiteral("12,50"), panel), "EditMontant"), 1, 1);
+    grid->addWidget(nomme(new QLabel(QStringLiteral("Nom :"), panel), "LabelNom"), 0, 0);
+    grid->addWidget(nomme(new QLineEdit(QStringLiteral("DUPONT Élodie"), panel), "EditNom"), 0, 1);
+    grid->addWidget(nomme(new QLabel(QStringLiteral("Montant :"), panel), "LabelMontant"), 1, 0);
+    grid->addWidget(nomme(new QLineEdit(QStringLiteral("12,50"), panel), "EditMontant"), 1, 1);
     layout->addWidget(panel);
 
-    auto* group = named(new QGroupBox(QStringLiteral("Mode de règlement"), this), "RadioGroupMode");
+    auto* group = nomme(new QGroupBox(QStringLiteral("Mode de règlement"), this), "RadioGroupMode");
     auto* modes = new QHBoxLayout(group);
     for (const char* mode : {"Espèces", "Chèque", "Carte bancaire"}) modes->addWidget(new QRadioButton(QString::fromUtf8(mode), group));
     static_cast<QRadioButton*>(modes->itemAt(1)->widget())->setChecked(true);
     layout->addWidget(group);
 
-    auto* tabs = named(new QTabWidget(this), "PageControl1");
+    auto* tabs = nomme(new QTabWidget(this), "PageControl1");
     tabs->setTabPosition(QTabWidget::South);
-    auto* options = named(new QWidget, "TabOptions");
+    auto* options = nomme(new QWidget, "TabOptions");
     auto* optionsLayout = new QVBoxLayout(options);
-    auto* recu = named(new QCheckBox(QStringLiteral("Imprimer le reçu"), options), "CheckBoxRecu");
+    auto* recu = nomme(new QCheckBox(QStringLiteral("Imprimer le reçu"), options), "CheckBoxRecu");
     recu->setChecked(true);
     optionsLayout->addWidget(recu);
-    optionsLayout->addWidget(named(new QCheckBox(QStringLiteral("Solde négatif autorisé"), options), "CheckWarningSolde"));
+    optionsLayout->addWidget(nomme(new QCheckBox(QStringLiteral("Solde négatif autorisé"), options), "CheckWarningSolde"));
     tabs->addTab(options, QStringLiteral("Options"));
-    tabs->addTab(named(new QWidget, "TabHistorique"), QStringLiteral("Historique"));
+    tabs->addTab(nomme(new QWidget, "TabHistorique"), QStringLiteral("Historique"));
     layout->addWidget(tabs);
     tabsSkin = tabs;
 
     auto* buttons = new QHBoxLayout;
-    auto* aide = named(new QPushButton(QStringLiteral("Aide"), this), "Aide");
+    auto* aide = nomme(new QPushButton(QStringLiteral("Aide"), this), "Aide");
     buttons->addWidget(aide);
     buttons->addStretch();
-    auto* rafraichir = named(new QPushButton(QStringLiteral("Options"), this), "ButtonOptions");
+    auto* rafraichir = nomme(new QPushButton(QStringLiteral("Options"), this), "ButtonOptions");
     SetTag(rafraichir, 20);
     buttons->addWidget(rafraichir);
-    buttons->addWidget(named(new QPushButton(QStringLiteral("Valider"), this), "Valider"));
-    buttons->addWidget(named(new QPushButton(QStringLiteral("Annuler"), this), "Annuler"));
+    buttons->addWidget(nomme(new QPushButton(QStringLiteral("Valider"), this), "Valider"));
+    buttons->addWidget(nomme(new QPushButton(QStringLiteral("Annuler"), this), "Annuler"));
     layout->addLayout(buttons);
     resize(430, 330);
   }

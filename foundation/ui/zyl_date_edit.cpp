@@ -42,11 +42,24 @@ void TZyldateEdit::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) AjusterLargeur();
 }
 
-DateTime TZyldateEdit::Date() const { return DateTime::fromQDate(date()); }
+void TZyldateEdit::AutoriserVide() {
+  videAutorise_ = true;
+  setMinimumDate(QDate(1900, 1, 1));
+  setSpecialValueText(QStringLiteral(" "));
+}
 
-void TZyldateEdit::SetDate(DateTime date) { setDate(date.toQDate()); }
+bool TZyldateEdit::EstVide() const { return videAutorise_ && date() == minimumDate(); }
 
-QString TZyldateEdit::GetDateTexte() const { return date().toString(QStringLiteral("dd/MM/yyyy")); }
+DateTime TZyldateEdit::Date() const { return EstVide() ? DateTime() : DateTime::fromQDate(date()); }
+
+void TZyldateEdit::SetDate(DateTime date) {
+  if (date.isNull() && videAutorise_) setDate(minimumDate());
+  else setDate(date.toQDate());
+}
+
+QString TZyldateEdit::GetDateTexte() const {
+  return EstVide() ? QString() : date().toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 QString TZyldateEdit::GetSQLDate() const { return DateToSQL(Date()); }
 

@@ -10,9 +10,15 @@ public:
   explicit TZyldateEdit(QWidget* parent = nullptr);
   ~TZyldateEdit() override;
 
+  // The empty state, for a window whose date may be blank: the editor
+  // shows nothing on its lowest date (1 January 1900), which Date() gives
+  // as a null date and SetDate(DateTime()) selects. Editors without it are
+  // unchanged.
+  void AutoriserVide();
+  bool EstVide() const;
   DateTime Date() const;
   void SetDate(DateTime date);
-  // "dd/mm/yyyy"
+  // "dd/mm/yyyy"; empty in the empty state
   QString GetDateTexte() const;
   // 'mm-dd-yyyy'
   QString GetSQLDate() const;
@@ -32,4 +38,5 @@ protected:
 
 private:
   QWidget* popup_ = nullptr;
+  bool videAutorise_ = false;
 };

@@ -254,6 +254,24 @@ TEST(DateEdit, StartsOnTodayAndWritesItsDates) {
   EXPECT_EQ(edit.GetSQLDate(), "'03-09-2024'");
 }
 
+// A window whose date may be blank turns the empty state on: a null date
+// shows nothing and reads back null.
+TEST(DateEdit, TheEmptyStateShowsNothingAndReadsNull) {
+  const ClockScope clock(DateTime::fromDateTime(2031, 5, 17, 10, 0, 0));
+  TZyldateEdit edit;
+  EXPECT_FALSE(edit.EstVide());
+  edit.AutoriserVide();
+  EXPECT_EQ(edit.Date(), DateTime::fromDate(2031, 5, 17));
+  edit.SetDate(DateTime());
+  EXPECT_TRUE(edit.EstVide());
+  EXPECT_TRUE(edit.Date().isNull());
+  EXPECT_TRUE(edit.text().trimmed().isEmpty()) << edit.text().toStdString();
+  EXPECT_TRUE(edit.GetDateTexte().isEmpty());
+  edit.SetDate(DateTime::fromDate(2024, 3, 9));
+  EXPECT_FALSE(edit.EstVide());
+  EXPECT_EQ(edit.GetDateTexte(), "09/03/2024");
+}
+
 // The panels and a check list as a report form shows them, for a reviewer.
 TEST(FilterScreenshots, PanelsAndCheckList) {
   QWidget form;

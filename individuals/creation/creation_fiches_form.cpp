@@ -1,4 +1,5 @@
 #include "individuals/creation/creation_fiches_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -95,6 +96,7 @@ TCIV_creation_fiche_auto_form::TCIV_creation_fiche_auto_form(QWidget* parent)
   ComboDivision->LoadDataset(creation_->Divisions());
   SpinBadge->setValue(creation_->BadgeDebutPropose());
 
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedClick([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
@@ -102,6 +104,8 @@ TCIV_creation_fiche_auto_form::TCIV_creation_fiche_auto_form(QWidget* parent)
 TCIV_creation_fiche_auto_form::~TCIV_creation_fiche_auto_form() = default;
 
 void TCIV_creation_fiche_auto_form::ExecuterClick() {
+  // A window of the "Utilitaires": their right, before anything.
+  ExigerDroitFonction(FonctionOutils);
   ParametresCreationFiches p;
   p.Nom = EditNom->text();
   p.Prenom = EditPrenom->text();

@@ -13,9 +13,9 @@ varnoke_test(individuals_fiche_suppression_tests core
   SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp fiche_suppression_test.cpp
   LIBS individuals_core)
 
-# The window (ui) and the stand-in frames of the later subsystems it hosts.
+# The window (ui); the frames of the other subsystems it hosts are theirs.
 target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
-# The stand-ins are frames with their meta-object: their headers go to moc here.
+# The headers that gather those frames for the file, one per subsystem.
 target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames_attente.h
   ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
   ${PROJECT_SOURCE_DIR}/finance/fiche_frames_attente.h)

@@ -3,6 +3,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -16,6 +17,7 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/devices/morpho_mysql.h"
 #include "terminals/devices/morpho_users.h"
 #include <optional>
@@ -287,7 +289,7 @@ TSuppressionPassage::Ouverture TSuppressionPassage::DoubleClic(const QString& se
 }
 
 bool TSuppressionPassage::Modifiable(int passage) {
-  if (entier(requete_, TIBUtils::GetFieldExistsSQL(S("NON_MODIFIABLE"), S("PASSAGE")), {}) == 0)
+  if (!ColonneExiste(BoundAttachment(requete_), S("PASSAGE"), S("NON_MODIFIABLE")))
     return true;
   return entier(requete_, S("select NON_MODIFIABLE from PASSAGE where ID = :ID"), {passage}) == 0;
 }

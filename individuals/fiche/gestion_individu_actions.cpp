@@ -1,8 +1,9 @@
 // The individual's file: the actions besides editing (copy, the money,
 // regime-change, aids and report windows, suspension test, portal logins,
 // letters, mandates, the OGIL family quotient), its keys and its closing.
-// The rules are in fiche_actions.h; the windows of later subsystems are
-// reached through their stand-ins or the main window's opener.
+// The rules are in fiche_actions.h; the other subsystems' windows are
+// created through the window registry (a placeholder only for a class no
+// routine registered) or the main window's opener.
 #include "access/fiche_frames_attente.h"
 #include "app/session/droits_actions.h"
 #include "aids/aide_indiv_form.h"

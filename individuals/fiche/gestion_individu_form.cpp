@@ -1,5 +1,6 @@
 #include "individuals/fiche/gestion_individu_form.h"
 #include "app/session/droits_actions.h"
+#include "foundation/data/dataset_attachment.h"
 #include "individuals/fiche/fiche_actions.h"
 #include "access/fiche_frames_attente.h"
 #include "aids/fiche_frames_attente.h"
@@ -38,6 +39,7 @@
 #include "platform/data/update_delta.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
@@ -466,10 +468,14 @@ void TFGestionIndividu::construirePagesCadres() {
   FrameSuspension->RemplirServices();
   BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
   FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
-  // The aids given on the products page change what the products frame shows.
-  SituationFraisFrame->OnAidesModifiees = [this] {
-    if (const int id = fiche_->IdCourant()) FramefraisIndiv->Charger(id);
+  // "Gérer aides" of either products frame: the aids change the products
+  // wallet's figures, its warnings and the products page, so the file
+  // reloads the individual.
+  const auto aidesModifiees = [this] {
+    if (const int id = fiche_->IdCourant()) LoadIndividu(id);
   };
+  SituationFraisFrame->OnAidesModifiees = aidesModifiees;
+  FramefraisIndiv->OnAidesModifiees = aidesModifiees;
 }
 
 // Guardians: the five roles' places, fed by the guardians' frames.
@@ -815,7 +821,7 @@ void TFGestionIndividu::afficherChampsInformations(TZylClientDataSet& requete) {
   Tcdm* c = cdm();
   bool mail = false, dossier = false;
   try {
-    mail = c && c->ChampExiste(S("MAIL"), S("INDIVIDU"));
+    mail = c && ColonneExiste(BoundAttachment(c->CDSBaseInfos), S("INDIVIDU"), S("MAIL"));
   } catch (const std::exception&) {
   }
   // The file number only where the school numbers its files.
@@ -1295,7 +1301,7 @@ void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
   if (!id) return;
   Tcdm* c = cdm();
   // The smart-card registration has its own form and writes itself.
-  if (c && c->ChampExiste(S("KORRIGO"), S("BADGE"))) {
+  if (c && ColonneExiste(BoundAttachment(c->CDSBaseInfos), S("BADGE"), S("KORRIGO"))) {
     if (g_enregistrerCarteKorrigo) g_enregistrerCarteKorrigo(id);
     MajBadgeNonEnrole();
     return;

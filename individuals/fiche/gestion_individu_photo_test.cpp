@@ -22,6 +22,7 @@
 #include "platform/db/transaction.h"
 #include "platform/data/field.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/db_image.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -43,7 +44,6 @@
 
 namespace {
 namespace Ind = Ecole::Individu;
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 QImage Image(int largeur, int hauteur, QColor couleur) {
   QImage image(largeur, hauteur, QImage::Format_RGB32);

@@ -3,16 +3,21 @@
 #include "access/fiche_frames_attente.h"
 #include "access/pass_semaine.h"
 #include "access/services_combo.h"
+#include "aids/aide_indiv_produit_form.h"
 #include "app/window_classes.h"
 #include "banking/frame_one_service_finance.h"
 #include "finance/fiche_frames_attente.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/ui/modal_script.h"
 #include <QtWidgets/QLineEdit>
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/fiche/gestion_individu_test_support.h"
+#include "finance/frais_indiv_frame.h"
+#include "finance/situation_frais_frame.h"
+#include "platform/testing/school_aides.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
@@ -430,3 +435,73 @@ TEST_F(SoldesFormTest, TheLateTicketsFollowTheEditModeWithServiceTen) {
   EXPECT_FALSE(desactive(f.FrameTicketRetard->ButtonAddNow));
   EXPECT_FALSE(desactive(f.FrameTicketRetard->Grille));
 }
+
+// ---------------------------------------------------------------- Product aids
+
+namespace {
+
+class AidesProduitsFicheTest : public SoldesFormTest {
+protected:
+  void avantDemarrage() override {
+    Ecole::Aides::Ajouter(*db);
+    TFAideIndivProduit::Enregistrer();
+  }
+};
+
+// "Gérer aides" of the products page and of the products wallet's figures:
+// an aid changed in "Aides attribuées", the file reloads the individual, so
+// the wallet's "Aides déduites" and "Solde" show the new figures at once.
+TEST_F(AidesProduitsFicheTest, ManagingProductAidsReloadsTheIndividual) {
+  namespace A = Ecole::Aides;
+  TFGestionIndividu& f = ouvrir(A::Paul);
+  ASSERT_TRUE(pageVisible(f, f.PageProduits));
+  f.InformationTPC->setCurrentWidget(f.Situation);
+  f.PorteMonnaieTPC->setCurrentWidget(f.PageProduits);
+  const auto aidesPorteMonnaie = [&] {
+    return Money::fromString(
+        scalar(U("select cast(AIDES as varchar(20)) from PORTE_MONNAIE where ID = ?"), {A::PaulProduits}).toString());
+  };
+  ASSERT_EQ(f.SituationFraisFrame->EditAides->text(), MontantToStr(aidesPorteMonnaie()));
+  struct Cas {
+    const char* bouton;
+    QPushButton* (*trouver)(TFGestionIndividu&);
+    const char* montant;
+  };
+  const Cas cas[] = {
+      {"products page", [](TFGestionIndividu& g) { return g.FramefraisIndiv->ButtonAidesProduit; }, "15"},
+      {"wallet's figures",
+       [](TFGestionIndividu& g) { return g.SituationFraisFrame->findChild<QPushButton*>(U("ButtonAidesProduit")); },
+       "12,50"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.bouton);
+    const Money aides = StrToFloatSouple(f.SituationFraisFrame->EditAides->text());
+    const Money solde = StrToFloatSouple(f.SituationFraisFrame->EditSolde->text());
+    const Money avant = Money::fromString(
+        scalar(U("select cast(MONTANT as varchar(20)) from AIDE_INDIV_PRODUIT where ID = ?"), {A::PaulAideNonVentilee})
+            .toString());
+    const Money montant = StrToFloatSouple(QString::fromLatin1(c.montant));
+    ModalScript script;
+    script.then("TFAideIndivProduit", [&](QWidget* w) {
+      auto* a = static_cast<TFAideIndivProduit*>(w);
+      for (int i = 0; i < a->Aides().Lignes().size(); ++i)
+        if (a->Aides().Lignes()[i].Id == A::PaulAideNonVentilee) a->AideGrid->setCurrentCell(i, 1);
+      a->EditMontant->setText(QString::fromLatin1(c.montant));
+      a->EditMontantKeyUp();
+      a->Valider->click();
+    });
+    QPushButton* bouton = c.trouver(f);
+    ASSERT_NE(bouton, nullptr);
+    ASSERT_TRUE(bouton->isEnabled());
+    bouton->click();
+    EXPECT_EQ(script.pending(), 0);
+    const Money ecart = montant - avant;
+    ASSERT_FALSE(ecart.isZero());
+    EXPECT_EQ(aidesPorteMonnaie(), aides + ecart);
+    EXPECT_EQ(f.SituationFraisFrame->EditAides->text(), MontantToStr(aides + ecart));
+    EXPECT_EQ(f.SituationFraisFrame->EditSolde->text(), MontantToStr(solde + ecart));
+    EXPECT_EQ(f.FramefraisIndiv->EditAidesNotAffected->text(), MontantToStr(montant));
+  }
+}
+
+}  // namespace

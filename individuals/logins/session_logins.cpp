@@ -14,8 +14,10 @@
 #include "foundation/data/workstation_paths.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
@@ -45,10 +47,6 @@ int compter(const QString& sql, const QList<std::pair<QString, QVariant>>& valeu
   for (const auto& [nom, valeur] : valeurs) ds.Params().ParamByName(nom).SetValue(valeur);
   ds.Open();
   return ds.IsEmpty() ? 0 : ds.Fields(0).AsInteger();
-}
-
-bool colonneExiste(const QString& table, const QString& colonne) {
-  return compter(TIBUtils::GetFieldExistsSQL(colonne, table), {}) > 0;
 }
 
 QString lettresChiffres(const QString& text) { return AlphaNumOuCar(SansEspaces(text), QChar(0)); }
@@ -131,7 +129,7 @@ void TSessionLogins::ChargerListe(const QString& condition, bool avecLoginSeul) 
     try {
       MajMailResponsable(Liste.FieldByName(QStringLiteral("RESPONSABLE")).AsInteger(), f.AsString());
     } catch (const std::exception& e) {
-      AfficheMessageErreur(QString::fromUtf8(e.what()));
+      AfficheMessageErreur(MessageException(e));
     }
   };
   Liste.First();
@@ -139,8 +137,10 @@ void TSessionLogins::ChargerListe(const QString& condition, bool avecLoginSeul) 
 
 void TSessionLogins::Ouvrir() {
   ChargerModele();
-  AvecInactif = colonneExiste(QStringLiteral("INDIVIDU"), QStringLiteral("VRKWEB_INACTIF"));
-  AvecDejaConnecte = colonneExiste(QStringLiteral("INDIVIDU"), QStringLiteral("LAST_VRKWEB_CONNECT"));
+  Attachment* base = GetGlobalConnection();
+  if (!base) throw Error(QStringLiteral("Connexion à la base de données fermée"));
+  AvecInactif = ColonneExiste(*base, QStringLiteral("INDIVIDU"), QStringLiteral("VRKWEB_INACTIF"));
+  AvecDejaConnecte = ColonneExiste(*base, QStringLiteral("INDIVIDU"), QStringLiteral("LAST_VRKWEB_CONNECT"));
   ChargerListe(QString(), false);
   try {
     LireVRKWEB();
@@ -489,7 +489,7 @@ QStringList TSessionLogins::EnvoyerMailTous() {
               Liste.FieldByName(QStringLiteral("MOT_PASSE")).AsString());
       journal << QStringLiteral("Mail envoyé à : ") + qui;
     } catch (const std::exception& e) {
-      journal << QStringLiteral("ECHEC encoi mail à : ") + qui + QStringLiteral(" : ") + QString::fromUtf8(e.what());
+      journal << QStringLiteral("ECHEC encoi mail à : ") + qui + QStringLiteral(" : ") + MessageException(e);
     }
   }
   Liste.SetFilter(filtre);
@@ -534,12 +534,12 @@ void TSessionLogins::Fermer() {
     executer(QStringLiteral("update VRKWEB set MAIL_CONTACT = :MAIL"),
              {{QStringLiteral("MAIL"), MailContact.isEmpty() ? QVariant() : QVariant(MailContact)}});
   } catch (const std::exception& e) {
-    erreurs << QString::fromUtf8(e.what());
+    erreurs << MessageException(e);
   }
   try {
     Valider();
   } catch (const std::exception& e) {
-    erreurs << QString::fromUtf8(e.what());
+    erreurs << MessageException(e);
   }
   if (!erreurs.isEmpty()) throw Error(erreurs.join(QLatin1Char('\n')));
 }

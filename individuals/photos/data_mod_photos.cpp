@@ -8,10 +8,12 @@
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/schema_runner.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -105,8 +107,7 @@ void TDataModPhotos::Connecter() {
   // only run when something is missing: a workstation's account that does
   // not own the database could not run it every time.
   auto aColonne = [this](const char* table, const char* colonne) {
-    return cdsScript_->GetSQLInteger(
-               TIBUtils::GetFieldExistsSQL(QString::fromLatin1(colonne), QString::fromLatin1(table))) > 0;
+    return ColonneExiste(database_->attachment(), QString::fromLatin1(table), QString::fromLatin1(colonne));
   };
   try {
     if (!aColonne("PHOTO", "DATE_HEURE") || !aColonne("PARAMS", "STRECHPHOTO") || cdsParams_->IsEmpty()) {
@@ -114,7 +115,7 @@ void TDataModPhotos::Connecter() {
       cdsParams_->OpenSQL(QStringLiteral("select * from PARAMS"));
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QStringLiteral("Erreur à la création du champ PHOTO.DATE_HEURE :") + QString::fromUtf8(e.what()));
+    AfficheMessage(QStringLiteral("Erreur à la création du champ PHOTO.DATE_HEURE :") + MessageException(e));
   }
   try {
     avecDateHeure_ = aColonne("PHOTO", "DATE_HEURE");
@@ -283,7 +284,7 @@ void TDataModPhotos::SetAjusterAuCadre(bool valeur) {
     }
   } catch (const std::exception& e) {
     if (cdsParams_->IsEditing()) cdsParams_->Cancel();
-    AfficheMessage(QStringLiteral("Impossible de sauver la valeur \"format photo\" (") + QString::fromUtf8(e.what()) +
+    AfficheMessage(QStringLiteral("Impossible de sauver la valeur \"format photo\" (") + MessageException(e) +
                    QStringLiteral(")"));
   }
 }

@@ -9,6 +9,7 @@
 #include "individuals/photos/scanner_photo.h"
 #include "individuals/photos/webcam_control.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_image.h"
@@ -216,7 +217,7 @@ void TFramePhoto::ValiderPhoto() {
     if (ligne_->Appliquer() && OnPhotoEnregistree) OnPhotoEnregistree();
   } catch (const std::exception& e) {
     ligne_->Annuler();
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   majPhotoPresente();
   if (rechargerApresDecision_) recharger();

@@ -6,6 +6,7 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/image_zyl.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -172,7 +173,7 @@ int TImportPhotos::Importer(const QString& dossier, Mode mode, const QString& se
                      c.NomPrenom);
       ++Importees;
     } catch (const std::exception& e) {
-      Journal.append(QString::fromUtf8(e.what()));
+      Journal.append(MessageException(e));
     }
     if (avance) avance(++fait);
   }

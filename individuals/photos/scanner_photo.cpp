@@ -3,6 +3,7 @@
 #include "foundation/common/process_utils.h"
 #include "foundation/common/user_settings.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -186,7 +187,7 @@ void TScannerPhoto::Tick() {
     }
   } catch (const std::exception& e) {
     // The watch goes on after an error: the file was put aside.
-    if (vivant) AfficheMessage(QString::fromUtf8(e.what()));
+    if (vivant) AfficheMessage(MessageException(e));
   }
   if (vivant && actif) timer_->start();
 }

@@ -2,6 +2,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/session/droits_actions.h"
+#include "platform/base/program_state.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -435,6 +436,16 @@ void liberer(QPointer<F>& f) {
   f.clear();
 }
 
+// The search windows read the lists of the program's data modules: a new
+// start of the program (a test's next case) makes them afresh.
+const bool reinitialisation = [] {
+  RegisterProgramStateReset([] {
+    liberer(g_recherche);
+    liberer(g_rechercheIndiv);
+  });
+  return true;
+}();
+
 // Shows the dialog modally and fills the record from its current row, or clears it.
 void choisir(TFRechercheBase& f, TIndivInfo& info) {
   f.BtnAnnuler->setText(QStringLiteral("Aucun"));
@@ -444,11 +455,13 @@ void choisir(TFRechercheBase& f, TIndivInfo& info) {
 }  // namespace
 
 TFRecherche* FRecherche() {
+  (void)reinitialisation;
   if (!g_recherche) g_recherche = new TFRecherche;
   return g_recherche;
 }
 
 TFRechercheIndiv* FRechercheIndiv() {
+  (void)reinitialisation;
   if (!g_rechercheIndiv) g_rechercheIndiv = new TFRechercheIndiv;
   return g_rechercheIndiv;
 }

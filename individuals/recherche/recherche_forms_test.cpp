@@ -1,5 +1,7 @@
 // The search dialogs on the school's central list, under offscreen Qt.
 #include "individuals/recherche/recherche_forms.h"
+#include "aids/quotient/forms_ogil.h"
+#include "individuals/fenetres_individus.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/clavier_azerty_frame.h"
 #include "foundation/ui/clavier_virtuel_form.h"
@@ -201,6 +203,29 @@ TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
   f.EditBadge->clear();
   RenderScreenshot(f, U("individuals_recherche_indiv_liste.png"));
   f.close();
+}
+
+// "Sélectionner un individu" of the OGIL registration of any individual is
+// the shared picker, on the window's own list.
+TEST_F(RechercheFormsTest, OgilRegistrationPicksItsIndividualWithTheSharedPicker) {
+  EnregistrerFenetresIndividus();
+  ASSERT_TRUE(TFormOgil_AllIndividus::ChoisirIndividu);
+  {
+    TFormOgil_AllIndividus f;
+    ModalScript script;
+    script.then("TFRechercheIndiv", [&](QWidget* w) {
+      auto* r = static_cast<TFRechercheIndiv*>(w);
+      EXPECT_EQ(r->ListeCDS.Active(), false) << "the window's list, not the picker's own";
+      r->EditNom->setFocus();
+      QTest::keyClicks(r->EditNom, U("DURAND"));
+      r->BtnValider->click();
+    });
+    f.ButtonSelectIndividu->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(f.Individu(), Ind::DurandManon);
+    EXPECT_EQ(f.DBLookupComboBox1->currentData().toInt(), Ind::DurandManon);
+  }
+  TFormOgil_AllIndividus::ChoisirIndividu = nullptr;
 }
 
 TEST_F(RechercheFormsTest, ChoisirIndividusReturnsTheSideListOnOkOnly) {

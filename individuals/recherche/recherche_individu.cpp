@@ -9,6 +9,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/list_box_items.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -114,7 +115,7 @@ void RechercheIndividu::BadgeChange(int tag, const QString& texte) {
     if (texte.size() == 1) toggleTri(ChampRecherche);
   } catch (const std::exception& e) {
     // Half-typed numbers are normal; only a developer wants to see why.
-    if (genre_ == GenreRecherche::Recherche && IsDebogueurActif()) AfficheMessage(QString::fromUtf8(e.what()));
+    if (genre_ == GenreRecherche::Recherche && IsDebogueurActif()) AfficheMessage(MessageException(e));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/attachment.h"
 #include "platform/base/win1252.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/fb_internal.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/statement.h"
@@ -122,6 +123,7 @@ QString Attachment::readDatabaseCharset() {
 
 Attachment::~Attachment() {
   cache_.clear();
+  OublierColonnes(*this);
   if (!att_) return;
   quietly([&](Status& st) { att_->detach(st.get()); att_ = nullptr; });
   // Refused (transactions still open): letting go of the handle ends the
@@ -173,6 +175,8 @@ std::shared_ptr<PreparedStatement> Attachment::prepare(Transaction& tr, const QS
 
 void Attachment::clearStatementCache() {
   cache_.clear();
+  // The schema may have changed: the tables' columns known go too.
+  OublierColonnes(*this);
 }
 
 QByteArray Attachment::encodeText(const QString& s) const {

@@ -3,6 +3,7 @@
 // embedded engine; "host:path" or "host/port:path" goes to a server.
 #include "platform/db/column_info.h"
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <cstdint>
 #include <memory>
@@ -55,8 +56,15 @@ public:
 
   // Prepared statements cached by SQL text; the cache is emptied on detach.
   std::shared_ptr<PreparedStatement> prepare(class Transaction& tr, const QString& sql);
+  // Empties it, and forgets the tables' columns known (the schema may have
+  // changed: a DDL statement runs, an upgrade ends, the attachment ends).
   void clearStatementCache();
   int cachedStatementCount() const { return int(cache_.size()); }
+
+  // The columns of a table (upper-case names) read by ColonneExiste, or
+  // nullptr when not read since the cache was last cleared.
+  const QSet<QString>* knownColumns(const QString& table) const;
+  const QSet<QString>& rememberColumns(const QString& table, QSet<QString> columns);
 
   Firebird::IAttachment* handle() const { return att_; }
 
@@ -80,4 +88,5 @@ private:
   Firebird::IAttachment* att_ = nullptr;
   std::uint64_t statementCount_ = 0;
   QHash<QString, std::shared_ptr<PreparedStatement>> cache_;
+  QHash<QString, QSet<QString>> columns_;
 };

@@ -274,3 +274,79 @@ INSTANTIATE_TEST_SUITE_P(Databases, CharsetTest,
                                            CharsetCase{"None", QStringLiteral("NONE"), QStringLiteral("WIN1252")},
                                            CharsetCase{"Win1252", QStringLiteral("WIN1252"), QStringLiteral("WIN1252")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A transaction over two databases: both keep its work, or neither does,
+// whichever of them refuses its commit (here a commit trigger raising once
+// the transaction deleted a row there).
+TEST_F(AttachmentTest, ATransactionOverTwoDatabasesKeepsBothOrNeither) {
+  auto annexe = Attachment::create(TestDb::optionsFor(tmp.filePath(QStringLiteral("annexe.fdb"))));
+  const auto executer = [](Attachment& att, const QString& sql) {
+    Transaction tr(att);
+    executeSql(tr, sql);
+    tr.commit();
+  };
+  const auto nombre = [](Attachment& att, const QString& sql) {
+    Transaction tr(att, Isolation::ReadOnly);
+    return selectValue(tr, sql).toInt();
+  };
+  executer(*annexe, QStringLiteral("create table COPIE (ID integer)"));
+  // Each database refuses a commit that deleted one of its rows while its flag is up.
+  for (Attachment* att : {db.get(), annexe.get()}) {
+    executer(*att, QStringLiteral("create table REFUS (ACTIF integer)"));
+    executer(*att, QStringLiteral("insert into REFUS values (0)"));
+    executer(*att, QStringLiteral("create exception E_REFUS 'commit refusé'"));
+    executer(*att, QStringLiteral("create trigger T_REFUS on transaction commit as begin "
+                                  "if (rdb$get_context('USER_TRANSACTION', 'SUPPRIME') = '1' "
+                                  "and exists(select 1 from REFUS where ACTIF = 1)) then exception E_REFUS; end"));
+  }
+  executer(*db, QStringLiteral("create trigger T_PARAMS_SUPPRIME for PARAMS after delete as begin "
+                               "rdb$set_context('USER_TRANSACTION', 'SUPPRIME', '1'); end"));
+  executer(*annexe, QStringLiteral("create trigger T_COPIE_SUPPRIME for COPIE after delete as begin "
+                                   "rdb$set_context('USER_TRANSACTION', 'SUPPRIME', '1'); end"));
+  struct Cas {
+    const char* nom;
+    Attachment* refuse;  // the database refusing the commit, none
+  };
+  for (const Cas& c : {Cas{"main refuses", db.get()}, Cas{"other refuses", annexe.get()}, Cas{"both accept", nullptr}}) {
+    SCOPED_TRACE(c.nom);
+    {
+      Transaction tr(*db);
+      insertParam(tr, QStringLiteral("ordre"));
+      tr.commit();
+    }
+    executer(*annexe, QStringLiteral("insert into COPIE values (1)"));
+    for (Attachment* att : {db.get(), annexe.get()})
+      executer(*att, QStringLiteral("update REFUS set ACTIF = ") + (att == c.refuse ? QStringLiteral("1") : QStringLiteral("0")));
+
+    TransactionDeuxBases tr(*db, *annexe);
+    executeSql(tr.principale(), QStringLiteral("delete from PARAMS where \"SECTION\" = 'T' and DESIGNATION = 'ordre'"));
+    executeSql(tr.annexe(), QStringLiteral("delete from COPIE where ID = 1"));
+    EXPECT_THROW(tr.principale().commit(), Error) << "a side commits alone";
+    EXPECT_TRUE(tr.isActive());
+    if (c.refuse) {
+      EXPECT_THROW(tr.commit(), DbError);
+      tr.rollback();
+    } else {
+      tr.commit();
+    }
+    EXPECT_FALSE(tr.isActive());
+    EXPECT_FALSE(tr.principale().isActive());
+    const int gardes = c.refuse ? 1 : 0;
+    EXPECT_EQ(nombre(*db, QStringLiteral("select count(*) from PARAMS where \"SECTION\" = 'T' and DESIGNATION = 'ordre'")),
+              gardes);
+    EXPECT_EQ(nombre(*annexe, QStringLiteral("select count(*) from COPIE")), gardes);
+    for (Attachment* att : {db.get(), annexe.get()}) executer(*att, QStringLiteral("update REFUS set ACTIF = 0"));
+    executer(*db, QStringLiteral("delete from PARAMS where \"SECTION\" = 'T'"));
+    executer(*annexe, QStringLiteral("delete from COPIE"));
+  }
+  // Destroyed active: both rolled back.
+  executer(*annexe, QStringLiteral("insert into COPIE values (2)"));
+  {
+    TransactionDeuxBases tr(*db, *annexe);
+    executeSql(tr.annexe(), QStringLiteral("delete from COPIE"));
+    insertParam(tr.principale(), QStringLiteral("abandon"));
+  }
+  EXPECT_EQ(nombre(*annexe, QStringLiteral("select count(*) from COPIE")), 1);
+  EXPECT_EQ(nombre(*db, QStringLiteral("select count(*) from PARAMS where DESIGNATION = 'abandon'")), 0);
+  annexe->dropDatabase();
+}

@@ -1,5 +1,6 @@
 #include "platform/db/schema_runner.h"
 #include "platform/base/sql_quote.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
@@ -104,6 +105,12 @@ QStringList builtinScripts() {
 }
 
 void applyScript(Attachment& att, const QString& scriptText, const QString& scriptName) {
+  // DDL run inside a block is not seen as DDL: what the attachment knows of
+  // the tables goes when the script ends, even stopped by a failure.
+  struct Oubli {
+    Attachment& att;
+    ~Oubli() { att.clearStatementCache(); }
+  } oubli{att};
   for (const ScriptStatement& s : splitWithLines(scriptText)) {
     if (isIsqlCommand(s.text)) continue;
     const QString where = QStringLiteral("Script « %1 », ligne %2, instruction « %3 » :\n")
@@ -327,6 +334,7 @@ bool upgradeLettersDatabase(Attachment& att) {
     Transaction tr(att);
     executeSql(tr, QStringLiteral("alter table ARCHIVE_COURRIER alter MAIL type varchar(200)"));
     tr.commit();
+    att.clearStatementCache();
   } catch (const std::exception& e) {
     // Only the owner may alter the table: the others cut the address at the
     // width the column has.
@@ -342,13 +350,7 @@ QString reportsPathBeside(const QString& databasePath) {
 
 void upgradePhotosDatabase(Attachment& att) {
   auto hasColumn = [&](const char* table, const char* column) {
-    Transaction tr(att, Isolation::ReadCommitted);
-    const bool found = selectValue(tr, QStringLiteral("select count(*) from rdb$relation_fields "
-                                                      "where rdb$relation_name = ? and rdb$field_name = ?"),
-                                   {QString::fromLatin1(table), QString::fromLatin1(column)})
-                           .toLongLong() > 0;
-    tr.commit();
-    return found;
+    return ColonneExiste(att, QString::fromLatin1(table), QString::fromLatin1(column));
   };
   // Each change is committed before the rows it needs are written.
   auto run = [&](const QString& sql) {
@@ -367,6 +369,7 @@ void upgradePhotosDatabase(Attachment& att) {
   run(QStringLiteral("insert into PARAMS (MAX_WIDTH_PIXEL, STRECHPHOTO) select 200, 0 from rdb$database "
                      "where not exists (select 1 from PARAMS)"));
   grantAll(att);
+  att.clearStatementCache();
 }
 
 }  // namespace Schema

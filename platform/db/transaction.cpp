@@ -17,36 +17,57 @@ Transaction::Transaction(Attachment& att, Isolation isolation, int lockTimeoutSe
 }
 
 Transaction::~Transaction() {
-  if (!tr_) return;
+  if (!tr_ || branche_) return;
   quietly([&](Status& st) { tr_->rollback(st.get()); tr_ = nullptr; });
   // A rollback that failed (the connection is gone) still owes the handle.
   if (tr_) tr_->release();
   tr_ = nullptr;
 }
 
+namespace {
+// The transaction parameters of an isolation, with the lock time-out.
+template <class F>
+void avecTpb(Status& st, Isolation isolation, int lockTimeout, F&& f) {
+  Firebird::IXpbBuilder* tpb =
+      FirebirdEnv::master()->getUtilInterface()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
+  struct Dispose {
+    Firebird::IXpbBuilder* b;
+    ~Dispose() { b->dispose(); }
+  } guard{tpb};
+  const bool wait = isolation == Isolation::ReadCommitted || isolation == Isolation::Snapshot;
+  if (isolation == Isolation::Snapshot) {
+    tpb->insertTag(st.get(), isc_tpb_concurrency);
+  } else {
+    tpb->insertTag(st.get(), isc_tpb_read_committed);
+    tpb->insertTag(st.get(), isc_tpb_rec_version);
+  }
+  tpb->insertTag(st.get(), isolation == Isolation::ReadOnly ? isc_tpb_read : isc_tpb_write);
+  tpb->insertTag(st.get(), wait ? isc_tpb_wait : isc_tpb_nowait);
+  // Without a time-out a workstation waits for ever behind another one's
+  // forgotten transaction; zero or less asks for exactly that.
+  if (wait && lockTimeout > 0) tpb->insertInt(st.get(), isc_tpb_lock_timeout, lockTimeout);
+  f(tpb->getBufferLength(st.get()), tpb->getBuffer(st.get()));
+}
+}  // namespace
+
+Transaction::Transaction(Attachment& att, Firebird::ITransaction* partagee, Isolation isolation, int lockTimeoutSeconds)
+    : att_(att), isolation_(isolation), lockTimeout_(lockTimeoutSeconds), tr_(partagee), branche_(true) {
+  nouveauSerial();
+}
+
+void Transaction::refuserSurUneBranche() const {
+  if (branche_)
+    throw Error(QStringLiteral("Une transaction sur deux bases se valide ou s'annule en entier, jamais d'un seul côté."));
+}
+
 void Transaction::start() {
+  refuserSurUneBranche();
   if (tr_) throw Error(QStringLiteral("La transaction est déjà active."));
   if (!att_.isConnected()) throw Error(QStringLiteral("La base de données n'est pas connectée."));
   call([&](Status& st) {
-    Firebird::IXpbBuilder* tpb =
-        FirebirdEnv::master()->getUtilInterface()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::TPB, nullptr, 0);
-    struct Dispose {
-      Firebird::IXpbBuilder* b;
-      ~Dispose() { b->dispose(); }
-    } guard{tpb};
-    const bool wait = isolation_ == Isolation::ReadCommitted || isolation_ == Isolation::Snapshot;
-    if (isolation_ == Isolation::Snapshot) {
-      tpb->insertTag(st.get(), isc_tpb_concurrency);
-    } else {
-      tpb->insertTag(st.get(), isc_tpb_read_committed);
-      tpb->insertTag(st.get(), isc_tpb_rec_version);
-    }
-    tpb->insertTag(st.get(), isolation_ == Isolation::ReadOnly ? isc_tpb_read : isc_tpb_write);
-    tpb->insertTag(st.get(), wait ? isc_tpb_wait : isc_tpb_nowait);
-    // Without a time-out a workstation waits for ever behind another one's
-    // forgotten transaction; zero or less asks for exactly that.
-    if (wait && lockTimeout_ > 0) tpb->insertInt(st.get(), isc_tpb_lock_timeout, lockTimeout_);
-    tr_ = att_.handle()->startTransaction(st.get(), tpb->getBufferLength(st.get()), tpb->getBuffer(st.get()));
+    avecTpb(st, isolation_, lockTimeout_, [&](unsigned longueur, const unsigned char* tpb) {
+      tr_ = att_.handle()->startTransaction(st.get(), longueur, tpb);
+    });
   });
   nouveauSerial();
 }
@@ -59,6 +80,7 @@ Firebird::ITransaction* activeHandle(Firebird::ITransaction* tr) {
 }  // namespace
 
 void Transaction::commit() {
+  refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
   // On success Firebird releases the handle itself.
@@ -67,12 +89,14 @@ void Transaction::commit() {
 }
 
 void Transaction::commitRetaining() {
+  refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
   call([&](Status& st) { tr->commitRetaining(st.get()); });
 }
 
 void Transaction::rollback() {
+  refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
   try {
@@ -87,7 +111,66 @@ void Transaction::rollback() {
 }
 
 void Transaction::rollbackRetaining() {
+  refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
   call([&](Status& st) { tr->rollbackRetaining(st.get()); });
+}
+
+// ---------------------------------------------------------------- two databases
+
+TransactionDeuxBases::TransactionDeuxBases(Attachment& principale, Attachment& annexe, Isolation isolation,
+                                           int lockTimeoutSeconds) {
+  for (Attachment* a : {&principale, &annexe})
+    if (!a->isConnected()) throw Error(QStringLiteral("La base de données n'est pas connectée."));
+  call([&](Status& st) {
+    avecTpb(st, isolation, lockTimeoutSeconds, [&](unsigned longueur, const unsigned char* tpb) {
+      Firebird::IDtcStart* debut = FirebirdEnv::master()->getDtc()->startBuilder(st.get());
+      try {
+        debut->addWithTpb(st.get(), principale.handle(), longueur, tpb);
+        debut->addWithTpb(st.get(), annexe.handle(), longueur, tpb);
+        // Started, the builder is gone with it.
+        tr_ = debut->start(st.get());
+      } catch (...) {
+        debut->dispose();
+        throw;
+      }
+    });
+  });
+  principale_.reset(new Transaction(principale, tr_, isolation, lockTimeoutSeconds));
+  annexe_.reset(new Transaction(annexe, tr_, isolation, lockTimeoutSeconds));
+}
+
+TransactionDeuxBases::~TransactionDeuxBases() {
+  if (!tr_) return;
+  quietly([&](Status& st) { tr_->rollback(st.get()); tr_ = nullptr; });
+  if (tr_) tr_->release();
+  terminee();
+}
+
+void TransactionDeuxBases::terminee() {
+  tr_ = nullptr;
+  for (Transaction* t : {principale_.get(), annexe_.get()}) {
+    t->tr_ = nullptr;
+    t->nouveauSerial();
+  }
+}
+
+void TransactionDeuxBases::commit() {
+  Firebird::ITransaction* tr = activeHandle(tr_);
+  // Both prepared, then both committed; on success Firebird releases the handle.
+  call([&](Status& st) { tr->commit(st.get()); });
+  terminee();
+}
+
+void TransactionDeuxBases::rollback() {
+  Firebird::ITransaction* tr = activeHandle(tr_);
+  try {
+    call([&](Status& st) { tr->rollback(st.get()); });
+  } catch (...) {
+    tr->release();
+    terminee();
+    throw;
+  }
+  terminee();
 }

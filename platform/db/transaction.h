@@ -1,6 +1,7 @@
 #pragma once
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
+#include <memory>
 
 namespace Firebird { class ITransaction; }
 class Attachment;
@@ -43,10 +44,50 @@ public:
   quint64 serial() const { return serial_; }
 
 private:
+  friend class TransactionDeuxBases;
+  // One side of a TransactionDeuxBases: it runs statements on its attachment
+  // in the shared transaction, which alone commits or rolls back.
+  Transaction(Attachment& att, Firebird::ITransaction* partagee, Isolation isolation, int lockTimeoutSeconds);
+  void refuserSurUneBranche() const;
+
   Attachment& att_;
   Isolation isolation_;
   int lockTimeout_;
   Firebird::ITransaction* tr_ = nullptr;
   quint64 serial_ = 0;
+  bool branche_ = false;
   void nouveauSerial();
+};
+
+// One transaction over two databases: the main one and one beside it (the
+// reports', letters' or photos' database). Its commit is a two-phase
+// commit: both databases keep the work, or neither does; a refusal of
+// either rolls both back. Statements run on each through its side:
+//
+//   TransactionDeuxBases tr(connexion(), etats.attachment());
+//   executeSql(tr.principale(), "delete from ORT where ID = ?", {numero});
+//   executeSql(tr.annexe(), "delete from ARCHIVE_ETATS where ID = ?", {copie});
+//   tr.commit();
+//
+// Rolled back when destroyed still active. A side neither commits nor
+// rolls back by itself.
+class TransactionDeuxBases {
+public:
+  TransactionDeuxBases(Attachment& principale, Attachment& annexe, Isolation isolation = Isolation::ReadCommitted,
+                       int lockTimeoutSeconds = Transaction::DefaultLockTimeoutSeconds);
+  ~TransactionDeuxBases();
+  TransactionDeuxBases(const TransactionDeuxBases&) = delete;
+  TransactionDeuxBases& operator=(const TransactionDeuxBases&) = delete;
+
+  Transaction& principale() { return *principale_; }
+  Transaction& annexe() { return *annexe_; }
+  bool isActive() const { return tr_ != nullptr; }
+  void commit();
+  void rollback();
+
+private:
+  void terminee();
+
+  Firebird::ITransaction* tr_ = nullptr;
+  std::unique_ptr<Transaction> principale_, annexe_;
 };

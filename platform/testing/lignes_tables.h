@@ -1,6 +1,7 @@
 #pragma once
 // Every row of some tables as text, to compare a database before and after a
-// run: "TABLE|value|value|…", the rows of each table in ID order.
+// run: "TABLE|value|value|…", the rows of each table in ID order (in the
+// order of their columns for a table without ID, such as BADGE).
 //
 //   const QStringList avant = LignesTables(*db, {"INDIVIDU", "DIVISION"});
 //   … a run that must write nothing …
@@ -9,13 +10,32 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <initializer_list>
 
 inline QStringList LignesTables(Attachment& att, std::initializer_list<const char*> tables) {
   QStringList lignes;
   for (const char* table : tables) {
     Transaction tr(att);
-    Statement st(tr, QStringLiteral("select * from %1 order by ID").arg(QString::fromUtf8(table)));
+    bool avecId = false;
+    {
+      Statement id(tr, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
+                                      "trim(RDB$FIELD_NAME) = 'ID'"));
+      id.setParam(0, QString::fromUtf8(table).toUpper());
+      id.open();
+      avecId = id.next() && id.value(0).toInt() > 0;
+    }
+    QString ordre = QStringLiteral("ID");
+    if (!avecId) {
+      Statement n(tr, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ?"));
+      n.setParam(0, QString::fromUtf8(table).toUpper());
+      n.open();
+      const int colonnes = n.next() ? n.value(0).toInt() : 1;
+      QStringList positions;
+      for (int i = 1; i <= std::max(colonnes, 1); ++i) positions << QString::number(i);
+      ordre = positions.join(QStringLiteral(", "));
+    }
+    Statement st(tr, QStringLiteral("select * from %1 order by %2").arg(QString::fromUtf8(table), ordre));
     st.open();
     while (st.next()) {
       QStringList valeurs{QString::fromUtf8(table)};

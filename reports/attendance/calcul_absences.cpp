@@ -1,5 +1,6 @@
 #include "reports/attendance/calcul_absences.h"
 #include "access/allow_acces.h"
+#include "app/data/listes_references.h"
 #include "foundation/data/named_lock.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
@@ -150,7 +151,7 @@ void TCalculAbsences::Calculer(const Parametres& p) {
   AppelsMoteur = Echecs = 0;
   PremierEchec.clear();
   nomsRepas_.clear();
-  Parcourir(connexion_.attachment(), Requete{S("select ID, DESIGNATION from REPAS"), {}},
+  Parcourir(connexion_.attachment(), Requete{RequeteListeRepas(), {}},
             [&](Statement& st) { nomsRepas_.insert(st.value(0).toInt(), st.value(1).toString()); });
 
   QList<int> repas = p.repas.isEmpty() ? QList<int>{1, 2, 3, 4} : p.repas;

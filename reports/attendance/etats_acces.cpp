@@ -149,9 +149,10 @@ QString ColonneJour(int jour) {
 }
 
 namespace {
-int Minutes(const std::optional<QDateTime>& t) {
-  if (!t) return 0;
-  const QTime h = t->time();
+constexpr int kMinutesParJour = 24 * 60;
+int Minutes(const QDateTime& t) {
+  if (!t.isValid()) return 0;
+  const QTime h = t.time();
   return static_cast<int>(std::lround((h.msecsSinceStartOfDay() / 60000.0)));
 }
 QString HeureTexte(const QDateTime& t) { return t.time().toString(S("hh:mm")); }
@@ -177,15 +178,20 @@ QList<LigneAccesDivision> LignesAccesDivision(const QList<AccesDivision>& lignes
       joindre(*it, a.division);
       continue;
     }
-    const int cle = Minutes(a.debut) + Minutes(a.fin);
+    // The hours printed are the key: two divisions share a line only when
+    // they open and close at the same times, whether those are their own or
+    // the prestation's.
+    const bool propre = a.id != 0 && a.debut && a.debut->time() != QTime(0, 0);
+    const QDateTime debut = propre ? *a.debut : debutDefaut;
+    const QDateTime fin = propre && a.fin ? *a.fin : finDefaut;
+    const int cle = Minutes(debut) * (kMinutesParJour + 1) + Minutes(fin);
     auto it = std::find_if(out.begin(), out.end(),
                            [cle](const LigneAccesDivision& l) { return l.noAcces == 0 && l.debutFin == cle; });
     if (it == out.end()) {
       LigneAccesDivision l;
       l.debutFin = cle;
-      const bool propre = a.id != 0 && a.debut && a.debut->time() != QTime(0, 0);
-      l.debut = propre ? *a.debut : debutDefaut;
-      l.fin = propre && a.fin ? *a.fin : finDefaut;
+      l.debut = debut;
+      l.fin = fin;
       l.heures = HeureTexte(l.debut) + S(" à ") + HeureTexte(l.fin);
       it = out.insert(out.end(), l);
     }

@@ -63,11 +63,11 @@ struct LigneAccesDivision {
   QString divisions;  // joined by "  -  "
   QDateTime debut, fin;
   int noAcces = 0;
-  int debutFin = 0;
+  int debutFin = 0;  // the key: start minutes × 1441 + end minutes (0 to 1440 each)
 };
 inline const QString kPasAccesCeJour = QStringLiteral("Pas d'accès ce jour");
-// The lines of the report, ordered by `heures`: divisions keyed by their
-// start + end minutes (a division without a row of its own, or whose row
+// The lines of the report, ordered by `heures`: divisions keyed by the pair
+// of start and end times they show (a division without a row of its own, or whose row
 // starts at 00:00, shows the default hours), the divisions closed that day
 // under "Pas d'accès ce jour" when `sansAcces`, else left out.
 QList<LigneAccesDivision> LignesAccesDivision(const QList<AccesDivision>& lignes, const QDateTime& debutDefaut,

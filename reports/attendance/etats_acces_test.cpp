@@ -34,7 +34,7 @@ TEST(EtatsAcces, DivisionLinesByTheirHours) {
   ASSERT_EQ(l.size(), 2);
   EXPECT_EQ(l[0].heures, U("11:30 à 13:00"));
   EXPECT_EQ(l[0].divisions, U("CAF D"));
-  EXPECT_EQ(l[0].debutFin, 690 + 780);
+  EXPECT_EQ(l[0].debutFin, 690 * 1441 + 780);
   EXPECT_EQ(l[1].heures, U("15:45 à 17:00"));
   EXPECT_EQ(l[1].divisions, U("2NDE A  -  1ERE B  -  TERM C"));
   EXPECT_EQ(l[1].noAcces, 0);
@@ -46,6 +46,22 @@ TEST(EtatsAcces, DivisionLinesByTheirHours) {
   EXPECT_EQ(avec[2].heures, kPasAccesCeJour);
   EXPECT_EQ(avec[2].divisions, U("FERMEE"));
   EXPECT_EQ(avec[2].noAcces, 1);
+}
+
+// A line is one pair of hours: 12:00–13:00 is not 11:00–14:00 (same sum of
+// minutes), and a division whose own hours are the prestation's shares the
+// line of the divisions that take them by default.
+TEST(EtatsAcces, DivisionLinesKeyedByStartAndEndNotTheirSum) {
+  AccesDivision midi{U("MIDI"), 1, true, H(12, 0), H(13, 0)};
+  AccesDivision large{U("LARGE"), 2, true, H(11, 0), H(14, 0)};
+  AccesDivision gouter{U("GOUTER"), 3, true, H(15, 45), H(17, 0)};
+  AccesDivision sansLigne{U("SANS LIGNE")};
+  const QList<LigneAccesDivision> l =
+      LignesAccesDivision({midi, large, gouter, sansLigne}, H(15, 45), H(17, 0), false);
+  QStringList vu;
+  for (const LigneAccesDivision& x : l) vu << x.heures + U(" : ") + x.divisions;
+  EXPECT_EQ(vu, (QStringList{U("11:00 à 14:00 : LARGE"), U("12:00 à 13:00 : MIDI"),
+                             U("15:45 à 17:00 : GOUTER  -  SANS LIGNE")}));
 }
 
 class EtatsAccesTest : public SchoolDbTest {

@@ -1,5 +1,6 @@
 #include "reports/attendance/etats_cafeteria_acces_forms.h"
 #include "access/allow_acces.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -54,8 +55,7 @@ Heures HeuresDe(const TZylTimeBetweenPanel* p) {
 }
 
 // "Tous" (-1), "Aucun" (0) when asked, then the meals of `sql` (ID, DESIGNATION).
-void RemplirRepas(QComboBox* combo, bool avecAucun, const QString& sql = S("select ID,DESIGNATION from REPAS order by ID"),
-                  bool avecTous = true) {
+void RemplirRepas(QComboBox* combo, bool avecAucun, const QString& sql = RequeteListeRepas(), bool avecTous = true) {
   combo->clear();
   if (avecTous) combo->addItem(S("Tous"), -1);
   if (avecAucun) combo->addItem(S("Aucun"), 0);

@@ -2,6 +2,7 @@
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -248,7 +249,7 @@ TFEtatPassagesListePresences::TFEtatPassagesListePresences(QWidget* parent) : TF
   PageControl->setTabVisible(PageControl->indexOf(TabTranches), etat_.qf);
   if (etat_.qf) {
     try {
-      Charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+      Charger(ListBox6, RequeteListeTranchesQuotient(), true);
     } catch (const std::exception&) {
     }
   }
@@ -366,7 +367,7 @@ void TFEtatPassagesListePresences::FormShow() {
       etat_.badgesOubliesRecents = false;
     }
   }
-  RemplirRepas(ComboRepas, S("select ID,DESIGNATION from REPAS order by ID"));
+  RemplirRepas(ComboRepas, RequeteListeRepas());
   Charger(ListBox5, S("select ID,DESIGNATION from LECTEUR where id <> 0 and service=") + QString::number(e.service) +
                         S(" order by DESIGNATION"));
   PageControl->setCurrentIndex(0);
@@ -378,8 +379,6 @@ void TFEtatPassagesListePresences::FormShow() {
   }
   montre_ = true;
   appliquerService(e.service);
-  // Turning the unused reservations into passages is a manual passage.
-  if (e.enregistrerPassagesResa) Visualiser->setEnabled(FonctionAccordee(FonctionPassagesManuels));
 }
 
 void TFEtatPassagesListePresences::CheckBoxDetailClick() {
@@ -474,7 +473,6 @@ ChoixListe TFEtatPassagesListePresences::Choix() const {
 }
 
 void TFEtatPassagesListePresences::VisualiserClick() {
-  if (etat_.etat.enregistrerPassagesResa) ExigerDroitFonction(FonctionPassagesManuels);  // before the question
   TFModelEtat::VisualiserClick();
   if (CheckBoxSeulementRegularises->isVisible()) SetRegularises(CheckBoxSeulementRegularises->isChecked());
   if (etat_.etat.enregistrerPassagesResa) DateEditChange();
@@ -489,12 +487,16 @@ void TFEtatPassagesListePresences::VisualiserClick() {
   etat.bindDataset(S("main"), &Data);
   SetExportDataSet(&Data);
   RunReport(this, Data, etat);
-  if (etat_.etat.enregistrerPassagesResa && !Data.IsEmpty() &&
-      (ConfirmerAjout ? ConfirmerAjout() : DemandeOuiNon(TRegularisationResa::kQuestion, true)))
-    regulariser();
+  if (etat_.etat.enregistrerPassagesResa && !Data.IsEmpty()) {
+    // The preview is anyone's; turning the reservations into passages is a
+    // manual passage, refused in place of the question.
+    ExigerDroitFonction(FonctionPassagesManuels);
+    if (ConfirmerAjout ? ConfirmerAjout() : DemandeOuiNon(TRegularisationResa::kQuestion, true)) regulariser();
+  }
 }
 
 void TFEtatPassagesListePresences::regulariser() {
+  ExigerDroitFonction(FonctionPassagesManuels);
   QList<int> ids;
   for (Data.First(); !Data.Eof(); Data.Next()) ids << Data.FieldByName(S("IDPASSAGE")).AsInteger();
   TZylClientDataSet ecriture;
@@ -599,7 +601,7 @@ void TFEtatPassagesBilanPresences::FormShow() {
   setWindowTitle(CaptionBilan(etat_));
   PageControl->setTabVisible(PageControl->indexOf(TabTranches), a.tranches);
   if (a.tranches)
-    Charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+    Charger(ListBox6, RequeteListeTranchesQuotient(), true);
   PageControl->setTabVisible(1, a.divisions);
   if (etat_.service == 4) DatePanel->Fieldname = S("PASSAGE.DATE_REPAS_RESA");
   CheckBoxLaisserPasser->setVisible(a.laisserPasser);
@@ -616,7 +618,7 @@ void TFEtatPassagesBilanPresences::FormShow() {
   Charger(ListBox2, S("select ID,DESIGNATION from LECTEUR where service = ") + QString::number(etat_.service) +
                         S(" order by DESIGNATION"));
   RemplirRepas(ComboRepas, etat_.parQuotientRegime ? S("select ID,DESIGNATION from REPAS where id in (2,4) order by ID")
-                                                   : S("select ID,DESIGNATION from REPAS order by ID"));
+                                                   : RequeteListeRepas());
   const int prestations = etat_.service == 1 || etat_.service == 4 ? 1 : etat_.service;
   Charger(ListBox5, S("select ID,DESIGNATION from prestation where service = ") + QString::number(prestations) +
                         S(" order by ID"));

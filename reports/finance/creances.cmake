@@ -1,6 +1,7 @@
 # The claims file for the school accounting (FME.dbf, FMEDK.dbf): its rules
-# (reports_services) and the blank templates the build writes beside the
-# program (program/FichiersCreances) with the same dBase writer; the claims
+# (reports_services) and the blank templates every build of the program
+# writes beside it (program/FichiersCreances, program/program.cmake) with
+# the same dBase writer; the claims
 # mode of the "Soldes" form is in etat_general_soldes_form.cpp.
 target_sources(reports_services PRIVATE finance/fichier_creances.cpp finance/fichiers_creances_vierges.cpp)
 target_link_libraries(reports_services PUBLIC foundation_formats_core)

@@ -10,6 +10,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -68,7 +69,7 @@ TDroitsConstatesZyl::TDroitsConstatesZyl(Attachment& att, const QString& poste)
     : Poste(poste.isEmpty() ? GetNomOrdinateur() : poste), att_(att), moteur_(std::make_unique<TCalculSoldes>()) {
   moteur_->CreerModules();
   moteur_->BourseDM()->CreerBourseIndivManquante = false;
-  RegimeSelectUtilisable = TIBUtils::FieldExists(att_, S("REGIME_SELECT"), Table);
+  RegimeSelectUtilisable = ColonneExiste(att_, Table, S("REGIME_SELECT"));
   UseEchelon = moteur_->BourseDM()->UseEchelon();
   Transaction tr(att_, Isolation::ReadOnly);
   Trimestre = selectValue(tr, S("select first 1 TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toInt();

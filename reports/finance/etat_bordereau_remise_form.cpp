@@ -11,6 +11,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
@@ -244,7 +245,7 @@ void TFEtatFinancesBordereauRemiseCheques::VisualiserClick() {
         else
           etats->SetArchive(designation, false);
       } catch (const std::exception& e) {
-        AfficheMessage(TArchiveEtat_Frame::MessageEchecSauvegarde + QString::fromUtf8(e.what()));
+        AfficheMessage(TArchiveEtat_Frame::MessageEchecSauvegarde + MessageException(e));
       }
     };
   }
@@ -257,7 +258,7 @@ void TFEtatFinancesBordereauRemiseCheques::VisualiserClick() {
     Bordereau::EnregistrerNumero(att, numero);
     DernierNumero = numero;
   } catch (const std::exception& e) {
-    AfficheMessage(MessageEchecNumero + QString::fromUtf8(e.what()));
+    AfficheMessage(MessageEchecNumero + MessageException(e));
     return;
   }
   proposerNumero();

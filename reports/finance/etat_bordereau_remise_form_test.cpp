@@ -39,7 +39,6 @@
 
 namespace {
 namespace EB = Ecole::Bordereau;
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class FormBordereauTest : public FormesEtatsTest {
 protected:

@@ -1,5 +1,6 @@
 #include "reports/finance/etats_bourses_quotient_forms.h"
 #include "aids/bourse_dm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -12,6 +13,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/report/report.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/table_lignes.h"
@@ -209,8 +211,7 @@ TFEtatQuotientAidesCollege::~TFEtatQuotientAidesCollege() = default;
 void TFEtatQuotientAidesCollege::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
-  charger(ListBoxTranches, S("select id, designation from QUOTIENT_FAMILIAL QF where annee = (select ANNEECOURANTE from"
-                             " PARAMETRES_GENERAUX) order by id "));
+  charger(ListBoxTranches, RequeteListeTranchesAnnee());
   Onglets.PageControl->setCurrentIndex(0);
   TarifBase = AidesCollege::TarifBase(*GetGlobalConnection());
 }
@@ -570,12 +571,12 @@ void TFEtatGeneral_Quotient::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
   charger(Onglets.ListBox3, S("SELECT id, designation FROM REGIME where REGIME_OGIL is not null and REGIME_OGIL <> ''"));
-  charger(Listbox5, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+  charger(Listbox5, RequeteListeTranchesQuotient(), true);
   charger(Listbox6, S("SELECT a.LIBELLE as ID, a.LIBELLE as designation FROM OGIL_TYPE_JUST_QF a "));
   // The change log's link to the OGIL rows tells whether changes are kept.
   bool journal = false;
   try {
-    journal = TIBUtils::FieldExists(*GetGlobalConnection(), S("ID_OGIL_INDIVIDU"), S("OGIL_INDIVIDU_MAJ"));
+    journal = ColonneExiste(*GetGlobalConnection(), S("OGIL_INDIVIDU_MAJ"), S("ID_OGIL_INDIVIDU"));
   } catch (const std::exception&) {
   }
   if (!journal) {
@@ -665,7 +666,7 @@ void TFEtatGeneralAidesAttribueesQF::FormShow() {
   RemplirListeRegimes(*ListBox3, true);
   RemplirListeAides(*ListBox4);
   try {
-    charger(ListBox6, S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"), true);
+    charger(ListBox6, RequeteListeTranchesQuotient(), true);
   } catch (const std::exception&) {
   }
   const int annee = lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt();

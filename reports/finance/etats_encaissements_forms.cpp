@@ -2,6 +2,7 @@
 #include "aids/quotient_familial_params.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
@@ -15,6 +16,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/framework/disposition_etats.h"
@@ -173,7 +175,7 @@ void TFEtatFinancesVentilationsEncaissements::AfficherBornes() {
   bornesDecidees_ = true;
   bornes_ = false;
   try {
-    if (DM() != nullptr && DM()->ChampExiste(S("FINANCES"), S("ID_BORNE")) &&
+    if (DM() != nullptr && ColonneExiste(BoundAttachment(DM()->CDSBaseInfos), S("FINANCES"), S("ID_BORNE")) &&
         OuvrirRequete(EL::RequeteNombreBornes()).FieldByName(S("N")).AsInteger() > 1) {
       ComboBorne->Clear();
       ComboBorne->SetNoChoiceAllowed(true);

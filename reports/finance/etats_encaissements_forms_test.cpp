@@ -38,7 +38,6 @@
 
 namespace {
 namespace EE = Ecole::Encaissements;
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class FormsEncaissementsTest : public FormesEtatsTest {
 protected:

@@ -2,6 +2,7 @@
 #include "aids/quotient_familial_params.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/table_lignes.h"
@@ -18,6 +19,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/finance/historiques.h"
@@ -253,7 +255,8 @@ void TFEtatFinancesModificationMouvements::VisualiserClick() {
   TFModelEtat::VisualiserClick();
   DataSDS.Close();
   DataSDS.SetCommandText(H::RequeteModificationMouvements(
-      DM() != nullptr && DM()->ChampExiste(S("PARAM_APPLI"), S("DISPLAY_LOGIN_MODIF_FINANCES")) &&
+      DM() != nullptr &&
+          ColonneExiste(BoundAttachment(DM()->CDSBaseInfos), S("PARAM_APPLI"), S("DISPLAY_LOGIN_MODIF_FINANCES")) &&
           parametreActif("DISPLAY_LOGIN_MODIF_FINANCES"),
       GetRequestWhere(), RadioGroup->GetOrderByFields()));
   Report& etat = ChargerEtat(S("Finances\\ModificationMouvements"));
@@ -337,7 +340,7 @@ void TFEtatGeneralHistoriqueFiche::FormShow() {
     ListBoxServices->LoadOpenDataset(DM()->CDSOngletDiversService, false);
   }
   try {
-    AvecAidePassage = TIBUtils::FieldExists(connexion(), S("AIDE"), S("PASSAGE"));
+    AvecAidePassage = ColonneExiste(connexion(), S("PASSAGE"), S("AIDE"));
   } catch (const std::exception&) {
     AvecAidePassage = false;
   }

@@ -34,7 +34,6 @@
 
 namespace {
 namespace EH = Ecole::HistoriquesFinances;
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class FormsHistoriquesTest : public FormesEtatsTest {
 protected:

@@ -2,6 +2,7 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
@@ -220,7 +221,7 @@ void TFEtatRecettesOrdreRecettes::FormShow() {
   if (AvecLecteurs)
     chargerRequete(ListBoxLecteurs, OR::RequeteLecteursRestauration(), true);
   if (QuotientFamilial)
-    chargerRequete(ListBoxTranche, OR::RequeteTranches(), true);
+    chargerRequete(ListBoxTranche, RequeteListeTranchesQuotient(), true);
   Onglets.PageControl->setCurrentIndex(0);
 }
 
@@ -485,7 +486,7 @@ TFEtatOrdreRecettesTicketQuotient::~TFEtatOrdreRecettesTicketQuotient() = defaul
 void TFEtatOrdreRecettesTicketQuotient::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
-  chargerRequete(ListBoxTranche, OR::RequeteTranches(), true);
+  chargerRequete(ListBoxTranche, RequeteListeTranchesQuotient(), true);
   Onglets.PageControl->setCurrentIndex(0);
 }
 
@@ -743,7 +744,7 @@ void TFEtatFinancesRemisesOrdre::FormShow() {
   QuotientFamilial = parametres().quotientFamilial;
   Onglets.PageControl->setTabVisible(Onglets.PageControl->indexOf(PageTranches), QuotientFamilial);
   if (QuotientFamilial)
-    chargerRequete(ListBoxTranches, OR::RequeteTranches(), true);
+    chargerRequete(ListBoxTranches, RequeteListeTranchesQuotient(), true);
   Onglets.PageControl->setCurrentIndex(0);
 }
 

@@ -41,7 +41,6 @@
 
 namespace {
 namespace E = Ecole::OrdresRecettes;
-QString U(const char* t) { return QString::fromUtf8(t); }
 
 class FormsOrdresRecettesTest : public FormesEtatsTest {
 protected:

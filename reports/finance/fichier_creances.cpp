@@ -7,6 +7,7 @@
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
 #include "platform/db/attachment.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -91,7 +92,7 @@ QString TFichierCreances::RequeteBadges() { return S("select badge from individu
 // ---------------------------------------------------------------- run
 
 QList<TLigneCreance> TFichierCreances::Lignes(ClientDataSet& lignes, const TParametresCreances& p) {
-  NumInterne = TIBUtils::FieldExists(att_, S("NUM_INTERNE"), S("INDIVIDU"));
+  NumInterne = ColonneExiste(att_, S("INDIVIDU"), S("NUM_INTERNE"));
   QList<TLigneCreance> resultat;
   Transaction tr(att_);
   // The rows are this attachment's own: anything left is of this run.

@@ -226,14 +226,14 @@ QString RequetePassages(int individu, bool avecPresences, bool ogil, bool avecAi
 
 QString RequeteMouvements(int individu, bool avecMouvements, const QString& periode, const QString& services) {
   const QString select =
-      S("select distinct FINANCES.date_encaissement DATE_ENCAISSEMENT, cast(TF.designation as varchar(25)) NATURE, "
+      S("select distinct FINANCES.date_encaissement DATE_ENCAISSEMENT, cast(TF.designation as varchar(30)) NATURE, "
         "FINANCES.montant MONTANT, cast('' as varchar(80)) DETAIL, FINANCES.id PIECE, 1-2*VENTILATION.prelevement "
         "SIGNE from ventilation inner join FINANCES on FINANCES.id=VENTILATION.encaissement left join TYPE_FINANCE "
         "TF on TF.id = FINANCES.TYPE_ENREG inner join PORTE_MONNAIE on PORTE_MONNAIE.id=VENTILATION.porte_monnaie ");
   if (!avecMouvements) return select + S("where FINANCES.individu=0");
   const QString i = QString::number(individu);
   return select + S("where FINANCES.individu=") + i + avecAnd(periode) + services + S(" union select ") +
-         S("FINANCES.date_encaissement DATE_ENCAISSEMENT, cast('Ventilation' as varchar(25)) NATURE, "
+         S("FINANCES.date_encaissement DATE_ENCAISSEMENT, cast('Ventilation' as varchar(30)) NATURE, "
            "VENTILATION.montant MONTANT, VENTILATION.service_ventile DETAIL, FINANCES.id PIECE, "
            "1-2*VENTILATION.prelevement SIGNE from VENTILATION inner join FINANCES on "
            "FINANCES.id=VENTILATION.encaissement inner join PORTE_MONNAIE on "

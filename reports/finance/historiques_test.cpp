@@ -139,6 +139,10 @@ TEST_F(HistoriquesTest, AnIndividualsPassagesAndMovements) {
   EXPECT_EQ(colonne(RequeteMouvements(1, true, periodeF, QString()), "NATURE"),
             (QStringList{S("Règlement"), S("Ventilation")}));
   EXPECT_EQ(colonne(RequeteMouvements(1, false, periodeF, QString()), "PIECE"), QStringList());
+  // A kind of movement named to its column's width is listed whole.
+  exec("update TYPE_FINANCE set DESIGNATION = 'Règlement par virement banque' where DESIGNATION = 'Règlement'");
+  EXPECT_EQ(colonne(RequeteMouvements(1, true, periodeF, QString()), "NATURE"),
+            (QStringList{S("Règlement par virement banque"), S("Ventilation")}));
   EXPECT_EQ(MessageSansPartie(), S("Vous devez séléctionner \"Présences\" ou/et \"Mouvements\""));
 }
 

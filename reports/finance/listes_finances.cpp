@@ -79,7 +79,6 @@ int Cacher(const OptionsResponsables& o, bool filtreFinance, const SoldesLigne& 
   return s.soldeForfait + s.soldeTicket + s.soldeFrais > Money() ? 0 : 1;
 }
 
-QString RequeteTranches() { return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
 QString RequeteResponsablePrelev() { return S("select RESPONSABLE_PRELEV from PARAMETRES_GENERAUX"); }
 QString RequeteNombreMails() {
   return S("select count(*) as N from responsable where mail is not null and mail<>") + kVide;

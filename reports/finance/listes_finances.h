@@ -38,9 +38,8 @@ struct SoldesLigne {
 };
 int Cacher(const OptionsResponsables& o, bool filtreFinance, const SoldesLigne& s);
 
-// The tranches of the page "Tranche"; PARAMETRES_GENERAUX.RESPONSABLE_PRELEV;
-// the number of guardians with an e-mail address.
-QString RequeteTranches();
+// PARAMETRES_GENERAUX.RESPONSABLE_PRELEV; the number of guardians with an
+// e-mail address.
 QString RequeteResponsablePrelev();
 QString RequeteNombreMails();
 

@@ -1,6 +1,7 @@
 #include "reports/finance/listes_finances_forms.h"
 #include "aids/bourses.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -119,7 +120,7 @@ void TFEtatGeneralResponsables::FormShow() {
     if (DM()->UtiliserQuotientFamilial && ListBoxTranches == nullptr) {
       ListBoxTranches = page(Onglets.PageControl, "ListBoxTranches", "INDIVIDU.QUOTIENT_FAMILIAL", "Tranches", S("Tranche"));
       ListBoxTranches->SetNoneSelectionDesignation(S("Non défini"));
-      TZylClientDataSet& tranches = OuvrirRequete(LF::RequeteTranches());
+      TZylClientDataSet& tranches = OuvrirRequete(RequeteListeTranchesQuotient());
       ListBoxTranches->LoadOpenDataset(tranches, true);
       tranches.Close();
     }

@@ -2,6 +2,7 @@
 // school with the reference reports' rows (platform/testing/school_informations.h),
 // and the bank details' clean-up.
 #include "reports/finance/listes_finances.h"
+#include "app/data/listes_references.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/texte_utf8.h"
@@ -117,7 +118,7 @@ TEST_F(ListesFinancesTest, EveryVariantIsAStatementTheServerAccepts) {
     requetes << LF::RequeteRemboursements(login, listes + S(" and FINANCES.USER_LOGIN in ('admin')"), S("2,3"));
     requetes << LF::RequeteVirements(login, listes, S("20,2,3"));
   }
-  requetes << LF::RequeteTranches() << LF::RequeteResponsablePrelev() << LF::RequeteNombreMails()
+  requetes << RequeteListeTranchesQuotient() << LF::RequeteResponsablePrelev() << LF::RequeteNombreMails()
            << LF::RequeteServicesPrelevement();
   EXPECT_EQ(PreparerRequetes(*db, requetes), QStringList());
 }

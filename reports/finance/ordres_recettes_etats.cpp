@@ -69,7 +69,6 @@ QString LibelleService(Transaction& tr, int service) {
 QString RequeteLecteursRestauration() {
   return S("select id, designation from LECTEUR where service=1 and id<>0 order by designation");
 }
-QString RequeteTranches() { return S("select id, designation  as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
 QString RequeteFrais(bool triees) {
   return triees ? S("SELECT id, designation FROM FRAIS order by designation") : S("select id, designation from FRAIS ");
 }
@@ -572,7 +571,8 @@ QString RequetePhotocopieSituation(const QString& where, const QString& orderBy)
            "left join REGIME on REGIME.id = INDIVIDU.regime "
            "left join STATUT on STATUT.id = INDIVIDU.statut "
            "join R2_PHOTOCOPIEUR_INDIV  R2 on R2.individu=INDIVIDU.id join prestation P on R2.prestation=P.id "
-           "join PORTE_MONNAIE pm on pm.individu=INDIVIDU.id and pm.service=7 ") +
+           "join PORTE_MONNAIE pm on pm.individu=INDIVIDU.id and pm.service=7 "
+           "and pm.annee = (select ANNEECOURANTE from PARAMETRES_GENERAUX) ") +
          where + S(" ") + ordre(orderBy);
 }
 

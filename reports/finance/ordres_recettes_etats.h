@@ -41,7 +41,6 @@ Parametres LireParametres(Transaction& tr);
 QString LibelleService(Transaction& tr, int service);
 // The lists' statements (id, designation).
 QString RequeteLecteursRestauration();
-QString RequeteTranches();
 QString RequeteFrais(bool triees);
 QString RequeteTarifsBadges();
 QString RequeteTrimestres();

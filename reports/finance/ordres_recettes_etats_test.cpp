@@ -280,6 +280,16 @@ TEST_F(OrdresRecettesEtatsTest, PhotocopierCountersAndTheCopiesStillPayable) {
             (QStringList{S("PERRIN|Emma|Photocopieur|3.00|0.10|4|6|5|1|30|1.00"),
                          S("PERRIN|Emma|Photocopieur couleur|1.00|0.50|0|0|0|0|2|1.00"),
                          S("PERRIN|Félix|Photocopieur|0.00|0.10|4|4|0|4|0|0.00")}));
+  // Last year's wallet is not this year's: the same rows with this year's balance.
+  exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, TRIMESTRE, ANNEE, SOLDE_ANTERIEUR, PAYE, CONSOMME, SOLDECLOTURER)"
+       " values (516099, 516004, 7, 0, 2023, 0, 5.00, 1.00, 4.00)");
+  EXPECT_EQ(lignes(S("select NOM, PRENOM, PRESTATION, SOLDE_ANTERIEUR, PAYE, CONSOMME, SOLDECLOTURER from (") +
+                   OR::RequetePhotocopieSituation(OR::ConditionPhotocopie(S(" and INDIVIDU.id in (516004, 516005)"), false), S("3,4,9")) +
+                   S(")")),
+            (QStringList{S("PERRIN|Emma|Photocopieur|2.00|3.00|4.00|1.00"),
+                         S("PERRIN|Emma|Photocopieur couleur|2.00|3.00|4.00|1.00"),
+                         S("PERRIN|Félix|Photocopieur|0.00|0.00|0.00|0.00")}));
+  exec("delete from PORTE_MONNAIE where ID = 516099");
   // Only those who copied.
   EXPECT_EQ(lignes(S("select count(*) from (") +
                    OR::RequetePhotocopieSituation(OR::ConditionPhotocopie(S(" and INDIVIDU.id in (516004, 516005)"), true), QString()) +

@@ -4,6 +4,7 @@
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
+#include "platform/base/message_exception.h"
 #include "reports/dm.h"
 #include "reports/framework/archive_etat_form.h"
 #include <QtGui/QFontMetrics>
@@ -103,7 +104,7 @@ int TArchiveEtat_Frame::Archiver(const QString& designation, const PreparedRepor
     EditNum->setValue(a.num + 1);
     return a.num;
   } catch (const std::exception& e) {
-    AfficheMessage(MessageEchecSauvegarde + QString::fromUtf8(e.what()));
+    AfficheMessage(MessageEchecSauvegarde + MessageException(e));
     return -1;
   }
 }

@@ -1,6 +1,7 @@
 #include "reports/framework/modele_etat_form.h"
 #include "app/session/etab_selected.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/varnoke_ini.h"
@@ -412,7 +413,7 @@ void TFModelEtat::ExporterCSV(DataSet* dataSet) {
   const QString fichier = FileDialogs::choose(this, demande);
   if (fichier.isEmpty()) return;
   QThread::msleep(10);
-  QCoreApplication::processEvents();
+  RunPendingEvents();
   {
     ProgressionEnCours attente(QStringLiteral("Veuillez patienter..."));
     const QByteArray octets = ModeleEtat::TexteCSV(*dataSet);

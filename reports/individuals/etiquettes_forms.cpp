@@ -1,5 +1,6 @@
 #include "reports/individuals/etiquettes_forms.h"
 #include "aids/bourse_dm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
@@ -253,8 +254,7 @@ void TFEtatCommunsEtiquettes::FormShow() {
   }
   PageControl->setTabVisible(PageControl->indexOf(TabSheetTranches), tranches);
   if (tranches) {
-    TZylClientDataSet& ds = OuvrirRequete(QStringLiteral("select id, designation as designation from "
-                                                         "QUOTIENT_FAMILIAL_DISPLAY order by ID"));
+    TZylClientDataSet& ds = OuvrirRequete(RequeteListeTranchesQuotient());
     listbox8->LoadOpenDataset(ds, true);
     ds.Close();
   }

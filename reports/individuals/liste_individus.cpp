@@ -134,7 +134,6 @@ QString RequeteTableBadge(const QString& where, const QString& tri) {
          where + S(" ") + orderBy(TriBadges(tri));
 }
 
-QString RequeteTranches() { return S("select id, designation as designation from QUOTIENT_FAMILIAL_DISPLAY order by ID"); }
 QString RequeteGroupes() { return S("select id , designation from GROUPE order by designation "); }
 
 }  // namespace ListeIndividus

@@ -58,8 +58,8 @@ QString RequeteBadgeTempo(const QString& where, const QString& orderBy);
 QString RequeteTableBadge(const QString& where, const QString& orderBy);
 QString TriBadges(const QString& orderBy);
 
-// The lists of the optional pages and the counts that show their controls.
-QString RequeteTranches();
+// The lists of the optional pages and the counts that show their controls
+// (the tranches': RequeteListeTranchesQuotient).
 QString RequeteGroupes();
 inline const QString kCompteBadgesTempo = QStringLiteral("select count(*) from INDIVIDU where badge_tempo is not null ");
 inline const QString kCompteTableBadge = QStringLiteral("select count(*) from BADGE ");

@@ -1,6 +1,7 @@
 #include "reports/individuals/liste_individus_forms.h"
 #include "aids/bourse_dm.h"
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
@@ -205,7 +206,7 @@ void TFEtatGeneralIndividus::FormShow() {
   const bool qf = tranches();
   pages->setTabVisible(pages->indexOf(TabSheetTranches), qf);
   if (qf) {
-    TZylClientDataSet& ds = OuvrirRequete(LI::RequeteTranches());
+    TZylClientDataSet& ds = OuvrirRequete(RequeteListeTranchesQuotient());
     ListBoxTranches->LoadOpenDataset(ds, true);
     ds.Close();
   }

@@ -1,6 +1,7 @@
 // The general list of individuals' statements on the school: every variant
 // accepted by the server, and the rows its conditions keep.
 #include "reports/individuals/liste_individus.h"
+#include "app/data/listes_references.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/statement.h"
 #include "platform/testing/preparer_requetes.h"
@@ -61,7 +62,7 @@ TEST_F(ListeIndividusTest, EveryVariantIsAStatementTheServerAccepts) {
       if (bits == 0) requetes << LI::RequeteBadgeTempo(LI::Where(c), tri) << LI::RequeteTableBadge(LI::Where({}), tri);
     }
   }
-  requetes << LI::RequeteTranches() << LI::RequeteGroupes() << LI::kCompteBadgesTempo << LI::kCompteTableBadge
+  requetes << RequeteListeTranchesQuotient() << LI::RequeteGroupes() << LI::kCompteBadgesTempo << LI::kCompteTableBadge
            << LI::kCompteGroupes;
   EXPECT_EQ(PreparerRequetes(*db, requetes), QStringList());
 }

@@ -53,7 +53,6 @@ struct TFiltres {
 QString Where(const TFiltres& f);
 // With null QF and GROUPE and 0 HK, the columns the list's template reads.
 QString Requete(const QString& where, const QString& orderBy);
-inline QString RequeteRegimes() { return QStringLiteral("select id, designation from regime order by designation"); }
 inline QString RequeteIndividusAvecPhoto() { return QStringLiteral("select individu from PHOTO where PHOTO is not null"); }
 QList<QPair<QString, QString>> Tris();
 

@@ -1,4 +1,5 @@
 #include "reports/individuals/photos_etat_forms.h"
+#include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -238,7 +239,7 @@ TFEtatGeneralPhotos::TFEtatGeneralPhotos(QWidget* parent) : TFModelEtat(parent) 
   try {
     TZylClientDataSet regimes;
     BindToGlobalConnection(regimes);
-    regimes.OpenSQL(P::RequeteRegimes());
+    regimes.OpenSQL(RequeteListeRegimes());
     P::FusionnerCouleursRegime(CDSCouleurRegime, regimes);
   } catch (const std::exception&) {
   }

@@ -1,4 +1,5 @@
 #include "terminals/badges/badge_tempo_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/ui/push_button.h"
@@ -44,6 +45,7 @@ TFormBadgeTempo::TFormBadgeTempo(QWidget* parent)
   l->addLayout(boutons);
   resize(380, 150);
 
+  ButtonEnregistrer->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   // The button closes the dialog after its click, the error message included.
   connect(ButtonEnregistrer, &QPushButton::clicked, this, [this] {
     GuardedClick([this] { EnregistrerClick(); })();
@@ -61,7 +63,11 @@ void TFormBadgeTempo::Charger(int individu) {
   EditBadgeNum->setFocus();
 }
 
-void TFormBadgeTempo::EnregistrerClick() { regles_->Enregistrer(EditBadgeNum->text(), editBadgeTempo->value()); }
+void TFormBadgeTempo::EnregistrerClick() {
+  // The card table is the badges' (domain 10, as the badge of the file): before anything.
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  regles_->Enregistrer(EditBadgeNum->text(), editBadgeTempo->value());
+}
 
 bool TFormBadgeTempo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == EditBadgeNum && event->type() == QEvent::KeyPress) {

@@ -1,4 +1,5 @@
 #include "terminals/badges/badges_disponibles_form.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/ui/push_button.h"
@@ -81,7 +82,7 @@ void TFormBadgesDisponibles::Calculer() {
   if (initialisation_) return;
   if (EditDe->value() >= EditA->value()) return;
   PanelChargement->show();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  RunPendingEvents();
   ListeBadges->clear();
   for (int n : regles_->Lister(EditDe->value(), EditA->value())) ListeBadges->addItem(QString::number(n));
   PanelChargement->hide();

@@ -1,12 +1,14 @@
 #include "terminals/badges/enregistrement_cartes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/badges/requetes_liees.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -81,7 +83,7 @@ TCartesBadges::~TCartesBadges() = default;
 QString TCartesBadges::Table() const { return badge2_ ? S("BADGE2") : S("BADGE"); }
 
 void TCartesBadges::Charger() {
-  colonneBadge2_ = requete_->GetSQLInteger(TInterbaseSQL::GetFieldExistsSQL(S("SAVEBADGE_IN_TABLEBADGE2"), S("PARAM_APPLI"))) > 0;
+  colonneBadge2_ = ColonneExiste(BoundAttachment(*requete_), S("PARAM_APPLI"), S("SAVEBADGE_IN_TABLEBADGE2"));
   badge2_ = colonneBadge2_ &&
             requete_->GetSQLInteger(S("select first 1 coalesce(SAVEBADGE_IN_TABLEBADGE2, 0) from PARAM_APPLI")) == 1;
   Recharger();

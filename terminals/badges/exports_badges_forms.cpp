@@ -1,4 +1,5 @@
 #include "terminals/badges/exports_badges_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/hourglass.h"
@@ -205,6 +206,7 @@ TFormExportSTIDMobileID::TFormExportSTIDMobileID(QWidget* parent)
   EditDestinataire->setText(r.Destinataire);
   afficherConfiguration();
   connect(ButtonConfigurer, &QPushButton::clicked, this, GuardedClick([this] { ConfigurerClick(); }));
+  ButtonExporter->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   connect(ButtonExporter, &QPushButton::clicked, this, GuardedClick([this] { ExporterClick(); }));
   connect(ButtonOuvrirFichier, &QPushButton::clicked, this, GuardedClick([this] { OuvrirFichier(fichier_); }));
   connect(ButtonOuvrirDossier, &QPushButton::clicked, this,
@@ -228,6 +230,8 @@ void TFormExportSTIDMobileID::ConfigurerClick() {
 }
 
 void TFormExportSTIDMobileID::ExporterClick() {
+  // Each exported individual's virtual card is written into the card table (badges, domain 10).
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   ReglagesSTID r;
   r.Configuration = EditConfiguration->text().trimmed().isEmpty() ? QStringLiteral("myConfigName") : EditConfiguration->text();
   r.Design = EditDesign->text().trimmed().isEmpty() ? QStringLiteral("Zyl TEST") : EditDesign->text();

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +141,22 @@ TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
   // A second export replaces the cards, never doubles them.
   stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 31));
   EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 2);
+}
+
+// The virtual badges' file holds names, e-mails and card numbers: its
+// owner's alone, whatever the umask.
+TEST_F(ExportsBadgesTest, VirtualBadgesFileIsTheOwnersAlone) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  TExportSTIDMobileID stid;
+  const QString chemin = stid.Exporter(ReglagesSTID{U("c"), U("d"), QString()}, DivisionsAB,
+                                       tmp.filePath(U("BadgesVirtuelsExports")));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(chemin).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << chemin.toStdString();
 }
 
 TEST_F(ExportsBadgesTest, VirtualBadgesWithoutIndividualWriteNothing) {

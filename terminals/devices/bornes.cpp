@@ -5,6 +5,7 @@
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include <QtCore/QFile>
 
@@ -89,7 +90,7 @@ void TTelecollecteLog::EnregistrerEnAttente() {
     liste_.CheckBrowseMode();
     if (liste_.ChangeCount() > 0 && liste_.ApplyUpdates(0) > 0) throw Error(liste_.LastReconcileError());
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }
 

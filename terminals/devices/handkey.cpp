@@ -7,6 +7,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/server_rdm.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include <exception>
 
 namespace {
@@ -274,7 +275,7 @@ void THandKeyUsers::SupprimerSelection(const QString& jointures, const QString& 
                 QLatin1Char(')'));
     });
   } catch (const std::exception& e) {
-    throw Error(QStringLiteral("Mise à jour impossible : ") + QString::fromUtf8(e.what()));
+    throw Error(QStringLiteral("Mise à jour impossible : ") + MessageException(e));
   }
 }
 

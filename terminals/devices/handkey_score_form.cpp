@@ -3,6 +3,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include "terminals/devices/devices_grid.h"
 #include <QtGui/QKeyEvent>
@@ -110,7 +111,7 @@ void ThandKeyScoreForm::keyPressEvent(QKeyEvent* event) {
     try {
       Executer();
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
     return;
   }

@@ -1,4 +1,5 @@
 #include "terminals/devices/handkey_users_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
@@ -6,6 +7,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include "terminals/devices/devices_grid.h"
 #include "terminals/devices/handkey_score_form.h"
@@ -125,6 +127,10 @@ THandKeyUsersForm::THandKeyUsersForm(QWidget* parent) : TFormModale(parent) {
   connect(ButtonSupprimerSelection, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerSelection(); }));
   connect(ButtonSauvegarder, &QPushButton::clicked, this, GuardedSlot([this] { Sauvegarder(); }));
   connect(ButtonCharger, &QPushButton::clicked, this, GuardedSlot([this] { Charger(); }));
+  // The fingerprints are the individuals' (the Handkey entry's right: domain 3, change).
+  for (QPushButton* b : {ButtonValider, ButtonSupprimerSansIndividu, ButtonSupprimerAffichees, ButtonSupprimerSelection,
+                         ButtonCharger})
+    b->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   connect(ButtonScore, &QPushButton::clicked, this, GuardedSlot([this] { Score(); }));
   connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
 }
@@ -138,7 +144,7 @@ void THandKeyUsersForm::showEvent(QShowEvent* event) {
   try {
     Rafraichir();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }
 
@@ -153,7 +159,7 @@ void THandKeyUsersForm::keyPressEvent(QKeyEvent* event) {
       return;
     }
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
     return;
   }
   TFormModale::keyPressEvent(event);
@@ -165,7 +171,7 @@ void THandKeyUsersForm::closeEvent(QCloseEvent* event) {
     try {
       donnees_.Valider();
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   }
   TFormModale::closeEvent(event);
@@ -231,17 +237,20 @@ void THandKeyUsersForm::Copier() {
 }
 
 void THandKeyUsersForm::Valider() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   Sablier s;
   donnees_.Valider();
 }
 
 void THandKeyUsersForm::SupprimerSansIndividu() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!DemandeOuiNon(QStringLiteral("Confirmez vous la suppression des empreintes sans individus associés ?"), true))
     return;
   donnees_.SupprimerSansIndividu();
 }
 
 void THandKeyUsersForm::SupprimerAffichees() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!TFormValidSup::ConfirmerParOUI(QStringLiteral("*** ATTENTION *******\n\n Confirmez vous la suppression de toutes "
                                                      "les empreintes affichées ?\nTapez \"OUI\" pour confimer ")))
     return;
@@ -252,6 +261,7 @@ void THandKeyUsersForm::SupprimerAffichees() {
 }
 
 void THandKeyUsersForm::SupprimerSelection() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   TFormSelectIndivEtabDivRegime dialogue(this, true);
   if (dialogue.exec() != QDialog::Accepted) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmez-vous la suppression des empreintes et des numéros (badge) des individus "
@@ -262,7 +272,7 @@ void THandKeyUsersForm::SupprimerSelection() {
     donnees_.SupprimerSelection(dialogue.GetSQLJoins(), dialogue.GetSQLCondition(false));
     AfficheMessage(QStringLiteral("Execution terminée"));
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   Rafraichir();
 }
@@ -278,6 +288,7 @@ void THandKeyUsersForm::Sauvegarder() {
 }
 
 void THandKeyUsersForm::Charger() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   FileDialogs::Request r;
   r.filter = Filtre;
   const QString fichier = FileDialogs::choose(this, r);

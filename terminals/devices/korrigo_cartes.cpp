@@ -1,10 +1,12 @@
 #include "terminals/devices/korrigo_cartes.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/badges/requetes_liees.h"
 #include <Qt>
 
@@ -67,7 +69,7 @@ TKorrigoCartes::TKorrigoCartes(QObject* connection)
   LierDataset(*cartes_, connection);
   LierDataset(*requete_, connection);
   LierDataset(*liste_, connection);
-  inactif_ = requete_->GetSQLInteger(TInterbaseSQL::GetFieldExistsSQL(S("INACTIF"), S("BADGE"))) > 0;
+  inactif_ = ColonneExiste(BoundAttachment(*requete_), S("BADGE"), S("INACTIF"));
 }
 
 TKorrigoCartes::~TKorrigoCartes() = default;

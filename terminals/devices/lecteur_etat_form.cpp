@@ -2,6 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
@@ -30,7 +31,7 @@ TLecteurEtatFrame::TLecteurEtatFrame(QWidget* parent) : QFrame(parent) {
   try {
     etats_.Ouvrir();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   Grille->SetDataSet(&etats_.Etats());
   Grille->SetColonnes({{QStringLiteral("ID"), QStringLiteral("ID"), 40},

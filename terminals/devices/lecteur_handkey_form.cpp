@@ -1,4 +1,5 @@
 #include "terminals/devices/lecteur_handkey_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/ui/db_controls.h"
@@ -90,6 +91,9 @@ TLecteurHandKeyForm::TLecteurHandKeyForm(QWidget* parent) : TFormModale(parent) 
   connect(ButtonAjouter, &QPushButton::clicked, this, GuardedSlot([this] { Ajouter(); }));
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedSlot([this] { Supprimer(); }));
   connect(ButtonValider, &QPushButton::clicked, this, GuardedSlot([this] { Valider(); }));
+  // The Handkey entry's right: domain 3, change.
+  for (QPushButton* b : {ButtonAjouter, ButtonSupprimer, ButtonValider})
+    b->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   donnees_.Lecteurs().First();
   donnees_.Suivre();
   Rafraichir();
@@ -114,12 +118,14 @@ void TLecteurHandKeyForm::optionCochee(const QString& colonne, bool coche) {
 }
 
 void TLecteurHandKeyForm::Ajouter() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   donnees_.Ajouter();
   Rafraichir();
   EditDesignation->setFocus();
 }
 
 void TLecteurHandKeyForm::Supprimer() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (donnees_.Lecteurs().IsEmpty()) return;
   if (!ConfirmerOuiNon(QStringLiteral("Confirmez la suppression du lecteur handkey ?"), true)) return;
   donnees_.Supprimer();
@@ -127,6 +133,7 @@ void TLecteurHandKeyForm::Supprimer() {
 }
 
 void TLecteurHandKeyForm::Valider() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   donnees_.Valider();
   SetModalResult(ModalResult::mrOk);
 }

@@ -4,6 +4,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QHash>
@@ -184,7 +185,7 @@ TMorphoMySQL::TMorphoMySQL() {
                           lireReglage(QStringLiteral("Password"), QString()));
   } catch (const std::exception& e) {
     echec_ = true;
-    erreur_ = QString::fromUtf8(e.what());
+    erreur_ = MessageException(e);
     AfficheMessage(QStringLiteral("Connection à la base MorphoWave impossible : ") + erreur_);
   }
 }
@@ -283,7 +284,7 @@ TResultatSynchroMorpho SynchroniserIndividusMorpho(DataSet& individus, Progressi
         default: ++r.Inchanges; break;
       }
     } catch (const std::exception& e) {
-      r.Erreurs << QStringLiteral("%1 %2 (%3) : %4").arg(nom, prenom, QString::number(id), QString::fromUtf8(e.what()));
+      r.Erreurs << QStringLiteral("%1 %2 (%3) : %4").arg(nom, prenom, QString::number(id), MessageException(e));
     }
     if (progression) {
       progression->Position(++n);

@@ -1,9 +1,11 @@
 #include "terminals/devices/morpho_users.h"
 #include "foundation/common/run_process.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/program_state.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -42,7 +44,7 @@ bool TMorphoUsers::IsActif() {
     try {
       TZylClientDataSet q;
       BindToGlobalConnection(q);
-      connu = q.GetSQLInteger(TIBUtils::GetFieldExistsSQL(QStringLiteral("BADGE"), QStringLiteral("MORPHO_USERS"))) > 0;
+      connu = ColonneExiste(BoundAttachment(q), QStringLiteral("MORPHO_USERS"), QStringLiteral("BADGE"));
     } catch (const std::exception&) {
       connu = false;
     }

@@ -1,4 +1,5 @@
 #include "terminals/devices/scanning_control_form.h"
+#include "platform/base/message_exception.h"
 #include "terminals/devices/colonnes_grille.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
@@ -47,7 +48,7 @@ TScanningControlFrame::TScanningControlFrame(QWidget* parent) : QFrame(parent) {
     postes_.Ouvrir();
     Timer->start();
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
   Grille->SetDataSet(&postes_.Postes());
   if (postes_.Postes().Active()) Grille->SetColonnes(ColonnesAjustees(postes_.Postes(), Grille->font()));

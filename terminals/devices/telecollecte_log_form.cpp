@@ -189,7 +189,7 @@ void TFormTelecollecteLog::vueChangee() {
   if (cash) {
     // Let the hidden day panel leave the screen before the query.
     QThread::msleep(100);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents();
   }
   if (demarre_) AfficherJour();
 }
@@ -197,7 +197,7 @@ void TFormTelecollecteLog::vueChangee() {
 void TFormTelecollecteLog::afficher(const QString& condition, const QString& suite) {
   const VueBorne vue = VueChoisie();
   PanelAttente->show();
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  RunPendingEvents();
   try {
     Grille->SetDataSet(nullptr);
     log_.Liste().AfterScroll = nullptr;

@@ -9,6 +9,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/push_button.h"
 #include "terminals/devices/touch_panel_commandes_form.h"
@@ -259,7 +260,7 @@ void TTouchPanelForm::Fermer() {
     try {
       FrameLecteurDefaut->Enregistrer();
     } catch (const std::exception& e) {
-      AfficheMessage(QString::fromUtf8(e.what()));
+      AfficheMessage(MessageException(e));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 
 namespace {
 const QString ChampCondition = QStringLiteral("LIST_INDIVIDU_WHERE");
@@ -28,7 +29,7 @@ bool TTouchPanelParams::Ouvrir() {
     params_.OpenSQL(QStringLiteral("select * from TOUCHPANEL_PARAMS"));
     return true;
   } catch (const std::exception& e) {
-    erreur_ = QString::fromUtf8(e.what());
+    erreur_ = MessageException(e);
     return false;
   }
 }
@@ -64,7 +65,7 @@ void TTouchPanelParams::appliquer() {
   try {
     if (params_.ChangeCount() > 0 && params_.ApplyUpdates(0) > 0) throw Error(params_.LastReconcileError());
   } catch (const std::exception& e) {
-    AfficheMessage(QString::fromUtf8(e.what()));
+    AfficheMessage(MessageException(e));
   }
 }
 

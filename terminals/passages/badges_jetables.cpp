@@ -1,6 +1,7 @@
 #include "terminals/passages/badges_jetables.h"
 #include "app/data/listes_references.h"
 #include "finance/paiement_carte_attente.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -8,18 +9,13 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/badges/requetes_liees.h"
 #include <QtCore/QRandomGenerator>
 
 #define S QStringLiteral
 
 namespace {
-
-bool colonneExiste(TZylClientDataSet& ds, const QString& table, const QString& colonne) {
-  const bool existe = ds.GetSQLInteger(TIBUtils::GetFieldExistsSQL(colonne, table)) > 0;
-  ds.Close();
-  return existe;
-}
 
 QVariant argent(Money m) { return QVariant::fromValue(m); }
 
@@ -45,9 +41,10 @@ Money VenteBadgesJetables::MontantDu() const { return Montant * qint64(Quantite(
 
 TBadgesJetables::TBadgesJetables(QObject* connection) : ds_(std::make_unique<TZylClientDataSet>()) {
   LierDataset(*ds_, connection);
-  compte_ = colonneExiste(*ds_, S("BADGE_JETABLE"), S("COMPTE"));
-  aide_ = colonneExiste(*ds_, S("BADGE_JETABLE"), S("AIDE"));
-  aideMontant_ = colonneExiste(*ds_, S("BADGE_JETABLE"), S("AIDE_MONTANT"));
+  Attachment& base = BoundAttachment(*ds_);
+  compte_ = ColonneExiste(base, S("BADGE_JETABLE"), S("COMPTE"));
+  aide_ = ColonneExiste(base, S("BADGE_JETABLE"), S("AIDE"));
+  aideMontant_ = ColonneExiste(base, S("BADGE_JETABLE"), S("AIDE_MONTANT"));
 }
 
 TBadgesJetables::~TBadgesJetables() = default;

@@ -1,4 +1,5 @@
 #include "terminals/passages/badges_jetables_forms.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/liaison_dataset.h"
@@ -68,6 +69,9 @@ TFBadgeJetableGestion::TFBadgeJetableGestion(QWidget* parent)
   auto* l = new QVBoxLayout(this);
   l->addLayout(champs);
   l->addLayout(boutons);
+  // Switching numbers on and off changes the disposable badges (domain 7).
+  ButtonActiver->setEnabled(DroitAccorde(DomaineBadgesJetables, ActionDroit::Modifier));
+  ButtonDesactiver->setEnabled(DroitAccorde(DomaineBadgesJetables, ActionDroit::Modifier));
   connect(ButtonActiver, &QPushButton::clicked, this, [this] { action([this] { Activer(true); }); });
   connect(ButtonDesactiver, &QPushButton::clicked, this, [this] { action([this] { Activer(false); }); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
@@ -93,6 +97,7 @@ void TFBadgeJetableGestion::quantite() {
 }
 
 void TFBadgeJetableGestion::Activer(bool actif) {
+  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);  // before anything
   donnees_->Activer(EditDebut->value(), EditFin->value(), actif);
   AfficheMessage(actif ? S("Badges activés") : S("Badges désactivés"));
 }

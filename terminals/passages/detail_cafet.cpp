@@ -1,4 +1,5 @@
 #include "terminals/passages/detail_cafet.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -68,6 +69,8 @@ int TDetailCafet::PassageCourant() const {
 }
 
 void TDetailCafet::SupprimerArticle() {
+  // The sales are the manual passages' (as the individual's file opens this window), before the question.
+  ExigerDroitFonction(FonctionPassagesManuels);
   if (!CDSDetail.Active() || CDSDetail.IsEmpty()) return;
   const int passage = PassageCourant();
   if (UserInteraction::get().ask(S("Confirmez-vous la suppression de cet article ?"), QString(),
@@ -85,6 +88,7 @@ void TDetailCafet::SupprimerArticle() {
 }
 
 bool TDetailCafet::SupprimerPassage() {
+  ExigerDroitFonction(FonctionPassagesManuels);
   const int passage = PassageCourant();
   if (passage <= 0) return false;
   if (UserInteraction::get().ask(S("Confirmez-vous la suppression de ce passage ?"), QString(),

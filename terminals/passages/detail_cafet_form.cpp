@@ -1,5 +1,6 @@
 #include "terminals/passages/detail_cafet_form.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
@@ -41,6 +42,9 @@ TFormDetailCafet::TFormDetailCafet(int passage, QWidget* parent, SqlConnection* 
   BtnSupprimerPassage->setToolTip(S("Supprimer le passage"));
   BtnSupprimerArticle = nomme(new QPushButton(S("-")), "BtnSupprimerArticle");
   BtnSupprimerArticle->setToolTip(S("Supprimer l'article"));
+  // The deletions are the manual passages' right.
+  BtnSupprimerPassage->setEnabled(FonctionAccordee(FonctionPassagesManuels));
+  BtnSupprimerArticle->setEnabled(FonctionAccordee(FonctionPassagesManuels));
 
   auto* haut = new QHBoxLayout;
   haut->addWidget(LabelDate);

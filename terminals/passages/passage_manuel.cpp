@@ -541,7 +541,7 @@ int TPassageManuel::EnregistrerDate(const QDate& date) {
   } catch (const Error& e) {
     throw Error(S("Impossible d'enregistrer le passage : ") + e.message());
   } catch (const std::exception& e) {
-    throw Error(S("Impossible d'enregistrer le passage : ") + QString::fromUtf8(e.what()));
+    throw Error(S("Impossible d'enregistrer le passage : ") + MessageException(e));
   }
   return id;
 }

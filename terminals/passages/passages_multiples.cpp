@@ -3,6 +3,7 @@
 #include "access/code_refus.h"
 #include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/selection/selection_individus.h"
 #include "platform/base/errors.h"
@@ -223,7 +224,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::AjouterRepas(::DataSet& liste, QD
   for (liste.First(); !liste.Eof(); liste.Next()) {
     ++position;
     if (position % 4 == 0) progression.Position(position);
-    if (position % 12 == 0) QCoreApplication::processEvents();
+    if (position % 12 == 0) RunPendingEvents();
     const QString qui = texte(liste, "NOM") + S(" ") + texte(liste, "PRENOM");
     try {
       auto a = std::make_unique<TClientAllowAcces>();

@@ -3,6 +3,7 @@
 #include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
@@ -96,7 +97,7 @@ TFRattrapageStylo::TFRattrapageStylo(QWidget* parent, TContexteImport contexte)
   };
   connect(ButtonImport, &QPushButton::clicked, this, garde(&TFRattrapageStylo::ImportClick));
   // The import records passages: the profile's right to import them.
-  ButtonImport->setEnabled(FonctionAccordee(FonctionImport));
+  ButtonImport->setEnabled(importAccorde());
   connect(ButtonAndroid_ou_pda, &QPushButton::clicked, this, garde(&TFRattrapageStylo::Android_ou_pdaClick));
   connect(ButtonTestADB, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TestADBClick));
   connect(ButtonTouchPanelFolder, &QPushButton::clicked, this, garde(&TFRattrapageStylo::TouchPanelFolderClick));
@@ -189,8 +190,18 @@ void TFRattrapageStylo::choisirTablette(bool toujours) {
   typeTablette_ = type;
 }
 
+bool TFRattrapageStylo::importAccorde() const {
+  return mode_ == Handkey ? DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) : FonctionAccordee(FonctionImport);
+}
+
+void TFRattrapageStylo::exigerDroitImport() const {
+  if (mode_ == Handkey) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  else ExigerDroitFonction(FonctionImport);
+}
+
 void TFRattrapageStylo::disposer() {
   const bool poche = mode_ == PDA_ANDROID;
+  ButtonImport->setEnabled(importAccorde());
   ButtonAndroid_ou_pda->setVisible(poche);
   ButtonTestADB->setVisible(poche && typeTablette_ == 1);
   ButtonTouchPanelFolder->setVisible(!poche && mode_ != Handkey && mode_ != ExportFromVRKv2);
@@ -250,14 +261,14 @@ void TFRattrapageStylo::ParcourirClick() {
 }
 
 void TFRattrapageStylo::ImportClick() {
-  ExigerDroitFonction(FonctionImport);  // before the terminal, the file and any question
+  exigerDroitImport();  // before the terminal, the file and any question
   LogMemo->clear();
   TContexteImport c = contexte_;
   c.TypeTablette = typeTablette_;
   c.Progression = [this](int n, int total) {
     ProgressBar->setMaximum(std::max(total, 1));
     ProgressBar->setValue(n);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents();
   };
   c.Attente = [](const QString& texte) {
     if (texte.isEmpty())

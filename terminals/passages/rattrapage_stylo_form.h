@@ -69,6 +69,11 @@ protected:
 
 private:
   void disposer();
+  // The right of the entry that opened the window: the Handkey entry's
+  // (domain 3, change: its menu is the file's), the import function's for
+  // the others.
+  bool importAccorde() const;
+  void exigerDroitImport() const;
   void choisirTablette(bool toujours);
   std::unique_ptr<TJeuxDecision> jeux_;
   TContexteImport contexte_;

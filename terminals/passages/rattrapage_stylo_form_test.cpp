@@ -4,6 +4,7 @@
 // <build>/screenshots.
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include "access/decision_test_support.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "terminals/passages/fenetres_passages.h"
 #include <QtCore/QDir>
@@ -160,6 +162,34 @@ TEST_F(RattrapageStyloFormTest, ReportSavedAndPrinted) {
 }
 
 // The menu commands open it through the registry and give its mode.
+// The import is the import function's, save from the Handkey entry, whose
+// right it takes (domain 3, change): the button and the action follow it.
+TEST_F(RattrapageStyloFormTest, TheHandkeyImportTakesTheRightOfItsEntry) {
+  Ecole::Droits::AjouterConsultation(*db);
+  struct Cas {
+    int mode, import, fiche;
+    bool permis;
+  };
+  for (const Cas& c : {Cas{Secours, 1, 1, true}, Cas{Handkey, 1, 1, false}, Cas{Handkey, 0, 101, true},
+                       Cas{Secours, 0, 101, false}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.import) + " " + std::to_string(c.fiche));
+    LoginConsultation login(*db, {{"IMPORT", c.import}, {"FICHE_INDIV", c.fiche}});
+    auto w = fenetre(c.mode);
+    EXPECT_EQ(w->ButtonImport->isEnabled(), c.permis);
+    w->EditFichier->setText(source.filePath(U("absent.dat")));
+    QString texte;
+    try {
+      w->ImportClick();
+    } catch (const Error& e) {
+      texte = e.message();
+    }
+    const QString refus = c.mode == Handkey ? U("Votre profil ne permet pas de modifier")
+                                            : U("Vous n'avez pas accés à cette fonction");
+    if (c.permis) EXPECT_NE(texte, refus);
+    else EXPECT_EQ(texte, refus);
+  }
+}
+
 TEST_F(RattrapageStyloFormTest, RegisteredUnderItsClass) {
   EnregistrerFenetresPassages();
   const FabriqueFenetre* fab = TrouverClasseFenetre(U("TFRattrapageStylo"));

@@ -1,0 +1,500 @@
+// Every window of the window-class registry, opened in the real program
+// under the consult-only login, each of its actions triggered as a user
+// would (BalayageFenetres): no row of a table that holds records may change,
+// no generator may move. A write names the window, the action and the table.
+#include "admin/fenetre_outils.h"
+#include "admin/lancer_vrk.h"
+#include "app/client_main.h"
+#include "app/session/installation_settings.h"
+#include "app/session/login_form.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "app/window_classes.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
+#include "platform/base/errors.h"
+#include "platform/db/schema_runner.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/db_fixture.h"
+#include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/school_droits.h"
+#include "platform/testing/test_support.h"
+#include "program/balayage_fenetres.h"
+#include "program/lancement.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The windows are split between this many cases (CTest runs each in a process of its own).
+constexpr int Tranches = 8;
+
+// Both installation codes, typed where a window asks one.
+constexpr const char* Code = "CODE-161";
+
+// The tables that do not hold the school's records: what they hold changes
+// when anyone merely looks.
+const std::map<QString, const char*>& TablesHorsEnregistrements() {
+  static const std::map<QString, const char*> tables = {
+      {U("LOGGER"), "the program's log"},
+      {U("LOCK"), "the edit locks a window takes while it shows a record"},
+      {U("PARAMETERS"), "the user's and the workstation's settings (columns, sizes, last choices)"},
+      {U("VRKV2INI"), "the workstation's settings"},
+      {U("INFOS_PROGRAMMES"), "the programs' versions, written at start-up"},
+      {U("ARCHIVE_ETATS"), "the printed reports archive"},
+      {U("DECISION_GENERATION"), "the access decisions' cache generation, moved with whatever they read"},
+      {U("ABSENCES"), "the access decisions the absence reports keep while they compute"},
+      {U("HELP"), "the help pages, added when a window first asks for its page"},
+  };
+  return tables;
+}
+
+// The windows that cannot run here, with why.
+const std::map<QString, const char*>& FenetresExclues() {
+  static const std::map<QString, const char*> fenetres = {
+      // A fault found here, not mended yet: its selection dialog is shown
+      // again while it still shows ("QDialog::exec: Recursive call
+      // detected"), and the program then crashes, now and then, under the
+      // sweep's quick clicks. Swept again once the window guards against it.
+      {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see above)"},
+  };
+  return fenetres;
+}
+
+// The actions that cannot run here, with why: window (the path's start) and
+// a part of the action's name.
+struct ActionLaissee {
+  const char* fenetre;
+  const char* action;
+  const char* raison;
+};
+const std::vector<ActionLaissee>& ActionsLaissees() {
+  static const std::vector<ActionLaissee> actions = {
+      {"TFRemiseOrdre > TFRemiseOrdreCollective", "", "the collective orders' window, left out above"},
+  };
+  return actions;
+}
+
+// The windows that show nothing here by design (they still count as visited).
+const std::map<QString, const char*>& FenetresSansAffichage() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFStopProgrammes"), "shows only while another program of the family runs on the workstation"},
+  };
+  return fenetres;
+}
+
+// EXPECTED WRITES, TO BE EMPTIED: the writes this sweep sees under the
+// consult-only login today. Window: the path's start (a class, or a class and
+// its values); action: a part of the action's name ("*": any); table, or
+// generator ("G:" before its name; "*": any). `suivi`: a finding of the rights review
+// being mended on its own branch; it must still write until that branch is
+// merged (then its line fails, so that it is removed with the merge). The
+// others are faults this sweep found beyond that review, listed for their
+// own mends; they do not fail when they stop writing.
+struct Connu {
+  const char* fenetre;
+  const char* action;
+  const char* table;
+  bool suivi;
+};
+const std::vector<Connu>& ConnusEcrivant() {
+  static const std::vector<Connu> connus = {
+      // The rights review's findings (mended on its own branch).
+      {"TSEPAVirementForm", "*", "ETABLISSEMENT", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "CFDETAIL", true},
+      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE_DELETED", true},
+      {"TFBadgeJetableGestion", "Activer", "BADGE_JETABLE_GESTION", true},
+      {"TFBadgeJetableGestion", "Désactiver", "BADGE_JETABLE_GESTION", true},
+      {"TFormExportSTIDMobileID", "Exporter", "BADGE", true},
+      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "DROITS_CONSTATES", true},
+      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "G:DROITS_CONSTATES", true},
+      {"TRUMAutoForm", "Exécuter", "INDIVIDU", true},
+      {"TImportSconetForm", "*", "SCONET_FILE", true},
+      {"TImportSconetFormColTitle", "Valider", "SCONET_FILE", true},
+      {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP", true},
+      {"TFClotureAnnu", "Valider", "PARAMETRES_GENERAUX", true},
+      {"TFClotureT", "*", "PARAMETRES_GENERAUX", true},
+      // Found by this sweep beyond the review, not mended yet.
+      // Wallets made for the year when a report, a file or the wallets' window reads them.
+      {"TEtatSituationFicheForm", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatBoursesGenerale", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatBoursesRappel", "*", "PORTE_MONNAIE", false},
+      {"TFEtatBoursesRappel", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatGeneralPositionCompte", "*", "PORTE_MONNAIE", false},
+      {"TFEtatGeneralPositionCompte", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatGeneralPrelevements", "*", "PORTE_MONNAIE", false},
+      {"TFEtatGeneralPrelevements", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatGeneralResponsables", "*", "PORTE_MONNAIE", false},
+      {"TFEtatGeneralResponsables", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatGeneralSoldes", "*", "PORTE_MONNAIE", false},
+      {"TFEtatGeneralSoldes", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatGeneralSoldesEssai2", "*", "PORTE_MONNAIE", false},
+      {"TFEtatGeneralSoldesEssai2", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatRecettesOrdreRecettesValider", "*", "PORTE_MONNAIE", false},
+      {"TFEtatRecettesOrdreRecettesValider", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "*", "PORTE_MONNAIE", false},
+      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "*", "G:PORTE_MONNAIE", false},
+      {"TFGestionIndividu", "*", "PORTE_MONNAIE", false},
+      {"TFGestionIndividu", "*", "G:PORTE_MONNAIE", false},
+      {"TFModifPorteMonnaies", "*", "PORTE_MONNAIE", false},
+      {"TFModifPorteMonnaies", "*", "G:PORTE_MONNAIE", false},
+      {"TFResetPMCafet", "Executer", "PORTE_MONNAIE", false},
+      // The passages' deletion of the tools window.
+      {"TFormDeletePassage", "Supprimer", "PASSAGE", false},
+      {"TFormDeletePassage", "Supprimer", "CFDETAIL", false},
+      {"TFormDeletePassage", "Supprimer", "PASSAGE_DELETED", false},
+      // The reference editors: "Ajouter" takes an id, "Valider" saves, for any profile.
+      {"TFGestionEtablissements", "Ajouter", "G:ETABLISSEMENT", false},
+      {"TFGestionFrais", "*", "FRAIS", false},
+      {"TFGestionFrais", "Ajouter", "G:FRAIS", false},
+      {"TFGestionGroupe", "Ajouter", "G:GROUPE", false},
+      {"TFGestionLecteur", "*", "LECTEUR", false},
+      {"TFGestionLecteur", "Ajouter", "G:LECTEUR", false},
+      {"TFGestionPrestation > TFGestionLecteur", "*", "LECTEUR", false},
+      {"TFGestionPrestation > TFGestionLecteur", "Ajouter", "G:LECTEUR", false},
+      {"TFGestionStatut", "*", "STATUT", false},
+      {"TFGestionStatut", "Ajouter", "G:STATUT", false},
+      {"TFGestionVille", "Ajouter", "G:VILLE", false},
+      {"TFModeReglement", "*", "MODE_REGLEMENT", false},
+      {"TFModeReglement", "Ajouter", "G:MODE_REGLEMENT", false},
+      {"TFgestionOrgaBanque", "Ajouter", "G:ORGANISME_BANCAIRE", false},
+      {"TFLettresPers2", "Ajouter", "G:LETTRES", false},
+      {"TLecteurHandKeyForm", "Ajouter", "G:LECTEUR", false},
+      {"TFtauxTVA", "Valider", "TAUX_TVA", false},
+      // The imports take a school id when they open.
+      {"TFImportAPB", "ouverture", "G:ETABLISSEMENT", false},
+      {"TFImportFaste", "ouverture", "G:ETABLISSEMENT", false},
+      {"TFImportLibellule", "ouverture", "G:ETABLISSEMENT", false},
+      {"TFormImportYPareo", "ouverture", "G:ETABLISSEMENT", false},
+      {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT", false},
+      {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT", false},
+      // The individuals: logins, photos, messages, calendars, deletions, badges.
+      {"TFGestionIndividu", "*", "INDIVIDU", false},
+      {"TFGestionIndividu", "*", "CALENDRIER_ACCES", false},
+      {"TFGestionIndividu", "*", "VRKWEB_LOAD_INDIVIDU", false},
+      {"TFGestionIndividu", "*", "VRKWEB", false},
+      {"TSessionForm", "*", "INDIVIDU", false},
+      {"TSessionForm", "*", "VRKWEB_LOAD_INDIVIDU", false},
+      {"TSessionForm", "*", "VRKWEB", false},
+      {"TFMessagesIndividu", "*", "INDIVIDU", false},
+      {"TDeleteIndividuForm", "*", "INDIVIDU", false},
+      {"TDeleteIndividuForm", "*", "H_INDIVIDU", false},
+      {"TDeleteIndividuForm", "*", "BOURSES", false},
+      {"TDeleteIndividuForm", "*", "BOURSE_INDIV", false},
+      {"TDeleteIndividuForm", "*", "PASSAGE", false},
+      {"TDeleteIndividuForm", "*", "PORTE_MONNAIE", false},
+      {"TDeleteIndividuForm", "*", "SUSPENSION_INACTIF", false},
+      {"TFRenumBadgeCIV", "*", "INDIVIDU", false},
+      {"TFormBadge2", "*", "INDIVIDU", false},
+      {"TVRKWEBResponsableForm", "*", "RESPONSABLEWEB", false},
+      {"TRIBToIBANForm", "*", "RESPONSABLE", false},
+      {"TRIBToIBANForm", "*", "BIC_CODE_BANQUE", false},
+      // Scholarships, settings and terminals.
+      {"TDeletetraiteBourseForm", "Executer", "BOURSES", false},
+      {"TFDotation", "Tempo", "PARAM_APPLI", false},
+      {"TFPaiementBourses", "Tempo", "PARAM_APPLI", false},
+      {"TFPrelevementAuto", "Tempo", "PARAM_APPLI", false},
+      {"TFRemiseOrdre", "Tempo", "PARAM_APPLI", false},
+      {"TFRemiseOrdreCollective", "Tempo", "PARAM_APPLI", false},
+      {"TFParamGeneraux", "Valider", "PARAMETRES_GENERAUX", false},
+      {"TFParamGeneraux", "Valider", "PARAMS", false},
+      {"TFParamGeneraux", "Valider", "PARAM_APPLI", false},
+      {"TFParamGeneraux", "Valider", "PARAM_BADGES", false},
+      {"TFParamGeneraux", "Valider", "PARAM_BOURSES", false},
+      {"TQuotientFamilialeForm", "*", "QUOTIENT_FAMILIAL", false},
+      {"TQuotientFamilialeForm", "*", "PARAMETRES_GENERAUX", false},
+      {"TMailFormCourrier", "Enregistrer", "PARAM_MAIL", false},
+      {"TFormAlarmCreditRepas", "Valider", "REGIME", false},
+      {"TTouchPanelForm > TFormAlarmCreditRepas", "Valider", "REGIME", false},
+      {"TTouchPanelListForm", "*", "LECTEUR_TOUCHPANEL", false},
+      {"TFormBorneInterdit", "*", "BORNE_ETABLISSEMENT_INTERDIT", false},
+      {"TFormBorneInterdit", "*", "G:BORNE_ETABLISSEMENT_INTERDIT", false},
+      {"TFormBorneInterdit", "*", "BORNE_REGIME_INTERDIT", false},
+      {"TFormBorneInterdit", "*", "G:BORNE_REGIME_INTERDIT", false},
+      {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS_ARCHIVE", false},
+      {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS", false},
+      {"THandKeyUsersForm", "*", "HANDKEY_USERS", false},
+      // Its "Sélectionner des individus et supprimer" also writes the individuals' history.
+      {"THandKeyUsersForm", "ButtonSupprimerSelection", "*", false},
+      {"TPronote", "Importer", "PRONOTE_PARAMS", false},
+      {"TSaved_BaseForm", "*", "BASE_SAVED", false},
+      {"TSaved_BaseForm", "*", "G:BASE_SAVED", false},
+      // The OGIL exports: their journal, their FTP settings, the last export's date.
+      {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP", false},
+      {"TFormOGILExport", "*", "G:OGIL_TRANSFERT_FTP", false},
+      {"TFormOGILExport", "*", "PARAMETRES_GENERAUX", false},
+      {"TFormOGILExport", "*", "PARAMS", false},
+      {"TFormOGILExport", "*", "OGIL_FTP_CONFIG", false},
+  };
+  return connus;
+}
+
+bool correspond(const Connu& c, const QString& chemin, const QString& action, const QString& table) {
+  const QString fenetre = QString::fromLatin1(c.fenetre);
+  return (chemin == fenetre || chemin.startsWith(fenetre + U(" "))) &&
+         (QLatin1String(c.action) == QLatin1String("*") || action.contains(QString::fromUtf8(c.action))) &&
+         (QLatin1String(c.table) == QLatin1String("*") || table == QString::fromLatin1(c.table));
+}
+
+// The user tables and generators of the database: a signature of each (row
+// count and newest record version; the generator's value) read in a few
+// statements after every action, the rows read only for a table whose
+// signature changed.
+class EtatBase {
+public:
+  explicit EtatBase(Attachment& att) : att_(att) {
+    Transaction tr(att_);
+    {
+      Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                         "and RDB$VIEW_BLR is null and coalesce(RDB$RELATION_TYPE, 0) = 0 order by 1"));
+      st.open();
+      while (st.next()) {
+        const QString t = st.value(0).toString();
+        if (!TablesHorsEnregistrements().count(t)) tables_ << t;
+      }
+    }
+    {
+      Statement st(tr, U("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                         "order by 1"));
+      st.open();
+      while (st.next()) generateurs_ << st.value(0).toString();
+    }
+    for (qsizetype i = 0; i < tables_.size(); i += 100) {
+      QStringList parties;
+      for (qsizetype j = i; j < std::min(tables_.size(), i + 100); ++j)
+        parties << U("select cast('%1' as varchar(63)), count(*), max(RDB$RECORD_VERSION) from \"%1\"").arg(tables_[j]);
+      requetes_ << parties.join(U(" union all "));
+    }
+    if (!generateurs_.isEmpty()) {
+      QStringList colonnes;
+      for (const QString& g : generateurs_) colonnes << U("gen_id(\"%1\", 0)").arg(g);
+      requeteGenerateurs_ = U("select ") + colonnes.join(U(", ")) + U(" from RDB$DATABASE");
+    }
+    signature_ = signature();
+    for (const QString& t : tables_) lignes_[t] = lignes(t);
+  }
+  const QStringList& Tables() const { return tables_; }
+
+  // What changed since the last call: per table or generator ("G:NAME"), the
+  // rows added ("+ …") and removed ("- …"), or the generator's move.
+  std::map<QString, QStringList> Changements() {
+    std::map<QString, QStringList> changes;
+    const QHash<QString, QString> s = signature();
+    for (auto it = s.cbegin(); it != s.cend(); ++it) {
+      if (signature_.value(it.key()) == it.value()) continue;
+      if (it.key().startsWith(U("G:"))) {
+        changes[it.key()] << signature_.value(it.key()) + U(" -> ") + it.value();
+        continue;
+      }
+      const QStringList apres = lignes(it.key());
+      const QStringList& avant = lignes_[it.key()];
+      QStringList& c = changes[it.key()];
+      for (const QString& l : apres)
+        if (!avant.contains(l)) c << U("+ ") + l;
+      for (const QString& l : avant)
+        if (!apres.contains(l)) c << U("- ") + l;
+      if (c.isEmpty()) c << U("(row versions changed, values the same)");
+      lignes_[it.key()] = apres;
+    }
+    signature_ = s;
+    return changes;
+  }
+
+private:
+  QHash<QString, QString> signature() {
+    QHash<QString, QString> s;
+    Transaction tr(att_);
+    for (const QString& requete : requetes_) {
+      Statement st(tr, requete);
+      st.open();
+      while (st.next()) s.insert(st.value(0).toString().trimmed(), st.value(1).toString() + U("/") + st.value(2).toString());
+    }
+    if (!requeteGenerateurs_.isEmpty()) {
+      Statement st(tr, requeteGenerateurs_);
+      st.open();
+      if (st.next())
+        for (int i = 0; i < generateurs_.size(); ++i) s.insert(U("G:") + generateurs_[i], st.value(i).toString());
+    }
+    return s;
+  }
+  QStringList lignes(const QString& table) {
+    QStringList l;
+    Transaction tr(att_);
+    Statement st(tr, U("select * from \"%1\"").arg(table));
+    st.open();
+    while (st.next()) {
+      QStringList valeurs{table};
+      for (int i = 0; i < st.columnCount(); ++i) valeurs << st.value(i).toString();
+      l << valeurs.join(U("|"));
+    }
+    l.sort();
+    return l;
+  }
+
+  Attachment& att_;
+  QStringList tables_;
+  QStringList generateurs_;
+  QStringList requetes_;
+  QString requeteGenerateurs_;
+  QHash<QString, QString> signature_;
+  QHash<QString, QStringList> lignes_;
+};
+
+class BalayageFenetresTest : public SchoolDbTest, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    home = tmp.path() + "/home";
+    fichiers = tmp.path() + "/fichiers";
+    QDir().mkpath(home);
+    QDir().mkpath(fichiers);
+    qputenv("VARNOKE_HOME", QFile::encodeName(home));
+    options.DossierVerrou = tmp.path() + "/verrou";
+    Ecole::Droits::AjouterConsultation(*db);
+    // Today's cafeteria sale of DUPONT Chloé with its two articles: what the
+    // cafeteria details' window shows when it opens.
+    exec("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, MONTANT) values "
+         "(16100, current_date, '1899-12-30 10:05:00', 3, 5, 3, 0, 0, 8.00)");
+    exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
+         "values (16100, 16100, 3, 'Menu', 1, 1, 6.70)");
+    exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
+         "values (16101, 16100, 3, 'Jus d''orange', 2, 1, 1.30)");
+    {
+      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
+      (void)etats;
+    }
+    ReglagesInstallation codes;
+    codes.CodeAdministrateur = PasswordHash::Hash(Code);
+    codes.CodeAccesComptes = PasswordHash::Hash(Code);
+    InjecterReglagesInstallation(codes);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    db.reset();
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    // The windows that restart the program for their run (the scholarships'
+    // payment, the closings) run in place, as under General/debug; and a
+    // restart asked all the same starts a program that does nothing.
+    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\ndebug=1\r\n").toUtf8());
+    TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
+  }
+  void TearDown() override {
+    TLancerVRKv2::SetProgrammeLanceur(QString());
+    qunsetenv("VARNOKE_HOME");
+    InjecterReglagesInstallation(std::nullopt);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    SchoolDbTest::TearDown();
+  }
+  // The consult-only login typed in the login dialog when it shows.
+  void repondreLogin() {
+    auto* essai = new QTimer(qApp);
+    QObject::connect(essai, &QTimer::timeout, [essai] {
+      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      essai->stop();
+      essai->deleteLater();
+      form->EditLogin->setText(U(Ecole::Droits::Login));
+      form->EditPass->setText(U(Ecole::Droits::MotPasse));
+      form->Valider();
+    });
+    essai->start(20);
+  }
+
+  QString home;
+  QString fichiers;
+  OptionsLancement options;
+  RecordingUserInteraction ui;
+};
+
+TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
+  const int tranche = GetParam();
+  repondreLogin();
+  options.FenetreOuverte = [&](TFClientMain& f) {
+    std::unique_ptr<Attachment> att = attachAgain();
+    EtatBase base(*att);
+    std::vector<bool> connusVus(ConnusEcrivant().size(), false);
+    BalayageFenetres::Options o;
+    o.DossierFichiers = fichiers;
+    o.Login = U(Ecole::Droits::Login);
+    o.Code = U(Code);
+    o.ActionLaissee = [](const QString& chemin, const QString& action) {
+      for (const ActionLaissee& a : ActionsLaissees())
+        if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
+            action.contains(QString::fromUtf8(a.action)))
+          return true;
+      return false;
+    };
+    BalayageFenetres balayage(f, o);
+    balayage.ApresAction = [&](const QString& chemin, const QString& action) {
+      for (const auto& [table, lignes] : base.Changements()) {
+        bool connu = false;
+        for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
+          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+        if (!connu)
+          ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
+                        << table.toStdString() << " written\n"
+                        << lignes.mid(0, 12).join(U("\n")).toStdString();
+      }
+      // A restore or a reconnection replaces the database under the program.
+      const Attachment* programme = GetGlobalConnection();
+      if (!programme || !programme->isConnected())
+        ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
+                      << ": the program's database connection was closed";
+    };
+    // This case's share of the registry: every n-th class.
+    const QStringList classes = ClassesFenetresEnregistrees();
+    QSet<QString> part;
+    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    QSet<QString> visitees;
+    int exclues = 0;
+    for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
+    for (const FenetreRegistre& w : FenetresRegistre()) {
+      if (!part.contains(w.Classe) || FenetresExclues().count(w.Classe)) continue;
+      // One class alone, to look at a window's sweep.
+      if (const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE"); !seule.isEmpty() && seule != w.Classe) {
+        visitees << w.Classe;
+        continue;
+      }
+      SCOPED_TRACE(w.Nom().toStdString());
+      const RapportFenetre r = balayage.Balayer(w);
+      EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
+                                   << r.Actions.size() << " actions: " << r.Actions.join(U(" / ")).toStdString();
+      // A window that does not show says why (a right refused, nothing to show).
+      if (r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe)) visitees << w.Classe;
+      else ADD_FAILURE() << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
+        std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
+                  << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
+                  << std::endl;
+    }
+    EXPECT_EQ(visitees.size(), part.size() - exclues);
+    for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
+      const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
+      bool ici = false;
+      for (const QString& c : part) ici = ici || fenetre.section(U(" "), 0, 0) == c;
+      if (ici && ConnusEcrivant()[i].suivi)
+        EXPECT_TRUE(connusVus[i]) << "a known finding no longer writes (empty its line): " << ConnusEcrivant()[i].fenetre
+                                  << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;
+    }
+    // The "Requête" window keeps its reading connection for the process: let
+    // go with the program's engine, as the tools window's own tests do.
+    TFormSelectSQL::OublierConnexion();
+    f.close();
+    QCoreApplication::quit();
+  };
+  EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tranches, BalayageFenetresTest, ::testing::Range(0, Tranches));
+
+}  // namespace
