@@ -31,5 +31,16 @@ private:
   int hauteur_ = 0;
 };
 
+// The width a column needs to show its title whole: the style's header
+// section around the title in the header's font (and, for the program's
+// title row, in its title font when that one is wider). 0 for a column
+// without a title.
+int LargeurTitreColonne(const QHeaderView& entete, int section);
+
+// Widens every column of a table shown narrower than its title; a stretched
+// column gets its title's width as the least the table leaves it (the table's
+// minimum width grows to hold every column whole).
+void TitresEntiers(QHeaderView& entete);
+
 // The grid colour of the palette (CouleurGrille) as a Qt colour.
 QColor CouleurGrilleQt();

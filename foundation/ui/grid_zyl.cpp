@@ -96,6 +96,9 @@ TGridZyl::TGridZyl(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setModel(model_);
+  connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation, int first, int last) {
+    for (int c = first; c <= last && c < colCount_; ++c) ajusterColonne(c);
+  });
   SetRowCount(5);
 }
 
@@ -152,12 +155,18 @@ void TGridZyl::SetColWidth(int col, int width) {
   if (col < 0 || col >= colCount_) throw EInvalidIndex(HorsLimite);
   if (colWidths_.size() < colCount_) colWidths_.resize(colCount_);
   colWidths_[col] = std::max(0, width);
-  header_->resizeSection(col, ColWidth(col));
+  ajusterColonne(col);
 }
 
 int TGridZyl::RowHeight(int row) const {
   if (row < 0 || row >= RowCount()) return 0;
   return rowHeights_[row] > 0 ? rowHeights_[row] : DefaultRowHeight;
+}
+
+void TGridZyl::ajusterColonne(int col) {
+  // A column shown is never narrower than its title; one of width 0 stays hidden.
+  const int largeur = ColWidth(col);
+  header_->resizeSection(col, largeur > 0 ? std::max(largeur, LargeurTitreColonne(*header_, col)) : 0);
 }
 
 void TGridZyl::SetRowHeight(int row, int height) {
@@ -172,7 +181,7 @@ void TGridZyl::SetRowHeight(int row, int height) {
 void TGridZyl::applySizes() {
   // A reset of the model puts every section back to its default size.
   colWidths_.resize(colCount_);
-  for (int c = 0; c < colCount_; ++c) header_->resizeSection(c, ColWidth(c));
+  for (int c = 0; c < colCount_; ++c) ajusterColonne(c);
   for (int r = fixedRows_; r < RowCount(); ++r) verticalHeader()->resizeSection(r - fixedRows_, RowHeight(r));
   if (fixedRows_ > 0 && RowCount() > 0) header_->SetHauteur(RowHeight(0));
 }
@@ -225,6 +234,7 @@ void TGridZyl::SetTitle(const QStringList& titles) {
 void TGridZyl::SetTitleFont(const QFont& font) {
   titleFont_ = font;
   header_->TitleFont = font;
+  for (int c = 0; c < colCount_; ++c) ajusterColonne(c);
   if (parentWidget() && RowCount() > 0) {
     rowHeights_[0] = QFontMetrics(titleFont_).height() + 4;
     if (fixedRows_ > 0)

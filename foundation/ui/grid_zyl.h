@@ -112,6 +112,7 @@ public:
 private:
   friend class TGridZylModel;
   void applySizes();
+  void ajusterColonne(int col);
   void checkCell(int col, int row) const;
 
   TGridZylModel* model_;

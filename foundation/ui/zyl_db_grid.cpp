@@ -94,7 +94,9 @@ void TZyldbGrid::applyColumns() {
   const int caractere = fontMetrics().averageCharWidth();
   for (int c = 0; c < model_->columnCount(); ++c) {
     const int width = c < colonnes_.size() ? colonnes_[c].Width : 0;
-    header_->resizeSection(c, width > 0 ? width : model_->ColumnWidth(c) * caractere + 8);
+    // Never narrower than its title.
+    header_->resizeSection(c, qMax(width > 0 ? width : model_->ColumnWidth(c) * caractere + 8,
+                                   LargeurTitreColonne(*header_, c)));
   }
   followDataSet(model_->CurrentRow());
 }

@@ -1,4 +1,5 @@
 #include "terminals/badges/badge_oubli_max_form.h"
+#include "foundation/ui/grid_title_header.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/help.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -210,6 +211,7 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   GridMotsPasse->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   GridMotsPasse->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   GridMotsPasse->setSortingEnabled(true);
+  TitresEntiers(*GridMotsPasse->horizontalHeader());
   auto* ligneFiltre = new QHBoxLayout;
   for (QRadioButton* r : {RadioMotsPasseTous, RadioAvecMotPasse, RadioSansMotPasse}) ligneFiltre->addWidget(r);
   ligneFiltre->addStretch();
@@ -302,6 +304,7 @@ void TBadgeOubliMaxForm::ChargerMotsPasse() {
       GridMotsPasse->setItem(r, c, item);
     }
   GridMotsPasse->setSortingEnabled(true);
+  TitresEntiers(*GridMotsPasse->horizontalHeader());
   GridMotsPasse->resizeColumnsToContents();
   GridMotsPasse->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
