@@ -426,9 +426,14 @@ void TFParamGeneraux::construireEtats() {
   auto* v = new QVBoxLayout(TabSheetEtat);
   QGroupBox* bordereau = groupe(TabSheetEtat, "GroupBordereau", S("Bordereau de remise de chèques"));
   auto* b = new QFormLayout(bordereau);
-  editDB(bordereau, b, S("Nombre maxi de chèques sur le bordereau"), pg, QStringLiteral("ETAT_MAXNBRENCAISS"));
-  b->addRow(label(bordereau, S("Sélection des modes à afficher")),
-            boutonAction(bordereau, "ButtonModesBordereau", QStringLiteral("..."), false));
+  TDBEdit* maxCheques =
+      editDB(bordereau, b, S("Nombre maxi de chèques sur le bordereau"), pg, QStringLiteral("ETAT_MAXNBRENCAISS"));
+  QLabel* modes = label(bordereau, S("Sélection des modes à afficher"));
+  b->addRow(modes, boutonAction(bordereau, "ButtonModesBordereau", QStringLiteral("..."), false));
+  // The form gives a label the height of its field, not that of lines it would wrap
+  // into: these short ones keep one line and the label column their width.
+  for (QWidget* l : {b->labelForField(maxCheques), static_cast<QWidget*>(modes)})
+    if (auto* legende = qobject_cast<QLabel*>(l)) legende->setWordWrap(false);
   auto* numero = new QCheckBox(S("Activer le numéro  dans les bordereaux de remise de chèques"), bordereau);
   numero->setObjectName(QStringLiteral("CheckNumBordereau"));
   SetTag(numero, -8);
