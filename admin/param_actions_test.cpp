@@ -183,7 +183,7 @@ TEST_F(ParamActionsTest, SkinRowIsMadeFromParamAppliOnlyWhenTheColumnExists) {
   ParamActions::SetTypeSkinPoste(false);
   EXPECT_EQ(ParamActions::TypeSkinPoste(), std::optional<bool>(false)) << "the computer's row, not PARAM_APPLI";
   exec(U("delete from PARAMETERS where SECTION = 'general' and NAME = 'TYPE_SKIN'"));
-  exec(U("alter table PARAM_APPLI drop TYPE_SKIN"));
+  execSchema(U("alter table PARAM_APPLI drop TYPE_SKIN"), *GetGlobalConnection());
   EXPECT_EQ(ParamActions::TypeSkinPoste(), std::nullopt);
   EXPECT_FALSE(p.ExistsForComputer(U("general"), U("TYPE_SKIN")));
 }

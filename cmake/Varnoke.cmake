@@ -308,11 +308,13 @@ function(varnoke_core_include_checks)
     RULE "A rules tier (_core, _<area>_core, _services, _<area>_services, platform_base/_db/_data) includes no window header nor Qt Widgets"
     FORBIDDEN "^QtWidgets|(^|/)ui/|_(form|frame|dialog)\\.h$")
   # The reports' data module reads the establishment selection of the
-  # session (app_core, below it): the one core that still reaches app/.
+  # session (app_core, below it): the one core that still reaches app/ for
+  # data. The rules of an action that writes check the profile's right
+  # there (app/session/droits_actions.h, app_core too), before any write.
   varnoke_include_check(subsystem_cores_include_no_app FILES ${VARNOKE_BINARY_DIR}/include_check_subsystem_files.txt
     RULE "A later subsystem's _core tier includes nothing of app/, individuals/ or program/ (the central modules are built on it)"
     FORBIDDEN "^(app|individuals|program)/"
-    ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$")
+    ALLOWED "^reports/dm\\.cpp:app/session/etab_selected\\.h$|:app/session/droits_actions\\.h$")
 endfunction()
 
 # varnoke_ui_sql_check(): ui_files_hold_no_new_sql, a test over the window

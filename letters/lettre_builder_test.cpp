@@ -3,6 +3,7 @@
 // formulas, the selection blocks and the outputs.
 #include "letters/lettre_builder.h"
 #include "app/data/cdm_test_support.h"
+#include "foundation/data/global_connection.h"
 #include "aids/bourse_dm.h"
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
@@ -118,7 +119,7 @@ TEST_F(FusionTest, EveryVariantOfTheLettersQueryIsAcceptedByTheServer) {
   requetes << avecPayeur;
   EXPECT_EQ(PreparerRequetes(*db, requetes), QStringList());
   // An older database without the forgotten-badge password.
-  exec(U("alter table INDIVIDU drop BADGE_OUBLI_PASS"));
+  execSchema(U("alter table INDIVIDU drop BADGE_OUBLI_PASS"), *GetGlobalConnection());
   const QString sansOubli = b.SQLCourriers(QString(), QString());
   EXPECT_FALSE(sansOubli.contains(U("BADGE_OUBLI_PASS")));
   EXPECT_EQ(PreparerRequetes(*db, {sansOubli}), QStringList());
