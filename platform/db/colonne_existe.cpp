@@ -60,3 +60,8 @@ void OublierColonnes(const Attachment& att) {
   QMutexLocker verrou(&g_verrou);
   colonnesConnues().remove(&att);
 }
+
+void OublierColonnesDeTout() {
+  QMutexLocker verrou(&g_verrou);
+  colonnesConnues().clear();
+}

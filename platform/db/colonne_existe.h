@@ -20,3 +20,6 @@ bool ColonneExiste(Attachment& att, const QString& table, const QString& colonne
 
 // Forgets what is known of the attachment's tables (Attachment calls it).
 void OublierColonnes(const Attachment& att);
+// Forgets them for every attachment: a test that changes the schema on its
+// own attachment stands for a database that was so from the start.
+void OublierColonnesDeTout();

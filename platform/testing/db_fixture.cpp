@@ -1,6 +1,8 @@
 #include "platform/testing/db_fixture.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 namespace TestDb {
 QString templatePath() {
@@ -55,6 +57,11 @@ void DbTest::exec(const QString& sql, const QVariantList& params) {
   Transaction tr(*db);
   executeSql(tr, sql, params);
   tr.commit();
+  // A table changed here is read anew by the program's attachments too, as
+  // if the database had been so when they were opened.
+  static const QRegularExpression ddl(QStringLiteral("^\\s*(alter|create|drop|recreate)\\s"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  if (ddl.match(sql).hasMatch()) OublierColonnesDeTout();
 }
 
 void DbTest::execSchema(const QString& ddl, Attachment& programme) {
