@@ -108,22 +108,14 @@ struct Connu {
 };
 const std::vector<Connu>& ConnusEcrivant() {
   static const std::vector<Connu> connus = {
-      // The rights review's findings (mended on its own branch).
-      {"TSEPAVirementForm", "*", "ETABLISSEMENT", true},
-      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE", true},
-      {"TFormDetailCafet", "BtnSupprimerPassage", "CFDETAIL", true},
-      {"TFormDetailCafet", "BtnSupprimerPassage", "PASSAGE_DELETED", true},
-      {"TFBadgeJetableGestion", "Activer", "BADGE_JETABLE_GESTION", true},
-      {"TFBadgeJetableGestion", "Désactiver", "BADGE_JETABLE_GESTION", true},
-      {"TFormExportSTIDMobileID", "Exporter", "BADGE", true},
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "DROITS_CONSTATES", true},
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "G:DROITS_CONSTATES", true},
-      {"TRUMAutoForm", "Exécuter", "INDIVIDU", true},
-      {"TImportSconetForm", "*", "SCONET_FILE", true},
-      {"TImportSconetFormColTitle", "Valider", "SCONET_FILE", true},
-      {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP", true},
-      {"TFClotureAnnu", "Valider", "PARAMETRES_GENERAUX", true},
-      {"TFClotureT", "*", "PARAMETRES_GENERAUX", true},
+      // The GEP variant of the "droits constatés" computes its rows at
+      // "Visualiser" and at the export; the SIECLE import keeps the file it
+      // read; the Occitanie youth card keeps its FTP settings on closing.
+      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "DROITS_CONSTATES", false},
+      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "G:DROITS_CONSTATES", false},
+      {"TImportSconetForm", "*", "SCONET_FILE", false},
+      {"TImportSconetFormColTitle", "Valider", "SCONET_FILE", false},
+      {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP", false},
       // Found by this sweep beyond the review, not mended yet.
       // Wallets made for the year when a report, a file or the wallets' window reads them.
       {"TEtatSituationFicheForm", "*", "G:PORTE_MONNAIE", false},
@@ -143,6 +135,10 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFEtatRecettesOrdreRecettesValider", "*", "PORTE_MONNAIE", false},
       {"TFEtatRecettesOrdreRecettesValider", "*", "G:PORTE_MONNAIE", false},
       {"TFEtatRecettesRestaurationDroitsConstatesZyl", "*", "PORTE_MONNAIE", false},
+      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "*", "R_DROITS_CONSTATES_NEW", false},
+      {"TFEtatBoursesAtraiter", "*", "G:PORTE_MONNAIE", false},
+      {"TFEtatRecettesOrdreRecettes [Mode=ticketBourses]", "*", "PORTE_MONNAIE", false},
+      {"TFEtatRecettesOrdreRecettes [Mode=ticketBourses]", "*", "G:PORTE_MONNAIE", false},
       {"TFEtatRecettesRestaurationDroitsConstatesZyl", "*", "G:PORTE_MONNAIE", false},
       {"TFGestionIndividu", "*", "PORTE_MONNAIE", false},
       {"TFGestionIndividu", "*", "G:PORTE_MONNAIE", false},
