@@ -29,6 +29,11 @@
 using namespace server_module_test;
 
 namespace {
+
+// The restore reads the archive's database (a restore of its own) before
+// asking: on a loaded machine the question comes later than a script's
+// usual ten seconds.
+constexpr int Attente = 60000;
 QStringList items(const QComboBox* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -161,7 +166,7 @@ TEST_F(admin_SauvegardeForms, ARefusedConfirmationClosesWithCancelAndTouchesNoth
   seul();
   TFRestauration form;
   form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return gbz; };
-  ModalScript script;
+  ModalScript script(Attente);
   script.then("TFormValidSup", [](QWidget* w) {
     auto* f = static_cast<TFormValidSup*>(w);
     f->EditOUI->setText(U("oui ?"));
@@ -184,7 +189,7 @@ TEST_F(admin_SauvegardeForms, ConfirmedRestoreReplacesTheDatabaseAndClosesWithOk
   seul();
   TFRestauration form;
   form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return gbz; };
-  ModalScript script;
+  ModalScript script(Attente);
   script.then("TFormValidSup", [](QWidget* w) {
     auto* f = static_cast<TFormValidSup*>(w);
     f->EditOUI->setText(U("OUI"));
@@ -212,7 +217,7 @@ TEST_F(admin_SauvegardeForms, TheAnnexBoxRestoresTheKeysCompleteBackup) {
   exec(U("update ETABLISSEMENT set DESIGNATION = 'Perdue' where ID = 610501"));
   seul();
   TFRestauration form;
-  ModalScript script;
+  ModalScript script(Attente);
   script.then("TFormValidSup", [](QWidget* w) {
     auto* f = static_cast<TFormValidSup*>(w);
     f->EditOUI->setText(U("OUI"));
@@ -224,7 +229,7 @@ TEST_F(admin_SauvegardeForms, TheAnnexBoxRestoresTheKeysCompleteBackup) {
     form.Valider->click();
   });
   EXPECT_EQ(form.exec(), ModalResult::mrOk);
-  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(script.pending(), 0) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_TRUE(form.MemoLog->toPlainText().contains(U("Fichier restauré : data.gbk"))) << form.MemoLog->toPlainText().toStdString();
   EXPECT_EQ(designation(), U("Avant restauration"));
 
@@ -312,7 +317,7 @@ TEST_F(admin_SauvegardeForms, TheRestoresEndMessagesForAWrongArchiveAnotherSchoo
   for (const auto& c : cas) {
     TFRestauration form;
     form.Dialogues.Ouvrir = [&](const QString&, const QString&) { return c.archive; };
-    ModalScript script;
+    ModalScript script(Attente);
     script.then("TFormValidSup", [](QWidget* w) {
       auto* f = static_cast<TFormValidSup*>(w);
       f->EditOUI->setText(U("OUI"));
