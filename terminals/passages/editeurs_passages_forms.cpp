@@ -144,6 +144,11 @@ TFormAlarmCreditRepas::TFormAlarmCreditRepas(QWidget* parent, SqlConnection* con
   });
   seuils_.Charger();
   afficher();
+  // Opened from the touch panels' window ("Utilitaires"): their right changes the thresholds.
+  if (!FonctionAccordee(FonctionOutils)) {
+    for (QPushButton* b : {ButtonTous, ButtonValider}) b->setEnabled(false);
+    Grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
 }
 
 TFormAlarmCreditRepas::~TFormAlarmCreditRepas() = default;
@@ -166,6 +171,7 @@ void TFormAlarmCreditRepas::ToutRegler() {
 }
 
 void TFormAlarmCreditRepas::Valider() {
+  ExigerDroitFonction(FonctionOutils);
   seuils_.Enregistrer();
   accept();
 }
