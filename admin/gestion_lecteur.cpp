@@ -38,6 +38,7 @@ TFGestionLecteur::TFGestionLecteur(const Creation& creation)
     : TFEditeurReference(creation, CDM2() ? &CDM2()->LecteurCDS : nullptr,
                          {QStringLiteral("FGestionLecteur"), QStringLiteral("Lecteurs"), QStringLiteral("LECTEUR"),
                           QStringLiteral("DESIGNATION"), false}) {
+  desc_.Fonction = FonctionParametres;  // under "Configuration", as the services
   resize(645, 420);
   PanelIdentite->setGeometry(8, 95, 629, 316);
   libelle(QStringLiteral("Service"), PanelIdentite, 10, 38, 90);

@@ -7,6 +7,7 @@
 #include "platform/data/field.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/db_edit.h"
@@ -50,8 +51,23 @@ void TFGestionStatut::FormCreate() {
   DBEdit1->SetDataField(QStringLiteral("DESIGNATION"));
   DBEdit2->SetDataSet(statuts_);
   DBEdit2->SetDataField(QStringLiteral("ID"));
+  // The statuses are the installation's parameters: their right adds,
+  // changes and deletes them, checked before the navigator moves.
+  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] {
+    ExigerDroitFonction(FonctionParametres);
+    NavFrame1->AjouterClick();
+  }));
+  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] {
+    ExigerDroitFonction(FonctionParametres);
+    NavFrame1->ModifierClick();
+  }));
+  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] {
+    if (NavFrame1->Etat == 1 || NavFrame1->Etat == 2) ExigerDroitFonction(FonctionParametres);
+    NavFrame1->ValiderClick();
+  }));
   // A status still given to individuals or accounts stays.
   NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedClick([this] {
+    ExigerDroitFonction(FonctionParametres);
     if (statuts_ && statuts_->Active() && statuts_->RecordCount() > 0) {
       TZylClientDataSet requete;
       BindToGlobalConnection(requete);
@@ -69,6 +85,10 @@ void TFGestionStatut::FormCreate() {
 
 void TFGestionStatut::FormShow() {
   TFrmModele::FormShow();
+  if (!FonctionAccordee(FonctionParametres)) {
+    for (TBoutonNav* b : {NavFrame1->Ajouter, NavFrame1->Modifier, NavFrame1->Supprimer}) b->Refuser();
+    for (TDBEdit* e : {DBEdit1, DBEdit2}) e->setReadOnly(true);
+  }
   if (statuts_ && !statuts_->Active()) {
     // The module's provider reads STATUT unsorted and takes no text of ours:
     // the editor lists by designation in memory, and leaves the module's

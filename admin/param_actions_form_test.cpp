@@ -12,6 +12,8 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/data/help.h"
@@ -25,6 +27,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
@@ -430,6 +433,38 @@ TEST_F(ParamActionsFormTest, SavedDatabasesRegisterClosedWithNoStoresNothing) {
                      "and DATE_SAVE is not null and ID > 0"))
                 .toInt(),
             1);
+}
+
+TEST_F(ParamActionsFormTest, SavedDatabasesRegisterIsReadOnlyForAConsultOnlyProfile) {
+  demarrerTout();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  exec("insert into BASE_SAVED (ID, AN, TRIMESTRE, FILENAME) values (60801, 2025, 1, '/sauvegardes/ecole_2025.gdb')");
+  const QString avant = scalar(U("select count(*) || '/' || list(FILENAME || coalesce(\"COMMENT\", '')) from BASE_SAVED"))
+                            .toString();
+  {
+    TSaved_BaseForm d;
+    for (QPushButton* b : {d.AjouterReference, d.AjouterLocale, d.SupprimerReference, d.Valider})
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // Reached all the same (a script): refused before the generator moves.
+    try {
+      d.Ajouter(U("/sauvegardes/ecole_608.gdb"));
+      ADD_FAILURE() << "added for a consult-only profile";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+    }
+    // A row changed in the dataset all the same is neither offered nor applied on closing.
+    d.BaseSavedCDS.Locate(U("ID"), 60801);
+    d.BaseSavedCDS.Edit();
+    d.BaseSavedCDS.FieldByName(U("COMMENT")).SetAsString(U("changé"));
+    d.BaseSavedCDS.Post();
+    const int vus = int(questions().size());
+    ui.answers.push_back(MsgButton::Oui);
+    d.Fermer->click();
+    EXPECT_EQ(int(questions().size()), vus);
+  }
+  EXPECT_EQ(scalar(U("select count(*) || '/' || list(FILENAME || coalesce(\"COMMENT\", '')) from BASE_SAVED")).toString(),
+            avant);
 }
 
 TEST_F(ParamActionsFormTest, HelpRowValidatedIsFoundAtOnce) {

@@ -1,4 +1,5 @@
 #include "admin/param_editeurs.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -158,11 +159,17 @@ TSaved_BaseForm::TSaved_BaseForm(QWidget* parent) : TFormModale(parent) {
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Fermer, &QPushButton::clicked, this, GuardedClick([this] { FermerClick(); }));
   connect(Aide, &QPushButton::clicked, this, [] { THelp::AfficherAideFichier(QStringLiteral("Base_saved.htm"), false); });
+  // The register is changed by the profiles the general parameters are given to.
+  if (!FonctionAccordee(FonctionParametres)) {
+    for (QPushButton* b : {AjouterReference, AjouterLocale, SupprimerReference, Valider}) b->setEnabled(false);
+    Grille->SetReadOnly(true);
+  }
 }
 
 TSaved_BaseForm::~TSaved_BaseForm() = default;
 
 void TSaved_BaseForm::Ajouter(const QString& fichier) {
+  ExigerDroitFonction(FonctionParametres);
   if (BaseSavedCDS.IsEditing()) BaseSavedCDS.Post();
   TServeurRDM* serveur = ServeurRDM();
   if (!serveur) throw std::runtime_error("Aucun serveur de données");
@@ -174,14 +181,18 @@ void TSaved_BaseForm::Ajouter(const QString& fichier) {
 }
 
 void TSaved_BaseForm::SupprimerClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (!BaseSavedCDS.IsEmpty()) BaseSavedCDS.Delete();
 }
 
-bool TSaved_BaseForm::ValiderClick() { return appliquer(BaseSavedCDS); }
+bool TSaved_BaseForm::ValiderClick() {
+  ExigerDroitFonction(FonctionParametres);
+  return appliquer(BaseSavedCDS);
+}
 
 void TSaved_BaseForm::FermerClick() {
   if (enAttente(BaseSavedCDS)) {
-    if (DemandeOuiNon(S("Voulez-vous appliquer les modifications ? "), true)) {
+    if (FonctionAccordee(FonctionParametres) && DemandeOuiNon(S("Voulez-vous appliquer les modifications ? "), true)) {
       if (!ValiderClick()) return;
     } else {
       abandonner(BaseSavedCDS);

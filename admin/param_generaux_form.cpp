@@ -5,6 +5,7 @@
 #include "admin/param_generaux_regles.h"
 #include "admin/resa_jours_form.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/window_classes.h"
@@ -939,12 +940,17 @@ void TFParamGeneraux::modeVue() {
   Mode = 0;
   PanelEtat->setText(S("Visualisation"));
   couleur(PanelEtat, CouleurVue);
-  Modifier->setEnabled(true);
+  // Changed only by the profiles the "Paramètres généraux" entry is shown to.
+  const bool parametres = FonctionAccordee(FonctionParametres);
+  Modifier->setEnabled(parametres);
+  ButtonPassTous->setEnabled(parametres);
+  ButtonPassPoste->setEnabled(parametres);
   Valider->setEnabled(false);
   Annuler->setEnabled(false);
 }
 
 void TFParamGeneraux::ModifierClick() {
+  ExigerDroitFonction(FonctionParametres);
   try {
     // 1.
     activer(true);
@@ -975,6 +981,7 @@ void TFParamGeneraux::ModifierClick() {
 }
 
 void TFParamGeneraux::ValiderClick() {
+  ExigerDroitFonction(FonctionParametres);
   TCadresParamGeneraux cadres;
   if (echelons_) cadres.Echelons = [this] { FrameEchelons->Enregistrer(); };
   cadres.Badges = [this] { FrameParamBadges->Enregistrer(); };
@@ -1077,6 +1084,7 @@ void TFParamGeneraux::anneeTapee(const QString& texte) {
 }
 
 void TFParamGeneraux::passeDemarrage(bool tousLesPostes) {
+  ExigerDroitFonction(FonctionParametres);
   QString motPasse = dm_.MotPasseDemarrage(tousLesPostes);
   if (!DemanderNouveauPasse(motPasse)) return;
   dm_.SetMotPasseDemarrage(tousLesPostes, motPasse);

@@ -1,4 +1,5 @@
 #include "letters/lettres_pers_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -647,6 +648,10 @@ void TFLettresPers2::FormShow() {
   TFrmModele::FormShow();
   if (construit_) return;
   construit_ = true;
+  // The models are written by the profiles the "Lettres personnalisées"
+  // entry is shown to: the individuals' files' change right.
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier))
+    for (TBoutonNav* b : {NavFrame1->Ajouter, NavFrame1->Modifier, NavFrame1->Supprimer}) b->Refuser();
   TLettresDM& m = lettres();
   SetModeEdition(false);
   m.OuvrirListe();
@@ -776,6 +781,7 @@ void TFLettresPers2::SetModeEdition(bool edition) {
 }
 
 void TFLettresPers2::NavFrame1AjouterClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   WordFrame1->Vider();
   const int id = ServeurRDM() ? ServeurRDM()->GetNewId(QStringLiteral("Lettres")).toInt() : 0;
@@ -792,6 +798,7 @@ void TFLettresPers2::NavFrame1AjouterClick() {
 }
 
 void TFLettresPers2::NavFrame1ModifierClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (!m.LettresCDS->Active() || m.LettresCDS->IsEmpty()) return;
   ModifierModele(m);
@@ -806,6 +813,7 @@ void TFLettresPers2::NavFrame1ModifierClick() {
 void TFLettresPers2::NavFrame1ValiderClick() {
   TLettresDM& m = lettres();
   if (!ModeleEnSaisie(m) && NavFrame1->Etat == 0) return;
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const QString designation = DBEditDesignation->text().trimmed();
   if (designation.isEmpty()) throw TSaisieException(DBEditDesignation, S("Absence de désignation"));
   EnValidation = true;
@@ -847,6 +855,7 @@ void TFLettresPers2::NavFrame1AnnulerClick() {
 }
 
 void TFLettresPers2::NavFrame1SupprimerClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (NavFrame1->Etat != 0 || m.GetIdLettreSelectionnee() == 0) return;
   NavFrame1->SupprimerClick();

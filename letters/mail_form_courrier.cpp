@@ -1,4 +1,5 @@
 #include "letters/mail_form_courrier.h"
+#include "app/session/droits_actions.h"
 #include "letters/lettres_pers_form.h"
 #include "letters/impression_lettre.h"
 #include "letters/form_preview.h"
@@ -282,6 +283,8 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
   resize(620, 560);
 
   connect(ButtonEnregistrer, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerClick(); }));
+  // Saved by the profiles the general parameters (their "Configurer SMTP") are given to.
+  ButtonEnregistrer->setEnabled(FonctionAccordee(FonctionParametres));
   connect(ButtonAnnuler, &QPushButton::clicked, this, [this] { reject(); });
   connect(ButtonEnvoyer, &QPushButton::clicked, this, GuardedClick([this] { EnvoyerClick(); }));
   connect(ButtonAjouterFichier, &QPushButton::clicked, this, GuardedSlot([this] { AjouterFichierClick(); }));
@@ -302,6 +305,7 @@ TMailFormCourrier::~TMailFormCourrier() {
 }
 
 void TMailFormCourrier::EnregistrerClick() {
+  ExigerDroitFonction(FonctionParametres);
   module_->SaveConfig();
   enregistre_ = true;
   SetModalResult(ModalResult::mrOk);
@@ -310,7 +314,7 @@ void TMailFormCourrier::EnregistrerClick() {
 void TMailFormCourrier::fermeture() {
   TZylClientDataSet& cds = module_->CDS();
   if (cds.IsEditing()) cds.Post();
-  if (!enregistre_ && cds.ChangeCount() > 0 && DemandeOuiNon(QStringLiteral("Voulez vous sauver la configuration"), true))
+  if (!enregistre_ && cds.ChangeCount() > 0 && FonctionAccordee(FonctionParametres) && DemandeOuiNon(QStringLiteral("Voulez vous sauver la configuration"), true))
     module_->SaveConfig();
 }
 

@@ -6,12 +6,16 @@
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_edit.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "letters/mail_config_courrier.h"
 #include "letters/mail_courrier.h"
 #include "letters/mail_test_support.h"
+#include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
@@ -154,6 +158,32 @@ TEST_F(MailFormCourrierTest, ClosingWithChangesAsksThenSaves) {
     EXPECT_EQ(int(ui.shown.size()), vus);
   }
   EXPECT_EQ(scalar("select PORT from PARAM_MAIL where COMPUTER_NAME = ?", {GetNomOrdinateur()}).toInt(), 587);
+}
+
+TEST_F(MailFormCourrierTest, AConsultOnlyProfileNeitherSavesNorIsOfferedToSaveOnClosing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  {
+    TMailFormCourrier f;
+    f.show();
+    EXPECT_FALSE(f.ButtonEnregistrer->isEnabled());
+    f.EditHost->setFocus();
+    f.EditHost->selectAll();
+    QTest::keyClicks(f.EditHost, U("smtp.ailleurs.example"));
+    // Reached all the same (a key, a script): refused before anything is written.
+    try {
+      f.EnregistrerClick();
+      ADD_FAILURE() << "saved for a consult-only profile";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+    }
+    EXPECT_FALSE(f.Enregistre());
+    const int vus = int(ui.shown.size());
+    ui.answers = {MsgButton::Oui};
+    f.ButtonAnnuler->click();
+    EXPECT_EQ(int(ui.shown.size()), vus) << "asked: " << ui.lastText().toStdString();
+  }
+  EXPECT_EQ(scalar("select count(*) from PARAM_MAIL").toInt(), 0);
 }
 
 TEST_F(MailFormCourrierTest, EveryComputerListedWithoutPasswordsAndTheHelpAndTheDefaultFiles) {

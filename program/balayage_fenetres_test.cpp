@@ -92,6 +92,23 @@ const std::map<QString, const char*>& FenetresSansAffichage() {
   return fenetres;
 }
 
+// The display settings any profile may choose, kept in a column of a table
+// that otherwise holds records: the action (a part of its name) may change
+// that column and no other.
+struct ReglageAffichage {
+  const char* action;
+  const char* table;
+  const char* colonne;
+  const char* raison;
+};
+const std::vector<ReglageAffichage>& ReglagesAffichage() {
+  static const std::vector<ReglageAffichage> reglages = {
+      {"ButtonDivisionsTempo", "PARAM_APPLI", "ETAT_NO_DISPLAY_TEMPO",
+       "whether the reports' division lists show the TEMPO divisions, as the reports' own lists offer every profile"},
+  };
+  return reglages;
+}
+
 // EXPECTED WRITES, TO BE EMPTIED: the writes this sweep sees under the
 // consult-only login today, each a fault waiting for its mend. Window: the
 // path's start (a class, or a class and its values); action: a part of the
@@ -146,14 +163,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFormDeletePassage", "Supprimer", "PASSAGE"},
       {"TFormDeletePassage", "Supprimer", "CFDETAIL"},
       // The reference editors: "Ajouter" takes an id, "Valider" saves, for any profile.
-      {"TFGestionLecteur", "*", "LECTEUR"},
-      {"TFGestionLecteur", "Ajouter", "G:LECTEUR"},
-      {"TFGestionPrestation > TFGestionLecteur", "*", "LECTEUR"},
-      {"TFGestionPrestation > TFGestionLecteur", "Ajouter", "G:LECTEUR"},
-      {"TFGestionStatut", "*", "STATUT"},
-      {"TFGestionStatut", "Ajouter", "G:STATUT"},
-      {"TFLettresPers2", "Ajouter", "G:LETTRES"},
-      {"TFtauxTVA", "Valider", "TAUX_TVA"},
       // The imports take a school id when they open.
       {"TFImportAPB", "ouverture", "G:ETABLISSEMENT"},
       {"TFImportFaste", "ouverture", "G:ETABLISSEMENT"},
@@ -183,28 +192,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TRIBToIBANForm", "*", "RESPONSABLE"},
       // Scholarships, settings and terminals.
       {"TDeletetraiteBourseForm", "Executer", "BOURSES"},
-      {"TFDotation", "Tempo", "PARAM_APPLI"},
-      {"TFPaiementBourses", "Tempo", "PARAM_APPLI"},
-      {"TFPrelevementAuto", "Tempo", "PARAM_APPLI"},
-      {"TFParamGeneraux", "Valider", "PARAMETRES_GENERAUX"},
-      {"TFParamGeneraux", "Valider", "PARAMS"},
-      {"TFParamGeneraux", "Valider", "PARAM_APPLI"},
-      {"TFParamGeneraux", "Valider", "PARAM_BADGES"},
-      {"TFParamGeneraux", "Valider", "PARAM_BOURSES"},
-      {"TQuotientFamilialeForm", "*", "QUOTIENT_FAMILIAL"},
-      {"TQuotientFamilialeForm", "*", "PARAMETRES_GENERAUX"},
-      {"TMailFormCourrier", "Enregistrer", "PARAM_MAIL"},
-      {"TFormAlarmCreditRepas", "Valider", "REGIME"},
-      {"TTouchPanelForm > TFormAlarmCreditRepas", "Valider", "REGIME"},
-      {"TTouchPanelListForm", "*", "LECTEUR_TOUCHPANEL"},
-      {"TFormBorneInterdit", "*", "BORNE_ETABLISSEMENT_INTERDIT"},
-      {"TFormBorneInterdit", "*", "G:BORNE_ETABLISSEMENT_INTERDIT"},
-      {"TFormBorneInterdit", "*", "BORNE_REGIME_INTERDIT"},
-      {"TFormBorneInterdit", "*", "G:BORNE_REGIME_INTERDIT"},
-      {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS_ARCHIVE"},
-      {"THandKeyUsersArchiveForm", "*", "HANDKEY_USERS"},
-      {"TSaved_BaseForm", "*", "BASE_SAVED"},
-      {"TSaved_BaseForm", "*", "G:BASE_SAVED"},
       // The OGIL exports: their journal, their FTP settings, the last export's date.
       {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP"},
       {"TFormOGILExport", "*", "G:OGIL_TRANSFERT_FTP"},
@@ -260,6 +247,41 @@ public:
     for (const QString& t : tables_) lignes_[t] = lignes(t);
   }
   const QStringList& Tables() const { return tables_; }
+
+  // Whether the changes of `table` (as Changements gives them) touch no
+  // column but `colonne`.
+  bool SeuleColonne(const QString& table, const QString& colonne, const QStringList& changes) {
+    int position = -1;
+    {
+      Transaction tr(att_);
+      Statement st(tr, U("select * from \"%1\" where 1 = 0").arg(table));
+      st.open();
+      position = st.columnIndex(colonne);
+    }
+    if (position < 0) return false;
+    QList<QStringList> ajoutees, retirees;
+    for (const QString& l : changes) {
+      if (l.startsWith(U("+ "))) ajoutees << l.mid(2).split(U("|"));
+      else if (l.startsWith(U("- "))) retirees << l.mid(2).split(U("|"));
+    }
+    if (ajoutees.size() != retirees.size()) return false;
+    // Each row written is a row that was, but for that column (the rows
+    // begin with the table's name).
+    for (QStringList a : ajoutees) {
+      bool trouvee = false;
+      for (qsizetype i = 0; i < retirees.size() && !trouvee; ++i) {
+        QStringList r = retirees[i];
+        if (r.size() != a.size() || a.size() <= position + 1) continue;
+        r[position + 1] = a[position + 1] = QString();
+        if (r == a) {
+          retirees.removeAt(i);
+          trouvee = true;
+        }
+      }
+      if (!trouvee) return false;
+    }
+    return true;
+  }
 
   // What changed since the last call: per table or generator ("G:NAME"), the
   // rows added ("+ …") and removed ("- …"), or the generator's move.
@@ -416,6 +438,9 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
           if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+        for (const ReglageAffichage& r : ReglagesAffichage())
+          if (!connu && action.contains(QString::fromUtf8(r.action)) && table == QLatin1String(r.table))
+            connu = base.SeuleColonne(table, QString::fromLatin1(r.colonne), lignes);
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
                         << table.toStdString() << " written\n"

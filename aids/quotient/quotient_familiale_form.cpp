@@ -3,12 +3,14 @@
 #include "aids/quotient/quotient_mois.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -108,7 +110,7 @@ TQuotient_mois_frame::TQuotient_mois_frame(QWidget* parent) : QFrame(parent) {
   racine->addStretch();
 
   connect(CheckBoxUse_Mois, &QCheckBox::clicked, this, [this] { CheckBoxUse_MoisClick(); });
-  connect(ButtonChangeMois, &QPushButton::clicked, this, [this] { ButtonChangeMoisClick(); });
+  connect(ButtonChangeMois, &QPushButton::clicked, this, GuardedClick([this] { ButtonChangeMoisClick(); }));
   connect(ButtonListeMontant, &QPushButton::clicked, this, [this] { ButtonListeMontantClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   try {
@@ -138,6 +140,7 @@ int TQuotient_mois_frame::ModeEncaissement() const { return ComboModeEncaisse->c
 
 void TQuotient_mois_frame::Enregistrer() {
   if (Panel_MOIS->isHidden()) return;
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   TQuotientMoisReglages r;
   r.UseMois = CheckBoxUse_Mois->isChecked();
   r.MoisCourant = MoisCourant();
@@ -148,6 +151,7 @@ void TQuotient_mois_frame::Enregistrer() {
 void TQuotient_mois_frame::CheckBoxUse_MoisClick() { PanelQuotientMois->setVisible(CheckBoxUse_Mois->isChecked()); }
 
 void TQuotient_mois_frame::ButtonChangeMoisClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   TQuotientFamilialProcedureMois p;
   p.SoldeAZero = CheckBoxSoldeAZero->isChecked();
   p.Sauvegarde = CheckBoxSaveBase->isChecked();
@@ -303,13 +307,13 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   GroupBoxQFMois->setVisible(false);
   racine->addWidget(GroupBoxQFMois);
 
-  connect(valider, &QPushButton::clicked, this, [this] { NavFrame1ValiderClick(); });
-  connect(ButtonCopy, &QPushButton::clicked, this, [this] { ButtonCopyClick(); });
-  connect(ButtondefautDes, &QPushButton::clicked, this, [this] { ButtondefautDesClick(); });
+  connect(valider, &QPushButton::clicked, this, GuardedClick([this] { NavFrame1ValiderClick(); }));
+  connect(ButtonCopy, &QPushButton::clicked, this, GuardedClick([this] { ButtonCopyClick(); }));
+  connect(ButtondefautDes, &QPushButton::clicked, this, GuardedClick([this] { ButtondefautDesClick(); }));
   connect(ButtonQuotientMoisShow, &QPushButton::clicked, this, [this] { ButtonQuotientMoisShowClick(); });
-  connect(ButtonValderMois, &QPushButton::clicked, this, [this] { ButtonValderMoisClick(); });
+  connect(ButtonValderMois, &QPushButton::clicked, this, GuardedClick([this] { ButtonValderMoisClick(); }));
   connect(ButtonChangeTarifBaseForfaitCollege93, &QPushButton::clicked, this,
-          [this] { ButtonChangeTarifBaseForfaitCollege93Click(); });
+          GuardedClick([this] { ButtonChangeTarifBaseForfaitCollege93Click(); }));
   SetCollege(college);
 }
 
@@ -349,6 +353,16 @@ void TQuotientFamilialeForm::FormCreate() {
     PanelTop->setVisible(false);
   }
   CheckBoxInterneLimited->setChecked(p.InterneLimited);
+  // The tariffs are the meals' prices: the regimes' change right edits them.
+  if (!DroitAccorde(DomaineRegimes, ActionDroit::Modifier)) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             valider, ButtonCopy, ButtondefautDes, ButtonValderMois, ButtonChangeTarifBaseForfaitCollege93,
+             DBEditTarifBase, DBEdit2, DBEdit_QF_AIDE_DESIGNATION, CheckBoxInterneLimited, CheckBoxOGIL_USE_COLLEGE,
+             Quotient_mois_frame1->CheckBoxUse_Mois, Quotient_mois_frame1->ComboModeEncaisse,
+             Quotient_mois_frame1->ButtonChangeMois})
+      w->setEnabled(false);
+    DBCtrlGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
   ajuster();
   donnees_ = std::make_unique<TTranchesQuotientFamilial>(college_);
   try {
@@ -422,6 +436,7 @@ void TQuotientFamilialeForm::lireBase() {
 }
 
 void TQuotientFamilialeForm::NavFrame1ValiderClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   try {
     lireBase();
     donnees_->Valider();
@@ -443,6 +458,7 @@ void TQuotientFamilialeForm::EnregistrerOptions() {
 }
 
 void TQuotientFamilialeForm::ButtonCopyClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   if (!ConfirmerOuiNon(S("Confirmez la copie des tarifs des quotients sur l'année suivante ?"), true)) return;
   try {
     TQuotientFamilialBase::CopierTranchesAnneeSuivante(0);
@@ -453,6 +469,7 @@ void TQuotientFamilialeForm::ButtonCopyClick() {
 }
 
 void TQuotientFamilialeForm::ButtondefautDesClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   try {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);
@@ -477,6 +494,7 @@ void TQuotientFamilialeForm::ajuster() {
 }
 
 void TQuotientFamilialeForm::ButtonValderMoisClick() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   try {
     Quotient_mois_frame1->Enregistrer();
   } catch (const std::exception& e) {
@@ -487,6 +505,7 @@ void TQuotientFamilialeForm::ButtonValderMoisClick() {
 }
 
 void TQuotientFamilialeForm::ButtonChangeTarifBaseForfaitCollege93Click() {
+  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
   try {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);
@@ -502,9 +521,10 @@ void TQuotientFamilialeForm::ButtonChangeTarifBaseForfaitCollege93Click() {
 }
 
 void TQuotientFamilialeForm::done(int result) {
-  // The options are saved in every case; rows not validated are dropped.
+  // The options are saved in every case (by a profile that may change
+  // them); rows not validated are dropped.
   try {
-    EnregistrerOptions();
+    if (DroitAccorde(DomaineRegimes, ActionDroit::Modifier)) EnregistrerOptions();
   } catch (const std::exception&) {
   }
   try {

@@ -8,17 +8,21 @@
 #include "aids/quotient/quotient_familiale_form.h"
 #include "aids/quotient/tranches_quotient.h"
 #include "aids/quotient_familial_params.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/testing/pdf_text.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_quotient_mois.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -158,6 +162,26 @@ TEST_F(FormesQuotientOgilTest, TheGridIsReadOnlyAndTheBoardersBoxIsStoredOnClosi
   static_cast<QDialog&>(f).reject();
   EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 1);
   EXPECT_TRUE(TQuotientfamilialParams::Instance().InterneLimited);
+}
+
+TEST_F(FormesQuotientOgilTest, AConsultOnlyProfileStoresNoOptionOnClosingAndNoTariff) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString avant = scalar(U("select count(*) || '/' || sum(MONTANT) from QUOTIENT_FAMILIAL")).toString();
+  TQuotientFamilialeForm f;
+  montrer(f);
+  EXPECT_FALSE(f.CheckBoxInterneLimited->isEnabled());
+  // Reached all the same (a script): the validation is refused, closing stores nothing.
+  try {
+    f.NavFrame1ValiderClick();
+    ADD_FAILURE() << "validated for a consult-only profile";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), MessageDroitRefuse(ActionDroit::Modifier));
+  }
+  f.CheckBoxInterneLimited->setChecked(true);
+  static_cast<QDialog&>(f).reject();
+  EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 0);
+  EXPECT_EQ(scalar(U("select count(*) || '/' || sum(MONTANT) from QUOTIENT_FAMILIAL")).toString(), avant);
 }
 
 TEST_F(FormesQuotientTest, TheCollegeBaseTariffListChangesNothingForTheSameAmount) {

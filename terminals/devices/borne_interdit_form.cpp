@@ -1,4 +1,5 @@
 #include "terminals/devices/borne_interdit_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/zyl_db_grid.h"
@@ -99,6 +100,9 @@ TFrameBorneInterdit::TFrameBorneInterdit(QWidget* parent) : QFrame(parent) {
   connect(BtnSupprimer, &QPushButton::clicked, this, GuardedSlot([this] { Supprimer(); }));
   connect(BtnAjouterRegime, &QPushButton::clicked, this, GuardedSlot([this] { AjouterRegime(); }));
   connect(BtnAjouterEtablissement, &QPushButton::clicked, this, GuardedSlot([this] { AjouterEtablissement(); }));
+  // The bans are changed by the profiles the "Utilitaires" menu is shown to.
+  for (QPushButton* b : {BtnSupprimer, BtnAjouterRegime, BtnAjouterEtablissement})
+    b->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFrameBorneInterdit::~TFrameBorneInterdit() { Grille->SetDataSet(nullptr); }
@@ -110,14 +114,19 @@ int TFrameBorneInterdit::choisi(QComboBox* combo) const {
 }
 
 void TFrameBorneInterdit::AjouterRegime() {
+  ExigerDroitFonction(FonctionOutils);
   interdits_.AjouterRegime(Borne(), choisi(ComboRegime), choisi(ComboFonction));
 }
 
 void TFrameBorneInterdit::AjouterEtablissement() {
+  ExigerDroitFonction(FonctionOutils);
   interdits_.AjouterEtablissement(Borne(), choisi(ComboEtablissement), choisi(ComboFonction));
 }
 
-void TFrameBorneInterdit::Supprimer() { interdits_.SupprimerCourant(); }
+void TFrameBorneInterdit::Supprimer() {
+  ExigerDroitFonction(FonctionOutils);
+  interdits_.SupprimerCourant();
+}
 
 TFormBorneInterdit::TFormBorneInterdit(QWidget* parent) : TFormModale(parent) {
   setObjectName(QStringLiteral("FormBorneInterdit"));

@@ -1,4 +1,5 @@
 #include "terminals/devices/handkey_users_archive_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -95,6 +96,9 @@ THandKeyUsersArchiveForm::THandKeyUsersArchiveForm(QWidget* parent) : TFormModal
   connect(ButtonSansControle, &QPushButton::clicked, this, GuardedSlot([this] { SansControle(); }));
   connect(ButtonImprimer, &QPushButton::clicked, this, GuardedSlot([this] { Imprimer(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  // The Handkey entry's right: the archive's writes need it.
+  for (QPushButton* b : {ButtonArchiver, ButtonRemplacerAffichees, ButtonRemplacerSelectionnee, ButtonSansControle})
+    b->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
 }
 
 THandKeyUsersArchiveForm::~THandKeyUsersArchiveForm() = default;
@@ -139,6 +143,7 @@ void THandKeyUsersArchiveForm::AfficherSelection() {
 }
 
 void THandKeyUsersArchiveForm::Archiver() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   {
     ProgressionEnCours progression(QStringLiteral("Archivage en cours ...."));
     donnees_.Archiver();
@@ -147,6 +152,7 @@ void THandKeyUsersArchiveForm::Archiver() {
 }
 
 void THandKeyUsersArchiveForm::RemplacerAffichees() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!donnees_.Archives().Active() || donnees_.Archives().IsEmpty()) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmer le remplacement des empreintes courantes par les empreintes du ") +
                          EditDate->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" du lecteur ") +
@@ -161,6 +167,7 @@ void THandKeyUsersArchiveForm::RemplacerAffichees() {
 }
 
 void THandKeyUsersArchiveForm::RemplacerSelectionnee() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   DataSet& a = donnees_.Archives();
   if (!a.Active() || a.IsEmpty()) return;
   const QString id = a.FieldByName(QStringLiteral("ID")).AsString();
@@ -170,6 +177,7 @@ void THandKeyUsersArchiveForm::RemplacerSelectionnee() {
 }
 
 void THandKeyUsersArchiveForm::SansControle() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!DemandeOuiNon(QStringLiteral("Attention faites un archivage des empreintes avant d'effectuer cette opération. "
                                     "Voulez vous continuez ?"),
                      false))

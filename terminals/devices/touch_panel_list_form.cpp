@@ -1,4 +1,5 @@
 #include "terminals/devices/touch_panel_list_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/memo_info_form.h"
@@ -131,6 +132,14 @@ TTouchPanelListForm::TTouchPanelListForm(QWidget* parent) : TFormModale(parent) 
   connect(BtnAide, &QPushButton::clicked, this, [this] { Aide(); });
   connect(BtnAide2, &QPushButton::clicked, this, [this] { Aide(); });
   connect(BtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // Changed by the profiles the "Utilitaires" menu (its "TouchPanel" entry) is shown to.
+  if (!FonctionAccordee(FonctionOutils)) {
+    BtnValider->setEnabled(false);
+    BtnAnnuler->setEnabled(false);  // it also takes back the panels' pending update
+    for (TDBEdit* e : Editeurs) e->setReadOnly(true);
+    for (TZylDBCheckBox* c : Cases) c->setEnabled(false);
+    EditModele->setReadOnly(true);
+  }
 }
 
 TTouchPanelListForm::~TTouchPanelListForm() {
@@ -144,10 +153,12 @@ TTouchPanelListForm::~TTouchPanelListForm() {
 void TTouchPanelListForm::AfficherCourant() { LabelMiseAJour->setText(liste_.TexteMiseAJour()); }
 
 void TTouchPanelListForm::Valider() {
+  ExigerDroitFonction(FonctionOutils);
   if (liste_.Valider()) AfficherCourant();
 }
 
 void TTouchPanelListForm::Annuler() {
+  ExigerDroitFonction(FonctionOutils);
   liste_.Annuler();
   AfficherCourant();
 }

@@ -1,6 +1,7 @@
 #include "terminals/passages/editeurs_passages_forms.h"
 #include <algorithm>
 #include "access/planning_acces_frame.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
@@ -62,6 +63,9 @@ TFtauxTVA::~TFtauxTVA() = default;
 
 void TFtauxTVA::FormShow() {
   TFrmModele::FormShow();
+  // The rates are the installation's parameters: their right edits them.
+  const bool parametres = FonctionAccordee(FonctionParametres);
+  for (QPushButton* b : {ButtonInserer, ButtonSupprimer, ButtonValider}) b->setEnabled(parametres);
   liste_.Charger();
   afficher();
 }
@@ -85,6 +89,7 @@ void TFtauxTVA::SupprimerLigne() {
 }
 
 void TFtauxTVA::Valider() {
+  ExigerDroitFonction(FonctionParametres);
   QList<Money> taux;
   for (int r = 0; r < Grille->rowCount(); ++r) {
     const QString texte = Grille->item(r, 0) ? Grille->item(r, 0)->text().trimmed() : QString();
@@ -139,6 +144,11 @@ TFormAlarmCreditRepas::TFormAlarmCreditRepas(QWidget* parent, SqlConnection* con
   });
   seuils_.Charger();
   afficher();
+  // Opened from the touch panels' window ("Utilitaires"): their right changes the thresholds.
+  if (!FonctionAccordee(FonctionOutils)) {
+    for (QPushButton* b : {ButtonTous, ButtonValider}) b->setEnabled(false);
+    Grille->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
 }
 
 TFormAlarmCreditRepas::~TFormAlarmCreditRepas() = default;
@@ -161,6 +171,7 @@ void TFormAlarmCreditRepas::ToutRegler() {
 }
 
 void TFormAlarmCreditRepas::Valider() {
+  ExigerDroitFonction(FonctionOutils);
   seuils_.Enregistrer();
   accept();
 }
