@@ -24,6 +24,7 @@
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
+#include "program/programme_consultation.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -365,18 +366,27 @@ private:
   QHash<QString, QStringList> colonnes_;
 };
 
-class BalayageFenetresTest : public SchoolDbTest, public ::testing::WithParamInterface<int> {
+class BalayageFenetresTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
 protected:
+  BalayageFenetresTest() {
+    codeAdministrateur = codeComptes = U(Code);
+    // The windows that restart the program for their run (the scholarships'
+    // payment, the closings) run in place, as under General/debug.
+    reglagesGeneraux = U("debug=1\r\n");
+  }
   void SetUp() override {
-    SchoolDbTest::SetUp();
+    ProgrammeConsultationTest::SetUp();
     if (HasFatalFailure()) return;
-    home = tmp.path() + "/home";
+    // A restart asked all the same starts a program that does nothing.
+    TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
+  }
+  void TearDown() override {
+    TLancerVRKv2::SetProgrammeLanceur(QString());
+    ProgrammeConsultationTest::TearDown();
+  }
+  void preparer() override {
     fichiers = tmp.path() + "/fichiers";
-    QDir().mkpath(home);
     QDir().mkpath(fichiers);
-    qputenv("VARNOKE_HOME", QFile::encodeName(home));
-    options.DossierVerrou = tmp.path() + "/verrou";
-    Ecole::Droits::AjouterConsultation(*db);
     // Today's cafeteria sale of DUPONT Chloé with its two articles: what the
     // cafeteria details' window shows when it opens.
     exec("insert into PASSAGE (ID, JOUR, HEURE, INDIVIDU, SERVICE, PRESTATION, REFUS, FORCED, MONTANT) values "
@@ -389,46 +399,9 @@ protected:
       auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
       (void)etats;
     }
-    ReglagesInstallation codes;
-    codes.CodeAdministrateur = PasswordHash::Hash(Code);
-    codes.CodeAccesComptes = PasswordHash::Hash(Code);
-    InjecterReglagesInstallation(codes);
-    MotPasse::ReinitialiserEtat(DateTime::now());
-    db.reset();
-    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    // The windows that restart the program for their run (the scholarships'
-    // payment, the closings) run in place, as under General/debug; and a
-    // restart asked all the same starts a program that does nothing.
-    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\ndebug=1\r\n").toUtf8());
-    TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
-  }
-  void TearDown() override {
-    TLancerVRKv2::SetProgrammeLanceur(QString());
-    qunsetenv("VARNOKE_HOME");
-    InjecterReglagesInstallation(std::nullopt);
-    MotPasse::ReinitialiserEtat(DateTime::now());
-    SchoolDbTest::TearDown();
-  }
-  // The consult-only login typed in the login dialog when it shows.
-  void repondreLogin() {
-    auto* essai = new QTimer(qApp);
-    QObject::connect(essai, &QTimer::timeout, [essai] {
-      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-      if (!form) return;
-      essai->stop();
-      essai->deleteLater();
-      form->EditLogin->setText(U(Ecole::Droits::Login));
-      form->EditPass->setText(U(Ecole::Droits::MotPasse));
-      form->Valider();
-    });
-    essai->start(20);
   }
 
-  QString home;
   QString fichiers;
-  OptionsLancement options;
-  RecordingUserInteraction ui;
 };
 
 TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {

@@ -3,7 +3,7 @@
 // the validation question (never in read-only consultation), and the
 // previews of the three templates.
 #include "reports/finance/etats_droits_constates_forms.h"
-#include "app/session/dm_login.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/modal_script.h"
@@ -104,12 +104,7 @@ TEST_F(EtatsDroitsConstatesFormsTest, StatementRunValidatedOnAnswerYes) {
 // run's rows go.
 TEST_F(EtatsDroitsConstatesFormsTest, AProfileThatMayNotChangeTheReceiptsIsNotOfferedTheValidation) {
   Ecole::Droits::AjouterConsultation(*db);
-  TDMLogin login;
-  login.VerifierLogin(S(Ecole::Droits::Login), S(Ecole::Droits::MotPasse));
-  DMLogin = &login;
-  struct Deconnexion {
-    ~Deconnexion() { DMLogin = nullptr; }
-  } deconnexion;
+  LoginConsultation consultation(*db);
   TFEtatRecettesRestaurationDroitsConstatesZyl f;
   montrer(f);
   f.Calcul().Poste = S("POSTE-1");
