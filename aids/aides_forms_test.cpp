@@ -289,12 +289,8 @@ TEST_F(AidesFormsTest, TheUsersClickAndCloseDuringTheEndowmentRunWaitUntilItHasE
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   ui.answers = {MsgButton::Oui, MsgButton::Non};
   SaisieEnAttente saisie(*f.ButtonOK, f);
-  QObject::connect(f.Gauge, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
-  saisie.Lancer([&] { f.ButtonOK->click(); });
-  EXPECT_GT(saisie.EtapesApres, 0);
-  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
+  saisie.Verifier([&] { f.ButtonOK->click(); }, f.Gauge);
   EXPECT_EQ(saisie.ClicsApres, 1);
-  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
   EXPECT_TRUE(ui.answers.empty()) << "the second click was not asked after the run";
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU in (15010, 15014)")).toInt(), 2);
 }

@@ -2,6 +2,7 @@
 #include "aids/bourse_dm.h"
 #include "aids/requete_aides.h"
 #include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -46,8 +47,18 @@ private:
   bool avant_ = false;
 };
 
+// The missing wallets are read as empty, not made: a wallet made here would
+// go with the rollback, but its id would stay taken.
 template <class F>
-void sansEcrire(F&& f) {
+void sansEcrire(TCalculSoldes& calcul, F&& f) {
+  struct SansPorteMonnaie {
+    TCDMMonnaie* monnaie;
+    bool avant;
+    ~SansPorteMonnaie() {
+      if (monnaie) monnaie->CreerManquants = avant;
+    }
+  } sansPorteMonnaie{calcul.CDMMonnaie(), calcul.CDMMonnaie() ? calcul.CDMMonnaie()->CreerManquants : true};
+  if (sansPorteMonnaie.monnaie) sansPorteMonnaie.monnaie->CreerManquants = false;
   SqlConnection* c = GlobalSQLConnection();
   const bool propre = c && !c->InTransaction();
   if (propre) c->StartTransaction();
@@ -95,7 +106,7 @@ void TEtatBoursesGenerale::Calculer(const QString& selection, const QString& ech
     ds.Close();
   }
   BourseIndivProvisoire provisoire(*calcul_);
-  sansEcrire([&] {
+  sansEcrire(*calcul_, [&] {
     ds.OpenSQL(Requete(selection, echelonTaux));
     QList<int> vus;
     for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -296,7 +307,7 @@ QVariantMap VariablesRemisePrincipe(TCalculSoldes& calcul, int individu) {
   QVariantMap v;
   calcul.CreerModules();
   BourseIndivProvisoire provisoire(calcul);
-  sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
+  sansEcrire(calcul, [&] { calcul.CalculSoldeIndividu(individu); });
   const TRemisePrincipe* r = calcul.RemisePrincipe();
   TRemisePrincipe copie = r ? *r : TRemisePrincipe();
   const bool ticket = copie.MontantTicket > Money();
@@ -315,7 +326,7 @@ QVariantMap VariablesBoursesATraiter(TCalculSoldes& calcul, int individu) {
   QVariantMap v;
   calcul.CreerModules();
   BourseIndivProvisoire provisoire(calcul);
-  sansEcrire([&] { calcul.CalculSoldeIndividu(individu); });
+  sansEcrire(calcul, [&] { calcul.CalculSoldeIndividu(individu); });
   const Tventilation* t = calcul.Ventilation();
   v[S("Apayer")] = QVariant::fromValue(t ? ArrondiMonetaire(t->GetMontantAVerser()) : Money());
   v[S("Deduit")] = QVariant::fromValue(t ? t->GetTotalBoursesVentilees() : Money());

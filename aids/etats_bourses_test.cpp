@@ -26,8 +26,9 @@ protected:
     creer();
   }
   QString etat() {
+    // The wallets' generator too: an id taken for a wallet rolled back stays taken.
     return scalar(U("select (select count(*) from PORTE_MONNAIE) || '/' || (select count(*) from BOURSE_INDIV) || '/' "
-                    "|| (select count(*) from BOURSES) from rdb$database"))
+                    "|| (select count(*) from BOURSES) || '/' || gen_id(PORTE_MONNAIE, 0) from rdb$database"))
         .toString();
   }
   static const TLigneBoursesGenerale* ligne(const TEtatBoursesGenerale& e, const char* nom, const char* prenom) {

@@ -14,6 +14,7 @@
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/testing/school_bourses.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/school_paiement_bourses.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -141,6 +142,29 @@ TEST_F(PaiementBoursesFormTest, SimulationShowsTheAnomalyListAndStaysOpen) {
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.Gauge1->isHidden());
   EXPECT_EQ(scalar(U("select count(*) from FINANCES")).toInt(), recus);
+}
+
+// A click on "OK" and the window's close queued during a real payment wait
+// until it has ended: the run goes on in its window, each payee is paid
+// once, and the window is closed after.
+TEST_F(PaiementBoursesFormTest, TheUsersClickAndCloseDuringThePaymentWaitUntilItHasEnded) {
+  namespace I = Ecole::PaiementBourses::Individu;
+  TFPaiementBourses f;
+  f.CasesBourses[7]->setChecked(true);  // "Autres bourses"
+  f.CheckBoxSimul->setChecked(false);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // The anomalies before and after the payment, shown and closed.
+  ModalScript listes;
+  for (int i = 0; i < 2; ++i) listes.then("TFRichEditInfo", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  // "Traiter les fiches sans anomalie ?": yes; a second run asked after this one: no.
+  ui.answers = {MsgButton::Oui, MsgButton::Non};
+  SaisieEnAttente saisie(*f.Valider, f);
+  saisie.Verifier([&] { f.Valider->click(); }, f.Gauge1);
+  EXPECT_TRUE(ui.texts().contains(U("Traiter les fiches sans anomalie ?")));
+  const QString paye = U("select count(*) from FINANCES where TYPE_ENREG = 5 and INDIVIDU = ?");
+  EXPECT_EQ(scalar(paye, {I::Iban}).toInt(), 1);
+  EXPECT_EQ(scalar(paye, {I::Especes}).toInt(), 1);
 }
 
 // In debug mode a row the database refuses during a payment opens the

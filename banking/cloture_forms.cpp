@@ -254,7 +254,9 @@ TFClotureT::TFClotureT(QWidget* parent) : TFClotureDialogue(DeroulementCloture::
 
 TFClotureT::~TFClotureT() = default;
 
-void TFClotureT::rafraichir() { repaint(); }
+// Through the one routine, as the year's: the user's input waits until the
+// run's handler has returned, even past the information window that ends it.
+void TFClotureT::rafraichir() { RunPendingEvents(); }
 
 // ------------------------------------------------------------------ year
 

@@ -17,6 +17,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/school_cloture.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -31,6 +32,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTextEdit>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,28 @@ protected:
     return s.join(U(" "));
   }
   QString periode() { return scalar(U("select ANNEECOURANTE || '.' || TRIMESTRECOURANT from PARAMETRES_GENERAUX")).toString(); }
+  // A click on "Valider" and the dialog's close queued at the first move of
+  // its gauge wait until the closing the timer runs has ended: the period
+  // moves once to `apres`. `reponses`: "Valider"'s questions, then no to
+  // the first question of a "Valider" after the run.
+  template <class F>
+  void saisieApresLaCloture(std::deque<int> reponses, const QString& apres) {
+    F f;
+    preparer(f);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ui.answers = std::move(reponses);
+    ModalScript infos(180000);
+    infos.then("TFRichEditInfo", [](QWidget* w) { w->close(); });
+    f.Valider->click();
+    ASSERT_TRUE(f.TimerExecute->isActive());
+    // The run as the timer starts it.
+    f.TimerExecute->stop();
+    SaisieEnAttente saisie(*f.Valider, f);
+    saisie.Verifier([&] { f.TimerExecuteTimer(); }, f.Gauge1);
+    EXPECT_EQ(infos.pending(), 0);
+    EXPECT_EQ(periode(), apres) << ui.texts().join(U(" / ")).toStdString();
+  }
 
   LocaleScope francais;
   std::unique_ptr<TCalculSoldes> calcul;
@@ -310,6 +334,17 @@ TEST_F(ClotureFormsTest, AFailureMidRunLeavesTheDatabaseAsItWas) {
       U("La clôture s'est mal passée. La base de données n'a pas été modifiée.\r Erreur : ")));
   EXPECT_TRUE(ui.shown.last().text.contains(U("porte monnaie refusé"))) << ui.shown.last().text.toStdString();
   EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(ClotureFormsTest, TheUsersClickAndCloseDuringAQuarterlyClosingWaitUntilItHasEnded) {
+  // Launch; the unprocessed scholarship: not viewed, go on; then no.
+  saisieApresLaCloture<TFClotureT>({O, N, O, N}, U("2024.3"));
+}
+
+TEST_F(ClotureFormsTest, TheUsersClickAndCloseDuringAnAnnualClosingWaitUntilItHasEnded) {
+  TCDM2 central2;
+  // Launch; quarter 2: go on anyway; an unprocessed scholarship: go on; then no.
+  saisieApresLaCloture<TFClotureAnnu>({O, O, O, N}, U("2025.1"));
 }
 
 // Another program attached: refused with its line, nothing asked, nothing run.

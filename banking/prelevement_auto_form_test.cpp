@@ -180,12 +180,8 @@ TEST_F(PrelevementFormTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded
   suite.then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); })
       .then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   SaisieEnAttente saisie(*f.Valider, f);
-  QObject::connect(f.Gauge1, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
-  saisie.Lancer([&] { f.Valider->click(); });
+  saisie.Verifier([&] { f.Valider->click(); }, f.Gauge1);
   EXPECT_EQ(suite.pending(), 0);
-  EXPECT_GT(saisie.EtapesApres, 0);
-  EXPECT_EQ(saisie.ClicsPendant, 0) << "the click ran in the middle of the run";
-  EXPECT_FALSE(saisie.FermeePendant) << "the window closed in the middle of the run";
   EXPECT_EQ(f.result(), ModalResult::mrOk);
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where TYPE_ENREG = 1 and INDIVIDU in (?, ?)"), {I::Anna, I::Basile})
                 .toInt(),

@@ -230,7 +230,7 @@ bool TCDMMonnaie::TrouverOuCreerPorteMonnaie(int individu, int service, TZylClie
                                              int trimestre, int sousService) {
   if (annee == 0) annee = TrimestreInfo.Annee;
   if (trimestre == 0) trimestre = TrimestreInfo.Trimestre;
-  if (trouverPorteMonnaie(ds, individu, service, annee, trimestre, sousService) || individu == 0) return false;
+  if (trouverPorteMonnaie(ds, individu, service, annee, trimestre, sousService) || individu <= 0) return false;
   const bool cree = insererPorteMonnaie(individu, service, annee, trimestre, sousService);
   if (!trouverPorteMonnaie(ds, individu, service, annee, trimestre, sousService))
     throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
@@ -242,7 +242,7 @@ void TCDMMonnaie::OuvrirPorteMonnaie(int individu, int service, TZylClientDataSe
   // A read-only workstation writes nothing: a missing wallet stays missing
   // and its loader computes it empty.
   const TVarnokeCSv2Ini* i = ini();
-  if (i != nullptr && i->ConsultationSeule) {
+  if (!CreerManquants || (i != nullptr && i->ConsultationSeule)) {
     trouverPorteMonnaie(ds, individu, service, annee != 0 ? annee : TrimestreInfo.Annee,
                         trimestre != 0 ? trimestre : TrimestreInfo.Trimestre, sousService);
     return;

@@ -111,15 +111,15 @@ public:
   // makes it current. Service 0 is the quarter wallet without service;
   // services 2, 5, 7, 8 and 9 have one wallet a year. A missing row is
   // inserted (PREPAIEMENT 1, RESPECT_REGIME 1 but for products) when an
-  // individual is given; a row another workstation inserted meanwhile is
+  // individual is given (an id above 0); a row another workstation inserted meanwhile is
   // taken. Returns whether this call created it. Raises "Service n non
   // traité" for the services without wallet, "Impossible de créer le porte
   // monnaie" when the insert fails otherwise.
   bool TrouverOuCreerPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0,
                                   int trimestre = 0, int sousService = 0);
   // The same for the loaders, but on a read-only workstation (INI
-  // Options/ConsultationSeule) a missing row stays missing: `dataSet` is
-  // left open and empty.
+  // Options/ConsultationSeule) or without `CreerManquants` a missing row
+  // stays missing: `dataSet` is left open and empty.
   void OuvrirPorteMonnaie(int individu, int service, TZylClientDataSet& dataSet, int annee = 0, int trimestre = 0,
                           int sousService = 0);
   // The id of that wallet, created when missing (0 without individual).
@@ -214,6 +214,9 @@ public:
   void SetIndividuDataSet(DataSet* dataSet) { IndividuDataSet = dataSet; }
   // Copied into every wallet loaded.
   bool AvecSoldeAnterieur = true;
+  // False: the loaders read a missing wallet as empty and make no row (a
+  // computation whose writes are rolled back takes no id for nothing).
+  bool CreerManquants = true;
   // PARAMETRES_GENERAUX's current period, refreshed at each opening of ParamGenerauxCDS.
   TTrimestreInfo TrimestreInfo;
   // The family-quotient computation; only with family-quotient pricing.

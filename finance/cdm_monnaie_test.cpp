@@ -233,9 +233,22 @@ TEST_F(MonnaieTest, ServicesWithoutWalletAreRefused) {
   EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {Ecole::Individu::GirardLina}), 0);
 }
 
+// No wallet is made, and no id taken, for an individual that is not one (a
+// window opened without its individual asks for -1), nor by a loader told
+// to make none (a computation whose writes are rolled back).
 TEST_F(MonnaieTest, NoIndividualNoWallet) {
-  EXPECT_EQ(creer().GetIDPorteMonnaie(0, 1, 0, 0, 1), 0);
-  EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU is null or INDIVIDU = 0")), 0);
+  TCDMMonnaie& m = creer();
+  const auto etat = [this] {
+    return scalar(U("select (select count(*) from PORTE_MONNAIE) || '/' || gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE"))
+        .toString();
+  };
+  const QString avant = etat();
+  for (int individu : {0, -1}) EXPECT_EQ(m.GetIDPorteMonnaie(individu, 1, 0, 0, 1), 0) << individu;
+  EXPECT_EQ(nombre(U("select count(*) from PORTE_MONNAIE where INDIVIDU is null or INDIVIDU <= 0")), 0);
+  m.CreerManquants = false;
+  m.OuvrirPorteMonnaie(Ecole::Individu::GirardLina, 1, m.CDS(), 0, 0, 1);
+  EXPECT_TRUE(m.CDS().IsEmpty());
+  EXPECT_EQ(etat(), avant);
 }
 
 // Another workstation makes the same wallet between this one's look-up and

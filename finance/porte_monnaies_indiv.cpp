@@ -80,7 +80,7 @@ int TPorteMonnaieDM::TrouverOuCreerPorteMonnaie(int individu, int service, int a
     default: throw Error(QStringLiteral("Service ") + QString::number(service) + QStringLiteral(" non traité"));
   }
   if (trouver(individu, service, annee, trimestre, sousService)) return entier(CDS, "ID");
-  if (individu == 0 || !CreerManquants) return 0;
+  if (individu <= 0 || !CreerManquants) return 0;
   inserer(individu, service, annee, trimestre, sousService);
   if (!trouver(individu, service, annee, trimestre, sousService))
     throw Error(QStringLiteral("Impossible de créer le porte monnaie"));

@@ -291,23 +291,30 @@ struct CasSuppressionTest {
 
 void PrintTo(const CasSuppressionTest& c, std::ostream* os) { *os << c.nom; }
 
-class SuppressionMenuTest : public CommandesModulesTest, public ::testing::WithParamInterface<CasSuppressionTest> {
+// The program started with a profile logged in, or with logins off.
+class MenuConnecteTest : public CommandesModulesTest {
 protected:
   void TearDown() override {
     DMLogin = nullptr;
     login.reset();
     CommandesModulesTest::TearDown();
   }
+  // `identifiant` logged in with `pass`; nullptr: logins off.
+  void connecter(const char* identifiant, const char* pass) {
+    if (!identifiant) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
+    lancer();
+    login = std::make_unique<TDMLogin>();
+    if (identifiant) login->VerifierLogin(U(identifiant), U(pass));
+    DMLogin = login.get();
+  }
   std::unique_ptr<TDMLogin> login;
 };
 
+class SuppressionMenuTest : public MenuConnecteTest, public ::testing::WithParamInterface<CasSuppressionTest> {};
+
 TEST_P(SuppressionMenuTest, TheCodeTheRightAndTheQuestionsComeFirst) {
   const CasSuppressionTest& c = GetParam();
-  if (!c.login) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
-  lancer();
-  login = std::make_unique<TDMLogin>();
-  if (c.login) login->VerifierLogin(U(c.login), U(c.pass));
-  DMLogin = login.get();
+  connecter(c.login, c.pass);
   codeAdministrateur = c.code;
   int recherches = 0;
   choisi = Theo;
@@ -366,23 +373,11 @@ struct CasRequete {
 
 void PrintTo(const CasRequete& c, std::ostream* os) { *os << c.nom; }
 
-class RequeteMenuTest : public CommandesModulesTest, public ::testing::WithParamInterface<CasRequete> {
-protected:
-  void TearDown() override {
-    DMLogin = nullptr;
-    login.reset();
-    CommandesModulesTest::TearDown();
-  }
-  std::unique_ptr<TDMLogin> login;
-};
+class RequeteMenuTest : public MenuConnecteTest, public ::testing::WithParamInterface<CasRequete> {};
 
 TEST_P(RequeteMenuTest, TheToolsProfilesOpenItTheOthersGiveTheCode) {
   const CasRequete& c = GetParam();
-  if (!c.login) exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 0"));
-  lancer();
-  login = std::make_unique<TDMLogin>();
-  if (c.login) login->VerifierLogin(U(c.login), U(c.pass));
-  DMLogin = login.get();
+  connecter(c.login, c.pass);
   int codes = 0, ouvertes = 0;
   InstallerCommandesMenus([&] {
     ServicesCommandes s;

@@ -71,6 +71,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "program/lancement.h"
+#include "program/programme_consultation.h"
 #include "reports/attendance/presences_forms.h"
 #include "terminals/badges/attribution_badge_form.h"
 #include "terminals/badges/badge_tempo_form.h"
@@ -558,18 +559,16 @@ bool refus(const QString& texte) {
          texte == MessageFonctionRefusee(FonctionPassagesManuels) || texte == MessageFonctionRefusee(FonctionImport);
 }
 
-class DroitsFenetresTest : public SchoolDbTest {
+class DroitsFenetresTest : public ProgrammeConsultationTest {
 protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    if (HasFatalFailure()) return;
-    home = tmp.path() + "/home";
+  DroitsFenetresTest() {
+    codeAdministrateur = U(CodeAdministrateur);
+    codeComptes = U(CodeComptes);
+  }
+  void preparer() override {
     QDir().mkpath(home + "/client");
     // The installation's report templates: the project's.
     ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
-    qputenv("VARNOKE_HOME", QFile::encodeName(home));
-    options.DossierVerrou = tmp.path() + "/verrou";
-    Ecole::Droits::AjouterConsultation(*db);
     Ecole::Presences::Ajouter(*db);  // June 2024's unused reservations
     // The cafeteria wallet the wallets' window would make for the first individual on showing him.
     exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, CONSOMME, ISCLOTURER, REPAS_CONSOMMES, "
@@ -583,11 +582,6 @@ protected:
                  {U("Ordre de recettes Restauration validé")});
       tr.commit();
     }
-    ReglagesInstallation codes;
-    codes.CodeAdministrateur = PasswordHash::Hash(CodeAdministrateur);
-    codes.CodeAccesComptes = PasswordHash::Hash(CodeComptes);
-    InjecterReglagesInstallation(codes);
-    MotPasse::ReinitialiserEtat(DateTime::now());
     // A run of the "droits constatés" of this workstation, not validated yet.
     exec("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (158202, 1, 1, 5, ?)",
          {GetNomOrdinateur()});
@@ -595,30 +589,6 @@ protected:
     exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
          "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
          {GetNomOrdinateur()});
-    db.reset();
-    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\n").toUtf8());
-  }
-  void TearDown() override {
-    qunsetenv("VARNOKE_HOME");
-    InjecterReglagesInstallation(std::nullopt);
-    MotPasse::ReinitialiserEtat(DateTime::now());
-    SchoolDbTest::TearDown();
-  }
-  // The consult-only login typed in the login dialog when it shows.
-  void repondreLogin() {
-    auto* essai = new QTimer(qApp);
-    QObject::connect(essai, &QTimer::timeout, [essai] {
-      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-      if (!form) return;
-      essai->stop();
-      essai->deleteLater();
-      form->EditLogin->setText(U(Ecole::Droits::Login));
-      form->EditPass->setText(U(Ecole::Droits::MotPasse));
-      form->Valider();
-    });
-    essai->start(20);
   }
   QStringList lignes(Attachment& att, const std::vector<const char*>& tables) {
     QStringList l;
@@ -690,9 +660,6 @@ protected:
   std::vector<const char*> chemin;  // the windows on its way, driven by its opening
   QStringList intrus;
   int apercus = 0;  // the previews shown (the reports are anyone's)
-  QString home;
-  OptionsLancement options;
-  RecordingUserInteraction ui;
 };
 
 TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {

@@ -4,6 +4,7 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "program/lancement.h"
+#include "program/programme_consultation.h"
 #include "app/data/cdm2.h"
 #include "banking/responsables_prelevement_fiche.h"
 #include "foundation/common/bank_settings.h"
@@ -137,19 +138,7 @@ protected:
     ASSERT_TRUE(image.save(home + "/fonds/" + nom, "JPG"));
   }
   // Answers the login dialog when it shows.
-  void repondreLogin(const QString& login, const QString& pass) {
-    auto* essai = new QTimer(qApp);
-    QObject::connect(essai, &QTimer::timeout, [essai, login, pass] {
-      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-      if (!form) return;
-      essai->stop();
-      essai->deleteLater();
-      form->EditLogin->setText(login);
-      form->EditPass->setText(pass);
-      form->Valider();
-    });
-    essai->start(20);
-  }
+  void repondreLogin(const QString& login, const QString& pass) { RepondreLogin(login, pass); }
 
   QString home;
   OptionsLancement options;
@@ -313,15 +302,7 @@ TEST_F(LancementTest, ThePhotoWindowsAreInstalledBeforeTheMainWindow) {
 TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {
   db.reset();
   vers(dbPath);
-  auto* essai = new QTimer(qApp);
-  QObject::connect(essai, &QTimer::timeout, [essai] {
-    auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-    if (!form) return;
-    essai->stop();
-    essai->deleteLater();
-    form->BtnAnnuler->click();
-  });
-  essai->start(20);
+  QuandLoginMontre([](TLoginForm& form) { form.BtnAnnuler->click(); });
   bool vu = false;
   EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
   EXPECT_FALSE(vu);
@@ -601,12 +582,8 @@ TEST_F(LancementTest, TheLoginDialogSaysItsSettingsAreUnreadableUntilTheUserType
   db.reset();
   vers(dbPath);
   QStringList lu;
-  auto* essai = new QTimer(qApp);
-  QObject::connect(essai, &QTimer::timeout, [&lu, essai] {
-    auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-    if (!form) return;
-    essai->stop();
-    essai->deleteLater();
+  QuandLoginMontre([&lu](TLoginForm& f) {
+    TLoginForm* form = &f;
     EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     QTest::qWait(50);
     lu << form->labelMsgError->text();
@@ -618,7 +595,6 @@ TEST_F(LancementTest, TheLoginDialogSaysItsSettingsAreUnreadableUntilTheUserType
     lu << form->labelMsgError->text();
     form->BtnAnnuler->click();
   });
-  essai->start(20);
   bool vu = false;
   EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
   EXPECT_FALSE(vu);

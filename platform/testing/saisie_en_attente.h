@@ -6,11 +6,12 @@
 // what the run held is released when that handler has returned.
 //
 //   SaisieEnAttente saisie(*f.Valider, f);
-//   QObject::connect(f.Gauge1, &QProgressBar::valueChanged, &saisie, [&] { saisie.Envoyer(); });
-//   saisie.Lancer([&] { f.Valider->click(); });
-//   EXPECT_EQ(saisie.ClicsPendant, 0);
-//   EXPECT_GT(saisie.EtapesApres, 0);
-//   EXPECT_FALSE(saisie.FermeePendant);   // Lancer saw it closed after the run
+//   saisie.Verifier([&] { f.Valider->click(); }, f.Gauge1);   // queued at the gauge's first move
+//   EXPECT_EQ(saisie.ClicsApres, 1);   // what the test checks besides
+//
+// Verifier checks what every run must: steps of the run after the input was
+// queued, neither the click nor the close handled in its middle, the window
+// closed after it. Without a gauge the test calls Envoyer at each step.
 #include "platform/testing/wait.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -20,6 +21,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,9 +43,11 @@ public:
 
   // Queues, once, a click on the button (press and release, as the window
   // system hands them) and the close of the window (its title bar's cross);
-  // each later call is a step of the run, which should find the window shown.
+  // each later call is a step of the run, which should find the window shown
+  // (the steps of a run the held click starts afterwards do not count).
   void Envoyer() {
     if (envoye_) {
+      if (!EnMarche) return;
       ++EtapesApres;
       if (!fenetre_ || !fenetre_->isVisible()) FermeePendant = true;
       return;
@@ -75,6 +79,16 @@ public:
     ASSERT_TRUE(WaitUntil([&] { return fini; }, 120000)) << "the run did not end";
     EXPECT_TRUE(envoye_) << "the run never reached the step that queues the user's input";
     EXPECT_TRUE(WaitUntil([&] { return !fenetre_ || !fenetre_->isVisible(); })) << "the window stayed open";
+  }
+
+  // The run `lancer` starts, the input queued at the first move of `jauge`
+  // (null: the test calls Envoyer), and the checks every run makes.
+  void Verifier(const std::function<void()>& lancer, QProgressBar* jauge = nullptr) {
+    if (jauge) QObject::connect(jauge, &QProgressBar::valueChanged, this, [this] { Envoyer(); });
+    Lancer(lancer);
+    EXPECT_GT(EtapesApres, 0) << "no step of the run came after the input was queued";
+    EXPECT_EQ(ClicsPendant, 0) << "the click ran in the middle of the run";
+    EXPECT_FALSE(FermeePendant) << "the window closed in the middle of the run";
   }
 
 protected:

@@ -1,4 +1,5 @@
 #include "reports/finance/etats_droits_constates_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -145,8 +146,11 @@ void TFEtatRecettesRestaurationDroitsConstatesZyl::VisualiserClick() {
   etat.bindDataset(S("nouveaux"), &TotauxNouveaux);
   SetExportDataSet(&DataSDS);
   Montrer(etat, DataSDS);
+  // The run becomes the saved set that the next reconstatation compares
+  // with: offered only to a profile that may change the receipts.
   TVarnokeCSv2Ini* ini = GlobalIni();
-  if ((ini == nullptr || !ini->ConsultationSeule) && DemandeOuiNon(DroitsConstatesZyl::QuestionValider, false))
+  if ((ini == nullptr || !ini->ConsultationSeule) && DroitAccorde(DomaineEncaissements, ActionDroit::Modifier) &&
+      DemandeOuiNon(DroitsConstatesZyl::QuestionValider, false))
     dc.Valider();
   if (!ExportEnCours()) DataSDS.Close();
 }

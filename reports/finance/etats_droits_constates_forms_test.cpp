@@ -3,6 +3,7 @@
 // the validation question (never in read-only consultation), and the
 // previews of the three templates.
 #include "reports/finance/etats_droits_constates_forms.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/modal_script.h"
@@ -15,6 +16,7 @@
 #include "foundation/ui/dataset_list_box.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_droits_constates_zyl.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -95,6 +97,26 @@ TEST_F(EtatsDroitsConstatesFormsTest, StatementRunValidatedOnAnswerYes) {
   // Validated: the run's rows are the saved set, none left under the workstation.
   EXPECT_EQ(lignes("<Saved>"), 4);
   EXPECT_EQ(scalar(S("select count(*) from R_DROITS_CONSTATES_NEW where COMPUTER <> '<Saved>'")).toInt(), 0);
+}
+
+// A profile that may not change the receipts previews the run: the
+// validation is not offered (a yes would make it the saved set), and the
+// run's rows go.
+TEST_F(EtatsDroitsConstatesFormsTest, AProfileThatMayNotChangeTheReceiptsIsNotOfferedTheValidation) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TFEtatRecettesRestaurationDroitsConstatesZyl f;
+  montrer(f);
+  f.Calcul().Poste = S("POSTE-1");
+  seulement(f.Onglets.ListBox1, Dc::Etablissement);
+  int vus = 0;
+  f.MontrerEtat = [&](Report&) { vus = f.DataSDS.RecordCount(); };
+  RecordingUserInteraction ui;
+  ui.answers.push_back(MsgButton::Oui);
+  f.Visualiser->click();
+  EXPECT_EQ(vus, 4);
+  EXPECT_FALSE(ui.texts().contains(DroitsConstatesZyl::QuestionValider));
+  EXPECT_EQ(scalar(S("select count(*) from R_DROITS_CONSTATES_NEW")).toInt(), 0);
 }
 
 TEST_F(EtatsDroitsConstatesFormsTest, ReconstatationOnAReadOnlyWorkstationNeverValidates) {
