@@ -103,12 +103,25 @@ void boutonPousse(const QWidget& fenetre, const QPushButton* b, QStringList& cou
   if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
   if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
   const QRect contenu = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-  const int texte = b->fontMetrics().size(AvecMnemonique, visible(b->text())).width() + largeurIcone(b->icon(), b->iconSize());
-  // Centred in the room the style leaves it.
-  const int debut = contenu.left() + (contenu.width() - texte) / 2;
+  // The whole caption, blanks included, is centred in the room the style
+  // leaves it (a wider one spills over both sides); what is read starts
+  // after its leading blanks and ends before its trailing ones.
+  const QString& legende = b->text();
+  const int icone = largeurIcone(b->icon(), b->iconSize());
+  const QFontMetrics& fm = b->fontMetrics();
+  qsizetype premier = 0;
+  while (premier < legende.size() && legende[premier].isSpace()) ++premier;
+  qsizetype dernier = legende.size();
+  while (dernier > premier && legende[dernier - 1].isSpace()) --dernier;
+  const int plein = fm.size(AvecMnemonique, legende).width() + icone;
+  const int blancsAvant = fm.size(AvecMnemonique, legende.left(premier)).width();
+  const int blancsApres = fm.size(AvecMnemonique, legende.mid(dernier)).width();
+  const int debutPlein = contenu.left() + (contenu.width() - plein) / 2;
+  const int debut = debutPlein + (icone ? 0 : blancsAvant);
+  const int texte = debutPlein + plein - blancsApres - debut;
   const QRect vue = vueDe(fenetre, b);
   if (coupe(debut, debut + texte, contenu.left(), contenu.right() + 1, vue))
-    coupees << coupee(fenetre, b, b->text(), texte + b->width() - contenu.width(), vue.width());
+    coupees << coupee(fenetre, b, b->text(), plein + b->width() - contenu.width(), vue.width());
 }
 
 void caseOuBouton(const QWidget& fenetre, const QAbstractButton* b, QStyle::SubElement contenu, QStringList& coupees) {
