@@ -181,13 +181,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT"},
       {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT"},
       // The individuals: logins, photos, messages, calendars, deletions, badges.
-      {"TFGestionIndividu", "*", "INDIVIDU"},
-      {"TFGestionIndividu", "*", "CALENDRIER_ACCES"},
-      {"TFGestionIndividu", "*", "VRKWEB_LOAD_INDIVIDU"},
-      {"TFGestionIndividu", "*", "VRKWEB"},
-      {"TSessionForm", "*", "INDIVIDU"},
-      {"TSessionForm", "*", "VRKWEB_LOAD_INDIVIDU"},
-      {"TSessionForm", "*", "VRKWEB"},
       {"TFMessagesIndividu", "*", "INDIVIDU"},
       {"TFRenumBadgeCIV", "*", "INDIVIDU"},
       {"TFormBadge2", "*", "INDIVIDU"},
