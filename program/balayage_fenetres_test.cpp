@@ -180,12 +180,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFormImportYPareo", "ouverture", "G:ETABLISSEMENT"},
       {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT"},
       {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT"},
-      // The individuals: logins, photos, messages, calendars, deletions, badges.
-      {"TFMessagesIndividu", "*", "INDIVIDU"},
-      {"TFRenumBadgeCIV", "*", "INDIVIDU"},
-      {"TFormBadge2", "*", "INDIVIDU"},
-      {"TVRKWEBResponsableForm", "*", "RESPONSABLEWEB"},
-      {"TRIBToIBANForm", "*", "RESPONSABLE"},
       // Scholarships, settings and terminals.
       // The OGIL exports: their journal, their FTP settings, the last export's date.
       {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP"},
