@@ -1,6 +1,7 @@
 #include "access/calendrier_frame.h"
 #include "access/calendrier_acces.h"
 #include "access/calendrier_options_dialog.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -247,7 +248,11 @@ void TFrameCalendrier::Enregistrer() {
 void TFrameCalendrier::Recharger() { LoadIndividu(individu_); }
 
 QMenu* TFrameCalendrier::PreparerPopup() {
-  if (!editable_) return PopupMenuNoEditable;
+  if (!editable_) {
+    // The copy changes other individuals' calendars: the file's change right.
+    ActionCopierVersIndividus->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
+    return PopupMenuNoEditable;
+  }
   for (const auto& [action, item] : items_) {
     action->setText(modele_->Legende(item));
     action->setVisible(modele_->Visible(item));
@@ -277,6 +282,7 @@ void TFrameCalendrier::executer(TCalendrierGrille::Item item) {
 }
 
 void TFrameCalendrier::CopierVersIndividus() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the selection
   if (!ChoisirIndividus) return;
   QString jointures, condition;
   if (!ChoisirIndividus(this, jointures, condition)) return;

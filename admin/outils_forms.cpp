@@ -4,6 +4,7 @@
 #include "app/data/cdm.h"
 #include "app/data/listes_references.h"
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/historique_mouvement_frame.h"
 #include "foundation/common/constants.h"
@@ -525,11 +526,14 @@ TDeleteIndividuForm::TDeleteIndividuForm(QWidget* parent)
   resize(460, 420);
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // Deleting individuals is the individual's file's deletion right.
+  ButtonSupprimer->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Supprimer));
 }
 
 TDeleteIndividuForm::~TDeleteIndividuForm() = default;
 
 void TDeleteIndividuForm::SupprimerClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Supprimer);  // before the question
   TZylClientDataSet requete;
   lier(requete);
   SupprimerIndividusDefinitivement(requete, individus_->GetSQLCondition(false));
@@ -555,11 +559,14 @@ TFormDeletePeriode::TFormDeletePeriode(bool passages, QWidget* parent) : TFormMo
   layout->addLayout(ligneBoutons({ButtonSupprimer, ButtonFermer}));
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonSupprimer->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFormDeletePeriode::~TFormDeletePeriode() = default;
 
 void TFormDeletePeriode::SupprimerClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the question
   TZylClientDataSet requete;
   lier(requete);
   const QString texte = Periode->GetSelectionLabel(QString());
@@ -611,6 +618,8 @@ TFResetPMCafet::TFResetPMCafet(QWidget* parent)
   setMinimumWidth(380);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFResetPMCafet::~TFResetPMCafet() = default;
@@ -622,6 +631,7 @@ QString TFResetPMCafet::Where() const {
 }
 
 void TFResetPMCafet::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the question
   TZylClientDataSet requete;
   lier(requete);
   ResetPorteMonnaieCafeteria(requete, Where());
@@ -730,11 +740,14 @@ TDeletetraiteBourseForm::TDeletetraiteBourseForm(QWidget* parent) : TFormModale(
   resize(620, 480);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TDeletetraiteBourseForm::~TDeletetraiteBourseForm() = default;
 
 void TDeletetraiteBourseForm::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the question
   TZylClientDataSet requete;
   lier(requete);
   AnnulerTraitementBourses(requete, FrameIndividus->GetSQLCondition(false), Periode->EditDebut()->Date(),

@@ -52,6 +52,7 @@ TRIBToIBANForm::TRIBToIBANForm(QWidget* parent) : TFormModale(parent) {
   QAction* points = autres->addAction(QStringLiteral("Supprimer les points des RIB / IBAN des responsables"));
   points->setObjectName(QStringLiteral("SupprimerPoints1"));
   connect(points, &QAction::triggered, this, GuardedSlot([this] { SupprimerPointsClick(); }));
+  points->setEnabled(FonctionAccordee(FonctionOutils));
 
   // ---- the one-off converter
   auto* haut = new QGroupBox(QStringLiteral("Conversion RIB <-> IBAN"), this);
@@ -338,6 +339,7 @@ void TRIBToIBANForm::ButtonBICFromIBANClick() {
 }
 
 void TRIBToIBANForm::SupprimerPointsClick() {
+  ExigerDroitFonction(FonctionOutils);  // a window of the "Utilitaires": their right, before anything
   conversion_.SupprimerPointsResponsables();
   AfficheMessage(QStringLiteral("Terminé"));
 }

@@ -513,6 +513,16 @@ TVRKWEBResponsableForm::TVRKWEBResponsableForm(QWidget* parent) : TModeleFormMod
   connect(ButtonInsertAllresponsableWEB, &QToolButton::clicked, this,
           GuardedSlot([this] { ButtonInsertAllresponsableWEBClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  // The guardians' web accounts belong to the individuals' files: without
+  // their change right the window only shows them (each command checks it).
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             ButtonAddResp, ButtondeleteResponsable, ButtonGeneratePassword, ButtonAddEleve, ButtonDeleteEleve,
+             ButtonInsertAllresponsableWEB})
+      b->setEnabled(false);
+    generer->setEnabled(false);
+    GridResp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
 
   Mail = [this]() -> TSendMail& {
     if (!mail_) mail_ = std::make_unique<TSendMail>();
@@ -588,6 +598,7 @@ void TVRKWEBResponsableForm::EditSearchChange(const QString& texte) {
 }
 
 void TVRKWEBResponsableForm::ButtonAddRespClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   SqlConnection* cx = GlobalSQLConnection();
   if (!cx) return;
   TZylClientDataSet ds;
@@ -601,6 +612,7 @@ void TVRKWEBResponsableForm::ButtonAddRespClick() {
 }
 
 void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   web_.Desinscrire(c->id);
@@ -608,6 +620,7 @@ void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonGeneratePasswordClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   const QString p = TGetValeurForm::SaisirTexte(S("Mot de passe"), S("Valider le nouveau mot de passe du responsanble"),
@@ -623,7 +636,9 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
   if (web_.IdWeb() == 0) throw Error(S("Vous devez enregistrer votre établissement auprès du service WEB"));
   if (c->login.trimmed().isEmpty() || c->motPasse.trimmed().isEmpty())
     throw Error(S("le login et le mot de passe du responsable doivent être renseignés"));
-  if (c->mail.trimmed().isEmpty() && UserInteraction::isRegistered() &&
+  // A mail typed here is stored on the account.
+  if (c->mail.trimmed().isEmpty() && DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) &&
+      UserInteraction::isRegistered() &&
       UserInteraction::get().ask(S("Le mail du responsable est vide. Voulez vous le renseigner ?"), S("Confirmation"),
                                  MsgButton::Oui | MsgButton::Non, MsgButton::Oui) == MsgButton::Oui) {
     c->mail = TGetValeurForm::SaisirTexte(S("Envoyer un mail à"), S("Renseigner un autre mail"));
@@ -638,6 +653,7 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonAddEleveClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   const std::optional<QStringList> ids = ChoisirIndividus(true);
@@ -649,6 +665,7 @@ void TVRKWEBResponsableForm::ButtonAddEleveClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonDeleteEleveClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   const int r = GridEleves->currentRow();
   if (!c || r < 0 || !GridEleves->item(r, 0)) return;
@@ -657,6 +674,7 @@ void TVRKWEBResponsableForm::ButtonDeleteEleveClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonInsertAllresponsableWEBClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   Enregistrer();
   const auto c = CompteCourant();
   web_.InscrireTous();
@@ -677,7 +695,8 @@ void TVRKWEBResponsableForm::done(int result) {
     // A cell being typed in is committed when the focus leaves the grid.
     if (QWidget* editeur = GridResp->focusWidget(); editeur && editeur != GridResp) GridResp->setFocus();
     GridResp->setCurrentCell(-1, -1);
-    Enregistrer();
+    // Nothing could change without the right: nothing is stored.
+    if (DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) Enregistrer();
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));
   }

@@ -172,10 +172,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TImportSconetFormColTitle", "Valider", "SCONET_FILE"},
       {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP"},
       // Found by this sweep beyond the review, not mended yet.
-      {"TFResetPMCafet", "Executer", "PORTE_MONNAIE"},
-      // The passages' deletion of the tools window.
-      {"TFormDeletePassage", "Supprimer", "PASSAGE"},
-      {"TFormDeletePassage", "Supprimer", "CFDETAIL"},
       // The reference editors: "Ajouter" takes an id, "Valider" saves, for any profile.
       // The imports take a school id when they open.
       {"TFImportAPB", "ouverture", "G:ETABLISSEMENT"},
@@ -184,28 +180,7 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFormImportYPareo", "ouverture", "G:ETABLISSEMENT"},
       {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT"},
       {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT"},
-      // The individuals: logins, photos, messages, calendars, deletions, badges.
-      {"TFGestionIndividu", "*", "INDIVIDU"},
-      {"TFGestionIndividu", "*", "CALENDRIER_ACCES"},
-      {"TFGestionIndividu", "*", "VRKWEB_LOAD_INDIVIDU"},
-      {"TFGestionIndividu", "*", "VRKWEB"},
-      {"TSessionForm", "*", "INDIVIDU"},
-      {"TSessionForm", "*", "VRKWEB_LOAD_INDIVIDU"},
-      {"TSessionForm", "*", "VRKWEB"},
-      {"TFMessagesIndividu", "*", "INDIVIDU"},
-      {"TDeleteIndividuForm", "*", "INDIVIDU"},
-      {"TDeleteIndividuForm", "*", "H_INDIVIDU"},
-      {"TDeleteIndividuForm", "*", "BOURSES"},
-      {"TDeleteIndividuForm", "*", "BOURSE_INDIV"},
-      {"TDeleteIndividuForm", "*", "PASSAGE"},
-      {"TDeleteIndividuForm", "*", "PORTE_MONNAIE"},
-      {"TDeleteIndividuForm", "*", "SUSPENSION_INACTIF"},
-      {"TFRenumBadgeCIV", "*", "INDIVIDU"},
-      {"TFormBadge2", "*", "INDIVIDU"},
-      {"TVRKWEBResponsableForm", "*", "RESPONSABLEWEB"},
-      {"TRIBToIBANForm", "*", "RESPONSABLE"},
       // Scholarships, settings and terminals.
-      {"TDeletetraiteBourseForm", "Executer", "BOURSES"},
       // The OGIL exports: their journal, their FTP settings, the last export's date.
       {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP"},
       {"TFormOGILExport", "*", "G:OGIL_TRANSFERT_FTP"},

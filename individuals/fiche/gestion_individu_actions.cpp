@@ -198,7 +198,12 @@ void TFGestionIndividu::relierActions() {
   OpenLoginForm_item = PopupLogin->addAction(S("Ouvrir la fenêtre de gestion des logins"));
   DBEditSession->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBEditSession, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupLogin->popup(DBEditSession->mapToGlobal(p)); });
+          [this](const QPoint& p) {
+            // The logins are the file's changes: offered to a profile that may change it.
+            const bool modifier = DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier);
+            for (QAction* a : {loginCreate_item, loginCreateAll_item, loginDeleteAll_item}) a->setEnabled(modifier);
+            PopupLogin->popup(DBEditSession->mapToGlobal(p));
+          });
 
   ButtonRUM = bouton(PanelRUM, "ButtonRUM", "...", "Générer le RUM");
   ButtonPrintRUM = bouton(PanelRUM, "ButtonPrintRUM", "Imprimer", "Imprimer un Mandat de Prélèvement SEPA");
@@ -415,6 +420,7 @@ void TFGestionIndividu::BtnCheckSuspensionClick() {
 // ---------------------------------------------------------------- portal logins
 
 void TFGestionIndividu::loginCreate_itemClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!IndividuPresent()) return;
   QString login, passe;
   TLoginVRK::GenererLoginIndividu(fiche_->IdCourant(), login, passe);
@@ -423,6 +429,7 @@ void TFGestionIndividu::loginCreate_itemClick() {
 }
 
 void TFGestionIndividu::ButtonCreateLoginClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (!IndividuPresent()) return;
   const Field* session = fiche_->Individu().FindField(S("SESSION"));
   if (session && !session->AsString().trimmed().isEmpty() &&
@@ -432,6 +439,7 @@ void TFGestionIndividu::ButtonCreateLoginClick() {
 }
 
 void TFGestionIndividu::loginCreateAll_itemClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!Confirmer(S("Confirmer la création de login pour tous les individus qui n'en ont pas"))) return;
   TLoginVRK::CreerLoginsTous(true);
   AfficheMessage(S("Traitement terminé"));
@@ -439,6 +447,7 @@ void TFGestionIndividu::loginCreateAll_itemClick() {
 }
 
 void TFGestionIndividu::loginDeleteAll_itemClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   // The installation's administrator code opens it.
   if (!DemanderMotPasse(QString())) return;
   if (!DemandeOuiNon(S("Confirmer la suppression de tous les logins ?"), true)) return;

@@ -1,4 +1,5 @@
 #include "individuals/logins/session_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/session/login_gestion_form.h"
 #include "app/window_classes.h"
@@ -67,6 +68,17 @@ TSessionForm::TSessionForm(QWidget* parent) : QWidget(parent) {
   EditSujet->setText(donnees_.SujetMail);
   MemoMail->setPlainText(donnees_.ModeleMail.join(QLatin1Char('\n')));
   AppliquerFiltre();
+  // The logins are the individual's file: without its change right the
+  // window only shows them (the commands check the right again).
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    for (QAction* a : {ActionCreerLogin, ActionCreerPasse, ActionSupprimerLogin, ActionEnvoyerSite, ActionCreerLogins,
+                       ActionCreerPasses, ActionSupprimerTous, ActionActiver, ActionDesactiver, ActionActiverInactifs})
+      a->setEnabled(false);
+    for (QPushButton* b : {BtnCreerLogin, BtnCreerPasse, BtnEnvoyerSite, BtnCreerLogins, BtnSupprimerTous, BtnValider})
+      b->setEnabled(false);
+    DBGrid1->SetReadOnly(true);
+    EditMailEtab->setReadOnly(true);
+  }
   if (GestionForm()) GestionForm()->Ajouter(this);
 }
 
@@ -324,6 +336,7 @@ void TSessionForm::AppliquerFiltre() {
 }
 
 void TSessionForm::SupprimerTousLogins() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the administrator password
   if (!DemanderMotPasseMessage(QStringLiteral("Renseigner le mot de passe administrateur pour confirmer la suppression"),
                                QString()))
     return;

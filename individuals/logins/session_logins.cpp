@@ -1,4 +1,5 @@
 #include "individuals/logins/session_logins.h"
+#include "app/session/droits_actions.h"
 #include "app/session/login_vrk.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/files_folders.h"
@@ -155,6 +156,7 @@ void TSessionLogins::LireVRKWEB() {
   ds.OpenSQL(QStringLiteral("select * from VRKWEB"));
   IdWeb = ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("IDWEB")).AsInteger();
   MailContact = ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("MAIL_CONTACT")).AsString();
+  mailContactLu_ = MailContact;
   const Field* url = ds.FindField(QStringLiteral("URL"));
   const QString adresse = url && !ds.IsEmpty() ? url->AsString().trimmed() : QString();
   AdresseSite = adresse.isEmpty() ? AdressePortail + QStringLiteral("index.php?etab=") + QString::number(IdWeb) : adresse;
@@ -202,7 +204,14 @@ bool TSessionLogins::ChercherNom(const QString& texte) {
 
 // ---------------------------------------------------------------- one individual
 
+namespace {
+// The logins are the individual's file: its change right, checked before
+// any question, selection or write.
+void exigerModification() { ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier); }
+}  // namespace
+
 void TSessionLogins::CreerLoginIndividu() {
+  exigerModification();
   const int id = IndividuCourant();
   if (id == 0) return;
   QString login, passe;
@@ -215,6 +224,7 @@ void TSessionLogins::CreerLoginIndividu() {
 }
 
 void TSessionLogins::CreerMotPasseIndividu() {
+  exigerModification();
   if (IndividuCourant() == 0) return;
   Liste.Edit();
   Liste.FieldByName(QStringLiteral("MOT_PASSE")).SetAsString(TLoginVRK::CodeAleatoire(6));
@@ -223,6 +233,7 @@ void TSessionLogins::CreerMotPasseIndividu() {
 }
 
 void TSessionLogins::SupprimerLoginIndividu() {
+  exigerModification();
   if (IndividuCourant() == 0) return;
   Liste.Edit();
   Liste.FieldByName(QStringLiteral("SESSION")).Clear();
@@ -232,6 +243,7 @@ void TSessionLogins::SupprimerLoginIndividu() {
 }
 
 void TSessionLogins::EnvoyerIndividuSite() {
+  exigerModification();
   const int id = IndividuCourant();
   if (id == 0) return;
   const QList<std::pair<QString, QVariant>> valeurs{{QStringLiteral("ID"), id}};
@@ -312,6 +324,7 @@ QString TSessionLogins::CreerLoginLigne() {
 }
 
 void TSessionLogins::CreerLogins(ModeCreation mode) {
+  exigerModification();
   const QString question =
       QStringLiteral("Confirmer la création de ") +
       (mode == ModeCreation::MotPasse
@@ -337,6 +350,7 @@ void TSessionLogins::CreerLogins(ModeCreation mode) {
 }
 
 void TSessionLogins::ActiverSelection(bool activer) {
+  exigerModification();
   if (!AvecInactif) return;
   const QString question = activer ? QStringLiteral("Confirmer l'activation du login des individus sélectionnés")
                                    : QStringLiteral("Confirmer la désactivation du login des individus sélectionnés");
@@ -352,6 +366,7 @@ void TSessionLogins::ActiverSelection(bool activer) {
 }
 
 void TSessionLogins::ActiverInactifs() {
+  exigerModification();
   if (!AvecInactif) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmer l'activation du login des individus désactivés"), true)) return;
   executer(QStringLiteral("update INDIVIDU set VRKWEB_INACTIF = 0 "), {});
@@ -359,6 +374,7 @@ void TSessionLogins::ActiverInactifs() {
 }
 
 void TSessionLogins::SupprimerTousLogins() {
+  exigerModification();
   TLoginVRK::SupprimerTousLogins();
   ChargerListe(condition_, avecLoginSeul_);
 }
@@ -437,6 +453,8 @@ void TSessionLogins::EnvoyerMailLogin() {
   verifierMailEtablissement();
   QString adresse = Liste.FieldByName(QStringLiteral("MAIL")).AsString().trimmed();
   if (adresse.isEmpty()) {
+    // Typed here, the address is stored on the guardian.
+    exigerModification();
     if (!DemandeOuiNon(QStringLiteral("Le mail du responsable est vide. Voulez vous le renseigner ?"), true)) return;
     adresse = SaisirValeur ? SaisirValeur(QStringLiteral("Envoyer un mail à"), QStringLiteral("Renseigner un autre mail"))
                            : QString();
@@ -506,6 +524,7 @@ QString TSessionLogins::MessageRefus(const QString& erreurBase) {
 
 void TSessionLogins::appliquer() {
   if (Liste.ChangeCount() == 0) return;
+  exigerModification();
   // A refused change goes back to what the database holds.
   Liste.SetReconcileErrorMode(4);
   const int erreurs = Liste.ApplyUpdates(-1);
@@ -531,8 +550,12 @@ void TSessionLogins::Rafraichir() {
 void TSessionLogins::Fermer() {
   QStringList erreurs;
   try {
-    executer(QStringLiteral("update VRKWEB set MAIL_CONTACT = :MAIL"),
-             {{QStringLiteral("MAIL"), MailContact.isEmpty() ? QVariant() : QVariant(MailContact)}});
+    if (MailContact.trimmed() != mailContactLu_.trimmed()) {
+      exigerModification();
+      executer(QStringLiteral("update VRKWEB set MAIL_CONTACT = :MAIL"),
+               {{QStringLiteral("MAIL"), MailContact.isEmpty() ? QVariant() : QVariant(MailContact)}});
+      mailContactLu_ = MailContact;
+    }
   } catch (const std::exception& e) {
     erreurs << MessageException(e);
   }

@@ -126,6 +126,8 @@ private:
   template <typename F> void surChaqueLigne(F&& f);
   void verifierMailEtablissement() const;
   QString condition_;
+  // The establishment's contact mail as read: stored again on closing only when changed.
+  QString mailContactLu_;
   bool avecLoginSeul_ = false;
   bool majMailEnCours_ = false;
 };

@@ -1,4 +1,5 @@
 #include "individuals/messages/messages_individus_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
@@ -116,6 +117,10 @@ TFMessagesIndividu::TFMessagesIndividu(QWidget* parent, std::unique_ptr<TMessage
           GuardedClick([this] { SupprimerSelectionsClick(); }));
   connect(ButtonAjouter, &QPushButton::clicked, this, GuardedClick([this] { AjouterClick(); }));
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
+  // The message is the individual's file: its change right (the menu entry's).
+  const bool modifier = DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier);
+  ButtonAjouter->setEnabled(modifier);
+  ButtonSupprimer->setEnabled(modifier);
   for (QCheckBox* c : {CheckAvecMessage, CheckSansMessage, CheckDebiteurs, CheckPreleves, CheckPrepaiement,
                        CheckNonPreleves})
     connect(c, &QCheckBox::clicked, this, GuardedSlot([this] { FiltrerClick(); }));
@@ -159,12 +164,14 @@ void TFMessagesIndividu::AfficherSelectionClick() {
 void TFMessagesIndividu::FiltrerClick() { messages_->AppliquerFiltre(Filtres()); }
 
 void TFMessagesIndividu::AjouterClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   QString texte = EditMessage->text();
   const bool ecrit = messages_->Ajouter(texte, Filtres());
   if (!ecrit && texte != EditMessage->text()) EditMessage->setText(texte);
 }
 
 void TFMessagesIndividu::SupprimerClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   FiltresMessages f = Filtres();
   messages_->Supprimer(f);
   montrerFiltres(f);

@@ -1,6 +1,8 @@
 #include "individuals/photos/frame_photo.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/frame_photo_display.h"
@@ -71,18 +73,21 @@ TFramePhoto::TFramePhoto(QWidget* parent) : QFrame(parent) {
 
   PopupMenu = new QMenu(this);
   PopupMenu->addAction(QStringLiteral("Activer Scanner / WebCam"), this, [this] { ActiverScanner(); });
-  PopupMenu->addAction(QStringLiteral("Coller l'image depuis \"presse papier\""), this, [this] { Coller(); });
-  PopupMenu->addAction(QStringLiteral("Charger une photo depuis un fichier"), this, [this] { ChargerDepuisFichier(); });
+  ActionsEcriture << PopupMenu->addAction(QStringLiteral("Coller l'image depuis \"presse papier\""), this,
+                                          GuardedSlot([this] { Coller(); }));
+  ActionsEcriture << PopupMenu->addAction(QStringLiteral("Charger une photo depuis un fichier"), this,
+                                          GuardedSlot([this] { ChargerDepuisFichier(); }));
   PopupMenu->addAction(QStringLiteral("Copier la photo vers \"presse papier\""), this,
                        [this] { CopierVersPressePapier(); });
-  PopupMenu->addAction(QStringLiteral("Supprimer la photo"), this, [this] { SupprimerPhoto(); });
+  ActionsEcriture << PopupMenu->addAction(QStringLiteral("Supprimer la photo"), this,
+                                          GuardedSlot([this] { SupprimerPhoto(); }));
   PopupMenu->addAction(QStringLiteral("Configuration Scanner Photos / webcam"), this, [this] { Configuration(); });
   PopupMenu->addAction(TexteChangerFormat, this, [this] { ChangerFormat(); });
   setContextMenuPolicy(Qt::DefaultContextMenu);
 
-  connect(ButtonPaste, &QPushButton::clicked, this, [this] { Coller(); });
-  connect(ButtonDeletePhoto, &QPushButton::clicked, this, [this] { SupprimerPhoto(); });
-  connect(ButtonLoadPhoto, &QPushButton::clicked, this, [this] { ChargerDepuisFichier(); });
+  connect(ButtonPaste, &QPushButton::clicked, this, GuardedSlot([this] { Coller(); }));
+  connect(ButtonDeletePhoto, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerPhoto(); }));
+  connect(ButtonLoadPhoto, &QPushButton::clicked, this, GuardedSlot([this] { ChargerDepuisFichier(); }));
 
   modeBase_ = DataModPhotosConnecte();
   DBImage1->setVisible(modeBase_);
@@ -264,6 +269,8 @@ void TFramePhoto::stockerChemin(const QString& chemin) {
 }
 
 void TFramePhoto::ChargerDepuisFichier() {
+  // The photo is the individual's file: its change right, before the file dialog.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (modeBase_) {
     if (IdIndividu == 0) {
       AfficheMessage(QStringLiteral("Pas d'individu"));
@@ -294,6 +301,10 @@ void TFramePhoto::ChargerDepuisFichier() {
 }
 
 void TFramePhoto::AjouterPhotoDepuisFichier(const QString& fichier) {
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    AfficheMessage(MessageDroitRefuse(ActionDroit::Modifier));
+    return;
+  }
   if (modeBase_) {
     if (IdIndividu == 0) {
       AfficheMessage(QStringLiteral("Pas d'individu"));
@@ -324,6 +335,7 @@ void TFramePhoto::AjouterPhotoDepuisFichier(const QString& fichier) {
 
 void TFramePhoto::Coller() {
   if (!modeBase_) return;
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (PhotoPresente && !Confirmer(QStringLiteral("Une photo existe déjà, souhaitez-vous la remplacer ?"))) return;
   if (IdIndividu == 0) {
     AfficheMessage(QStringLiteral("Pas d'individu"));
@@ -347,6 +359,7 @@ void TFramePhoto::CopierVersPressePapier() {
 }
 
 void TFramePhoto::SupprimerPhoto() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (!Confirmer(QStringLiteral("Confirmez-vous la suppression de la photo ?"))) return;
   if (modeBase_) {
     TZylClientDataSet* cds = ligne_->CDS();
@@ -392,10 +405,11 @@ void TFramePhoto::ChangerFormat() {
 }
 
 void TFramePhoto::mousePressEvent(QMouseEvent* event) {
+  for (QAction* a : ActionsEcriture) a->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   PopupMenu->popup(event->globalPosition().toPoint());
 }
 
 void TFramePhoto::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!modeBase_ && Photo->geometry().contains(GroupBoxPhoto->mapFrom(this, event->position().toPoint())))
-    ChargerDepuisFichier();
+    GuardedSlot([this] { ChargerDepuisFichier(); })();
 }

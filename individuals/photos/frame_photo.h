@@ -9,12 +9,14 @@
 // File mode (it is not): the picture is the file named by PHOTO_FILENAME of
 // the individual's row, which the host gives with SetIndividus.
 #include "individuals/photos/data_mod_photos.h"
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtWidgets/QFrame>
 #include <functional>
 
 class DataSet;
+class QAction;
 class DBImage;
 class QGroupBox;
 class QLabel;
@@ -70,6 +72,8 @@ public:
   QPushButton* ButtonDeletePhoto;
   QPushButton* ButtonLoadPhoto;
   QMenu* PopupMenu;
+  // The menu's entries that write the photo, enabled by the file's change right.
+  QList<QAction*> ActionsEcriture;
 
   // The picture shown in file mode.
   const QImage& ImageFichier() const { return imageFichier_; }

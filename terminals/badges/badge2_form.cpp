@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/rich_edit_info_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
@@ -98,6 +99,7 @@ TFormBadge2::TFormBadge2(QWidget* parent)
   connect(EditChooseIndiv, &QLineEdit::textChanged, this, [this](const QString& t) { ChercherNom(t); });
   connect(Grid, &QTableWidget::itemChanged, this, GuardedSlot([this](QTableWidgetItem* item) { CleSaisie(item); }));
   connect(ButtonEffacer, &QPushButton::clicked, this, GuardedClick([this] { EffacerClick(); }));
+  ButtonEffacer->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   connect(ButtonImprimer, &QPushButton::clicked, this, GuardedClick([this] { ImprimerClick(); }));
   connect(ButtonExporter, &QPushButton::clicked, this, GuardedClick([this] { ExporterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
@@ -128,6 +130,8 @@ FiltresBadge2 TFormBadge2::Filtres() const {
 void TFormBadge2::remplirLigne(int ligne, const QString& cle) {
   auto* item = new QTableWidgetItem(cle);
   item->setData(Qt::UserRole, cle);
+  // The key-fob badges are the individuals' badges: their change right.
+  if (!DroitAccorde(DomaineBadges, ActionDroit::Modifier)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   Grid->setItem(ligne, ColCle, item);
   Grid->setItem(ligne, ColIdentifiant, lecture(identifiant(cle)));
 }
@@ -183,6 +187,7 @@ void TFormBadge2::CleSaisie(QTableWidgetItem* item) {
     chargement_ = false;
   };
   try {
+    ExigerDroit(DomaineBadges, ActionDroit::Modifier);
     std::optional<int> cle;
     if (!texte.isEmpty()) {
       bool ok = false;
@@ -198,6 +203,7 @@ void TFormBadge2::CleSaisie(QTableWidgetItem* item) {
 }
 
 void TFormBadge2::EffacerClick() {
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   const int ligne = Grid->currentRow();
   if (ligne < 0) return;
   regles_->Enregistrer(Grid->item(ligne, ColId)->text().toInt(), std::nullopt);

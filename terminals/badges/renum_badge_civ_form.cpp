@@ -1,4 +1,5 @@
 #include "terminals/badges/renum_badge_civ_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
@@ -90,6 +91,9 @@ TFRenumBadgeCIV::TFRenumBadgeCIV(QWidget* parent)
   connect(ButtonRecharger, &QToolButton::clicked, this, GuardedClick([this] { AfficherListe(); }));
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedClick([this] { ExecuterClick(); }));
   connect(ButtonSupprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
+  // The temporary badges are the individuals' badges: their change right.
+  ButtonExecuter->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
+  ButtonSupprimer->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   AfficherListe();
 }
@@ -106,6 +110,7 @@ void TFRenumBadgeCIV::AfficherListe() {
 }
 
 void TFRenumBadgeCIV::ExecuterClick() {
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before any question
   bool debutOk = false, finOk = false;
   ParametresBadgesTempo p;
   p.Debut = EditDebut->text().trimmed().toInt(&debutOk);
@@ -123,5 +128,6 @@ void TFRenumBadgeCIV::ExecuterClick() {
 }
 
 void TFRenumBadgeCIV::SupprimerClick() {
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before the question
   if (regles_->SupprimerTout()) AfficherListe();
 }
