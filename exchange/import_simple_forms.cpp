@@ -419,8 +419,9 @@ void TFormImportYPareo::ValiderClick() {
   // The saved establishment shows under its new name; the next run's first
   // badge follows the badges given.
   EditBadge->setValue(import.PremierBadgePropose());
+  if (o.etablissement == provisoire_) provisoire_ = import.Etablissement();
   remplirEtablissements();
-  ComboEtablissement->SelectID(QString::number(o.etablissement));
+  ComboEtablissement->SelectID(QString::number(import.Etablissement()));
 }
 
 void EnregistrerFenetresImportsSimples() {

@@ -105,14 +105,6 @@ struct Connu {
 };
 const std::vector<Connu>& ConnusEcrivant() {
   static const std::vector<Connu> connus = {
-      // The GEP variant of the "droits constatés" computes its rows at
-      // "Visualiser" and at the export; the SIECLE import keeps the file it
-      // read; the Occitanie youth card keeps its FTP settings on closing.
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "DROITS_CONSTATES"},
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "G:DROITS_CONSTATES"},
-      {"TImportSconetForm", "*", "SCONET_FILE"},
-      {"TImportSconetFormColTitle", "Valider", "SCONET_FILE"},
-      {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP"},
       // Found by this sweep beyond the review, not mended yet.
       // Wallets made for the year when a report, a file or the wallets' window reads them.
       {"TEtatSituationFicheForm", "*", "G:PORTE_MONNAIE"},
@@ -164,13 +156,6 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"TFLettresPers2", "Ajouter", "G:LETTRES"},
       {"TLecteurHandKeyForm", "Ajouter", "G:LECTEUR"},
       {"TFtauxTVA", "Valider", "TAUX_TVA"},
-      // The imports take a school id when they open.
-      {"TFImportAPB", "ouverture", "G:ETABLISSEMENT"},
-      {"TFImportFaste", "ouverture", "G:ETABLISSEMENT"},
-      {"TFImportLibellule", "ouverture", "G:ETABLISSEMENT"},
-      {"TFormImportYPareo", "ouverture", "G:ETABLISSEMENT"},
-      {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT"},
-      {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT"},
       // The individuals: logins, photos, messages, calendars, deletions, badges.
       {"TFGestionIndividu", "*", "INDIVIDU"},
       {"TFGestionIndividu", "*", "CALENDRIER_ACCES"},
@@ -218,15 +203,8 @@ const std::vector<Connu>& ConnusEcrivant() {
       {"THandKeyUsersForm", "*", "HANDKEY_USERS"},
       // Its "Sélectionner des individus et supprimer" also writes the individuals' history.
       {"THandKeyUsersForm", "ButtonSupprimerSelection", "*"},
-      {"TPronote", "Importer", "PRONOTE_PARAMS"},
       {"TSaved_BaseForm", "*", "BASE_SAVED"},
       {"TSaved_BaseForm", "*", "G:BASE_SAVED"},
-      // The OGIL exports: their journal, their FTP settings, the last export's date.
-      {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP"},
-      {"TFormOGILExport", "*", "G:OGIL_TRANSFERT_FTP"},
-      {"TFormOGILExport", "*", "PARAMETRES_GENERAUX"},
-      {"TFormOGILExport", "*", "PARAMS"},
-      {"TFormOGILExport", "*", "OGIL_FTP_CONFIG"},
   };
   return connus;
 }
