@@ -103,7 +103,7 @@ void TFormImportSimpleBase::avancer(const QString& etape, int position, int maxi
 void TFormImportSimpleBase::rapport(const ResultTable& table, QStringList& log, const QString& chemin) {
   if (AfficherRapport)
     AfficherRapport(table, S("Individus non importés"), S("Le résultat sera sauvé dans le fichier ") + chemin, &log);
-  EcrireLignesFichier(chemin, log);
+  EcrireLignesFichier(chemin, log, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }
 
 // ================================================================ text import
