@@ -628,8 +628,12 @@ QString TCalculDroitsConstates::colonnesEcrites() const {
 void TCalculDroitsConstates::ecrire(Transaction& tr) {
   if (Lignes.isEmpty()) return;
   const int n = int(Lignes.size());
-  const int dernier = selectValue(tr, S("select gen_id(DROITS_CONSTATES, ") + QString::number(n) +
-                                          S(") from RDB$DATABASE")).toInt();
+  // A preview's rows go with its rollback: numbered below the table's
+  // lowest id, the generator left where it is.
+  const int dernier =
+      Apercu ? std::min(selectValue(tr, S("select min(ID) from DROITS_CONSTATES")).toInt(), 0) - 1
+             : selectValue(tr, S("select gen_id(DROITS_CONSTATES, ") + QString::number(n) + S(") from RDB$DATABASE"))
+                   .toInt();
   const QStringList cols = colonnesEcrites().split(S(", "));
   QStringList marques;
   for (int k = 0; k < cols.size(); ++k) marques << S("?");
@@ -644,11 +648,21 @@ void TCalculDroitsConstates::ecrire(Transaction& tr) {
 }
 
 void TCalculDroitsConstates::Calculer(Attachment& att, const std::function<void(int, int)>& avancer) {
-  const quint64 avant = att.statementCount();
+  Transaction tr(att);
+  try {
+    Calculer(tr, avancer);
+    tr.commit();
+  } catch (...) {
+    if (tr.isActive()) tr.rollback();
+    throw;
+  }
+}
+
+void TCalculDroitsConstates::Calculer(Transaction& tr, const std::function<void(int, int)>& avancer) {
+  const quint64 avant = tr.attachment().statementCount();
   Individus.clear();
   Lignes.clear();
   LignesExport.clear();
-  Transaction tr(att);
   try {
     lireParametres(tr);
     executeSql(tr, S("delete from DROITS_CONSTATES dc where dc.VALIDER is null and dc.POSTE = ?"), {o_.poste});
@@ -696,15 +710,13 @@ void TCalculDroitsConstates::Calculer(Attachment& att, const std::function<void(
     ecrire(tr);
     requetes_.clear();
     tr_ = nullptr;
-    tr.commit();
   } catch (...) {
     requetes_.clear();
     tr_ = nullptr;
-    if (tr.isActive()) tr.rollback();
     Lignes.clear();
     throw;
   }
-  RequetesCalcul = att.statementCount() - avant;
+  RequetesCalcul = tr.attachment().statementCount() - avant;
 }
 
 // ---------------------------------------------------------------- validation and reconstatation
@@ -789,6 +801,17 @@ void TCalculDroitsConstates::RemplirMontantTotal(Attachment& att,
                                                  const std::function<void(const QString&, int, int)>& progression) {
   Transaction tr(att);
   try {
+    RemplirMontantTotal(tr, progression);
+    tr.commit();
+  } catch (...) {
+    if (tr.isActive()) tr.rollback();
+    throw;
+  }
+}
+
+void TCalculDroitsConstates::RemplirMontantTotal(Transaction& tr,
+                                                 const std::function<void(const QString&, int, int)>& progression) {
+  {
     QList<int> individus;
     {
       Statement s(tr, S("select distinct dc.INDIVIDU from DROITS_CONSTATES dc where dc.VALIDER > 0 and "
@@ -829,10 +852,6 @@ void TCalculDroitsConstates::RemplirMontantTotal(Attachment& att,
     executeSql(tr, S("update DROITS_CONSTATES set MONTANT_TOTAL = MONTANT where VALIDER > 0 and MONTANT_TOTAL is null "
                      "and not exists (select 1 from DROITS_CONSTATES t where t.INDIVIDU = DROITS_CONSTATES.INDIVIDU "
                      "and upper(t.REGIME) = 'TOTAL')"));
-    tr.commit();
-  } catch (...) {
-    if (tr.isActive()) tr.rollback();
-    throw;
   }
 }
 

@@ -195,6 +195,11 @@ public:
   // refusal rolls all back and raises). `avancer(position, max)` shows the
   // progress; it may raise to cancel.
   void Calculer(Attachment& att, const std::function<void(int, int)>& avancer = {});
+  // The same in the caller's transaction, which the caller ends.
+  void Calculer(Transaction& tr, const std::function<void(int, int)>& avancer = {});
+  // A preview rolled back by its caller: the rows are numbered below the
+  // table's lowest id instead of from the generator, which does not move.
+  bool Apercu = false;
   // The individuals and rows of the last run.
   QList<Individu> Individus;
   QList<Ligne> Lignes;
@@ -215,6 +220,8 @@ public:
   // Fills MONTANT_TOTAL of validated rows lacking it; `progression(texte,
   // position, max)` (max 0 for a message alone).
   void RemplirMontantTotal(Attachment& att,
+                           const std::function<void(const QString&, int, int)>& progression = {});
+  void RemplirMontantTotal(Transaction& tr,
                            const std::function<void(const QString&, int, int)>& progression = {});
   // The sums of the validated rows of the selection's individuals.
   QString RequeteAnciensTotaux() const;

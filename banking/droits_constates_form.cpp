@@ -181,12 +181,26 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ouvrir(TZylClientDataSet& ds,
 void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
   Calcul->options() = OptionsSelection();
   Attachment& att = connexion();
+  // A profile that may not validate previews: the run, its repairs and the
+  // report's reading share one transaction of the datasets' connection,
+  // rolled back once shown; nothing is kept, no generator moves.
+  Calcul->Apercu = !DroitAccorde(DomaineEncaissements, ActionDroit::Modifier);
+  SqlConnection* partagee = Calcul->Apercu ? GlobalSQLConnection() : nullptr;
+  if (Calcul->Apercu && partagee == nullptr) ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  struct Apercu {
+    SqlConnection* connexion;
+    ~Apercu() {
+      if (connexion != nullptr) connexion->Rollback();
+    }
+  } apercu{partagee};
+  if (partagee != nullptr) partagee->StartTransaction();
+  Transaction* commune = partagee != nullptr ? partagee->ActiveTransaction() : nullptr;
   if (reconstatation_ && Calcul->colonnes.montantTotal) {
     struct Fermer {
       ~Fermer() { TFProgress::CloseProgress(); }
     } fermer;
     bool ouvert = false;
-    Calcul->RemplirMontantTotal(att, [&](const QString& texte, int position, int max) {
+    const auto progression = [&](const QString& texte, int position, int max) {
       if (max == 0) {
         TFProgress::ShowWait(texte);
         return;
@@ -197,15 +211,19 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
       }
       TFProgress::SetPosition(position);
       RunPendingEvents();
-    });
+    };
+    if (commune != nullptr) Calcul->RemplirMontantTotal(*commune, progression);
+    else Calcul->RemplirMontantTotal(att, progression);
   }
   TFProgress::ShowProgress(this, DC::Progression, DC::ProgressionAnnulation, 0, 100, true);
-  Calcul->Calculer(att, [](int position, int max) {
+  const auto avancer = [](int position, int max) {
     TFProgress::SetMaxGlobal(max);
     TFProgress::SetPosition(position);
     RunPendingEvents();
     if (TFProgress::IsCanceled()) throw Error(S("Opération annulée"));
-  });
+  };
+  if (commune != nullptr) Calcul->Calculer(*commune, avancer);
+  else Calcul->Calculer(att, avancer);
   TFProgress::SetMaxGlobal(100);
   TFProgress::SetPosition(85);
   TDM* dm = DM();
@@ -227,7 +245,9 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
   const QString ordre = DC::OrdreTri(Calcul->options().tri);
   Report* etat = nullptr;
   if (reconstatation_) {
-    {
+    if (commune != nullptr) {
+      Calcul->CalculerCommun(*commune);
+    } else {
       Transaction tr(att);
       Calcul->CalculerCommun(tr);
       tr.commit();
@@ -236,7 +256,10 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
     ouvrir(AnciennesLignes, Calcul->RequeteAnciennesLignes() + ordre, false);
     ouvrir(NouvellesLignes, Calcul->RequeteNouvellesLignes() + ordre, true);
     ouvrir(AnciensTotaux, Calcul->RequeteAnciensTotaux(), false);
-    if (IsDebugMode()) {
+    if (commune != nullptr) {
+      if (IsDebugMode())
+        ecrireFichier(DossierFichiers() + S("/") + DC::FichierDebug, Calcul->ListeAnciensIndividus(*commune));
+    } else if (IsDebugMode()) {
       Transaction tr(att, Isolation::ReadOnly);
       ecrireFichier(DossierFichiers() + S("/") + DC::FichierDebug, Calcul->ListeAnciensIndividus(tr));
       tr.commit();

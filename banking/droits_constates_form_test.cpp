@@ -160,7 +160,8 @@ TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOn
 // Validating needs the change right on the receipts: without it the run is
 // previewed with no question and nothing is validated, neither by
 // "Visualiser" nor by closing, and the validation called alone is refused;
-// with it, closing validates as before.
+// with it, closing validates as before. The preview keeps nothing: the
+// workstation's previous run stays as it was, the generator where it was.
 TEST_F(FormDroitsConstatesTest, OnlyAProfileThatMayChangeTheReceiptsValidates) {
   Ecole::Droits::AjouterConsultation(*db);
   for (const auto& [droit, valides] : {std::pair{1, 0}, std::pair{101, 1}}) {
@@ -179,14 +180,18 @@ TEST_F(FormDroitsConstatesTest, OnlyAProfileThatMayChangeTheReceiptsValidates) {
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U(" / ")).toStdString();
   }
   exec(U("delete from DROITS_CONSTATES"));
+  exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (-2, 2, 1, 5, ?)"),
+       {GetNomOrdinateur()});
+  const int generateur = nombre(U("select gen_id(DROITS_CONSTATES, 0) from rdb$database"));
   ouvrir();
   LoginConsultation login(*db, {{"ENCAISSEMENT", 1}});  // view only, as the profile was added
   ui.answers = {MsgButton::Oui};
   visualiser();
   EXPECT_TRUE(contient(montre, U("DROIT Bruno")));
   EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
-  EXPECT_GT(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER is null")), 0);
-  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES")), 1);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where ID = -2 and VALIDER is null")), 1);
+  EXPECT_EQ(nombre(U("select gen_id(DROITS_CONSTATES, 0) from rdb$database")), generateur);
   try {
     form->ValiderDroitsConstates(true);
     ADD_FAILURE() << "not refused";

@@ -38,8 +38,9 @@ std::vector<EtablissementSiecle> AssistantSiecle::Etablissements(SqlConnection* 
       r.push_back(e);
     }
   }
+  // No id yet: the run creates the row, and takes its id then (opening the
+  // window moves no generator).
   EtablissementSiecle nouveau;
-  nouveau.id = selectValue(tr, QStringLiteral("select GEN_ID(etablissement,1) as ID from rdb$database")).toInt();
   nouveau.designation = NouvelEtablissement();
   nouveau.provisoire = true;
   r.push_back(nouveau);

@@ -1,7 +1,7 @@
 #pragma once
 // What the SIECLE import wizard reads and writes outside the run: the
-// establishments of its step 2, the first free badge, the id of the
-// provisional establishment and the regime correspondence of step 3.
+// establishments of its step 2, the first free badge and the regime
+// correspondence of step 3.
 #include "exchange/fichier_siecle.h"
 #include <QtCore/QString>
 #include <vector>
@@ -19,8 +19,8 @@ struct EtablissementSiecle {
 namespace AssistantSiecle {
 // "Nouvel établissement": the provisional row's designation.
 QString NouvelEtablissement();
-// Every ETABLISSEMENT, then the provisional row with an id of the
-// "etablissement" generator (not written).
+// Every ETABLISSEMENT, then the provisional row, id 0 (the run creates it
+// and takes its id from the generator; reading moves nothing).
 std::vector<EtablissementSiecle> Etablissements(SqlConnection* connexion = nullptr);
 // "select max(badge) from individu " + 1.
 int PremierBadge(SqlConnection* connexion = nullptr);

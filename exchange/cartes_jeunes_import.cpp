@@ -504,7 +504,7 @@ void TImportCarteJeuneRhonesAlpes::ImporterAvecLog(const QString& fichier) {
   FichierLog = QDir(dossierLog).filePath(HorodatageFichier(DateTime::now()) + S(".log"));
   auto sauver = [this] {
     try {
-      EcrireLignesFichier(FichierLog, Rapport, EncodageFichier::Utf8);
+      EcrireLignesFichier(FichierLog, Rapport, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
     } catch (const std::exception&) {
       // The log is a help; the run stands without it.
     }

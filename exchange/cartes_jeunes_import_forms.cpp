@@ -444,6 +444,9 @@ void TTraiterFichierOccitanieForm::Parametres() {
 
 void TTraiterFichierOccitanieForm::Enregistrer() {
   ecrireFichierExportFiches(EditFichier->text());
+  // The school's import settings follow the choices of a profile that may
+  // import; anyone else's closing leaves them as they are.
+  if (!FonctionAccordee(FonctionImport)) return;
   try {
     run_.EcrireParametres(idCombo(ComboEtab), CheckCreer->isChecked());
   } catch (const std::exception&) {

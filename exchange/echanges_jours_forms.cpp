@@ -376,6 +376,8 @@ TPronote::TPronote(QWidget* parent) : TFormModale(parent), dm_(std::make_unique<
   connect(ButtonImporter, &QPushButton::clicked, this, GuardedClick([this] { ImporterClick(); }));
   ButtonImporter->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonExporter, &QPushButton::clicked, this, GuardedClick([this] { ExporterClick(); }));
+  // The export marks the absences it hands over and keeps its settings.
+  ButtonExporter->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonEtatAbsences, &QPushButton::clicked, this, GuardedClick([this] { EtatAbsencesClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 }
@@ -406,6 +408,7 @@ void TPronote::ImporterClick() {
 }
 
 void TPronote::ExporterClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   {
     SablierScope sablier;
     JaugeExport->show();

@@ -1,4 +1,5 @@
 #include "exchange/execution_siecle.h"
+#include "platform/base/fichier_prive.h"
 #include "exchange/responsables_siecle.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -52,8 +53,8 @@ QString PreparerDossiersImport(const QString& installPath, const QString& dossie
 
 bool CopierFichierImporteDate(const QString& fichier, const QString& dossier, const QDateTime& maintenant) {
   const QString cible = dossier + horodatage(maintenant) + QLatin1Char('.') + QFileInfo(fichier).fileName();
-  QFile::remove(cible);
-  return QFile::copy(fichier, cible);
+  // The file read names the pupils: the copy is its owner's alone.
+  return CopierFichierPrive(fichier, cible);
 }
 
 void TExecutionImportSiecle::PreparerDossiers(const QString& installPath, const QString& mode) {

@@ -1,5 +1,6 @@
 #include "exchange/export_ogil_form.h"
 #include "aids/quotient_familial_params.h"
+#include "app/session/droits_actions.h"
 #include "app/start_options.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/process_utils.h"
@@ -207,6 +208,11 @@ TFormOGILExport::TFormOGILExport(QWidget* parent) : TFormModale(parent) {
   });
   connect(CheckToutExporter, &QCheckBox::toggled, this, [this] { MajLabels(); });
 
+  // The exports number their files in the school's settings and keep their
+  // journal: the exchanges' function (the automatic run is the installation's).
+  for (QPushButton* b : {ButtonExporterEleves, ButtonExportRepas, ButtonExportRepasConvives, ButtonExportRepasRes,
+                         ButtonExportPassBorne, ButtonExportConfigures})
+    b->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonExporterEleves, &QPushButton::clicked, this, GuardedClick([this] { ButtonExporterElevesClick(); }));
   for (QPushButton* b : {ButtonExportRepas, ButtonExportRepasConvives, ButtonExportRepasRes, ButtonExportPassBorne,
                          ButtonExportConfigures})
@@ -459,12 +465,14 @@ void TFormOGILExport::AppliquerOptions() {
 }
 
 void TFormOGILExport::ButtonExporterElevesClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   AppliquerOptions();
   export_->ExporterEleves();
   historique_.Reopen();
 }
 
 void TFormOGILExport::ButtonExportRepasClick(QPushButton* sender) {
+  ExigerDroitFonction(FonctionImport);  // before any question, file or write
   AppliquerOptions();
   if (sender == ButtonExportConfigures)
     export_->ExporterFichiersRepasConfigures();

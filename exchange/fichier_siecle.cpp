@@ -177,10 +177,12 @@ void TFichierSiecle::AssocierColonnes(const QStringList& entete) {
   std::vector<Titre> titres;
   WriteGuard guard(*connexion());
   Transaction& tr = guard.transaction();
-  try {
-    executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=0"));
-  } catch (const std::exception&) {
-    // An older table without the flag: the titles are still read.
+  if (NoterTitresTrouves) {
+    try {
+      executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=0"));
+    } catch (const std::exception&) {
+      // An older table without the flag: the titles are still read.
+    }
   }
   {
     Statement st(tr, QStringLiteral("select * from SCONET_FILE"));
@@ -206,7 +208,7 @@ void TFichierSiecle::AssocierColonnes(const QStringList& entete) {
     }
   }
   for (const Titre& t : titres) {
-    if (!t.trouve) continue;
+    if (!t.trouve || !NoterTitresTrouves) continue;
     executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=1 where FIELDNAME = ? and COL_TITLE = ?"),
                {t.champ, t.titre});
   }

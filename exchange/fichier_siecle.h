@@ -85,8 +85,13 @@ public:
   // Reads NomFichier into SconetCDS; raises Error with the user's message
   // when the file cannot be used.
   void ChargerFichier();
-  // Maps the header's pieces to the fields without column through SCONET_FILE.
+  // Maps the header's pieces to the fields without column through SCONET_FILE;
+  // with NoterTitresTrouves, marks there the titles found (is_the_col),
+  // else writes nothing.
   void AssocierColonnes(const QStringList& entete);
+  // False for a profile that may not import: the reading of a file then
+  // leaves SCONET_FILE as it is.
+  bool NoterTitresTrouves = true;
   // Header title against a possible title: capitals without accents, one
   // pair of quotes and every blank dropped; "NOM DE FAMILLE" counts as "NOM".
   static bool TitreColonneEgal(const QString& colonneEntete, const QString& titre);

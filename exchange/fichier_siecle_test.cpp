@@ -30,6 +30,24 @@ TEST_P(SiecleEncodageTest, AccentedTitlesAndNamesReadInEveryEncoding) {
   EXPECT_EQ(scalar(U("select count(*) from SCONET_FILE where IS_THE_COL = 1")).toInt(), 3);
 }
 
+// A profile that may not import reads a file all the same: the titles are
+// matched in memory, SCONET_FILE keeps the marks of the last import.
+TEST_F(SiecleTest, ReadingWithoutTheImportRightMarksNoTitle) {
+  exec(U("update SCONET_FILE set IS_THE_COL = 1 where COL_TITLE = 'NOM'"));
+  const QString chemin = ecrire(U("export.csv"), {U("\"INE\";\"NOM\";\"Prénom\";\"Classe\";\"Régime\""),
+                                                  U("070111111AA;Durand;Zoé;5EME 1;DP4")},
+                                EncodageFichier::Windows1252);
+  TFichierSiecle f(&sql);
+  f.ModeSiecle();
+  f.NomFichier = chemin;
+  f.NoterTitresTrouves = false;
+  f.ChargerFichier();
+  ASSERT_EQ(f.SconetCDS().size(), 1u);
+  EXPECT_EQ(f.Valeur(0, U("Prénom 1")), U("Zoé"));
+  EXPECT_EQ(f.Valeur(0, U("Division")), U("5EME 1"));
+  EXPECT_EQ(scalar(U("select list(COL_TITLE) from SCONET_FILE where IS_THE_COL = 1")).toString(), U("NOM"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodages, SiecleEncodageTest,
                          ::testing::Values(CasEncodage{"cp1252", EncodageFichier::Windows1252},
                                            CasEncodage{"utf8", EncodageFichier::Utf8},

@@ -144,10 +144,10 @@ void TFormImportElevesBase::terminer(TImportSimple& import, const ResultTable& t
   TImportSimple::RafraichirListesCentrales();
   // The saved establishment shows under its new name; the next run's first
   // badge follows the badges given.
-  const int etablissement = ComboEtablissement->GetSelectedIntID();
+  if (ComboEtablissement->GetSelectedIntID() == provisoire_) provisoire_ = import.Etablissement();
   EditFirstBadge->setValue(TImportSimple(*dm_).PremierBadgePropose());
   remplirEtablissements();
-  ComboEtablissement->SelectID(QString::number(etablissement));
+  ComboEtablissement->SelectID(QString::number(import.Etablissement()));
 }
 
 // ================================================================ APB

@@ -26,7 +26,8 @@ public:
   QGroupBox* GroupeRubriques = nullptr;
   QComboBox* RegimeRG = nullptr;
   QComboBox* DivisionRG = nullptr;
-  // The provisional "Nouvel établissement" of the window.
+  // The provisional "Nouvel établissement" (TImportSimple::IdEtablissementProvisoire),
+  // its id once an import saved it.
   int EtablissementProvisoire() const { return provisoire_; }
   // "   Executer": reads the whole file, then imports and saves.
   virtual void ValiderClick() = 0;

@@ -1,4 +1,5 @@
 #include "exchange/import_sconet_col_title_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
@@ -64,6 +65,9 @@ TImportSconetFormColTitle::TImportSconetFormColTitle(QWidget* parent, QObject* c
             if (donnees_->Titres().RecordCount() > 0) donnees_->Titres().Delete();
           }));
   connect(BtnValider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
+  // The titles are the import's settings: changed by the profiles that may import.
+  const bool modifiable = FonctionAccordee(FonctionImport);
+  for (QPushButton* b : {BtnInserer, BtnSupprimer, BtnValider}) b->setEnabled(modifiable);
   connect(BtnAnnuler, &QPushButton::clicked, this, [this] {
     donnees_->Annuler();
     SetModalResult(ModalResult::mrCancel);
@@ -74,6 +78,7 @@ TImportSconetFormColTitle::TImportSconetFormColTitle(QWidget* parent, QObject* c
 TImportSconetFormColTitle::~TImportSconetFormColTitle() { Grille->SetDataSet(nullptr); }
 
 void TImportSconetFormColTitle::ValiderClick() {
+  ExigerDroitFonction(FonctionImport);  // before any write
   try {
     donnees_->Valider();
   } catch (const std::exception& e) {
@@ -84,7 +89,7 @@ void TImportSconetFormColTitle::ValiderClick() {
 }
 
 void TImportSconetFormColTitle::FermerClick() {
-  if (donnees_->ModificationsEnAttente() && Confirmer(QStringLiteral("Voulez vous sauvegarder les modifications ?"))) {
+  if (donnees_->ModificationsEnAttente() && FonctionAccordee(FonctionImport) && Confirmer(QStringLiteral("Voulez vous sauvegarder les modifications ?"))) {
     ValiderClick();
     return;
   }

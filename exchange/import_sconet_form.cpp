@@ -169,6 +169,8 @@ void TImportSconetForm::ButtonAideClick() {
 
 bool TImportSconetForm::chargerFichier() {
   fichier_.NomFichier = EditFichier->text();
+  // Reading is open to anyone; marking the titles found is the import's.
+  fichier_.NoterTitresTrouves = FonctionAccordee(FonctionImport);
   fichier_.Journaliser = [this](const QString& t) {
     if (PreparerDossiers()) execution_->Ecrire(t, 1);
   };

@@ -70,7 +70,7 @@ int TImportSimple::AjouterEtablissementProvisoire() {
   if (!e.Active()) dm_.Lire({&e});
   if (e.Locate(S("DESIGNATION"), NouvelEtablissementDesignation()))
     return e.FieldByName(S("ID")).AsInteger();
-  const int id = dm_.NouvelId(S("ETABLISSEMENT"));
+  const int id = IdEtablissementProvisoire;
   e.Append();
   e.FieldByName(S("ID")).SetValue(id);
   e.FieldByName(S("DESIGNATION")).SetAsString(NouvelEtablissementDesignation());
@@ -86,13 +86,25 @@ void TImportSimple::ChoisirEtablissement(int id, const QString& code) {
   e.CheckBrowseMode();
   // The provisional row is the one not saved yet (renamed already when a
   // previous run of the window failed).
-  const bool provisoire = e.Locate(S("ID"), id) && e.GetUpdateStatus() == UpdateStatus::Inserted;
+  bool provisoire = e.Locate(S("ID"), id) && e.GetUpdateStatus() == UpdateStatus::Inserted;
+  if (!provisoire && id == IdEtablissementProvisoire) {
+    // A failed run gave it its id already.
+    for (e.First(); !e.Eof(); e.Next())
+      if (e.GetUpdateStatus() == UpdateStatus::Inserted) {
+        provisoire = true;
+        break;
+      }
+  }
   if (!provisoire) {
     e.CancelUpdates();
     return;
   }
-  // Only the chosen provisional row is kept among the pending changes.
+  // Only the chosen provisional row is kept among the pending changes; its
+  // id is taken now that the import writes.
   e.Edit();
+  if (e.FieldByName(S("ID")).AsInteger() == IdEtablissementProvisoire)
+    e.FieldByName(S("ID")).SetValue(dm_.NouvelId(S("ETABLISSEMENT")));
+  etablissement_ = e.FieldByName(S("ID")).AsInteger();
   e.FieldByName(S("DESIGNATION")).SetAsString(S("Etablissement ") + code);
   e.FieldByName(S("CODE")).SetAsString(code);
   e.Post();

@@ -59,12 +59,16 @@ public:
   static QString SansQuote(const QString& valeur, QChar quote);
 
   // ------------------------------------------------------------ establishments
+  // The provisional row's id until a run saves it.
+  static constexpr int IdEtablissementProvisoire = -1;
   // Reads the establishments; when none is designated "Nouvel établissement",
-  // appends one in memory (id from the generator, empty code). Returns its id.
+  // appends one in memory (IdEtablissementProvisoire, empty code: opening a
+  // window moves no generator). Returns its id.
   int AjouterEtablissementProvisoire();
   // The chosen establishment for the run. The provisional row, when chosen,
-  // becomes "Etablissement " + code (saved with the import); otherwise every
-  // pending establishment change is dropped.
+  // takes its id from the generator (once) and becomes "Etablissement " +
+  // code (saved with the import); otherwise every pending establishment
+  // change is dropped. Etablissement() is then the id the run writes.
   void ChoisirEtablissement(int id, const QString& code);
   int Etablissement() const { return etablissement_; }
 

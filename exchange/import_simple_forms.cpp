@@ -103,7 +103,7 @@ void TFormImportSimpleBase::avancer(const QString& etape, int position, int maxi
 void TFormImportSimpleBase::rapport(const ResultTable& table, QStringList& log, const QString& chemin) {
   if (AfficherRapport)
     AfficherRapport(table, S("Individus non importés"), S("Le résultat sera sauvé dans le fichier ") + chemin, &log);
-  EcrireLignesFichier(chemin, log);
+  EcrireLignesFichier(chemin, log, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }
 
 // ================================================================ text import
@@ -419,8 +419,9 @@ void TFormImportYPareo::ValiderClick() {
   // The saved establishment shows under its new name; the next run's first
   // badge follows the badges given.
   EditBadge->setValue(import.PremierBadgePropose());
+  if (o.etablissement == provisoire_) provisoire_ = import.Etablissement();
   remplirEtablissements();
-  ComboEtablissement->SelectID(QString::number(o.etablissement));
+  ComboEtablissement->SelectID(QString::number(import.Etablissement()));
 }
 
 void EnregistrerFenetresImportsSimples() {

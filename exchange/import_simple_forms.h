@@ -121,6 +121,8 @@ public:
   QComboBox* ComboResponsable = nullptr;
 
   void ValiderClick();
+  // The provisional "Nouvel établissement" (TImportSimple::IdEtablissementProvisoire),
+  // its id once an import saved it.
   int EtablissementProvisoire() const { return provisoire_; }
 
 private:

@@ -524,7 +524,7 @@ TEST_F(ImportYPareoTest, TheOptionsAllowTheChanges) {
 }
 
 // The provisional establishment is saved, renamed, with the import; a
-// failed import leaves no trace of it.
+// failed import leaves no trace of it; showing it takes no id.
 TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {
   for (bool echec : {true, false}) {
     SCOPED_TRACE(echec);
@@ -535,12 +535,15 @@ TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {
     const QStringList avant = dump();
     dm = std::make_unique<TDataModuleImport>(nullptr, &sql);
     import = std::make_unique<TImportYPareo>(*dm);
-    const int id = import->AjouterEtablissementProvisoire();
+    const int generateur = compte(U("select gen_id(ETABLISSEMENT, 0) from rdb$database"));
+    const int provisoire = import->AjouterEtablissementProvisoire();
+    EXPECT_EQ(compte(U("select gen_id(ETABLISSEMENT, 0) from rdb$database")), generateur);
     import->LireFichier(ecrire(U("y.csv"), {U("entête"), U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"), U("REFUS;Ami;;;;;;;;;;")}));
     OptionsYPareo o = options();
-    o.etablissement = id;
+    o.etablissement = provisoire;
     o.code = U("Y");
     const QString message = MessageErreur([&] { import->Importer(o); });
+    const int id = import->Etablissement();
     if (echec) {
       EXPECT_EQ(message, U("Echec de l'importation :Impossible d'enregistrer les individus"));
       EXPECT_EQ(dump(), avant);

@@ -1,4 +1,5 @@
 #include "exchange/ogil_transfert_forms.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
@@ -92,6 +93,7 @@ TFormOGILFTPConfig::TFormOGILFTPConfig(QWidget* parent, const QString& uai, QObj
     c.Post();
   }
 
+  ButtonEnregistrer->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonEnregistrer, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerClick(); }));
   connect(ButtonEssaiEnvoi, &QPushButton::clicked, this, GuardedClick([this] { EssaiEnvoiClick(); }));
   connect(ButtonEnvoiLog, &QPushButton::clicked, this, GuardedClick([this] { EnvoiLogClick(); }));
@@ -104,7 +106,10 @@ TFormOGILFTPConfig::~TFormOGILFTPConfig() {
   CheckSFTP->SetDataSet(nullptr);
 }
 
-void TFormOGILFTPConfig::EnregistrerClick() { donnees_->EnregistrerConfig(); }
+void TFormOGILFTPConfig::EnregistrerClick() {
+  ExigerDroitFonction(FonctionImport);  // before any write
+  donnees_->EnregistrerConfig();
+}
 
 void TFormOGILFTPConfig::EssaiEnvoiClick() {
   FileDialogs::Request r;
@@ -145,6 +150,8 @@ TFrameOGILRegime::TFrameOGILRegime(QWidget* parent, QObject* connexion)
   donnees_->Regimes().First();
   DBGridOgilCellClick();
   DBGridOgil->OnCellClick = [this](int) { DBGridOgilCellClick(); };
+  // Each choice is written at once: the exchanges' function.
+  ComboRegimeOGIL->setEnabled(FonctionAccordee(FonctionImport));
   connect(ComboRegimeOGIL, &QComboBox::activated, this, GuardedSlot([this] { ComboRegimeOGILChange(); }));
 }
 
@@ -167,6 +174,7 @@ void TFrameOGILRegime::DBGridOgilCellClick() {
 
 void TFrameOGILRegime::ComboRegimeOGILChange() {
   if (affichage_) return;
+  ExigerDroitFonction(FonctionImport);  // before any write
   donnees_->EcrireRegimeOgil(ComboRegimeOGIL->currentIndex() < 0 ? QString() : ComboRegimeOGIL->Text());
 }
 
@@ -222,6 +230,7 @@ TFormOgilDivisionStatut2::TFormOgilDivisionStatut2(QWidget* parent, QObject* con
   resize(560, 440);
 
   ChargerDivisions();
+  ButtonApplyStatut->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonApplyStatut, &QPushButton::clicked, this, GuardedClick([this] { ButtonApplyStatutClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
 }
@@ -236,6 +245,7 @@ void TFormOgilDivisionStatut2::ChargerDivisions() {
 }
 
 void TFormOgilDivisionStatut2::ButtonApplyStatutClick() {
+  ExigerDroitFonction(FonctionImport);  // before any question or write
   const QStringList ids = ListDivisions->GetCheckedIDs();
   if (ids.isEmpty()) {
     AfficheMessage(QStringLiteral("Aucune division sélectionnée"));

@@ -1,4 +1,5 @@
 #include "letters/archive_courrier_form.h"
+#include "platform/base/fichier_prive.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/files_folders.h"
@@ -287,7 +288,7 @@ void TArchive_courrierForm::EnregistrerClick() {
   const QString f = FileDialogs::choose(this, r);
   if (f.isEmpty()) return;
   QFile fichier(f);
-  if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OuvrirFichierPrive(fichier, QIODevice::WriteOnly | QIODevice::Truncate))
     throw std::runtime_error(("Impossible d'écrire " + f).toStdString());
   fichier.write(EcrireRtf(*RichEdit->document()));
 }

@@ -1,4 +1,5 @@
 #include "letters/convertisseur_documents.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/data/varnoke_ini.h"
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -104,7 +105,7 @@ QByteArray ConvertirEnDocx(const QByteArray& octets, const QString& extension) {
   if (!tmp.isValid()) throw Error(QStringLiteral("Impossible de créer un dossier dans ") + DossierConversions());
   const QString source = tmp.filePath(QStringLiteral("modele") + extension);
   QFile f(source);
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(source));
   f.close();
   const QString docx = Convertisseur().Convertir(source, QStringLiteral("docx"), tmp.filePath(QStringLiteral("docx")));

@@ -1,4 +1,5 @@
 #include "letters/data_mod_courrier.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/interbase_utils.h"
@@ -127,7 +128,7 @@ void TDataModCourrier::ExtraireWordFile(const QString& chemin) {
   if (!hasWordFile_ || !CDSSave.Active() || CDSSave.IsEmpty())
     throw Error(QStringLiteral("Le courrier n'a pas de fichier"));
   QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
     throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + f.errorString());
   f.write(CDSSave.FieldByName(QStringLiteral("WORDFILE")).AsBytes());
 }
@@ -149,7 +150,7 @@ int TDataModCourrier::ArchiverLettre(const TIndivCourrier& individu, const QStri
       const QString copie =
           QDir(cheminInstallation()).filePath(isWordFile == 2 ? QStringLiteral("_temp.pdf") : QStringLiteral("_temp.doc"));
       QFile::remove(copie);
-      if (!QFile::copy(fichier, copie)) throw Error(QStringLiteral("Impossible de copier ") + fichier);
+      if (!CopierFichierPrive(fichier, copie)) throw Error(QStringLiteral("Impossible de copier ") + fichier);
       QFile f(copie);
       if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Impossible de lire ") + copie);
       octets = f.readAll();

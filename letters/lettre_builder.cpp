@@ -1,4 +1,5 @@
 #include "letters/lettre_builder.h"
+#include "platform/base/fichier_prive.h"
 #include "aids/bourse_dm.h"
 #include "aids/bourses.h"
 #include "aids/data_module_ogil.h"
@@ -945,7 +946,7 @@ void TDMLettreBuilder::Enregistrer(bool sauver, QString& fichier) {
   fichier = m ? m->GetFichierTemp(QStringLiteral(".rtf")) : NomFichierLettre(false, QStringLiteral(".rtf"));
   if (!sauver || Cible == nullptr) return;
   QFile f(fichier);
-  if (!f.open(QIODevice::WriteOnly) || f.write(EcrireRtf(*Cible)) < 0)
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(EcrireRtf(*Cible)) < 0)
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(fichier));
 }
 

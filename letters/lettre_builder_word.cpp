@@ -1,4 +1,5 @@
 #include "letters/lettre_builder_word.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/varnoke_ini.h"
@@ -331,8 +332,7 @@ void TDMLettreBuilder_Word::EnregistrerPDF(bool sauver, QString& fichier) {
   try {
     const QString pdf = pdfDeLaLettre();
     QDir().mkpath(QFileInfo(fichier).absolutePath());
-    QFile::remove(fichier);
-    if (!QFile::copy(pdf, fichier))
+    if (!CopierFichierPrive(pdf, fichier))
       throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(QDir::toNativeSeparators(fichier)));
   } catch (const ProgrammeConversionIntrouvable&) {
     throw;
@@ -418,8 +418,7 @@ void TWordControler::OuvrirDocument(const QString& fichier) {
 void TWordControler::EnregistrerSous(const QString& fichier) {
   if (!ouvert_ || document_.isEmpty()) throw Error(QStringLiteral("Aucun document n'est ouvert"));
   if (QFileInfo(fichier).absoluteFilePath() == QFileInfo(document_).absoluteFilePath()) return;
-  QFile::remove(fichier);
-  if (!QFile::copy(document_, fichier))
+  if (!CopierFichierPrive(document_, fichier))
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(QDir::toNativeSeparators(fichier)));
 }
 

@@ -1,4 +1,5 @@
 #include "letters/lettres_dm.h"
+#include "platform/base/fichier_prive.h"
 #include "letters/paquet_docx.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/data/global_connection.h"
@@ -112,7 +113,7 @@ QString TLettresDM::ExtraireModeleWord() {
   else if (octets.startsWith("{\\rtf")) extension = QStringLiteral(".rtf");
   const QString fichier = GetFichierTemp(extension);
   QFile f(fichier);
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fichier), f.errorString()));
   return fichier;
 }

@@ -1,4 +1,5 @@
 #include "letters/lettres_pers.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/evaluer_expression.h"
 #include "letters/jetons_lettre.h"
@@ -273,7 +274,8 @@ QString ExtraireFichierWord(TLettresDM& m) {
   if (octets.isEmpty()) return QString();
   const auto ecrire = [&octets](const QString& fichier) {
     QFile f(fichier);
-    return !fichier.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size();
+    return !fichier.isEmpty() && OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(octets) == octets.size();
   };
   const QString nom = m.GetNomFichierWord();
   if (ecrire(nom)) return nom;

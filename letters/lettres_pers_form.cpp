@@ -1,5 +1,6 @@
 #include "letters/lettres_pers_form.h"
 #include "app/session/droits_actions.h"
+#include "platform/base/fichier_prive.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -1187,7 +1188,7 @@ void TFLettresPers2::FileSaveAs() {
 void TFLettresPers2::EcrireFichier(const QString& fichier) {
   QFile f(fichier);
   const QByteArray rtf = GetRtfString(Editor);
-  if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size())
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(rtf) != rtf.size())
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(QDir::toNativeSeparators(fichier)));
   NomFichier = fichier;
   MajCaption();

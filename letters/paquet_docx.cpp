@@ -1,4 +1,5 @@
 #include "letters/paquet_docx.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
@@ -143,7 +144,7 @@ QByteArray PaquetDocx::Octets() const {
 void PaquetDocx::Enregistrer(const QString& fichier) const {
   const QByteArray octets = Octets();
   QFile f(fichier);
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(QDir::toNativeSeparators(fichier)));
 }
 

@@ -1,4 +1,5 @@
 #include "letters/renvoi_courrier.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -22,7 +23,7 @@ QString dossierInstallation() {
 
 void ecrire(const QString& chemin, const QByteArray& octets) {
   QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
     throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + f.errorString());
   f.write(octets);
 }

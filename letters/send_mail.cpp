@@ -1,4 +1,5 @@
 #include "letters/send_mail.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -326,11 +327,9 @@ QString typeXml(FieldType t, const QString& champ) {
 
 void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {
   // The file holds the SMTP password: its owner's alone, from the first byte.
-  const QFileDevice::Permissions proprietaire = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly))
+  if (!OuvrirFichierPrive(f))
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
-  f.setPermissions(proprietaire);
   QXmlStreamWriter x(&f);
   x.setAutoFormatting(true);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -365,7 +364,7 @@ void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin
   x.writeEndDocument();
   if (!f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
-  QFile::setPermissions(chemin, proprietaire);
+  QFile::setPermissions(chemin, PermissionsFichierPrive);
 }
 
 bool TSendMail::LireFichierConfig(TZylClientDataSet& ds, const QString& chemin) {

@@ -1,4 +1,5 @@
 #include "letters/word_lettres_frame.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
@@ -90,8 +91,7 @@ void TWordFrame::LoadWordFileFrombase() {
     }
     // A file the container cannot take as it is: a copy of it.
     const QString copie = m.GetFichierTemp(QStringLiteral(".doc"));
-    QFile::remove(copie);
-    QFile::copy(fichier, copie);
+    CopierFichierPrive(fichier, copie);
     if (!WordContainer->ChargerDocument(copie)) throw Error(QStringLiteral("document illisible"));
     fichierCharge_ = copie;
   } catch (const std::exception&) {

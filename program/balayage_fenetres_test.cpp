@@ -162,32 +162,9 @@ struct Connu {
   const char* table;
 };
 const std::vector<Connu>& ConnusEcrivant() {
-  static const std::vector<Connu> connus = {
-      // The GEP variant of the "droits constatés" computes its rows at
-      // "Visualiser" and at the export; the SIECLE import keeps the file it
-      // read; the Occitanie youth card keeps its FTP settings on closing.
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "DROITS_CONSTATES"},
-      {"TFEtatRecettesRestaurationDroitsConstatesGEP", "*", "G:DROITS_CONSTATES"},
-      {"TImportSconetForm", "*", "SCONET_FILE"},
-      {"TImportSconetFormColTitle", "Valider", "SCONET_FILE"},
-      {"TTraiterFichierOccitanieForm", "fermeture", "CARTE_JEUNE_OCC_FTP"},
-      // Found by this sweep beyond the review, not mended yet.
-      // The reference editors: "Ajouter" takes an id, "Valider" saves, for any profile.
-      // The imports take a school id when they open.
-      {"TFImportAPB", "ouverture", "G:ETABLISSEMENT"},
-      {"TFImportFaste", "ouverture", "G:ETABLISSEMENT"},
-      {"TFImportLibellule", "ouverture", "G:ETABLISSEMENT"},
-      {"TFormImportYPareo", "ouverture", "G:ETABLISSEMENT"},
-      {"TImportAplonForm", "ouverture", "G:ETABLISSEMENT"},
-      {"TImportSconetForm", "ouverture", "G:ETABLISSEMENT"},
-      // Scholarships, settings and terminals.
-      // The OGIL exports: their journal, their FTP settings, the last export's date.
-      {"TFormOGILExport", "*", "OGIL_TRANSFERT_FTP"},
-      {"TFormOGILExport", "*", "G:OGIL_TRANSFERT_FTP"},
-      {"TFormOGILExport", "*", "PARAMETRES_GENERAUX"},
-      {"TFormOGILExport", "*", "PARAMS"},
-      {"TFormOGILExport", "*", "OGIL_FTP_CONFIG"},
-  };
+  // None is left: every write this sweep found under the consult-only login
+  // was mended.
+  static const std::vector<Connu> connus = {};
   return connus;
 }
 

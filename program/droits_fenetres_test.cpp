@@ -528,8 +528,10 @@ const std::vector<CasFenetre>& Cas() {
        {desactive<TImportAplonForm>("Lancer l'importation", &TImportAplonForm::ButtonImport,
                                     [](TImportAplonForm& f) { f.ButtonImportClick(); }),
         {"régimes", [](QWidget* w) { static_cast<TImportAplonForm*>(w)->ButtonSaveRegimeClick(); }}}},
-      {"MenuPronoteClick", "TPronote", true, {"INDIVIDU", "SUSPENSION", "PASSAGE"},
-       {desactive<TPronote>("Importer", &TPronote::ButtonImporter, [](TPronote& f) { f.ImporterClick(); })}},
+      // The export, on a tab of its own: the last export's date and the absences marked.
+      {"MenuPronoteClick", "TPronote", true, {"INDIVIDU", "SUSPENSION", "PASSAGE", "PRONOTE_PARAMS", "ABSENCES"},
+       {desactive<TPronote>("Importer", &TPronote::ButtonImporter, [](TPronote& f) { f.ImporterClick(); }),
+        desactive<TPronote>("Exporter", &TPronote::ButtonExporter, [](TPronote& f) { f.ExporterClick(); })}},
       {"MenuImportCartejeuneAuvergneRhonesAlpes1Click", "TFormImportationCarteJeuneRhonesAlpes", true,
        {"INDIVIDU", "BADGE"},
        {desactive<TFormImportationCarteJeuneRhonesAlpes>("Importer",

@@ -92,6 +92,11 @@ set(balayage_cas "")
 foreach(i RANGE 7)
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
 endforeach()
+# The files of individuals' data, their owner's alone.
+varnoke_test(app_fichiers_prives_tests ui
+  SOURCES fichiers_prives_test.cpp
+  LIBS app_lancement)
+
 varnoke_test(app_balayage_fenetres_tests ui
   SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
   LIBS app_lancement Qt6::PrintSupport

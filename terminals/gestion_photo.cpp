@@ -1,4 +1,5 @@
 #include "terminals/gestion_photo.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -262,7 +263,8 @@ bool TgestionPhoto::Exporter() {
       if (image.isNull()) throw Error(QStringLiteral("photo illisible (individu ") + QString::number(id) + QStringLiteral(")"));
       const QByteArray jpeg = TImageZyl::BitmapVersJpeg(image);
       QFile fichier(chemin);
-      if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(jpeg) != jpeg.size())
+      if (!OuvrirFichierPrive(fichier, QIODevice::WriteOnly | QIODevice::Truncate) ||
+          fichier.write(jpeg) != jpeg.size())
         throw Error(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
       fichier.close();
       ecrits.insert(chemin.toLower());

@@ -1,4 +1,5 @@
 #include "foundation/common/table_dbf.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/errors.h"
 #include "platform/base/money.h"
 #include "platform/base/win1252.h"
@@ -61,7 +62,7 @@ void ecrireFichier(const QString& chemin, QByteArray entete, const QByteArray& e
   entete[3] = char(jour.day());
   ecrire32(entete, 4, nombre);
   QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly) || f.write(entete) != entete.size() ||
+  if (!OuvrirFichierPrive(f) || f.write(entete) != entete.size() ||
       f.write(enregistrements) != enregistrements.size() || f.write("\x1A", 1) != 1 || !f.commit())
     throw Error(QStringLiteral("Impossible de créer le fichier ") + chemin);
 }

@@ -1,4 +1,5 @@
 #include "foundation/common/text_files.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
@@ -56,10 +57,7 @@ FichierTexte LireFichierTexte(const QString& fileName) {
 
 void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes, AccesFichier acces) {
   QSaveFile file(fileName);
-  // The temporary file that becomes the file: owner-only before its first byte.
-  const bool ouvert = file.open(QIODevice::WriteOnly) &&
-                      (acces == AccesFichier::Usuel ||
-                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const bool ouvert = acces == AccesFichier::Usuel ? file.open(QIODevice::WriteOnly) : OuvrirFichierPrive(file);
   if (!ouvert || file.write(bytes) != bytes.size() || !file.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, file.errorString()));
 }
@@ -73,12 +71,12 @@ void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageF
   }
 }
 
-void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage) {
+void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage, AccesFichier acces) {
   QString crlf = text;
   crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  EcrireFichierEncode(fileName, crlf, encodage);
+  EcrireFichierEncode(fileName, crlf, encodage, acces);
 }
 
 void EcrireLignesFichier(const QString& fileName, const QStringList& lines, EncodageFichier encodage,
@@ -89,7 +87,7 @@ void EcrireLignesFichier(const QString& fileName, const QStringList& lines, Enco
   EcrireFichierEncode(fileName, text, encodage, acces);
 }
 
-void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8) {
+void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8, AccesFichier acces) {
   const bool win1252 = !utf8 && Win1252::canEncode(text);
-  EcrireFichierCrLf(fileName, text, win1252 ? EncodageFichier::Windows1252 : EncodageFichier::Utf8AvecBom);
+  EcrireFichierCrLf(fileName, text, win1252 ? EncodageFichier::Windows1252 : EncodageFichier::Utf8AvecBom, acces);
 }

@@ -40,7 +40,8 @@ void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageF
                          AccesFichier acces = AccesFichier::Usuel);
 // The text with every line end (LF, CR LF or CR) written CR LF, encoded, then
 // EcrireFichierOctets.
-void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage);
+void EcrireFichierCrLf(const QString& fileName, const QString& text, EncodageFichier encodage,
+                       AccesFichier acces = AccesFichier::Usuel);
 // Each line followed by CR LF (the last one too), then EcrireFichierEncode.
 // A line break inside a line (a quoted field's) is left as it is.
 void EcrireLignesFichier(const QString& fileName, const QStringList& lines,
@@ -49,4 +50,5 @@ void EcrireLignesFichier(const QString& fileName, const QStringList& lines,
 // The memo and result windows' rule: Windows-1252 unless the text came from
 // a UTF-8 file or holds characters Windows-1252 lacks (then UTF-8 with its
 // byte-order mark, so that nothing typed is lost).
-void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8 = false);
+void EcrireFichierTexte(const QString& fileName, const QString& text, bool utf8 = false,
+                        AccesFichier acces = AccesFichier::Usuel);

@@ -1,4 +1,5 @@
 #include "foundation/data/logger.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/dossier_prive.h"
@@ -124,7 +125,8 @@ bool TLogger::Flush() {
   QByteArray bytes("\r\n");
   for (const QString& l : lines_) bytes += l.toUtf8() + "\r\n";
   QFile f(fileName_);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) return false;
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush())
+    return false;
   lines_.clear();
   return true;
 }
@@ -133,7 +135,8 @@ bool TLogger::SaveBuffer() {
   QByteArray bytes;
   for (const QString& l : lines_) bytes += l.toUtf8() + "\r\n";
   QFile f(fileName_);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+  return OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+         f.flush();
 }
 
 QString TLogger::CopyLogFile() {

@@ -100,7 +100,7 @@ void TFMemoInfo::enregistrer() {
     name = FileDialogs::choose(this, request);
     if (name.isEmpty()) return;
   }
-  EcrireFichierTexte(name, MemoInfos->toPlainText(), utf8_);
+  EcrireFichierTexte(name, MemoInfos->toPlainText(), utf8_, AccesFichier::ProprietaireSeul);
   fileName_ = name;
   resultat_ = Enregistre;
   done(Accepted);

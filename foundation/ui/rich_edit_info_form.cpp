@@ -233,10 +233,12 @@ void TFRichEditInfo::ChargerFichier(const QString& fileName) {
 }
 
 void TFRichEditInfo::EnregistrerFichier(const QString& fileName) {
+  // The results and logs shown here name individuals: their owner's alone.
   if (QFileInfo(fileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-    EcrireFichierTexte(fileName, Texte());
+    EcrireFichierTexte(fileName, Texte(), false, AccesFichier::ProprietaireSeul);
   else
-    EcrireFichierOctets(fileName, Rtf::fromPlainText(Texte(), true, editor->font().pointSize()));
+    EcrireFichierOctets(fileName, Rtf::fromPlainText(Texte(), true, editor->font().pointSize()),
+                        AccesFichier::ProprietaireSeul);
   fileName_ = fileName;
   editor->document()->setModified(false);
 }

@@ -1,4 +1,5 @@
 #include "platform/data/dataset_file.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/date_time.h"
 #include "platform/base/decimal.h"
 #include "platform/base/errors.h"
@@ -64,7 +65,7 @@ QVariant readValue(QDataStream& in) {
 
 void DataSetFile::Save(const QString& path) const {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw Error(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+  if (!OuvrirFichierPrive(file)) throw Error(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
   QDataStream out(&file);
   out.setVersion(QDataStream::Qt_6_4);
   out.writeRawData(kMagic, sizeof kMagic);

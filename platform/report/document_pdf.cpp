@@ -1,4 +1,5 @@
 #include "platform/report/document_pdf.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
@@ -141,7 +142,7 @@ int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
 
 void DocumentPdf::ImprimerPDF(const QString& fileName, bool ouvrirApres) const {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!OuvrirFichierPrive(file))
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
   {
     QPdfWriter writer(&file);

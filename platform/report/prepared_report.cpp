@@ -1,4 +1,5 @@
 #include "platform/report/prepared_report.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/errors.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QCborArray>
@@ -295,7 +296,7 @@ PreparedReport PreparedReport::fromBytes(const QByteArray& bytes) {
 
 void PreparedReport::saveToFile(const QString& path) const {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit())
+  if (!OuvrirFichierPrive(file) || file.write(toBytes()) < 0 || !file.commit())
     throw Error(QStringLiteral("Impossible d'enregistrer l'état préparé « %1 » : %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/report/report_export.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include "platform/report/report_renderer.h"
@@ -82,7 +83,7 @@ QByteArray rtfText(const QString& text) {
 
 void writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  if (!OuvrirFichierPrive(file) || file.write(bytes) != bytes.size() || !file.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/report/report_renderer.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -152,7 +153,7 @@ QImage ReportRenderer::renderImage(const PreparedReport& report, int page, int d
 void ReportRenderer::writePdf(const PreparedReport& report, const QString& path) {
   if (report.pageCount() == 0) throw Error(QStringLiteral("L'état n'a aucune page à exporter"));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!OuvrirFichierPrive(file))
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(path), file.errorString()));
   {
     QPdfWriter writer(&file);
@@ -176,7 +177,7 @@ QStringList ReportRenderer::writeImages(const PreparedReport& report, const QStr
     const QString name = info.dir().filePath(QStringLiteral("%1_%2.%3").arg(info.completeBaseName()).arg(page).arg(suffix));
     const QImage image = renderImage(report, page, dpi);
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OuvrirFichierPrive(file))
       throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(name), file.errorString()));
     QImageWriter writer(&file, kind);
     if (kind == "JPEG") writer.setQuality(90);

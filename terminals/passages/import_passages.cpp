@@ -1,4 +1,5 @@
 #include "terminals/passages/import_passages.h"
+#include "platform/base/fichier_prive.h"
 #include "access/acces_class.h"
 #include "access/acces_exception.h"
 #include "access/code_refus.h"
@@ -585,13 +586,12 @@ void TImportPassages::garderFichier(const QString& fichier, DateTime moment) {
     Rapport << S("Sauvegarde du fichier importé vers ") + cible;
     QDir().mkpath(dossier);
   }
-  QFile::remove(cible);
-  const bool copie = QFile::copy(fichier, cible);
+  const bool copie = CopierFichierPrive(fichier, cible);
   // The only record of these passages stays where it was.
   if (!copie) Rapport << S("Le fichier importé n'a pas pu être sauvegardé : il n'est pas supprimé");
   if (mode_ != PDA_ANDROID) {
     QFile log(ConcatChemin(ConcatChemin(dossierProgramme(), S("Import.Passages")), S("LogImport.txt")));
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    if (OuvrirFichierPrive(log, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
       QTextStream out(&log);
       for (const QString& r : Rapport) out << r << '\n';
     }

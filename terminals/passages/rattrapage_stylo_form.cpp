@@ -1,4 +1,5 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
+#include "platform/base/fichier_prive.h"
 #include "access/acces_frame.h"
 #include "app/session/droits_actions.h"
 #include "finance/calcul_soldes.h"
@@ -316,7 +317,7 @@ void TFRattrapageStylo::SauveClick() {
 
 void TFRattrapageStylo::Sauver(const QString& chemin) {
   QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
     throw Error(S("Impossible d'écrire le fichier %1").arg(chemin));
   const QString texte = LogMemo->toPlainText();
   if (chemin.endsWith(S(".rtf"), Qt::CaseInsensitive))

@@ -1,0 +1,27 @@
+#pragma once
+// Files that hold individuals' data (names, cards, bank details, photos,
+// absences): the exports, the reports saved as files, the saved results,
+// the letters, the photos written out, the imports' logs. Each is its
+// owner's alone (0600) from its creation, whatever the umask and whatever
+// the mode of a file it replaces. Every such file of the program is opened
+// here.
+//
+//   QSaveFile f(chemin);
+//   if (!OuvrirFichierPrive(f) || f.write(octets) != octets.size() || !f.commit()) ...
+#include <QtCore/QFileDevice>
+
+class QFile;
+class QSaveFile;
+
+constexpr QFileDevice::Permissions PermissionsFichierPrive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Opens for writing the temporary file that becomes the file on commit,
+// owner-only before its first byte. False when either fails.
+bool OuvrirFichierPrive(QSaveFile& fichier);
+// Opens the file with `mode` (a write mode: WriteOnly, with Truncate or
+// Append): created owner-only; an existing file becomes so before anything
+// is written. False when either fails.
+bool OuvrirFichierPrive(QFile& fichier, QIODevice::OpenMode mode);
+// Copies the file whole (the copy replaces `cible`), owner-only from its
+// creation whatever the source's mode. False when it cannot be read or written.
+bool CopierFichierPrive(const QString& source, const QString& cible);
