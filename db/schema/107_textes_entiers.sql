@@ -1,0 +1,72 @@
+-- Two texts the database used to cut short of what their sources hold:
+-- the account's allocation (its service, sub-service, fee, establishment and
+-- regime joined by " - ") was cut at 100 characters, and a portal account
+-- made for a guardian kept only the first 150 characters of the guardian's
+-- mail (200). The allocation now holds every designation, and the portal's
+-- mail is as wide as the guardian's (a database whose column is wider
+-- already keeps it).
+
+create or alter view COMPTES_INFOS (ID, DESIGNATION, NUMERO, AFFECTATION) as
+select c.ID, c.DESIGNATION, c.NUMERO,
+       nullif(substring(coalesce(' - ' || s.DESIGNATION, '') || coalesce(' - ' || ss.DESIGNATION, '')
+                        || coalesce(' - ' || f.DESIGNATION, '') || coalesce(' - ' || e.DESIGNATION, '')
+                        || coalesce(' - ' || r.DESIGNATION, '') from 4), '')
+  from COMPTE c
+  left join SERVICE s on s.ID = c.SERVICE
+  left join SOUS_SERVICE ss on ss.ID = c.SOUS_SERVICE
+  left join FRAIS f on f.ID = c.FRAIS
+  left join ETABLISSEMENT e on e.ID = c.ETABLISSEMENT
+  left join REGIME r on r.ID = c.REGIME;
+
+set term ^ ;
+execute block as
+begin
+  if (exists(select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+             where rf.RDB$RELATION_NAME = 'RESPONSABLEWEB' and rf.RDB$FIELD_NAME = 'MAIL'
+               and coalesce(f.RDB$CHARACTER_LENGTH, 0) < 200)) then
+    execute statement 'alter table RESPONSABLEWEB alter MAIL type varchar(200)';
+end^
+
+-- Every guardian who is the legal guardian of a pupil (status 1) and has a
+-- mail, and who has no account yet, gets one: a login made of the first ten
+-- letters of the name in lower case and the guardian's number (so two
+-- guardians of one name never share it), a password of six characters drawn
+-- from the portal's alphabet (no o, O nor 0), the whole mail, active.
+create or alter procedure INSERT_RESPWEB
+as
+  declare variable id integer;
+  declare variable nom varchar(100);
+  declare variable mail varchar(200);
+  declare variable lettres varchar(100);
+  declare variable c char(1);
+  declare variable k integer;
+  declare variable login varchar(100);
+  declare variable pass varchar(10);
+  declare variable alphabet varchar(59) = 'abcdefghijklmnpqrstuvwxyzABCDEFGHIJKLMNPQRSTUVWXYZ123456789';
+begin
+  for select distinct r.ID, r.RESPONSABLE, r.MAIL
+        from RESPONSABLE r join INDIVIDU i on i.RESPONSABLE = r.ID
+       where i.STATUT = 1 and trim(coalesce(r.MAIL, '')) <> ''
+         and not exists(select 1 from RESPONSABLEWEB w where w.ID = r.ID)
+        into :id, :nom, :mail
+  do begin
+    lettres = '';
+    k = 1;
+    while (k <= char_length(coalesce(nom, '')) and char_length(lettres) < 10) do begin
+      c = substring(nom from k for 1);
+      if ((c between 'A' and 'Z') or (c between 'a' and 'z')) then lettres = lettres || c;
+      k = k + 1;
+    end
+    login = lower(lettres) || id;
+    if (exists(select 1 from RESPONSABLEWEB w where lower(w.LOGIN) = :login)) then login = login || '_' || id;
+    pass = '';
+    k = 0;
+    while (k < 6) do begin
+      pass = pass || substring(alphabet from 1 + cast(floor(rand() * 59) as integer) for 1);
+      k = k + 1;
+    end
+    insert into RESPONSABLEWEB (ID, LOGIN, MAIL, ACTIF, PASS_WORD)
+    values (:id, :login, :mail, 1, lower(:pass));
+  end
+end^
+set term ; ^
