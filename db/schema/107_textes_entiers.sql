@@ -1,10 +1,12 @@
--- Two texts the database used to cut short of what their sources hold:
--- the account's allocation (its service, sub-service, fee, establishment and
--- regime joined by " - ") was cut at 100 characters, and a portal account
--- made for a guardian kept only the first 150 characters of the guardian's
--- mail (200). The allocation now holds every designation, and the portal's
--- mail is as wide as the guardian's (a database whose column is wider
--- already keeps it).
+-- Texts the database used to cut short of what their sources hold, or
+-- refused: the account's allocation (its service, sub-service, fee,
+-- establishment and regime joined by " - ") was cut at 100 characters; a
+-- portal account made for a guardian kept only the first 150 characters of
+-- the guardian's mail (200); the "droits constatés" rows could not hold an
+-- individual's name and first name (151), his division's designation (40)
+-- nor his regime's (50). The allocation now holds every designation, and
+-- the columns are as wide as their sources (a database whose column is
+-- wider already keeps it).
 
 create or alter view COMPTES_INFOS (ID, DESIGNATION, NUMERO, AFFECTATION) as
 select c.ID, c.DESIGNATION, c.NUMERO,
@@ -25,6 +27,27 @@ begin
              where rf.RDB$RELATION_NAME = 'RESPONSABLEWEB' and rf.RDB$FIELD_NAME = 'MAIL'
                and coalesce(f.RDB$CHARACTER_LENGTH, 0) < 200)) then
     execute statement 'alter table RESPONSABLEWEB alter MAIL type varchar(200)';
+end^
+
+execute block as
+  declare variable colonne varchar(31);
+  declare variable largeur integer;
+begin
+  for select c.COLONNE, c.LARGEUR from (
+        select 'NOM' as COLONNE, 151 as LARGEUR from RDB$DATABASE
+        union all select 'NOMPRENOM', 151 from RDB$DATABASE
+        union all select 'DIVISION', 40 from RDB$DATABASE
+        union all select 'DIVISIONTRI', 40 from RDB$DATABASE
+        union all select 'DIVISION_TRI', 40 from RDB$DATABASE
+        union all select 'REGIME', 50 from RDB$DATABASE
+        union all select 'REGIMETRI', 50 from RDB$DATABASE
+        union all select 'REGIME_TRI', 50 from RDB$DATABASE) c
+      where exists(select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+                   where rf.RDB$RELATION_NAME = 'DROITS_CONSTATES' and trim(rf.RDB$FIELD_NAME) = c.COLONNE
+                     and coalesce(f.RDB$CHARACTER_LENGTH, 0) < c.LARGEUR)
+      into :colonne, :largeur
+  do
+    execute statement 'alter table DROITS_CONSTATES alter ' || trim(colonne) || ' type varchar(' || largeur || ')';
 end^
 
 -- Every guardian who is the legal guardian of a pupil (status 1) and has a
