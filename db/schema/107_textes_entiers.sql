@@ -4,7 +4,8 @@
 -- portal account made for a guardian kept only the first 150 characters of
 -- the guardian's mail (200); the "droits constatés" rows could not hold an
 -- individual's name and first name (151), his division's designation (40)
--- nor his regime's (50). The allocation now holds every designation, and
+-- nor his regime's (50), nor the receivables' rows per workstation his
+-- first name (100) nor his division (40). The allocation now holds every designation, and
 -- the columns are as wide as their sources (a database whose column is
 -- wider already keeps it).
 
@@ -48,6 +49,14 @@ begin
       into :colonne, :largeur
   do
     execute statement 'alter table DROITS_CONSTATES alter ' || trim(colonne) || ' type varchar(' || largeur || ')';
+  if (exists(select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+             where rf.RDB$RELATION_NAME = 'R_DROITS_CONSTATES_NEW' and rf.RDB$FIELD_NAME = 'PRENOM'
+               and coalesce(f.RDB$CHARACTER_LENGTH, 0) < 100)) then
+    execute statement 'alter table R_DROITS_CONSTATES_NEW alter PRENOM type varchar(100)';
+  if (exists(select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE
+             where rf.RDB$RELATION_NAME = 'R_DROITS_CONSTATES_NEW' and rf.RDB$FIELD_NAME = 'DIVISION'
+               and coalesce(f.RDB$CHARACTER_LENGTH, 0) < 40)) then
+    execute statement 'alter table R_DROITS_CONSTATES_NEW alter DIVISION type varchar(40)';
 end^
 
 -- Every guardian who is the legal guardian of a pupil (status 1) and has a
