@@ -218,6 +218,32 @@ TEST_F(DroitsConstatesTest, RowsOfEachCaseAreStoredForTheWorkstation) {
   EXPECT_EQ(run->LignesExport.first(), QString::number(E::Alice) + S(";DROIT;Alice"));
 }
 
+// A name, a first name, a division and a regime as long as their columns
+// are stored whole in the individual's rows.
+TEST_F(DroitsConstatesTest, TheLongestNamesAndDesignationsAreStoredWhole) {
+  auto texte = [](const QString& debut, int n) {
+    QString t = debut;
+    while (t.size() < n) t += S(" d'Ân-Éloïse");
+    return t.left(n);
+  };
+  const QString nom = texte(S("DE LA TOUR"), 50);
+  const QString prenom = texte(S("Marie-Charlotte"), 100);
+  const QString division = texte(S("2NDE"), 40);
+  const QString regime = texte(S("FORFAIT"), 50);
+  exec(S("update INDIVIDU set NOM = ?, PRENOM = ? where ID = ?"), {nom, prenom, E::Alice});
+  exec(S("update DIVISION set DESIGNATION = ? where ID = ?"), {division, E::Division});
+  exec(S("update REGIME set DESIGNATION = ? where ID = (select REGIME from INDIVIDU where ID = ?)"), {regime, E::Alice});
+  lancer(options());
+  const QList<DC::Ligne> alice = lignes(E::Alice);
+  ASSERT_EQ(alice.size(), 1);
+  EXPECT_EQ(alice[0][S("NOM")].toString().toStdString(), (nom + S(" ") + prenom).toStdString());
+  EXPECT_EQ(alice[0][S("NOMPRENOM")].toString().toStdString(), (nom + S(" ") + prenom).toStdString());
+  EXPECT_EQ(alice[0][S("DIVISION")].toString().toStdString(), division.toStdString());
+  EXPECT_EQ(alice[0][S("DIVISIONTRI")].toString().toStdString(), division.toStdString());
+  EXPECT_EQ(alice[0][S("REGIMETRI")].toString().toStdString(), regime.toStdString());
+  EXPECT_EQ(alice[0][S("REGIME")].toString().toStdString(), regime.toStdString());
+}
+
 TEST_F(DroitsConstatesTest, ARegimeFilterKeepsOtherRegimesOutOfTheFigures) {
   DC::Options o = options();
   o.regimes = {1};

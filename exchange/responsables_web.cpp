@@ -105,7 +105,7 @@ QString TResponsablesWeb::Enregistrer(int responsable) {
   st.close();
   const QString login = GenererLogin(nom);
   executeSql(tr, S("insert into RESPONSABLEWEB (ID,LOGIN,MAIL,ACTIF,PASS_WORD) values (?,?,?,1,?)"),
-             {responsable, login, mail.isNull() ? QVariant() : QVariant(mail.toString().left(150)), GenererMotPasse()});
+             {responsable, login, mail.isNull() ? QVariant() : QVariant(mail.toString()), GenererMotPasse()});
   g.commit();
   return login;
 }

@@ -70,6 +70,19 @@ TEST_F(ResponsablesWebTest, TwoGuardiansOfOneNameGetTwoAccountsAndAGuardianOnlyO
   EXPECT_EQ(marcs, 2);
 }
 
+// A guardian's mail as long as its column (200) is the portal account's
+// mail, whole, whether the guardian is registered alone or with everyone.
+TEST_F(ResponsablesWebTest, TheAccountKeepsTheWholeMailOfItsGuardian) {
+  const QString domaine = U("@fiches.example");
+  const QString mail = QString(200 - domaine.size(), QLatin1Char('m')) + domaine;
+  exec("update RESPONSABLE set MAIL = ? where ID in (?, ?)", {mail, F::RespMarc2, F::RespPaul});
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespMarc2);
+  web.InscrireTous();
+  for (const int responsable : {F::RespMarc2, F::RespPaul})
+    EXPECT_EQ(texte(U("select MAIL from RESPONSABLEWEB where ID = ?"), {responsable}), mail) << responsable;
+}
+
 TEST_F(ResponsablesWebTest, PupilsAreAddedOnceAndGoWithTheirAccount) {
   TResponsablesWeb web;
   web.Enregistrer(F::RespMarc);

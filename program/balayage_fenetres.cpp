@@ -573,7 +573,9 @@ void BalayageFenetres::traiter(QWidget* m) {
     impression->printer()->setOutputFormat(QPrinter::PdfFormat);
     impression->printer()->setOutputFileName(
         QDir(options_.DossierFichiers).filePath(QStringLiteral("impression-%1.pdf").arg(++numero)));
-    impression->accept();
+    // Closed as accepted without its own accept(), which would set the
+    // printer again from its widgets (a system printer, none here).
+    impression->done(QDialog::Accepted);
     return;
   }
   if (auto* fichiers = qobject_cast<QFileDialog*>(m)) {

@@ -20,7 +20,9 @@
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
+#include "platform/testing/school_cartes_jeunes_import.h"
 #include "platform/testing/school_droits.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
@@ -28,6 +30,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -446,6 +449,204 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     }
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
+    TFormSelectSQL::OublierConnexion();
+    f.close();
+    QCoreApplication::quit();
+  };
+  EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+}
+
+class ValeursLonguesTest : public SchoolDbTest {};
+
+// The school of the longest values: every text filled is as long as its
+// column, every amount and date filled holds its new value, the keys and the
+// columns the program parses keep the school's, and the school still logs
+// its administrator in.
+TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) {
+  const QVariant admin = scalar("select PROFIL from USERS where LOGIN = 'admin' and PASS = 'admin'");
+  const QVariant badge = scalar("select BADGE from INDIVIDU where ID = ?", {Ecole::Individu::MartinLea});
+  const QStringList remplies = Ecole::ValeursLongues::Remplir(*db);
+  EXPECT_TRUE(remplies.contains(U("INDIVIDU.NOM")));
+  EXPECT_TRUE(remplies.contains(U("INDIVIDU.PRENOM")));
+  EXPECT_TRUE(remplies.contains(U("FINANCES.MONTANT")));
+  Transaction tr(*db, Isolation::ReadOnly);
+  const Ecole::ValeursLongues::Plan plan = Ecole::ValeursLongues::Preparer(tr);
+  EXPECT_EQ(plan.laissees.at(U("INDIVIDU.ID")), U("a key"));
+  EXPECT_EQ(plan.laissees.at(U("RESPONSABLE_ELEVE.IDELEVE")), U("a key"));
+  EXPECT_EQ(plan.laissees.at(U("INDIVIDU.BADGE")), U("a badge number"));
+  EXPECT_EQ(plan.laissees.at(U("RESPONSABLE.RIB")), U("an IBAN or a RIB"));
+  int textes = 0;
+  for (const Ecole::ValeursLongues::Colonne& c : plan.remplies) {
+    const QString colonne = c.table + U(".") + c.nom;
+    QString attendu;
+    if (c.type == 14 || c.type == 37) attendu = Ecole::ValeursLongues::Texte(c.longueur);
+    else if (c.type == 261) attendu = Ecole::ValeursLongues::Texte(2000);
+    else if (c.type != 12 && c.type != 35) attendu = Ecole::ValeursLongues::Montant(c.precision, c.echelle);
+    if (!attendu.isEmpty()) {
+      Statement st(tr, U("select count(*) from \"%1\" where \"%2\" is distinct from ?").arg(c.table, c.nom));
+      st.setParam(0, attendu);
+      st.open();
+      ASSERT_TRUE(st.next());
+      EXPECT_EQ(st.value(0).toLongLong(), 0) << colonne.toStdString() << " not filled with " << attendu.toStdString();
+      textes += (c.type == 14 || c.type == 37) ? 1 : 0;
+    } else {
+      Statement st(tr, U("select count(*) from \"%1\" where \"%2\" is not null and not (extract(month from \"%2\") = 1 "
+                         "and extract(day from \"%2\") = 1 or extract(month from \"%2\") = 12 and extract(day from \"%2\") = 31)")
+                           .arg(c.table, c.nom));
+      st.open();
+      ASSERT_TRUE(st.next());
+      EXPECT_EQ(st.value(0).toLongLong(), 0) << colonne.toStdString() << " has a date off its year's edges";
+    }
+  }
+  EXPECT_GT(textes, 150);
+  tr.commit();
+  EXPECT_EQ(Ecole::ValeursLongues::Texte(7), U("Éloïse-"));
+  EXPECT_EQ(Ecole::ValeursLongues::Texte(13).size(), 13);
+  EXPECT_FALSE(Ecole::ValeursLongues::Texte(13).endsWith(U(" ")));
+  EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'admin' and PASS = 'admin'"), admin);
+  EXPECT_EQ(scalar("select BADGE from INDIVIDU where ID = ?", {Ecole::Individu::MartinLea}), badge);
+}
+
+// The engine's words for a value that does not fit its statement, a
+// conversion refused or a statement that failed, and the sweep's own mark of
+// an error that reached it: any of them in what a window showed is a fault.
+bool erreurMontree(const QString& ligne) {
+  static const QRegularExpression motif(
+      U("truncation|overflow|arithmetic exception|conversion error|Dynamic SQL Error|transliterate|malformed string|"
+        "expected length|SQLSTATE|SQL error code|validation error|Invalid token|Token unknown|Column unknown|"
+        "Impossible de commencer l'impression|"
+        "(^|: )erreur\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return motif.match(ligne).hasMatch();
+}
+
+// What does not run under the school's administrator, with why: window (the
+// path's start) and a part of the action's name (empty: the whole window).
+const std::vector<ActionLaissee>& LaisseesAdministrateur() {
+  static const std::vector<ActionLaissee> actions = {
+      {"TFRestauration", "", "restores a backup over the database the program runs on"},
+      {"TSaveRestoreForm", "", "restores a backup over the database the program runs on"},
+      {"TFormSelectSQL", "ButtonSelect", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
+      {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
+      {"TFRemiseOrdreCollective", "", "left out of every sweep (see FenetresExclues)"},
+      {"TFRemiseOrdre > TFRemiseOrdreCollective", "", "left out of every sweep (see FenetresExclues)"},
+  };
+  return actions;
+}
+
+// ERRORS STILL SHOWN, TO BE EMPTIED: what this run finds today and is not
+// mended yet, each a fault waiting for its mend. Window class; a part of the
+// journal's line. A line that is no longer seen fails, so that a mend
+// removes its line.
+struct ErreurConnue {
+  const char* fenetre;
+  const char* texte;
+};
+const std::vector<ErreurConnue>& ErreursConnues() {
+  static const std::vector<ErreurConnue> erreurs = {
+      // The division accesses' report, on the longest values: a refusal of
+      // the access decision reaches the user as an error at "Visualiser".
+      {"TFEtatPassageRestaurationAccesDivision", "erreur Hors horaire prestation"},
+      // The receivables' reconstatation per workstation: a figure it computes
+      // from amounts near ten million is out of its column's range.
+      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "numeric value is out of range"},
+  };
+  return erreurs;
+}
+
+bool laisseeAdministrateur(const QString& chemin, const QString& action) {
+  for (const ActionLaissee& a : LaisseesAdministrateur())
+    if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
+        action.contains(QString::fromUtf8(a.action)))
+      return true;
+  return false;
+}
+
+// Every window of the registry, each action of it, every report previewed
+// and printed to PDF, run by the school's administrator (every right) on the
+// school of the longest values: no window shows an error of the engine (a
+// text cut short by a statement, an amount past its type, a conversion
+// refused) nor lets one reach the sweep; the program does not stop.
+TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
+  const int tranche = GetParam();
+  // An installation with its report templates (the project's), its photo
+  // database, the optional Occitanie tables, the smart cards' column and the
+  // scanning control program's table, so that every report is previewed and
+  // every window reads its own tables.
+  QDir().mkpath(home + "/client");
+  ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
+  Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)))->detach();
+  {
+    std::unique_ptr<Attachment> att = attachAgain();
+    Ecole::CartesJeunesImport::AppliquerOccitanie(*att);
+    {
+      // The smart cards' column, that the cards' registration window needs.
+      Transaction tr(*att);
+      executeSql(tr, U("alter table BADGE add KORRIGO smallint"));
+      // The scanning control program's table, as that program makes it.
+      executeSql(tr, U("create table SCANNING_CONTROL (COMPUTER_NAME varchar(50), SCANNING_ACTION smallint, "
+                       "CONTROLE_ETAT_SECONDE integer, VERSION_SCANNING varchar(20))"));
+      tr.commit();
+    }
+    {
+      Transaction tr(*att);
+      executeSql(tr, U("insert into SCANNING_CONTROL values ('PC-SELF', null, 20, '5.1')"));
+      tr.commit();
+    }
+    ASSERT_GT(Ecole::ValeursLongues::Remplir(*att).size(), 300);
+  }
+  RepondreLogin(U(Ecole::User::Admin), U("admin"));
+  options.FenetreOuverte = [&](TFClientMain& f) {
+    BalayageFenetres::Options o;
+    o.DossierFichiers = fichiers;
+    o.Login = U(Ecole::User::Admin);
+    o.Code = U(Code);
+    o.ActionLaissee = [](const QString& chemin, const QString& action) {
+      return laisseeAdministrateur(chemin, action);
+    };
+    BalayageFenetres balayage(f, o);
+    const QStringList classes = ClassesFenetresEnregistrees();
+    QSet<QString> part;
+    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    std::vector<bool> connuesVues(ErreursConnues().size(), false);
+    const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
+    for (size_t k = 0; k < ErreursConnues().size(); ++k) {
+      const QString classe = QString::fromLatin1(ErreursConnues()[k].fenetre);
+      connuesVues[k] = !part.contains(classe) || (!seule.isEmpty() && seule != classe);
+    }
+    for (const FenetreRegistre& w : FenetresRegistre()) {
+      if (!part.contains(w.Classe) || laisseeAdministrateur(w.Classe, QString())) continue;
+      if (!seule.isEmpty() && seule != w.Classe) continue;
+      SCOPED_TRACE(w.Nom().toStdString());
+      const auto pdf = [&] { return QDir(fichiers).entryList({U("impression-*.pdf")}, QDir::Files).size(); };
+      const qsizetype pdfAvant = pdf();
+      const RapportFenetre r = balayage.Balayer(w);
+      // A report previewed is printed to a PDF file.
+      if (!r.Actions.filter(U(" : imprimer")).isEmpty())
+        EXPECT_GT(pdf(), pdfAvant) << "window " << w.Nom().toStdString() << ": a report previewed, no PDF printed";
+      EXPECT_TRUE(r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe))
+          << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      for (const QString& ligne : r.Journal) {
+        if (!erreurMontree(ligne)) continue;
+        bool connue = false;
+        for (size_t k = 0; k < ErreursConnues().size(); ++k)
+          if (w.Classe == QLatin1String(ErreursConnues()[k].fenetre) &&
+              ligne.contains(QString::fromUtf8(ErreursConnues()[k].texte)))
+            connue = connuesVues[k] = true;
+        if (!connue) ADD_FAILURE() << "window " << w.Nom().toStdString() << ": " << ligne.toStdString();
+      }
+      if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
+        std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
+                  << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
+                  << std::endl;
+      // The program's connection is still the one it opened.
+      const Attachment* programme = GetGlobalConnection();
+      if (!programme || !programme->isConnected())
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << ": the program's database connection was closed";
+    }
+    for (size_t k = 0; k < ErreursConnues().size(); ++k)
+      EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
+                                  << ", " << ErreursConnues()[k].texte;
     TFormSelectSQL::OublierConnexion();
     f.close();
     QCoreApplication::quit();

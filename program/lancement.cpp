@@ -1,4 +1,5 @@
 #include "program/lancement.h"
+#include "foundation/ui/help_browser_window.h"
 #include "foundation/data/dataset_attachment.h"
 #include "platform/base/message_exception.h"
 #include "platform/db/colonne_existe.h"
@@ -655,6 +656,9 @@ int LancerProgramme(QApplication& app, const QStringList& arguments, const Optio
   // Before the start-up: the database chooser offers the restore window.
   EnregistrerFenetresAdmin();
   EnregistrerFenetresRapports();
+  // The help window: every window's "Aide" shows its page there, whether or
+  // not a help frame was shown before.
+  InstallerNavigateurAide();
   HooksDemarrage h;
   etapesInstance(h, l);
   etapesReglages(h, l);

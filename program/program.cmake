@@ -91,6 +91,7 @@ target_compile_definitions(app_droits_fenetres_tests PRIVATE
 set(balayage_cas "")
 foreach(i RANGE 7)
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
+  list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowShowsAnErrorOnTheLongestValues/${i}")
 endforeach()
 # The files of individuals' data, their owner's alone.
 varnoke_test(app_fichiers_prives_tests ui
@@ -101,3 +102,6 @@ varnoke_test(app_balayage_fenetres_tests ui
   SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
   LIBS app_lancement Qt6::PrintSupport
   ISOLATED ${balayage_cas})
+# The report templates, for the reports' previews on the longest values.
+target_compile_definitions(app_balayage_fenetres_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")

@@ -240,6 +240,61 @@ TEST(SchemaUpgradeTest, ADatabaseBeforeTheKeptTotalsKeepsItsFiguresAndLosesItsDa
   created->detach();
 }
 
+// A database of the release that cut two texts short (scripts up to 106):
+// once upgraded, an account's allocation holds every designation joined, and
+// the portal account made for a guardian holds the whole of his mail.
+TEST(SchemaUpgradeTest, AnUpgradedDatabaseKeepsTheWholeAllocationAndTheWholePortalMail) {
+  QTemporaryDir tmp;
+  auto old = Attachment::create(TestDb::optionsFor(tmp.path() + QStringLiteral("/ancienne.fdb")));
+  QStringList upTo106;
+  for (const QString& script : Schema::builtinScripts())
+    if (Schema::scriptNumber(script) <= 106) upTo106 << script;
+  ASSERT_EQ(Schema::upgradeDatabase(*old, {upTo106, QDate(2025, 1, 15)}), 106);
+  // Each designation as wide as its column.
+  auto largeur = [](const QString& debut, int n) {
+    QString t = debut;
+    while (t.size() < n) t += QStringLiteral(" d'Ân-Éloïse");
+    return t.left(n);
+  };
+  const QString service = largeur(QStringLiteral("Restauration"), 30);
+  const QString sousService = largeur(QStringLiteral("Forfait"), 50);
+  const QString frais = largeur(QStringLiteral("Carte"), 50);
+  const QString etablissement = largeur(QStringLiteral("Lycée"), 50);
+  const QString regime = largeur(QStringLiteral("Demi-pension"), 50);
+  QString mail = QStringLiteral("@example.fr");
+  mail = QString(200 - mail.size(), QLatin1Char('m')) + mail;
+  {
+    Transaction tr(*old);
+    executeSql(tr, QStringLiteral("insert into SERVICE (ID, DESIGNATION) values (90, ?)"), {service});
+    executeSql(tr, QStringLiteral("insert into SOUS_SERVICE (ID, DESIGNATION) values (90, ?)"), {sousService});
+    executeSql(tr, QStringLiteral("insert into FRAIS (ID, DESIGNATION) values (90, ?)"), {frais});
+    executeSql(tr, QStringLiteral("insert into ETABLISSEMENT (ID, DESIGNATION) values (90, ?)"), {etablissement});
+    executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION) values (90, ?)"), {regime});
+    executeSql(tr, QStringLiteral("insert into COMPTE (ID, NUMERO, DESIGNATION, SERVICE, SOUS_SERVICE, FRAIS, "
+                                  "ETABLISSEMENT, REGIME) values (90, '706', 'VENTES', 90, 90, 90, 90, 90)"));
+    executeSql(tr, QStringLiteral("insert into RESPONSABLE (ID, RESPONSABLE, MAIL) values (90, 'LONGUET Anne', ?)"),
+               {mail});
+    executeSql(tr, QStringLiteral("insert into INDIVIDU (ID, NOM, STATUT, RESPONSABLE) values (90, 'LONGUET', 1, 90)"));
+    tr.commit();
+  }
+
+  EXPECT_EQ(Schema::upgradeDatabase(*old, {{}, QDate(2025, 1, 15)}), Schema::latestVersion());
+  {
+    Transaction tr(*old);
+    executeSql(tr, QStringLiteral("execute procedure INSERT_RESPWEB"));
+    tr.commit();
+  }
+  {
+    Transaction tr(*old, Isolation::ReadOnly);
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select AFFECTATION from COMPTES_INFOS where ID = 90")).toString().toStdString(),
+              QStringList({service, sousService, frais, etablissement, regime}).join(QStringLiteral(" - ")).toStdString());
+    EXPECT_EQ(selectValue(tr, QStringLiteral("select MAIL from RESPONSABLEWEB where ID = 90")).toString().toStdString(),
+              mail.toStdString());
+    tr.commit();
+  }
+  old->detach();
+}
+
 class SchemaUpgradeDbTest : public DbTest {};
 
 TEST_F(SchemaUpgradeDbTest, ASecondUpgradeChangesNothing) {

@@ -92,6 +92,29 @@ TEST_F(DroitsConstatesZylTest, RowsOfPeriodsOrdersAndBalances) {
   EXPECT_GT(periode(Dc::Dan, 3), Money());
 }
 
+// A name, a first name, a division and a regime as long as their columns
+// are stored whole in the individual's row.
+TEST_F(DroitsConstatesZylTest, TheLongestNamesAndDesignationsAreStoredWhole) {
+  auto texte = [](const QString& debut, int n) {
+    QString t = debut;
+    while (t.size() < n) t += S(" d'Ân-Éloïse");
+    return t.left(n);
+  };
+  const QString nom = texte(S("DE LA TOUR"), 50);
+  const QString prenom = texte(S("Marie-Charlotte"), 100);
+  const QString division = texte(S("2NDE"), 40);
+  const QString regime = texte(S("FORFAIT"), 50);
+  exec(S("update INDIVIDU set NOM = ?, PRENOM = ? where ID = ?"), {nom, prenom, Dc::Ana});
+  exec(S("update DIVISION set DESIGNATION = ? where ID = (select DIVISION from INDIVIDU where ID = ?)"), {division, Dc::Ana});
+  exec(S("update REGIME set DESIGNATION = ? where ID = (select REGIME from INDIVIDU where ID = ?)"), {regime, Dc::Ana});
+  TDroitsConstatesZyl dc(*db, S("POSTE-A"));
+  dc.Calculer(sel);
+  EXPECT_EQ(valeur(S("POSTE-A"), Dc::Ana, "NOM").toString().toStdString(), nom.toStdString());
+  EXPECT_EQ(valeur(S("POSTE-A"), Dc::Ana, "PRENOM").toString().toStdString(), prenom.toStdString());
+  EXPECT_EQ(valeur(S("POSTE-A"), Dc::Ana, "DIVISION").toString().toStdString(), division.toStdString());
+  EXPECT_EQ(valeur(S("POSTE-A"), Dc::Ana, "REGIME_COURANT").toString().toStdString(), regime.toStdString());
+}
+
 TEST_F(DroitsConstatesZylTest, RegimeFilterKeepsCheckedPeriodsAndEmptiesWhatIsDueOfUncheckedRegimes) {
   TDroitsConstatesZyl dc(*db, S("POSTE-A"));
   sel.RegimesFiltrent = true;
