@@ -96,3 +96,14 @@ varnoke_test(app_balayage_fenetres_tests ui
   SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
   LIBS app_lancement Qt6::PrintSupport
   ISOLATED ${balayage_cas})
+# Every editor of the registry: a record typed in each kind of control,
+# saved (or the window closed), opened again and read back (four cases, each
+# in a process of its own).
+set(aller_retour_cas "")
+foreach(i RANGE 3)
+  list(APPEND aller_retour_cas "Tranches/AllerRetourTest.EveryEditorShowsAndKeepsWhatWasTyped/${i}")
+endforeach()
+varnoke_test(app_aller_retour_tests ui
+  SOURCES aller_retour_test.cpp balayage_fenetres.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test
+  ISOLATED ${aller_retour_cas})
