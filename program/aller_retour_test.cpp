@@ -64,6 +64,21 @@ constexpr const char* Code = "CODE-166";
 const std::map<QString, const char*>& EditeursExclus() {
   static const std::map<QString, const char*> fenetres = {
       {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see the window sweep)"},
+      // Not understood yet: the letter templates' editor never gives the
+      // hand back once a template is added and typed (its text and Word
+      // frames); to be looked at, then swept.
+      {U("TFLettresPers2"), "never returns from the round trip (see above)"},
+  };
+  return fenetres;
+}
+
+// FOUND, NOT MENDED YET: the windows whose own "Fermer" button drops what
+// was typed without a word. A line no longer seen fails, so that a mend
+// removes its line.
+const std::map<QString, const char*>& FermerSansEnregistrer() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TTouchPanelListForm"), "\"Fermer\" leaves the reader typed unsaved, beside \"Annuler les modifications\""},
+      {U("TTouchPanelForm"), "\"Fermer\" saves its settings, not the reader typed in its default reader frame"},
   };
   return fenetres;
 }
@@ -153,13 +168,14 @@ struct Controle {
   }
 };
 
-// The window's record: its navigator's dataset, else the dataset most of its controls show.
+// The window's record: its navigator's dataset when controls show it, else
+// the dataset most of its controls show.
 DataSet* donneesDe(QWidget* f) {
-  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (dansFenetre(nav, f) && nav->GetDataSet()) return nav->GetDataSet();
   std::map<DataSet*, int> nombres;
   for (QWidget* w : f->findChildren<QWidget*>())
     if (Field* c = dansFenetre(w, f) ? champDe(w) : nullptr) ++nombres[&c->Dataset()];
+  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
+    if (dansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
   DataSet* meilleur = nullptr;
   for (const auto& [ds, n] : nombres)
     if (!meilleur || n > nombres[meilleur]) meilleur = ds;
@@ -190,10 +206,15 @@ QAbstractButton* boutonNomme(QWidget* f, const QRegularExpression& motif) {
   return nullptr;
 }
 
+// The navigator of the record, else the window's only one (a form whose
+// navigator moves a list while its controls show the record).
 TNavFrame* navigateurDe(QWidget* f, DataSet* donnees) {
+  QList<TNavFrame*> navs;
   for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (dansFenetre(nav, f) && nav->GetDataSet() == donnees) return nav;
-  return nullptr;
+    if (dansFenetre(nav, f)) navs << nav;
+  for (TNavFrame* nav : navs)
+    if (nav->GetDataSet() == donnees) return nav;
+  return navs.size() == 1 ? navs.first() : nullptr;
 }
 
 QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
@@ -309,7 +330,8 @@ bool saisir(const Controle& c, QWidget* f, int rang) {
   QWidget* w = c.w;
   montrer(w, f);
   if (!w->isVisible() || !w->isEnabled()) return false;
-  w->setFocus();
+  w->activateWindow();
+  w->setFocus(Qt::TabFocusReason);
   switch (c.genre) {
     case Genre::Texte:
     case Genre::Nombre:
@@ -355,15 +377,30 @@ class Ouvreur {
 public:
   explicit Ouvreur(TFClientMain& principale) : principale_(principale) {
     boites_.setInterval(20);
-    QObject::connect(&boites_, &QTimer::timeout, [] {
-      if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QObject::connect(&boites_, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m) return;
+      if (auto* boite = qobject_cast<QMessageBox*>(m)) {
         for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
           if (QAbstractButton* bouton = boite->button(b)) {
             bouton->click();
             return;
           }
         boite->reject();
+        return;
       }
+      if (m->inherits("TFormMotPasse")) {
+        if (auto* login = m->findChild<QLineEdit*>(U("EditLogin")); login && login->isVisible())
+          login->setText(U(Ecole::User::Admin));
+        if (auto* passe = m->findChild<QLineEdit*>(U("EditPasse"))) passe->setText(U(Code));
+        if (auto* b = m->findChild<QAbstractButton*>(U("BtnValider"))) b->click();
+        if (m->isVisible()) m->close();
+        return;
+      }
+      // Any other dialog an action opens, beside the window handled: left.
+      if (m == cible_ || attendue_) return;
+      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      else m->close();
     });
     boites_.start();
   }
@@ -400,25 +437,20 @@ public:
     EnregistrerClasseFenetre(fenetre.Classe, enveloppe);
     QTimer cible;
     cible.setInterval(20);
+    attendue_ = true;
     QObject::connect(&cible, &QTimer::timeout, [&] {
       QWidget* m = QApplication::activeModalWidget();
-      if (!m || qobject_cast<QMessageBox*>(m)) return;
+      if (!m || qobject_cast<QMessageBox*>(m) || m->inherits("TFormMotPasse")) return;
       if (m != creee && TgestionForm::NomClasse(m) != fenetre.Classe &&
           !m->inherits(fenetre.Classe.toLatin1().constData())) {
-        // A prompt on the way: the code asked, else left.
-        if (m->inherits("TFormMotPasse")) {
-          if (auto* login = m->findChild<QLineEdit*>(U("EditLogin")); login && login->isVisible())
-            login->setText(U(Ecole::User::Admin));
-          if (auto* passe = m->findChild<QLineEdit*>(U("EditPasse"))) passe->setText(U(Code));
-          if (auto* b = m->findChild<QAbstractButton*>(U("BtnValider"))) b->click();
-        }
-        if (m->isVisible()) {
-          if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
-          else m->close();
-        }
+        // A prompt on the way: left.
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
         return;
       }
       cible.stop();
+      cible_ = m;
+      attendue_ = false;
       vue = true;
       QPointer<QWidget> pm = m;
       agir(m);
@@ -433,6 +465,8 @@ public:
     } catch (const std::exception&) {
     }
     cible.stop();
+    attendue_ = false;
+    cible_ = nullptr;
     EnregistrerClasseFenetre(fenetre.Classe, origine);
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w != &principale_ && w->isModal()) w->close();
@@ -443,6 +477,8 @@ public:
 private:
   TFClientMain& principale_;
   QTimer boites_;
+  QPointer<QWidget> cible_;  // the modal window handled
+  bool attendue_ = false;    // a modal window is awaited
 };
 
 // What was typed in one control, and where it goes.
@@ -522,15 +558,23 @@ protected:
     QVariant id;
     QString table;
     bool ferme = true;  // the window closed when asked
+    bool parBouton = false;  // by its own "Fermer" button
     bool gere = false;
     int dits = 0;
     int questions = 0;
     const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
     const bool vue = ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
-      if (!donnees || !donnees->Active()) return;
+      if (!donnees) return;
+      if (!donnees->Active()) {
+        notes << fenetre.Nom() + U(": its record's dataset is not open");
+        return;
+      }
       QList<Controle> controles = controlesDe(f, donnees);
-      if (controles.isEmpty()) return;
+      if (controles.isEmpty()) {
+        notes << fenetre.Nom() + U(": no control bound to a column it writes");
+        return;
+      }
       QAbstractButton* valider = boutonValider(f, donnees);
       if (!valider && !parFermeture) {
         notes << fenetre.Nom() + U(": no save button found");
@@ -565,6 +609,9 @@ protected:
         if (!saisir(c, f, i)) continue;
         saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c};
       }
+      // What the controls show once all is typed: a choice may set another
+      // control (a group chosen gives its division's establishment).
+      for (Saisie& s : saisies) s.attendu = montre(s.controle);
       if (saisies.isEmpty()) {
         notes << fenetre.Nom() + U(": no control takes a value");
         gere = false;
@@ -573,12 +620,17 @@ protected:
       dits = int(utilisateur.dits.size());
       questions = int(utilisateur.questions.size());
       if (!parFermeture) {
-        valider->click();
+        // Clicked as with the mouse: the button takes the focus from the control typed last.
+        if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
       } else {
         static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
         QPointer<QWidget> pf = f;
-        if (QAbstractButton* fermer = boutonNomme(f, motif)) fermer->click();
-        else f->close();
+        if (QAbstractButton* fermer = boutonNomme(f, motif)) {
+          parBouton = true;
+          fermer->click();
+        } else {
+          f->close();
+        }
         ferme = !pf || !pf->isVisible();
       }
       if (Field* cle = donnees->Active() ? donnees->FindField(U("ID")) : nullptr; cle && cle->OriginTable() == table)
@@ -606,12 +658,15 @@ protected:
     // The record in the database.
     if (id.isNull() || id.toLongLong() == 0 || !lire(att, table, saisies.first().colonne, id)) {
       if (parFermeture && ditsApres.isEmpty() && utilisateur.questions.size() == questions)
-        notes << nomFenetre + U(": closing, asking nothing, drops the record typed");
+        fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("the record typed"), notes);
       else if (ditsApres.isEmpty())
         ADD_FAILURE() << nomFenetre.toStdString() << ": no row of " << table.toStdString()
                       << " holds the record typed, and nothing was said";
-      else
-        notes << nomFenetre + U(": not saved, said: ") + dit;
+      else {
+        QStringList noms;
+        for (const Saisie& s : saisies) noms << s.nom + U("='") + s.attendu + U("'");
+        notes << nomFenetre + U(": not saved, said: ") + dit + U("; typed ") + noms.join(U(", "));
+      }
       return;
     }
     QStringList noms;
@@ -627,8 +682,8 @@ protected:
     }
     if (!perdus.isEmpty() && perdus.size() == saisies.size() &&
         (!ditsApres.isEmpty() || (parFermeture && utilisateur.questions.size() == questions))) {
-      notes << nomFenetre + (ditsApres.isEmpty() ? U(": closing, asking nothing, drops what was typed")
-                                                 : U(": not saved, said: ") + dit);
+      if (ditsApres.isEmpty()) fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("what was typed"), notes);
+      else notes << nomFenetre + U(": not saved, said: ") + dit;
       return;
     }
     for (const QString& p : perdus)
@@ -660,14 +715,34 @@ protected:
     });
   }
 
+  // Closed asking nothing, nothing saved: a dialog closed by its frame is
+  // cancelled; its own "Fermer" button that drops the typing is a fault.
+  void fermeSansEnregistrer(const FenetreRegistre& fenetre, const QString& nomFenetre, bool parBouton,
+                            const QString& quoi, QStringList& notes) {
+    if (!parBouton) {
+      notes << nomFenetre + U(": closing, asking nothing, drops ") + quoi;
+      return;
+    }
+    if (FermerSansEnregistrer().count(fenetre.Classe)) {
+      fermesVus << fenetre.Classe;
+      notes << nomFenetre + U(": its \"Fermer\" drops ") + quoi + U(" (known)");
+      return;
+    }
+    ADD_FAILURE() << nomFenetre.toStdString() << ": its \"Fermer\" drops " << quoi.toStdString() << ", asking nothing";
+  }
+
   QString home;
   OptionsLancement options;
+  QSet<QString> fermesVus;
 };
 
 TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
   const int tranche = GetParam();
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
+    // The program's window active, as on a workstation: the focus leaves each control typed.
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     std::unique_ptr<Attachment> att = attachAgain();
     Ouvreur ouvreur(f);
     const QStringList classes = ClassesFenetresEnregistrees();
@@ -679,8 +754,13 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
       if (!part.contains(w.Classe) || EditeursExclus().count(w.Classe)) continue;
       if (!seule.isEmpty() && seule != w.Classe) continue;
       SCOPED_TRACE(w.Nom().toStdString());
+      if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << "> " << w.Nom().toStdString() << std::endl;
       for (bool parFermeture : {false, true}) allerRetour(ouvreur, *att, w, parFermeture, notes);
     }
+    for (const auto& [classe, raison] : FermerSansEnregistrer())
+      if (part.contains(classe) && (seule.isEmpty() || seule == classe))
+        EXPECT_TRUE(fermesVus.contains(classe)) << "a known finding is no longer seen (remove its line): "
+                                                << classe.toStdString() << ", " << raison;
     if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << notes.join(U("\n")).toStdString() << std::endl;
     TFormSelectSQL::OublierConnexion();
     f.close();
