@@ -7,6 +7,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/data/data_link.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
@@ -28,6 +29,20 @@ TFEditeurReference::TFEditeurReference(const Creation& creation, DataSet* donnee
   EditDesignation = AjouterChamp(S("Désignation"), QStringLiteral("DESIGNATION"), 10, 10, 90, 300);
   LabelDesignation = PanelIdentite->findChildren<QLabel*>().value(0);
 }
+
+namespace {
+
+// Hears the dataset enter or leave editing.
+class SuiviEdition : public DataLink {
+public:
+  explicit SuiviEdition(std::function<void()> suivre) : suivre_(std::move(suivre)) {}
+  void EditingChanged() override { suivre_(); }
+
+private:
+  std::function<void()> suivre_;
+};
+
+}  // namespace
 
 TFEditeurReference::~TFEditeurReference() = default;
 
@@ -58,6 +73,10 @@ void TFEditeurReference::FormCreate() {
     NavFrame1->DBLookupComboBox1->SetListField(desc_.ListeNavigateur);
   }
   SetMasterDataSet(donnees_);
+  if (desc_.ChampsToujoursActifs && donnees_) {
+    suiviSaisie_ = std::make_unique<SuiviEdition>([this] { SuivreSaisie(); });
+    suiviSaisie_->SetDataSet(donnees_);
+  }
   NavFrame1->AutoApply = desc_.AutoApply;
   NavFrame1->PremierControle = EditDesignation;
   for (TDBEdit* e : PanelIdentite->findChildren<TDBEdit*>()) e->SetDataSet(donnees_);
@@ -137,6 +156,10 @@ void TFEditeurReference::NavFrame1ModifierClick() {
   NavFrame1->ModifierClick();
   SetEdition(true);
   ApresModification();
+}
+
+void TFEditeurReference::SuivreSaisie() {
+  if (NavFrame1->Etat == 0 && donnees_ && donnees_->State() == DataSetState::Edit) NavFrame1->ModifierClick();
 }
 
 void TFEditeurReference::NavFrame1ValiderClick() {

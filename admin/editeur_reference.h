@@ -19,7 +19,10 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <functional>
+#include <memory>
 
+class DataLink;
 class DataSet;
 class QLabel;
 class TDBEdit;
@@ -106,5 +109,9 @@ protected:
   Description desc_;
 
 private:
+  // A value typed while browsing (the panel stays enabled) puts the record in
+  // edit: the navigator follows, so that "Valider" saves it and closing warns first.
+  void SuivreSaisie();
+  std::unique_ptr<DataLink> suiviSaisie_;
   QString ordreModule_;
 };

@@ -105,3 +105,15 @@ varnoke_test(app_balayage_fenetres_tests ui
 # The report templates, for the reports' previews on the longest values.
 target_compile_definitions(app_balayage_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+
+# Every editor of the registry: a record typed in each kind of control,
+# saved (or the window closed), opened again and read back (four cases, each
+# in a process of its own).
+set(aller_retour_cas "")
+foreach(i RANGE 3)
+  list(APPEND aller_retour_cas "Tranches/AllerRetourTest.EveryEditorShowsAndKeepsWhatWasTyped/${i}")
+endforeach()
+varnoke_test(app_aller_retour_tests ui
+  SOURCES aller_retour_test.cpp balayage_fenetres.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test
+  ISOLATED ${aller_retour_cas})

@@ -1,0 +1,774 @@
+// Every editor of the window-class registry, in the real program under the
+// school's administrator: a record is added (or the first one changed), one
+// value typed or chosen in each data-aware control bound to the window's
+// record as a user would, the window's save pressed, the window closed and
+// opened again. What the window shows then and what the database holds must
+// be what was typed. Separately, the window is closed with the record still
+// typed, "Oui" answered to its questions: it either saves or says why not.
+// A value lost names the window and the field.
+#include "admin/fenetre_outils.h"
+#include "admin/lancer_vrk.h"
+#include "app/client_main.h"
+#include "app/data/nav_frame.h"
+#include "app/gestion_form.h"
+#include "app/session/installation_settings.h"
+#include "app/session/login_form.h"
+#include "app/session/mot_passe_memoire.h"
+#include "app/session/password_hash.h"
+#include "app/window_classes.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/zyl_db_check_box.h"
+#include "foundation/ui/zyl_db_edit.h"
+#include "foundation/ui/zyl_db_lookup_combo.h"
+#include "platform/base/user_interaction.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/db/schema_runner.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/testing/db_fixture.h"
+#include "platform/testing/school_db.h"
+#include "platform/testing/test_support.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_edit.h"
+#include "program/balayage_fenetres.h"
+#include "program/lancement.h"
+#include "program/menu_commandes.h"
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+
+namespace {
+
+// The editors are split between this many cases (CTest runs each in a process of its own).
+constexpr int Tranches = 4;
+
+constexpr const char* Code = "CODE-166";
+
+// The editors that cannot be handled here, with why.
+const std::map<QString, const char*>& EditeursExclus() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see the window sweep)"},
+      // Not understood yet: the letter templates' editor never gives the
+      // hand back once a template is added and typed (its text and Word
+      // frames); to be looked at, then swept.
+      {U("TFLettresPers2"), "never returns from the round trip (see above)"},
+  };
+  return fenetres;
+}
+
+// FOUND, NOT MENDED YET: the windows whose own "Fermer" button drops what
+// was typed without a word. A line no longer seen fails, so that a mend
+// removes its line.
+const std::map<QString, const char*>& FermerSansEnregistrer() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TTouchPanelListForm"), "\"Fermer\" leaves the reader typed unsaved, beside \"Annuler les modifications\""},
+      {U("TTouchPanelForm"), "\"Fermer\" saves its settings, not the reader typed in its default reader frame"},
+  };
+  return fenetres;
+}
+
+// The answers of a user who says "Oui" to everything; what was said is kept.
+class Utilisateur : public IUserInteraction {
+public:
+  Utilisateur() : portee_(this) {}
+  QStringList dits;
+  QStringList questions;
+  void showMessage(const QString& text, const QString&, MessageKind, int) override { dits << text; }
+  int ask(const QString& text, const QString&, int buttons, int) override {
+    dits << text;
+    questions << text;
+    if (buttons & MsgButton::Oui) return MsgButton::Oui;
+    if (buttons & MsgButton::OK) return MsgButton::OK;
+    return buttons & -buttons;
+  }
+  int choose(const QString& text, const QString&, const QStringList&, int current) override {
+    dits << text;
+    return current < 0 ? 0 : current;
+  }
+  void systemMessage(const QString& text, const QString&, MessageKind) override { dits << text; }
+  int systemQuestion(const QString& text, const QString&, int buttons) override { return ask(text, QString(), buttons, 0); }
+  ReconcileAction reconcile(const ReconcileRequest& request) override {
+    dits << request.errorText;
+    return ReconcileAction::Cancel;
+  }
+  void progressBegin(const QString&, const QString&, int, int, bool) override {}
+  void progressStep(int, const QString&) override {}
+  bool progressCancelled() override { return false; }
+  void progressEnd() override {}
+
+private:
+  ScopedUserInteraction portee_;
+};
+
+// --------------------------------------------------------------- the controls
+
+enum class Genre { Texte, Nombre, Date, Case, Liste, Choix };
+
+// The field a data-aware control of the window is bound to.
+Field* champDe(QWidget* w) {
+  if (auto* e = dynamic_cast<TDBEdit*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TZylDBEdit*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TDBMemo*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TDBRadioGroup*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TDBLookupCombo*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TZylDBCheckBox*>(w)) return e->GetField();
+  if (auto* e = dynamic_cast<TZylDBLookupCombo*>(w)) {
+    DataSet* ds = e->GetDataSet();
+    return ds && ds->Active() ? ds->FindField(e->DataField()) : nullptr;
+  }
+  return nullptr;
+}
+
+Genre genreDe(QWidget* w, const Field& f) {
+  if (dynamic_cast<TDBRadioGroup*>(w)) return Genre::Choix;
+  if (dynamic_cast<TZylDBCheckBox*>(w)) return Genre::Case;
+  if (dynamic_cast<QComboBox*>(w)) return Genre::Liste;
+  if (isDateTimeType(f.DataType())) return Genre::Date;
+  if (isNumericType(f.DataType())) return Genre::Nombre;
+  return Genre::Texte;
+}
+
+bool dansFenetre(const QWidget* o, const QWidget* w) {
+  for (const QWidget* p = o; p && p != w; p = p->parentWidget())
+    if (p->isWindow()) return false;
+  return true;
+}
+
+// Shows the tab pages that hold `w`, as a user picks the tab.
+void montrer(QWidget* w, QWidget* fenetre) {
+  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget())
+    if (auto* onglets = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+      if (onglets->indexOf(p) >= 0) onglets->setCurrentWidget(p);
+}
+
+struct Controle {
+  QPointer<QWidget> w;
+  Field* champ = nullptr;
+  Genre genre = Genre::Texte;
+  QString coche = QStringLiteral("1");  // a check box's checked values
+  QString Nom() const {
+    const QString nom = w && !w->objectName().isEmpty() ? w->objectName() : QString();
+    return (nom.isEmpty() ? QString() : nom + U(" ")) + U("(") + (champ ? champ->Origin() : QString()) + U(")");
+  }
+};
+
+// The window's record: its navigator's dataset when controls show it, else
+// the dataset most of its controls show.
+DataSet* donneesDe(QWidget* f) {
+  std::map<DataSet*, int> nombres;
+  for (QWidget* w : f->findChildren<QWidget*>())
+    if (Field* c = dansFenetre(w, f) ? champDe(w) : nullptr) ++nombres[&c->Dataset()];
+  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
+    if (dansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
+  DataSet* meilleur = nullptr;
+  for (const auto& [ds, n] : nombres)
+    if (!meilleur || n > nombres[meilleur]) meilleur = ds;
+  return meilleur;
+}
+
+// The controls a user types into, bound to a column of the record's table.
+QList<Controle> controlesDe(QWidget* f, DataSet* donnees) {
+  QList<Controle> l;
+  for (QWidget* w : f->findChildren<QWidget*>()) {
+    if (!dansFenetre(w, f)) continue;
+    Field* c = champDe(w);
+    if (!c || &c->Dataset() != donnees || !c->IsStored() || c->ReadOnly || c->OriginTable().isEmpty() ||
+        !(c->Flags & ProviderFlag::InUpdate))
+      continue;
+    Controle k{w, c, genreDe(w, *c)};
+    if (auto* cb = dynamic_cast<TZylDBCheckBox*>(w)) k.coche = cb->ValueChecked();
+    l << k;
+  }
+  return l;
+}
+
+QAbstractButton* boutonNomme(QWidget* f, const QRegularExpression& motif) {
+  for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+    if (dansFenetre(b, f) && b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) &&
+        !qobject_cast<QRadioButton*>(b) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
+      return b;
+  return nullptr;
+}
+
+// The navigator of the record, else the window's only one (a form whose
+// navigator moves a list while its controls show the record).
+TNavFrame* navigateurDe(QWidget* f, DataSet* donnees) {
+  QList<TNavFrame*> navs;
+  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
+    if (dansFenetre(nav, f)) navs << nav;
+  for (TNavFrame* nav : navs)
+    if (nav->GetDataSet() == donnees) return nav;
+  return navs.size() == 1 ? navs.first() : nullptr;
+}
+
+QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
+  if (TNavFrame* nav = navigateurDe(f, donnees); nav && nav->Valider->isVisible()) return nav->Valider;
+  static const QRegularExpression motif(U("^(Btn|Bouton|Button)?(Valider|Enregistrer)"), QRegularExpression::CaseInsensitiveOption);
+  return boutonNomme(f, motif);
+}
+
+// The buttons that add a record: the navigator's "Ajouter", else the window's "+" or "Ajout…".
+QList<QAbstractButton*> boutonsAjouter(QWidget* f, DataSet* donnees) {
+  if (TNavFrame* nav = navigateurDe(f, donnees)) return {nav->Ajouter};
+  QList<QAbstractButton*> l;
+  static const QRegularExpression motif(U("^(Btn|Bouton|Button)?(Ajout|Nouveau)|^\\+$"), QRegularExpression::CaseInsensitiveOption);
+  for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+    if (dansFenetre(b, f) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
+      l << b;
+  return l;
+}
+
+// --------------------------------------------------------------- values
+
+QString nombreCanonique(QString texte) {
+  texte.remove(QChar(0x00A0)).remove(QChar(0x202F)).remove(U(" ")).remove(U("€")).replace(U(","), U("."));
+  bool ok = false;
+  const double v = texte.toDouble(&ok);
+  return ok ? QString::number(qRound64(v * 10000)) : U("«") + texte + U("»");
+}
+
+QString dateCanonique(const QString& texte) {
+  const QDate d = QDate::fromString(texte.trimmed().left(10), U("dd/MM/yyyy"));
+  return d.isValid() ? d.toString(Qt::ISODate) : U("«") + texte + U("»");
+}
+
+QStringList entrees(const QString& valeurs) { return valeurs.split(U(";")); }
+
+// What the control shows, in a form compared with the database's value.
+QString montre(const Controle& c) {
+  QWidget* w = c.w;
+  if (!w) return U("(control gone)");
+  switch (c.genre) {
+    case Genre::Texte:
+      if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText().trimmed();
+      return qobject_cast<QLineEdit*>(w)->text().trimmed();
+    case Genre::Nombre: return nombreCanonique(qobject_cast<QLineEdit*>(w)->text());
+    case Genre::Date: return dateCanonique(qobject_cast<QLineEdit*>(w)->text());
+    case Genre::Case: return qobject_cast<QCheckBox*>(w)->isChecked() ? U("1") : U("0");
+    case Genre::Liste: {
+      auto* combo = qobject_cast<QComboBox*>(w);
+      if (auto* z = dynamic_cast<TZylDBLookupCombo*>(w)) return z->KeyValue().toString();
+      if (auto* l = dynamic_cast<TDBLookupCombo*>(w)) return l->KeyValue().toString();
+      return combo->currentText();
+    }
+    case Genre::Choix: return dynamic_cast<TDBRadioGroup*>(w)->Value();
+  }
+  return QString();
+}
+
+// The database's value in the same form.
+QString enBase(const Controle& c, const QVariant& v) {
+  switch (c.genre) {
+    case Genre::Texte: return v.toString().trimmed();
+    case Genre::Nombre: return v.isNull() ? QString() : nombreCanonique(v.toString());
+    case Genre::Date: return v.toString().left(10);
+    case Genre::Case: {
+      if (v.typeId() == QMetaType::Bool) return v.toBool() ? U("1") : U("0");
+      for (const QString& e : entrees(c.coche))
+        if (v.toString().trimmed().compare(e, Qt::CaseInsensitive) == 0) return U("1");
+      return U("0");
+    }
+    case Genre::Liste:
+    case Genre::Choix: return v.toString().trimmed();
+  }
+  return v.toString();
+}
+
+// The text typed for a field without a mask.
+QString texteSaisi(const Field& f, int rang) {
+  switch (f.DataType()) {
+    case FieldType::SmallInt: return U("3");
+    case FieldType::Integer:
+    case FieldType::LargeInt: return QString::number(40 + rang);
+    case FieldType::Float:
+    case FieldType::Money: return U("12,34");
+    case FieldType::Date:
+    case FieldType::DateTime: return U("14/03/2025");
+    default: break;
+  }
+  const QString t = U("Aller retour %1").arg(QChar(u'A' + rang % 26));
+  return f.Size() > 0 ? t.left(f.Size()) : t;
+}
+
+// The keys typed in an edit with a mask: a character of the right kind per place.
+QString texteMasque(const QString& masque, const Field& f) {
+  if (isDateTimeType(f.DataType())) return U("14032025");
+  QString t;
+  const QString m = masque.section(U(";"), 0, 0);
+  for (int i = 0; i < m.size(); ++i) {
+    const QChar c = m[i];
+    if (c == u'\\') {
+      ++i;
+      continue;
+    }
+    if (QStringLiteral("90#D d").contains(c)) t += u'5';
+    else if (QStringLiteral("AaNnXxLl").contains(c)) t += u'B';
+    else if (QStringLiteral("Hh").contains(c)) t += u'A';
+    else if (QStringLiteral("Bb").contains(c)) t += u'1';
+  }
+  return t;
+}
+
+// Types or chooses a value in the control, as the user does. False when it takes none.
+bool saisir(const Controle& c, QWidget* f, int rang) {
+  QWidget* w = c.w;
+  montrer(w, f);
+  if (!w->isVisible() || !w->isEnabled()) return false;
+  w->activateWindow();
+  w->setFocus(Qt::TabFocusReason);
+  switch (c.genre) {
+    case Genre::Texte:
+    case Genre::Nombre:
+    case Genre::Date: {
+      if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (m->isReadOnly()) return false;
+        QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m, Qt::Key_Delete);
+        QTest::keyClicks(m, U("Note aller retour"));
+        return true;
+      }
+      auto* e = qobject_cast<QLineEdit*>(w);
+      if (e->isReadOnly()) return false;
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(e, Qt::Key_Delete);
+      QTest::keyClick(e, Qt::Key_Home);
+      QTest::keyClicks(e, e->inputMask().isEmpty() ? texteSaisi(*c.champ, rang) : texteMasque(e->inputMask(), *c.champ));
+      return true;
+    }
+    case Genre::Case: qobject_cast<QCheckBox*>(w)->click(); return true;
+    case Genre::Liste: {
+      auto* combo = qobject_cast<QComboBox*>(w);
+      if (combo->count() < 2) return false;
+      QTest::keyClick(combo, combo->currentIndex() >= combo->count() - 1 ? Qt::Key_Up : Qt::Key_Down);
+      return true;
+    }
+    case Genre::Choix:
+      for (QRadioButton* r : w->findChildren<QRadioButton*>())
+        if (!r->isChecked() && r->isEnabled()) {
+          r->click();
+          return true;
+        }
+      return false;
+  }
+  return false;
+}
+
+// --------------------------------------------------------------- the program
+
+// Opens a registered window and hands it to `agir`, which leaves it closed or
+// not; a modal one is met when it shows. The message boxes met meanwhile get "Oui" (else OK).
+class Ouvreur {
+public:
+  explicit Ouvreur(TFClientMain& principale) : principale_(principale) {
+    boites_.setInterval(20);
+    QObject::connect(&boites_, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m) return;
+      if (auto* boite = qobject_cast<QMessageBox*>(m)) {
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
+          if (QAbstractButton* bouton = boite->button(b)) {
+            bouton->click();
+            return;
+          }
+        boite->reject();
+        return;
+      }
+      if (m->inherits("TFormMotPasse")) {
+        if (auto* login = m->findChild<QLineEdit*>(U("EditLogin")); login && login->isVisible())
+          login->setText(U(Ecole::User::Admin));
+        if (auto* passe = m->findChild<QLineEdit*>(U("EditPasse"))) passe->setText(U(Code));
+        if (auto* b = m->findChild<QAbstractButton*>(U("BtnValider"))) b->click();
+        if (m->isVisible()) m->close();
+        return;
+      }
+      // Any other dialog an action opens, beside the window handled: left.
+      if (m == cible_ || attendue_) return;
+      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      else m->close();
+    });
+    boites_.start();
+  }
+
+  // False when the window did not show.
+  bool Ouvrir(const FenetreRegistre& fenetre, const std::function<void(QWidget*)>& agir) {
+    bool vue = false;
+    if (fenetre.Genre == GenreFenetre::Editeur) {
+      QPointer<QWidget> w;
+      try {
+        w = principale_.OpenMdiForm(fenetre.Classe, fenetre.Libelle);
+      } catch (const std::exception&) {
+      }
+      if (!w || !w->isVisible()) return false;
+      agir(w);
+      if (w) w->close();
+      if (w && w->isVisible()) {
+        if (auto* nav = w->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
+          nav->Annuler->click();
+        w->close();
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return true;
+    }
+    // The window the factory makes is the one, whatever its C++ class.
+    const FabriqueFenetre origine = *TrouverClasseFenetre(fenetre.Classe);
+    FabriqueFenetre enveloppe = origine;
+    QPointer<QWidget> creee;
+    enveloppe.Creer = [&creee, creer = origine.Creer](int mode, int id) {
+      QWidget* w = creer(mode, id);
+      creee = w;
+      return w;
+    };
+    EnregistrerClasseFenetre(fenetre.Classe, enveloppe);
+    QTimer cible;
+    cible.setInterval(20);
+    attendue_ = true;
+    QObject::connect(&cible, &QTimer::timeout, [&] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || qobject_cast<QMessageBox*>(m) || m->inherits("TFormMotPasse")) return;
+      if (m != creee && TgestionForm::NomClasse(m) != fenetre.Classe &&
+          !m->inherits(fenetre.Classe.toLatin1().constData())) {
+        // A prompt on the way: left.
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
+        return;
+      }
+      cible.stop();
+      cible_ = m;
+      attendue_ = false;
+      vue = true;
+      QPointer<QWidget> pm = m;
+      agir(m);
+      if (pm && pm->isVisible()) {
+        if (auto* d = qobject_cast<QDialog*>(pm.data())) d->reject();
+        else pm->close();
+      }
+    });
+    cible.start();
+    try {
+      OuvrirFenetreCommande(principale_, fenetre.Classe, GenreFenetre::Dialogue, fenetre.Libelle, fenetre.Valeurs);
+    } catch (const std::exception&) {
+    }
+    cible.stop();
+    attendue_ = false;
+    cible_ = nullptr;
+    EnregistrerClasseFenetre(fenetre.Classe, origine);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &principale_ && w->isModal()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return vue;
+  }
+
+private:
+  TFClientMain& principale_;
+  QTimer boites_;
+  QPointer<QWidget> cible_;  // the modal window handled
+  bool attendue_ = false;    // a modal window is awaited
+};
+
+// What was typed in one control, and where it goes.
+struct Saisie {
+  int rang = 0;  // the control's place among the window's controls
+  QString nom;
+  QString table, colonne;
+  QString attendu;
+  Controle controle;
+};
+
+class AllerRetourTest : public SchoolDbTest, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    home = tmp.path() + "/home";
+    QDir().mkpath(home);
+    qputenv("VARNOKE_HOME", QFile::encodeName(home));
+    options.DossierVerrou = tmp.path() + "/verrou";
+    {
+      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
+      (void)etats;
+    }
+    ReglagesInstallation codes;
+    codes.CodeAdministrateur = PasswordHash::Hash(Code);
+    codes.CodeAccesComptes = PasswordHash::Hash(Code);
+    InjecterReglagesInstallation(codes);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    db.reset();
+    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\ndebug=1\r\n").toUtf8());
+    TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
+  }
+  void TearDown() override {
+    TLancerVRKv2::SetProgrammeLanceur(QString());
+    qunsetenv("VARNOKE_HOME");
+    InjecterReglagesInstallation(std::nullopt);
+    MotPasse::ReinitialiserEtat(DateTime::now());
+    SchoolDbTest::TearDown();
+  }
+  // The administrator typed in the login dialog when it shows.
+  void repondreLogin() {
+    auto* essai = new QTimer(qApp);
+    QObject::connect(essai, &QTimer::timeout, [essai] {
+      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      essai->stop();
+      essai->deleteLater();
+      form->EditLogin->setText(U(Ecole::User::Admin));
+      form->EditPass->setText(U("admin"));
+      form->Valider();
+    });
+    essai->start(20);
+  }
+
+  // The value of a column of the row, read anew; null when there is no such row.
+  // Numbers and dates are read as the database writes them out.
+  std::optional<QVariant> lire(Attachment& att, const QString& table, const QString& colonne, const QVariant& id,
+                               bool enTexte = false) {
+    Transaction tr(att);
+    const QString expression = enTexte ? U("cast(\"%1\" as varchar(60))") : U("\"%1\"");
+    Statement st(tr, U("select %1 from \"%2\" where ID = ?").arg(expression.arg(colonne), table));
+    st.setParam(0, id);
+    st.open();
+    if (!st.next()) return std::nullopt;
+    return st.value(0);
+  }
+
+  // One round trip in one window: typed, saved (or closed, `parFermeture`),
+  // opened again. A fault is a test failure naming the window and the field.
+  void allerRetour(Ouvreur& ouvreur, Attachment& att, const FenetreRegistre& fenetre, bool parFermeture,
+                   QStringList& notes) {
+    Utilisateur utilisateur;
+    QList<Saisie> saisies;
+    QVariant id;
+    QString table;
+    bool ferme = true;  // the window closed when asked
+    bool parBouton = false;  // by its own "Fermer" button
+    bool gere = false;
+    int dits = 0;
+    int questions = 0;
+    const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
+    const bool vue = ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
+      DataSet* donnees = donneesDe(f);
+      if (!donnees) return;
+      if (!donnees->Active()) {
+        notes << fenetre.Nom() + U(": its record's dataset is not open");
+        return;
+      }
+      QList<Controle> controles = controlesDe(f, donnees);
+      if (controles.isEmpty()) {
+        notes << fenetre.Nom() + U(": no control bound to a column it writes");
+        return;
+      }
+      QAbstractButton* valider = boutonValider(f, donnees);
+      if (!valider && !parFermeture) {
+        notes << fenetre.Nom() + U(": no save button found");
+        return;
+      }
+      // A new record where the window adds one, else the first one.
+      bool ajoute = false;
+      for (QAbstractButton* b : boutonsAjouter(f, donnees)) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        const int avant = donnees->RecordCount();
+        b->click();
+        if (donnees->State() == DataSetState::Insert || (donnees->Active() && donnees->RecordCount() > avant)) {
+          ajoute = true;
+          break;
+        }
+      }
+      if (!ajoute && !donnees->IsEditing()) {
+        if (donnees->IsEmpty()) {
+          notes << fenetre.Nom() + U(": no record to change and none added");
+          return;
+        }
+        donnees->First();
+      }
+      gere = true;
+      table = controles.first().champ->OriginTable();
+      controles = controlesDe(f, donnees);
+      for (int i = 0; i < controles.size(); ++i) {
+        const Controle& c = controles[i];
+        if (c.champ->OriginTable() != table) continue;
+        // A record kept is known by its ID: a user changes its other values.
+        if (!ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
+        if (!saisir(c, f, i)) continue;
+        saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c};
+      }
+      // What the controls show once all is typed: a choice may set another
+      // control (a group chosen gives its division's establishment).
+      for (Saisie& s : saisies) s.attendu = montre(s.controle);
+      if (saisies.isEmpty()) {
+        notes << fenetre.Nom() + U(": no control takes a value");
+        gere = false;
+        return;
+      }
+      dits = int(utilisateur.dits.size());
+      questions = int(utilisateur.questions.size());
+      if (!parFermeture) {
+        // Clicked as with the mouse: the button takes the focus from the control typed last.
+        if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
+      } else {
+        static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
+        QPointer<QWidget> pf = f;
+        if (QAbstractButton* fermer = boutonNomme(f, motif)) {
+          parBouton = true;
+          fermer->click();
+        } else {
+          f->close();
+        }
+        ferme = !pf || !pf->isVisible();
+      }
+      if (Field* cle = donnees->Active() ? donnees->FindField(U("ID")) : nullptr; cle && cle->OriginTable() == table)
+        id = cle->Value();
+    });
+    if (!vue) {
+      notes << fenetre.Nom() + U(": not shown");
+      return;
+    }
+    if (!gere) return;
+    QStringList ditsApres = utilisateur.dits.mid(dits);
+    // "Oui" to a question about the record and nothing saved, nothing else said: lost.
+    QStringList messages = ditsApres;
+    for (const QString& q : utilisateur.questions.mid(questions)) messages.removeOne(q);
+    if (parFermeture && messages.isEmpty()) ditsApres.clear();
+    const QString dit = ditsApres.join(U(" / "));
+    if (parFermeture && !ferme) {
+      // Refused to close with the record typed: said so, or a fault.
+      if (ditsApres.isEmpty())
+        ADD_FAILURE() << nomFenetre.toStdString() << ": the window neither closed nor said why";
+      else
+        notes << nomFenetre + U(": kept open, said: ") + dit;
+      return;
+    }
+    // The record in the database.
+    if (id.isNull() || id.toLongLong() == 0 || !lire(att, table, saisies.first().colonne, id)) {
+      if (parFermeture && ditsApres.isEmpty() && utilisateur.questions.size() == questions)
+        fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("the record typed"), notes);
+      else if (ditsApres.isEmpty())
+        ADD_FAILURE() << nomFenetre.toStdString() << ": no row of " << table.toStdString()
+                      << " holds the record typed, and nothing was said";
+      else {
+        QStringList noms;
+        for (const Saisie& s : saisies) noms << s.nom + U("='") + s.attendu + U("'");
+        notes << nomFenetre + U(": not saved, said: ") + dit + U("; typed ") + noms.join(U(", "));
+      }
+      return;
+    }
+    QStringList noms;
+    for (const Saisie& s : saisies) noms << s.nom;
+    notes << nomFenetre + U(": record ") + id.toString() + U(" of ") + table + U(", ") + noms.join(U(", ")) +
+                 (dit.isEmpty() ? QString() : U(", said: ") + dit);
+    QStringList perdus;
+    for (const Saisie& s : saisies) {
+      const std::optional<QVariant> v =
+          lire(att, s.table, s.colonne, id, s.controle.genre == Genre::Nombre || s.controle.genre == Genre::Date);
+      const QString base = v ? enBase(s.controle, *v) : U("(no row)");
+      if (base != s.attendu) perdus << s.nom + U(": database holds '") + base + U("', typed '") + s.attendu + U("'");
+    }
+    if (!perdus.isEmpty() && perdus.size() == saisies.size() &&
+        (!ditsApres.isEmpty() || (parFermeture && utilisateur.questions.size() == questions))) {
+      if (ditsApres.isEmpty()) fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("what was typed"), notes);
+      else notes << nomFenetre + U(": not saved, said: ") + dit;
+      return;
+    }
+    for (const QString& p : perdus)
+      ADD_FAILURE() << nomFenetre.toStdString() << ", field " << p.toStdString()
+                    << (dit.isEmpty() ? std::string() : "\n  said: " + dit.toStdString());
+    // What the window shows when opened again on the record.
+    ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
+      DataSet* donnees = donneesDe(f);
+      if (!donnees || !donnees->Active() || !donnees->Locate(U("ID"), id)) {
+        ADD_FAILURE() << nomFenetre.toStdString() << ": the record " << id.toString().toStdString()
+                      << " is not found when the window is opened again";
+        return;
+      }
+      const QList<Controle> controles = controlesDe(f, donnees);
+      for (const Saisie& s : saisies) {
+        const Controle* c = nullptr;
+        for (const Controle& k : controles)
+          if (k.Nom() == s.nom) c = &k;
+        if (!c) {
+          ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": no longer shown";
+          continue;
+        }
+        const QString vu = montre(*c);
+        if (vu != s.attendu)
+          ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": shows '" << vu.toStdString()
+                        << "' when opened again, typed '" << s.attendu.toStdString() << "'";
+      }
+      if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
+    });
+  }
+
+  // Closed asking nothing, nothing saved: a dialog closed by its frame is
+  // cancelled; its own "Fermer" button that drops the typing is a fault.
+  void fermeSansEnregistrer(const FenetreRegistre& fenetre, const QString& nomFenetre, bool parBouton,
+                            const QString& quoi, QStringList& notes) {
+    if (!parBouton) {
+      notes << nomFenetre + U(": closing, asking nothing, drops ") + quoi;
+      return;
+    }
+    if (FermerSansEnregistrer().count(fenetre.Classe)) {
+      fermesVus << fenetre.Classe;
+      notes << nomFenetre + U(": its \"Fermer\" drops ") + quoi + U(" (known)");
+      return;
+    }
+    ADD_FAILURE() << nomFenetre.toStdString() << ": its \"Fermer\" drops " << quoi.toStdString() << ", asking nothing";
+  }
+
+  QString home;
+  OptionsLancement options;
+  QSet<QString> fermesVus;
+};
+
+TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
+  const int tranche = GetParam();
+  repondreLogin();
+  options.FenetreOuverte = [&](TFClientMain& f) {
+    // The program's window active, as on a workstation: the focus leaves each control typed.
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    std::unique_ptr<Attachment> att = attachAgain();
+    Ouvreur ouvreur(f);
+    const QStringList classes = ClassesFenetresEnregistrees();
+    QSet<QString> part;
+    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    QStringList notes;
+    const QString seule = qEnvironmentVariable("VARNOKE_ALLER_RETOUR_CLASSE");
+    for (const FenetreRegistre& w : FenetresRegistre()) {
+      if (!part.contains(w.Classe) || EditeursExclus().count(w.Classe)) continue;
+      if (!seule.isEmpty() && seule != w.Classe) continue;
+      SCOPED_TRACE(w.Nom().toStdString());
+      if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << "> " << w.Nom().toStdString() << std::endl;
+      for (bool parFermeture : {false, true}) allerRetour(ouvreur, *att, w, parFermeture, notes);
+    }
+    for (const auto& [classe, raison] : FermerSansEnregistrer())
+      if (part.contains(classe) && (seule.isEmpty() || seule == classe))
+        EXPECT_TRUE(fermesVus.contains(classe)) << "a known finding is no longer seen (remove its line): "
+                                                << classe.toStdString() << ", " << raison;
+    if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << notes.join(U("\n")).toStdString() << std::endl;
+    TFormSelectSQL::OublierConnexion();
+    f.close();
+    QCoreApplication::quit();
+  };
+  EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tranches, AllerRetourTest, ::testing::Range(0, Tranches));
+
+}  // namespace
