@@ -102,6 +102,25 @@ void OterPorteMonnaieVides(std::map<QString, QStringList>& changes, const QStrin
   changes.erase(table);
 }
 
+// The "droits constatés" statement computes its rows for the workstation
+// that previews it (COMPUTER: the workstation's name) into the table its
+// report reads, and deletes them once shown: the workstation's work, not a
+// record. The rows kept as the last validated statement (COMPUTER
+// "<Saved>"), which the next statement compares with, are records: a change
+// of one of them stays.
+void OterTravailPoste(std::map<QString, QStringList>& changes, const QStringList& colonnes) {
+  const auto table = changes.find(U("R_DROITS_CONSTATES_NEW"));
+  if (table == changes.end()) return;
+  const qsizetype poste = colonnes.indexOf(U("COMPUTER"));
+  if (poste < 0) return;
+  for (const QString& ligne : table->second) {
+    if (!ligne.startsWith(U("+ ")) && !ligne.startsWith(U("- "))) return;
+    const QStringList valeurs = ligne.mid(2).split(QLatin1Char('|')).mid(1);
+    if (valeurs.size() != colonnes.size() || valeurs[poste].isEmpty() || valeurs[poste] == U("<Saved>")) return;
+  }
+  changes.erase(table);
+}
+
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
   static const std::map<QString, const char*> fenetres = {
@@ -392,6 +411,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
       std::map<QString, QStringList> changes = base.Changements();
       OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
+      OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
       for (const auto& [table, lignes] : changes) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
@@ -685,6 +705,29 @@ TEST_F(SchoolDbTest, OnlyTheYearsEmptyWalletsAndTheirIdsAreNotWrites) {
     else exec(c.sql);
     std::map<QString, QStringList> changes = base.Changements();
     OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
+    QStringList restent;
+    for (const auto& [table, lignes] : changes) restent << table;
+    EXPECT_EQ(restent, c.restent);
+  }
+}
+
+// The rule on the "droits constatés" work rows: a workstation's rows come
+// and go; the validated statement's rows stay records.
+TEST_F(SchoolDbTest, OnlyAWorkstationsStatementRowsAreItsWork) {
+  EtatBase base(*db);
+  const struct {
+    const char* sql;
+    QStringList restent;
+  } cas[] = {
+      {"insert into R_DROITS_CONSTATES_NEW (COMPUTER, INDIVIDU) values ('POSTE-1', 11)", {}},
+      {"delete from R_DROITS_CONSTATES_NEW where COMPUTER = 'POSTE-1'", {}},
+      {"insert into R_DROITS_CONSTATES_NEW (COMPUTER, INDIVIDU) values ('<Saved>', 11)", {U("R_DROITS_CONSTATES_NEW")}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.sql);
+    exec(c.sql);
+    std::map<QString, QStringList> changes = base.Changements();
+    OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
     QStringList restent;
     for (const auto& [table, lignes] : changes) restent << table;
     EXPECT_EQ(restent, c.restent);

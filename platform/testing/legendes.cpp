@@ -120,7 +120,11 @@ void boutonPousse(const QWidget& fenetre, const QPushButton* b, QStringList& cou
   const int debut = debutPlein + (icone ? 0 : blancsAvant);
   const int texte = debutPlein + plein - blancsApres - debut;
   const QRect vue = vueDe(fenetre, b);
-  if (coupe(debut, debut + texte, contenu.left(), contenu.right() + 1, vue))
+  // Blanks leading a caption keep room for the skin's image on the button's
+  // face; its words may then run into the padding, and are cut only where
+  // the face ends or the window hides it.
+  const bool blancs = blancsAvant > 0;
+  if (coupe(debut, debut + texte, blancs ? 0 : contenu.left(), blancs ? b->width() : contenu.right() + 1, vue))
     coupees << coupee(fenetre, b, b->text(), plein + b->width() - contenu.width(), vue.width());
 }
 
