@@ -531,6 +531,9 @@ TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) 
 // conversion refused or a statement that failed, and the sweep's own mark of
 // an error that reached it: any of them in what a window showed is a fault.
 bool erreurMontree(const QString& ligne) {
+  // A run the sweep's clicks cancelled (its progress window closed) is the
+  // user's choice, not an error.
+  if (ligne.endsWith(U("Opération annulée"))) return false;
   static const QRegularExpression motif(
       U("truncation|overflow|arithmetic exception|conversion error|Dynamic SQL Error|transliterate|malformed string|"
         "expected length|SQLSTATE|SQL error code|validation error|Invalid token|Token unknown|Column unknown|"
