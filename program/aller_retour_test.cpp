@@ -35,6 +35,7 @@
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
 #include "program/menu_commandes.h"
+#include "program/programme_consultation.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -490,51 +491,27 @@ struct Saisie {
   Controle controle;
 };
 
-class AllerRetourTest : public SchoolDbTest, public ::testing::WithParamInterface<int> {
+class AllerRetourTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
 protected:
+  AllerRetourTest() {
+    codeAdministrateur = codeComptes = U(Code);
+    reglagesGeneraux = U("debug=1\r\n");
+  }
   void SetUp() override {
-    SchoolDbTest::SetUp();
+    ProgrammeConsultationTest::SetUp();
     if (HasFatalFailure()) return;
-    home = tmp.path() + "/home";
-    QDir().mkpath(home);
-    qputenv("VARNOKE_HOME", QFile::encodeName(home));
-    options.DossierVerrou = tmp.path() + "/verrou";
-    {
-      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
-      (void)etats;
-    }
-    ReglagesInstallation codes;
-    codes.CodeAdministrateur = PasswordHash::Hash(Code);
-    codes.CodeAccesComptes = PasswordHash::Hash(Code);
-    InjecterReglagesInstallation(codes);
-    MotPasse::ReinitialiserEtat(DateTime::now());
-    db.reset();
-    QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[General]\r\nDBConnect=" + dbPath + "\r\ndebug=1\r\n").toUtf8());
     TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
   }
   void TearDown() override {
     TLancerVRKv2::SetProgrammeLanceur(QString());
-    qunsetenv("VARNOKE_HOME");
-    InjecterReglagesInstallation(std::nullopt);
-    MotPasse::ReinitialiserEtat(DateTime::now());
-    SchoolDbTest::TearDown();
+    ProgrammeConsultationTest::TearDown();
+  }
+  void preparer() override {
+    auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
+    (void)etats;
   }
   // The administrator typed in the login dialog when it shows.
-  void repondreLogin() {
-    auto* essai = new QTimer(qApp);
-    QObject::connect(essai, &QTimer::timeout, [essai] {
-      auto* form = qobject_cast<TLoginForm*>(QApplication::activeModalWidget());
-      if (!form) return;
-      essai->stop();
-      essai->deleteLater();
-      form->EditLogin->setText(U(Ecole::User::Admin));
-      form->EditPass->setText(U("admin"));
-      form->Valider();
-    });
-    essai->start(20);
-  }
+  void repondreLogin() { RepondreLogin(U(Ecole::User::Admin), U("admin")); }
 
   // The value of a column of the row, read anew; null when there is no such row.
   // Numbers and dates are read as the database writes them out.
@@ -731,8 +708,6 @@ protected:
     ADD_FAILURE() << nomFenetre.toStdString() << ": its \"Fermer\" drops " << quoi.toStdString() << ", asking nothing";
   }
 
-  QString home;
-  OptionsLancement options;
   QSet<QString> fermesVus;
 };
 
