@@ -118,6 +118,11 @@ QString TRestaurationBase::MessageArchiveSansBase(const QString& archive, const 
          S(") : rien n'a été restauré, la base actuelle est conservée.");
 }
 
+QString TRestaurationBase::MessageSauvegardeNonRestauree(const QString& base, bool existante, const QString& erreur) {
+  return S("La sauvegarde n'a pas pu être restaurée (") + erreur.trimmed() + S(") : ") +
+         (existante ? S("la base ") + base + S(" est conservée.") : S("la base ") + base + S(" n'a pas été créée."));
+}
+
 QString DossierCleSauvegarde(const TVarnokeCSv2Ini& ini, const QString& cle) {
   const QString defaut = PathCombine(ini.GetBaseFolder(), S("BackUp"));
   return ini.LocalPath(ini.ReadString(S("Backup"), cle, defaut));
@@ -579,7 +584,12 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
   service.DatabaseName = restauree;
   service.BackupFile = gbk;
   try {
-    service.Restaurer();
+    try {
+      service.Restaurer();
+    } catch (const Error& e) {
+      // The server's text alone does not say that nothing was replaced.
+      throw Error(MessageSauvegardeNonRestauree(WorkstationPaths::FileNameOf(cible), remplacer, e.message()));
+    }
     // A database the program cannot use, or another school's the user
     // does not want, replaces nothing.
     if (controle != Controle::Aucun) verifierBase(restauree, controle == Controle::Etablissement);

@@ -93,6 +93,9 @@ public:
   static const QString MessageAutreEtablissementRefuse;
   // A complete archive without the database's entry.
   static QString MessageArchiveSansBase(const QString& archive, const QString& entree);
+  // A backup the database server could not restore (not a backup, damaged):
+  // `base`, the file it was to replace or make, is as it was.
+  static QString MessageSauvegardeNonRestauree(const QString& base, bool existante, const QString& erreur);
   // The sources: the [Backup] keys but the first named "autre", then the
   // three file kinds; in simple mode the two kinds of the simple backup.
   static QStringList Sources(const TVarnokeCSv2Ini& ini, bool simple);

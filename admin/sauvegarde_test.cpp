@@ -335,7 +335,15 @@ TEST_F(admin_Sauvegarde, AFailingRestoreLeavesTheDatabaseAndNoRestoredFile) {
   ecrire(tmp.path() + U("/casse.gbk"), QByteArray(4096, 'z'));
   TRestaurationBase r(*ini, ouvrir(tmp.path() + U("/casse.gbk")));
   r.Entree = TRestaurationBase::EntreeGbk;
-  EXPECT_THROW(r.RestaurerBase(), Error);
+  try {
+    r.RestaurerBase();
+    ADD_FAILURE() << "restored";
+  } catch (const Error& e) {
+    // The server's text, and that the database was kept.
+    EXPECT_TRUE(e.message().startsWith(U("La sauvegarde n'a pas pu être restaurée (")) &&
+                e.message().endsWith(U(") : la base ") + QFileInfo(dbPath).fileName() + U(" est conservée.")))
+        << e.message().toStdString();
+  }
   EXPECT_EQ(dump(dbPath), avant);
   EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb")));
 }
@@ -820,7 +828,12 @@ TEST_F(admin_Sauvegarde, ACompleteArchiveSaysRestoredOnlyWhatItRestoredAndStopsO
       r.RestaurerBase();
       ADD_FAILURE() << c.nom << " restored";
     } catch (const Error& e) {
-      if (!c.erreur.isEmpty()) EXPECT_EQ(e.message(), c.erreur) << c.nom;
+      if (!c.erreur.isEmpty())
+        EXPECT_EQ(e.message(), c.erreur) << c.nom;
+      else  // the server refused the backup: its text, and the database kept
+        EXPECT_TRUE(e.message().startsWith(U("La sauvegarde n'a pas pu être restaurée (")) &&
+                    e.message().endsWith(U(") : la base ecole.fdb est conservée.")))
+            << c.nom << e.message().toStdString();
     }
     EXPECT_EQ(dump(dbPath), apres) << c.nom;
     EXPECT_FALSE(log.join(U("\n")).contains(U("Fichier restauré"))) << c.nom << log.join(U("\n")).toStdString();

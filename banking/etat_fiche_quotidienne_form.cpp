@@ -389,16 +389,24 @@ void TFEtatFinancesFicheQuotidienne::ValiderFiche(const PreparedReport& prepared
   SqlConnection* cnx = GlobalSQLConnection();
   if (cnx == nullptr) throw Error(S("Connexion à la base de données fermée"));
   const QString designation = windowTitle();
-  FQE::ValiderFiche(
-      *cnx, *NumFQE, BilanParPeriode, selectionApercu_, apercu_,
-      [&](int numero) {
-        TDataModEtat* etats = DataModEtat();
-        if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
-        return etats->ArchiverEtat(designation, prepared, numero);
-      },
-      [](int id) {
-        if (DataModEtat() != nullptr) DataModEtat()->SupprimerArchiveId(id);
-      });
+  CopieValidee copie;
+  copie.reserver = [] {
+    TDataModEtat* etats = DataModEtat();
+    if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
+    return etats->ReserverIdArchive();
+  };
+  copie.archiver = [&](int id, int numero) {
+    TDataModEtat* etats = DataModEtat();
+    if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
+    etats->ArchiverEtatSous(id, designation, prepared, numero);
+  };
+  copie.reessayer = [this](const QString& erreur) {
+    return AfficheMessageDlg(QuestionCopieNonArchivee(S("La fiche quotidienne n° ") + QString::number(apercu_.numero) +
+                                                          S(" est validée"),
+                                                      erreur),
+                             MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes;
+  };
+  FQE::ValiderFiche(*cnx, *NumFQE, BilanParPeriode, selectionApercu_, apercu_, copie);
   FicheValidee = true;
   afficherNumero();
 }

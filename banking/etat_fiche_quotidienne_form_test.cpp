@@ -40,6 +40,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,6 +334,74 @@ TEST_F(FormFQETest, WithoutTheReportsDatabaseTheSheetCannotBeValidated) {
   EXPECT_EQ(ui.lastText(), TFEtatFinancesFicheQuotidienne::MessageBaseEtats);
   EXPECT_EQ(tamponnes(), 0);
   EXPECT_EQ(feuilles(), 0);
+}
+
+// The main database refusing the validation's commit (a commit trigger once
+// a sheet was recorded), while the reports database would refuse to delete
+// a copy: nothing stamped nor printed, and no copy of the sheet was ever
+// written in the reports database.
+TEST_F(FormFQETest, AValidationTheMainDatabaseRefusesLeavesNoCopy) {
+  exec(U("create exception E_FQE_REFUSE 'validation refusée'"));
+  exec(U("create trigger T_FQE_ECRIT for NUM_FQE_AN after insert as begin "
+         "rdb$set_context('USER_TRANSACTION', 'FQE_ECRIT', '1'); end"));
+  exec(U("create trigger T_FQE_REFUSE on transaction commit as begin "
+         "if (rdb$get_context('USER_TRANSACTION', 'FQE_ECRIT') = '1') then exception E_FQE_REFUSE; end"));
+  ouvrir();
+  execEtats(U("create exception E_COPIE_GARDEE 'copie gardée'"));
+  execEtats(U("create trigger T_COPIE_GARDEE for ARCHIVE_ETATS before delete as begin exception E_COPIE_GARDEE; end"));
+  EXPECT_FALSE(imprimer(Reponse::OuiAvecOUI));
+  EXPECT_TRUE(ui.texts().join(U("|")).contains(U("validation refusée"))) << ui.texts().join(U("|")).toStdString();
+  EXPECT_EQ(tamponnes(), 0);
+  EXPECT_EQ(feuilles(), 0);
+  EXPECT_EQ(copies(), QStringList()) << "a copy of a sheet that was never validated";
+}
+
+// The copy refused once by the reports database after the sheet is
+// stamped: the sheet stays validated and printed, the user asked again,
+// and the second try writes the copy under the id the sheet names.
+TEST_F(FormFQETest, ACopyThatCannotBeWrittenAfterTheValidationIsAskedAgain) {
+  ouvrir();
+  execEtats(U("create sequence G_COPIE_REFUS"));
+  execEtats(U("create exception E_COPIE_REFUSEE 'copie refusée'"));
+  execEtats(U("create trigger T_COPIE_REFUSEE for ARCHIVE_ETATS before insert as begin "
+              "if (gen_id(G_COPIE_REFUS, 1) = 1) then exception E_COPIE_REFUSEE; end"));
+  const QString pdf = dossier.filePath(U("fqe.pdf"));
+  ui.answers = {MsgButton::Oui, MsgButton::Oui};
+  ModalScript script;
+  script.then("ReportPreview", [&](QWidget* w) {
+    auto* apercu = static_cast<ReportPreview*>(w);
+    ReportPreviewChoices c = ProgramPreviewChoices();
+    c.printDialog = [pdf](QWidget*, QPrinter& p, int, int) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+      return true;
+    };
+    apercu->setChoices(c);
+    apercu->print();
+    apercu->close();
+  });
+  script.then("TFormValidSup", [&](QWidget* w) {
+    auto* d = static_cast<TFormValidSup*>(w);
+    QTest::keyClicks(d->EditOUI, U("OUI"));
+    d->Valider->click();
+  });
+  form->Visualiser->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_TRUE(QFile::exists(pdf));
+  const int numero = scalar(U("select max(NUM_FQE) from NUM_FQE_AN")).toInt();
+  const QStringList textes = ui.texts();
+  EXPECT_TRUE(std::any_of(textes.begin(), textes.end(), [&](const QString& t) {
+    return t.startsWith(U("La fiche quotidienne n° ") + QString::number(numero) +
+                        U(" est validée, mais sa copie n'a pas pu être archivée dans la base des états (")) &&
+           t.contains(U("copie refusée"));
+  })) << textes.join(U("|")).toStdString();
+  EXPECT_TRUE(form->FicheValidee);
+  EXPECT_GT(tamponnes(), 0);
+  EXPECT_EQ(feuilles(), 1);
+  EXPECT_EQ(copies().size(), 1);
+  EXPECT_EQ(scalar(U("select ID_TABLE_ARCHIVE from NUM_FQE_AN")).toInt(),
+            scalarEtats(U("select ID from ARCHIVE_ETATS")).toInt());
 }
 
 class RegistreFQETest : public FormFQETest {

@@ -545,16 +545,24 @@ void TFEtatRecettesOrdreRecettesValider::ValiderImpression(const PreparedReport&
   SqlConnection* cnx = GlobalSQLConnection();
   if (cnx == nullptr) throw Error(S("Connexion à la base de données fermée"));
   const QString designation = ORTFrame1->Designation();
-  ORT::Valider(
-      *cnx, Ordre,
-      [&](int numero) {
-        TDataModEtat* etats = DataModEtat();
-        if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
-        return etats->ArchiverEtat(designation, prepared, numero);
-      },
-      [](int id) {
-        if (DataModEtat() != nullptr) DataModEtat()->SupprimerArchiveId(id);
-      });
+  CopieValidee copie;
+  copie.reserver = [] {
+    TDataModEtat* etats = DataModEtat();
+    if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
+    return etats->ReserverIdArchive();
+  };
+  copie.archiver = [&](int id, int numero) {
+    TDataModEtat* etats = DataModEtat();
+    if (etats == nullptr || !etats->Connectee()) throw Error(MessageBaseEtats);
+    etats->ArchiverEtatSous(id, designation, prepared, numero);
+  };
+  copie.reessayer = [this](const QString& erreur) {
+    return AfficheMessageDlg(QuestionCopieNonArchivee(S("L'ordre de recettes n° ") + QString::number(Ordre.numero) +
+                                                          S(" est validé"),
+                                                      erreur),
+                             MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes;
+  };
+  ORT::Valider(*cnx, Ordre, copie);
   OrdrePendant = false;
 }
 

@@ -39,6 +39,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -446,6 +447,79 @@ TEST_F(FormORTTest, ADeletionTheMainDatabaseRefusesKeepsTheOrderAndItsCopy) {
   EXPECT_EQ(nombre(U("select count(*) from ORT where ID = 1")), 1);
   EXPECT_EQ(nombre(U("select count(*) from ORT_INDIVIDU where ORT = 1")), 1);
   EXPECT_EQ(copies(), QStringList{Titre + U("|1")}) << "the copy of a kept order was deleted";
+}
+
+// The main database refusing the validation's commit (a commit trigger once
+// an order was written), while the reports database would refuse to delete
+// a copy: the order is not validated, nothing printed, and no copy of it
+// was ever written in the reports database.
+TEST_F(FormORTTest, AValidationTheMainDatabaseRefusesLeavesNoCopy) {
+  exec(U("create exception E_ORT_REFUSE 'validation refusée'"));
+  exec(U("create trigger T_ORT_ECRIT for ORT after insert as begin "
+         "rdb$set_context('USER_TRANSACTION', 'ORT_ECRIT', '1'); end"));
+  exec(U("create trigger T_ORT_REFUSE on transaction commit as begin "
+         "if (rdb$get_context('USER_TRANSACTION', 'ORT_ECRIT') = '1') then exception E_ORT_REFUSE; end"));
+  TFEtatRecettesOrdreRecettesValider& f = ouvrir();
+  execEtats(U("create exception E_COPIE_GARDEE 'copie gardée'"));
+  execEtats(U("create trigger T_COPIE_GARDEE for ARCHIVE_ETATS before delete as begin exception E_COPIE_GARDEE; end"));
+  ui.answers = {MsgButton::Oui};
+  ModalScript script;
+  imprimer(true, script);
+  f.Visualiser->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_FALSE(QFile::exists(pdf("ort.pdf")));
+  EXPECT_TRUE(ui.texts().join(U("|")).contains(U("validation refusée"))) << ui.texts().join(U("|")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from ORT")), 0);
+  EXPECT_EQ(copies(), QStringList()) << "a copy of an order that was never validated";
+}
+
+// The copy refused by the reports database once the order is committed:
+// the order stays validated and printed, the user is told and asked again;
+// a second try writes the copy under the id the order names, a "no" leaves
+// the order without its copy.
+TEST_F(FormORTTest, ACopyThatCannotBeWrittenAfterTheValidationIsAskedAgain) {
+  const struct {
+    const char* nom;
+    int reessai;
+    QStringList copies;
+  } cas[] = {{"written again", MsgButton::Oui, {Titre + U("|1")}}, {"given up", MsgButton::Non, {}}};
+  bool premier = true;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TFEtatRecettesOrdreRecettesValider& f = ouvrir();
+    if (premier) {
+      // The first write of each case refused (a sequence moves whatever the transaction does).
+      execEtats(U("create sequence G_COPIE_REFUS"));
+      execEtats(U("create exception E_COPIE_REFUSEE 'copie refusée'"));
+      execEtats(U("create trigger T_COPIE_REFUSEE for ARCHIVE_ETATS before insert as begin "
+                  "if (mod(gen_id(G_COPIE_REFUS, 1), 2) = 1) then exception E_COPIE_REFUSEE; end"));
+      premier = false;
+    }
+    ui.answers = {MsgButton::Oui, c.reessai};
+    ModalScript script;
+    imprimer(true, script);
+    f.Visualiser->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(ui.answers.empty());
+    EXPECT_TRUE(QFile::exists(pdf("ort.pdf")));
+    const QStringList textes = ui.texts();
+    EXPECT_TRUE(std::any_of(textes.begin(), textes.end(), [](const QString& t) {
+      return t.startsWith(U("L'ordre de recettes n° 1 est validé, mais sa copie n'a pas pu être archivée dans la base "
+                            "des états (")) &&
+             t.contains(U("copie refusée")) && t.endsWith(U(").\r\rRéessayer l'archivage de la copie ?"));
+    })) << textes.join(U("|")).toStdString();
+    EXPECT_EQ(nombre(U("select count(*) from ORT where ID = 1")), 1);
+    EXPECT_EQ(nombre(U("select count(*) from ORT_INDIVIDU where ORT = 1 and TYPE_RECORD = 0")), 4);
+    EXPECT_EQ(copies(), c.copies);
+    if (!c.copies.isEmpty())
+      EXPECT_EQ(nombre(U("select ARCHIVE_ETATS from ORT where ID = 1")),
+                scalarEtats(U("select ID from ARCHIVE_ETATS where NUM = 1")).toInt());
+    form.reset();
+    ui.shown.clear();
+    exec(U("delete from ORT"));
+    execEtats(U("delete from ARCHIVE_ETATS"));
+    QFile::remove(pdf("ort.pdf"));
+  }
 }
 
 TEST_F(FormORTTest, RefusalChoicePicture) {

@@ -187,51 +187,48 @@ QList<int> tamponner(Transaction& tr, const QString& table, const QList<int>& id
 }  // namespace
 
 Validation ValiderFiche(SqlConnection& connexion, TNumFQE& num, bool parPeriode, const Selection& sel,
-                        const Apercu& apercu, const std::function<int(int)>& archiver,
-                        const std::function<void(int)>& supprimerArchive) {
-  TLock verrou(NomVerrou, &connexion);
-  verrou.AddLockRow(S("NUM_FQE_AN"), S("0"));
-  if (!verrou.Acquire()) throw Error(MessageVerrou);
-  struct Liberer {
-    TLock& v;
-    ~Liberer() { v.Release(); }
-  } liberer{verrou};
-
-  Attachment& att = connexion.attachment();
-  Transaction tr(att, Isolation::Snapshot);
+                        const Apercu& apercu, const CopieValidee& copie) {
   Validation r;
-  int archive = 0;
-  try {
-    // Under the lock: the numbers and the rows as they stand now.
-    const QList<int> marques = [&] {
-      QList<int> ids;
-      for (const TNumFQE::Etab& e : num.Etablissements)
-        if (e.selected) ids << e.id;
-      return ids;
-    }();
-    num.Charger(tr);
-    if (num.ParEtablissement) num.MarquerEtabSelectionnes(marques);
-    const int numero = num.ProchainNumFQE();
-    const Empreinte maintenant = LireEmpreinte(tr, parPeriode, sel);
-    if (numero != apercu.numero || !(maintenant == apercu.empreinte)) throw Error(MessageFicheChangee);
-    archive = archiver(numero);
-    r.numero = numero;
-    r.archive = archive;
-    r.lotsVentilation = tamponner(tr, S("VENTILATION"), maintenant.ventilations, numero);
-    r.lotsFinances = tamponner(tr, S("FINANCES"), maintenant.finances, numero);
-    num.Enregistrer(tr, archive, numero);
-    tr.commit();
-  } catch (...) {
-    if (tr.isActive()) tr.rollback();
-    if (archive > 0 && supprimerArchive) {
-      try {
-        supprimerArchive(archive);
-      } catch (const std::exception&) {
-      }
+  {
+    TLock verrou(NomVerrou, &connexion);
+    verrou.AddLockRow(S("NUM_FQE_AN"), S("0"));
+    if (!verrou.Acquire()) throw Error(MessageVerrou);
+    struct Liberer {
+      TLock& v;
+      ~Liberer() { v.Release(); }
+    } liberer{verrou};
+
+    Attachment& att = connexion.attachment();
+    Transaction tr(att, Isolation::Snapshot);
+    int archive = 0;
+    try {
+      // Under the lock: the numbers and the rows as they stand now.
+      const QList<int> marques = [&] {
+        QList<int> ids;
+        for (const TNumFQE::Etab& e : num.Etablissements)
+          if (e.selected) ids << e.id;
+        return ids;
+      }();
+      num.Charger(tr);
+      if (num.ParEtablissement) num.MarquerEtabSelectionnes(marques);
+      const int numero = num.ProchainNumFQE();
+      const Empreinte maintenant = LireEmpreinte(tr, parPeriode, sel);
+      if (numero != apercu.numero || !(maintenant == apercu.empreinte)) throw Error(MessageFicheChangee);
+      archive = copie.reserver();
+      r.numero = numero;
+      r.archive = archive;
+      r.lotsVentilation = tamponner(tr, S("VENTILATION"), maintenant.ventilations, numero);
+      r.lotsFinances = tamponner(tr, S("FINANCES"), maintenant.finances, numero);
+      num.Enregistrer(tr, archive, numero);
+      tr.commit();
+    } catch (...) {
+      if (tr.isActive()) tr.rollback();
+      throw;
     }
-    throw;
   }
   num.Enregistre(r.numero, DateTime::now());
+  // The sheet is validated (and the lock let go): its copy follows.
+  EcrireCopieValidee(copie, r.archive, r.numero);
   return r;
 }
 

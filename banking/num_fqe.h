@@ -11,8 +11,10 @@
 // ValiderFiche stamps the sheet's receipts under the named lock "NUM_FQE":
 // the number is read again under the lock, the rows of the sheet are read
 // again and compared with those the preview showed, the prepared report is
-// archived under the number, then the stamps and the NUM_FQE_AN rows go in
-// one transaction; any failure rolls it back and deletes the new archive.
+// archived under the number: its id taken, the stamps and the NUM_FQE_AN
+// rows go in one transaction (any failure rolls it back, nothing is
+// archived), then the copy is written (banking/copie_validee.h).
+#include "banking/copie_validee.h"
 #include "banking/fiche_quotidienne.h"
 #include "platform/base/date_time.h"
 #include <QtCore/QDate>
@@ -99,13 +101,13 @@ struct Validation {
   QList<int> lotsFinances;
 };
 
-// The validation of a printed sheet. `archiver(numero)` archives the
-// prepared report and returns its id (it raises to refuse the validation);
-// `supprimerArchive(id)` undoes it after a failure. Raises MessageVerrou,
-// MessageFicheChangee or the database's error; nothing is then stamped.
+// The validation of a printed sheet. `copie.reserver()` gives the id of
+// the prepared report's copy (it raises to refuse the validation); the copy
+// is written once the stamps are committed (EcrireCopieValidee). Raises
+// MessageVerrou, MessageFicheChangee or the database's error; nothing is
+// then stamped nor archived.
 Validation ValiderFiche(SqlConnection& connexion, TNumFQE& num, bool parPeriode, const Selection& sel,
-                        const Apercu& apercu, const std::function<int(int)>& archiver,
-                        const std::function<void(int)>& supprimerArchive);
+                        const Apercu& apercu, const CopieValidee& copie);
 
 // The archive window's reads and deletions ("Gestion des FQE").
 // The numbering modes of PARAMETRES_GENERAUX read through `ds` (bound by

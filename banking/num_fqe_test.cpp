@@ -194,13 +194,13 @@ protected:
     vu.numero = num.ProchainNumFQE();
   }
   FQE::Validation valider() {
-    return FQE::ValiderFiche(
-        *GlobalSQLConnection(), num, true, sel, vu,
-        [this](int numero) {
-          if (sansBaseEtats) throw Error(U("base des états"));
-          return etats->ArchiverEtat(FQE::Titre, petitEtat(), numero);
-        },
-        [this](int id) { etats->SupprimerArchiveId(id); });
+    CopieValidee copie;
+    copie.reserver = [this] {
+      if (sansBaseEtats) throw Error(U("base des états"));
+      return etats->ReserverIdArchive();
+    };
+    copie.archiver = [this](int id, int numero) { etats->ArchiverEtatSous(id, FQE::Titre, petitEtat(), numero); };
+    return FQE::ValiderFiche(*GlobalSQLConnection(), num, true, sel, vu, copie);
   }
   QString erreur() {
     try {
@@ -331,7 +331,7 @@ TEST_F(ValidationFQETest, WhatChangedSinceThePreviewRefusesAndChangesNothing) {
   }
 }
 
-TEST_F(ValidationFQETest, ARefusedNumberRowRollsEverythingBackAndDeletesTheNewArchive) {
+TEST_F(ValidationFQETest, ARefusedNumberRowRollsEverythingBackAndArchivesNothing) {
   exec(U("create exception E_NUM_FQE_AN 'NUM_FQE_AN refusé'"));
   exec(U("create trigger T_REFUS_NUM_FQE_AN for NUM_FQE_AN before insert as begin exception E_NUM_FQE_AN; end"));
   apercu();

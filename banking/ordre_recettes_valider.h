@@ -12,9 +12,11 @@
 //
 // An order lives in memory until it is validated: a preview or a
 // discarded order writes nothing. ORT::Valider takes the named lock "ORT",
-// reads the number again (it must be the one printed), archives the copy
+// reads the number again (it must be the one printed), takes the copy's id
 // and writes ORT and every line in one transaction; any failure rolls back
-// and deletes the copy.
+// and nothing is archived. The copy is written once that transaction is
+// committed (banking/copie_validee.h).
+#include "banking/copie_validee.h"
 #include "platform/base/money.h"
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -181,12 +183,12 @@ struct Ordre {
 };
 
 // The validation: the lock, the number read again (MessageNumeroChange
-// when it is no longer `ordre.numero`), `archiver(numero)` returning the
+// when it is no longer `ordre.numero`), `copie.reserver()` giving the
 // copy's id, then ORT (ARCHIVE_ETATS the copy) and every line in one
-// transaction. On any failure: rolled back, `supprimerArchive(id)`, raised.
-// Returns the copy's id.
-int Valider(SqlConnection& connexion, const Ordre& ordre, const std::function<int(int)>& archiver,
-            const std::function<void(int)>& supprimerArchive);
+// transaction; on any failure rolled back and raised, nothing archived.
+// Once committed, the copy is written (EcrireCopieValidee). Returns the
+// copy's id.
+int Valider(SqlConnection& connexion, const Ordre& ordre, const CopieValidee& copie);
 
 // The report's rows: the order's lines with their individual's columns,
 // then (linked) the parent's lines of individuals the order does not hold

@@ -414,34 +414,36 @@ TEST_F(OrdreRecettesTest, NumberingValidationAndItsRefusals) {
   ordre.divisions = {2};
   ordre.lignes << calculer(options(), E::Alice) << calculer(options(), E::David);
   int archives = 0;
-  QList<int> supprimees;
-  auto archiver = [&](int numero) {
-    EXPECT_EQ(numero, 1);
-    return 700 + ++archives;
-  };
-  auto supprimer = [&](int id) { supprimees << id; };
+  QList<std::pair<int, int>> ecrites;  // each copy written: its id and number
+  CopieValidee copie;
+  copie.reserver = [&] { return 700 + ++archives; };
+  copie.archiver = [&](int id, int numero) { ecrites << std::pair{id, numero}; };
 
-  // A line the database refuses: nothing is stored and the copy goes.
+  // A line the database refuses: nothing is stored and no copy written.
   exec(S("create exception E_ORT_REFUSE 'ligne refusée'"));
   exec(S("create trigger T_ORT_REFUSE for ORT_INDIVIDU before insert as begin "
          "if (new.INDIVIDU = 506003) then exception E_ORT_REFUSE; end"));
-  EXPECT_THROW(ORT::Valider(sql, ordre, archiver, supprimer), std::exception);
+  EXPECT_THROW(ORT::Valider(sql, ordre, copie), std::exception);
   EXPECT_EQ(nombre(S("select count(*) from ORT")), 0);
   EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU")), 0);
-  EXPECT_EQ(supprimees, (QList<int>{701}));
+  EXPECT_TRUE(ecrites.isEmpty());
   exec(S("drop trigger T_ORT_REFUSE"));
 
-  // The reports database gone: the archive refuses, nothing is stored.
+  // The reports database gone: the copy's id refused, nothing is stored.
+  CopieValidee sansEtats = copie;
+  sansEtats.reserver = []() -> int { throw Error(S("base des états inaccessible")); };
   try {
-    ORT::Valider(sql, ordre, [](int) -> int { throw Error(S("base des états inaccessible")); }, supprimer);
+    ORT::Valider(sql, ordre, sansEtats);
     ADD_FAILURE() << "validated without its copy";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), S("base des états inaccessible"));
   }
   EXPECT_EQ(nombre(S("select count(*) from ORT")), 0);
+  EXPECT_TRUE(ecrites.isEmpty());
 
   // Validated: the order, its lines and its copy; the number is kept.
-  EXPECT_EQ(ORT::Valider(sql, ordre, archiver, supprimer), 702);
+  EXPECT_EQ(ORT::Valider(sql, ordre, copie), 702);
+  EXPECT_EQ(ecrites, (QList<std::pair<int, int>>{{702, 1}}));
   EXPECT_EQ(nombre(S("select ARCHIVE_ETATS from ORT where ID = 1")), 702);
   EXPECT_EQ(scalar(S("select DIVISION from ORT where ID = 1")).toString(), S("2"));
   EXPECT_TRUE(scalar(S("select REGIME from ORT where ID = 1")).isNull());
@@ -465,13 +467,15 @@ TEST_F(OrdreRecettesTest, NumberingValidationAndItsRefusals) {
     tr.commit();
   }
   archives = 0;
+  ecrites.clear();
   try {
-    ORT::Valider(sql, ordre, archiver, supprimer);
+    ORT::Valider(sql, ordre, copie);
     ADD_FAILURE() << "a number validated twice";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), ORT::MessageNumeroChange);
   }
   EXPECT_EQ(archives, 0);
+  EXPECT_TRUE(ecrites.isEmpty());
   EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 2")), 0);
 
   // Deleting an order takes its lines with it; its number is given again.
@@ -481,6 +485,70 @@ TEST_F(OrdreRecettesTest, NumberingValidationAndItsRefusals) {
   Transaction tr(*db, Isolation::ReadOnly);
   EXPECT_EQ(ORT::CalculerNumORT(tr), 1);
   tr.commit();
+}
+
+// The copy follows the order's commit: a commit the main database refuses
+// writes no copy; a copy that fails once the order is committed leaves the
+// order validated and is written again as long as the user asks.
+TEST_F(OrdreRecettesTest, TheCopyIsWrittenOnlyOnceTheOrderIsCommitted) {
+  ORT::Ordre ordre;
+  ordre.numero = 1;
+  ordre.debut = E::Debut;
+  ordre.fin = E::Fin;
+  ordre.lignes << calculer(options(), E::Alice);
+  QList<int> ecrites;
+  QStringList erreurs;
+  int essais = 0, refus = 2;  // the copy's writes tried, and how many refused
+  auto autre = attachAgain();
+  CopieValidee copie;
+  copie.reserver = [] { return 801; };
+  copie.archiver = [&](int id, int) {
+    ++essais;
+    // The order is committed, seen from another attachment, before its copy.
+    Transaction tr(*autre, Isolation::ReadOnly);
+    EXPECT_EQ(selectValue(tr, S("select ARCHIVE_ETATS from ORT where ID = 1")).toInt(), id);
+    tr.commit();
+    if (refus-- > 0) throw Error(S("base des états pleine"));
+    ecrites << id;
+  };
+  copie.reessayer = [&](const QString& erreur) {
+    erreurs << erreur;
+    return true;
+  };
+
+  exec(S("create exception E_ORT_COMMIT 'commit refusé'"));
+  exec(S("create trigger T_ORT_ECRIT for ORT after insert as begin "
+         "rdb$set_context('USER_TRANSACTION', 'ORT_ECRIT', '1'); end"));
+  exec(S("create trigger T_ORT_COMMIT on transaction commit as begin "
+         "if (rdb$get_context('USER_TRANSACTION', 'ORT_ECRIT') = '1') then exception E_ORT_COMMIT; end"));
+  try {
+    ORT::Valider(sql, ordre, copie);
+    ADD_FAILURE() << "validated though the commit was refused";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(MessageException(e).contains(S("commit refusé"))) << MessageException(e).toStdString();
+  }
+  EXPECT_EQ(essais, 0) << "a copy written for an order never committed";
+  EXPECT_EQ(nombre(S("select count(*) from ORT")), 0);
+  exec(S("drop trigger T_ORT_COMMIT"));
+
+  EXPECT_EQ(ORT::Valider(sql, ordre, copie), 801);
+  EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 1")), 1);
+  EXPECT_EQ(ecrites, QList<int>{801});
+  EXPECT_EQ(erreurs, (QStringList{S("base des états pleine"), S("base des états pleine")}));
+
+  // Given up: the order stays validated, without its copy.
+  exec(S("delete from ORT"));
+  refus = 1000;
+  ecrites.clear();
+  erreurs.clear();
+  copie.reessayer = [&](const QString& erreur) {
+    erreurs << erreur;
+    return false;
+  };
+  EXPECT_EQ(ORT::Valider(sql, ordre, copie), 801);
+  EXPECT_EQ(nombre(S("select count(*) from ORT where ID = 1")), 1);
+  EXPECT_TRUE(ecrites.isEmpty());
+  EXPECT_EQ(erreurs, QStringList{S("base des états pleine")});
 }
 
 TEST_F(OrdreRecettesTest, ParentListsAndTheReportsRows) {
@@ -536,7 +604,10 @@ TEST_F(OrdreRecettesTest, ParentListsAndTheReportsRows) {
   ordre.lignes[0].typeRecord = 1;
   ordre.lignes[0].ortParent = 3;
   ordre.lignes[1].typeRecord = 2;
-  ORT::Valider(sql, ordre, [](int) { return 0; }, nullptr);
+  CopieValidee sansCopie;
+  sansCopie.reserver = [] { return 0; };
+  sansCopie.archiver = [](int, int) {};
+  ORT::Valider(sql, ordre, sansCopie);
   EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 4")), 2);
   EXPECT_EQ(nombre(S("select count(*) from ORT_INDIVIDU where ORT = 4 and INDIVIDU = ?"), {E::David}), 0);
   EXPECT_EQ(nombre(S("select ORT_PARENT from ORT_INDIVIDU where ORT = 4 and INDIVIDU = ?"), {E::Bruno}), 3);

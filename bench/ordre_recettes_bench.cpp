@@ -77,7 +77,10 @@ void mesurer(int nombre) {
   QElapsedTimer t;
   t.start();
   const std::uint64_t avant = att.statementCount();
-  ORT::Valider(connexion, ordre, [](int) { return 0; }, nullptr);
+  CopieValidee copie;
+  copie.reserver = [] { return 0; };
+  copie.archiver = [](int, int) {};
+  ORT::Valider(connexion, ordre, copie);
   const double ms = double(t.nsecsElapsed()) / 1e6;
   std::printf("%5d  %-34s %9.1f ms  %7.3f ms/individual  %6.2f statements/individual\n", nombre,
               "validation (one transaction)", ms, ms / individus, double(att.statementCount() - avant) / individus);

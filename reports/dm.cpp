@@ -476,7 +476,7 @@ void TDataModEtat::ConnecterBaseEtats(bool connecter, bool afficherErreur) {
 }
 
 TDataModEtat::Archive TDataModEtat::archiver(const QString& designation, const PreparedReport& etat,
-                                             std::optional<int> num) {
+                                             std::optional<int> num, std::optional<int> id) {
   try {
     const QByteArray octets = etat.toBytes();
     for (int essai = 1;; ++essai) {
@@ -500,7 +500,7 @@ TDataModEtat::Archive TDataModEtat::archiver(const QString& designation, const P
         a.num = num ? *num : dernier + 1;
         executeSql(tr, QStringLiteral("update ETATS set IS_ARCHIVE = 1, LASTNUM = ? where") + kCle,
                    {std::max(dernier, a.num), designation});
-        a.id = selectValue(tr, QStringLiteral("select gen_id(ARCHIVE_ETATS,1) from rdb$database")).toInt();
+        a.id = id ? *id : selectValue(tr, QStringLiteral("select gen_id(ARCHIVE_ETATS,1) from rdb$database")).toInt();
         executeSql(tr, QStringLiteral("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM, ETAT) values (?, ?, ?, ?, ?)"),
                    {a.id, designation, QVariant::fromValue(DateTime::now()), a.num, octets});
         tr.commit();
@@ -521,6 +521,17 @@ int TDataModEtat::ArchiverEtat(const QString& designation, const PreparedReport&
 
 TDataModEtat::Archive TDataModEtat::ArchiverEtatSuivant(const QString& designation, const PreparedReport& etat) {
   return archiver(designation, etat, std::nullopt);
+}
+
+int TDataModEtat::ReserverIdArchive() {
+  Transaction tr(attachment(), Isolation::ReadCommitted);
+  const int id = selectValue(tr, QStringLiteral("select gen_id(ARCHIVE_ETATS,1) from rdb$database")).toInt();
+  tr.commit();
+  return id;
+}
+
+void TDataModEtat::ArchiverEtatSous(int id, const QString& designation, const PreparedReport& etat, int num) {
+  archiver(designation, etat, num, id);
 }
 
 PreparedReport TDataModEtat::ChargerArchive(int id) {

@@ -180,6 +180,12 @@ public:
     int num = 0;
   };
   Archive ArchiverEtatSuivant(const QString& designation, const PreparedReport& etat);
+  // A validated document's copy in two steps around the main database's
+  // commit: its id taken first (the main rows keep it), the copy written
+  // under that id once the main rows are committed. Both raise (the second
+  // after logging) on failure.
+  int ReserverIdArchive();
+  void ArchiverEtatSous(int id, const QString& designation, const PreparedReport& etat, int num);
   // The archived copy, read in memory. Raises "L'archive de cet état
   // n'existe pas" for a vanished row and fromBytes's message for bytes the
   // program cannot read.
@@ -210,7 +216,8 @@ public:
 
 private:
   void init();
-  Archive archiver(const QString& designation, const PreparedReport& etat, std::optional<int> num);
+  Archive archiver(const QString& designation, const PreparedReport& etat, std::optional<int> num,
+                   std::optional<int> id = std::nullopt);
 
   std::optional<ConnectionOptions> options_;
   bool connectee_ = false;
