@@ -566,11 +566,7 @@ struct ErreurConnue {
   const char* texte;
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
-  static const std::vector<ErreurConnue> erreurs = {
-      // The receivables' reconstatation per workstation: a figure it computes
-      // from amounts near ten million is out of its column's range.
-      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "numeric value is out of range"},
-  };
+  static const std::vector<ErreurConnue> erreurs = {};
   return erreurs;
 }
 
