@@ -566,14 +566,7 @@ struct ErreurConnue {
   const char* texte;
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
-  static const std::vector<ErreurConnue> erreurs = {
-      // The division accesses' report, on the longest values: a refusal of
-      // the access decision reaches the user as an error at "Visualiser".
-      {"TFEtatPassageRestaurationAccesDivision", "erreur Hors horaire prestation"},
-      // The receivables' reconstatation per workstation: a figure it computes
-      // from amounts near ten million is out of its column's range.
-      {"TFEtatRecettesRestaurationDroitsConstatesZyl", "numeric value is out of range"},
-  };
+  static const std::vector<ErreurConnue> erreurs = {};
   return erreurs;
 }
 

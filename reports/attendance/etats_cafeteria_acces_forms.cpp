@@ -1,4 +1,5 @@
 #include "reports/attendance/etats_cafeteria_acces_forms.h"
+#include "access/acces_exception.h"
 #include "access/allow_acces.h"
 #include "app/data/listes_references.h"
 #include "app/window_classes.h"
@@ -578,7 +579,16 @@ void TFEtatPassageRestaurationAccesDivision::Charger() {
 }
 
 void TFEtatPassageRestaurationAccesDivision::Visualiser() {
-  Charger();
+  // No restaurant prestation serves the meal that day: the refusal is the
+  // answer to the question asked, said plainly, and there is nothing to print.
+  try {
+    Charger();
+  } catch (const EDateTimeAcces& refus) {
+    AfficheMessage(refus.message().trimmed() + S("\nAucune prestation de restauration n'est ouverte au repas « ") +
+                   ComboRepas->currentText() + S(" » le ") + EtatsAcces::TexteJour(DateEdit->Date().toQDate()) +
+                   S("."));
+    return;
+  }
   Report& etat = ChargerEtat(CheminEtat);
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("jour"), EtatsAcces::TexteJour(DateEdit->Date().toQDate()));

@@ -164,6 +164,8 @@ public:
   void GetWhere(QString& where) override;
   // The lines of the chosen day (raises "Hors horaire prestation").
   void Charger();
+  // Without a restaurant prestation for the meal that day, says so and
+  // prints nothing.
   void Visualiser() override;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
+#include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_cafeteria_acces.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -189,6 +190,15 @@ TEST_F(FormesCafeteriaAccesTest, DivisionAccessOfAMonday) {
   // No restaurant prestation for the evening meal: the engine's refusal.
   f.ComboRepas->setCurrentIndex(f.ComboRepas->findData(4));
   EXPECT_THROW(f.Charger(), std::exception);
+  // "Visualiser" then says so plainly, naming the meal and the day, and
+  // prints nothing: no error leaves the form.
+  RecordingUserInteraction ui;
+  EXPECT_NO_THROW(f.Visualiser());
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.shown[0].kind, U("message"));
+  EXPECT_TRUE(ui.shown[0].text.startsWith(U("Hors horaire prestation"))) << ui.shown[0].text.toStdString();
+  EXPECT_TRUE(ui.shown[0].text.contains(f.ComboRepas->currentText())) << ui.shown[0].text.toStdString();
+  EXPECT_TRUE(ui.shown[0].text.contains(U("lundi 12 mai"))) << ui.shown[0].text.toStdString();
 }
 
 TEST_F(FormesCafeteriaAccesTest, LateTicketsCumulatedThenDetailed) {

@@ -369,14 +369,15 @@ QString TDroitsConstatesZyl::RequeteEtat(const TSelectionDroitsConstates& sel, b
   QString sql = S("select RDC1.REGIME_COURANT, ") + (RegimeSelectUtilisable ? S("RDC1.REGIME_SELECT, ") : QString()) +
                 S("RDC1.BADGE, RDC1.NOM NOM, RDC1.PRENOM PRENOM, ETABLISSEMENT.CODE ETABLISSEMENT, RDC1.DIVISION,"
                   " INDIVIDU.REGIME as REGIMEID");
+  // The periods' amounts keep their columns' own width.
   for (int n = 1; n <= 3; ++n) {
     const QString k = QString::number(n);
     sql += S(", RDC1.REGIME") + k + S(", RDC1.RG") + k + S("_JOURS_BRUT, cast(RDC1.RG") + k +
-           S("_MONTANT_BRUT as numeric(10,2)) as RG") + k + S("_MONTANT_BRUT, RDC1.RG") + k +
-           S("_JOURS_REMISE_ORDRE, cast(RDC1.RG") + k + S("_REMISE_ORDRE as numeric(10,2)) as RG") + k +
+           S("_MONTANT_BRUT as numeric(15,2)) as RG") + k + S("_MONTANT_BRUT, RDC1.RG") + k +
+           S("_JOURS_REMISE_ORDRE, cast(RDC1.RG") + k + S("_REMISE_ORDRE as numeric(15,2)) as RG") + k +
            S("_REMISE_ORDRE");
   }
-  sql += S(", cast(RDC1.REMISE_ORDRE_SANS_REGIME as numeric(10,2)) as REMISE_ORDRE_SANS_REGIME, RDC1.BN_PART, ") +
+  sql += S(", cast(RDC1.REMISE_ORDRE_SANS_REGIME as numeric(15,2)) as REMISE_ORDRE_SANS_REGIME, RDC1.BN_PART, ") +
          (UseEchelon ? S("RDC1.ECHELON") : S("0 as ECHELON")) +
          S(", RDC1.BN_TAUX, RDC1.BN_CYCLE, RDC1.BN_JOURS, RDC1.BN_MONTANT, RDC1.PRINCIPE_TAUX, RDC1.PRINCIPE_MONTANT,"
            " RDC1.QUALIFICATION_MONTANT, RDC1.QUALIFICATION_DEDUCTIBLE, RDC1.EQUIPEMENT_MONTANT,"
@@ -403,9 +404,11 @@ QString TDroitsConstatesZyl::RequeteEtat(const TSelectionDroitsConstates& sel, b
 }
 
 QString TDroitsConstatesZyl::RequeteTotaux(const QString& where) const {
-  const auto somme = [](const QString& c) { return S("sum(cast(") + c + S(" as numeric(8,2)))"); };
+  // Each figure summed in the widest exact type: a row adds up to four of
+  // its amounts (each as wide as numeric(15,2)) before the sum over rows.
+  const auto somme = [](const QString& c) { return S("sum(cast(") + c + S(" as numeric(18,2)))"); };
   const auto sommeSi = [](const QString& c, const QString& si) {
-    return S("sum(case when ") + si + S(" then cast(") + c + S(" as numeric(8,2)) end)");
+    return S("sum(case when ") + si + S(" then cast(") + c + S(" as numeric(18,2)) end)");
   };
   const auto compteSi = [](const QString& si) { return S("count(case when ") + si + S(" then 1 end)"); };
   QStringList c;
@@ -431,7 +434,7 @@ QString TDroitsConstatesZyl::RequeteTotaux(const QString& where) const {
     c << sommeSi(S("RDC1.BN_MONTANT"), S("RDC1.BN_MONTANT <> 0 and RDC1.ECHELON > 0")) + S(" as ECHELON_MONTANT")
       << compteSi(S("RDC1.BN_MONTANT <> 0 and RDC1.ECHELON > 0")) + S(" as N_ECHELON");
   else
-    c << S("cast(0 as numeric(8,2)) as ECHELON_MONTANT") << S("0 as N_ECHELON");
+    c << S("cast(0 as numeric(18,2)) as ECHELON_MONTANT") << S("0 as N_ECHELON");
   c << somme(S("RDC1.PRINCIPE_MONTANT")) + S(" as PRINCIPE_MONTANT")
     << compteSi(S("RDC1.PRINCIPE_MONTANT <> 0")) + S(" as N_PRINCIPE_MONTANT");
   for (const auto& [nom, classe] : {std::pair{"SEC", "Sec."}, std::pair{"PREM", "Prem."}, std::pair{"TERM", "Term."}}) {

@@ -225,6 +225,58 @@ TEST_F(DroitsConstatesZylTest, TotalsOfTheRun) {
   EXPECT_EQ(totaux(dc.WhereNouveauxTotaux(sel, false))[S("NOMBRE")].toInt(), 0);
 }
 
+// Amounts near ten million in every amount column of the run (the largest
+// the school's amounts hold): the totals and the report's rows are summed
+// exactly, no figure past its type.
+TEST_F(DroitsConstatesZylTest, TotalsOfTheLargestAmountsAreExact) {
+  TDroitsConstatesZyl dc(*db, S("POSTE-A"));
+  ASSERT_EQ(dc.Calculer(sel), 4);
+  const Money grand = M("9999999.99");
+  QStringList affectations;
+  for (const QString& c : DroitsConstatesZyl::ColonnesNulles()) affectations << c + S(" = ?");
+  {
+    Transaction tr(*db);
+    QVariantList valeurs(affectations.size(), QVariant::fromValue(grand));
+    valeurs << S("POSTE-A");
+    executeSql(tr, S("update R_DROITS_CONSTATES_NEW set ") + affectations.join(S(", ")) + S(" where COMPUTER = ?"),
+               valeurs);
+    tr.commit();
+  }
+  const int n = lignes(S("POSTE-A"));
+  Money parLigneBrut, parLigneRemise;
+  for (int k = 0; k < 3; ++k) parLigneBrut += grand;
+  for (int k = 0; k < 4; ++k) parLigneRemise += grand;
+  Money brut, remise, colonne;
+  for (int i = 0; i < n; ++i) {
+    brut += parLigneBrut;
+    remise += parLigneRemise;
+    colonne += grand;
+  }
+  Transaction tr(*db, Isolation::ReadOnly);
+  Statement t(tr, dc.RequeteTotaux(dc.WhereNouveauxTotaux(sel, true)));
+  t.setParam(S("POSTE"), S("POSTE-A"));
+  ASSERT_NO_THROW(t.execute());
+  EXPECT_EQ(t.value(S("NOMBRE")).toInt(), n);
+  EXPECT_EQ(t.value(S("MONTANT_BRUT")).value<Money>(), brut);
+  EXPECT_EQ(t.value(S("REMISE_ORDRE")).value<Money>(), remise);
+  for (const char* c : {"SOLDE_FORFAIT_ANTERIEUR", "DEJA_PAYE", "AIDES", "BN_MONTANT", "PRINCIPE_MONTANT",
+                        "QUALIFICATION_MONTANT", "DEDUIT_FORFAIT", "SOLDE_FORFAIT", "SOLDE_FORFAIT_CRED", "A_VERSER"})
+    EXPECT_EQ(t.value(S(c)).value<Money>(), colonne) << c;
+  for (bool recon : {true, false}) {
+    Statement r(tr, dc.RequeteEtat(sel, recon, 0));
+    r.setParam(S("POSTE"), S("POSTE-A"));
+    ASSERT_NO_THROW(r.open());
+    int vues = 0;
+    while (r.next()) {
+      ++vues;
+      for (const char* c : {"RG1_MONTANT_BRUT", "RG3_REMISE_ORDRE", "REMISE_ORDRE_SANS_REGIME", "DU_FAMILLE"})
+        EXPECT_EQ(r.value(S(c)).value<Money>(), grand) << c;
+    }
+    EXPECT_EQ(vues, n);
+  }
+  tr.commit();
+}
+
 TEST_F(DroitsConstatesZylTest, EveryStatementIsAccepted) {
   TDroitsConstatesZyl dc(*db, S("POSTE-A"));
   TSelectionDroitsConstates regimes = sel, individus, vide;
