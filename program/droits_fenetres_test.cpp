@@ -83,6 +83,7 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -200,7 +201,17 @@ const std::vector<CasFenetre>& Cas() {
         desactive<TFGestionIndividu>("- du commentaire", &TFGestionIndividu::ButtonDeleteCommentaire,
                                      [](TFGestionIndividu& f) { f.ButtonDeleteCommentaireClick(); }),
         desactive<TFGestionIndividu>("quotient familial", &TFGestionIndividu::ButtonQuotientFamTicket,
-                                     [](TFGestionIndividu& f) { f.ButtonQuotientFamTicketClick(); })},
+                                     [](TFGestionIndividu& f) { f.ButtonQuotientFamTicketClick(); }),
+        // The remittance order's double click, recomputing the individual's orders.
+        appel<TFGestionIndividu, &TFGestionIndividu::DBEdit18DblClick>("remises d'ordre"),
+        // The card reader's "..." beside the badge: a card read.
+        desactive<TFGestionIndividu>("enregistrer le badge", &TFGestionIndividu::ButtonEnregistrerbadge,
+                                     [](TFGestionIndividu& f) {
+                                       TFGestionIndividu::SetEnregistrerCarte([](int, int) { return 158199; });
+                                       const auto oubli =
+                                           qScopeGuard([] { TFGestionIndividu::SetEnregistrerCarte(nullptr); });
+                                       f.ButtonEnregistrerbadgeClick();
+                                     })},
        [](TFClientMain& f) { fiche(f); }},
       // The scholarship payment, as in the program started for it; a payment, not a simulation.
       {"Paiementdesbourses1Click", "TFPaiementBourses", true, {"BOURSE_INDIV", "BOURSES", "FINANCES", "VENTILATION"},

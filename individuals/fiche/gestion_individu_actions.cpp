@@ -575,6 +575,8 @@ void TFGestionIndividu::ButtonQuotientFamTicketClick() {
 }
 
 void TFGestionIndividu::DBEdit18DblClick() {
+  // The individual's remittance orders are recomputed as a quotient change of the file does.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (TQuotientfamilialParams::Instance().OgilUseCollege != 1) return;
   if (!Confirmer(S("Voulez vous mettre à jour les remises d'ordre de cet individu"))) return;
   MajRemisesOrdreIndividu(fiche_->IdCourant());

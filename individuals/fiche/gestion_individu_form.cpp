@@ -1302,6 +1302,8 @@ void TFGestionIndividu::MajBadgeNonEnrole() {
 }
 
 void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
+  // The card read becomes the individual's badge at once: the badge right, before the reader.
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   const int id = fiche_->IdCourant();
   if (!id) return;
   Tcdm* c = cdm();
