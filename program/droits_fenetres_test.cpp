@@ -83,6 +83,7 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -189,7 +190,28 @@ const std::vector<CasFenetre>& Cas() {
        {appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1AjouterClick>("ajouter"),
         appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1ModifierClick>("modifier"),
         appel<TFGestionIndividu, &TFGestionIndividu::NavFrame1SupprimerClick>("supprimer"),
-        appel<TFGestionIndividu, &TFGestionIndividu::ButtonCopierClick>("copier")},
+        appel<TFGestionIndividu, &TFGestionIndividu::ButtonCopierClick>("copier"),
+        // The buttons of the "Informations" and restaurant pages that write the file at once, browsing.
+        desactive<TFGestionIndividu>("RUM", &TFGestionIndividu::ButtonRUM,
+                                     [](TFGestionIndividu& f) { f.ButtonRUMClick(false); }),
+        desactive<TFGestionIndividu>("RUM 2", &TFGestionIndividu::ButtonRUM2,
+                                     [](TFGestionIndividu& f) { f.ButtonRUMClick(true); }),
+        desactive<TFGestionIndividu>("- du message", &TFGestionIndividu::ButtonDeleteMessage,
+                                     [](TFGestionIndividu& f) { f.ButtonDeleteMessageClick(); }),
+        desactive<TFGestionIndividu>("- du commentaire", &TFGestionIndividu::ButtonDeleteCommentaire,
+                                     [](TFGestionIndividu& f) { f.ButtonDeleteCommentaireClick(); }),
+        desactive<TFGestionIndividu>("quotient familial", &TFGestionIndividu::ButtonQuotientFamTicket,
+                                     [](TFGestionIndividu& f) { f.ButtonQuotientFamTicketClick(); }),
+        // The remittance order's double click, recomputing the individual's orders.
+        appel<TFGestionIndividu, &TFGestionIndividu::DBEdit18DblClick>("remises d'ordre"),
+        // The card reader's "..." beside the badge: a card read.
+        desactive<TFGestionIndividu>("enregistrer le badge", &TFGestionIndividu::ButtonEnregistrerbadge,
+                                     [](TFGestionIndividu& f) {
+                                       TFGestionIndividu::SetEnregistrerCarte([](int, int) { return 158199; });
+                                       const auto oubli =
+                                           qScopeGuard([] { TFGestionIndividu::SetEnregistrerCarte(nullptr); });
+                                       f.ButtonEnregistrerbadgeClick();
+                                     })},
        [](TFClientMain& f) { fiche(f); }},
       // The scholarship payment, as in the program started for it; a payment, not a simulation.
       {"Paiementdesbourses1Click", "TFPaiementBourses", true, {"BOURSE_INDIV", "BOURSES", "FINANCES", "VENTILATION"},
@@ -572,6 +594,8 @@ protected:
     // The installation's report templates: the project's.
     ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
     Ecole::Presences::Ajouter(*db);  // June 2024's unused reservations
+    // A message and a comment on Léa's file, for its "-" to empty.
+    exec("update INDIVIDU set MESSAGES = 'Régime sans porc', COMMENTAIRES = 'Dossier complet' where ID = 1");
     // The cafeteria wallet the wallets' window would make for the first individual on showing him.
     exec("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, CONSOMME, ISCLOTURER, REPAS_CONSOMMES, "
          "RESPECT_REGIME, PRELEVEMENT) values (158201, 1, 5, 2024, 0, 0, 0, 1, 0)");

@@ -471,9 +471,14 @@ void TFGestionIndividu::CheckBoxDisplayPassClick() {
 
 // ---------------------------------------------------------------- message and comment
 
-void TFGestionIndividu::ButtonDeleteMessageClick() { TActionsFiche::ViderChamp(fiche_->Individu(), S("MESSAGES")); }
+// Both fields are the file's: emptied at once, so its change right first.
+void TFGestionIndividu::ButtonDeleteMessageClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  TActionsFiche::ViderChamp(fiche_->Individu(), S("MESSAGES"));
+}
 
 void TFGestionIndividu::ButtonDeleteCommentaireClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TActionsFiche::ViderChamp(fiche_->Individu(), S("COMMENTAIRES"));
 }
 
@@ -521,6 +526,8 @@ void TFGestionIndividu::ButtonPrintFicheClick(bool ficheInfo) {
 // ---------------------------------------------------------------- SEPA mandates
 
 void TFGestionIndividu::ButtonRUMClick(bool second) {
+  // The mandate reference is a field of the file, written at once.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!IndividuPresent()) return;
   TCDM2* cdm2 = CDM2();
   if (!cdm2) return;
@@ -538,6 +545,8 @@ void TFGestionIndividu::ButtonPrintRUMClick(bool second) {
 // ---------------------------------------------------------------- OGIL family quotient
 
 void TFGestionIndividu::ButtonQuotientFamTicketClick() {
+  // The dialog registers the bracket and the file stores it: the file's change right, before either.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (NavFrame1->Etat == 1) {
     AfficheMessage(S("En mode insertion, veuillez valider l'enregistrement avant de modifier le quotient familial"));
     return;
@@ -566,6 +575,8 @@ void TFGestionIndividu::ButtonQuotientFamTicketClick() {
 }
 
 void TFGestionIndividu::DBEdit18DblClick() {
+  // The individual's remittance orders are recomputed as a quotient change of the file does.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (TQuotientfamilialParams::Instance().OgilUseCollege != 1) return;
   if (!Confirmer(S("Voulez vous mettre à jour les remises d'ordre de cet individu"))) return;
   MajRemisesOrdreIndividu(fiche_->IdCourant());

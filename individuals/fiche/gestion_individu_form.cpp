@@ -1209,6 +1209,11 @@ void TFGestionIndividu::AppliquerDroits(quint8 domaine) {
   // when the profile may change the badge, group, division or regime.
   if (Droits.MontrerModifier && NavFrame1->Modifier->Refuse())
     NavFrame1->Modifier->Retablir(NavFrame1->Valider->sizeHint().height());
+  // The buttons that write the file at once, browsing too: its change right.
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier))
+    for (QPushButton* b : {ButtonRUM, ButtonRUM2, ButtonDeleteMessage, ButtonDeleteCommentaire,
+                           ButtonQuotientFamForfait, ButtonQuotientFamTicket})
+      if (b) b->setEnabled(false);
 }
 
 void TFGestionIndividu::VerrouillerRegime(bool verrouille) {
@@ -1297,6 +1302,8 @@ void TFGestionIndividu::MajBadgeNonEnrole() {
 }
 
 void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
+  // The card read becomes the individual's badge at once: the badge right, before the reader.
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   const int id = fiche_->IdCourant();
   if (!id) return;
   Tcdm* c = cdm();

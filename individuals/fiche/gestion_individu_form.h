@@ -291,7 +291,7 @@ public:
   TDBEdit* EditFinDroits;
   QWidget *PanelQuotientForfait, *PanelQuotientTicket;
   QComboBox *ComboQuotientForfait, *ComboQuotientTicket;
-  QPushButton *ButtonQuotientFamForfait, *ButtonQuotientFamTicket;
+  QPushButton *ButtonQuotientFamForfait = nullptr, *ButtonQuotientFamTicket = nullptr;
   TFrameDateQF *FrameDateQFForfait, *FrameDateQFTicket;
   TZylComboBox *HistoriqueCB, *ComboServiceHistorique;
   QSpinBox* EditAnnee;
@@ -350,8 +350,9 @@ public:
   TLignePassage LignePassage(const QTableWidget* grille, int row) const;
   // ------------------------------------------------------------ actions, keys and closing
   // (gestion_individu_actions.cpp; their rules in fiche_actions.h)
-  QPushButton *ButtonSituationFiche, *BtnCheckSuspension, *ButtonDeleteMessage, *ButtonDeleteCommentaire,
-      *ButtonPrintFiche, *ButtonPrintCourrier, *ButtonRUM, *ButtonRUM2, *ButtonPrintRUM, *ButtonPrintRUM2,
+  QPushButton *ButtonSituationFiche, *BtnCheckSuspension, *ButtonDeleteMessage = nullptr,
+      *ButtonDeleteCommentaire = nullptr, *ButtonPrintFiche, *ButtonPrintCourrier, *ButtonRUM = nullptr,
+      *ButtonRUM2 = nullptr, *ButtonPrintRUM, *ButtonPrintRUM2,
       *ButtonTableBadgeDebugEDI;
   // The logins window's "..." (ButtonLoginVRK, beside the portal login).
   QPushButton* OpenLoginForm = nullptr;
