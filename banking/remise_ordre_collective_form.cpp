@@ -18,6 +18,7 @@
 #include "platform/ui/nomme.h"
 #include "reports/dm.h"
 #include "banking/fenetres_remises_ordre.h"
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -252,8 +253,13 @@ void TFRemiseOrdreCollective::OKBClick() {
   AnnulerB->show();
   FermerB->show();
   if (!fait) return;
-  TFRemiseCollectiveShow resultat(r.Resultat, this);
-  resultat.exec();
+  // This window may be closed while the result shows: the result goes with
+  // it, and nothing of it is touched afterwards.
+  const QPointer<TFRemiseOrdreCollective> vivante(this);
+  const QPointer<TFRemiseCollectiveShow> resultat = new TFRemiseCollectiveShow(r.Resultat, this);
+  resultat->exec();
+  if (!vivante) return;
+  delete resultat.data();
   if (!ModeDebug()) SetModalResult(ModalResult::mrOk);
 }
 

@@ -208,6 +208,24 @@ TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogAndItsResult) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES where REFERENCE = 'GREVE' and ID <> ?"), {R::ROAnne}), 3);
 }
 
+// The dialog closed while its result shows (the window goes, the result
+// with it): the orders stay written and nothing of the dialog is touched.
+TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileItsResultShows) {
+  QPointer<TFRemiseOrdreCollective> d = new TFRemiseOrdreCollective;
+  d->NbJours->setText(U("2"));
+  d->EditMotif->setText(U("GREVE"));
+  d->ButtonIndividus->click();
+  for (int id : {R::Anne, R::Bruno, R::Fanny}) d->Individus().Items().Add(QString::number(id), QString::number(id));
+  ModalScript script;
+  script.then("TFRemiseCollectiveShow", [&](QWidget*) { delete d.data(); });
+  prompts.answers.push_back(MsgButton::Oui);
+  d->show();
+  d->OKB->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(d.isNull());
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES where REFERENCE = 'GREVE' and ID <> ?"), {R::ROAnne}), 3);
+}
+
 TEST_F(RemisesOrdreFormsTest, TheRegimeChangeWithThreePeriodsAndTheEarlierQuarters) {
   TFReconstatation d(R::Bruno);
   EXPECT_EQ(d.windowTitle(), U("Reconstatation"));

@@ -64,7 +64,6 @@ constexpr const char* Code = "CODE-166";
 // The editors that cannot be handled here, with why.
 const std::map<QString, const char*>& EditeursExclus() {
   static const std::map<QString, const char*> fenetres = {
-      {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see the window sweep)"},
       // Not understood yet: the letter templates' editor never gives the
       // hand back once a template is added and typed (its text and Word
       // frames); to be looked at, then swept.

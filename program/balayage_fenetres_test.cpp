@@ -124,11 +124,6 @@ void OterTravailPoste(std::map<QString, QStringList>& changes, const QStringList
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
   static const std::map<QString, const char*> fenetres = {
-      // A fault found here, not mended yet: its selection dialog is shown
-      // again while it still shows ("QDialog::exec: Recursive call
-      // detected"), and the program then crashes, now and then, under the
-      // sweep's quick clicks. Swept again once the window guards against it.
-      {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see above)"},
   };
   return fenetres;
 }
@@ -142,7 +137,6 @@ struct ActionLaissee {
 };
 const std::vector<ActionLaissee>& ActionsLaissees() {
   static const std::vector<ActionLaissee> actions = {
-      {"TFRemiseOrdre > TFRemiseOrdreCollective", "", "the collective orders' window, left out above"},
   };
   return actions;
 }
@@ -551,8 +545,6 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TSaveRestoreForm", "", "restores a backup over the database the program runs on"},
       {"TFormSelectSQL", "ButtonSelect", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
       {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
-      {"TFRemiseOrdreCollective", "", "left out of every sweep (see FenetresExclues)"},
-      {"TFRemiseOrdre > TFRemiseOrdreCollective", "", "left out of every sweep (see FenetresExclues)"},
   };
   return actions;
 }

@@ -8,6 +8,7 @@
 #include "foundation/ui/zyl_list_box.h"
 #include "platform/data/dataset.h"
 #include "reports/frame_list_box_division.h"
+#include <QtCore/QPointer>
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
 #include <QtWidgets/QCheckBox>
@@ -248,8 +249,16 @@ TFormSelection::TFormSelection(QWidget* parent)
 }
 
 int TFormSelection::Choisir() {
+  // Asked again while it shows (a click on the frame's button that reached
+  // it meanwhile): it stays as it is, and what it opened with is kept for
+  // its "Annuler".
+  if (isVisible()) return ModalResult::mrCancel;
   regles_.Ouvrir();
+  // Its frame's window may be closed, and the dialog with it, while it
+  // shows: nothing of it is touched then.
+  const QPointer<TFormSelection> vivante(this);
   const int r = exec();
+  if (!vivante) return ModalResult::mrCancel;
   // Esc or the close box: as "Annuler".
   if (r != ModalResult::mrOk) regles_.Fermer(false);
   return r;
@@ -285,7 +294,9 @@ void TFrameSelect::Initialiser(DataSet& dataset, const QString& champ, const QSt
 }
 
 void TFrameSelect::Selectionner() {
+  const QPointer<TFrameSelect> vivant(this);
   Dialogue()->Choisir();
+  if (!vivant) return;  // its window closed meanwhile
   const bool tous = Dialogue()->GetCheckListBox()->IsAllChecked();
   LabelEtat->setText(SelectionSimple::LibelleEtat(tous));
   QFont f = LabelEtat->font();
@@ -332,7 +343,9 @@ void TFrameSelectIndivEtab::Initialiser() {
 }
 
 void TFrameSelectIndivEtab::Selectionner() {
+  const QPointer<TFrameSelectIndivEtab> vivant(this);
   Dialogue()->Choisir();
+  if (!vivant) return;  // its window closed meanwhile
   LabelEtat->setText(Dialogue()->GetCheckListBox()->IsAllChecked() ? QStringLiteral("Tous") : QStringLiteral("Sélection"));
 }
 

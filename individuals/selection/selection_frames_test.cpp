@@ -9,6 +9,7 @@
 #include "platform/testing/test_support.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -113,6 +114,55 @@ TEST_F(SelectionFramesTest, FormSelectionAnnulerRestoresAndValiderOnNoneChecksAl
   QString where = U("a=1");
   frame.AppendSQLCondition(where);
   EXPECT_TRUE(where.startsWith(U("a=1 AND  (INDIVIDU.regime"))) << where.toStdString();
+}
+
+TEST_F(SelectionFramesTest, FormSelectionAskedAgainWhileShownKeepsItsAnnuler) {
+  TFrameSelect frame;
+  frame.Initialiser(cdm()->RegimeCDS, U("INDIVIDU.regime"), U("Régimes"));
+  TZylDatasetCheckListBox* liste = frame.Dialogue()->GetCheckListBox();
+  ASSERT_TRUE(liste->IsAllChecked());
+  bool resteAffichee = false;
+  ModalScript script;
+  script.then("TFormSelection", [&](QWidget* w) {
+    auto* d = static_cast<TFormSelection*>(w);
+    d->GetCheckListBox()->Items().SetChecked(1, false);
+    // The frame's button reached while its dialog shows.
+    frame.BtnSelectionner->click();
+    resteAffichee = d->isVisible();
+    d->BtnAnnuler->click();
+  });
+  frame.Selectionner();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(resteAffichee);
+  EXPECT_TRUE(liste->IsAllChecked());
+  EXPECT_EQ(frame.LabelEtat->text(), U("Tous    "));
+}
+
+// The window holding the frames closed while the selection shows: the
+// frame's run returns without touching what is gone.
+TEST_F(SelectionFramesTest, FramesOutliveTheirWindowClosedWhileTheSelectionShows) {
+  for (const bool etablissement : {false, true}) {
+    SCOPED_TRACE(etablissement ? "establishments" : "regimes");
+    auto* hote = new QWidget;
+    TFrameSelect* frame = nullptr;
+    if (etablissement) {
+      auto* e = new TFrameSelectIndivEtab(hote);
+      e->Initialiser();
+      frame = e;
+    } else {
+      frame = new TFrameSelect(hote);
+      frame->Initialiser(cdm()->RegimeCDS, U("INDIVIDU.regime"), U("Régimes"));
+    }
+    QPointer<TFrameSelect> vivant(frame);
+    ModalScript script;
+    script.then("TFormSelection", [&](QWidget* w) {
+      static_cast<TFormSelection*>(w)->GetCheckListBox()->Items().SetChecked(0, false);
+      delete hote;
+    });
+    frame->BtnSelectionner->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(vivant.isNull());
+  }
 }
 
 TEST_F(SelectionFramesTest, HostWithTheThreeOneLineFrames) {
