@@ -64,10 +64,11 @@ constexpr const char* Code = "CODE-166";
 const std::map<QString, const char*>& EditeursExclus() {
   static const std::map<QString, const char*> fenetres = {
       {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see the window sweep)"},
-      // Not understood yet: the letter templates' editor never gives the
-      // hand back once a template is added and typed (its text and Word
-      // frames); to be looked at, then swept.
-      {U("TFLettresPers2"), "never returns from the round trip (see above)"},
+      // Its closing question ("Voulez vous enregistrer les modifications ?")
+      // is its own message window, not the program's questions, so nothing
+      // here answers it and the round trip waits for ever; asked through
+      // the program's questions, "Oui" then saves no new template (LETTRES).
+      {U("TFLettresPers2"), "its closing question cannot be answered here (see above)"},
   };
   return fenetres;
 }
