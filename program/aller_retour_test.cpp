@@ -66,8 +66,11 @@ const std::map<QString, const char*>& EditeursExclus() {
       {U("TFRemiseOrdreCollective"), "crashes the program under quick clicks (see the window sweep)"},
       // Its closing question ("Voulez vous enregistrer les modifications ?")
       // is its own message window, not the program's questions, so nothing
-      // here answers it and the round trip waits for ever; asked through
-      // the program's questions, "Oui" then saves no new template (LETTRES).
+      // here answers it and the round trip waits for ever. Asked through the
+      // program's questions, "Oui" does save the new template, but the
+      // window then empties its record as it closes (its ID is lost here)
+      // and opens again on one template at a time, chosen in its list: the
+      // round trip would have to pick the template there.
       {U("TFLettresPers2"), "its closing question cannot be answered here (see above)"},
   };
   return fenetres;
