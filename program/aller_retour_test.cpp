@@ -64,10 +64,14 @@ constexpr const char* Code = "CODE-166";
 // The editors that cannot be handled here, with why.
 const std::map<QString, const char*>& EditeursExclus() {
   static const std::map<QString, const char*> fenetres = {
-      // Not understood yet: the letter templates' editor never gives the
-      // hand back once a template is added and typed (its text and Word
-      // frames); to be looked at, then swept.
-      {U("TFLettresPers2"), "never returns from the round trip (see above)"},
+      // Its closing question ("Voulez vous enregistrer les modifications ?")
+      // is its own message window, not the program's questions, so nothing
+      // here answers it and the round trip waits for ever. Asked through the
+      // program's questions, "Oui" does save the new template, but the
+      // window then empties its record as it closes (its ID is lost here)
+      // and opens again on one template at a time, chosen in its list: the
+      // round trip would have to pick the template there.
+      {U("TFLettresPers2"), "its closing question cannot be answered here (see above)"},
   };
   return fenetres;
 }
@@ -77,8 +81,6 @@ const std::map<QString, const char*>& EditeursExclus() {
 // removes its line.
 const std::map<QString, const char*>& FermerSansEnregistrer() {
   static const std::map<QString, const char*> fenetres = {
-      {U("TTouchPanelListForm"), "\"Fermer\" leaves the reader typed unsaved, beside \"Annuler les modifications\""},
-      {U("TTouchPanelForm"), "\"Fermer\" saves its settings, not the reader typed in its default reader frame"},
   };
   return fenetres;
 }
@@ -514,15 +516,19 @@ protected:
 
   // The value of a column of the row, read anew; null when there is no such row.
   // Numbers and dates are read as the database writes them out.
+  // A table of settings without ID (`id` null) holds a single row: that one.
   std::optional<QVariant> lire(Attachment& att, const QString& table, const QString& colonne, const QVariant& id,
                                bool enTexte = false) {
     Transaction tr(att);
     const QString expression = enTexte ? U("cast(\"%1\" as varchar(60))") : U("\"%1\"");
-    Statement st(tr, U("select %1 from \"%2\" where ID = ?").arg(expression.arg(colonne), table));
-    st.setParam(0, id);
+    Statement st(tr, U("select %1 from \"%2\"").arg(expression.arg(colonne), table) +
+                         (id.isNull() ? QString() : U(" where ID = ?")));
+    if (!id.isNull()) st.setParam(0, id);
     st.open();
     if (!st.next()) return std::nullopt;
-    return st.value(0);
+    QVariant v = st.value(0);
+    if (id.isNull() && st.next()) return std::nullopt;
+    return v;
   }
 
   // One round trip in one window: typed, saved (or closed, `parFermeture`),
@@ -536,6 +542,8 @@ protected:
     bool ferme = true;  // the window closed when asked
     bool parBouton = false;  // by its own "Fermer" button
     bool gere = false;
+    bool ajoute = false;  // a new record, else the first one changed
+    bool sansCle = false;  // the only row of a table of settings without ID
     int dits = 0;
     int questions = 0;
     const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
@@ -557,7 +565,6 @@ protected:
         return;
       }
       // A new record where the window adds one, else the first one.
-      bool ajoute = false;
       for (QAbstractButton* b : boutonsAjouter(f, donnees)) {
         if (!b->isVisible() || !b->isEnabled()) continue;
         const int avant = donnees->RecordCount();
@@ -611,6 +618,8 @@ protected:
       }
       if (Field* cle = donnees->Active() ? donnees->FindField(U("ID")) : nullptr; cle && cle->OriginTable() == table)
         id = cle->Value();
+      else if (!ajoute && !cle && donnees->Active() && donnees->RecordCount() == 1)
+        sansCle = true;
     });
     if (!vue) {
       notes << fenetre.Nom() + U(": not shown");
@@ -632,7 +641,9 @@ protected:
       return;
     }
     // The record in the database.
-    if (id.isNull() || id.toLongLong() == 0 || !lire(att, table, saisies.first().colonne, id)) {
+    // A record kept may be numbered 0 (the default reader); a new one is not yet numbered then.
+    if ((id.isNull() && !sansCle) || (ajoute && id.toLongLong() == 0) ||
+        !lire(att, table, saisies.first().colonne, id)) {
       if (parFermeture && ditsApres.isEmpty() && utilisateur.questions.size() == questions)
         fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("the record typed"), notes);
       else if (ditsApres.isEmpty())
@@ -668,7 +679,7 @@ protected:
     // What the window shows when opened again on the record.
     ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
-      if (!donnees || !donnees->Active() || !donnees->Locate(U("ID"), id)) {
+      if (!donnees || !donnees->Active() || (sansCle ? donnees->RecordCount() != 1 : !donnees->Locate(U("ID"), id))) {
         ADD_FAILURE() << nomFenetre.toStdString() << ": the record " << id.toString().toStdString()
                       << " is not found when the window is opened again";
         return;

@@ -131,7 +131,7 @@ TTouchPanelListForm::TTouchPanelListForm(QWidget* parent) : TFormModale(parent) 
   connect(BtnAnnuler, &QPushButton::clicked, this, GuardedSlot([this] { Annuler(); }));
   connect(BtnAide, &QPushButton::clicked, this, [this] { Aide(); });
   connect(BtnAide2, &QPushButton::clicked, this, [this] { Aide(); });
-  connect(BtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  connect(BtnFermer, &QPushButton::clicked, this, GuardedSlot([this] { Fermer(); }));
   // Changed by the profiles the "Utilitaires" menu (its "TouchPanel" entry) is shown to.
   if (!FonctionAccordee(FonctionOutils)) {
     BtnValider->setEnabled(false);
@@ -161,6 +161,18 @@ void TTouchPanelListForm::Annuler() {
   ExigerDroitFonction(FonctionOutils);
   liste_.Annuler();
   AfficherCourant();
+}
+
+void TTouchPanelListForm::Fermer() {
+  if (FonctionAccordee(FonctionOutils) && liste_.Modifiee()) {
+    if (DemandeOuiNon(QStringLiteral("Enregistrer les modifications ?"), true)) {
+      if (!liste_.Valider()) return;
+    } else {
+      liste_.Liste().Cancel();
+      liste_.Liste().CancelUpdates();
+    }
+  }
+  SetModalResult(ModalResult::mrOk);
 }
 
 void TTouchPanelListForm::Aide() {

@@ -19,6 +19,10 @@ public:
 
   void Valider();
   void Annuler();
+  // "Fermer": what was typed and not written is saved when the user says
+  // so ("Enregistrer les modifications ?"), else dropped; the window stays
+  // open when the saving is refused or fails.
+  void Fermer();
   void Aide();
   // The texts under the grid follow the current panel.
   void AfficherCourant();

@@ -55,6 +55,8 @@ public:
   bool Valider();
   // Drops what was not written, then no panel takes the stored properties.
   void Annuler();
+  // A value typed, not yet written.
+  bool Modifiee() const { return liste_.IsEditing() || liste_.ChangeCount() > 0; }
 
   // "Les propriétés seront appliquées au prochain démarrage du TouchPanel"
   // when the current panel will take them, else empty.

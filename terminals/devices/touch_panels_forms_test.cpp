@@ -141,6 +141,46 @@ TEST_F(TouchPanelsFormsTest, ThePropertiesListValidatesEveryPanel) {
   EXPECT_EQ(f.LabelMiseAJour->text(), QString());
 }
 
+// "Fermer" with a panel's property typed: saved for every panel when the
+// user says so, dropped when not, the window kept open when the overwrite
+// warning is refused; nothing typed, nothing asked.
+TEST_F(TouchPanelsFormsTest, ClosingThePropertiesListAsksToSaveWhatWasTyped) {
+  const QString enregistrer = U("Enregistrer les modifications ?");
+  struct Cas {
+    const char* nom;
+    bool saisi;
+    std::deque<int> reponses;
+    bool ferme;
+    int delai;      // OPENRELAYDELAY_MS of panel 3 afterwards
+    int aAppliquer;  // panels with DO_MAJ_CONFIG = 1 afterwards
+  };
+  const Cas cas[] = {
+      {"yes", true, {MsgButton::Oui, MsgButton::Oui}, true, 900, 3},
+      {"no", true, {MsgButton::Non}, true, 800, 1},
+      {"warning refused", true, {MsgButton::Oui, MsgButton::Non}, false, 800, 1},
+      {"nothing typed", false, {}, true, 800, 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    exec(U("update LECTEUR_TOUCHPANEL set OPENRELAYDELAY_MS = 800 where ID = 3"));
+    exec(U("update LECTEUR_TOUCHPANEL set DO_MAJ_CONFIG = iif(ID = 1, 1, 0)"));
+    ui.shown.clear();
+    ui.answers = c.reponses;
+    TTouchPanelListForm f;
+    ASSERT_TRUE(f.Liste().Liste().Locate(U("ID"), 3));
+    if (c.saisi) {
+      f.Liste().Liste().Edit();
+      f.Liste().Liste().FieldByName(U("OPENRELAYDELAY_MS")).SetAsInteger(900);
+    }
+    f.BtnFermer->click();
+    EXPECT_EQ(f.result() == ModalResult::mrOk, c.ferme);
+    EXPECT_EQ(ui.texts().contains(enregistrer), c.saisi);
+    EXPECT_TRUE(ui.answers.empty());
+    EXPECT_EQ(entier(U("select OPENRELAYDELAY_MS from LECTEUR_TOUCHPANEL where ID = 3")), c.delai);
+    EXPECT_EQ(entier(U("select count(*) from LECTEUR_TOUCHPANEL where DO_MAJ_CONFIG = 1")), c.aAppliquer);
+  }
+}
+
 TEST_F(TouchPanelsFormsTest, CommandsForAllForSomeAndForNone) {
   TFormTouchPanelCommandes f;
   ASSERT_EQ(f.ListePanneaux->count(), 2);
