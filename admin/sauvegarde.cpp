@@ -777,11 +777,16 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
       if (!restaure) QFile::remove(extrait);
     } catch (const Error& e) {
       log(S("Erreur : ") + e.message());
-      effacerExtraits(i);
       // The database's entry: the restore stops with its error.
-      if (i == 0) throw;
+      if (i == 0) {
+        effacerExtraits(i);
+        throw;
+      }
+      // Another entry: said not restored, and the next ones are tried.
+      QFile::remove(PathCombine(travail, entree));
+      log(S("Fichier non restauré : ") + entree);
+      EntreesNonRestaurees << entree;
       AfficheMessage(S("Erreur : ") + e.message());
-      break;
     }
   }
 }
@@ -800,12 +805,19 @@ QString TRestaurationBase::MessageFin() const {
            S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
            PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
   }
+  // Every entry of the archive put back, or the ones that were not named.
+  const QString debut =
+      EntreesNonRestaurees.isEmpty()
+          ? S("La restauration s'est correctement terminée.")
+          : S("La restauration n'est que partielle : la base de données a été restaurée, mais pas ces fichiers de "
+              "l'archive : ") +
+                EntreesNonRestaurees.join(S(", ")) + S(" (voir le journal).");
   // The program's schema: an older database is brought up to date by the
   // upgrade every start runs.
   const int plusHaut = Schema::latestVersion();
   if (version < plusHaut && destinationCourante())
-    return S("La restauration s'est correctement terminée.\rLa version de la base restaurée ") + QString::number(version) +
+    return debut + S("\rLa version de la base restaurée ") + QString::number(version) +
            S(" est inférieur à la version courante ") + QString::number(plusHaut) +
            S("\r La base sera mise à jour au prochain démarrage.");
-  return S("La restauration s'est correctement terminée.\n\rL'application doit maintenant s'arrêter.");
+  return debut + S("\n\rL'application doit maintenant s'arrêter.");
 }

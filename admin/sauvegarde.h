@@ -129,9 +129,13 @@ public:
   // The restored database as the server sees it; empty while the
   // database was not restored.
   QString FichierRestaure;
+  // The entries of a complete archive that could not be put back (the
+  // database's entry stops the restore instead).
+  QStringList EntreesNonRestaurees;
   // The message after a restore: a success only when the database was
-  // restored and opens; an older version than the program's schema says
-  // it is brought up to date at the next start.
+  // restored and opens, a partial one naming the entries not restored; an
+  // older version than the program's schema says it is brought up to date
+  // at the next start.
   QString MessageFin() const;
 
 private:

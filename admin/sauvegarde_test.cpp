@@ -634,6 +634,50 @@ TEST_F(admin_Sauvegarde, ABrokenAnnexIsShownAndABrokenMainBackupRaises) {
   EXPECT_EQ(dump(dbPath), apres);
 }
 
+// An annex entry that fails does not stop the others, and the end message
+// names every entry that was not restored: never a full success.
+TEST_F(admin_Sauvegarde, AFailedAnnexEntryIsNamedInTheEndMessageAndTheNextEntriesAreTried) {
+  seul();
+  const QString gbk = tmp.path() + U("/bon/data.gbk");
+  QDir().mkpath(tmp.path() + U("/bon"));
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  ecrire(tmp.path() + U("/casse/courriers.gbk"), QByteArray(2048, 'q'));
+  ecrire(tmp.path() + U("/casse/photos.gbk"), QByteArray(2048, 'p'));
+  ecrire(tmp.path() + U("/caisse/scandup.crp"), "cle restaurée");
+  const QString archive = tmp.path() + U("/annexes.zip");
+  ZipFichiers(archive, {gbk, tmp.path() + U("/casse/courriers.gbk"), tmp.path() + U("/caisse/scandup.crp"),
+                        tmp.path() + U("/casse/photos.gbk")});
+  {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
+  QStringList log;
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  // The entries after the failed one are still tried.
+  EXPECT_EQ(lire(ini->GetTillCrpPath()), QByteArray("cle restaurée"));
+  EXPECT_TRUE(log.contains(U("Fichier restauré : scandup.crp"))) << log.join(U("\n")).toStdString();
+  for (const char* e : {"courriers.gbk", "photos.gbk"}) {
+    EXPECT_TRUE(log.contains(U("Fichier non restauré : ") + U(e))) << e << log.join(U("\n")).toStdString();
+    EXPECT_FALSE(log.contains(U("Fichier restauré : ") + U(e))) << e;
+  }
+  EXPECT_EQ(r.EntreesNonRestaurees, (QStringList{U("courriers.gbk"), U("photos.gbk")}));
+  EXPECT_EQ(r.MessageFin(), U("La restauration n'est que partielle : la base de données a été restaurée, mais pas "
+                              "ces fichiers de l'archive : courriers.gbk, photos.gbk (voir le journal).\n\r"
+                              "L'application doit maintenant s'arrêter."));
+}
+
 // An archive made elsewhere keeps its files in a folder: each entry is
 // restored by its file name.
 TEST_F(admin_Sauvegarde, ACompleteArchiveWhoseEntriesSitInAFolderIsRestored) {

@@ -334,6 +334,12 @@ TFClientMain::~TFClientMain() {
 void TFClientMain::TimerStart() {
   timerStart_->stop();
   if (contexte_.ConsultationEtats) return;
+  // A command opened at once (a restore) may have closed the connection:
+  // the checks wait until it is open again instead of reading a closed one.
+  if (services_.Connecte && !services_.Connecte()) {
+    timerStart_->start();
+    return;
+  }
   auto afficher = [this](const QString& m) {
     if (services_.AfficherMessage) services_.AfficherMessage(m);
   };

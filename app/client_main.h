@@ -32,6 +32,8 @@ struct ServicesFenetrePrincipale {
   std::function<QString()> MotPasseDemarrage;  // general/pass; empty: none
   std::function<bool(const QString&)> DemanderMotPasse;
   std::function<void()> VerifierParametres;    // raises with its message
+  // The database connection is open (a restore closes it for a while).
+  std::function<bool()> Connecte;
   std::function<void()> CompleterValeursNulles;
   std::function<void()> Quitter;
   std::function<void(const QString&)> AfficherMessage;

@@ -223,6 +223,27 @@ TEST_F(ClientMainTest, StartTimerChecksThePasswordThenTheParameters) {
   EXPECT_TRUE(faits.isEmpty());
 }
 
+// A command opened before the start checks ran (a restore) may have closed
+// the connection: the checks read nothing until it is open again.
+TEST_F(ClientMainTest, StartChecksWaitForTheConnectionToBeOpenAgain) {
+  QStringList faits;
+  bool connecte = false;
+  ServicesFenetrePrincipale s;
+  s.Connecte = [&] { return connecte; };
+  s.EnregistrerVersion = [&] { faits << "version"; };
+  s.VerifierParametres = [&] { faits << "parametres"; };
+  s.CompleterValeursNulles = [&] { faits << "valeurs nulles"; };
+  s.AfficherMessage = [&](const QString& m) { faits << m; };
+  TFClientMain w(contexte(false), dossier.path(), dossier.path(), s);
+  w.TimerStart();
+  EXPECT_TRUE(faits.isEmpty()) << faits.join(" / ").toStdString();
+  EXPECT_TRUE(w.MinuterieDemarrage()->isActive());
+  connecte = true;
+  w.TimerStart();
+  EXPECT_EQ(faits, QStringList({"version", "parametres", "valeurs nulles"}));
+  EXPECT_FALSE(w.MinuterieDemarrage()->isActive());
+}
+
 TEST_F(ClientMainTest, RelaunchRunsThePendingCommandAfterShowing) {
   ServicesFenetrePrincipale s;
   s.MenuRelance = "Clotreannuelle1";

@@ -477,6 +477,7 @@ ServicesFenetrePrincipale servicesFenetre(Lancement& l) {
     return local.isEmpty() ? p.GetGlobalValue(QStringLiteral("general"), QStringLiteral("pass")) : local;
   };
   s.DemanderMotPasse = [](const QString& pass) { return DemanderMotPasse(pass); };
+  s.Connecte = [&l] { return l.serveur && l.serveur->Connected(); };
   s.VerifierParametres = [] { cdm()->VerifierParametres(); };
   s.CompleterValeursNulles = [] { cdm()->CompleterValeursNulles(); };
   s.Quitter = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };

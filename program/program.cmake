@@ -50,6 +50,12 @@ varnoke_test(app_lancement_tests ui
   SOURCES lancement_test.cpp
   LIBS app_lancement Qt6::Test)
 
+# The restores run as the administrator runs them in the program: the menu,
+# the confirmation, the file dialog and the end messages (pictures).
+varnoke_test(app_restauration_programme_tests ui
+  SOURCES restauration_programme_test.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
+  LIBS app_lancement Qt6::Test)
+
 # The modules of later subsystems, as the start-up finds them now.
 varnoke_test(app_startup_standins_tests core
   SOURCES startup_standins_test.cpp

@@ -81,6 +81,9 @@ public:
   QString GetConnectionString() const;
   // Another database file on the configured server.
   QString GetConnectionStringFor(const QString& databasePath) const;
+  // DBConnect, when set, names the database in use: BaseServer and DBPort
+  // take its server part and BaseName its path, so that everything working
+  // on the database's folder and file (backups, restores) acts on that one.
   void SetDBConnect(const QString& text);
   void SetBaseNameFromDBConnect();
   // The path of DBConnect without its server part.

@@ -37,6 +37,9 @@ QString TVarnokeCSv2Ini::GetConnectionStringFor(const QString& databasePath) con
 
 void TVarnokeCSv2Ini::SetDBConnect(const QString& text) {
   DBConnect = text;
+  // The database in use is DBConnect's: the backups and restores, which work
+  // on BaseName's folder and file, must act on that one.
+  if (!text.isEmpty()) SetBaseNameFromDBConnect();
   const QString server = ConnectionString::ServerPart(text);
   if (server.isEmpty()) return;
   const qsizetype slash = server.indexOf(QLatin1Char('/'));

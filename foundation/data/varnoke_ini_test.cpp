@@ -525,3 +525,40 @@ TEST(foundation_settings_Ini, GlobalObjectFeedsTheSharedSettings) {
   }
   EXPECT_EQ(GlobalIni(), nullptr);
 }
+
+// DBConnect, when set, names the database in use: BaseName (the folder and the
+// file every backup and restore act on) is taken from it, whatever the file's
+// own BaseName says.
+TEST(foundation_settings_Ini, DBConnectNamesTheDatabaseFile) {
+  struct Case {
+    const char* lines;   // the General section of the file
+    const char* folder;  // GetBaseFolder, "~" for the settings' folder
+    const char* file;    // GetBaseFileName
+  };
+  const Case cases[] = {
+      {"DBConnect=~/base/ecole.fdb\r\n", "~/base", "ecole.fdb"},
+      {"BaseName=~/autre/data.gdb\r\nDBConnect=~/base/ecole.fdb\r\n", "~/base", "ecole.fdb"},
+      {"DBConnect=~/base/ecole.fdb\r\nBaseName=~/autre/data.gdb\r\n", "~/base", "ecole.fdb"},
+      {"BaseName=~/autre/data.gdb\r\nDBConnect=localhost/3051:~/base/lycee.gdb\r\n", "~/base", "lycee.gdb"},
+      {"BaseName=~/autre/data.gdb\r\n", "~/autre", "data.gdb"},
+  };
+  for (const Case& c : cases) {
+    IniFolder folder;
+    QByteArray lines = QByteArray("[General]\r\n") + c.lines;
+    lines.replace('~', QFile::encodeName(folder.tmp.path()));
+    writeAll(folder.path(), lines);
+    TVarnokeCSv2Ini ini(nullptr, folder.tmp.path(), true);
+    SCOPED_TRACE(c.lines);
+    QString expectedFolder = U(c.folder);
+    expectedFolder.replace(QLatin1Char('~'), folder.tmp.path());
+    EXPECT_EQ(QDir::cleanPath(ini.GetBaseFolder()), expectedFolder);
+    EXPECT_EQ(ini.GetBaseFileName(), U(c.file));
+  }
+  // Set while running (another database chosen), the same.
+  IniFolder folder;
+  writeAll(folder.path(), "[General]\r\nBaseName=/autre/data.gdb\r\n");
+  TVarnokeCSv2Ini ini(nullptr, folder.tmp.path(), true);
+  ini.SetDBConnect(U("srv/3051:/var/lib/vrk/ecole.fdb"));
+  EXPECT_EQ(ini.BaseName, U("/var/lib/vrk/ecole.fdb"));
+  EXPECT_EQ(ini.GetBaseFileName(), U("ecole.fdb"));
+}
