@@ -4,6 +4,7 @@
 #include "admin/save_restore.h"
 #include "admin/save_restore_form.h"
 #include "admin/sauvegarde_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/files_folders.h"
@@ -146,6 +147,7 @@ void TFSauvegarde::showEvent(QShowEvent* event) {
   CheckBoxSaveAll->setChecked(LireRegistreProgramme(true, S("CheckBoxSaveAll"), S("0")) == S("1") &&
                               !ComboBoxPath->currentText().contains(S("disquette"), Qt::CaseInsensitive));
   AppliquerTaille();
+  Valider->setEnabled(FonctionAccordee(FonctionSauvegarde));
 }
 
 void TFSauvegarde::AppliquerTaille() {
@@ -176,6 +178,9 @@ void TFSauvegarde::AjouterLog(const QString& texte, bool date) {
 }
 
 void TFSauvegarde::ValiderClick() {
+  // The backup clears the database's corrupted flag and writes its archive
+  // beside it: the backup function's right, as the menu that shows it.
+  ExigerDroitFonction(FonctionSauvegarde);
   AjouterLog(S(" Demande de sauvegarde de la base "), true);
   SablierScope sablier;
   PanelWait->show();

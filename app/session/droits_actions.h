@@ -35,6 +35,7 @@ void ExigerDroit(quint8 domaine, ActionDroit action);
 // The function rights (TDMLogin::GetDroitFonction), checked the same way
 // at the top of an action that uses the function:
 //   ExigerDroitFonction(FonctionPassagesManuels);
+constexpr quint8 FonctionSauvegarde = 0;       // "sauvegarde": the database backed up
 constexpr quint8 FonctionRestauration = 1;     // "RESTAURATION": a backup restored over the database
 constexpr quint8 FonctionCloture = 2;          // "Clôtures": the quarterly and annual closings
 constexpr quint8 FonctionOutils = 3;           // "Menu Utilitaires"
