@@ -63,6 +63,10 @@ const std::map<QString, const char*>& TablesHorsEnregistrements() {
   return tables;
 }
 
+// The values of a row as `EtatBase::Changements` gives it ("+ TABLE|v1|v2…"
+// or "- …"), in the table's column order.
+QStringList ValeursLigne(const QString& ligne) { return ligne.mid(2).split(QLatin1Char('|')).mid(1); }
+
 // The wallets a look-up makes. The program makes an individual's wallet of
 // the year when one is looked up and missing (the balances' engine behind
 // the reports, the individual's file and the wallets' window:
@@ -82,7 +86,7 @@ void OterPorteMonnaieVides(std::map<QString, QStringList>& changes, const QStrin
   QList<qint64> ids;
   for (const QString& ligne : table->second) {
     if (!ligne.startsWith(U("+ "))) return;
-    const QStringList valeurs = ligne.mid(2).split(QLatin1Char('|')).mid(1);
+    const QStringList valeurs = ValeursLigne(ligne);
     if (valeurs.size() != colonnes.size()) return;
     for (qsizetype i = 0; i < colonnes.size(); ++i) {
       if (colonnes[i] == U("ANNEE") && valeurs[i] != QString::number(annee)) return;
@@ -115,7 +119,7 @@ void OterTravailPoste(std::map<QString, QStringList>& changes, const QStringList
   if (poste < 0) return;
   for (const QString& ligne : table->second) {
     if (!ligne.startsWith(U("+ ")) && !ligne.startsWith(U("- "))) return;
-    const QStringList valeurs = ligne.mid(2).split(QLatin1Char('|')).mid(1);
+    const QStringList valeurs = ValeursLigne(ligne);
     if (valeurs.size() != colonnes.size() || valeurs[poste].isEmpty() || valeurs[poste] == U("<Saved>")) return;
   }
   changes.erase(table);
