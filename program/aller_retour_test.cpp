@@ -582,6 +582,12 @@ protected:
         donnees->First();
       }
       gere = true;
+      // Typed in the active window, as a user does: a dialog closed before may
+      // have left no window active, and the focus would then leave no control.
+      if (QWidget* haut = f->window(); QApplication::activeWindow() != haut) {
+        haut->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(haut)) << fenetre.Nom().toStdString() << ": its window cannot be made active";
+      }
       table = controles.first().champ->OriginTable();
       controles = controlesDe(f, donnees);
       for (int i = 0; i < controles.size(); ++i) {
