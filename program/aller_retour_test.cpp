@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_lookup_combo.h"
+#include "platform/base/date_time.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -44,11 +45,14 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -83,6 +87,49 @@ const std::map<QString, const char*>& FermerSansEnregistrer() {
   static const std::map<QString, const char*> fenetres = {
   };
   return fenetres;
+}
+
+// The windows whose save refuses the plain values typed elsewhere, or that
+// save otherwise: what a school's secretary types there for the save to be
+// accepted. `valeurs` names a control by its objectName: a text typed, or
+// for a list the text of the entry chosen; a control bound to the record is
+// then typed that value instead of the plain one (and compared as the
+// others), a control the record does not hold (an amount the window spreads
+// over its lines) is typed after the others, in this order. "aujourd'hui"
+// is the program's date.
+struct ValeursAcceptees {
+  const char* avant = nullptr;  // the button pressed before typing
+  std::vector<std::pair<const char*, const char*>> valeurs;
+  const char* enregistrer = nullptr;  // its save button, when not named "Valider"/"Enregistrer"
+  bool enregistreEnFermant = false;  // saves on closing only: the closing pass covers it
+  const char* raison = nullptr;
+};
+
+const std::map<QString, ValeursAcceptees>& ValeursAccepteesParFenetre() {
+  static const std::map<QString, ValeursAcceptees> fenetres = {
+      // A receipt has an amount, typed in a box of its own that fills the
+      // record and its lines. Its date is within the period the window shows
+      // (the last 360 days); the drawer is stored in capitals.
+      {U("TFEncaissement"),
+       {.valeurs = {{"TireE", "DUPOND"}, {"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
+        .raison = "the amount is not a control of the record"}},
+      // The relay opens 50 to 5000 ms, a message shows 2 to 15 s.
+      {U("TTouchPanelListForm"),
+       {.valeurs = {{"EditOPENRELAYDELAY_MS", "500"}, {"EditDISPLAYMSGACCESDELAY_MS", "3000"}},
+        .raison = "the panel's delays have ranges"}},
+      // Its settings are changed after "Modifier" only.
+      {U("TFParamGeneraux"), {.avant = "Modifier", .raison = "its controls are enabled by \"Modifier\""}},
+      // Its "Valider" is on the last page, past "Suivant >>".
+      {U("TFormParametresROZa3"), {.enregistrer = "Valider", .raison = "its save is on its last page"}},
+      // Its only button, "Fermer", writes the settings as the window closes.
+      {U("TTouchPanelForm"), {.enregistreEnFermant = true, .raison = "it saves as it closes (\"Fermer\")"}},
+  };
+  return fenetres;
+}
+
+const ValeursAcceptees* valeursAcceptees(const QString& classe) {
+  const auto i = ValeursAccepteesParFenetre().find(classe);
+  return i == ValeursAccepteesParFenetre().end() ? nullptr : &i->second;
 }
 
 // The answers of a user who says "Oui" to everything; what was said is kept.
@@ -154,9 +201,15 @@ bool dansFenetre(const QWidget* o, const QWidget* w) {
 
 // Shows the tab pages that hold `w`, as a user picks the tab.
 void montrer(QWidget* w, QWidget* fenetre) {
-  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget())
+  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget()) {
     if (auto* onglets = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-      if (onglets->indexOf(p) >= 0) onglets->setCurrentWidget(p);
+      if (onglets->indexOf(p) >= 0) {
+        onglets->setCurrentWidget(p);
+        continue;
+      }
+    // A page of a window that goes page by page.
+    if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget())) pages->setCurrentWidget(p);
+  }
 }
 
 struct Controle {
@@ -327,13 +380,46 @@ QString texteMasque(const QString& masque, const Field& f) {
   return t;
 }
 
-// Types or chooses a value in the control, as the user does. False when it takes none.
-bool saisir(const Controle& c, QWidget* f, int rang) {
+// Types `texte` in an edit, or chooses the entry of a list that reads it, as
+// the user does (arrow keys). False when the control takes no such value.
+bool taper(QWidget* w, QString texte) {
+  if (texte == QLatin1String("aujourd'hui")) texte = DateTime::today().toQDate().toString(U("dd/MM/yyyy"));
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    const int i = combo->findText(texte);
+    if (i < 0) return false;
+    for (int n = combo->currentIndex(); n != i; n += n < i ? 1 : -1)
+      QTest::keyClick(combo, n < i ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == i;
+  }
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    if (m->isReadOnly()) return false;
+    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m, Qt::Key_Delete);
+    QTest::keyClicks(m, texte);
+    return true;
+  }
+  QWidget* edition = w;
+  if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) edition = boite->findChild<QLineEdit*>();
+  auto* e = qobject_cast<QLineEdit*>(edition);
+  if (!e || e->isReadOnly()) return false;
+  // An edit with a mask takes the characters of its places, not its separators.
+  if (!e->inputMask().isEmpty()) texte.remove(QRegularExpression(U("[^\\w]")));
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  QTest::keyClick(w, Qt::Key_Home);
+  QTest::keyClicks(w, texte);
+  return true;
+}
+
+// Types or chooses a value in the control, as the user does: `impose` when
+// given, else a plain value of its kind. False when it takes none.
+bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QString()) {
   QWidget* w = c.w;
   montrer(w, f);
   if (!w->isVisible() || !w->isEnabled()) return false;
   w->activateWindow();
   w->setFocus(Qt::TabFocusReason);
+  if (!impose.isNull() && c.genre != Genre::Case && c.genre != Genre::Choix) return taper(w, impose);
   switch (c.genre) {
     case Genre::Texte:
     case Genre::Nombre:
@@ -547,6 +633,11 @@ protected:
     int dits = 0;
     int questions = 0;
     const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
+    const ValeursAcceptees* acceptees = valeursAcceptees(fenetre.Classe);
+    if (!parFermeture && acceptees && acceptees->enregistreEnFermant) {
+      notes << nomFenetre + U(": left to the closing pass, ") + QString::fromUtf8(acceptees->raison);
+      return;
+    }
     const bool vue = ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
       if (!donnees) return;
@@ -559,7 +650,17 @@ protected:
         notes << fenetre.Nom() + U(": no control bound to a column it writes");
         return;
       }
-      QAbstractButton* valider = boutonValider(f, donnees);
+      if (acceptees && acceptees->avant) {
+        QAbstractButton* avant = f->findChild<QAbstractButton*>(QLatin1String(acceptees->avant));
+        if (!avant || !avant->isVisible() || !avant->isEnabled()) {
+          ADD_FAILURE() << nomFenetre.toStdString() << ": no button " << acceptees->avant << " to press before typing";
+          return;
+        }
+        QTest::mouseClick(avant, Qt::LeftButton);
+      }
+      QAbstractButton* valider = acceptees && acceptees->enregistrer
+                                     ? f->findChild<QAbstractButton*>(QLatin1String(acceptees->enregistrer))
+                                     : boutonValider(f, donnees);
       if (!valider && !parFermeture) {
         notes << fenetre.Nom() + U(": no save button found");
         return;
@@ -595,8 +696,30 @@ protected:
         if (c.champ->OriginTable() != table) continue;
         // A record kept is known by its ID: a user changes its other values.
         if (!ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
-        if (!saisir(c, f, i)) continue;
+        QString impose;
+        if (acceptees)
+          for (const auto& [nom, texte] : acceptees->valeurs)
+            if (c.w->objectName() == QLatin1String(nom)) impose = U(texte);
+        if (!saisir(c, f, i, impose)) {
+          if (!impose.isNull())
+            ADD_FAILURE() << nomFenetre.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
+                          << impose.toStdString() << "'";
+          continue;
+        }
         saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c};
+      }
+      // The values typed beside the record's controls.
+      for (const auto& [nom, texte] : acceptees ? acceptees->valeurs : decltype(acceptees->valeurs){}) {
+        bool lie = false;
+        for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
+        if (lie) continue;
+        QWidget* w = nullptr;
+        for (QWidget* k : f->findChildren<QWidget*>(QLatin1String(nom)))
+          if (dansFenetre(k, f)) w = k;
+        if (w) montrer(w, f);
+        if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
+        if (!w || !w->isVisible() || !w->isEnabled() || !taper(w, U(texte)))
+          ADD_FAILURE() << nomFenetre.toStdString() << ": no control " << nom << " takes '" << texte << "'";
       }
       // What the controls show once all is typed: a choice may set another
       // control (a group chosen gives its division's establishment).
@@ -610,6 +733,7 @@ protected:
       questions = int(utilisateur.questions.size());
       if (!parFermeture) {
         // Clicked as with the mouse: the button takes the focus from the control typed last.
+        montrer(valider, f);
         if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
       } else {
         static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
