@@ -113,6 +113,17 @@ const std::map<QString, ValeursAcceptees>& ValeursAccepteesParFenetre() {
       {U("TFEncaissement"),
        {.valeurs = {{"TireE", "DUPOND"}, {"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
         .raison = "the amount is not a control of the record"}},
+      // A remittance order is for a number of days (or an amount), typed
+      // beside the record; its reason is stored in capitals.
+      {U("TFRemiseOrdre"),
+       {.valeurs = {{"DateE", "aujourd'hui"}, {"MotifE", "ABSENCE"}, {"NbJours", "3"}},
+        .raison = "the days are not a control of the record"}},
+      // A transfer's amount, and the same amount debited from the wallet of
+      // the line offered (its service and term left as shown): the credit
+      // lines follow it.
+      {U("TFVirement"),
+       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"dbedit2", "12,34"}, {"MontantPr", "12,34"}},
+        .raison = "the amounts are not controls of the record"}},
       // The relay opens 50 to 5000 ms, a message shows 2 to 15 s.
       {U("TTouchPanelListForm"),
        {.valeurs = {{"EditOPENRELAYDELAY_MS", "500"}, {"EditDISPLAYMSGACCESDELAY_MS", "3000"}},
@@ -411,6 +422,18 @@ bool taper(QWidget* w, QString texte) {
   return true;
 }
 
+// What an edit or a list not bound to the record shows, numbers in one form.
+QString texteMontre(QWidget* w) {
+  QString texte;
+  if (auto* combo = qobject_cast<QComboBox*>(w)) texte = combo->currentText();
+  else if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) texte = boite->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) texte = e->text();
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) texte = m->toPlainText();
+  texte = texte.trimmed();
+  const QString nombre = nombreCanonique(texte);
+  return nombre.startsWith(U("«")) ? texte : nombre;
+}
+
 // Types or chooses a value in the control, as the user does: `impose` when
 // given, else a plain value of its kind. False when it takes none.
 bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QString()) {
@@ -623,6 +646,7 @@ protected:
                    QStringList& notes) {
     Utilisateur utilisateur;
     QList<Saisie> saisies;
+    std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
     QVariant id;
     QString table;
     bool ferme = true;  // the window closed when asked
@@ -720,6 +744,8 @@ protected:
         if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
         if (!w || !w->isVisible() || !w->isEnabled() || !taper(w, U(texte)))
           ADD_FAILURE() << nomFenetre.toStdString() << ": no control " << nom << " takes '" << texte << "'";
+        else
+          aCote[U(nom)] = texteMontre(w);
       }
       // What the controls show once all is typed: a choice may set another
       // control (a group chosen gives its division's establishment).
@@ -827,6 +853,16 @@ protected:
         if (vu != s.attendu)
           ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": shows '" << vu.toStdString()
                         << "' when opened again, typed '" << s.attendu.toStdString() << "'";
+      }
+      // The values typed beside the record (an amount): shown again from what was saved.
+      for (const auto& [nom, attendu] : aCote) {
+        QWidget* w = nullptr;
+        for (QWidget* k : f->findChildren<QWidget*>(nom))
+          if (dansFenetre(k, f)) w = k;
+        const QString vu = w ? texteMontre(w) : U("(no control)");
+        if (vu != attendu)
+          ADD_FAILURE() << nomFenetre.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
+                        << "' when opened again, typed '" << attendu.toStdString() << "'";
       }
       if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
     });
