@@ -109,9 +109,9 @@ const std::map<QString, ValeursAcceptees>& ValeursAccepteesParFenetre() {
   static const std::map<QString, ValeursAcceptees> fenetres = {
       // A receipt has an amount, typed in a box of its own that fills the
       // record and its lines. Its date is within the period the window shows
-      // (the last 360 days); the drawer is stored in capitals.
+      // (the last 360 days).
       {U("TFEncaissement"),
-       {.valeurs = {{"TireE", "DUPOND"}, {"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
+       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
         .raison = "the amount is not a control of the record"}},
       // A remittance order is for a number of days (or an amount), typed
       // beside the record; its reason is stored in capitals.
