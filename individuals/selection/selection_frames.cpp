@@ -51,7 +51,11 @@ TSelectMultipleIndividuFrame::TSelectMultipleIndividuFrame(DatasetListBox& indiv
 
 void TSelectMultipleIndividuFrame::Plus() {
   ListBox->Items().Assign(individus_.Items().GetIDs(), individus_.Items().GetCaptions());
+  // Its window may be closed while the search shows: the list it would fill
+  // is gone with it.
+  const QPointer<TSelectMultipleIndividuFrame> vivant(this);
   ChoisirIndividusListBox(*ListBox, true);
+  if (!vivant) return;
   individus_.Items().Assign(ListBox->Items().GetIDs(), ListBox->Items().GetCaptions());
 }
 
