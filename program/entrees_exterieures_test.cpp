@@ -29,6 +29,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -308,6 +309,34 @@ TEST_F(EntreesTest, ChequesReadDuringAValidationWaitForItsEnd) {
   EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("Valider"), U("Ajouter"), U("Valider"), U("Ajouter")}));
   EXPECT_EQ(e.Reference(), U("3456789"));
   EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(U("|")).toStdString();
+}
+
+// A cheque read while a modal window shows (a question some window's
+// action waits on) waits for it: the windows the cheque closes stay while the
+// question shows, then the receipt opens as usual and they close.
+TEST_F(EntreesTest, ChequesReadWhileAModalWindowShowsWaitForItsEnd) {
+  entrees->IntervalleAttenteCheque = 20;
+  QPointer<QWidget> autre = fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  ASSERT_TRUE(autre);
+  QDialog question;
+  bool resteePendant = false;
+  int enAttente = -1;
+  QTimer::singleShot(0, &question, [&] {
+    entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+    // Posted after whatever the closing left to the question's event loop.
+    QTimer::singleShot(0, &question, [&] {
+      resteePendant = !autre.isNull();
+      enAttente = entrees->ChequesEnAttente();
+      question.accept();
+    });
+  });
+  question.exec();
+  EXPECT_TRUE(resteePendant);
+  EXPECT_EQ(enAttente, 1);
+  ASSERT_TRUE(WaitUntil([&] { return entrees->ChequesEnAttente() == 0 && encaissement() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return autre.isNull(); }));
+  EXPECT_EQ(sousFenetres(), 1);
+  EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});
 }
 
 TEST_F(EntreesTest, CashedChequeLeavesTheOtherWindowsAlone) {
