@@ -229,30 +229,19 @@ TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileItsResultShows) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES where REFERENCE = 'GREVE' and ID <> ?"), {R::ROAnne}), 3);
 }
 
-// Answers the choices as a recording interaction does, once `pendant` ran:
-// what happens while the list of choices shows.
-class ChoixPendant : public RecordingUserInteraction {
-public:
-  std::function<void()> pendant;
-  int choose(const QString& texte, const QString& legende, const QStringList& choix, int courant) override {
-    if (pendant) pendant();
-    return RecordingUserInteraction::choose(texte, legende, choix, courant);
-  }
-};
-
 // The dialog closed (and gone) while the TEMPO choice shows: the choice is
 // the program's and is kept, and nothing of the dialog is touched.
 TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileTheTempoChoiceShows) {
   exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
   QPointer<TFRemiseOrdreCollective> d = new TFRemiseOrdreCollective;
   d->show();
-  ChoixPendant choix;
-  choix.pendant = [&] { delete d.data(); };
-  choix.answers.push_back(1);  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  prompts.whileAsking = [&] { delete d.data(); };
+  prompts.answers.push_back(1);  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
   d->ButtonDivisionsTempo->click();
+  prompts.whileAsking = nullptr;
   EXPECT_TRUE(d.isNull());
-  ASSERT_EQ(choix.shown.size(), 1);
-  EXPECT_EQ(choix.shown[0].kind, U("choose"));
+  ASSERT_FALSE(prompts.shown.isEmpty());
+  EXPECT_EQ(prompts.shown.last().kind, U("choose"));
   EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 

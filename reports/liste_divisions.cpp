@@ -2,6 +2,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/dataset_check_list.h"
 #include "reports/dm.h"
+#include <QtCore/QPointer>
 
 ListeDivisionsTempo::ListeDivisionsTempo(DatasetCheckList& liste) : liste_(liste) {
   if (liste_.Fieldname.isEmpty()) liste_.Fieldname = QStringLiteral("INDIVIDU.DIVISION");
@@ -24,8 +25,10 @@ void ListeDivisionsTempo::Charger() {
   liste_.Items().CheckAll();
 }
 
-bool ListeDivisionsTempo::ChoisirAffichage() {
+bool ListeDivisionsTempo::ChoisirAffichage(const QObject* proprietaire) {
+  const QPointer<const QObject> vivant(proprietaire);
   if (!DM() || !DM()->ChoisirAffichageDivisionsTempo()) return false;
+  if (proprietaire && !vivant) return false;
   CaseTempoVisible = DM()->SansDivisionsTempo();
   Charger();
   return true;
