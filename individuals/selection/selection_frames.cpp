@@ -380,7 +380,13 @@ TFrameSelectOneIndividuLittle::TFrameSelectOneIndividuLittle(QWidget* parent) : 
 }
 
 void TFrameSelectOneIndividuLittle::Choisir() {
-  ChoisirUnIndividu(true, info_);
+  // Its window may be closed while the search shows: the answer is taken
+  // apart, and kept only by a frame still there.
+  const QPointer<TFrameSelectOneIndividuLittle> vivant(this);
+  TIndivInfo choisi = info_;
+  ChoisirUnIndividu(true, choisi);
+  if (!vivant) return;
+  info_ = choisi;
   EditIndividu->setText(info_.id ? info_.nom + QLatin1Char(' ') + info_.prenom : QString());
 }
 
