@@ -2,7 +2,6 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/dataset_check_list.h"
 #include "reports/dm.h"
-#include <QtCore/QPointer>
 
 ListeDivisionsTempo::ListeDivisionsTempo(DatasetCheckList& liste) : liste_(liste) {
   if (liste_.Fieldname.isEmpty()) liste_.Fieldname = QStringLiteral("INDIVIDU.DIVISION");
@@ -26,9 +25,7 @@ void ListeDivisionsTempo::Charger() {
 }
 
 bool ListeDivisionsTempo::ChoisirAffichage(const QObject* proprietaire) {
-  const QPointer<const QObject> vivant(proprietaire);
-  if (!DM() || !DM()->ChoisirAffichageDivisionsTempo()) return false;
-  if (proprietaire && !vivant) return false;
+  if (!DM() || !DM()->ChoisirAffichageDivisionsTempo(proprietaire)) return false;
   CaseTempoVisible = DM()->SansDivisionsTempo();
   Charger();
   return true;
