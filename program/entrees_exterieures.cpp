@@ -10,6 +10,7 @@
 #include "app/window_classes.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/lecteur_cheque_visionx.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/run_process.h"
 #include "foundation/common/text_routines.h"
@@ -71,9 +72,10 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   (void)lecteur;
   // The validation running would otherwise be entered again from its own
   // card dialog: the cheque waits for it. So it does while any modal window
-  // shows: the windows it closes may be in the middle of an action that
-  // waits on that window (a question, a file choice, a search), and would
-  // be destroyed under it.
+  // shows, or while a routine lets its pending events run: the windows it
+  // closes may be in the middle of an action that waits on that window (a
+  // question, a file choice, a search) or runs that routine, and would be
+  // destroyed under it.
   if (!chequesEnAttente_.isEmpty() || doitAttendre()) {
     chequesEnAttente_.append(cheque);
     if (chequesEnAttente_.size() == 1) QTimer::singleShot(IntervalleAttenteCheque, this, [this] { reprendreCheques(); });
@@ -93,7 +95,8 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
 }
 
 bool TEntreesExterieures::doitAttendre() const {
-  return (ValidationEnCours && ValidationEnCours()) || QApplication::activeModalWidget() != nullptr;
+  return (ValidationEnCours && ValidationEnCours()) || QApplication::activeModalWidget() != nullptr ||
+         InsidePendingEvents();
 }
 
 void TEntreesExterieures::reprendreCheques() {

@@ -9,6 +9,7 @@
 #include "app/window_classes.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/lecteur_cheque_visionx.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -337,6 +338,36 @@ TEST_F(EntreesTest, ChequesReadWhileAModalWindowShowsWaitForItsEnd) {
   ASSERT_TRUE(WaitUntil([&] { return autre.isNull(); }));
   EXPECT_EQ(sousFenetres(), 1);
   EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});
+}
+
+// A cheque read while a window's long routine lets its pending events run
+// (from one of its handlers) waits for the routine's end as well: the
+// windows it closes stay through the routine's next calls.
+TEST_F(EntreesTest, ChequesReadWhileARoutineRunsItsEventsWaitForItsEnd) {
+  entrees->IntervalleAttenteCheque = 20;
+  QPointer<QWidget> autre = fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  ASSERT_TRUE(autre);
+  bool fini = false, resteePendant = false;
+  int enAttente = -1;
+  QTimer::singleShot(0, fenetre.get(), [&] {
+    bool lu = false;
+    QTimer::singleShot(0, fenetre.get(), [&] {
+      entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+      lu = true;
+    });
+    for (int i = 0; i < 1000 && !lu; ++i) RunPendingEvents();
+    // The routine's next call: whatever the closing left runs there.
+    RunPendingEvents();
+    resteePendant = !autre.isNull();
+    enAttente = entrees->ChequesEnAttente();
+    fini = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return fini; }));
+  EXPECT_TRUE(resteePendant);
+  EXPECT_EQ(enAttente, 1);
+  ASSERT_TRUE(WaitUntil([&] { return entrees->ChequesEnAttente() == 0 && encaissement() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return autre.isNull(); }));
+  EXPECT_EQ(sousFenetres(), 1);
 }
 
 TEST_F(EntreesTest, CashedChequeLeavesTheOtherWindowsAlone) {
