@@ -23,6 +23,7 @@
 #include "platform/base/user_interaction.h"
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -293,6 +294,20 @@ TEST_F(AidesFormsTest, TheUsersClickAndCloseDuringTheEndowmentRunWaitUntilItHasE
   EXPECT_EQ(saisie.ClicsApres, 1);
   EXPECT_TRUE(ui.answers.empty()) << "the second click was not asked after the run";
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU in (15010, 15014)")).toInt(), 2);
+}
+
+// The window closed (and gone) while the TEMPO choice shows: the choice is
+// kept for every report, and nothing of the window is touched.
+TEST_F(AidesFormsTest, TheEndowmentWindowClosedWhileTheTempoChoiceShows) {
+  exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
+  QPointer<TFDotation> f = new TFDotation;
+  ui.whileAsking = [&] { delete f.data(); };
+  ui.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  f->ButtonDivisionsTempo->click();
+  ui.whileAsking = nullptr;
+  EXPECT_TRUE(f.isNull());
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 
 TEST_F(AidesFormsTest, AddingAnAidDesignation) {

@@ -159,7 +159,7 @@ void TFDotation::chargerDivisions() {
 }
 
 void TFDotation::ButtonDivisionsTempoClick() {
-  if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo()) chargerDivisions();
+  if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo(this)) chargerDivisions();
 }
 
 QString TFDotation::ConditionSelection() const {

@@ -170,7 +170,7 @@ void TFPaiementBourses::chargerDivisions() {
 }
 
 void TFPaiementBourses::ButtonDivisionsTempoClick() {
-  if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo()) chargerDivisions();
+  if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo(this)) chargerDivisions();
 }
 
 void TFPaiementBourses::ButtonAllClick(int tag) {

@@ -19,6 +19,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
+#include <QtCore/QPointer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -238,6 +239,20 @@ TEST_F(PaiementBoursesFormTest, ShownOutsideARestartItRestartsTheProgram) {
   }
   SetLecteurReglagePoste({});
   TLancerVRKv2::SetDossier(QString());
+}
+
+// The window closed (and gone) while the TEMPO choice shows: the choice is
+// kept for every report, and nothing of the window is touched.
+TEST_F(PaiementBoursesFormTest, ClosedWhileTheTempoChoiceShows) {
+  exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
+  QPointer<TFPaiementBourses> f = new TFPaiementBourses;
+  ui.whileAsking = [&] { delete f.data(); };
+  ui.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  f->ButtonDivisionsTempo->click();
+  ui.whileAsking = nullptr;
+  EXPECT_TRUE(f.isNull());
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TFPrelevementAuto::TFPrelevementAuto(QWidget* parent) : TFormModale(parent) {
   connect(ButtonIndividus, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(1); });
   connect(ButtonCloseIndividus, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(0); });
   connect(ButtonDivisionsTempo, &QPushButton::clicked, this, GuardedClick([this] {
-            if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo()) chargerDivisions();
+            if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo(this)) chargerDivisions();
           }));
   for (QCheckBox* b : {CheckBoxForfait, CheckBoxTicket, CheckBoxSoldeLimite, CheckBoxSoldeTicketEgal})
     connect(b, &QCheckBox::toggled, this, [this] { MettreAJour(); });

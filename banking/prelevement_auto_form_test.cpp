@@ -17,6 +17,7 @@
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -186,6 +187,20 @@ TEST_F(PrelevementFormTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where TYPE_ENREG = 1 and INDIVIDU in (?, ?)"), {I::Anna, I::Basile})
                 .toInt(),
             3) << "Anna's debit and Basile's two";
+}
+
+// The window closed (and gone) while the TEMPO choice shows: the choice is
+// kept for every report, and nothing of the window is touched.
+TEST_F(PrelevementFormTest, ClosedWhileTheTempoChoiceShows) {
+  exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
+  QPointer<TFPrelevementAuto> f = new TFPrelevementAuto;
+  prompts.whileAsking = [&] { delete f.data(); };
+  prompts.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  f->ButtonDivisionsTempo->click();
+  prompts.whileAsking = nullptr;
+  EXPECT_TRUE(f.isNull());
+  EXPECT_TRUE(prompts.answers.empty());
+  EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TFRemiseOrdreCollective::TFRemiseOrdreCollective(QWidget* parent) : TFormModale(
   connect(ButtonIndividus, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(1); });
   connect(ButtonCloseIndividus, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(0); });
   connect(ButtonDivisionsTempo, &QPushButton::clicked, this, GuardedSlot([this] {
-            if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo()) chargerDivisions();
+            // False too when this window was closed while the choice showed.
+            if (TDM* dm = DM(); dm && dm->ChoisirAffichageDivisionsTempo(this)) chargerDivisions();
           }));
   connect(NbJours, &QLineEdit::textEdited, this, [this] { NbJoursChange(); });
   connect(MontantRemise, &QLineEdit::textEdited, this, [this] { MontantRemiseChange(); });

@@ -7,6 +7,8 @@
 #include "banking/fenetres_remises_ordre.h"
 #include "banking/reconstatation_form.h"
 #include "banking/remise_ordre_collective_form.h"
+#include "individuals/recherche/recherche_forms.h"
+#include "individuals/selection/selection_frames.h"
 #include "app/session/dm_login.h"
 #include "platform/testing/school_droits.h"
 #include "app/client_main_test_support.h"
@@ -19,6 +21,7 @@
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
+#include "foundation/ui/zyl_list_box.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_remises_ordre.h"
 #include "platform/testing/screenshot.h"
@@ -224,6 +227,52 @@ TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileItsResultShows) {
   EXPECT_EQ(script.pending(), 0);
   EXPECT_TRUE(d.isNull());
   EXPECT_EQ(nombre(U("select count(*) from FINANCES where REFERENCE = 'GREVE' and ID <> ?"), {R::ROAnne}), 3);
+}
+
+// The dialog closed (and gone) while the TEMPO choice shows: the choice is
+// the program's and is kept, and nothing of the dialog is touched.
+TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileTheTempoChoiceShows) {
+  exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
+  QPointer<TFRemiseOrdreCollective> d = new TFRemiseOrdreCollective;
+  d->show();
+  prompts.whileAsking = [&] { delete d.data(); };
+  prompts.answers.push_back(1);  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  d->ButtonDivisionsTempo->click();
+  prompts.whileAsking = nullptr;
+  EXPECT_TRUE(d.isNull());
+  ASSERT_FALSE(prompts.shown.isEmpty());
+  EXPECT_EQ(prompts.shown.last().kind, U("choose"));
+  EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
+}
+
+// The dialog closed while the search of its "+" shows, then the search
+// validated with an individual: the list it would fill is gone with the
+// dialog, and the search is ready for the next one.
+TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileItsIndividualsSearchShows) {
+  QPointer<TFRemiseOrdreCollective> d = new TFRemiseOrdreCollective;
+  d->show();
+  d->ButtonIndividus->click();
+  ModalScript script;
+  auto valider = [&](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    f->ListBoxIndividus->Items().Add(QString::number(R::Anne), U("REMISE Anne"));
+    f->BtnValider->click();
+  };
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    delete d.data();
+    valider(w);
+  });
+  d->SelectMultipleIndividuFrame1->BtnPlus->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(d.isNull());
+  // Another window's "+" still fills its own list.
+  TFRemiseOrdreCollective autre;
+  autre.show();
+  autre.ButtonIndividus->click();
+  script.then("TFRechercheIndiv", valider);
+  autre.SelectMultipleIndividuFrame1->BtnPlus->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(autre.Individus().Items().GetIDs(), QStringList{QString::number(R::Anne)});
 }
 
 TEST_F(RemisesOrdreFormsTest, TheRegimeChangeWithThreePeriodsAndTheEarlierQuarters) {

@@ -10,6 +10,7 @@
 #include "app/window_classes.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/lecteur_cheque_visionx.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/run_process.h"
 #include "foundation/common/text_routines.h"
@@ -70,8 +71,12 @@ void TEntreesExterieures::HandleScannedCheque(const QString& texte) {
 void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeLu& cheque) {
   (void)lecteur;
   // The validation running would otherwise be entered again from its own
-  // card dialog: the cheque waits for it.
-  if (!chequesEnAttente_.isEmpty() || (ValidationEnCours && ValidationEnCours())) {
+  // card dialog: the cheque waits for it. So it does while any modal window
+  // shows, or while a routine lets its pending events run: the windows it
+  // closes may be in the middle of an action that waits on that window (a
+  // question, a file choice, a search) or runs that routine, and would be
+  // destroyed under it.
+  if (!chequesEnAttente_.isEmpty() || doitAttendre()) {
     chequesEnAttente_.append(cheque);
     if (chequesEnAttente_.size() == 1) QTimer::singleShot(IntervalleAttenteCheque, this, [this] { reprendreCheques(); });
     return;
@@ -89,9 +94,14 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
 }
 
+bool TEntreesExterieures::doitAttendre() const {
+  return (ValidationEnCours && ValidationEnCours()) || QApplication::activeModalWidget() != nullptr ||
+         InsidePendingEvents();
+}
+
 void TEntreesExterieures::reprendreCheques() {
   if (chequesEnAttente_.isEmpty()) return;
-  if (!(ValidationEnCours && ValidationEnCours())) {
+  if (!doitAttendre()) {
     const TChequeLu cheque = chequesEnAttente_.takeFirst();
     // The others wait behind it: taken one at a time, each in its own receipt.
     QList<TChequeLu> suivants;

@@ -49,8 +49,9 @@ public:
   void HandleScannedCheque(const QString& texte);
   // The one place every cheque source ends: a new receipt for the cheque.
   // An already-cashed cheque raises before any window is touched. While a
-  // receipt's validation runs (the card dialog waits for the customer) the
-  // cheque waits its turn: it is taken once the validation has ended.
+  // receipt's validation runs (the card dialog waits for the customer),
+  // while any modal window shows, or while a routine lets its pending events
+  // run, the cheque waits its turn: it is taken once none of these holds.
   void OpenCashingWithCheque(QObject* lecteur, const TChequeLu& cheque);
   int ChequesEnAttente() const { return int(chequesEnAttente_.size()); }
   // Whether a receipt's validation runs (tests replace it).
@@ -100,4 +101,7 @@ private:
   QPointer<TLecteurChequeVisionX> visionX_;
   QList<TChequeLu> chequesEnAttente_;
   void reprendreCheques();
+  // A validation runs, a modal window shows, or a routine runs its events:
+  // the cheques wait.
+  bool doitAttendre() const;
 };

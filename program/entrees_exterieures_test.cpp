@@ -9,6 +9,7 @@
 #include "app/window_classes.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/lecteur_cheque_visionx.h"
+#include "foundation/common/event_loops.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -29,6 +30,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -308,6 +310,64 @@ TEST_F(EntreesTest, ChequesReadDuringAValidationWaitForItsEnd) {
   EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("Valider"), U("Ajouter"), U("Valider"), U("Ajouter")}));
   EXPECT_EQ(e.Reference(), U("3456789"));
   EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(U("|")).toStdString();
+}
+
+// A cheque read while a modal window shows (a question some window's
+// action waits on) waits for it: the windows the cheque closes stay while the
+// question shows, then the receipt opens as usual and they close.
+TEST_F(EntreesTest, ChequesReadWhileAModalWindowShowsWaitForItsEnd) {
+  entrees->IntervalleAttenteCheque = 20;
+  QPointer<QWidget> autre = fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  ASSERT_TRUE(autre);
+  QDialog question;
+  bool resteePendant = false;
+  int enAttente = -1;
+  QTimer::singleShot(0, &question, [&] {
+    entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+    // Posted after whatever the closing left to the question's event loop.
+    QTimer::singleShot(0, &question, [&] {
+      resteePendant = !autre.isNull();
+      enAttente = entrees->ChequesEnAttente();
+      question.accept();
+    });
+  });
+  question.exec();
+  EXPECT_TRUE(resteePendant);
+  EXPECT_EQ(enAttente, 1);
+  ASSERT_TRUE(WaitUntil([&] { return entrees->ChequesEnAttente() == 0 && encaissement() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return autre.isNull(); }));
+  EXPECT_EQ(sousFenetres(), 1);
+  EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});
+}
+
+// A cheque read while a window's long routine lets its pending events run
+// (from one of its handlers) waits for the routine's end as well: the
+// windows it closes stay through the routine's next calls.
+TEST_F(EntreesTest, ChequesReadWhileARoutineRunsItsEventsWaitForItsEnd) {
+  entrees->IntervalleAttenteCheque = 20;
+  QPointer<QWidget> autre = fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  ASSERT_TRUE(autre);
+  bool fini = false, resteePendant = false;
+  int enAttente = -1;
+  QTimer::singleShot(0, fenetre.get(), [&] {
+    bool lu = false;
+    QTimer::singleShot(0, fenetre.get(), [&] {
+      entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+      lu = true;
+    });
+    for (int i = 0; i < 1000 && !lu; ++i) RunPendingEvents();
+    // The routine's next call: whatever the closing left runs there.
+    RunPendingEvents();
+    resteePendant = !autre.isNull();
+    enAttente = entrees->ChequesEnAttente();
+    fini = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return fini; }));
+  EXPECT_TRUE(resteePendant);
+  EXPECT_EQ(enAttente, 1);
+  ASSERT_TRUE(WaitUntil([&] { return entrees->ChequesEnAttente() == 0 && encaissement() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return autre.isNull(); }));
+  EXPECT_EQ(sousFenetres(), 1);
 }
 
 TEST_F(EntreesTest, CashedChequeLeavesTheOtherWindowsAlone) {

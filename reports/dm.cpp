@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "platform/report/prepared_report.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <algorithm>
 
@@ -381,7 +382,8 @@ TZylClientDataSet& TDM::GetDataSetDivisions(bool avecTempo) {
   return CDSOngletDivision;
 }
 
-bool TDM::ChoisirAffichageDivisionsTempo() {
+bool TDM::ChoisirAffichageDivisionsTempo(const QObject* fenetre) {
+  const QPointer<const QObject> vivante(fenetre);
   const int choix = ChoixParmiListe(QStringLiteral("Choisir d'afficher ou non les divisions TEMPO dans tous les états"),
                                     {QStringLiteral("AFFICHER les divisions TEMPO dans tous les états"),
                                      QStringLiteral("NE PAS AFFICHER les divisions TEMPO dans tous les états"),
@@ -389,7 +391,7 @@ bool TDM::ChoisirAffichageDivisionsTempo() {
                                     sansDivisionsTempo_ ? 1 : 0);
   if (choix != 0 && choix != 1) return false;
   SetSansDivisionsTempo(choix == 1);
-  return true;
+  return !fenetre || vivante;
 }
 
 void TDM::SetSansDivisionsTempo(bool sans) {

@@ -103,8 +103,11 @@ public:
   static void GetConditionSansTempo(const QString& champ, QString& condition);
 
   // Asks whether every report shows the TEMPO divisions; false when the
-  // user cancels (nothing changes), else the choice is stored.
-  bool ChoisirAffichageDivisionsTempo();
+  // user cancels (nothing changes), else the choice is stored. The window
+  // that asks (`fenetre`) may be closed while the choice shows: the choice
+  // is stored all the same, and false tells it is gone, so that the caller
+  // touches nothing of it.
+  bool ChoisirAffichageDivisionsTempo(const QObject* fenetre = nullptr);
   // PARAM_APPLI.ETAT_NO_DISPLAY_TEMPO and the rule in memory.
   void SetSansDivisionsTempo(bool sans);
 

@@ -63,7 +63,7 @@ void TFrameListBox_Division::CheckAll() { ListBox->CheckAll(); }
 void TFrameListBox_Division::UnCheckAll() { ListBox->UnCheckAll(); }
 
 void TFrameListBox_Division::ChoisirAffichageTempo() {
-  if (!regles_.ChoisirAffichage()) return;
+  if (!regles_.ChoisirAffichage(this)) return;
   ListBox->RefreshTreeNode();
   montrer();
 }

@@ -56,6 +56,21 @@ TEST_F(FrameDivisionTest, NotHiddenWithoutVersion3) {
   EXPECT_TRUE(f.GetWhere(false).isEmpty());
 }
 
+// The frame's window closed (the frame gone) while the choice shows: the
+// choice is kept for every report, and nothing of the frame is touched.
+TEST_F(FrameDivisionTest, TheFrameGoneWhileTheChoiceShows) {
+  regle(1, 0);
+  QPointer<TFrameListBox_Division> f = new TFrameListBox_Division;
+  f->show();
+  ui.whileAsking = [&] { delete f.data(); };
+  ui.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  f->ButtonETAT_NO_DISPLAY_TEMPO->click();
+  ui.whileAsking = nullptr;
+  EXPECT_TRUE(f.isNull());
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
+}
+
 TEST_F(FrameDivisionTest, TheButtonsChoiceReloadsAndItsCancelChangesNothing) {
   regle(1, 0);
   TFrameListBox_Division f;

@@ -24,8 +24,8 @@ void ListeDivisionsTempo::Charger() {
   liste_.Items().CheckAll();
 }
 
-bool ListeDivisionsTempo::ChoisirAffichage() {
-  if (!DM() || !DM()->ChoisirAffichageDivisionsTempo()) return false;
+bool ListeDivisionsTempo::ChoisirAffichage(const QObject* proprietaire) {
+  if (!DM() || !DM()->ChoisirAffichageDivisionsTempo(proprietaire)) return false;
   CaseTempoVisible = DM()->SansDivisionsTempo();
   Charger();
   return true;

@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 
 class DatasetCheckList;
+class QObject;
 
 class ListeDivisionsTempo {
 public:
@@ -36,8 +37,10 @@ public:
   // ones), "Aucun" first, everything checked.
   void Charger();
   // "...": the choice for every report; when made, the box follows the new
-  // rule and the list reloads. False when cancelled (nothing changes).
-  bool ChoisirAffichage();
+  // rule and the list reloads. False when cancelled (nothing changes). The
+  // owner of the list (its frame) may be closed while the choice shows: the
+  // choice is then kept, nothing of the list is touched, and false returned.
+  bool ChoisirAffichage(const QObject* proprietaire = nullptr);
 
   // The list's condition, then the TEMPO exclusion when the box is shown and
   // unticked; " and " in front when asked and not empty.

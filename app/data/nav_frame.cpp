@@ -351,9 +351,12 @@ void TNavFrame::RetourNavigation() {
 }
 
 void TNavFrame::SupprimerClick() {
+  // Its form may be closed while the question shows: nothing is deleted then.
+  const QPointer<TNavFrame> vivant(this);
   const bool oui = SansConfirmation ||
                    ShowMessageFormDlg(QStringLiteral("Confirmez vous la suppression de l'enregistrement en cours ?"),
                                       MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes;
+  if (!vivant) return;
   if (oui) {
     DataSet* ds = GetDataSet();
     if (GereDataSet && ds) {
@@ -410,8 +413,10 @@ void TNavFrame::RechercheClick() {
   DataSet* liste = DBLookupComboBox1->ListSource();
   if (!liste || !liste->Active()) return;
   const QString champ = DBLookupComboBox1->ListField().section(QLatin1Char(';'), 0, 0);
+  // Its form may be closed while the search shows: nothing moves then.
+  const QPointer<TNavFrame> vivant(this);
   const QString texte = SaisieRecherche(champ);
-  if (texte.isEmpty()) return;
+  if (!vivant || texte.isEmpty()) return;
   if (liste->Locate(champ, texte, LocateOptions(LocateOption::CaseInsensitive) | LocateOption::PartialKey) &&
       aLeChamp(liste, "ID"))
     SynchroniserCombo(liste->FieldByName(QStringLiteral("ID")).Value());

@@ -440,6 +440,51 @@ TEST(NavFrameCombo, SearchFindsAPartialDesignationIgnoringCase) {
   EXPECT_EQ(n.ds.FieldByName("ID").AsInteger(), 9);
 }
 
+// The form closed (the navigator gone with it) while the navigator's own
+// question shows, then the question answered: the dataset, which outlives
+// the form, is neither deleted from nor moved.
+TEST(NavFrame, GoneWhileItsQuestionShowsItTouchesNothing) {
+  struct Cas {
+    const char* nom;
+    std::function<void(TNavFrame&)> action;
+    std::function<void(QWidget*)> reponse;
+  };
+  const Cas cas[] = {
+      {"deletion", [](TNavFrame& f) { f.SupprimerClick(); },
+       [](QWidget* w) {
+         for (QPushButton* b : w->findChildren<QPushButton*>())
+           if (b->isVisible() && b->text().remove('&') == U("Oui")) b->click();
+       }},
+      {"search", [](TNavFrame& f) { f.RechercheClick(); },
+       [](QWidget* w) {
+         auto* recherche = qobject_cast<TSearch_Form*>(w);
+         ASSERT_NE(recherche, nullptr);
+         recherche->MainEdit->setText(U("dup"));
+         recherche->OK->click();
+       }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    NavFixture n;
+    TNavFrame& f = n.creer();
+    f.AutoApply = true;
+    n.ds.Locate("ID", 7);
+    n.ds.compte = {};
+    bool repondu = false;
+    RepondreFenetreModale([&](QWidget* w) {
+      n.frame.reset();
+      c.reponse(w);
+      repondu = true;
+    });
+    c.action(f);
+    EXPECT_TRUE(repondu);
+    EXPECT_EQ(n.frame, nullptr);
+    EXPECT_EQ(n.ds.compte, Compte{});
+    EXPECT_EQ(n.ds.RecordCount(), 4);
+    EXPECT_EQ(n.ds.FieldByName("ID").AsInteger(), 7);
+  }
+}
+
 TEST(NavFrameCombo, AFrameWithoutFormKeepsTheComboOnScrollAndLeavesNoHandler) {
   NavFixture n;
   n.creer();

@@ -71,6 +71,13 @@ public:
 
 int g_profondeur = 0;
 Retenue* g_retenue = nullptr;
+// Every routine's call running its events, whichever events it lets run.
+int g_routines = 0;
+
+struct DansRoutine {
+  DansRoutine() { ++g_routines; }
+  ~DansRoutine() { --g_routines; }
+};
 
 // Holds the events of one routine until control is back in the event loop
 // that ran the handler which called it (a deferred deletion waits for
@@ -149,6 +156,7 @@ void executer(QEventLoop::ProcessEventsFlags drapeaux, QObject* repondant) {
 
 void RunPendingEvents(NestedEvents which) {
   if (!QCoreApplication::instance()) return;
+  const DansRoutine routine;
   if (which == NestedEvents::All) {
     // Inside a routine holding the input (a progress window opened by a
     // timer meanwhile), the window's "Annuler" must answer all the same.
@@ -163,7 +171,10 @@ void RunPendingEvents(NestedEvents which) {
 
 void RunPendingEventsAnswering(QObject* answering) {
   if (!QCoreApplication::instance()) return;
+  const DansRoutine routine;
   // The window system's input reaches the filter, which lets only the
   // answering object's through.
   executer(QEventLoop::AllEvents, answering);
 }
+
+bool InsidePendingEvents() { return g_routines > 0; }

@@ -38,6 +38,11 @@ void RunPendingEvents(NestedEvents which = NestedEvents::WithoutUserInput);
 // as above.
 void RunPendingEventsAnswering(QObject* answering);
 
+// True while a routine lets its pending events run (inside RunPendingEvents
+// or RunPendingEventsAnswering): what a handler does then happens in the
+// middle of that routine, whose window must not go under it.
+bool InsidePendingEvents();
+
 // Marks `busy` for its scope; false (and nothing marked) when it already was.
 class ReentryGuard {
 public:

@@ -72,6 +72,25 @@ TEST(EventLoops, WithoutUserInputStillRunsTimers) {
   EXPECT_TRUE(fired);
 }
 
+// What runs inside a routine's pending events knows it, whichever way they run.
+TEST(EventLoops, WhatRunsInsideARoutinesEventsKnowsIt) {
+  QObject repondant;
+  const std::pair<const char*, std::function<void()>> routines[] = {
+      {"without user input", [] { RunPendingEvents(NestedEvents::WithoutUserInput); }},
+      {"all", [] { RunPendingEvents(NestedEvents::All); }},
+      {"answering", [&] { RunPendingEventsAnswering(&repondant); }},
+  };
+  for (const auto& [nom, routine] : routines) {
+    SCOPED_TRACE(nom);
+    EXPECT_FALSE(InsidePendingEvents());
+    int dedans = -1;
+    QTimer::singleShot(0, [&] { dedans = InsidePendingEvents() ? 1 : 0; });
+    for (int i = 0; i < 20 && dedans < 0; ++i) routine();
+    EXPECT_EQ(dedans, 1);
+    EXPECT_FALSE(InsidePendingEvents());
+  }
+}
+
 namespace {
 // Counts the user's events it receives.
 class Cible : public QObject {

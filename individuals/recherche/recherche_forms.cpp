@@ -510,7 +510,9 @@ void ChoisirIndividusListBox(TZylDatasetListBox& liste, bool recreer) {
   f->AfficherListe(true);
   f->BtnAnnuler->setText(QStringLiteral("Annuler"));
   f->ListBoxIndividus->Items().Assign(liste.Items().GetIDs(), liste.Items().GetCaptions());
-  if (f->exec() == ModalResult::mrOk)
+  // The list's window may be closed while the search shows.
+  const QPointer<TZylDatasetListBox> vivante(&liste);
+  if (f->exec() == ModalResult::mrOk && vivante)
     liste.Items().Assign(f->ListBoxIndividus->Items().GetIDs(), f->ListBoxIndividus->Items().GetCaptions());
   if (recreer) liberer(g_rechercheIndiv);
 }

@@ -181,6 +181,32 @@ TEST_F(RechercheFormsTest, SideListCopiedBackOnOkOnly) {
   EXPECT_EQ(box.Items().GetIDs(), (QStringList{U("7"), U("6")}));
 }
 
+// The list's window closed (the list gone) while the search shows, then
+// the search validated: nothing is copied back, and the search serves the
+// next list.
+TEST_F(RechercheFormsTest, SideListGoneWhileTheSearchShows) {
+  QPointer<TZylDatasetListBox> partie = new TZylDatasetListBox;
+  partie->Items().Add(U("7"), U("ROBERT Jade 1007"));
+  auto valider = [](QWidget* w) {
+    auto* f = static_cast<TFRechercheIndiv*>(w);
+    f->ListBoxIndividus->Items().Add(U("6"), U("PETIT Hugo 1006"));
+    f->BtnValider->click();
+  };
+  ModalScript script;
+  script.then("TFRechercheIndiv", [&](QWidget* w) {
+    delete partie.data();
+    valider(w);
+  });
+  ChoisirIndividusListBox(*partie, true);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(partie.isNull());
+  TZylDatasetListBox suivante;
+  script.then("TFRechercheIndiv", valider);
+  ChoisirIndividusListBox(suivante, true);
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_EQ(suivante.Items().GetIDs(), QStringList{U("6")});
+}
+
 TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
   TFRechercheIndiv f;
   f.AfficherListe(true);

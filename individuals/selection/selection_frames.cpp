@@ -51,7 +51,11 @@ TSelectMultipleIndividuFrame::TSelectMultipleIndividuFrame(DatasetListBox& indiv
 
 void TSelectMultipleIndividuFrame::Plus() {
   ListBox->Items().Assign(individus_.Items().GetIDs(), individus_.Items().GetCaptions());
+  // Its window may be closed while the search shows: the list it would fill
+  // is gone with it.
+  const QPointer<TSelectMultipleIndividuFrame> vivant(this);
   ChoisirIndividusListBox(*ListBox, true);
+  if (!vivant) return;
   individus_.Items().Assign(ListBox->Items().GetIDs(), ListBox->Items().GetCaptions());
 }
 
@@ -376,7 +380,13 @@ TFrameSelectOneIndividuLittle::TFrameSelectOneIndividuLittle(QWidget* parent) : 
 }
 
 void TFrameSelectOneIndividuLittle::Choisir() {
-  ChoisirUnIndividu(true, info_);
+  // Its window may be closed while the search shows: the answer is taken
+  // apart, and kept only by a frame still there.
+  const QPointer<TFrameSelectOneIndividuLittle> vivant(this);
+  TIndivInfo choisi = info_;
+  ChoisirUnIndividu(true, choisi);
+  if (!vivant) return;
+  info_ = choisi;
   EditIndividu->setText(info_.id ? info_.nom + QLatin1Char(' ') + info_.prenom : QString());
 }
 

@@ -1,7 +1,9 @@
 // The selection frames and their windows under offscreen Qt.
 #include "individuals/selection/selection_frames.h"
+#include "individuals/recherche/recherche_forms.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/modal_script.h"
+#include "foundation/ui/zyl_list_box.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_check_list_box_tree_view.h"
 #include "platform/testing/screenshot.h"
@@ -163,6 +165,38 @@ TEST_F(SelectionFramesTest, FramesOutliveTheirWindowClosedWhileTheSelectionShows
     EXPECT_EQ(script.pending(), 0);
     EXPECT_TRUE(vivant.isNull());
   }
+}
+
+// The window holding the individuals' frames closed while their search
+// shows, then the search answered: nothing of the frames is touched, and
+// the list the picked individuals go to is left as it was.
+TEST_F(SelectionFramesTest, IndividualFramesOutliveTheirWindowClosedWhileTheSearchShows) {
+  DatasetListBox individus;
+  individus.Items().Add(U("7"), U("ROBERT Jade 1007"));
+  for (const bool plusieurs : {true, false}) {
+    SCOPED_TRACE(plusieurs ? "several individuals (+)" : "one individual (...)");
+    auto* hote = new QWidget;
+    QPushButton* bouton = nullptr;
+    if (plusieurs) bouton = (new TSelectMultipleIndividuFrame(individus, hote))->BtnPlus;
+    else bouton = (new TFrameSelectOneIndividuLittle(hote))->BtnChoisir;
+    QPointer<QWidget> vivant(bouton->parentWidget());
+    hote->show();
+    ModalScript script;
+    script.then("TFRechercheIndiv", [&](QWidget* w) {
+      auto* f = static_cast<TFRechercheIndiv*>(w);
+      delete hote;
+      if (plusieurs) {
+        f->ListBoxIndividus->Items().Add(U("6"), U("PETIT Hugo 1006"));
+        f->BtnValider->click();
+      } else {
+        f->BtnAnnuler->click();  // "Aucun": no individual
+      }
+    });
+    bouton->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(vivant.isNull());
+  }
+  EXPECT_EQ(individus.Items().GetIDs(), QStringList{U("7")});
 }
 
 TEST_F(SelectionFramesTest, HostWithTheThreeOneLineFrames) {

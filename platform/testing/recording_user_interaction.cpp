@@ -8,6 +8,7 @@ QStringList RecordingUserInteraction::texts() const {
 }
 
 int RecordingUserInteraction::nextAnswer(const QString& what) {
+  if (whileAsking) whileAsking();
   if (answers.empty())
     throw Error(QStringLiteral("Test : aucune réponse préparée pour « %1 »").arg(what));
   int a = answers.front();

@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <deque>
+#include <functional>
 
 class RecordingUserInteraction : public IUserInteraction {
 public:
@@ -21,6 +22,9 @@ public:
 
   QList<Shown> shown;
   std::deque<int> answers;                 // for ask, choose and systemQuestion
+  // Runs while a question (ask, choose, systemQuestion) shows, before its
+  // answer is taken: what happens meanwhile (a window closed under it).
+  std::function<void()> whileAsking;
   std::deque<ReconcileAction> reconcileAnswers;
   QList<ReconcileRequest> reconcileRequests;
   // Progress

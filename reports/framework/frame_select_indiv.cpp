@@ -1,5 +1,6 @@
 #include "reports/framework/frame_select_indiv.h"
 #include "individuals/recherche/recherche_forms.h"
+#include <QtCore/QPointer>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -40,7 +41,16 @@ TFrameSelectIndiv::TFrameSelectIndiv(QWidget* parent) : QFrame(parent) {
 TFrameSelectIndiv::~TFrameSelectIndiv() = default;
 
 void TFrameSelectIndiv::BtnSearchIndividuClick() {
-  if (Rechercher) Rechercher(info_);
+  if (Rechercher) {
+    // Its window may be closed while the search shows: the search and the
+    // answer are taken apart, and the answer kept only by a frame still there.
+    const QPointer<TFrameSelectIndiv> vivant(this);
+    const auto rechercher = Rechercher;
+    TIndivInfo choisi = info_;
+    rechercher(choisi);
+    if (!vivant) return;
+    info_ = choisi;
+  }
   afficher();
 }
 

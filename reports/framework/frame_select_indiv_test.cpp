@@ -4,6 +4,7 @@
 #include "platform/testing/test_support.h"
 #include "reports/framework/frame_select_indiv.h"
 #include "reports/framework/modele_etat_regles.h"
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -35,4 +36,21 @@ TEST(FrameSelectIndiv, ChoiceAndNoneAndTheWhereText) {
   EXPECT_EQ(f.GetIdIndividu(), 0);
   EXPECT_EQ(f.EditBadge->text(), QString());
   EXPECT_EQ(f.EditNom->text(), QString());
+}
+
+// The report window closed (the frame gone) while the search shows, then an
+// individual chosen: nothing of the frame is touched.
+TEST(FrameSelectIndiv, WindowClosedWhileTheSearchShows) {
+  auto* hote = new QWidget;
+  auto* f = new TFrameSelectIndiv(hote);
+  QPointer<TFrameSelectIndiv> vivant(f);
+  int appels = 0;
+  f->Rechercher = [&](TIndivInfo& info) {
+    ++appels;
+    delete hote;
+    info = TIndivInfo{502011, QStringLiteral("DUPONT"), QStringLiteral("Éloïse"), 4711};
+  };
+  f->BtnSearchIndividu->click();
+  EXPECT_EQ(appels, 1);
+  EXPECT_TRUE(vivant.isNull());
 }

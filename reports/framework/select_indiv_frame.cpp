@@ -4,6 +4,7 @@
 #include "individuals/recherche/recherche_forms.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -11,7 +12,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-#include <memory>
 
 namespace {
 DataSet* listeIndividus() { return cdm() != nullptr ? &cdm()->ListIndividuCDS : nullptr; }
@@ -64,13 +64,20 @@ TSelectIndivFrame::TSelectIndivFrame(QWidget* parent) : QFrame(parent) {
 TSelectIndivFrame::~TSelectIndivFrame() = default;
 
 void TSelectIndivFrame::BtnSearchIndividuClick() {
-  // The window is this call's own: freed however the search ends.
-  auto recherche = std::make_unique<TFRecherche>(this);
-  recherche->BtnAnnuler->setText(QStringLiteral("Aucun"));
+  // The window is this call's own: freed however the search ends, unless
+  // it went with this frame (its window closed while the search shows),
+  // and then nothing of the frame is touched.
+  const QPointer<TSelectIndivFrame> vivant(this);
+  struct Liberation {
+    QPointer<TFRecherche> fenetre;
+    ~Liberation() { delete fenetre.data(); }
+  } recherche{new TFRecherche(this)};
+  recherche.fenetre->BtnAnnuler->setText(QStringLiteral("Aucun"));
   // The shared list is left unfiltered, its current row on the choice.
-  recherche->ConserverFiltre = false;
-  const bool choisi = recherche->exec() == ModalResult::mrOk;
-  recherche.reset();
+  recherche.fenetre->ConserverFiltre = false;
+  const bool choisi = recherche.fenetre->exec() == ModalResult::mrOk;
+  if (!vivant) return;
+  delete recherche.fenetre.data();
   DataSet* liste = listeIndividus();
   if (!choisi || liste == nullptr || !liste->Active() || liste->IsEmpty()) {
     vider();

@@ -90,4 +90,18 @@ TEST_F(SelectIndivFrameTest, ChoiceNoneAndTheComboBoxes) {
   EXPECT_EQ(f.EditNom->text(), QString());
 }
 
+// The report window closed (the frame and its search gone with it) while
+// the search shows: the frame's click ends without touching what is gone.
+TEST_F(SelectIndivFrameTest, WindowClosedWhileTheSearchShows) {
+  auto* hote = new QWidget;
+  auto* f = new TSelectIndivFrame(hote);
+  QPointer<TSelectIndivFrame> vivant(f);
+  hote->show();
+  ModalScript script;
+  script.then("TFRecherche", [&](QWidget*) { delete hote; });
+  f->BtnSearchIndividu->click();
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_TRUE(vivant.isNull());
+}
+
 }  // namespace
