@@ -490,6 +490,14 @@ public:
         if (auto* d = qobject_cast<QDialog*>(pm.data())) d->reject();
         else pm->close();
       }
+      // Still open on a record typed: cancelled, as a user does; else hidden,
+      // which ends its showing.
+      if (pm && pm->isVisible()) {
+        if (auto* nav = pm->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
+          nav->Annuler->click();
+        if (pm) pm->close();
+        if (pm && pm->isVisible()) pm->hide();
+      }
     });
     cible.start();
     try {

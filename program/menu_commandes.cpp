@@ -66,7 +66,9 @@ const bool reinitialisation = [] {
 
 const QString ClasseFicheIndividu = QStringLiteral("TFGestionIndividu");
 
-// Shows a window modally until it closes; a QDialog through exec().
+// Shows a window modally until it closes; a QDialog through exec(). A close
+// the window refuses (a record still being typed) leaves it shown: only its
+// hiding ends the showing.
 int montrerModal(QWidget* w) {
   if (auto* d = qobject_cast<QDialog*>(w)) return d->exec();
   w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -76,7 +78,7 @@ int montrerModal(QWidget* w) {
   public:
     explicit Fermeture(QEventLoop& b) : boucle_(b) {}
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) boucle_.quit();
+      if (e->type() == QEvent::Hide) boucle_.quit();
       return false;
     }
     QEventLoop& boucle_;
