@@ -717,9 +717,11 @@ protected:
     if (ajoute && (id.isNull() || id.toLongLong() == 0) && table == tableAvant && idsAvant)
       if (const std::optional<QSet<QString>> ids = identifiants(att, table)) {
         const QSet<QString> nouveaux = *ids - *idsAvant;
-        bool nombre = false;
-        if (nouveaux.size() == 1) id = nouveaux.begin()->toLongLong(&nombre);
-        if (nouveaux.size() == 1 && !nombre) id = *nouveaux.begin();
+        if (nouveaux.size() == 1) {
+          bool nombre = false;
+          const qlonglong n = nouveaux.begin()->toLongLong(&nombre);
+          id = nombre ? QVariant(n) : QVariant(*nouveaux.begin());
+        }
       }
     QStringList ditsApres = utilisateur.dits.mid(dits);
     // "Oui" to a question about the record and nothing saved, nothing else said: lost.
