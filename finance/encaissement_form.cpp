@@ -28,6 +28,7 @@
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/saisie_majuscules.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/show_message_form.h"
 #include "foundation/ui/skin_unit.h"
@@ -182,6 +183,9 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   ReferenceE = edit("ReferenceE", "REFERENCE", 160);
   g->addWidget(LabelReference, 3, 4);
   g->addWidget(ReferenceE, 3, 5);
+  // Stored in capitals: shown so as they are typed.
+  SaisieMajuscules(TireE);
+  SaisieMajuscules(ReferenceE);
 
   LabelRIB = label(QStringLiteral("Référence"), "LabelRIB");
   DBEditRIB = edit("DBEditRIB", "RIB", 260);

@@ -236,6 +236,38 @@ TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant + 1);
 }
 
+// The drawer and the reference are stored in capitals: they show so as
+// they are typed, and the same once the receipt is stored.
+TEST_F(EncaissementFormTest, TheDrawerAndTheReferenceShowInCapitalsAsTyped) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  saisir(f, "12.50", Mode::Cheque);
+  const struct {
+    QLineEdit* edit;
+    const char* colonne;
+    const char* tape;
+    QString vu;
+  } cas[] = {{f->TireE, "TIRE", "Martin d'H", U("MARTIN D'HÔTE-LUNE")},
+             {f->ReferenceE, "REFERENCE", "chq 1234b ", U("CHQ 1234B ÔTE-LUNE")}};
+  for (const auto& c : cas) {
+    ASSERT_TRUE(c.edit->isVisible() && c.edit->isEnabled()) << c.colonne;
+    c.edit->setFocus();
+    QTest::keyClick(c.edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c.edit, QString::fromLatin1(c.tape));
+    QTest::sendKeyEvent(QTest::Click, c.edit, Qt::Key_Ocircumflex, U("ô"), Qt::NoModifier);
+    QTest::keyClicks(c.edit, U("te-Lune"));
+    EXPECT_EQ(c.edit->text(), c.vu) << c.colonne;
+  }
+  QTest::keyClick(f->EditMontant, Qt::Key_Return);
+  ASSERT_EQ(f->Controleur().Saisie, 0) << prompts.texts().join(U(" | ")).toStdString();
+  const int id = idCourant();
+  for (const auto& c : cas) {
+    EXPECT_EQ(scalar(U("select %1 from FINANCES where ID = ?").arg(QLatin1String(c.colonne)), {id}).toString(), c.vu)
+        << c.colonne;
+    EXPECT_EQ(c.edit->text(), c.vu) << c.colonne << " once stored";
+  }
+}
+
 // "Ajouter identique" starts, as "Ajouter", without payer: the badge
 // typed is the new payer's alone.
 TEST_F(EncaissementFormTest, AjouterIdentiqueStartsWithAnEmptyBadge) {

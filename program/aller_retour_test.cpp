@@ -22,6 +22,7 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_lookup_combo.h"
+#include "platform/base/date_time.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -48,6 +49,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -56,6 +58,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -83,6 +87,60 @@ const std::map<QString, const char*>& FermerSansEnregistrer() {
   static const std::map<QString, const char*> fenetres = {
   };
   return fenetres;
+}
+
+// The windows whose save refuses the plain values typed elsewhere, or that
+// save otherwise: what a school's secretary types there for the save to be
+// accepted. `valeurs` names a control by its objectName: a text typed, or
+// for a list the text of the entry chosen; a control bound to the record is
+// then typed that value instead of the plain one (and compared as the
+// others), a control the record does not hold (an amount the window spreads
+// over its lines) is typed after the others, in this order. "aujourd'hui"
+// is the program's date.
+struct ValeursAcceptees {
+  const char* avant = nullptr;  // the button pressed before typing
+  std::vector<std::pair<const char*, const char*>> valeurs;
+  const char* enregistrer = nullptr;  // its save button, when not named "Valider"/"Enregistrer"
+  bool enregistreEnFermant = false;  // saves on closing only: the closing pass covers it
+  const char* raison = nullptr;
+};
+
+const std::map<QString, ValeursAcceptees>& ValeursAccepteesParFenetre() {
+  static const std::map<QString, ValeursAcceptees> fenetres = {
+      // A receipt has an amount, typed in a box of its own that fills the
+      // record and its lines. Its date is within the period the window shows
+      // (the last 360 days).
+      {U("TFEncaissement"),
+       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
+        .raison = "the amount is not a control of the record"}},
+      // A remittance order is for a number of days (or an amount), typed
+      // beside the record; its reason is stored in capitals.
+      {U("TFRemiseOrdre"),
+       {.valeurs = {{"DateE", "aujourd'hui"}, {"MotifE", "ABSENCE"}, {"NbJours", "3"}},
+        .raison = "the days are not a control of the record"}},
+      // A transfer's amount, and the same amount debited from the wallet of
+      // the line offered (its service and term left as shown): the credit
+      // lines follow it.
+      {U("TFVirement"),
+       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"dbedit2", "12,34"}, {"MontantPr", "12,34"}},
+        .raison = "the amounts are not controls of the record"}},
+      // The relay opens 50 to 5000 ms, a message shows 2 to 15 s.
+      {U("TTouchPanelListForm"),
+       {.valeurs = {{"EditOPENRELAYDELAY_MS", "500"}, {"EditDISPLAYMSGACCESDELAY_MS", "3000"}},
+        .raison = "the panel's delays have ranges"}},
+      // Its settings are changed after "Modifier" only.
+      {U("TFParamGeneraux"), {.avant = "Modifier", .raison = "its controls are enabled by \"Modifier\""}},
+      // Its "Valider" is on the last page, past "Suivant >>".
+      {U("TFormParametresROZa3"), {.enregistrer = "Valider", .raison = "its save is on its last page"}},
+      // Its only button, "Fermer", writes the settings as the window closes.
+      {U("TTouchPanelForm"), {.enregistreEnFermant = true, .raison = "it saves as it closes (\"Fermer\")"}},
+  };
+  return fenetres;
+}
+
+const ValeursAcceptees* valeursAcceptees(const QString& classe) {
+  const auto i = ValeursAccepteesParFenetre().find(classe);
+  return i == ValeursAccepteesParFenetre().end() ? nullptr : &i->second;
 }
 
 // The answers of a user who says "Oui" to everything; what was said is kept.
@@ -154,9 +212,15 @@ bool dansFenetre(const QWidget* o, const QWidget* w) {
 
 // Shows the tab pages that hold `w`, as a user picks the tab.
 void montrer(QWidget* w, QWidget* fenetre) {
-  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget())
+  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget()) {
     if (auto* onglets = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-      if (onglets->indexOf(p) >= 0) onglets->setCurrentWidget(p);
+      if (onglets->indexOf(p) >= 0) {
+        onglets->setCurrentWidget(p);
+        continue;
+      }
+    // A page of a window that goes page by page.
+    if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget())) pages->setCurrentWidget(p);
+  }
 }
 
 struct Controle {
@@ -348,13 +412,58 @@ QString texteMasque(const QString& masque, const Field& f) {
   return t;
 }
 
-// Types or chooses a value in the control, as the user does. False when it takes none.
-bool saisir(const Controle& c, QWidget* f, int rang) {
+// Types `texte` in an edit, or chooses the entry of a list that reads it, as
+// the user does (arrow keys). False when the control takes no such value.
+bool taper(QWidget* w, QString texte) {
+  if (texte == QLatin1String("aujourd'hui")) texte = DateTime::today().toQDate().toString(U("dd/MM/yyyy"));
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    const int i = combo->findText(texte);
+    if (i < 0) return false;
+    for (int n = combo->currentIndex(); n != i; n += n < i ? 1 : -1)
+      QTest::keyClick(combo, n < i ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() == i;
+  }
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    if (m->isReadOnly()) return false;
+    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m, Qt::Key_Delete);
+    QTest::keyClicks(m, texte);
+    return true;
+  }
+  QWidget* edition = w;
+  if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) edition = boite->findChild<QLineEdit*>();
+  auto* e = qobject_cast<QLineEdit*>(edition);
+  if (!e || e->isReadOnly()) return false;
+  // An edit with a mask takes the characters of its places, not its separators.
+  if (!e->inputMask().isEmpty()) texte.remove(QRegularExpression(U("[^\\w]")));
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  QTest::keyClick(w, Qt::Key_Home);
+  QTest::keyClicks(w, texte);
+  return true;
+}
+
+// What an edit or a list not bound to the record shows, numbers in one form.
+QString texteMontre(QWidget* w) {
+  QString texte;
+  if (auto* combo = qobject_cast<QComboBox*>(w)) texte = combo->currentText();
+  else if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) texte = boite->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(w)) texte = e->text();
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) texte = m->toPlainText();
+  texte = texte.trimmed();
+  const QString nombre = nombreCanonique(texte);
+  return nombre.startsWith(U("«")) ? texte : nombre;
+}
+
+// Types or chooses a value in the control, as the user does: `impose` when
+// given, else a plain value of its kind. False when it takes none.
+bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QString()) {
   QWidget* w = c.w;
   montrer(w, f);
   if (!w->isVisible() || !w->isEnabled()) return false;
   w->activateWindow();
   w->setFocus(Qt::TabFocusReason);
+  if (!impose.isNull() && c.genre != Genre::Case && c.genre != Genre::Choix) return taper(w, impose);
   switch (c.genre) {
     case Genre::Texte:
     case Genre::Nombre:
@@ -622,6 +731,7 @@ protected:
     // record as it closes leaves a single new row, the record.
     QString tableAvant;
     std::optional<QSet<QString>> idsAvant;
+    std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
     QVariant id;
     QString table;
     bool ferme = true;  // the window closed when asked
@@ -632,6 +742,11 @@ protected:
     int dits = 0;
     int questions = 0;
     const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
+    const ValeursAcceptees* acceptees = valeursAcceptees(fenetre.Classe);
+    if (!parFermeture && acceptees && acceptees->enregistreEnFermant) {
+      notes << nomFenetre + U(": left to the closing pass, ") + QString::fromUtf8(acceptees->raison);
+      return;
+    }
     const bool vue = ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
       if (!donnees) return;
@@ -644,7 +759,17 @@ protected:
         notes << fenetre.Nom() + U(": no control bound to a column it writes");
         return;
       }
-      QAbstractButton* valider = boutonValider(f, donnees);
+      if (acceptees && acceptees->avant) {
+        QAbstractButton* avant = f->findChild<QAbstractButton*>(QLatin1String(acceptees->avant));
+        if (!avant || !avant->isVisible() || !avant->isEnabled()) {
+          ADD_FAILURE() << nomFenetre.toStdString() << ": no button " << acceptees->avant << " to press before typing";
+          return;
+        }
+        QTest::mouseClick(avant, Qt::LeftButton);
+      }
+      QAbstractButton* valider = acceptees && acceptees->enregistrer
+                                     ? f->findChild<QAbstractButton*>(QLatin1String(acceptees->enregistrer))
+                                     : boutonValider(f, donnees);
       if (!valider && !parFermeture) {
         notes << fenetre.Nom() + U(": no save button found");
         return;
@@ -669,6 +794,12 @@ protected:
         donnees->First();
       }
       gere = true;
+      // Typed in the active window, as a user does: a dialog closed before may
+      // have left no window active, and the focus would then leave no control.
+      if (QWidget* haut = f->window(); QApplication::activeWindow() != haut) {
+        haut->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(haut)) << fenetre.Nom().toStdString() << ": its window cannot be made active";
+      }
       table = controles.first().champ->OriginTable();
       controles = controlesDe(f, donnees);
       for (int i = 0; i < controles.size(); ++i) {
@@ -676,8 +807,32 @@ protected:
         if (c.champ->OriginTable() != table) continue;
         // A record kept is known by its ID: a user changes its other values.
         if (!ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
-        if (!saisir(c, f, i)) continue;
+        QString impose;
+        if (acceptees)
+          for (const auto& [nom, texte] : acceptees->valeurs)
+            if (c.w->objectName() == QLatin1String(nom)) impose = U(texte);
+        if (!saisir(c, f, i, impose)) {
+          if (!impose.isNull())
+            ADD_FAILURE() << nomFenetre.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
+                          << impose.toStdString() << "'";
+          continue;
+        }
         saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c};
+      }
+      // The values typed beside the record's controls.
+      for (const auto& [nom, texte] : acceptees ? acceptees->valeurs : decltype(acceptees->valeurs){}) {
+        bool lie = false;
+        for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
+        if (lie) continue;
+        QWidget* w = nullptr;
+        for (QWidget* k : f->findChildren<QWidget*>(QLatin1String(nom)))
+          if (dansFenetre(k, f)) w = k;
+        if (w) montrer(w, f);
+        if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
+        if (!w || !w->isVisible() || !w->isEnabled() || !taper(w, U(texte)))
+          ADD_FAILURE() << nomFenetre.toStdString() << ": no control " << nom << " takes '" << texte << "'";
+        else
+          aCote[U(nom)] = texteMontre(w);
       }
       // What the controls show once all is typed: a choice may set another
       // control (a group chosen gives its division's establishment).
@@ -691,6 +846,7 @@ protected:
       questions = int(utilisateur.questions.size());
       if (!parFermeture) {
         // Clicked as with the mouse: the button takes the focus from the control typed last.
+        montrer(valider, f);
         if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
       } else {
         static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
@@ -797,6 +953,16 @@ protected:
         if (vu != s.attendu)
           ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": shows '" << vu.toStdString()
                         << "' when opened again, typed '" << s.attendu.toStdString() << "'";
+      }
+      // The values typed beside the record (an amount): shown again from what was saved.
+      for (const auto& [nom, attendu] : aCote) {
+        QWidget* w = nullptr;
+        for (QWidget* k : f->findChildren<QWidget*>(nom))
+          if (dansFenetre(k, f)) w = k;
+        const QString vu = w ? texteMontre(w) : U("(no control)");
+        if (vu != attendu)
+          ADD_FAILURE() << nomFenetre.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
+                        << "' when opened again, typed '" << attendu.toStdString() << "'";
       }
       if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
     });

@@ -9,8 +9,12 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VARNOKE_BUILD_DIR:-$here/build}"
 # Amounts and dates follow the workstation's regional settings; a machine
 # left on the neutral C locale gets the French ones the schools work with.
+# They are given to the client alone (through env): the shell itself would
+# complain on a machine where the French locale is not generated, and the
+# client reads them whether it is or not.
+regional=()
 case "${LC_ALL:-${LC_NUMERIC:-${LANG:-C}}}" in
-  C|C.*|POSIX) export LC_NUMERIC=fr_FR.UTF-8 LC_TIME=fr_FR.UTF-8 ;;
+  C|C.*|POSIX) regional=(LC_NUMERIC=fr_FR.UTF-8 LC_TIME=fr_FR.UTF-8) ;;
 esac
 # The first start makes the settings file in the install folder (see README).
-exec "$build/program/VarnokeCSv2" "$@"
+exec env "${regional[@]}" "$build/program/VarnokeCSv2" "$@"

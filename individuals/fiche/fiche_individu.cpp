@@ -486,6 +486,8 @@ void TFicheIndividu::retourNavigation(int id) {
 
 bool TFicheIndividu::Valider(const TValidationFiche& v) {
   EtapesJouees.clear();
+  // What an edit still focused holds (the file closed with "Oui") is checked and stored too.
+  individu_.UpdateRecord();
   const int id = IdCourant();
   bool verifie = false;
   try {

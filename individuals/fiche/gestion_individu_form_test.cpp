@@ -1653,4 +1653,21 @@ TEST_P(DeplacementTest, EditingARefusedValidationKeepsTheFileWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Boutons, DeplacementTest, ::testing::ValuesIn(Deplacements),
                          [](const auto& info) { return std::string(info.param.nom); });
+
+// The name typed last, its edit still focused, and the file closed: "Oui"
+// to the question saves what the edit shows.
+TEST_F(FicheFormTest, ANameStillInItsEditIsSavedWhenTheFileIsClosedWithOui) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  QTest::mouseClick(f.NavFrame1->Ajouter, Qt::LeftButton);
+  ASSERT_EQ(f.NavFrame1->Etat, 1);
+  const int cree = f.Fiche()->JustCreatedId;
+  f.Nom->setFocus();
+  QTest::keyClicks(f.Nom, U("Durand"));
+  ASSERT_EQ(f.Nom->text(), U("DURAND"));
+  ui.answers = {MsgButton::Oui, MsgButton::OK};
+  f.close();
+  EXPECT_FALSE(ui.texts().contains(U("Saisie du nom obligatoire"))) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {cree}).toString(), U("DURAND"));
+}
 }  // namespace

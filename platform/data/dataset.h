@@ -94,6 +94,10 @@ public:
   void Delete();
   // Posts a pending edit that changed something, cancels one that did not.
   void CheckBrowseMode();
+  // Writes into the record being edited what its data-aware controls hold
+  // and have not written yet (the text of an edit that still has the
+  // focus): the checks made before Post read what the user typed.
+  void UpdateRecord();
   // A value of the record being edited changed.
   bool Modified() const { return modified_; }
   bool ReadOnly = false;

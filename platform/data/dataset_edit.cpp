@@ -85,10 +85,15 @@ void DataSet::writeField(Field& field, const QVariant& value) {
   Notify(Notice::Record, &field);
 }
 
+void DataSet::UpdateRecord() {
+  if (!IsEditing()) return;
+  for (DataLink* l : std::vector<DataLink*>(links_)) l->UpdateData();
+}
+
 void DataSet::Post() {
   CheckActive();
   if (!IsEditing()) return;
-  for (DataLink* l : std::vector<DataLink*>(links_)) l->UpdateData();
+  UpdateRecord();
   if (BeforePost) BeforePost(*this);
   for (Field* f : fields_) {
     if (!f->Required || f->kind_ != FieldKind::Data) continue;
@@ -191,7 +196,7 @@ void DataSet::Cancel() {
 void DataSet::CheckBrowseMode() {
   CheckActive();
   if (!IsEditing()) return;
-  for (DataLink* l : std::vector<DataLink*>(links_)) l->UpdateData();
+  UpdateRecord();
   if (modified_) Post();
   else Cancel();
 }

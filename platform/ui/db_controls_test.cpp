@@ -67,6 +67,29 @@ TEST(TDBEdit, FollowsTheRecordAndWritesTypingBackBeforePost) {
   EXPECT_FALSE(edit.IsModified());
 }
 
+// A check made before the record posts reads what the focused edit holds
+// once the dataset writes its controls' pending values; still editing.
+TEST(TDBEdit, UpdateRecordWritesTheTypingAndKeepsEditing) {
+  ClientDataSet ds;
+  makeStatuses(ds);
+  TDBEdit edit;
+  edit.SetDataSet(&ds);
+  edit.SetDataField("designation");
+  ds.UpdateRecord();  // browsing: nothing to write
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  edit.show();
+  edit.setFocus();
+  edit.selectAll();
+  QTest::keyClicks(&edit, "Internes");
+  ASSERT_EQ(ds.FieldByName("DESIGNATION").AsString(), U("Commensaux"));
+  ds.UpdateRecord();
+  EXPECT_EQ(ds.FieldByName("DESIGNATION").AsString(), U("Internes"));
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_FALSE(edit.IsModified());
+  ds.Cancel();
+  EXPECT_EQ(edit.text(), U("Commensaux"));
+}
+
 TEST(TDBEdit, ClosedOrReadOnlyDatasetKeepsWhatItHolds) {
   ClientDataSet ds;
   makeStatuses(ds);
