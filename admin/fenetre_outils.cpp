@@ -116,14 +116,15 @@ int OuvrirDialogueClasse(const QString& classe, const QString& titre, const QLis
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   for (const auto& p : proprietes) w->setProperty(p.first.constData(), p.second);
   if (auto* d = qobject_cast<QDialog*>(w.get())) return d->exec();
-  // A window that is not a dialog: shown modally until it hides.
+  // A window that is not a dialog: shown modally until it hides (a close it
+  // refuses, a record still being typed, leaves it shown).
   w->setWindowModality(Qt::ApplicationModal);
   QEventLoop boucle;
   class Fin : public QObject {
   public:
     explicit Fin(QEventLoop& b) : b_(b) {}
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) b_.quit();
+      if (e->type() == QEvent::Hide) b_.quit();
       return false;
     }
     QEventLoop& b_;

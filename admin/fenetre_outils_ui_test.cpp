@@ -19,6 +19,9 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -141,6 +144,40 @@ TEST_F(FenetreOutilsUiTest, AClassNotBuiltOpensItsPlaceholder) {
   f.Boutons[S("ButtonExportConsoCafet")]->click();
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(titre, S("Extraction consommé cafétéria"));
+}
+
+// A window that is not a dialog and refuses to close (a record still being
+// typed) stays shown and modal until it closes, then is freed.
+TEST_F(FenetreOutilsUiTest, AWindowThatRefusesToCloseStaysShownUntilItCloses) {
+  class Refuse : public QWidget {
+  public:
+    int refus = 1;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+      if (refus-- > 0) e->ignore();
+      else e->accept();
+    }
+  };
+  QPointer<Refuse> w;
+  EnregistrerClasseFenetre(S("TFRefuse"), {GenreFenetre::Dialogue, [&w](int, int) -> QWidget* {
+                                             w = new Refuse;
+                                             return w;
+                                           }});
+  bool montreeApresRefus = false;
+  QObject contexte;
+  QTimer::singleShot(0, &contexte, [&] {
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_FALSE(w->close());
+    // Runs only while the window is still there.
+    QTimer::singleShot(0, w, [&] {
+      montreeApresRefus = w->isVisible() && QApplication::activeModalWidget() == w;
+      EXPECT_TRUE(w->close());
+    });
+  });
+  OuvrirDialogueClasse(S("TFRefuse"), S("Refuse"));
+  EXPECT_TRUE(montreeApresRefus) << "the showing ended while the window refused to close";
+  EXPECT_FALSE(w) << "freed once closed";
 }
 
 TEST_F(FenetreOutilsUiTest, FamilyQuotientPageHiddenWithoutItsPricing) {

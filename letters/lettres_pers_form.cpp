@@ -881,11 +881,12 @@ void TFLettresPers2::FormClose(bool& fermer) {
       else
         NavFrame1AnnulerClick();
     } catch (const std::exception&) {
+      // The save refused: the window stays open on what was typed, so that
+      // the user corrects it (the message says what) and saves or cancels.
       ExceptionBoundary::afficher(std::current_exception());
-      try {
-        AnnulerModele(*m);
-      } catch (...) {
-      }
+      WordFrame1->Fermeture = false;
+      fermer = false;
+      return;
     }
     if (NavFrame1->Etat != 0) NavFrame1->RetourNavigation();
     modeEdition_ = false;

@@ -328,6 +328,43 @@ TEST_F(LettresPersUiTest, RecordsAddValidateCancelDeleteAndClose) {
   EXPECT_TRUE(valeur(U("select LETTRE from LETTRES where ID = %1").arg(id)).toString().contains(U("[TIR] fin")));
 }
 
+// "Oui" to the closing question and the save refused: the message, and the
+// window still open on what was typed, so that the user corrects it.
+TEST_F(LettresPersUiTest, ClosingWithASaveRefusedKeepsTheWindowAndTheTyping) {
+  TFLettresPers2& e = ouvrir();
+  const int modeles = valeur(U("select count(*) from LETTRES")).toInt();
+  e.NavFrame1->Ajouter->click();
+  const int id = e.IdAffiche;
+  e.Editor->setFocus();
+  e.Editor->insertPlainText(U("Texte à garder"));
+  {
+    ModalScript s;
+    QString question;
+    Repondre(s, &question, "Oui");
+    EXPECT_FALSE(e.close());
+    EXPECT_EQ(s.pending(), 0);
+    EXPECT_EQ(question, U("Voulez vous enregistrer les modifications ?"));
+  }
+  EXPECT_EQ(ui.lastText(), U("Absence de désignation"));
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_TRUE(e.ModeEdition());
+  EXPECT_NE(int(e.NavFrame1->Etat), 0);
+  EXPECT_EQ(e.IdAffiche, id);
+  EXPECT_EQ(e.Editor->toPlainText(), U("Texte à garder"));
+  EXPECT_EQ(valeur(U("select count(*) from LETTRES")).toInt(), modeles);
+
+  // Corrected, closed again: saved, and the window goes.
+  QTest::keyClicks(e.DBEditDesignation, U("gardee"));
+  {
+    ModalScript s;
+    Repondre(s, nullptr, "Oui");
+    EXPECT_TRUE(e.close());
+    EXPECT_EQ(s.pending(), 0);
+  }
+  EXPECT_EQ(valeur(U("select DESIGNATION from LETTRES where ID = %1").arg(id)).toString(), U("GARDEE"));
+  EXPECT_TRUE(valeur(U("select LETTRE from LETTRES where ID = %1").arg(id)).toString().contains(U("Texte")));
+}
+
 TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {
   if (Soffice().isEmpty()) return;
   SkinProgramme skin;

@@ -18,6 +18,7 @@
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/ui/show_message_form.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_lookup_combo.h"
@@ -33,6 +34,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
 #include "program/menu_commandes.h"
@@ -41,6 +43,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -50,13 +54,17 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -68,14 +76,6 @@ constexpr const char* Code = "CODE-166";
 // The editors that cannot be handled here, with why.
 const std::map<QString, const char*>& EditeursExclus() {
   static const std::map<QString, const char*> fenetres = {
-      // Its closing question ("Voulez vous enregistrer les modifications ?")
-      // is its own message window, not the program's questions, so nothing
-      // here answers it and the round trip waits for ever. Asked through the
-      // program's questions, "Oui" does save the new template, but the
-      // window then empties its record as it closes (its ID is lost here)
-      // and opens again on one template at a time, chosen in its list: the
-      // round trip would have to pick the template there.
-      {U("TFLettresPers2"), "its closing question cannot be answered here (see above)"},
   };
   return fenetres;
 }
@@ -289,6 +289,27 @@ QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
   return boutonNomme(f, motif);
 }
 
+// Chooses the record `id` in the navigator's list with the arrow keys, as a
+// user does in a window that shows one record at a time, chosen there.
+// True when the record is then the one shown.
+bool choisirDansListe(QWidget* f, DataSet* donnees, const QVariant& id) {
+  TNavFrame* nav = navigateurDe(f, donnees);
+  TDBLookupComboBox* liste = nav ? nav->DBLookupComboBox1 : nullptr;
+  if (!liste || !liste->isVisible() || !liste->isEnabled()) return false;
+  int cible = -1;
+  for (int i = 0; i < liste->count() && cible < 0; ++i)
+    if (liste->itemData(i).toString() == id.toString()) cible = i;
+  if (cible < 0) return false;
+  liste->setFocus(Qt::TabFocusReason);
+  while (liste->currentIndex() != cible) {
+    const int avant = liste->currentIndex();
+    QTest::keyClick(liste, avant < cible ? Qt::Key_Down : Qt::Key_Up);
+    if (liste->currentIndex() == avant) return false;
+  }
+  const Field* cle = donnees->Active() && !donnees->IsEmpty() ? donnees->FindField(U("ID")) : nullptr;
+  return cle && cle->Value().toString() == id.toString();
+}
+
 // The buttons that add a record: the navigator's "Ajouter", else the window's "+" or "Ajout…".
 QList<QAbstractButton*> boutonsAjouter(QWidget* f, DataSet* donnees) {
   if (TNavFrame* nav = navigateurDe(f, donnees)) return {nav->Ajouter};
@@ -483,9 +504,13 @@ bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QSt
 // --------------------------------------------------------------- the program
 
 // Opens a registered window and hands it to `agir`, which leaves it closed or
-// not; a modal one is met when it shows. The message boxes met meanwhile get "Oui" (else OK).
+// not; a modal one is met when it shows. The message boxes and the program's
+// own message windows met meanwhile get "Oui" (else OK), the latter heard by
+// `utilisateur` when there is one.
 class Ouvreur {
 public:
+  Utilisateur* utilisateur = nullptr;
+
   explicit Ouvreur(TFClientMain& principale) : principale_(principale) {
     boites_.setInterval(20);
     QObject::connect(&boites_, &QTimer::timeout, [this] {
@@ -498,6 +523,10 @@ public:
             return;
           }
         boite->reject();
+        return;
+      }
+      if (auto* message = qobject_cast<TShowMessageForm*>(m)) {
+        repondre(*message);
         return;
       }
       if (m->inherits("TFormMotPasse")) {
@@ -551,7 +580,8 @@ public:
     attendue_ = true;
     QObject::connect(&cible, &QTimer::timeout, [&] {
       QWidget* m = QApplication::activeModalWidget();
-      if (!m || qobject_cast<QMessageBox*>(m) || m->inherits("TFormMotPasse")) return;
+      if (!m || qobject_cast<QMessageBox*>(m) || qobject_cast<TShowMessageForm*>(m) || m->inherits("TFormMotPasse"))
+        return;
       if (m != creee && TgestionForm::NomClasse(m) != fenetre.Classe &&
           !m->inherits(fenetre.Classe.toLatin1().constData())) {
         // A prompt on the way: left.
@@ -568,6 +598,14 @@ public:
       if (pm && pm->isVisible()) {
         if (auto* d = qobject_cast<QDialog*>(pm.data())) d->reject();
         else pm->close();
+      }
+      // Still open on a record typed: cancelled, as a user does; else hidden,
+      // which ends its showing.
+      if (pm && pm->isVisible()) {
+        if (auto* nav = pm->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
+          nav->Annuler->click();
+        if (pm) pm->close();
+        if (pm && pm->isVisible()) pm->hide();
       }
     });
     cible.start();
@@ -586,7 +624,34 @@ public:
   }
 
 private:
+  // The program's message window, answered as a user who says "Oui": "Oui"
+  // ticked or clicked, a list's choice kept (else its first one), a plain
+  // message acknowledged; a message that closes by itself is left to do so.
+  void repondre(TShowMessageForm& f) {
+    if (f.Temporise || repondue_ == &f) return;
+    repondue_ = &f;
+    const bool question = !f.Refuser->isHidden() || !f.RadioGroup->isHidden() || !f.RadioGroupChoose->isHidden() ||
+                          f.Valider->text() == QLatin1String("Oui");
+    if (utilisateur) {
+      utilisateur->dits << f.Message();
+      if (question) utilisateur->questions << f.Message();
+    }
+    if (!f.RadioGroup->isHidden())
+      if (auto* oui = f.RadioGroup->findChild<QRadioButton*>(U("RadioOui"))) oui->click();
+    if (!f.RadioGroupChoose->isHidden()) {
+      const QList<QRadioButton*> choix = f.RadioGroupChoose->findChildren<QRadioButton*>();
+      bool choisi = false;
+      for (QRadioButton* r : choix) choisi = choisi || r->isChecked();
+      if (!choisi && !choix.isEmpty()) {
+        choix.first()->click();  // a choice clicked answers at once
+        return;
+      }
+    }
+    f.Valider->click();
+  }
+
   TFClientMain& principale_;
+  QPointer<TShowMessageForm> repondue_;  // answered, not closed yet
   QTimer boites_;
   QPointer<QWidget> cible_;  // the modal window handled
   bool attendue_ = false;    // a modal window is awaited
@@ -640,12 +705,32 @@ protected:
     return v;
   }
 
+  // The IDs of the table's rows; none for a table without ID.
+  std::optional<QSet<QString>> identifiants(Attachment& att, const QString& table) {
+    try {
+      Transaction tr(att);
+      Statement st(tr, U("select ID from \"%1\"").arg(table));
+      st.open();
+      QSet<QString> ids;
+      while (st.next()) ids << st.value(0).toString();
+      return ids;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
   // One round trip in one window: typed, saved (or closed, `parFermeture`),
   // opened again. A fault is a test failure naming the window and the field.
   void allerRetour(Ouvreur& ouvreur, Attachment& att, const FenetreRegistre& fenetre, bool parFermeture,
                    QStringList& notes) {
     Utilisateur utilisateur;
+    ouvreur.utilisateur = &utilisateur;
+    const auto oublier = qScopeGuard([&] { ouvreur.utilisateur = nullptr; });
     QList<Saisie> saisies;
+    // The table's rows before anything is typed: a window that forgets its
+    // record as it closes leaves a single new row, the record.
+    QString tableAvant;
+    std::optional<QSet<QString>> idsAvant;
     std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
     QVariant id;
     QString table;
@@ -689,6 +774,8 @@ protected:
         notes << fenetre.Nom() + U(": no save button found");
         return;
       }
+      tableAvant = controles.first().champ->OriginTable();
+      idsAvant = identifiants(att, tableAvant);
       // A new record where the window adds one, else the first one.
       for (QAbstractButton* b : boutonsAjouter(f, donnees)) {
         if (!b->isVisible() || !b->isEnabled()) continue;
@@ -782,6 +869,16 @@ protected:
       return;
     }
     if (!gere) return;
+    // The window no longer knows its new record: the only row added since.
+    if (ajoute && (id.isNull() || id.toLongLong() == 0) && table == tableAvant && idsAvant)
+      if (const std::optional<QSet<QString>> ids = identifiants(att, table)) {
+        const QSet<QString> nouveaux = *ids - *idsAvant;
+        if (nouveaux.size() == 1) {
+          bool nombre = false;
+          const qlonglong n = nouveaux.begin()->toLongLong(&nombre);
+          id = nombre ? QVariant(n) : QVariant(*nouveaux.begin());
+        }
+      }
     QStringList ditsApres = utilisateur.dits.mid(dits);
     // "Oui" to a question about the record and nothing saved, nothing else said: lost.
     QStringList messages = ditsApres;
@@ -835,7 +932,10 @@ protected:
     // What the window shows when opened again on the record.
     ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
-      if (!donnees || !donnees->Active() || (sansCle ? donnees->RecordCount() != 1 : !donnees->Locate(U("ID"), id))) {
+      // Found in the window's record, else chosen in its navigator's list.
+      if (!donnees || !donnees->Active() ||
+          (sansCle ? donnees->RecordCount() != 1
+                   : !donnees->Locate(U("ID"), id) && !choisirDansListe(f, donnees, id))) {
         ADD_FAILURE() << nomFenetre.toStdString() << ": the record " << id.toString().toStdString()
                       << " is not found when the window is opened again";
         return;

@@ -30,7 +30,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
@@ -66,25 +65,12 @@ const bool reinitialisation = [] {
 
 const QString ClasseFicheIndividu = QStringLiteral("TFGestionIndividu");
 
-// Shows a window modally until it closes; a QDialog through exec().
+// Shows a window modally until it closes; a QDialog through exec(). A close
+// the window refuses (a record still being typed) leaves it shown.
 int montrerModal(QWidget* w) {
   if (auto* d = qobject_cast<QDialog*>(w)) return d->exec();
   w->setAttribute(Qt::WA_DeleteOnClose, false);
-  w->setWindowModality(Qt::ApplicationModal);
-  QEventLoop boucle;
-  class Fermeture : public QObject {
-  public:
-    explicit Fermeture(QEventLoop& b) : boucle_(b) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) boucle_.quit();
-      return false;
-    }
-    QEventLoop& boucle_;
-  } filtre(boucle);
-  w->installEventFilter(&filtre);
-  w->show();
-  boucle.exec();
-  w->removeEventFilter(&filtre);
+  MontrerModal(w);
   return 0;
 }
 

@@ -28,6 +28,7 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -333,6 +334,41 @@ TEST_F(CommandesTest, WindowCommandsGiveTheirValuesAndFreeTheirWindow) {
   EXPECT_EQ(valeur(ValeursCommande(*supprimes, Clic{nullptr, "MenuPassagesDeletedResto", U("Passages supprimés"), 0}), "Service"), 1);
   EXPECT_EQ(valeur(ValeursCommande(*bourses, Clic{nullptr, "x", "Total bourses", 0}), "Totaux"), true);
   EXPECT_EQ(valeur(ValeursCommande(*bourses, Clic{nullptr, "x", "Bourses", 0}), "Totaux"), false);
+}
+
+// A window of a command that refuses to close (a record still being typed)
+// stays shown and modal, so that the user finishes the record; once it
+// closes, the command ends and frees it.
+TEST_F(CommandesTest, AWindowThatRefusesToCloseStaysShownUntilItCloses) {
+  auto f = fenetre();
+  class Refuse : public QWidget {
+  public:
+    int refus = 1;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+      if (refus-- > 0) e->ignore();
+      else e->accept();
+    }
+  };
+  QPointer<Refuse> w;
+  EnregistrerClasseFenetre(U("TFRefuse"), {GenreFenetre::Dialogue, [&w](int, int) -> QWidget* {
+                                             w = new Refuse;
+                                             return w;
+                                           }});
+  bool montreeApresRefus = false;
+  QTimer::singleShot(0, f.get(), [&] {
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_FALSE(w->close());
+    // Runs only while the window is still there.
+    QTimer::singleShot(0, w, [&] {
+      montreeApresRefus = w->isVisible() && QApplication::activeModalWidget() == w;
+      EXPECT_TRUE(w->close());
+    });
+  });
+  OuvrirFenetreCommande(*f, U("TFRefuse"), GenreFenetre::Dialogue, U("Refuse"));
+  EXPECT_TRUE(montreeApresRefus) << "the command ended while its window refused to close";
+  EXPECT_FALSE(w) << "freed once closed";
 }
 
 TEST_F(CommandesTest, EditorsOpenOncePerClassAndTheBalancesCloseTheFileFirst) {

@@ -166,11 +166,12 @@ void MontrerModal(QWidget* fenetre) {
   }
   QPointer<QWidget> garde(fenetre);
   QEventLoop boucle;
-  // Closed (and perhaps deleted) or hidden: the modal showing ends.
+  // Hidden (closed) or deleted: the modal showing ends. A close the window
+  // refuses (a record being typed) leaves it shown and modal.
   struct Fin : QObject {
     QEventLoop* boucle;
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) boucle->quit();
+      if (e->type() == QEvent::Hide) boucle->quit();
       return false;
     }
   } fin;

@@ -138,6 +138,7 @@ private:
 };
 
 // Shows a window modally and returns when it is closed or hidden: a dialog
-// through its own loop, a record form through ShowModal, any other window
-// in a loop of its own.
+// through its own loop, any other window (a record form's ShowModal) in a
+// loop of its own, which a close the window refuses (a record being typed)
+// does not end.
 void MontrerModal(QWidget* fenetre);

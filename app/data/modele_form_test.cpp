@@ -311,6 +311,32 @@ TEST(FrmModele, NonMdiFormIsShownModallyAndFreedByItsOpener) {
   delete f;
 }
 
+// Shown modally and closed while its record is being typed: the close is
+// refused with its message and the form stays shown and modal, so that the
+// user validates or cancels; cancelled, it closes and the showing ends.
+TEST(FrmModele, AModalFormBeingEditedStaysShownWhenItsCloseIsRefused) {
+  RecordingUserInteraction ui;
+  std::unique_ptr<StatutsEnMemoire> ds(nouveauxStatuts());
+  std::unique_ptr<TFormeEssai> f(TFrmModele::CreateNonMDI<TFormeEssai>(9, ds.get()));
+  bool montreeApresRefus = false;
+  RepondreFenetreModale([&](QWidget* w) {
+    auto* forme = qobject_cast<TFormeEssai*>(w);
+    ASSERT_NE(forme, nullptr);
+    forme->NavFrame1->ModifierClick();
+    EXPECT_FALSE(forme->close());
+    // Runs only while the showing still runs (the form is freed at the end).
+    QTimer::singleShot(0, forme, [&montreeApresRefus, forme] {
+      montreeApresRefus = forme->isVisible() && QApplication::activeModalWidget() == forme;
+      forme->NavFrame1->AnnulerClick();
+      EXPECT_TRUE(forme->close());
+    });
+  });
+  f->ShowModal();
+  EXPECT_TRUE(montreeApresRefus) << "the modal showing ended while the form refused to close";
+  EXPECT_EQ(ui.texts(), QStringList{U("La fiche est en cours de saisie. Valider ou annuler puis fermer. ! ")});
+  EXPECT_FALSE(f->isVisible());
+}
+
 // ---------------------------------------------------------------- rights on the school
 
 class DroitsFormeTest : public EcoleConnecteeTest {
