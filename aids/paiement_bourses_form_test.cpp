@@ -246,12 +246,8 @@ TEST_F(PaiementBoursesFormTest, ShownOutsideARestartItRestartsTheProgram) {
 TEST_F(PaiementBoursesFormTest, ClosedWhileTheTempoChoiceShows) {
   exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
   QPointer<TFPaiementBourses> f = new TFPaiementBourses;
-  ui.whileAsking = [&] { delete f.data(); };
-  ui.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
-  f->ButtonDivisionsTempo->click();
-  ui.whileAsking = nullptr;
-  EXPECT_TRUE(f.isNull());
-  EXPECT_TRUE(ui.answers.empty());
+  // 1: "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  EXPECT_TRUE(SupprimePendantQuestion(ui, f, 1, [&] { f->ButtonDivisionsTempo->click(); }));
   EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 

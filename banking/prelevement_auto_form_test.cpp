@@ -194,12 +194,8 @@ TEST_F(PrelevementFormTest, TheUsersClickAndCloseDuringTheRunWaitUntilItHasEnded
 TEST_F(PrelevementFormTest, ClosedWhileTheTempoChoiceShows) {
   exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
   QPointer<TFPrelevementAuto> f = new TFPrelevementAuto;
-  prompts.whileAsking = [&] { delete f.data(); };
-  prompts.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
-  f->ButtonDivisionsTempo->click();
-  prompts.whileAsking = nullptr;
-  EXPECT_TRUE(f.isNull());
-  EXPECT_TRUE(prompts.answers.empty());
+  // 1: "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  EXPECT_TRUE(SupprimePendantQuestion(prompts, f, 1, [&] { f->ButtonDivisionsTempo->click(); }));
   EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 

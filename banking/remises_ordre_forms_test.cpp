@@ -235,11 +235,8 @@ TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogClosedWhileTheTempoChoiceShows)
   exec(U("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 0"));
   QPointer<TFRemiseOrdreCollective> d = new TFRemiseOrdreCollective;
   d->show();
-  prompts.whileAsking = [&] { delete d.data(); };
-  prompts.answers.push_back(1);  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
-  d->ButtonDivisionsTempo->click();
-  prompts.whileAsking = nullptr;
-  EXPECT_TRUE(d.isNull());
+  // 1: "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  EXPECT_TRUE(SupprimePendantQuestion(prompts, d, 1, [&] { d->ButtonDivisionsTempo->click(); }));
   ASSERT_FALSE(prompts.shown.isEmpty());
   EXPECT_EQ(prompts.shown.last().kind, U("choose"));
   EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);

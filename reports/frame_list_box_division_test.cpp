@@ -62,12 +62,8 @@ TEST_F(FrameDivisionTest, TheFrameGoneWhileTheChoiceShows) {
   regle(1, 0);
   QPointer<TFrameListBox_Division> f = new TFrameListBox_Division;
   f->show();
-  ui.whileAsking = [&] { delete f.data(); };
-  ui.answers = {1};  // "NE PAS AFFICHER les divisions TEMPO dans tous les états"
-  f->ButtonETAT_NO_DISPLAY_TEMPO->click();
-  ui.whileAsking = nullptr;
-  EXPECT_TRUE(f.isNull());
-  EXPECT_TRUE(ui.answers.empty());
+  // 1: "NE PAS AFFICHER les divisions TEMPO dans tous les états"
+  EXPECT_TRUE(SupprimePendantQuestion(ui, f, 1, [&] { f->ButtonETAT_NO_DISPLAY_TEMPO->click(); }));
   EXPECT_EQ(scalar(U("select ETAT_NO_DISPLAY_TEMPO from PARAM_APPLI")).toInt(), 1);
 }
 

@@ -4,6 +4,7 @@
 // fails the test loudly instead of picking a default.
 #include "platform/base/user_interaction.h"
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <deque>
 #include <functional>
@@ -52,3 +53,17 @@ private:
   int nextAnswer(const QString& what);
   ScopedUserInteraction scope_;
 };
+
+// Runs `action` (a click whose action asks a question) while `ui` deletes
+// `objet` as the question shows, then answers `reponse`: as when the
+// object's window is closed under its question. True when the object is gone
+// and the answer was taken; the test then checks the action touched nothing.
+template <class T>
+bool SupprimePendantQuestion(RecordingUserInteraction& ui, QPointer<T>& objet, int reponse,
+                             const std::function<void()>& action) {
+  ui.whileAsking = [&] { delete objet.data(); };
+  ui.answers.push_back(reponse);
+  action();
+  ui.whileAsking = nullptr;
+  return objet.isNull() && ui.answers.empty();
+}
