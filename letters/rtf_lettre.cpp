@@ -514,7 +514,10 @@ private:
   QByteArray formatCar(const QTextCharFormat& f) {
     const QStringList familles = f.fontFamilies().toStringList();
     QByteArray s = "\\plain\\f" + QByteArray::number(police(familles.isEmpty() ? QString() : familles.first()));
-    const double taille = f.fontPointSize() > 0 ? f.fontPointSize() : 12;
+    // Text without a size of its own shows in the document's font (the
+    // editor's): it is written in that size, as it was seen.
+    const double defaut = doc_.defaultFont().pointSizeF() > 0 ? doc_.defaultFont().pointSizeF() : 12;
+    const double taille = f.fontPointSize() > 0 ? f.fontPointSize() : defaut;
     s += "\\fs" + QByteArray::number(int(std::lround(taille * 2)));
     if (f.fontWeight() >= QFont::Bold) s += "\\b";
     if (f.fontItalic()) s += "\\i";
