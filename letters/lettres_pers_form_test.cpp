@@ -23,6 +23,7 @@
 #include "platform/testing/school_word.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include <QtGui/QTextBlock>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -363,6 +364,27 @@ TEST_F(LettresPersUiTest, ClosingWithASaveRefusedKeepsTheWindowAndTheTyping) {
   }
   EXPECT_EQ(valeur(U("select DESIGNATION from LETTRES where ID = %1").arg(id)).toString(), U("GARDEE"));
   EXPECT_TRUE(valeur(U("select LETTRE from LETTRES where ID = %1").arg(id)).toString().contains(U("Texte")));
+}
+
+// Text typed in a new model, without a size of its own, comes back in the
+// size the editor showed it in, not in another.
+TEST_F(LettresPersUiTest, ANewModelsTextComesBackInTheSizeItWasTypedIn) {
+  TFLettresPers2& e = ouvrir();
+  e.NavFrame1->Ajouter->click();
+  const int id = e.IdAffiche;
+  QTest::keyClicks(e.DBEditDesignation, U("rappel"));
+  e.Editor->setFocus();
+  QTest::keyClicks(e.Editor, U("Madame, Monsieur"));
+  const QTextCharFormat tape = e.Editor->document()->begin().begin().fragment().charFormat();
+  const double vue = tape.fontPointSize() > 0 ? tape.fontPointSize() : e.Editor->document()->defaultFont().pointSizeF();
+  e.NavFrame1->Valider->click();
+  ASSERT_FALSE(e.ModeEdition());
+  // The window opened again on the new model.
+  TFLettresPers2& r = ouvrir();
+  aller(id);
+  ASSERT_EQ(r.IdAffiche, id);
+  ASSERT_EQ(r.Editor->toPlainText(), U("Madame, Monsieur"));
+  EXPECT_EQ(r.Editor->document()->begin().begin().fragment().charFormat().fontPointSize(), vue);
 }
 
 TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {

@@ -467,7 +467,7 @@ QByteArray texteRtf(const QString& texte) {
 
 class Redacteur {
 public:
-  explicit Redacteur(const QTextDocument& doc) : doc_(doc) {
+  Redacteur(const QTextDocument& doc, double taille) : doc_(doc), taille_(taille > 0 ? taille : 12) {
     police(doc.defaultFont().family());
   }
 
@@ -514,10 +514,7 @@ private:
   QByteArray formatCar(const QTextCharFormat& f) {
     const QStringList familles = f.fontFamilies().toStringList();
     QByteArray s = "\\plain\\f" + QByteArray::number(police(familles.isEmpty() ? QString() : familles.first()));
-    // Text without a size of its own shows in the document's font (the
-    // editor's): it is written in that size, as it was seen.
-    const double defaut = doc_.defaultFont().pointSizeF() > 0 ? doc_.defaultFont().pointSizeF() : 12;
-    const double taille = f.fontPointSize() > 0 ? f.fontPointSize() : defaut;
+    const double taille = f.fontPointSize() > 0 ? f.fontPointSize() : taille_;
     s += "\\fs" + QByteArray::number(int(std::lround(taille * 2)));
     if (f.fontWeight() >= QFont::Bold) s += "\\b";
     if (f.fontItalic()) s += "\\i";
@@ -601,6 +598,7 @@ private:
   }
 
   const QTextDocument& doc_;
+  double taille_;  // the size of text without one of its own
   QStringList polices_;
   QList<QColor> couleurs_;
 };
@@ -621,4 +619,4 @@ std::unique_ptr<QTextDocument> LireRtf(QByteArrayView rtf) {
   return doc;
 }
 
-QByteArray EcrireRtf(const QTextDocument& document) { return Redacteur(document).ecrire(); }
+QByteArray EcrireRtf(const QTextDocument& document, double taille) { return Redacteur(document, taille).ecrire(); }

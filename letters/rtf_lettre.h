@@ -22,4 +22,6 @@ class QTextDocument;
 // Replaces the content of `document` by the RTF text.
 void LireRtf(QByteArrayView rtf, QTextDocument& document);
 std::unique_ptr<QTextDocument> LireRtf(QByteArrayView rtf);
-QByteArray EcrireRtf(const QTextDocument& document);
+// Text without a size of its own is written in `taille` points: RTF's 12,
+// or the size an editor shows it in.
+QByteArray EcrireRtf(const QTextDocument& document, double taille = 12);

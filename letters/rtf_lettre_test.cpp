@@ -7,7 +7,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QTextBlock>
-#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextList>
 #include <gtest/gtest.h>
@@ -169,21 +168,6 @@ TEST(RtfLettreTest, WriterKeepsRunsWholeAndOneParagraphPerLine) {
       EXPECT_TRUE(l.endsWith("\\par\r")) << l.toStdString();
     }
   EXPECT_EQ(paragraphes, 2);
-}
-
-// Text typed in the editor without a size of its own shows in the editor's
-// font: it is kept in that size and that font, not in RTF's 12 points.
-TEST(RtfLettreTest, TextWithoutASizeOfItsOwnKeepsTheEditorsFont) {
-  QTextDocument doc;
-  QFont police(U("DejaVu Sans"));
-  police.setPointSize(9);
-  doc.setDefaultFont(police);
-  QTextCursor(&doc).insertText(U("Madame, Monsieur"));
-  const auto lu = LireRtf(EcrireRtf(doc));
-  const QTextCharFormat f = lu->begin().begin().fragment().charFormat();
-  EXPECT_EQ(lu->toPlainText(), U("Madame, Monsieur"));
-  EXPECT_EQ(f.fontPointSize(), 9);
-  EXPECT_EQ(f.fontFamilies().toStringList().value(0), U("DejaVu Sans"));
 }
 
 TEST(RtfLettreTest, PageFieldsPrintTheirPageNumber) {
