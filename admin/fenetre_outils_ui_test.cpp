@@ -6,6 +6,7 @@
 #include "admin/fenetres_infos.h"
 #include "admin/outils_forms.h"
 #include "app/data/cdm_test_support.h"
+#include "app/fenetre_refusant_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -149,35 +150,7 @@ TEST_F(FenetreOutilsUiTest, AClassNotBuiltOpensItsPlaceholder) {
 // A window that is not a dialog and refuses to close (a record still being
 // typed) stays shown and modal until it closes, then is freed.
 TEST_F(FenetreOutilsUiTest, AWindowThatRefusesToCloseStaysShownUntilItCloses) {
-  class Refuse : public QWidget {
-  public:
-    int refus = 1;
-
-  protected:
-    void closeEvent(QCloseEvent* e) override {
-      if (refus-- > 0) e->ignore();
-      else e->accept();
-    }
-  };
-  QPointer<Refuse> w;
-  EnregistrerClasseFenetre(S("TFRefuse"), {GenreFenetre::Dialogue, [&w](int, int) -> QWidget* {
-                                             w = new Refuse;
-                                             return w;
-                                           }});
-  bool montreeApresRefus = false;
-  QObject contexte;
-  QTimer::singleShot(0, &contexte, [&] {
-    ASSERT_TRUE(w && w->isVisible());
-    EXPECT_FALSE(w->close());
-    // Runs only while the window is still there.
-    QTimer::singleShot(0, w, [&] {
-      montreeApresRefus = w->isVisible() && QApplication::activeModalWidget() == w;
-      EXPECT_TRUE(w->close());
-    });
-  });
-  OuvrirDialogueClasse(S("TFRefuse"), S("Refuse"));
-  EXPECT_TRUE(montreeApresRefus) << "the showing ended while the window refused to close";
-  EXPECT_FALSE(w) << "freed once closed";
+  VerifierFenetreQuiRefuseDeFermer([] { OuvrirDialogueClasse(S("TFRefuse"), S("Refuse")); }, "the showing");
 }
 
 TEST_F(FenetreOutilsUiTest, FamilyQuotientPageHiddenWithoutItsPricing) {

@@ -1,6 +1,7 @@
 // The menu sets as built, and the commands they run, through a recording
 // window-class registry.
 #include "admin/form_suppression.h"
+#include "app/fenetre_refusant_test_support.h"
 #include "app/favoris.h"
 #include "app/gestion_form.h"
 #include "program/menu_commandes.h"
@@ -341,34 +342,8 @@ TEST_F(CommandesTest, WindowCommandsGiveTheirValuesAndFreeTheirWindow) {
 // closes, the command ends and frees it.
 TEST_F(CommandesTest, AWindowThatRefusesToCloseStaysShownUntilItCloses) {
   auto f = fenetre();
-  class Refuse : public QWidget {
-  public:
-    int refus = 1;
-
-  protected:
-    void closeEvent(QCloseEvent* e) override {
-      if (refus-- > 0) e->ignore();
-      else e->accept();
-    }
-  };
-  QPointer<Refuse> w;
-  EnregistrerClasseFenetre(U("TFRefuse"), {GenreFenetre::Dialogue, [&w](int, int) -> QWidget* {
-                                             w = new Refuse;
-                                             return w;
-                                           }});
-  bool montreeApresRefus = false;
-  QTimer::singleShot(0, f.get(), [&] {
-    ASSERT_TRUE(w && w->isVisible());
-    EXPECT_FALSE(w->close());
-    // Runs only while the window is still there.
-    QTimer::singleShot(0, w, [&] {
-      montreeApresRefus = w->isVisible() && QApplication::activeModalWidget() == w;
-      EXPECT_TRUE(w->close());
-    });
-  });
-  OuvrirFenetreCommande(*f, U("TFRefuse"), GenreFenetre::Dialogue, U("Refuse"));
-  EXPECT_TRUE(montreeApresRefus) << "the command ended while its window refused to close";
-  EXPECT_FALSE(w) << "freed once closed";
+  VerifierFenetreQuiRefuseDeFermer(
+      [&] { OuvrirFenetreCommande(*f, U("TFRefuse"), GenreFenetre::Dialogue, U("Refuse")); }, "the command");
 }
 
 TEST_F(CommandesTest, EditorsOpenOncePerClassAndTheBalancesCloseTheFileFirst) {
