@@ -64,6 +64,15 @@ protected:
     if (db) db->detach();
     db.reset();
   }
+  // The database changed after its backup, through a connection of its own
+  // (the test's is closed when the restore must find it alone).
+  void changerApresSauvegarde() {
+    auto att = attachAgain();
+    Transaction tr(*att);
+    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
+    tr.commit();
+    att->detach();
+  }
   void reglages(const QByteArray& backup) {
     writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=SYSDBA\r\nPassword=" +
                                   Configured.toUtf8() + "\r\n[Backup]\r\n" + backup);
@@ -467,13 +476,7 @@ TEST_F(admin_Sauvegarde, ASimpleRestoreOfAnythingButADatabaseKeepsTheDatabase) {
   sauvegarde.Entree = U("Disque dur");
   sauvegarde.ConnexionsPropres = [] { return 0; };
   sauvegarde.SauvegarderSimple();
-  {
-    auto att = attachAgain();
-    Transaction tr(*att);
-    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
-    tr.commit();
-    att->detach();
-  }
+  changerApresSauvegarde();
   const QStringList apres = dump(dbPath);
   const QString copie = QDir::cleanPath(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb"));
   QFile::remove(copie);
@@ -609,13 +612,7 @@ TEST_F(admin_Sauvegarde, ABrokenAnnexIsShownAndABrokenMainBackupRaises) {
   ecrire(tmp.path() + U("/casse/data.gbk"), QByteArray(2048, 'q'));
   const QString archive = tmp.path() + U("/annexe.zip");
   ZipFichiers(archive, {gbkBon, tmp.path() + U("/casse/courriers.gbk")});
-  {
-    auto att = attachAgain();
-    Transaction tr(*att);
-    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
-    tr.commit();
-    att->detach();
-  }
+  changerApresSauvegarde();
   QStringList log;
   TRestaurationBase r(*ini, ouvrir(archive));
   r.Log = [&](const QString& t) { log << t; };
@@ -652,13 +649,7 @@ TEST_F(admin_Sauvegarde, AFailedAnnexEntryIsNamedInTheEndMessageAndTheNextEntrie
   const QString archive = tmp.path() + U("/annexes.zip");
   ZipFichiers(archive, {gbk, tmp.path() + U("/casse/courriers.gbk"), tmp.path() + U("/caisse/scandup.crp"),
                         tmp.path() + U("/casse/photos.gbk")});
-  {
-    auto att = attachAgain();
-    Transaction tr(*att);
-    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
-    tr.commit();
-    att->detach();
-  }
+  changerApresSauvegarde();
   QStringList log;
   TRestaurationBase r(*ini, ouvrir(archive));
   r.Log = [&](const QString& t) { log << t; };
@@ -699,13 +690,7 @@ TEST_F(admin_Sauvegarde, ACompleteArchiveWhoseEntriesSitInAFolderIsRestored) {
     ASSERT_GE(zip_file_add(z, "VarnokeCSv2/data.gbk", src, ZIP_FL_ENC_UTF_8), 0);
     ASSERT_EQ(zip_close(z), 0);
   }
-  {
-    auto att = attachAgain();
-    Transaction tr(*att);
-    executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
-    tr.commit();
-    att->detach();
-  }
+  changerApresSauvegarde();
   QStringList log;
   TRestaurationBase r(*ini, ouvrir(archive));
   r.Log = [&](const QString& t) { log << t; };
@@ -847,13 +832,7 @@ TEST_F(admin_Sauvegarde, ACompleteArchiveSaysRestoredOnlyWhatItRestoredAndStopsO
        TRestaurationBase::MessageArchiveSansBase(texteFdb, U("ecole.gbk"))},
   };
   for (const auto& c : cas) {
-    {
-      auto att = attachAgain();
-      Transaction tr(*att);
-      executeSql(tr, U("update ETABLISSEMENT set DESIGNATION = 'Après' where ID = 610001"));
-      tr.commit();
-      att->detach();
-    }
+    changerApresSauvegarde();
     const QStringList apres = dump(dbPath);
     QStringList log;
     TRestaurationBase r(*ini, ouvrir(c.archive));
