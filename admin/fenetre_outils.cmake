@@ -13,7 +13,7 @@ varnoke_test(admin_fenetre_outils_tests core
 
 varnoke_ui_library(admin_fenetre_outils_ui
   SOURCES fenetre_outils.cpp fenetres_infos.cpp
-  LIBS admin_outils_ui admin_services app_ui app_data_core foundation_ui)
+  LIBS admin_outils_ui admin_services app_ui app_data_ui app_data_core foundation_ui)
 target_link_libraries(admin_ui PUBLIC admin_fenetre_outils_ui)
 
 varnoke_test(admin_fenetre_outils_ui_tests ui

@@ -4,6 +4,7 @@
 #include "admin/fenetres_infos.h"
 #include "admin/outils_forms.h"
 #include "app/data/cdm.h"
+#include "app/data/modele_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
@@ -33,7 +34,6 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/ligne_boutons.h"
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -118,21 +118,7 @@ int OuvrirDialogueClasse(const QString& classe, const QString& titre, const QLis
   if (auto* d = qobject_cast<QDialog*>(w.get())) return d->exec();
   // A window that is not a dialog: shown modally until it hides (a close it
   // refuses, a record still being typed, leaves it shown).
-  w->setWindowModality(Qt::ApplicationModal);
-  QEventLoop boucle;
-  class Fin : public QObject {
-  public:
-    explicit Fin(QEventLoop& b) : b_(b) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Hide) b_.quit();
-      return false;
-    }
-    QEventLoop& b_;
-  } fin(boucle);
-  w->installEventFilter(&fin);
-  w->show();
-  boucle.exec();
-  w->removeEventFilter(&fin);
+  MontrerModal(w.get());
   return 0;
 }
 
