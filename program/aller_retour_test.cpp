@@ -289,6 +289,14 @@ QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
   return boutonNomme(f, motif);
 }
 
+// The control of that name in the window itself (not in a window it opened).
+QWidget* controleNomme(QWidget* f, const QString& nom) {
+  QWidget* w = nullptr;
+  for (QWidget* k : f->findChildren<QWidget*>(nom))
+    if (dansFenetre(k, f)) w = k;
+  return w;
+}
+
 // Chooses the record `id` in the navigator's list with the arrow keys, as a
 // user does in a window that shows one record at a time, chosen there.
 // True when the record is then the one shown.
@@ -468,20 +476,9 @@ bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QSt
     case Genre::Texte:
     case Genre::Nombre:
     case Genre::Date: {
-      if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        if (m->isReadOnly()) return false;
-        QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m, Qt::Key_Delete);
-        QTest::keyClicks(m, U("Note aller retour"));
-        return true;
-      }
-      auto* e = qobject_cast<QLineEdit*>(w);
-      if (e->isReadOnly()) return false;
-      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(e, Qt::Key_Delete);
-      QTest::keyClick(e, Qt::Key_Home);
-      QTest::keyClicks(e, e->inputMask().isEmpty() ? texteSaisi(*c.champ, rang) : texteMasque(e->inputMask(), *c.champ));
-      return true;
+      if (qobject_cast<QPlainTextEdit*>(w)) return taper(w, U("Note aller retour"));
+      const QString masque = qobject_cast<QLineEdit*>(w)->inputMask();
+      return taper(w, masque.isEmpty() ? texteSaisi(*c.champ, rang) : texteMasque(masque, *c.champ));
     }
     case Genre::Case: qobject_cast<QCheckBox*>(w)->click(); return true;
     case Genre::Liste: {
@@ -824,9 +821,7 @@ protected:
         bool lie = false;
         for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
         if (lie) continue;
-        QWidget* w = nullptr;
-        for (QWidget* k : f->findChildren<QWidget*>(QLatin1String(nom)))
-          if (dansFenetre(k, f)) w = k;
+        QWidget* w = controleNomme(f, U(nom));
         if (w) montrer(w, f);
         if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
         if (!w || !w->isVisible() || !w->isEnabled() || !taper(w, U(texte)))
@@ -956,9 +951,7 @@ protected:
       }
       // The values typed beside the record (an amount): shown again from what was saved.
       for (const auto& [nom, attendu] : aCote) {
-        QWidget* w = nullptr;
-        for (QWidget* k : f->findChildren<QWidget*>(nom))
-          if (dansFenetre(k, f)) w = k;
+        QWidget* w = controleNomme(f, nom);
         const QString vu = w ? texteMontre(w) : U("(no control)");
         if (vu != attendu)
           ADD_FAILURE() << nomFenetre.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
