@@ -200,31 +200,24 @@ Validation ValiderFiche(SqlConnection& connexion, TNumFQE& num, bool parPeriode,
 
     Attachment& att = connexion.attachment();
     Transaction tr(att, Isolation::Snapshot);
-    int archive = 0;
-    try {
-      // Under the lock: the numbers and the rows as they stand now.
-      const QList<int> marques = [&] {
-        QList<int> ids;
-        for (const TNumFQE::Etab& e : num.Etablissements)
-          if (e.selected) ids << e.id;
-        return ids;
-      }();
-      num.Charger(tr);
-      if (num.ParEtablissement) num.MarquerEtabSelectionnes(marques);
-      const int numero = num.ProchainNumFQE();
-      const Empreinte maintenant = LireEmpreinte(tr, parPeriode, sel);
-      if (numero != apercu.numero || !(maintenant == apercu.empreinte)) throw Error(MessageFicheChangee);
-      archive = copie.reserver();
-      r.numero = numero;
-      r.archive = archive;
-      r.lotsVentilation = tamponner(tr, S("VENTILATION"), maintenant.ventilations, numero);
-      r.lotsFinances = tamponner(tr, S("FINANCES"), maintenant.finances, numero);
-      num.Enregistrer(tr, archive, numero);
-      tr.commit();
-    } catch (...) {
-      if (tr.isActive()) tr.rollback();
-      throw;
-    }
+    // Under the lock: the numbers and the rows as they stand now.
+    const QList<int> marques = [&] {
+      QList<int> ids;
+      for (const TNumFQE::Etab& e : num.Etablissements)
+        if (e.selected) ids << e.id;
+      return ids;
+    }();
+    num.Charger(tr);
+    if (num.ParEtablissement) num.MarquerEtabSelectionnes(marques);
+    const int numero = num.ProchainNumFQE();
+    const Empreinte maintenant = LireEmpreinte(tr, parPeriode, sel);
+    if (numero != apercu.numero || !(maintenant == apercu.empreinte)) throw Error(MessageFicheChangee);
+    r.numero = numero;
+    r.archive = copie.reserver();
+    r.lotsVentilation = tamponner(tr, S("VENTILATION"), maintenant.ventilations, numero);
+    r.lotsFinances = tamponner(tr, S("FINANCES"), maintenant.finances, numero);
+    num.Enregistrer(tr, r.archive, numero);
+    tr.commit();
   }
   num.Enregistre(r.numero, DateTime::now());
   // The sheet is validated (and the lock let go): its copy follows.

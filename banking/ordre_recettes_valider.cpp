@@ -446,59 +446,54 @@ int Valider(SqlConnection& connexion, const Ordre& ordre, const CopieValidee& co
     } liberer{verrou};
 
     Transaction tr(connexion.attachment(), Isolation::Snapshot);
-    try {
-      if (CalculerNumORT(tr) != ordre.numero) throw Error(MessageNumeroChange);
-      archive = copie.reserver();
-      executeSql(tr,
-                 S("insert into ORT (ID, ID_PARENT, DATE_PRINT, DEBUT, FIN, BOURSES_AIDES, ANNEE, TRIMESTRE, REGIME, "
-                   "STATUT, DIVISION, ETABLISSEMENT, ARCHIVE_ETATS, CONSO_ONLY) "
-                   "select ?, ?, current_timestamp, ?, ?, ?, pg.ANNEECOURANTE, pg.TRIMESTRECOURANT, ?, ?, ?, ?, ?, ? "
-                   "from PARAMETRES_GENERAUX pg"),
-                 {ordre.numero, ordre.parent > 0 ? QVariant(ordre.parent) : QVariant(), ordre.debut, ordre.fin,
-                  ordre.boursesAides ? 1 : 0, texteOuNull(ordre.regimes), texteOuNull(ordre.statuts),
-                  texteOuNull(ordre.divisions), texteOuNull(ordre.etablissements),
-                  archive > 0 ? QVariant(archive) : QVariant(), ordre.consoOnly ? 1 : 0});
-      Statement ins(tr, S("insert into ORT_INDIVIDU (ORT, TYPE_RECORD, ORT_PARENT, INDIVIDU, SOLDEDEBUT, SOLDEFIN, "
-                          "SOLDEDEBUT_DELTA, NREPAS, CONSO, ENCAISSE, EMIS, RECU, BOURSES_DEDUIT, BOURSES_DEJA_DEDUIT, "
-                          "BOURSES_DEDUIT_RESTE, BOURSES_DEDUIT_TRIMESTRE, AIDES_DEDUIT, AIDES_DEJA_DEDUIT, "
-                          "AIDES_DEDUIT_OGIL, AIDES_DEDUIT_NOOGIL, AIDES_DEDUIT_RESANOCONSO, AIDES_DEJADEDUIT_OGIL, "
-                          "AIDES_DEJADEDUIT_NOOGIL, AIDES_DEJADEDUIT_RESANOCONSO, CONSORESA, CONSORESTO) "
-                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-      for (const Ligne& l : ordre.lignes) {
-        const QVariantList v{ordre.numero,
-                             l.typeRecord,
-                             l.typeRecord == 1 ? QVariant(l.ortParent) : QVariant(),
-                             l.individu,
-                             m(l.soldeDebut),
-                             m(l.soldeFin),
-                             m(l.soldeDebutDelta),
-                             l.nrepas,
-                             m(l.conso),
-                             m(l.encaisse),
-                             m(l.emis),
-                             m(l.recu),
-                             m(l.boursesDeduit),
-                             m(l.boursesDejaDeduit),
-                             m(l.boursesDeduitReste),
-                             m(l.boursesDeduitTrimestre),
-                             m(l.aidesDeduit),
-                             m(l.aidesDejaDeduit),
-                             ordre.detailAides ? m(l.aidesDeduitOGIL) : QVariant(),
-                             ordre.detailAides ? m(l.aidesDeduitNoOGIL) : QVariant(),
-                             ordre.detailAides ? m(l.aidesDeduitResaNoConso) : QVariant(),
-                             ordre.detailAides ? m(l.aidesDejaDeduitOGIL) : QVariant(),
-                             ordre.detailAides ? m(l.aidesDejaDeduitNoOGIL) : QVariant(),
-                             ordre.detailAides ? m(l.aidesDejaDeduitResaNoConso) : QVariant(),
-                             ordre.separeResa ? m(l.consoResa) : QVariant(),
-                             ordre.separeResa ? m(l.consoResto) : QVariant()};
-        for (int i = 0; i < v.size(); ++i) ins.setParam(i, v[i]);
-        ins.execute();
-      }
-      tr.commit();
-    } catch (...) {
-      if (tr.isActive()) tr.rollback();
-      throw;
+    if (CalculerNumORT(tr) != ordre.numero) throw Error(MessageNumeroChange);
+    archive = copie.reserver();
+    executeSql(tr,
+               S("insert into ORT (ID, ID_PARENT, DATE_PRINT, DEBUT, FIN, BOURSES_AIDES, ANNEE, TRIMESTRE, REGIME, "
+                 "STATUT, DIVISION, ETABLISSEMENT, ARCHIVE_ETATS, CONSO_ONLY) "
+                 "select ?, ?, current_timestamp, ?, ?, ?, pg.ANNEECOURANTE, pg.TRIMESTRECOURANT, ?, ?, ?, ?, ?, ? "
+                 "from PARAMETRES_GENERAUX pg"),
+               {ordre.numero, ordre.parent > 0 ? QVariant(ordre.parent) : QVariant(), ordre.debut, ordre.fin,
+                ordre.boursesAides ? 1 : 0, texteOuNull(ordre.regimes), texteOuNull(ordre.statuts),
+                texteOuNull(ordre.divisions), texteOuNull(ordre.etablissements),
+                archive > 0 ? QVariant(archive) : QVariant(), ordre.consoOnly ? 1 : 0});
+    Statement ins(tr, S("insert into ORT_INDIVIDU (ORT, TYPE_RECORD, ORT_PARENT, INDIVIDU, SOLDEDEBUT, SOLDEFIN, "
+                        "SOLDEDEBUT_DELTA, NREPAS, CONSO, ENCAISSE, EMIS, RECU, BOURSES_DEDUIT, BOURSES_DEJA_DEDUIT, "
+                        "BOURSES_DEDUIT_RESTE, BOURSES_DEDUIT_TRIMESTRE, AIDES_DEDUIT, AIDES_DEJA_DEDUIT, "
+                        "AIDES_DEDUIT_OGIL, AIDES_DEDUIT_NOOGIL, AIDES_DEDUIT_RESANOCONSO, AIDES_DEJADEDUIT_OGIL, "
+                        "AIDES_DEJADEDUIT_NOOGIL, AIDES_DEJADEDUIT_RESANOCONSO, CONSORESA, CONSORESTO) "
+                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Ligne& l : ordre.lignes) {
+      const QVariantList v{ordre.numero,
+                           l.typeRecord,
+                           l.typeRecord == 1 ? QVariant(l.ortParent) : QVariant(),
+                           l.individu,
+                           m(l.soldeDebut),
+                           m(l.soldeFin),
+                           m(l.soldeDebutDelta),
+                           l.nrepas,
+                           m(l.conso),
+                           m(l.encaisse),
+                           m(l.emis),
+                           m(l.recu),
+                           m(l.boursesDeduit),
+                           m(l.boursesDejaDeduit),
+                           m(l.boursesDeduitReste),
+                           m(l.boursesDeduitTrimestre),
+                           m(l.aidesDeduit),
+                           m(l.aidesDejaDeduit),
+                           ordre.detailAides ? m(l.aidesDeduitOGIL) : QVariant(),
+                           ordre.detailAides ? m(l.aidesDeduitNoOGIL) : QVariant(),
+                           ordre.detailAides ? m(l.aidesDeduitResaNoConso) : QVariant(),
+                           ordre.detailAides ? m(l.aidesDejaDeduitOGIL) : QVariant(),
+                           ordre.detailAides ? m(l.aidesDejaDeduitNoOGIL) : QVariant(),
+                           ordre.detailAides ? m(l.aidesDejaDeduitResaNoConso) : QVariant(),
+                           ordre.separeResa ? m(l.consoResa) : QVariant(),
+                           ordre.separeResa ? m(l.consoResto) : QVariant()};
+      for (int i = 0; i < v.size(); ++i) ins.setParam(i, v[i]);
+      ins.execute();
     }
+    tr.commit();
   }
   // The order is validated (and the lock let go): its copy follows.
   EcrireCopieValidee(copie, archive, ordre.numero);
