@@ -649,13 +649,8 @@ void TCalculDroitsConstates::ecrire(Transaction& tr) {
 
 void TCalculDroitsConstates::Calculer(Attachment& att, const std::function<void(int, int)>& avancer) {
   Transaction tr(att);
-  try {
-    Calculer(tr, avancer);
-    tr.commit();
-  } catch (...) {
-    if (tr.isActive()) tr.rollback();
-    throw;
-  }
+  Calculer(tr, avancer);
+  tr.commit();
 }
 
 void TCalculDroitsConstates::Calculer(Transaction& tr, const std::function<void(int, int)>& avancer) {
@@ -800,59 +795,52 @@ void TCalculDroitsConstates::CalculerCommun(Transaction& tr) {
 void TCalculDroitsConstates::RemplirMontantTotal(Attachment& att,
                                                  const std::function<void(const QString&, int, int)>& progression) {
   Transaction tr(att);
-  try {
-    RemplirMontantTotal(tr, progression);
-    tr.commit();
-  } catch (...) {
-    if (tr.isActive()) tr.rollback();
-    throw;
-  }
+  RemplirMontantTotal(tr, progression);
+  tr.commit();
 }
 
 void TCalculDroitsConstates::RemplirMontantTotal(Transaction& tr,
                                                  const std::function<void(const QString&, int, int)>& progression) {
+  QList<int> individus;
   {
-    QList<int> individus;
-    {
-      Statement s(tr, S("select distinct dc.INDIVIDU from DROITS_CONSTATES dc where dc.VALIDER > 0 and "
-                        "dc.MONTANT_TOTAL is null and exists (select 1 from DROITS_CONSTATES t where "
-                        "t.INDIVIDU = dc.INDIVIDU and t.VALIDER > 0 and upper(t.REGIME) = 'TOTAL')"));
-      s.open();
-      while (s.next()) individus << s.value(0).toInt();
-    }
-    auto lignes = std::make_unique<Statement>(
-        tr, S("select dc.REGIME, dc.MONTANT from DROITS_CONSTATES dc where dc.INDIVIDU = ? and "
-              "dc.VALIDER > 0 and dc.MONTANT_TOTAL is null order by dc.REGIME"));
-    auto maj = std::make_unique<Statement>(
-        tr, S("update DROITS_CONSTATES set MONTANT_TOTAL = ? where INDIVIDU = ? and VALIDER > 0 and "
-              "MONTANT_TOTAL is null"));
-    int rang = 0;
-    for (int individu : individus) {
-      if (progression) progression(ProgressionMontantTotal, rang++, int(individus.size()));
-      lignes->setParam(0, individu);
-      lignes->open();
-      QVariant premier, total;
-      bool vu = false;
-      while (lignes->next()) {
-        if (!vu) {
-          premier = lignes->value(1);
-          vu = true;
-        }
-        if (lignes->value(0).toString().compare(S("total"), Qt::CaseInsensitive) == 0 && !total.isValid())
-          total = lignes->value(1);
-      }
-      lignes->close();
-      maj->setParam(0, total.isValid() ? total : premier);
-      maj->setParam(1, individu);
-      maj->execute();
-    }
-    lignes.reset();
-    maj.reset();
-    if (progression) progression(ProgressionMontantTotalSuite, 0, 0);
-    executeSql(tr, S("update DROITS_CONSTATES set MONTANT_TOTAL = MONTANT where VALIDER > 0 and MONTANT_TOTAL is null "
-                     "and not exists (select 1 from DROITS_CONSTATES t where t.INDIVIDU = DROITS_CONSTATES.INDIVIDU "
-                     "and upper(t.REGIME) = 'TOTAL')"));
+    Statement s(tr, S("select distinct dc.INDIVIDU from DROITS_CONSTATES dc where dc.VALIDER > 0 and "
+                      "dc.MONTANT_TOTAL is null and exists (select 1 from DROITS_CONSTATES t where "
+                      "t.INDIVIDU = dc.INDIVIDU and t.VALIDER > 0 and upper(t.REGIME) = 'TOTAL')"));
+    s.open();
+    while (s.next()) individus << s.value(0).toInt();
   }
+  auto lignes = std::make_unique<Statement>(
+      tr, S("select dc.REGIME, dc.MONTANT from DROITS_CONSTATES dc where dc.INDIVIDU = ? and "
+            "dc.VALIDER > 0 and dc.MONTANT_TOTAL is null order by dc.REGIME"));
+  auto maj = std::make_unique<Statement>(
+      tr, S("update DROITS_CONSTATES set MONTANT_TOTAL = ? where INDIVIDU = ? and VALIDER > 0 and "
+            "MONTANT_TOTAL is null"));
+  int rang = 0;
+  for (int individu : individus) {
+    if (progression) progression(ProgressionMontantTotal, rang++, int(individus.size()));
+    lignes->setParam(0, individu);
+    lignes->open();
+    QVariant premier, total;
+    bool vu = false;
+    while (lignes->next()) {
+      if (!vu) {
+        premier = lignes->value(1);
+        vu = true;
+      }
+      if (lignes->value(0).toString().compare(S("total"), Qt::CaseInsensitive) == 0 && !total.isValid())
+        total = lignes->value(1);
+    }
+    lignes->close();
+    maj->setParam(0, total.isValid() ? total : premier);
+    maj->setParam(1, individu);
+    maj->execute();
+  }
+  lignes.reset();
+  maj.reset();
+  if (progression) progression(ProgressionMontantTotalSuite, 0, 0);
+  executeSql(tr, S("update DROITS_CONSTATES set MONTANT_TOTAL = MONTANT where VALIDER > 0 and MONTANT_TOTAL is null "
+                   "and not exists (select 1 from DROITS_CONSTATES t where t.INDIVIDU = DROITS_CONSTATES.INDIVIDU "
+                   "and upper(t.REGIME) = 'TOTAL')"));
 }
 
 QString TCalculDroitsConstates::RequeteAnciensTotaux() const {
