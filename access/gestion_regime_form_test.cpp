@@ -451,7 +451,7 @@ TEST_F(RegimeFormTest, DeletionRefusedAtEitherQuestionDeletesNothing) {
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where REGIME = 14300")), 2);
 }
 
-TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndKeepsItsTariffsAndRules) {
+TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndLeavesNothingNamingTheRegime) {
   auto* f = ouvrir();
   const int individus = nombre(U("select count(*) from INDIVIDU"));
   reponses.answers = {MsgButton::Oui};
@@ -467,8 +467,8 @@ TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndKeepsItsTariffsAnd
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU")), individus - 2);
   EXPECT_EQ(nombre(U("select count(*) from SUSPENSION where ID = 14300")), 0);
   EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 14300")), 0);
-  EXPECT_EQ(nombre(U("select count(*) from TARIF where REGIME = 14300")), 4);
-  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300")), 2);
+  EXPECT_EQ(nombre(U("select count(*) from TARIF where REGIME = 14300")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300")), 0);
   ASSERT_FALSE(log->GetLines().isEmpty());
   EXPECT_TRUE(log->GetLines().last().endsWith(Ligne)) << log->GetLines().last().toStdString();
   EXPECT_FALSE(cdm()->RegimeCDS.Locate(U("ID"), R::Pension)) << "the list no longer has it";
