@@ -144,6 +144,8 @@ void TCartesBadges::ecrireLigne(int badge, const QString& carte) {
 
 bool TCartesBadges::Lier(const QString& carte, const QString& badgeSaisi,
                          const std::function<bool(const QString&)>& confirmer) {
+  // Nothing read yet: binding an empty text would take the badge's card away.
+  if (carte.trimmed().isEmpty()) throw TSaisieException(S("EditCarteNum"), S("Lisez ou saisissez le numéro de la carte"));
   const int badge = LireNumeroBadge(badgeSaisi);
   OuvrirLie(*requete_, S("select first 1 BADGE from ") + Table() + S(" where BADGE_NUM = :CARTE and BADGE <> :BADGE"),
             {{S("CARTE"), carte}, {S("BADGE"), badge}});
@@ -186,7 +188,8 @@ ResultatImportCartes TCartesBadges::ImporterLignes(const QStringList& lignes, co
       const QString numero = (premiereColonnePhysique ? pieces[1] : pieces[0]).trimmed();
       bool ok = false;
       const int badge = numero.toInt(&ok);
-      if (!ok || badge <= 0) {
+      // A line without a card would take the badge's card away.
+      if (!ok || badge <= 0 || carte.isEmpty()) {
         r.Echecs << S("Echec pour la ligne : ") + ligne;
         continue;
       }

@@ -108,9 +108,12 @@ bool TKorrigoCartes::InactifTrouve() const {
 }
 
 QString TKorrigoCartes::Enregistrer(const QString& carte, bool korrigo, const IndividuCarte& individu) {
+  // The card's holder is its row's individual, or, on a row that names
+  // none (the card tools bind a card to a badge alone), whoever holds its
+  // badge: a card of another holder is refused, not taken.
   OuvrirLie(*requete_,
             S("select i.nom, i.prenom, i.badge from BADGE b left join individu i on i.id = b.individu  or b.badge = "
-              "i.badge where badge_num = :CARTE and b.individu <> :ID"),
+              "i.badge where badge_num = :CARTE and coalesce(b.individu, i.id) <> :ID"),
             {{S("CARTE"), carte}, {S("ID"), individu.Id}});
   if (!requete_->Eof()) {
     const QString nom = requete_->FieldByName(S("NOM")).AsString() + S(" ") + requete_->FieldByName(S("PRENOM")).AsString();
