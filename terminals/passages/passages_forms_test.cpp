@@ -420,6 +420,29 @@ TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
   EXPECT_EQ(scalar(U("select count(*) from REGIME where ALARM_CREDITREPAS = 4")).toInt(), 0);
 }
 
+// A threshold typed as anything but a whole number is refused naming the
+// regime and the cell shows the threshold again, instead of a 0 (no alarm)
+// written at the next "Valider".
+TEST_F(PassagesFormsTest, TheAlarmWindowRefusesAThresholdThatIsNotANumber) {
+  TFormAlarmCreditRepas f(nullptr, &sql);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_GT(f.Grille->rowCount(), 0);
+  f.SpinSeuil->setValue(3);
+  QTest::mouseClick(f.ButtonTous, Qt::LeftButton);
+  const QString regime = f.Grille->item(0, 0)->text();
+  for (const char* saisie : {"2x", "", "99999999999"}) {
+    f.Grille->item(0, 1)->setText(U(saisie));
+    EXPECT_EQ(ui.lastText(), U("Le seuil du régime %1 doit être un nombre entier (\"%2\")").arg(regime, U(saisie)));
+    EXPECT_EQ(f.Grille->item(0, 1)->text(), U("3")) << saisie;
+  }
+  f.Grille->item(0, 1)->setText(U(" -2 "));
+  QTest::mouseClick(f.ButtonValider, Qt::LeftButton);
+  EXPECT_EQ(scalar(U("select ALARM_CREDITREPAS from REGIME where DESIGNATION = ?"), {regime}).toInt(), -2);
+  EXPECT_EQ(scalar(U("select count(*) from REGIME where ALARM_CREDITREPAS = 3")).toInt(),
+            scalar(U("select count(*) from REGIME")).toInt() - 1);
+}
+
 TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {
   TFormPlanningAccesFerie f(nullptr, &sql);
   f.show();
