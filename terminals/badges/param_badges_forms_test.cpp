@@ -117,6 +117,27 @@ TEST_F(ParamBadgesFormsTest, TechnicalBadgesDefaultsReplaceTenRowsOnValider) {
             (QStringList{U("0:2"), U("1:7"), U("2:3"), U("3:4"), U("4:5"), U("5:6"), U("6:9"), U("7:10")}));
 }
 
+// A technical badge's number typed as anything but a number is refused
+// before anything is written, instead of read as 0 (the index of another
+// technical badge).
+TEST_F(ParamBadgesFormsTest, ATechnicalBadgeNumberThatIsNotANumberIsRefused) {
+  const QStringList avant = colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM"));
+  TFormBadgesTech f;
+  ASSERT_GT(f.Grille->rowCount(), 1);
+  const QString num = f.Grille->item(1, 0)->text();
+  for (const char* saisie : {"6b", "", "-3"}) {
+    f.Grille->item(1, 0)->setText(U(saisie));
+    f.ButtonValider->click();
+    EXPECT_EQ(ui.lastText(), U("Num du badge technique invalide : \"%1\" (un nombre entier positif ou nul)").arg(U(saisie)));
+    EXPECT_NE(f.result(), ModalResult::mrOk) << saisie;
+    EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant) << saisie;
+  }
+  f.Grille->item(1, 0)->setText(num);
+  f.ButtonValider->click();
+  EXPECT_EQ(f.result(), ModalResult::mrOk);
+  EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant);
+}
+
 TEST_F(ParamBadgesFormsTest, TheOptionBoxesShowOnlyWithTheirColumnAndAreSaved) {
   exec(U("alter table PARAM_BADGES drop CODEBARRECRYPTED_ONLY"));
   TFrameParamBadges f;
