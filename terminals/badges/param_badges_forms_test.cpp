@@ -80,6 +80,25 @@ TEST_F(ParamBadgesFormsTest, ARefusedImmediateSaveIsShownAndTheChoiceGoesBack) {
   EXPECT_TRUE(ui.lastText().contains(U("refus du test")));
 }
 
+// A site is a number of at most five digits (the first five characters of
+// a badge): anything else is said in French and nothing is saved, rather
+// than the engine's truncation text or a site no badge can match.
+TEST_F(ParamBadgesFormsTest, ASiteThatIsNotANumberOfFiveDigitsIsRefused) {
+  exec(U("insert into SITES (ID) values ('01')"));
+  TFrameParamBadges f;
+  f.Charger();
+  f.ButtonPlus->click();
+  for (const char* saisie : {"123456", "12a", "-7"}) {
+    f.GrilleSites->item(1, 0)->setText(U(saisie));
+    EXPECT_FALSE(f.Enregistrer()) << saisie;
+    EXPECT_EQ(ui.lastText(), U("Site invalide : \"%1\" (un numéro de 5 chiffres au plus)").arg(U(saisie)));
+    EXPECT_EQ(colonne(U("select ID from SITES")), QStringList{U("01")}) << saisie;
+  }
+  f.GrilleSites->item(1, 0)->setText(U(" 00345 "));
+  EXPECT_TRUE(f.Enregistrer());
+  EXPECT_EQ(colonne(U("select ID from SITES order by ID")), (QStringList{U("00345"), U("01")}));
+}
+
 TEST_F(ParamBadgesFormsTest, SitesAreAddedAndRemovedAndSavedWithTheSettings) {
   exec(U("insert into SITES (ID) values ('01')"));
   TFrameParamBadges f;
