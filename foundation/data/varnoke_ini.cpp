@@ -14,6 +14,7 @@
 #include "foundation/data/varnoke_ini_keys.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -23,7 +24,7 @@ using namespace SettingsKeys;
 
 const QString TVarnokeCSv2Ini::IniFileName = QStringLiteral("VarnokeCSv2.ini");
 const QString TVarnokeCSv2Ini::AlternatePassword = QStringLiteral("41526qxw");
-const QString TVarnokeCSv2Ini::DefaultUserName = QStringLiteral("VARNOKE");
+const QString TVarnokeCSv2Ini::DefaultUserName = Schema::defaultProgramAccount();
 
 namespace {
 TVarnokeCSv2Ini* g_global = nullptr;
