@@ -253,3 +253,22 @@ TEST_F(KorrigoTest, TheListShowsTheKorrigoCardsByName) {
 }
 
 }  // namespace
+
+// A reading longer than the card column (30) is no card of the table: the
+// lookup finds none, and enrolling it is refused in French with nothing
+// written, not the engine's truncation error.
+TEST_F(KorrigoTest, ACardLongerThanItsColumnIsFoundNowhereAndRefused) {
+  const QString longue = QString(31, QLatin1Char('7'));
+  TKorrigoCartes k;
+  bool trouve = true;
+  EXPECT_NO_THROW(trouve = k.Rechercher(longue));
+  EXPECT_FALSE(trouve);
+  const int avant = scalar(U("select count(*) from BADGE")).toInt();
+  try {
+    k.Enregistrer(longue, true, Nathan);
+    FAIL() << "enrolled";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("30 caractères"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(U("select count(*) from BADGE")).toInt(), avant);
+}
