@@ -233,6 +233,27 @@ TEST_F(CartesTest, AnEmptyCardIsAnInputErrorAndTheBadgeKeepsItsCard) {
   EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE")), avant);
 }
 
+// A reading longer than the card column (30) is no card of the table: its
+// lookup finds no badge, and binding it is an input error in French with
+// nothing written, not the engine's truncation error.
+TEST_F(CartesTest, ACardLongerThanItsColumnIsFoundNowhereAndRefused) {
+  const QString longue = QString(31, QLatin1Char('7'));
+  TCartesBadges cartes;
+  cartes.Charger();
+  int badge = -1;
+  EXPECT_NO_THROW(badge = cartes.BadgeDeCarte(longue));
+  EXPECT_EQ(badge, 0);
+  const QStringList avant = colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE"));
+  try {
+    cartes.Lier(longue, U("83101"), [](const QString&) { return true; });
+    FAIL() << "bound";
+  } catch (const TSaisieException& e) {
+    EXPECT_TRUE(e.message().contains(U("30 caractères"))) << e.message().toStdString();
+    EXPECT_EQ(e.NomControle(), U("EditCarteNum"));
+  }
+  EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE")), avant);
+}
+
 TEST_F(CartesTest, AReboundThatCannotBeWrittenKeepsTheFormerBinding) {
   refuserSur(U("BADGE"), U("before insert"), U("new.BADGE = 83102"));
   TCartesBadges cartes;
