@@ -96,7 +96,9 @@ void TFtauxTVA::Valider() {
     const QString texte = Grille->item(r, 0) ? Grille->item(r, 0)->text().trimmed() : QString();
     if (texte.isEmpty()) continue;
     const std::optional<Money> t = StrToFloatSoupleVerifie(texte);
-    if (!t) {
+    // As TAUX_TVA holds it (numeric(5,2)): a third decimal would be refused
+    // by the database, another rate stored otherwise than typed.
+    if (!t || t->round(2) != *t || t->sign() < 0 || *t >= Money::fromInt(1000)) {
       Grille->setCurrentCell(r, 0);
       throw TSaisieException(Grille, S("Taux de TVA invalide : ") + texte);
     }

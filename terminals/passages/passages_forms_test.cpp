@@ -463,6 +463,32 @@ TEST_F(PassagesFormsTest, TheVATRatesWindow) {
   ASSERT_TRUE(SaveScreenshot(*f, U("taux_tva.png")));
 }
 
+// A rate the column cannot hold as typed (a third decimal, a thousand and
+// more) or a negative one is refused in French, the rates kept as they were,
+// not refused by the engine's text nor stored otherwise.
+TEST_F(PassagesFormsTest, TheVATRatesWindowRefusesARateItCannotKeepAsTyped) {
+  std::unique_ptr<TFtauxTVA> f(TFrmModele::CreateAvecId<TFtauxTVA>(0, -1, &sql));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  const auto taux = [this] {
+    return scalar(U("select list(TAUX, ';') from (select TAUX from TAUX_TVA order by TAUX)")).toString();
+  };
+  const QString avant = taux();
+  f->Inserer();
+  const int ligne = f->Grille->rowCount() - 1;
+  for (const QString& texte : {U("5,555"), U("1000"), U("-5,5")}) {
+    SCOPED_TRACE(texte.toStdString());
+    f->Grille->item(ligne, 0)->setText(texte);
+    try {
+      f->Valider();
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Taux de TVA invalide : ") + texte);
+    }
+    EXPECT_EQ(taux(), avant);
+  }
+}
+
 TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
   TFormAlarmCreditRepas f(nullptr, &sql);
   f.show();
