@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QPointer>
@@ -272,6 +273,32 @@ TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
   EXPECT_EQ(recus, 2);
   EXPECT_TRUE(message.endsWith(U(" dotations ont été générées ")));
   dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
+}
+
+// The reference typed is the one stored on every receipt (FINANCES.REFERENCE,
+// 34 characters): the edit takes no more than the column holds, so what the
+// user sees is what the receipts keep, never a text cut after the run.
+TEST_F(AidesFormsTest, TheEndowmentReferenceTypedIsTheOneStored) {
+  TFDotation f;
+  f.GroupeService->button(2)->setChecked(true);
+  f.EditMontant->SetValeur(M("15"));
+  const QString tape = U("Dotation d'hiver – Conseil général de l'Hérault");
+  ASSERT_GT(tape.size(), 34);
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.EditReference, &touche);
+  }
+  EXPECT_EQ(f.EditReference->text(), tape.left(34));
+  f.Dotation().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+  f.Dotation().ConditionSelection = QString();
+  f.CheckBoxCommensal->setChecked(true);
+  f.GroupeBoursier->button(1)->setChecked(true);
+  ui.answers = {MsgButton::Oui};
+  f.ButtonOK->click();
+  const QStringList references =
+      LignesRequete(*db, U("select REFERENCE from FINANCES where INDIVIDU in (15010, 15014) order by ID"));
+  ASSERT_EQ(references.size(), 2);
+  for (const QString& r : references) EXPECT_EQ(r, f.EditReference->text().toUpper());
 }
 
 // A click on "OK" and the window's close queued during an endowment run
