@@ -1,10 +1,12 @@
 #include "aids/reduction_bourse_form.h"
 #include "aids/bourse_dm.h"
+#include "admin/references.h"
 #include "app/data/nav_frame.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
@@ -206,6 +208,17 @@ void TReductionBourseForm::NavFrame1SupprimerClick() {
   ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
   TZylClientDataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
+  // A reduction still chosen by a holder or named by a scholarship line stays.
+  {
+    TZylClientDataSet requete;
+    BindToGlobalConnection(requete);
+    const QList<TReferenceUtilisee> refs =
+        ReferencesUtilisees(requete, S("BOURSES_DEF"), ds.FieldByName(S("ID")).AsInteger());
+    if (!refs.isEmpty()) {
+      AfficheMessage(MessageSuppressionImpossible(ds.FieldByName(S("DESIGNATION")).AsString(), refs.first()));
+      return;
+    }
+  }
   NavFrame1->SupprimerClick();
   if (NavFrame1->SuppressionRefusee) return;
   try {

@@ -152,6 +152,32 @@ TEST_F(ReductionBourseFormTest, EditAndDelete) {
   EXPECT_FALSE(module->TrouverReduction(23001).has_value());
 }
 
+// A reduction chosen by a holder, or named by a scholarship line, stays:
+// deleting it would leave the holder's choice naming nothing, his reduction
+// dropped from his balance without a word. One chosen by nobody goes.
+TEST_F(ReductionBourseFormTest, AReductionInUseIsNotDeleted) {
+  struct Cas {
+    const char* usage;
+    const char* table;
+  };
+  for (const Cas& c : {Cas{"update BOURSE_INDIV set REDUCTION_BOURSES_DEF = 23001 where ID = 23001", "BOURSE_INDIV"},
+                       Cas{"update BOURSES set BOURSE = 23001 where ID = 23001", "BOURSES"}}) {
+    SCOPED_TRACE(c.table);
+    exec(S(c.usage));
+    form->NavFrame1->SansConfirmation = true;
+    form->NavFrame1->Supprimer->click();
+    EXPECT_EQ(scalar(S("select count(*) from BOURSES_DEF where ID = 23001")).toInt(), 1);
+    EXPECT_EQ(prompts.lastText(), S("Suppression impossible : QUART TARIF est utilisé par 1 enregistrement(s) de ") +
+                                      S(c.table));
+    EXPECT_TRUE(module->ReductionCDS().Locate(S("ID"), 23001)) << "the list still shows it";
+    EXPECT_FALSE(form->PanelIdent->isEnabled());
+    exec(S("update BOURSE_INDIV set REDUCTION_BOURSES_DEF = null where ID = 23001"));
+    exec(S("update BOURSES set BOURSE = 6 where ID = 23001"));
+  }
+  form->NavFrame1->Supprimer->click();
+  EXPECT_EQ(scalar(S("select count(*) from BOURSES_DEF where ID = 23001")).toInt(), 0);
+}
+
 TEST_F(ReductionBourseFormTest, Picture) {
   SkinProgramme skin;
   form->NavFrame1->Modifier->click();
