@@ -6,6 +6,7 @@
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
@@ -34,12 +35,15 @@ public:
   }
 };
 
-// The percentage typed ("12,5" or "12.5"); nullopt when unreadable.
+// The percentage typed ("12,5" or "12.5"), read to the two decimals
+// BOURSES_DEF.REDUCTION keeps, as amounts typed are (MontantSaisi): the one
+// compared with the other reductions is the one stored. Nullopt when
+// unreadable.
 std::optional<Money> lirePourcent(const QString& texte) {
   QString t = texte.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  t.replace(QLatin1Char('.'), QLatin1Char(','));
   if (t.isEmpty()) return Money();
-  return Money::parse(t);
+  return MontantSaisiVerifie(t);
 }
 }  // namespace
 
@@ -137,7 +141,9 @@ void TReductionBourseForm::ecrireSaisie() {
   DataSet& ds = module_->ReductionCDS();
   if (!ds.IsEditing()) return;
   if (DesignationDB->IsModified()) ds.FieldByName(QStringLiteral("DESIGNATION")).SetAsString(DesignationDB->text().toUpper());
-  if (DBEditPourcent->IsModified()) {
+  // Also once the edit has written what it shows on leaving: the field then
+  // holds every digit typed, the column two decimals.
+  {
     const std::optional<Money> p = lirePourcent(DBEditPourcent->text());
     if (!p) throw TSaisieException(DBEditPourcent, S("Pourcentage invalide : ") + DBEditPourcent->text());
     ds.FieldByName(QStringLiteral("REDUCTION")).SetAsMoney(*p);

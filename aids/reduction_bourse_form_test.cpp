@@ -112,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Reponses, DoublonTest,
                          ::testing::Values(CasDoublon{"Oui", MsgButton::Oui, true}, CasDoublon{"Non", MsgButton::Non, false}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// A percentage typed with a third decimal is read to the two decimals
+// BOURSE_DEF.REDUCTION keeps: the one compared with the other reductions is
+// the one stored ("25,001" is QUART TARIF's 25 % again, and asked about).
+TEST_F(ReductionBourseFormTest, AThirdDecimalIsReadAsStoredAndTheDuplicateAsked) {
+  exec(S("set generator BOURSES_DEF to 23500"));
+  prompts.answers.push_back(MsgButton::Oui);
+  nouvelle("presque quart", "25,001");
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_EQ(prompts.shown[0].text,
+            S("Attention, une réduction ayant le même pourcentage existe déjà, souhaitez vous continuer ?"));
+  form->NavFrame1->Valider->click();
+  EXPECT_EQ(scalar(S("select DESIGNATION || ':' || cast(REDUCTION as numeric(9,2)) from BOURSES_DEF where ID = 23501"))
+                .toString(),
+            S("PRESQUE QUART:25.00"));
+}
+
 TEST_F(ReductionBourseFormTest, ADistinctPercentageAsksNothingAndTheIdComesFromTheGenerator) {
   // The generator past the highest id: the new row takes its next value.
   exec(S("set generator BOURSES_DEF to 23500"));
