@@ -350,6 +350,25 @@ TEST_F(AidesFormsTest, AddingAnAidDesignation) {
   EXPECT_EQ(scalar(U("select count(*) from AIDES where DESIGNATION = 'BOURSE DE LA VILLE'")).toInt(), 1);
 }
 
+// A designation typed longer than AIDES.DESIGNATION holds (100 characters):
+// the edit takes no more, and the aid is added as the window shows it
+// instead of the engine refusing the insert.
+TEST_F(AidesFormsTest, AnAidDesignationTypedTooLongIsTheOneAdded) {
+  TAideProduitAddForm f;
+  const QString tape = U("Aide exceptionnelle du Conseil départemental de l'Hérault – ") +
+                       U("restauration scolaire des élèves internes et demi-pensionnaires");
+  ASSERT_GT(tape.size(), 100);
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.EditDesignation, &touche);
+  }
+  EXPECT_EQ(f.EditDesignation->text(), tape.left(100));
+  f.ButtonValid->click();
+  EXPECT_EQ(f.result(), 1) << ui.lastText().toStdString();
+  EXPECT_EQ(LignesRequete(*db, U("select DESIGNATION from AIDES where DESIGNATION starting with 'Aide exceptionnelle'")),
+            QStringList{f.EditDesignation->text().trimmed()});
+}
+
 // "Aides attribuées" of the products: an aid of 12,50 given to the trip,
 // another left unassigned, the unassigned one reassigned, saved by Enter.
 TEST_F(AidesFormsTest, ProductAidsThroughTheEditors) {
