@@ -36,6 +36,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtGui/QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +116,25 @@ TEST_F(FormesQuotientTest, ValidatingStoresTheGridTheBaseAndTheAidDesignation) {
   EXPECT_EQ(scalar(U("select MONTANT from QUOTIENT_FAMILIAL where ID = 0 and ANNEE = 2024")).value<Money>(),
             Money::fromString(u"3.60"));
   EXPECT_EQ(scalar(U("select QF_AIDE_DESIGNATION from PARAM_APPLI")).toString(), U("Aide QF mois"));
+}
+
+// The family-quotient aid's designation typed longer than
+// PARAM_APPLI.QF_AIDE_DESIGNATION keeps (100 characters): the edit takes no
+// more, and what it shows is what the validation stores.
+TEST_F(FormesQuotientTest, ALongAidDesignationTypedIsTheOneStored) {
+  TQuotientFamilialeForm f;
+  montrer(f);
+  const QString tape = U("Aide à la restauration selon le quotient familial – Conseil départemental de l'Hérault, ") +
+                       U("année scolaire 2024-2025");
+  ASSERT_GT(tape.size(), 100);
+  f.DBEdit_QF_AIDE_DESIGNATION->selectAll();
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.DBEdit_QF_AIDE_DESIGNATION, &touche);
+  }
+  EXPECT_EQ(f.DBEdit_QF_AIDE_DESIGNATION->text(), tape.left(100));
+  f.valider->click();
+  EXPECT_EQ(scalar(U("select QF_AIDE_DESIGNATION from PARAM_APPLI")).toString(), f.DBEdit_QF_AIDE_DESIGNATION->text());
 }
 
 TEST_F(FormesQuotientTest, ClosingWithoutValidatingDropsTheRows) {
