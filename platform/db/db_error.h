@@ -15,6 +15,7 @@ public:
     DatabaseNotFound,    // no such file or host
     SyntaxError,         // statement does not parse or names an unknown object
     OpenedElsewhere,     // the file is held by another engine (another program, user or server)
+    IoError,             // the database file could not be written or read (a full disk, a failing device)
   };
 
   DbError(QString message, int sqlCode, QString sqlState, long gdsCode, Kind kind);
@@ -24,6 +25,10 @@ public:
   long gdsCode() const { return gdsCode_; }
   Kind kind() const { return kind_; }
   bool is(Kind k) const { return kind_ == k; }
+  // The database failed, not the statement: its file cannot be written or
+  // read, or the connection is gone. A run over many rows stops at such an
+  // error rather than fail every following row the same way.
+  bool endsARun() const { return kind_ == Kind::IoError || kind_ == Kind::ConnectionLost; }
 
 private:
   int sqlCode_;
@@ -31,3 +36,9 @@ private:
   long gdsCode_;
   Kind kind_;
 };
+
+// True when `e` is a DbError that ends a run (DbError::endsARun).
+inline bool EndsARun(const std::exception& e) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  return db && db->endsARun();
+}
