@@ -8,12 +8,12 @@
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/poste_tue.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -34,14 +34,6 @@ QVariant valeur(Attachment& att, const QString& sql, const QVariantList& p = {})
   const QVariant v = selectValue(tr, sql, p);
   tr.commit();
   return v;
-}
-
-// The pages the attachment has fetched since it was opened (its monitoring
-// row, read in a transaction of its own: the snapshot is the transaction's).
-qint64 pagesLues(Attachment& att) {
-  return valeur(att, U("select io.MON$PAGE_FETCHES from MON$ATTACHMENTS a join MON$IO_STATS io on io.MON$STAT_ID = "
-                       "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"))
-      .toLongLong();
 }
 
 // The wallets of the school's current period an individual named by the
@@ -143,40 +135,26 @@ INSTANTIATE_TEST_SUITE_P(Cas, FichesDisquePleinTest,
 
 // ================================================================== a killed workstation
 
-// The rows a workstation was writing when it was killed: isql, with a page
-// cache of 64 pages (its index pages reach the file while the data pages'
-// place is never recorded), inserts `nombre` individuals with their two
-// wallets at the ids right past the generators, without drawing from them,
-// and is killed before it commits. What it leaves: index entries past the
-// generators that no record answers, which no sweep takes away.
-void TuerEnPleineEcriture(const QString& base, int nombre) {
-  const QString isql = QStandardPaths::findExecutable(U("isql-fb"));
-  ASSERT_FALSE(isql.isEmpty()) << "isql-fb (firebird3.0-utils, scripts/install-deps.sh)";
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(isql, {U("-user"), U("SYSDBA"), U("-c"), U("64"), base});
-  ASSERT_TRUE(p.waitForStarted(10000));
-  p.write(U("set term ^;\n"
-            "execute block as\n"
-            "  declare i integer = 1; declare g integer; declare pm integer;\n"
-            "begin\n"
-            "  select gen_id(INDIVIDU, 0), gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE into :g, :pm;\n"
-            "  while (i <= %1) do begin\n"
-            "    insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (:g + :i, 'TUE' || :i, 'X', 2);\n"
-            "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE) values (:pm + 2 * :i - 1, :g + :i, 1, 1, 2, 2024);\n"
-            "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE) values (:pm + 2 * :i, :g + :i, 1, 2, 2, 2024);\n"
-            "    i = i + 1;\n"
-            "  end\n"
-            "end^\n"
-            "set term ;^\n"
-            "select 'ECRIT' || 'S' from RDB$DATABASE;\n")
-              .arg(nombre)
-              .toUtf8());
-  QByteArray sortie;
-  while (!sortie.contains("ECRITS") && p.state() == QProcess::Running && p.waitForReadyRead(60000)) sortie += p.readAll();
-  ASSERT_TRUE(sortie.contains("ECRITS")) << sortie.toStdString();
-  p.kill();  // SIGKILL: the transaction is never ended
-  ASSERT_TRUE(p.waitForFinished(10000));
+// The rows a workstation was writing when it was killed: `nombre`
+// individuals with their two wallets at the ids right past the generators,
+// never drawn from them (platform/testing/poste_tue.h).
+QString TuerEnPleineEcriture(const QString& base, int nombre) {
+  return TuerPosteEnEcriture(base, U("set term ^;\n"
+                                     "execute block as\n"
+                                     "  declare i integer = 1; declare g integer; declare pm integer;\n"
+                                     "begin\n"
+                                     "  select gen_id(INDIVIDU, 0), gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE into :g, :pm;\n"
+                                     "  while (i <= %1) do begin\n"
+                                     "    insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (:g + :i, 'TUE' || :i, 'X', 2);\n"
+                                     "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE)\n"
+                                     "      values (:pm + 2 * :i - 1, :g + :i, 1, 1, 2, 2024);\n"
+                                     "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE)\n"
+                                     "      values (:pm + 2 * :i, :g + :i, 1, 2, 2, 2024);\n"
+                                     "    i = i + 1;\n"
+                                     "  end\n"
+                                     "end^\n"
+                                     "set term ;^")
+                                       .arg(nombre));
 }
 
 struct Import {
@@ -192,9 +170,9 @@ Import importer(const QString& base, const QString& fichier) {
   sql.UseAttachment(att.get());
   TImportFiches imp(&sql);
   imp.CreerPorteMonnaies = nullptr;
-  const qint64 avant = pagesLues(*att);
+  const qint64 avant = PagesLues(*att);
   imp.Importer(fichier, OptionsFiches{});
-  Import r{pagesLues(*att) - avant, imp.Log};
+  Import r{PagesLues(*att) - avant, imp.Log};
   sql.Close();
   att->detach();
   return r;
@@ -204,9 +182,9 @@ Import importer(const QString& base, const QString& fichier) {
 qint64 pagesSonde(const QString& base, const char* table) {
   std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(base));
   const qint64 g = valeur(*att, U("select gen_id(%1, 0) from RDB$DATABASE").arg(U(table))).toLongLong();
-  const qint64 avant = pagesLues(*att);
+  const qint64 avant = PagesLues(*att);
   EXPECT_FALSE(valeur(*att, U("select first 1 1 from %1 where ID > ?").arg(U(table)), {g}).isValid()) << table;
-  const qint64 pages = pagesLues(*att) - avant;
+  const qint64 pages = PagesLues(*att) - avant;
   att->detach();
   return pages;
 }
@@ -223,8 +201,7 @@ TEST_F(FichesPannesTest, AKilledWorkstationsLeftoversCostTheNextImportNothingPer
     porteMonnaie0 = valeur(*att, U("select gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE")).toLongLong();
     att->detach();
   }
-  TuerEnPleineEcriture(tuee, morts);
-  if (HasFatalFailure()) return;
+  ASSERT_EQ(TuerEnPleineEcriture(tuee, morts), QString());
 
   // What the killed workstation left: nothing visible, but a look past the
   // generator walks thousands of entries.
