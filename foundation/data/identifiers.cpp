@@ -31,8 +31,6 @@ const Attachment* attachmentOf(const TZylClientDataSet& scratch) {
 struct GenerateursConnus {
   const void* handle = nullptr;
   QSet<QString> noms;
-  // The tables whose generator was looked past on this connection.
-  QSet<QString> verifiees;
 };
 QHash<const Attachment*, GenerateursConnus>& generateursConnus() {
   static QHash<const Attachment*, GenerateursConnus> connus;
@@ -46,23 +44,12 @@ bool generateurConnu(const Attachment* att, const QString& table) {
          it->noms.contains(table);
 }
 
-GenerateursConnus& connus(const Attachment* att) {
-  GenerateursConnus& g = generateursConnus()[att];
-  if (g.handle != static_cast<const void*>(att->handle())) g = GenerateursConnus{att->handle(), {}, {}};
-  return g;
-}
-
 void retenirGenerateur(const Attachment* att, const QString& table, bool existe) {
   if (!att) return;
-  GenerateursConnus& g = connus(att);
+  GenerateursConnus& g = generateursConnus()[att];
+  if (g.handle != static_cast<const void*>(att->handle())) g = GenerateursConnus{att->handle(), {}};
   if (existe) g.noms.insert(table);
   else g.noms.remove(table);
-}
-
-bool dejaVerifiee(const Attachment* att, const QString& table) { return att && connus(att).verifiees.contains(table); }
-
-void retenirVerifiee(const Attachment* att, const QString& table) {
-  if (att) connus(att).verifiees.insert(table);
 }
 
 qint64 valeurLiee(TZylClientDataSet& scratch, const QString& sql, qint64 id) {
@@ -109,17 +96,10 @@ QVariant GetNewId(TZylClientDataSet& scratch, const QString& tableName) {
   // workstations repairing it at once both end past the highest ID, and the
   // database user needs no right to alter it.
   qint64 g = *premier;
-  // A look along the primary key from the generator on, once per table and
-  // connection: a row there means the generator lags. Later ids look at
-  // their own key: a look past the generator walks every index entry lying
-  // there, the ones a dead transaction left included (a workstation killed
-  // mid-run writes them past the generator, and no sweep takes them away),
-  // and would walk them again for every new row. One text per table, the
-  // id bound: prepared once per connection.
-  const bool suite = dejaVerifiee(att, table);
-  const QString sonde = suite ? QStringLiteral("select first 1 1 from %1 where ID = :ID").arg(table)
-                              : QStringLiteral("select first 1 1 from %1 where ID >= :ID").arg(table);
+  // One text per table, the id bound: prepared once per connection.
+  const QString sonde = QStringLiteral("select first 1 1 from %1 where ID >= :ID").arg(table);
   for (;;) {
+    // A look along the primary key: does a row already carry this id or a later one?
     const bool taken = valeurLiee(scratch, sonde, g) != 0;
     if (!taken) break;
     const qint64 max = toId(scratch.GetSQLValue(QStringLiteral("select max(ID) from %1").arg(table)));
@@ -127,7 +107,6 @@ QVariant GetNewId(TZylClientDataSet& scratch, const QString& tableName) {
     if (step <= 0) continue;  // the row went away meanwhile: look again
     g = toId(scratch.GetSQLValue(QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(table).arg(step)));
   }
-  retenirVerifiee(att, table);
   scratch.Close();
   return QVariant(int(g));
 }

@@ -3,7 +3,6 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/testing/db_fixture.h"
-#include "platform/testing/poste_tue.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -78,33 +77,6 @@ TEST_F(IdentifiersTest, ErrorsReachTheCaller) {
   // The connection is gone.
   db->detach();
   EXPECT_THROW(Identifiers::GetNewId(scratch, U("T_GEN")), Error);
-}
-
-TEST_F(IdentifiersTest, AKilledWorkstationsEntriesPastTheGeneratorAreWalkedOncePerConnection) {
-  // A workstation killed while it wrote 3,000 rows past the generator: index
-  // entries that no record answers (platform/testing/poste_tue.h).
-  scratch.Close();
-  connection.Close();
-  db->detach();
-  ASSERT_EQ(TuerPosteEnEcriture(dbPath, U("set term ^;\nexecute block as declare i integer = 1; begin\n"
-                                          "  while (i <= 3000) do begin insert into T_GEN values (:i); i = i + 1; end\n"
-                                          "end^\nset term ;^")),
-            QString());
-  db = attachAgain();
-  connection.UseAttachment(db.get());
-  scratch.SetConnection(&connection);
-  qint64 avant = PagesLues(*db);
-  EXPECT_FALSE(scalar(U("select first 1 1 from T_GEN where ID > 0")).isValid());
-  const qint64 unRegard = PagesLues(*db) - avant;
-  ASSERT_GT(unRegard, 1500) << "the killed workstation left no entry past the generator";
-
-  // Fifty new ids: the generator's next values, the dead ones taken again;
-  // the entries walked by the first one only.
-  avant = PagesLues(*db);
-  for (int n = 1; n <= 50; ++n) ASSERT_EQ(Identifiers::GetNewId(scratch, U("T_GEN")), QVariant(n));
-  const qint64 pages = PagesLues(*db) - avant;
-  EXPECT_LT(pages, 2 * unRegard) << pages << " pages for 50 ids, " << unRegard << " for one look past the generator";
-  EXPECT_EQ(generator(U("T_GEN")), 50);
 }
 
 TEST_F(IdentifiersTest, ReceiptNumbersComeFromTheirGenerator) {
