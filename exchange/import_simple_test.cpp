@@ -134,7 +134,7 @@ protected:
   std::unique_ptr<TImportIndividusTexte> import;
 };
 
-// The Part's cases in one file, into establishment A.
+// Every case of the text import in one file, into establishment A.
 TEST_F(ImportTexteTest, CreatesUpdatesAndReportsEachLine) {
   TImportIndividusTexte& r = importer({
       U("830500;NOMIMP;Alice;2NDE X;DEMI-PENSION IMP"),  // identical: left out
@@ -446,7 +446,7 @@ TEST_F(ImportYPareoTest, AQuotedFileIsReadWithItsTreatments) {
   EXPECT_EQ(l.IBAN, QString());
 }
 
-// The Part's cases in one file (rows taken from the last to the first).
+// Every case of the YParéo import in one file (rows taken from the last to the first).
 TEST_F(ImportYPareoTest, FindsOrCreatesLearnersWithGuardiansRegimesAndBadges) {
   TImportYPareo& y = importer(
       {

@@ -1,6 +1,7 @@
 #include "exchange/individus_texte.h"
 #include "app/data/listes_references.h"
 #include "foundation/common/text_files.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
@@ -64,10 +65,13 @@ void TImportIndividusTexte::LireFichier(const QString& chemin) {
     LigneIndividuTexte l;
     l.Numero = i + 1;
     l.Badge = lireBadge(p[0], ou);
-    l.Nom = p[1].left(LargeurNom);
-    l.Prenom = p.value(2).left(LargeurPrenom);
-    l.Division = p.value(3).left(LargeurDivision);
-    l.Regime = p.value(4).left(LargeurRegime);
+    // A name, a division or a regime too long is kept cut, which the log says.
+    QStringList coupes;
+    l.Nom = CouperEtDire(i + 1, S("nom"), p[1], LargeurNom, coupes);
+    l.Prenom = CouperEtDire(i + 1, S("prénom"), p.value(2), LargeurPrenom, coupes);
+    l.Division = CouperEtDire(i + 1, S("division"), p.value(3), LargeurDivision, coupes);
+    l.Regime = CouperEtDire(i + 1, S("régime"), p.value(4), LargeurRegime, coupes);
+    for (const QString& c : coupes) Log << S("-") + c;
     Lignes << l;
   }
 }
