@@ -12,5 +12,6 @@ target_compile_definitions(exchange_fiches_tests PRIVATE VARNOKE_FICHES_TOOL="$<
 target_sources(exchange_ui PRIVATE fiches_forms.cpp)
 varnoke_test(exchange_fiches_ui_tests ui
   SOURCES fiches_forms_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp
+          ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp
   LIBS exchange_ui Qt6::Test)
 target_compile_definitions(exchange_fiches_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
