@@ -276,8 +276,9 @@ void TInfosProgForm::TitreClique(int colonne) {
 void TInfosProgForm::done(int r) {
   try {
     infos_.Enregistrer();
-  } catch (const std::exception&) {
-    // As before: the grid closes whatever the database answers.
+  } catch (const std::exception& e) {
+    // The grid closes whatever the database answers, saying what was not kept.
+    AfficheMessage(S("Les contrôles des programmes n'ont pas été enregistrés : ") + MessageException(e));
   }
   TFormModale::done(r);
 }

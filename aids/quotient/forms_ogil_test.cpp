@@ -419,6 +419,28 @@ TEST_F(FormsOgilTest, AllIndividualsFormSavesAndShowsTheTranche) {
   RenderScreenshot(f, S("ogil_tous_individus.png"));
 }
 
+TEST_F(FormsOgilTest, OperatorNamesTheDatabaseRefusesAreSaidAndTheWindowStays) {
+  TFormOgilIndividu f(Q::SansTarif);
+  f.AssurerCreation();
+  f.Charger(-1, false);
+  choisirType(*f.FrameQuotientFamilialOGIL1, 1);
+  taper(f.FrameQuotientFamilialOGIL1->EditOGil_Valeur_QF2, S("450"));
+  ASSERT_TRUE(f.ValiderClick());
+  ASSERT_EQ(inscriptions(Q::SansTarif), S("2:1"));
+  // Another operator's names on the registration, refused by the database
+  // (a full disk alike): said, the window stays for another try.
+  exec(S("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(S("create trigger T_TEST_REFUS for OGIL_INDIVIDU before update as begin "
+         "if (new.NOM_USER is distinct from old.NOM_USER) then exception E_TEST_REFUS; end"));
+  f.EditNom->setText(S("AUTRE"));
+  f.EditPrenom->setText(S("Jean"));
+  EXPECT_FALSE(f.ValiderClick());
+  EXPECT_TRUE(ui.lastText().startsWith(S("Le nom de l'agent n'a pas été enregistré sur les inscriptions : ")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(S("refusé par le test"))) << ui.lastText().toStdString();
+  EXPECT_EQ(entier(S("select count(*) from OGIL_INDIVIDU where NOM_USER = 'AUTRE'")), 0);
+}
+
 TEST_F(FormsOgilTest, DateFrameEditsAndEmptiesTheValidationDate) {
   exec(S("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = '2025-01-15' where ID = ?"), {Q::Aide});
   auto ds = SaisieOgil::NouveauDataSet();

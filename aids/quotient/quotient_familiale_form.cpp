@@ -526,7 +526,9 @@ void TQuotientFamilialeForm::done(int result) {
   // them); rows not validated are dropped.
   try {
     if (DroitAccorde(DomaineRegimes, ActionDroit::Modifier)) EnregistrerOptions();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The window closes all the same, saying what was not kept.
+    AfficheMessageErreur(S("Les options du quotient familial n'ont pas été enregistrées : ") + MessageException(e));
   }
   try {
     if (Tcdm* c = cdm()) c->OuvrirQuotientsFamiliaux(true);

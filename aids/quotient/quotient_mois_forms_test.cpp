@@ -184,6 +184,20 @@ TEST_F(FormesQuotientOgilTest, TheGridIsReadOnlyAndTheBoardersBoxIsStoredOnClosi
   EXPECT_TRUE(TQuotientfamilialParams::Instance().InterneLimited);
 }
 
+TEST_F(FormesQuotientOgilTest, TheBoardersBoxRefusedOnClosingIsSaid) {
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for PARAMETRES_GENERAUX before update as begin if (new.OGIL_INTERNELIMITED = 1) "
+         "then exception E_TEST_REFUS; end"));
+  TQuotientFamilialeForm f;
+  montrer(f);
+  f.CheckBoxInterneLimited->setChecked(true);
+  static_cast<QDialog&>(f).reject();
+  EXPECT_TRUE(ui.lastText().startsWith(U("Les options du quotient familial n'ont pas été enregistrées : ")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(U("refusé par le test"))) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 0);
+}
+
 TEST_F(FormesQuotientOgilTest, AConsultOnlyProfileStoresNoOptionOnClosingAndNoTariff) {
   Ecole::Droits::AjouterConsultation(*db);
   LoginConsultation login(*db);
