@@ -1,4 +1,5 @@
 #include "admin/param_actions.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/copie_base.h"
 #include "foundation/data/global_connection.h"
@@ -67,6 +68,7 @@ bool NumeroBordereauActif() {
 }
 
 void InverserNumeroBordereau() {
+  ExigerDroitFonction(FonctionParametres);
   executer(QStringLiteral("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = -NUM_BORDEREAU_CHEQUE"));
 }
 

@@ -3,6 +3,7 @@
 // wizard and the further options, on a copy of the school (ids 608 000 -
 // 608 999), with the recording interaction and pictures of each dialog.
 #include "admin/data_mod_module.h"
+#include "admin/param_actions.h"
 #include "admin/param_configuration.h"
 #include "admin/param_dialogues.h"
 #include "admin/param_editeurs.h"
@@ -115,6 +116,34 @@ TEST_F(ParamActionsFormTest, NumberingBoxTurnsTheSignOnTheFirstClickOnly) {
   numero->click();
   EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 7);
   photo(*f, "param_actions_etats.png");
+}
+
+// The numbering box writes at once, in view mode too: a setting of the
+// general parameters, refused without their right (the box disabled,
+// reached anyway it is refused and shows the stored state again).
+TEST_F(ParamActionsFormTest, NumberingBoxNeedsTheParametersRight) {
+  exec(U("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = 12"));
+  demarrerTout();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  ouvrir(&TFParamGeneraux::TabSheetEtat);
+  QCheckBox* numero = f->CheckNumBordereau;
+  EXPECT_FALSE(numero->isEnabled());
+  numero->setEnabled(true);
+  focaliser(numero);
+  ui.shown.clear();
+  numero->click();
+  EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 12);
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, MessageFonctionRefusee(FonctionParametres));
+  EXPECT_TRUE(numero->isChecked()) << "the stored state shown again";
+  try {
+    ParamActions::InverserNumeroBordereau();
+    ADD_FAILURE() << "the numbering was turned";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+  }
+  EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 12);
 }
 
 TEST_F(ParamActionsFormTest, FqeBoxNeedsTheOverrideOnlyToUntick) {

@@ -8,6 +8,7 @@
 #include "admin/param_dialogues.h"
 #include "admin/param_editeurs.h"
 #include "admin/param_generaux_form.h"
+#include "app/session/droits_actions.h"
 #include "admin/param_peripheriques.h"
 #include "app/data/cdm2.h"
 #include "app/session/etab_selected.h"
@@ -252,6 +253,11 @@ void TFParamGeneraux::ModesBordereauClick() {
 void TFParamGeneraux::NumeroBordereauClick() {
   if (!numeroArme_) return;
   numeroArme_ = false;
+  // A setting of the general parameters, changed at once even in view mode.
+  if (!FonctionAccordee(FonctionParametres)) {
+    CheckNumBordereau->setChecked(!CheckNumBordereau->isChecked());
+    ExigerDroitFonction(FonctionParametres);
+  }
   ParamActions::InverserNumeroBordereau();
 }
 

@@ -945,6 +945,8 @@ void TFParamGeneraux::modeVue() {
   Modifier->setEnabled(parametres);
   ButtonPassTous->setEnabled(parametres);
   ButtonPassPoste->setEnabled(parametres);
+  // The slips' numbering box writes at once, in this mode too.
+  CheckNumBordereau->setEnabled(parametres);
   Valider->setEnabled(false);
   Annuler->setEnabled(false);
 }

@@ -2,6 +2,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
@@ -105,6 +106,7 @@ QStringList builtinScripts() {
 }
 
 void applyScript(Attachment& att, const QString& scriptText, const QString& scriptName) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   // DDL run inside a block is not seen as DDL: what the attachment knows of
   // the tables goes when the script ends, even stopped by a failure.
   struct Oubli {
@@ -205,6 +207,7 @@ void setVersion(Attachment& att, int version) {
 }  // namespace
 
 int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   QStringList scripts = options.scripts.isEmpty() ? builtinScripts() : options.scripts;
   std::stable_sort(scripts.begin(), scripts.end(),
                    [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
@@ -279,6 +282,7 @@ namespace {
 // A database of its own made from the scripts of one resource folder, with
 // its grants; a half-made file is dropped.
 std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, const QString& folder) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   std::unique_ptr<Attachment> att = Attachment::create(options);
   try {
     for (const QString& path : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -318,6 +322,7 @@ QString lettersPathBeside(const QString& databasePath) {
 }
 
 bool upgradeLettersDatabase(Attachment& att) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   auto longueurMail = [&]() {
     Transaction tr(att, Isolation::ReadCommitted);
     const QVariant v = selectValue(tr, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
@@ -349,6 +354,7 @@ QString reportsPathBeside(const QString& databasePath) {
 }
 
 void upgradePhotosDatabase(Attachment& att) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   auto hasColumn = [&](const char* table, const char* column) {
     return ColonneExiste(att, QString::fromLatin1(table), QString::fromLatin1(column));
   };
