@@ -85,8 +85,10 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
   TZylClientDataSet& f = *s.Finances;
   Field& numero = f.FieldByName(QStringLiteral("RECU"));
   if (numero.IsNull() || numero.AsInteger() == 0) {
-    // A stored movement numbered now is changed: before the number is taken.
-    if (!f.IsEditing()) ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+    // A stored movement numbered now is changed (or completed, printed as it
+    // was just added): before the number is taken.
+    if (!f.IsEditing() && !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
+      ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
     const int suivant = s.ProchainNumero();
     if (f.IsEditing()) {
       numero.SetAsInteger(suivant);

@@ -118,7 +118,8 @@ const std::vector<TableDroits>& CarteDroitsTables() {
       {"CALENDRIER_ACCES", {Fiche, Reg, Grp, Portes, Out, Par}},
       // Of an older database: its accesses' history, purged by the tools.
       {"H_ACCES", {Fiche, Reg, Grp, Portes, Clo, Out, Par}},
-      {"PRESTATION", {Par, Out, Man, Imp}},
+      // Their reservations counted as the passages are recorded.
+      {"PRESTATION", {Par, Out, Man, Fiche, Enc, Clo, Imp}},
       {"PRESTATION_LECTEUR", {Par, Out}},
       {"SERVICE", {Par, Out}},
       {"REPAS", {Par, Out}},
@@ -134,19 +135,20 @@ const std::vector<TableDroits>& CarteDroitsTables() {
       {"TYPE_ACCES", {Par, Out}},
       {"ZONE", {Par, Out}},
       {"TRIMESTRE", {Par, Clo, Out}},
-      {"CONTROLE_PARITE", {Man, Out, Imp}},
+      {"CONTROLE_PARITE", {Man, Fiche, Enc, Clo, Out, Imp}},
       {"RETARD", {Par, Out}},
       // The passages: manual ones, their imports, the catch-up of the
-      // Handkey entry, the deletions of the tools, the closings.
+      // Handkey entry, the deletions of the tools, the closings; the tables
+      // a passage's recording writes beside it take the same rights.
       {"PASSAGE", {Man, Fiche, Enc, Clo, Out, Imp}},
       {"PASSAGE_DELETED", {Man, Fiche, Enc, Clo, Out, Imp}},
-      {"PASSAGE_PHOTOCOPIE", {Man, Fiche, Enc, Out, Imp}},
+      {"PASSAGE_PHOTOCOPIE", {Man, Fiche, Enc, Clo, Out, Imp}},
       {"PHOTOCOPIEUR_INDIV", {Man, Fiche, Enc, Out, Par, Imp}},
-      {"CFDETAIL", {Man, Out, Imp}},
-      {"TVA_PASSAGE", {Man, Out, Imp}},
-      {"TYPE_PASSAGE", {Man, Fiche, Out, Imp}},
-      {"TICKET_RETARD", {Man, Fiche, Out, Par}},
-      {"RETARD_TICKET", {Man, Fiche, Out, Par}},
+      {"CFDETAIL", {Man, Fiche, Enc, Clo, Out, Imp}},
+      {"TVA_PASSAGE", {Man, Fiche, Enc, Clo, Out, Imp}},
+      {"TYPE_PASSAGE", {Man, Fiche, Enc, Clo, Out, Imp}},
+      {"TICKET_RETARD", {Man, Fiche, Enc, Clo, Out, Imp, Par}},
+      {"RETARD_TICKET", {Man, Fiche, Enc, Clo, Out, Imp, Par}},
       // The badges and the terminals.
       {"BADGE", {Bad, Fiche, Out, Imp}},
       {"BADGE2", {Bad, Fiche, Out, Imp}},
@@ -157,10 +159,10 @@ const std::vector<TableDroits>& CarteDroitsTables() {
       {"SITES", {Bad, Par, Out}},
       {"MODELEBADGE", {Bad, Par, Out}},
       {"KORRIGO_ENROL", {Bad, Fiche, Out}},
-      {"BADGE_OUBLI_INDIVIDU", {Bad, Fiche, Man, Out, Par}},
-      {"BADGE_OUBLI_PASSAGE", {Bad, Fiche, Man, Out, Par}},
+      {"BADGE_OUBLI_INDIVIDU", {Bad, Fiche, Man, Enc, Out, Imp, Par}},
+      {"BADGE_OUBLI_PASSAGE", {Bad, Fiche, Man, Enc, Out, Imp, Par}},
       {"BADGE_JETABLE", {Jet, Out}},
-      {"BADGE_JETABLE_GESTION", {Jet, Man, Out}},
+      {"BADGE_JETABLE_GESTION", {Jet, Man, Fiche, Enc, Out, Imp}},
       {"HANDKEY_USERS", {Fiche, Out, Par}},
       {"HANDKEY_USERS_ARCHIVE", {Fiche, Out, Par}},
       {"HANDKEYUSER_SCORE", {Fiche, Out, Par}},
@@ -271,8 +273,12 @@ const std::vector<MotifHors>& MotifsHorsEnregistrements() {
        "money and changes no balance"},
       {MotifHorsEnregistrement::MotDePasseConnexion, {"USERS"},
        "a clear-text password replaced by its hash at the login, before any profile is loaded"},
-      {MotifHorsEnregistrement::ReglagesParDefaut, {"PARAM_APPLI"},
-       "a settings row or reference row the program needs, written on reading when missing"},
+      {MotifHorsEnregistrement::ReglagesParDefaut,
+       {"PARAM_APPLI", "PARAMETRES_GENERAUX", "PARAM_VIE_SCOLAIRE", "REGIME", "QUOTIENT_FAMILIAL", "AIDES",
+        "VENTILATION"},
+       "a settings row the program needs, a null repaired to its default or an empty label filled, written on "
+       "reading when missing (Tcdm::CompleterValeursNulles at start-up, the aids' editor, the family quotient's "
+       "tranches, the ventilations report's labels)"},
       {MotifHorsEnregistrement::AffichageTempo, {"PARAM_APPLI"},
        "whether the reports' division lists show the TEMPO divisions, a display choice any profile may make"},
       {MotifHorsEnregistrement::TravailPoste, {"R_DROITS_CONSTATES_NEW", "DROITS_CONSTATES"},
