@@ -439,7 +439,8 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
     if (eleve_.nom.trimmed().isEmpty()) continue;
     eleve_.prenom = dos(champ(*t.ele, eleve_.enregistrement, "ELEPRE"));
     eleve_.matricule = texte("ELENONAT");
-    eleve_.numero = QString::number(StrToFloatSouple(texte("ELENBPR")).round(0).truncToInt()).left(10);
+    // An integer read back with toInt(): never cut.
+    eleve_.numero = QString::number(StrToFloatSouple(texte("ELENBPR")).round(0).truncToInt());
     eleve_.codeRegime = texte("ELEREG");
     if (eleve_.codeRegime.isEmpty()) continue;
     bool lisible = true;

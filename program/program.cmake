@@ -99,6 +99,11 @@ foreach(i RANGE 7)
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowShowsAnErrorOnTheLongestValues/${i}")
 endforeach()
+# Every reader of a file fed a value longer than its column: refused or cut,
+# never in silence.
+varnoke_test(app_lecteurs_tests ui
+  SOURCES lecteurs_valeurs_longues_test.cpp
+  LIBS app_lancement)
 # The files of individuals' data, their owner's alone.
 varnoke_test(app_fichiers_prives_tests ui
   SOURCES fichiers_prives_test.cpp

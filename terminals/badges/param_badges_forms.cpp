@@ -435,21 +435,25 @@ TBadgeTableForm::~TBadgeTableForm() = default;
 
 void TBadgeTableForm::ChargerFichier(const QString& fichier) {
   GrilleFichier->SetDataSet(nullptr);
-  regles_.ChargerFichier(fichier, CheckBoxTitre->isChecked());
+  const QStringList refus = regles_.ChargerFichier(fichier, CheckBoxTitre->isChecked());
   GrilleFichier->SetDataSet(regles_.Fichier());
   GrilleFichier->resizeColumnsToContents();
+  if (!refus.isEmpty()) AfficheMessage(S("Lignes du fichier laissées de côté :\n") + refus.join(QLatin1Char('\n')));
 }
 
 void TBadgeTableForm::EnregistrerClick() {
   GrilleTable->SetDataSet(nullptr);
+  QStringList refus;
   try {
-    regles_.Enregistrer(CheckBoxProx->isChecked());
+    refus = regles_.Enregistrer(CheckBoxProx->isChecked());
   } catch (...) {
     regles_.ChargerTable();
     GrilleTable->SetDataSet(&regles_.Badges());
     throw;
   }
   GrilleTable->SetDataSet(&regles_.Badges());
+  if (!refus.isEmpty())
+    AfficheMessage(S("Badges enregistrés, sauf les lignes refusées :\n") + refus.join(QLatin1Char('\n')));
 }
 
 void TBadgeTableForm::ecrireScript(const QStringList& lignes) {
