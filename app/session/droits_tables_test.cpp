@@ -16,6 +16,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/requete_lecture.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -137,6 +138,19 @@ TEST_F(DroitsTablesTest, EveryTableProcedureAndGeneratorOfTheSchemaIsListed) {
   EXPECT_EQ(ProceduresEcrivant().size(), procedures.size());
   for (auto it = ProceduresEcrivant().cbegin(); it != ProceduresEcrivant().cend(); ++it)
     for (const QString& t : it.value()) EXPECT_TRUE(carte.contains(t) || hors.contains(t)) << t.toStdString();
+  // The procedures that write are those the reading account may not run
+  // (RoutinesQuiEcrivent, read from their source).
+  QStringList ecrivent;
+  for (auto it = ProceduresEcrivant().cbegin(); it != ProceduresEcrivant().cend(); ++it)
+    if (!it.value().isEmpty()) ecrivent << it.key();
+  ecrivent.sort();
+  QStringList refusees;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    for (const QString& r : RoutinesQuiEcrivent(tr))
+      if (procedures.contains(r)) refusees << r;
+  }
+  EXPECT_EQ(ecrivent, refusees);
 
   const QStringList generateurs =
       lire(*db, "select RDB$GENERATOR_NAME from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1");
