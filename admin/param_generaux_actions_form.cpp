@@ -164,7 +164,11 @@ void TFParamGeneraux::brancherActions() {
   insererApres(CheckNoSkin, CheckTypeSkin);
   connect(CheckTypeSkin, &QCheckBox::clicked, this, GuardedClick([](bool on) { ParamActions::SetTypeSkinPoste(on); }));
   CheckRetardTicket = immediate("CheckRetardTicket");
-  connect(CheckRetardTicket, &QCheckBox::clicked, this, GuardedClick([](bool on) { ParamActions::SetRetardTicket(on); }));
+  connect(CheckRetardTicket, &QCheckBox::clicked, this, GuardedClick([this](bool on) {
+            // Refused: the stored state shown again.
+            if (!FonctionAccordee(FonctionParametres)) CheckRetardTicket->setChecked(!on);
+            ParamActions::SetRetardTicket(on);
+          }));
   ButtonOptionsComplementaires = NamedPushButton(TabSheet2, "ButtonOptionsComplementaires", S("Options complémentaires"));
   SetTag(ButtonOptionsComplementaires, -9);
   ButtonOptionsComplementaires->setMaximumWidth(220);
@@ -273,6 +277,7 @@ QString TFParamGeneraux::nomSauvegarde(const QString& titre, const QString& pref
 }
 
 void TFParamGeneraux::PurgerCourriersClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeCourriers"))->date();
   TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   // A letters database that cannot be opened has been told by the module.
@@ -290,6 +295,7 @@ void TFParamGeneraux::PurgerCourriersClick() {
 }
 
 void TFParamGeneraux::PurgerEtatsClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeEtats"))->date();
   TDataModEtat* etats = DataModEtat();
   if (!etats || !etats->Connectee()) throw Error(ParamActions::MessageBaseEtatsInaccessible);
@@ -375,6 +381,7 @@ void TFParamGeneraux::EtablissementsClick() {
 void TFParamGeneraux::QuotientValiderClick() { ParamActions::ValiderQuotientTous(); }
 
 void TFParamGeneraux::QuotientDateClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = DemanderDateQuotient();
   ParamActions::DefinirDateQuotientTous(date);
 }

@@ -409,8 +409,11 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     BalayageFenetres balayage(f, o);
     // The data layer refuses a write no window refused first: the window
     // lacks its check (docs/sessions.md, "Rights held by the data layer").
+    // Every decision is counted: the guard answered on the sweep's thread.
     QStringList refusees;
+    int decisions = 0;
     GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde& d) {
+      ++decisions;
       if (d.issue == DecisionGarde::Issue::Refus) refusees << d.table + U(" (") + d.cible.nom + U(")");
     };
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
@@ -477,6 +480,8 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
                                   << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;
     }
     GardeDroitsSession::Instance().Observateur = nullptr;
+    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty())
+      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
     TFormSelectSQL::OublierConnexion();
