@@ -206,6 +206,54 @@ TEST_F(EncaissementFormTest, F3SearchesTheMovementsAndShowsTheOneChosen) {
   EXPECT_EQ(f->PieceE->text(), cdm2->FinancesCDS.FieldByName(U("ID")).AsString());
 }
 
+// F3 while a movement is being changed searches nothing: the search would
+// move the selection, posting the amount typed, and the next "Valider"
+// would store it on that movement without its lines.
+TEST_F(EncaissementFormTest, F3DuringAnEntrySearchesNothingAndKeepsTheMovement) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  f->NavFrame1->Modifier->click();
+  ASSERT_EQ(f->Controleur().Saisie, 2);
+  f->EditMontant->setFocus();
+  f->EditMontant->clear();
+  QTest::keyClicks(f->EditMontant, U("5"));
+  int recherches = 0;
+  ModalScript script(2000);
+  script.then("TFSearchFinances", [&](QWidget* w) {
+    ++recherches;
+    auto& r = *static_cast<TFSearchFinances*>(w);
+    r.EditID->setFocus();
+    r.ChampRecherche = U("ID");
+    r.EditID->setText(QString::number(Finances::CarteSimon));
+    r.Valider->click();
+  });
+  QTest::keyClick(f->EditMontant, Qt::Key_F3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recherches, 0) << "no search while a movement is typed";
+  EXPECT_EQ(idCourant(), Finances::EspecesDupont);
+  EXPECT_EQ(f->Controleur().Saisie, 2);
+  // Validated: refused (5,00 against 50,00 of lines) or stored with its
+  // lines, never an amount alone.
+  prompts.answers = {MsgButton::Oui, MsgButton::Oui};
+  f->NavFrame1->Valider->click();
+  if (f->Controleur().Saisie != 0) f->NavFrame1->Annuler->click();
+  for (int id : {Finances::EspecesDupont, Finances::CarteSimon})
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {id}).toString(),
+              scalar(U("select cast(sum(MONTANT) as varchar(20)) from VENTILATION where ENCAISSEMENT = ? and "
+                       "PRELEVEMENT = 0"),
+                     {id})
+                  .toString())
+        << "movement " << id;
+  EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {Finances::EspecesDupont})
+                .toString(),
+            U("50.00"));
+  // Once the entry is over, F3 searches again.
+  ASSERT_EQ(f->Controleur().Saisie, 0);
+  QTest::keyClick(f->PieceE, Qt::Key_F3);
+  EXPECT_EQ(recherches, 1);
+  EXPECT_EQ(idCourant(), Finances::CarteSimon);
+}
+
 TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   QPointer<TFEncaissement> f = ouvrir(0, -1);
   ASSERT_TRUE(f);
