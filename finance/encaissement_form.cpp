@@ -512,6 +512,8 @@ void TFEncaissement::SetEdition(bool edition) {
   PieceE->setReadOnly(true);
   RecuE->setReadOnly(true);
   CheckBoxPrelevementRejeter->setEnabled(true);
+  // Shown while browsing only: it pays a stored receipt.
+  ButtoncarteBancaire->setEnabled(!edition);
   if (edition) ReferenceE->setEnabled(ModeLCB->currentText() != CarteBancaire);
   majCarte();
 }
@@ -726,12 +728,20 @@ void TFEncaissement::ButtonPrintRecuClick() {
 }
 
 void TFEncaissement::ButtoncarteBancaireClick() {
+  // It charges the card and changes the stored movement at once.
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   controleur_->PaiementCarte();
   majCarte();
 }
 
 void TFEncaissement::CheckBoxPrelevementRejeterMouseUp() {
   const bool coche = CheckBoxPrelevementRejeter->isChecked();
+  // Outside an entry the change is written at once: the entry's own
+  // "Ajouter" or "Modifier" asked its right before.
+  if (controleur_->Saisie == 0 && !DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) {
+    CheckBoxPrelevementRejeter->setChecked(!coche);
+    throw Error(MessageDroitRefuse(ActionDroit::Modifier));
+  }
   const QString question =
       coche ? QStringLiteral("Attention, le fait d'indiquer un mouvement comme rejeté est irréversible et fait passer "
                              "son montant à 0\rConfirmez ?")

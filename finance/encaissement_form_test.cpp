@@ -7,6 +7,8 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/session/verification_zyl_password.h"
 #include "app/window_classes.h"
 #include "finance/cheque.h"
@@ -393,6 +395,52 @@ TEST_F(EncaissementFormTest, ARejectedDebitShowsItsBoxAndAmount) {
   f->CheckBoxPrelevementRejeter->click();
   EXPECT_FALSE(f->CheckBoxPrelevementRejeter->isChecked());
   EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {Debit}).value<Money>(), M("50.00"));
+}
+
+// The rejected-debit box and the card button change a stored movement at
+// once: a profile that may only look at receipts changes none, charges no
+// card and is told why; one that may change them does.
+TEST_F(EncaissementFormTest, OnlyAProfileThatMayChangeReceiptsRejectsADebitOrChargesACard) {
+  Ecole::Droits::AjouterConsultation(*db);
+  terminal.actif = true;
+  for (const auto& [droit, change] : {std::pair{1, false}, std::pair{101, true}}) {
+    SCOPED_TRACE(droit);
+    exec(U("update FINANCES set REFERENCE = null where ID = ?"), {Finances::CarteSimon});
+    LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+    prompts.shown.clear();
+    terminal.debits.clear();
+    QPointer<TFEncaissement> f = ouvrir(0, Debit);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(idCourant(), Debit);
+    prompts.answers = {MsgButton::Oui};
+    f->CheckBoxPrelevementRejeter->click();
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {Debit}).toString(),
+              change ? U("50.00") : U("0.00"));
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from VENTILATION where ID = 13411")).toString(),
+              change ? U("50.00") : U("0.00"));
+    EXPECT_EQ(f->CheckBoxPrelevementRejeter->isChecked(), !change) << "the box shows what is stored";
+    if (!change) {
+      EXPECT_TRUE(prompts.texts().join(U(" | ")).contains(MessageDroitRefuse(ActionDroit::Modifier)))
+          << prompts.texts().join(U(" | ")).toStdString();
+    }
+    // The card button of a card receipt.
+    ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::CarteSimon, {}));
+    QCoreApplication::processEvents();
+    prompts.answers = {MsgButton::Oui};
+    ASSERT_TRUE(f->ButtoncarteBancaire);
+    f->ButtoncarteBancaire->click();
+    EXPECT_EQ(terminal.debits.size(), change ? 1 : 0) << prompts.texts().join(U(" | ")).toStdString();
+    EXPECT_EQ(scalar(U("select coalesce(REFERENCE, '') from FINANCES where ID = ?"), {Finances::CarteSimon}).toString(),
+              change ? U("<CARTE BANCAIRE>") : QString());
+    // The next profile starts from a rejected debit again.
+    if (change) {
+      prompts.answers = {MsgButton::Oui};
+      ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Debit, {}));
+      QCoreApplication::processEvents();
+      f->CheckBoxPrelevementRejeter->click();
+    }
+    fermer(f);
+  }
 }
 
 TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
