@@ -463,6 +463,7 @@ void TFEncaissement::MasterCDSChange(DataSet& dataSet) {
 void TFEncaissement::AfficherMouvement() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) {
+    afficherSolde(0);
     FrameVentil1->Vider();
     EditMontant->clear();
     LabelFQENum->hide();

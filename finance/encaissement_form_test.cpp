@@ -18,6 +18,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/modal_script.h"
 #include "finance/search_finances_form.h"
+#include "finance/solde_frame.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/montants_saisis_cas.h"
@@ -454,6 +455,17 @@ TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
   EXPECT_FALSE(f->DBEditUser_login->isVisibleTo(f));
   EXPECT_EQ(f->FrameVentil1->TotalVentile(), M("12.00")) << "its debit line shown";
   photo(f, "encaissement_un_mouvement.png");
+  // Deleted, it leaves no balances of anyone in the strip, least of all
+  // those it gave.
+  const QString zero = MontantToStr(Money());
+  ASSERT_NE(f->SoldeFrame1->Montant(f->SoldeFrame1->Ticket), zero);
+  prompts.answers = {MsgButton::Oui};
+  f->NavFrame1->Supprimer->click();
+  ASSERT_EQ(nombre(U("select count(*) from FINANCES where ID = ?"), {Remboursement}), 0)
+      << prompts.texts().join(U(" | ")).toStdString();
+  QCoreApplication::processEvents();
+  for (QFrame* p : {f->SoldeFrame1->Forfait, f->SoldeFrame1->Ticket, f->SoldeFrame1->Frais})
+    EXPECT_EQ(f->SoldeFrame1->Montant(p), zero) << p->objectName().toStdString();
   fermer(f);
   SuppressionEnCours = false;
   QPointer<TFEncaissement> g = ouvrir(0, Finances::EspecesDupont);
