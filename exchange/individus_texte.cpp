@@ -7,6 +7,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/attachment.h"
 #include "platform/db/requete_lecture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -206,12 +207,13 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
   if (!select) throw Error(S("Seule une requête de sélection peut être exécutée"));
   SqlConnection* connexion = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!connexion) throw Error(S("Pas de connexion à la base"));
-  // A read-only transaction, undone afterwards: the query writes nothing.
-  Transaction tr(connexion->attachment(), Isolation::ReadOnly);
-  // A generator moves outside any transaction: what could move one (or
-  // write) is refused before the text runs.
-  const QString refus = RefusRequeteLecture(texte, RoutinesQuiEcrivent(tr));
-  if (!refus.isEmpty()) throw Error(refus);
+  // The text runs on the reading account, which the engine lets read and
+  // nothing else (a generator moves outside any transaction): what the
+  // guard recognises is refused first, with its name; in a read-only
+  // transaction, undone afterwards.
+  const std::unique_ptr<Attachment> lecture = AttacherCompteLecture(connexion->attachment().options());
+  Transaction tr(*lecture, Isolation::ReadOnly);
+  VerifierRequeteLecture(tr, texte);
   Statement st(tr, texte);
   st.open();
   if (st.columnCount() < 5)

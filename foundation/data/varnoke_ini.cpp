@@ -13,6 +13,7 @@
 #include "foundation/data/varnoke_ini_keys.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -22,7 +23,7 @@ using namespace SettingsKeys;
 
 const QString TVarnokeCSv2Ini::IniFileName = QStringLiteral("VarnokeCSv2.ini");
 const QString TVarnokeCSv2Ini::AlternatePassword = QStringLiteral("41526qxw");
-const QString TVarnokeCSv2Ini::DefaultUserName = QStringLiteral("VARNOKE");
+const QString TVarnokeCSv2Ini::DefaultUserName = Schema::defaultProgramAccount();
 
 namespace {
 TVarnokeCSv2Ini* g_global = nullptr;
