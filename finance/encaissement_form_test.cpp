@@ -444,6 +444,39 @@ TEST_F(EncaissementFormTest, OnlyAProfileThatMayChangeReceiptsRejectsADebitOrCha
   }
 }
 
+// Printing a movement that has no receipt number yet gives it the next one
+// and stores it: a profile that may only look at receipts prints the
+// numbered ones, and is refused (told why) the others, which keep no number;
+// one that may add or change receipts numbers it.
+TEST_F(EncaissementFormTest, OnlyAProfileThatMayChangeReceiptsNumbersOneByPrintingIt) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec(U("update FINANCES set RECU = 0 where ID = ?"), {Debit});
+  for (const auto& [droit, change] : {std::pair{1, false}, std::pair{11, true}, std::pair{101, true}}) {
+    SCOPED_TRACE(droit);
+    LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+    prompts.shown.clear();
+    imprimes.clear();
+    QPointer<TFEncaissement> f = ouvrir(0, Debit);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(idCourant(), Debit);
+    ASSERT_TRUE(f->ButtonPrintRecu->isEnabled());
+    f->ButtonPrintRecu->click();
+    EXPECT_EQ(imprimes, change ? QList<int>{Debit} : QList<int>{});
+    if (!change) {
+      EXPECT_TRUE(prompts.texts().join(U(" | ")).contains(MessageDroitRefuse(ActionDroit::Modifier)))
+          << prompts.texts().join(U(" | ")).toStdString();
+    }
+    EXPECT_EQ(nombre(U("select RECU from FINANCES where ID = ?"), {Debit}), 0) << "nothing written";
+    // A receipt that has its number (the fixture's receipt 2) prints whatever the profile.
+    ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), 2, {}));
+    QCoreApplication::processEvents();
+    imprimes.clear();
+    f->ButtonPrintRecu->click();
+    EXPECT_EQ(imprimes, QList<int>{2});
+    fermer(f);
+  }
+}
+
 TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
   SuppressionEnCours = true;
   QPointer<TFEncaissement> f = ouvrir(0, Remboursement);
