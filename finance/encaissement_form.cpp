@@ -724,10 +724,11 @@ void TFEncaissement::DBEditRIBExit() {
 void TFEncaissement::ButtonPrintRecuClick() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) return;
-  // A movement without a receipt number takes the next one, stored at once:
-  // only a profile that may add or change receipts numbers one.
+  // A movement without a receipt number takes the next one as it prints,
+  // stored at once: only a profile that may add or change receipts numbers one.
   const Field& recu = finances.FieldByName(S("RECU"));
-  if ((recu.IsNull() || recu.AsInteger() == 0) && !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
+  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0) &&
+      !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
     ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   ServicesEncaissement s = Services ? Services(*this) : ServicesEncaissement{};
   if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(S("ID")).AsInteger());
