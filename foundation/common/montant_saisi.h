@@ -8,6 +8,12 @@
 #include <QtCore/QString>
 #include <optional>
 
+class QObject;
+
 Money MontantSaisi(const QString& text);
 // nullopt when the text is blank or holds anything but an amount.
 std::optional<Money> MontantSaisiVerifie(const QString& text);
+// The amount typed in a control, as MontantSaisiVerifie reads it; blank: 0.
+// Anything but an amount is refused, never read as 0: a TSaisieException on
+// the control, "Montant invalide : <text>".
+Money MontantSaisiControle(QObject* controle, const QString& text);

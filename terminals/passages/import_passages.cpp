@@ -1,4 +1,5 @@
 #include "terminals/passages/import_passages.h"
+#include "foundation/common/montant_saisi.h"
 #include "platform/base/fichier_prive.h"
 #include "access/acces_class.h"
 #include "access/acces_exception.h"
@@ -151,7 +152,7 @@ TLigneImport TImportPassages::LireLigne(int mode, const QString& brute, DateTime
   if (jma.size() != 3) throw Error(S("Date illisible : '%1'").arg(moment));
   l.Moment = jourDe(entier(jma[2], "Date"), entier(jma[1], "Date"), entier(jma[0], "Date"), moment)
                  .addMs(heureDe(moment.mid(11)).msOfDay());
-  if (champs.size() > 3) l.Montant = StrToFloatSouple(sansGuillemets(champs[3]));
+  if (champs.size() > 3) l.Montant = MontantSaisi(sansGuillemets(champs[3]));
   if (champs.size() > 4) l.Force = sansGuillemets(champs[4]) == QLatin1String("1");
   return l;
 }

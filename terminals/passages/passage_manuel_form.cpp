@@ -1,4 +1,5 @@
 #include "terminals/passages/passage_manuel_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/data/cdm.h"
 #include "access/passage_libelle.h"
 #include "app/session/dm_login.h"
@@ -239,7 +240,7 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
     Afficher();
   }));
   connect(EditMontantHT, &QLineEdit::textEdited, this, GuardedSlot([this](const QString& t) {
-    regles_->SaisirMontantHT(StrToFloatSouple(t));
+    regles_->SaisirMontantHT(MontantSaisi(t));
     affichage_ = true;
     EditMontant->setText(MontantToStr(regles_->Entree.MONTANT));
     affichage_ = false;
@@ -279,11 +280,11 @@ void TFPassageManuel::lireSaisie() {
   e.DATE_REPAS_RESA = DateTime::fromQDate(EditDateRepasResa->date());
   const QTime h = QTime::fromString(DBHeure->text(), S("hh:mm"));
   e.HEURE = h.isValid() ? DateTime::fromQTime(h) : DateTime();
-  e.MONTANT = StrToFloatSouple(EditMontant->text());
+  e.MONTANT = MontantSaisi(EditMontant->text());
   // Browsing shows the passage's description, not what the operator typed.
   if (regles_->Edition) e.MESSAGES = DBEditMessage->text();
-  regles_->MontantHT = StrToFloatSouple(EditMontantHT->text());
-  regles_->ForfaitAdmission = StrToFloatSouple(EditForfaitAdmission->text());
+  regles_->MontantHT = MontantSaisi(EditMontantHT->text());
+  regles_->ForfaitAdmission = MontantSaisi(EditForfaitAdmission->text());
   regles_->NombrePassages = EditNPassage->text();
 }
 
