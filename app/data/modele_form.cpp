@@ -250,7 +250,9 @@ bool TFrmModele::touche(QKeyEvent* event) {
       else THelp::AfficherAideNom(GetCleAide(), true);
       return true;
     case Qt::Key_F3:
-      NavFrame1RechercheClick();
+      // A record being typed stays the one shown: the search waits, as its
+      // button does.
+      if (!NavFrame || NavFrame->Etat == 0) NavFrame1RechercheClick();
       return true;
     case Qt::Key_F5:
       RafraichirMaster();
