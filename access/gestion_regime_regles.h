@@ -60,7 +60,8 @@ TVisibiliteRegime VisibiliteRegime(const TContexteRegime& c);
 QString LigneJournalSuppressionRegime(const QString& designation);
 
 // Deletes the regime with its suspensions (and their switch-offs for
-// individuals of other regimes), its product fees and its
-// individuals, in one transaction on `requete` (the caller's when one is
-// running). Its tariffs and access rules stay, as they always have.
+// individuals of other regimes), its product fees, its access rules, its
+// tariffs and its individuals, in one transaction on `requete` (the
+// caller's when one is running): none of them is left naming a regime that
+// no longer exists.
 void SupprimerRegime(TZylClientDataSet& requete, int regime);

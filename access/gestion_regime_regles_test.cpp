@@ -150,15 +150,15 @@ protected:
   TZylClientDataSet requete;
 };
 
-TEST_F(SuppressionRegimeTest, TheRegimeGoesWithItsIndividualsSuspensionsAndFeesButNotItsRules) {
+TEST_F(SuppressionRegimeTest, TheRegimeGoesWithItsIndividualsSuspensionsFeesRulesAndTariffs) {
   const int individus = nombre("select count(*) from INDIVIDU");
   SupprimerRegime(requete, Regimes::Pension);
   EXPECT_EQ(nombre("select count(*) from REGIME where ID = 14300"), 0);
   EXPECT_EQ(nombre("select count(*) from INDIVIDU"), individus - 2);
   EXPECT_EQ(nombre("select count(*) from SUSPENSION where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
   EXPECT_EQ(nombre("select count(*) from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
-  EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 4);
-  EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 2);
+  EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 0);
+  EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
   EXPECT_EQ(nombre("select count(*) from SUSPENSION where ID = 1"), 1) << "another owner's suspension stays";
 }
 

@@ -1,4 +1,5 @@
 #include "access/tarif_grille.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
@@ -74,7 +75,8 @@ std::optional<Money> LireMontantTarif(const QString& texte) {
   }
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   if (t.count(QLatin1Char('.')) > 1) return std::nullopt;
-  return Money::parse(t);
+  // To the cent by the installation's rule, as every amount typed.
+  return MontantSaisiVerifie(t);
 }
 
 QString MontantTarifToStr(Money montant) { return montant.toLocaleString(2, false); }
@@ -325,6 +327,8 @@ TarifGridModel::Resultat TarifGridModel::Enregistrer(TZylClientDataSet& tarifs, 
     if (!tarifsSupprimes_.isEmpty()) {
       QStringList ids;
       for (int id : tarifsSupprimes_) ids << IntToSQL(id);
+      // With their month counts, which name them.
+      requete.ExecuteSQL(S("delete from TARIF_QUOTIENT_MOIS where TARIF in (") + ids.join(QLatin1Char(',')) + S(")"));
       requete.ExecuteSQL(S("delete from TARIF where ID in (") + ids.join(QLatin1Char(',')) + S(")"));
     }
     if (!tarifs.Active()) tarifs.Open();

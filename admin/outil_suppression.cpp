@@ -4,6 +4,7 @@
 #include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -273,12 +274,23 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   if (individus == TChoixIndividus::Aucun) throw Error(S("Vous devez choisir si les individus associés seront supprimés "));
   if (individus == TChoixIndividus::Supprimer && solde == TChoixSolde::Aucun)
     throw Error(S("Vous devez choisir les individus à supprimer par rapport à leur solde"));
+  // Nothing but its individuals (and their own rows) may still name the
+  // division or the regime.
+  {
+    const QList<TReferenceUtilisee> refs =
+        ReferencesUtilisees(*requete_, table, item, {}, S("select ID from INDIVIDU where ") + table + S(" = ") + IntToSQL(item));
+    if (!refs.isEmpty()) {
+      AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
+      return false;
+    }
+  }
   // 2.
   if (individus == TChoixIndividus::NePasSupprimer) {
     if (!Confirmer(S("Confirmez la suppression de  : ") + GenreItem(type).Affichage + S(" : ") + designation + S(" ")))
       return false;
     if (compterIndividus(type, item) > 0)
       throw Error(S("Il reste des individus dans cette division. vous ne pouvez pas la supprimer"));
+    RefuserSiReferencee(*requete_, table, item, designation);
     Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
     return true;
   }
@@ -341,6 +353,7 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   if (compterIndividus(type, item) > 0)
     throw Error(S("Il reste des individus dans cette division / ce régime. La division/le régime n'a donc pas été "
                   "supprimé"));
+  RefuserSiReferencee(*requete_, table, item, designation);
   Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
   requete_->ExecuteSQL(S("delete from division where id=0"));
   requete_->ExecuteSQL(S("delete from regime where id=0"));
@@ -350,15 +363,15 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
 
 QStringList TOutilSuppression::ItemsSansIndividus(TTypeItem type) {
   const QString table = colonneItem(type);
-  return requete_->GetSQLStringList(S("select designation from ") + table +
-                                    S(" t where not exists(select 1 from individu i where i.") + table +
-                                    S(" = t.id)  order by designation"));
+  // Those nothing else names either: the ones the deletion takes.
+  return requete_->GetSQLStringList(S("select designation from ") + table + S(" t where ") +
+                                    ConditionNonReferencee(*requete_, table, S("t")) + S(" order by designation"));
 }
 
 void TOutilSuppression::SupprimerItemsSansIndividus(TTypeItem type) {
   const QString table = colonneItem(type);
-  requete_->ExecuteSQL(S("delete from ") + table + S(" t where not exists(select 1 from individu i where i.") + table +
-                       S(" = t.id)"));
+  // Without individuals, and named by nothing else (a tariff, an account…).
+  requete_->ExecuteSQL(S("delete from ") + table + S(" t where ") + ConditionNonReferencee(*requete_, table, S("t")));
   AfficheMessageTempo(estRegime(type) ? S("Les régimes sans individus ont été supprimés")
                                       : S("Les divisions sans individus ont été supprimées"),
                       650);
