@@ -263,8 +263,9 @@ TEST_F(PrelevementTest, AFixedFeeOncePerReceipt) {
       << fenetres.join(U("\n")).toStdString();
   const QStringList r = lignesFenetres.value(U("Résultat"));
   ASSERT_GE(r.size(), 3);
-  EXPECT_EQ(r.mid(r.size() - 2), (QStringList{QString(), U("Frais fixe de prélèvement par prélèvement = 0,50 €")}))
-      << "the fee used";
+  EXPECT_EQ(r.mid(r.size() - 2),
+            (QStringList{QString(), U("Frais fixe de prélèvement par prélèvement = ") + MontantToStr(M("0.50")) + U(" €")}))
+      << "the fee used, in the user's form of amounts";
   EXPECT_TRUE(r.first().contains(U("\r   - Réparti sur 2 responsables : PRELEV Brigitte : 60 % - PRELEV Bernard : 40 %")))
       << r.first().toStdString();
 }

@@ -69,7 +69,8 @@ TEST_F(CafeteriaDbTest, ANewArticleTakesAGeneratedIdAndTheNextFreeKey) {
 TEST_F(CafeteriaDbTest, PriceTextsAreShownAsAmounts) {
   LocaleScope fr;
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("2,5")), U("2,50"));
-  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("3.456")), U("3,46"));
+  // The cent the installation's rule gives (the cent below here), the price then stored.
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("3.456")), U("3,45"));
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("12,5 €")), U("12,50"));
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("deux")), U("deux"));  // kept as typed
 }
