@@ -60,8 +60,8 @@ TVisibiliteRegime VisibiliteRegime(const TContexteRegime& c);
 QString LigneJournalSuppressionRegime(const QString& designation);
 
 // Deletes the regime with its suspensions (and their switch-offs for
-// individuals of other regimes), its product fees, its access rules, its
-// tariffs and its individuals, in one transaction on `requete` (the
-// caller's when one is running): none of them is left naming a regime that
-// no longer exists.
+// individuals of other regimes), its product fees, its individuals, its
+// access rules (with their readers) and its tariffs (with their month
+// counts), in one transaction on `requete` (the caller's when one is
+// running): no row is left naming the regime.
 void SupprimerRegime(TZylClientDataSet& requete, int regime);

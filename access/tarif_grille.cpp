@@ -1,4 +1,5 @@
 #include "access/tarif_grille.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_values.h"
@@ -75,7 +76,9 @@ std::optional<Money> LireMontantTarif(const QString& texte) {
   }
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   if (t.count(QLatin1Char('.')) > 1) return std::nullopt;
-  // To the cent by the installation's rule, as every amount typed.
+  // Every digit typed is read, then the amount is taken to the cent by the
+  // installation's rule, as every amount typed in the program is: the grid
+  // shows, TARIF stores and the decision charges that one amount.
   return MontantSaisiVerifie(t);
 }
 
