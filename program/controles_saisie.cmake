@@ -13,3 +13,8 @@ varnoke_test(app_saisie_en_cours_tests ui
   SOURCES saisie_en_cours_test.cpp balayage_fenetres.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${saisie_cas})
+# Every number read from a text in the program's sources: the amount reader,
+# or listed with why it is no amount typed to the cent.
+varnoke_test(app_lectures_montants_tests core
+  SOURCES lectures_montants_test.cpp)
+target_compile_definitions(app_lectures_montants_tests PRIVATE VARNOKE_SOURCES="${PROJECT_SOURCE_DIR}")

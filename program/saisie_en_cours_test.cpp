@@ -405,8 +405,24 @@ TEST_P(SaisieEnCoursTest, ARecordBeingTypedSurvivesEveryMoveAndRefresh) {
     std::cout << notes.join(U("\n")).toStdString() << std::endl;
     std::cout << fenetres << " windows, " << essais << " records typed, " << pressees << " keys and clicks under them, "
               << sauves << " saved" << std::endl;
+    // What was visited, per case of the registry: the windows, the records
+    // typed (added and changed), the keys and clicks pressed under them and
+    // the records saved. A window added or changed changes these counts:
+    // look at what it prints, then set them.
+    struct Compte {
+      int fenetres, essais, pressees, sauves;
+    };
+    static constexpr Compte Attendus[Tranches] = {{69, 9, 88, 8}, {89, 8, 96, 7}, {73, 7, 67, 7}, {76, 7, 63, 6}};
     const QString seule = qEnvironmentVariable("VARNOKE_SAISIE_CLASSE");
-    if (seule.isEmpty() || part.contains(seule)) EXPECT_GT(essais, 0);
+    if (seule.isEmpty()) {
+      const Compte& a = Attendus[GetParam()];
+      EXPECT_EQ(fenetres, a.fenetres);
+      EXPECT_EQ(essais, a.essais);
+      EXPECT_EQ(pressees, a.pressees);
+      EXPECT_EQ(sauves, a.sauves);
+    } else if (part.contains(seule)) {
+      EXPECT_GT(essais, 0);
+    }
     TFormSelectSQL::OublierConnexion();
     principale.close();
     QCoreApplication::quit();

@@ -224,8 +224,13 @@ TEST_F(SuppressionsReferencesTest, ARowOtherRowsNameIsKeptOrDeletedWithThem) {
     for (const QString& t : TablesAttendues())
       EXPECT_TRUE(tablesEssayees.count(t)) << "no editor of the registry tried on a row of " << t.toStdString()
                                            << " in use";
-    EXPECT_GE(int(essais.size()), int(TablesAttendues().size()));
-    EXPECT_GT(refusees, 0);
+    // What was visited: a deletion tried per navigator over a reference
+    // table with a row in use, each kept or deleted with what names it. An
+    // editor added or changed changes these counts: look at what it
+    // prints, then set them.
+    EXPECT_EQ(int(essais.size()), 14);
+    EXPECT_EQ(refusees, 11);
+    EXPECT_EQ(supprimees, 3);
     std::cout << essais.size() << " deletions tried, " << refusees << " kept, " << supprimees << " deleted" << std::endl;
     TFormSelectSQL::OublierConnexion();
     f.close();
