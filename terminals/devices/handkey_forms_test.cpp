@@ -116,6 +116,34 @@ TEST_F(HandKeyFormsTest, TemplatesFormAndAFreshSelectionDialogAfterReopening) {
   EXPECT_NE(f.Selection(), nullptr);
 }
 
+// A template changed in the grid and not yet saved: F5 (and the refresh
+// button) asks, as the window's closing does, instead of reloading over
+// it; "Oui" saves it then reloads, "Non" reloads without it.
+TEST_F(HandKeyFormsTest, ARefreshOverATemplateChangedAsksFirst) {
+  demarrer();
+  for (const int reponse : {MsgButton::Oui, MsgButton::Non}) {
+    SCOPED_TRACE(reponse == MsgButton::Oui ? "Oui" : "Non");
+    const int avant = scalar(U("select AUTHORITYLEVEL from HANDKEY_USERS where ID = ?"), {Ecole::HandKey::Emma}).toInt();
+    THandKeyUsersForm f;
+    montrer(f);
+    TZylClientDataSet& e = f.Donnees().Empreintes();
+    ASSERT_TRUE(e.Locate(U("ID"), Ecole::HandKey::Emma));
+    e.Edit();
+    e.FieldByName(U("AUTHORITYLEVEL")).SetAsInteger(avant + 1);
+    e.Post();
+    ui.shown.clear();
+    ui.answers.push_back(reponse);
+    QTest::keyClick(&f, Qt::Key_F5);
+    ASSERT_FALSE(ui.shown.isEmpty()) << "reloaded without a word";
+    EXPECT_EQ(ui.shown.first().text, U("Voulez-vous enregistrer les modifications dans la base de données ?"));
+    EXPECT_EQ(scalar(U("select AUTHORITYLEVEL from HANDKEY_USERS where ID = ?"), {Ecole::HandKey::Emma}).toInt(),
+              reponse == MsgButton::Oui ? avant + 1 : avant);
+    EXPECT_FALSE(f.Donnees().Modifie()) << "reloaded";
+    ASSERT_TRUE(e.Locate(U("ID"), Ecole::HandKey::Emma));
+    EXPECT_EQ(e.FieldByName(U("AUTHORITYLEVEL")).AsInteger(), reponse == MsgButton::Oui ? avant + 1 : avant);
+  }
+}
+
 TEST_F(HandKeyFormsTest, ScoreFormFiltersThePeriod) {
   demarrer();
   ThandKeyScoreForm f;

@@ -177,6 +177,17 @@ void THandKeyUsersForm::closeEvent(QCloseEvent* event) {
   TFormModale::closeEvent(event);
 }
 
+void THandKeyUsersForm::avantRechargement() {
+  // A row being typed in the grid is part of the changes.
+  if (donnees_.Empreintes().IsEditing()) donnees_.Empreintes().Post();
+  // The templates changed are saved when the user says so, as the
+  // window's closing does ("Non" reloads without them); a save that fails
+  // stops the reload, the changes kept.
+  if (donnees_.Modifie() &&
+      DemandeOuiNon(QStringLiteral("Voulez-vous enregistrer les modifications dans la base de données ?"), true))
+    Valider();
+}
+
 void THandKeyUsersForm::afficher() {
   static const QStringList modifiables = {
       QStringLiteral("ID"), QStringLiteral("INDIVIDU"), QStringLiteral("AUTHORITYLEVEL"),
@@ -195,6 +206,7 @@ void THandKeyUsersForm::afficher() {
 }
 
 void THandKeyUsersForm::Rafraichir() {
+  avantRechargement();
   ProgressionEnCours progression(QStringLiteral("Chargement en cours..."));
   Sablier s;
   donnees_.Charger();
@@ -214,6 +226,7 @@ void THandKeyUsersForm::OuvrirSelection() {
 
 void THandKeyUsersForm::ChargerSelection() {
   if (!selection_) return;
+  avantRechargement();
   Sablier s;
   donnees_.ChargerSelection(selection_->GetSQLJoins(), selection_->GetSQLCondition(false));
   afficher();

@@ -47,6 +47,9 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // Before the grid is loaded again: the changes not saved are saved, or
+  // dropped, as the user answers.
+  void avantRechargement();
   void afficher();
   THandKeyUsers donnees_;
   TFormSelectIndivEtabDivRegime* selection_ = nullptr;
