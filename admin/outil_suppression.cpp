@@ -1,4 +1,5 @@
 #include "admin/outil_suppression.h"
+#include "admin/editeurs_regles.h"
 #include "admin/outils_sql.h"
 #include "admin/references.h"
 #include "app/data/listes_references.h"
@@ -291,7 +292,7 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
     if (compterIndividus(type, item) > 0)
       throw Error(S("Il reste des individus dans cette division. vous ne pouvez pas la supprimer"));
     RefuserSiReferencee(*requete_, table, item, designation);
-    Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
+    supprimerItem(type, item);
     return true;
   }
   // 3.
@@ -354,11 +355,18 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
     throw Error(S("Il reste des individus dans cette division / ce régime. La division/le régime n'a donc pas été "
                   "supprimé"));
   RefuserSiReferencee(*requete_, table, item, designation);
-  Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
+  supprimerItem(type, item);
   requete_->ExecuteSQL(S("delete from division where id=0"));
   requete_->ExecuteSQL(S("delete from regime where id=0"));
   AfficheMessage(S("Suppression terminée"));
   return true;
+}
+
+void TOutilSuppression::supprimerItem(TTypeItem type, int item) {
+  // A division with its access rules, suspensions and fees, as its window
+  // deletes one.
+  if (estRegime(type)) Executer(*requete_, S("delete from REGIME where ID = :ID"), {item});
+  else SupprimerDivision(*requete_, item);
 }
 
 QStringList TOutilSuppression::ItemsSansIndividus(TTypeItem type) {
@@ -370,8 +378,17 @@ QStringList TOutilSuppression::ItemsSansIndividus(TTypeItem type) {
 
 void TOutilSuppression::SupprimerItemsSansIndividus(TTypeItem type) {
   const QString table = colonneItem(type);
-  // Without individuals, and named by nothing else (a tariff, an account…).
-  requete_->ExecuteSQL(S("delete from ") + table + S(" t where ") + ConditionNonReferencee(*requete_, table, S("t")));
+  // Without individuals, and named by nothing else (a tariff, an account…);
+  // a division with its access rules, suspensions and fees, as its window
+  // deletes one.
+  const QString condition = ConditionNonReferencee(*requete_, table, S("t"));
+  if (estRegime(type))
+    requete_->ExecuteSQL(S("delete from ") + table + S(" t where ") + condition);
+  else
+    requete_->InWriteTransaction([&] {
+      for (const QString& id : requete_->GetSQLStringList(S("select ID from ") + table + S(" t where ") + condition))
+        SupprimerDivision(*requete_, id.toInt());
+    });
   AfficheMessageTempo(estRegime(type) ? S("Les régimes sans individus ont été supprimés")
                                       : S("Les divisions sans individus ont été supprimées"),
                       650);

@@ -257,6 +257,16 @@ TEST_F(OutilsTest, RegimeDeletionRefusalsAndConfirmations) {
   EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
   EXPECT_FALSE(existe("REGIME", O::RegimeVide));
+  // The empty division goes with its access rule, as in its window.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::DivisionVide});
+  reponses.answers = {MsgButton::Oui};
+  EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::division, O::DivisionVide, U("DIV VIDE OUTIL"),
+                                            TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
+  EXPECT_FALSE(existe("DIVISION", O::DivisionVide));
+  EXPECT_FALSE(existe("ACCES", 611019)) << "its access rule went with it";
 }
 
 class OutilsSauvegardeRefuseeTest : public OutilsTest {
@@ -279,12 +289,22 @@ TEST_F(OutilsSauvegardeRefuseeTest, DivisionBackupRefusedAfterErrorsDeletesNobod
 // One individual without division used to hide every empty division.
 TEST_F(OutilsTest, EmptyDivisionsAndRegimesGoDespiteAnIndividualWithoutEither) {
   ASSERT_TRUE(existe("INDIVIDU", O::SansDivision));
+  // The empty division's access rule (with its reader) goes with it, as
+  // with a division deleted in its window.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::DivisionVide});
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (611019, 611019, 1)"));
   TOutilSuppression outil;
   EXPECT_TRUE(outil.ItemsSansIndividus(TTypeItem::division).contains(U("DIV VIDE OUTIL")));
   EXPECT_FALSE(outil.ItemsSansIndividus(TTypeItem::division).contains(U("DIV OUTIL")));
   outil.SupprimerItemsSansIndividus(TTypeItem::division);
   EXPECT_EQ(reponses.journal.last(), S("message: Les divisions sans individus ont été supprimées (650 ms)"));
   EXPECT_FALSE(existe("DIVISION", O::DivisionVide));
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 2 and VALEUR = ") + QString::number(O::DivisionVide)), 0)
+      << "its access rule went with it";
+  EXPECT_EQ(nombre(U("select count(*) from ACCES_LECTEURS where ACCES = 611019")), 0);
   EXPECT_TRUE(existe("DIVISION", O::Division));
   EXPECT_TRUE(outil.ItemsSansIndividus(TTypeItem::regime).contains(U("REGIME VIDE OUTIL")));
   outil.SupprimerItemsSansIndividus(TTypeItem::regime);
