@@ -1,4 +1,5 @@
 #include "admin/outil_suppression.h"
+#include "access/gestion_regime_regles.h"
 #include "admin/editeurs_regles.h"
 #include "admin/outils_sql.h"
 #include "admin/references.h"
@@ -277,9 +278,11 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
     throw Error(S("Vous devez choisir les individus à supprimer par rapport à leur solde"));
   // Nothing but its individuals (and their own rows) may still name the
   // division or the regime.
+  // A regime's tariffs go with it (supprimerItem).
+  const QStringList avec = estRegime(type) ? QStringList{S("TARIF")} : QStringList{};
   {
     const QList<TReferenceUtilisee> refs =
-        ReferencesUtilisees(*requete_, table, item, {}, S("select ID from INDIVIDU where ") + table + S(" = ") + IntToSQL(item));
+        ReferencesUtilisees(*requete_, table, item, avec, S("select ID from INDIVIDU where ") + table + S(" = ") + IntToSQL(item));
     if (!refs.isEmpty()) {
       AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
       return false;
@@ -291,7 +294,7 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
       return false;
     if (compterIndividus(type, item) > 0)
       throw Error(S("Il reste des individus dans cette division. vous ne pouvez pas la supprimer"));
-    RefuserSiReferencee(*requete_, table, item, designation);
+    RefuserSiReferencee(*requete_, table, item, designation, avec);
     supprimerItem(type, item);
     return true;
   }
@@ -354,7 +357,7 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   if (compterIndividus(type, item) > 0)
     throw Error(S("Il reste des individus dans cette division / ce régime. La division/le régime n'a donc pas été "
                   "supprimé"));
-  RefuserSiReferencee(*requete_, table, item, designation);
+  RefuserSiReferencee(*requete_, table, item, designation, avec);
   supprimerItem(type, item);
   requete_->ExecuteSQL(S("delete from division where id=0"));
   requete_->ExecuteSQL(S("delete from regime where id=0"));
@@ -363,9 +366,9 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
 }
 
 void TOutilSuppression::supprimerItem(TTypeItem type, int item) {
-  // A division with its access rules, suspensions and fees, as its window
-  // deletes one.
-  if (estRegime(type)) Executer(*requete_, S("delete from REGIME where ID = :ID"), {item});
+  // Each with its access rules, suspensions and fees (a regime with its
+  // tariffs too), as its window deletes one.
+  if (estRegime(type)) SupprimerRegime(*requete_, item);
   else SupprimerDivision(*requete_, item);
 }
 

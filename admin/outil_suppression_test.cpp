@@ -251,12 +251,19 @@ TEST_F(OutilsTest, RegimeDeletionRefusalsAndConfirmations) {
   EXPECT_FALSE(supprimer(TChoixIndividus::Supprimer, TChoixSolde::Tous));
   EXPECT_EQ(reponses.journal.last(), S("message: La suppression est annulée (650 ms)"));
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where REGIME = 611000")), 3);
-  // Without individuals: the empty regime goes.
+  // Without individuals: the empty regime goes, with its access rule.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611018, 1, 1, 3, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::RegimeVide});
+  exec(U("insert into TARIF (ID, PRESTATION, REGIME, TARIF1) values (611018, 1, ?, 3.50)"), {O::RegimeVide});
   QList<TIndividuListe> vide;
   reponses.answers = {MsgButton::Oui};
   EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
   EXPECT_FALSE(existe("REGIME", O::RegimeVide));
+  EXPECT_FALSE(existe("ACCES", 611018)) << "its access rule went with it";
+  EXPECT_FALSE(existe("TARIF", 611018)) << "its tariff went with it, as in its window";
   // The empty division goes with its access rule, as in its window.
   exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
          "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
