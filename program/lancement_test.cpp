@@ -633,10 +633,10 @@ TEST_F(LancementTest, TheLoginDialogSaysItsSettingsAreUnreadableUntilTheUserType
   QuandLoginMontre([&lu](TLoginForm& f) {
     TLoginForm* form = &f;
     EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     lu << form->labelMsgError->text();
     QTest::mouseClick(form->EditPass, Qt::LeftButton);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     lu << form->labelMsgError->text();
     RenderScreenshot(*form, U("login_parametres_illisibles.png"));
     QTest::keyClicks(form->EditLogin->isVisible() ? static_cast<QWidget*>(form->EditLogin) : form->EditPass, "a");

@@ -57,8 +57,8 @@ varnoke_test(app_restauration_programme_tests ui
   LIBS app_lancement Qt6::Test)
 
 # The modules of later subsystems, as the start-up finds them now.
-varnoke_test(app_startup_standins_tests core
-  SOURCES startup_standins_test.cpp
+varnoke_test(app_startup_modules_tests core
+  SOURCES startup_modules_test.cpp
   LIBS finance_core terminals_core admin_core)
 target_link_libraries(app_lancement PRIVATE banking_ui)
 

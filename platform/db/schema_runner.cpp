@@ -1,4 +1,5 @@
 #include "platform/db/schema_runner.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
@@ -260,7 +261,7 @@ QStringList grantAllOn(const ConnectionOptions& owner, const QStringList& databa
       grantAll(*att, accounts);
       att->detach();
     } catch (const std::exception& e) {
-      failures << database + QStringLiteral(" : ") + QString::fromUtf8(e.what());
+      failures << database + QStringLiteral(" : ") + MessageException(e);
     }
   }
   return failures;
