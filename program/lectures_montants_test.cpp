@@ -104,8 +104,6 @@ const std::vector<LectureListee>& Listes() {
       {"access/gestion_regime_form.cpp", "TAUX_TVA", "a VAT rate"},
       {"terminals/devices/cafeteria_articles.cpp", "StrToFloatSouple(t.VatRate)", "a VAT rate"},
       {"terminals/passages/editeurs_passages_forms.cpp", "StrToFloatSoupleVerifie(texte)", "the VAT rates' list"},
-      {"aids/bourses_frame.cpp", "const Money q = StrToFloatSouple(t)", "a scholarship quotient, a percentage"},
-      {"aids/reduction_bourse_form.cpp", "return Money::parse(t)", "a scholarship reduction, a percentage"},
       {"admin/outils_reparations.cpp", "Money::fromString(u\"0.01\")", "a constant: a cent"},
       {"finance/carte_bancaire.cpp", "Money::fromString(u\"0.01\")", "constants: the card payment's bounds", 2},
       {"reports/finance/ordres_recettes_etats.cpp", "Money::fromString(S(\"0.20\"))", "a constant"},
@@ -219,8 +217,8 @@ TEST(LecturesMontantsTest, EveryNumberReadFromATextIsTheAmountReaderOrListedWith
   // a number from a text. A reading added or removed changes these counts:
   // look at it (the amount reader, or listed with its reason), then set them.
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(lecteur, 39);
-  EXPECT_EQ(listees, 41);
+  EXPECT_EQ(lecteur, 41);
+  EXPECT_EQ(listees, 39);
   EXPECT_EQ(lecteur + listees, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " readings of a number from a text: " << lecteur
             << " by the amount reader (in " << parFichier.size() << " files), " << listees << " listed\n";
