@@ -25,6 +25,7 @@ bool AppliquerVariationSaisie(TLimiteConso& limite, const QString& texte) {
     limite.LimiteIndividu = Money();
     return true;
   }
+  // To the cent by the installation's rule, as the record stores it.
   const std::optional<Money> v = MontantSaisiVerifie(texte);
   if (!v) return false;
   limite.LimiteIndividu = *v;

@@ -171,6 +171,12 @@ Money MontantSaisiControle(QObject* controle, const QString& text) {
   throw TSaisieException(controle, QStringLiteral("Montant invalide : ") + text.trimmed());
 }
 
+QVariant ValeurChampMontant(const QString& text) {
+  if (text.trimmed().isEmpty()) return QVariant();
+  const std::optional<Money> m = MontantSaisiVerifie(text);
+  return m ? QVariant::fromValue(*m) : QVariant(text);
+}
+
 std::optional<Money> StrToFloatSoupleVerifie(const QString& text) {
   for (QChar c : text) {
     const bool allowed = isAsciiDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char(',') ||

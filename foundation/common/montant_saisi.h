@@ -6,6 +6,7 @@
 // one amount ("5,005" -> 5.00 under the cent below).
 #include "platform/base/money.h"
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <optional>
 
 class QObject;
@@ -17,3 +18,7 @@ std::optional<Money> MontantSaisiVerifie(const QString& text);
 // Anything but an amount is refused, never read as 0: a TSaisieException on
 // the control, "Montant invalide : <text>".
 Money MontantSaisiControle(QObject* controle, const QString& text);
+// What an amount edit bound to a field (TDBEdit::TextToValue) writes: null
+// for a blank text, the amount to the cent, or the text itself when it is no
+// amount (the field then refuses it as before).
+QVariant ValeurChampMontant(const QString& text);

@@ -1,6 +1,6 @@
 #include "terminals/devices/cafeteria_articles.h"
-#include "foundation/common/montant_saisi.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/money.h"
@@ -68,6 +68,7 @@ void TCafeteriaArticles::Load(int prestation) {
 }
 
 QString TCafeteriaArticles::FormatPrice(const QString& text) {
+  // At the cent as it will be saved: what the list shows is the price kept.
   const std::optional<Money> montant = MontantSaisiVerifie(text);
   return montant ? MontantToStr(*montant) : text;
 }
@@ -149,7 +150,7 @@ void TCafeteriaArticles::Save(int prestation) {
       ds->FieldByName(QStringLiteral("KEYB")).SetAsInteger(t.Key.trimmed().toInt());
       ds->FieldByName(QStringLiteral("PRESTATION")).SetAsInteger(prestation);
       ds->FieldByName(QStringLiteral("CLASS")).SetAsInteger(t.FamilyId);
-      ds->FieldByName(QStringLiteral("PRICE")).SetAsMoney(MontantSaisi(t.Price));
+      ds->FieldByName(QStringLiteral("PRICE")).SetAsMoney(MontantSaisiVerifie(t.Price).value_or(Money()));
       ds->FieldByName(QStringLiteral("LABEL")).SetAsString(t.Label);
       if (taux) {
         if (t.VatRate.trimmed().isEmpty()) taux->Clear();

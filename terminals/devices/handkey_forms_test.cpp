@@ -116,32 +116,40 @@ TEST_F(HandKeyFormsTest, TemplatesFormAndAFreshSelectionDialogAfterReopening) {
   EXPECT_NE(f.Selection(), nullptr);
 }
 
-// A template changed in the grid and not yet saved: F5 (and the refresh
-// button) asks, as the window's closing does, instead of reloading over
-// it; "Oui" saves it then reloads, "Non" reloads without it.
-TEST_F(HandKeyFormsTest, ARefreshOverATemplateChangedAsksFirst) {
+// A reload (F5, "Rafraichir", a selection, the deletion of the templates
+// without individual) never drops a change not yet written: the closing's
+// question is asked first, "Oui" writes it, "Non" gives it up.
+TEST_F(HandKeyFormsTest, AReloadAsksBeforeDroppingTheChanges) {
   demarrer();
-  for (const int reponse : {MsgButton::Oui, MsgButton::Non}) {
-    SCOPED_TRACE(reponse == MsgButton::Oui ? "Oui" : "Non");
-    const int avant = scalar(U("select AUTHORITYLEVEL from HANDKEY_USERS where ID = ?"), {Ecole::HandKey::Emma}).toInt();
-    THandKeyUsersForm f;
-    montrer(f);
-    TZylClientDataSet& e = f.Donnees().Empreintes();
-    ASSERT_TRUE(e.Locate(U("ID"), Ecole::HandKey::Emma));
-    e.Edit();
-    e.FieldByName(U("AUTHORITYLEVEL")).SetAsInteger(avant + 1);
-    e.Post();
-    ui.shown.clear();
-    ui.answers.push_back(reponse);
-    QTest::keyClick(&f, Qt::Key_F5);
-    ASSERT_FALSE(ui.shown.isEmpty()) << "reloaded without a word";
-    EXPECT_EQ(ui.shown.first().text, U("Voulez-vous enregistrer les modifications dans la base de données ?"));
-    EXPECT_EQ(scalar(U("select AUTHORITYLEVEL from HANDKEY_USERS where ID = ?"), {Ecole::HandKey::Emma}).toInt(),
-              reponse == MsgButton::Oui ? avant + 1 : avant);
-    EXPECT_FALSE(f.Donnees().Modifie()) << "reloaded";
-    ASSERT_TRUE(e.Locate(U("ID"), Ecole::HandKey::Emma));
-    EXPECT_EQ(e.FieldByName(U("AUTHORITYLEVEL")).AsInteger(), reponse == MsgButton::Oui ? avant + 1 : avant);
-  }
+  const auto nombre = [this] { return scalar(U("select count(*) from HANDKEY_USERS")).toInt(); };
+  const QString question = U("Voulez-vous enregistrer les modifications dans la base de données ?");
+  const auto actions = std::initializer_list<std::pair<const char*, std::function<void(THandKeyUsersForm&)>>>{
+      {"F5", [](THandKeyUsersForm& f) { QTest::keyClick(&f, Qt::Key_F5); }},
+      {"Rafraichir", [](THandKeyUsersForm& f) { f.ButtonRafraichir->click(); }},
+      {"selection", [](THandKeyUsersForm& f) {
+         f.OuvrirSelection();
+         f.Selection()->BtnValider->click();
+       }}};
+  int vues = 0;
+  for (const auto& [nom, recharger] : actions)
+    for (const int reponse : {MsgButton::Non, MsgButton::Oui}) {
+      SCOPED_TRACE(std::string(nom) + (reponse == MsgButton::Oui ? " oui" : " non"));
+      const int avant = nombre();
+      THandKeyUsersForm f;
+      montrer(f);
+      ASSERT_GT(f.Donnees().Empreintes().RecordCount(), 0);
+      f.ButtonMoins->click();
+      ui.shown.clear();
+      ui.answers = {reponse};
+      recharger(f);
+      EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(U(" | ")).toStdString();
+      EXPECT_EQ(nombre(), reponse == MsgButton::Oui ? avant - 1 : avant);
+      EXPECT_FALSE(f.Donnees().Modifie());
+      ui.answers.clear();
+      f.close();
+      ++vues;
+    }
+  EXPECT_EQ(vues, 6);
 }
 
 TEST_F(HandKeyFormsTest, ScoreFormFiltersThePeriod) {

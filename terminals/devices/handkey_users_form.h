@@ -47,10 +47,9 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  // Before the grid is loaded again: the changes not saved are saved, or
-  // dropped, as the user answers.
-  void avantRechargement();
   void afficher();
+  // Before a reload: the changes not written yet are written or given up, as the user answers.
+  void garderModifications();
   THandKeyUsers donnees_;
   TFormSelectIndivEtabDivRegime* selection_ = nullptr;
   bool charge_ = false;
