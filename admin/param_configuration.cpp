@@ -1,6 +1,7 @@
 #include "admin/param_configuration.h"
 #include "admin/data_mod_module.h"
 #include "admin/param_editeurs.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -273,6 +274,8 @@ QHash<QString, bool> TFormOptionsComplementaires::Options() const {
 }
 
 void EditerOptionsComplementaires() {
+  // The options of every workstation: the general parameters'.
+  ExigerDroitFonction(FonctionParametres);
   TDataModModule* module = DataModModule();
   if (!module) throw std::runtime_error("Module des options absent");
   const QHash<QString, bool> lues = module->LireOptions();

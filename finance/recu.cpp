@@ -1,4 +1,5 @@
 #include "finance/recu.h"
+#include "app/session/droits_actions.h"
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
@@ -84,6 +85,10 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
   TZylClientDataSet& f = *s.Finances;
   Field& numero = f.FieldByName(QStringLiteral("RECU"));
   if (numero.IsNull() || numero.AsInteger() == 0) {
+    // A stored movement numbered now is changed (or completed, printed as it
+    // was just added): before the number is taken.
+    if (!f.IsEditing() && !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
+      ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
     const int suivant = s.ProchainNumero();
     if (f.IsEditing()) {
       numero.SetAsInteger(suivant);
@@ -91,7 +96,11 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
       f.Edit();
       numero.SetAsInteger(suivant);
       f.Post();
-      f.ApplyUpdates(0);
+      // No receipt printed under a number stored nowhere, nor left pending.
+      if (f.ApplyUpdates(0) > 0) {
+        if (f.ChangeCount() > 0) f.CancelUpdates();
+        throw Error(QStringLiteral("Le numéro du reçu n'a pas pu être enregistré : aucun reçu n'est imprimé"));
+      }
     }
   }
   Trecu r;

@@ -8,6 +8,7 @@
 #include "letters/mail_courrier.h"
 #include "letters/rtf_lettre.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -77,7 +78,7 @@ bool RenvoiCourrier::Renvoyer(TDataModCourrier& dm, int id, const SaisieAdresse&
   if (adresse.isEmpty()) return false;
   const QString mailStocke = dm.HasMail() ? row.FieldByName(QStringLiteral("MAIL")).AsString() : QString();
   // 6. Kept for the guardian when the user wants it.
-  if (adresse != mailLigne &&
+  if (adresse != mailLigne && TMailCourrier::PeutEnregistrerMail() &&
       Confirmer(QStringLiteral("Voulez vous enregistrer ce mail pour le responsable de l'individu ?")))
     mail.SetMailIndividu(individu, adresse);
   // 7. Sent; the row takes the address after a successful send only.
@@ -88,13 +89,15 @@ bool RenvoiCourrier::Renvoyer(TDataModCourrier& dm, int id, const SaisieAdresse&
     AfficheMessage(QStringLiteral("Echec envoi du mail à ") + adresse);
     return false;
   }
+  QString archive;
   if (adresse != mailStocke) {
     try {
       dm.ModifierMail(id, adresse);
-    } catch (const std::exception&) {
-      // The letter left: the row keeps its former address.
+    } catch (const std::exception& e) {
+      // The letter left: the row keeps its former address, and the user hears it.
+      archive = QStringLiteral("\rL'adresse n'a pas été enregistrée dans l'archive du courrier : ") + MessageException(e);
     }
   }
-  AfficheMessage(QStringLiteral("Mail envoyé à ") + adresse);
+  AfficheMessage(QStringLiteral("Mail envoyé à ") + adresse + archive);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "app/session/installation_settings.h"
 #include "app/session/login_form.h"
 #include "app/session/mot_passe_memoire.h"
+#include "app/session/droits_tables.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
@@ -406,7 +407,20 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       return false;
     };
     BalayageFenetres balayage(f, o);
+    // The data layer refuses a write no window refused first: the window
+    // lacks its check (docs/sessions.md, "Rights held by the data layer").
+    // Every decision is counted: the guard answered on the sweep's thread.
+    QStringList refusees;
+    int decisions = 0;
+    GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde& d) {
+      ++decisions;
+      if (d.issue == DecisionGarde::Issue::Refus) refusees << d.table + U(" (") + d.cible.nom + U(")");
+    };
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
+      for (const QString& r : refusees)
+        ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
+                      << ": a write the window did not refuse, refused by the data layer: " << r.toStdString();
+      refusees.clear();
       std::map<QString, QStringList> changes = base.Changements();
       OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
       OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
@@ -465,6 +479,9 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
         EXPECT_TRUE(connusVus[i]) << "a known finding no longer writes (empty its line): " << ConnusEcrivant()[i].fenetre
                                   << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;
     }
+    GardeDroitsSession::Instance().Observateur = nullptr;
+    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty())
+      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
     TFormSelectSQL::OublierConnexion();
