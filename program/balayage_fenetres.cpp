@@ -482,16 +482,7 @@ void BalayageFenetres::surveiller() {
   // that dialog.
   QWidget* m = QApplication::activePopupWidget();
   if (!qobject_cast<QMenu*>(m) || enTraitement_.contains(m)) m = QApplication::activeModalWidget();
-  if (!m || enTraitement_.contains(m)) {
-    // A window being worked may have opened a modal one above it (the help
-    // window's print dialog) that Qt does not give as the active one.
-    m = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->windowModality() != Qt::NonModal && !enTraitement_.contains(w) &&
-          qobject_cast<QDialog*>(w) && w->parentWidget() && enTraitement_.contains(w->parentWidget()->window()))
-        m = w;
-    if (!m) return;
-  }
+  if (!m || enTraitement_.contains(m)) return;
   enTraitement_ << m;
   QTimer::singleShot(0, m, [this, pm = QPointer<QWidget>(m)] {
     if (pm) traiter(pm);
