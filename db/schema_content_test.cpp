@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"SUP_BOURSE_INDIV", "BOURSE_INDIV", {}}, TwinCase{"SUP_CFDETAIL", "CFDETAIL", {}},
         TwinCase{"SUP_PASSAGE", "PASSAGE", {}}, TwinCase{"SUP_PASSAGE_PHOTOCOPIE", "PASSAGE_PHOTOCOPIE", {}},
         TwinCase{"SUP_PHOTOCOPIEUR_INDIV", "PHOTOCOPIEUR_INDIV", {}},
+        TwinCase{"SUP_SUSPENSION", "SUSPENSION", {}}, TwinCase{"SUP_SUSPENSION_INACTIF", "SUSPENSION_INACTIF", {}},
+        TwinCase{"SUP_CALENDRIER_ACCES", "CALENDRIER_ACCES", {}}, TwinCase{"SUP_RETARD", "RETARD", {}},
+        TwinCase{"SUP_TICKET_RETARD", "TICKET_RETARD", {}}, TwinCase{"SUP_OGIL_INDIVIDU", "OGIL_INDIVIDU", {}},
         TwinCase{"PASSAGE_DELETED", "PASSAGE", {"JOUR_HEURE_DELETE"}}),
     [](const auto& info) { return std::string(info.param.twin); });
 
@@ -91,11 +94,11 @@ TEST_F(SchemaContentTest, TheReconstatationBackupKeepsItsTenColumns) {
   for (const QString& c : kept) EXPECT_EQ(twin.value(c), source.value(c)) << c.toStdString();
 }
 
-TEST_F(SchemaContentTest, EverySeventeenBackupTableIsThere) {
+TEST_F(SchemaContentTest, EveryTwentyThreeBackupTableIsThere) {
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name starting with 'SUP_' "
                                   "and coalesce(rdb$system_flag, 0) = 0"))
                 .toLongLong(),
-            17);
+            23);
 }
 
 TEST_F(SchemaContentTest, BackupTablesAndDeletedPassagesHaveNoKeyNorReference) {

@@ -76,7 +76,15 @@ const RangeesSauvegardees Identifiants[] = {
     {"VENTILATION",
      "SUP_VENTILATION s where s.PORTE_MONNAIE in (select ID from SUP_PORTE_MONNAIE where INDIVIDU = :ID)",
      "t.PORTE_MONNAIE is distinct from s.PORTE_MONNAIE or t.ENCAISSEMENT is distinct from s.ENCAISSEMENT"},
+    {"SUSPENSION", "SUP_SUSPENSION s where s.REGROUPEMENT = 5 and s.VALEUR = :ID",
+     "t.REGROUPEMENT is distinct from s.REGROUPEMENT or t.VALEUR is distinct from s.VALEUR"},
+    {"SUSPENSION_INACTIF", "SUP_SUSPENSION_INACTIF s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
+    {"OGIL_INDIVIDU", "SUP_OGIL_INDIVIDU s where s.INDIVIDU = :ID", "t.INDIVIDU is distinct from s.INDIVIDU"},
 };
+
+// His rows of the tables without an id, kept and given back whole: his
+// day-by-day access calendar, his late arrivals and his late tickets.
+const char* const TablesSansId[] = {"CALENDRIER_ACCES", "RETARD", "TICKET_RETARD"};
 
 // The five guardian links of an individual, as an SQL condition on alias i and r.
 const QString LiensResponsables = QStringLiteral(
@@ -213,6 +221,12 @@ void TDeleteIndividuDataMod::preparer(int id) {
       {"SUP_BOURSE_INDIV", "individu=:ID"},
       {"SUP_ACCES", "regroupement=5 and valeur=:ID"},
       {"SUP_FRAIS_LIEN", "REGROUPEMENT=5 and valeur=:ID"},
+      {"SUP_SUSPENSION", "regroupement=5 and valeur=:ID"},
+      {"SUP_SUSPENSION_INACTIF", "individu=:ID"},
+      {"SUP_CALENDRIER_ACCES", "individu=:ID"},
+      {"SUP_RETARD", "individu=:ID"},
+      {"SUP_TICKET_RETARD", "individu=:ID"},
+      {"SUP_OGIL_INDIVIDU", "individu=:ID"},
       {"SUP_PORTE_MONNAIE", "individu=:ID"},
   };
   for (const auto& t : tables) {
@@ -348,6 +362,15 @@ void TDeleteIndividuDataMod::SauvegarderIndividu(int id, bool supprimer) {
                           "p.individu=:ID"),
            id, QStringLiteral("SUP_PASSAGE_PHOTOCOPIE"), QStringLiteral(" table : PASSAGE_PHOTOCOPIE"));
     copierFinances(id);
+    // His personal suspensions (the deletion takes them with him), the
+    // grouping suspensions switched off for him, and the rows of his that
+    // go by their references: calendar, late arrivals and tickets, family
+    // quotient justifications.
+    copier(QStringLiteral("select * from SUSPENSION where regroupement=5 and valeur=:ID"), id,
+           QStringLiteral("SUP_SUSPENSION"), QStringLiteral(" table : SUSPENSION"));
+    copierTable(QStringLiteral("SUSPENSION_INACTIF"), QStringLiteral("INDIVIDU"), id);
+    for (const char* table : TablesSansId) copierTable(QLatin1String(table), QStringLiteral("INDIVIDU"), id);
+    copierTable(QStringLiteral("OGIL_INDIVIDU"), QStringLiteral("INDIVIDU"), id);
     if (supprimer && !erreur_) executer(QStringLiteral("delete from INDIVIDU where id=:ID"), {id});
   });
 }
@@ -421,6 +444,31 @@ void TDeleteIndividuDataMod::restaurerTable(const QString& source, int id, const
     }
     cible.ApplyUpdates(-1);
     inseres.unite(ajoutes);
+  } catch (const std::exception&) {
+    annuler(*cds_);
+    erreurs_ << QStringLiteral("-Erreur récupération table : ") + table;
+    erreur_ = true;
+  }
+}
+
+void TDeleteIndividuDataMod::restaurerSansId(const QString& table, int id) {
+  try {
+    // Rows without an id: when he still has rows of his own there (he was
+    // not deleted), his saved ones are not written again.
+    if (compter(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where individu=:ID"), {id}) > 0) {
+      erreurs_ << QStringLiteral("-L'enregistrement existe déjà. Table ") + table;
+      return;
+    }
+    ouvrir(*cdsSup_, QStringLiteral("select * from SUP_") + table + QStringLiteral(" where individu=:ID"), {id});
+    TZylClientDataSet& cible = *cds_;
+    cible.Close();
+    cible.OpenSQL(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2"));
+    for (cdsSup_->First(); !cdsSup_->Eof(); cdsSup_->Next()) {
+      cible.Append();
+      cible.CopyFieldsByNameFrom(*cdsSup_, 0, 0);
+      cible.Post();
+    }
+    cible.ApplyUpdates(-1);
   } catch (const std::exception&) {
     annuler(*cds_);
     erreurs_ << QStringLiteral("-Erreur récupération table : ") + table;
@@ -697,6 +745,13 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
       SansTriggers sans(tr);
       restaurerFinances(id);
     }
+    restaurerTable(QStringLiteral("select * from SUP_SUSPENSION where regroupement=5 and valeur=:ID"), id,
+                   QStringLiteral("SUSPENSION"), {});
+    restaurerTable(QStringLiteral("select * from SUP_SUSPENSION_INACTIF where individu=:ID"), id,
+                   QStringLiteral("SUSPENSION_INACTIF"), {{QStringLiteral("SUSPENSION"), QStringLiteral("SUSPENSION")}});
+    for (const char* table : TablesSansId) restaurerSansId(QLatin1String(table), id);
+    restaurerTable(QStringLiteral("select * from SUP_OGIL_INDIVIDU where individu=:ID"), id,
+                   QStringLiteral("OGIL_INDIVIDU"), {});
     if (!ceTrimestre) reinitialiser(id, anneePrecedente);
   } catch (const std::exception& e) {
     // A raised statement (a reset): everything goes back, the backup stays.

@@ -86,6 +86,9 @@ private:
   void copierPorteMonnaies(int id);
   void copierFinances(int id);
   void restaurerTable(const QString& source, int id, const QString& table, const QList<Reference>& references);
+  // A table without an id (column INDIVIDU): his saved rows, unless he
+  // still has rows there.
+  void restaurerSansId(const QString& table, int id);
   void restaurerPorteMonnaies(int id);
   void restaurerFinances(int id);
   void reinitialiser(int id, bool anneePrecedente);

@@ -71,6 +71,7 @@ const TableSuivie Tables[] = {
     {"PASSAGE_PHOTOCOPIE", "ID = 400", "ID = 400", 1},
     {"FINANCES", "ID = 400", "ID = 400", 1},
     {"VENTILATION", "ENCAISSEMENT = 400", "ENCAISSEMENT = 400", 2},
+    {"SUSPENSION", "REGROUPEMENT = 5 and VALEUR = 400", "REGROUPEMENT = 5 and VALEUR = 400", 1},
 };
 
 class SuppressionTest : public CdmTest {
@@ -639,6 +640,85 @@ TEST_F(FicheEtListeTest, APayerDeletedSinceIsNulledWithItsLine) {
   EXPECT_EQ(lignes(U("select ID, ENCAISSEMENT, PORTE_MONNAIE from VENTILATION where ID = 800")),
             QStringList{U("ID=800 ENCAISSEMENT=801 PORTE_MONNAIE=402")});
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
+}
+
+// Deleted with his backup and restored from the list, each of these gets back
+// as many rows as he had in every table that references INDIVIDU (the
+// schema's foreign keys) and in those he owns as grouping 5. Who is inside
+// a prestation under parity control (CONTROLE_PARITE) is the present
+// moment, not his data: a deleted individual is no longer inside.
+TEST_F(FicheEtListeTest, DeletedAndRestoredEachGetsBackHisRowsInEveryTableThatReferencesHim) {
+  const QStringList tables = [&] {
+    demarrer();
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(U("select trim(rc.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS rc "
+                 "join RDB$REF_CONSTRAINTS r on r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                 "join RDB$RELATION_CONSTRAINTS u on u.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ "
+                 "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+                 "where u.RDB$RELATION_NAME = 'INDIVIDU' and rc.RDB$RELATION_NAME not starting with 'SUP_' "
+                 "order by 1, 2"));
+    QStringList t;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      t << U("select count(*) from %1 where %2 = :ID").arg(ds.Fields(0).AsString(), ds.Fields(1).AsString());
+    for (const char* groupe : {"ACCES", "FRAIS_LIEN", "SUSPENSION"})
+      t << U("select count(*) from %1 where REGROUPEMENT = 5 and VALEUR = :ID").arg(QLatin1String(groupe));
+    return t;
+  }();
+  EXPECT_EQ(tables.size(), 28) << tables.join(U("\n")).toStdString();
+  // "TABLE where COLUMN = n", readable in a failure.
+  const auto compter = [&](int individu) {
+    QStringList n;
+    for (const QString& sql : tables)
+      n << sql.section(QLatin1Char(' '), 3).replace(U(":ID"), QString::number(compte(sql, {individu})));
+    return n;
+  };
+  // Théo (his own suspension "Exclusion de la demi-pension"), two pupils
+  // with an access calendar and late arrivals and tickets, and three
+  // whose grouping suspension is switched off or with a family quotient.
+  const int individus[] = {Theo, 900, 16, 18, 5, 14200, 1};
+  QSet<QString> tablesAvecLignes;
+  for (const int individu : individus) {
+    SCOPED_TRACE(individu);
+    // The balances the backup computes open his restaurant wallets of the
+    // quarter: a first backup does it before the count.
+    {
+      TDeleteIndividuDataMod dm;
+      dm.SauvegarderIndividu(individu, false);
+      ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+    }
+    const QStringList avant = compter(individu);
+    QStringList attendu;
+    for (const QString& ligne : avant) {
+      if (!ligne.endsWith(U(" 0"))) tablesAvecLignes.insert(ligne.section(QLatin1Char(' '), 0, 0));
+      attendu << (ligne.startsWith(U("CONTROLE_PARITE ")) ? ligne.section(QLatin1Char(' '), 0, -2) + U(" 0") : ligne);
+    }
+    {
+      TDeleteIndividuDataMod dm;
+      dm.SauvegarderIndividu(individu, true);
+      ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+    }
+    ASSERT_EQ(compte(U("select count(*) from INDIVIDU where ID = ?"), {individu}), 0);
+    EXPECT_TRUE(restaurerParLaListe(individu)) << erreurs.join(U("\n")).toStdString();
+    EXPECT_EQ(compter(individu), attendu);
+  }
+  // Restored while still there (saved without deletion), he keeps his rows
+  // of the tables without an id once: each table is its line.
+  {
+    TDeleteIndividuDataMod dm;
+    dm.SauvegarderIndividu(16, false);
+    ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+    EXPECT_TRUE(dm.Restaurer(16, true)) << dm.GetErreurs().join(U("\n")).toStdString();
+    EXPECT_EQ(dm.GetErreurs().filter(U("CALENDRIER_ACCES")),
+              QStringList{U("-L'enregistrement existe déjà. Table CALENDRIER_ACCES")});
+    EXPECT_EQ(dm.GetErreurs().filter(U("RETARD")), QStringList{U("-L'enregistrement existe déjà. Table RETARD")});
+  }
+  EXPECT_EQ(compte(U("select count(*) from CALENDRIER_ACCES where INDIVIDU = 16")), 333);
+  EXPECT_EQ(compte(U("select count(*) from RETARD where INDIVIDU = 16")), 3);
+  // The sweep saw his rows in every table the fixture gives them.
+  for (const char* table : {"SUSPENSION", "SUSPENSION_INACTIF", "CALENDRIER_ACCES", "RETARD", "TICKET_RETARD",
+                            "OGIL_INDIVIDU", "CONTROLE_PARITE", "PASSAGE", "PORTE_MONNAIE", "ACCES"})
+    EXPECT_TRUE(tablesAvecLignes.contains(QLatin1String(table))) << table;
 }
 
 // After his deletion another program's row takes the id of one of his
