@@ -37,6 +37,11 @@ void TZylDBEdit::showField() {
   } else {
     setText(field->DisplayText());
   }
+  // A text column takes no more than its width: typed past it, the record
+  // would be refused whole when it is saved. A narrower limit stays.
+  if (field && mask.isEmpty() && field->DataType() == FieldType::String && field->Size() > 0 &&
+      maxLength() > field->Size())
+    setMaxLength(field->Size());
   setReadOnly(readOnly_ || (field && !link_.CanModify()));
   showing_ = false;
 }

@@ -50,3 +50,24 @@ TEST_F(DBEdit, APlainFieldHasNoMaskAndFollowsTheRecord) {
   ds.FieldByName("NOM").SetAsString("Martin");
   EXPECT_EQ(edit.text(), "Martin");
 }
+
+// A text column takes no more characters than it holds: typed past its
+// width, the edit stops (the record would be refused whole on its save).
+TEST_F(DBEdit, APlainTextFieldTakesNoMoreThanItsWidth) {
+  TZylDBEdit edit;
+  edit.SetDataSet(&ds);
+  edit.SetDataField("NOM");
+  edit.setFocus();
+  edit.selectAll();
+  const QString nom = QStringLiteral("DE LA TOUR-D'AUVERGNE ÉLÉONORE FRANÇOISE");
+  ASSERT_GT(nom.size(), 30);
+  QTest::keyClicks(&edit, nom);
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("NOM").AsString(), nom.left(30));
+  // A narrower limit of the caller's stays.
+  TZylDBEdit code;
+  code.setMaxLength(5);
+  code.SetDataSet(&ds);
+  code.SetDataField("NOM");
+  EXPECT_EQ(code.maxLength(), 5);
+}
