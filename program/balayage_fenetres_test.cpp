@@ -582,7 +582,7 @@ TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) 
     }
   }
   EXPECT_EQ(textes + laisseesTexte, colonnesTexte);
-  EXPECT_EQ(textes, 186) << "text columns filled, each on every row of its table";
+  EXPECT_EQ(textes, 191) << "text columns filled, each on every row of its table";
   tr.commit();
   EXPECT_EQ(Ecole::ValeursLongues::Texte(7), U("Éloïse-"));
   EXPECT_EQ(Ecole::ValeursLongues::Texte(13).size(), 13);

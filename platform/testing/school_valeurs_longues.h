@@ -441,6 +441,13 @@ inline const std::vector<Archive>& ArchiveSupprime() {
       {"SUP_PASSAGE_PHOTOCOPIE", "PASSAGE_PHOTOCOPIE", "PASSAGE in (select ID from PASSAGE where INDIVIDU = 400)", ""},
       {"SUP_PHOTOCOPIEUR_INDIV", "PHOTOCOPIEUR_INDIV", "INDIVIDU = 400", ""},
       {"SUP_RECONSTATATION", "RECONSTATATION", "INDIVIDU = 400", ""},
+      // His personal suspension, and rows of other pupils where he has none.
+      {"SUP_SUSPENSION", "SUSPENSION", "REGROUPEMENT = 5 and VALEUR = 400", ""},
+      {"SUP_SUSPENSION_INACTIF", "SUSPENSION_INACTIF", "INDIVIDU = 5", ""},
+      {"SUP_CALENDRIER_ACCES", "CALENDRIER_ACCES", "INDIVIDU = 900", ""},
+      {"SUP_RETARD", "RETARD", "INDIVIDU = 900", ""},
+      {"SUP_TICKET_RETARD", "TICKET_RETARD", "INDIVIDU = 900", ""},
+      {"SUP_OGIL_INDIVIDU", "OGIL_INDIVIDU", "INDIVIDU = 1", ""},
   };
   return archives;
 }
