@@ -254,8 +254,10 @@ QStringList TTableBadges::Enregistrer(bool prox) {
       OuvrirLie(*requete_, S("select count(*) from BADGE where BADGE = :BADGE"), {{S("BADGE"), badge}});
       const bool existe = requete_->Fields(0).AsInteger() > 0;
       requete_->Close();
+      // A badge may have two cards (a school card and a Korrigo card): the
+      // line changes its first card, never both into one.
       ExecuterLie(*requete_,
-                  existe ? S("update BADGE set BADGE_NUM = :CARTE where BADGE = :BADGE")
+                  existe ? S("update BADGE set BADGE_NUM = :CARTE where BADGE = :BADGE order by RDB$DB_KEY rows 1")
                          : S("insert into BADGE (BADGE, BADGE_NUM) values (:BADGE, :CARTE)"),
                   valeurs);
     }

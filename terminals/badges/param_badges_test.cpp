@@ -189,6 +189,19 @@ TEST_F(ParamBadgesTest, AProximityFileUpdatesTheExistingBadgesWithoutDuplicates)
             (QStringList{U("2005=0A00820050"), U("2006=0A00820060")}));
 }
 
+// Two cards on one badge (a school card and a Korrigo card): a line of the
+// file changes one card, the first, and leaves the other as it was; the
+// same badge twice in the file ends with the later line's card.
+TEST_F(ParamBadgesTest, AFileLineChangesOneCardOfItsBadge) {
+  exec(U("insert into BADGE (BADGE, BADGE_NUM, INACTIF) values (2005, 'KORRIGO-2005', 0)"));
+  TTableBadges t;
+  t.ChargerTable();
+  t.ChargerFichier(fichier("2005;820050\r\n2007;820070\r\n2007;820071\r\n"), false);
+  t.Enregistrer(false);
+  EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM from BADGE where BADGE in (2005, 2007) order by BADGE, BADGE_NUM")),
+            (QStringList{U("2005=820050"), U("2005=KORRIGO-2005"), U("2007=820071")}));
+}
+
 // A card of 34 characters is not cut to the column's 30 (another card):
 // its line is refused and named, the others are written; with the
 // proximity box a card the prefix takes past 30 is refused the same way,
