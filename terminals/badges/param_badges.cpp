@@ -124,9 +124,11 @@ void TParamBadges::Enregistrer(int modulo, int modele) {
   requete_->InWriteTransaction([&] {
     ecrireParam(affectations, valeurs);
     requete_->ExecuteSQL(S("delete from SITES"));
+    // A blank row of the grid is no site; written, it would end the list the
+    // badge rules read (they stop at the first blank site).
     for (const QString& site : sites_)
-      ExecuterLie(*requete_, S("insert into SITES (ID) values (:ID)"),
-                  {{S("ID"), site.trimmed().isEmpty() ? QVariant() : QVariant(site.trimmed())}});
+      if (!site.trimmed().isEmpty())
+        ExecuterLie(*requete_, S("insert into SITES (ID) values (:ID)"), {{S("ID"), site.trimmed()}});
   });
   modulo_ = modulo;
   if (!modeleManquant_) modele_ = modele;
