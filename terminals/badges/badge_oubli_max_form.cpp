@@ -395,7 +395,7 @@ void TBadgeOubliMaxForm::choisirBadge() {
   // whose fields the user goes on typing.
   const bool choisi = courant_ >= 0 && courant_ < individus_.size();
   EditBadge->setText(choisi ? QString::number(individus_[courant_].Badge) : QString());
-  AfficheMessage(S("Badge inconnu : ") + saisie);
+  if (!saisie.isEmpty()) AfficheMessage(S("Badge inconnu : ") + saisie);
 }
 
 void TBadgeOubliMaxForm::lireIndividu() {

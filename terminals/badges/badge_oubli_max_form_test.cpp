@@ -309,6 +309,10 @@ TEST_F(BadgeOubliMaxFormTest, ABadgeTypedIsReadAsANumberAndAnUnknownOneSaysSo) {
   taper("58A00");
   EXPECT_EQ(ui.lastText(), U("Badge inconnu : 58A00"));
   EXPECT_EQ(f.EditBadge->text(), U("58900"));
+  // Emptied then Enter: the chosen individual's badge comes back, nothing said.
+  taper("");
+  EXPECT_EQ(ui.shown.size(), messages + 2);
+  EXPECT_EQ(f.EditBadge->text(), U("58900"));
   // Anne's allowance typed after the unknown badge is Anne's.
   f.EditMaxIndividu->setValue(5);
   f.ButtonFermer->click();
