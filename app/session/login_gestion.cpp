@@ -78,8 +78,20 @@ void TLoginGestion::appliquer(TZylClientDataSet& ds) {
 }
 
 void TLoginGestion::installer(TZylClientDataSet& ds) {
-  ds.AfterPost = [this, &ds](DataSet&) { appliquer(ds); };
-  ds.AfterDelete = [this, &ds](DataSet&) { appliquer(ds); };
+  // A refused profile goes back to what the database holds (a new one goes
+  // away) and the list then stands on another row without a scroll: the
+  // frames are loaded from that row at once, or the next save would write
+  // the refused rights into it.
+  auto appliquerIci = [this, &ds] {
+    try {
+      appliquer(ds);
+    } catch (...) {
+      if (&ds == &CDSProfils) ChargerCadres();
+      throw;
+    }
+  };
+  ds.AfterPost = [appliquerIci](DataSet&) { appliquerIci(); };
+  ds.AfterDelete = [appliquerIci](DataSet&) { appliquerIci(); };
 }
 
 bool TLoginGestion::ColonneProfil(const QString& colonne) const {
@@ -262,7 +274,12 @@ void TLoginGestion::Valider() {
   if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   appliquer(CDSParamGen);
   PosterProfil();
-  appliquer(CDSProfils);
+  try {
+    appliquer(CDSProfils);
+  } catch (...) {
+    ChargerCadres();
+    throw;
+  }
   if (CDSLogins.IsEditing()) CDSLogins.Post();
   appliquer(CDSLogins);
 }
