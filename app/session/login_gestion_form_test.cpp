@@ -329,3 +329,26 @@ TEST_F(LoginGestionFormTest, AfterARefusedSaveTheFramesShowTheCurrentProfile) {
   }
   EXPECT_EQ(droitsAdmin(), avant);
 }
+
+// A new login shows no profile until one is chosen: the list showing the
+// previous login's profile would say a profile is given when none is stored.
+TEST_F(LoginGestionFormTest, ANewLoginShowsTheProfileItIsGiven) {
+  TLoginGestionForm f;
+  f.show();
+  f.Donnees().CDSLogins.Locate("LOGIN", QString::fromLatin1(User::Admin));
+  ASSERT_EQ(f.ComboProfil->currentText(), U("Administrateur"));
+  f.BtnAjoutLogin->click();
+  QTest::keyClicks(f.EditLogin, U("cuisinier"));
+  EXPECT_EQ(f.ComboProfil->currentIndex(), -1) << qPrintable(f.ComboProfil->currentText());
+  f.BtnValider->click();
+  EXPECT_TRUE(scalar("select PROFIL from USERS where LOGIN = 'cuisinier'").isNull());
+  EXPECT_EQ(f.ComboProfil->currentIndex(), -1);
+  f.ComboProfil->setFocus();
+  const int intendance = f.ComboProfil->findText(U("Intendance"));
+  ASSERT_GE(intendance, 0);
+  f.ComboProfil->setCurrentIndex(intendance);
+  emit f.ComboProfil->activated(intendance);
+  f.BtnValider->click();
+  EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'cuisinier'").toInt(), Profil::Intendance);
+  EXPECT_EQ(f.ComboProfil->currentText(), U("Intendance"));
+}
