@@ -1,4 +1,5 @@
 #include "individuals/fiche/fiche_individu.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
@@ -277,6 +278,9 @@ void TFicheIndividu::DivisionChoisie() {
 bool TFicheIndividu::AssignBadge(qint64 badge) {
   const Field& courant = individu_.FieldByName(S("BADGE"));
   if (!courant.IsNull() && courant.AsLargeInt() == badge) return false;
+  // Another right may let the profile write the individual: the badges'
+  // own is the one that gives a badge.
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   TZylClientDataSet& q = *requete_;
   q.Close();
   q.SetText(S("select id,nom,prenom,badge from INDIVIDU where badge=:BADGE"));
@@ -383,6 +387,11 @@ int TFicheIndividu::BadgeTape(const QString& texte, DataSet* liste, bool recherc
   if (rechercher) {
     if (liste && liste->Active() && liste->Locate(S("BADGE"), numero))
       return liste->FieldByName(S("ID")).AsInteger();
+    return 0;
+  }
+  // Said before the question: without the right nothing would be given.
+  if (!DroitAccorde(DomaineBadges, ActionDroit::Modifier)) {
+    AfficheMessage(MessageDroitRefuse(ActionDroit::Modifier));
     return 0;
   }
   if (DemandeOuiNon(S("Voulez vous affecter le numéro de badge ") + QString::number(numero) + S(" à cet individu ?"),

@@ -1,5 +1,6 @@
 // The rules of the individual's file on a copy of the school, without a screen.
 #include "individuals/fiche/fiche_individu.h"
+#include "app/session/login_consultation_test_support.h"
 #include "finance/calcul_soldes.h"
 #include "finance/monnaie_test_support.h"
 #include "foundation/common/constants.h"
@@ -588,6 +589,39 @@ TEST_F(FicheTest, TypedBadgeFoundUnknownQuestionAndParseError) {
   EXPECT_EQ(f.BadgeTape(U("ABCDEFGHIJKL"), &liste, true), -1);
   ASSERT_EQ(ui.shown.size(), 1);
   EXPECT_EQ(ui.shown[0].timeoutMs, 1500);
+}
+
+// A badge typed while browsing, with the search setting off, is given only
+// to a profile that may change badges: asked of nobody else, whatever other
+// right lets the profile write the individual (here the receipts').
+TEST_F(FicheTest, TypedBadgeIsGivenOnlyWithTheBadgesRight) {
+  Ecole::Droits::AjouterConsultation(*db);
+  for (const int badges : {1, 101}) {
+    SCOPED_TRACE(badges);
+    exec(U("update INDIVIDU set BADGE = 1009 where ID = ?"), {Individu::GirardLina});
+    exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Individu::DupontChloe});
+    LoginConsultation login(*db, {{"ENCAISSEMENT", 1111}, {"BADGES", badges}});
+    TFicheIndividu& f = fiche();
+    TZylClientDataSet liste;
+    liste.SetConnection(&sql);
+    liste.OpenSQL(U("select ID, BADGE from INDIVIDU order by NOM"));
+    f.LireIndividu(Individu::GirardLina);
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui, MsgButton::Oui};
+    EXPECT_EQ(f.BadgeTape(U("000000010030"), &liste, false), 0);
+    ASSERT_FALSE(ui.shown.isEmpty());
+    if (badges == 1) {
+      EXPECT_EQ(ui.shown.size(), 1);
+      EXPECT_EQ(ui.shown[0].text, U("Votre profil ne permet pas de modifier"));
+      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1009);
+      EXPECT_EQ(colonne("BADGE", Individu::DupontChloe).toInt(), 1003);
+    } else {
+      EXPECT_EQ(ui.shown[0].text, U("Voulez vous affecter le numéro de badge 1003 à cet individu ?"));
+      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1003);
+      EXPECT_TRUE(colonne("BADGE", Individu::DupontChloe).isNull());
+    }
+    fiche_.reset();
+  }
 }
 
 // ---------------------------------------------------------------- card registration
