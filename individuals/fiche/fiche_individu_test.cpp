@@ -333,6 +333,26 @@ TEST_F(FicheTest, SmartCardPriorityAndTheOnlyEstablishment) {
   EXPECT_EQ(record.FieldByName(U("ETABLISSEMENT")).AsInteger(), Etablissement::Lycee);
 }
 
+// The server refusing the new row: "Impossible de créer l'individu", nothing
+// stored, the record back to the individual shown and the file not inserting.
+TEST_F(FicheTest, ARefusedCreationStopsTheAddition) {
+  exec(U("create exception E_INDIVIDU_REFUSE 'refusé'"));
+  exec(U("create trigger T_INDIVIDU_REFUSE for INDIVIDU before insert as begin exception E_INDIVIDU_REFUSE; end"));
+  TFicheIndividu& f = fiche();
+  ASSERT_TRUE(f.LireIndividu(Individu::GirardLina));
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  try {
+    f.Ajouter();
+    ADD_FAILURE() << "the addition went on";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Impossible de créer l'individu"));
+  }
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+  EXPECT_EQ(f.JustCreatedId, 0);
+  EXPECT_FALSE(record.IsEditing());
+  EXPECT_EQ(record.ChangeCount(), 0);
+}
+
 TEST_F(FicheTest, AnnulerDeletesTheNewRowValiderKeepsIt) {
   TFicheIndividu& f = fiche();
   const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
