@@ -144,11 +144,12 @@ void TFicheIndividu::CheckIndividu(const TVerificationsFiche& v) {
     const Field* tempo = champ("BADGE_TEMPO");
     if (tempo && !tempo->IsNull() && tempo->AsLargeInt() > 0) CheckBadgeTempoUnique(tempo->AsLargeInt());
   }
-  // 4. The portal login.
+  // 4. The portal login, unique whatever the case (as the logins the
+  // program makes are: TLoginVRK::LoginPris).
   const Field* session = champ("SESSION");
   if (session && !vide(*session) &&
-      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE SESSION=:P0 AND ID <> :P1"),
-              {session->AsString(), IdCourant()}) > 0)
+      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE upper(SESSION)=:P0 AND ID <> :P1"),
+              {session->AsString().toUpper(), IdCourant()}) > 0)
     throw TSaisieException(S("DBEditSession"), S("Login déjà attribué à une autre fiche"));
   // 5. The guardians.
   if (v.VerifierResponsables) v.VerifierResponsables();

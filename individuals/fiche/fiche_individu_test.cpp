@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LoginTaken", Individu::GirardLina,
                   [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("lea.martin")); },
                   "Login déjà attribué à une autre fiche", "DBEditSession"},
+        // Logins are unique whatever the case, as the generated ones are.
+        CheckCase{"LoginTakenInAnotherCase", Individu::GirardLina,
+                  [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("Lea.Martin")); },
+                  "Login déjà attribué à une autre fiche", "DBEditSession"},
         CheckCase{"FirstFailureWins", Individu::GirardLina,
                   [](FicheTest& t) {
                     auto& c = static_cast<CheckTest&>(t);
