@@ -5,6 +5,7 @@
 #include "admin/outils_forms.h"
 #include "app/data/cdm.h"
 #include "app/data/modele_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
@@ -496,6 +497,8 @@ TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
     quotientPrepare_ = true;
   }
   PageControl1->setCurrentWidget(PageRequete);
+  // The re-indexing restores the database in place: the restoration's right.
+  Boutons.value(S("Button3"))->setEnabled(FonctionAccordee(FonctionRestauration));
 
   ButtonFermer = corpsEtFermer(this, PageControl1);
   resize(980, 640);
@@ -521,6 +524,8 @@ void TFOutils::afficherNoms(const QStringList& noms, const QString& titre) {
 }
 
 void TFOutils::ReindexationClick() {
+  // Refused before the program lets its database go.
+  ExigerDroitFonction(FonctionRestauration);
   {
     Sablier sablier;
     if (ServeurRDM()) ServeurRDM()->Disconnect();
