@@ -1,6 +1,7 @@
 #include "admin/param_configuration.h"
 #include "admin/data_mod_module.h"
 #include "admin/param_editeurs.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -151,6 +152,8 @@ TFormParametresROZa3::TFormParametresROZa3(QWidget* parent) : TFormModale(parent
   connect(Precedent, &QPushButton::clicked, this, GuardedClick([this] { PrecedentClick(); }));
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedClick([this] { AnnulerClick(); }));
+  // The installation's configuration: the parameters' right (function 4).
+  Valider->setEnabled(FonctionAccordee(FonctionParametres));
 }
 
 TFormParametresROZa3::~TFormParametresROZa3() = default;
@@ -185,6 +188,7 @@ void TFormParametresROZa3::PrecedentClick() {
 }
 
 void TFormParametresROZa3::ValiderClick() {
+  ExigerDroitFonction(FonctionParametres);
   try {
     for (TZylClientDataSet* ds : {&ServiceCDS, &ParamAppliCDS, &ParamGenerauxCDS})
       if (!AppliquerEditeur(*ds)) break;

@@ -1,7 +1,10 @@
 // Every window of the window-class registry, opened in the real program
-// under the consult-only login, each of its actions triggered as a user
-// would (BalayageFenetres): no row of a table that holds records may change,
-// no generator may move. A write names the window, the action and the table.
+// under the consult-only login, every page shown and every control worked as
+// a user would (BalayageFenetres): no row of a table that holds records may
+// change, in the school's database, its photo database, its reports database
+// or its letters database, and no generator may move. A write names the
+// window, the action and the table. No caption is cut on any window or page
+// shown.
 #include "admin/fenetre_outils.h"
 #include "admin/lancer_vrk.h"
 #include "app/client_main.h"
@@ -18,6 +21,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/legendes.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_cartes_jeunes_import.h"
@@ -35,7 +39,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,7 +63,6 @@ const std::map<QString, const char*>& TablesHorsEnregistrements() {
       {U("INFOS_PROGRAMMES"), "the programs' versions, written at start-up"},
       {U("ARCHIVE_ETATS"), "the printed reports archive"},
       {U("DECISION_GENERATION"), "the access decisions' cache generation, moved with whatever they read"},
-      {U("ABSENCES"), "the access decisions the absence reports keep while they compute"},
       {U("HELP"), "the help pages, added when a window first asks for its page"},
   };
   return tables;
@@ -125,6 +130,95 @@ void OterTravailPoste(std::map<QString, QStringList>& changes, const QStringList
   changes.erase(table);
 }
 
+// A report printed is archived when its archive switch is on (the reports
+// database, TDataModEtat::ArchiverEtatSuivant): a copy added to ARCHIVE_ETATS
+// with an id from its generator, and its designation's key (ETATS) made or
+// moved to its last number, the switch left on. That is the trace of the
+// print, whoever prints; taken out of `changes` for a print ("imprimer" of a
+// preview). A key's switch turned off, a copy deleted or changed, or any of
+// it at another action, stays.
+void OterArchivesImpression(std::map<QString, QStringList>& changes, const QString& chemin, const QString& action) {
+  if (action != U("imprimer") || !chemin.endsWith(U("> ReportPreview"))) return;
+  const auto copies = changes.find(U("Etats.gdb:ARCHIVE_ETATS"));
+  if (copies != changes.end()) {
+    for (const QString& l : copies->second)
+      if (!l.startsWith(U("+ "))) return;
+  }
+  const auto cles = changes.find(U("Etats.gdb:ETATS"));
+  if (cles != changes.end()) {
+    // DESIGNATION, IS_ARCHIVE, LASTNUM: each key as it was and as it is.
+    std::map<QString, QStringList> avant, apres;
+    for (const QString& l : cles->second) {
+      const QStringList v = ValeursLigne(l);
+      if (v.size() != 3) return;
+      (l.startsWith(U("+ ")) ? apres : avant)[v[0]] = v;
+    }
+    for (const auto& [designation, v] : avant)
+      if (!apres.count(designation)) return;
+    for (const auto& [designation, v] : apres) {
+      if (v[1] != U("1")) return;
+      if (const auto a = avant.find(designation); a != avant.end() && v[2].toInt() < a->second[2].toInt()) return;
+    }
+    changes.erase(cles);
+  }
+  if (copies != changes.end()) changes.erase(copies);
+  changes.erase(U("G:Etats.gdb:ARCHIVE_ETATS"));
+}
+
+// The windows that keep the work of a computation in a table of records,
+// and the rows that are that work. The absence reports keep the access
+// decisions they asked for each day and meal in ABSENCES while they compute
+// (`TCalculAbsences`), and purge them when done: rows never sent to Pronote
+// (PRONOTE_ID null, PRONOTE_ETAT 0 or null). Such rows, added or removed by
+// an action of one of these windows (shown alone or within another, or of a
+// window it opened), are taken
+// out of `changes`; a row sent to Pronote or marked so, and an ABSENCES row
+// written by any other window (the Pronote export's marks, the tools'
+// history purge), stay.
+struct TravailAttribue {
+  const char* fenetre;  // the path's start
+  const char* action;   // a part of the action's name
+  const char* table;
+  const char* raison;
+};
+const std::vector<TravailAttribue>& TravauxAttribues() {
+  static const std::vector<TravailAttribue> travaux = {
+      {"TFEtatPassagesAbsences", "", "ABSENCES", "the absences of a period, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsences2", "", "ABSENCES", "the absences of a period, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsencesLongues", "", "ABSENCES", "the long absences, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsencesLongues2", "", "ABSENCES", "the long absences, computed from the day's access decisions"},
+  };
+  return travaux;
+}
+
+// Whether each row added or removed is a decision never sent to Pronote.
+bool DecisionsNonEnvoyees(const QStringList& lignes, const QStringList& colonnes) {
+  const qsizetype id = colonnes.indexOf(U("PRONOTE_ID")), etat = colonnes.indexOf(U("PRONOTE_ETAT"));
+  if (id < 0 || etat < 0) return false;
+  for (const QString& ligne : lignes) {
+    if (!ligne.startsWith(U("+ ")) && !ligne.startsWith(U("- "))) return false;
+    const QStringList valeurs = ValeursLigne(ligne);
+    if (valeurs.size() != colonnes.size() || !valeurs[id].isEmpty() || !(valeurs[etat].isEmpty() || valeurs[etat] == U("0")))
+      return false;
+  }
+  return true;
+}
+
+void OterTravauxAttribues(std::map<QString, QStringList>& changes, const QString& chemin, const QString& action,
+                          const std::function<QStringList(const QString&)>& colonnes) {
+  const QStringList fenetres = chemin.split(U(" > "));
+  for (const TravailAttribue& t : TravauxAttribues()) {
+    // The window swept, or a window within another (the Pronote window's absences).
+    const QString fenetre = QString::fromLatin1(t.fenetre);
+    bool ici = false;
+    for (const QString& f : fenetres) ici = ici || f == fenetre || f.startsWith(fenetre + U(" "));
+    if (!ici) continue;
+    if (!action.contains(QString::fromUtf8(t.action))) continue;
+    const auto table = changes.find(QString::fromLatin1(t.table));
+    if (table != changes.end() && DecisionsNonEnvoyees(table->second, colonnes(table->first))) changes.erase(table);
+  }
+}
+
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
   static const std::map<QString, const char*> fenetres = {
@@ -143,6 +237,21 @@ const std::vector<ActionLaissee>& ActionsLaissees() {
   static const std::vector<ActionLaissee> actions = {
   };
   return actions;
+}
+
+// The windows the consult-only profile may not open: the refusal it is
+// told (in the sweep's journal) and why.
+struct Refusee {
+  const char* message;
+  const char* raison;
+};
+const std::map<QString, Refusee>& RefuseesConsultation() {
+  static const std::map<QString, Refusee> fenetres = {
+      {U("TLoginGestionForm"), {"Vous n'avez pas accés à cette fonction", "the logins and profiles: the administrator's"}},
+      {U("TFPassageManuel"),
+       {"Vous n'avez pas l'autorisation d'accéder aux passages manuels", "the manual passages: function 6 (PassagesManuels)"}},
+  };
+  return fenetres;
 }
 
 // The windows that show nothing here by design (they still count as visited).
@@ -195,13 +304,55 @@ bool correspond(const Connu& c, const QString& chemin, const QString& action, co
          (QLatin1String(c.table) == QLatin1String("*") || table == QString::fromLatin1(c.table));
 }
 
+// The write counters: a generator per table of records, moved by a trigger
+// of the table at each row it inserts, updates or deletes, whoever writes,
+// so that a check after each action reads again only the tables written.
+constexpr const char* PrefixeCompteur = "BALW_";
+
+// `toutes`: every table (a database beside the school's), else the tables of records.
+void CompterEcritures(Attachment& att, bool toutes = false) {
+  QStringList tables;
+  {
+    Transaction tr(att);
+    Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                       "and RDB$VIEW_BLR is null and coalesce(RDB$RELATION_TYPE, 0) = 0 order by 1"));
+    st.open();
+    while (st.next())
+      if (toutes || !TablesHorsEnregistrements().count(st.value(0).toString())) tables << st.value(0).toString();
+  }
+  {
+    Transaction tr(att);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+      executeSql(tr, U("create generator %1%2").arg(QLatin1String(PrefixeCompteur)).arg(i));
+    tr.commit();
+  }
+  {
+    // Whatever account writes moves the counter.
+    Transaction tr(att);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+      executeSql(tr, U("grant usage on generator %1%2 to public").arg(QLatin1String(PrefixeCompteur)).arg(i));
+    tr.commit();
+  }
+  Transaction tr(att);
+  for (qsizetype i = 0; i < tables.size(); ++i)
+    executeSql(tr, U("create trigger %1%2 for \"%3\" active after insert or update or delete position 32000 as "
+                     "declare n bigint; begin n = gen_id(%1%2, 1); end")
+                       .arg(QLatin1String(PrefixeCompteur))
+                       .arg(i)
+                       .arg(tables[i]));
+  tr.commit();
+}
+
 // The user tables and generators of the database: a signature of each (row
 // count and newest record version; the generator's value) read in a few
 // statements after every action, the rows read only for a table whose
 // signature changed.
 class EtatBase {
 public:
-  explicit EtatBase(Attachment& att) : att_(att) {
+  // `prefixe` names the tables and generators of a database beside the
+  // school's ("photos.gdb:PHOTO", "G:Etats.gdb:ARCHIVE_ETATS"); the tables
+  // that are not records are those of the school's database.
+  explicit EtatBase(Attachment& att, QString prefixe = QString()) : att_(att), prefixe_(std::move(prefixe)) {
     Transaction tr(att_);
     {
       Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
@@ -209,26 +360,33 @@ public:
       st.open();
       while (st.next()) {
         const QString t = st.value(0).toString();
-        if (!TablesHorsEnregistrements().count(t)) tables_ << t;
+        if (!prefixe_.isEmpty() || !TablesHorsEnregistrements().count(t)) tables_ << t;
       }
     }
     {
       Statement st(tr, U("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                          "order by 1"));
       st.open();
-      while (st.next()) generateurs_ << st.value(0).toString();
+      while (st.next())
+        if (!st.value(0).toString().startsWith(QLatin1String(PrefixeCompteur))) generateurs_ << st.value(0).toString();
     }
-    for (qsizetype i = 0; i < tables_.size(); i += 100) {
-      QStringList parties;
-      for (qsizetype j = i; j < std::min(tables_.size(), i + 100); ++j)
-        parties << U("select cast('%1' as varchar(63)), count(*), max(RDB$RECORD_VERSION) from \"%1\"").arg(tables_[j]);
-      requetes_ << parties.join(U(" union all "));
+    {
+      // The write counters: each trigger and its generator share a name.
+      Statement st(tr, U("select trim(RDB$TRIGGER_NAME), trim(RDB$RELATION_NAME) from RDB$TRIGGERS "
+                         "where RDB$TRIGGER_NAME starting with '%1' order by 1").arg(QLatin1String(PrefixeCompteur)));
+      st.open();
+      while (st.next())
+        if (tables_.contains(st.value(1).toString())) compteursTables_.push_back({st.value(0).toString(), st.value(1).toString()});
+      QStringList colonnes;
+      for (const auto& [g, t] : compteursTables_) colonnes << U("gen_id(\"%1\", 0)").arg(g);
+      if (!colonnes.isEmpty()) requeteCompteurs_ = U("select ") + colonnes.join(U(", ")) + U(" from RDB$DATABASE");
     }
     if (!generateurs_.isEmpty()) {
       QStringList colonnes;
       for (const QString& g : generateurs_) colonnes << U("gen_id(\"%1\", 0)").arg(g);
       requeteGenerateurs_ = U("select ") + colonnes.join(U(", ")) + U(" from RDB$DATABASE");
     }
+    if (!compteursTables_.isEmpty()) compteurs_ = ecritures();
     signature_ = signature();
     for (const QString& t : tables_) lignes_[t] = lignes(t);
   }
@@ -272,36 +430,74 @@ public:
   }
 
   // What changed since the last call: per table or generator ("G:NAME"), the
-  // rows added ("+ …") and removed ("- …"), or the generator's move.
-  std::map<QString, QStringList> Changements() {
+  // rows added ("+ …") and removed ("- …"), or the generator's move. On a
+  // database with the write counters of CompterEcritures, a table is read
+  // again only when its counter moved, at this call or the one before (a
+  // write committed by the next action), or, with `fin` (a window's end),
+  // when it moved at any call since the last `fin` (a write committed later
+  // still); without them, every table is read each time.
+  std::map<QString, QStringList> Changements(bool fin = false) {
     std::map<QString, QStringList> changes;
-    const QHash<QString, QString> s = signature();
+    std::optional<QSet<QString>> relire;
+    if (!compteursTables_.isEmpty()) {
+      relire = suspectes_;
+      suspectes_.clear();
+      const QHash<QString, qint64> compteurs = ecritures();
+      for (auto it = compteurs.cbegin(); it != compteurs.cend(); ++it)
+        if (compteurs_.value(it.key()) != it.value()) {
+          *relire << it.key();
+          suspectes_ << it.key();
+          ecritesDepuisFin_ << it.key();
+        }
+      compteurs_ = compteurs;
+      if (fin) {
+        *relire += ecritesDepuisFin_;
+        ecritesDepuisFin_.clear();
+      }
+    }
+    const QHash<QString, QString> s = signature(relire);
     for (auto it = s.cbegin(); it != s.cend(); ++it) {
       if (signature_.value(it.key()) == it.value()) continue;
       if (it.key().startsWith(U("G:"))) {
-        changes[it.key()] << signature_.value(it.key()) + U(" -> ") + it.value();
+        changes[U("G:") + prefixe_ + it.key().mid(2)] << signature_.value(it.key()) + U(" -> ") + it.value();
+        signature_[it.key()] = it.value();
         continue;
       }
       const QStringList apres = lignes(it.key());
       const QStringList& avant = lignes_[it.key()];
-      QStringList& c = changes[it.key()];
+      QStringList& c = changes[prefixe_ + it.key()];
       for (const QString& l : apres)
         if (!avant.contains(l)) c << U("+ ") + l;
       for (const QString& l : avant)
         if (!apres.contains(l)) c << U("- ") + l;
       if (c.isEmpty()) c << U("(row versions changed, values the same)");
       lignes_[it.key()] = apres;
+      signature_[it.key()] = it.value();
     }
-    signature_ = s;
     return changes;
   }
 
 private:
-  QHash<QString, QString> signature() {
+  // Each counted table's counter (CompterEcritures).
+  QHash<QString, qint64> ecritures() {
+    QHash<QString, qint64> n;
+    Statement st(lecture(), requeteCompteurs_);
+    st.open();
+    if (st.next())
+      for (int i = 0; i < compteursTables_.size(); ++i) n.insert(compteursTables_[i].second, st.value(i).toLongLong());
+    return n;
+  }
+  // The row count and newest record version of the tables `tables` (every
+  // table when null), and every generator's value.
+  QHash<QString, QString> signature(const std::optional<QSet<QString>>& tables = std::nullopt) {
     QHash<QString, QString> s;
-    Transaction tr(att_);
-    for (const QString& requete : requetes_) {
-      Statement st(tr, requete);
+    Transaction& tr = lecture();
+    QStringList parties;
+    for (const QString& t : tables_)
+      if (!tables || tables->contains(t))
+        parties << U("select cast('%1' as varchar(63)), count(*), max(RDB$RECORD_VERSION) from \"%1\"").arg(t);
+    for (qsizetype i = 0; i < parties.size(); i += 100) {
+      Statement st(tr, parties.mid(i, 100).join(U(" union all ")));
       st.open();
       while (st.next()) s.insert(st.value(0).toString().trimmed(), st.value(1).toString() + U("/") + st.value(2).toString());
     }
@@ -315,8 +511,7 @@ private:
   }
   QStringList lignes(const QString& table) {
     QStringList l;
-    Transaction tr(att_);
-    Statement st(tr, U("select * from \"%1\"").arg(table));
+    Statement st(lecture(), U("select * from \"%1\"").arg(table));
     st.open();
     QStringList& colonnes = colonnes_[table];
     colonnes.clear();
@@ -334,14 +529,47 @@ private:
     return l;
   }
 
+  // One reading transaction for every check (read committed: each statement
+  // sees what was committed before it), so that a check starts none.
+  Transaction& lecture() {
+    if (!lecture_) lecture_ = std::make_unique<Transaction>(att_, Isolation::ReadOnly);
+    return *lecture_;
+  }
+
   Attachment& att_;
+  std::unique_ptr<Transaction> lecture_;
+  QString prefixe_;
   QStringList tables_;
   QStringList generateurs_;
-  QStringList requetes_;
   QString requeteGenerateurs_;
   QHash<QString, QString> signature_;
+  QList<std::pair<QString, QString>> compteursTables_;  // counter, table
+  QString requeteCompteurs_;
+  QHash<QString, qint64> compteurs_;
+  QSet<QString> suspectes_, ecritesDepuisFin_;
   QHash<QString, QStringList> lignes_;
   QHash<QString, QStringList> colonnes_;
+};
+
+// Whether the changes of `table` by `action` are a display setting's
+// (ReglagesAffichage): that column of its table, and no other.
+bool ReglageAffichagePermis(EtatBase& base, const QString& action, const QString& table, const QStringList& lignes) {
+  for (const ReglageAffichage& r : ReglagesAffichage())
+    if (action.contains(QString::fromUtf8(r.action)) && table == QLatin1String(r.table) &&
+        base.SeuleColonne(table, QString::fromLatin1(r.colonne), lignes))
+      return true;
+  return false;
+}
+
+// The databases the program writes: the school's, and beside it its photo
+// database, its reports database (the archive of printed reports) and its
+// letters database.
+struct Bases {
+  explicit Bases(const QString& dbPath)
+      : photos(Attachment::attach(TestDb::optionsFor(Schema::photosPathBeside(dbPath)))),
+        etats(Attachment::attach(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)))),
+        courriers(Attachment::attach(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)))) {}
+  std::unique_ptr<Attachment> photos, etats, courriers;
 };
 
 class BalayageFenetresTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
@@ -373,21 +601,84 @@ protected:
          "values (16100, 16100, 3, 'Menu', 1, 1, 6.70)");
     exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
          "values (16101, 16100, 3, 'Jus d''orange', 2, 1, 1.30)");
+    // An installation with its report templates (the project's), so that
+    // every report is previewed and what follows a preview is reached, and
+    // the school's photo, reports and letters databases beside it; a copy
+    // of a report archived, that the archives' window shows.
+    QDir().mkpath(home + "/client");
+    ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
+    // The consult-only sweep reads again, after each action, the tables written.
+    const bool compter = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .startsWith(U("NoWindowWritesUnderAConsultOnlyLogin"));
+    std::unique_ptr<Attachment> photos = Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)));
+    std::unique_ptr<Attachment> etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
     {
-      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
-      (void)etats;
+      Transaction tr(*etats);
+      executeSql(tr, U("insert into ETATS (DESIGNATION, IS_ARCHIVE, LASTNUM) values ('Absences au restaurant', 1, 1)"));
+      executeSql(tr, U("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM, ETAT) values "
+                       "(gen_id(ARCHIVE_ETATS, 1), 'Absences au restaurant', current_timestamp, 1, 'x')"));
+      tr.commit();
+    }
+    std::unique_ptr<Attachment> courriers =
+        Schema::createLettersDatabase(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)));
+    if (compter) {
+      CompterEcritures(*db);
+      for (Attachment* a : {photos.get(), etats.get(), courriers.get()}) CompterEcritures(*a, true);
     }
   }
 
   QString fichiers;
 };
 
+// What the windows of a case's share of the registry did, summed.
+struct Totaux {
+  int entrees = 0, ouvertes = 0, actions = 0, pages = 0, saisies = 0, fenetres = 0, legendes = 0;
+  void ajouter(const RapportFenetre& r) {
+    ++entrees;
+    ouvertes += r.Ouverte ? 1 : 0;
+    actions += int(r.Actions.size());
+    pages += r.Pages;
+    saisies += r.Saisies;
+    fenetres += r.Fenetres;
+  }
+  std::string texte() const {
+    return std::to_string(entrees) + " entries (" + std::to_string(ouvertes) + " shown), " + std::to_string(actions) +
+           " actions, " + std::to_string(pages) + " pages, " + std::to_string(saisies) + " fields filled, " +
+           std::to_string(fenetres) + " windows within, " + std::to_string(legendes) + " windows and pages checked for cut captions";
+  }
+};
+
+// The registry's entries of a case: every n-th class.
+QSet<QString> PartDuRegistre(int tranche, int tranches) {
+  const QStringList classes = ClassesFenetresEnregistrees();
+  QSet<QString> part;
+  for (qsizetype i = tranche; i < classes.size(); i += tranches) part << classes[i];
+  return part;
+}
+
+// The failures a window's report holds whatever the test: its delay passed,
+// a page left unseen, nothing done in a window shown.
+void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r) {
+  EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
+                               << r.Actions.size() << " actions: " << r.Actions.mid(r.Actions.size() - 20).join(U(" / ")).toStdString();
+  EXPECT_TRUE(r.PagesLaissees.isEmpty()) << "window " << w.Nom().toStdString() << ": pages never shown: "
+                                         << r.PagesLaissees.join(U(" / ")).toStdString();
+  if (r.Ouverte)
+    EXPECT_FALSE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString() << " showed and nothing was done in it";
+}
+
 TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
   const int tranche = GetParam();
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
     std::unique_ptr<Attachment> att = attachAgain();
-    EtatBase base(*att);
+    Bases autres(dbPath);
+    std::vector<std::unique_ptr<EtatBase>> bases;
+    bases.push_back(std::make_unique<EtatBase>(*att));
+    bases.push_back(std::make_unique<EtatBase>(*autres.photos, U("photos.gdb:")));
+    bases.push_back(std::make_unique<EtatBase>(*autres.etats, U("Etats.gdb:")));
+    bases.push_back(std::make_unique<EtatBase>(*autres.courriers, U("courriers.gdb:")));
+    EtatBase& base = *bases.front();
     int annee = 0;
     {
       Transaction tr(*att);
@@ -407,16 +698,19 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     };
     BalayageFenetres balayage(f, o);
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
-      std::map<QString, QStringList> changes = base.Changements();
+      std::map<QString, QStringList> changes;
+      // At a window's end, every table written while it showed is read again.
+      const bool fin = action == U("fermeture") && !chemin.contains(U(" > "));
+      for (const auto& b : bases) changes.merge(b->Changements(fin));
       OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
       OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
+      OterTravauxAttribues(changes, chemin, action, [&](const QString& t) { return base.Colonnes(t); });
+      OterArchivesImpression(changes, chemin, action);
       for (const auto& [table, lignes] : changes) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
           if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
-        for (const ReglageAffichage& r : ReglagesAffichage())
-          if (!connu && action.contains(QString::fromUtf8(r.action)) && table == QLatin1String(r.table))
-            connu = base.SeuleColonne(table, QString::fromLatin1(r.colonne), lignes);
+        if (!connu && ReglageAffichagePermis(base, action, table, lignes)) connu = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
                         << table.toStdString() << " written\n"
@@ -428,33 +722,63 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
         ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
                       << ": the program's database connection was closed";
     };
-    // This case's share of the registry: every n-th class.
-    const QStringList classes = ClassesFenetresEnregistrees();
-    QSet<QString> part;
-    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    // Every window and page shown, its captions whole (each cut caption said once).
+    Totaux totaux;
+    QSet<QString> coupeesVues;
+    balayage.FenetreMontree = [&](const QString& chemin, QWidget* w) {
+      ++totaux.legendes;
+      for (const QString& coupee : LegendesCoupees(*w)) {
+        const QString cle = chemin.section(U(" > "), -1) + U(": ") + coupee;
+        if (coupeesVues.contains(cle)) continue;
+        coupeesVues << cle;
+        ADD_FAILURE() << "caption cut in " << chemin.toStdString() << ": " << coupee.toStdString();
+      }
+    };
+    const QSet<QString> part = PartDuRegistre(tranche, Tranches);
     QSet<QString> visitees;
     int exclues = 0;
     for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
+    int entrees = 0;
     for (const FenetreRegistre& w : FenetresRegistre()) {
       if (!part.contains(w.Classe) || FenetresExclues().count(w.Classe)) continue;
+      ++entrees;
       // One class alone, to look at a window's sweep.
       if (const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE"); !seule.isEmpty() && seule != w.Classe) {
         visitees << w.Classe;
+        --entrees;
         continue;
       }
       SCOPED_TRACE(w.Nom().toStdString());
       const RapportFenetre r = balayage.Balayer(w);
-      EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
-                                   << r.Actions.size() << " actions: " << r.Actions.join(U(" / ")).toStdString();
-      // A window that does not show says why (a right refused, nothing to show).
-      if (r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe)) visitees << w.Classe;
-      else ADD_FAILURE() << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      totaux.ajouter(r);
+      VerifierRapport(w, r);
+      // A window that does not show is a failure, unless listed with its reason.
+      const auto refus = RefuseesConsultation().find(w.Classe);
+      if (r.Ouverte) {
+        visitees << w.Classe;
+        EXPECT_FALSE(FenetresSansAffichage().count(w.Classe) || refus != RefuseesConsultation().end())
+            << "window " << w.Nom().toStdString() << " showed: remove its line of the windows that do not show";
+      } else if (FenetresSansAffichage().count(w.Classe)) {
+        visitees << w.Classe;
+      } else if (refus != RefuseesConsultation().end()) {
+        visitees << w.Classe;
+        EXPECT_FALSE(r.Journal.filter(QString::fromUtf8(refus->second.message)).isEmpty())
+            << "window " << w.Nom().toStdString() << " did not show without saying \"" << refus->second.message
+            << "\": " << r.Journal.join(U(" / ")).toStdString();
+      } else {
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << " did not show: "
+                      << (r.ErreurOuverture.isEmpty() ? r.Journal.join(U(" / ")) : r.ErreurOuverture).toStdString();
+      }
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
                   << std::endl;
     }
     EXPECT_EQ(visitees.size(), part.size() - exclues);
+    // Every entry of the share swept, and in it what a user reaches.
+    EXPECT_EQ(totaux.entrees, entrees);
+    EXPECT_GE(totaux.actions, totaux.entrees);
+    std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << std::endl;
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
       bool ici = false;
@@ -566,11 +890,13 @@ const std::vector<ErreurConnue>& ErreursConnues() {
   return erreurs;
 }
 
+// The window left wherever it is met: swept, or within another ("TFOutils > TSaveRestoreForm").
 bool laisseeAdministrateur(const QString& chemin, const QString& action) {
   for (const ActionLaissee& a : LaisseesAdministrateur())
-    if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
-        action.contains(QString::fromUtf8(a.action)))
-      return true;
+    for (const QString& fenetre : chemin.split(U(" > ")))
+      if ((fenetre == QLatin1String(a.fenetre) || fenetre.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
+          action.contains(QString::fromUtf8(a.action)))
+        return true;
   return false;
 }
 
@@ -581,13 +907,10 @@ bool laisseeAdministrateur(const QString& chemin, const QString& action) {
 // refused) nor lets one reach the sweep; the program does not stop.
 TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
   const int tranche = GetParam();
-  // An installation with its report templates (the project's), its photo
-  // database, the optional Occitanie tables, the smart cards' column and the
-  // scanning control program's table, so that every report is previewed and
+  // The installation of `preparer` (its report templates, its photo,
+  // reports and letters databases), with the optional Occitanie tables, the
+  // smart cards' column and the scanning control program's table, so that
   // every window reads its own tables.
-  QDir().mkpath(home + "/client");
-  ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
-  Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)))->detach();
   {
     std::unique_ptr<Attachment> att = attachAgain();
     Ecole::CartesJeunesImport::AppliquerOccitanie(*att);
@@ -617,9 +940,9 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       return laisseeAdministrateur(chemin, action);
     };
     BalayageFenetres balayage(f, o);
-    const QStringList classes = ClassesFenetresEnregistrees();
-    QSet<QString> part;
-    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    const QSet<QString> part = PartDuRegistre(tranche, Tranches);
+    Totaux totaux;
+    int entrees = 0;
     std::vector<bool> connuesVues(ErreursConnues().size(), false);
     const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
     for (size_t k = 0; k < ErreursConnues().size(); ++k) {
@@ -632,12 +955,16 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       SCOPED_TRACE(w.Nom().toStdString());
       const auto pdf = [&] { return QDir(fichiers).entryList({U("impression-*.pdf")}, QDir::Files).size(); };
       const qsizetype pdfAvant = pdf();
+      ++entrees;
       const RapportFenetre r = balayage.Balayer(w);
+      totaux.ajouter(r);
+      VerifierRapport(w, r);
       // A report previewed is printed to a PDF file.
       if (!r.Actions.filter(U(" : imprimer")).isEmpty())
         EXPECT_GT(pdf(), pdfAvant) << "window " << w.Nom().toStdString() << ": a report previewed, no PDF printed";
-      EXPECT_TRUE(r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe))
-          << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      EXPECT_TRUE(r.Ouverte || FenetresSansAffichage().count(w.Classe))
+          << "window " << w.Nom().toStdString() << " did not show: "
+          << (r.ErreurOuverture.isEmpty() ? r.Journal.join(U(" / ")) : r.ErreurOuverture).toStdString();
       for (const QString& ligne : r.Journal) {
         if (!erreurMontree(ligne)) continue;
         bool connue = false;
@@ -656,6 +983,9 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       if (!programme || !programme->isConnected())
         ADD_FAILURE() << "window " << w.Nom().toStdString() << ": the program's database connection was closed";
     }
+    EXPECT_EQ(totaux.entrees, entrees);
+    EXPECT_GE(totaux.actions, totaux.entrees);
+    std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << std::endl;
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;

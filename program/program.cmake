@@ -105,8 +105,8 @@ varnoke_test(app_fichiers_prives_tests ui
   LIBS app_lancement)
 
 varnoke_test(app_balayage_fenetres_tests ui
-  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
-  LIBS app_lancement Qt6::PrintSupport
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${balayage_cas})
 # The report templates, for the reports' previews on the longest values.
 target_compile_definitions(app_balayage_fenetres_tests PRIVATE
@@ -120,6 +120,6 @@ foreach(i RANGE 3)
   list(APPEND aller_retour_cas "Tranches/AllerRetourTest.EveryEditorShowsAndKeepsWhatWasTyped/${i}")
 endforeach()
 varnoke_test(app_aller_retour_tests ui
-  SOURCES aller_retour_test.cpp balayage_fenetres.cpp
+  SOURCES aller_retour_test.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${aller_retour_cas})
