@@ -58,8 +58,10 @@ TFrameAcces::TFrameAcces(QWidget* parent) : QFrame(parent) {
   MenuModify = Popup->addAction(QStringLiteral("Modifier l'accès"));
   MenuModify->setVisible(false);
   MenuDelete = Popup->addAction(QStringLiteral("Supprimer l'accés"));
-  connect(ZyldbGrid1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { Popup->popup(ZyldbGrid1->viewport()->mapToGlobal(p)); });
+  connect(ZyldbGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    MenuDelete->setEnabled(PeutSupprimer());
+    Popup->popup(ZyldbGrid1->viewport()->mapToGlobal(p));
+  });
   connect(MenuDelete, &QAction::triggered, this, GuardedSlot([this] { ButtondelClick(); }));
   connect(Buttondel, &QPushButton::clicked, this, GuardedSlot([this] { ButtondelClick(); }));
   auto afficher = GuardedSlot([this] {
@@ -127,6 +129,7 @@ void TFrameAcces::ouvrir(const QString& sql, int idAGarder) {
     if (id == idAGarder && ligneGardee < 0) ligneGardee = r;
   }
   if (ZyldbGrid1->rowCount() > 0) ZyldbGrid1->selectRow(ligneGardee >= 0 ? ligneGardee : 0);
+  MenuDelete->setEnabled(PeutSupprimer());
 }
 
 int TFrameAcces::IdCourant() const {
@@ -136,6 +139,7 @@ int TFrameAcces::IdCourant() const {
 }
 
 void TFrameAcces::ButtondelClick() {
+  if (!PeutSupprimer()) return;
   const int r = ZyldbGrid1->currentRow();
   const int id = IdCourant();
   if (id == 0) return;
@@ -170,6 +174,8 @@ void montrer(TFormAcces& f) {
 
 void TFormAcces::AfficherAccesIndividu(int individu, int service, bool boutons, int prestation) {
   TFormAcces f;
+  // Without its buttons the window only shows: its pop-up deletes nothing either.
+  f.FrameAcces1->SuppressionPermise = [boutons] { return boutons; };
   f.FrameAcces1->SetFiltre(service, prestation);
   f.FrameAcces1->ChargerIndividu(individu);
   f.FrameAcces1->ButtonAdd->setVisible(boutons);
@@ -179,6 +185,7 @@ void TFormAcces::AfficherAccesIndividu(int individu, int service, bool boutons, 
 
 void TFormAcces::AfficherAccesGroupe(int individu, int service, bool boutons, int groupe, int prestation) {
   TFormAcces f;
+  f.FrameAcces1->SuppressionPermise = [boutons] { return boutons; };
   f.FrameAcces1->SetFiltre(service, prestation);
   f.FrameAcces1->ChargerGroupe(individu, groupe);
   f.FrameAcces1->ButtonAdd->setVisible(boutons);

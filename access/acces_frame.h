@@ -44,6 +44,11 @@ public:
   int IdCourant() const;
   // Double click and "Afficher accés": bound by the host.
   std::function<void()> OnAfficherAcces;
+  // Whether the host lets the list delete (none: it does). Refused, the
+  // button and the pop-up's "Supprimer l'accés" remove nothing and the
+  // pop-up item is disabled.
+  std::function<bool()> SuppressionPermise;
+  bool PeutSupprimer() const { return !SuppressionPermise || SuppressionPermise(); }
 
 private:
   void ouvrir(const QString& sql, int idAGarder = 0);

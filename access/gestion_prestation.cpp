@@ -177,8 +177,11 @@ TAcces TranchesAEnregistrer(const TFichePrestation& f) {
     DateTime hd, hf;
     if (HeureVideTexte(f.Debuts[std::size_t(i)]) || HeureVideTexte(f.Fins[std::size_t(i)])) continue;
     if (!LireHeure(f.Debuts[std::size_t(i)], hd) || !LireHeure(f.Fins[std::size_t(i)], hf)) continue;
-    // A slot starting or ending at 00:00 has a zero time and is no slot.
-    if (hd.isNull() || hf.isNull()) continue;
+    // 00:00 is a time of day like any other: a night slot from midnight is
+    // kept. Only 00:00 to 00:00 is no slot (without one the prestation is
+    // open the whole day), and an end at 00:00 after a later start cannot
+    // pass the checks.
+    if (hd.isNull() && hf.isNull()) continue;
     THeureAcces h;
     h.ACCES = f.AccesId;
     h.HEURE_DEBUT = hd;

@@ -77,8 +77,9 @@ void AfficherHeures(const TAcces& acces, TFichePrestation& fiche);
 // ("DBEdit1", "ComboService", "Hdeb1" ... "Hfin3").
 void VerifierSaisie(const TFichePrestation& fiche);
 
-// The slots to write: a slot is kept only when its start and end are both
-// read and neither is 00:00 (a zero time means no slot).
+// The slots to write: a slot is kept when its start and end are both read,
+// unless both are 00:00 (no slot: the prestation is then open all day). A
+// night slot from 00:00 is kept.
 TAcces TranchesAEnregistrer(const TFichePrestation& fiche);
 
 // Writes the prestation, its opening row, its slots (the old ones deleted)

@@ -142,7 +142,11 @@ TEST_F(GestionPrestationTest, FourStoredSlotsShowThreeAndASaveKeepsOnlyThoseShow
       << "the opening row is kept, not made again";
 }
 
-TEST_F(GestionPrestationTest, ASlotStartingOrEndingAtMidnightIsNotStored) {
+// A night slot from midnight is a slot like any other, kept as typed (it
+// used to vanish without a word and the night's passages were refused); a
+// slot from 00:00 to 00:00 is no slot: without slots the prestation is open
+// all day.
+TEST_F(GestionPrestationTest, ASlotFromMidnightIsStoredAndAMidnightToMidnightOneIsNot) {
   TAcces a;
   TFichePrestation f = GP::Charger(Prestations::Etude, a);
   f.Debuts[0] = U("00:00");
@@ -153,7 +157,12 @@ TEST_F(GestionPrestationTest, ASlotStartingOrEndingAtMidnightIsNotStored) {
   f.Fins[1] = U("00:00");
   EXPECT_NO_THROW(GP::VerifierSaisie(f)) << "00:00 is a time";
   GP::Enregistrer(f);
-  EXPECT_EQ(heures(Prestations::Etude), QStringList{U("20:00-23:59")});
+  EXPECT_EQ(heures(Prestations::Etude), (QStringList{U("00:00-08:00"), U("20:00-23:59")}));
+  TAcces relu;
+  const TFichePrestation g = GP::Charger(Prestations::Etude, relu);
+  EXPECT_EQ((QStringList{g.Debuts[0], g.Fins[0], g.Debuts[1], g.Fins[1]}),
+            (QStringList{U("00:00"), U("08:00"), U("20:00"), U("23:59")}))
+      << "shown again as typed";
 }
 
 TEST_F(GestionPrestationTest, ASaveWritesTheRowTheDaysAndTheListedReadersOnly) {

@@ -792,19 +792,36 @@ void TFGestionRegime::ControlSaisieClick(QWidget* controle) {
   QString texte;
   if (auto* e = qobject_cast<QLineEdit*>(controle)) texte = e->text();
   else if (auto* c = qobject_cast<QComboBox*>(controle)) texte = c->currentText();
-  // The quarter prices and the two cafeteria prices take at most 10,000: a
-  // larger amount is not taken, the edit shows the row's price again.
   auto* edit = qobject_cast<QLineEdit*>(controle);
-  const int quart = edit ? int(MasksTrimestre.indexOf(edit)) : -1;
-  if (edit && (edit == edtarif1 || edit == edtarif2 || (quart >= 0 && quart % 3 == 0))) {
-    const std::optional<Money> montant = Money::parse(texte.trimmed());
-    if (montant && *montant > Money::fromInt(PrixMaximum)) {
-      edit->setText(Tarifs.Texte(LigneCourante, colonne));
-      return;
+  if (!edit) {
+    Tarifs.SetTexte(LigneCourante, colonne, texte.trimmed());
+    rafraichirLigne(LigneCourante);
+    return;
+  }
+  // The edits are the quarter cells: amounts, and day or copy counts. What
+  // cannot be read is said and not taken (the row keeps what it had); what
+  // is taken is shown as the row keeps it ("1,255" is shown 1,25).
+  const QString avant = Tarifs.Texte(LigneCourante, colonne);
+  const QString tape = texte.trimmed();
+  const int quart = int(MasksTrimestre.indexOf(edit));
+  const bool prix = edit == edtarif1 || edit == edtarif2 || edit == EditPhotocopTarif || (quart >= 0 && quart % 3 == 0);
+  const bool montant = prix || (quart >= 0 && quart % 3 == 2);
+  QString refus;
+  if (montant && !tape.isEmpty() && !LireMontantTarif(tape))
+    refus = S("Montant invalide : ") + tape;
+  // The quarter prices and the two cafeteria prices take at most 10,000.
+  else if (prix && edit != EditPhotocopTarif && !tape.isEmpty() && *LireMontantTarif(tape) > Money::fromInt(PrixMaximum))
+    refus = S("Montant trop élevé : ") + tape + S(" (10 000,00 au plus)");
+  if (refus.isEmpty()) {
+    Tarifs.SetTexte(LigneCourante, colonne, tape);
+    if (!tape.isEmpty() && Tarifs.Texte(LigneCourante, colonne).isEmpty()) {
+      Tarifs.SetTexte(LigneCourante, colonne, avant);
+      refus = S("Nombre invalide : ") + tape;
     }
   }
-  Tarifs.SetTexte(LigneCourante, colonne, texte.trimmed());
+  edit->setText(Tarifs.Texte(LigneCourante, colonne));
   rafraichirLigne(LigneCourante);
+  if (!refus.isEmpty()) AfficheMessage(refus);
 }
 
 void TFGestionRegime::edNJourSemExit(QLineEdit* edit) {
@@ -968,6 +985,13 @@ void TFGestionRegime::NavFrame1ModifierClick() {
 void TFGestionRegime::VerifierSaisie() {
   if (DBEdit1->text().trimmed().isEmpty())
     throw TSaisieException(DBEdit1, S("La saisie de la désignation est obligatoire"));
+  // A limit that is no amount is said, never saved as no limit.
+  if (Visibilite.LimiteConso) {
+    QString limite = EditLimiteConso->text().trimmed();
+    limite.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!limite.isEmpty() && !LireMontantTarif(limite))
+      throw TSaisieException(EditLimiteConso, S("Montant invalide : ") + EditLimiteConso->text().trimmed());
+  }
   if (entierParametre(requete_, S("select OGIL_2019 from PARAMETRES_GENERAUX")) == 1 && aColonne("REGIME_OGIL") &&
       regimes_->FieldByName(QStringLiteral("REGIME_OGIL")).AsString().isEmpty())
     AfficheMessage(S("La propriété \"régime OGIL\" n'est pas renseignée. Vous devriez la renseigner"));

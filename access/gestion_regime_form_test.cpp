@@ -214,6 +214,54 @@ TEST_F(RegimeFormTest, PricesTakeAtMostTenThousand) {
   }
 }
 
+// What an edit shows once left is what the row keeps and the save writes:
+// a third decimal taken to the cent, a text that is no amount or no number
+// of days said and not taken (the row keeps what it had).
+TEST_F(RegimeFormTest, ATypedPriceIsShownAsKeptAndAnUnreadableOneIsSaid) {
+  auto* f = ouvrir();
+  modifier();
+  struct Cas {
+    int tarif;
+    QLineEdit* edit;
+    const char* colonne;
+    const char* tape;
+    const char* montre;   // the edit once left (an amount, in the workstation's form)
+    const char* stocke;   // nullptr: the stored value stays
+    const char* message;  // nullptr: none
+  };
+  const Cas cas[] = {
+      {R::TarifForfait, f->MasksTrimestre[0], "TARIF1", "1,255", "1.25", "1.25", nullptr},
+      {R::TarifForfait, f->MasksTrimestre[2], "PRELEVEMENT1", "12,349", "12.34", "12.34", nullptr},
+      {R::TarifCafeteria, f->edtarif1, "TARIF1", "2,345", "2.34", "2.34", nullptr},
+      {R::TarifForfait, f->MasksTrimestre[3], "TARIF2", "12a5", nullptr, nullptr, "Montant invalide : 12a5"},
+      {R::TarifForfait, f->MasksTrimestre[4], "JOUR2", "4x", nullptr, nullptr, "Nombre invalide : 4x"},
+      {R::TarifForfait, f->MasksTrimestre[6], "TARIF3", "25000", nullptr, nullptr,
+       "Montant trop élevé : 25000 (10 000,00 au plus)"},
+  };
+  QStringList avant;
+  for (const Cas& c : cas)
+    avant << scalar(U("select cast(%1 as varchar(20)) from TARIF where ID = ?").arg(U(c.colonne)), {c.tarif}).toString();
+  for (const Cas& c : cas) {
+    selectionner(ligneDe(c.tarif));
+    const QString precedent = c.edit->text();
+    reponses.journal.clear();
+    c.edit->setFocus();
+    c.edit->selectAll();
+    QTest::keyClicks(c.edit, U(c.tape));
+    QTest::keyClick(c.edit, Qt::Key_Return);
+    EXPECT_EQ(c.edit->text(), c.montre ? MontantTarifToStr(Money::fromString(U(c.montre))) : precedent) << c.tape;
+    EXPECT_EQ(messages(), c.message ? QStringList{U(c.message)} : QStringList()) << c.tape;
+  }
+  valider();
+  ASSERT_EQ(f->NavFrame1->Etat, 0) << messages().join(U(" / ")).toStdString();
+  for (int i = 0; i < int(std::size(cas)); ++i) {
+    const Cas& c = cas[i];
+    const QString stocke =
+        scalar(U("select cast(%1 as varchar(20)) from TARIF where ID = ?").arg(U(c.colonne)), {c.tarif}).toString();
+    EXPECT_EQ(Money::fromString(stocke), Money::fromString(c.stocke ? U(c.stocke) : avant[i])) << c.tape;
+  }
+}
+
 TEST_F(RegimeFormTest, ARowWithoutKindShowsItsPageAndRowAndWritesNothing) {
   auto* f = ouvrir();
   modifier();
@@ -318,6 +366,42 @@ TEST_F(RegimeTarifRefuse, NothingOfTheValidationIsWritten) {
   EXPECT_GE(ligneDe(R::TarifParking), 0);
 }
 
+// The ticket consumption limit, where the installation uses it: a third
+// decimal taken to the cent, a text that is no amount refused before
+// anything is written (it used to clear the limit).
+class RegimeLimiteConso : public RegimeFormTest {
+protected:
+  void prepare() override {
+    reglages << U("update PARAM_APPLI set LIMITE_CONSO = 1") << U("update REGIME set LIMITE_CONSO = 80 where ID = 14300");
+    RegimeFormTest::prepare();
+  }
+  void taper(const char* texte) {
+    form->EditLimiteConso->setFocus();
+    form->EditLimiteConso->selectAll();
+    QTest::keyClicks(form->EditLimiteConso, U(texte));
+  }
+  Money limite() {
+    return Money::fromString(scalar(U("select cast(LIMITE_CONSO as varchar(20)) from REGIME where ID = 14300")).toString());
+  }
+};
+
+TEST_F(RegimeLimiteConso, AnUnreadableLimitIsRefusedAndATypedOneKeptToTheCent) {
+  auto* f = ouvrir();
+  ASSERT_TRUE(f->EditLimiteConso->isVisibleTo(f));
+  modifier();
+  taper("12a5");
+  valider();
+  EXPECT_EQ(messages(), QStringList{U("Montant invalide : 12a5")});
+  EXPECT_EQ(f->NavFrame1->Etat, 2);
+  EXPECT_EQ(limite(), Money::fromInt(80));
+  reponses.journal.clear();
+  taper("45,678");
+  valider();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(f->NavFrame1->Etat, 0);
+  EXPECT_EQ(limite(), Money::fromString(U("45.67")));
+}
+
 // ---------------------------------------------------------------- imported code
 
 class RegimeCodeImporte : public RegimeFormTest {
@@ -367,7 +451,7 @@ TEST_F(RegimeFormTest, DeletionRefusedAtEitherQuestionDeletesNothing) {
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where REGIME = 14300")), 2);
 }
 
-TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndKeepsItsTariffsAndRules) {
+TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndLeavesNothingNamingTheRegime) {
   auto* f = ouvrir();
   const int individus = nombre(U("select count(*) from INDIVIDU"));
   reponses.answers = {MsgButton::Oui};
@@ -383,8 +467,8 @@ TEST_F(RegimeFormTest, DeletionBacksUpExactlyItsIndividualsAndKeepsItsTariffsAnd
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU")), individus - 2);
   EXPECT_EQ(nombre(U("select count(*) from SUSPENSION where ID = 14300")), 0);
   EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 14300")), 0);
-  EXPECT_EQ(nombre(U("select count(*) from TARIF where REGIME = 14300")), 4);
-  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300")), 2);
+  EXPECT_EQ(nombre(U("select count(*) from TARIF where REGIME = 14300")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300")), 0);
   ASSERT_FALSE(log->GetLines().isEmpty());
   EXPECT_TRUE(log->GetLines().last().endsWith(Ligne)) << log->GetLines().last().toStdString();
   EXPECT_FALSE(cdm()->RegimeCDS.Locate(U("ID"), R::Pension)) << "the list no longer has it";

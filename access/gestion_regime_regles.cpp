@@ -61,6 +61,14 @@ void SupprimerRegime(TZylClientDataSet& requete, int regime) {
     requete.ExecuteSQL(S("delete from SUSPENSION where REGROUPEMENT = 3 and VALEUR = ") + id);
     requete.ExecuteSQL(S("delete from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = ") + id);
     requete.ExecuteSQL(S(" delete from INDIVIDU where regime = ") + id);
+    // Nothing stays naming the regime: its access rules with their hours and
+    // readers, and its tariffs (their month counts follow by the foreign key),
+    // as a deleted prestation's go.
+    const QString regles = S("(select ID from ACCES where REGROUPEMENT = 3 and VALEUR = ") + id + S(")");
+    requete.ExecuteSQL(S("delete from ACCES_LECTEURS where ACCES in ") + regles);
+    requete.ExecuteSQL(S("delete from HEURE_ACCES where ACCES in ") + regles);
+    requete.ExecuteSQL(S("delete from ACCES where REGROUPEMENT = 3 and VALEUR = ") + id);
+    requete.ExecuteSQL(S("delete from TARIF where REGIME = ") + id);
     requete.ExecuteSQL(S("delete from REGIME where ID = ") + id);
   });
 }

@@ -60,7 +60,8 @@ TVisibiliteRegime VisibiliteRegime(const TContexteRegime& c);
 QString LigneJournalSuppressionRegime(const QString& designation);
 
 // Deletes the regime with its suspensions (and their switch-offs for
-// individuals of other regimes), its product fees and its
-// individuals, in one transaction on `requete` (the caller's when one is
-// running). Its tariffs and access rules stay, as they always have.
+// individuals of other regimes), its product fees, its individuals, its
+// access rules (with their readers) and its tariffs (with their month
+// counts), in one transaction on `requete` (the caller's when one is
+// running): no row is left naming the regime.
 void SupprimerRegime(TZylClientDataSet& requete, int regime);

@@ -150,15 +150,25 @@ protected:
   TZylClientDataSet requete;
 };
 
-TEST_F(SuppressionRegimeTest, TheRegimeGoesWithItsIndividualsSuspensionsAndFeesButNotItsRules) {
+// Nothing is left naming the deleted regime: its tariffs (with their month
+// counts) and its access rules (with their readers) go with it, as a
+// deleted prestation's do; they used to stay behind, naming a regime no
+// longer there.
+TEST_F(SuppressionRegimeTest, TheRegimeGoesWithItsIndividualsSuspensionsFeesTariffsAndRules) {
   const int individus = nombre("select count(*) from INDIVIDU");
+  const int tarifs = nombre("select count(*) from TARIF");
+  const int regles = nombre("select count(*) from ACCES");
+  ASSERT_EQ(nombre("select count(*) from ACCES_LECTEURS where ACCES = 14300"), 1);
   SupprimerRegime(requete, Regimes::Pension);
   EXPECT_EQ(nombre("select count(*) from REGIME where ID = 14300"), 0);
   EXPECT_EQ(nombre("select count(*) from INDIVIDU"), individus - 2);
   EXPECT_EQ(nombre("select count(*) from SUSPENSION where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
   EXPECT_EQ(nombre("select count(*) from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
-  EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 4);
-  EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 2);
+  EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 0);
+  EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 0);
+  EXPECT_EQ(nombre("select count(*) from ACCES_LECTEURS where ACCES = 14300"), 0);
+  EXPECT_EQ(nombre("select count(*) from TARIF"), tarifs - 4) << "the other regimes' tariffs stay";
+  EXPECT_EQ(nombre("select count(*) from ACCES"), regles - 2) << "the other owners' rules stay";
   EXPECT_EQ(nombre("select count(*) from SUSPENSION where ID = 1"), 1) << "another owner's suspension stays";
 }
 
@@ -171,6 +181,8 @@ TEST_F(SuppressionRegimeTest, ARefusedStepLeavesEverythingAsItWas) {
   EXPECT_EQ(nombre("select count(*) from INDIVIDU"), individus);
   EXPECT_EQ(nombre("select count(*) from SUSPENSION where ID = 14300"), 1);
   EXPECT_EQ(nombre("select count(*) from FRAIS_LIEN where ID = 14300"), 1);
+  EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 4);
+  EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 2);
 }
 
 }  // namespace

@@ -331,6 +331,63 @@ TEST_F(PlanFrameTest, TheListShowsARuleOncePerReaderAndDeletesOnlyOwnRules) {
     EXPECT_NE(f.ZyldbGrid1->item(r, 0)->data(Qt::UserRole).toInt(), Planning::AccesIndividu);
 }
 
+// The list deletes an own rule only where the plan may write: not from a
+// file that is not being modified (a consult-only profile never modifies
+// it), by the button or by the list's pop-up, nor from the window "Voir
+// accès", which shows the rules without its buttons.
+TEST_F(PlanFrameTest, AReadOnlyListDeletesNoRuleByAnyPath) {
+  const auto ligneDe = [](TFrameAcces& l, int acces) {
+    for (int r = 0; r < l.ZyldbGrid1->rowCount(); ++r)
+      if (l.ZyldbGrid1->item(r, 0)->data(Qt::UserRole).toInt() == acces) return r;
+    return -1;
+  };
+  TFPlanningAccesIndividu f;
+  surService(f, 3);
+  f.SetOwnerFilter(S(Planning::Zoe), S(Planning::Regime), S(Planning::Division), S(Planning::Groupe));
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.SetAccessReadOnly(true);
+  f.CheckBoxCumul->setChecked(false);
+  f.CheckBoxCumulClick();
+  ASSERT_TRUE(f.FrameAcces1->isVisible());
+  const int propre = ligneDe(*f.FrameAcces1, Planning::AccesIndividu);
+  ASSERT_GE(propre, 0);
+  int chemins = 0;
+  for (QAction* a : {f.FrameAcces1->MenuDelete}) {
+    f.FrameAcces1->ZyldbGrid1->selectRow(propre);
+    prompts.answers.push_back(MsgButton::Oui);
+    EXPECT_FALSE(a->isEnabled() && a->isVisible()) << "the pop-up's deletion is offered on a read-only file";
+    a->trigger();
+    ++chemins;
+  }
+  f.FrameAcces1->ZyldbGrid1->selectRow(propre);
+  prompts.answers.push_back(MsgButton::Oui);
+  f.FrameAcces1->ButtondelClick();
+  ++chemins;
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 12505")), 1) << "deleted from a read-only file";
+
+  TFormAcces::Montrer = [&](TFormAcces& w) {
+    const int r = ligneDe(*w.FrameAcces1, Planning::AccesIndividu);
+    ASSERT_GE(r, 0);
+    w.FrameAcces1->ZyldbGrid1->selectRow(r);
+    prompts.answers.push_back(MsgButton::Oui);
+    w.FrameAcces1->MenuDelete->trigger();
+    ++chemins;
+  };
+  QTest::mouseClick(f.ButtonShowAcces, Qt::LeftButton);
+  EXPECT_EQ(chemins, 3);
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 12505")), 1) << "deleted from the window \"Voir accès\"";
+
+  // Being modified, the file deletes its own rule from the list.
+  f.SetAccessReadOnly(false);
+  f.CheckBoxCumulClick();
+  f.FrameAcces1->ZyldbGrid1->selectRow(ligneDe(*f.FrameAcces1, Planning::AccesIndividu));
+  EXPECT_TRUE(f.FrameAcces1->MenuDelete->isEnabled());
+  prompts.answers.push_back(MsgButton::Oui);
+  f.FrameAcces1->MenuDelete->trigger();
+  EXPECT_EQ(compte(U("select count(*) from ACCES where ID = 12505")), 0);
+}
+
 TEST_F(PlanFrameTest, TheChooserReturnsZeroWhenCancelledAndPutsTheSharedFilterBack) {
   Tcdm& c = *cdm();
   c.PrestationCDS.SetFilter(U("service=5"));

@@ -25,6 +25,9 @@ TFPlanningAccesIndividu::TFPlanningAccesIndividu(QWidget* parent)
   FrameAcces1->Buttondel->show();
   FrameAcces1->hide();
   FrameAcces1->OnAfficherAcces = [this] { FrameAcces1MenuDisplayAccesClick(); };
+  // The list deletes only while the file is modified: read-only (browsing,
+  // or a profile without the right), neither its button nor its pop-up does.
+  FrameAcces1->SuppressionPermise = [this] { return !model_.AccessReadOnly; };
   static_cast<void>(disconnect(ButtonNewAcces, nullptr, this, nullptr));
   static_cast<void>(disconnect(ButtonShowAcces, nullptr, this, nullptr));
   static_cast<void>(disconnect(ComboPrestations, nullptr, this, nullptr));
@@ -58,6 +61,7 @@ void TFPlanningAccesIndividu::apresVisibilite() {
   Image1->hide();
   FrameAcces1->show();
   FrameAcces1->raise();
+  FrameAcces1->Buttondel->setEnabled(!model_.AccessReadOnly);
   FrameAcces1->SetFiltre(GetSelectedService(), GetSelectedPrestation());
   FrameAcces1->ChargerIndividu(model_.Individu.toInt());
 }

@@ -229,6 +229,44 @@ TEST_F(SuspensionFramesTest, ADivisionsGridWritesEveryServiceAsSixAndAClearedEnd
 
 // Alone, the frame writes in its own transaction: a refused row undoes it
 // all, says so and shows what the database holds.
+// A date or an hour the mask lets through but no calendar has is said on
+// leaving its edit and not taken: the row, the grid and the save keep what
+// was there (it used to be dropped without a word, a new row saved without
+// its bound).
+TEST_F(SuspensionFramesTest, AnImpossibleDateOrHourIsSaidAndNotTaken) {
+  TFSuspension f;
+  f.RemplirServices();
+  chargerDivision(f, Suspensions::Division);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.SetEditable(true);
+  f.SelectionnerLigne(0);
+  struct Cas {
+    QLineEdit* edit;
+    int colonne;
+    const char* tape;
+    const char* message;
+  };
+  const Cas cas[] = {{f.DDebutME, 2, "31022025", "Date incorrecte : 31/02/2025"},
+                     {f.DFinME, 3, "14132025", "Date incorrecte : 14/13/2025"},
+                     {f.HDebutME, 4, "2500", "Heure incorrecte : 25:00"}};
+  for (const Cas& c : cas) {
+    const QString avant = cellule(f.SuspensionGrid, 0, c.colonne);
+    taper(c.edit, U(c.tape));
+    QTest::keyClick(c.edit, Qt::Key_Return);
+    EXPECT_EQ(prompts.lastText(), U(c.message)) << c.tape;
+    EXPECT_EQ(cellule(f.SuspensionGrid, 0, c.colonne), avant) << c.tape;
+    EXPECT_EQ(c.edit->text(), avant.isEmpty() ? c.edit->text() : avant) << c.tape << ": shown as the row keeps it";
+  }
+  const int messages = int(prompts.texts().size());
+  EXPECT_EQ(messages, 3);
+  f.Enregistrer(CDM2()->SuspensionCDS, 2, Suspensions::Division);
+  EXPECT_EQ(compte(U("select count(*) from SUSPENSION where ID = ? and DEBUT = '2025-03-10' and FIN = '2025-03-14' "
+                     "and HEURE_DEBUT is null"),
+                   {Suspensions::DeDivision}),
+            1);
+}
+
 TEST_F(SuspensionFramesTest, ARefusedRowAloneRollsBackShowsTheMessageAndReloads) {
   TFSuspension f;
   f.RemplirServices();

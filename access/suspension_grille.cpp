@@ -1,5 +1,6 @@
 #include "access/suspension_grille.h"
 #include "foundation/common/input_helpers.h"
+#include "foundation/common/messages.h"
 #include "foundation/ui/form_helpers.h"
 #include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
@@ -74,28 +75,23 @@ TSuspensionGrille::TSuspensionGrille(const QStringList& titres, int colonneServi
   });
   connect(CauseE, &QLineEdit::textEdited, this,
           [this](const QString& t) { ecrire([&](TLigneSuspension& l) { l.Cause = t; }); });
-  for (QLineEdit* d : {DDebutME, DFinME})
+  for (QLineEdit* d : {DDebutME, DFinME}) {
     connect(d, &QLineEdit::textEdited, this, [this, d](const QString& t) {
       DateTime v;
       if (!TLignesSuspension::LireDate(t, &v)) return;
-      ecrire([&](TLigneSuspension& l) { (d == DDebutME ? l.Debut : l.Fin) = v; });
+      ecrire([&](TLigneSuspension& l) { champ(l, d) = v; });
     });
+    connect(d, &QLineEdit::editingFinished, this, [this, d] { quitter(d); });
+  }
   for (QLineEdit* h : {HDebutME, HFinME}) {
     connect(h, &QLineEdit::textEdited, this, [this, h](const QString& t) {
       DateTime v;
       if (!TLignesSuspension::LireHeure(t, &v)) return;
-      ecrire([&](TLigneSuspension& l) { (h == HDebutME ? l.HeureDebut : l.HeureFin) = v; });
+      ecrire([&](TLigneSuspension& l) { champ(l, h) = v; });
     });
-    // Leaving an hour half typed completes it ("9_:__" is 09:00).
-    connect(h, &QLineEdit::editingFinished, this, [this, h] {
-      if (remplissage_) return;
-      const QString t = NormaliseHeure(h->displayText());
-      DateTime v;
-      if (!TLignesSuspension::LireHeure(t, &v)) return;
-      if (!v.isNull()) h->setText(TLignesSuspension::TexteHeure(v));
-      ecrire([&](TLigneSuspension& l) { (h == HDebutME ? l.HeureDebut : l.HeureFin) = v; });
-    });
+    connect(h, &QLineEdit::editingFinished, this, [this, h] { quitter(h); });
   }
+  for (QLineEdit* e : {DDebutME, DFinME, HDebutME, HFinME}) e->installEventFilter(this);
   appliquerEtat();
 }
 
@@ -218,12 +214,53 @@ void TSuspensionGrille::ecrire(const std::function<void(TLigneSuspension&)>& cha
   AfficherLigne(ligne);
 }
 
+DateTime& TSuspensionGrille::champ(TLigneSuspension& l, const QLineEdit* e) const {
+  return e == DDebutME ? l.Debut : e == DFinME ? l.Fin : e == HDebutME ? l.HeureDebut : l.HeureFin;
+}
+
+// Leaving a date or an hour: a whole one is kept (an hour half typed is
+// completed: "9_:__" is 09:00); one that no calendar has ("31/02/2025",
+// "25:00") is said and not taken: the row gets back what it held when the
+// edit was entered, which clearing the edit to type the new one had emptied.
+void TSuspensionGrille::quitter(QLineEdit* e) {
+  const int ligne = LigneCourante();
+  if (remplissage_ || !editable_ || !Modifiable(ligne)) return;
+  const bool date = e == DDebutME || e == DFinME;
+  const QString t = date ? e->displayText() : NormaliseHeure(e->displayText());
+  DateTime v;
+  if (date ? TLignesSuspension::LireDate(t, &v) : TLignesSuspension::LireHeure(t, &v)) {
+    if (!date && !v.isNull()) e->setText(TLignesSuspension::TexteHeure(v));
+    ecrire([&](TLigneSuspension& l) { champ(l, e) = v; });
+    return;
+  }
+  const bool entree = ligneEntree_ == ligne && valeursEntree_.contains(e);
+  const DateTime avant = entree ? valeursEntree_.value(e) : DateTime();
+  if (entree) ecrire([&](TLigneSuspension& l) { champ(l, e) = avant; });
+  remplissage_ = true;
+  TLigneSuspension vide;
+  const DateTime garde = champ(ligne < Lignes.Count() ? Lignes.Ligne(ligne) : vide, e);
+  e->setText(date ? TLignesSuspension::TexteDate(garde) : TLignesSuspension::TexteHeure(garde));
+  remplissage_ = false;
+  AfficheMessage((date ? S("Date incorrecte : ") : S("Heure incorrecte : ")) + t.trimmed());
+}
+
 bool TSuspensionGrille::ViderParTouche(int ligne) {
   if (!Modifiable(ligne) || ligne >= Lignes.Count()) return false;
   return Lignes.ViderLigne(ligne);
 }
 
 bool TSuspensionGrille::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn)
+    for (QLineEdit* e : {DDebutME, DFinME, HDebutME, HFinME})
+      if (watched == e) {
+        // What the row holds as the edit is entered, given back if what is
+        // left there is no date or hour.
+        const int ligne = LigneCourante();
+        if (ligneEntree_ != ligne) valeursEntree_.clear();
+        ligneEntree_ = ligne;
+        TLigneSuspension vide;
+        valeursEntree_.insert(e, champ(ligne >= 0 && ligne < Lignes.Count() ? Lignes.Ligne(ligne) : vide, e));
+      }
   if (watched == SuspensionGrid && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     const int ligne = LigneCourante();

@@ -4,6 +4,7 @@
 // as they change, the edit and lock flags. The frames say which columns the
 // grid has, how a service is named and which rows may be written.
 #include "access/suspension_lignes.h"
+#include <QtCore/QHash>
 #include <QtWidgets/QFrame>
 
 class QComboBox;
@@ -61,6 +62,11 @@ protected:
 
 private:
   void ecrire(const std::function<void(TLigneSuspension&)>& changer);
+  DateTime& champ(TLigneSuspension& l, const QLineEdit* e) const;
+  void quitter(QLineEdit* e);
+  // The row and the values its date and hour edits held when entered.
+  int ligneEntree_ = -1;
+  QHash<const QLineEdit*, DateTime> valeursEntree_;
   void appliquerEtat();
 
   bool editable_ = false;

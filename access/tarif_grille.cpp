@@ -1,4 +1,5 @@
 #include "access/tarif_grille.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
@@ -74,7 +75,12 @@ std::optional<Money> LireMontantTarif(const QString& texte) {
   }
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   if (t.count(QLatin1Char('.')) > 1) return std::nullopt;
-  return Money::parse(t);
+  // Every digit typed is read, then the amount is taken to the cent by the
+  // installation's rule, as every amount typed in the program is: the grid
+  // shows, TARIF stores and the decision charges that one amount.
+  const std::optional<MontantExact> exact = MontantExact::parse(t);
+  if (!exact) return std::nullopt;
+  return ArrondiMontant(*exact);
 }
 
 QString MontantTarifToStr(Money montant) { return montant.toLocaleString(2, false); }

@@ -183,7 +183,9 @@ private:
 };
 
 // A typed amount: blanks (any kind) are group separators; with both "." and
-// "," the last one is the decimal separator. nullopt when unreadable.
+// "," the last one is the decimal separator; taken to the cent by the
+// installation's rule (ArrondiMontant), as MontantSaisi takes any amount
+// typed ("1,255" is 1.25 under the cent below). nullopt when unreadable.
 std::optional<Money> LireMontantTarif(const QString& texte);
 // Two decimals with the locale's decimal separator and no group separator.
 QString MontantTarifToStr(Money montant);

@@ -3,6 +3,7 @@
 // what a load shows.
 #include "access/tarif_grille.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/sql_connection.h"
@@ -420,6 +421,32 @@ TEST_F(TarifGrilleTest, AShownAmountIsSavedAsItWasLoadedInEveryLocale) {
       m.SetTexte(l, c, m.Texte(l, c));
     EXPECT_EQ(m.Ligne(l).Tarif[0], M("1234.50")) << locale.name().toStdString();
     EXPECT_EQ(m.Ligne(l).Prelevement[0], M("100")) << locale.name().toStdString();
+  }
+}
+
+// A price typed with a third decimal is the amount every money editor takes
+// from it (the installation's cent): the grid shows it, TARIF stores it and
+// the decision charges it, never a cent apart.
+TEST_F(TarifGrilleTest, AThirdDecimalIsTakenToTheCentAsEveryAmountTyped) {
+  for (bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      const QString texte = QString::fromUtf8(c.texte);
+      const Money attendu = MontantAttendu(c, vrai);
+      TarifGridModel m(optionsEcole());
+      charger(m, Regimes::Pension);
+      const int l = ligneDe(m, Regimes::TarifForfait);
+      const int cafet = ligneDe(m, Regimes::TarifCafeteria);
+      for (int col : {TarifGridModel::ColTarif1, TarifGridModel::ColPrelevement1}) m.SetTexte(l, col, texte);
+      m.SetTexte(cafet, TarifGridModel::ColTarif1, texte);
+      const std::string cas = std::string(c.texte) + (vrai ? " (nearest cent)" : " (cent below)");
+      EXPECT_EQ(m.Texte(l, TarifGridModel::ColTarif1), MontantTarifToStr(attendu)) << cas;
+      EXPECT_EQ(MontantSaisi(texte), attendu) << cas;
+      enregistrer(m, Regimes::Pension);
+      EXPECT_EQ(montant(Regimes::TarifForfait, "TARIF1"), attendu) << cas;
+      EXPECT_EQ(montant(Regimes::TarifForfait, "PRELEVEMENT1"), attendu) << cas;
+      EXPECT_EQ(montant(Regimes::TarifCafeteria, "TARIF1"), attendu) << cas;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "admin/archives_sauvegarde.h"
 #include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -36,8 +37,7 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
   if (!f) throw Error(S("Impossible de lire l'archive ") + archive);
   const QString partiel = cible + S(".part");
   QFile sortie(partiel);
-  bool ok = sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  if (ok) ok = ReserverAuProprietaire(partiel);
+  bool ok = OuvrirFichierPrive(sortie, QIODevice::WriteOnly | QIODevice::Truncate);
   QByteArray tampon(1 << 20, Qt::Uninitialized);
   CompteurZip compteur(archive, LimitesZip::Fichiers());
   const char* nom = zip_get_name(z, index, ZIP_FL_ENC_GUESS);
@@ -70,6 +70,14 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
 void ZipFichiers(const QString& archive, const QStringList& fichiers) {
   const QString partiel = archive + S(".part");
   QFile::remove(partiel);
+  // libzip writes the archive to a temporary file of the mode of the file
+  // it replaces: an empty file of the owner's alone first, so that every
+  // byte of the archive is.
+  {
+    QFile vide(partiel);
+    if (!OuvrirFichierPrive(vide, QIODevice::WriteOnly | QIODevice::Truncate))
+      throw Error(S("Impossible de créer l'archive ") + archive);
+  }
   int erreur = 0;
   ZipPtr z(zip_open(QFile::encodeName(partiel).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur));
   if (!z) throw Error(S("Impossible de créer l'archive ") + archive);
@@ -153,8 +161,7 @@ void CopierReglagesSansMotsPasse(const QString& reglages, const QString& copie) 
   }
   if (!texte.endsWith('\n')) garde.chop(1);
   QFile sortie(copie);
-  if (!sortie.open(QIODevice::WriteOnly | QIODevice::Truncate) || !ReserverAuProprietaire(copie) ||
-      sortie.write(garde) != garde.size())
+  if (!OuvrirFichierPrive(sortie, QIODevice::WriteOnly | QIODevice::Truncate) || sortie.write(garde) != garde.size())
     throw Error(S("Impossible d'écrire le fichier ") + copie);
 }
 

@@ -1,6 +1,7 @@
 #include "admin/console_sql.h"
 #include "foundation/common/files_folders.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -27,7 +28,8 @@ void ecrire(const QString& fichier, const QStringList& lignes) {
   QSaveFile f(fichier);
   QByteArray octets;
   for (const QString& l : lignes) octets += l.toUtf8() + '\n';
-  if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size() || !f.commit())
+  // Queries may name individuals: the owner's alone.
+  if (!OuvrirFichierPrive(f) || f.write(octets) != octets.size() || !f.commit())
     throw Error(S("Impossible d'écrire le fichier ") + fichier);
 }
 

@@ -116,6 +116,12 @@ void SupprimerDivision(TZylClientDataSet& requete, int division) {
     requete.ExecuteSQL(S("delete from SUSPENSION where REGROUPEMENT = 2 and VALEUR = ") + id);
     requete.ExecuteSQL(S("delete from FRAIS_LIEN where REGROUPEMENT = 2 and VALEUR = ") + id);
     requete.ExecuteSQL(S(" delete from INDIVIDU where division = ") + id);
+    // Its access rules with their hours and readers: no row is left naming
+    // a division no longer there.
+    const QString regles = S("(select ID from ACCES where REGROUPEMENT = 2 and VALEUR = ") + id + S(")");
+    requete.ExecuteSQL(S("delete from ACCES_LECTEURS where ACCES in ") + regles);
+    requete.ExecuteSQL(S("delete from HEURE_ACCES where ACCES in ") + regles);
+    requete.ExecuteSQL(S("delete from ACCES where REGROUPEMENT = 2 and VALEUR = ") + id);
     requete.ExecuteSQL(S("delete from DIVISION where ID = ") + id);
   });
 }

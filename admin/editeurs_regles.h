@@ -89,8 +89,9 @@ int AideDivisionPage(int page);
 // The log line of a division's deletion.
 QString LigneJournalSuppressionDivision(int division);
 // Deletes the division's suspensions (with their switch-offs), its
-// FRAIS_LIEN rows (owner kind 2), its individuals and its row, in one
-// transaction on `requete` (the caller's when one is running).
+// FRAIS_LIEN rows (owner kind 2), its individuals, its access rules (with
+// their readers) and its row, in one transaction on `requete` (the caller's
+// when one is running).
 void SupprimerDivision(TZylClientDataSet& requete, int division);
 // What the divisions editor shows: the establishments (ID > 0, by
 // designation, with OGIL_LYCEE0_COLLEGE1); the OGIL statuses (raises where

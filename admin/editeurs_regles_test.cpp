@@ -106,8 +106,17 @@ TEST_F(EditeursReglesTest, BankCodeChoice) {
 }
 
 TEST_F(EditeursReglesTest, DivisionDeletedWithItsRowsAndNothingElse) {
+  // A rule of the division on a reader: it goes with the division, leaving
+  // no row naming a division no longer there.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, DEBUT, FIN) values (800000, 1, 1, "
+         "2, 800000, 1, '1899-12-30 11:00:00', '1899-12-30 14:00:00')"));
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (800000, 800000, 1)"));
   const int individus = nombre(U("select count(*) from INDIVIDU"));
+  const int regles = nombre(U("select count(*) from ACCES"));
   SupprimerDivision(requete, E::Division);
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 2 and VALEUR = 800000")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from ACCES_LECTEURS where ACCES = 800000")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from ACCES")), regles - 1) << "the other owners' rules stay";
   EXPECT_EQ(nombre(U("select count(*) from DIVISION where ID = 800000")), 0);
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where DIVISION = 800000")), 0);
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU")), individus - 2);

@@ -31,6 +31,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/ligne_boutons.h"
@@ -665,7 +666,11 @@ std::function<QString(QWidget*, const QString&)>& TFormSelectSQL::ChoisirCsv() {
 
 TDBExpressConnection& TFormSelectSQL::Connexion() {
   (void)reinitialisation;
-  if (!connexionSelection()) connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, QString(), QString(), QString(), dossierReglages());
+  // The reading account (SELECT and nothing else): the engine refuses what
+  // the text guard would miss.
+  if (!connexionSelection())
+    connexionSelection() =
+        std::make_unique<TDBExpressConnection>(nullptr, QString(), Schema::readerAccount(), QString(), dossierReglages());
   return *connexionSelection();
 }
 
@@ -751,7 +756,8 @@ void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
     TVarnokeCSv2Ini* ini = GlobalIni();
     const QString texte = ini ? ini->GetConnectionStringFor(fichierGdb) : fichierGdb;
     connexionSelection().reset();
-    connexionSelection() = std::make_unique<TDBExpressConnection>(nullptr, texte, QString(), QString(), dossierReglages());
+    connexionSelection() =
+        std::make_unique<TDBExpressConnection>(nullptr, texte, Schema::readerAccount(), QString(), dossierReglages());
   }
   Connexion();
   montrerBase();
@@ -770,14 +776,15 @@ void TFormSelectSQL::ouvrirSelection() {
   const QString sql = lignes.join(QLatin1Char('\n')).trimmed();
   SqlConnection* connexion = Connexion().Database();
   if (!connexion) throw Error(S("Pas de connexion à la base"));
+  if (!connexion->Connected())
+    throw Error(MessageCompteLectureRefuse(Connexion().ConnectionString(), S("Mot de passe refusé.")));
   Sablier sablier;
   // A read-only transaction, undone afterwards. The rows are copied into a
   // dataset of the window's own.
   auto ds = std::make_unique<TZylClientDataSet>();
   Transaction tr(connexion->attachment(), Isolation::ReadOnly);
   {
-    const QString refus = RefusRequeteLecture(sql, RoutinesQuiEcrivent(tr));
-    if (!refus.isEmpty()) throw Error(refus);
+    VerifierRequeteLecture(tr, sql);
     Statement st(tr, sql);
     if (!st.isSelect()) throw Error(S("Seule une requête de sélection peut être exécutée"));
     st.open();

@@ -13,6 +13,7 @@
 #include "platform/base/program_state.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -293,7 +294,14 @@ TEST_F(ProgrammesFamilleTest, EveryInstanceOfOursStopsAndNoOneElses) {
     });
     autre.start(exe, {S("60")});
     ASSERT_TRUE(autre.waitForStarted(3000));
-    QThread::msleep(100);
+    // Running as the other user, under our programs' name.
+    const QString status = S("/proc/%1/status").arg(autre.processId());
+    ASSERT_TRUE(WaitUntil([&] {
+      QFile f(status);
+      if (!f.open(QIODevice::ReadOnly)) return false;
+      const QString t = QString::fromUtf8(f.readAll());
+      return t.contains(S("\nUid:\t65534\t")) && t.startsWith(S("Name:\t") + ProcessusFactices::Nom(S("bornes613")).left(15));
+    })) << "the other user's program did not start";
     ASSERT_EQ(autre.state(), QProcess::Running);
   }
   TStopVarnokeCSv2Programmes::ArreterProgramme(prog_serveur_bornes);

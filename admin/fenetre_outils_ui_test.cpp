@@ -35,6 +35,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextEdit>
 #include "platform/base/sql_quote.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -493,6 +494,9 @@ TEST_F(ConsoleUiTest, NothingTheSelectionRunsMovesAGeneratorOrWrites) {
   exec(S("create procedure P_LIT_612 returns (N integer) as begin "
          "select count(*) from SERVICE into :N; suspend; end"));
   exec(S("create view V_NUMERO_612 (N) as select next value for NUMRECU from rdb$database"));
+  exec(S("create view V_APPEL_612 (N) as select N from P_NUMERO_612"));
+  // Their rights, as the upgrade that brings them gives them.
+  Schema::grantAll(*db);
   // Every generator's value, read without moving it.
   const auto generateurs = [this] {
     QStringList valeurs;
@@ -518,6 +522,10 @@ TEST_F(ConsoleUiTest, NothingTheSelectionRunsMovesAGeneratorOrWrites) {
     const char* message;  // the refusal's end; nullptr: the rows are shown
   } cas[] = {
       {"select gen_id(NUMRECU, 1000) from rdb$database", "« GEN_ID » est refusé."},
+      {"select q'{x'}' as A, gen_id(NUMRECU, 1000) as G from rdb$database", "« GEN_ID » est refusé."},
+      {"select q'{x'}' as A, next value for NUMRECU as G from rdb$database", "« NEXT VALUE FOR » est refusé."},
+      {"select q'[x']' as A, N from P_NUMERO_612", "« P_NUMERO_612 » peut écrire ou avancer un générateur."},
+      {"SELECT Q'<'>' AS A, Gen_Id(NumRecu, 0) AS G FROM RDB$DATABASE", "« GEN_ID » est refusé."},
       {"select GEN_ID ( \"NUMRECU\", 1 ) from rdb$database", "« GEN_ID » est refusé."},
       {"select next value for NUMRECU from rdb$database", "« NEXT VALUE FOR » est refusé."},
       {"select NEXT\n VALUE  FOR NUMRECU from rdb$database", "« NEXT VALUE FOR » est refusé."},
@@ -526,12 +534,14 @@ TEST_F(ConsoleUiTest, NothingTheSelectionRunsMovesAGeneratorOrWrites) {
       {"select N from P_NUMERO_612", "« P_NUMERO_612 » peut écrire ou avancer un générateur."},
       {"select * from \"P_APPEL_612\"", "« P_APPEL_612 » peut écrire ou avancer un générateur."},
       {"select N from v_numero_612", "« V_NUMERO_612 » peut écrire ou avancer un générateur."},
+      {"select N from V_APPEL_612", "« V_APPEL_612 » peut écrire ou avancer un générateur."},
       // Accepted: the engine says it is a select.
       {"select N from P_LIT_612", nullptr},
       {"with s as (select ID from SERVICE) select count(*) from s", nullptr},
       {"select*from SERVICE", nullptr},
       {"-- les services\n/* tous */ select ID from SERVICE", nullptr},
       {"select 'gen_id(NUMRECU, 1)' as TEXTE from rdb$database", nullptr},
+      {"select q'{gen_id(NUMRECU, 1)}' as TEXTE from rdb$database", nullptr},
   };
   for (const auto& c : cas) {
     f.Memo1->setPlainText(S(c.sql));
@@ -574,6 +584,50 @@ TEST_F(ConsoleUiTest, NothingTheSelectionRunsMovesAGeneratorOrWrites) {
   EXPECT_EQ(ui.lastText(), S("Exportation terminée"));
   EXPECT_TRUE(QFile::exists(tmp.path() + S("/refus.csv")));
   EXPECT_EQ(generateurs(), avant);
+}
+
+// What is typed runs on the reading account, on the main database and on
+// a database beside it chosen with "Changer"; a database whose rights still
+// let every account write (one made before the reading account, its
+// rights not brought up to date) is refused before the text runs, until
+// the upgrade gives it its rights.
+TEST_F(ConsoleUiTest, TheSelectionRunsOnTheReadingAccountOnlyWhereItCannotWrite) {
+  const QString etats = QFileInfo(dbPath).absolutePath() + S("/Etats.gdb");
+  {
+    auto att = Schema::createReportsDatabase(TestDb::optionsFor(etats));
+    Transaction tr(*att);
+    executeSql(tr, S("grant all on ETATS to public"));
+    executeSql(tr, S("grant usage on generator ARCHIVE_ETATS to public"));
+    tr.commit();
+    att->detach();
+  }
+  TFormSelectSQL f;
+  // The first value of the rows shown, or the refusal.
+  const auto lancer = [&](const char* sql, bool lignes = true) {
+    f.Memo1->setPlainText(S(sql));
+    ui.shown.clear();
+    ModalScript script;
+    if (lignes) script.then("TFRichEditInfo", [](QWidget* w) { w->close(); });
+    f.ButtonSelect->click();
+    EXPECT_EQ(script.pending(), 0) << sql;
+    return f.Selection() ? f.Selection()->Fields(0).AsString().trimmed() : ui.lastText();
+  };
+  EXPECT_EQ(lancer("select current_user as COMPTE from rdb$database"), S("VARNOKE_LECTURE"));
+  f.ChangerBase(etats);
+  EXPECT_EQ(lancer("select count(*) from ETATS", false),
+            S("La requête n'est pas exécutée : le compte « VARNOKE_LECTURE » peut écrire dans cette base ou y avancer "
+              "un générateur (USAGE sur « ARCHIVE_ETATS », accordé à « PUBLIC »). La mise à jour des droits de la base le lui "
+              "retire (voir la documentation d'installation)."));
+  TFormSelectSQL::OublierConnexion();
+  // The upgrade of the main database brings the ones beside it.
+  ConnectionOptions proprietaire = TestDb::optionsFor(dbPath);
+  EXPECT_EQ(Schema::grantAllOn(proprietaire, {etats, QFileInfo(dbPath).absolutePath() + S("/absente.gdb")}, {}),
+            QStringList());
+  f.ChangerBase(etats);
+  EXPECT_EQ(lancer("select count(*) || ' ' || current_user from ETATS"), S("0 VARNOKE_LECTURE"));
+  EXPECT_EQ(lancer("select gen_id(ARCHIVE_ETATS, 0) from rdb$database", false),
+            S("Seule une requête de sélection qui n'écrit rien et n'avance aucun générateur peut être exécutée : "
+              "« GEN_ID » est refusé."));
 }
 
 // ------------------------------------------------------------ family programs

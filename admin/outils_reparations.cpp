@@ -11,6 +11,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -26,8 +27,9 @@ namespace {
 QString horodatage(DateTime maintenant) { return maintenant.toString(S("yyyyMMddhhmmss")); }
 
 bool ecrireLignes(const QString& chemin, const QStringList& lignes) {
+  // The orders' lines name families and amounts: the owner's alone.
   QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream out(&f);
   for (const QString& l : lignes) out << l << '\n';
   return true;

@@ -96,6 +96,15 @@ QString copieDatee(const QString& dossier, const QString& nom) {
   }
 }
 
+// The most recent dated copies of a kind ("*_<nom>") kept, the older ones
+// removed, and what a copy killed midway left ("*_<nom>.part").
+void elaguerCopies(const QString& dossier, const QString& nom) {
+  const QDir d(dossier);
+  for (const QString& f : d.entryList({S("*_") + nom + S(".part")}, QDir::Files)) QFile::remove(d.filePath(f));
+  const QFileInfoList copies = d.entryInfoList({S("*_") + nom}, QDir::Files, QDir::Time);  // the newest first
+  for (qsizetype i = CopiesDeSecuriteGardees; i < copies.size(); ++i) QFile::remove(copies[i].absoluteFilePath());
+}
+
 QString texteEtablissement(const IdentiteBase& b) {
   if (b.Rne.isEmpty()) return S("« ") + b.Etablissement + S(" » (sans RNE)");
   return S("« ") + b.Etablissement + S(" » (RNE ") + b.Rne + S(")");
@@ -194,7 +203,7 @@ void TSauvegardeBase::rapatrier(const QString& distant, const QString& local) {
   if (QFileInfo(distant).absoluteFilePath().compare(QFileInfo(local).absoluteFilePath(), Qt::CaseInsensitive) == 0)
     return;
   try {
-    CopieFichier(distant, local, true);
+    CopieFichierPrive(distant, local);
     return;
   } catch (const Error&) {
   }
@@ -204,7 +213,7 @@ void TSauvegardeBase::rapatrier(const QString& distant, const QString& local) {
   if (choisi.isEmpty()) throw EEchecSave(QString(), distant);
   if (QFileInfo(choisi).absoluteFilePath() == QFileInfo(local).absoluteFilePath()) return;
   try {
-    CopieFichier(choisi, local, true);
+    CopieFichierPrive(choisi, local);
   } catch (const Error&) {
     throw EEchecSave(S("Impossible de copier le fichier du serveur ") + choisi + S(" vers le poste local ") + local, choisi);
   }
@@ -235,9 +244,12 @@ void TSauvegardeBase::SauvegarderNormal() {
 
   QFile::remove(gbkDistant);
   {
+    // Written as "data.gbk.part", renamed once whole (a full disk or a kill
+    // leaves no partial backup under its name); a full disk says so.
     TsaveRestore service;
     service.ChargerIni(ini_);
     service.BackupFile = gbkServeur;
+    service.Atteint = [&](const QString& serveur) { return serveur == gbkServeur ? gbkDistant : QString(); };
     service.Sauvegarder();
   }
   ReserverAuProprietaire(gbkDistant);
@@ -256,8 +268,7 @@ void TSauvegardeBase::SauvegarderNormal() {
       throw EEchecSave(S("Impossible de Zipper le fichier ") + gbkLocal + S(" en ") + archive, gbkLocal);
     if (archive.compare(cible, Qt::CaseInsensitive) != 0) {
       try {
-        CopieFichier(archive, cible, true);
-        ReserverAuProprietaire(cible);
+        CopieFichierPrive(archive, cible);
       } catch (const Error&) {
         throw EEchecSave(S("Impossible de copier le fichier ") + archive + S(" vers") + cible, archive);
       }
@@ -266,8 +277,7 @@ void TSauvegardeBase::SauvegarderNormal() {
     for (const QString& f : {ini_.GetTillIniPath(), ini_.GetTillCrpPath(), ini_.GetKeyboardDllPath()}) {
       try {
         if (QFileInfo::exists(f)) {
-          CopieFichier(f, PathCombine(dossierCible, QFileInfo(f).fileName()), true);
-          ReserverAuProprietaire(PathCombine(dossierCible, QFileInfo(f).fileName()));
+          CopieFichierPrive(f, PathCombine(dossierCible, QFileInfo(f).fileName()));
         }
       } catch (const Error&) {
       }
@@ -337,6 +347,7 @@ QString TSauvegardeBase::SauvegarderBaseAnnexe(const QString& nom) {
     service.ChargerIni(ini_);
     service.DatabaseName = PathCombine(dossierServeur(ini_), nom);
     service.BackupFile = PathCombine(dossierServeur(ini_), nomGbk);
+    service.Atteint = [&](const QString& serveur) { return serveur == service.BackupFile ? gbkDistant : QString(); };
     service.Sauvegarder();
   }
   ReserverAuProprietaire(gbkDistant);
@@ -410,12 +421,11 @@ void TSauvegardeBase::SauvegarderTout() {
   }
   for (const QString& f : aSupprimer) QFile::remove(f);
   try {
-    CopieFichier(temp, archive, true);
+    CopieFichierPrive(temp, archive);
   } catch (const Error&) {
     QFile::remove(temp);
     throw;
   }
-  ReserverAuProprietaire(archive);
   QFile::remove(temp);
   Cible = archive;
   const QString texte = S("Sauvegarde terminée vers : ") + archive;
@@ -489,18 +499,53 @@ void TRestaurationBase::RestaurerBase() {
   }
   // Dated to the second with a counter: a copy never replaces an earlier one.
   const QString avant = copieDatee(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
+  bool copie = false;
   if (QFileInfo::exists(ini_.GetDatabaseCopyPath()) && ini_.CopyDatabaseTo(avant, false)) {
     ReserverAuProprietaire(avant);
     log(S("Base d'origine copiée vers ") + avant);
+    copie = true;
   }
   else
     log(S("Echec de copie de la base  d'origine vers ") + avant);
+  // The copy is the way back only once the school's database is replaced:
+  // a restore that replaced nothing removes it, one that did keeps the
+  // latest copies.
+  const auto garderCopies = [&] {
+    if (!copie) return;
+    if (FichierRestaure.isEmpty() || !destinationCourante()) {
+      QFile::remove(avant);
+      log(S("Copie de sécurité retirée, la base n'ayant pas été remplacée : ") + avant);
+      return;
+    }
+    elaguerCopies(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
+    elaguerCopies(PathCombine(ini_.GetBaseFolder(), S("backup")), S("DataAvantRestore.gdb"));
+  };
+  bool archive = false;
+  try {
+    archive = restaurerSource(gbkDistant, gbzLocal);
+  } catch (...) {
+    garderCopies();
+    throw;
+  }
+  garderCopies();
 
+  if (!archive) log(S("Fichier base de données restauré "));
+  log(S("Restauration terminée. "));
+  log(S("Nota : Le log est enregistré dans le fichier ") + FichierLog);
+  if (!HorsConnexion && Reconnecter) {
+    try {
+      Reconnecter();
+    } catch (const Error&) {
+      throw Error(S("Impossible de se reconnecter à la base de données"));
+    }
+  }
+}
+
+bool TRestaurationBase::restaurerSource(const QString& gbkDistant, const QString& gbzLocal) {
   bool archive = false;
   if (Entree == EntreeGbk) {
     const QString choisi = choisir(DossierBase, S("Backup interbase (*.gbk)|*.gbk"));
-    CopieFichier(choisi, gbkDistant, true);
-    ReserverAuProprietaire(gbkDistant);
+    CopieFichierPrive(choisi, gbkDistant);
     RestaurerGbk();
   } else if (Entree == EntreeGbz) {
     const QString choisi = choisir(ini_.GetBackupFolder(), S("Backup interbase zippé (*.gbz)|*.gbz"));
@@ -528,24 +573,14 @@ void TRestaurationBase::RestaurerBase() {
     } else {
       const QString source = PathCombine(dossier, S("data.gbz"));
       if (QFileInfo(source).absoluteFilePath() != QFileInfo(gbzLocal).absoluteFilePath()) {
-        CopieFichier(source, gbzLocal, true);
-        ReserverAuProprietaire(gbzLocal);
+        CopieFichierPrive(source, gbzLocal);
       }
       if (UnZip(gbzLocal, gbkDistant) != 0)
         throw Error(S("Impossible de dézipper le fichier ") + gbzLocal + S(" en ") + gbkDistant);
       RestaurerGbk();
     }
   }
-  if (!archive) log(S("Fichier base de données restauré "));
-  log(S("Restauration terminée. "));
-  log(S("Nota : Le log est enregistré dans le fichier ") + FichierLog);
-  if (!HorsConnexion && Reconnecter) {
-    try {
-      Reconnecter();
-    } catch (const Error&) {
-      throw Error(S("Impossible de se reconnecter à la base de données"));
-    }
-  }
+  return archive;
 }
 
 void TRestaurationBase::verifierBase(const QString& fichierServeur, bool baseCourante) {
@@ -583,6 +618,9 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
   service.ChargerIni(ini_);
   service.DatabaseName = restauree;
   service.BackupFile = gbk;
+  // Written as "<file>.part", renamed once whole: a restore killed midway
+  // leaves no partial ".Restored.gdb" (the next one removes its ".part").
+  service.Atteint = [&](const QString& serveur) { return serveur == restauree ? atteint : QString(); };
   try {
     try {
       service.Restaurer();
@@ -734,8 +772,12 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
     if (entrees[i].compare(principale, Qt::CaseInsensitive) == 0) index = i;
   if (index < 0) throw Error(MessageArchiveSansBase(archive, principale));
   entrees.move(index, 0);
-  // Each entry by its file name alone: the names listed above.
-  for (const QString& extrait : ExtraireZip(archive, travail, CheminsZip::NomDeFichier)) ReserverAuProprietaire(extrait);
+  // What a restore killed while extracting left is no archive's entry.
+  NettoyerExtractionsInterrompues(travail);
+  // Each entry by its file name alone: the names listed above, each its
+  // owner's alone from its first byte. An extraction that fails leaves
+  // none of them.
+  ExtraireZip(archive, travail, CheminsZip::NomDeFichier);
   const QString souche = QFileInfo(ini_.GetTillIniPath()).completeBaseName().toLower();
   const auto effacerExtraits = [&](int depuis) {
     for (int i = depuis; i < entrees.size(); ++i) QFile::remove(PathCombine(travail, entrees[i]));
@@ -744,15 +786,18 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
     const QString& entree = entrees[i];
     const QString nom = entree.toLower();
     try {
-      if (nom.contains(S("varnokecsv2.ini"))) continue;
       const QString extrait = PathCombine(travail, entree);
+      // The workstation's settings are never read back.
+      if (nom.contains(S("varnokecsv2.ini"))) {
+        QFile::remove(extrait);
+        continue;
+      }
       bool restaure = false;
       if (i == 0 || nom.endsWith(S(".gbk"))) {
         QString fichier = extrait;
         if (!ini_.IsLocalServer()) {
           fichier = PathCombine(DossierBase, entree);
-          CopieFichier(extrait, fichier, true);
-          ReserverAuProprietaire(fichier);
+          CopieFichierPrive(extrait, fichier);
           QFile::remove(extrait);
         }
         try {
@@ -772,9 +817,9 @@ void TRestaurationBase::RestaurerArchive(const QString& archive) {
           restaure = true;
         }
       }
-      // Only what was put back is said restored.
+      // Only what was put back is said restored; the extracted file goes either way.
       log((restaure ? S("Fichier restauré : ") : S("Fichier ignoré : ")) + entree);
-      if (!restaure) QFile::remove(extrait);
+      QFile::remove(extrait);
     } catch (const Error& e) {
       log(S("Erreur : ") + e.message());
       // The database's entry: the restore stops with its error.

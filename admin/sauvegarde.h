@@ -76,6 +76,16 @@ private:
   DialoguesFichiers dialogues_;
 };
 
+// The safety copies of the database a restore makes before it replaces
+// it, each kind in its folder: the dated copies "<date>_<n>_Data.Avant.Restaur.gdb"
+// (the backup folder) and the simple restore's predecessors
+// "<date>_<n>_DataAvantRestore.gdb" (the base folder's "backup"). A restore
+// that replaced nothing (refused, failed, cancelled, or into another file)
+// removes the copy it made; one that replaced the school's database keeps
+// the most recent of each kind, this many, and removes the older ones and
+// what a copy killed midway left ("….part").
+constexpr int CopiesDeSecuriteGardees = 5;
+
 class TRestaurationBase {
 public:
   TRestaurationBase(TVarnokeCSv2Ini& ini, DialoguesFichiers dialogues);
@@ -141,6 +151,9 @@ public:
 private:
   QString choisir(const QString& dossier, const QString& filtre);
   void verifierConnexions() const;
+  // The selected source restored (its file chosen, unzipped, restored);
+  // true for a complete archive.
+  bool restaurerSource(const QString& gbkDistant, const QString& gbzLocal);
   // What is checked of a restored file before it replaces anything.
   enum class Controle {
     Aucun,          // an annex database (letters, reports, photos)

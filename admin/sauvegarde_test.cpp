@@ -14,9 +14,12 @@
 #include "foundation/common/zip_extraction.h"
 #include "foundation/common/zip_limites.h"
 #include "platform/db/statement.h"
+#include "platform/testing/processus_enfant.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStorageInfo>
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
@@ -106,6 +109,11 @@ QByteArray entree(const QString& archive, const char* nom) {
   }
   zip_discard(z);
   return octets;
+}
+
+mode_t modeDe(const QString& chemin) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 constexpr QFileDevice::Permissions ProprietaireSeul = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -867,6 +875,83 @@ TEST_F(admin_Sauvegarde, ACompleteArchiveSaysRestoredOnlyWhatItRestoredAndStopsO
 }
 
 namespace {
+// The data of the entry `nom` of `archive` damaged in place: its inflation fails.
+void abimerEntree(const QString& archive, const QByteArray& nom) {
+  QFile f(archive);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray octets = f.readAll();
+  const qsizetype entete = octets.indexOf(nom) - 30;
+  ASSERT_GT(entete, 0);
+  ASSERT_EQ(octets.mid(entete, 4), QByteArray("PK\x03\x04", 4));
+  const int longueurNom = uchar(octets[entete + 26]) | (uchar(octets[entete + 27]) << 8);
+  const int longueurExtra = uchar(octets[entete + 28]) | (uchar(octets[entete + 29]) << 8);
+  const qsizetype donnees = entete + 30 + longueurNom + longueurExtra;
+  for (qsizetype i = donnees + 10; i < donnees + 60; ++i) octets[i] = char(octets[i] ^ 0x5a);
+  f.seek(0);
+  f.write(octets);
+}
+}  // namespace
+
+// A complete restore whose extraction fails after the database's entry is
+// whole (the next entry damaged) leaves nothing in the working folder: not
+// the school's backup, nor a temporary file; the database is kept. The
+// entries a restore extracts are their owner's alone from their first byte
+// (under the usual umask, 022), and none stays once restored.
+TEST_F(admin_Sauvegarde, ACompleteRestoreFailingWhileExtractingLeavesNothingExtracted) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  seul();
+  const QString gbk = tmp.path() + U("/bon/data.gbk");
+  QDir().mkpath(tmp.path() + U("/bon"));
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  ecrire(tmp.path() + U("/bon/courriers.gbk"), lire(gbk));
+  const QString archive = tmp.path() + U("/abimee.zip");
+  ZipFichiers(archive, {gbk, tmp.path() + U("/bon/courriers.gbk")});
+  abimerEntree(archive, "courriers.gbk");
+  changerApresSauvegarde();
+  const QStringList apres = dump(dbPath);
+  const QString travail = ini->GetBaseFolder() + U("/BackUp");
+  const auto extraits = [&] {
+    return QDir(travail).entryList({U("*.gbk"), U("*.gbk*"), U(".*")}, QDir::Files | QDir::Hidden);
+  };
+  // What an earlier restore killed while extracting left, cleaned first.
+  ecrire(travail + U("/.data.gbk.Ab12Cd.extraction"), "moitié");
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Entree = TRestaurationBase::EntreeArchive;
+  try {
+    r.RestaurerBase();
+    ADD_FAILURE() << "restored";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Impossible de dézipper le fichier ") + archive)) << e.message().toStdString();
+  }
+  EXPECT_EQ(dump(dbPath), apres);
+  EXPECT_EQ(extraits(), QStringList()) << extraits().join(U(" ")).toStdString();
+
+  // Whole, the same archive restores; what it extracted is gone after.
+  const QString bonne = tmp.path() + U("/bonne.zip");
+  ZipFichiers(bonne, {gbk, tmp.path() + U("/bon/courriers.gbk")});
+  QStringList modes;
+  TRestaurationBase r2(*ini, ouvrir(bonne));
+  r2.Log = [&](const QString&) {
+    for (const QString& f : extraits()) modes << f + U(" ") + QString::number(modeDe(travail + U("/") + f), 8);
+  };
+  r2.Entree = TRestaurationBase::EntreeArchive;
+  r2.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(modes.contains(U("courriers.gbk 600"))) << modes.join(U(", ")).toStdString();
+  for (const QString& m : modes) EXPECT_TRUE(m.endsWith(U(" 600"))) << m.toStdString();
+  EXPECT_EQ(extraits(), QStringList()) << extraits().join(U(" ")).toStdString();
+}
+
+namespace {
 // The school's state a restore must keep or replace: its establishments,
 // its version and its main establishment's RNE.
 QStringList etat(const QString& base) {
@@ -1021,6 +1106,213 @@ TEST_F(admin_Sauvegarde, ThreeRestoresInAMinuteKeepTheOriginalSchoolInTheSafetyC
   QStringList troisieme = avant;
   troisieme.replaceInStrings(U("610001|Lycée des sauvegardes"), U("610001|Troisième"));
   EXPECT_EQ(dump(secours + U("/DataAvantRestore.gdb")), troisieme);
+}
+
+// A restore that replaces nothing (a backup the server refuses, a choice
+// cancelled) keeps no safety copy of the database; one that replaces the
+// school's database keeps the latest dated copies of each kind
+// (CopiesDeSecuriteGardees) and removes the older ones and what a copy
+// killed midway left.
+TEST_F(admin_Sauvegarde, OnlyTheSafetyCopiesARestoreNeedsAreKept) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase simple(*ini, {});
+  simple.Entree = U("Disque dur");
+  simple.ConnexionsPropres = [] { return 1; };
+  simple.SauvegarderSimple();
+  const QString archive = tmp.path() + U("/simple.ZylZip");
+  ASSERT_TRUE(QFile::rename(simple.Cible, archive));
+  seul();
+  const QString datees = ini->GetBackupFolder();
+  const QString secours = ini->GetBaseFolder() + U("/backup");
+  const auto copies = [](const QString& dossier, const QString& motif) {
+    return QDir(dossier).entryList({motif}, QDir::Files, QDir::Time);
+  };
+
+  ecrire(tmp.path() + U("/casse.gbk"), QByteArray(4096, 'z'));
+  for (const QString& choisi : {tmp.path() + U("/casse.gbk"), QString()}) {
+    TRestaurationBase r(*ini, ouvrir(choisi));
+    r.Entree = TRestaurationBase::EntreeGbk;
+    EXPECT_THROW(r.RestaurerBase(), Error) << choisi.toStdString();
+  }
+  EXPECT_EQ(copies(datees, U("*Data.Avant.Restaur*")), QStringList());
+  EXPECT_EQ(dump(dbPath), avant);
+
+  // Seven earlier copies of each kind, the older the lower their number,
+  // and what a copy killed midway left.
+  const QDateTime maintenant = QDateTime::currentDateTime();
+  for (int i = 1; i <= 7; ++i) {
+    for (const QString& f : {datees + U("/0%1.01.25_10H00m00s_1_Data.Avant.Restaur.gdb").arg(i),
+                             secours + U("/0%1.01.25_10H00m00s_1_DataAvantRestore.gdb").arg(i)}) {
+      ecrire(f, "copie");
+      QFile copie(f);
+      ASSERT_TRUE(copie.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(copie.setFileTime(maintenant.addDays(i - 10), QFileDevice::FileModificationTime));
+    }
+  }
+  ecrire(datees + U("/09.01.25_10H00m00s_1_Data.Avant.Restaur.gdb.part"), "moitié");
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  r.RestaurerBase();
+  EXPECT_FALSE(r.FichierRestaure.isEmpty());
+  const QStringList gardees = copies(datees, U("*Data.Avant.Restaur*"));
+  ASSERT_EQ(gardees.size(), CopiesDeSecuriteGardees) << gardees.join(U(" ")).toStdString();
+  EXPECT_EQ(dump(datees + U("/") + gardees[0]), avant) << "the newest is this restore's";
+  EXPECT_EQ(gardees.mid(1), (QStringList{U("07.01.25_10H00m00s_1_Data.Avant.Restaur.gdb"),
+                                         U("06.01.25_10H00m00s_1_Data.Avant.Restaur.gdb"),
+                                         U("05.01.25_10H00m00s_1_Data.Avant.Restaur.gdb"),
+                                         U("04.01.25_10H00m00s_1_Data.Avant.Restaur.gdb")}));
+  EXPECT_EQ(copies(secours, U("*_DataAvantRestore.gdb")).size(), CopiesDeSecuriteGardees);
+  EXPECT_TRUE(QFileInfo::exists(secours + U("/DataAvantRestore.gdb")));
+}
+
+// --------------------------------------------------------------- a full disk
+
+// The child of the case below, on the small filesystem mounted over
+// VARNOKE_PETIT_DISQUE: the database is moved there, its backup fills it.
+TEST_F(admin_Sauvegarde, DISABLED_ABackupThatFillsTheDisk) {
+  const QString disque = qEnvironmentVariable("VARNOKE_PETIT_DISQUE");
+  ASSERT_FALSE(disque.isEmpty());
+  seul();
+  const QString base = disque + U("/data.gdb");
+  ASSERT_TRUE(QFile::copy(dbPath, base));
+  const QString ailleurs = dbPath;
+  dbPath = base;
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const QString precedente = tmp.path() + U("/sauve/01.09.25_08H00m00s_data.gbz");
+  ecrire(precedente, "la sauvegarde de septembre");
+  const qint64 libre = QStorageInfo(disque).bytesAvailable();
+  ASSERT_LT(libre, 1 << 20) << "the disk is not small";
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  try {
+    s.SauvegarderNormal();
+    ADD_FAILURE() << "saved on a full disk";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), MessageSauvegardeDisquePlein(disque + U("/data.gbk")));
+  }
+  // Nothing half-written stays on the disk, which has its space back.
+  EXPECT_EQ(QDir(disque).entryList(QDir::Files), QStringList{U("data.gdb")});
+  EXPECT_EQ(QStorageInfo(disque).bytesAvailable(), libre);
+  EXPECT_EQ(dump(base), avant);
+  EXPECT_EQ(QDir(tmp.path() + U("/sauve")).entryList(QDir::Files), QStringList{QFileInfo(precedente).fileName()});
+  EXPECT_EQ(lire(precedente), QByteArray("la sauvegarde de septembre"));
+
+  // The school's database elsewhere, a restore into a new file of the full
+  // disk: refused with the same words, the file not made, nothing
+  // half-written left.
+  dbPath = ailleurs;
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const QString gbk = tmp.path() + U("/sauve/data.gbk");
+  {
+    TsaveRestore t;
+    t.DatabaseName = base;
+    t.BackupFile = gbk;
+    t.Sauvegarder();
+  }
+  const QString autre = disque + U("/autre.gdb");
+  TRestaurationBase r(*ini, ouvrir(gbk));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  r.FichierDestination = autre;
+  r.HorsConnexion = true;
+  try {
+    r.RestaurerBase();
+    ADD_FAILURE() << "restored on a full disk";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), TRestaurationBase::MessageSauvegardeNonRestauree(U("autre.gdb"), false, TexteDisquePlein(autre)));
+  }
+  EXPECT_EQ(QDir(disque).entryList(QDir::Files), QStringList{U("data.gdb")});
+  EXPECT_EQ(QStorageInfo(disque).bytesAvailable(), libre);
+}
+
+// A disk that fills during a backup: the user reads in French that the
+// backup failed for lack of space, that the database is unchanged and the
+// earlier backups kept (not the engine's "free disk space exhausted"); the
+// partial backup is removed. The database lies on a filesystem a little
+// larger than itself, which its backup fills: a tmpfs of the child's own
+// (platform/testing/processus_enfant.h), no root needed.
+TEST(admin_SauvegardeDisquePlein, ABackupOnAFullDiskSaysSoInFrenchAndKeepsEverything) {
+  QString pourquoi;
+  if (!PetitDisquePossible(&pourquoi)) GTEST_SKIP() << pourquoi.toStdString();
+  QTemporaryDir disque;
+  ASSERT_TRUE(disque.isValid());
+  // The database and a quarter of a megabyte: its backup (several hundred
+  // kilobytes) does not fit.
+  const qint64 taille = (QFileInfo(TestDb::templatePath()).size() + 4095) / 4096 * 4096 + (256 << 10);
+  QProcessEnvironment env;
+  env.insert(U("VARNOKE_PETIT_DISQUE"), disque.path());
+  const ResultatEnfant r =
+      LancerCasSurPetitDisque(U("admin_Sauvegarde.DISABLED_ABackupThatFillsTheDisk"), disque.path(), taille, env);
+  EXPECT_TRUE(r.Reussi()) << r.sortie.toStdString();
+  EXPECT_TRUE(QDir(disque.path()).isEmpty()) << "the small filesystem was the child's alone";
+}
+
+// ------------------------------------------------------------ a killed restore
+
+// The child of the case below: a restore of the ".gbk" stopped midway
+// through writing the restored database, until it is killed.
+TEST_F(admin_Sauvegarde, DISABLED_ARestoreKilledWhileItWrites) {
+  seul();
+  const QString gbk = tmp.path() + U("/sauve/data.gbk");
+  QDir().mkpath(tmp.path() + U("/sauve"));
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  changerApresSauvegarde();
+  int lignes = 0;
+  TsaveRestore::SuiviLignes() = [&](const QString& fichier, const QString&) {
+    // Once the engine has written some of it (it writes by pages).
+    if (fichier.contains(U(".Restored.gdb")) && QFileInfo(fichier).size() > 0 && ++lignes == 10)
+      AttendreDEtreTue(U("RESTAURATION"), dbPath);
+  };
+  TRestaurationBase r(*ini, ouvrir(gbk));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  r.RestaurerBase();
+  ADD_FAILURE() << "the restore was not stopped";
+}
+
+// A restore killed (SIGKILL) while the engine writes the restored database
+// leaves no partial "<base>.Restored.gdb" (the name of the restored
+// database that is kept when it cannot replace the school's): it writes
+// "<base>.Restored.gdb.part", renamed once whole. The school's database is
+// as it was, and the next restore removes what the killed one left.
+TEST_F(admin_Sauvegarde, ARestoreKilledWhileWritingLeavesNoPartialRestoredDatabase) {
+  auto enfant = DemarrerCas(U("admin_Sauvegarde.DISABLED_ARestoreKilledWhileItWrites"));
+  QString sortie;
+  const QString base = AttendreMarque(*enfant, U("RESTAURATION"), &sortie);
+  ASSERT_FALSE(base.isEmpty()) << sortie.toStdString();
+  Tuer(*enfant);
+  struct Nettoyer {
+    QString dossier;
+    ~Nettoyer() { QDir(dossier).removeRecursively(); }
+  } nettoyer{QFileInfo(base).absolutePath()};
+  EXPECT_FALSE(QFileInfo::exists(base + U(".Restored.gdb")));
+  const QString partiel = base + U(".Restored.gdb.part");
+  EXPECT_TRUE(QFileInfo(partiel).size() > 0) << "killed before the engine wrote";
+  // The school's database as the child changed it, untouched by the restore.
+  EXPECT_TRUE(dump(base).contains(U("610001|Après"))) << dump(base).join(U(" ")).toStdString();
+
+  // The next restore, here, finds what a killed one left beside this
+  // database, and removes it.
+  seul();
+  const QString gbk = tmp.path() + U("/sauve/data.gbk");
+  QDir().mkpath(tmp.path() + U("/sauve"));
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  changerApresSauvegarde();
+  ASSERT_TRUE(QFile::copy(partiel, dbPath + U(".Restored.gdb.part")));
+  TRestaurationBase r(*ini, ouvrir(gbk));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb.part")));
+  EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb")));
 }
 
 // ------------------------------------------------- a workstation of a network

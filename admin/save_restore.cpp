@@ -1,4 +1,5 @@
 #include "admin/save_restore.h"
+#include "admin/archives_sauvegarde.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/data/zyl_tools.h"
 #include "foundation/common/hourglass.h"
@@ -7,13 +8,19 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "platform/base/date_time.h"
+#include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/db/db_error.h"
 #include "platform/db/services.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
+#include <cstdio>
 
 void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
   // The server as the connection names it: with its port (DBPort, or a
@@ -31,9 +38,53 @@ void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
   Password = ini.DBAPassword;
 }
 
+bool EstDisquePlein(const Error& erreur) {
+  if (const auto* db = dynamic_cast<const DbError*>(&erreur); db && db->is(DbError::Kind::DiskFull)) return true;
+  const QString& t = erreur.message();
+  return t.contains(S("free disk space exhausted"), Qt::CaseInsensitive) ||
+         t.contains(S("No space left on device"), Qt::CaseInsensitive);
+}
+
+QString TexteDisquePlein(const QString& fichier) {
+  return S("il n'y a plus de place sur le disque pour écrire le fichier « ") + QDir::toNativeSeparators(fichier) + S(" »");
+}
+
+QString MessageSauvegardeDisquePlein(const QString& fichier) {
+  return S("La sauvegarde a échoué : ") + TexteDisquePlein(fichier) +
+         S(". La base de données n'a pas été modifiée et les sauvegardes précédentes sont conservées.");
+}
+
+std::function<void(const QString&, const QString&)>& TsaveRestore::SuiviLignes() {
+  static std::function<void(const QString&, const QString&)> suivi;
+  return suivi;
+}
+
+void TsaveRestore::ecrireEntier(const QString& fichier,
+                                const std::function<void(const QString&, const QString&)>& ecrire) {
+  const QString ici = Atteint ? Atteint(fichier) : QString();
+  if (ici.isEmpty()) {
+    ecrire(fichier, QString());
+    return;
+  }
+  const QString partielIci = ici + S(".part");
+  // What a run killed midway left.
+  QFile::remove(partielIci);
+  try {
+    ecrire(fichier + S(".part"), partielIci);
+    if (!ReserverAuProprietaire(partielIci) && !QFileInfo::exists(partielIci))
+      throw Error(S("Le fichier ") + partielIci + S(" écrit par le serveur est introuvable"));
+    if (std::rename(QFile::encodeName(partielIci).constData(), QFile::encodeName(ici).constData()) != 0)
+      throw Error(S("Impossible de renommer le fichier ") + partielIci + S(" en ") + ici);
+  } catch (...) {
+    QFile::remove(partielIci);
+    throw;
+  }
+}
+
 // Events are processed every `seuil` lines, so that a long run keeps the
 // window alive without slowing the service down.
 void TsaveRestore::ligne(const QString& texte, int seuil) {
+  if (SuiviLignes()) SuiviLignes()(ecrit_, texte);
   if (compteur_ > seuil) {
     RunPendingEvents();
     compteur_ = 0;
@@ -81,7 +132,23 @@ void TsaveRestore::Sauvegarder() {
   SablierScope sablier;
   compteur_ = 0;
   ServiceManager service(ServerName, UserName, Password);
-  service.backup(DatabaseName, BackupFile, [this](const QString& l) { ligne(l, 100); });
+  try {
+    ecrireEntier(BackupFile, [&](const QString& fichier, const QString& ici) {
+      // The engine writes over a file that is there, keeping its mode: the
+      // owner's alone from the first byte.
+      if (!ici.isEmpty()) {
+        QFile vide(ici);
+        if (!OuvrirFichierPrive(vide, QIODevice::WriteOnly | QIODevice::Truncate))
+          throw Error(S("Impossible de créer le fichier ") + ici + S(" : ") + vide.errorString());
+      }
+      ecrit_ = fichier;
+      service.backup(DatabaseName, fichier, [this](const QString& l) { ligne(l, 100); });
+    });
+  } catch (const Error& e) {
+    // The engine's words ("free disk space exhausted") tell the user nothing.
+    if (EstDisquePlein(e)) throw Error(MessageSauvegardeDisquePlein(BackupFile));
+    throw;
+  }
   if (Log) Log->append(S("Sauvegarde terminée"));
 }
 
@@ -89,7 +156,15 @@ void TsaveRestore::Restaurer() {
   SablierScope sablier;
   compteur_ = 0;
   ServiceManager service(ServerName, UserName, Password);
-  service.restore(BackupFile, DatabaseName, 3000, [this](const QString& l) { ligne(l, 500); });
+  try {
+    ecrireEntier(DatabaseName, [&](const QString& fichier, const QString&) {
+      ecrit_ = fichier;
+      service.restore(BackupFile, fichier, 3000, [this](const QString& l) { ligne(l, 500); });
+    });
+  } catch (const Error& e) {
+    if (EstDisquePlein(e)) throw Error(TexteDisquePlein(DatabaseName));
+    throw;
+  }
   if (Log)
     Log->append(S("Restauration terminée à : ") + DateTime::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
@@ -122,7 +197,12 @@ void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool
   s.Log->append(S("Sauvegarde/restauration de la base lancée à : ") + maintenant());
   s.Log->append(S("Attention : l'opération peut prendre plusieurs minutes"));
   s.Valider(reparer);
+  // The backup beside the database: written whole under a temporary name
+  // (owner-only) when the workstation reaches it; the restore below stays
+  // in place (the engine replaces the database only when nobody uses it).
+  if (ini.BaseServer.isEmpty() || ini.IsLocalServer()) s.Atteint = MemeChemin;
   s.Sauvegarder();
+  s.Atteint = nullptr;
 
   const QString copie = PathCombine(ini.GetBackupFolder(), S("data.gdb"));
   if (ini.CopyDatabaseTo(copie, true)) {

@@ -12,11 +12,30 @@
 //
 // Every run blocks its caller until the server has finished; pending events
 // are processed now and then meanwhile. A failing run raises the server's
-// error; nothing is retried.
+// error (a full disk raises a French message instead, saying what was kept);
+// nothing is retried.
+//
+// With `Atteint` set (the files as this workstation reaches them), a run
+// writes under a temporary name, the file's own followed by ".part", made
+// its owner's alone and renamed to the file once whole: a run killed midway
+// leaves only that name, never a partial file under the archive's, and the
+// next run of the same file removes it first. A failed run removes it too.
 #include <QtCore/QString>
-
 #include <QtCore/QStringList>
+#include <functional>
+
+class Error;
 class TVarnokeCSv2Ini;
+
+// What the server says when the disk it writes to is full, whatever its
+// words ("free disk space exhausted", "No space left on device").
+bool EstDisquePlein(const Error& erreur);
+// "il n'y a plus de place sur le disque pour écrire le fichier « f »"
+QString TexteDisquePlein(const QString& fichier);
+// A backup stopped by a full disk: "La sauvegarde a échoué : il n'y a plus
+// de place … La base de données n'a pas été modifiée et les sauvegardes
+// précédentes sont conservées."
+QString MessageSauvegardeDisquePlein(const QString& fichier);
 
 class TsaveRestore {
 public:
@@ -32,6 +51,16 @@ public:
   QStringList* Log = nullptr;
   // The backup and restore services' own lines are copied into Log.
   bool Verbose = false;
+  // A path of the server as this workstation reaches it (empty: out of
+  // reach). Unset, the files are written directly under their names.
+  std::function<QString(const QString& cheminServeur)> Atteint;
+  // The path of a file of this workstation, the same for the server (the
+  // embedded engine, or a server on this machine).
+  static QString MemeChemin(const QString& chemin) { return chemin; }
+  // Every line of the server's output as it comes, for every backup and
+  // restore, with the file being written (as the server was given it);
+  // empty (tests stop a run there, midway through its file).
+  static std::function<void(const QString& fichier, const QString& ligne)>& SuiviLignes();
 
   // ServerName = General/BaseServer, UserName = General/DBAUserName
   // ("SYSDBA" when empty), Password = General/DBAPassword, DatabaseName =
@@ -67,5 +96,10 @@ public:
 
 private:
   void ligne(const QString& texte, int seuil);
+  QString ecrit_;  // the file the running backup or restore writes
+  // Runs `ecrire` on the file, or on its temporary name renamed when whole
+  // (see Atteint); `ecrire` gets the name for the server and, when
+  // reached, the same here.
+  void ecrireEntier(const QString& fichier, const std::function<void(const QString&, const QString&)>& ecrire);
   int compteur_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/write_guard.h"
 #include "platform/testing/school_bourses.h"
+#include "platform/testing/wait.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -95,7 +96,8 @@ TEST_F(BoursesFrameTest, PartsAfterARateClearTheRateAndTheEchelon) {
   EXPECT_EQ(module_->BourseIndiv.Taux, 0);
   EXPECT_EQ(module_->BourseIndiv.Part, 2);
   EXPECT_TRUE(f.TimerDoBourseChange->isActive());
-  QTest::qWait(50);  // the one-shot recomputation: 2 parts of 45.00 in cycle 1
+  // The one-shot recomputation: 2 parts of 45.00 in cycle 1.
+  ASSERT_TRUE(WaitUntil([&] { return !f.TimerDoBourseChange->isActive(); }));
   EXPECT_EQ(grille(), QStringList{S("Bourse nationale|") + m("90.00") + S("|Déduire|Actif")});
   WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
   EXPECT_EQ(scalar(S("select PART || '/' || TAUX || '/' || coalesce(cast(ECHELON as varchar(5)), 'null') from BOURSE_INDIV where ID = 23000"))

@@ -264,7 +264,19 @@ QStringList TBICCodeBanque::AideImport() {
 
 TResultatImport TBICCodeBanque::Importer(const QString& fichier) {
   TResultatImport r;
-  std::unique_ptr<ClientDataSet> lu = LoadDelimitedFileToDataSet(fichier, false, 30);
+  // Read as wide as the branch's designation (BIC_CODE_BANQUE.DESIGNATION_GUICHET):
+  // a longer designation is kept cut and said; a longer code refuses its line.
+  constexpr int LargeurDesignation = 150;
+  constexpr int LargeurBic = 11;
+  std::vector<int> lignes;
+  std::unique_ptr<ClientDataSet> lu = LoadDelimitedFileToDataSet(
+      fichier, false, LargeurDesignation,
+      [&r](const ValeurTropLongue& v) {
+        const bool designation = v.colonne == 3;
+        r.Erreurs << (designation ? ValeurCoupee(v) : LigneRefusee(v));
+        return designation;
+      },
+      &lignes);
   TZylClientDataSet& ds = Table();
   const int colonnes = lu->FieldCount();
   if (colonnes < 3) throw Error(QStringLiteral("Le fichier doit avoir au moins 3 colonnes"));
@@ -272,8 +284,12 @@ TResultatImport TBICCodeBanque::Importer(const QString& fichier) {
     const int b = entier(lu->Fields(0).AsString());
     const int g = entier(lu->Fields(1).AsString());
     if (ds.Locate(QStringLiteral("CODE_BANQUE;CODE_GUICHET"), QVariantList{b, g})) continue;
-    ++r.Importes;
     const QString bic = lu->Fields(2).AsString().trimmed();
+    if (bic.size() > LargeurBic) {
+      r.Erreurs << LigneRefusee({lignes[size_t(lu->RecNo() - 1)], QStringLiteral("BIC"), bic, LargeurBic});
+      continue;
+    }
+    ++r.Importes;
     try {
       ds.Append();
       ds.FieldByName(Banque).SetAsInteger(b);

@@ -10,6 +10,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/sql_values.h"
+#include "foundation/common/text_files.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
@@ -24,7 +25,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTextStream>
 
 namespace {
 QString N(qint64 n) { return QString::number(n); }
@@ -402,6 +402,14 @@ void TCloture::Sauvegarder(bool annuelle) {
   const DossierArchive dossier = dossierArchive(*ini);
   const QString nom = annuelle ? S("Cloture.Annuelle.") + N(Annee)
                                : S("Cloture.Trim.") + N(Annee) + S(".T") + N(Trimestre);
+  // Each file is written under a temporary name and renamed once whole: a
+  // closing killed meanwhile leaves no partial archive under the archive's
+  // name (the next one removes what it left).
+  if (!dossier.local.isEmpty())
+    s.Atteint = [&dossier](const QString& serveur) {
+      return serveur.startsWith(dossier.serveur) ? QDir(dossier.local).filePath(serveur.mid(dossier.serveur.size()))
+                                                 : QString();
+    };
   s.BackupFile = dossier.serveur + nom + S(".gbk");
   s.Sauvegarder();
   const QString gdb = dossier.serveur + nom + S(".gdb");
@@ -435,11 +443,8 @@ void TCloture::EnregistrerInfos() {
   select_->Close();
   const QString dossier = ini->GetClosingFolder();
   QDir().mkpath(dossier);
-  QFile f(QDir(dossier).filePath(nom));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Error(S("Impossible d'écrire le fichier ") + f.fileName());
-  QTextStream out(&f);
-  for (const QString& l : Infos) out << l << "\r\n";
+  // The lines name pupils: the log is its owner's alone.
+  EcrireLignesFichier(QDir(dossier).filePath(nom), Infos, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
 }
 
 // ------------------------------------------------------------ quarterly closing

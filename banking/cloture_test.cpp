@@ -16,6 +16,8 @@
 #include "platform/data/field.h"
 #include "platform/db/statement.h"
 #include "platform/testing/school_bourses.h"
+#include "platform/testing/mode_fichier.h"
+#include "platform/testing/processus_enfant.h"
 #include "platform/testing/school_cloture.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDate>
@@ -436,6 +438,74 @@ TEST_F(ClotureTest, TheArchiveCopyIsRegisteredOnceAndOpensWithTheData) {
     EXPECT_EQ(selectValue(tr, U("select PAYE from PORTE_MONNAIE where ID = 17101")).value<Money>(), M("50.00"));
   }
   copie->detach();
+}
+
+// The child of the case below: the archive's step stopped midway through
+// writing the file whose name holds VARNOKE_ARCHIVE_TUEE (".gbk": the
+// backup, ".gdb": the copy restored from it), until it is killed.
+TEST_F(ClotureTest, DISABLED_AClosingKilledWhileItWritesItsArchive) {
+  const QString tuee = qEnvironmentVariable("VARNOKE_ARCHIVE_TUEE");
+  ASSERT_FALSE(tuee.isEmpty());
+  int lignes = 0;
+  TsaveRestore::SuiviLignes() = [&](const QString& fichier, const QString&) {
+    // Once the engine has written some of it (it writes by blocks).
+    if (fichier.contains(tuee) && QFileInfo(fichier).size() > 0 && ++lignes == 10)
+      AttendreDEtreTue(U("ARCHIVE"), QDir(QFileInfo(dbPath).absolutePath()).filePath(U("cloture")));
+  };
+  cloture->Sauvegarder(false);
+  ADD_FAILURE() << "the archive was not stopped";
+}
+
+// A closing killed (SIGKILL) while it writes its archive leaves no partial
+// file under the archive's names: the backup and the restored copy are
+// written as "….gbk.part" and "….gdb.part", each renamed once whole (a
+// backup whole before the kill may stay, and restores). The next closing
+// removes what a killed one left; its archive is its owner's alone.
+TEST_F(ClotureTest, AClosingKilledWhileWritingItsArchiveLeavesNoPartialArchive) {
+  const UmaskUsuel umask;
+  for (const char* tuee : {".gbk", ".gdb"}) {
+    SCOPED_TRACE(tuee);
+    QProcessEnvironment env;
+    env.insert(U("VARNOKE_ARCHIVE_TUEE"), U(tuee));
+    auto enfant = DemarrerCas(U("ClotureTest.DISABLED_AClosingKilledWhileItWritesItsArchive"), env);
+    QString sortie;
+    const QString dossier = AttendreMarque(*enfant, U("ARCHIVE"), &sortie);
+    ASSERT_FALSE(dossier.isEmpty()) << sortie.toStdString();
+    Tuer(*enfant);
+    struct Nettoyer {
+      QString dossier;
+      ~Nettoyer() { QDir(dossier).removeRecursively(); }
+    } nettoyer{QFileInfo(dossier).absolutePath()};
+    const QString archive = QDir(dossier).filePath(U("Cloture.Trim.2024.T2"));
+    EXPECT_FALSE(QFileInfo::exists(archive + U(".gdb")));
+    EXPECT_GT(QFileInfo(archive + U(tuee) + U(".part")).size(), 0) << "killed before the engine wrote";
+    if (QString::fromLatin1(tuee) == U(".gbk")) {
+      EXPECT_FALSE(QFileInfo::exists(archive + U(".gbk")));
+      // The engine writes the backup over an owner-only file: so from its first byte.
+      EXPECT_EQ(ModeFichier(archive + U(".gbk.part")), mode_t(0600));
+      continue;
+    }
+    // Killed while restoring: the backup had been renamed whole; it restores.
+    TsaveRestore s;
+    s.BackupFile = archive + U(".gbk");
+    s.DatabaseName = tmp.path() + U("/verification.gdb");
+    ASSERT_NO_THROW(s.Restaurer());
+    auto copie = Attachment::attach(TestDb::optionsFor(s.DatabaseName));
+    {
+      Transaction tr(*copie, Isolation::ReadOnly);
+      EXPECT_EQ(selectValue(tr, U("select PAYE from PORTE_MONNAIE where ID = 17101")).value<Money>(), M("50.00"));
+    }
+    copie->detach();
+  }
+
+  // The next closing, here, with what a killed one left beside its archive.
+  const QString dossier = QDir(QFileInfo(dbPath).absolutePath()).filePath(U("cloture"));
+  QDir().mkpath(dossier);
+  const QString archive = QDir(dossier).filePath(U("Cloture.Trim.2024.T2"));
+  for (const char* reste : {".gbk.part", ".gdb.part"}) EcrireFichierOctets(archive + U(reste), "moitié d'archive");
+  cloture->Sauvegarder(false);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{U("Cloture.Trim.2024.T2.gdb")});
+  EXPECT_EQ(ModeFichier(archive + U(".gdb")), mode_t(0600));
 }
 
 // ------------------------------------------------------------------ late movements

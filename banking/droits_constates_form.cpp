@@ -8,6 +8,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -32,7 +33,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
-#include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -53,10 +53,10 @@ QString condition(const TZylDatasetCheckListBox& liste) {
   liste.AppendSQLCondition(w);
   return w.trimmed();
 }
+// The lines name pupils and their amounts: the file is its owner's alone,
+// and whole or not at all.
 void ecrireFichier(const QString& chemin, const QStringList& lignes) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Error(S("Impossible d'écrire le fichier ") + chemin);
-  for (const QString& l : lignes) f.write((l + S("\r\n")).toUtf8());
+  EcrireLignesFichier(chemin, lignes, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/base/errors.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/school_droits_constates.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -110,7 +111,10 @@ TEST_F(FormDroitsConstatesTest, BothModesShowTheirCaptionAndTheTranchesWithFamil
   EXPECT_FALSE(g.PageControl1->isTabVisible(g.PageControl1->indexOf(g.PageTranches)));
 }
 
+// The run's export lines name pupils: their file is its owner's alone under
+// the usual umask, new or replacing one others could read.
 TEST_F(FormDroitsConstatesTest, TheRunIsValidatedOnlyOnYes) {
+  const UmaskUsuel umask;
   TFEtatRecettesRestaurationDroitsConstatesGEP& f = ouvrir();
   ui.answers = {MsgButton::Non};
   visualiser();
@@ -126,6 +130,9 @@ TEST_F(FormDroitsConstatesTest, TheRunIsValidatedOnlyOnYes) {
   ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(fichier.readAll()).split(U("\r\n"), Qt::SkipEmptyParts).size(), 5);
   fichier.close();
+  EXPECT_EQ(ModeFichier(fichier.fileName()), mode_t(0600));
+  ASSERT_TRUE(fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther));
 
   // Answered once per run: closing after the question validates nothing more.
   ui.answers = {MsgButton::Oui};
@@ -133,6 +140,7 @@ TEST_F(FormDroitsConstatesTest, TheRunIsValidatedOnlyOnYes) {
   EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), lignes);
   ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(fichier.readAll()).split(U("\r\n"), Qt::SkipEmptyParts).size(), 5);
+  EXPECT_EQ(ModeFichier(fichier.fileName()), mode_t(0600));
 }
 
 TEST_F(FormDroitsConstatesTest, ClosingInPlainModeValidatesThisWorkstationsRunOnly) {

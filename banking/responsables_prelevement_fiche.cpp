@@ -128,6 +128,34 @@ void TResponsablesPrelevementFiche::Verifier() {
       if (!erreur.isEmpty()) throw TSaisieException(nom, erreur);
     }
   }
+  verifierParts();
+}
+
+// Two payers share each debit by their rates, which the file shows as they
+// are: they must make 100 (the rate button sets both), or the debit run
+// would split by their proportions what the file shows otherwise. Neither
+// rate set gives everything to the first payer, as the run does.
+void TResponsablesPrelevementFiche::verifierParts() {
+  TZylClientDataSet& premier = *Dataset(1);
+  TZylClientDataSet& second = *Dataset(2);
+  if (!ligneResponsable(premier) || !ligneResponsable(second)) return;
+  if (!aEnregistrer(premier) && !aEnregistrer(second)) return;
+  const Field* taux1 = premier.FindField(ColonneTaux);
+  const Field* taux2 = second.FindField(ColonneTaux);
+  if (!taux1 || !taux2) return;
+  const int p1 = taux1->AsInteger(), p2 = taux2->AsInteger();
+  if (p1 + p2 == 100 || (p1 == 0 && p2 == 0)) return;
+  const QString message =
+      QStringLiteral("Les parts des deux responsables des prélèvements doivent faire 100 % : %1 %2 % et %3 %4 % font "
+                     "%5 %. Corrigez le taux de l'un d'eux.")
+          .arg(texteChamp(premier, "RESPONSABLE").trimmed())
+          .arg(p1)
+          .arg(texteChamp(second, "RESPONSABLE").trimmed())
+          .arg(p2)
+          .arg(p1 + p2);
+  // The first payer's rate button, shown by his frame, sets both shares.
+  if (TFrameResponsable* f = frame(payeurs_[0])) throw TSaisieException(f->ButtonTaux, message);
+  throw TSaisieException(QString::fromLatin1(payeurs_[0].Colonne), message);
 }
 
 void TResponsablesPrelevementFiche::Enregistrer() {

@@ -18,7 +18,9 @@
 //     a frame or not, gets NoPrintCourrier 1 (the debit payers get no
 //     letters) and its share: 100 for the first payer, the complement of the
 //     first payer's for the second. A row already in edit is never made again;
-//   - check: the stored bank identifier and BIC of a row being edited;
+//   - check: the stored bank identifier and BIC of a row being edited; the
+//     two payers' shares, when either row is being saved, make 100 (neither
+//     set: all to the first), or the check names both with their shares;
 //   - save: the pending rows as a frame saves one (ID 0 never written), in one
 //     transaction (joined when the caller has one); a row the database
 //     refuses undoes both and raises. A row a frame wrote is not written
@@ -66,6 +68,7 @@ private:
   ReglagesResponsables reglages() const;
   TFrameResponsable* frame(const Payeur& p) const;
   QString ribASauver(const Payeur& p) const;
+  void verifierParts();
 
   std::optional<ReglagesResponsables> reglages_;
   Payeur payeurs_[2] = {{"RESPONSABLE_PRELEV", 3, TBICRespChange()}, {"RESPONSABLE_PRELEV2", 4, TBICRespChange()}};

@@ -390,6 +390,60 @@ TEST_F(ResponsablesPrelevementTest, TheCheckAndTheSettingsWithoutSecondPayer) {
   EXPECT_FALSE(ligne(1).Active());
 }
 
+// Shares stored that do not make 100 (60/30, 70/40) are refused at the
+// file's check, naming both payers and their shares, with or without the
+// debit pages' frames: nothing is written (the debit run would take them as
+// proportions of their sum while the file shows them as they are). 60/40
+// saves.
+TEST_F(ResponsablesPrelevementTest, SharesThatDoNotMake100AreRefusedNamingBothPayers) {
+  struct Cas {
+    int premier, second;
+    const char* refus;  // empty: saved
+  };
+  const Cas cas[] = {
+      {60, 30, "Les parts des deux responsables des prélèvements doivent faire 100 % : PRELEV Brigitte 60 % et "
+               "PRELEV Bernard 30 % font 90 %. Corrigez le taux de l'un d'eux."},
+      {70, 40, "Les parts des deux responsables des prélèvements doivent faire 100 % : PRELEV Brigitte 70 % et "
+               "PRELEV Bernard 40 % font 110 %. Corrigez le taux de l'un d'eux."},
+      {60, 40, ""},
+  };
+  for (bool avecFrames : {false, true}) {
+    if (avecFrames) frames();
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(QStringLiteral("%1/%2%3").arg(c.premier).arg(c.second).arg(avecFrames ? " frames" : "").toStdString());
+      exec(QStringLiteral("update RESPONSABLE set PRELEVEMENT_TAUX_POURCENT = ?, ADRESSE1 = '2 rue des Prés' where ID = ?"),
+           {c.premier, P::Responsable::Brigitte});
+      exec(QStringLiteral("update RESPONSABLE set PRELEVEMENT_TAUX_POURCENT = ? where ID = ?"),
+           {c.second, P::Responsable::Bernard});
+      individu(P::Individu::Basile);
+      liste->Charger();
+      cdm2->IndividuCDS.Edit();
+      liste->EditerOuCreer(false);
+      ligne(1).FieldByName(QStringLiteral("ADRESSE1")).SetAsString(U("12 rue Neuve"));
+      if (*c.refus) {
+        try {
+          liste->Verifier();
+          ADD_FAILURE() << "shares of " << c.premier + c.second << " % were taken";
+        } catch (const TSaisieException& e) {
+          EXPECT_EQ(e.message(), U(c.refus));
+          // The first payer's rate button, that sets both shares; without it, his row's name.
+          if (avecFrames) EXPECT_EQ(e.Controle(), liste->ParType(3)->ButtonTaux);
+          else EXPECT_EQ(e.NomControle(), U("RESPONSABLE_PRELEV"));
+        }
+        liste->Annuler();
+        cdm2->IndividuCDS.Cancel();
+        EXPECT_EQ(responsable(P::Responsable::Brigitte, "ADRESSE1, PRELEVEMENT_TAUX_POURCENT"),
+                  U("2 rue des Prés ") + QString::number(c.premier));
+      } else {
+        EXPECT_NO_THROW(liste->Verifier());
+        valider();
+        EXPECT_EQ(responsable(P::Responsable::Brigitte, "ADRESSE1, PRELEVEMENT_TAUX_POURCENT"), U("12 rue Neuve 60"));
+        EXPECT_EQ(responsable(P::Responsable::Bernard, "PRELEVEMENT_TAUX_POURCENT"), U("40"));
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------------------ from the file to the bank
 
 // Zoé is given two payers through the file's frames, 60 % and 40 % by the

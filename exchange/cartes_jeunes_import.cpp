@@ -6,6 +6,7 @@
 #include "foundation/common/ini_file.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/varnoke_ini.h"
@@ -680,12 +681,27 @@ void TImportCarteJeuneGrandEst::ChargerLignes(const QStringList& lignes) {
       Memo << S("Erreur ") + ligne;
       continue;
     }
+    // The name and first name find the pupil, the badge and the chip's id
+    // are his cards: none of them is cut, a line with one too long is
+    // refused, named.
+    const QString nom = MajusculeSansAccent(p.at(Col.nom));
+    const QString prenom = TFichierCarteJeune::PremierPrenomCarte(p.at(Col.prenom));
+    const QString badge = p.at(Col.badge);
+    const bool uid = ImporterUID && Col.idMifare >= 0 && Col.idMifare < p.size();
+    const QString idmifare = uid ? p.at(Col.idMifare) : QString();
+    const ValeurTropLongue valeurs[] = {{i + 1, S("nom"), nom, 30}, {i + 1, S("prénom"), prenom, 30},
+                                        {i + 1, S("badge"), badge, 12}, {i + 1, S("identifiant Mifare"), idmifare, 10}};
+    const auto tropLongue = std::find_if(std::begin(valeurs), std::end(valeurs),
+                                         [](const ValeurTropLongue& v) { return v.valeur.size() > v.largeur; });
+    if (tropLongue != std::end(valeurs)) {
+      Memo << LigneRefusee(*tropLongue);
+      continue;
+    }
     cds_.Append();
-    cds_.FieldByName(S("nom")).SetValue(MajusculeSansAccent(p.at(Col.nom)).left(30));
-    cds_.FieldByName(S("prenom")).SetValue(TFichierCarteJeune::PremierPrenomCarte(p.at(Col.prenom)).left(30));
-    cds_.FieldByName(S("badge")).SetValue(p.at(Col.badge).left(12));
-    if (ImporterUID && Col.idMifare >= 0 && Col.idMifare < p.size())
-      cds_.FieldByName(S("idmifare")).SetValue(p.at(Col.idMifare).left(10));
+    cds_.FieldByName(S("nom")).SetValue(nom);
+    cds_.FieldByName(S("prenom")).SetValue(prenom);
+    cds_.FieldByName(S("badge")).SetValue(badge);
+    if (uid) cds_.FieldByName(S("idmifare")).SetValue(idmifare);
     cds_.FieldByName(S("NFind")).SetValue(0);
     cds_.Post();
   }

@@ -250,7 +250,9 @@ public:
   QStringList Memo;
 
   // Reads the lines from PremiereLigne (split at ';'); a line that fails
-  // gives "Erreur " + line in the memo.
+  // gives "Erreur " + line in the memo, a line with a name, first name,
+  // badge or chip id longer than its column (30, 30, 12, 10) its refusal
+  // ("Ligne 3 refusée : badge « … » de 14 caractères, 12 au plus").
   void ChargerLignes(const QStringList& lignes);
   void ChargerFichier(const QString& fichier);
   // Handles every row with a name and a badge; one transaction.

@@ -575,10 +575,20 @@ TEST_F(CartesJeunesSchemaTest, TheOccitanieTablesComeWithTheOptionalScriptOnly) 
   CJ::AppliquerOccitanie(*db);
   EXPECT_EQ(scalar(existe, {U("CARTE_JEUNE_OCCITANIE_STATUT")}).toInt(), 1);
   EXPECT_EQ(scalar(U("select count(*) from CARTE_JEUNE_OCCITANIE_STATUT")).toInt(), 6);
-  EXPECT_EQ(scalar(U("select count(*) from rdb$user_privileges where rdb$relation_name = 'CARTE_JEUNE_OCCITANIE_IMPORT' "
-                     "and rdb$user = 'PUBLIC' and rdb$object_type = 14")).toInt(),
-            1)
-      << "the program's login may take ids from the generator";
+  // The accounts of INDIVIDU get the same: the program's may take ids from
+  // the generator and write, the reading one only read; PUBLIC nothing.
+  const auto droits = [this](const char* compte, const char* objet) {
+    return scalar(U("select list(trim(rdb$privilege), '') from (select rdb$privilege from rdb$user_privileges "
+                    "where rdb$user = ? and rdb$relation_name = ? order by 1)"),
+                  {U(compte), U(objet)})
+        .toString();
+  };
+  EXPECT_EQ(droits("VARNOKE", "CARTE_JEUNE_OCCITANIE_IMPORT"), U("DGIRSU"));
+  EXPECT_EQ(droits("VARNOKE", "CARTE_JEUNE_OCCITANIE_STATUT"), U("DIRSU"));
+  EXPECT_EQ(droits("VARNOKE_LECTURE", "CARTE_JEUNE_OCCITANIE_IMPORT"), U("S"));
+  EXPECT_EQ(droits("VARNOKE_LECTURE", "CARTE_JEUNE_OCCITANIE_STATUT"), U("S"));
+  EXPECT_EQ(droits("PUBLIC", "CARTE_JEUNE_OCCITANIE_IMPORT"), QString());
+  EXPECT_EQ(droits("PUBLIC", "CARTE_JEUNE_OCCITANIE_STATUT"), QString());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -111,7 +112,7 @@ QByteArray TExportOGIL::Contenu(const LignesOGIL& l) {
 void TExportOGIL::ecrireFichier(const LignesOGIL& l) {
   QSaveFile f(CheminFichier);
   // The families' quotients: the owner's alone, before the first byte.
-  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+  if (!OuvrirFichierPrive(f) ||
       f.write(Contenu(l)) < 0 || !f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + CheminFichier + QStringLiteral(" : ") +
                 f.errorString());

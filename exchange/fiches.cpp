@@ -4,6 +4,7 @@
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
@@ -303,16 +304,28 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       Log << S("Erreur : Ligne non importée : ") + texte[n];
       continue;
     }
+    // The badge is a card: too long, the line is refused; a name or a
+    // designation too long is kept cut, which the log says.
+    const int ligne = n + 1;
+    const QString badge = ChiffresSeuls(champ(0));
+    if (badge.size() > 12) {
+      Log << S("Erreur : ") + LigneRefusee({ligne, S("badge"), badge, 12});
+      continue;
+    }
     Ligne l;
-    l.badge = ChiffresSeuls(champ(0)).left(12);
-    l.nom = champ(1).left(50);
-    l.prenom = ClePrenom(champ(2)).left(50);
-    l.division = champ(3).left(20);
-    l.etablissement = champ(4).toUpper().left(30);
-    l.regime = champ(5).size() <= 20 ? champ(5) : QString();
-    l.groupe = champ(6).toUpper().left(30);
-    l.statut = champ(7).toUpper().left(20);
-    l.dateNaissance = champ(8).left(30);
+    l.badge = badge;
+    l.nom = CouperEtDire(ligne, S("nom"), champ(1), 50, Log);
+    l.prenom = CouperEtDire(ligne, S("prénom"), ClePrenom(champ(2)), 50, Log);
+    l.division = CouperEtDire(ligne, S("division"), champ(3), 20, Log);
+    l.etablissement = CouperEtDire(ligne, S("établissement"), champ(4).toUpper(), 30, Log);
+    l.regime = CouperEtDire(ligne, S("régime"), champ(5), 20, Log);
+    l.groupe = CouperEtDire(ligne, S("groupe"), champ(6).toUpper(), 30, Log);
+    l.statut = CouperEtDire(ligne, S("statut"), champ(7).toUpper(), 20, Log);
+    if (champ(8).size() > 30) {
+      Log << S("Erreur : ") + LigneRefusee({ligne, S("date de naissance"), champ(8), 30});
+      continue;
+    }
+    l.dateNaissance = champ(8);
     Lignes << l;
   }
   std::stable_sort(Lignes.begin(), Lignes.end(), [](const Ligne& a, const Ligne& b) { return a.nom < b.nom; });
@@ -664,11 +677,21 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
         const QString m = champ(2);
         const bool valide = m.indexOf(QLatin1Char('@')) > 0 && m.indexOf(QLatin1Char('.')) > 0 && m.size() > 4;
         if (c.size() <= 2 || l.nom.isEmpty() || !valide) continue;
-        l.valeur = m.left(200);
+        // A mail cut is another address: the line is refused, named.
+        if (m.size() > 200) {
+          Log << S("Erreur : ") + LigneRefusee({n + 1, S("mail"), m, 200});
+          continue;
+        }
+        l.valeur = m;
       } else {
         const QString immat = AlphaNumOuCar(champ(2), QChar(0));
         if (c.size() <= 2 || l.nom.isEmpty() || immat.isEmpty()) continue;
-        l.valeur = immat.left(30);
+        // So is a registration number.
+        if (immat.size() > 30) {
+          Log << S("Erreur : ") + LigneRefusee({n + 1, S("immatriculation"), immat, 30});
+          continue;
+        }
+        l.valeur = immat;
       }
       lignes << l;
     }
@@ -826,7 +849,12 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
 }
 
 void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, const OptionsDonnees& o, QStringList& nonTraites) {
-  std::unique_ptr<ClientDataSet> ds = LoadDelimitedFileToDataSet(fichier, false, 100);
+  // A name or an amount over 100 characters matches nobody and is no amount:
+  // its line is refused, named.
+  std::unique_ptr<ClientDataSet> ds = LoadDelimitedFileToDataSet(fichier, false, 100, [&](const ValeurTropLongue& v) {
+    nonTraites << S("- ") + LigneRefusee(v);
+    return false;
+  });
   auto champ = [&](const char* nom) -> Field* {
     for (int k = 0; k < ds->FieldCount(); ++k)
       if (ds->Fields(k).FieldName().compare(S(nom), Qt::CaseInsensitive) == 0) return &ds->Fields(k);

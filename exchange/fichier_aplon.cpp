@@ -113,12 +113,14 @@ void TFichierAplon::ChargerFichier() {
     try {
       // Quoted fields keep their separator; a text formula (="+33…") gives
       // its value, '+' and '=' inside values stay.
+      numeroLigne_ = n + 1;
       AjouterLigne(LigneCsv::Decouper(brute, separateur));
     } catch (const std::exception&) {
       journaliser(S("-ERREUR, Enregistrement incorrect :") + brute);
     }
     if (Progression) Progression(++lues, NombreEnregistrements);
   }
+  numeroLigne_ = 0;
   // 12. and 13. The codes recorded in REGIME_APLON, their mapped regimes.
   regimesEnregistrables_ =
       LireCorrespondanceRegimes(connexion(), S("REGIME_APLON"), regimes_, regimesVRK_,
@@ -148,6 +150,7 @@ void TFichierAplon::AjouterLigne(const QStringList& pieces) {
   }
   if (classe.isEmpty()) return;
   Ligne l;
+  l.numero = numeroLigne_;
   for (const Champ& c : champs_) l.valeurs << (c.colonne >= 0 ? pieces.value(c.colonne).trimmed() : QString());
   lignes_.push_back(l);
 }

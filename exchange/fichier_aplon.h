@@ -35,6 +35,7 @@ public:
   // imported ("Creation" 1, "Modification" 2, "doublon" 3, "identique" 4).
   struct Ligne {
     QStringList valeurs;  // one text per field, in field order
+    int numero = 0;       // the line of the pupils' CSV (the header is line 1; 0: not from a file)
     QString ImportStatut;
     int ImportCode = 0;
   };
@@ -99,4 +100,5 @@ private:
   std::vector<RegimeVRK> regimesVRK_;
   bool regimesEnregistrables_ = true;
   int colonneRegime_ = -1, colonneClasse_ = -1;
+  int numeroLigne_ = 0;  // the line AjouterLigne stores
 };

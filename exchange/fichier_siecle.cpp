@@ -3,6 +3,7 @@
 #include "foundation/common/date_routines.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
@@ -297,6 +298,8 @@ void TFichierSiecle::AjouterLigne(const QStringList& pieces) {
                       quiEtOu());
           valeur.clear();
         } else {
+          // A name, an address, a designation: kept cut, which the log says.
+          journaliser(ValeurCoupee({numeroLigne_, champ.nom, valeur, champ.taille}) + quiEtOu());
           valeur = valeur.left(champ.taille);
         }
       }

@@ -114,7 +114,7 @@ int TExportConsoCafet::Executer(const QString& chemin) {
     lignes << Ligne(q.FieldByName(QStringLiteral("DIVISION")).AsString(), Debut,
                     q.FieldByName(QStringLiteral("MONTANT")).AsMoney());
   q.Close();
-  EcrireLignesFichier(chemin, lignes);
+  EcrireLignesFichier(chemin, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
   return lignes.size();
 }
 

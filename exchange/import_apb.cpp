@@ -3,6 +3,7 @@
 #include "foundation/common/rib.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
@@ -153,6 +154,16 @@ QStringList TImportAPB::CodesRegimes(const QString& choix) {
   return {S("E"), S("D"), S("P")};
 }
 
+namespace {
+// A code, a number or a path longer than its column: the line is refused,
+// named in the log. True when it is.
+bool refusee(QStringList& log, int ligne, const QString& champ, const QString& valeur, int largeur) {
+  if (valeur.size() <= largeur) return false;
+  log << LigneRefusee({ligne, champ, valeur, largeur});
+  return true;
+}
+}  // namespace
+
 void TImportAPB::LireFichier(const QString& chemin, const QString& choixRegimes) {
   if (Log.isEmpty()) Debut();
   Lignes.clear();
@@ -169,16 +180,20 @@ void TImportAPB::LireFichier(const QString& chemin, const QString& choixRegimes)
     if (p[1].isEmpty()) continue;
     const QString regime = p.value(4);
     if (choixRegimes != S("TOUS") && !codes.contains(regime, Qt::CaseInsensitive)) continue;
-    LigneAPB l;
-    l.Matricule = p[0].left(LargeurMatricule);
-    l.Nom = maj(p[1]).left(LargeurNom);
-    l.Prenom = p.value(2).left(LargeurPrenom);
-    l.Division = maj(p.value(3)).left(LargeurDivision);
-    l.Regime = regime.left(2);
+    const int n = i + 1;
     // The photo follows the regime; files made for the seventh place (after
     // an empty sixth) keep theirs.
-    l.PhotoFileName = p.value(5).isEmpty() ? p.value(6) : p.value(5);
-    l.PhotoFileName = l.PhotoFileName.left(255);
+    const QString photo = p.value(5).isEmpty() ? p.value(6) : p.value(5);
+    if (refusee(Log, n, S("matricule"), p[0], LargeurMatricule) || refusee(Log, n, S("régime"), regime, 2) ||
+        refusee(Log, n, S("photo"), photo, 255))
+      continue;
+    LigneAPB l;
+    l.Matricule = p[0];
+    l.Nom = CouperEtDire(n, S("nom"), maj(p[1]), LargeurNom, Log);
+    l.Prenom = CouperEtDire(n, S("prénom"), p.value(2), LargeurPrenom, Log);
+    l.Division = CouperEtDire(n, S("division"), maj(p.value(3)), LargeurDivision, Log);
+    l.Regime = regime;
+    l.PhotoFileName = photo;
     Lignes << l;
   }
 }
@@ -277,17 +292,19 @@ void TImportLibellule::LireFichier(const QString& chemin, const QString& choixRe
     quotes.retirer(p);
     if (p[1].isEmpty()) continue;
     if (choixRegimes != S("TOUS") && (p.size() < 9 || !codes.contains(p[8]))) continue;
+    const int n = i + 1;
+    if (p.size() > 8 && refusee(Log, n, S("régime"), NumeroRegimeLibellule(p[8]), 2)) continue;
     LigneLibellule l;
-    l.Nom = maj(p[0]).left(LargeurNom);
-    l.Prenom = p[1].left(LargeurPrenom);
+    l.Nom = CouperEtDire(n, S("nom"), maj(p[0]), LargeurNom, Log);
+    l.Prenom = CouperEtDire(n, S("prénom"), p[1], LargeurPrenom, Log);
     if (!p.value(2).isEmpty()) {
       l.dateNaissance = lireDate(p[2]);
       if (!l.dateNaissance) Log << S("Date de naissance non récupérée, format non valide ") + p[2];
     }
     if (p.size() > 3) l.sexe = p[3].left(1);
-    if (p.size() > 5) l.Division = maj(p[5]).left(LargeurDivision);
-    if (p.size() > 7) l.Responsable = maj(p[7]).left(30);
-    if (p.size() > 8) l.Regime = NumeroRegimeLibellule(p[8]).left(2);
+    if (p.size() > 5) l.Division = CouperEtDire(n, S("division"), maj(p[5]), LargeurDivision, Log);
+    if (p.size() > 7) l.Responsable = CouperEtDire(n, S("responsable"), maj(p[7]), 30, Log);
+    if (p.size() > 8) l.Regime = NumeroRegimeLibellule(p[8]);
     Lignes << l;
   }
 }
@@ -373,39 +390,52 @@ void TImportFaste::LireFichier(const QString& chemin) {
     if (p[1].isEmpty()) continue;
     quotes.retirer(p);
     if (p[1].isEmpty()) continue;
+    const int n = i + 1;
+    // The telephone, the postcode, the account (each of its pieces: padded
+    // with zeros, never cut) and the registration number are refused too
+    // long; the names and addresses kept cut, said.
+    const QString tel = p.size() > 10 ? (!p[10].isEmpty() && p[10].size() < 10 ? S("0") + p[10] : p[10]) : QString();
+    if (p.size() > 19 && (refusee(Log, n, S("code banque"), p[17], 5) || refusee(Log, n, S("code guichet"), p[18], 5) ||
+                          refusee(Log, n, S("numéro de compte"), p[19], 11)))
+      continue;
+    QString rib;
+    // No bank pieces at all: no account (zeros alone are no RIB).
+    if (p.size() > 19 && !(p[17].isEmpty() && p[18].isEmpty() && p[19].isEmpty())) {
+      rib = PadGauche(p[17], 5, QLatin1Char('0')) + PadGauche(p[18], 5, QLatin1Char('0')) +
+            PadGauche(p[19], 11, QLatin1Char('0'));
+      if (p.size() > 26 && !p[26].isEmpty()) rib += p[26];
+    }
+    if (refusee(Log, n, S("téléphone"), tel, 16) || refusee(Log, n, S("code postal"), p.value(13), 10) ||
+        refusee(Log, n, S("RIB"), rib, 30) || refusee(Log, n, S("matricule"), p.value(24), LargeurMatricule))
+      continue;
     LigneFaste l;
-    l.Nom = maj(p[0]).left(LargeurNom);
-    l.Prenom = p[1].left(LargeurPrenom);
-    l.Division = maj(p[5] + p[3] + p[2] + p[4]).left(LargeurDivision);
+    l.Nom = CouperEtDire(n, S("nom"), maj(p[0]), LargeurNom, Log);
+    l.Prenom = CouperEtDire(n, S("prénom"), p[1], LargeurPrenom, Log);
+    l.Division = CouperEtDire(n, S("division"), maj(p[5] + p[3] + p[2] + p[4]), LargeurDivision, Log);
     const QString numero = p[7];
     l.Regime = numero == S("1") ? S("Interne") : numero == S("2") ? S("Demi pension") : numero == S("3") ? S("Externe") : QString();
     if (!l.Regime.isEmpty() && !p[6].isEmpty()) l.Regime += S(" ") + p[6];
-    if (p.size() > 9) l.responsable = maj(p[8] + S(" ") + p[9]).trimmed().left(30);
-    if (p.size() > 10) l.telResp = (!p[10].isEmpty() && p[10].size() < 10 ? S("0") + p[10] : p[10]).left(16);
-    if (p.size() > 11) l.adresse1Resp = p[11].left(100);
-    if (p.size() > 12) l.adresse2Resp = p[12].left(100);
-    if (p.size() > 13) l.CodePostalResp = p[13].left(10);
-    if (p.size() > 14) l.VilleResp = maj(p[14]).left(70);
-    if (p.size() > 15) l.TireNom = maj(p[15]).left(100);
+    if (p.size() > 9) l.responsable = CouperEtDire(n, S("responsable"), maj(p[8] + S(" ") + p[9]).trimmed(), 30, Log);
+    if (p.size() > 10) l.telResp = tel;
+    if (p.size() > 11) l.adresse1Resp = CouperEtDire(n, S("adresse"), p[11], 100, Log);
+    if (p.size() > 12) l.adresse2Resp = CouperEtDire(n, S("complément d'adresse"), p[12], 100, Log);
+    if (p.size() > 13) l.CodePostalResp = p[13];
+    if (p.size() > 14) l.VilleResp = CouperEtDire(n, S("ville"), maj(p[14]), 70, Log);
+    if (p.size() > 15) l.TireNom = CouperEtDire(n, S("tireur"), maj(p[15]), 100, Log);
     if (p.size() > 16) {
       const QStringList mots = p[16].split(QLatin1Char(' '), Qt::SkipEmptyParts);
       l.OrgaBanque = mots.value(0);
       l.Dom = mots.value(1);
     }
-    // No bank pieces at all: no account (zeros alone are no RIB).
-    if (p.size() > 19 && !(p[17].isEmpty() && p[18].isEmpty() && p[19].isEmpty())) {
-      l.RIB = PadGauche(p[17], 5, QLatin1Char('0')) + PadGauche(p[18], 5, QLatin1Char('0')) +
-              PadGauche(p[19], 11, QLatin1Char('0'));
-      if (p.size() > 26 && !p[26].isEmpty()) l.RIB += p[26];
-      l.RIB = l.RIB.left(30);
-    }
-    if (p.size() > 21) l.nationalite = p[21] == S("100") ? S("FRANCE") : p[21].left(50);
+    l.RIB = rib;
+    if (p.size() > 21)
+      l.nationalite = p[21] == S("100") ? S("FRANCE") : CouperEtDire(n, S("nationalité"), p[21], 50, Log);
     if (p.size() > 22 && !p[22].isEmpty()) {
       l.DateNaissance = lireDate(p[22]);
       if (!l.DateNaissance) Log << S("Format date invalide ") + p[22];
     }
-    if (p.size() > 23) l.LieuNaissance = maj(p[23]).left(50);
-    if (p.size() > 24) l.Matricule = p[24].left(LargeurMatricule);
+    if (p.size() > 23) l.LieuNaissance = CouperEtDire(n, S("lieu de naissance"), maj(p[23]), 50, Log);
+    if (p.size() > 24) l.Matricule = p[24];
     lues << l;
   }
   Lignes = lues;

@@ -62,7 +62,7 @@ TEST_F(ImportElevesTest, ApbReadsTheTextFile) {
   EXPECT_EQ(apb.Lignes[1].Regime, QString());
 }
 
-// The Part's cases in one run ("TOUS"): the matricule chooses one DUPONT
+// The import's cases in one run ("TOUS"): the matricule chooses one DUPONT
 // Marie, none matching lists the row; new pupils with and without division;
 // the division of the chosen establishment; the photo kept when the file
 // has none; the regimes created by GEP code; badges skipping those in use.

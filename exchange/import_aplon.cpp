@@ -5,6 +5,7 @@
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/date_time.h"
@@ -236,8 +237,12 @@ bool TImportAplon::importerResponsable(Transaction& tr, int ligne, Effets& e, bo
         r[S("RESPONSABLE")] = nom;
         r[S("CODE_POSTAL")] = val("Code postal");
         r[S("VILLE")] = val("Commune");
-        r[S("ADRESSE1")] = val("Rue").left(50);
-        r[S("ADRESSE2")] = val("Complément rue").left(50);
+        // An address is kept cut to the import's 50 characters, which the log says.
+        QStringList coupes;
+        const int numero = fichier_.SconetCDS()[size_t(ligne)].numero;
+        r[S("ADRESSE1")] = CouperEtDire(numero, S("adresse"), val("Rue"), 50, coupes);
+        r[S("ADRESSE2")] = CouperEtDire(numero, S("complément d'adresse"), val("Complément rue"), 50, coupes);
+        for (const QString& c : coupes) Journaliser(c + S(" : ") + qui);
       }
       if (nouveau || options_.financieres) {
         if (organisme > 0) r[S("ORGANISME")] = organisme;

@@ -16,6 +16,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
@@ -220,7 +221,8 @@ bool TImportGep::PrepareGEPfiles(const QString& fichier) {
   for (const QString& f : trouves) {
     const QString cible = travail.filePath(f);
     QFile::remove(cible);
-    if (!QFile::copy(source.filePath(f), cible))
+    // The pupils' records: the working copy is its owner's alone.
+    if (!CopierFichierPrive(source.filePath(f), cible))
       return AfficherErreurFichier(-1, QStringLiteral("Impossible de copier le fichier ") + source.filePath(f));
   }
   return false;
@@ -439,7 +441,8 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
     if (eleve_.nom.trimmed().isEmpty()) continue;
     eleve_.prenom = dos(champ(*t.ele, eleve_.enregistrement, "ELEPRE"));
     eleve_.matricule = texte("ELENONAT");
-    eleve_.numero = QString::number(StrToFloatSouple(texte("ELENBPR")).round(0).truncToInt()).left(10);
+    // An integer read back with toInt(): never cut.
+    eleve_.numero = QString::number(StrToFloatSouple(texte("ELENBPR")).round(0).truncToInt());
     eleve_.codeRegime = texte("ELEREG");
     if (eleve_.codeRegime.isEmpty()) continue;
     bool lisible = true;

@@ -284,6 +284,18 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
     }
   }
 
+  // An INE an earlier line of this file gave under other names: the two
+  // lines make one pupil, which the log says.
+  const QString qui = nom + QLatin1Char(' ') + prenoms;
+  if (!ine.isEmpty()) {
+    const auto vu = nomsParIne_.constFind(ine.toUpper());
+    if (vu != nomsParIne_.constEnd() && vu->compare(qui, Qt::CaseInsensitive) != 0)
+      Journaliser(qui + QStringLiteral("\t: Même INE (") + ine + QStringLiteral(") que ") + *vu +
+                  QStringLiteral(", une autre ligne du fichier - les deux lignes sont fusionnées en une seule fiche"));
+    effets.ine = ine.toUpper();
+    effets.qui = qui;
+  }
+
   // 5. The individual's row.
   Individu fiche;
   if (etat == 1) {
@@ -512,6 +524,7 @@ void TImportSiecle::appliquer(const Effets& e) {
   if (e.etat == 0) return;
   const QString matricule = e.individu.colonnes.value(QStringLiteral("MATRICULE")).toString().toUpper();
   if (!matricule.isEmpty()) parMatricule_.insert(matricule, e.id);
+  if (!e.ine.isEmpty() && !nomsParIne_.contains(e.ine)) nomsParIne_.insert(e.ine, e.qui);
   QList<int>& memeNom = parNom_[e.individu.colonnes.value(QStringLiteral("NOM")).toString().toUpper()];
   if (!memeNom.contains(e.id)) memeNom << e.id;
   individus_[e.id] = e.individu;
@@ -527,6 +540,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
   options_ = options;
   resultat_ = ResultatImportSiecle();
   inePrecedent_.clear();
+  nomsParIne_.clear();
   compteurBadge_ = options.premierBadge;
   SqlConnection* connexion = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!connexion) throw Error(QStringLiteral("Aucune connexion à la base de données"));

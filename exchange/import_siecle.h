@@ -135,6 +135,8 @@ private:
     int divisionsCreees = 0;
     bool bourse = false;
     Bourse rowBourse;
+    QString ine;  // upper case; empty: none
+    QString qui;  // the line's name and given names
   };
 
   void lireDonnees(Transaction& tr);
@@ -150,6 +152,7 @@ private:
   OptionsImportSiecle options_;
   ResultatImportSiecle resultat_;
   QString inePrecedent_;
+  QHash<QString, QString> nomsParIne_;  // upper-case INE -> the name of the first line of this run that gave it
   int compteurBadge_ = 1;
   QSet<int> badgesPris_;
   std::map<int, Individu> individus_;

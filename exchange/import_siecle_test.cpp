@@ -164,6 +164,27 @@ TEST_F(ImportSiecleTest, SecondLineOfThePupilFillsEmptyColumnsOnlyWith2018Layout
   }
 }
 
+// Two lines of one INE under other names (the file's order: division, name)
+// become one pupil, the later line's names over the earlier's: the log
+// names both, with or without the 2018 layout. The same pupil on two lines,
+// or a stored pupil whose INE the file spells otherwise, logs nothing.
+TEST_F(ImportSiecleTest, TwoLinesOfOneIneUnderOtherNamesAreMergedAndLogged) {
+  for (const int siecle2018 : {1, 0}) {
+    SCOPED_TRACE(siecle2018);
+    exec(U("update PARAM_APPLI set SIECLE_2018 = ?"), {siecle2018});
+    exec(U("delete from INDIVIDU where NOM in ('NOUVEAU', 'AUTRE', 'MEME')"));
+    charger({U("070610000AA;NOUVEAU;Hugo;;5EME 1;DP4;M;;;;;;;"),
+             U("070610000AA;AUTRE;Lina;;5EME 1;DP4;F;01/05/2012;Lyon;;;;;"),
+             U("070620000AA;MEME;Paul;;5EME 1;DP4;M;;;;;;;"), U("070620000AA;MEME;Paul;;5EME 1;DP4;M;;Lyon;;;;;"),
+             U("070123456ab;Pasteur-Roux;Louis;Marc;5EME 1;DP4;M;01/09/2011;Lyon;;;;;")});
+    const ResultatImportSiecle r = importer();
+    EXPECT_EQ(r.crees, 2);
+    EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MATRICULE = '070610000AA'")).toInt(), 1);
+    EXPECT_EQ(import->Journal, QStringList{U("NOUVEAU Hugo\t: Même INE (070610000AA) que AUTRE Lina, une autre ligne "
+                                             "du fichier - les deux lignes sont fusionnées en une seule fiche")});
+  }
+}
+
 // ------------------------------------------------------------ rules
 
 TEST(ImportSiecleRegles, ExternalRegimeCodes) {

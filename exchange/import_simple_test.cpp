@@ -134,7 +134,7 @@ protected:
   std::unique_ptr<TImportIndividusTexte> import;
 };
 
-// The Part's cases in one file, into establishment A.
+// Every case of the text import in one file, into establishment A.
 TEST_F(ImportTexteTest, CreatesUpdatesAndReportsEachLine) {
   TImportIndividusTexte& r = importer({
       U("830500;NOMIMP;Alice;2NDE X;DEMI-PENSION IMP"),  // identical: left out
@@ -293,17 +293,23 @@ TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
 }
 
-// The free query runs in a read-only transaction, but a generator moves
-// outside any: what could move one is refused before the text runs, and
-// the receipts' counter stays where it was.
+// The free query runs on the reading account, in a read-only transaction;
+// a generator moves outside any transaction, and the account holds no
+// right to move one: what the guard recognises is refused before the text
+// runs, the engine refuses the rest, and the receipts' counter stays where
+// it was.
 TEST_F(ExportTexteTest, TheFreeQueryMovesNoGenerator) {
   exec(U("create procedure P_NUMERO_EXPORT returns (N integer) as begin N = gen_id(NUMRECU, 1); suspend; end"));
+  EXPECT_EQ(exporter(U("select badge, nom, prenom, 'D', current_user from INDIVIDU where ID = 830002")),
+            U("830501;HOMONYME;Jean;D;VARNOKE_LECTURE\r\n"));
   const QString chemin = tmp.path() + U("/Generateur.txt");
   TExportIndividusTexte e(&sql);
   const auto numero = [this] { return scalar(U("select gen_id(NUMRECU, 0) from rdb$database")).toLongLong(); };
   const qint64 avant = numero();
   const char* const requetes[] = {
       "select badge, nom, prenom, 'D', gen_id(NUMRECU, 1000) from INDIVIDU",
+      "select badge, nom, q'{x'}', 'D', gen_id(NUMRECU, 1000) from INDIVIDU",
+      "select badge, nom, q'[x']', 'D', next value for NUMRECU from INDIVIDU",
       "select badge, nom, prenom, 'D', next value for NUMRECU from INDIVIDU",
       "select i.badge, i.nom, i.prenom, 'D', p.N from INDIVIDU i cross join P_NUMERO_EXPORT p",
   };
@@ -446,7 +452,7 @@ TEST_F(ImportYPareoTest, AQuotedFileIsReadWithItsTreatments) {
   EXPECT_EQ(l.IBAN, QString());
 }
 
-// The Part's cases in one file (rows taken from the last to the first).
+// Every case of the YParéo import in one file (rows taken from the last to the first).
 TEST_F(ImportYPareoTest, FindsOrCreatesLearnersWithGuardiansRegimesAndBadges) {
   TImportYPareo& y = importer(
       {

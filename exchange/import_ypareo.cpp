@@ -1,9 +1,12 @@
 #include "exchange/import_ypareo.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include <algorithm>
+#include <iterator>
 
 namespace {
 QString maj(const QString& t) { return MajusculeSansAccent(t); }
@@ -30,20 +33,35 @@ void TImportYPareo::LireFichier(const QString& chemin) {
       quoteConnue = true;
     }
     for (QString& v : p) v = SansQuote(v, quote);
+    // The matricule, the postcode, the telephone and the IBAN are refused
+    // too long (cut, each would be another); a name, an address, a regime or
+    // a division is kept cut, which the log says.
+    const int n = i + 1;
+    const QString tel = p[9].size() == 9 ? S("0") + p[9] : p[9];
+    const ValeurTropLongue codes[] = {{n, S("matricule"), p[2], LargeurMatricule},
+                                      {n, S("code postal"), p[7], 10},
+                                      {n, S("téléphone"), tel, 16},
+                                      {n, S("IBAN"), p.value(12), 30}};
+    const auto tropLong = std::find_if(std::begin(codes), std::end(codes),
+                                       [](const ValeurTropLongue& v) { return v.valeur.size() > v.largeur; });
+    if (tropLong != std::end(codes)) {
+      Log << LigneRefusee(*tropLong);
+      continue;
+    }
     LigneYPareo l;
-    l.Nom = maj(p[0]).left(LargeurNom);
-    l.Prenom = p[1].left(LargeurPrenom);
-    l.Matricule = p[2].left(LargeurMatricule);
-    l.responsable = maj(p[3] + S(" ") + p[4]).left(30);
+    l.Nom = CouperEtDire(n, S("nom"), maj(p[0]), LargeurNom, Log);
+    l.Prenom = CouperEtDire(n, S("prénom"), p[1], LargeurPrenom, Log);
+    l.Matricule = p[2];
+    l.responsable = CouperEtDire(n, S("responsable"), maj(p[3] + S(" ") + p[4]), 30, Log);
     l.TireNom = l.responsable;
-    l.adresse1Resp = p[5].left(30);
-    l.adresse2Resp = p[6].left(30);
-    l.CodePostalResp = p[7].left(10);
-    l.VilleResp = maj(p[8]).left(20);
-    l.telResp = (p[9].size() == 9 ? S("0") + p[9] : p[9]).left(16);
-    l.Regime = maj(p[10]).left(LargeurRegime);
-    l.Division = maj(p[11]).left(LargeurDivision);
-    if (p.size() > 12) l.IBAN = p[12].left(30);
+    l.adresse1Resp = CouperEtDire(n, S("adresse"), p[5], 30, Log);
+    l.adresse2Resp = CouperEtDire(n, S("complément d'adresse"), p[6], 30, Log);
+    l.CodePostalResp = p[7];
+    l.VilleResp = CouperEtDire(n, S("ville"), maj(p[8]), 20, Log);
+    l.telResp = tel;
+    l.Regime = CouperEtDire(n, S("régime"), maj(p[10]), LargeurRegime, Log);
+    l.Division = CouperEtDire(n, S("division"), maj(p[11]), LargeurDivision, Log);
+    if (p.size() > 12) l.IBAN = p[12];
     Lignes << l;
   }
 }

@@ -1,11 +1,13 @@
 #include "exchange/individus_texte.h"
 #include "app/data/listes_references.h"
 #include "foundation/common/text_files.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/attachment.h"
 #include "platform/db/requete_lecture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -64,10 +66,13 @@ void TImportIndividusTexte::LireFichier(const QString& chemin) {
     LigneIndividuTexte l;
     l.Numero = i + 1;
     l.Badge = lireBadge(p[0], ou);
-    l.Nom = p[1].left(LargeurNom);
-    l.Prenom = p.value(2).left(LargeurPrenom);
-    l.Division = p.value(3).left(LargeurDivision);
-    l.Regime = p.value(4).left(LargeurRegime);
+    // A name, a division or a regime too long is kept cut, which the log says.
+    QStringList coupes;
+    l.Nom = CouperEtDire(i + 1, S("nom"), p[1], LargeurNom, coupes);
+    l.Prenom = CouperEtDire(i + 1, S("prénom"), p.value(2), LargeurPrenom, coupes);
+    l.Division = CouperEtDire(i + 1, S("division"), p.value(3), LargeurDivision, coupes);
+    l.Regime = CouperEtDire(i + 1, S("régime"), p.value(4), LargeurRegime, coupes);
+    for (const QString& c : coupes) Log << S("-") + c;
     Lignes << l;
   }
 }
@@ -202,12 +207,13 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
   if (!select) throw Error(S("Seule une requête de sélection peut être exécutée"));
   SqlConnection* connexion = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!connexion) throw Error(S("Pas de connexion à la base"));
-  // A read-only transaction, undone afterwards: the query writes nothing.
-  Transaction tr(connexion->attachment(), Isolation::ReadOnly);
-  // A generator moves outside any transaction: what could move one (or
-  // write) is refused before the text runs.
-  const QString refus = RefusRequeteLecture(texte, RoutinesQuiEcrivent(tr));
-  if (!refus.isEmpty()) throw Error(refus);
+  // The text runs on the reading account, which the engine lets read and
+  // nothing else (a generator moves outside any transaction): what the
+  // guard recognises is refused first, with its name; in a read-only
+  // transaction, undone afterwards.
+  const std::unique_ptr<Attachment> lecture = AttacherCompteLecture(connexion->attachment().options());
+  Transaction tr(*lecture, Isolation::ReadOnly);
+  VerifierRequeteLecture(tr, texte);
   Statement st(tr, texte);
   st.open();
   if (st.columnCount() < 5)

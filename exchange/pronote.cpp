@@ -189,7 +189,12 @@ void TPronoteDataModule::ImporterEleves(const QString& fichier, bool remplacer) 
            << S("Si aucun individu ne  correspond, vérifier leur nom et prénom dans VarnokeCsv2. Seul le 1ier "
                     "prénom est pris en compte");
   if (fichier.isEmpty() || !QFileInfo::exists(fichier)) throw Error(S("Vous devez sélectionner un fichier"));
-  std::unique_ptr<ClientDataSet> lignes = LoadDelimitedFileToDataSet(fichier, true, 100);
+  // A number or a name over 100 characters matches no pupil: its line is
+  // refused, named.
+  std::unique_ptr<ClientDataSet> lignes = LoadDelimitedFileToDataSet(fichier, true, 100, [this](const ValeurTropLongue& v) {
+    erreur(LigneRefusee(v));
+    return false;
+  });
   SqlConnection* sql = GlobalSQLConnection();
   if (!sql) throw Error(S("Aucune connexion à la base de données"));
 

@@ -3,6 +3,7 @@
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/rib.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace {
+// The line of the SIECLE file a guardian comes from (the header is line 1).
+int numeroLigne(const LigneImportSiecle& l) { return l.fichier.SconetCDS()[size_t(l.ligne)].numero; }
 // A guardian's row the database refused: the whole pupil's line goes back.
 class GuardianRefused : public Error {
 public:
@@ -56,10 +59,12 @@ QString TResponsablesSiecle::FormaterTelephone(const QString& texte) {
   return texte;
 }
 
-std::pair<std::optional<QString>, std::optional<QString>> TResponsablesSiecle::Adresses(const QStringList& lignes) {
+std::pair<std::optional<QString>, std::optional<QString>> TResponsablesSiecle::Adresses(const QStringList& lignes,
+                                                                                        QStringList* coupees) {
   std::pair<std::optional<QString>, std::optional<QString>> r;
   for (const QString& ligne : lignes) {
     if (ligne.trimmed().size() <= 2) continue;
+    if (coupees && ligne.size() > 50) *coupees << ligne;
     if (!r.first) r.first = ligne.left(50);
     else {
       r.second = ligne.left(50);
@@ -259,8 +264,13 @@ void TResponsablesSiecle::ImporterResponsable(LigneImportSiecle& l, bool bourse)
 }
 
 void TResponsablesSiecle::AffecterAdresse(LigneImportSiecle& l, Ligne& r) {
+  QStringList coupees;
   const auto [a1, a2] = Adresses({val(l, "Ligne 1 Adresse"), val(l, "Ligne 2 Adresse"), val(l, "Ligne 3 Adresse"),
-                                  val(l, "Ligne 4 Adresse")});
+                                  val(l, "Ligne 4 Adresse")},
+                                 &coupees);
+  // An address line is kept cut to 50 characters, which the log says.
+  for (const QString& c : coupees)
+    journaliser(ValeurCoupee({numeroLigne(l), QStringLiteral("adresse"), c, 50}) + QStringLiteral(" : ") + individu(l));
   if (a1) r[QStringLiteral("ADRESSE1")] = *a1;
   if (a2) r[QStringLiteral("ADRESSE2")] = *a2;
 }
@@ -414,9 +424,12 @@ void TResponsablesSiecle::ImporterResponsable2(LigneImportSiecle& l) {
                           "Ligne 4 Adresse légal2"})
       if (const QString t = val(l, c).trimmed(); !t.isEmpty()) lignes << t;
     if (!lignes.isEmpty()) {
-      // Cut to the columns' width: a longer line would refuse the guardian.
-      r[QStringLiteral("ADRESSE1")] = lignes.value(0).left(100);
-      r[QStringLiteral("ADRESSE2")] = lignes.value(1).left(100);
+      // Cut to the columns' width (a longer line would refuse the guardian),
+      // which the log says.
+      QStringList coupes;
+      r[QStringLiteral("ADRESSE1")] = CouperEtDire(numeroLigne(l), QStringLiteral("adresse"), lignes.value(0), 100, coupes);
+      r[QStringLiteral("ADRESSE2")] = CouperEtDire(numeroLigne(l), QStringLiteral("adresse"), lignes.value(1), 100, coupes);
+      for (const QString& c : coupes) journaliser(c + QStringLiteral(" : ") + individu(l));
     }
     if (avecMail_ && !val(l, "Courriel resp. légal2").isEmpty())
       r[QStringLiteral("MAIL")] = val(l, "Courriel resp. légal2");

@@ -50,8 +50,11 @@ public:
   // returned as it came.
   static QString FormaterTelephone(const QString& texte);
   // The first of the lines longer than 2 characters once trimmed, then the
-  // next one, each cut to 50; nullopt where there is none.
-  static std::pair<std::optional<QString>, std::optional<QString>> Adresses(const QStringList& lignes);
+  // next one, each cut to 50 (the import's log says so); nullopt where
+  // there is none.
+  // `coupees`, when given, receives each line taken that was cut, whole.
+  static std::pair<std::optional<QString>, std::optional<QString>> Adresses(const QStringList& lignes,
+                                                                            QStringList* coupees = nullptr);
 
   // The (BIC, IBAN) pairs of the lines kept, to be learnt after the commit.
   const QList<std::pair<QString, QString>>& PairesBIC() const { return pairesBIC_; }

@@ -2,6 +2,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/event_loops.h"
+#include "platform/base/fichier_prive.h"
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -236,8 +237,9 @@ QStringList TransfertFichiersCurl::Lister(const ServeurTransfert& serveur, const
 
 void TransfertFichiersCurl::Telecharger(const ServeurTransfert& serveur, const QString& cheminDistant, const QString& fichierLocal) {
   QDir().mkpath(QFileInfo(fichierLocal).absolutePath());
+  // The exchange files carry the families' data: the owner's alone.
   QSaveFile f(fichierLocal);
-  if (!f.open(QIODevice::WriteOnly))
+  if (!OuvrirFichierPrive(f))
     throw ErreurTransfert(CURLE_WRITE_ERROR, QStringLiteral("Le fichier ") + fichierLocal + QStringLiteral(" ne peut pas être écrit"));
   Session s(*this, serveur, cheminDistant);
   curl_easy_setopt(s.get(), CURLOPT_WRITEFUNCTION, ecrireFichier);

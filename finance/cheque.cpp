@@ -1,5 +1,6 @@
 #include "finance/cheque.h"
 #include "foundation/common/text_split.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include <limits>
@@ -23,7 +24,12 @@ bool estEntier(const QString& texte, int bits) {
 TChequeLu TCheque::LireChaine(const QString& texte) {
   const QStringList pieces = ExplodeString(QStringLiteral("-"), texte);
   if (pieces.size() < 3) throw Error(QStringLiteral("Chèque invalide : ") + texte);
-  return TChequeLu{pieces[0].left(12), pieces[1].left(12), pieces[2].left(12)};
+  // A zone cut would be another cheque: the reading is refused.
+  for (int i = 0; i < 3; ++i)
+    if (pieces[i].size() > 12)
+      throw Error(QStringLiteral("Chèque invalide : ") + texte + QStringLiteral(" (") +
+                  LigneRefusee({0, QStringLiteral("zone %1").arg(i + 1), pieces[i], 12}) + QLatin1Char(')'));
+  return TChequeLu{pieces[0], pieces[1], pieces[2]};
 }
 
 QString TCheque::GetIdCheque(const TChequeLu& cheque) { return cheque.Zone2 + QLatin1Char('-') + cheque.Zone3; }

@@ -18,8 +18,9 @@ struct TChequeLu {
 
 class TCheque {
 public:
-  // "number-zone2-zone3": the first three pieces, each cut to 12 characters;
-  // fewer than three raises "Chèque invalide : " and the text.
+  // "number-zone2-zone3": the first three pieces, of 12 characters at most;
+  // fewer than three, or a longer one (cut, it would be another cheque),
+  // raises "Chèque invalide : " and the text (and the zone refused).
   static TChequeLu LireChaine(const QString& texte);
   // Zone 2, "-", zone 3.
   static QString GetIdCheque(const TChequeLu& cheque);

@@ -17,6 +17,7 @@ struct ChaineCase {
   const char* zone2;
   const char* zone3;
   bool valide;  // Verifier accepts it
+  const char* refus = "";  // after "Chèque invalide : " and the text, when not read
 };
 
 class ChequeChaineTest : public ::testing::TestWithParam<ChaineCase> {};
@@ -25,7 +26,7 @@ TEST_P(ChequeChaineTest, SplitThenCheck) {
   const ChaineCase& c = GetParam();
   const QString texte = QString::fromUtf8(c.texte);
   if (!c.lu) {
-    EXPECT_EQ(MessageErreur([&] { TCheque::LireChaine(texte); }), U("Chèque invalide : ") + texte);
+    EXPECT_EQ(MessageErreur([&] { TCheque::LireChaine(texte); }), U("Chèque invalide : ") + texte + U(c.refus));
     return;
   }
   const TChequeLu ch = TCheque::LireChaine(texte);
@@ -39,9 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
     Textes, ChequeChaineTest,
     ::testing::Values(
         ChaineCase{"1234567-123456789012-123456789012", true, "1234567", "123456789012", "123456789012", true},
-        // A fourth piece is ignored; each piece is cut to 12 characters.
+        // A fourth piece is ignored; a piece over 12 characters is refused,
+        // named (cut, it would be another cheque).
         ChaineCase{"1234567-123456789012-123456789012-99", true, "1234567", "123456789012", "123456789012", true},
-        ChaineCase{"1234567-1234567890123-12345678901234", true, "1234567", "123456789012", "123456789012", true},
+        ChaineCase{"1234567-1234567890123-12345678901234", false, "", "", "", false,
+                   " (Lecture refusée : zone 2 « 1234567890123 » de 13 caractères, 12 au plus)"},
+        ChaineCase{"1234567890123-123456789012-123456789012", false, "", "", "", false,
+                   " (Lecture refusée : zone 1 « 1234567890123 » de 13 caractères, 12 au plus)"},
         // Fewer than three pieces: not a cheque.
         ChaineCase{"1234567-123456789012", false, "", "", "", false},
         ChaineCase{"1234567-123456789012-", false, "", "", "", false},

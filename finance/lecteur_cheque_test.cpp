@@ -170,8 +170,9 @@ TEST_P(AnalyseVisionX, SplitsTheZonesWithoutCheckingDigits) {
 INSTANTIATE_TEST_SUITE_P(
     Lignes, AnalyseVisionX,
     ::testing::Values(CasAnalyse{"Bonne", "<1234567<123456789012>987654321098:", true, {"1234567", "123456789012", "987654321098"}},
-                      CasAnalyse{"ZonesCoupeesA12", "<1234567<1234567890123>9876543210987:", true,
-                                 {"1234567", "123456789012", "987654321098"}},
+                      // A zone over 12 characters is not cut (another cheque): the line is refused.
+                      CasAnalyse{"ZoneDe13Refusee", "<1234567<1234567890123>987654321098:", false, {}},
+                      CasAnalyse{"NumeroDe13Refuse", "<1234567890123<123456789012>987654321098:", false, {}},
                       CasAnalyse{"LettresAcceptees", "<12A<B>C:", true, {"12A", "B", "C"}},
                       CasAnalyse{"PointDInterrogation", "<1234567<1234?6789012>987654321098:", false, {}},
                       CasAnalyse{"SansChevronAuDebut", "1234567<123456789012>987654321098:", false, {}},

@@ -72,7 +72,11 @@ std::optional<TChequeLu> TLecteurChequeVisionX::Analyser(const QString& ligne) {
     else if (c == QLatin1Char(':')) zone = 3;
     else if (zone < 3) zones[zone] += c;
   }
-  return TChequeLu{zones[0].left(12), zones[1].left(12), zones[2].left(12)};
+  // A zone cut would be another cheque: the reading is refused (the window
+  // shows the line read and asks for the cheque again).
+  for (const QString& z : zones)
+    if (z.size() > 12) return std::nullopt;
+  return TChequeLu{zones[0], zones[1], zones[2]};
 }
 
 QString TLecteurChequeVisionX::MessageInvalide(const QString& ligne) {

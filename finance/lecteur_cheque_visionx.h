@@ -38,7 +38,8 @@ public:
   const QString& Programme() const { return programme_; }
   TChequeLu DernierCheque;
 
-  // "<" number "<" zone 2 ">" zone 3 ":", each cut to 12 characters; "?"
+  // "<" number "<" zone 2 ">" zone 3 ":", each of 12 characters at most (a
+  // longer one makes it invalid: cut, it would be another cheque); "?"
   // anywhere after the first character makes it invalid. No digit checked.
   static std::optional<TChequeLu> Analyser(const QString& ligne);
   static QString MessageInvalide(const QString& ligne);

@@ -20,6 +20,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
 #include "platform/testing/school_lettres_pers.h"
+#include "platform/testing/wait.h"
 #include "platform/testing/school_word.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -171,8 +172,7 @@ TEST_F(LettresPersUiTest, OpeningShowsTheModelInWordFormTheTreeAndTheHelp) {
   e.Editor->moveCursor(QTextCursor::Start);
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_modele.png")));
   e.PageControl1->setCurrentIndex(1);
-  QTest::qWait(50);
-  EXPECT_FALSE(e.ToolBar->isEnabled()) << "the preview disables the tool bar";
+  EXPECT_TRUE(WaitUntil([&] { return !e.ToolBar->isEnabled(); })) << "the preview disables the tool bar";
   EXPECT_FALSE(e.ToolBarPolice->isEnabled());
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_apercu.png")));
   e.PageControl1->setCurrentIndex(2);

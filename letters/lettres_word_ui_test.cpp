@@ -17,6 +17,7 @@
 #include "letters/lettres_dm.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/pdf_text.h"
+#include "platform/testing/wait.h"
 #include "platform/testing/school_word.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -262,7 +263,7 @@ TEST_F(WordUiTest, TheTokenPickerCopiesWordTokensAndTellsWhenItCloses) {
   EXPECT_GT(feuilles, 100);
 
   c.Arreter();
-  QTest::qWait(50);
+  EXPECT_TRUE(WaitUntil([&] { return !c.EnCours() && fins >= 1; }));
   EXPECT_FALSE(c.EnCours());
   EXPECT_EQ(fins, 1);
   // Closed by the user: the end event too.

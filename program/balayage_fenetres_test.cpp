@@ -801,9 +801,11 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
 class ValeursLonguesTest : public SchoolDbTest {};
 
 // The school of the longest values: every text filled is as long as its
-// column, every amount and date filled holds its new value, the keys and the
-// columns the program parses keep the school's, and the school still logs
-// its administrator in.
+// column, every amount and date filled holds its new value, on every row
+// and on one row at least (a table the school leaves empty gets a row), the
+// keys and the columns the program parses keep the school's, and the school
+// still logs its administrator in. Every text column of the school is
+// counted: filled, or left with its reason.
 TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) {
   const QVariant admin = scalar("select PROFIL from USERS where LOGIN = 'admin' and PASS = 'admin'");
   const QVariant badge = scalar("select BADGE from INDIVIDU where ID = ?", {Ecole::Individu::MartinLea});
@@ -813,11 +815,18 @@ TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) 
   EXPECT_TRUE(remplies.contains(U("FINANCES.MONTANT")));
   Transaction tr(*db, Isolation::ReadOnly);
   const Ecole::ValeursLongues::Plan plan = Ecole::ValeursLongues::Preparer(tr);
-  EXPECT_EQ(plan.laissees.at(U("INDIVIDU.ID")), U("a key"));
-  EXPECT_EQ(plan.laissees.at(U("RESPONSABLE_ELEVE.IDELEVE")), U("a key"));
-  EXPECT_EQ(plan.laissees.at(U("INDIVIDU.BADGE")), U("a badge number"));
-  EXPECT_EQ(plan.laissees.at(U("RESPONSABLE.RIB")), U("an IBAN or a RIB"));
+  const auto raison = [&](const char* colonne) {
+    const auto it = plan.laissees.find(U(colonne));
+    return it == plan.laissees.end() ? U("(filled)") : it->second;
+  };
+  EXPECT_EQ(raison("INDIVIDU.ID"), U("a key"));
+  EXPECT_EQ(raison("RESPONSABLE_ELEVE.IDELEVE"), U("a key"));
+  EXPECT_EQ(raison("INDIVIDU.BADGE"), U("a badge number"));
+  EXPECT_EQ(raison("RESPONSABLE.RIB"), U("an IBAN or a RIB"));
+  // Named in lower case by the mail settings, a server's name all the same.
+  EXPECT_EQ(raison("PARAM_MAIL.host"), U("a server"));
   int textes = 0;
+  QStringList sansLigne;
   for (const Ecole::ValeursLongues::Colonne& c : plan.remplies) {
     const QString colonne = c.table + U(".") + c.nom;
     QString attendu;
@@ -825,22 +834,62 @@ TEST_F(ValeursLonguesTest, EveryFilledColumnHoldsItsLongestValueAndTheKeysStay) 
     else if (c.type == 261) attendu = Ecole::ValeursLongues::Texte(2000);
     else if (c.type != 12 && c.type != 35) attendu = Ecole::ValeursLongues::Montant(c.precision, c.echelle);
     if (!attendu.isEmpty()) {
-      Statement st(tr, U("select count(*) from \"%1\" where \"%2\" is distinct from ?").arg(c.table, c.nom));
+      Statement st(tr, U("select count(*), count(iif(\"%2\" is not distinct from ?, 1, null)) from \"%1\"")
+                           .arg(c.table, c.nom));
       st.setParam(0, attendu);
       st.open();
       ASSERT_TRUE(st.next());
-      EXPECT_EQ(st.value(0).toLongLong(), 0) << colonne.toStdString() << " not filled with " << attendu.toStdString();
-      textes += (c.type == 14 || c.type == 37) ? 1 : 0;
+      EXPECT_EQ(st.value(0).toLongLong(), st.value(1).toLongLong())
+          << colonne.toStdString() << " not filled with " << attendu.toStdString();
+      if (st.value(1).toLongLong() == 0) sansLigne << colonne;
+      else textes += (c.type == 14 || c.type == 37) ? 1 : 0;
     } else {
-      Statement st(tr, U("select count(*) from \"%1\" where \"%2\" is not null and not (extract(month from \"%2\") = 1 "
-                         "and extract(day from \"%2\") = 1 or extract(month from \"%2\") = 12 and extract(day from \"%2\") = 31)")
+      Statement st(tr, U("select count(*), count(iif(\"%2\" is not null and not (extract(month from \"%2\") = 1 "
+                         "and extract(day from \"%2\") = 1 or extract(month from \"%2\") = 12 and extract(day from "
+                         "\"%2\") = 31), 1, null)), count(\"%2\") from \"%1\"")
                            .arg(c.table, c.nom));
       st.open();
       ASSERT_TRUE(st.next());
-      EXPECT_EQ(st.value(0).toLongLong(), 0) << colonne.toStdString() << " has a date off its year's edges";
+      EXPECT_EQ(st.value(1).toLongLong(), 0) << colonne.toStdString() << " has a date off its year's edges";
+      if (st.value(0).toLongLong() == 0) sansLigne << colonne;
     }
   }
-  EXPECT_GT(textes, 150);
+  EXPECT_EQ(sansLigne, QStringList()) << "filled columns of tables without a row";
+  // Every table holds a row, but the program's machinery and the few left
+  // empty with their reason.
+  QStringList vides;
+  {
+    Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                       "and RDB$VIEW_BLR is null and coalesce(RDB$RELATION_TYPE, 0) = 0 order by 1"));
+    st.open();
+    while (st.next()) {
+      const QString table = st.value(0).toString();
+      if (Ecole::ValeursLongues::TablesLaissees().contains(table)) continue;
+      if (scalar(U("select count(*) from \"%1\"").arg(table)).toLongLong() == 0) vides << table;
+    }
+  }
+  QStringList videsLaissees;
+  for (const auto& [table, pourquoi] : Ecole::ValeursLongues::TablesVidesLaissees()) videsLaissees << table;
+  EXPECT_EQ(vides, videsLaissees);
+  // Every text column of the school's tables: filled on every row, or left
+  // with its reason.
+  int laisseesTexte = 0, colonnesTexte = 0;
+  {
+    Statement st(tr, U("select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf "
+                       "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE join RDB$RELATIONS r on "
+                       "r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and "
+                       "r.RDB$VIEW_BLR is null and coalesce(r.RDB$RELATION_TYPE, 0) = 0 and f.RDB$COMPUTED_BLR is null "
+                       "and f.RDB$FIELD_TYPE in (14, 37)"));
+    st.open();
+    while (st.next()) {
+      ++colonnesTexte;
+      const auto laissee = plan.laissees.find(st.value(0).toString());
+      if (laissee != plan.laissees.end()) ++laisseesTexte;
+      else EXPECT_TRUE(remplies.contains(st.value(0).toString())) << st.value(0).toString().toStdString();
+    }
+  }
+  EXPECT_EQ(textes + laisseesTexte, colonnesTexte);
+  EXPECT_EQ(textes, 186) << "text columns filled, each on every row of its table";
   tr.commit();
   EXPECT_EQ(Ecole::ValeursLongues::Texte(7), U("Éloïse-"));
   EXPECT_EQ(Ecole::ValeursLongues::Texte(13).size(), 13);

@@ -2,9 +2,21 @@
 // alone (0600) under the usual umask (022), whether they are new or replace
 // a file that others could read: the Pronote absences table, the reports'
 // exports and saved copies, the saved results, the letters, the imports'
-// logs and the copies of the files imported.
+// logs and the copies of the files imported, and the helpers every other
+// such writer goes through (the private copy, the delimited files, the
+// workbooks' sheets, the text logs, the forms' values, the backups'
+// archives). Which writers of the program these are is checked by
+// ecritures_fichiers_test.cpp, over its sources.
+#include "admin/archives_sauvegarde.h"
+#include "admin/console_sql.h"
 #include "exchange/execution_siecle.h"
+#include "foundation/common/classeur.h"
+#include "foundation/common/delimited_text.h"
+#include "foundation/common/files_folders.h"
+#include "foundation/data/qx_text_file.h"
+#include "foundation/ui/control_values.h"
 #include "foundation/common/table_dbf.h"
+#include "foundation/common/text_files.h"
 #include "foundation/data/logger.h"
 #include "foundation/ui/rich_edit_info_form.h"
 #include "letters/paquet_docx.h"
@@ -16,6 +28,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 #include <functional>
 #include <sys/stat.h>
@@ -135,6 +148,97 @@ const std::vector<CasFichier>& Cas() {
          EXPECT_EQ(copies.size(), 1);
          QFile::remove(chemin);
          return copies.isEmpty() ? QString() : QDir(dossier).filePath(copies.first());
+       }},
+      {"a private copy", "copie.csv",
+       [](const QString& chemin, const QString& dossier) {
+         const QString source = QDir(dossier).filePath(QStringLiteral("source.csv"));
+         EcrireFichierOctets(source, "DUPONT;Marie\r\n");  // others may read it
+         CopieFichierPrive(source, chemin);
+         return chemin;
+       }},
+      {"an empty file made", "relance.txt",
+       [](const QString& chemin, const QString&) {
+         CreerFichierVide(chemin);
+         return chemin;
+       }},
+      {"lines appended", "journal.txt",
+       [](const QString& chemin, const QString&) {
+         AjouteLignesFichier(chemin, {QStringLiteral("DUPONT Marie")});
+         return chemin;
+       }},
+      {"a delimited file written row by row", "lignes.csv",
+       [](const QString& chemin, const QString&) {
+         DelimitedWriter w(chemin, QLatin1Char(';'));
+         w.writeRow(QStringList{QStringLiteral("DUPONT"), QStringLiteral("Marie")});
+         w.close();
+         return chemin;
+       }},
+      {"a table saved as delimited text", "table.csv",
+       [](const QString& chemin, const QString&) {
+         SaveDelimitedFile(chemin, QLatin1Char(';'), {QStringLiteral("NOM")}, {{QStringLiteral("DUPONT")}});
+         return chemin;
+       }},
+      {"a workbook's sheet as CSV", "feuille.csv",
+       [](const QString& chemin, const QString&) {
+         FeuilleClasseur f;
+         f.lignes = {{QStringLiteral("DUPONT"), QStringLiteral("Marie")}};
+         EcrireFeuilleCsv(f, chemin);
+         return chemin;
+       }},
+      {"a text log", "texte.log",
+       [](const QString& chemin, const QString&) {
+         QXTextFile f;
+         f.SetpathFileName(chemin);
+         f.WriteText(QStringLiteral("DUPONT Marie"));
+         return chemin;
+       }},
+      {"the copy of a log", "journal.copy..txt",
+       [](const QString& chemin, const QString& dossier) {
+         TLogger log(nullptr, QDir(dossier).filePath(QStringLiteral("journal.txt")), 6);
+         log.Write(QStringLiteral("DUPONT Marie importée"));
+         EXPECT_EQ(log.CopyLogFile(), chemin);
+         return chemin;
+       }},
+      {"a form's values saved", "valeurs.json",
+       [](const QString& chemin, const QString&) {
+         QWidget f;
+         f.setObjectName(QStringLiteral("FCriteres"));
+         auto* nom = new QLineEdit(&f);
+         nom->setObjectName(QStringLiteral("EditNom"));
+         nom->setText(QStringLiteral("DUPONT"));
+         SauveComposantFichier(f, chemin);
+         return chemin;
+       }},
+      {"the SQL console's history", "sql_utils.txt",
+       [](const QString& chemin, const QString& dossier) {
+         TConsoleSQL console(dossier);
+         EXPECT_EQ(console.FichierHistorique(), chemin);
+         console.AjouterHistorique({QStringLiteral("select * from INDIVIDU where NOM = 'DUPONT'")});
+         console.EnregistrerHistorique();
+         return chemin;
+       }},
+      {"the settings put into a backup", "VarnokeCSv2.ini",
+       [](const QString& chemin, const QString& dossier) {
+         const QString source = QDir(dossier).filePath(QStringLiteral("poste.ini"));
+         EcrireFichierOctets(source, "[General]\r\nBaseName=/srv/data.gdb\r\n");
+         CopierReglagesSansMotsPasse(source, chemin);
+         return chemin;
+       }},
+      {"a backup archive", "data.gbz",
+       [](const QString& chemin, const QString& dossier) {
+         const QString source = QDir(dossier).filePath(QStringLiteral("data.gbk"));
+         EcrireFichierOctets(source, QByteArray(4096, 'e'));
+         ZipFichiers(chemin, {source});
+         return chemin;
+       }},
+      {"an archive's entry unzipped", "data.gbk",
+       [](const QString& chemin, const QString& dossier) {
+         const QString source = QDir(dossier).filePath(QStringLiteral("source.gbk"));
+         const QString archive = QDir(dossier).filePath(QStringLiteral("source.gbz"));
+         EcrireFichierOctets(source, QByteArray(4096, 'e'));
+         EXPECT_EQ(Zip(source, archive), 0);
+         EXPECT_EQ(UnZip(archive, chemin), 0);
+         return chemin;
        }},
   };
   return cas;

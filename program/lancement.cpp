@@ -111,7 +111,9 @@ void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
   QDir().mkpath(QFileInfo(options.database).absolutePath());
   ConnectionOptions owner;
   owner.database = options.database;
-  Schema::createDatabase(owner)->detach();
+  Schema::UpgradeOptions upgrade;
+  upgrade.accounts = ini.GetDatabaseAccounts();
+  Schema::createDatabase(owner, upgrade)->detach();
 }
 
 void mettreSchemaAJour(TServeurRDM& serveur) {
@@ -126,8 +128,17 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
   }
   serveur.Disconnect();
   std::unique_ptr<Attachment> admin = Attachment::attach(owner);
-  Schema::upgradeDatabase(*admin);
+  Schema::UpgradeOptions upgrade;
+  upgrade.accounts = ini.GetDatabaseAccounts();
+  Schema::upgradeDatabase(*admin, upgrade);
   admin->detach();
+  // The databases beside it follow its rights: "Requête" may be pointed at
+  // them on the reading account. One out of reach is told in the log; the
+  // select window refuses it until its rights are right.
+  const QStringList echecs = Schema::grantAllOn(
+      owner, {TDataModPhotos::CheminBasePhotos(ini), ini.GetReportsDatabase(), ini.GetLettersDatabase()},
+      upgrade.accounts);
+  for (const QString& e : echecs) LogMessage(QStringLiteral("Droits non mis à jour sur ") + e);
   serveur.ConnectDatabase();
 }
 

@@ -40,6 +40,7 @@
 #include "individuals/photos/scanner_photo.h"
 #include "individuals/photos/webcam_control.h"
 #include "terminals/gestion_photo.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/ui/db_edit.h"
 #include "platform/db/transaction.h"
@@ -574,6 +575,53 @@ TEST_F(LancementTest, AnArchiveConsultedIsNeverUpgraded) {
   }
 }
 
+// A database of the releases before the reading account (its rights, and
+// those of the reports database beside it, given to PUBLIC): its upgrade
+// takes them back and gives every right to the workstations' account and
+// SELECT only to the reading account, on both.
+TEST_F(LancementTest, TheUpgradeGivesTheAccountsTheirRightsHereAndBeside) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("grant all on INDIVIDU to public");
+  exec("grant usage on generator NUMRECU to public");
+  exec("grant execute on procedure INSERT_RESPWEB to public");
+  exec("revoke all on INDIVIDU from user VARNOKE_LECTURE");
+  exec("update INFOSBASE set VERSION = ?", {Schema::latestVersion() - 1});
+  const QString etats = QFileInfo(dbPath).absolutePath() + "/Etats.gdb";
+  {
+    auto att = Schema::createReportsDatabase(TestDb::optionsFor(etats));
+    Transaction tr(*att);
+    executeSql(tr, "grant all on ARCHIVE_ETATS to public");
+    executeSql(tr, "grant usage on generator ARCHIVE_ETATS to public");
+    tr.commit();
+    att->detach();
+  }
+  // What PUBLIC and the reading account hold on the database's own objects.
+  const auto droits = [](Attachment& att) {
+    Transaction tr(att, Isolation::ReadOnly);
+    Statement st(tr, "select trim(rdb$user) || ' ' || trim(rdb$privilege) || ' ' || trim(rdb$relation_name) "
+                     "from rdb$user_privileges where rdb$user in ('PUBLIC', 'VARNOKE_LECTURE') "
+                     "and rdb$relation_name in ('INDIVIDU', 'NUMRECU', 'INSERT_RESPWEB', 'ETATS', 'ARCHIVE_ETATS') "
+                     "order by 1");
+    st.open();
+    QStringList out;
+    while (st.next()) out << st.value(0).toString();
+    return out;
+  };
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([](TFClientMain&) {}), 0);
+  db = attachAgain();
+  EXPECT_EQ(scalar("select max(VERSION) from INFOSBASE").toInt(), Schema::latestVersion());
+  EXPECT_EQ(droits(*db), QStringList{"VARNOKE_LECTURE S INDIVIDU"});
+  EXPECT_EQ(scalar("select count(*) from rdb$user_privileges where rdb$user = 'VARNOKE' "
+                   "and rdb$relation_name = 'INDIVIDU' and rdb$privilege in ('S', 'I', 'U', 'D')")
+                .toInt(),
+            4);
+  auto beside = Attachment::attach(TestDb::optionsFor(etats));
+  EXPECT_EQ(droits(*beside), (QStringList{"VARNOKE_LECTURE S ARCHIVE_ETATS", "VARNOKE_LECTURE S ETATS"}));
+  beside->detach();
+}
+
 // Settings that could not be read make the login compulsory; the dialog
 // says so, and goes on saying so when the user moves between its fields,
 // until he types.
@@ -585,10 +633,10 @@ TEST_F(LancementTest, TheLoginDialogSaysItsSettingsAreUnreadableUntilTheUserType
   QuandLoginMontre([&lu](TLoginForm& f) {
     TLoginForm* form = &f;
     EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     lu << form->labelMsgError->text();
     QTest::mouseClick(form->EditPass, Qt::LeftButton);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     lu << form->labelMsgError->text();
     RenderScreenshot(*form, U("login_parametres_illisibles.png"));
     QTest::keyClicks(form->EditLogin->isVisible() ? static_cast<QWidget*>(form->EditLogin) : form->EditPass, "a");

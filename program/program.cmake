@@ -99,10 +99,17 @@ foreach(i RANGE 7)
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowShowsAnErrorOnTheLongestValues/${i}")
 endforeach()
-# The files of individuals' data, their owner's alone.
-varnoke_test(app_fichiers_prives_tests ui
-  SOURCES fichiers_prives_test.cpp
+# Every reader of a file fed a value longer than its column: refused or cut,
+# never in silence.
+varnoke_test(app_lecteurs_tests ui
+  SOURCES lecteurs_valeurs_longues_test.cpp
   LIBS app_lancement)
+# The files of individuals' data, their owner's alone; every writer of the
+# program's sources is one of those or listed with its reason.
+varnoke_test(app_fichiers_prives_tests ui
+  SOURCES fichiers_prives_test.cpp ecritures_fichiers_test.cpp
+  LIBS app_lancement)
+target_compile_definitions(app_fichiers_prives_tests PRIVATE VARNOKE_SOURCES="${PROJECT_SOURCE_DIR}")
 
 varnoke_test(app_balayage_fenetres_tests ui
   SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp fenetres_registre.cpp

@@ -10,8 +10,9 @@ PACKAGES=(
   # standard library clang uses; clang's sanitizer runtime for the one test
   # program built with AddressSanitizer
   clang libclang-rt-14-dev g++ cmake ninja-build ccache pkg-config lld time
-  # tests
-  libgtest-dev libgmock-dev
+  # tests; unshare (util-linux) and mount give the full-disk tests a small
+  # filesystem of their own, in a user namespace, without root
+  libgtest-dev libgmock-dev util-linux mount
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt 6 Multimedia (the webcam) and the image plugins (TIFF pictures of the

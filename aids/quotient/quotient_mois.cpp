@@ -344,6 +344,9 @@ void TQuotientFamilialProcedureMois::SauvegarderBase(int mois) {
   const QString dossier = QDir(ini->GetBaseFolder()).filePath(S("cloture"));
   QDir().mkpath(dossier);
   const QString nom = S("Cloture.Mois.") + QString::number(mois) + S(".") + QString::number(annee);
+  // Each file written under a temporary name, renamed once whole (a close
+  // killed meanwhile leaves no partial archive; the next one removes it).
+  if (ini->BaseServer.isEmpty() || ini->IsLocalServer()) s.Atteint = TsaveRestore::MemeChemin;
   s.BackupFile = QDir(dossier).filePath(nom + S(".gbk"));
   s.Sauvegarder();
   const QString gdb = QDir(dossier).filePath(nom + S(".gdb"));

@@ -260,7 +260,15 @@ bool TFrmModele::touche(QKeyEvent* event) {
   }
 }
 
-void TFrmModele::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
+void TFrmModele::contextMenuEvent(QContextMenuEvent* event) {
+  // A child that opens its own menu on the press (the photo frame) has it
+  // showing when the event reaches the form: the form's menu would cover it.
+  if (QApplication::activePopupWidget()) {
+    event->accept();
+    return;
+  }
+  PopupMenu1->popup(event->globalPos());
+}
 
 void TFrmModele::actionEdition(int quoi) {
   QWidget* w = QApplication::focusWidget();

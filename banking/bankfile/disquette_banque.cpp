@@ -3,6 +3,7 @@
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/rib_iban.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -222,7 +223,7 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
       QDir(s.Dossier).filePath(FichierBancaire::NomFichier(s.Format, s.Type, s.NumeroEtablissement));
   QSaveFile fichier(chemin);
   // Bank details of individuals: the owner's alone, before the first byte.
-  if (!fichier.open(QIODevice::WriteOnly) || !fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+  if (!OuvrirFichierPrive(fichier))
     throw Error(S("Impossible de créer le fichier bancaire (") + fichier.errorString() + S(")"));
   const QByteArray octets = FichierBancaire::Contenu(enregistrements);
   if (fichier.write(octets) != octets.size())
@@ -309,7 +310,7 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
   const bool avaitPrecedent = QFileInfo::exists(chemin);
   if (avaitPrecedent) {
     QFile::remove(precedent);
-    if (!QFile::copy(chemin, precedent))
+    if (!CopierFichierPrive(chemin, precedent))
       throw Error(S("Impossible de créer le fichier bancaire (copie de ") + chemin + S(" impossible)"));
   }
   if (!sauve.commit()) {

@@ -4,6 +4,7 @@
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -306,7 +307,7 @@ QString TSEPA_XML::CreerFichier(const QString& dossier) {
   {
     QFile f(provisoire);
     // Bank details of individuals: the owner's alone, before the first byte.
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+    if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(document) != document.size() || !f.flush()) {
       f.close();
       QFile::remove(provisoire);

@@ -175,4 +175,3 @@ end';
 end^
 set term ; ^
 
-grant all on DECISION_GENERATION to PUBLIC;

@@ -35,4 +35,3 @@ begin
   end
 end^
 set term ; ^
-grant all on PARAM_MAIL to PUBLIC;

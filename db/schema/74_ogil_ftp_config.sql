@@ -58,5 +58,3 @@ begin
     execute statement 'alter table CARTE_JEUNE_OCC_FTP alter column PASS type varchar(100)';
 end^
 set term ; ^
-grant all on OGIL_FTP_CONFIG to PUBLIC;
-grant all on CARTE_JEUNE_OCC_FTP to PUBLIC;

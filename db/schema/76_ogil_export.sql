@@ -43,6 +43,3 @@ begin
       MONTANT  numeric(15,2))';
 end^
 set term ; ^
-grant all on OGIL_TRANSFERT_FTP to PUBLIC;
-grant all on OGIL_REC_REPASRES to PUBLIC;
-grant all on OGIL_TRANCHE_TARIF to PUBLIC;

@@ -56,8 +56,6 @@ create table ORT_INDIVIDU (
 );
 create index IDX_ORT_INDIVIDU_INDIVIDU on ORT_INDIVIDU (INDIVIDU);
 
-grant all on ORT to PUBLIC;
-grant all on ORT_INDIVIDU to PUBLIC;
 
 set term ^ ;
 
@@ -107,5 +105,3 @@ begin
 end^
 
 set term ; ^
-
-grant execute on procedure OR_EMIS_RECU_ENC_CONSO_BOURS to PUBLIC;

@@ -116,9 +116,3 @@ create or alter view R2_PHOTOCOPIEUR_INDIV (ID, INDIVIDU, PRESTATION, TARIF, MON
     join INDIVIDU i on i.ID = c.INDIVIDU
     left join TARIF t on t.PRESTATION = c.PRESTATION and t.REGIME = i.REGIME
                      and t.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX);
-
-grant execute on procedure OR_EMIS_RECU_ENCAISSE_CONSOMME to PUBLIC;
-grant execute on procedure ORT_EMI_RECU_ENC_CONSO_PHOTOCOP to PUBLIC;
-grant execute on procedure ADDVAL to PUBLIC;
-grant all on R_FRAIS_ORDRE_RECETTES to PUBLIC;
-grant all on R2_PHOTOCOPIEUR_INDIV to PUBLIC;

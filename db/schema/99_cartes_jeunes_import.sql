@@ -34,5 +34,3 @@ update or insert into CARTE_STATUT_IMPORT (ID, DESIGNATION) values (4, 'Créé')
 update or insert into CARTE_STATUT_IMPORT (ID, DESIGNATION) values (5, 'Doublon') matching (ID);
 update or insert into CARTE_STATUT_IMPORT (ID, DESIGNATION) values (6, 'Erreur') matching (ID);
 update or insert into CARTE_STATUT_IMPORT (ID, DESIGNATION) values (7, 'Carte en opposition') matching (ID);
-grant all on CARTE_STATUT_IMPORT to PUBLIC;
-grant all on CARTE_JEUNE_RHONESALPES_IMPORT to PUBLIC;

@@ -159,7 +159,8 @@ void EcrireFeuilleCsv(const FeuilleClasseur& feuille, const QString& path) {
   QStringList lignes;
   lignes.reserve(feuille.lignes.size());
   for (const QStringList& l : feuille.lignes) lignes.append(LigneCsvClasseur(l));
-  EcrireLignesFichier(path, lignes, EncodageFichier::Utf8);
+  // A sheet of an import (pupils, families): the owner's alone.
+  EcrireLignesFichier(path, lignes, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
 }
 
 QString ExcelToCsv(const QString& classeur) {

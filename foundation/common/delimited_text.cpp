@@ -5,6 +5,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/decimal.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/money.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QFile>
@@ -137,7 +138,8 @@ QList<QStringList> ParseDelimitedText(const QString& text, QChar separator) {
 
 DelimitedWriter::DelimitedWriter(const QString& fileName, QChar separator)
     : fileName_(fileName), separator_(separator), file_(std::make_unique<QFile>(fileName)) {
-  if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Rows of a table: its owner's alone.
+  if (!OuvrirFichierPrive(*file_, QIODevice::WriteOnly | QIODevice::Truncate))
     throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + file_->errorString());
 }
 
@@ -161,7 +163,7 @@ void SaveDelimitedFile(const QString& fileName, QChar separator, const QStringLi
   QStringList lines;
   if (!header.isEmpty()) lines.append(DelimitedLine(header, separator));
   for (const QStringList& row : rows) lines.append(DelimitedLine(row, separator));
-  EcrireLignesFichier(fileName, lines);
+  EcrireLignesFichier(fileName, lines, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }
 
 DelimitedTable LoadDelimitedFile(const QString& fileName, bool noHeader) {

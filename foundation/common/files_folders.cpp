@@ -1,6 +1,7 @@
 #include "foundation/common/files_folders.h"
 #include "foundation/common/run_process.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -208,9 +209,15 @@ void CopieFichier(const QString& source, const QString& target, bool overwrite) 
     throw Error(QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target);
 }
 
+void CopieFichierPrive(const QString& source, const QString& target) {
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (!QFileInfo(source).isFile() || sameFile(source, target) || !CopierFichierPrive(source, target))
+    throw Error(QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target);
+}
+
 void CreerFichierVide(const QString& fileName) {
   QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
     throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + f.errorString());
 }
 
@@ -224,7 +231,7 @@ std::int64_t TailleFichier(const QString& fileName) {
 void AjouteLignesFichier(const QString& fileName, const QStringList& lines) {
   if (lines.isEmpty()) return;
   QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Append))
     throw Error(QStringLiteral("Impossible d'ouvrir le fichier ") + fileName + QStringLiteral(" : ") + f.errorString());
   for (const QString& line : lines) {
     if (f.write(Win1252::encode(line) + "\r\n") < 0 || !f.flush())

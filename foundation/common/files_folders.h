@@ -55,10 +55,16 @@ CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool 
 // with `overwrite`, and never by itself. Raises "Impossible de copier le
 // fichier …" on failure, the target then as it was.
 void CopieFichier(const QString& source, const QString& target, bool overwrite);
+// The same, replacing the target, the copy its owner's alone (0600) from its
+// first byte whatever the modes of the source and of the file it replaces:
+// a copy of individuals' data (platform/base/fichier_prive.h).
+void CopieFichierPrive(const QString& source, const QString& target);
+// An empty file, its owner's alone.
 void CreerFichierVide(const QString& fileName);
 // 0 when the name is empty or the file cannot be read.
 std::int64_t TailleFichier(const QString& fileName);
-// Appends each line with CR LF, in Windows-1252, flushed line by line.
+// Appends each line with CR LF, in Windows-1252, flushed line by line; a
+// new file is its owner's alone.
 void AjouteLignesFichier(const QString& fileName, const QStringList& lines);
 // One entry per line; a line that is not valid UTF-8 is read as Windows-1252.
 QStringList ChargeFichierTexteUtf8(const QString& fileName);

@@ -218,6 +218,7 @@ const RIBImprime RIBsImprimes[] = {
     {"30006 00001 12345678901 89", "FR76 3000 6000 0112 3456 7890 189"},
     {"20041 01005 0500013M026 06", "FR14 2004 1010 0505 0001 3M02 606"},
     {"30004.00003.12345678901.43", "FR76 3000 4000 0312 3456 7890 143"},
+    {"30006 00001 00000000083 97", "FR76 3000 6000 0100 0000 0008 397"},
 };
 }  // namespace
 
@@ -228,6 +229,13 @@ TEST(IBANTest, FrenchRIBGivesThePrintedIBAN) {
     EXPECT_EQ(imprime.size(), 33);
     EXPECT_EQ(TIBAN::RIBToIBAN(r.rib, false, "FR"), QString(imprime).remove(u' '));
     EXPECT_EQ(TIBAN::IBANToRIB(imprime, true), TRIB::FormatRIB(r.rib, true));
+  }
+  // The key 00, congruent to the right key 97, is no key: no IBAN is made of it.
+  try {
+    TIBAN::RIBToIBAN("30006 00001 00000000083 00", false, "FR");
+    ADD_FAILURE() << "an IBAN was made of the RIB key 00";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "RIB invalide");
   }
 }
 

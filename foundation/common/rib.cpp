@@ -121,13 +121,16 @@ bool TRIB::CleRIBValide(const QString& banque, const QString& guichet, const QSt
     if (!isDigit(c) && !isCapital(c)) return false;
   if (banque == u"00000" && guichet == u"00000" && compte == u"00000000000" && cle == u"00") return false;
 
+  // The key is 97 - (N x 100 mod 97), N the bank, branch and account run
+  // together: from 1 to 97. Only that key is taken; a remainder of 0 over
+  // the key as well would also take 00 for 97, 98 for 01 and 99 for 02.
   int r = 0;
   auto lire = [&r](QChar c) { r = (r * 10 + (c.unicode() - u'0')) % 97; };
   for (QChar c : banque) lire(c);
   for (QChar c : guichet) lire(c);
   for (QChar c : compte) lire(compteEnChiffre(c));
-  for (QChar c : cle) lire(c);
-  return r == 0;
+  r = (r * 100) % 97;
+  return cle.toInt() == 97 - r;
 }
 
 bool TRIB::CleRIBValide() const { return CleRIBValide(banque_, guichet_, compte_, cle_); }

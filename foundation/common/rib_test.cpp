@@ -35,9 +35,12 @@ struct RIBConnu {
 };
 
 // Published specimen RIBs; the last, with letters in its account, takes its
-// key from the office formula.
+// key from the office formula. An account whose bank, branch and account
+// make a multiple of 97 takes the key 97: 00, congruent to it, is another
+// key, refused like any other.
 const RIBConnu Connus[] = {
     {"30006", "00001", "12345678901", "89"},
+    {"30006", "00001", "00000000083", "97"},
     {"20041", "01005", "0500013M026", "06"},
     {"30004", "00003", "12345678901", "43"},
     {"11222", "00001", "01234567890", "30"},

@@ -1,10 +1,13 @@
 #include "foundation/common/zip_extraction.h"
 #include "foundation/common/zip_limites.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryFile>
+#include <cstdio>
 #include <memory>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -59,32 +62,72 @@ QStringList ExtraireZip(const QString& archive, const QString& dossier, CheminsZ
     noms << nom;
   }
 
-  QStringList ecrits;
-  if (!QDir().mkpath(racine)) throw echec(QStringLiteral("impossible de créer le répertoire ") + racine);
-  for (zip_int64_t i = 0; i < nombre; ++i) {
-    const QString& nom = noms[int(i)];
-    const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
-    if (nom.endsWith(QLatin1Char('/'))) {
-      if (!QDir().mkpath(cible)) throw echec(QStringLiteral("impossible de créer le répertoire ") + cible);
-      continue;
+  // Each entry is written to a temporary file beside its target, its
+  // owner's alone from its creation (an archive of the school's data); the
+  // targets are replaced only once every entry is whole. A failure removes
+  // what this extraction wrote (the temporary files, the folders it made):
+  // nothing half-extracted stays, and no file it would have replaced is lost.
+  struct Ecrit {
+    QString provisoire, cible;
+  };
+  std::vector<Ecrit> ecrits;
+  QStringList dossiersCrees;
+  const auto creerDossier = [&](const QString& d) {
+    QStringList manquants;
+    for (QString p = d; !QFileInfo::exists(p); p = QFileInfo(p).absolutePath()) manquants.prepend(p);
+    if (!QDir().mkpath(d)) throw echec(QStringLiteral("impossible de créer le répertoire ") + d);
+    dossiersCrees << manquants;
+  };
+  try {
+    creerDossier(racine);
+    for (zip_int64_t i = 0; i < nombre; ++i) {
+      const QString& nom = noms[int(i)];
+      const QString cible = QDir::cleanPath(racine + QLatin1Char('/') + nom);
+      if (nom.endsWith(QLatin1Char('/'))) {
+        creerDossier(cible);
+        continue;
+      }
+      creerDossier(QFileInfo(cible).absolutePath());
+      std::unique_ptr<zip_file_t, FermerEntree> entree(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+      if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
+      QTemporaryFile f(QFileInfo(cible).absolutePath() + QStringLiteral("/.") + QFileInfo(cible).fileName() +
+                       QStringLiteral(".XXXXXX") + QLatin1String(SuffixeExtractionZip));
+      f.setAutoRemove(false);
+      // QTemporaryFile creates its file 0600.
+      if (!f.open() || !f.setPermissions(PermissionsFichierPrive)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+      ecrits.push_back({f.fileName(), cible});
+      compteur.NouvelleEntree(TailleDeclaree(z.get(), zip_uint64_t(i)), nom);
+      char tampon[65536];
+      for (;;) {
+        const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);
+        if (lus < 0) throw echec(QString::fromUtf8(zip_file_strerror(entree.get())));
+        if (lus == 0) break;
+        compteur.Lus(lus);
+        if (f.write(tampon, lus) != lus) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+      }
+      if (!f.flush()) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+      f.close();
     }
-    if (!QDir().mkpath(QFileInfo(cible).absolutePath()))
-      throw echec(QStringLiteral("impossible de créer le répertoire ") + QFileInfo(cible).absolutePath());
-    std::unique_ptr<zip_file_t, FermerEntree> entree(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
-    if (!entree) throw echec(QString::fromUtf8(zip_strerror(z.get())));
-    QSaveFile f(cible);
-    if (!f.open(QIODevice::WriteOnly)) throw echec(QStringLiteral("impossible d'écrire ") + cible);
-    compteur.NouvelleEntree(TailleDeclaree(z.get(), zip_uint64_t(i)), nom);
-    char tampon[65536];
-    for (;;) {
-      const zip_int64_t lus = zip_fread(entree.get(), tampon, sizeof tampon);
-      if (lus < 0) throw echec(QString::fromUtf8(zip_file_strerror(entree.get())));
-      if (lus == 0) break;
-      compteur.Lus(lus);
-      if (f.write(tampon, lus) != lus) throw echec(QStringLiteral("impossible d'écrire ") + cible);
+    // Every entry whole: each replaces its target by a rename, in the
+    // archive's order (the later of two entries of one name wins).
+    for (size_t i = 0; i < ecrits.size(); ++i) {
+      if (std::rename(QFile::encodeName(ecrits[i].provisoire).constData(), QFile::encodeName(ecrits[i].cible).constData()) != 0)
+        throw echec(QStringLiteral("impossible d'écrire ") + ecrits[i].cible);
+      ecrits[i].provisoire.clear();
     }
-    if (!f.commit()) throw echec(QStringLiteral("impossible d'écrire ") + cible);
-    ecrits << cible;
+  } catch (...) {
+    for (const Ecrit& e : ecrits)
+      if (!e.provisoire.isEmpty()) QFile::remove(e.provisoire);
+    for (qsizetype i = dossiersCrees.size() - 1; i >= 0; --i) QDir().rmdir(dossiersCrees[i]);
+    throw;
   }
-  return ecrits;
+  QStringList cibles;
+  for (const Ecrit& e : ecrits) cibles << e.cible;
+  return cibles;
+}
+
+void NettoyerExtractionsInterrompues(const QString& dossier) {
+  const QString suffixe = QLatin1String(SuffixeExtractionZip);
+  for (const QString& f : QDir(dossier).entryList({QStringLiteral(".*") + suffixe}, QDir::Files | QDir::Hidden))
+    QFile::remove(QDir(dossier).filePath(f));
 }

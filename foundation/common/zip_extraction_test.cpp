@@ -3,9 +3,12 @@
 #include <QtCore/QFileInfo>
 #include "platform/base/errors.h"
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 #include <zip.h>
@@ -221,4 +224,142 @@ TEST(ExtraireZip, AnEntryGrowingPastItsDeclaredSizeIsStopped) {
   EXPECT_THROW(compteur.Lus(1), ErreurArchiveTropGrande);
   compteur.NouvelleEntree(-1, QStringLiteral("b"));
   EXPECT_NO_THROW(compteur.Lus(1 << 20));
+}
+
+namespace {
+// The free space of every folder said to be `octets` while it lives.
+struct EspaceLibre {
+  explicit EspaceLibre(qint64 octets) : avant(EspaceLibreDossier()) {
+    EspaceLibreDossier() = [octets](const QString&) { return octets; };
+  }
+  ~EspaceLibre() { EspaceLibreDossier() = avant; }
+  std::function<qint64(const QString&)> avant;
+};
+
+// The files under `dossier`, hidden ones included, by their path under it.
+QStringList fichiersSous(const QString& dossier) {
+  QStringList l;
+  QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) l << it.next().mid(dossier.size() + 1);
+  l.sort();
+  return l;
+}
+
+mode_t modeDe(const QString& chemin) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(chemin).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}  // namespace
+
+// Many entries each a little under the size from which an entry's own
+// ratio is checked, every one of zeros: each passes, all of them together
+// would fill the disk. Their total is bound by the archive's size (the same
+// ratio), before anything is written; what is read is bound so too.
+TEST(ExtraireZip, ManyEntriesOfZerosAreBoundTogetherByTheArchivesSize) {
+  QTemporaryDir tmp;
+  const EspaceLibre disque(qint64(1) << 40);
+  const QString bombe = tmp.filePath(QStringLiteral("bombe.zip"));
+  {
+    const QByteArray zeros(999999, '\0');  // shared by the entries until zip_close
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(bombe).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i < 150; ++i) {
+      zip_source_t* s = zip_source_buffer(z, zeros.constData(), zip_uint64_t(zeros.size()), 0);
+      ASSERT_GE(zip_file_add(z, QByteArray("zeros" + QByteArray::number(i) + ".bin").constData(), s, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  const qint64 taille = QFileInfo(bombe).size();
+  const qint64 taux = qint64(150) * 999999 / taille;
+  ASSERT_GT(taux, LimitesZip::Fichiers().RatioMax) << taille;
+  const QString dossier = tmp.filePath(QStringLiteral("travail"));
+  try {
+    ExtraireZip(bombe, dossier);
+    ADD_FAILURE() << "extracted";
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_EQ(e.message(), MessageTauxTotalAnormal(bombe, taux, LimitesZip::Fichiers().RatioMax));
+  }
+  EXPECT_FALSE(QFileInfo::exists(dossier));
+  EXPECT_EQ(MessageTauxTotalAnormal(QStringLiteral("/x/y.zip"), 846, 500),
+            QStringLiteral("L'archive « /x/y.zip » est refusée : ses entrées se décompresseraient 846 fois la taille "
+                           "de l'archive (au plus 500 attendu)."));
+
+  // What is read: a directory that hides its sizes is stopped at the ratio of the archive's file.
+  CompteurZip compteur(bombe, LimitesZip::Fichiers());
+  qint64 lus = 0;
+  try {
+    for (;;) {
+      compteur.NouvelleEntree();
+      compteur.Lus(999999);
+      lus += 999999;
+    }
+  } catch (const ErreurArchiveTropGrande& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("L'archive « ") + bombe + QStringLiteral(" » est refusée : ses entrées")))
+        << e.message().toStdString();
+  }
+  EXPECT_LE(lus, taille * LimitesZip::Fichiers().RatioMax);
+  EXPECT_GE(lus, taille * LimitesZip::Fichiers().RatioMax - 999999);
+}
+
+// Under the usual umask (022), each file extracted is its owner's alone
+// from its first byte; an extraction that fails midway (an entry whose data
+// is damaged, after a whole one) leaves nothing it wrote: neither the whole
+// entry nor a temporary file nor a folder it made, and the file an entry
+// would have replaced is still there. Temporary files left by an
+// extraction killed midway are removed by NettoyerExtractionsInterrompues.
+TEST(ExtraireZip, EntriesAreTheOwnersAloneAndAFailedExtractionLeavesNothing) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  QTemporaryDir tmp;
+  QByteArray eleves;
+  for (int i = 0; eleves.size() < 200000; ++i) eleves += "DUPONT;Marie;" + QByteArray::number(i * 7919) + "\r\n";
+  const QString bonne = tmp.filePath(QStringLiteral("bonne.zip"));
+  archive(bonne, {{"data.gbk", eleves}, {"sous/", {}}, {"sous/f_gfe.dbf", eleves.left(5000)}});
+  const QString dossier = tmp.filePath(QStringLiteral("travail"));
+  const QStringList ecrits = ExtraireZip(bonne, dossier);
+  ASSERT_EQ(ecrits.size(), 2);
+  for (const QString& f : ecrits) EXPECT_EQ(modeDe(f), mode_t(0600)) << f.toStdString();
+  EXPECT_EQ(fichiersSous(dossier), (QStringList{QStringLiteral("data.gbk"), QStringLiteral("sous/f_gfe.dbf")}));
+
+  // The second entry's data damaged: its inflation fails after the first is whole.
+  const QString abimee = tmp.filePath(QStringLiteral("abimee.zip"));
+  archive(abimee, {{"data.gbk", eleves}, {"neuf/", {}}, {"neuf/courriers.gbk", eleves}});
+  {
+    QFile f(abimee);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray octets = f.readAll();
+    const qsizetype entete = octets.indexOf(QByteArray("PK\x03\x04", 4), octets.indexOf("neuf/courriers.gbk") - 30);
+    ASSERT_GT(entete, 0);
+    const int longueurNom = uchar(octets[entete + 26]) | (uchar(octets[entete + 27]) << 8);
+    const int longueurExtra = uchar(octets[entete + 28]) | (uchar(octets[entete + 29]) << 8);
+    const qsizetype donnees = entete + 30 + longueurNom + longueurExtra;
+    for (qsizetype i = donnees + 10; i < donnees + 60; ++i) octets[i] = char(octets[i] ^ 0x5a);
+    f.seek(0);
+    f.write(octets);
+  }
+  const QString ancien = dossier + QStringLiteral("/data.gbk");
+  {
+    QFile f(ancien);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("ancienne sauvegarde");
+  }
+  EXPECT_THROW(ExtraireZip(abimee, dossier), Error);
+  EXPECT_EQ(fichiersSous(dossier), (QStringList{QStringLiteral("data.gbk"), QStringLiteral("sous/f_gfe.dbf")}));
+  EXPECT_EQ(lire(ancien), QByteArray("ancienne sauvegarde"));
+  EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral("/neuf")));
+  const QString ailleurs = tmp.filePath(QStringLiteral("ailleurs/travail"));
+  EXPECT_THROW(ExtraireZip(abimee, ailleurs, CheminsZip::NomDeFichier), Error);
+  EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("ailleurs")))) << fichiersSous(tmp.path()).join(QLatin1Char(' ')).toStdString();
+
+  // A killed extraction's temporary files, cleaned; the others stay.
+  for (const char* reste : {".data.gbk.a1B2c3.extraction", ".courriers.gbk.Zz9yX8.extraction"}) {
+    QFile f(dossier + QLatin1Char('/') + QLatin1String(reste));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  NettoyerExtractionsInterrompues(dossier);
+  EXPECT_EQ(fichiersSous(dossier), (QStringList{QStringLiteral("data.gbk"), QStringLiteral("sous/f_gfe.dbf")}));
 }

@@ -2,6 +2,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStorageInfo>
+#include <algorithm>
 
 LimitesZip& LimitesZip::Documents() {
   // Read in memory under small ceilings: office files compress their XML
@@ -44,6 +45,14 @@ QString MessageTauxAnormal(const QString& archive, const QString& entree, qint64
       .arg(maximum);
 }
 
+QString MessageTauxTotalAnormal(const QString& archive, qint64 taux, qint64 maximum) {
+  return QStringLiteral("L'archive « %1 » est refusée : ses entrées se décompresseraient %2 fois la taille de l'archive "
+                        "(au plus %3 attendu).")
+      .arg(natif(archive))
+      .arg(taux)
+      .arg(maximum);
+}
+
 QString MessageTailleDepassee(const QString& archive, const QString& entree, qint64 annoncee) {
   return QStringLiteral("L'archive « %1 » est altérée : l'entrée « %2 » dépasse la taille annoncée (%3 octets).")
       .arg(natif(archive), entree)
@@ -70,15 +79,26 @@ qint64 TailleDeclaree(zip_t* z, zip_uint64_t index) {
   return qint64(st.size);
 }
 
+namespace {
+// The ratio of `total` to the archive's size, when it counts: a ratio is
+// checked and the total has reached the size from which it is.
+qint64 tauxTotal(qint64 total, qint64 tailleArchive, const LimitesZip& limites) {
+  if (limites.RatioMax <= 0 || tailleArchive < 0 || total < limites.RatioDesOctets) return 0;
+  return total / std::max<qint64>(tailleArchive, 1);
+}
+}  // namespace
+
 void VerifierTaillesZip(zip_t* z, const QString& archive, const LimitesZip& limites, const QString& dossierCible) {
   const zip_int64_t n = zip_get_num_entries(z, 0);
   qint64 total = 0;
+  qint64 compresse = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
     if (st.size > zip_uint64_t(limites.ParEntree)) throw ErreurArchiveTropGrande(MessageArchiveTropGrande(archive, limites.ParEntree));
     total += qint64(st.size);
+    if (st.valid & ZIP_STAT_COMP_SIZE) compresse += qint64(st.comp_size);
     if (total > limites.Total) throw ErreurArchiveTropGrande(MessageArchiveTropGrande(archive, limites.Total));
     if (limites.RatioMax > 0 && qint64(st.size) >= limites.RatioDesOctets && (st.valid & ZIP_STAT_COMP_SIZE)) {
       const qint64 compresse = std::max<qint64>(qint64(st.comp_size), 1);
@@ -87,11 +107,22 @@ void VerifierTaillesZip(zip_t* z, const QString& archive, const LimitesZip& limi
         throw ErreurArchiveTropGrande(MessageTauxAnormal(archive, QString::fromUtf8(st.name), taux, limites.RatioMax));
     }
   }
+  // The archive's file when there is one (a directory cannot make it
+  // larger than it is), else what its entries say they take.
+  const QFileInfo fichier(archive);
+  const qint64 taille = fichier.isFile() ? fichier.size() : compresse > 0 ? compresse : -1;
+  const qint64 taux = tauxTotal(total, taille, limites);
+  if (taux > limites.RatioMax) throw ErreurArchiveTropGrande(MessageTauxTotalAnormal(archive, taux, limites.RatioMax));
   if (dossierCible.isEmpty() || total == 0) return;
   const qint64 libre = EspaceLibreDossier() ? EspaceLibreDossier()(dossierCible) : -1;
   const qint64 necessaire = total + MargeEspaceLibre(total);
   if (libre >= 0 && necessaire > libre)
     throw ErreurArchiveTropGrande(MessagePlaceInsuffisante(dossierCible, archive, necessaire, libre));
+}
+
+CompteurZip::CompteurZip(QString archive, const LimitesZip& limites) : archive_(std::move(archive)), limites_(limites) {
+  const QFileInfo fichier(archive_);
+  if (fichier.isFile()) tailleArchive_ = fichier.size();
 }
 
 void CompteurZip::Lus(qint64 octets) {
@@ -101,4 +132,6 @@ void CompteurZip::Lus(qint64 octets) {
     throw ErreurArchiveTropGrande(MessageTailleDepassee(archive_, nom_, declaree_));
   if (entree_ > limites_.ParEntree) throw ErreurArchiveTropGrande(MessageArchiveTropGrande(archive_, limites_.ParEntree));
   if (total_ > limites_.Total) throw ErreurArchiveTropGrande(MessageArchiveTropGrande(archive_, limites_.Total));
+  const qint64 taux = tauxTotal(total_, tailleArchive_, limites_);
+  if (taux > limites_.RatioMax) throw ErreurArchiveTropGrande(MessageTauxTotalAnormal(archive_, taux, limites_.RatioMax));
 }

@@ -5,8 +5,12 @@
 // together are checked against the archive's directory before anything is
 // allocated or written: the sizes, the ratio of each large entry to its
 // compressed size and, for an archive written to a folder, that folder's
-// free space. Then what is read is counted (a directory may lie about the
-// sizes): an entry stops as soon as it passes its declared size.
+// free space. All of them together are bound by the archive's own size as
+// well (the same ratio): a thousand entries of a little under a megabyte of
+// zeros each pass every per-entry check and still fill a disk. Then what is
+// read is counted (a directory may lie about the sizes): an entry stops as
+// soon as it passes its declared size, and all of them as soon as they pass
+// that ratio of the archive's size.
 //
 //   VerifierTaillesZip(z, chemin, LimitesZip::Fichiers(), dossier);   // raises Error
 //   CompteurZip compteur(chemin, LimitesZip::Fichiers());
@@ -22,7 +26,9 @@ struct LimitesZip {
   qint64 ParEntree = 0;
   qint64 Total = 0;
   // The highest ratio of an entry's size to its compressed size, checked
-  // on the entries of at least RatioDesOctets (0: no ratio checked).
+  // on the entries of at least RatioDesOctets, and of all the entries'
+  // sizes to the archive's, once they reach RatioDesOctets (0: no ratio
+  // checked).
   qint64 RatioMax = 0;
   qint64 RatioDesOctets = qint64(1) << 20;
   // Read into memory: Word documents and workbooks.
@@ -44,6 +50,8 @@ QString MessageArchiveTropGrande(const QString& archive, qint64 limite);
 QString MessagePlaceInsuffisante(const QString& dossier, const QString& archive, qint64 necessaire, qint64 libre);
 // "L'archive « x » est refusée : l'entrée « e » se décompresserait N fois (au plus M attendu)."
 QString MessageTauxAnormal(const QString& archive, const QString& entree, qint64 taux, qint64 maximum);
+// "L'archive « x » est refusée : ses entrées se décompresseraient N fois la taille de l'archive (au plus M attendu)."
+QString MessageTauxTotalAnormal(const QString& archive, qint64 taux, qint64 maximum);
 // "L'archive « x » est altérée : l'entrée « e » dépasse la taille annoncée (N octets)."
 QString MessageTailleDepassee(const QString& archive, const QString& entree, qint64 annoncee);
 
@@ -63,7 +71,8 @@ qint64 TailleDeclaree(zip_t* z, zip_uint64_t index);
 // What is really inflated, as it is read.
 class CompteurZip {
 public:
-  CompteurZip(QString archive, const LimitesZip& limites) : archive_(std::move(archive)), limites_(limites) {}
+  // The archive's file, when there is one, bounds the total by the ratio.
+  CompteurZip(QString archive, const LimitesZip& limites);
   // The next entry, with its declared size (-1: none) and its name.
   void NouvelleEntree(qint64 declaree = -1, QString nom = QString()) {
     entree_ = 0;
@@ -80,4 +89,5 @@ private:
   qint64 total_ = 0;
   qint64 declaree_ = -1;
   QString nom_;
+  qint64 tailleArchive_ = -1;  // -1: no file to bound the total by
 };

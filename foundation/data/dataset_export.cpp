@@ -6,6 +6,7 @@
 #include "platform/base/win1252.h"
 #include "platform/data/client_dataset.h"
 #include <QtCore/QFile>
+#include <algorithm>
 
 std::optional<QStringList> ExportDataSetToStrings(DataSet& ds, QChar separator, int firstField, int lastField,
                                                   bool withHeader) {
@@ -42,7 +43,8 @@ void SaveDataSetToDelimitedFile(DataSet& ds, const QString& fileName, QChar sepa
   EcrireLignesFichier(fileName, *lines, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }
 
-std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize) {
+std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileName, bool noHeader, int fieldSize,
+                                                          const SurValeurTropLongue& tropLongue, std::vector<int>* lignes) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Impossible de lire le fichier %1").arg(fileName));
   QStringList lines = Win1252::decodeUtf8OrWin1252(file.readAll()).split(QLatin1Char('\n'));
@@ -68,21 +70,23 @@ std::unique_ptr<ClientDataSet> LoadDelimitedFileToDataSet(const QString& fileNam
   }
   if (header.isEmpty()) ds->FieldDefs().Add(QStringLiteral("num0"), FieldType::String, fieldSize);
   ds->CreateDataSet();
-  auto insert = [&](const QStringList& pieces) {
-    try {
-      ds->Append();
-      for (int i = 0; i < pieces.size() && i < ds->FieldCount(); ++i) ds->Fields(i).SetAsString(pieces[i].left(fieldSize));
-      ds->Post();
-    } catch (const std::exception&) {
-      ds->Cancel();
-    }
+  // `numero`: the line's number in the file, 1 the first.
+  auto insert = [&](const QStringList& pieces, int numero) {
+    const int n = std::min(int(pieces.size()), ds->FieldCount());
+    for (int i = 0; i < n; ++i)
+      if (pieces[i].size() > fieldSize && !tropLongue({numero, ds->Fields(i).FieldName(), pieces[i], fieldSize, i}))
+        return;
+    ds->Append();
+    for (int i = 0; i < n; ++i) ds->Fields(i).SetAsString(pieces[i].left(fieldSize));
+    ds->Post();
+    if (lignes) lignes->push_back(numero);
   };
   // Without header the first line is a record: read as the others are, its
   // accented letters kept (the field names alone are plain ASCII).
-  if (noHeader) insert(ExplodeString(separator, SansCaracteresControle(lines.first()).remove(QLatin1Char('"')), false));
+  if (noHeader) insert(ExplodeString(separator, SansCaracteresControle(lines.first()).remove(QLatin1Char('"')), false), 1);
   for (int n = 1; n < lines.size(); ++n) {
     const QString line = SansCaracteresControle(lines[n]).remove(QLatin1Char('"'));
-    insert(ExplodeString(separator, line, false));
+    insert(ExplodeString(separator, line, false), n + 1);
   }
   ds->MergeChangeLog();
   ds->First();

@@ -144,7 +144,9 @@ QString TLogger::CopyLogFile() {
   const qsizetype dot = fileName_.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? QString() : fileName_.mid(dot);
   const QString copy = RemoveFileExtension(fileName_) + QStringLiteral(".copy.") + extension;
-  CopyFileChecked(fileName_, copy, true);
+  // A copy of the log, private as the log is.
+  if (!CopierFichierPrive(fileName_, copy))
+    throw Error(QStringLiteral("Impossible de copier le fichier ") + fileName_ + QStringLiteral(" vers ") + copy);
   return copy;
 }
 

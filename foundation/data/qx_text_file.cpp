@@ -2,6 +2,7 @@
 #include "foundation/data/zyl_tools.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/message_exception.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QtGlobal>
@@ -16,7 +17,8 @@ void QXTextFile::SetpathFileName(const QString& path) {
   path_ = path;
   file_.close();
   file_.setFileName(path);
-  if (!QFileInfo::exists(path) && file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && !KeepOpen) file_.close();
+  if (!QFileInfo::exists(path) && OuvrirFichierPrive(file_, QIODevice::WriteOnly | QIODevice::Truncate) && !KeepOpen)
+    file_.close();
   const QString suffix = QFileInfo(path).suffix().toLower();
   html_ = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
 }
@@ -33,7 +35,7 @@ void QXTextFile::put(const QString& text, bool withLineEnd) {
   else bytes = text.toUtf8() + "\r\n";
   if (!file_.isOpen()) {
     if (OpenOnFirstLine) throw Error(QStringLiteral("Fichier non ouvert : ") + path_);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OuvrirFichierPrive(file_, QIODevice::WriteOnly | QIODevice::Append))
       throw Error(file_.errorString() + QStringLiteral(" : ") + path_);
   }
   if (file_.write(bytes) != bytes.size()) throw Error(file_.errorString() + QStringLiteral(" : ") + path_);
@@ -77,6 +79,6 @@ void QXTextFile::Rotate() {
   const QString saved = PathCombine(fi.absolutePath(), QStringLiteral("Save_") +
                                                            DateTime::now().toString(QStringLiteral("ddMMyy'_'hh'H'mm")) +
                                                            QLatin1Char('_') + fi.fileName());
-  CopyFileChecked(path_, saved, true);
-  if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate) && !KeepOpen) file_.close();
+  if (!CopierFichierPrive(path_, saved)) throw Error(QStringLiteral("Impossible de copier le fichier ") + path_ + QStringLiteral(" vers ") + saved);
+  if (OuvrirFichierPrive(file_, QIODevice::WriteOnly | QIODevice::Truncate) && !KeepOpen) file_.close();
 }

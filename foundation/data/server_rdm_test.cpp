@@ -21,12 +21,15 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/db/db_error.h"
+#include "platform/db/requete_lecture.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/testing/db_fixture.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QFile>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +256,71 @@ TEST(foundation_server_Connection, TheOtherPasswordOnAServerFlipsNewpass) {
     EXPECT_EQ(settingsValue(home.path(), U("newpass")), U("1"));
     EXPECT_EQ(rdm.SelectCDS()->GetSQLInteger(U("select IB5 from INFOSBASE")), 1);
   }
+  SetGlobalIni(nullptr);
+}
+
+// On a server, the reading account is the administrator's to create, with
+// the workstations' password; until then the free selects say so and run
+// nothing. Once created, it reads, and the server refuses it a generator
+// moved or a write.
+TEST(foundation_server_Connection, TheReadingAccountOnAServer) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  const QString path = server.newDatabase();
+  AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, TVarnokeCSv2Ini::DefaultUserName,
+                   U("pomelo"), server.server());
+  QTemporaryDir home;
+  writeSettings(home.path(), "DBConnect=" + server.connectionString(path).toUtf8() + "\r\nPassword=pomelo\r\nnewpass=0\r\n");
+  TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+  ini.NoSave = true;
+  SetGlobalIni(&ini);
+  TVarnokeCSv2Ini::ResetPasswordFallback();
+  const ConnectionOptions programme = ini.GetConnectionOptions();
+  ASSERT_EQ(programme.user, U("VARNOKE"));
+  const auto numero = [&] {
+    auto att = Attachment::attach(programme);
+    Transaction tr(*att, Isolation::ReadOnly);
+    const qint64 n = selectValue(tr, U("select gen_id(NUMRECU, 0) from rdb$database")).toLongLong();
+    tr.commit();
+    att->detach();
+    return n;
+  };
+  const qint64 avant = numero();
+  try {
+    AttacherCompteLecture(programme);
+    ADD_FAILURE() << "attached";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Le compte de lecture « VARNOKE_LECTURE » n'a pas pu se connecter à la base « ") +
+                                       server.connectionString(path) + U(" » : sur un serveur, l'administrateur le crée")))
+        << e.message().toStdString();
+  }
+  AddServerAccount(TestFirebirdServer::AdminUser, TestFirebirdServer::AdminPassword, Schema::readerAccount(), U("pomelo"),
+                   server.server());
+  // The export's way (the program's options) and the select window's (its
+  // own connection from the settings).
+  std::unique_ptr<Attachment> lecture = AttacherCompteLecture(programme);
+  TDBExpressConnection fenetre(nullptr, QString(), Schema::readerAccount(), QString(), home.path());
+  ASSERT_TRUE(fenetre.Connected());
+  for (Attachment* att : {lecture.get(), &fenetre.Database()->attachment()}) {
+    Transaction tr(*att);
+    EXPECT_EQ(selectValue(tr, U("select trim(current_user) from rdb$database")).toString(), U("VARNOKE_LECTURE"));
+    EXPECT_EQ(selectValue(tr, U("select IB5 from INFOSBASE")).toInt(), 1);
+    EXPECT_EQ(RefusCompteLecture(tr, RoutinesQuiEcrivent(tr)), QString());
+    for (const char* sql : {"select q'{x'}' as A, gen_id(NUMRECU, 1000) from rdb$database",
+                            "select next value for NUMRECU from rdb$database", "update INFOSBASE set IB5 = 0"}) {
+      try {
+        Statement st(tr, U(sql));
+        st.execute();
+        ADD_FAILURE() << sql;
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.is(DbError::Kind::PermissionDenied)) << sql << " : " << e.message().toStdString();
+      }
+    }
+    tr.commit();
+  }
+  lecture->detach();
+  EXPECT_EQ(numero(), avant);
   SetGlobalIni(nullptr);
 }
 

@@ -4,6 +4,7 @@
 // strings and passwords, paths, database rows and database copies each have
 // their own varnoke_ini_*.cpp.
 #include "foundation/data/varnoke_ini.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/data/logger.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/files_folders.h"
@@ -13,6 +14,7 @@
 #include "foundation/data/varnoke_ini_keys.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/db/schema_runner.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -22,7 +24,7 @@ using namespace SettingsKeys;
 
 const QString TVarnokeCSv2Ini::IniFileName = QStringLiteral("VarnokeCSv2.ini");
 const QString TVarnokeCSv2Ini::AlternatePassword = QStringLiteral("41526qxw");
-const QString TVarnokeCSv2Ini::DefaultUserName = QStringLiteral("VARNOKE");
+const QString TVarnokeCSv2Ini::DefaultUserName = Schema::defaultProgramAccount();
 
 namespace {
 TVarnokeCSv2Ini* g_global = nullptr;
@@ -37,7 +39,9 @@ TVarnokeCSv2Ini::TVarnokeCSv2Ini(QObject* owner, const QString& folder, bool rea
   iniPath_ = GetIniFilePath(folder);
   if (!QFileInfo::exists(iniPath_) && missing == MissingFile::Create) {
     QDir().mkpath(QFileInfo(iniPath_).absolutePath());
-    QFile(iniPath_).open(QIODevice::WriteOnly);
+    // It is about to receive the database passwords: its owner's alone.
+    QFile vide(iniPath_);
+    OuvrirFichierPrive(vide, QIODevice::WriteOnly);
   }
   if (!QFileInfo::exists(iniPath_))
     throw Error(QStringLiteral("le fichier ") + iniPath_ + QStringLiteral(" n'existe pas"));

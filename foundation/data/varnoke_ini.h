@@ -17,6 +17,9 @@
 
 class Attachment;
 struct ConnectionOptions;
+namespace Schema {
+struct Accounts;
+}
 
 // A backup that did not finish; the database was saved in File().
 class EEchecSave : public Error {
@@ -95,6 +98,9 @@ public:
   int GetRoundingMode() const { return 3; }
   // Connection options for the current settings (user, password, string, dialect).
   ConnectionOptions GetConnectionOptions() const;
+  // Who a database made or upgraded from this workstation gives its rights
+  // to: UserName (every right) and the reading account.
+  Schema::Accounts GetDatabaseAccounts() const;
 
   // Opens `options` into `connection`. Without `retryAtOnce`: connects, and on
   // a refused password tries the other password; with it: tries the other

@@ -6,6 +6,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/db/attachment.h"
 #include "platform/db/db_error.h"
+#include "platform/db/schema_runner.h"
 
 namespace {
 // The other password has one try per process.
@@ -70,6 +71,12 @@ ConnectionOptions TVarnokeCSv2Ini::GetConnectionOptions() const {
   o.password = GetDBPassword();
   o.dialect = SQLDialect == QLatin1String("1") ? 1 : 3;
   return o;
+}
+
+Schema::Accounts TVarnokeCSv2Ini::GetDatabaseAccounts() const {
+  Schema::Accounts a;
+  if (!UserName.trimmed().isEmpty()) a.program = UserName.trimmed();
+  return a;
 }
 
 bool TVarnokeCSv2Ini::PasswordFallbackUsed() { return g_fallbackUsed; }

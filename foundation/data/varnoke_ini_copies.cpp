@@ -2,6 +2,7 @@
 // destination, a file copied over the database (a restore), and the messages
 // that say why one failed.
 #include "foundation/common/files_folders.h"
+#include "platform/base/fichier_prive.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/copie_base.h"
 #include "foundation/data/workstation_paths.h"
@@ -65,6 +66,9 @@ bool CopyDatabaseOf(const TVarnokeCSv2Ini& ini, const QString& connection, const
       ServiceManager local(QString(), QStringLiteral("SYSDBA"), QString());
       local.nrestore(rebuilt, backupHere);
     }
+    // The whole school's data: its owner's alone before it takes its name.
+    if (!QFile::setPermissions(rebuilt, PermissionsFichierPrive))
+      throw Error(QStringLiteral("Impossible de protéger ") + rebuilt);
     if (QFileInfo::exists(target) && !QFile::remove(target)) throw Error(QStringLiteral("Impossible de remplacer ") + target);
     ok = QFile::rename(rebuilt, target);
   } catch (const Error&) {

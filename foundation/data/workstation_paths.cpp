@@ -1,4 +1,5 @@
 #include "foundation/data/workstation_paths.h"
+#include "platform/base/fichier_prive.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -65,8 +66,7 @@ QString FindIniFile(const QString& givenFolder, const QString& programFolder, co
   // The program's folder belongs to the system: this user's settings live in
   // the install folder from now on, readable by this user only.
   QDir().mkpath(installFolder);
-  if (!QFile::copy(program, installed)) return program;
-  QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!CopierFichierPrive(program, installed)) return program;
   return installed;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -229,8 +230,9 @@ void SauveComposantFichier(const QObject& component, const QString& fileName) {
   root.insert(QStringLiteral("composant"), component.objectName());
   root.insert(QStringLiteral("valeurs"), valeurs);
 
+  // The values typed (names, dates chosen): the owner's alone.
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
+  if (!OuvrirFichierPrive(out) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
     throw Error(QStringLiteral("Impossible d'enregistrer le composant dans le fichier ") + file + QStringLiteral(" : ") +
                 out.errorString());
 }

@@ -1,4 +1,5 @@
 #include "platform/testing/screenshot.h"
+#include "platform/testing/wait.h"
 #include "foundation/data/logger_table.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/log_viewer_form.h"
@@ -98,7 +99,7 @@ TEST_F(foundation_progress_LogViewer, OrderChecks) {
   period(form, 6, 4);
   form.PanelDates->EditFin()->setFocus();
   form.ButtonAfficher->setFocus();
-  QTest::qWait(20);
+  ASSERT_TRUE(WaitUntil([&] { return !ui.shown.empty(); }));
   ASSERT_EQ(ui.texts(), QStringList{U("La date de fin doit être supérieure ou égale à la date de début")});
   EXPECT_EQ(ui.shown[0].kind, "system");
   EXPECT_EQ(form.PanelDates->EditFin()->Date(), DateTime::fromDate(2024, 3, 6));
@@ -110,7 +111,7 @@ TEST_F(foundation_progress_LogViewer, OrderChecks) {
   fin->setCursorPosition(0);
   QTest::keyClicks(fin, "1130");
   form.ButtonAfficher->setFocus();
-  QTest::qWait(20);
+  ASSERT_TRUE(WaitUntil([&] { return ui.shown.size() >= 2; }));
   ASSERT_EQ(ui.shown.size(), 2);
   EXPECT_EQ(ui.shown[1].text, U("L'heure de début doit être inférieure à l'heure de fin"));
   EXPECT_FALSE(form.PanelHeures->HeureFin().has_value());

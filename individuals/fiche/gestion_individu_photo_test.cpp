@@ -29,9 +29,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -129,6 +131,35 @@ TEST_F(FichePhotoTest, APhotoFileShowsInTheFrameAndTheThumbnailAndNarrowsTheBann
   f.NavFrame1AnnulerClick();
   EXPECT_EQ(f.FramePhoto1->IdIndividu, f.Fiche()->IdCourant());
   EXPECT_EQ(!f.FramePhotoDisplay1->isHidden(), f.Fiche()->IdCourant() == Ind::DupontChloe) << f.Fiche()->IdCourant();
+}
+
+// A right click on the photo frame shows the frame's own menu, not the
+// file's Copier/Coller menu over it (the frame opens its menu on the press,
+// the context-menu event that follows reaches the file).
+TEST_F(FichePhotoTest, ARightClickOnThePhotoShowsTheFramesOwnMenu) {
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  disposer(f);
+  f.InformationTPC->setCurrentWidget(f.Informations);
+  disposer(f);
+  ASSERT_TRUE(f.FramePhoto1->isVisible());
+  const QPoint ici(10, 10);
+  QTest::mousePress(f.FramePhoto1, Qt::RightButton, {}, ici);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, ici, f.FramePhoto1->mapToGlobal(ici));
+  QCoreApplication::sendEvent(f.FramePhoto1, &menu);
+  QTest::mouseRelease(f.FramePhoto1, Qt::RightButton, {}, ici);
+  EXPECT_TRUE(f.FramePhoto1->PopupMenu->isVisible());
+  EXPECT_FALSE(f.PopupMenu1->isVisible()) << "the file's Copier/Coller menu covers the photo's";
+  EXPECT_EQ(QApplication::activePopupWidget(), f.FramePhoto1->PopupMenu);
+  QStringList entrees;
+  for (QAction* a : f.FramePhoto1->PopupMenu->actions()) entrees << a->text();
+  EXPECT_TRUE(entrees.contains(U("Charger une photo depuis un fichier"))) << entrees.join(U(" | ")).toStdString();
+  while (QWidget* p = QApplication::activePopupWidget()) p->close();
+
+  // Elsewhere on the file, its own Copier/Coller menu still opens.
+  QContextMenuEvent ailleurs(QContextMenuEvent::Mouse, QPoint(5, 5), f.mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(&f, &ailleurs);
+  EXPECT_TRUE(f.PopupMenu1->isVisible());
+  f.PopupMenu1->hide();
 }
 
 // File mode: the deletion while editing clears the path with the record:

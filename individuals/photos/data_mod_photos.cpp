@@ -111,7 +111,8 @@ void TDataModPhotos::Connecter() {
   };
   try {
     if (!aColonne("PHOTO", "DATE_HEURE") || !aColonne("PARAMS", "STRECHPHOTO") || cdsParams_->IsEmpty()) {
-      Schema::upgradePhotosDatabase(database_->attachment());
+      Schema::upgradePhotosDatabase(database_->attachment(),
+                                    GlobalIni() ? GlobalIni()->GetDatabaseAccounts() : Schema::Accounts());
       cdsParams_->OpenSQL(QStringLiteral("select * from PARAMS"));
     }
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "foundation/common/process_utils.h"
 #include "foundation/common/user_settings.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QDateTime>
@@ -140,8 +141,8 @@ QString TScannerPhoto::Conserver(const QString& fichier, int individu) const {
   for (int n = 2; QFileInfo::exists(cible); ++n) cible = base + nom + QStringLiteral(" (%1).").arg(n) + info.suffix();
   const QString echec = QStringLiteral("Impossible de conserver la photo scannée dans « %1 » : ").arg(base);
   if (!QDir().mkpath(base)) throw Error(echec + QStringLiteral("le dossier ne peut pas être créé"));
-  QFile source(fichier);
-  if (!source.copy(cible)) throw Error(echec + source.errorString());
+  // A pupil's photo: the copy is its owner's alone.
+  if (!CopierFichierPrive(fichier, cible)) throw Error(echec + QStringLiteral("la copie a échoué"));
   return cible;
 }
 

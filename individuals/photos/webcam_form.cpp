@@ -1,5 +1,6 @@
 #include "individuals/photos/webcam_form.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/text_files.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/file_dialogs.h"
@@ -10,6 +11,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
@@ -111,7 +113,13 @@ TWebCamFormU::TWebCamFormU(QWidget* parent) : QWidget(parent, Qt::Window) {
     r.filter = QStringLiteral("Image bitmap (*.bmp)");
     r.defaultSuffix = QStringLiteral("bmp");
     const QString fichier = FileDialogs::choose(this, r);
-    if (!fichier.isEmpty()) image_.save(fichier);
+    if (fichier.isEmpty()) return;
+    // A pupil's photo: its owner's alone.
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!image_.save(&tampon, "BMP")) throw Error(QStringLiteral("Impossible d'enregistrer la photo"));
+    EcrireFichierOctets(fichier, octets, AccesFichier::ProprietaireSeul);
   });
 }
 

@@ -2,6 +2,7 @@
 #include "platform/base/win1252.h"
 #include "platform/db/fb_internal.h"
 #include <QtCore/QList>
+#include <cerrno>
 #include <initializer_list>
 
 DbError::DbError(QString message, int sqlCode, QString sqlState, long gdsCode, Kind kind)
@@ -22,6 +23,19 @@ QList<intptr_t> errorCodes(const intptr_t* v) {
   return codes;
 }
 
+// The system's error of a status vector: no space left on the disk
+// (ENOSPC, or Windows' ERROR_DISK_FULL and ERROR_HANDLE_DISK_FULL).
+bool noSpace(const intptr_t* v) {
+  if (!v) return false;
+  while (*v != isc_arg_end) {
+    const intptr_t arg = *v;
+    if (arg == isc_arg_unix && v[1] == ENOSPC) return true;
+    if (arg == isc_arg_win32 && (v[1] == 112 || v[1] == 39)) return true;
+    v += (arg == isc_arg_cstring) ? 3 : 2;
+  }
+  return false;
+}
+
 bool hasAny(const QList<intptr_t>& codes, std::initializer_list<intptr_t> wanted) {
   for (intptr_t w : wanted)
     if (codes.contains(w)) return true;
@@ -40,6 +54,7 @@ DbError::Kind classify(const intptr_t* vector) {
   if (hasAny(codes, {isc_foreign_key})) return K::ForeignKey;
   if (hasAny(codes, {isc_lock_timeout, isc_lock_conflict, isc_update_conflict, isc_deadlock})) return K::LockConflict;
   if (hasAny(codes, {isc_login})) return K::LoginFailed;
+  if (noSpace(vector)) return K::DiskFull;
   if (hasAny(codes, {isc_already_opened})) return K::OpenedElsewhere;
   if (hasAny(codes, {isc_no_priv})) return K::PermissionDenied;
   if (hasAny(codes, {isc_io_open_err, isc_net_lookup_err})) return K::DatabaseNotFound;

@@ -15,6 +15,7 @@ public:
     DatabaseNotFound,    // no such file or host
     SyntaxError,         // statement does not parse or names an unknown object
     OpenedElsewhere,     // the file is held by another engine (another program, user or server)
+    DiskFull,            // the disk the engine writes to is full (the system's "no space")
   };
 
   DbError(QString message, int sqlCode, QString sqlState, long gdsCode, Kind kind);

@@ -1,50 +1,35 @@
 #include "platform/db/requete_lecture.h"
+#include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/db/attachment.h"
+#include "platform/db/db_error.h"
+#include "platform/db/schema_runner.h"
+#include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 
 QStringList MotsSql(const QString& sql) {
+  // Strings and comments are read by the one SQL reader of the program
+  // (q'{…}' literals included), so that nothing is taken for a word here
+  // that the engine reads as text, nor the reverse.
   QStringList mots;
   const int n = int(sql.size());
-  const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
   for (int i = 0; i < n;) {
     const QChar c = sql[i];
-    if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
-    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-      const int fin = int(sql.indexOf(S("*/"), i + 2));
-      i = fin < 0 ? n : fin + 2;
-    } else if (c == QLatin1Char('\'')) {
-      // A literal, '' inside it.
-      for (++i; i < n; ++i) {
-        if (sql[i] != QLatin1Char('\'')) continue;
-        if (i + 1 < n && sql[i + 1] == QLatin1Char('\'')) {
-          ++i;
-          continue;
-        }
-        ++i;
-        break;
+    const int apres = SqlText::skipQuotedOrComment(sql, i);
+    if (apres != i) {
+      if (c == QLatin1Char('"')) {
+        // A quoted identifier: its name as written, "" for one quote.
+        const bool ferme = apres - i >= 2 && sql[apres - 1] == QLatin1Char('"');
+        mots << sql.mid(i + 1, (ferme ? apres - 1 : apres) - i - 1).replace(S("\"\""), S("\""));
       }
-    } else if (c == QLatin1Char('"')) {
-      QString nom;
-      for (++i; i < n; ++i) {
-        if (sql[i] == QLatin1Char('"')) {
-          if (i + 1 < n && sql[i + 1] == QLatin1Char('"')) {
-            nom += QLatin1Char('"');
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        nom += sql[i];
-      }
-      mots << nom;
-    } else if (ident(c)) {
+      i = apres;
+    } else if (SqlText::isIdentChar(c)) {
       const int debut = i;
-      while (i < n && ident(sql[i])) ++i;
+      while (i < n && SqlText::isIdentChar(sql[i])) ++i;
       mots << sql.mid(debut, i - debut).toUpper();
     } else {
       ++i;
@@ -134,4 +119,73 @@ QString RefusRequeteLecture(const QString& sql, const QStringList& interdits) {
     if (interdits.contains(m, Qt::CaseInsensitive))
       return debut + S("« ") + m + S(" » peut écrire ou avancer un générateur.");
   return QString();
+}
+
+QString RefusCompteLecture(Transaction& tr, const QStringList& interdits) {
+  const QString debut = S("La requête n'est pas exécutée : ");
+  QString compte, proprietaire, role;
+  {
+    Statement st(tr, S("select trim(current_user), trim(current_role), trim(m.mon$owner) from mon$database m"));
+    st.open();
+    if (st.next()) {
+      compte = st.value(0).toString();
+      role = st.value(1).toString();
+      proprietaire = st.value(2).toString();
+    }
+  }
+  if (compte.isEmpty()) return debut + S("le compte connecté à la base est inconnu.");
+  if (compte.compare(S("SYSDBA"), Qt::CaseInsensitive) == 0 || compte.compare(proprietaire, Qt::CaseInsensitive) == 0 ||
+      role.compare(S("RDB$ADMIN"), Qt::CaseInsensitive) == 0)
+    return debut + S("le compte « ") + compte +
+           S(" » est l'administrateur ou le propriétaire de la base, à qui le moteur permet tout ; les requêtes "
+             "tapées s'exécutent sur le compte de lecture « ") +
+           Schema::readerAccount() + S(" ».");
+  // Every right of the account, its role's and PUBLIC's, but the reading
+  // ones: SELECT, REFERENCES, USAGE of what cannot change anything, EXECUTE
+  // of a routine that neither writes nor moves a generator, a role held.
+  Statement st(tr, S("select trim(rdb$user), trim(rdb$privilege), trim(rdb$relation_name), rdb$object_type "
+                     "from rdb$user_privileges where (rdb$user = current_user or rdb$user = current_role "
+                     "or rdb$user = 'PUBLIC') and rdb$privilege not in ('S', 'R', 'M') "
+                     "and not (rdb$privilege = 'G' and rdb$object_type in (7, 9, 11, 17)) "
+                     "order by 1, 3, 2"));
+  st.open();
+  while (st.next()) {
+    const QString droit = st.value(1).toString();
+    const QString objet = st.value(2).toString();
+    if (droit == S("X") && !interdits.contains(objet, Qt::CaseInsensitive)) continue;
+    static const QHash<QString, QString> mots{{S("I"), S("INSERT")},   {S("U"), S("UPDATE")}, {S("D"), S("DELETE")},
+                                             {S("X"), S("EXECUTE")},  {S("G"), S("USAGE")},  {S("C"), S("CREATE")},
+                                             {S("L"), S("ALTER ANY")}, {S("O"), S("DROP ANY")}};
+    return debut + S("le compte « ") + compte + S(" » peut écrire dans cette base ou y avancer un générateur (") +
+           mots.value(droit, droit) + S(" sur « ") + objet + S(" », accordé à « ") + st.value(0).toString() +
+           S(" »). La mise à jour des droits de la base le lui retire (voir la documentation d'installation).");
+  }
+  return QString();
+}
+
+void VerifierRequeteLecture(Transaction& tr, const QString& sql) {
+  const QStringList interdits = RoutinesQuiEcrivent(tr);
+  QString refus = RefusRequeteLecture(sql, interdits);
+  if (refus.isEmpty()) refus = RefusCompteLecture(tr, interdits);
+  if (!refus.isEmpty()) throw Error(refus);
+}
+
+QString MessageCompteLectureRefuse(const QString& base, const QString& detail) {
+  return S("Le compte de lecture « ") + Schema::readerAccount() + S(" » n'a pas pu se connecter à la base « ") + base +
+         S(" » : sur un serveur, l'administrateur le crée une fois, avec le mot de passe du compte des postes "
+           "(voir la documentation d'installation).\n") +
+         detail;
+}
+
+std::unique_ptr<Attachment> AttacherCompteLecture(const ConnectionOptions& programme) {
+  ConnectionOptions o = programme;
+  o.user = Schema::readerAccount();
+  o.role.clear();
+  o.forcedWrites.reset();
+  try {
+    return Attachment::attach(o);
+  } catch (const DbError& e) {
+    if (!e.is(DbError::Kind::LoginFailed)) throw;
+    throw Error(MessageCompteLectureRefuse(o.database, e.message()));
+  }
 }

@@ -1,15 +1,24 @@
 #pragma once
-// The guard of the free selects a user types ("Etats › Requête", the
-// individuals' text export): a text that could write or move a generator is
-// refused before it runs; the read-only transaction it then runs in refuses
-// the rest.
+// The free selects a user types ("Etats › Requête", the individuals' text
+// export) run on the reading account (Schema::readerAccount()), which holds
+// SELECT and nothing else: the engine itself refuses a write, a generator
+// moved (GEN_ID, NEXT VALUE FOR) or a routine that does either, whatever
+// the text. Before that, the text guard refuses what it recognises with a
+// message that names it, and the account is checked to be what it must
+// (neither SYSDBA nor the owner, no right to write given to it or to
+// PUBLIC): a database whose rights were not brought up to date is refused
+// rather than trusted.
 //
-//   Transaction tr(att, Isolation::ReadOnly);
-//   const QString refus = RefusRequeteLecture(sql, RoutinesQuiEcrivent(tr));
-//   if (!refus.isEmpty()) throw Error(refus);
+//   auto lecture = AttacherCompteLecture(programme.attachment().options());
+//   Transaction tr(*lecture, Isolation::ReadOnly);
+//   VerifierRequeteLecture(tr, sql);   // raises Error with the refusal
+//   Statement st(tr, sql); …
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <memory>
 
+class Attachment;
+struct ConnectionOptions;
 class Transaction;
 // The words of an SQL text, upper-cased, outside its strings and comments;
 // a quoted identifier gives its name as written, "NEXT VALUE FOR" its
@@ -27,3 +36,17 @@ QStringList RoutinesQuiEcrivent(Transaction& tr);
 // procedure, a statement), a writing word, or a name of `interdits`. The
 // read-only transaction the text then runs in refuses the rest.
 QString RefusRequeteLecture(const QString& sql, const QStringList& interdits);
+// Why the account of the transaction's attachment may not run a typed
+// select, empty when it may: it is SYSDBA or the owner (or holds
+// RDB$ADMIN), or it or PUBLIC holds on this database a right other than
+// SELECT, REFERENCES and EXECUTE on a routine outside `interdits`.
+QString RefusCompteLecture(Transaction& tr, const QStringList& interdits);
+// Both refusals, the text's first; raises Error with the first found.
+void VerifierRequeteLecture(Transaction& tr, const QString& sql);
+// The reading account's attachment to the database of `programme` (the
+// program's own options: same database, password and character set).
+// A refusal of the engine (on a server, an account not created) raises
+// Error saying what the administrator does.
+std::unique_ptr<Attachment> AttacherCompteLecture(const ConnectionOptions& programme);
+// The message of a reading account the engine refused, with its text.
+QString MessageCompteLectureRefuse(const QString& base, const QString& detail);

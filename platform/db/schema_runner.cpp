@@ -1,7 +1,9 @@
 #include "platform/db/schema_runner.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
+#include "platform/db/requete_lecture.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
 #include "platform/db/statement.h"
@@ -10,7 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <algorithm>
+#include <QtCore/QHash>
 #include <algorithm>
 #include <QtCore/QtGlobal>
 
@@ -131,26 +133,138 @@ void applyScript(Attachment& att, const QString& scriptText, const QString& scri
   }
 }
 
-void grantAll(Attachment& att) {
+namespace {
+// An account in a statement: a plain name as it is (the engine upper-cases
+// it, as it does the name given at attach), any other delimited.
+QString accountSql(const QString& name) {
+  return IsSqlIdentifier(name) && !name.front().isDigit() ? name : QuotedIdentifier(name);
+}
+
+// What a privilege row of rdb$user_privileges is on, in a REVOKE; empty for
+// what this program never grants (roles, DDL rights, domains…).
+QString revokedObject(int objectType, const QString& name, const QString& field) {
+  const QString n = QuotedIdentifier(name);
+  switch (objectType) {
+    case 0: return field.isEmpty() ? QStringLiteral("on ") + n : QStringLiteral("(%1) on %2").arg(QuotedIdentifier(field), n);
+    case 5: return QStringLiteral("on procedure ") + n;
+    case 7: return QStringLiteral("on exception ") + n;
+    case 14: return QStringLiteral("on generator ") + n;
+    case 15: return QStringLiteral("on function ") + n;
+    case 18: return QStringLiteral("on package ") + n;
+    default: return QString();
+  }
+}
+
+QString privilegeWord(const QString& letter) {
+  static const QHash<QString, QString> words{{QStringLiteral("S"), QStringLiteral("select")},
+                                             {QStringLiteral("I"), QStringLiteral("insert")},
+                                             {QStringLiteral("U"), QStringLiteral("update")},
+                                             {QStringLiteral("D"), QStringLiteral("delete")},
+                                             {QStringLiteral("R"), QStringLiteral("references")},
+                                             {QStringLiteral("X"), QStringLiteral("execute")},
+                                             {QStringLiteral("G"), QStringLiteral("usage")}};
+  return words.value(letter);
+}
+}  // namespace
+
+void grantAll(Attachment& att, const Accounts& accounts) {
+  if (accounts.program.trimmed().isEmpty() || accounts.reader.trimmed().isEmpty())
+    throw Error(QStringLiteral("Comptes de la base non renseignés : droits non accordés."));
+  if (accounts.program.compare(accounts.reader, Qt::CaseInsensitive) == 0)
+    throw Error(QStringLiteral("Le compte de lecture « %1 » ne peut pas être celui du programme.").arg(accounts.reader));
   Transaction tr(att);
-  QStringList grants;
-  for (const QString& t : names(tr, QStringLiteral("select rdb$relation_name from rdb$relations "
-                                                   "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant all on %1 to public").arg(QuotedIdentifier(t));
-  for (const QString& g : names(tr, QStringLiteral("select rdb$generator_name from rdb$generators "
-                                                   "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant usage on generator %1 to public").arg(QuotedIdentifier(g));
-  // Procedures too: a user connecting under his own name runs them.
-  for (const QString& p : names(tr, QStringLiteral("select rdb$procedure_name from rdb$procedures "
-                                                   "where coalesce(rdb$system_flag, 0) = 0 order by 1")))
-    grants << QStringLiteral("grant execute on procedure %1 to public").arg(QuotedIdentifier(p));
-  // Functions as well: the triggers call them under the user's name.
-  for (const QString& f : names(tr, QStringLiteral("select rdb$function_name from rdb$functions "
-                                                   "where coalesce(rdb$system_flag, 0) = 0 "
-                                                   "and coalesce(rdb$legacy_flag, 0) = 0 and rdb$package_name is null order by 1")))
-    grants << QStringLiteral("grant execute on function %1 to public").arg(QuotedIdentifier(f));
-  for (const QString& g : grants) executeSql(tr, g);
+  const QString program = accountSql(accounts.program);
+  const QString reader = accountSql(accounts.reader);
+  const QStringList relations = names(tr, QStringLiteral("select rdb$relation_name from rdb$relations "
+                                                         "where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+  const QStringList generators = names(tr, QStringLiteral("select rdb$generator_name from rdb$generators "
+                                                          "where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+  const QStringList procedures = names(tr, QStringLiteral("select rdb$procedure_name from rdb$procedures "
+                                                          "where coalesce(rdb$system_flag, 0) = 0 "
+                                                          "and rdb$package_name is null order by 1"));
+  const QStringList functions = names(tr, QStringLiteral("select rdb$function_name from rdb$functions "
+                                                         "where coalesce(rdb$system_flag, 0) = 0 "
+                                                         "and coalesce(rdb$legacy_flag, 0) = 0 "
+                                                         "and rdb$package_name is null order by 1"));
+  // What can write or move a generator, directly or through what it calls.
+  const QStringList writing = RoutinesQuiEcrivent(tr);
+  auto reads = [&](const QString& routine) { return !writing.contains(routine, Qt::CaseInsensitive); };
+
+  QStringList statements;
+  // PUBLIC holds nothing on the database's own objects (every account would
+  // hold it, the reading one too); the reading account nothing beyond what
+  // it is given below (a routine that writes now, a right given by hand).
+  {
+    Statement held(tr, QStringLiteral(
+        "select trim(p.rdb$user), trim(p.rdb$grantor), trim(p.rdb$privilege), trim(p.rdb$relation_name), "
+        "p.rdb$object_type, trim(p.rdb$field_name) from rdb$user_privileges p "
+        "where p.rdb$user_type = 8 and (p.rdb$user = 'PUBLIC' or p.rdb$user = ?) "
+        "and not exists (select 1 from rdb$relations r where r.rdb$relation_name = p.rdb$relation_name "
+        "  and coalesce(r.rdb$system_flag, 0) <> 0) "
+        "and not exists (select 1 from rdb$generators g where g.rdb$generator_name = p.rdb$relation_name "
+        "  and coalesce(g.rdb$system_flag, 0) <> 0) "
+        "and not exists (select 1 from rdb$procedures s where s.rdb$procedure_name = p.rdb$relation_name "
+        "  and coalesce(s.rdb$system_flag, 0) <> 0) "
+        "and not exists (select 1 from rdb$functions f where f.rdb$function_name = p.rdb$relation_name "
+        "  and coalesce(f.rdb$system_flag, 0) <> 0) "
+        "order by 1, 4, 3"));
+    held.setParam(0, accounts.reader.toUpper());
+    held.open();
+    while (held.next()) {
+      const QString user = held.value(0).toString();
+      const QString privilege = held.value(2).toString();
+      const QString object = held.value(3).toString();
+      const int type = held.value(4).toInt();
+      const bool isReader = user != QLatin1String("PUBLIC");
+      if (isReader) {
+        const bool kept = (type == 0 && privilege == QLatin1String("S") && held.isNull(5)) ||
+                          ((type == 5 || type == 15) && privilege == QLatin1String("X") && reads(object));
+        if (kept) continue;
+      }
+      const QString what = revokedObject(type, object, held.isNull(5) ? QString() : held.value(5).toString());
+      const QString word = privilegeWord(privilege);
+      if (what.isEmpty() || word.isEmpty()) continue;  // left for the reading account's check
+      statements << QStringLiteral("revoke %1 %2 from %3 granted by %4")
+                        .arg(word, what, isReader ? QStringLiteral("user ") + reader : QStringLiteral("public"),
+                             accountSql(held.value(1).toString()));
+    }
+  }
+  for (const QString& t : relations) {
+    statements << QStringLiteral("grant all on %1 to user %2").arg(QuotedIdentifier(t), program);
+    statements << QStringLiteral("grant select on %1 to user %2").arg(QuotedIdentifier(t), reader);
+  }
+  for (const QString& g : generators)
+    statements << QStringLiteral("grant usage on generator %1 to user %2").arg(QuotedIdentifier(g), program);
+  // Procedures too: the account runs them under its own name.
+  for (const QString& p : procedures) {
+    statements << QStringLiteral("grant execute on procedure %1 to user %2").arg(QuotedIdentifier(p), program);
+    if (reads(p)) statements << QStringLiteral("grant execute on procedure %1 to user %2").arg(QuotedIdentifier(p), reader);
+  }
+  // Functions as well: the triggers and the computed columns call them
+  // under the account's name.
+  for (const QString& f : functions) {
+    statements << QStringLiteral("grant execute on function %1 to user %2").arg(QuotedIdentifier(f), program);
+    if (reads(f)) statements << QStringLiteral("grant execute on function %1 to user %2").arg(QuotedIdentifier(f), reader);
+  }
+  for (const QString& sql : statements) executeSql(tr, sql);
   tr.commit();
+}
+
+QStringList grantAllOn(const ConnectionOptions& owner, const QStringList& databases, const Accounts& accounts) {
+  QStringList failures;
+  for (const QString& database : databases) {
+    if (!database.contains(QLatin1Char(':')) && !QFileInfo::exists(database)) continue;
+    ConnectionOptions o = owner;
+    o.database = database;
+    try {
+      std::unique_ptr<Attachment> att = Attachment::attach(o);
+      grantAll(*att, accounts);
+      att->detach();
+    } catch (const std::exception& e) {
+      failures << database + QStringLiteral(" : ") + MessageException(e);
+    }
+  }
+  return failures;
 }
 
 int scriptNumber(const QString& fileNameOrPath) {
@@ -230,7 +344,7 @@ int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
       version = scriptNumber(path);
       setVersion(att, version);
     }
-    grantAll(att);
+    grantAll(att, options.accounts);
   }
   fillDefaultRows(att, options.today.isValid() ? options.today : QDate::currentDate());
   return version;
@@ -254,19 +368,19 @@ std::unique_ptr<Attachment> createDatabase(const ConnectionOptions& options, con
   if (upgrade.photosBeside && !options.database.contains(QLatin1Char(':'))) {
     ConnectionOptions photos = options;
     photos.database = photosPathBeside(options.database);
-    if (!QFileInfo::exists(photos.database)) createPhotosDatabase(photos)->detach();
+    if (!QFileInfo::exists(photos.database)) createPhotosDatabase(photos, upgrade.accounts)->detach();
   }
   // So does the archive of its printed reports.
   if (upgrade.reportsBeside && !options.database.contains(QLatin1Char(':'))) {
     ConnectionOptions etats = options;
     etats.database = reportsPathBeside(options.database);
-    if (!QFileInfo::exists(etats.database)) createReportsDatabase(etats)->detach();
+    if (!QFileInfo::exists(etats.database)) createReportsDatabase(etats, upgrade.accounts)->detach();
   }
   // And the archive of its letters.
   if (upgrade.lettersBeside && !options.database.contains(QLatin1Char(':'))) {
     ConnectionOptions courriers = options;
     courriers.database = lettersPathBeside(options.database);
-    if (!QFileInfo::exists(courriers.database)) createLettersDatabase(courriers)->detach();
+    if (!QFileInfo::exists(courriers.database)) createLettersDatabase(courriers, upgrade.accounts)->detach();
   }
   return att;
 }
@@ -278,7 +392,8 @@ QString photosPathBeside(const QString& databasePath) {
 namespace {
 // A database of its own made from the scripts of one resource folder, with
 // its grants; a half-made file is dropped.
-std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, const QString& folder) {
+std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, const QString& folder,
+                                             const Accounts& accounts) {
   std::unique_ptr<Attachment> att = Attachment::create(options);
   try {
     for (const QString& path : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -287,7 +402,7 @@ std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, c
         throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
       applyScript(*att, QString::fromUtf8(f.readAll()), path);
     }
-    grantAll(*att);
+    grantAll(*att, accounts);
   } catch (...) {
     try {
       att->dropDatabase();
@@ -301,16 +416,16 @@ std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, c
 }
 }  // namespace
 
-std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& options) {
-  return createFromFolder(options, QStringLiteral(":/schema/photos"));
+std::unique_ptr<Attachment> createPhotosDatabase(const ConnectionOptions& options, const Accounts& accounts) {
+  return createFromFolder(options, QStringLiteral(":/schema/photos"), accounts);
 }
 
-std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options) {
-  return createFromFolder(options, QStringLiteral(":/schema/etats"));
+std::unique_ptr<Attachment> createReportsDatabase(const ConnectionOptions& options, const Accounts& accounts) {
+  return createFromFolder(options, QStringLiteral(":/schema/etats"), accounts);
 }
 
-std::unique_ptr<Attachment> createLettersDatabase(const ConnectionOptions& options) {
-  return createFromFolder(options, QStringLiteral(":/schema/courriers"));
+std::unique_ptr<Attachment> createLettersDatabase(const ConnectionOptions& options, const Accounts& accounts) {
+  return createFromFolder(options, QStringLiteral(":/schema/courriers"), accounts);
 }
 
 QString lettersPathBeside(const QString& databasePath) {
@@ -348,7 +463,7 @@ QString reportsPathBeside(const QString& databasePath) {
   return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Etats.gdb");
 }
 
-void upgradePhotosDatabase(Attachment& att) {
+void upgradePhotosDatabase(Attachment& att, const Accounts& accounts) {
   auto hasColumn = [&](const char* table, const char* column) {
     return ColonneExiste(att, QString::fromLatin1(table), QString::fromLatin1(column));
   };
@@ -368,7 +483,7 @@ void upgradePhotosDatabase(Attachment& att) {
   }
   run(QStringLiteral("insert into PARAMS (MAX_WIDTH_PIXEL, STRECHPHOTO) select 200, 0 from rdb$database "
                      "where not exists (select 1 from PARAMS)"));
-  grantAll(att);
+  grantAll(att, accounts);
   att.clearStatementCache();
 }
 

@@ -95,7 +95,7 @@ TEST(SchemaTest, CreatesTheDatabaseFromTheScriptsOnlyOnce) {
 
 class SchemaScriptTest : public DbTest {};
 
-TEST_F(SchemaScriptTest, AppliesProceduresAndGrantsEverythingToPublic) {
+TEST_F(SchemaScriptTest, AppliesProceduresAndGivesTheAccountsTheirRights) {
   const QString script = QStringLiteral(
       "create table SCR_T (ID integer not null primary key, LIB varchar(20));\n"
       "create generator SCR_G;\n"
@@ -108,27 +108,40 @@ TEST_F(SchemaScriptTest, AppliesProceduresAndGrantsEverythingToPublic) {
       "  insert into SCR_T (ID, LIB) values (gen_id(SCR_G, 1), 'fait; ok');\n"
       "  suspend;\n"
       "end^\n"
+      "create procedure SCR_LIT returns (N integer) as begin select count(*) from SCR_T into :N; suspend; end^\n"
       "SET TERM ; ^\n"
+      "grant all on SCR_T to public;\n"
       "commit work;\n");
   Schema::applyScript(*db, script, QStringLiteral("test.sql"));
-  Schema::grantAll(*db);
+  Schema::grantAll(*db, {QStringLiteral("POSTES"), QStringLiteral("LECTEUR")});
 
   Transaction tr(*db);
   EXPECT_EQ(selectValue(tr, QStringLiteral("select TOTAL from SCR_P(4)")), 10);
   EXPECT_EQ(selectValue(tr, QStringLiteral("select LIB from SCR_T")), QStringLiteral("fait; ok"));
-  auto privileges = [&](const QString& object) {
+  auto privileges = [&](const char* user, const QString& object) {
     QString out;
     Statement s(tr, QStringLiteral("select trim(rdb$privilege) from rdb$user_privileges "
-                                   "where rdb$user = 'PUBLIC' and rdb$relation_name = ? order by 1"));
-    s.setParam(0, object);
+                                   "where rdb$user = ? and rdb$relation_name = ? order by 1"));
+    s.setParam(0, QString::fromLatin1(user));
+    s.setParam(1, object);
     s.open();
     while (s.next()) out += s.value(0).toString();
     return out;
   };
-  EXPECT_EQ(privileges(QStringLiteral("SCR_T")), QStringLiteral("DIRSU"));
-  EXPECT_EQ(privileges(QStringLiteral("SCR_G")), QStringLiteral("G"));
-  EXPECT_EQ(privileges(QStringLiteral("SCR_P")), QStringLiteral("X"));
-  EXPECT_EQ(privileges(QStringLiteral("RDB$RELATIONS")).contains(QLatin1Char('I')), false);
+  // The program's account: everything.
+  EXPECT_EQ(privileges("POSTES", QStringLiteral("SCR_T")), QStringLiteral("DIRSU"));
+  EXPECT_EQ(privileges("POSTES", QStringLiteral("SCR_G")), QStringLiteral("G"));
+  EXPECT_EQ(privileges("POSTES", QStringLiteral("SCR_P")), QStringLiteral("X"));
+  EXPECT_EQ(privileges("POSTES", QStringLiteral("SCR_LIT")), QStringLiteral("X"));
+  // The reading account: SELECT, and the routine that only reads.
+  EXPECT_EQ(privileges("LECTEUR", QStringLiteral("SCR_T")), QStringLiteral("S"));
+  EXPECT_EQ(privileges("LECTEUR", QStringLiteral("SCR_G")), QString());
+  EXPECT_EQ(privileges("LECTEUR", QStringLiteral("SCR_P")), QString());
+  EXPECT_EQ(privileges("LECTEUR", QStringLiteral("SCR_LIT")), QStringLiteral("X"));
+  // PUBLIC: nothing, not even what the script gave it.
+  for (const char* objet : {"SCR_T", "SCR_G", "SCR_P", "SCR_LIT"})
+    EXPECT_EQ(privileges("PUBLIC", QString::fromLatin1(objet)), QString()) << objet;
+  EXPECT_EQ(privileges("PUBLIC", QStringLiteral("RDB$RELATIONS")).contains(QLatin1Char('I')), false);
 }
 
 TEST_F(SchemaScriptTest, FailingStatementNamesTheScriptAndKeepsWhatCameBefore) {

@@ -65,9 +65,10 @@ QStringList catalogue(Attachment& att) {
        QStringLiteral("select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, rdb$trigger_sequence, "
                       "coalesce(rdb$trigger_inactive, 0), cast(rdb$trigger_source as varchar(8000)) "
                       "from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 order by 1"));
+  // Every account's rights: PUBLIC's, the program's, the reading one's.
   dump(QStringLiteral("grant "),
-       QStringLiteral("select rdb$user, rdb$relation_name, rdb$privilege, rdb$object_type from rdb$user_privileges "
-                      "where rdb$user = 'PUBLIC' order by 1, 2, 3"));
+       QStringLiteral("select rdb$user, rdb$relation_name, rdb$privilege, rdb$object_type, rdb$field_name "
+                      "from rdb$user_privileges order by 1, 2, 3, 5"));
   tr.commit();
   return out;
 }
@@ -109,7 +110,20 @@ std::unique_ptr<Attachment> makeWaveOneDatabase(const QString& path) {
     if (Schema::scriptNumber(script) > 2) break;
     Schema::applyScript(*att, readResource(script), QFileInfo(script).fileName());
   }
-  Schema::grantAll(*att);
+  // Its rights as the releases before the reading account gave them: all
+  // to PUBLIC.
+  {
+    Transaction tr(*att);
+    QStringList grants;
+    Statement st(tr, QStringLiteral("select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"));
+    st.open();
+    while (st.next()) grants << QStringLiteral("grant all on %1 to public").arg(st.value(0).toString());
+    Statement g(tr, QStringLiteral("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0"));
+    g.open();
+    while (g.next()) grants << QStringLiteral("grant usage on generator %1 to public").arg(g.value(0).toString());
+    for (const QString& sql : grants) executeSql(tr, sql);
+    tr.commit();
+  }
   return att;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/text_fold.h"
 #include "platform/base/user_interaction.h"
 #include "platform/report/report.h"
@@ -383,10 +384,8 @@ void ReportPreview::guarded(const std::function<void()>& action) {
   try {
     action();
     return;
-  } catch (const Error& e) {
-    text = e.message();
   } catch (const std::exception& e) {
-    text = QString::fromLocal8Bit(e.what());
+    text = MessageException(e);
   } catch (...) {
     text = QStringLiteral("Erreur inconnue");
   }

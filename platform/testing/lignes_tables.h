@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-inline QStringList LignesTables(Attachment& att, std::initializer_list<const char*> tables) {
+inline QStringList LignesTables(Attachment& att, const QStringList& tables) {
   QStringList lignes;
-  for (const char* table : tables) {
+  for (const QString& nomTable : tables) {
+    const QByteArray nom = nomTable.toUtf8();
+    const char* table = nom.constData();
     Transaction tr(att);
     bool avecId = false;
     {
@@ -44,4 +46,10 @@ inline QStringList LignesTables(Attachment& att, std::initializer_list<const cha
     }
   }
   return lignes;
+}
+
+inline QStringList LignesTables(Attachment& att, std::initializer_list<const char*> tables) {
+  QStringList noms;
+  for (const char* table : tables) noms << QString::fromUtf8(table);
+  return LignesTables(att, noms);
 }

@@ -4,6 +4,10 @@
 // hyphens and spaces; every amount at a large value its type holds; every
 // date and timestamp at an edge of its own year. What a window, a report or
 // an export reads from it is as wide as the database lets a user type.
+// A table the school leaves empty first gets a row of its own (LignesAjoutees,
+// naming the school's rows; the SUP_ tables the archive of a deleted
+// individual, ArchiveSupprime), so that every column filled holds its value
+// on a row; the few left empty are listed with why (TablesVidesLaissees).
 //
 //   Ecole::ValeursLongues::Remplir(*db);  // on the test's copy, before the program opens it
 //
@@ -37,6 +41,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTime>
 #include <map>
+#include <vector>
 
 namespace Ecole::ValeursLongues {
 
@@ -94,6 +99,7 @@ inline const std::map<QString, const char*>& ColonnesLues() {
       {QStringLiteral("*.CARTE_KORRIGO"), "a card number"},
       {QStringLiteral("*.CARTE_LYCEE"), "a card number"},
       {QStringLiteral("LECTEUR_TOUCHPANEL.BADGECONFIG"), "the panel's badge layout"},
+      {QStringLiteral("SITES.ID"), "a site number the badges' texts start with"},
       // Bank identifiers: checked, split and written into bank files.
       {QStringLiteral("*.BIC"), "a BIC"},
       {QStringLiteral("*.BIC2"), "a BIC"},
@@ -190,7 +196,8 @@ inline QString ColonneLaissee(const Colonne& c, const QSet<QString>& cles, const
   if (TablesLaissees().contains(c.table)) return QStringLiteral("a table of the program's machinery");
   if (cles.contains(nom)) return QStringLiteral("a key");
   if (verifiees.contains(nom) || c.regle) return QStringLiteral("read by a CHECK");
-  for (const QString& k : {nom, QStringLiteral("*.") + c.nom})
+  // A column named in lower case (the mail settings' "host") is the same column.
+  for (const QString& k : {nom, c.table + QLatin1Char('.') + c.nom.toUpper(), QStringLiteral("*.") + c.nom.toUpper()})
     if (auto it = ColonnesLues().find(k); it != ColonnesLues().end()) return QString::fromLatin1(it->second);
   switch (c.type) {
     case 14:
@@ -292,12 +299,238 @@ inline Plan Preparer(Transaction& tr) {
   return plan;
 }
 
+// The rows the school's empty tables get before the filling, so that every
+// column it fills holds its value on a row of its own table (ids 19900 to
+// 19999, no row of the school has them). Each row names the school's own
+// rows: MARTIN Léa (1, badge 1001, her wallet of this quarter 2, her
+// receipt 1 and her history row 1), guardian MARTIN Sophie (1), the lunch
+// (prestation 1), the lycée (1). A row goes in only where its table is
+// empty.
+struct LigneAjoutee {
+  const char* table;
+  const char* sql;
+};
+inline const std::vector<LigneAjoutee>& LignesAjoutees() {
+  static const std::vector<LigneAjoutee> lignes = {
+      {"ABSENCES", "insert into ABSENCES (INDIVIDU, JOUR, PRESTATION, ETAT, PRONOTE_ID, PRONOTE_ETAT) "
+                   "values (1, '2025-01-13 00:00:00', 1, 1, null, 0)"},
+      {"BADGE2", "insert into BADGE2 (BADGE, BADGE_NUM, INDIVIDU) values (1001, '0A00B2001001', 1)"},
+      {"BADGE_INTERDIT", "insert into BADGE_INTERDIT (DEBUT, FIN) values (19900, 19949)"},
+      {"BADGE_JETABLE", "insert into BADGE_JETABLE (ID, DEBUT, FIN, DATE_ENC, MONTANT, MONTANT_DU, MONTANT_ENCAISSE, "
+                        "AIDE_MONTANT, MODE, COMPTE, RECU, REFERENCE, TIRE) values (19900, 19950, 19999, "
+                        "'2025-01-10 10:00:00', 2.50, 125.00, 125.00, 0, 1, 3, 0, 'CHQ 1234', 'MARTIN Sophie')"},
+      {"BADGE_OUBLI_INDIVIDU", "insert into BADGE_OUBLI_INDIVIDU (INDIVIDU, TRIMESTRE, ANNEE, NPASSAGE) "
+                               "values (1, 2, 2024, 3)"},
+      {"BADGE_OUBLI_PASSAGE", "insert into BADGE_OUBLI_PASSAGE (NUM, INDIVIDU, BADGE, JOURHEURE_CREATE, "
+                              "N_TICKET_PRINTED, JOURHEURE_PASSAGE) values (19900, 1, '770004001001', "
+                              "'2025-01-13 11:55:00', 1, '2025-01-13 12:05:00')"},
+      {"BOURSE_ECHELON", "insert into BOURSE_ECHELON (ID, MONTANT, MERITE, INTERNAT) values (1, 90.00, 0, 0)"},
+      {"CARTE_JEUNE_RHONESALPES_IMPORT",
+       "insert into CARTE_JEUNE_RHONESALPES_IMPORT (ID, STATUT, NOM, PRENOM, CARTE, CARTE_UID, DOSSIER, CODE_ETAB, "
+       "DATE_IMPORT, INDIVIDU_ID, DATE_ATTRIB) values (19900, 1, 'MARTIN', 'Léa', 1001, '04A1B2C3D4E5F6', 19900, "
+       "'0750001A', '2025-01-06 06:00:00', 1, '2025-01-06 06:01:00')"},
+      {"CODE_BANQUE", "insert into CODE_BANQUE (ID, DESIGNATION) values (20041, 'LA BANQUE POSTALE')"},
+      {"DROITS_CONSTATES",
+       "insert into DROITS_CONSTATES (ID, INDIVIDU, NOM, NOMPRENOM, DIVISION, REGIME, REGIMEID, ETABLISSEMENT, BADGE, "
+       "LIGNE, JOURS, MONTANT, MONTANT_TOTAL, VALIDER, COMMUN, POSTE) values (19900, 1, 'MARTIN', 'MARTIN Léa', "
+       "'2NDE A', 'FORFAIT 4 JOURS', 1, 'L', 1001, 1, 48, 170.40, 170.40, 1, 0, 'PC-INTENDANCE')"},
+      {"FICHIER_PAIEMENT", "insert into FICHIER_PAIEMENT (ID, DATE_FICHIER, TYPE_DISQUETTE, FORMAT, \"SEQUENCE\", NUMERO, "
+                           "MSGID, NB, TOTAL, ETABLISSEMENT) values (19900, '2025-01-13 09:00:00', 2, 'SEPA', 'FRST', "
+                           "1, 'VRK-20250113-19900', 1, 170.40, 1)"},
+      {"FINANCE", "insert into FINANCE (NOMPRENOM, \"DATE\", MONTANT, REF_WEB) "
+                  "values ('MARTIN Léa', '2025-01-12 20:00:00', 30.00, 'WEB19900')"},
+      {"FONCTION_BADGES_TECH", "insert into FONCTION_BADGES_TECH (ID, DESIGNATION) values (2, 'Passage libre')"},
+      {"HM_INDIVIDU", "insert into HM_INDIVIDU (ID, INDIVIDU, DATE_MODIF, FIELD, OLD_VALUE, NEW_VALUE) "
+                      "values (19900, 1, '2025-01-08 10:00:00', 'NOM', 'MARTINS', 'MARTIN')"},
+      {"H_FINANCE", "insert into H_FINANCE (ID, ID_MODIF, TYPE_MODIF, DATE_MODIF, H_INDIVIDU, TYPE_FINANCE, MODE, "
+                    "ORGANISME, COMPENSATION, MONTANT, DATE_ENCAISSEMENT, NUM_FQE, USER_LOGIN) values (1, 1, 0, "
+                    "'2025-01-08 10:05:00', 1, 'Règlement', 'Chèque', 'BANQUE POSTALE', 'Non', 170.40, "
+                    "'2025-01-08 10:00:00', 1, 'admin')"},
+      {"H_VENTILATION", "insert into H_VENTILATION (H_FINANCE, H_FINANCE_MODIF, H_INDIVIDU, COMPTE, SERVICE, "
+                        "SERVICE_VENTILE, MONTANT) values (1, 1, 1, 1, 'Restauration', "
+                        "'Restauration - Forfait - T2 2024-2025', 170.40)"},
+      {"INDIVIDU_GROUPE", "insert into INDIVIDU_GROUPE (INDIVIDU, GROUPE) values (1, 2)"},
+      {"KORRIGO_ENROL", "insert into KORRIGO_ENROL (ID, INDIVIDU, CARTE_KORRIGO, CARTE_LYCEE, BADGEVRK) "
+                        "values (19900, 1, '2503001001', '0A00B2001001', 1001)"},
+      {"OGIL_REGIME_ELEVE", "insert into OGIL_REGIME_ELEVE (CODE, ELEVES_QF, LIBELLE) "
+                            "values ('DP4', 1, 'Demi-pensionnaire 4 jours')"},
+      {"OGIL_STATUT", "insert into OGIL_STATUT (STATUT, LIBELLE) values ('ELEVE', 'Elève')"},
+      {"OGIL_TRANCHE_TARIF", "insert into OGIL_TRANCHE_TARIF (CODE, LIBELLE, MONTANT) values ('T1', 'Tranche 1', 1.00)"},
+      {"OGIL_TRANSFERT_FTP", "insert into OGIL_TRANSFERT_FTP (ID, DATE_HEURE, REPAS, N_REPAS, FILENAME, ETABID, ERREUR) "
+                             "values (19900, '2025-01-13 18:00:00', 1, 120, 'repas_20250113.csv', 1, 'Connexion refusée')"},
+      {"OGIL_TYPE_JUST_QF", "insert into OGIL_TYPE_JUST_QF (CODE, LIBELLE, ORDRE) values ('CAF_QF', 'Attestation CAF', 1)"},
+      {"ORT", "insert into ORT (ID, DATE_PRINT, DEBUT, FIN, BOURSES_AIDES, ANNEE, TRIMESTRE, REGIME, DIVISION, CONSO_ONLY) "
+              "values (19900, '2025-01-31 17:00:00', '2025-01-06', '2025-01-31', 1, 2024, 2, '1', '1', 0)"},
+      {"ORT_INDIVIDU", "insert into ORT_INDIVIDU (ORT, TYPE_RECORD, INDIVIDU, SOLDEDEBUT, SOLDEFIN, NREPAS, CONSO, "
+                       "ENCAISSE) values (19900, 1, 1, 0, 0, 12, 50.40, 170.40)"},
+      {"PAIEMENT_CB_ATTENTE", "insert into PAIEMENT_CB_ATTENTE (ID, DATE_HEURE, MONTANT, INDIVIDU, USER_LOGIN, POSTE, "
+                              "REPONSE, FINANCES) values (19900, '2025-01-13 08:30:00', 20.00, 1, 'admin', "
+                              "'PC-INTENDANCE', 'Paiement accepté', null)"},
+      {"PARAM_MAIL", "insert into PARAM_MAIL (COMPUTER_NAME, SUBJECT, MSG, \"host\", \"from\", \"user\", \"pass\", "
+                     "SENDRECEIVEOK, SENDASPIECEJOINTE, AUTHENTICATIONTYPE, PORT, SSLTYPE, ADRESSTO, PDF) values "
+                     "('PC-INTENDANCE', 'Courrier de la demi-pension', 'Madame, Monsieur,', 'localhost', "
+                     "'intendance@example.fr', 'intendance', 'secret', 0, 1, 0, 25, 0, null, 1)"},
+      {"PASSAGE_DELETED",
+       "insert into PASSAGE_DELETED (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, MESSAGES, INDIVIDU, REFUS, "
+       "IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, PORTE_MONNAIE, REGIME, NOMBRE, JOUR_HEURE_DELETE) "
+       "values (19900, '2025-01-10', '1899-12-30 12:02:00', 1001, 1, 1, 0, 'Passage supprimé', 1, 0, 2, 0, 0, 0, 1, "
+       "2, 1, 1, '2025-01-10 14:00:00')"},
+      {"PASSAGE_VERROU", "insert into PASSAGE_VERROU (INDIVIDU, MOMENT) values (1, '2025-01-13 12:05:00')"},
+      {"PRELEVEMENT_GENERE", "insert into PRELEVEMENT_GENERE (ID, PORTE_MONNAIE, FINANCES, MODE_CALCUL, ANNEE, TRIMESTRE, "
+                             "DEBUT, FIN, DATE_CREATION) values (19900, 2, 1, 1, 2024, 2, '2025-01-06', '2025-01-31', "
+                             "'2025-01-31 17:00:00')"},
+      {"PRONOTE_ELEVE", "insert into PRONOTE_ELEVE (ID, ID_VRK) values (19900, 1)"},
+      {"PRONOTE_PARAMS", "insert into PRONOTE_PARAMS (ID, DATE_HEURE_LAST_EXPORT, PRESTATION_MIDI, PRESTATION_SOIR) "
+                         "values (1, '2025-01-10 18:00:00', 1, 2)"},
+      {"QFM_MONTANT_DU", "insert into QFM_MONTANT_DU (PORTE_MONNAIE, MOIS, ANNEE_SCOLAIRE, MONTANT, PAYE, BOURSES, AIDES, "
+                         "RO, N_REPAS, DATE_SOLDER, FINANCES) values (2, 1, 2024, 56.80, 56.80, 0, 0, 0, 16, "
+                         "'2025-01-31 17:00:00', 1)"},
+      {"QUOTIENT_FAMILIAL_INDIVIDU", "insert into QUOTIENT_FAMILIAL_INDIVIDU (INDIVIDU, QUOTIENT, REGIME, OGIL_ANNEE) "
+                                     "values (1, 2, 1, 2024)"},
+      {"QUOTIENT_FAMILIAL_PARAMS", "insert into QUOTIENT_FAMILIAL_PARAMS (MT_MAX_INTERNE_TRANCHEJ, OGIL_INTERNELIMITED, "
+                                   "INTERNETARIFLASTYEAR) values (2.80, 0, 0)"},
+      {"REGIME_APLON", "insert into REGIME_APLON (IDENT, DESIGNATION, INFILE) values ('DP4', 'Demi-pension 4 jours', 1)"},
+      {"RESPONSABLEWEB", "insert into RESPONSABLEWEB (ID, LOGIN, MAIL, ACTIF, PASS_WORD) "
+                         "values (1, 'martin1', 'sophie.martin@example.fr', 1, 'abc123')"},
+      {"RESPONSABLE_ELEVE", "insert into RESPONSABLE_ELEVE (IDRESPONSABLE, IDELEVE, DEFAULT_ELEVE) values (1, 1, 1)"},
+      {"RETARD_TICKET", "insert into RETARD_TICKET (INDIVIDU, JOURHEURE, RETARD_MINUTES, MOTIF) "
+                        "values (1, '2025-01-13 08:10:00', 10, 'Bus')"},
+      {"R_DROITS_CONSTATES_NEW",
+       "insert into R_DROITS_CONSTATES_NEW (INDIVIDU, COMPUTER, NOM, PRENOM, BADGE, DIVISION, REGIME_COURANT, "
+       "REGIME_SELECT, REGIME1, RG1_JOURS_BRUT, RG1_MONTANT_BRUT, DU_FAMILLE) values (1, '<Saved>', 'MARTIN', 'Léa', "
+       "1001, '2NDE A', 'FORFAIT 4 JOURS', 'FORFAIT 4 JOURS', 'FORFAIT 4 JOURS', 48, 170.40, 170.40)"},
+      {"TARIFBASE_COLLEGE93", "insert into TARIFBASE_COLLEGE93 (ID, DESIGNATION, MONTANTFORFAIT) "
+                              "values (1, 'Tarif 2024', 3.10)"},
+      {"TVA_PASSAGE", "insert into TVA_PASSAGE (PASSAGE, TAUX_TVA, MONTANT_HT) values (8, 5.5, 7.58)"},
+      {"VRKWEB_LOAD_INDIVIDU", "insert into VRKWEB_LOAD_INDIVIDU (INDIVIDU, DATE_CHANGE) values (1, '2025-01-12 20:00:00')"},
+      {"ZONE", "insert into ZONE (ID, DESIGNATION) values (19900, 'Internat')"},
+  };
+  return lignes;
+}
+
+// The archive of a deleted individual: SUPPRIME Théo (400) and every row
+// that goes with him, copied into the SUP_ tables as the deletion copies
+// them, under ids 19500 higher (individual 19900, his wallets 19900 to
+// 19903, ...; his badges 23900 and 28900), so that no archived row is
+// also a live one and restoring it collides with nothing.
+struct Archive {
+  const char* table;    // SUP_ table
+  const char* source;   // the live table
+  const char* lignes;   // condition on the live rows
+  const char* ajouts;   // further columns of the archive: "COLUMN=expression;..."
+};
+inline const std::vector<Archive>& ArchiveSupprime() {
+  static const std::vector<Archive> archives = {
+      {"SUP_INDIVIDU", "INDIVIDU", "ID = 400",
+       "ANNEE=2024;TRIMESTRE=2;DATE_DELETED=timestamp '2025-01-20 10:00:00'"},
+      {"SUP_RESPONSABLE", "RESPONSABLE", "ID between 400 and 404", ""},
+      {"SUP_PORTE_MONNAIE", "PORTE_MONNAIE", "INDIVIDU = 400", ""},
+      {"SUP_FINANCES", "FINANCES", "INDIVIDU = 400", "NEW_ID=ID + 19500;DATE_DELETE=timestamp '2025-01-20 10:00:00'"},
+      {"SUP_VENTILATION", "VENTILATION", "PORTE_MONNAIE in (select ID from PORTE_MONNAIE where INDIVIDU = 400)",
+       "DATE_DELETE=timestamp '2025-01-20 10:00:00'"},
+      {"SUP_PM_FRAIS_DETAIL", "PM_FRAIS_DETAIL", "PORTE_MONNAIE in (select ID from PORTE_MONNAIE where INDIVIDU = 400)",
+       ""},
+      {"SUP_FRAIS_LIEN", "FRAIS_LIEN", "REGROUPEMENT = 5 and VALEUR = 400", ""},
+      {"SUP_ACCES", "ACCES", "REGROUPEMENT = 5 and VALEUR = 400", ""},
+      {"SUP_AIDE_INDIV", "AIDE_INDIV", "INDIVIDU = 400", ""},
+      {"SUP_AIDE_INDIV_PRODUIT", "AIDE_INDIV_PRODUIT", "INDIVIDU = 400", ""},
+      {"SUP_BOURSES", "BOURSES", "INDIVIDU = 400", ""},
+      {"SUP_BOURSE_INDIV", "BOURSE_INDIV", "INDIVIDU = 400", ""},
+      {"SUP_CFDETAIL", "CFDETAIL", "INDIVIDU = 400", ""},
+      {"SUP_PASSAGE", "PASSAGE", "INDIVIDU = 400", ""},
+      {"SUP_PASSAGE_PHOTOCOPIE", "PASSAGE_PHOTOCOPIE", "PASSAGE in (select ID from PASSAGE where INDIVIDU = 400)", ""},
+      {"SUP_PHOTOCOPIEUR_INDIV", "PHOTOCOPIEUR_INDIV", "INDIVIDU = 400", ""},
+      {"SUP_RECONSTATATION", "RECONSTATATION", "INDIVIDU = 400", ""},
+  };
+  return archives;
+}
+
+// The columns of an archived row that name another row of the archive (or
+// the individual's badges), moved with it.
+inline bool ColonneDecalee(const QString& colonne) {
+  static const QSet<QString> colonnes = {
+      QStringLiteral("ID"),           QStringLiteral("INDIVIDU"),           QStringLiteral("PORTE_MONNAIE"),
+      QStringLiteral("ENCAISSEMENT"), QStringLiteral("PASSAGE"),            QStringLiteral("IDPASSAGE"),
+      QStringLiteral("PHOTOCOPIEUR_INDIV"), QStringLiteral("PM_FRAIS_DETAIL"), QStringLiteral("FRAIS_LIEN"),
+      QStringLiteral("VALEUR"),       QStringLiteral("RESPONSABLE"),        QStringLiteral("RESPONSABLE2"),
+      QStringLiteral("RESPONSABLE_BOURSE"), QStringLiteral("RESPONSABLE_PRELEV"), QStringLiteral("RESPONSABLE_PRELEV2"),
+      QStringLiteral("BADGE"),        QStringLiteral("BADGE2"),
+  };
+  return colonnes.contains(colonne);
+}
+
+// The empty tables of the school left so, with why.
+inline const std::map<QString, const char*>& TablesVidesLaissees() {
+  static const std::map<QString, const char*> tables = {
+      {QStringLiteral("CARTE_JEUNE_OCC_FTP"), "a server's settings: a row makes the card import connect to it, and "
+                                              "it has nothing to fill"},
+      {QStringLiteral("OGIL_FTP_CONFIG"), "a server's settings: a row makes the OGIL export connect to it, and it "
+                                          "has nothing to fill"},
+      {QStringLiteral("SITES"), "a row makes every badge's text start with its site number, and it has nothing to "
+                                "fill"},
+  };
+  return tables;
+}
+
+// A table's stored columns, each with its RDB$FIELD_TYPE.
+inline std::vector<std::pair<QString, int>> ColonnesDe(Transaction& tr, const QString& table) {
+  std::vector<std::pair<QString, int>> colonnes;
+  Statement st(tr, QStringLiteral("select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE from RDB$RELATION_FIELDS rf join "
+                                  "RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ? "
+                                  "and f.RDB$COMPUTED_BLR is null order by rf.RDB$FIELD_POSITION"));
+  st.setParam(0, table);
+  st.open();
+  while (st.next()) colonnes.emplace_back(st.value(0).toString(), st.value(1).toInt());
+  return colonnes;
+}
+
+inline bool TableVide(Transaction& tr, const QString& table) {
+  return selectValue(tr, QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() == 0;
+}
+
+// Gives the empty tables their rows; the tables of the program's machinery
+// and TablesVidesLaissees stay empty. Returns the tables given a row.
+inline QStringList AjouterLignes(Transaction& tr) {
+  QStringList tables;
+  for (const LigneAjoutee& l : LignesAjoutees()) {
+    const QString table = QString::fromLatin1(l.table);
+    if (!TableVide(tr, table)) continue;
+    executeSql(tr, QString::fromUtf8(l.sql));
+    tables << table;
+  }
+  for (const Archive& a : ArchiveSupprime()) {
+    const QString table = QString::fromLatin1(a.table);
+    if (!TableVide(tr, table)) continue;
+    QStringList source;
+    for (const auto& [c, type] : ColonnesDe(tr, QString::fromLatin1(a.source))) source << c;
+    QStringList noms, valeurs;
+    for (const QString& ajout : QString::fromLatin1(a.ajouts).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      noms << QStringLiteral("\"%1\"").arg(ajout.section(QLatin1Char('='), 0, 0));
+      valeurs << ajout.section(QLatin1Char('='), 1);
+    }
+    for (const auto& [c, type] : ColonnesDe(tr, table)) {
+      if (!source.contains(c) || noms.contains(QStringLiteral("\"%1\"").arg(c))) continue;
+      noms << QStringLiteral("\"%1\"").arg(c);
+      // An integer naming a row (a guardian's RESPONSABLE is his name).
+      const bool decalee = ColonneDecalee(c) && (type == 8 || type == 16);
+      valeurs << (decalee ? QStringLiteral("\"%1\" + 19500").arg(c) : QStringLiteral("\"%1\"").arg(c));
+    }
+    executeSql(tr, QStringLiteral("insert into \"%1\" (%2) select %3 from \"%4\" where %5")
+                       .arg(table, noms.join(QStringLiteral(", ")), valeurs.join(QStringLiteral(", ")),
+                            QString::fromLatin1(a.source), QString::fromLatin1(a.lignes)));
+    tables << table;
+  }
+  return tables;
+}
+
 // Fills the school in one transaction, past the database's triggers (a
-// wallet's totals are set like every other amount, not added up again).
-// Returns the columns filled, as "TABLE.COLUMN".
+// wallet's totals are set like every other amount, not added up again),
+// its empty tables given a row first (AjouterLignes). Returns the columns
+// filled, as "TABLE.COLUMN".
 inline QStringList Remplir(Attachment& att) {
   Transaction tr(att);
   executeSql(tr, QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'SANS_TRIGGERS', '1') from rdb$database"));
+  AjouterLignes(tr);
   const Plan plan = Preparer(tr);
   QStringList remplies;
   std::map<QString, QStringList> parTable;

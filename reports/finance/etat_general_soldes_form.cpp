@@ -498,8 +498,9 @@ bool TFEtatGeneralSoldes::preparerFichierCreances() {
   }
   if (!QFileInfo::exists(gabaritFME_)) throw Error(S("Vous devez renseigner le chemin d'un fichier FME...dbf existant"));
   QDir().mkpath(QFileInfo(CheminFME()).absolutePath());
-  CopieFichier(gabaritFME_, CheminFME(), true);
-  if (QFileInfo::exists(gabaritFMEDK_)) CopieFichier(gabaritFMEDK_, CheminFMEDK(), true);
+  // The receivables' files are filled with the families' debts: owner-only copies.
+  CopieFichierPrive(gabaritFME_, CheminFME());
+  if (QFileInfo::exists(gabaritFMEDK_)) CopieFichierPrive(gabaritFMEDK_, CheminFMEDK());
   fme_ = std::make_unique<TableDbf>(CheminFME());
   return true;
 }
@@ -554,8 +555,8 @@ void TFEtatGeneralSoldes::ecrireFichierCreances() {
   r.defaultSuffix = S("dbf");
   const QString choisi = FileDialogs::choose(this, r);
   if (!choisi.isEmpty() && QFileInfo(choisi).absoluteFilePath() != QFileInfo(CheminFME()).absoluteFilePath()) {
-    CopieFichier(CheminFME(), choisi, true);
-    CopieFichier(CheminFMEDK(), ConcatChemin(QFileInfo(choisi).absolutePath(), NomFMEDK), true);
+    CopieFichierPrive(CheminFME(), choisi);
+    CopieFichierPrive(CheminFMEDK(), ConcatChemin(QFileInfo(choisi).absolutePath(), NomFMEDK));
     AfficheMessage(S("Les fichiers ont été créés : ") + choisi);
   }
   EcrireRegistreProgramme(true, DossierFichiersCreances, choisi.isEmpty() ? QString() : QFileInfo(choisi).absolutePath());

@@ -3,6 +3,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/files_folders.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/control_tag.h"
@@ -25,7 +26,6 @@
 #include "reports/framework/modele_etat_regles.h"
 #include "reports/repertoire_etats.h"
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtGui/QAction>
@@ -39,7 +39,7 @@
 
 const QString TFModelEtat::MessageInfoCSV = QStringLiteral(
     "Pour enregistrer l'état au format Excel, lorsque que l'état va s'afficher, ne l'imprimez pas mais fermez la "
-    "fenêtre. #13 Après la fermeture vous pourrez choisir l'emplacement du fichier à enregistrer");
+    "fenêtre.\rAprès la fermeture vous pourrez choisir l'emplacement du fichier à enregistrer");
 const QString TFModelEtat::MessageSansVisualiser = QStringLiteral(
     "Pour cet état, vous devez d'abord cliquer sur le bouton visualisation avant de réaliser l'exportation");
 const QString TFModelEtat::MessageSansDataSet = QStringLiteral("L'ensemble de données associé à l'état doit être défini ");
@@ -416,10 +416,9 @@ void TFModelEtat::ExporterCSV(DataSet* dataSet) {
   RunPendingEvents();
   {
     ProgressionEnCours attente(QStringLiteral("Veuillez patienter..."));
-    const QByteArray octets = ModeleEtat::TexteCSV(*dataSet);
-    QFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-      throw Error(QStringLiteral("Impossible d'écrire le fichier ") + fichier);
+    // The report's rows name pupils: the file is its owner's alone, and
+    // whole or not at all.
+    EcrireFichierOctets(fichier, ModeleEtat::TexteCSV(*dataSet), AccesFichier::ProprietaireSeul);
   }
   if (ConfirmerOuiNon(MessageExportTermine, true)) OuvrirDocument(fichier);
 }

@@ -11,6 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "platform/report/report.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
@@ -276,7 +277,9 @@ TEST_F(ModeleEtatTest, ArchiveFrameMovesOnlyFromNearTheTopRight) {
   EXPECT_TRUE(sansBase.ArchiveEtat_Frame1->isHidden());
 }
 
+// The rows name pupils: the file is its owner's alone under the usual umask.
 TEST_F(ModeleEtatTest, CsvExportOfTheReportsData) {
+  const UmaskUsuel umask;
   QTemporaryDir dossier;
   QString propose;
   const QString fichier = dossier.filePath("divisions.csv");
@@ -298,8 +301,12 @@ TEST_F(ModeleEtatTest, CsvExportOfTheReportsData) {
   QFile csv(fichier);
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_EQ(csv.readAll(), QByteArray("ID;DESIGNATION\r\n1;3\xE8me A\r\n2;\"Dupont; Martin\"\r\n"));
+  EXPECT_EQ(ModeFichier(fichier), mode_t(0600));
   ASSERT_GE(ui.shown.size(), 1);
   EXPECT_EQ(ui.shown[0].text, TFModelEtat::MessageInfoCSV);
+  // Its two sentences on two lines, no stray "#13".
+  EXPECT_FALSE(ui.shown[0].text.contains(QStringLiteral("#13"))) << ui.shown[0].text.toStdString();
+  EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("fermez la fenêtre.\rAprès la fermeture"))) << ui.shown[0].text.toStdString();
 
   // No rows: the information, the run's "Rien à afficher", then nothing.
   ui.shown.clear();

@@ -198,8 +198,23 @@ TTableBadges::~TTableBadges() = default;
 
 void TTableBadges::ChargerTable() { badges_->OpenSQL(S("select * from BADGE order by BADGE")); }
 
-void TTableBadges::ChargerFichier(const QString& fichier, bool titre) {
-  fichier_ = LoadDelimitedFileToDataSet(fichier, !titre, 30);
+namespace {
+// BADGE.BADGE_NUM, and the width the file's columns are read at.
+constexpr int LargeurCarte = 30;
+const QString PrefixeProximite = QStringLiteral("0A00");
+}  // namespace
+
+QStringList TTableBadges::ChargerFichier(const QString& fichier, bool titre) {
+  refusChargement_.clear();
+  lignesFichier_.clear();
+  fichier_ = LoadDelimitedFileToDataSet(
+      fichier, !titre, LargeurCarte,
+      [this](const ValeurTropLongue& v) {
+        refusChargement_ << LigneRefusee(v);
+        return false;
+      },
+      &lignesFichier_);
+  return refusChargement_;
 }
 
 void TTableBadges::verifierFichier() const {
@@ -207,20 +222,27 @@ void TTableBadges::verifierFichier() const {
     throw Error(S("Vous devez charger un fichier badge"));
 }
 
-namespace {
-QString carteFichier(const ClientDataSet& f, bool prox) {
-  return (prox ? S("0A00") : QString()) + f.Fields(1).AsString().trimmed();
+std::optional<QString> TTableBadges::carteFichier(bool prox, QStringList& refus) const {
+  const QString carte = (prox ? PrefixeProximite : QString()) + fichier_->Fields(1).AsString().trimmed();
+  if (carte.size() <= LargeurCarte) return carte;
+  const int ligne = fichier_->RecNo() >= 1 && size_t(fichier_->RecNo()) <= lignesFichier_.size()
+                        ? lignesFichier_[size_t(fichier_->RecNo() - 1)]
+                        : 0;
+  refus << LigneRefusee({ligne, S("carte (avec le préfixe de proximité ") + PrefixeProximite + S(")"), carte, LargeurCarte});
+  return std::nullopt;
 }
-}  // namespace
 
-void TTableBadges::Enregistrer(bool prox) {
+QStringList TTableBadges::Enregistrer(bool prox) {
   verifierFichier();
+  QStringList refus = refusChargement_;
   requete_->InWriteTransaction([&] {
     for (fichier_->First(); !fichier_->Eof(); fichier_->Next()) {
       bool ok = false;
       const int badge = fichier_->Fields(0).AsString().trimmed().toInt(&ok);
       if (!ok) throw Error(S("'%1' n'est pas un numéro de badge").arg(fichier_->Fields(0).AsString()));
-      const ValeursLiees valeurs{{S("BADGE"), badge}, {S("CARTE"), carteFichier(*fichier_, prox)}};
+      const std::optional<QString> carte = carteFichier(prox, refus);
+      if (!carte) continue;
+      const ValeursLiees valeurs{{S("BADGE"), badge}, {S("CARTE"), *carte}};
       OuvrirLie(*requete_, S("select count(*) from BADGE where BADGE = :BADGE"), {{S("BADGE"), badge}});
       const bool existe = requete_->Fields(0).AsInteger() > 0;
       requete_->Close();
@@ -231,20 +253,27 @@ void TTableBadges::Enregistrer(bool prox) {
     }
   });
   ChargerTable();
+  return refus;
 }
 
 QStringList TTableBadges::ScriptFichier(bool prox) const {
   verifierFichier();
   QStringList lignes;
+  for (const QString& r : refusChargement_) lignes << S("-- ") + r;
   for (fichier_->First(); !fichier_->Eof(); fichier_->Next()) {
     // The file's first column becomes SQL text: a number, or the line is refused.
     bool ok = false;
     const int numero = fichier_->Fields(0).AsString().trimmed().toInt(&ok);
     if (!ok) throw Error(S("'%1' n'est pas un numéro de badge").arg(fichier_->Fields(0).AsString()));
+    QStringList refus;
+    const std::optional<QString> carte = carteFichier(prox, refus);
+    if (!carte) {
+      lignes << S("-- ") + refus.join(S(" "));
+      continue;
+    }
     const QString badge = QString::number(numero);
     lignes << S("delete from BADGE where BADGE=") + badge + S(";");
-    lignes << S("insert into BADGE (BADGE,BADGE_NUM) values (") + badge + S(",") + QuotedStr(carteFichier(*fichier_, prox)) +
-                  S(");");
+    lignes << S("insert into BADGE (BADGE,BADGE_NUM) values (") + badge + S(",") + QuotedStr(*carte) + S(");");
   }
   return lignes;
 }

@@ -11,6 +11,7 @@
 #include <QtCore/QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ClientDataSet;
 class QObject;
@@ -110,12 +111,17 @@ public:
   TZylClientDataSet& Badges() { return *badges_; }
   void ChargerTable();
   // The file as 30-character text columns (the first line a title when
-  // `titre`); column 1 the badge, column 2 the card text.
-  void ChargerFichier(const QString& fichier, bool titre);
+  // `titre`); column 1 the badge, column 2 the card text. A line with a
+  // value over 30 characters is left out (a card cut would be another
+  // card): returns the lines refused, named ("Ligne 2 refusée : …").
+  QStringList ChargerFichier(const QString& fichier, bool titre);
   ClientDataSet* Fichier() const { return fichier_.get(); }
   // Each file row edits the BADGE row of its badge or inserts one; "0A00"
-  // before the card text when `prox`; one transaction.
-  void Enregistrer(bool prox);
+  // before the card text when `prox`; one transaction. A card that the
+  // prefix takes past the column's 30 characters is refused, its line left
+  // out. Returns the lines refused, the load's first.
+  QStringList Enregistrer(bool prox);
+  // The same rows as SQL; a line refused is an SQL comment naming it.
   QStringList ScriptFichier(bool prox) const;
   QStringList ScriptTable();
   // Posts a pending edit of the table grid and applies it.
@@ -123,7 +129,12 @@ public:
 
 private:
   void verifierFichier() const;
+  // The card stored for the current file row (with the prefix when `prox`);
+  // nothing, and its refusal in `refus`, when it is too long for the column.
+  std::optional<QString> carteFichier(bool prox, QStringList& refus) const;
   std::unique_ptr<TZylClientDataSet> badges_;
   std::unique_ptr<TZylClientDataSet> requete_;
   std::unique_ptr<ClientDataSet> fichier_;
+  std::vector<int> lignesFichier_;  // each file row's line
+  QStringList refusChargement_;
 };

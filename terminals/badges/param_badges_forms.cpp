@@ -6,6 +6,7 @@
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/message_exception.h"
 #include "platform/data/client_dataset.h"
 #include "platform/ui/push_button.h"
@@ -435,30 +436,33 @@ TBadgeTableForm::~TBadgeTableForm() = default;
 
 void TBadgeTableForm::ChargerFichier(const QString& fichier) {
   GrilleFichier->SetDataSet(nullptr);
-  regles_.ChargerFichier(fichier, CheckBoxTitre->isChecked());
+  const QStringList refus = regles_.ChargerFichier(fichier, CheckBoxTitre->isChecked());
   GrilleFichier->SetDataSet(regles_.Fichier());
   GrilleFichier->resizeColumnsToContents();
+  if (!refus.isEmpty()) AfficheMessage(S("Lignes du fichier laissées de côté :\n") + refus.join(QLatin1Char('\n')));
 }
 
 void TBadgeTableForm::EnregistrerClick() {
   GrilleTable->SetDataSet(nullptr);
+  QStringList refus;
   try {
-    regles_.Enregistrer(CheckBoxProx->isChecked());
+    refus = regles_.Enregistrer(CheckBoxProx->isChecked());
   } catch (...) {
     regles_.ChargerTable();
     GrilleTable->SetDataSet(&regles_.Badges());
     throw;
   }
   GrilleTable->SetDataSet(&regles_.Badges());
+  if (!refus.isEmpty())
+    AfficheMessage(S("Badges enregistrés, sauf les lignes refusées :\n") + refus.join(QLatin1Char('\n')));
 }
 
 void TBadgeTableForm::ecrireScript(const QStringList& lignes) {
   MemoSql->setPlainText(lignes.join(QLatin1Char('\n')));
   const QString fichier = ChoisirFichierSql ? ChoisirFichierSql(S("insertion.badge.sql")) : QString();
   if (fichier.isEmpty()) return;
-  QFile f(fichier);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Error(S("Impossible d'écrire le fichier ") + fichier);
-  f.write((lignes.join(S("\r\n")) + S("\r\n")).toUtf8());
+  // The individuals' badge numbers: the owner's alone, whole or not at all.
+  EcrireLignesFichier(fichier, lignes, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
 }
 
 void TBadgeTableForm::ScriptFichierClick() { ecrireScript(regles_.ScriptFichier(CheckBoxProx->isChecked())); }

@@ -189,6 +189,38 @@ TEST_F(ParamBadgesTest, AProximityFileUpdatesTheExistingBadgesWithoutDuplicates)
             (QStringList{U("2005=0A00820050"), U("2006=0A00820060")}));
 }
 
+// A card of 34 characters is not cut to the column's 30 (another card):
+// its line is refused and named, the others are written; with the
+// proximity box a card the prefix takes past 30 is refused the same way,
+// never the engine's own words. The script leaves them as comments.
+TEST_F(ParamBadgesTest, ACardTooLongForTheColumnIsRefusedNamingItsLine) {
+  const QString carte34 = U("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567");
+  const QString carte28 = U("ABCDEFGHIJKLMNOPQRSTUVWXYZ01");
+  const QString carte26 = U("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const QString avant2005 = colonne(U("select BADGE_NUM from BADGE where BADGE = 2005")).value(0);
+  TTableBadges t;
+  t.ChargerTable();
+  const QStringList refusChargement =
+      t.ChargerFichier(fichier(("2005;" + carte34 + "\r\n2006;820066\r\n").toUtf8()), false);
+  const QString refus34 = U("Ligne 1 refusée : num1 « ") + carte34 + U(" » de 34 caractères, 30 au plus");
+  EXPECT_EQ(refusChargement, QStringList{refus34});
+  EXPECT_EQ(t.Enregistrer(false), QStringList{refus34});
+  EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, '') from BADGE where BADGE in (2005, 2006) order by BADGE")),
+            (QStringList{U("2005=") + avant2005, U("2006=820066")}));
+  EXPECT_EQ(t.ScriptFichier(false), (QStringList{U("-- ") + refus34, U("delete from BADGE where BADGE=2006;"),
+                                                 U("insert into BADGE (BADGE,BADGE_NUM) values (2006,'820066');")}));
+
+  // Proximity: "0A00" and 28 characters make 32, 26 make 30.
+  EXPECT_TRUE(t.ChargerFichier(fichier(("BADGE;CARTE\r\n2005;" + carte28 + "\r\n2006;" + carte26 + "\r\n").toUtf8()), true)
+                  .isEmpty());
+  const QString refus28 =
+      U("Ligne 2 refusée : carte (avec le préfixe de proximité 0A00) « 0A00") + carte28 + U(" » de 32 caractères, 30 au plus");
+  EXPECT_EQ(t.Enregistrer(true), QStringList{refus28});
+  EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, '') from BADGE where BADGE in (2005, 2006) order by BADGE")),
+            (QStringList{U("2005=") + avant2005, U("2006=0A00") + carte26}));
+  EXPECT_EQ(t.ScriptFichier(true).first(), U("-- ") + refus28);
+}
+
 TEST_F(ParamBadgesTest, WithoutAFileTheToolAsksForOne) {
   TTableBadges t;
   for (const auto& etape : std::initializer_list<std::function<void()>>{[&] { t.Enregistrer(false); },

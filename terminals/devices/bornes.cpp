@@ -5,6 +5,7 @@
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
+#include "foundation/common/text_files.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include <QtCore/QFile>
@@ -137,9 +138,11 @@ void TTelecollecteLog::SupprimerCourant() {
 }
 
 void TTelecollecteLog::EcrireListe(const QString& chemin) {
-  QFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Error(f.errorString());
-  if (!liste_.Active()) return;
+  // The terminals' transactions: the owner's alone, whole or not at all.
+  if (!liste_.Active()) {
+    EcrireFichierOctets(chemin, QByteArray(), AccesFichier::ProprietaireSeul);
+    return;
+  }
   const int rec = liste_.RecNo();
   liste_.DisableControls();
   QByteArray texte;
@@ -150,7 +153,7 @@ void TTelecollecteLog::EcrireListe(const QString& chemin) {
   }
   if (rec > 0) liste_.SetRecNo(rec);
   liste_.EnableControls();
-  f.write(texte);
+  EcrireFichierOctets(chemin, texte, AccesFichier::ProprietaireSeul);
 }
 
 // ---------------------------------------------------------------- prohibitions

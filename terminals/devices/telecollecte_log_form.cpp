@@ -251,7 +251,8 @@ void TFormTelecollecteLog::SupprimerSelection() {
 
 void TFormTelecollecteLog::Imprimer(QPrinter& printer) {
   const QString chemin = CheminAppData(QStringLiteral("temp.txt"), QString(), true);
-  EcrireLignesFichier(chemin, MemoMsg->toPlainText().split(QLatin1Char('\n')));
+  EcrireLignesFichier(chemin, MemoMsg->toPlainText().split(QLatin1Char('\n')), EncodageFichier::Windows1252,
+                      AccesFichier::ProprietaireSeul);
   MemoMsg->print(&printer);
 }
 

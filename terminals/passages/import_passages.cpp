@@ -364,7 +364,8 @@ void TImportPassages::RecupererAndroid() {
   QDir().mkpath(dossier);
   const QString copie = ConcatChemin(dossier, S("VarnokeCSv2Pocket.") + horodatage + S(".out"));
   QFile::remove(copie);
-  QFile::copy(QDir::current().filePath(FichierPoche), copie);
+  // The passages read from the tablet: the copy is its owner's alone.
+  CopierFichierPrive(QDir::current().filePath(FichierPoche), copie);
   adb->CreerDossier(S("/sdcard/VRKPocket/save"), QString());
   adb->Deplacer(FichierTablette, S("/sdcard/VRKPocket/save/vrk_out.") + horodatage + S(".txt"), QString());
 }

@@ -33,8 +33,36 @@ update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (3, 
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (4, 'Créé') matching (ID);
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (5, 'Doublon') matching (ID);
 update or insert into CARTE_JEUNE_OCCITANIE_STATUT (ID, DESIGNATION) values (6, 'Erreur') matching (ID);
-grant all on CARTE_JEUNE_OCCITANIE_STATUT to PUBLIC;
-grant all on CARTE_JEUNE_OCCITANIE_IMPORT to PUBLIC;
--- The program's own login takes the history ids.
-grant usage on generator CARTE_JEUNE_OCCITANIE_IMPORT to PUBLIC;
+-- The accounts of INDIVIDU get the same on these tables: the program's own
+-- account (which may write INDIVIDU) every right and the generator, whose
+-- history ids it takes; the reading account (which may only read it)
+-- SELECT. Nothing goes to PUBLIC, which every account is part of.
+set term ^ ;
+execute block as
+  declare variable compte varchar(63);
+  declare variable ecrit integer;
+begin
+  for select trim(p.RDB$USER), max(iif(p.RDB$PRIVILEGE = 'I', 1, 0))
+        from RDB$USER_PRIVILEGES p
+       where p.RDB$RELATION_NAME = 'INDIVIDU' and p.RDB$OBJECT_TYPE = 0 and p.RDB$USER_TYPE = 8
+         and p.RDB$USER <> 'PUBLIC' and p.RDB$PRIVILEGE in ('S', 'I') and p.RDB$FIELD_NAME is null
+       group by 1
+        into :compte, :ecrit
+  do
+  begin
+    if (ecrit = 1) then
+    begin
+      execute statement 'grant all on CARTE_JEUNE_OCCITANIE_STATUT to user "' || replace(compte, '"', '""') || '"';
+      execute statement 'grant all on CARTE_JEUNE_OCCITANIE_IMPORT to user "' || replace(compte, '"', '""') || '"';
+      execute statement 'grant usage on generator CARTE_JEUNE_OCCITANIE_IMPORT to user "'
+                        || replace(compte, '"', '""') || '"';
+    end
+    else
+    begin
+      execute statement 'grant select on CARTE_JEUNE_OCCITANIE_STATUT to user "' || replace(compte, '"', '""') || '"';
+      execute statement 'grant select on CARTE_JEUNE_OCCITANIE_IMPORT to user "' || replace(compte, '"', '""') || '"';
+    end
+  end
+end^
+set term ; ^
 commit;
