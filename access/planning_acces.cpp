@@ -1,6 +1,7 @@
 #include "access/planning_acces.h"
 #include "access/acces_individu.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/sql_values.h"
@@ -481,13 +482,18 @@ void TPlanningAccesModel::DeleteOwnerAccesses(int regroupement, int typeAcces, i
   if (OnReload) OnReload();
 }
 
+// The pop-ups' deletions write at once, browsing too: the rights of the
+// record whose accesses they are (the individual's file, the division).
 void TPlanningAccesModel::PopUpDeleteAccesIndividu() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   DeleteOwnerAccesses(5, 2, SelectedService, n(SelectedPrestation()), Individu);
 }
 void TPlanningAccesModel::PopupDeleteAccesExclusif() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   DeleteOwnerAccesses(5, 3, SelectedService, n(SelectedPrestation()), Individu);
 }
 void TPlanningAccesModel::MenuDeleteAccesDivision() {
+  ExigerDroit(DomaineDivisions, ActionDroit::Modifier);
   DeleteOwnerAccesses(2, 0, SelectedService, n(SelectedPrestation()), Division);
 }
 

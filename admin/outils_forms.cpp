@@ -711,11 +711,14 @@ TFormDeleteDivisionHomonyme::TFormDeleteDivisionHomonyme(QWidget* parent) : TFor
   resize(460, 360);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFormDeleteDivisionHomonyme::~TFormDeleteDivisionHomonyme() = default;
 
 void TFormDeleteDivisionHomonyme::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);
   Memo->setPlainText(S("Divisions en homonymie traitées"));
   TZylClientDataSet requete;
   lier(requete);

@@ -1,4 +1,5 @@
 #include "admin/param_actions.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/copie_base.h"
 #include "foundation/data/global_connection.h"
@@ -67,6 +68,7 @@ bool NumeroBordereauActif() {
 }
 
 void InverserNumeroBordereau() {
+  ExigerDroitFonction(FonctionParametres);
   executer(QStringLiteral("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = -NUM_BORDEREAU_CHEQUE"));
 }
 
@@ -89,6 +91,7 @@ bool CopierBaseArchive(const QString& base, const QString& destination) {
 
 int PurgerCourriers(TDataModCourrier& courriers, const QString& base, const QDate& date, const QString& sauvegarde,
                     const CopieBase& copie) {
+  ExigerDroitFonction(FonctionParametres);
   if (!courriers.Connectee()) throw Error(TDataModCourrier::MessageOuverture);
   sauvegarder(base, sauvegarde, copie);
   WriteGuard guard(courriers.attachment());
@@ -100,6 +103,7 @@ int PurgerCourriers(TDataModCourrier& courriers, const QString& base, const QDat
 
 int PurgerEtats(TDataModEtat& etats, const QString& base, const QDate& date, const QString& sauvegarde,
                 const CopieBase& copie) {
+  ExigerDroitFonction(FonctionParametres);
   if (!etats.Connectee()) throw Error(MessageBaseEtatsInaccessible);
   sauvegarder(base, sauvegarde, copie);
   return etats.PurgerArchives(date);
@@ -152,15 +156,21 @@ bool RetardTicket() {
 }
 
 void SetRetardTicket(bool actif) {
+  // A setting of every workstation: the general parameters'.
+  ExigerDroitFonction(FonctionParametres);
   EnsureParameters().SetGlobalValue(S_GENERAL, QStringLiteral("retard_ticket"),
                                     actif ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // ---------------------------------------------------------------- "Affichage"
 
-void ValiderQuotientTous() { executer(QStringLiteral("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = null")); }
+void ValiderQuotientTous() {
+  ExigerDroitFonction(FonctionParametres);
+  executer(QStringLiteral("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = null"));
+}
 
 void DefinirDateQuotientTous(const QDate& date) {
+  ExigerDroitFonction(FonctionParametres);
   executer(QStringLiteral("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = ?"),
            {QVariant::fromValue(DateTime::fromQDate(date))});
 }

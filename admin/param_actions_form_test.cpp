@@ -3,6 +3,7 @@
 // wizard and the further options, on a copy of the school (ids 608 000 -
 // 608 999), with the recording interaction and pictures of each dialog.
 #include "admin/data_mod_module.h"
+#include "admin/param_actions.h"
 #include "admin/param_configuration.h"
 #include "admin/param_dialogues.h"
 #include "admin/param_editeurs.h"
@@ -32,9 +33,12 @@
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
@@ -44,6 +48,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -115,6 +120,120 @@ TEST_F(ParamActionsFormTest, NumberingBoxTurnsTheSignOnTheFirstClickOnly) {
   numero->click();
   EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 7);
   photo(*f, "param_actions_etats.png");
+}
+
+// The numbering box writes at once, in view mode too: a setting of the
+// general parameters, refused without their right (the box disabled,
+// reached anyway it is refused and shows the stored state again).
+TEST_F(ParamActionsFormTest, NumberingBoxNeedsTheParametersRight) {
+  exec(U("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = 12"));
+  demarrerTout();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  ouvrir(&TFParamGeneraux::TabSheetEtat);
+  QCheckBox* numero = f->CheckNumBordereau;
+  EXPECT_FALSE(numero->isEnabled());
+  numero->setEnabled(true);
+  focaliser(numero);
+  ui.shown.clear();
+  numero->click();
+  EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 12);
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, MessageFonctionRefusee(FonctionParametres));
+  EXPECT_TRUE(numero->isChecked()) << "the stored state shown again";
+  try {
+    ParamActions::InverserNumeroBordereau();
+    ADD_FAILURE() << "the numbering was turned";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+  }
+  EXPECT_EQ(scalar(U("select NUM_BORDEREAU_CHEQUE from PARAM_APPLI")).toInt(), 12);
+}
+
+// The other actions of the pages that write at once, in view mode too,
+// each a setting of the general parameters: without their right each is
+// disabled and, reached anyway, refused before any question, nothing
+// written: the quotient dates of every individual, the purges of the
+// letters' and reports' archives, the late tickets' switch (a setting of
+// every workstation) and the further options.
+TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
+  BaseCourriers::CreerBase(*ini);
+  BaseCourriers::Exec(*ini,
+                      U("insert into ARCHIVE_COURRIER (ID, INDIVIDU, NOM, PRENOM, JOUR, NOM_LETTRE) "
+                        "values (608020, 1, 'MARTIN', 'Léa', ?, 'Relance')"),
+                      {QVariant::fromValue(DateTime::fromDate(2024, 1, 5))});
+  exec(U("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = date '2025-01-31'"));
+  demarrerTout();
+  EnsureParameters().SetGlobalValue(U("general"), U("retard_ticket"), U("0"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString quotients = U("select count(*) from INDIVIDU where QUOTIENT_FAMILIAL_DATE = date '2025-01-31'");
+  const int individus = scalar(U("select count(*) from INDIVIDU")).toInt();
+  ASSERT_GT(individus, 0);
+  ouvrir();
+  bool dateDemandee = false;
+  f->DemanderDateQuotient = [&] {
+    dateDemandee = true;
+    return QDate(2025, 5, 31);
+  };
+  f->ChoisirSauvegarde = [&](const QString&, const QString&) { return tmp.filePath(U("copie.gdb")); };
+  // The further options' dialog, were it opened, is closed and counted.
+  int dialogues = 0;
+  QTimer fermeur;
+  QObject::connect(&fermeur, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++dialogues;
+      d->reject();
+    }
+  });
+  fermeur.start(20);
+  struct Cas {
+    QWidget* TFParamGeneraux::*page;
+    const char* bouton;
+  };
+  int vus = 0;
+  for (const Cas& c : {Cas{&TFParamGeneraux::TabSheetAffichage, "ButtonQuotientValider"},
+                       Cas{&TFParamGeneraux::TabSheetAffichage, "ButtonQuotientDate"},
+                       Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeCourriers"},
+                       Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeEtats"},
+                       Cas{&TFParamGeneraux::TabSheet2, "CheckRetardTicket"},
+                       Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"}}) {
+    SCOPED_TRACE(c.bouton);
+    allerA(f.get()->*c.page);
+    auto* b = f->findChild<QAbstractButton*>(QString::fromLatin1(c.bouton));
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->isEnabled());
+    b->setEnabled(true);
+    ui.shown.clear();
+    ui.answers.push_back(MsgButton::Oui);
+    b->click();
+    EXPECT_TRUE(questions().isEmpty()) << questions().join(U(" | ")).toStdString();
+    EXPECT_EQ(ui.shown.isEmpty() ? QString() : ui.shown.back().text, MessageFonctionRefusee(FonctionParametres));
+    ui.answers.clear();
+    ++vus;
+  }
+  EXPECT_EQ(vus, 6);
+  EXPECT_FALSE(dateDemandee);
+  EXPECT_EQ(scalar(quotients).toInt(), individus);
+  EXPECT_EQ(BaseCourriers::Lignes(*ini).size(), 1);
+  EXPECT_FALSE(QFile::exists(tmp.filePath(U("copie.gdb"))));
+  EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("0"));
+  EXPECT_FALSE(f->CheckRetardTicket->isChecked()) << "the stored state shown again";
+  // The actions reached without the window: refused the same.
+  for (const auto& action : std::initializer_list<std::function<void()>>{
+           [] { ParamActions::ValiderQuotientTous(); },
+           [] { ParamActions::DefinirDateQuotientTous(QDate(2025, 5, 31)); },
+           [] { ParamActions::SetRetardTicket(true); }, [] { EditerOptionsComplementaires(); }}) {
+    try {
+      action();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+    }
+  }
+  EXPECT_EQ(scalar(quotients).toInt(), individus);
+  EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("0"));
+  EXPECT_EQ(dialogues, 0) << "the further options were shown";
 }
 
 TEST_F(ParamActionsFormTest, FqeBoxNeedsTheOverrideOnlyToUntick) {

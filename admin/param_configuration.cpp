@@ -277,6 +277,8 @@ QHash<QString, bool> TFormOptionsComplementaires::Options() const {
 }
 
 void EditerOptionsComplementaires() {
+  // The options of every workstation: the general parameters'.
+  ExigerDroitFonction(FonctionParametres);
   TDataModModule* module = DataModModule();
   if (!module) throw std::runtime_error("Module des options absent");
   const QHash<QString, bool> lues = module->LireOptions();

@@ -8,6 +8,7 @@
 #include "admin/param_dialogues.h"
 #include "admin/param_editeurs.h"
 #include "admin/param_generaux_form.h"
+#include "app/session/droits_actions.h"
 #include "admin/param_peripheriques.h"
 #include "app/data/cdm2.h"
 #include "app/session/etab_selected.h"
@@ -163,7 +164,11 @@ void TFParamGeneraux::brancherActions() {
   insererApres(CheckNoSkin, CheckTypeSkin);
   connect(CheckTypeSkin, &QCheckBox::clicked, this, GuardedClick([](bool on) { ParamActions::SetTypeSkinPoste(on); }));
   CheckRetardTicket = immediate("CheckRetardTicket");
-  connect(CheckRetardTicket, &QCheckBox::clicked, this, GuardedClick([](bool on) { ParamActions::SetRetardTicket(on); }));
+  connect(CheckRetardTicket, &QCheckBox::clicked, this, GuardedClick([this](bool on) {
+            // Refused: the stored state shown again.
+            if (!FonctionAccordee(FonctionParametres)) CheckRetardTicket->setChecked(!on);
+            ParamActions::SetRetardTicket(on);
+          }));
   ButtonOptionsComplementaires = NamedPushButton(TabSheet2, "ButtonOptionsComplementaires", S("Options complémentaires"));
   SetTag(ButtonOptionsComplementaires, -9);
   ButtonOptionsComplementaires->setMaximumWidth(220);
@@ -252,6 +257,11 @@ void TFParamGeneraux::ModesBordereauClick() {
 void TFParamGeneraux::NumeroBordereauClick() {
   if (!numeroArme_) return;
   numeroArme_ = false;
+  // A setting of the general parameters, changed at once even in view mode.
+  if (!FonctionAccordee(FonctionParametres)) {
+    CheckNumBordereau->setChecked(!CheckNumBordereau->isChecked());
+    ExigerDroitFonction(FonctionParametres);
+  }
   ParamActions::InverserNumeroBordereau();
 }
 
@@ -267,6 +277,7 @@ QString TFParamGeneraux::nomSauvegarde(const QString& titre, const QString& pref
 }
 
 void TFParamGeneraux::PurgerCourriersClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeCourriers"))->date();
   TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   // A letters database that cannot be opened has been told by the module.
@@ -284,6 +295,7 @@ void TFParamGeneraux::PurgerCourriersClick() {
 }
 
 void TFParamGeneraux::PurgerEtatsClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = findChild<QDateEdit*>(QStringLiteral("DatePurgeEtats"))->date();
   TDataModEtat* etats = DataModEtat();
   if (!etats || !etats->Connectee()) throw Error(ParamActions::MessageBaseEtatsInaccessible);
@@ -369,6 +381,7 @@ void TFParamGeneraux::EtablissementsClick() {
 void TFParamGeneraux::QuotientValiderClick() { ParamActions::ValiderQuotientTous(); }
 
 void TFParamGeneraux::QuotientDateClick() {
+  ExigerDroitFonction(FonctionParametres);
   const QDate date = DemanderDateQuotient();
   ParamActions::DefinirDateQuotientTous(date);
 }

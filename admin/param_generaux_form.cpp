@@ -945,6 +945,14 @@ void TFParamGeneraux::modeVue() {
   Modifier->setEnabled(parametres);
   ButtonPassTous->setEnabled(parametres);
   ButtonPassPoste->setEnabled(parametres);
+  // The actions that write at once, in this mode too: the slips'
+  // numbering, the late tickets' switch, the individuals' quotient dates,
+  // the archives' purges, the further options.
+  CheckNumBordereau->setEnabled(parametres);
+  CheckRetardTicket->setEnabled(parametres);
+  for (const char* nom : {"ButtonQuotientValider", "ButtonQuotientDate", "ButtonPurgeEtats", "ButtonPurgeCourriers",
+                          "ButtonOptionsComplementaires"})
+    if (auto* b = findChild<QPushButton*>(QString::fromLatin1(nom))) b->setEnabled(parametres);
   Valider->setEnabled(false);
   Annuler->setEnabled(false);
 }

@@ -9,6 +9,7 @@
 #include "app/data/cdm.h"
 #include "app/data/cdm_test_support.h"
 #include "app/session/etab_frame.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/session/mot_passe_memoire.h"
 #include "foundation/data/parameters.h"
 #include "foundation/ui/grid_zyl.h"
@@ -17,7 +18,9 @@
 #include "foundation/ui/zyl_db_check_box.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/date_time.h"
+#include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_edit.h"
@@ -388,5 +391,35 @@ TEST_F(CdmTest, PlanningDialogDefaultConfigurationAndSave) {
   d.Grille->ViderLignes(7, 7);
   d.Valider->click();
   EXPECT_EQ(scalar(U("select count(*) from RESA_JOURS")).toInt(), 5);
+}
+// The planning is the general parameters': without their right its
+// writing buttons are disabled, and reached anyway they are refused before
+// the question; the planning's save itself refuses.
+TEST_F(CdmTest, PlanningDialogWritesNothingWithoutTheParametersRight) {
+  creer();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  const int avant = scalar(U("select count(*) from RESA_JOURS")).toInt();
+  TResaJoursForm d;
+  const QList<TLignePlanning> lignes = d.LignesGrille();
+  EXPECT_FALSE(d.Valider->isEnabled());
+  EXPECT_FALSE(d.ButtonDefaut->isEnabled());
+  ui.answers = {MsgButton::Oui, MsgButton::Oui};
+  for (QPushButton* b : {d.ButtonDefaut, d.Valider}) {
+    ui.shown.clear();
+    b->setEnabled(true);
+    b->click();
+    ASSERT_FALSE(ui.shown.empty()) << b->objectName().toStdString();
+    EXPECT_EQ(ui.shown.front().text, U("Vous n'avez pas accés à cette fonction")) << b->objectName().toStdString();
+    EXPECT_EQ(ui.shown.size(), 1u) << "nothing asked";
+  }
+  EXPECT_EQ(d.LignesGrille(), lignes) << "the default configuration not taken";
+  try {
+    TResaJoursDM().Enregistrer(TResaJoursDM::ConfigurationParDefaut(true));
+    ADD_FAILURE() << "the planning was saved";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Vous n'avez pas accés à cette fonction"));
+  }
+  EXPECT_EQ(scalar(U("select count(*) from RESA_JOURS")).toInt(), avant);
 }
 }  // namespace

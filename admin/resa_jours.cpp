@@ -1,4 +1,5 @@
 #include "admin/resa_jours.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -8,6 +9,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include <QtCore/QTime>
 #include <memory>
@@ -94,6 +96,8 @@ QList<TLignePlanning> TResaJoursDM::Charger() {
 }
 
 void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
+  // The general parameters' planning: their function right.
+  ExigerDroitFonction(FonctionParametres);
   struct Ligne {
     int jour, debutJour, finJour;
     const TLignePlanning* texte;
@@ -124,7 +128,7 @@ void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
                     QVariant::fromValue(position(l.finJour, l.texte->FinHeure)),
                     idDe(prestations, l.texte->Prestation), idDe(lecteurs, l.texte->Lecteur)});
     guard.commit();
-  } catch (const std::exception& e) {
+  } catch (const DbError& e) {
     throw Error(QStringLiteral("Erreur : Plusieurs enregistrements sont identiques, la configuration n'a pas été "
                                "enregistrée (") +
                 MessageException(e) + QLatin1Char(')'));

@@ -1,4 +1,5 @@
 #include "admin/resa_jours_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/help.h"
@@ -137,6 +138,10 @@ TResaJoursForm::TResaJoursForm(QWidget* parent, QObject* connection) : TModeleFo
           GuardedSlot([] { THelp::AfficherAideFichier(QStringLiteral("Reservation.htm"), false); }));
 
   ChargerPlanning(true);
+  // The planning is the general parameters': read-only without their right.
+  const bool parametres = FonctionAccordee(FonctionParametres);
+  Valider->setEnabled(parametres);
+  ButtonDefaut->setEnabled(parametres);
 }
 
 TResaJoursForm::~TResaJoursForm() = default;
@@ -169,11 +174,13 @@ QList<TLignePlanning> TResaJoursForm::LignesGrille() const {
 }
 
 void TResaJoursForm::EnregistrerPlanning() {
+  ExigerDroitFonction(FonctionParametres);
   dm_.Enregistrer(LignesGrille());
   SetModalResult(QDialog::Accepted);
 }
 
 void TResaJoursForm::ConfigurationParDefaut(bool avecMercredi) {
+  ExigerDroitFonction(FonctionParametres);
   if (!DemandeOuiNon(
           QStringLiteral("Confirmez le remplacement de la configuration actuelle par la configuration par défaut ?"), false))
     return;

@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/garde_ecriture.h"
 
 namespace {
 // A PARAM_BOURSES switch: on when it reads 1; a missing table, column or
@@ -24,6 +25,8 @@ TOptionsEditeurAides PreparerEditeurAides() {
   BindToGlobalConnection(ds);
   TOptionsEditeurAides o;
   try {
+    // A null repaired as the editor opens, whoever opens it (docs/sessions.md).
+    const EcritureHorsEnregistrement defaut(MotifHorsEnregistrement::ReglagesParDefaut);
     RequeteAides::Executer(ds, S("update AIDES set TICKET_REPAS = 0 where TICKET_REPAS is null"));
   } catch (const std::exception&) {
   }

@@ -27,6 +27,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report.h"
+#include "platform/db/garde_ecriture.h"
 #include "reports/dm.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/disposition_etats.h"
@@ -38,6 +39,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <optional>
 
 namespace DC = DroitsConstates;
 
@@ -195,6 +197,9 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
   } apercu{partagee};
   if (partagee != nullptr) partagee->StartTransaction();
   Transaction* commune = partagee != nullptr ? partagee->ActiveTransaction() : nullptr;
+  // The preview's rows are this workstation's work, rolled back once shown.
+  std::optional<EcritureHorsEnregistrement> travail;
+  if (partagee != nullptr) travail.emplace(MotifHorsEnregistrement::TravailPoste);
   if (reconstatation_ && Calcul->colonnes.montantTotal) {
     struct Fermer {
       ~Fermer() { TFProgress::CloseProgress(); }

@@ -242,7 +242,9 @@ void TFEtatMandatPrelevSEPA::VisualiserClick() {
   RunReport(this, CDS, etat);
   if (mail) envoyerMails();
 
-  // The printed mandates become signed only when the user says they were.
+  // The printed mandates become signed only when the user says they were,
+  // and may say so (no question otherwise).
+  if (!TMandatPrelevSEPA::PeutEnregistrer()) return;
   const QList<int> sans = TMandatPrelevSEPA::SansDateSignature(lus_, payeur_);
   if (!sans.isEmpty() && AfficheMessageDlg(TMandatPrelevSEPA::QuestionDateSignature(int(sans.size())),
                                            MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes) {
@@ -257,7 +259,8 @@ void TFEtatMandatPrelevSEPA::VisualiserClick() {
 void TFEtatMandatPrelevSEPA::envoyerMails() {
   const QString dossier = DossierImages();
   QStringList corps = TMandatPrelevSEPA::LireMessageMail().split(QLatin1Char('\n'));
-  if (EditerCorpsMail(corps)) {
+  // Edited for this mailing; kept only for a profile that may keep it.
+  if (EditerCorpsMail(corps) && TMandatPrelevSEPA::PeutEnregistrer()) {
     try {
       TMandatPrelevSEPA::EnregistrerMessageMail(corps.join(QLatin1Char('\n')));
     } catch (const std::exception& e) {
@@ -272,7 +275,7 @@ void TFEtatMandatPrelevSEPA::envoyerMails() {
 
 void TFEtatMandatPrelevSEPA::done(int result) {
   const QString texte = MemoTypeContrat->toPlainText();
-  if (texte != typeContratInitial_) {
+  if (texte != typeContratInitial_ && TMandatPrelevSEPA::PeutEnregistrer()) {
     try {
       TMandatPrelevSEPA::EnregistrerTypeContrat(texte);
       typeContratInitial_ = texte;

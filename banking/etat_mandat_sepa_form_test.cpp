@@ -3,6 +3,7 @@
 // signature dates set only after the question, and the mailing of the pages.
 #include "banking/etat_mandat_sepa_form.h"
 #include "app/data/cdm2_test_support.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/messages.h"
@@ -11,10 +12,12 @@
 #include "foundation/ui/skin_test_support.h"
 #include "individuals/selection/selection_frames.h"
 #include "letters/mail_courrier.h"
+#include "platform/base/errors.h"
 #include "platform/report/prepared_report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_prelevements.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
@@ -186,6 +189,69 @@ TEST_F(MandatFormTest, MailingSendsEachPageAsAPicture) {
   EXPECT_TRUE(journal.contains(U("- Mail envoyé à PRELEV Anna à l'adresse : alain.prelev@example.fr"))) << journal.toStdString();
   EXPECT_EQ(scalar(U("select MANDAT_SEPA_MSG_MAIL from PARAMETRES_GENERAUX")).toString(),
             U("Madame, Monsieur,\nVeuillez trouver ci-joint le mandat à signer."));
+}
+
+// Under the consult-only login the mandates print and mail, and nothing is
+// kept: no question about the signature dates, no date, neither the type
+// of contract typed nor the mail's body edited; the writes themselves are
+// refused with the profile's message.
+TEST_F(MandatFormTest, AConsultOnlyProfilePrintsTheMandatesAndKeepsNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  const QVariant corpsAvant = scalar(U("select MANDAT_SEPA_MSG_MAIL from PARAMETRES_GENERAUX"));
+  TransportEssai transport;
+  InstallerTransportMail(&transport);
+  QTemporaryDir dossier;
+  const auto dossierAvant = TFEtatMandatPrelevSEPA::DossierImages;
+  TFEtatMandatPrelevSEPA::DossierImages = [&] { return dossier.path(); };
+  {
+    TFEtatMandatPrelevSEPA f;
+    f.FrameSelectIndiv->Selection().Individus.Items().Add(QString::number(I::Gaston), QString::number(I::Gaston));
+    f.FrameSelectIndiv->Selection().Individus.Items().Add(QString::number(I::Anna), QString::number(I::Anna));
+    f.CheckBoxNewMandats->setChecked(true);
+    f.CheckBoxPreleverSeul->setChecked(false);
+    f.CheckBoxMail->setChecked(true);
+    f.MemoTypeContrat->setPlainText(U("Prélèvement internat"));
+    ModalScript script;
+    script.then("ReportPreview", [&](QWidget* w) { static_cast<ReportPreview*>(w)->close(); })
+        .then("TFRichEditInfo", [&](QWidget* w) {
+          w->findChild<QTextEdit*>()->setPlainText(U("Corps modifié pour cet envoi"));
+          for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == U("Enregistrer") || b->text() == U("OK")) {
+              b->click();
+              return;
+            }
+          static_cast<QDialog*>(w)->accept();
+        })
+        .then("TFRichEditInfo", [&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    prompts.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+    f.Visualiser->click();
+    EXPECT_EQ(script.pending(), 0) << prompts.texts().join(U("\n")).toStdString();
+    EXPECT_TRUE(prompts.questions().isEmpty()) << prompts.questions().join(U("\n")).toStdString();
+    f.show();
+    f.close();
+  }
+  InstallerTransportMail(nullptr);
+  TFEtatMandatPrelevSEPA::DossierImages = dossierAvant;
+  // The mails left with the body edited for them.
+  ASSERT_FALSE(transport.envoyes.isEmpty());
+  EXPECT_EQ(transport.envoyes[0].Msg.join(U("\n")), U("Corps modifié pour cet envoi"));
+  EXPECT_EQ(dates({I::Gaston}), QStringList{U("-")});
+  EXPECT_EQ(scalar(U("select MANDAT_SEPA_TYPE_CONTRAT from PARAMETRES_GENERAUX")).toString(), U("Prélèvement demi-pension"));
+  EXPECT_EQ(scalar(U("select MANDAT_SEPA_MSG_MAIL from PARAMETRES_GENERAUX")), corpsAvant);
+  const QString refus = U("Votre profil ne permet pas de modifier");
+  auto message = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  EXPECT_EQ(message([] { TMandatPrelevSEPA::EnregistrerDatesSignature({I::Gaston}, 1); }), refus);
+  EXPECT_EQ(message([] { TMandatPrelevSEPA::EnregistrerTypeContrat(U("Prélèvement internat")); }), refus);
+  EXPECT_EQ(message([] { TMandatPrelevSEPA::EnregistrerMessageMail(U("Corps")); }), refus);
+  EXPECT_EQ(dates({I::Gaston}), QStringList{U("-")});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "banking/mandat_sepa.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/iban.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -115,7 +116,10 @@ QString TMandatPrelevSEPA::QuestionDateSignature(int nombre) {
   return S("Enregistrer aujourd'hui comme date de signature des ") + QString::number(nombre) + S(" mandats imprimés ?");
 }
 
+bool TMandatPrelevSEPA::PeutEnregistrer() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
+
 int TMandatPrelevSEPA::EnregistrerDatesSignature(const QList<int>& individus, int payeur) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (individus.isEmpty()) return 0;
   const QString colonne = payeur == 1 ? S("DATE_RUM") : S("DATE_RUM2");
   SqlConnection* c = GlobalSQLConnection();
@@ -138,6 +142,7 @@ QString TMandatPrelevSEPA::LireMessageMail() {
 }
 
 void TMandatPrelevSEPA::EnregistrerMessageMail(const QString& texte) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_MSG_MAIL = ?"), {texte});
 }
 
@@ -149,6 +154,7 @@ QString TMandatPrelevSEPA::LireTypeContrat() {
 }
 
 void TMandatPrelevSEPA::EnregistrerTypeContrat(const QString& texte) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_TYPE_CONTRAT = ?"), {texte.left(200)});
 }
 

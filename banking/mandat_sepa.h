@@ -46,6 +46,11 @@ public:
   static QString IbanFormat(const QString& iban);
   static QString Pays(const QString& iban);
 
+  // The signature dates and the mandates' settings (type of contract, mail
+  // body) are the individuals' mandates: they need the change right of the
+  // individuals' files (domain 3), as the mandate references of the file.
+  // Without it the mandates print and mail, and nothing is kept.
+  static bool PeutEnregistrer();
   // The individuals printed without a signature date get today's:
   // "update INDIVIDU set DATE_RUM = current_date …" (DATE_RUM2 for the
   // second payer), in one statement; the count set.
@@ -56,6 +61,8 @@ public:
   static QList<int> SansDateSignature(const QList<int>& individus, int payeur);
 
   // The body of the mandate mails (PARAMETRES_GENERAUX.MANDAT_SEPA_MSG_MAIL).
+  // The three writes raise "Votre profil ne permet pas de modifier" first
+  // without the right.
   static QString LireMessageMail();
   static void EnregistrerMessageMail(const QString& texte);
   static QString LireTypeContrat();

@@ -1,4 +1,5 @@
 #include "banking/reconstatation_edition.h"
+#include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
@@ -156,6 +157,8 @@ Money TReconstatationEdition::Cumul() const {
 
 bool TReconstatationEdition::Valider(bool* change) {
   if (change) *change = false;
+  // The individual's regime and its quarter's periods: his file's change right.
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const int dernier = Periodes[2].Regime > 0 ? 3 : (Periodes[1].Regime > 0 ? 2 : 1);
   if (Periodes[2].Regime > 0 && Periodes[1].Regime <= 0) {
     AfficheMessage(S("Régime 2 non renseigné"));

@@ -212,6 +212,7 @@ TFReconstatation::TFReconstatation(int individu, QWidget* parent) : TFormModale(
   if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
     PanelPeriodes->setEnabled(false);
     PanelIdentite->setEnabled(false);
+    Valider->setEnabled(false);
   }
 }
 
@@ -256,6 +257,7 @@ void TFReconstatation::JourChange(int n) {
 }
 
 void TFReconstatation::ValiderClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   edition_->RegimeSuivant = RegimeNextTrimestreFrame1->Regime();
   bool change = false;
   if (!edition_->Valider(&change)) return;

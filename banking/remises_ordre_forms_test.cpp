@@ -16,6 +16,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/ui/dataset_list_box.h"
@@ -302,6 +303,31 @@ TEST_F(RemisesOrdreFormsTest, TheRegimeChangeWithThreePeriodsAndTheEarlierQuarte
   EXPECT_TRUE(d.Changed);
   EXPECT_EQ(scalar(U("select REGIME from INDIVIDU where ID = ?"), {R::Bruno}).toInt(), 4);
   EXPECT_EQ(scalar(U("select REGIME_NEXT_TRIMESTRE from INDIVIDU where ID = ?"), {R::Bruno}).toInt(), 4);
+}
+
+// The regime change writes the individual's regime and the quarter's
+// periods: without the file's change right its "Valider" is disabled and,
+// reached anyway, refused before anything is written.
+TEST_F(RemisesOrdreFormsTest, TheRegimeChangeRefusesAConsultOnlyProfile) {
+  Ecole::Droits::AjouterConsultation(*db);
+  const QString avant = scalar(U("select REGIME || '/' || coalesce(REGIME_NEXT_TRIMESTRE, 0) from INDIVIDU where ID = ?"),
+                               {R::Bruno}).toString();
+  const int reconstatations = nombre(U("select count(*) from RECONSTATATION"), {});
+  LoginConsultation consultation(*db);
+  TFReconstatation d(R::Bruno);
+  EXPECT_FALSE(d.Valider->isEnabled());
+  d.RegimeNextTrimestreFrame1->ComboRegime->setCurrentIndex(d.RegimeNextTrimestreFrame1->ComboRegime->findText(U("INTERNE")));
+  try {
+    d.ValiderClick();
+    ADD_FAILURE() << "the regime change was written";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_FALSE(d.Changed);
+  EXPECT_EQ(scalar(U("select REGIME || '/' || coalesce(REGIME_NEXT_TRIMESTRE, 0) from INDIVIDU where ID = ?"), {R::Bruno})
+                .toString(),
+            avant);
+  EXPECT_EQ(nombre(U("select count(*) from RECONSTATATION"), {}), reconstatations);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/db/db_error.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QStringList>
 
 using namespace monnaie_champs;
@@ -540,6 +541,8 @@ int TCDMMonnaie::GetIDPhotocopieurIndiv(int individu, int prestation) {
     return id;
   };
   if (const int id = lire()) return id;
+  // Made on reading, empty: whoever looks (docs/sessions.md).
+  const EcritureHorsEnregistrement vide(MotifHorsEnregistrement::PorteMonnaieVide);
   const int id = GetID(QStringLiteral("PHOTOCOPIEUR_INDIV"));
   TZylClientDataSet& ins = *cds_;
   try {
@@ -637,6 +640,8 @@ bool insererPorteMonnaie(TZylClientDataSet& ds, const std::function<int()>& nouv
   if (service != ServiceProduits) colonnes << QStringLiteral("RESPECT_REGIME");
   QStringList valeurs;
   for (const QString& c : colonnes) valeurs << QLatin1Char(':') + c;
+  // An empty wallet made on reading, whoever looks (docs/sessions.md).
+  const EcritureHorsEnregistrement vide(MotifHorsEnregistrement::PorteMonnaieVide);
   try {
     const int id = nouvelId();
     ds.InWriteTransaction([&] {

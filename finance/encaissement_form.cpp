@@ -721,6 +721,10 @@ void TFEncaissement::DBEditRIBExit() {
 void TFEncaissement::ButtonPrintRecuClick() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) return;
+  // A movement without a receipt number takes one as it prints: a change.
+  const Field& recu = finances.FieldByName(S("RECU"));
+  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0))
+    ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   ServicesEncaissement s = Services ? Services(*this) : ServicesEncaissement{};
   if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(S("ID")).AsInteger());
 }

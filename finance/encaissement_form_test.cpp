@@ -7,6 +7,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/session/verification_zyl_password.h"
 #include "app/window_classes.h"
 #include "finance/cheque.h"
@@ -23,6 +24,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_db.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
@@ -167,6 +169,28 @@ TEST_F(EncaissementFormTest, ModeZeroShowsTheMovementGiven) {
   ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::ChequeMartin));
   EXPECT_TRUE(f->LabelFQENum->isVisibleTo(f));
   EXPECT_TRUE(f->LabelFQENum->text().startsWith(U("Encaissement validé sur la FQE n°"))) << f->LabelFQENum->text().toStdString();
+}
+
+// "Imprimer le reçu" on a stored movement without a receipt number gives it
+// one: refused, before the receipt shows, to a profile that may not change
+// the receipts; a numbered movement prints for it.
+TEST_F(EncaissementFormTest, PrintingAnUnnumberedReceiptNeedsTheChangeRight) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec(U("update FINANCES set RECU = null where ID = ?"), {Finances::EspecesDupont});
+  exec(U("update FINANCES set RECU = 41 where ID = ?"), {Finances::ChequeMartin});
+  LoginConsultation consultation(*db);
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(idCourant(), Finances::EspecesDupont);
+  f->ButtonPrintRecu->setEnabled(true);
+  f->ButtonPrintRecu->click();
+  EXPECT_TRUE(imprimes.isEmpty());
+  EXPECT_EQ(messages().value(messages().size() - 1), U("Votre profil ne permet pas de modifier"));
+  EXPECT_TRUE(scalar(U("select RECU from FINANCES where ID = ?"), {Finances::EspecesDupont}).isNull());
+  ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::ChequeMartin));
+  f->ButtonPrintRecu->click();
+  EXPECT_EQ(imprimes, QList<int>{Finances::ChequeMartin});
+  fermer(f);
 }
 
 TEST_F(EncaissementFormTest, ARefundByItsKindOpensInModeZero) {

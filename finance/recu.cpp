@@ -1,4 +1,5 @@
 #include "finance/recu.h"
+#include "app/session/droits_actions.h"
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
@@ -84,6 +85,10 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
   TZylClientDataSet& f = *s.Finances;
   Field& numero = f.FieldByName(QStringLiteral("RECU"));
   if (numero.IsNull() || numero.AsInteger() == 0) {
+    // A stored movement numbered now is changed (or completed, printed as it
+    // was just added): before the number is taken.
+    if (!f.IsEditing() && !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
+      ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
     const int suivant = s.ProchainNumero();
     if (f.IsEditing()) {
       numero.SetAsInteger(suivant);

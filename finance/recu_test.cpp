@@ -1,4 +1,7 @@
 #include "finance/print_recu_form.h"
+#include "app/session/login_consultation_test_support.h"
+#include "platform/base/errors.h"
+#include "platform/testing/school_droits.h"
 #include "foundation/data/server_module_fixture.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/modal_script.h"
@@ -183,6 +186,29 @@ TEST_F(RecuDbTest, AZeroNumberIsNoNumberAndARowBeingEditedIsNotApplied) {
   EXPECT_TRUE(finances.IsEditing()) << "the user's edit goes on";
   EXPECT_EQ(finances.FieldByName("RECU").AsInteger(), r.NumRecu);
   EXPECT_EQ(recuEnBase(Ecole::Finances::EspecesDupont), 0);
+}
+
+// Numbering a stored movement changes it: a profile that may not change the
+// receipts is refused before a number is taken; one already numbered prints.
+TEST_F(RecuDbTest, AConsultOnlyProfileGetsNoNumberForAStoredMovement) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec("update FINANCES set RECU = null where ID = ?", {Ecole::Finances::EspecesDupont});
+  const qint64 generateur = scratch.GetSQLInteger("select gen_id(NUMRECU, 0) from rdb$database");
+  LoginConsultation consultation(*db);
+  finances.OpenSQL(QStringLiteral("select * from FINANCES where ID = %1").arg(Ecole::Finances::EspecesDupont));
+  try {
+    PreparerRecuMouvement(sources());
+    ADD_FAILURE() << "a number was given";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_EQ(numerosPris, 0);
+  EXPECT_EQ(recuEnBase(Ecole::Finances::EspecesDupont), 0);
+  EXPECT_EQ(scratch.GetSQLInteger("select gen_id(NUMRECU, 0) from rdb$database"), generateur);
+  finances.Close();
+  exec("update FINANCES set RECU = 41 where ID = ?", {Ecole::Finances::EspecesDupont});
+  finances.OpenSQL(QStringLiteral("select * from FINANCES where ID = %1").arg(Ecole::Finances::EspecesDupont));
+  EXPECT_EQ(PreparerRecuMouvement(sources()).NumRecu, 41);
 }
 
 TEST_F(RecuDbTest, AMovementWithoutIndividualHasNoDivisionNorRegime) {

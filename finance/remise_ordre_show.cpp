@@ -1,4 +1,5 @@
 #include "finance/remise_ordre_show.h"
+#include "app/session/droits_actions.h"
 #include "finance/mouvements.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
@@ -90,10 +91,12 @@ void TRemiseOrdreShow::afficher() {
   const Field* montant = vide ? nullptr : ds.FindField(QStringLiteral("MONTANT"));
   EditMontant->setText(montant && !montant->IsNull() ? MontantToStr(montant->AsMoney()) : QString());
   EditMotif->setText(texte("REFERENCE"));
-  Supprimer->setEnabled(!vide);
+  // Whoever opened the window: the orders' delete right.
+  Supprimer->setEnabled(!vide && DroitAccorde(DomaineRemisesOrdre, ActionDroit::Supprimer));
 }
 
 void TRemiseOrdreShow::SupprimerClick() {
+  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Supprimer);  // before the question
   if (!Confirmer(QStringLiteral("Confirmez la suppression de  le remise d'ordre ?"))) {
     SetModalResult(ModalResult::mrCancel);
     return;

@@ -3,6 +3,8 @@
 #include "finance/search_finances_form.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/finances_selection.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "finance/mouvements.h"
 #include "finance/remise_ordre_show.h"
@@ -12,6 +14,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtWidgets/QLabel>
@@ -356,6 +359,30 @@ TEST_F(RemiseOrdreShowTest, NoOrCloseKeepsTheOrder) {
     EXPECT_EQ(nombre("FINANCES", H::RemiseOrdre), 1);
   }
   EXPECT_EQ(prompts.questions().size(), 1);
+}
+
+// Deleting an order needs the orders' delete right, whoever opened the
+// window: without it "Supprimer" is disabled and, pressed anyway, refused
+// before the question; the order stays.
+TEST_F(RemiseOrdreShowTest, AConsultOnlyProfileIsRefusedTheDeletionBeforeTheQuestion) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  bool actif = true;
+  ModalScript script;
+  script.then("TRemiseOrdreShow", [&](QWidget* w) {
+    auto& f = *static_cast<TRemiseOrdreShow*>(w);
+    actif = f.Supprimer->isEnabled();
+    f.Supprimer->setEnabled(true);
+    prompts.answers.push_back(MsgButton::Oui);
+    f.Supprimer->click();
+    if (f.isVisible()) f.Fermer->click();
+  });
+  EXPECT_FALSE(TRemiseOrdreShow::Afficher(H::RemiseOrdre));
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_FALSE(actif);
+  EXPECT_TRUE(prompts.questions().isEmpty()) << prompts.questions().join(U(" | ")).toStdString();
+  EXPECT_EQ(prompts.texts(), QStringList{MessageDroitRefuse(ActionDroit::Supprimer)});
+  EXPECT_EQ(nombre("FINANCES", H::RemiseOrdre), 1);
 }
 
 // A deletion the database refuses is shown by the dataset and is no

@@ -1,4 +1,5 @@
 #include "letters/mail_courrier.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -53,7 +54,7 @@ QString TMailCourrier::GetMailIndividu(int individu, bool demander, const QStrin
     prenom = q.FieldByName(QStringLiteral("PRENOM")).AsString();
   }
   q.Close();
-  if (resultat.isEmpty() && demander) {
+  if (resultat.isEmpty() && demander && PeutEnregistrerMail()) {
     const auto saisie = demanderAdresse(QStringLiteral("Le responsable de  ") + prenom + QLatin1Char(' ') + nom +
                                         QStringLiteral(" n'a pas d'adresse mail associée, Voulez-vous en renseigner une ? "));
     // A cancelled entry writes the empty address too.
@@ -80,7 +81,7 @@ QString TMailCourrier::GetMailResponsable(int responsable, bool demander, const 
     nom = q.FieldByName(QStringLiteral("RESPONSABLE")).AsString();
   }
   q.Close();
-  if (resultat.isEmpty() && demander) {
+  if (resultat.isEmpty() && demander && PeutEnregistrerMail()) {
     const auto saisie = demanderAdresse(QStringLiteral("Le responsable \"") + nom +
                                         QStringLiteral("\" n'a pas d'adresse mail associée, Voulez-vous en renseigner une ? "));
     if (saisie) {
@@ -104,12 +105,16 @@ void TMailCourrier::ecrire(const QString& sql, const QString& adresse, int id) {
   }
 }
 
+bool TMailCourrier::PeutEnregistrerMail() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
+
 void TMailCourrier::SetMailIndividu(int individu, const QString& adresse) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   ecrire(QStringLiteral("update RESPONSABLE set MAIL = :MAIL where ID = (select RESPONSABLE from INDIVIDU where ID = :ID)"),
          adresse, individu);
 }
 
 void TMailCourrier::SetMailResponsable(int responsable, const QString& adresse) {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   ecrire(QStringLiteral("update RESPONSABLE set MAIL = :MAIL where ID = :ID"), adresse, responsable);
 }
 

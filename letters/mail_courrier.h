@@ -17,11 +17,16 @@ public:
 
   // The address to use for the guardian of the individual (or the guardian
   // given by id): the proposed one when confirmed, else the stored one, else
-  // (when `demander`) one typed by the user and written back; empty when none.
+  // (when `demander` and the profile may change the guardians, domain 3) one
+  // typed by the user and written back; empty when none.
   QString GetMailIndividu(int individu, bool demander, const QString& adresseProposee);
   QString GetMailResponsable(int responsable, bool demander, const QString& adresseProposee);
-  // Write the address into the guardian; a failure is raised in debug mode
-  // only (INI General/debug), otherwise logged.
+  // Whether the profile may write a guardian's address (the change right of
+  // the individuals' files, as the guardians' frames of the file).
+  static bool PeutEnregistrerMail();
+  // Write the address into the guardian: "Votre profil ne permet pas de
+  // modifier" without that right, before anything; a failure of the write
+  // is raised in debug mode only (INI General/debug), otherwise logged.
   void SetMailIndividu(int individu, const QString& adresse);
   void SetMailResponsable(int responsable, const QString& adresse);
 

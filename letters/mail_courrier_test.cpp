@@ -1,12 +1,17 @@
 #include "letters/mail_courrier.h"
+#include "app/session/login_consultation_test_support.h"
+#include "platform/base/errors.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/mail_test_support.h"
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_mail.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -112,6 +117,32 @@ TEST_F(MailCourrierTest, RefusedWriteRaisesInDebugModeOnly) {
   EXPECT_ANY_THROW(m.SetMailResponsable(ResponsableAvecMail, tropLong));
   EXPECT_ANY_THROW(m.SetMailIndividu(IndividuAvecMail, tropLong));
   EXPECT_EQ(mail(ResponsableAvecMail).toString(), U("paula.noir@example.fr"));
+}
+
+// A guardian's address is his record: a profile that may not change the
+// individuals' files is asked nothing, and the writes refuse before
+// anything, debug mode or not.
+TEST_F(MailCourrierTest, AConsultOnlyProfileIsAskedNoAddressAndWritesNone) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TMailCourrier m;
+  saisie = U("tom@example.fr");
+  ui.answers = {MsgButton::Oui, MsgButton::Oui};
+  EXPECT_EQ(m.GetMailIndividu(IndividuSansMail, true, QString()), QString());
+  EXPECT_EQ(m.GetMailResponsable(ResponsableSansMail, true, QString()), QString());
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_TRUE(saisies.isEmpty());
+  for (const std::function<void()>& ecrire : std::vector<std::function<void()>>{
+           [&] { m.SetMailIndividu(IndividuSansMail, U("tom@example.fr")); },
+           [&] { m.SetMailResponsable(ResponsableSansMail, U("tom@example.fr")); }}) {
+    try {
+      ecrire();
+      ADD_FAILURE() << "written";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+    }
+  }
+  EXPECT_TRUE(mail(ResponsableSansMail).isNull());
 }
 
 TEST_F(MailCourrierTest, SharedModuleIsMadeOnceAndForgottenWhenFreed) {

@@ -77,7 +77,7 @@ bool RenvoiCourrier::Renvoyer(TDataModCourrier& dm, int id, const SaisieAdresse&
   if (adresse.isEmpty()) return false;
   const QString mailStocke = dm.HasMail() ? row.FieldByName(QStringLiteral("MAIL")).AsString() : QString();
   // 6. Kept for the guardian when the user wants it.
-  if (adresse != mailLigne &&
+  if (adresse != mailLigne && TMailCourrier::PeutEnregistrerMail() &&
       Confirmer(QStringLiteral("Voulez vous enregistrer ce mail pour le responsable de l'individu ?")))
     mail.SetMailIndividu(individu, adresse);
   // 7. Sent; the row takes the address after a successful send only.

@@ -16,6 +16,8 @@
 #include "letters/lettres_dm.h"
 #include "letters/mail_courrier.h"
 #include "letters/renvoi_courrier.h"
+#include "app/session/login_consultation_test_support.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_courriers.h"
 #include "platform/testing/smtp_sink.h"
@@ -364,5 +366,21 @@ TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainToAnotherAddress) {
   EXPECT_EQ(ui.lastText(), U("Echec envoi du mail à autre@example.fr"));
   BaseCourriers::Liberer();
   EXPECT_EQ(BaseCourriers::Lignes(*ini)[0], U("605002|BLEU Tim|AVIS DE RENTREE|nouveau@example.fr|0|rtf"));
+}
+// Mailed again to another address by a profile that may not change the
+// guardians: sent, without the question about keeping the address, which
+// the guardian does not take.
+TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainKeepsNoAddressForAConsultOnlyProfile) {
+  ASSERT_TRUE(executer(options(Courriers::Avis, true)));
+  TDataModCourrier& dm = *DataModCourrier();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  auto saisie = [](const QString&, const QString&, const QString&) { return U("nouveau@example.fr"); };
+  ui.shown.clear();
+  ui.answers.push_back(MsgButton::Oui);
+  ASSERT_TRUE(RenvoiCourrier::Renvoyer(dm, 1, saisie));
+  EXPECT_EQ(ui.texts(), QStringList{U("Mail envoyé à nouveau@example.fr")});
+  EXPECT_EQ(destinataires().last(), U("nouveau@example.fr"));
+  EXPECT_EQ(scalar(U("select MAIL from RESPONSABLE where ID = 605002")).toString(), U("marc.bleu@example.fr"));
 }
 }  // namespace

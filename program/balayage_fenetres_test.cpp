@@ -11,6 +11,7 @@
 #include "app/session/installation_settings.h"
 #include "app/session/login_form.h"
 #include "app/session/mot_passe_memoire.h"
+#include "app/session/droits_tables.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
@@ -697,7 +698,28 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       return false;
     };
     BalayageFenetres balayage(f, o);
+    // The data layer refuses a write no window refused first: the window
+    // lacks its check (docs/sessions.md, "Rights held by the data layer").
+    // Every decision is counted: the guard answered on the sweep's thread.
+    std::vector<std::pair<QString, QString>> refusees;  // table, what it was refused to
+    int decisions = 0;
+    GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde& d) {
+      ++decisions;
+      if (d.issue == DecisionGarde::Issue::Refus) refusees.emplace_back(d.table, d.cible.nom);
+    };
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
+      // A write refused by the data layer is a finding as a write is (the
+      // known ones listed by their table).
+      for (const auto& [table, cible] : refusees) {
+        bool connu = false;
+        for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
+          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+        if (!connu)
+          ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
+                        << ": a write the window did not refuse, refused by the data layer: " << table.toStdString()
+                        << " (" << cible.toStdString() << ")";
+      }
+      refusees.clear();
       std::map<QString, QStringList> changes;
       // At a window's end, every table written while it showed is read again.
       const bool fin = action == U("fermeture") && !chemin.contains(U(" > "));
@@ -789,6 +811,9 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
         EXPECT_TRUE(connusVus[i]) << "a known finding no longer writes (empty its line): " << ConnusEcrivant()[i].fenetre
                                   << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;
     }
+    GardeDroitsSession::Instance().Observateur = nullptr;
+    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty())
+      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
     TFormSelectSQL::OublierConnexion();

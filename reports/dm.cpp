@@ -19,6 +19,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/report/prepared_report.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -395,6 +396,8 @@ bool TDM::ChoisirAffichageDivisionsTempo(const QObject* fenetre) {
 }
 
 void TDM::SetSansDivisionsTempo(bool sans) {
+  // A display choice any profile may make (docs/sessions.md).
+  const EcritureHorsEnregistrement affichage(MotifHorsEnregistrement::AffichageTempo);
   CDSExec.ExecSQL(QStringLiteral("update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = ") +
                   (sans ? QStringLiteral("1") : QStringLiteral("0")));
   sansDivisionsTempo_ = sans;

@@ -4,6 +4,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -16,8 +17,11 @@ Attachment& connexion() {
   return *att;
 }
 
+// The labels still empty are filled before the report reads them, whoever
+// prints it (docs/sessions.md).
 template <class F>
 void enTransaction(F&& f) {
+  const EcritureHorsEnregistrement libelles(MotifHorsEnregistrement::ReglagesParDefaut);
   Transaction tr(connexion());
   f(tr);
   tr.commit();

@@ -11,6 +11,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QVariant>
 #include <optional>
 #include <vector>
@@ -25,7 +26,11 @@ TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), s
   Annee = scratch_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
   Trimestre = scratch_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
   if (ColonneExiste(BoundAttachment(*scratch_), QStringLiteral("QUOTIENT_FAMILIAL"), QStringLiteral("DESIGNATION"))) {
-    scratch_->ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set DESIGNATION = '' where DESIGNATION is null"));
+    {
+      // A null repaired on reading, whoever reads (docs/sessions.md).
+      const EcritureHorsEnregistrement defaut(MotifHorsEnregistrement::ReglagesParDefaut);
+      scratch_->ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set DESIGNATION = '' where DESIGNATION is null"));
+    }
     tranches_->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
     tranches_->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(Annee);
     tranches_->Open();

@@ -16,6 +16,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/update_delta.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 
@@ -427,6 +428,8 @@ ReconcileAction Tcdm::Reconcile(ClientDataSet& dataSet, const UpdateError& error
 void Tcdm::ParamAppliSDSAfterOpen(DataSet& ds) {
   try {
     if (ds.IsEmpty()) {
+      // The settings row the program needs, made by whoever opens first.
+      const EcritureHorsEnregistrement defaut(MotifHorsEnregistrement::ReglagesParDefaut);
       ExecuterSQL(QStringLiteral("insert into PARAM_APPLI (id) values (1)"));
       ds.Close();
       ds.Open();

@@ -20,6 +20,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -160,6 +161,8 @@ void Tcdm::VerifierEtablissementPrincipal() {
 }
 
 void Tcdm::CompleterValeursNulles() {
+  // Settings repaired at start-up, whoever starts (docs/sessions.md).
+  const EcritureHorsEnregistrement defauts(MotifHorsEnregistrement::ReglagesParDefaut);
   for (const char* sql : {"update PARAMETRES_GENERAUX set CAFET_LIEE = 0 where CAFET_LIEE is null",
                           "update PARAM_VIE_SCOLAIRE set RENUMBADGE = 0 where RENUMBADGE is null",
                           "update REGIME set NPASSAGESCAFETERIA=1 where NPASSAGESCAFETERIA is null",

@@ -1,12 +1,15 @@
 #include "app/session/dm_login.h"
 #include "app/session/droits_actions.h"
+#include "app/session/droits_tables.h"
 #include "app/session/password_hash.h"
 #include "app/session/zyl_password.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/db/garde_ecriture.h"
 #include <array>
+#include <atomic>
 
 TDMLogin* DMLogin = nullptr;
 
@@ -36,7 +39,17 @@ const char* const UsersOfLogin =
 
 }  // namespace
 
-TDMLogin::TDMLogin(QObject* owner) : QObject(owner) { DataModuleCreate(); }
+TDMLogin::TDMLogin(QObject* owner) : QObject(owner) {
+  // The data layer's guard answers from the module of the program, on the
+  // thread that made it (the interface's).
+  InstallerGardeEcriture(&GardeDroitsSession::Instance());
+  DataModuleCreate();
+}
+
+void TDMLogin::nouvelleSerie() {
+  static std::atomic<quint64> suivante{0};
+  serie_ = ++suivante;
+}
 
 TDMLogin::~TDMLogin() {
   if (DMLogin == this) DMLogin = nullptr;
@@ -49,6 +62,7 @@ QString TDMLogin::MessageParametresIllisibles() {
 }
 
 void TDMLogin::DataModuleCreate() {
+  nouvelleSerie();
   try {
     BindToGlobalConnection(query_);
     BindToGlobalConnection(CDSUser);
@@ -138,6 +152,7 @@ void TDMLogin::VerifierLogin(const QString& login, const QString& motPasse) {
     }
   }
   loginCourant_ = login;
+  nouvelleSerie();
 }
 
 void TDMLogin::ValiderConnexion(const QString& login, const QString& motPasse) {
@@ -185,6 +200,8 @@ void TDMLogin::remplacerParEmpreinte(const QString& login, const QString& motPas
     const QString hash = PasswordHash::Hash(motPasse);
     TZylClientDataSet update;
     BindToGlobalConnection(update);
+    // Whoever logs in: no profile is loaded yet.
+    const EcritureHorsEnregistrement connexion(MotifHorsEnregistrement::MotDePasseConnexion);
     update.InWriteTransaction([&] {
       update.SetText(QStringLiteral("update USERS set PASS = :PASS where LOGIN = :LOGIN"));
       update.Params().ParamByName(QStringLiteral("PASS")).SetAsString(hash);
@@ -199,6 +216,7 @@ void TDMLogin::remplacerParEmpreinte(const QString& login, const QString& motPas
 void TDMLogin::OuvrirSessionDerogatoire() {
   sessionDerogatoire_ = true;
   loginCourant_.clear();
+  nouvelleSerie();
 }
 
 bool TDMLogin::profilCharge() const { return CDSUser.Active() && !CDSUser.IsEmpty(); }

@@ -74,6 +74,11 @@ public:
   // Once set, the run stays an override run to its end.
   void OuvrirSessionDerogatoire();
   const QString& LoginCourant() const { return loginCourant_; }
+  // Changes whenever the profile or the login settings are read again (a
+  // login, an override run): the data layer's guard keeps the rights it
+  // read until it changes (app/session/droits_tables.h). Unique in the
+  // process, whatever the module.
+  quint64 SerieProfil() const { return serie_; }
   // True when the login settings could not be read: logins are then
   // enforced and the dialog says so.
   bool ParametresIllisibles() const { return parametresIllisibles_; }
@@ -101,6 +106,8 @@ private:
   QString loginCourant_;
   int codeMontre_ = 0;
   DateTime codeMontreA_;
+  quint64 serie_ = 0;
+  void nouvelleSerie();
 };
 
 // The program's module (nullptr until start-up creates it).

@@ -1,4 +1,5 @@
 #include "platform/db/schema_defaults.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -29,6 +30,7 @@ SchoolCalendar schoolCalendarOf(const QDate& day) {
 }
 
 void fillDefaultRows(Attachment& att, const QDate& today) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   const SchoolCalendar c = schoolCalendarOf(today);
   Transaction tr(att);
   if (selectValue(tr, QStringLiteral("select count(*) from PARAMETRES_GENERAUX")).toLongLong() == 0)

@@ -3,6 +3,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/db_error.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/requete_lecture.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/sql_text.h"
@@ -107,6 +108,7 @@ QStringList builtinScripts() {
 }
 
 void applyScript(Attachment& att, const QString& scriptText, const QString& scriptName) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   // DDL run inside a block is not seen as DDL: what the attachment knows of
   // the tables goes when the script ends, even stopped by a failure.
   struct Oubli {
@@ -319,6 +321,7 @@ void setVersion(Attachment& att, int version) {
 }  // namespace
 
 int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   QStringList scripts = options.scripts.isEmpty() ? builtinScripts() : options.scripts;
   std::stable_sort(scripts.begin(), scripts.end(),
                    [](const QString& a, const QString& b) { return scriptNumber(a) < scriptNumber(b); });
@@ -394,6 +397,7 @@ namespace {
 // its grants; a half-made file is dropped.
 std::unique_ptr<Attachment> createFromFolder(const ConnectionOptions& options, const QString& folder,
                                              const Accounts& accounts) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   std::unique_ptr<Attachment> att = Attachment::create(options);
   try {
     for (const QString& path : QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -433,6 +437,7 @@ QString lettersPathBeside(const QString& databasePath) {
 }
 
 bool upgradeLettersDatabase(Attachment& att) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   auto longueurMail = [&]() {
     Transaction tr(att, Isolation::ReadCommitted);
     const QVariant v = selectValue(tr, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
@@ -464,6 +469,7 @@ QString reportsPathBeside(const QString& databasePath) {
 }
 
 void upgradePhotosDatabase(Attachment& att, const Accounts& accounts) {
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   auto hasColumn = [&](const char* table, const char* column) {
     return ColonneExiste(att, QString::fromLatin1(table), QString::fromLatin1(column));
   };

@@ -6,6 +6,7 @@
 #include "platform/db/money_scale.h"
 #include "platform/db/attachment.h"
 #include "platform/db/fb_internal.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/statement_timing.h"
 #include "platform/db/transaction.h"
@@ -456,6 +457,15 @@ void Statement::Impl::run(bool keepCursor) {
   hasRow = false;
   row.clear();
   Firebird::ITransaction* tra = transaction();
+  // The session's rights, before the engine sees a write.
+  if (GardeEcritureCourante()) {
+    try {
+      VerifierEcriture(att, ps->sql());
+    } catch (const Error& e) {
+      tr.refuser(e.message());
+      throw;
+    }
+  }
   bindInput();
   // A cached statement can hold the tables a DDL statement changes.
   if (ps->isDdl()) att.clearStatementCache();

@@ -63,6 +63,7 @@ void Transaction::refuserSurUneBranche() const {
 void Transaction::start() {
   refuserSurUneBranche();
   if (tr_) throw Error(QStringLiteral("La transaction est déjà active."));
+  refus_.clear();
   if (!att_.isConnected()) throw Error(QStringLiteral("La base de données n'est pas connectée."));
   call([&](Status& st) {
     avecTpb(st, isolation_, lockTimeout_, [&](unsigned longueur, const unsigned char* tpb) {
@@ -79,9 +80,21 @@ Firebird::ITransaction* activeHandle(Firebird::ITransaction* tr) {
 }
 }  // namespace
 
+void Transaction::refuser(const QString& message) {
+  if (refus_.isEmpty()) refus_ = message;
+}
+
+void Transaction::refuserSiRefusee() {
+  if (refus_.isEmpty()) return;
+  const QString message = refus_;
+  if (tr_) rollback();
+  throw Error(message);
+}
+
 void Transaction::commit() {
   refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
+  refuserSiRefusee();
   nouveauSerial();
   // On success Firebird releases the handle itself.
   call([&](Status& st) { tr->commit(st.get()); });
@@ -91,6 +104,7 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
   refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
+  refuserSiRefusee();
   nouveauSerial();
   call([&](Status& st) { tr->commitRetaining(st.get()); });
 }
@@ -99,6 +113,7 @@ void Transaction::rollback() {
   refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
+  refus_.clear();
   try {
     call([&](Status& st) { tr->rollback(st.get()); });
   } catch (...) {
@@ -114,6 +129,7 @@ void Transaction::rollbackRetaining() {
   refuserSurUneBranche();
   Firebird::ITransaction* tr = activeHandle(tr_);
   nouveauSerial();
+  refus_.clear();
   call([&](Status& st) { tr->rollbackRetaining(st.get()); });
 }
 
@@ -152,12 +168,19 @@ void TransactionDeuxBases::terminee() {
   tr_ = nullptr;
   for (Transaction* t : {principale_.get(), annexe_.get()}) {
     t->tr_ = nullptr;
+    t->refus_.clear();
     t->nouveauSerial();
   }
 }
 
 void TransactionDeuxBases::commit() {
   Firebird::ITransaction* tr = activeHandle(tr_);
+  for (Transaction* t : {principale_.get(), annexe_.get()})
+    if (!t->refus_.isEmpty()) {
+      const QString message = t->refus_;
+      rollback();
+      throw Error(message);
+    }
   // Both prepared, then both committed; on success Firebird releases the handle.
   call([&](Status& st) { tr->commit(st.get()); });
   terminee();

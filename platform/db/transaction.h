@@ -42,6 +42,12 @@ public:
   // whenever the transaction starts, commits or rolls back (retaining
   // included). A lock taken under one number is still held under it.
   quint64 serial() const { return serial_; }
+  // A write the session's guard refused (platform/db/garde_ecriture.h) was
+  // to run in this transaction: its commit is refused with that message and
+  // rolls back, so that nothing of it is written whoever commits it. A
+  // rollback, or a new start, forgets it.
+  void refuser(const QString& message);
+  const QString& refus() const { return refus_; }
 
 private:
   friend class TransactionDeuxBases;
@@ -56,7 +62,9 @@ private:
   Firebird::ITransaction* tr_ = nullptr;
   quint64 serial_ = 0;
   bool branche_ = false;
+  QString refus_;
   void nouveauSerial();
+  void refuserSiRefusee();
 };
 
 // One transaction over two databases: the main one and one beside it (the

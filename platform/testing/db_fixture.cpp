@@ -1,5 +1,6 @@
 #include "platform/testing/db_fixture.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -53,7 +54,18 @@ std::unique_ptr<Attachment> DbTest::attachAgain() const {
   return Attachment::attach(TestDb::optionsFor(dbPath));
 }
 
+namespace {
+// The test's own preparation and readings are no user's action: the
+// session's write guard (platform/db/garde_ecriture.h) is not asked.
+struct SansGardeEcriture {
+  GardeEcriture* garde = GardeEcritureCourante();
+  SansGardeEcriture() { InstallerGardeEcriture(nullptr); }
+  ~SansGardeEcriture() { InstallerGardeEcriture(garde); }
+};
+}  // namespace
+
 void DbTest::exec(const QString& sql, const QVariantList& params) {
+  const SansGardeEcriture preparation;
   Transaction tr(*db);
   executeSql(tr, sql, params);
   tr.commit();
@@ -70,6 +82,7 @@ void DbTest::execSchema(const QString& ddl, Attachment& programme) {
 }
 
 QVariant DbTest::scalar(const QString& sql, const QVariantList& params) {
+  const SansGardeEcriture lecture;
   Transaction tr(*db, Isolation::ReadCommitted);
   QVariant v = selectValue(tr, sql, params);
   tr.commit();

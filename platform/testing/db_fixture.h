@@ -29,7 +29,8 @@ protected:
 
   // A second attachment on the same database (another "workstation").
   std::unique_ptr<Attachment> attachAgain() const;
-  // Runs one statement in its own committed transaction.
+  // Runs one statement in its own committed transaction (the test's own
+  // preparation: the session's write guard is not asked, nor by scalar).
   void exec(const QString& sql, const QVariantList& params = {});
   // A schema change made mid-test (a trigger created or dropped, a column
   // altered), run as exec does, then the prepared statements of `programme`

@@ -1,4 +1,5 @@
 #include "reports/finance/bordereau_remise.h"
+#include "app/session/droits_actions.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
@@ -110,7 +111,10 @@ std::optional<int> ProchainNumero(Attachment& att) {
   return dernier + 1;
 }
 
+bool PeutNumeroter() { return DroitAccorde(DomaineEncaissements, ActionDroit::Modifier); }
+
 void EnregistrerNumero(Attachment& att, int numero) {
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   Transaction tr(att);
   executeSql(tr, S("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = ?"), {numero});
   tr.commit();

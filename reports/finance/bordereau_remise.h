@@ -30,8 +30,12 @@ inline const QString kPrefixeNumero = QStringLiteral("Numéro : ");
 // PARAM_APPLI.NUM_BORDEREAU_CHEQUE + 1 (1 when null); nullopt when the value
 // is negative or cannot be read (the slip is then unnumbered).
 std::optional<int> ProchainNumero(Attachment& att);
-// Stores the number of the slip just previewed; raises the server's error
-// (the caller shows it: the stored number stays as it was).
+// The slips' numbering is the remittances' (receipts, domain 1, change):
+// without the right the slip is unnumbered and no number is kept.
+bool PeutNumeroter();
+// Stores the number of the slip just previewed; raises "Votre profil ne
+// permet pas de modifier" without the right, else the server's error (the
+// caller shows it: the stored number stays as it was).
 void EnregistrerNumero(Attachment& att, int numero);
 // PARAMETRES_GENERAUX.ETAT_MAXNBRENCAISS (0 when null or unreadable).
 int MaxEncaissementsParGroupe(Attachment& att);

@@ -11,6 +11,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -318,6 +319,8 @@ int TDroitsConstatesZyl::Calculer(const TSelectionDroitsConstates& sel,
     lignes << r;
   }
   if (progression && !progression(sources.size(), sources.size())) throw Error(S("Opération annulée"));
+  // This workstation's rows, the work of its preview (docs/sessions.md).
+  const EcritureHorsEnregistrement travail(MotifHorsEnregistrement::TravailPoste);
   Transaction tr(att_);
   executeSql(tr, S("delete from R_DROITS_CONSTATES_NEW where COMPUTER = ?"), {Poste});
   QMap<QString, std::shared_ptr<Statement>> insertions;  // by column list
@@ -481,6 +484,7 @@ void TDroitsConstatesZyl::Valider() {
 }
 
 void TDroitsConstatesZyl::Supprimer() {
+  const EcritureHorsEnregistrement travail(MotifHorsEnregistrement::TravailPoste);
   Transaction tr(att_);
   executeSql(tr, S("delete from R_DROITS_CONSTATES_NEW where COMPUTER = ?"), {Poste});
   tr.commit();

@@ -1,4 +1,5 @@
 #include "reports/finance/etat_bordereau_remise_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/dm_login.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -138,7 +139,8 @@ void TFEtatFinancesBordereauRemiseCheques::afficherNumero(bool visible) {
 }
 
 void TFEtatFinancesBordereauRemiseCheques::proposerNumero() {
-  const std::optional<int> n = BordereauRemise ? std::nullopt : Bordereau::ProchainNumero(connexion());
+  const std::optional<int> n =
+      BordereauRemise || !Bordereau::PeutNumeroter() ? std::nullopt : Bordereau::ProchainNumero(connexion());
   afficherNumero(n.has_value());
   if (!n) return;
   EditNum->setValue(*n);
@@ -222,6 +224,8 @@ void TFEtatFinancesBordereauRemiseCheques::VisualiserClick() {
   if (numerote && EditNum->value() == numeroPropose_) proposerNumero();
   const bool avecNumero = !EditNum->isHidden();
   const int numero = EditNum->value();
+  // A numbered slip keeps its number: before it shows.
+  if (avecNumero) ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
 
   const QString agent = Bordereau::AgentComptable(att);
   DataSDS.Close();

@@ -5,8 +5,11 @@
 // the form bound, the number stored only after a preview with rows, the
 // archive under the slip's number and the groups of receipts.
 #include "reports/finance/etat_bordereau_remise_form.h"
+#include "reports/finance/bordereau_remise.h"
 #include "app/session/dm_login.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/skin_test_support.h"
@@ -14,11 +17,13 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
+#include "platform/base/errors.h"
 #include "platform/report/report.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_bordereau.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_frame.h"
@@ -139,6 +144,34 @@ TEST_F(FormBordereauTest, TheNumberedSlipPreviewsStoresItsNumberAndArchivesUnder
   ASSERT_TRUE(visualiser().has_value());
   EXPECT_EQ(f.Rapport()->variable(U("num")).toString(), U("Numéro : 52"));
   EXPECT_EQ(numeroStocke().toInt(), 52);
+}
+
+// The slips' numbering is the remittances': a profile that may not change
+// the receipts previews an unnumbered slip and keeps no number; a number
+// shown anyway (a script) is refused before the slip shows, and the write
+// itself refuses.
+TEST_F(FormBordereauTest, AConsultOnlyProfilePrintsAnUnnumberedSlip) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec(U("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = 12"));
+  LoginConsultation consultation(*db);
+  TFEtatFinancesBordereauRemiseCheques& f = ouvrir();
+  EXPECT_FALSE(f.EditNum->isVisibleTo(&f));
+  const std::optional<PreparedReport> p = visualiser();
+  ASSERT_TRUE(p.has_value());
+  EXPECT_FALSE(occurrences(*p, U("Numéro")) > 0);
+  EXPECT_EQ(numeroStocke().toInt(), 12);
+  f.EditNum->setVisible(true);
+  f.EditNum->setValue(42);
+  EXPECT_FALSE(visualiser().has_value());
+  EXPECT_EQ(ui.lastText(), U("Votre profil ne permet pas de modifier"));
+  EXPECT_EQ(numeroStocke().toInt(), 12);
+  try {
+    Bordereau::EnregistrerNumero(*GetGlobalConnection(), 42);
+    ADD_FAILURE() << "the number was stored";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_EQ(numeroStocke().toInt(), 12);
 }
 
 TEST_F(FormBordereauTest, AnEmptyResultACancelOrAFailedWriteUseNoNumber) {

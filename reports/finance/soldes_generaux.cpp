@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/db/db_error.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -269,7 +270,9 @@ int TSoldesGeneraux::CreerPorteMonnaiesManquants(const TSelectionSoldes& sel, bo
   int crees = 0;
   QStringList echecs;
   // One transaction: a refused statement is undone alone, the others stay
-  // and are committed together before any line is computed.
+  // and are committed together before any line is computed. Empty wallets
+  // made for the report, whoever prints it (docs/sessions.md).
+  const EcritureHorsEnregistrement vides(MotifHorsEnregistrement::PorteMonnaieVide);
   requete_.InWriteTransaction([&] {
     for (const Manquant& m : manquants) {
       try {

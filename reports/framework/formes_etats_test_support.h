@@ -62,10 +62,13 @@ protected:
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     selectionner(QString(), true);
   }
-  // The school enforces logins: the page "Utilisateurs" and the LOGIN column.
+  // The school enforces logins (the page "Utilisateurs" and the LOGIN
+  // column), its administrator logged in: every right, as the forms' tests
+  // expect, the data layer's guard included.
   void connecterLogins() {
     login = std::make_unique<TDMLogin>();
     login->DataModuleCreate();
+    login->VerifierLogin(QStringLiteral("admin"), QStringLiteral("admin"));
     DMLogin = login.get();
   }
 

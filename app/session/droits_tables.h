@@ -1,0 +1,111 @@
+#pragma once
+// The rights held by the data layer: which rights may write each table of
+// the program's databases, and the writes that are not records. The
+// session's guard (GardeDroitsSession), installed by TDMLogin on the thread
+// that made it, answers platform/db's write guard (garde_ecriture.h) from
+// this map and the profile of DMLogin: a write to a table whose rights the
+// profile holds none of is refused with a French message naming the action
+// and the table, and its transaction can no longer commit. Without logins
+// (a new database, an override run) or without DMLogin everything passes;
+// the windows keep their own checks, which speak first.
+//
+// A domain right is held when the profile may add, change or delete in that
+// domain (any of the three: the table's writers check the precise one in
+// their actions); a function right when the function is granted; the
+// logins' management when the profile manages logins (PROFIL.MAJ_LOGIN).
+//
+// A maintainer adding a table adds it to CarteDroitsTables (with every
+// right whose actions write it) or to TablesHorsEnregistrements (with the
+// reason why what it holds is not a record); a procedure to
+// ProceduresEcrivant; DroitsTablesTest fails on a table, a procedure or a
+// generator of the schema found in no list.
+#include "app/session/droits_actions.h"
+#include "platform/db/garde_ecriture.h"
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct DroitTable {
+  enum class Genre : quint8 { Domaine, Fonction, GestionLogins };
+  Genre genre;
+  quint8 numero = 0;
+  bool operator==(const DroitTable&) const = default;
+};
+
+struct TableDroits {
+  const char* table;
+  std::vector<DroitTable> droits;
+};
+
+// Every table that holds records, with the rights whose actions write it.
+const std::vector<TableDroits>& CarteDroitsTables();
+
+struct TableHorsEnregistrements {
+  const char* table;
+  const char* raison;
+};
+// The tables whose every write is not a record, with why.
+const std::vector<TableHorsEnregistrements>& TablesHorsEnregistrementsGarde();
+
+struct MotifHors {
+  MotifHorsEnregistrement motif;
+  std::vector<const char*> tables;
+  const char* raison;
+};
+// The writes that are not records although their table holds records: the
+// tables each reason's scope may write, with why.
+const std::vector<MotifHors>& MotifsHorsEnregistrements();
+
+// The procedures of the schema and the tables each one writes (none: it
+// reads only); a procedure that writes takes the rights of its tables.
+const QHash<QString, QStringList>& ProceduresEcrivant();
+
+// The generators not named after a table, with the table whose rights move
+// them (a generator named after a table takes that table's).
+const QHash<QString, QStringList>& GenerateursTables();
+
+// The name of a right as the profiles' window shows it ("Encaissements",
+// "Importations passages / individus", "Gestion des logins").
+QString NomDroit(const DroitTable& droit);
+
+// What the session's guard decided for one target, for the tests.
+struct DecisionGarde {
+  CibleEcriture cible;
+  QString table;            // the table the decision is about
+  enum class Issue : quint8 { Droit, HorsEnregistrement, Motif, Administrateur, Refus } issue;
+};
+
+class GardeDroitsSession : public GardeEcriture {
+public:
+  // The program's guard (one per process).
+  static GardeDroitsSession& Instance();
+  void Verifier(const Attachment& base, const EcrituresSql& ecritures) override;
+
+  // The refusal's message for a target ("Votre profil ne permet pas de
+  // modifier la table INDIVIDU (droits : …)").
+  static QString MessageRefus(const CibleEcriture& cible, const QString& table, const std::vector<DroitTable>& droits);
+
+  // Told every decision taken under a login (tests): nullptr by default.
+  std::function<void(const DecisionGarde&)> Observateur;
+
+private:
+  struct Droits {
+    quint64 serie = 0;
+    const void* module = nullptr;
+    bool actif = false;
+    bool administrateur = false;
+    bool domaines[11] = {};
+    bool fonctions[7] = {};
+    bool logins = false;
+  };
+  const Droits& droitsSession();
+  bool detient(const Droits& d, const DroitTable& droit) const;
+  std::optional<DecisionGarde::Issue> permis(const Droits& d, const QString& table) const;
+  void verifierCible(const Droits& d, const CibleEcriture& cible, const QStringList& tables, bool toutes);
+
+  Droits droits_;
+};
