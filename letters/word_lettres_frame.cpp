@@ -18,6 +18,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 int TWordFrame::DelaiPicker = 500;
 
@@ -41,8 +42,12 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   WordContainer->SetPageFit(TWordPageFit::pfBestFit);
 
   auto* boutons = new QHBoxLayout;
-  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc})
+  // Each button keeps its whole caption when the window is narrow: the row
+  // makes the window wider instead.
+  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc}) {
+    b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
     boutons->addWidget(b);
+  }
   boutons->addStretch(1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);

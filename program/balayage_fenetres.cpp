@@ -21,6 +21,7 @@
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -41,9 +42,11 @@ namespace {
 QString sansEsperluette(QString texte) { return texte.remove(QLatin1Char('&')).simplified(); }
 
 // The controls Qt builds inside its own widgets (calendar, spin box, tab bar
-// scrollers, a list's edit...): not controls of the window.
+// scrollers, a list's edit, a grid's headers...): not controls of the window.
 bool interne(const QObject* o) {
   if (o->objectName().startsWith(QLatin1String("qt_")) || o->objectName().startsWith(QLatin1String("_q_"))) return true;
+  // A grid's headers: the grid's own (their model is the grid's).
+  if (qobject_cast<const QHeaderView*>(o)) return true;
   for (const QObject* p = o->parent(); p; p = p->parent())
     if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
         qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
@@ -611,6 +614,7 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
     if (a.genre == Action::Page) ++rapport_->Pages;
     if (a.Remplit()) {
       ++rapport_->Saisies;
+      if (a.genre == Action::Selection) ++rapport_->Lignes;
       pagesSaisies_ << chemin + QLatin1Char('@') + page << chemin;
     }
   }
@@ -715,6 +719,8 @@ void BalayageFenetres::balayerAutour(const QList<QPointer<QWidget>>& avant, QWid
     if (rapport_ && !delaiDepasse() && profondeur < options_.ProfondeurMax && !dialoguesVus_.contains(nom)) {
       dialoguesVus_ << nom;
       ++rapport_->Fenetres;
+      ++rapport_->Voisines;
+      if (profondeur >= 1) ++rapport_->Profondes;
       if (FenetreMontree) FenetreMontree(sous, w);
       QSet<QString> faites;
       bool fermee = false;
@@ -797,6 +803,7 @@ void BalayageFenetres::dialogue(QWidget* m) {
   if (profondeur_ < options_.ProfondeurMax && !dialoguesVus_.contains(nom)) {
     dialoguesVus_ << nom;
     ++rapport_->Fenetres;
+    if (profondeur_ >= 1) ++rapport_->Profondes;
     if (FenetreMontree) FenetreMontree(chemin, m);
     QSet<QString> faites;
     bool fermee = false;

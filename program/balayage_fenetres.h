@@ -64,7 +64,10 @@ struct RapportFenetre {
   QStringList Journal;        // the messages, questions and windows met on the way
   int Pages = 0;              // the pages shown beyond the one each tab or stack showed first
   int Saisies = 0;            // the fields typed, boxes ticked, lists moved, rows selected
+  int Lignes = 0;             // of those, the grid rows selected
   int Fenetres = 0;           // the dialogs and windows swept within it
+  int Profondes = 0;          // of those, the ones opened from a window within (two deep or more)
+  int Voisines = 0;           // of those, the windows an action showed beside its own (not modal)
   QStringList PagesLaissees;  // the enabled pages the sweep ended without showing
 };
 

@@ -14,6 +14,7 @@
 #include "app/session/droits_tables.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
+#include "letters/data_mod_courrier.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
@@ -263,6 +264,15 @@ const std::map<QString, const char*>& FenetresSansAffichage() {
   return fenetres;
 }
 
+// The windows that show with nothing a consult-only profile may work in
+// them (their controls disabled for want of a right), with why.
+const std::map<QString, const char*>& InertesConsultation() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFormSuppression"), "the deletion tool: its deletion needs the tools' right (function 11)"},
+  };
+  return fenetres;
+}
+
 // The display settings any profile may choose, kept in a column of a table
 // that otherwise holds records: the action (a part of its name) may change
 // that column and no other.
@@ -292,9 +302,22 @@ struct Connu {
   const char* table;
 };
 const std::vector<Connu>& ConnusEcrivant() {
-  // None is left: every write this sweep found under the consult-only login
-  // was mended.
-  static const std::vector<Connu> connus = {};
+  // Found once the sweep switched every tab, typed in the fields, chose grid
+  // rows and entered the dialogs within dialogs: each refused by the data
+  // layer's guard, but not by its window first.
+  static const std::vector<Connu> connus = {
+      {"TAideProduitAddForm", "ButtonValid", "AIDES"},
+      {"TBICCodeBanqueForm", "ButtonValideChangeBIC", "BIC_CODE_BANQUE"},
+      {"TRIBToIBANForm > TBICCodeBanqueForm", "ButtonValideChangeBIC", "BIC_CODE_BANQUE"},
+      {"TBadgeOubliMaxForm", "ButtonAleatoire", "INDIVIDU"},
+      {"TBadgeOubliMaxForm", "ButtonFermer", "INDIVIDU"},
+      {"TFGestionStatut", "Premier", "STATUT"},
+      {"TFOutils", "ButtonDeleteIBANDot", "RESPONSABLE"},
+      {"TFOutils", "ButtonForcerSoldeAnterieur", "PORTE_MONNAIE"},
+      {"TFOutils", "ButtonGenerators", "*"},
+      {"TFormImportationCarteJeuneRhonesAlpes", "ButtonDelete", "CARTE_JEUNE_RHONESALPES_IMPORT"},
+      {"TFormOgil_AllIndividus", "Valider", "OGIL_INDIVIDU"},
+  };
   return connus;
 }
 
@@ -633,21 +656,45 @@ protected:
 
 // What the windows of a case's share of the registry did, summed.
 struct Totaux {
-  int entrees = 0, ouvertes = 0, actions = 0, pages = 0, saisies = 0, fenetres = 0, legendes = 0;
+  int entrees = 0, ouvertes = 0, actions = 0, pages = 0, saisies = 0, lignes = 0, fenetres = 0, profondes = 0,
+      voisines = 0, legendes = 0;
   void ajouter(const RapportFenetre& r) {
     ++entrees;
     ouvertes += r.Ouverte ? 1 : 0;
     actions += int(r.Actions.size());
     pages += r.Pages;
     saisies += r.Saisies;
+    lignes += r.Lignes;
     fenetres += r.Fenetres;
+    profondes += r.Profondes;
+    voisines += r.Voisines;
   }
   std::string texte() const {
     return std::to_string(entrees) + " entries (" + std::to_string(ouvertes) + " shown), " + std::to_string(actions) +
-           " actions, " + std::to_string(pages) + " pages, " + std::to_string(saisies) + " fields filled, " +
-           std::to_string(fenetres) + " windows within, " + std::to_string(legendes) + " windows and pages checked for cut captions";
+           " actions, " + std::to_string(pages) + " pages switched to, " + std::to_string(saisies) +
+           " fields filled (" + std::to_string(lignes) + " grid rows selected), " + std::to_string(fenetres) +
+           " windows within (" + std::to_string(profondes) + " two deep or more, " + std::to_string(voisines) +
+           " beside, not modal), " + std::to_string(legendes) + " windows and pages checked for cut captions";
   }
 };
+
+// The least each share's consult-only sweep reaches, about half of the
+// smallest share's counts when these lines were written (122 pages, 273
+// fields, 66 grid rows, 44 windows within): a sweep that stops switching
+// tabs, typing, choosing rows or entering the windows an action opens fails
+// here, whatever windows are added to or taken from a share. The windows
+// two deep and beside are counted in each share's line and asserted by
+// BalayageEssaiTest.
+struct Plancher {
+  int pages, saisies, lignes, fenetres;
+};
+constexpr Plancher PlancherConsultation{60, 130, 30, 20};
+void VerifierPlancher(const Totaux& t, const Plancher& p) {
+  EXPECT_GE(t.pages, p.pages);
+  EXPECT_GE(t.saisies, p.saisies);
+  EXPECT_GE(t.lignes, p.lignes);
+  EXPECT_GE(t.fenetres, p.fenetres);
+}
 
 // The registry's entries of a case: every n-th class.
 QSet<QString> PartDuRegistre(int tranche, int tranches) {
@@ -659,12 +706,12 @@ QSet<QString> PartDuRegistre(int tranche, int tranches) {
 
 // The failures a window's report holds whatever the test: its delay passed,
 // a page left unseen, nothing done in a window shown.
-void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r) {
+void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r, bool inerte = false) {
   EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
                                << r.Actions.size() << " actions: " << r.Actions.mid(r.Actions.size() - 20).join(U(" / ")).toStdString();
   EXPECT_TRUE(r.PagesLaissees.isEmpty()) << "window " << w.Nom().toStdString() << ": pages never shown: "
                                          << r.PagesLaissees.join(U(" / ")).toStdString();
-  if (r.Ouverte)
+  if (r.Ouverte && !inerte)
     EXPECT_FALSE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString() << " showed and nothing was done in it";
 }
 
@@ -773,7 +820,10 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       SCOPED_TRACE(w.Nom().toStdString());
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
-      VerifierRapport(w, r);
+      VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      if (InertesConsultation().count(w.Classe))
+        EXPECT_TRUE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString()
+                                         << " was worked in: remove its line of the windows with nothing to work";
       // A window that does not show is a failure, unless listed with its reason.
       const auto refus = RefuseesConsultation().find(w.Classe);
       if (r.Ouverte) {
@@ -801,6 +851,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     EXPECT_EQ(totaux.entrees, entrees);
     EXPECT_GE(totaux.actions, totaux.entrees);
     std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << std::endl;
+    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
       bool ici = false;
@@ -817,6 +868,10 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
     TFormSelectSQL::OublierConnexion();
+    // The letters database's shared module, made by the first window that
+    // reads the letters, belongs to the application: let go with the
+    // program's engine too, not after it.
+    delete DataModCourrier();
     f.close();
     QCoreApplication::quit();
   };
@@ -930,6 +985,9 @@ bool erreurMontree(const QString& ligne) {
   // A run the sweep's clicks cancelled (its progress window closed) is the
   // user's choice, not an error.
   if (ligne.endsWith(U("Opération annulée"))) return false;
+  // The grids of services' prestations show nine columns at most: a window
+  // that meets more says so in its own words, not an engine error.
+  if (ligne.contains(U("On ne peut afficher plus de 9 prestations par service"))) return false;
   static const QRegularExpression motif(
       U("truncation|overflow|arithmetic exception|conversion error|Dynamic SQL Error|transliterate|malformed string|"
         "expected length|SQLSTATE|SQL error code|validation error|Invalid token|Token unknown|Column unknown|"
@@ -947,6 +1005,8 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TSaveRestoreForm", "", "restores a backup over the database the program runs on"},
       {"TFormSelectSQL", "ButtonSelect", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
       {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
+      {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
+      {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
   };
   return actions;
 }
@@ -960,7 +1020,13 @@ struct ErreurConnue {
   const char* texte;
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
-  static const std::vector<ErreurConnue> erreurs = {};
+  static const std::vector<ErreurConnue> erreurs = {
+      {"TFGestionIndividu", "Impossible de commencer l'impression du document"},
+      {"TFormSQL", "Dynamic SQL Error"},
+      {"TFormOgil_AllIndividus", "Filtre incorrect"},
+      {"TFImportGep", "Erreur numero 2 sur le fichier"},
+      {"TDeleteIndividuForm", "Unexpected end of command"},
+  };
   return erreurs;
 }
 
@@ -1064,6 +1130,10 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;
     TFormSelectSQL::OublierConnexion();
+    // The letters database's shared module, made by the first window that
+    // reads the letters, belongs to the application: let go with the
+    // program's engine too, not after it.
+    delete DataModCourrier();
     f.close();
     QCoreApplication::quit();
   };

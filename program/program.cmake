@@ -118,6 +118,11 @@ varnoke_test(app_balayage_fenetres_tests ui
 # The report templates, for the reports' previews on the longest values.
 target_compile_definitions(app_balayage_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+# The sweep itself, on windows that hide a write where only a deep sweep
+# reaches it.
+varnoke_test(app_balayage_essai_tests ui
+  SOURCES balayage_essai_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test)
 
 # Every editor of the registry: a record typed in each kind of control,
 # saved (or the window closed), opened again and read back (four cases, each
