@@ -5,6 +5,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -196,7 +197,7 @@ void TDataModCalendrierAcces::CopierVersAnnee(int individu, int anneeCible) {
     CDSSelect.Open();
     const Field& min = CDSSelect.FieldByName(S("MINJOUR"));
     if (CDSSelect.IsEmpty() || min.IsNull())
-      throw Error(S("Aucun jour de calendrier au début de l'année ") + QString::number(GetAnnee()) +
+      throw ECalendrierSansDebut(S("Aucun jour de calendrier au début de l'année ") + QString::number(GetAnnee()) +
                   S(" pour l'individu ") + QString::number(individu));
     const DateTime debut = min.AsDateTime().datePart();
     DateTime cible = debut.addDays(std::int64_t(anneeCible - GetAnnee()) * 364);
@@ -268,14 +269,23 @@ void TDataModCalendrierAcces::ChangerAnnee(bool copier, bool supprimer, const Pr
   if (copier) {
     const QStringList individus =
         CDSSelect.GetSQLStringList(S("select distinct INDIVIDU as N from CALENDRIER_ACCES order by INDIVIDU "));
-    int rang = 0;
+    int rang = 0, copies = 0;
     for (const QString& id : individus) {
       ++rang;
       try {
         CopierVersAnnee(id.toInt(), nouvelleAnnee);
-      } catch (const std::exception&) {
-        // An individual whose calendar cannot be copied keeps his rows as
-        // they were; the others go on.
+        ++copies;
+      } catch (const ECalendrierSansDebut&) {
+        // Nothing to start his copy from: his rows stay as they are.
+      } catch (const std::exception& e) {
+        // A calendar the database refused: the year stays, nothing is
+        // deleted; the calendars copied stand and a new run copies them again.
+        throw Error(S("Le calendrier de l'individu ") + id + S(" n'a pas été copié : ") + MessageException(e) +
+                    S("\rLe changement d'année est arrêté : %1 calendrier(s) copié(s) sur %2, l'année reste %3 et "
+                      "aucun calendrier n'a été supprimé.")
+                        .arg(copies)
+                        .arg(individus.size())
+                        .arg(GetAnnee()));
       }
       if (progression) {
         bool stop = false;

@@ -12,6 +12,7 @@
 // transaction: the caller's when one runs on the connection (the file's
 // validation), else its own.
 #include "platform/base/date_time.h"
+#include "platform/base/errors.h"
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <functional>
@@ -19,6 +20,13 @@
 
 class TZylClientDataSet;
 class TCalendrierGrille;
+
+// Raised by CopierVersAnnee for an individual without any day in the first
+// week of the year: his calendar has nothing to start the copy from.
+class ECalendrierSansDebut : public Error {
+public:
+  using Error::Error;
+};
 
 class TDataModCalendrierAcces : public QObject {
 public:
@@ -53,6 +61,11 @@ public:
   void CopierCalendrierVers(int individu);
   void SupprimerAnneeCourante();
   void SupprimerTousCalendriers();
+  // Copies every calendar to the new year (`copier`; an individual without
+  // a first week is left as he is), deletes the current year's rows
+  // (`supprimer`) and sets the year. A calendar that cannot be written stops
+  // the change before anything is deleted or the year set, and raises what
+  // failed and the calendars copied before it.
   void ChangerAnnee(bool copier, bool supprimer, const Progression& progression, QObject* proprietaire,
                     int nouvelleAnnee);
 

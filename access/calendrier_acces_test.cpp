@@ -256,6 +256,29 @@ TEST_F(ChangerAnneeTest, StopKeepsTheYearAndTheRange) {
   EXPECT_EQ(lignesDe(Cal::Complet, 2025), 20);
 }
 
+TEST_F(ChangerAnneeTest, ACalendarTheDatabaseRefusesStopsTheChangeBeforeAnythingIsDeleted) {
+  // A full disk or any refusal of the database stands as a refused insert.
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for CALENDRIER_ACCES before insert as begin if (new.INDIVIDU = %1) then "
+         "exception E_TEST_REFUS; end")
+           .arg(Cal::Complet));
+  TDataModCalendrierAcces dm;
+  try {
+    dm.ChangerAnnee(true, true, nullptr, nullptr, 2026);
+    FAIL() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Le calendrier de l'individu %1 n'a pas été copié : ").arg(Cal::Complet)))
+        << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(U("refusé par le test"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(U("l'année reste 2025 et aucun calendrier n'a été supprimé.")))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(annee(), U("2025"));
+  EXPECT_EQ(lignesDe(Cal::Complet, 2025), 20);
+  EXPECT_EQ(lignesDe(Cal::AvecTrou, 2025), 20);
+  EXPECT_EQ(lignesDe(Cal::Complet, 2026), 0);
+}
+
 TEST_F(ChangerAnneeTest, TheDeleteFlagRemovesOnlyTheCurrentRange) {
   TDataModCalendrierAcces dm;
   dm.ChangerAnnee(true, true, nullptr, nullptr, 2026);

@@ -743,6 +743,23 @@ TEST_F(FenetreOutilsUiTest, ProgramGridTickedTwiceLeavesTheRow) {
   EXPECT_EQ(scalar(S("select CONTROLE_INACTIVE from INFOS_PROGRAMMES where COMPUTER = 'POSTE612'")).toInt(), 1);
 }
 
+TEST_F(FenetreOutilsUiTest, ProgramGridSavedOnClosingSaysWhenTheDatabaseRefuses) {
+  exec(S("insert into INFOS_PROGRAMMES (PROG_NAME, COMPUTER, VERSION, DATE_MAJ, CONTROLE_INACTIVE) "
+         "values ('VarnokeCSv2', 'POSTE613', 403000000, '2026-01-05 10:00:00', 0)"));
+  exec(S("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(S("create trigger T_TEST_REFUS for INFOS_PROGRAMMES before update as begin exception E_TEST_REFUS; end"));
+  {
+    TInfosProgForm f;
+    for (int i = 0; i < f.Grid->rowCount(); ++i)
+      if (f.Grid->item(i, 0)->text() == S("POSTE613")) f.CelluleCliquee(i, TInfosProgForm::ColonneControle);
+    ASSERT_EQ(f.Infos().ChangementsEnAttente(), 1);
+    f.ButtonFermer->click();
+  }
+  EXPECT_TRUE(ui.lastText().startsWith(S("Les contrôles des programmes n'ont pas été enregistrés : "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(S("refusé par le test"))) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(S("select CONTROLE_INACTIVE from INFOS_PROGRAMMES where COMPUTER = 'POSTE613'")).toInt(), 0);
+}
+
 TEST_F(FenetreOutilsUiTest, AboutBoxShowsProductVersionAndDatabase) {
   TAboutBox f;
   montrer(f);

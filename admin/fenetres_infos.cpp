@@ -1,4 +1,5 @@
 #include "admin/fenetres_infos.h"
+#include "foundation/common/event_loops.h"
 #include "app/data/cdm.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -11,7 +12,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
-#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -59,11 +59,7 @@ public:
 
 // ====================================================================== TStopVRKv2Form
 
-void AttendreSansSaisie(int ms) {
-  QEventLoop boucle;
-  QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
-  boucle.exec(QEventLoop::ExcludeUserInputEvents);
-}
+void AttendreSansSaisie(int ms) { WaitWithoutUserInput({}, ms); }
 
 std::function<void(int)>& TStopVRKv2Form::Attente() {
   static std::function<void(int)> attente = AttendreSansSaisie;
@@ -280,8 +276,9 @@ void TInfosProgForm::TitreClique(int colonne) {
 void TInfosProgForm::done(int r) {
   try {
     infos_.Enregistrer();
-  } catch (const std::exception&) {
-    // As before: the grid closes whatever the database answers.
+  } catch (const std::exception& e) {
+    // The grid closes whatever the database answers, saying what was not kept.
+    AfficheMessage(S("Les contrôles des programmes n'ont pas été enregistrés : ") + MessageException(e));
   }
   TFormModale::done(r);
 }

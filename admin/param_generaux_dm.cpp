@@ -18,6 +18,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/db_error.h"
 #include "platform/db/colonne_existe.h"
 
 namespace {
@@ -216,6 +217,21 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
 
   SqlConnection* connexion = GlobalSQLConnection();
   if (!connexion) throw Error(QStringLiteral("Connexion à la base de données fermée"));
+  // The writes whose failure lets the save go on: each said in the text
+  // returned; a failing database (a full disk) ends the save.
+  QStringList nonEnregistres;
+  const auto ecriture = [&](const QString& quoi, const std::function<void()>& etape) {
+    DerniereErreurReconcile.clear();
+    try {
+      etape();
+    } catch (const ERefusEnregistrement&) {
+      // A refused row: the update-error handler's text.
+      nonEnregistres << quoi + (DerniereErreurReconcile.isEmpty() ? QString() : QStringLiteral(" : ") + DerniereErreurReconcile);
+    } catch (const std::exception& e) {
+      if (EndsARun(e)) throw;
+      nonEnregistres << quoi + QStringLiteral(" : ") + MessageException(e);
+    }
+  };
   {
     WriteGuard guard(*connexion);
     // 2. The PARAMS row VIE_SCOLAIRE/modif_suspension kept present.
@@ -277,10 +293,10 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
     }
     // 8.
     appliquer(pb);
-    // 9. (errors ignored)
-    ignorerErreur([this] { appliquer(VieScolaire()); });
-    // 10. (errors ignored)
-    ignorerErreur([&] {
+    // 9.
+    ecriture(QStringLiteral("Paramètres de vie scolaire"), [this] { appliquer(VieScolaire()); });
+    // 10.
+    ecriture(QStringLiteral("Paramètres de l'application"), [&] {
       if (!pa.Active() || pa.IsEmpty()) return;
       if (!pa.IsEditing()) pa.Edit();
       if (ColonneStockee(pa, QStringLiteral("gestion_decouvert")))
@@ -295,15 +311,15 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
     TParameters& p = EnsureParameters();
     p.SetLocalValue(QStringLiteral("encaissement"), QStringLiteral("ProposerDernierMontant"),
                     texte01(s.ProposerDernierMontant));
-    // 15. (errors ignored)
-    if (cadres.Badges) ignorerErreur(cadres.Badges);
-    // 17. (errors ignored)
-    ignorerErreur([&] {
+    // 15.
+    if (cadres.Badges) ecriture(QStringLiteral("Paramètres des badges"), cadres.Badges);
+    // 17.
+    ecriture(QStringLiteral("Établissement de l'en-tête des états"), [&] {
       p.SetLocalValue(QStringLiteral("Etats"), QStringLiteral("EtabEnTete"),
                       s.EtabEnTete > 0 ? QString::number(s.EtabEnTete) : QString());
     });
-    // 19. (errors ignored)
-    if (cadres.LecteurDefaut) ignorerErreur(cadres.LecteurDefaut);
+    // 19.
+    if (cadres.LecteurDefaut) ecriture(QStringLiteral("Lecteur par défaut"), cadres.LecteurDefaut);
     // 20. PARAM_RESA, applied by the module's after-post handler.
     DataSet& resa = ParamResa();
     if (resa.Active() && resa.IsEditing()) {
@@ -329,8 +345,11 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
   // 17. The header establishment read again.
   if (cadres.EnTete) ignorerErreur(cadres.EnTete);
   // 16, 21. The workstation's choices, then the INI file.
+  QString compteRendu;
+  if (!nonEnregistres.isEmpty())
+    compteRendu = QStringLiteral("Non enregistré :\r") + nonEnregistres.join(QLatin1Char('\r'));
   TVarnokeCSv2Ini* ini = GlobalIni();
-  if (!ini) return QString();
+  if (!ini) return compteRendu;
   ini->SearchIndivOnPassBadge = s.SearchIndivOnPassBadge;
   ini->NoSkinOnMainForm = s.NoSkinOnMainForm;
   ini->DisplayIsBousier = s.DisplayIsBousier;
@@ -338,10 +357,11 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
   try {
     ini->Save();
   } catch (const std::exception& e) {
-    return QStringLiteral("Impossible d'écrire les valeurs dans le fichier VarnokeCSv2Ini.ini : ") +
-           MessageException(e);
+    if (!compteRendu.isEmpty()) compteRendu += QLatin1Char('\r');
+    compteRendu += QStringLiteral("Impossible d'écrire les valeurs dans le fichier VarnokeCSv2Ini.ini : ") +
+                   MessageException(e);
   }
-  return QString();
+  return compteRendu;
 }
 
 void TParamGenerauxDM::Annuler() {

@@ -117,7 +117,11 @@ public:
   // for a missing year or quarter (nothing written, still in edit),
   // ERefusEnregistrement for a refused row and the error of any other
   // failure (everything rolled back in both cases: the caller cancels).
-  // Returns the text of an INI write failure (empty when written).
+  // Returns what was not written while the rest was (the school-life and
+  // application rows, the badges' and the default reader's frames, the
+  // header establishment: "Non enregistré :" and a line each, with the
+  // server's text) and the text of an INI write failure; empty when all was
+  // written. A failing database (DbError::endsARun) ends the save.
   QString Enregistrer(const TSaisieParamGeneraux& saisie, const TCadresParamGeneraux& cadres);
   // "     Annuler": every store's pending changes dropped (errors ignored).
   void Annuler();

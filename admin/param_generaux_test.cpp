@@ -153,8 +153,9 @@ TEST_F(ParamGenerauxDMTest, ARefusedMealRowStoresNothingAnywhere) {
   EXPECT_NE(dm.ParamGeneraux().FieldByName(U("ETAT_MAXNBRENCAISS")).AsInteger(), 17);
 }
 
-// PARAM_APPLI's errors are ignored: the rest of the save stands.
-TEST_F(ParamGenerauxDMTest, ARefusedApplicationRowIsIgnored) {
+// PARAM_APPLI refused: the rest of the save stands, and the text returned
+// says what was not written.
+TEST_F(ParamGenerauxDMTest, ARefusedApplicationRowIsSaidAndTheRestStands) {
   exec(U("create exception E_APPLI_REFUSE 'appli refusée'"));
   exec(U("create trigger T_APPLI_REFUSE for PARAM_APPLI before update as begin exception E_APPLI_REFUSE; end"));
   creer();
@@ -164,7 +165,10 @@ TEST_F(ParamGenerauxDMTest, ARefusedApplicationRowIsIgnored) {
   dm.Modifier();
   dm.ParamGeneraux().FieldByName(U("ETAT_MAXNBRENCAISS")).SetAsInteger(23);
   s.GestionDecouvert = true;
-  EXPECT_NO_THROW(dm.Enregistrer(s, {}));
+  QString compteRendu;
+  EXPECT_NO_THROW(compteRendu = dm.Enregistrer(s, {}));
+  EXPECT_TRUE(compteRendu.startsWith(U("Non enregistré :\rParamètres de l'application"))) << compteRendu.toStdString();
+  EXPECT_TRUE(compteRendu.contains(U("appli refusée"))) << compteRendu.toStdString();
   EXPECT_EQ(entier(U("select ETAT_MAXNBRENCAISS from PARAMETRES_GENERAUX")), 23);
   EXPECT_EQ(entier(U("select coalesce(GESTION_DECOUVERT, 0) from PARAM_APPLI")), 0);
 }

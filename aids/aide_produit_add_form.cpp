@@ -17,6 +17,7 @@ TAideProduitAddForm::TAideProduitAddForm(QWidget* parent) : TFormModale(parent) 
   EditDesignation = new QLineEdit(this);
   EditDesignation->setObjectName(QStringLiteral("EditDesignation"));
   EditDesignation->setMinimumWidth(260);
+  EditDesignation->setMaxLength(100);  // AIDES.DESIGNATION
   formulaire->addRow(QStringLiteral("Désignation"), EditDesignation);
   ButtonValid = NamedPushButton(this, "ButtonValid", QStringLiteral("Valider"));
   ButtonAnnuler = NamedPushButton(this, "ButtonAnnuler", QStringLiteral("Annuler"));

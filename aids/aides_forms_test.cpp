@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
 #include <QtCore/QPointer>
@@ -274,6 +275,32 @@ TEST_F(AidesFormsTest, EndowmentWindowRunsOverItsChoices) {
   dessinerResultat(lignes, U("Résultat"), message, U("aids_dotation_resultat.png"));
 }
 
+// The reference typed is the one stored on every receipt (FINANCES.REFERENCE,
+// 34 characters): the edit takes no more than the column holds, so what the
+// user sees is what the receipts keep, never a text cut after the run.
+TEST_F(AidesFormsTest, TheEndowmentReferenceTypedIsTheOneStored) {
+  TFDotation f;
+  f.GroupeService->button(2)->setChecked(true);
+  f.EditMontant->SetValeur(M("15"));
+  const QString tape = U("Dotation d'hiver – Conseil général de l'Hérault");
+  ASSERT_GT(tape.size(), 34);
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.EditReference, &touche);
+  }
+  EXPECT_EQ(f.EditReference->text(), tape.left(34));
+  f.Dotation().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+  f.Dotation().ConditionSelection = QString();
+  f.CheckBoxCommensal->setChecked(true);
+  f.GroupeBoursier->button(1)->setChecked(true);
+  ui.answers = {MsgButton::Oui};
+  f.ButtonOK->click();
+  const QStringList references =
+      LignesRequete(*db, U("select REFERENCE from FINANCES where INDIVIDU in (15010, 15014) order by ID"));
+  ASSERT_EQ(references.size(), 2);
+  for (const QString& r : references) EXPECT_EQ(r, f.EditReference->text().toUpper());
+}
+
 // A click on "OK" and the window's close queued during an endowment run
 // wait until it has ended: the click then asks again (answered no), the
 // endowments are written once, and the window closes after.
@@ -321,6 +348,25 @@ TEST_F(AidesFormsTest, AddingAnAidDesignation) {
   f.EditDesignation->setText(U(" BOURSE DE LA VILLE "));
   f.ButtonValid->click();
   EXPECT_EQ(scalar(U("select count(*) from AIDES where DESIGNATION = 'BOURSE DE LA VILLE'")).toInt(), 1);
+}
+
+// A designation typed longer than AIDES.DESIGNATION holds (100 characters):
+// the edit takes no more, and the aid is added as the window shows it
+// instead of the engine refusing the insert.
+TEST_F(AidesFormsTest, AnAidDesignationTypedTooLongIsTheOneAdded) {
+  TAideProduitAddForm f;
+  const QString tape = U("Aide exceptionnelle du Conseil départemental de l'Hérault – ") +
+                       U("restauration scolaire des élèves internes et demi-pensionnaires");
+  ASSERT_GT(tape.size(), 100);
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.EditDesignation, &touche);
+  }
+  EXPECT_EQ(f.EditDesignation->text(), tape.left(100));
+  f.ButtonValid->click();
+  EXPECT_EQ(f.result(), 1) << ui.lastText().toStdString();
+  EXPECT_EQ(LignesRequete(*db, U("select DESIGNATION from AIDES where DESIGNATION starting with 'Aide exceptionnelle'")),
+            QStringList{f.EditDesignation->text().trimmed()});
 }
 
 // "Aides attribuées" of the products: an aid of 12,50 given to the trip,

@@ -407,6 +407,33 @@ TEST_F(BourseCalculTest, ARefusedRowKeepsNothing) {
   EXPECT_EQ(stockees(Boursier::Traite), avant);  // the stale line's deletion rolled back too
 }
 
+TEST_F(BourseCalculTest, ARefusedQuotientPaymentKeepsNothing) {
+  // With the quotient scholarships, the save aligns lines 9-11 on line 8's
+  // payment: that statement refused (a full disk stands as a refusal), the
+  // whole save is undone and said.
+  exec(S("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1, FORCERDEDUCTIONQUOTIENT = 1"));
+  exec(S("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(S("create trigger T_TEST_REFUS for BOURSES before update as begin if (new.BOURSE in (9, 10, 11) and "
+         "new.PAYE is distinct from old.PAYE) then exception E_TEST_REFUS; end"));
+  TBourseDM& q = charger(Boursier::Quotient);
+  TQuotientBourses quotient;
+  quotient.Montant = M("100.00");
+  quotient.Quotient1 = q.BourseIndiv.Quotient1;
+  quotient.Quotient2 = q.BourseIndiv.Quotient2;
+  quotient.Calculer();
+  q.MajLignesQuotient(quotient);
+  q.EnregistrerBourses();  // lines 8 and 9 written, both deducted
+  const QString avant = stockees(Boursier::Quotient);
+  q.TrouverLigne(8)->ParamPaye = true;
+  try {
+    q.EnregistrerBourses();
+    FAIL() << "saved";
+  } catch (const Error& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), S("Impossible de mettre à jour la table BOURSES"));
+  }
+  EXPECT_EQ(stockees(Boursier::Quotient), avant) << "line 8 paid without line 9";
+}
+
 TEST_F(BourseCalculTest, SavingJoinsTheCallersTransaction) {
   const QString avant = stockees(Boursier::Traite);
   TBourseDM& m = charger(Boursier::Traite);

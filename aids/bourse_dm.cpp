@@ -1284,16 +1284,13 @@ void TBourseDM::EnregistrerBourses() {
                   {"TRAITER", l.Traiter}, {"DATE_TRAITEMENT", l.DateTraitement}});
       }
     }
-    if (UseQuotientBourse) {
-      try {
-        executer(ds,
-                 S("update BOURSES set PAYE = (select first 1 b8.PAYE from BOURSES b8 where b8.INDIVIDU = :I8"
-                   " and b8.BOURSE = 8) where INDIVIDU = :INDIVIDU and BOURSE in (9, 10, 11)"
-                   " and exists (select 1 from BOURSES b8 where b8.INDIVIDU = :E8 and b8.BOURSE = 8)"),
-                 {{"I8", Individu}, {"INDIVIDU", Individu}, {"E8", Individu}});
-      } catch (const std::exception&) {
-      }
-    }
+    // Lines 9-11 follow line 8's payment, with the save: all of it or nothing.
+    if (UseQuotientBourse)
+      executer(ds,
+               S("update BOURSES set PAYE = (select first 1 b8.PAYE from BOURSES b8 where b8.INDIVIDU = :I8"
+                 " and b8.BOURSE = 8) where INDIVIDU = :INDIVIDU and BOURSE in (9, 10, 11)"
+                 " and exists (select 1 from BOURSES b8 where b8.INDIVIDU = :E8 and b8.BOURSE = 8)"),
+               {{"I8", Individu}, {"INDIVIDU", Individu}, {"E8", Individu}});
   };
   try {
     if (SqlConnection* c = ds.BoundSQLConnection()) WriteGuard::run(*c, ecrire);

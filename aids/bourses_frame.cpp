@@ -171,7 +171,9 @@ void TBoursesFrame::construire() {
     connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) {
       TBourseDM* m = Module();
       if (!m || lectureSeule_) return;
-      const Money q = StrToFloatSouple(t);
+      // BOURSE_INDIV.QUOTIENTn keeps two decimals: the percentage computed
+      // with is the one stored.
+      const Money q = MontantSaisi(t);
       Money* cibles[] = {&m->BourseIndiv.Quotient1, &m->BourseIndiv.Quotient2, &m->BourseIndiv.Quotient3,
                          &m->BourseIndiv.Quotient4};
       *cibles[i] = q;

@@ -215,6 +215,26 @@ TEST_F(BoursesFrameTest, TypedAmountsGoToTheCent) {
   }
 }
 
+// A quotient percentage typed with a third decimal is the one the page
+// computes with, shows and stores (BOURSE_INDIV.QUOTIENT1 keeps two
+// decimals), and the page saves: a third decimal is not refused by the
+// engine at the saving of the individual's file.
+TEST_F(BoursesFrameTest, ATypedQuotientIsTheOneComputedShownAndStored) {
+  exec(S("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1"));
+  TBoursesFrame& f = ouvrir(Boursier::Quotient);
+  taper(f.DBEditQuotient[0], S("12,345"));
+  f.DoBourseChange();
+  const Money utilise = module_->BourseIndiv.Quotient1;
+  WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
+  EXPECT_EQ(scalar(S("select QUOTIENT1 from BOURSE_INDIV where INDIVIDU = ?"), {Boursier::Quotient}).value<Money>(),
+            utilise);
+  const QString montre = f.DBEditQuotient[0]->text();
+  EXPECT_EQ(StrToFloatSouple(montre), utilise) << montre.toStdString();
+  TBoursesFrame& rouverte = ouvrir(Boursier::Quotient);
+  EXPECT_EQ(module_->BourseIndiv.Quotient1, utilise);
+  EXPECT_EQ(rouverte.DBEditQuotient[0]->text(), montre);
+}
+
 TEST_F(BoursesFrameTest, ARefusedLineRollsTheValidationBack) {
   TBoursesFrame& f = ouvrir(Boursier::Taux);
   f.EditParts->setValue(3);

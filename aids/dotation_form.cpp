@@ -100,6 +100,9 @@ TFDotation::TFDotation(QWidget* parent)
   EditMontant->SetAuCentime(true);
   EditReference = new QLineEdit(groupeMontant);
   EditReference->setObjectName(S("EditReference"));
+  // Every receipt keeps it in FINANCES.REFERENCE: no more is typed than
+  // the column holds.
+  EditReference->setMaxLength(34);
   formulaire->addRow(S("Montant"), EditMontant);
   formulaire->addRow(S("Référence"), EditReference);
 

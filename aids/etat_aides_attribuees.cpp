@@ -18,6 +18,9 @@ const QString kJointures = S(
 const QString kJointuresProduit = S(
     " left join PM_FRAIS_DETAIL on ai.PM_FRAIS_DETAIL=PM_FRAIS_DETAIL.ID left join FRAIS_LIEN on "
     "PM_FRAIS_DETAIL.FRAIS_LIEN=FRAIS_LIEN.ID left join FRAIS on FRAIS_LIEN.FRAIS=FRAIS.ID ");
+// The quarter aids of the current school year: AIDE_INDIV keeps the earlier
+// years' rows, whose quarters 1 to 3 would otherwise add to this year's.
+const QString AnneeCourante = S(" and ai.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX) ");
 
 // One integer of a one-row statement; false when the statement fails.
 bool lireEntier(const QString& sql, int& valeur) {
@@ -163,7 +166,7 @@ QString TEtatAidesAttribuees::RequeteSommaire(const QString& where) const {
          (Switches.Plafonnees ? S("aides.montant_max,") : S("0 as montant_max,")) +
          S("count(INDIVIDU.id) as NOMBRE FROM INDIVIDU inner join AIDE_INDIV ai on ai.individu=INDIVIDU.id inner join "
            "AIDES on AIDES.id = ai.aide ") +
-         kJointures + where + S(" group by AIDES.designation,AIDES.ID") +
+         kJointures + where + AnneeCourante + S(" group by AIDES.designation,AIDES.ID") +
          (Switches.Plafonnees ? S(",aides.montant_max ") : QString()) + S(" order by AIDES.designation");
 }
 
@@ -187,14 +190,14 @@ QString TEtatAidesAttribuees::RequeteDetail(const QString& where, const QString&
          S("left join AIDES on AIDES.id=ai.aide ") +
          (Switches.QuotientFamilial ? S("left join QUOTIENT_FAMILIAL_DISPLAY QF on INDIVIDU.quotient_familial = qf.id ")
                                     : QString()) +
-         where + tri;
+         where + AnneeCourante + tri;
 }
 
 QString TEtatAidesAttribuees::RequeteTranches(const QString& where) const {
   return S("SELECT QF.designation as QF , QF.designation as display, sum(ai.montant) as MONTANT, count(ai.id) as "
            "nombre FROM INDIVIDU inner join AIDE_INDIV ai on ai.individu=INDIVIDU.id inner join QUOTIENT_FAMILIAL QF on "
            "QF.id = INDIVIDU.quotient_familial and qf.annee = (select anneecourante from parametres_generaux) ") +
-         kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where +
+         kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where + AnneeCourante +
          S(" group by QF.designation order by QF.designation");
 }
 

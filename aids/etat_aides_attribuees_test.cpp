@@ -117,6 +117,23 @@ TEST_F(EtatAidesAttribueesTest, CurrentQuarterAmountsComeFromTheComputation) {
   EXPECT_EQ(aidesStockees(), avant);
 }
 
+// The aids of the current school year only: an aid granted last year for
+// the same quarter (its rows stay in AIDE_INDIV) is neither listed nor
+// added to its aid's total.
+TEST_F(EtatAidesAttribueesTest, LastYearsAidsAreNotCounted) {
+  creer();
+  exec(U("update PARAM_BOURSES set USE_AIDES_POURCENT = 0, USE_AIDE_TICKET_REPAS = 0"));
+  exec(U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE, TICKET_REPAS, MONTANT_TICKET_REPAS,"
+         " DATE_ATTRIBUTION, PORTE_MONNAIE) values (960009, 1, 960001, 50.00, 2, 2023, 0, 0, '2023-12-04', null)"));
+  TEtatAidesAttribuees e(1);
+  e.LireSwitches();
+  e.Calculer(division(), U("3,4,2,8"));
+  EXPECT_EQ(lignes(e.Detail), (QStringList{U("960000:1.00:0"), U("960001:7.00:0"), U("960002:0.00:0"),
+                                           U("960003:12.00:0")}));
+  EXPECT_EQ(sommaire(e.Sommaire), (QStringList{U("Aide sans plafond:8.00:0:2"), U("FONDS SOCIAL:12.00:0:1"),
+                                               U("Ticket repas:0.00:0:1")}));
+}
+
 // A capped aid granted (the aids' block): its total is rebuilt from the
 // rows' amounts; the totals of the aids without cap stay the query's sums.
 TEST_F(EtatAidesAttribueesTest, CappedAidsTotalsRebuiltOthersKept) {

@@ -1,10 +1,13 @@
 #include "aids/reduction_bourse_form.h"
 #include "aids/bourse_dm.h"
+#include "admin/references.h"
 #include "app/data/nav_frame.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
@@ -32,12 +35,15 @@ public:
   }
 };
 
-// The percentage typed ("12,5" or "12.5"); nullopt when unreadable.
+// The percentage typed ("12,5" or "12.5"), read to the two decimals
+// BOURSES_DEF.REDUCTION keeps, as amounts typed are (MontantSaisi): the one
+// compared with the other reductions is the one stored. Nullopt when
+// unreadable.
 std::optional<Money> lirePourcent(const QString& texte) {
   QString t = texte.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  t.replace(QLatin1Char('.'), QLatin1Char(','));
   if (t.isEmpty()) return Money();
-  return Money::parse(t);
+  return MontantSaisiVerifie(t);
 }
 }  // namespace
 
@@ -135,7 +141,9 @@ void TReductionBourseForm::ecrireSaisie() {
   DataSet& ds = module_->ReductionCDS();
   if (!ds.IsEditing()) return;
   if (DesignationDB->IsModified()) ds.FieldByName(QStringLiteral("DESIGNATION")).SetAsString(DesignationDB->text().toUpper());
-  if (DBEditPourcent->IsModified()) {
+  // Also once the edit has written what it shows on leaving: the field then
+  // holds every digit typed, the column two decimals.
+  {
     const std::optional<Money> p = lirePourcent(DBEditPourcent->text());
     if (!p) throw TSaisieException(DBEditPourcent, S("Pourcentage invalide : ") + DBEditPourcent->text());
     ds.FieldByName(QStringLiteral("REDUCTION")).SetAsMoney(*p);
@@ -206,6 +214,17 @@ void TReductionBourseForm::NavFrame1SupprimerClick() {
   ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
   TZylClientDataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
+  // A reduction still chosen by a holder or named by a scholarship line stays.
+  {
+    TZylClientDataSet requete;
+    BindToGlobalConnection(requete);
+    const QList<TReferenceUtilisee> refs =
+        ReferencesUtilisees(requete, S("BOURSES_DEF"), ds.FieldByName(S("ID")).AsInteger());
+    if (!refs.isEmpty()) {
+      AfficheMessage(MessageSuppressionImpossible(ds.FieldByName(S("DESIGNATION")).AsString(), refs.first()));
+      return;
+    }
+  }
   NavFrame1->SupprimerClick();
   if (NavFrame1->SuppressionRefusee) return;
   try {

@@ -112,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(Reponses, DoublonTest,
                          ::testing::Values(CasDoublon{"Oui", MsgButton::Oui, true}, CasDoublon{"Non", MsgButton::Non, false}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// A percentage typed with a third decimal is read to the two decimals
+// BOURSE_DEF.REDUCTION keeps: the one compared with the other reductions is
+// the one stored ("25,001" is QUART TARIF's 25 % again, and asked about).
+TEST_F(ReductionBourseFormTest, AThirdDecimalIsReadAsStoredAndTheDuplicateAsked) {
+  exec(S("set generator BOURSES_DEF to 23500"));
+  prompts.answers.push_back(MsgButton::Oui);
+  nouvelle("presque quart", "25,001");
+  ASSERT_EQ(prompts.shown.size(), 1);
+  EXPECT_EQ(prompts.shown[0].text,
+            S("Attention, une réduction ayant le même pourcentage existe déjà, souhaitez vous continuer ?"));
+  form->NavFrame1->Valider->click();
+  EXPECT_EQ(scalar(S("select DESIGNATION || ':' || cast(REDUCTION as numeric(9,2)) from BOURSES_DEF where ID = 23501"))
+                .toString(),
+            S("PRESQUE QUART:25.00"));
+}
+
 TEST_F(ReductionBourseFormTest, ADistinctPercentageAsksNothingAndTheIdComesFromTheGenerator) {
   // The generator past the highest id: the new row takes its next value.
   exec(S("set generator BOURSES_DEF to 23500"));
@@ -150,6 +166,32 @@ TEST_F(ReductionBourseFormTest, EditAndDelete) {
   form->NavFrame1->Supprimer->click();
   EXPECT_EQ(scalar(S("select count(*) from BOURSES_DEF where ID = 23001")).toInt(), 0);
   EXPECT_FALSE(module->TrouverReduction(23001).has_value());
+}
+
+// A reduction chosen by a holder, or named by a scholarship line, stays:
+// deleting it would leave the holder's choice naming nothing, his reduction
+// dropped from his balance without a word. One chosen by nobody goes.
+TEST_F(ReductionBourseFormTest, AReductionInUseIsNotDeleted) {
+  struct Cas {
+    const char* usage;
+    const char* table;
+  };
+  for (const Cas& c : {Cas{"update BOURSE_INDIV set REDUCTION_BOURSES_DEF = 23001 where ID = 23001", "BOURSE_INDIV"},
+                       Cas{"update BOURSES set BOURSE = 23001 where ID = 23001", "BOURSES"}}) {
+    SCOPED_TRACE(c.table);
+    exec(S(c.usage));
+    form->NavFrame1->SansConfirmation = true;
+    form->NavFrame1->Supprimer->click();
+    EXPECT_EQ(scalar(S("select count(*) from BOURSES_DEF where ID = 23001")).toInt(), 1);
+    EXPECT_EQ(prompts.lastText(), S("Suppression impossible : QUART TARIF est utilisé par 1 enregistrement(s) de ") +
+                                      S(c.table));
+    EXPECT_TRUE(module->ReductionCDS().Locate(S("ID"), 23001)) << "the list still shows it";
+    EXPECT_FALSE(form->PanelIdent->isEnabled());
+    exec(S("update BOURSE_INDIV set REDUCTION_BOURSES_DEF = null where ID = 23001"));
+    exec(S("update BOURSES set BOURSE = 6 where ID = 23001"));
+  }
+  form->NavFrame1->Supprimer->click();
+  EXPECT_EQ(scalar(S("select count(*) from BOURSES_DEF where ID = 23001")).toInt(), 0);
 }
 
 TEST_F(ReductionBourseFormTest, Picture) {

@@ -57,6 +57,7 @@ int Demarrer(const StartOptions& options, HooksDemarrage& h) {
     }
     // 11, 12. The connection, another database when it fails.
     proprietaire.Garder(h.CreerServeur());
+    if (h.ConnexionAbandonnee && h.ConnexionAbandonnee()) return 0;
     h.Progression(Ouverture);
     if (!h.ServeurConnecte()) {
       h.Progression(QString());

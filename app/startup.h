@@ -43,6 +43,9 @@ struct HooksDemarrage {
   // 11, 12. The server module (connects when created) and a new attempt.
   std::function<ObjetDemarrage()> CreerServeur;
   std::function<bool()> ServeurConnecte;
+  // The connection settings asked for in debug mode, cancelled: the program
+  // ends at once, without the question of another database.
+  std::function<bool()> ConnexionAbandonnee;
   std::function<bool()> Reconnecter;
   std::function<bool(const QString& question)> DemanderOuiNon;
   // The schema brought up to date before the login module reads it (an

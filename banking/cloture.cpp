@@ -66,8 +66,18 @@ void TCloture::ExecuterProtege(const QString& sql) {
   try {
     update_->ExecSQL(sql);
   } catch (const Error& e) {
+    if (EndsARun(e)) throw;
     if (objetManquant(e)) AjouterInfo(S("Étape ignorée, table ou colonne absente : ") + sql.simplified());
     else AjouterInfo(S("Étape non effectuée (") + e.message().simplified() + S(") : ") + sql.simplified());
+  }
+}
+
+void TCloture::EtapeRequise(const QString& quoi, const std::function<void()>& etape) {
+  try {
+    etape();
+  } catch (const Error& e) {
+    if (!objetManquant(e)) throw;
+    AjouterInfo(S("Étape ignorée, table ou colonne absente : ") + quoi);
   }
 }
 
@@ -288,16 +298,14 @@ void TCloture::LoadOldPorteMonnaiesProperties() {
   }
 }
 
+// Both are part of the closing: refused, the closing is undone.
 void TCloture::AppliquerRegimesTrimestreSuivant() {
-  try {
-    ExecuterSQL(S("update INDIVIDU set REGIME=REGIME_NEXT_TRIMESTRE where REGIME_NEXT_TRIMESTRE is not null"));
-    ExecuterSQL(S("update INDIVIDU set REGIME_NEXT_TRIMESTRE=null"));
-  } catch (const Error&) {
-  }
+  ExecuterRequis(S("update INDIVIDU set REGIME=REGIME_NEXT_TRIMESTRE where REGIME_NEXT_TRIMESTRE is not null"));
+  ExecuterRequis(S("update INDIVIDU set REGIME_NEXT_TRIMESTRE=null"));
 }
 
 void TCloture::CreerReconstatationsManquantes(int trimestre, int annee) {
-  try {
+  EtapeRequise(S("RECONSTATATION"), [&] {
     TCDMMonnaie& m = *calcul_->CDMMonnaie();
     TZylClientDataSet ds;
     ds.SetConnection(static_cast<QObject*>(connexion_));
@@ -314,8 +322,7 @@ void TCloture::CreerReconstatationsManquantes(int trimestre, int annee) {
                   S(",") + N(individu) + S(",") + N(regime) + S(",") + N(annee) + S(",") + N(trimestre) + S(",") +
                   N(jours) + S(")"));
     }
-  } catch (const Error&) {
-  }
+  });
 }
 
 // A regime whose DROITCONSTATE was never set counts as droits constatés, as

@@ -101,11 +101,16 @@ protected:
   void ChargerPeriode();
   void ExecuterSQL(const QString& sql);
   // A statement whose failure is written in the information list (a missing
-  // table or column: "…" ; any other: with the server's text) and ignored.
+  // table or column: "…" ; any other: with the server's text) and ignored;
+  // a database that fails (a full disk: DbError::endsARun) ends the closing.
   void ExecuterProtege(const QString& sql);
   // A scholarship reset: a missing table or column is an information line,
   // any other failure ends the closing.
   void ExecuterRequis(const QString& sql);
+  // A step that older databases may lack: a missing table or column is an
+  // information line ("Étape ignorée, table ou colonne absente : " + quoi),
+  // any other failure ends the closing.
+  void EtapeRequise(const QString& quoi, const std::function<void()>& etape);
   // Refuses while other attachments exist, then runs `corps` in one
   // transaction on the connection.
   void EnTransaction(const std::function<void()>& corps);

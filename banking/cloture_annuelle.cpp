@@ -20,6 +20,7 @@
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/db_error.h"
 #include <QtCore/QSet>
 
 namespace {
@@ -192,7 +193,8 @@ void TClotureAnnuelle::executer() {
   try {
     ExecuterSQL(S("update INDIVIDU set limite_conso=0"));
     ExecuterSQL(S("update DIVISION set limite_conso=0"));
-  } catch (const Error&) {
+  } catch (const Error& e) {
+    if (EndsARun(e)) throw;
     AjouterInfo(S("-Erreur : Champ limite_conso non remis à zéro."));
   }
   for (const char* table : {"H_ACCES", "ABSENCES", "DROITS_CONSTATES", "R_DROITS_CONSTATES", "R_DROITS_CONSTATES_NEW"})
@@ -200,10 +202,7 @@ void TClotureAnnuelle::executer() {
 
   Progression(99, S("Traitements divers en cours ..."));
   majParametresGeneraux();
-  try {
-    TQuotientFamilialMois::SetMoisCourant(9);
-  } catch (const Error&) {
-  }
+  EtapeRequise(S("PARAMETRES_GENERAUX.MOIS_COURANT"), [] { TQuotientFamilialMois::SetMoisCourant(9); });
   if (CalculSoldes()->CDMMonnaie()->UseQuotientFamilial()) TQuotientFamilialBase::CopierTranchesAnneePrecedente(true);
   ClotureOGIL(true);
   ReporterSoldesClotures(UpdateCDS(), ReporterSoldesForfait);

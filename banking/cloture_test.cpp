@@ -135,6 +135,30 @@ TEST_F(ClotureTest, AFailureMidLoopRollsEverythingBack) {
   EXPECT_EQ(scalar(U("select count(*) from PORTE_MONNAIE where TRIMESTRE = 3 and ANNEE = 2024")).toInt(), 0);
 }
 
+// A step of the closing the database refuses (a full disk stands as a
+// refusal): the next quarter's regimes, the missing reconstatations. The
+// closing is undone and says why, never committed without the step.
+class ClotureEtapeRefuseeTest : public ClotureTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClotureEtapeRefuseeTest, ARefusedStepRollsEverythingBack) {
+  exec(U("update MODULE_OPTIONS set REGIMESRECONSTATEAFFICHER = 1"));
+  exec(U("create exception CLOTURE_TEST 'étape refusée'"));
+  exec(U(GetParam()));
+  const QString avant = etat();
+  const QString message = MessageErreur([&] { cloture->Execute(); });
+  EXPECT_TRUE(message.contains(U("étape refusée"))) << message.toStdString();
+  EXPECT_EQ(etat(), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Etapes, ClotureEtapeRefuseeTest,
+    ::testing::Values("create trigger CLOTURE_TEST_REFUS for INDIVIDU active before update position 99 as begin "
+                      "if (old.REGIME_NEXT_TRIMESTRE is not null and new.REGIME_NEXT_TRIMESTRE is null) then "
+                      "exception CLOTURE_TEST; end",
+                      "create trigger CLOTURE_TEST_REFUS for RECONSTATATION active before insert position 99 as begin "
+                      "exception CLOTURE_TEST; end"),
+    [](const auto& info) { return std::string(info.index == 0 ? "RegimeSuivant" : "Reconstatation"); });
+
 // ------------------------------------------------------------------ the closing
 
 TEST_F(ClotureTest, ClosesQuarter2AndOpensQuarter3) {

@@ -1,10 +1,14 @@
 // The records window's imports on a school of 2,000 generated individuals
 // plus 1,000 of a known name, each on a fresh copy: (a) the records import of
-// 3,000 lines (2,000 new individuals, 1,000 changed: badge, division,
-// regime) and (b) the logins import of 3,000 lines (the 1,000 known
-// individuals and 2,000 unknown ones). Prints the wall time of the run
-// (reading, matching, writing, one transaction) and the statements per line
-// (Attachment::statementCount). Goal: 10 s each.
+// 3,000 lines (2,000 new individuals with their two wallets, 1,000 changed:
+// badge, division, regime), (b) the logins import of 3,000 lines (the 1,000
+// known individuals and 2,000 unknown ones), (c) the records import of (a)
+// after a workstation was killed while it wrote the same new individuals
+// and their wallets (platform/testing/poste_tue.h: index entries past the
+// generators that no record answers). Prints the wall time of the run
+// (reading, matching, writing, one transaction), the statements per line
+// (Attachment::statementCount) and, for (a) and (c), the pages fetched per
+// line (MON$IO_STATS). Goal: 10 s each, (c) within twice (a).
 //   fiches_import_bench [lines]
 #include "bench/bench_ecole.h"
 #include "exchange/fiches.h"
@@ -12,6 +16,7 @@
 #include "foundation/data/global_connection.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/firebird.h"
+#include "platform/testing/poste_tue.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
@@ -40,12 +45,35 @@ struct Banc {
   EcoleGeneree ecole;
   std::unique_ptr<Attachment> att;
   SqlConnection sql;
-  bool preparer(int existants) {
+  // `tues`: the new individuals a killed workstation was writing, with
+  // their wallets, at the ids past the generators.
+  bool preparer(int existants, int tues = 0) {
     if (!ecole.Preparer(2000)) return false;
     ConnectionOptions options;
     options.database = ecole.Chemin;
     att = Attachment::attach(options);
     ajouterExistants(*att, existants);
+    if (tues > 0) {
+      att->detach();
+      const QString erreur = TuerPosteEnEcriture(
+          ecole.Chemin,
+          QStringLiteral("set term ^;\nexecute block as declare i integer = 1; declare g integer; declare pm integer; begin\n"
+                         "  select gen_id(INDIVIDU, 0), gen_id(PORTE_MONNAIE, 0) from RDB$DATABASE into :g, :pm;\n"
+                         "  while (i <= %1) do begin\n"
+                         "    insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (:g + :i, 'NOUVEAU' || :i, 'PRENOM', 1);\n"
+                         "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE)\n"
+                         "      values (:pm + 2 * :i - 1, :g + :i, 1, 1, 2, 2024);\n"
+                         "    insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE)\n"
+                         "      values (:pm + 2 * :i, :g + :i, 1, 2, 2, 2024);\n"
+                         "    i = i + 1;\n"
+                         "  end\nend^\nset term ;^")
+              .arg(tues));
+      if (!erreur.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(erreur));
+        return false;
+      }
+      att = Attachment::attach(options);
+    }
     sql.UseAttachment(att.get());
     SetGlobalConnection(&sql);
     return true;
@@ -66,30 +94,41 @@ int main(int argc, char** argv) {
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
   RecordingUserInteraction ui;
   QTemporaryDir dossier;
+  // The records file: the new individuals first, then the known ones.
+  QStringList fiches{QStringLiteral("BADGE;NOM;PRENOM;DIVISION;ETABLISSEMENT;REGIME;GROUPE;STATUT;DATE_NAISSANCE")};
   {
-    Banc b;
-    if (!b.preparer(existants)) return 1;
     const QString etab;  // no establishment named: the current one
-    QStringList l{QStringLiteral("BADGE;NOM;PRENOM;DIVISION;ETABLISSEMENT;REGIME;GROUPE;STATUT;DATE_NAISSANCE")};
     for (int n = 0; n < nouveaux; ++n)
-      l << QStringLiteral("%1;NOUVEAU%2;Prenom%2;DIV%3;%4;REGIME%5;;;01/09/2010").arg(700000 + n).arg(n).arg(n % 60).arg(etab).arg(n % 5);
+      fiches << QStringLiteral("%1;NOUVEAU%2;Prenom%2;DIV%3;%4;REGIME%5;;;01/09/2010").arg(700000 + n).arg(n).arg(n % 60).arg(etab).arg(n % 5);
     for (int n = 0; n < existants; ++n)
-      l << QStringLiteral("%1;EXISTANT%2;Prenom%2;DIV%3;%4;REGIME%5;;;").arg(800000 + n).arg(n).arg(n % 60).arg(etab).arg(n % 5);
-    const QString fichier = ecrire(dossier.path(), QStringLiteral("fiches.csv"), l);
+      fiches << QStringLiteral("%1;EXISTANT%2;Prenom%2;DIV%3;%4;REGIME%5;;;").arg(800000 + n).arg(n).arg(n % 60).arg(etab).arg(n % 5);
+  }
+  const QString fichierFiches = ecrire(dossier.path(), QStringLiteral("fiches.csv"), fiches);
+  // The records import on a fresh school; `tues`: after a killed workstation.
+  auto importerFiches = [&](const char* nom, int tues) -> double {
+    Banc b;
+    if (!b.preparer(existants, tues)) return -1;
     Fiches::TImportFiches import(&b.sql);
     Fiches::OptionsFiches o;
     o.memeEtablissement = false;
     o.etablissementCourant = 1;
     const std::uint64_t avant = b.att->statementCount();
-    const double ms = bestOf(1, [&] { import.Importer(fichier, o); });
+    const qint64 pagesAvant = PagesLues(*b.att);
+    const double ms = bestOf(1, [&] { import.Importer(fichierFiches, o); });
+    const qint64 pages = PagesLues(*b.att) - pagesAvant;
     int crees = 0, modifies = 0;
     for (const QString& x : import.Log) {
       crees += x.startsWith(QStringLiteral("-Création de l'individu"));
       modifies += x.startsWith(QStringLiteral("-Modification de l'individu"));
     }
-    std::printf("(a) records import of %d lines: %.0f ms, %.1f statements per line, created %d, modified %d\n", lignes, ms,
-                double(b.att->statementCount() - avant) / std::max(1, lignes), crees, modifies);
-  }
+    std::printf("%s records import of %d lines: %.0f ms, %.1f statements per line, %.1f pages per line, created %d, "
+                "modified %d\n",
+                nom, lignes, ms, double(b.att->statementCount() - avant) / std::max(1, lignes),
+                double(pages) / std::max(1, lignes), crees, modifies);
+    return ms;
+  };
+  const double propre = importerFiches("(a)", 0);
+  if (propre < 0) return 1;
   {
     Banc b;
     if (!b.preparer(existants)) return 1;
@@ -107,5 +146,8 @@ int main(int argc, char** argv) {
     std::printf("(b) logins import of %d lines: %.0f ms, %.1f statements per line, modified %d\n", lignes, ms,
                 double(b.att->statementCount() - avant) / std::max(1, lignes), modifies);
   }
+  const double apresTue = importerFiches("(c) after a killed workstation,", nouveaux);
+  if (apresTue < 0) return 1;
+  std::printf("(c) / (a): %.2f (goal: at most 2)\n", apresTue / std::max(1.0, propre));
   return 0;
 }

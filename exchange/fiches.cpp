@@ -19,6 +19,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_query.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/db_error.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDateTime>
@@ -51,15 +52,31 @@ QString texteValeur(const QVariant& v) {
 }
 
 // A new id from the table's generator, moved past the highest ID when it
-// lags behind the table.
-int nouvelId(Transaction& tr, const QString& table) {
+// lags behind the table. The run's first id of a table looks along the
+// primary key from the generator on: a row there means the generator lags.
+// The next ones look at their own key only: a look past the generator walks
+// every index entry lying there, and the entries a dead transaction left (a
+// workstation killed mid-import writes them past the generator, and no sweep
+// takes them away) would be walked again for every row. `verifiees` holds
+// the tables looked along in this run.
+int nouvelId(Transaction& tr, const QString& table, QSet<QString>& verifiees) {
   qint64 g = selectValue(tr, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(table)).toLongLong();
-  // A look along the primary key: a row at this id or past it means the generator lags.
-  if (selectValue(tr, QStringLiteral("select first 1 1 from %1 where ID >= ?").arg(table), {g}).isValid()) {
+  const bool premier = !verifiees.contains(table);
+  const QString sonde = premier ? QStringLiteral("select first 1 1 from %1 where ID >= ?")
+                                : QStringLiteral("select first 1 1 from %1 where ID = ?");
+  if (selectValue(tr, sonde.arg(table), {g}).isValid()) {
     const qint64 max = selectValue(tr, QStringLiteral("select max(ID) from %1").arg(table)).toLongLong();
     g = selectValue(tr, QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(table).arg(max + 1 - g)).toLongLong();
   }
+  verifiees.insert(table);
   return int(g);
+}
+
+// The end of a run a database error stopped: the error, then the lines
+// written and those not written (the rest of the file).
+void JournaliserArret(QStringList& log, const QString& erreur, int enregistrees, int nonEnregistrees) {
+  log << QString() << S("******** Importation arrêtée sur une erreur : ") + erreur
+      << S("Lignes enregistrées : %1 - Lignes non enregistrées : %2").arg(enregistrees).arg(nonEnregistrees);
 }
 
 // Runs the progress callback, or the user's progress window.
@@ -274,7 +291,7 @@ int TImportFiches::reference(Transaction& tr, const QString& table, QHash<QStrin
                              const QString& designation, const QString& journal, int etablissement) {
   const QString cle = (etablissement ? QString::number(etablissement) + QLatin1Char('|') : QString()) + designation.toUpper();
   if (const auto it = liste.constFind(cle); it != liste.constEnd()) return it.value();
-  const int id = nouvelId(tr, table);
+  const int id = nouvelId(tr, table, idsVerifies_);
   if (table == S("DIVISION"))
     executeSql(tr, S("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT) values (?, ?, ?)"), {id, designation, etablissement});
   else
@@ -288,6 +305,9 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
   options_ = options;
   inchanges_.clear();
   Lignes.clear();
+  idsVerifies_.clear();
+  Arret.clear();
+  Enregistrees = NonEnregistrees = 0;
   Log << S("****** Importation des fiches le : ") + horodatage() + S(" ******") << QString();
   SqlConnection* cx = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!cx) throw Error(S("Aucune connexion à la base de données"));
@@ -295,6 +315,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
 
   // The whole file first: nothing is written when it cannot be read.
   const QStringList texte = lignesFichier(fichier);
+  const int lignesDuFichier = std::max(0, int(texte.size()) - 1);
   const QString chargement = S("Chargement fichier, Veuillez patienter...");
   for (int n = 1; n < texte.size(); ++n) {
     if (!avancer(chargement, n, texte.size() - 1)) throw Error(S("Importation annulée"));
@@ -352,21 +373,32 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
   etablissementDefaut_ = options.etablissementCourant
                              ? options.etablissementCourant
                              : selectValue(tr, S("select min(ID) from ETABLISSEMENT")).toInt();
+  {
+    Statement st(tr, S("select ANNEECOURANTE, TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
+    st.open();
+    annee_ = trimestre_ = 0;
+    if (st.next()) {
+      annee_ = st.value(0).toInt();
+      trimestre_ = st.value(1).toInt();
+    }
+  }
 
   SqlQuery unite;
   unite.SetConnection(cx);
   const QString traitement = S("Traitement individu, veuillez patienter...");
-  for (int n = 0; n < Lignes.size(); ++n) {
+  for (int n = 0; n < Lignes.size() && Arret.isEmpty(); ++n) {
     if (!avancer(traitement, n + 1, int(Lignes.size()))) throw Error(S("Importation annulée"));
     Ligne& l = Lignes[n];
     if (l.nom.isEmpty()) continue;
     const qsizetype avant = Log.size();
     const auto regimes = regimes_, etablissements = etablissements_, divisions = divisions_, groupes = groupes_;
     try {
+      bool faite = false;
       unite.RunAsUnit([&](Transaction& t) {
-        importerLigne(t, l);
+        faite = importerLigne(t, l);
         return true;
       });
+      if (faite) ++Enregistrees;
     } catch (const std::exception& e) {
       // The row is undone: so are its log lines and the references it created.
       Log.resize(avant);
@@ -375,23 +407,44 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       divisions_ = divisions;
       groupes_ = groupes;
       Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + MessageException(e);
+      // The database itself failed (a full disk): the next rows would fail
+      // alike, the run stops here and keeps the rows written before.
+      if (EndsARun(e)) Arret = MessageException(e);
     }
   }
 
-  Log << S("Création des portes monnaies de restauration");
-  try {
-    if (CreerPorteMonnaies) CreerPorteMonnaies();
-  } catch (const std::exception&) {
+  if (Arret.isEmpty()) {
+    // Every individual's wallets of the current period, the ones of the
+    // individuals found in the file included.
+    Log << S("Création des portes monnaies de restauration");
+    try {
+      if (CreerPorteMonnaies) CreerPorteMonnaies();
+    } catch (const std::exception& e) {
+      // The individuals of the file have theirs (made with each of them);
+      // the step is told, and stops the run when the database failed.
+      Log << S("Erreur : ") + MessageException(e);
+      if (EndsARun(e)) Arret = MessageException(e);
+    }
   }
-  guard.commit();
+  try {
+    guard.commit();
+  } catch (const std::exception& e) {
+    Log << QString() << S("******** L'importation n'a pas été enregistrée : ") + MessageException(e)
+        << S("Lignes enregistrées : 0 - Lignes non enregistrées : %1").arg(lignesDuFichier);
+    Enregistrees = 0;
+    NonEnregistrees = lignesDuFichier;
+    throw;
+  }
+  NonEnregistrees = lignesDuFichier - Enregistrees;
   if (!inchanges_.isEmpty()) {
     Log << QString() << S("INDIVIDUS EXISTANTS et non modifiés  (même badge, division, régime)")
         << S("------------------------------------------------------------------") << inchanges_;
   }
+  if (!Arret.isEmpty()) JournaliserArret(Log, Arret, Enregistrees, NonEnregistrees);
   Log << QString() << FinImportation << QString();
 }
 
-void TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
+bool TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
   const OptionsFiches& o = options_;
   // Candidates by name (and establishment), matched on the first-name key.
   QString sql = S("select i.id, i.prenom, i.badge, i.regime, i.division, i.etablissement, i.groupe, i.statut, "
@@ -463,7 +516,7 @@ void TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
     const bool dateChange = !date.isEmpty() && date != cur.date;
     if (!badgeChange && !divChange && !regChange && !grpChange && !statChange && !dateChange) {
       inchanges_ << l.description();
-      return;
+      return true;
     }
     QStringList parts;
     QVariantList valeurs;
@@ -513,17 +566,27 @@ void TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
       Log << S("-Attention : le badge de l'individu : ") + l.description() + S(" existe déjà. Il n'est pas renseigné. Badge : ") + b;
       b.clear();
     }
-    const int id = nouvelId(tr, S("INDIVIDU"));
+    const int id = nouvelId(tr, S("INDIVIDU"), idsVerifies_);
     auto ouNull = [](int v) { return v ? QVariant(v) : QVariant(); };
     executeSql(tr,
                S("insert into INDIVIDU (id,badge,nom,prenom,division,regime,etablissement,statut,groupe,date_naissance,"
                  "date_create) values (?,?,?,?,?,?,?,?,?,?,current_timestamp)"),
                {id, b.isEmpty() || b == S("0") ? QVariant() : QVariant(b.toLongLong()), l.nom, l.prenom, ouNull(division),
                 ouNull(regime), ouNull(etablissement), statut.toInt(), ouNull(groupe), dateSql});
+    // His wallets of the current period with him: an individual is written
+    // with them or not at all.
+    if (annee_ && trimestre_)
+      for (const int sousService : {1, 2})
+        executeSql(tr,
+                   S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, RESPECT_REGIME, "
+                     "PREPAIEMENT) values (?, ?, 1, ?, ?, ?, 1, 1)"),
+                   {nouvelId(tr, S("PORTE_MONNAIE"), idsVerifies_), id, sousService, trimestre_, annee_});
     Log << S("-Création de l'individu : ") + l.description();
   } else {
     Log << S("-Individu en doublon non traité : ") + l.description();
+    return false;
   }
+  return true;
 }
 
 // ================================================================== one value per individual
@@ -629,7 +692,16 @@ template <class F> void TImportDonneesIndividus::parLigne(QList<Ligne>& lignes, 
   for (int n = 0; n < lignes.size(); ++n) {
     if (!avancer(etape, n + 1, int(lignes.size()))) throw Error(S("Importation annulée"));
     if (lignes[n].nom.isEmpty()) continue;
-    f(unite, lignes[n]);
+    try {
+      if (f(unite, lignes[n])) ++Enregistrees;
+    } catch (const std::exception& e) {
+      // Only the database's own failure reaches here (a line's error is the
+      // line's): the run stops and keeps the lines written before.
+      if (!EndsARun(e)) throw;
+      Log << S("Erreur individu : ") + lignes[n].nom + QLatin1Char(' ') + lignes[n].cle + S(" : ") + MessageException(e);
+      Arret = MessageException(e);
+      return;
+    }
   }
 }
 
@@ -639,6 +711,9 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
                                            {int(ModeDonnees::Immatriculations), S("****** Importation des immatriculations le : ")},
                                            {int(ModeDonnees::Aides), S("****** Importation des aides le : ")}};
   if (mode == ModeDonnees::Aides && o.aide == 0) throw Error(S("Vous devez choisir une aide"));
+  Arret.clear();
+  Enregistrees = NonEnregistrees = lignesLues_ = 0;
+  idsVerifies_.clear();
   Log << entetes.value(int(mode)) + horodatage() + S(" ******") << QString();
   if (mode != ModeDonnees::Mails) Individus();
 
@@ -649,6 +724,7 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
     guard.commit();
   } else {
     const QStringList texte = lignesFichier(fichier);
+    lignesLues_ = int(texte.size());
     Avancement avancer{progression};
     QList<Ligne> lignes;
     for (int n = 0; n < texte.size(); ++n) {
@@ -707,6 +783,8 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
     const QString barre = S("==============================================");
     Log << barre << S("INDIVIDUS NON TRAITES") << nonTraites << barre;
   }
+  NonEnregistrees = lignesLues_ - Enregistrees;
+  if (!Arret.isEmpty()) JournaliserArret(Log, Arret, Enregistrees, NonEnregistrees);
   Log << QString() << FinImportation << QString();
 }
 
@@ -714,6 +792,7 @@ void TImportDonneesIndividus::logins(Transaction&, QList<Ligne>& lignes, const O
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     const auto loginsAvant = logins_;
     QStringList journal;
+    bool faite = false;
     try {
       unite.RunAsUnit([&](Transaction& t) {
         QHash<QString, QVariant> d;
@@ -741,10 +820,12 @@ void TImportDonneesIndividus::logins(Transaction&, QList<Ligne>& lignes, const O
         const QString ancienLogin = d.value(S("SESSION")).toString();
         const QString ancienPasse = d.value(S("MOT_PASSE")).toString();
         const bool differe = ancienLogin != l.valeur || (!o.loginSeules && ancienPasse != l.motPasse);
+        faite = true;  // the individual keeps his login, or gets the file's
         if (!(ancienLogin.isEmpty() || (o.modifierExistants && differe))) return true;
         const std::optional<QString> login = loginUnique(t, id, l.valeur);
         if (!login) {
           nonTraites << S("- Login déjà attribué : ") + l.nom + QLatin1Char(' ') + l.cle + S(" - ") + l.valeur;
+          faite = false;
           return true;
         }
         // "Login seules": the passwords already given stay.
@@ -763,9 +844,12 @@ void TImportDonneesIndividus::logins(Transaction&, QList<Ligne>& lignes, const O
         return true;
       });
       Log << journal;
+      return faite;
     } catch (const std::exception& e) {
       logins_ = loginsAvant;
+      if (EndsARun(e)) throw;
       nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
+      return false;
     }
   });
 }
@@ -776,6 +860,7 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
   };
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     QStringList journal;
+    bool faite = false;
     try {
       unite.RunAsUnit([&](Transaction& t) {
         QHash<QString, QVariant> d;
@@ -794,6 +879,7 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
           return true;
         }
         const QString ancien = d.value(S("MAIL")).toString();
+        faite = true;
         if (!(ancien.isEmpty() || !valide(ancien) || (o.modifierExistants && ancien != l.valeur))) return true;
         executeSql(t, S("update RESPONSABLE set MAIL = ? where id = ?"), {l.valeur, d.value(S("RID"))});
         journal << S("-Modification de l'individu : ") + l.nom + QLatin1Char(' ') + l.cle
@@ -801,8 +887,11 @@ void TImportDonneesIndividus::mails(Transaction&, QList<Ligne>& lignes, const Op
         return true;
       });
       Log << journal;
+      return faite;
     } catch (const std::exception& e) {
+      if (EndsARun(e)) throw;
       Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
+      return false;
     }
   });
 }
@@ -812,6 +901,7 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
     throw Error(S("La base ne connaît pas les immatriculations des individus"));
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     QStringList journal;
+    bool faite = false;
     try {
       unite.RunAsUnit([&](Transaction& t) {
         QHash<QString, QVariant> d;
@@ -835,6 +925,7 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
           return true;
         }
         const QString ancien = d.value(S("IMMATRICULATION")).toString();
+        faite = true;
         if (!ancien.isEmpty() && ancien == l.valeur) return true;
         executeSql(t, S("update INDIVIDU set immatriculation = ? where id = ?"), {l.valeur, ids.first()});
         journal << S("- Modification : ") + l.nom + QLatin1Char(' ') + l.cle + S(" - immatriculation : Nouveau (") + l.valeur +
@@ -842,8 +933,11 @@ void TImportDonneesIndividus::immatriculations(Transaction& tr, QList<Ligne>& li
         return true;
       });
       Log << journal;
+      return faite;
     } catch (const std::exception& e) {
+      if (EndsARun(e)) throw;
       nonTraites << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.cle + S(" : ") + MessageException(e);
+      return false;
     }
   });
 }
@@ -869,6 +963,7 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
   const int annee = selectValue(tr, S("select ANNEECOURANTE from PARAMETRES_GENERAUX")).toInt();
   QList<Ligne> lignes;
   for (ds->First(); !ds->Eof(); ds->Next()) {
+    ++lignesLues_;
     Ligne l;
     l.nom = fNom->AsString().trimmed();
     l.prenom = fPrenom->AsString().trimmed();
@@ -877,6 +972,7 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
   }
   parLigne(lignes, S("Traitement en cours, veuillez patienter..."), [&](SqlQuery& unite, Ligne& l) {
     QStringList journal;
+    bool faite = false;
     const QString qui = l.nom + QLatin1Char(' ') + l.prenom;
     try {
       unite.RunAsUnit([&](Transaction& t) {
@@ -893,16 +989,20 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
           return true;
         }
         const Money montant = StrToFloatSouple(l.valeur);
+        faite = true;
         executeSql(t,
                    S("insert into AIDE_INDIV (id,individu,aide,montant,DATE_ATTRIBUTION,trimestre,annee) "
                      "values (?,?,?,?,CURRENT_TIMESTAMP,?,?)"),
-                   {nouvelId(t, S("AIDE_INDIV")), ids.first(), o.aide, QVariant::fromValue(montant), trimestre, annee});
+                   {nouvelId(t, S("AIDE_INDIV"), idsVerifies_), ids.first(), o.aide, QVariant::fromValue(montant), trimestre, annee});
         journal << S("- Ajout d'une aide à l'individu : ") + qui + S(" - Montant : ") + FloatToSQL(montant) + S(" €");
         return true;
       });
       Log << journal;
+      return faite;
     } catch (const std::exception& e) {
+      if (EndsARun(e)) throw;
       nonTraites << S("Erreur individu : ") + qui + S(" : ") + MessageException(e);
+      return false;
     }
   });
 }

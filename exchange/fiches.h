@@ -8,10 +8,14 @@
 //
 // Files are read and written in Windows-1252 with CR LF, fields separated by
 // ';'. Every import is one transaction; each line runs in a savepoint, so a
-// failing line is logged and undone alone while the others are written.
+// failing line is logged and undone alone while the others are written. A
+// line that fails because the database itself failed (a full disk, a lost
+// connection) stops the run: the lines written before it are kept, and the
+// log ends with the error and the lines written and not written.
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -78,17 +82,24 @@ public:
     QString description() const;
   };
   explicit TImportFiches(SqlConnection* connexion = nullptr);
-  // Reads the file (the first line holds titles), then imports every row.
+  // Reads the file (the first line holds titles), then imports every row;
+  // a new individual is written with his two restaurant wallets of the
+  // current period, or not at all.
   void Importer(const QString& fichier, const OptionsFiches& options);
   QStringList Log;
   QList<Ligne> Lignes;
+  // The error that stopped the run (empty when it went to its end), and the
+  // lines of the file written and not written.
+  QString Arret;
+  int Enregistrees = 0, NonEnregistrees = 0;
   Progression progression;
   // Creates the wallets of the current period; the program's central module
   // by default (nothing when it does not exist).
   std::function<void()> CreerPorteMonnaies;
 
 private:
-  void importerLigne(Transaction& tr, Ligne& l);
+  // False for a line not written (a name found more than once).
+  bool importerLigne(Transaction& tr, Ligne& l);
   int reference(Transaction& tr, const QString& table, QHash<QString, int>& liste, const QString& designation,
                 const QString& journal, int etablissement = 0);
   SqlConnection* connexion_;
@@ -96,6 +107,8 @@ private:
   QStringList inchanges_;
   QHash<QString, int> regimes_, etablissements_, divisions_, groupes_;
   int etablissementDefaut_ = 0;
+  int annee_ = 0, trimestre_ = 0;
+  QSet<QString> idsVerifies_;
 };
 
 // ------------------------------------------------------------------ one value per individual
@@ -123,6 +136,10 @@ public:
   void Importer(ModeDonnees mode, const QString& fichier, const OptionsDonnees& options);
   QStringList Log;
   Progression progression;
+  // As TImportFiches: the error that stopped the run, the lines written
+  // (their value is in the database) and the others.
+  QString Arret;
+  int Enregistrees = 0, NonEnregistrees = 0;
 
   struct Individu {
     int id = 0;
@@ -158,6 +175,8 @@ private:
   std::optional<QList<Individu>> individus_;
   QHash<QString, QList<int>> parNomprenom_, parNomFirst_;
   std::optional<Logins> logins_;
+  int lignesLues_ = 0;
+  QSet<QString> idsVerifies_;
 };
 
 }  // namespace Fiches

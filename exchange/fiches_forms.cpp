@@ -645,7 +645,10 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
     try {
       web_.ChangerMail(c->id, c->mail);
       GridResp->item(GridResp->currentRow(), 2)->setText(c->mail);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // The login mail still goes to the address typed; the account keeps
+      // none, and the user is told.
+      AfficheMessage(S("Le mail n'a pas été enregistré sur le compte : ") + MessageException(e));
     }
   }
   web_.EnvoyerMailLogin(*c, Mail());

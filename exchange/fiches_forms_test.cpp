@@ -6,15 +6,18 @@
 #include "exchange/import_sconet_form.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
+#include "letters/send_mail.h"
 #include "platform/base/errors.h"
 #include "platform/testing/school_fiches.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -196,6 +199,39 @@ TEST_F(FichesFormsTest, PortalAccountsWindowListsAccountsAndTheirPupils) {
   SaveScreenshot(SkinProgramme::Habiller(*w), U("fiches_responsable_web.png"));
   w->done(0);
   EXPECT_EQ(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).toString(), U("marc@familles.example"));
+}
+
+TEST_F(FichesFormsTest, APortalAccountsMailTheDatabaseRefusesIsSaidAndTheLoginMailStillGoes) {
+  TransportMailEnregistreur envois;
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespMarc);  // no mail
+  exec(U("update VRKWEB set IDWEB = 6320"));
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for RESPONSABLEWEB before update as begin "
+         "if (new.MAIL is distinct from old.MAIL) then exception E_TEST_REFUS; end"));
+  TVRKWEBResponsableForm w;
+  w.EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w.CompteCourant());
+  ASSERT_EQ(w.CompteCourant()->id, F::RespMarc);
+  ASSERT_TRUE(w.CompteCourant()->mail.isEmpty());
+  // "Le mail du responsable est vide. Voulez vous le renseigner ?": yes, and a mail typed.
+  ui.answers = {MsgButton::Oui};
+  ModalScript script;
+  script.then("TGetValeurForm", [](QWidget* d) {
+    auto* edit = d->findChild<QLineEdit*>(U("Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(U("marc@familles.example"));
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  w.ButtonMailClick();
+  const QStringList dits = ui.texts().filter(U("Le mail n'a pas été enregistré sur le compte : "));
+  ASSERT_EQ(dits.size(), 1) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_TRUE(dits.first().contains(U("refusé par le test"))) << dits.first().toStdString();
+  // The login mail went to the address typed; the account keeps none.
+  ASSERT_EQ(envois.Journal.size(), 1);
+  EXPECT_EQ(envois.Journal[0].Message.AdressTo, QStringList{U("marc@familles.example")});
+  EXPECT_TRUE(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).isNull());
+  EXPECT_EQ(ui.lastText(), U("Le mail a été envoyé"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
 #include <QtCore/QRegularExpression>
 #include <algorithm>
@@ -178,13 +179,9 @@ void TFichierSiecle::AssocierColonnes(const QStringList& entete) {
   std::vector<Titre> titres;
   WriteGuard guard(*connexion());
   Transaction& tr = guard.transaction();
-  if (NoterTitresTrouves) {
-    try {
-      executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=0"));
-    } catch (const std::exception&) {
-      // An older table without the flag: the titles are still read.
-    }
-  }
+  // An older table without the flag: the titles are read, none is marked.
+  const bool noter = NoterTitresTrouves && ColonneExiste(tr, QStringLiteral("SCONET_FILE"), QStringLiteral("IS_THE_COL"));
+  if (noter) executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=0"));
   {
     Statement st(tr, QStringLiteral("select * from SCONET_FILE"));
     st.open();
@@ -209,7 +206,7 @@ void TFichierSiecle::AssocierColonnes(const QStringList& entete) {
     }
   }
   for (const Titre& t : titres) {
-    if (!t.trouve || !NoterTitresTrouves) continue;
+    if (!t.trouve || !noter) continue;
     executeSql(tr, QStringLiteral("update SCONET_FILE set is_the_col=1 where FIELDNAME = ? and COL_TITLE = ?"),
                {t.champ, t.titre});
   }

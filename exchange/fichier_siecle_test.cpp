@@ -48,6 +48,30 @@ TEST_F(SiecleTest, ReadingWithoutTheImportRightMarksNoTitle) {
   EXPECT_EQ(scalar(U("select list(COL_TITLE) from SCONET_FILE where IS_THE_COL = 1")).toString(), U("NOM"));
 }
 
+// The marks of the last import cleared first: a refusal of the database
+// (a full disk stands as one) stops the reading, rather than leave the
+// previous file's marks beside this one's.
+TEST_F(SiecleTest, ARefusedClearingOfTheMarksStopsTheReading) {
+  // The last file had a "Régime" column; this one has none.
+  exec(U("insert into SCONET_FILE (FIELDNAME, COL_TITLE, IS_THE_COL) values ('Régime', 'Régime', 1)"));
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for SCONET_FILE before update as begin if (new.IS_THE_COL = 0 and "
+         "old.IS_THE_COL = 1) then exception E_TEST_REFUS; end"));
+  const QString chemin = ecrire(U("export.csv"), {U("\"INE\";\"NOM\";\"Prénom\";\"Classe\""),
+                                                  U("070111111AA;Durand;Zoé;5EME 1")},
+                                EncodageFichier::Windows1252);
+  TFichierSiecle f(&sql);
+  f.ModeSiecle();
+  f.NomFichier = chemin;
+  try {
+    f.ChargerFichier();
+    FAIL() << "read";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(U("refusé par le test"))) << e.what();
+  }
+  EXPECT_EQ(scalar(U("select list(COL_TITLE) from SCONET_FILE where IS_THE_COL = 1")).toString(), U("Régime"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodages, SiecleEncodageTest,
                          ::testing::Values(CasEncodage{"cp1252", EncodageFichier::Windows1252},
                                            CasEncodage{"utf8", EncodageFichier::Utf8},

@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/db_error.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <algorithm>
@@ -286,11 +287,7 @@ void TResponsablesSiecle::AffecterRIB(LigneImportSiecle& l, Ligne& r, const QStr
     return;
   }
   r[QStringLiteral("RIB")] = rib.GetRIB(false);
-  try {
-    OrganismeDeBanque(l.transaction, r, rib.Banque());
-  } catch (const std::exception&) {
-    // The guardian keeps his organisation.
-  }
+  OrganismeDeBanque(l.transaction, r, rib.Banque());
 }
 
 void TResponsablesSiecle::AffecterIBAN(LigneImportSiecle& l, Ligne& r, const QString& iban, const QString& bic) {
@@ -313,13 +310,7 @@ void TResponsablesSiecle::AffecterIBAN(LigneImportSiecle& l, Ligne& r, const QSt
       journaliser(individu(l) + QStringLiteral(" : BIC invalide : ") + bic);
     }
   }
-  if (valide && lu.HasRIB()) {
-    try {
-      OrganismeDeBanque(l.transaction, r, lu.RIB().Banque());
-    } catch (const std::exception&) {
-      // The guardian keeps his organisation.
-    }
-  }
+  if (valide && lu.HasRIB()) OrganismeDeBanque(l.transaction, r, lu.RIB().Banque());
 }
 
 void TResponsablesSiecle::OrganismeDeBanque(Transaction& tr, Ligne& r, const QString& codeBanque) {
@@ -343,8 +334,12 @@ void TResponsablesSiecle::OrganismeDeBanque(Transaction& tr, Ligne& r, const QSt
         executeSql(tr, QStringLiteral("insert into ORGANISME_BANCAIRE (ID, DESIGNATION, CODE_BANQUE) values (?, ?, ?)"),
                    {o.id, o.designation, o.codeBanque});
         attente_.organismes << o;
-      } catch (const std::exception&) {
-        // The organisation is not created; the guardian keeps his.
+      } catch (const std::exception& e) {
+        // The organisation is not created, the guardian keeps his, the
+        // journal says it; a failing database stops the import.
+        if (EndsARun(e)) throw;
+        journaliser(QStringLiteral("Organisme bancaire non créé : ") + designation + QStringLiteral(" : ") +
+                    MessageException(e));
       }
     }
   }

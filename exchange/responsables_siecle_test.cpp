@@ -354,6 +354,23 @@ TEST_F(ResponsablesSiecleTest, RefusedGuardianTakesBackTheWholeLine) {
   EXPECT_EQ(fichier->SconetCDS()[0].idIndividu, 0);
 }
 
+// The bank's organisation refused by the database (a full disk stands as a
+// refusal): the guardian keeps his, and the journal says what was not made.
+TEST_F(ResponsablesSiecleTest, ARefusedBankOrganisationIsJournaledAndTheGuardianKeepsHis) {
+  exec(U("create exception E_ORG_REFUS 'Organisme refusé'"));
+  exec(U("create trigger T_ORG_REFUS for ORGANISME_BANCAIRE before insert as begin exception E_ORG_REFUS; end"));
+  charger({ligne(U("077000000AA"), U("ORGANISE"), U("Ana"), {{U("Nom resp."), U("ORGANISE")}, {U("IBAN Resp."), U(kIban30002)}})});
+  const int organismes = scalar(U("select count(*) from ORGANISME_BANCAIRE")).toInt();
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 1);
+  EXPECT_EQ(scalar(U("select count(*) from ORGANISME_BANCAIRE")).toInt(), organismes);
+  const int g = ind(idDe("ORGANISE"), "RESPONSABLE").toInt();
+  ASSERT_GT(g, 0);
+  EXPECT_EQ(resp(g, "ORGANISME"), QVariant());
+  EXPECT_TRUE(journal().contains(U("Organisme bancaire non créé : LCL : "))) << journal().toStdString();
+  EXPECT_TRUE(journal().contains(U("Organisme refusé"))) << journal().toStdString();
+}
+
 // A BIC pair is learnt after the run, once over two imports.
 TEST_F(ResponsablesSiecleTest, BicPairLearntOnceOverTwoImports) {
   charger({ligne(U("076000000AA"), U("OCRE"), U("Ana"),

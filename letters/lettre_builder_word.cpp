@@ -1,6 +1,7 @@
 #include "letters/lettre_builder_word.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/files_folders.h"
+#include "foundation/common/messages.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -362,8 +363,11 @@ void TDMLettreBuilder_Word::Archiver() {
     Enregistrer(true, fichier);
     // A PDF is archived as a PDF, not as a Word document.
     ArchiverLettre(fichier, fichier.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? 2 : 1, QStringList());
-  } catch (const std::exception&) {
-    // An archive that fails does not stop the letters.
+  } catch (const std::exception& e) {
+    // The letter is made: an archive whose document cannot be saved is
+    // said (the archive module says its own failures) and does not stop the
+    // letters.
+    AfficheMessage(QStringLiteral("Le courrier n'a pas été archivé : ") + MessageException(e));
   }
 }
 

@@ -316,6 +316,30 @@ TEST_F(WordTest, APdfWithoutSaveIsReusedOnlyForItsOwnRow) {
   EXPECT_TRUE(QFileInfo(trois).fileName().startsWith(U("DUPONT_Paul_"))) << trois.toStdString();
 }
 
+// A converter that fails: no PDF of the letter can be made.
+class ConvertisseurEnEchec : public ConvertisseurDocuments {
+public:
+  QStringList Convertir(const QStringList&, const QString&, const QString&) override {
+    throw Error(QStringLiteral("conversion refusée par le test"));
+  }
+};
+
+TEST_F(WordTest, AnArchiveWhosePdfCannotBeMadeIsSaid) {
+  InstallerConvertisseur(std::make_unique<ConvertisseurEnEchec>());
+  BaseCourriers::CreerBase(*ini);
+  ini->SaveCourrier = true;
+  lettres->OuvrirLettre(Word::Lettre);
+  lettres->PrintToPdf = true;
+  auto b = builder(Word::Lea);
+  b->DefinirModele(fichier(U("modele.docx"), DocxDeTest({P({R("[NOM]")})})));
+  ASSERT_TRUE(b->Fusionner());
+  b->Archiver();
+  BaseCourriers::Liberer();
+  EXPECT_TRUE(BaseCourriers::Lignes(*ini).isEmpty());
+  EXPECT_TRUE(ui.lastText().startsWith(U("Le courrier n'a pas été archivé : "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(U("conversion refusée par le test"))) << ui.lastText().toStdString();
+}
+
 TEST_F(WordTest, TheArchiveGetsAPdfAsAPdfAndADocxAsAWordDocument) {
   InstallerConvertisseur(std::make_unique<ConvertisseurCompteur>());
   BaseCourriers::CreerBase(*ini);

@@ -8,6 +8,7 @@
 #include "letters/mail_courrier.h"
 #include "letters/rtf_lettre.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -88,13 +89,15 @@ bool RenvoiCourrier::Renvoyer(TDataModCourrier& dm, int id, const SaisieAdresse&
     AfficheMessage(QStringLiteral("Echec envoi du mail à ") + adresse);
     return false;
   }
+  QString archive;
   if (adresse != mailStocke) {
     try {
       dm.ModifierMail(id, adresse);
-    } catch (const std::exception&) {
-      // The letter left: the row keeps its former address.
+    } catch (const std::exception& e) {
+      // The letter left: the row keeps its former address, and the user hears it.
+      archive = QStringLiteral("\rL'adresse n'a pas été enregistrée dans l'archive du courrier : ") + MessageException(e);
     }
   }
-  AfficheMessage(QStringLiteral("Mail envoyé à ") + adresse);
+  AfficheMessage(QStringLiteral("Mail envoyé à ") + adresse + archive);
   return true;
 }

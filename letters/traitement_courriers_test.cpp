@@ -338,6 +338,25 @@ TEST_F(TraitementMailTest, AWordModelThatIsNoDocumentIsRefusedAndAFailedMergeSay
       << run->LignesResultat().join(U("\n")).toStdString();
 }
 
+TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainSaysWhenItsRowKeepsTheFormerAddress) {
+  ASSERT_TRUE(executer(options(Courriers::Avis, true)));
+  TDataModCourrier& dm = *DataModCourrier();
+  BaseCourriers::Exec(*ini, U("create exception E_TEST_REFUS 'refusé par le test'"));
+  BaseCourriers::Exec(*ini, U("create trigger T_TEST_REFUS for ARCHIVE_COURRIER before update as begin "
+                              "exception E_TEST_REFUS; end"));
+  auto saisie = [](const QString&, const QString&, const QString&) { return U("nouveau@example.fr"); };
+  ui.shown.clear();
+  ui.answers.push_back(MsgButton::Non);
+  ASSERT_TRUE(RenvoiCourrier::Renvoyer(dm, 1, saisie));
+  EXPECT_EQ(destinataires().last(), U("nouveau@example.fr"));
+  EXPECT_TRUE(ui.lastText().startsWith(U("Mail envoyé à nouveau@example.fr\rL'adresse n'a pas été enregistrée dans "
+                                         "l'archive du courrier : ")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(U("refusé par le test"))) << ui.lastText().toStdString();
+  BaseCourriers::Liberer();
+  EXPECT_EQ(BaseCourriers::Lignes(*ini)[0], U("605002|BLEU Tim|AVIS DE RENTREE|marc.bleu@example.fr|0|rtf"));
+}
+
 TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainToAnotherAddress) {
   ASSERT_TRUE(executer(options(Courriers::Avis, true)));
   TDataModCourrier& dm = *DataModCourrier();

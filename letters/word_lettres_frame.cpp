@@ -1,4 +1,5 @@
 #include "letters/word_lettres_frame.h"
+#include "foundation/common/event_loops.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -11,7 +12,6 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
@@ -126,11 +126,7 @@ void TWordFrame::OpenTokens() {
     };
     lanceur_->Lancer();
   }
-  if (DelaiPicker > 0) {
-    QEventLoop attente;
-    QTimer::singleShot(DelaiPicker, &attente, &QEventLoop::quit);
-    attente.exec();
-  }
+  if (DelaiPicker > 0) WaitWithoutUserInput({}, DelaiPicker);
 }
 
 void TWordFrame::SaveWordFileToBase() {

@@ -349,11 +349,17 @@ void etapesBase(HooksDemarrage& h, Lancement& l) {
     SetConsultationEtatsSeuls(etats);
   };
   h.CreerServeur = [&l] {
+    // Debug mode: the server module asks for the connection before its first one.
+    if (l.lancement.DialogueConnexionDebug && !l.automatique && !sansSurveillance())
+      TFParamBase::RegisterAsConnectionDialog(l.dossierProgramme);
+    else
+      SetConnectionDialog(nullptr);
     if (!l.baseChoisie) creerBaseLocaleAbsente(*l.ini);
     l.serveur = new TServeurRDM(nullptr);
     return garder(l.serveur);
   };
   h.ServeurConnecte = [&l] { return l.serveur->Connected(); };
+  h.ConnexionAbandonnee = [&l] { return l.serveur->ConnectionCancelled(); };
   h.Reconnecter = [&l] {
     l.serveur->ConnectDatabase();
     return l.serveur->Connected();

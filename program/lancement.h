@@ -14,6 +14,9 @@ struct OptionsLancement {
   QString DossierVerrou;
   // The program folder ("fonds/", the skins); empty: the executable's.
   QString DossierProgramme;
+  // In debug mode, "Paramètres base" before the first connection (the
+  // program's own start gives it; a test that does not look at it leaves it off).
+  bool DialogueConnexionDebug = false;
   // Called once the main window is shown (tests look at it, then close it).
   std::function<void(TFClientMain&)> FenetreOuverte;
 };

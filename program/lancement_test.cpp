@@ -34,6 +34,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/global_connection.h"
+#include "platform/data/sql_connection.h"
 #include "individuals/fiche/gestion_individu_form.h"
 #include "individuals/fiche/fiche_individu.h"
 #include "individuals/photos/data_mod_photos.h"
@@ -320,6 +321,67 @@ TEST_F(LancementTest, TheDebugSwitchStaysInTheSettingsAfterTheRun) {
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_TRUE(ini.readAll().contains("debug=1")) << "written back at exit";
 }
+
+// In debug mode the program asks for its connection before the first one
+// ("Paramètres base", once): the database validated is the one opened, kept
+// in the settings file on "Enregistrer"; "Annuler" ends the program at once.
+struct CasConnexionDebug {
+  const char* nom;
+  bool debug;
+  bool annuler;
+};
+
+void PrintTo(const CasConnexionDebug& c, std::ostream* os) { *os << c.nom; }
+
+class ConnexionDebugTest : public LancementTest, public ::testing::WithParamInterface<CasConnexionDebug> {};
+
+TEST_P(ConnexionDebugTest, TheDebugModeAsksForTheConnectionFirst) {
+  const CasConnexionDebug& c = GetParam();
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  // The settings name another copy of the school; the dialog gives this one.
+  const QString autre = tmp.path() + "/autre.fdb";
+  ASSERT_TRUE(QFile::copy(dbPath, autre));
+  vers(autre, c.debug ? "debug=1\r\n" : "");
+  options.DossierProgramme = home;
+  options.DialogueConnexionDebug = true;
+  int dialogues = 0;
+  auto* essai = new QTimer(qApp);
+  QObject::connect(essai, &QTimer::timeout, [&dialogues, &c, this] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w->objectName() != "FParamBase") return;
+    ++dialogues;
+    if (c.annuler) {
+      w->findChild<QPushButton*>("Annuler")->click();
+      return;
+    }
+    w->findChild<QLineEdit*>("EditdbConnect")->setText(dbPath);
+    w->findChild<QPushButton*>("ButtonSave")->click();
+    w->findChild<QPushButton*>("Valider")->click();
+  });
+  essai->start(20);
+  bool vu = false;
+  QString ouverte;
+  const int code = lancer([&](TFClientMain&) {
+    vu = true;
+    ouverte = GlobalSQLConnection()->attachment().options().database;
+  });
+  delete essai;
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dialogues, c.debug ? 1 : 0);
+  EXPECT_EQ(vu, !c.annuler);
+  EXPECT_FALSE(ui.texts().contains(QuestionAutreBase()));
+  if (c.annuler) return;
+  EXPECT_EQ(ouverte, c.debug ? dbPath : autre);
+  EXPECT_EQ(reglages().contains("DBConnect=" + dbPath), c.debug) << reglages().toStdString();
+  EXPECT_EQ(QFile::exists(home + "/dbnames.txt"), c.debug);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connexion, ConnexionDebugTest,
+                         ::testing::Values(CasConnexionDebug{"DebugValidated", true, false},
+                                           CasConnexionDebug{"DebugCancelled", true, true},
+                                           CasConnexionDebug{"NoDebugNoDialog", false, false}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 // "Gestion" > "Fiches Individuelles" in the started program: the file opens
 // in the main window's area with its navigator on top, under no other

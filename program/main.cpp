@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
   TVarnokeApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VarnokeCSv2"));
   FirebirdEnv::setLockFolder(FirebirdEnv::defaultLockFolder());
-  const int rc = LancerProgramme(app, arguments);
+  OptionsLancement options;
+  options.DialogueConnexionDebug = true;
+  const int rc = LancerProgramme(app, arguments, options);
   FirebirdEnv::shutdown();
   return rc;
 }

@@ -18,13 +18,16 @@ varnoke_warnings(VarnokeCSv2)
 # The files the program looks for beside itself, written by the targets it
 # depends on, so that building the program alone (scripts/run.sh) puts
 # every one there: its skins, its report templates (Etats/, every template
-# of reports/templates), the blank claims files and the ticket template.
+# of reports/templates), the blank claims files, the ticket template and
+# the help pages delivered with it (where the help window looks when the
+# workstation's help folder has no such page).
 set(VARNOKE_FICHIERS_PROGRAMME
   VarnokeCSv2.skn VarnokeCSv3.skn VRKv2_VCL.skn
   FichiersCreances/FME.vierge.dbf FichiersCreances/FMEDK.vierge.dbf
-  codebarre/codebarre.rpt.xml)
+  codebarre/codebarre.rpt.xml
+  BIC_IBAN.htm)
 add_dependencies(VarnokeCSv2 varnoke_skin_files reports_templates_etats reports_fichiers_creances_vierges
-                 terminals_modele_codebarre)
+                 terminals_modele_codebarre varnoke_help_pages)
 # The check: the build tool's graph of the program's target holds each of
 # those files (Ninja; skipped under another generator).
 add_test(NAME program_builds_the_files_beside_it
@@ -57,8 +60,8 @@ varnoke_test(app_restauration_programme_tests ui
   LIBS app_lancement Qt6::Test)
 
 # The modules of later subsystems, as the start-up finds them now.
-varnoke_test(app_startup_standins_tests core
-  SOURCES startup_standins_test.cpp
+varnoke_test(app_startup_modules_tests core
+  SOURCES startup_modules_test.cpp
   LIBS finance_core terminals_core admin_core)
 target_link_libraries(app_lancement PRIVATE banking_ui)
 

@@ -259,6 +259,9 @@ TFormOgilIndividu::TFormOgilIndividu(int individu, QWidget* parent) : TFormModal
   Panel1 = nomme(new QWidget(GroupBoxUser), "Panel1");
   EditNom = nomme(new QLineEdit(Panel1), "EditNom");
   EditPrenom = nomme(new QLineEdit(Panel1), "EditPrenom");
+  // OGIL_INDIVIDU.NOM_USER and PRENOM_USER: no more is typed than they keep.
+  EditNom->setMaxLength(100);
+  EditPrenom->setMaxLength(100);
   auto* lp = new QHBoxLayout(Panel1);
   lp->addWidget(EditNom);
   lp->addWidget(EditPrenom);
@@ -524,6 +527,8 @@ TFormOgil_AllIndividus::TFormOgil_AllIndividus(QWidget* parent)
   auto* user = nomme(new QGroupBox(S("Informations sur la saisie du justificatif"), this), "GroupBoxUser");
   EditNom = nomme(new QLineEdit(user), "EditNom");
   EditPrenom = nomme(new QLineEdit(user), "EditPrenom");
+  EditNom->setMaxLength(100);
+  EditPrenom->setMaxLength(100);
   Edit_Date_create = lectureSeule(user, "Edit_Date_create");
   Edit_date_maj = lectureSeule(user, "Edit_date_maj");
   auto* gu = new QGridLayout(user);

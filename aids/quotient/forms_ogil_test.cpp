@@ -16,11 +16,13 @@
 #include "platform/base/clock.h"
 #include "platform/base/program_state.h"
 #include "platform/data/sql_connection.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_quotient_aide.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -214,6 +216,32 @@ TEST_F(FormsOgilTest, NoRegistrationShowsRememberedNamesAndIsCreated) {
   EXPECT_EQ(f.Resultat(), 1);
 }
 
+// The name and first name of the family's user typed longer than their
+// columns hold (100 characters each): the edits take no more, and what they
+// show is what the registration keeps, instead of an update refused in
+// silence that stored nothing.
+TEST_F(FormsOgilTest, LongUserNamesTypedAreTheOnesStored) {
+  TFormOgilIndividu f(Q::SansTarif);
+  f.AssurerCreation();
+  f.Charger(-1, false);
+  const QString nom = U("DE LA TOUR D'AUVERGNE-LAURAGUAIS ") + QString(80, QLatin1Char('X'));
+  const QString prenom = U("Marie-Hélène Éléonore ") + QString(90, QLatin1Char('y'));
+  for (auto [edit, texte] : {std::pair{f.EditNom, nom}, std::pair{f.EditPrenom, prenom}}) {
+    edit->selectAll();
+    for (const QChar c : texte) {
+      QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(edit, &touche);
+    }
+    EXPECT_EQ(edit->text(), texte.left(100));
+  }
+  choisirType(*f.FrameQuotientFamilialOGIL1, 1);
+  taper(f.FrameQuotientFamilialOGIL1->EditOGil_Valeur_QF2, S("450"));
+  ASSERT_TRUE(f.ValiderClick()) << messages().join(S(" / ")).toStdString();
+  EXPECT_EQ(LignesRequete(*db, S("select distinct NOM_USER || '|' || PRENOM_USER from OGIL_INDIVIDU where INDIVIDU = ?"),
+                          {Q::SansTarif}),
+            QStringList{f.EditNom->text() + S("|") + f.EditPrenom->text()});
+}
+
 TEST_F(FormsOgilTest, QuarterOfTheRegistration) {
   // Third quarter, flat-rate rows only: no dialog, quarter 3.
   exec(S("update PARAMETRES_GENERAUX set TRIMESTRECOURANT = 3"));
@@ -389,6 +417,28 @@ TEST_F(FormsOgilTest, AllIndividualsFormSavesAndShowsTheTranche) {
   EXPECT_EQ(f.FrameQuotientFamilialOGIL1->GetTranche(), 3);
   EXPECT_FALSE(f.FrameQuotientFamilialOGIL1->Modifie());
   RenderScreenshot(f, S("ogil_tous_individus.png"));
+}
+
+TEST_F(FormsOgilTest, OperatorNamesTheDatabaseRefusesAreSaidAndTheWindowStays) {
+  TFormOgilIndividu f(Q::SansTarif);
+  f.AssurerCreation();
+  f.Charger(-1, false);
+  choisirType(*f.FrameQuotientFamilialOGIL1, 1);
+  taper(f.FrameQuotientFamilialOGIL1->EditOGil_Valeur_QF2, S("450"));
+  ASSERT_TRUE(f.ValiderClick());
+  ASSERT_EQ(inscriptions(Q::SansTarif), S("2:1"));
+  // Another operator's names on the registration, refused by the database
+  // (a full disk alike): said, the window stays for another try.
+  exec(S("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(S("create trigger T_TEST_REFUS for OGIL_INDIVIDU before update as begin "
+         "if (new.NOM_USER is distinct from old.NOM_USER) then exception E_TEST_REFUS; end"));
+  f.EditNom->setText(S("AUTRE"));
+  f.EditPrenom->setText(S("Jean"));
+  EXPECT_FALSE(f.ValiderClick());
+  EXPECT_TRUE(ui.lastText().startsWith(S("Le nom de l'agent n'a pas été enregistré sur les inscriptions : ")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(S("refusé par le test"))) << ui.lastText().toStdString();
+  EXPECT_EQ(entier(S("select count(*) from OGIL_INDIVIDU where NOM_USER = 'AUTRE'")), 0);
 }
 
 TEST_F(FormsOgilTest, DateFrameEditsAndEmptiesTheValidationDate) {

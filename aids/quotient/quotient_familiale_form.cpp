@@ -274,6 +274,7 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   la->setContentsMargins(0, 0, 0, 0);
   LabelQF_AIDE_DESIGNATION = etiquette(PanelAidedesignation, "LabelQF_AIDE_DESIGNATION", S("Désignation de l'aide"));
   DBEdit_QF_AIDE_DESIGNATION = nomme(new QLineEdit(PanelAidedesignation), "DBEdit_QF_AIDE_DESIGNATION");
+  DBEdit_QF_AIDE_DESIGNATION->setMaxLength(100);  // PARAM_APPLI.QF_AIDE_DESIGNATION
   ButtondefautDes = nomme(new QPushButton(S("Désignation par défaut"), PanelAidedesignation), "ButtondefautDes");
   la->addWidget(LabelQF_AIDE_DESIGNATION);
   la->addWidget(DBEdit_QF_AIDE_DESIGNATION, 1);
@@ -525,7 +526,9 @@ void TQuotientFamilialeForm::done(int result) {
   // them); rows not validated are dropped.
   try {
     if (DroitAccorde(DomaineRegimes, ActionDroit::Modifier)) EnregistrerOptions();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The window closes all the same, saying what was not kept.
+    AfficheMessageErreur(S("Les options du quotient familial n'ont pas été enregistrées : ") + MessageException(e));
   }
   try {
     if (Tcdm* c = cdm()) c->OuvrirQuotientsFamiliaux(true);

@@ -36,6 +36,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtGui/QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(FormesQuotientTest, ValidatingStoresTheGridTheBaseAndTheAidDesignation) {
   EXPECT_EQ(scalar(U("select QF_AIDE_DESIGNATION from PARAM_APPLI")).toString(), U("Aide QF mois"));
 }
 
+// The family-quotient aid's designation typed longer than
+// PARAM_APPLI.QF_AIDE_DESIGNATION keeps (100 characters): the edit takes no
+// more, and what it shows is what the validation stores.
+TEST_F(FormesQuotientTest, ALongAidDesignationTypedIsTheOneStored) {
+  TQuotientFamilialeForm f;
+  montrer(f);
+  const QString tape = U("Aide à la restauration selon le quotient familial – Conseil départemental de l'Hérault, ") +
+                       U("année scolaire 2024-2025");
+  ASSERT_GT(tape.size(), 100);
+  f.DBEdit_QF_AIDE_DESIGNATION->selectAll();
+  for (const QChar c : tape) {
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(f.DBEdit_QF_AIDE_DESIGNATION, &touche);
+  }
+  EXPECT_EQ(f.DBEdit_QF_AIDE_DESIGNATION->text(), tape.left(100));
+  f.valider->click();
+  EXPECT_EQ(scalar(U("select QF_AIDE_DESIGNATION from PARAM_APPLI")).toString(), f.DBEdit_QF_AIDE_DESIGNATION->text());
+}
+
 TEST_F(FormesQuotientTest, ClosingWithoutValidatingDropsTheRows) {
   TQuotientFamilialeForm f;
   montrer(f);
@@ -162,6 +182,20 @@ TEST_F(FormesQuotientOgilTest, TheGridIsReadOnlyAndTheBoardersBoxIsStoredOnClosi
   static_cast<QDialog&>(f).reject();
   EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 1);
   EXPECT_TRUE(TQuotientfamilialParams::Instance().InterneLimited);
+}
+
+TEST_F(FormesQuotientOgilTest, TheBoardersBoxRefusedOnClosingIsSaid) {
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for PARAMETRES_GENERAUX before update as begin if (new.OGIL_INTERNELIMITED = 1) "
+         "then exception E_TEST_REFUS; end"));
+  TQuotientFamilialeForm f;
+  montrer(f);
+  f.CheckBoxInterneLimited->setChecked(true);
+  static_cast<QDialog&>(f).reject();
+  EXPECT_TRUE(ui.lastText().startsWith(U("Les options du quotient familial n'ont pas été enregistrées : ")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.lastText().contains(U("refusé par le test"))) << ui.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select OGIL_INTERNELIMITED from PARAMETRES_GENERAUX")).toInt(), 0);
 }
 
 TEST_F(FormesQuotientOgilTest, AConsultOnlyProfileStoresNoOptionOnClosingAndNoTariff) {

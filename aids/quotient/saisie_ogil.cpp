@@ -2,6 +2,8 @@
 #include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
 #include <algorithm>
@@ -142,7 +144,8 @@ void EnregistrerNoms(int individu, const QString& nom, const QString& prenom) {
     ds->Params().ParamByName(QStringLiteral("P")).SetAsString(prenom);
     ds->Params().ParamByName(QStringLiteral("I")).SetAsInteger(individu);
     ds->Execute();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    throw Error(QStringLiteral("Le nom de l'agent n'a pas été enregistré sur les inscriptions : ") + MessageException(e));
   }
 }
 

@@ -51,7 +51,8 @@ int TrancheIndividu(int individu);
 // division status and regime type are not asked.
 QStringList MessagesInformatifs(int individu, bool collegien);
 
-// The operator's names on every registration of the individual; errors ignored.
+// The operator's names on every registration of the individual; raises,
+// saying so, when the database refuses them.
 void EnregistrerNoms(int individu, const QString& nom, const QString& prenom);
 
 // The active individuals outside temporary divisions, by name: id, nom,

@@ -20,6 +20,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/db_error.h"
 #include "platform/db/garde_ecriture.h"
 #include "platform/db/statement.h"
 #include <QtCore/QFileInfo>
@@ -194,6 +195,7 @@ void Tcdm::RecalerGenerateurs() {
     g.close();
     tr.commit();
   }
+  QStringList echecs;
   for (const QString& nom : generateurs) {
     if (!tables.contains(nom.toUpper()) || !IsSqlIdentifier(nom)) continue;
     try {
@@ -206,10 +208,16 @@ void Tcdm::RecalerGenerateurs() {
         selectValue(tr, QStringLiteral("select gen_id(") + nom + QStringLiteral(", ") + QString::number(max + 1 - courant) +
                             QStringLiteral(") from rdb$database"));
       tr.commit();
-    } catch (const std::exception&) {
+    } catch (const DbError& e) {
       // A table this user cannot read: its generator stays.
+      if (!e.is(DbError::Kind::PermissionDenied)) echecs << nom + QStringLiteral(" : ") + MessageException(e);
+    } catch (const std::exception& e) {
+      echecs << nom + QStringLiteral(" : ") + MessageException(e);
     }
   }
+  // The others are raised; the ones that failed are named.
+  if (!echecs.isEmpty())
+    throw Error(QStringLiteral("%1 générateur(s) non recalé(s) :\r").arg(echecs.size()) + echecs.join(QLatin1Char('\r')));
 }
 
 void Tcdm::NettoyerRIBResponsables() {

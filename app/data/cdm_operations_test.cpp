@@ -221,6 +221,24 @@ TEST_F(CdmTest, RecalerGenerateursRaisesOnlyTheLaggingOnes) {
   EXPECT_GT(m.NouvelId(U("REGIME")), maxRegime);
 }
 
+TEST_F(CdmTest, RecalerGenerateursNamesTheGeneratorsItCouldNotRaise) {
+  exec(U("alter sequence REGIME restart with 1"));
+  // A table whose highest ID cannot be read (a failing disk stands as any
+  // error of the database): its generator is named, the others are raised.
+  exec(U("create table T_PANNE (X integer, ID computed by (X / 0))"));
+  exec(U("insert into T_PANNE (X) values (1)"));
+  exec(U("create sequence T_PANNE"));
+  Tcdm& m = creer();
+  try {
+    m.RecalerGenerateurs();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("1 générateur(s) non recalé(s) :\rT_PANNE : "))) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(U("select gen_id(REGIME, 0) from rdb$database")).toInt(),
+            scalar(U("select max(ID) from REGIME")).toInt() + 1);
+}
+
 TEST_F(CdmTest, NettoyerRIBResponsablesKeepsLettersAndDigits) {
   exec(U("update RESPONSABLE set RIB = '30002.00550.0000157845Z.02' where ID = 2"));
   exec(U("update RESPONSABLE set RIB = 'FR76 3000 6000 0112 3456 7890 189' where ID = 3"));

@@ -203,8 +203,12 @@ void TSEPAVirement::EnregistrerParametresBancaires(const TSaisieSEPA& s) {
       b.execute();
     }
     tr.commit();
-  } catch (const std::exception&) {
-    // The file is made all the same: the fields stay as typed.
+  } catch (const std::exception& e) {
+    // The file is made all the same, with the fields as typed; what was not
+    // kept is said.
+    const QString texte = S("Les coordonnées bancaires de l'établissement n'ont pas été enregistrées : ") +
+                          MessageException(e) + S("\rLe fichier est fait avec celles saisies.");
+    if (services_.Message) services_.Message(texte);
   }
 }
 

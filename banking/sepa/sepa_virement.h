@@ -109,7 +109,8 @@ public:
   // More than one establishment has a NUMERO.
   bool PlusieursEtablissementsNumerotes();
   TParametresSEPA ChargerEtablissement(int id);
-  // Saves the bank fields; failures are ignored.
+  // Saves the bank fields; a failure is said (the services' Message) and the
+  // run goes on with the fields as typed.
   void EnregistrerParametresBancaires(const TSaisieSEPA& s);
 
   // The services a transfer is drawn from (id, designation).

@@ -326,6 +326,22 @@ TEST_F(SepaVirementTest, AnomaliesAreListedAndNothingIsWritten) {
   EXPECT_TRUE(run.Anomalie(l, T::FinancesVirements).startsWith(U("Mouvement num : 1 - X : BIC invalide ")));
 }
 
+TEST_F(SepaVirementTest, BankDetailsTheDatabaseRefusesAreSaidAndTheFileMadeWithThoseTyped) {
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for ETABLISSEMENT before update as begin if (new.IDENT_PARTENAIRE = 'ZZTEST01') "
+         "then exception E_TEST_REFUS; end"));
+  const QVariant avant = scalar(U("select IDENT_PARTENAIRE from ETABLISSEMENT where ID = 1"));
+  TSaisieSEPA s = saisie(T::FinancesPrelevements);
+  s.IdentPartenaire = U("ZZTEST01");
+  TSEPAVirement run(*db, services());
+  const TResultatSEPA r = run.Executer(s);
+  EXPECT_FALSE(r.FichierFirst.isEmpty());
+  ASSERT_EQ(messages.filter(U("Les coordonnées bancaires de l'établissement n'ont pas été enregistrées")).size(), 1)
+      << messages.join(U("\n")).toStdString();
+  EXPECT_TRUE(messages.filter(U("Les coordonnées bancaires")).first().contains(U("refusé par le test")));
+  EXPECT_EQ(scalar(U("select IDENT_PARTENAIRE from ETABLISSEMENT where ID = 1")), avant);
+}
+
 TEST_F(SepaVirementTest, EachReceiptGoesOutWithTheSignatureDateOfItsOwnMandate) {
   const DateTime jour = DateTime::fromDate(2025, 1, 8);
   TSEPAVirement run(*db, services());

@@ -1,6 +1,7 @@
 #include "foundation/common/event_loops.h"
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -175,6 +176,22 @@ void RunPendingEventsAnswering(QObject* answering) {
   // The window system's input reaches the filter, which lets only the
   // answering object's through.
   executer(QEventLoop::AllEvents, answering);
+}
+
+bool WaitWithoutUserInput(const std::function<bool()>& done, int ms) {
+  const auto fait = [&done] { return done && done(); };
+  if (!QCoreApplication::instance()) return fait();
+  const QDeadlineTimer echeance(ms);
+  // Wakes the dispatcher at the deadline, should nothing else come.
+  QTimer reveil;
+  reveil.setSingleShot(true);
+  reveil.start(ms);
+  while (!fait()) {
+    if (echeance.hasExpired()) return false;
+    const DansRoutine routine;
+    executer(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, nullptr);
+  }
+  return true;
 }
 
 bool InsidePendingEvents() { return g_routines > 0; }

@@ -22,6 +22,8 @@
 // This is the one place that calls QCoreApplication::processEvents: the
 // test event_loops_run_through_one_routine refuses it anywhere else in the
 // program's sources (cmake/event_loop_check.cmake).
+#include <functional>
+
 enum class NestedEvents { WithoutUserInput, All };
 
 class QObject;
@@ -37,6 +39,13 @@ void RunPendingEvents(NestedEvents which = NestedEvents::WithoutUserInput);
 // "Stop" button of the window whose run is going on. Everything else waits
 // as above.
 void RunPendingEventsAnswering(QObject* answering);
+
+// Lets events run as RunPendingEvents(WithoutUserInput) does, sleeping
+// until each comes, until `done` answers true (an image captured, a program
+// ready) or `ms` have passed; true when done. No `done`: waits the whole
+// time (a pause that keeps the screen painted). The one way the program
+// waits inside a routine: a QEventLoop of its own would take every click.
+bool WaitWithoutUserInput(const std::function<bool()>& done, int ms);
 
 // True while a routine lets its pending events run (inside RunPendingEvents
 // or RunPendingEventsAnswering): what a handler does then happens in the

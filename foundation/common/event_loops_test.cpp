@@ -190,3 +190,29 @@ TEST(EventLoops, HeldEventsWaitThroughTheHandlersOwnLoops) {
       fin);
   EXPECT_EQ(cible.recus.size(), 1);
 }
+
+// A routine waiting for something: it returns when it comes (a timer here,
+// as a webcam's image), or false at the deadline; what the user did
+// meanwhile waits until the handler has returned.
+TEST(EventLoops, AWaitEndsWhenItsEventComesAndHoldsTheUsersInput) {
+  Cible cible;
+  std::function<void()> fin;
+  cible.apres = [&] {
+    if (fin) fin();
+  };
+  bool attendu = false, vu = false, expire = true, pause = true;
+  commeUnClic(
+      [&] {
+        QTimer::singleShot(0, [&] { QCoreApplication::postEvent(&cible, new QEvent(QEvent::KeyPress)); });
+        QTimer::singleShot(20, [&] { attendu = true; });
+        vu = WaitWithoutUserInput([&] { return attendu; }, 60000);
+        expire = WaitWithoutUserInput([] { return false; }, 30);
+        pause = WaitWithoutUserInput({}, 10);
+        EXPECT_TRUE(cible.recus.isEmpty()) << "handled in the middle of the wait";
+      },
+      fin);
+  EXPECT_TRUE(vu);
+  EXPECT_FALSE(expire);
+  EXPECT_FALSE(pause) << "a pause waits its whole time";
+  EXPECT_EQ(cible.recus, QList<QEvent::Type>{QEvent::KeyPress});
+}

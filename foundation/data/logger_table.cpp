@@ -39,8 +39,16 @@ LogSettings Read(TZylClientDataSet& ds) {
 }
 
 void Save(TZylClientDataSet& ds, const LogSettings& settings) {
-  ds.ExecSQL(QStringLiteral("update VRKV2INI set logLevel=") + QString::number(settings.level) +
-             QStringLiteral(", LogInDatabase=") + (settings.inDatabase ? QStringLiteral("1") : QStringLiteral("0")));
+  const QString level = QString::number(settings.level);
+  const QString inDatabase = settings.inDatabase ? QStringLiteral("1") : QStringLiteral("0");
+  ds.InWriteTransaction([&] {
+    // No workstation has its row yet: the row they all fall back on takes them.
+    if (ds.GetSQLInteger(QStringLiteral("select count(*) from VRKV2INI")) == 0)
+      ds.ExecSQL(QStringLiteral("insert into VRKV2INI (COMPUTER_NAME, LOGLEVEL, LOGINDATABASE) values ('DEFAUT', ") +
+                 level + QStringLiteral(", ") + inDatabase + QLatin1Char(')'));
+    else
+      ds.ExecSQL(QStringLiteral("update VRKV2INI set logLevel=") + level + QStringLiteral(", LogInDatabase=") + inDatabase);
+  });
 }
 
 }  // namespace LoggerTable

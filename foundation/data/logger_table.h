@@ -26,6 +26,7 @@ struct LogSettings {
 QList<QPair<int, QString>> Levels(TZylClientDataSet& dataSet);
 // The settings as VRKV2INI holds them; errors give the defaults.
 LogSettings Read(TZylClientDataSet& dataSet);
-// Every row of VRKV2INI takes them.
+// Every row of VRKV2INI takes them; without any row, the 'DEFAUT' row that
+// every workstation falls back on is made with them.
 void Save(TZylClientDataSet& dataSet, const LogSettings& settings);
 }  // namespace LoggerTable

@@ -65,6 +65,14 @@ void TFormClavierVirtuel::AfficherClavier(QWidget* target, int top, int left) {
     form = new TFormClavierVirtuel();
     form->move(left >= 0 ? left : form->x(), top >= 0 ? top : 180);
   }
+  // A window of its own, but one of the window it types into: over a form
+  // running modally (the individuals' search) a keyboard of no window's
+  // would take no click until that form ends.
+  if (QWidget* fenetre = target ? target->window() : nullptr; fenetre && form->parentWidget() != fenetre) {
+    const QPoint position = form->pos();
+    form->setParent(fenetre, form->windowFlags());
+    form->move(position);
+  }
   form->FrameClavierAzertyVRK1->SetControle(target);
   form->show();
 }

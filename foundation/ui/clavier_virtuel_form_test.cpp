@@ -2,6 +2,8 @@
 #include "foundation/ui/clavier_azerty_frame.h"
 #include "foundation/ui/clavier_virtuel_form.h"
 #include "platform/testing/qt_printers.h"
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -70,6 +72,30 @@ TEST_F(Clavier, TypesIntoTheFocusedEditWithoutTakingTheFocus) {
   EXPECT_EQ(EditNom->text(), "");
   frappe({"<"});
   EXPECT_EQ(EditNom->text(), "");
+}
+
+TEST_F(Clavier, TypesIntoAFormRunningModally) {
+  // The individuals' search window runs modally, its keyboard beside it.
+  QString tape;
+  bool montre = false;
+  QTimer::singleShot(0, &form, [&] {
+    EditNom->setFocus();
+    TFormClavierVirtuel::AfficherClavier(EditNom, -1, 10);
+    TFormClavierVirtuel* clavier = TFormClavierVirtuel::Instance();
+    montre = QTest::qWaitForWindowExposed(clavier);
+    // Clicked as the user clicks, through the window system, which gives no
+    // click to a window that a modal one blocks.
+    QWindow* fenetre = clavier->windowHandle();
+    for (const QString& key : {QStringLiteral("L"), QStringLiteral("E"), QStringLiteral("A")}) {
+      QAbstractButton* touche = clavier->FrameClavierAzertyVRK1->Touche(key);
+      QTest::mouseClick(fenetre, Qt::LeftButton, {}, fenetre->mapFromGlobal(touche->mapToGlobal(touche->rect().center())));
+    }
+    tape = EditNom->text();
+    form.reject();
+  });
+  form.exec();
+  EXPECT_TRUE(montre);
+  EXPECT_EQ(tape, QStringLiteral("LEA"));
 }
 
 TEST_F(Clavier, FollowsTheFieldTheUserEntersAndCallsTheAfterKeyNotification) {

@@ -17,6 +17,7 @@
 #include <QtGui/QScreen>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -186,6 +187,17 @@ void TFHelpBroswer::afficher(TFHelpBroswer& window, bool modal) {
     if (window.isVisible() && !window.isModal()) window.hide();
     window.exec();
     return;
+  }
+  // Over a dialog running modally (its help button), a window shown as it
+  // is would take no click, no scroll and no close until that dialog ends:
+  // it is then modal itself, above the dialog, without waiting here. Over
+  // no modal window it goes back to an ordinary window.
+  if (QWidget* bloquante = QApplication::activeModalWidget(); bloquante != &window) {
+    const Qt::WindowModality voulue = bloquante ? Qt::ApplicationModal : Qt::NonModal;
+    if (window.windowModality() != voulue) {
+      window.hide();  // the modality of a window is set while it is hidden
+      window.setWindowModality(voulue);
+    }
   }
   window.show();
   window.raise();

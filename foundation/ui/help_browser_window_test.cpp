@@ -16,7 +16,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtPrintSupport/QPrinter>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -224,6 +226,35 @@ TEST_F(HelpBrowserTest, HelpButtonsIgnoreTheSwitch) {
   SetHelpContext(frame.ButtonHelp, 2);
   frame.ButtonHelpClick();
   EXPECT_EQ(shown(), pathB);
+}
+
+TEST_F(HelpBrowserTest, APageOpenedFromAModalDialogTakesTheClicks) {
+  // A dialog's help button (the RIB-IBAN converter's, a settings dialog's)
+  // opens the page while the dialog runs modally: the page must still be
+  // scrolled, followed and closed.
+  QDialog dialogue;
+  auto* frame = new TFrameHelp(&dialogue);
+  frame->setFileName("a.htm");
+  bool montree = false, fermee = false;
+  QTimer::singleShot(0, &dialogue, [&] {
+    QTest::mouseClick(frame->ButtonHelp, Qt::LeftButton);
+    TFHelpBroswer& w = window();
+    montree = QTest::qWaitForWindowExposed(&w);
+    // Clicked as the user clicks, through the window system, which gives no
+    // click to a window that a modal one blocks.
+    QWindow* fenetre = w.windowHandle();
+    QTest::mouseClick(fenetre, Qt::LeftButton, {}, fenetre->mapFromGlobal(w.Fermer->mapToGlobal(w.Fermer->rect().center())));
+    fermee = !w.isVisible();
+    dialogue.reject();
+  });
+  dialogue.exec();
+  EXPECT_TRUE(montree);
+  EXPECT_TRUE(fermee);
+  EXPECT_EQ(shown(), pathA);
+  // Opened again from no dialog, it blocks nothing (the main window stays usable).
+  ASSERT_TRUE(TFHelpBroswer::AfficherFichierSimple("b.htm"));
+  EXPECT_EQ(window().windowModality(), Qt::NonModal);
+  EXPECT_TRUE(window().isVisible());
 }
 
 TEST_F(HelpBrowserTest, TheBicHelpButtonShowsTheBicPage) {

@@ -179,6 +179,36 @@ TEST_F(foundation_progress_LogViewer, SettingsFrame) {
   EXPECT_EQ(scalar(U("select count(*) from VRKV2INI where LOGLEVEL = 0 and LOGINDATABASE = 0")).toInt(), 2);
 }
 
+// A database whose workstations have no log row yet: "Enregistrer" gives
+// them all the row they share ("DEFAUT"); with no level to choose, nothing
+// is written and the user is told why.
+TEST_F(foundation_progress_LogViewer, SettingsFrameWithoutRowsSavesTheSharedRow) {
+  exec(U("insert into LOG_LEVEL values (0, 'Aucun')"));
+  exec(U("insert into LOG_LEVEL values (6, 'Détaillé')"));
+  RecordingUserInteraction ui;
+  TLoggerParamsFrame frame(nullptr, &sql);
+  frame.ComboNiveau->setCurrentIndex(frame.ComboNiveau->findText(U("Détaillé")));
+  frame.CheckTableLog->setChecked(true);
+  frame.Enregistrer();
+  EXPECT_EQ(scalar(U("select count(*) from VRKV2INI")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select LOGLEVEL || '/' || LOGINDATABASE from VRKV2INI where COMPUTER_NAME = 'DEFAUT'")),
+            QVariant(U("6/1")));
+  // Saved again: the same row, not a second one.
+  frame.CheckTableLog->setChecked(false);
+  frame.Enregistrer();
+  EXPECT_EQ(scalar(U("select count(*) from VRKV2INI")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select LOGLEVEL || '/' || LOGINDATABASE from VRKV2INI")), QVariant(U("6/0")));
+  EXPECT_TRUE(ui.shown.isEmpty());
+
+  exec(U("delete from VRKV2INI"));
+  exec(U("delete from LOG_LEVEL"));
+  TLoggerParamsFrame vide(nullptr, &sql);
+  EXPECT_EQ(vide.ComboNiveau->count(), 0);
+  vide.Enregistrer();
+  EXPECT_EQ(ui.texts(), QStringList{U("Choisissez un niveau de log")});
+  EXPECT_EQ(scalar(U("select count(*) from VRKV2INI")).toInt(), 0);
+}
+
 // The log table's statements on the four rows: what each reads or deletes.
 TEST_F(foundation_progress_LogViewer, TheTableStatementsReadAndDeleteTheDaysGiven) {
   const auto lus = [&](const QString& requete) {

@@ -1,4 +1,5 @@
 #include "foundation/ui/logger_params_frame.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger_table.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -37,5 +38,10 @@ TLoggerParamsFrame::TLoggerParamsFrame(QWidget* parent, QObject* connection)
 TLoggerParamsFrame::~TLoggerParamsFrame() = default;
 
 void TLoggerParamsFrame::Enregistrer() {
+  // Without a level chosen, every workstation would be set to 0 (no log).
+  if (ComboNiveau->currentIndex() < 0) {
+    AfficheMessage(QStringLiteral("Choisissez un niveau de log"));
+    return;
+  }
   LoggerTable::Save(*cds_, {ComboNiveau->currentData().toInt(), CheckTableLog->isChecked()});
 }

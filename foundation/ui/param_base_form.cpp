@@ -241,6 +241,8 @@ void TFParamBase::pickFile(QLineEdit* edit, const QString& caption) {
 
 std::optional<Tbaseconnection> TFParamBase::Ask(const Tbaseconnection& current, const QString& programFolder) {
   TFParamBase form(nullptr, programFolder);
+  // The caller ends the start-up itself on a cancel (TServeurRDM::ConnectionCancelled).
+  form.endOnCancel_ = false;
   form.Fill(current.user, current.password, current.connectionString, current.databaseCopyPath);
   if (form.exec() != QDialog::Accepted) return std::nullopt;
   return form.Result();
@@ -256,9 +258,9 @@ Tbaseconnection TFParamBase::AskConnection(const QString& user, const QString& p
   return form.Result();
 }
 
-void TFParamBase::RegisterAsConnectionDialog() {
-  SetConnectionDialog([](const Tbaseconnection& current) {
+void TFParamBase::RegisterAsConnectionDialog(const QString& programFolder) {
+  SetConnectionDialog([programFolder](const Tbaseconnection& current) {
     TFProgress::CloseProgress();
-    return Ask(current);
+    return Ask(current, programFolder);
   });
 }

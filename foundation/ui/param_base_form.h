@@ -7,9 +7,10 @@
 //
 //   Tbaseconnection c = TFParamBase::AskConnection(user, password, dbconnect, dbcopy);
 //
-// Cancelling ("Annuler", Escape) asks the program's event loop to end; at
-// start-up, before that loop runs, the server data module reports the
-// cancelled connection (TServeurRDM::ConnectionCancelled) and the start-up ends.
+// At start-up in debug mode (RegisterAsConnectionDialog) a cancel ("Annuler",
+// Escape) is reported by the server data module
+// (TServeurRDM::ConnectionCancelled) and the start-up ends at once;
+// AskConnection with `endOnCancel` asks the program's event loop to end.
 #include "foundation/data/base_connection.h"
 #include <QtWidgets/QDialog>
 #include <optional>
@@ -38,8 +39,9 @@ public:
                                        bool endOnCancel = true);
   // The same, nullopt when cancelled.
   static std::optional<Tbaseconnection> Ask(const Tbaseconnection& current, const QString& programFolder = QString());
-  // Makes this dialog the one the server data module shows in debug mode.
-  static void RegisterAsConnectionDialog();
+  // Makes this dialog the one the server data module shows in debug mode
+  // ("dbnames.txt" in `programFolder`, empty for the program's folder).
+  static void RegisterAsConnectionDialog(const QString& programFolder = QString());
 
   void done(int result) override;
   void reject() override;

@@ -82,7 +82,7 @@ TFParameters::TFParameters(QWidget* parent)
   EnsureParameters();
 
   for (TZylDatasetComboBox* combo : {ComboBoxSection, ComboBoxName, ComboBoxComputer, ComboBoxType})
-    connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { Refresh(); }));
+    connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this, combo] { filterChanged(*combo); }));
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedSlot([this] { AnnulerClick(); }));
   connect(ButtonDefaut, &QPushButton::clicked, this, GuardedClick([this] { ButtonDefautClick(); }));
@@ -139,6 +139,31 @@ void TFParameters::Refresh() {
   dataSDS_->SetFilter(ParametersHidePassFilter());
   dataSDS_->SetFiltered(true);
   showColumns();
+  for (TZylDatasetComboBox* combo : {ComboBoxSection, ComboBoxName, ComboBoxComputer, ComboBoxType})
+    shownIndex_[combo] = combo->currentIndex();
+}
+
+bool TFParameters::keepPendingEdits() {
+  if (!dataSDS_->Active()) return true;
+  dataSDS_->CheckBrowseMode();
+  if (dataSDS_->ChangeCount() == 0) return true;
+  // Reading the rows again drops what was typed: the user says what becomes of it.
+  if (!DemandeOuiNon(QStringLiteral("Les modifications en cours ne sont pas enregistrées.\r\rLes enregistrer ?"), true)) {
+    dataSDS_->CancelUpdates();
+    return true;
+  }
+  // A refused row is told by the reconcile message; the rows stay with their edits.
+  return dataSDS_->ApplyUpdates(0) == 0;
+}
+
+void TFParameters::filterChanged(TZylDatasetComboBox& combo) {
+  if (!keepPendingEdits()) {
+    // The rows being typed stay shown, under the filter they were read with.
+    const QSignalBlocker block(&combo);
+    combo.setCurrentIndex(shownIndex_.value(&combo, 0));
+    return;
+  }
+  Refresh();
 }
 
 void TFParameters::choose(TZylDatasetComboBox& combo, const QString& id) {
@@ -196,7 +221,7 @@ void TFParameters::AnnulerClick() {
 }
 
 void TFParameters::ButtonDefautClick() {
-  dataSDS_->CheckBrowseMode();
+  if (!keepPendingEdits()) return;
   EnsureParameters().CopyModelValues(*dataSDS_);
   Refresh();
 }

@@ -5,6 +5,7 @@
 //
 //   TFParameters::OpenParameters("Caisse", "encaissement", 3, "Réglages du poste", true);
 #include "foundation/ui/form_modale.h"
+#include <QtCore/QHash>
 #include <memory>
 
 class QLabel;
@@ -57,8 +58,14 @@ private:
   void setColumns(bool designationReadOnly);
   void showColumns();
   static void choose(TZylDatasetComboBox& combo, const QString& id);
+  // Before the rows are read again: false when the edits typed are to be
+  // kept on screen (their save was refused).
+  bool keepPendingEdits();
+  void filterChanged(TZylDatasetComboBox& combo);
 
   std::unique_ptr<TZylClientDataSet> dataSDS_;
   std::unique_ptr<TZylClientDataSet> scratch_;
   bool nameAndTypeHidden_ = false;
+  // The index each combo had when the rows shown were read.
+  QHash<const TZylDatasetComboBox*, int> shownIndex_;
 };

@@ -203,3 +203,69 @@ TEST_F(foundation_parameters_Form, RefusedRowKeepsTheWindowOpenWithItsEdit) {
   EXPECT_EQ(ds.ChangeCount(), 0);
   EXPECT_EQ(content(U("general"), U("TYPE_SKIN"), here), QVariant(U("5")));
 }
+
+// A value typed in the grid, then another filter or "Defaut": the rows are
+// read again, so what was typed is either written (the user says so) or
+// dropped on the user's word, never lost without a word.
+struct PendingCase {
+  const char* name;
+  bool defaut;     // "Defaut" instead of another section
+  int answer;      // to the question
+  const char* stored;
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
+
+class foundation_parameters_Pending : public foundation_parameters_Form,
+                                      public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(foundation_parameters_Pending, AValueTypedIsNotLostWhenTheRowsAreReadAgain) {
+  const PendingCase& c = GetParam();
+  RecordingUserInteraction ui;
+  ui.answers = {c.answer};
+  TFParameters form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(form.ComboBoxSection->SelectID(U("calendrier")));
+  TZylClientDataSet& ds = form.DataSDS();
+  ASSERT_TRUE(ds.Locate(U("COMPUTER"), global));
+  QAbstractItemModel* m = form.DBGrid->model();
+  ASSERT_TRUE(m->setData(m->index(ds.CurrentRow(), columnOf(form, U("Valeur"))), U("09/2031")));
+  if (c.defaut)
+    QTest::mouseClick(form.ButtonDefaut, Qt::LeftButton);
+  else
+    ASSERT_TRUE(form.ComboBoxSection->SelectID(U("general")));
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.shown[0].kind, U("ask"));
+  EXPECT_EQ(ui.shown[0].text, U("Les modifications en cours ne sont pas enregistrées.\r\rLes enregistrer ?"));
+  EXPECT_EQ(content(U("calendrier"), U("debut"), global), QVariant(U(c.stored)));
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  QTest::mouseClick(form.Valider, Qt::LeftButton);
+  EXPECT_EQ(content(U("calendrier"), U("debut"), global), QVariant(U(c.stored)));
+  EXPECT_EQ(ui.shown.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, foundation_parameters_Pending,
+                         ::testing::Values(PendingCase{"FilterSaved", false, MsgButton::Oui, "09/2031"},
+                                           PendingCase{"FilterDropped", false, MsgButton::Non, "09/2024"},
+                                           PendingCase{"DefautSaved", true, MsgButton::Oui, "09/2031"},
+                                           PendingCase{"DefautDropped", true, MsgButton::Non, "09/2024"}));
+
+TEST_F(foundation_parameters_Form, ARefusedSaveBeforeAnotherFilterKeepsTheRowsAndTheirEdit) {
+  RecordingUserInteraction ui;
+  ui.answers = {MsgButton::Oui};
+  TFParameters form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(form.ComboBoxSection->SelectID(U("calendrier")));
+  TZylClientDataSet& ds = form.DataSDS();
+  ASSERT_TRUE(ds.Locate(U("COMPUTER"), global));
+  ds.SetFieldValue(U("CONTENT"), U("09/2031"));
+  exec(U("update PARAMETERS set CONTENT = '10/2024' where NAME = 'debut' and COMPUTER = '<GLOBAL>'"));  // another workstation
+  ASSERT_TRUE(form.ComboBoxSection->SelectID(U("general")));
+  EXPECT_EQ(ui.shown.size(), 2);  // the question, then the refusal
+  EXPECT_EQ(form.ComboBoxSection->GetSelectedID(), U("calendrier"));
+  EXPECT_EQ(shown(form), (QStringList{U("debut@<GLOBAL>"), U("debut@<MODEL>")}));
+  EXPECT_EQ(ds.ChangeCount(), 1);
+  EXPECT_EQ(content(U("calendrier"), U("debut"), global), QVariant(U("10/2024")));
+}

@@ -16,9 +16,9 @@ varnoke_test(individuals_fiche_suppression_tests core
 # The window (ui); the frames of the other subsystems it hosts are theirs.
 target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
 # The headers that gather those frames for the file, one per subsystem.
-target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames_attente.h
-  ${PROJECT_SOURCE_DIR}/terminals/fiche_frames_attente.h
-  ${PROJECT_SOURCE_DIR}/finance/fiche_frames_attente.h)
+target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames.h
+  ${PROJECT_SOURCE_DIR}/terminals/fiche_frames.h
+  ${PROJECT_SOURCE_DIR}/finance/fiche_frames.h)
 target_link_libraries(individuals_ui PUBLIC app_data_ui access_ui)
 # The cafeteria passage detail the window opens on a passage.
 target_link_libraries(individuals_ui PUBLIC terminals_fiche_ui)

@@ -4,10 +4,10 @@
 // The rules are in fiche_actions.h; the other subsystems' windows are
 // created through the window registry (a placeholder only for a class no
 // routine registered) or the main window's opener.
-#include "access/fiche_frames_attente.h"
+#include "access/fiche_frames.h"
 #include "app/session/droits_actions.h"
 #include "aids/aide_indiv_form.h"
-#include "aids/fiche_frames_attente.h"
+#include "aids/fiche_frames.h"
 #include "aids/quotient/forms_ogil.h"
 #include "aids/quotient/ogil_indiv.h"
 #include "aids/quotient_familial_params.h"
@@ -19,8 +19,8 @@
 #include "app/session/form_pass.h"
 #include "app/session/login_vrk.h"
 #include "app/window_classes.h"
-#include "banking/fiche_actions_attente.h"
-#include "finance/fiche_frames_attente.h"
+#include "banking/fiche_fenetres.h"
+#include "finance/fiche_frames.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
 #include "foundation/data/help.h"

@@ -1,7 +1,7 @@
 // The actions, keys and closing of the individual's file on the school's
 // central modules, under offscreen Qt.
 #include "aids/aide_indiv_form.h"
-#include "aids/fiche_frames_attente.h"
+#include "aids/fiche_frames.h"
 #include "aids/quotient/forms_ogil.h"
 #include "app/client_main.h"
 #include "app/data/cdm2.h"
@@ -12,7 +12,7 @@
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
-#include "banking/fiche_actions_attente.h"
+#include "banking/fiche_fenetres.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/data/help.h"

@@ -3,7 +3,7 @@
 // the Informations' fields follow the individual shown; a copy and the
 // temporary badge go through the edit. On the school's central modules under
 // offscreen Qt.
-#include "aids/fiche_frames_attente.h"
+#include "aids/fiche_frames.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/badges/frame_badge_tempo_vabrune.h"
-#include "terminals/fiche_frames_attente.h"
+#include "terminals/fiche_frames.h"
 #include "terminals/terminal_tables.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>

@@ -2,8 +2,8 @@
 #include "app/session/droits_actions.h"
 #include "foundation/data/dataset_attachment.h"
 #include "individuals/fiche/fiche_actions.h"
-#include "access/fiche_frames_attente.h"
-#include "aids/fiche_frames_attente.h"
+#include "access/fiche_frames.h"
+#include "aids/fiche_frames.h"
 #include "aids/quotient/forms_ogil.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -16,7 +16,7 @@
 #include "finance/cdm_monnaie.h"
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
-#include "finance/fiche_frames_attente.h"
+#include "finance/fiche_frames.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
@@ -46,7 +46,7 @@
 #include "platform/ui/field_data_link.h"
 #include "platform/ui/nomme.h"
 #include "terminals/badges/frame_badge_tempo_vabrune.h"
-#include "terminals/fiche_frames_attente.h"
+#include "terminals/fiche_frames.h"
 #include "terminals/terminal_tables.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>

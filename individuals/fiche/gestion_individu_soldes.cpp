@@ -1,10 +1,10 @@
 // The individual's file: the wallet pages of "Situation" and the history
 // views of "Historiques". The rules are in fiche_soldes.h; here they are
 // drawn.
-#include "access/fiche_frames_attente.h"
+#include "access/fiche_frames.h"
 #include "access/retards.h"
 #include "access/services_combo.h"
-#include "aids/fiche_frames_attente.h"
+#include "aids/fiche_frames.h"
 #include "aids/quotient/forms_ogil.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -12,7 +12,7 @@
 #include "banking/frame_one_service_finance.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
-#include "finance/fiche_frames_attente.h"
+#include "finance/fiche_frames.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
@@ -28,7 +28,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/nomme.h"
-#include "terminals/fiche_frames_attente.h"
+#include "terminals/fiche_frames.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>

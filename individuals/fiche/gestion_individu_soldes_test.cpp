@@ -1,12 +1,12 @@
 // The wallet pages and the history views of the individual's file, on the
 // school's central modules under offscreen Qt.
-#include "access/fiche_frames_attente.h"
+#include "access/fiche_frames.h"
 #include "access/pass_semaine.h"
 #include "access/services_combo.h"
 #include "aids/aide_indiv_produit_form.h"
 #include "app/window_classes.h"
 #include "banking/frame_one_service_finance.h"
-#include "finance/fiche_frames_attente.h"
+#include "finance/fiche_frames.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -22,7 +22,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
-#include "terminals/fiche_frames_attente.h"
+#include "terminals/fiche_frames.h"
 #include "terminals/passages/tickets_retard.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>

@@ -4,7 +4,7 @@
 #include "app/data/cdm.h"
 #include "app/session/droits_actions.h"
 #include "app/data/nav_frame.h"
-#include "access/fiche_frames_attente.h"
+#include "access/fiche_frames.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"

@@ -1,8 +1,7 @@
 #include "individuals/photos/capture.h"
+#include "foundation/common/event_loops.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_state.h"
-#include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtMultimedia/QCamera>
 #include <QtMultimedia/QImageCapture>
@@ -46,35 +45,25 @@ public:
 
   QImage CapturerImage(int hauteur, int largeur) override {
     if (!capture_) throw Error(QStringLiteral("La webcam n'est pas démarrée."));
-    QEventLoop boucle;
     QImage image;
     QString erreur;
-    QTimer delai;
-    delai.setSingleShot(true);
-    QObject::connect(&delai, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    bool fini = false;
     if (!capture_->isReadyForCapture()) {
-      QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, &boucle, [&](bool pret) {
-        if (pret) boucle.quit();
-      });
-      delai.start(3000);
-      boucle.exec();
+      WaitWithoutUserInput([this] { return capture_->isReadyForCapture(); }, 3000);
       if (!capture_->isReadyForCapture()) throw Error(QStringLiteral("La webcam n'est pas prête."));
     }
-    const auto recu = QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &boucle,
-                                       [&](int, const QImage& i) {
-                                         image = i;
-                                         boucle.quit();
-                                       });
-    const auto echec = QObject::connect(capture_.get(), &QImageCapture::errorOccurred, &boucle,
-                                        [&](int, QImageCapture::Error, const QString& texte) {
-                                          erreur = texte;
-                                          boucle.quit();
-                                        });
+    QObject garde;  // the connections end with the wait
+    QObject::connect(capture_.get(), &QImageCapture::imageCaptured, &garde, [&](int, const QImage& i) {
+      image = i;
+      fini = true;
+    });
+    QObject::connect(capture_.get(), &QImageCapture::errorOccurred, &garde,
+                     [&](int, QImageCapture::Error, const QString& texte) {
+                       erreur = texte;
+                       fini = true;
+                     });
     capture_->capture();
-    delai.start(5000);
-    boucle.exec();
-    QObject::disconnect(recu);
-    QObject::disconnect(echec);
+    WaitWithoutUserInput([&fini] { return fini; }, 5000);
     if (image.isNull())
       throw Error(QStringLiteral("La webcam n'a pas fourni d'image") +
                   (erreur.isEmpty() ? QString() : QStringLiteral(" : ") + erreur));

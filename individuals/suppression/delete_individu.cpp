@@ -1,5 +1,6 @@
 #include "individuals/suppression/delete_individu.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -11,6 +12,7 @@
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/colonne_existe.h"
 #include <optional>
 
 namespace {
@@ -483,12 +485,10 @@ void TDeleteIndividuDataMod::restaurerFinances(int id) {
       const int finance = cdsSup_->FieldByName(QStringLiteral("ID")).AsInteger();
       if (notes.contains(finance) || ajoutes.contains(finance)) continue;
       if (compter(QStringLiteral("select count(*) from FINANCES where id=:ID"), {finance}) > 0) {
-        try {
-          executer(QStringLiteral("update FINANCES set INDIVIDU=:INDIVIDU where ID=:ID and INDIVIDU is null"),
-                   {cdsSup_->FieldByName(QStringLiteral("INDIVIDU")).Value(), finance});
-        } catch (const std::exception&) {
-          // The link is put back when it can be; the receipt is there anyway.
-        }
+        // The receipt stayed: its link to him is put back (a refusal is the
+        // table's error, as for its rows).
+        executer(QStringLiteral("update FINANCES set INDIVIDU=:INDIVIDU where ID=:ID and INDIVIDU is null"),
+                 {cdsSup_->FieldByName(QStringLiteral("INDIVIDU")).Value(), finance});
         ajoutes.insert(finance);
         continue;
       }
@@ -541,11 +541,9 @@ void TDeleteIndividuDataMod::reinitialiser(int id, bool anneePrecedente) {
   executer(QStringLiteral("update AIDE_INDIV set PORTE_MONNAIE=null where individu=:ID"), {id});
   executer(QStringLiteral("delete from AIDE_INDIV where annee <= :ANNEE and individu=:ID"), {annee_, id});
   executer(QStringLiteral(" delete from RECONSTATATION where individu=:ID"), {id});
-  try {
+  // An older database has no consumption limit.
+  if (ColonneExiste(BoundAttachment(*cds_), QStringLiteral("INDIVIDU"), QStringLiteral("LIMITE_CONSO")))
     executer(QStringLiteral("update INDIVIDU set limite_conso=0 where id=:ID"), {id});
-  } catch (const std::exception&) {
-    // An older database without the column.
-  }
 }
 
 bool TDeleteIndividuDataMod::autreIndividu(int id) {

@@ -413,6 +413,35 @@ TEST_F(RestaurationTest, ARaisingResetUndoesTheWholeRestore) {
   EXPECT_EQ(ui.progressDepth, 0);
 }
 
+TEST_F(RestaurationTest, ARefusedConsumptionLimitResetUndoesTheWholeRestore) {
+  // Deleted in an earlier year: his consumption limit goes back to 0 with
+  // the other resets; refused (a full disk stands as a refusal), nothing
+  // of him comes back.
+  exec(U("update SUP_INDIVIDU set ANNEE = 2023, TRIMESTRE = 3"));
+  exec(U("create exception E_TEST_REFUS 'refus de test'"));
+  exec(U("create trigger T_TEST_LIMITE for INDIVIDU active before update position 0 as begin "
+         "if (new.LIMITE_CONSO = 0 and old.LIMITE_CONSO <> 0) then exception E_TEST_REFUS; end"));
+  EXPECT_THROW(dm->Restaurer(Theo, true), std::exception);
+  EXPECT_EQ(dm->GetErreurs().last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+  attendreEgal(supprime, photo());
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
+}
+
+TEST_F(RestaurationTest, ALinkBackToAReceiptTheDatabaseRefusesUndoesTheWholeRestore) {
+  // His receipt stayed (it has no individual since the deletion): the link
+  // put back refused, the restore is an error and undone.
+  exec(U("create exception E_TEST_REFUS 'refus de test'"));
+  exec(U("create trigger T_TEST_FINANCES for FINANCES active before update position 0 as begin "
+         "if (new.INDIVIDU is not null and old.INDIVIDU is null) then exception E_TEST_REFUS; end"));
+  EXPECT_FALSE(dm->Restaurer(Theo, true));
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  const QStringList e = dm->GetErreurs();
+  EXPECT_EQ(e.filter(U(" Table Finances non récupérée - (")).size(), 1) << e.join(U("\n")).toStdString();
+  EXPECT_EQ(e.last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+  attendreEgal(supprime, photo());
+  EXPECT_EQ(compte(U("select count(*) from FINANCES where ID = 400 and INDIVIDU is null")), 1);
+}
+
 TEST_F(RestaurationTest, ResetsFollowTheQuarterAndYearOfTheDeletion) {
   struct Cas {
     const char* nom;

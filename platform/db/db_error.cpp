@@ -61,6 +61,10 @@ DbError::Kind classify(const intptr_t* vector) {
   if (hasAny(codes, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err, isc_conn_lost,
                      isc_shutdown, isc_att_shutdown}))
     return K::ConnectionLost;
+  // Reading or writing the file failed otherwise (after the open's failure
+  // and a full disk above): a limit of file size says "I/O error during
+  // "write" operation … File too large".
+  if (hasAny(codes, {isc_io_error, isc_io_read_err, isc_io_write_err})) return K::IoError;
   if (!codes.isEmpty() && (codes.first() == isc_dsql_error || codes.first() == isc_sqlerr)) return K::SyntaxError;
   if (hasAny(codes, {isc_dsql_token_unk_err, isc_dsql_field_err, isc_dsql_relation_err, isc_dsql_procedure_err}))
     return K::SyntaxError;

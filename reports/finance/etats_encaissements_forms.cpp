@@ -14,9 +14,11 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/db_error.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
 #include "reports/framework/disposition_etats.h"
@@ -203,15 +205,25 @@ QString TFEtatFinancesVentilationsEncaissements::GetRequestWhere() const {
 
 void TFEtatFinancesVentilationsEncaissements::VisualiserClick() {
   TFModelEtat::VisualiserClick();
+  // The labels of the ventilations not yet labelled, written before the
+  // lines are read. Labels the database refuses are said (their lines show
+  // without service) and the list goes on; a failing database (a full disk)
+  // ends the run.
   TDateModuleScriptSQL scripts;
-  try {
-    scripts.MajServiceVentileResto();
-  } catch (const std::exception&) {
-  }
-  try {
-    scripts.MajServiceVentileProduits();
-  } catch (const std::exception&) {
-  }
+  QStringList nonEcrits;
+  const auto completer = [&](const QString& quoi, void (TDateModuleScriptSQL::*maj)() const) {
+    try {
+      (scripts.*maj)();
+    } catch (const std::exception& e) {
+      if (EndsARun(e)) throw;
+      nonEcrits << quoi + S(" : ") + MessageException(e);
+    }
+  };
+  completer(S("restauration"), &TDateModuleScriptSQL::MajServiceVentileResto);
+  completer(S("produits"), &TDateModuleScriptSQL::MajServiceVentileProduits);
+  if (!nonEcrits.isEmpty())
+    AfficheMessage(S("Les services des ventilations n'ont pas été complétés, leurs lignes figurent sans service :\n") +
+                   nonEcrits.join(QLatin1Char('\n')));
   const bool quotient = quotientFamilial();
   EL::OptionsVentilations o{Remboursements, quotient, bornes_, champLogin()};
   const QString periode = DateBetweenPanel->GetSQLCondition(false);

@@ -127,6 +127,24 @@ TEST_F(FormsEncaissementsTest, VentilationsOfReceiptsWithKiosksAndLabels) {
   EXPECT_EQ(pieces(f.DataSDS), QStringList{U("518002")});
 }
 
+TEST_F(FormsEncaissementsTest, VentilationLabelsTheDatabaseRefusesAreSaidAndTheListStillShows) {
+  // The labels' writes refused (a full disk would end the run instead): the
+  // user is told, and the lines are listed without their service.
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for VENTILATION before update as begin exception E_TEST_REFUS; end"));
+  TFEtatFinancesVentilationsEncaissements f;
+  FormesEtatsTest::montrer(f);
+  periode(f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel")), EE::Debut, EE::Fin);
+  const std::optional<PreparedReport> p = visualiserGuette(f);
+  ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+  const QStringList dits = ui.texts().filter(U("Les services des ventilations n'ont pas été complétés"));
+  ASSERT_EQ(dits.size(), 1) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_TRUE(dits.first().contains(U("restauration : "))) << dits.first().toStdString();
+  EXPECT_TRUE(dits.first().contains(U("refusé par le test"))) << dits.first().toStdString();
+  EXPECT_TRUE(scalar(U("select SERVICE_VENTILE from VENTILATION where ID = 518001")).isNull());
+  EXPECT_TRUE(f.DataSDS.Locate(U("PIECE"), EE::EspecesHugo));
+}
+
 TEST_F(FormsEncaissementsTest, RefundsVariantAndSingleKiosk) {
   exec(U("update FINANCES set ID_BORNE = 3 where ID_BORNE = 7"));
   TFEtatFinancesVentilationsEncaissements f;

@@ -1,6 +1,7 @@
 #include "terminals/badges/exports_badges.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/user_settings.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/liaison_dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -10,6 +11,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/db/colonne_existe.h"
 #include "terminals/badges/codage_badge.h"
 #include "terminals/badges/requetes_liees.h"
 #include <QtCore/QDir>
@@ -234,6 +236,8 @@ QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExpo
                                                  QStringLiteral(".csv"));
   // The virtual cards stand only with the file that hands them over, and
   // the file only with its cards.
+  // An older card table has no STIDModileID: the cards stand without their mark.
+  const bool marque = ColonneExiste(BoundAttachment(*ecriture_), QStringLiteral("BADGE"), QStringLiteral("STIDMODILEID"));
   try {
   ecriture_->InWriteTransaction([&] {
     for (const Carte& c : cartes) {
@@ -241,12 +245,9 @@ QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExpo
                   {{QStringLiteral("CARTE"), c.texte}});
       ExecuterLie(*ecriture_, QStringLiteral("insert into BADGE (badge,badge_num) values (:BADGE, :CARTE)"),
                   {{QStringLiteral("BADGE"), c.badge}, {QStringLiteral("CARTE"), c.texte}});
-      try {
+      if (marque)
         ExecuterLie(*ecriture_, QStringLiteral("update BADGE set STIDModileID = 1 where badge = :BADGE"),
                     {{QStringLiteral("BADGE"), c.badge}});
-      } catch (const std::exception&) {
-        // An older card table without the column: the cards stand all the same.
-      }
     }
     SaveDataSetToDelimitedFile(sortie, fichier, QLatin1Char(','));
   });

@@ -184,6 +184,23 @@ TEST_F(ExportsBadgesTest, VirtualCardsStandOnlyWithTheirFile) {
   EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE_NUM starting with '22'")), 0);
 }
 
+TEST_F(ExportsBadgesTest, AVirtualCardsMarkTheDatabaseRefusesWritesNothing) {
+  // The card's mark refused (a full disk stands as a refusal): no card, no file.
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for BADGE before update as begin if (new.STIDMODILEID = 1) then exception "
+         "E_TEST_REFUS; end"));
+  const QString dossier = tmp.filePath(U("refus"));
+  TExportSTIDMobileID stid;
+  try {
+    stid.Exporter(ReglagesSTID{U("c"), U("d"), QString()}, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 30));
+    FAIL() << "exported";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(U("refusé par le test"))) << e.what();
+  }
+  EXPECT_TRUE(QDir(dossier).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE_NUM starting with '22'")), 0);
+}
+
 TEST_F(ExportsBadgesTest, HeaderTakesTheConfigurationColumnWhole) {
   EXPECT_EQ(TExportSTIDMobileID::RetablirEntete(U("a,configuration de blue mobile i,b")),
             U("a,Configuration de Blue Mobile ID,b"));

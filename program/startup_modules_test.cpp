@@ -1,4 +1,5 @@
-// The modules that later subsystems bring, as the start-up finds them now.
+// The modules of the other subsystems that the start-up creates: each owned by
+// the application object and answering as the start-up expects.
 #include "access/calendrier_acces.h"
 #include "admin/lancer_vrk.h"
 #include "aids/quotient_familial_aide.h"
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(StartupStandInsTest, AnswerAsTheStartUpExpects) {
+TEST(StartupModulesTest, AnswerAsTheStartUpExpects) {
   QObject application;
   auto* calendrier = new TDataModCalendrierAcces(&application);
   auto* scripts = new TDateModuleScriptSQL(&application);
