@@ -42,12 +42,8 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   WordContainer->SetPageFit(TWordPageFit::pfBestFit);
 
   auto* boutons = new QHBoxLayout;
-  // Each button keeps its whole caption when the window is narrow: the row
-  // makes the window wider instead.
-  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc}) {
-    b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
+  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc})
     boutons->addWidget(b);
-  }
   boutons->addStretch(1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +54,21 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   connect(ButtonAfficherTag, &QPushButton::clicked, this, GuardedClick([this] { OpenTokens(); }));
   // "Modifier le fichier dans Word", "Enregistrer le fichier" and
   // "Supprimer le fichier" are the editor's: it adds its warning and hint.
+}
+
+void TWordFrame::showEvent(QShowEvent* event) {
+  // Each button keeps its whole caption in the font it is shown in when the
+  // window is narrow (the row makes the window wider instead); the save
+  // button too in its bold underlined look while a save is awaited.
+  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc}) {
+    QFont gras = b->font();
+    if (b == ButtonSaveWordFile) {
+      gras.setBold(true);
+      gras.setUnderline(true);
+    }
+    b->setMinimumWidth(std::max(b->sizeHint().width(), QFontMetrics(gras).horizontalAdvance(b->text()) + 24));
+  }
+  QFrame::showEvent(event);
 }
 
 TWordFrame::~TWordFrame() {

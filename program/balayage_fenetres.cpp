@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -250,11 +251,13 @@ void BalayageFenetres::popups(QWidget* w, const QString& page, std::vector<Actio
       entreePopup_.clear();
       entreesVues_.clear();
       popupVu_ = false;
+      surveillerPopup(true);
       try {
         emit c->customContextMenuRequested(QPoint(4, 4));
       } catch (const std::exception& e) {
         noter(QStringLiteral("erreur du menu : ") + MessageException(e));
       }
+      surveillerPopup(false);
       if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         for (QAction* q : m->actions())
           if (!q->isSeparator() && q->isEnabled() && q->isVisible() && !q->menu()) entreesVues_ << sansEsperluette(q->text());
@@ -548,7 +551,14 @@ bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
       popupAttendu_ = true;
       entreePopup_ = a.entree;
       popupVu_ = false;
-      emit c->customContextMenuRequested(QPoint(4, 4));
+      surveillerPopup(true);
+      try {
+        emit c->customContextMenuRequested(QPoint(4, 4));
+      } catch (...) {
+        surveillerPopup(false);
+        throw;
+      }
+      surveillerPopup(false);
       if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu(m);
       popupAttendu_ = false;
       entreePopup_.clear();
@@ -754,6 +764,22 @@ void BalayageFenetres::fermerAutour(const QList<QPointer<QWidget>>& avant, QWidg
       w->close();
     }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BalayageFenetres::surveillerPopup(bool actif) {
+  // A menu shown by exec() runs its own loop, perhaps from within the
+  // guard's handling of a dialog (the guard's timer then waits): it is met
+  // here, from that loop, while the pop-up is being asked for.
+  if (!actif) {
+    minuteriePopup_.stop();
+    return;
+  }
+  minuteriePopup_.setInterval(10);
+  QObject::disconnect(&minuteriePopup_, nullptr, nullptr, nullptr);
+  QObject::connect(&minuteriePopup_, &QTimer::timeout, &fenetre_, [this] {
+    if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu(m);
+  });
+  minuteriePopup_.start();
 }
 
 void BalayageFenetres::menu(QMenu* m) {

@@ -48,6 +48,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,6 +116,7 @@ private:
   bool saisir(QWidget* w, const Action& a);
   void dialogue(QWidget* m);
   void menu(QMenu* menu);
+  void surveillerPopup(bool actif);
   void balayerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder, const QString& chemin, int profondeur);
   void fermerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder);
   bool delaiDepasse() const;
@@ -144,4 +146,5 @@ private:
   QString entreePopup_;
   QStringList entreesVues_;
   bool popupVu_ = false;
+  QTimer minuteriePopup_;
 };

@@ -1007,6 +1007,7 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
       {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
       {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
+      {"TFOutils", "bouton Executer", "runs the SQL typed in its request page (the sweep's « 42 »): the engine's answer"},
   };
   return actions;
 }
@@ -1026,6 +1027,7 @@ const std::vector<ErreurConnue>& ErreursConnues() {
       {"TFormOgil_AllIndividus", "Filtre incorrect"},
       {"TFImportGep", "Erreur numero 2 sur le fichier"},
       {"TDeleteIndividuForm", "Unexpected end of command"},
+      {"TFOutils", "Unexpected end of command"},
   };
   return erreurs;
 }
