@@ -1,4 +1,5 @@
 #include "admin/gestion_division.h"
+#include "foundation/common/montant_saisi.h"
 #include "access/planning_acces_frame.h"
 #include "access/suspension_frame.h"
 #include "access/suspension_lignes.h"
@@ -110,6 +111,8 @@ TFGestionDivision::TFGestionDivision(const Creation& creation)
   EditPrimeQualif = champ(S("Prime de qualification "), "PRIMEQUALIF", 178).second;
   std::tie(LabelLimiteConso, EditLimiteConso) = champ(S("Variation de limite de consommation :"), "LIMITE_CONSO", 206);
   EditLimiteConso->installEventFilter(this);
+  // An amount: saved to the cent by the installation's rule.
+  EditLimiteConso->TextToValue = ValeurChampMontant;
 
   auto* fraisLayout = new QVBoxLayout(TabProduits);
   fraisLayout->setContentsMargins(4, 4, 4, 4);

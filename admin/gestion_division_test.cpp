@@ -214,6 +214,19 @@ TEST_F(DivisionTest, EmptyDesignationRefusedAndAChangeSaved) {
   EXPECT_EQ(scalar(U("select DESIGNATION || '/' || CYCLE from DIVISION where ID = 800001")).toString(), U("DIV RENOMMEE/2"));
 }
 
+// The consumption-limit variation typed with a third decimal is saved to the
+// cent by the installation's rule, as every amount typed.
+TEST_F(DivisionTest, AVariationWithAThirdDecimalIsSavedToTheCent) {
+  auto* f = ouvrir(E::DivisionVide);
+  f->NavFrame1->Modifier->click();
+  taper(f->EditLimiteConso, U("-5,005"));
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(messages(), QStringList{});
+  EXPECT_EQ(f->NavFrame1->Etat, 0);
+  EXPECT_EQ(scalar(U("select cast(LIMITE_CONSO as varchar(20)) from DIVISION where ID = 800001")).toString(),
+            U("-5.01"));
+}
+
 class DivisionFraisRefuse : public DivisionTest {
 protected:
   void prepare() override {

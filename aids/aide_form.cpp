@@ -1,4 +1,5 @@
 #include "aids/aide_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -128,12 +129,14 @@ void TFAide::FormCreate() {
   if (options_.ColonneMontantTicketRepas) {
     DBEditMontant->SetDataSet(aides_);
     DBEditMontant->SetDataField(QStringLiteral("MONTANT_TICKET_REPAS"));
+    DBEditMontant->TextToValue = ValeurChampMontant;
   }
   LabelMontant->setVisible(options_.ColonneMontantTicketRepas);
   DBEditMontant->setVisible(options_.ColonneMontantTicketRepas);
   if (options_.ColonneMontantMax) {
     DBEditMontantMax->SetDataSet(aides_);
     DBEditMontantMax->SetDataField(QStringLiteral("MONTANT_MAX"));
+    DBEditMontantMax->TextToValue = ValeurChampMontant;
   }
 
   NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));

@@ -119,6 +119,22 @@ TEST_F(AideFormTest, AddModifyAndValidateReachTheTable) {
   EXPECT_EQ(nombreAides(), avant + 1);
 }
 
+// Amounts typed with a third decimal are saved to the cent by the
+// installation's rule, as every amount typed.
+TEST_F(AideFormTest, AmountsWithAThirdDecimalAreSavedToTheCent) {
+  QPointer<TFAide> f = ouvrir();
+  ASSERT_TRUE(f);
+  f->NavFrame1->Ajouter->click();
+  taper(f->DesignationDB, U("aide arrondie"));
+  f->DBCheckBoxTicketRepas->click();
+  taper(f->DBEditMontant, U("1,255"));
+  taper(f->DBEditMontantMax, U("12,509"));
+  f->NavFrame1->Valider->click();
+  EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join(U("|")).toStdString();
+  EXPECT_EQ(f->NavFrame1->Etat, 0);
+  EXPECT_EQ(enBase(U("AIDE ARRONDIE")).section(QLatin1Char(':'), 4), U("1.25:12.50"));
+}
+
 TEST_F(AideFormTest, ABlankOrTakenDesignationIsRefusedAndCancelLeavesNothing) {
   QPointer<TFAide> f = ouvrir();
   ASSERT_TRUE(f);

@@ -164,6 +164,20 @@ bool TReconstatationEdition::Valider(bool* change) {
     AfficheMessage(S("Régime 2 non renseigné"));
     return false;
   }
+  // A period is charged on its stored days (none or 0: nothing, fewer than 0:
+  // a credit), while the dialog shows the whole quarter's tariff for a text it
+  // cannot read as days: only a whole number of days above 0 is stored.
+  for (int n = 1; n <= 3; ++n) {
+    const TPeriode& p = Periode(n);
+    if (p.Regime <= 0 || !p.Saisie || !p.TarifExiste) continue;
+    bool ok = false;
+    const int j = p.JoursTexte.trimmed().toInt(&ok);
+    if (!ok || j <= 0) {
+      AfficheMessage(S("Période ") + QString::number(n) +
+                     S(" : le nombre de jours de présence doit être un nombre entier supérieur à 0."));
+      return false;
+    }
+  }
   const int final = Periodes[dernier - 1].Regime;
   SqlConnection* connexion = GlobalSQLConnection();
   if (!connexion) throw Error(S("la base n'est pas connectée"));

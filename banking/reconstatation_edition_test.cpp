@@ -95,6 +95,42 @@ TEST_F(ReconstatationTest, PeriodsAmountsAndLocks) {
   EXPECT_EQ(scalar(U("select REGIME2 from RECONSTATATION where ID = ?"), {R::ReconstatationDenisT2}).toInt(), 4);
 }
 
+// The days typed are what the period's flat rate is charged on: the database
+// values a period from its stored days (0 or none: nothing; a negative count:
+// a credit), while the dialog shows the whole quarter's tariff for any text it
+// cannot read as days. A count that is not a whole number of days above 0 is
+// refused, nothing written; a count it takes is stored and charged as shown.
+TEST_F(ReconstatationTest, DaysThatAreNoCountOfDaysAreRefusedAndTheAmountShownIsTheOneCharged) {
+  auto e = editer(R::Denis);
+  const QString avant = scalar(U("select JOUR2 || '/' || MONTANT2 || '/' || MONTANT_TOTAL from RECONSTATATION "
+                                 "where ID = ?"),
+                               {R::ReconstatationDenisT2})
+                            .toString();
+  int refuses = 0;
+  for (const char* jours : {"-5", "abc", "12,5", "0", "", " "}) {
+    SCOPED_TRACE(jours);
+    e->ChangerJours(2, QString::fromLatin1(jours));
+    EXPECT_FALSE(e->Valider());
+    EXPECT_EQ(prompts.lastText(), U("Période 2 : le nombre de jours de présence doit être un nombre entier supérieur à 0."));
+    EXPECT_EQ(scalar(U("select JOUR2 || '/' || MONTANT2 || '/' || MONTANT_TOTAL from RECONSTATATION where ID = ?"),
+                     {R::ReconstatationDenisT2})
+                  .toString(),
+              avant);
+    ++refuses;
+  }
+  EXPECT_EQ(refuses, 6);
+  e->ChangerJours(2, U("10"));
+  const Money montre = e->Periode(2).Montant;
+  const Money cumul = e->Cumul();
+  ASSERT_TRUE(e->Valider());
+  EXPECT_EQ(scalar(U("select JOUR2 from RECONSTATATION where ID = ?"), {R::ReconstatationDenisT2}).toInt(), 10);
+  EXPECT_EQ(scalar(U("select MONTANT2 from RECONSTATATION where ID = ?"), {R::ReconstatationDenisT2}).value<Money>(),
+            montre);
+  EXPECT_EQ(scalar(U("select MONTANT_TOTAL from RECONSTATATION where ID = ?"), {R::ReconstatationDenisT2})
+                .value<Money>(),
+            cumul);
+}
+
 TEST_F(ReconstatationTest, TheLastPeriodsRegimeBecomesHisWithTheDayOfTheChange) {
   auto e = editer(R::Denis);
   e->ChoisirRegime(2, 2);

@@ -278,6 +278,11 @@ bool TRemiseOrdreControleur::Valider() {
     AfficheMessage(S("nombre de jours ou montant non renseignés"));
     return false;
   }
+  // An order given by its amount reduces what the family owes: never below 0.
+  if (!(jours && *jours > 0) && MontantSaisi().sign() < 0) {
+    AfficheMessage(S("Le montant d'une remise d'ordre doit être positif"));
+    return false;
+  }
   // 3. The individual still readable.
   {
     TZylClientDataSet& lu = cdm2_.SelectCDS;

@@ -87,6 +87,11 @@ bool TRemiseOrdreCollective::Verifier(bool* motifCoupe) {
     AfficheMessage(S("Montant ou nombre de jours non renseignés"));
     return false;
   }
+  // Orders given by their amount reduce what the families owe: never below 0.
+  if (!(nombre && jours > 0) && Montant.sign() < 0) {
+    AfficheMessage(S("Le montant d'une remise d'ordre doit être positif"));
+    return false;
+  }
   return true;
 }
 

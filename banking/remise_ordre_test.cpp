@@ -156,6 +156,30 @@ TEST_F(RemiseOrdreTest, RefusalsWriteNothing) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant);
 }
 
+// An order reduces what the family owes: a negative amount would add to the
+// flat rate (the wallet's REMISE_ORDRE counts every line) while the wallet's
+// list of orders, which takes the positive lines alone, would not show it.
+TEST_F(RemiseOrdreTest, ANegativeAmountIsRefusedAndWritesNothing) {
+  const QString avant = scalar(U("select count(*) || '/' || coalesce(sum(MONTANT), 0) from FINANCES")).toString();
+  const QString pm = scalar(U("select coalesce(sum(REMISE_ORDRE), 0) from PORTE_MONNAIE")).toString();
+  int refuses = 0;
+  for (const char* montant : {"-5,00", "-0,01", "-1234,5"}) {
+    SCOPED_TRACE(montant);
+    nouvelle(R::Anne, "", montant);
+    EXPECT_FALSE(c->Valider());
+    EXPECT_EQ(prompts.lastText(), U("Le montant d'une remise d'ordre doit être positif"));
+    c->Annuler();
+    ++refuses;
+  }
+  EXPECT_EQ(refuses, 3);
+  EXPECT_EQ(scalar(U("select count(*) || '/' || coalesce(sum(MONTANT), 0) from FINANCES")).toString(), avant);
+  EXPECT_EQ(scalar(U("select coalesce(sum(REMISE_ORDRE), 0) from PORTE_MONNAIE")).toString(), pm);
+  // The control: a positive amount is an order.
+  const int id = nouvelle(R::Anne, "", "5,00");
+  ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  EXPECT_EQ(colonne(id, "MONTANT").value<Money>(), M("5.00"));
+}
+
 TEST_F(RemiseOrdreTest, AmountEntryFollowsTheFamilyQuotientFlatRate) {
   c->Ajouter();
   ASSERT_TRUE(c->ChoisirIndividu(R::Anne));
@@ -349,6 +373,24 @@ TEST_F(CollectiveTest, ChecksAndTheReasonCut) {
   prompts.answers.push_back(MsgButton::Non);
   EXPECT_FALSE(r->Executer());
   EXPECT_EQ(ordres(R::Anne), 0);
+}
+
+TEST_F(CollectiveTest, ANegativeAmountIsRefusedAndWritesNothing) {
+  const QString avant = scalar(U("select count(*) || '/' || coalesce(sum(MONTANT), 0) from FINANCES")).toString();
+  auto r = run();
+  r->NbJoursTexte.clear();
+  r->Montant = M("-10.00");
+  prompts.answers.push_back(MsgButton::Oui);
+  EXPECT_FALSE(r->Executer());
+  EXPECT_EQ(prompts.lastText(), U("Le montant d'une remise d'ordre doit être positif"));
+  EXPECT_TRUE(prompts.questions().isEmpty()) << "refused before the confirmation";
+  EXPECT_EQ(scalar(U("select count(*) || '/' || coalesce(sum(MONTANT), 0) from FINANCES")).toString(), avant);
+  // Days given: the amount is computed from them, a negative one typed beside is not used.
+  r = run();
+  r->Montant = M("-10.00");
+  prompts.answers.push_back(MsgButton::Oui);
+  ASSERT_TRUE(r->Executer()) << prompts.lastText().toStdString();
+  EXPECT_EQ(ordres(R::Anne), 1);
 }
 
 TEST_F(CollectiveTest, TheFramesConditionNamesTheTable) {

@@ -305,6 +305,31 @@ TEST_F(RemisesOrdreFormsTest, TheRegimeChangeWithThreePeriodsAndTheEarlierQuarte
   EXPECT_EQ(scalar(U("select REGIME_NEXT_TRIMESTRE from INDIVIDU where ID = ?"), {R::Bruno}).toInt(), 4);
 }
 
+// Days typed with the keyboard that are no count of days: "Valider" says so
+// and keeps the dialog and what was typed; typed right, the period is stored
+// and charged at the amount the dialog showed.
+TEST_F(RemisesOrdreFormsTest, TheRegimeChangeRefusesDaysThatAreNoCountAndChargesWhatItShows) {
+  TFReconstatation d(R::Bruno);
+  d.show();
+  const int lignes = scalar(U("select count(*) from RECONSTATATION where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 2"), {R::Bruno}).toInt();
+  d.Jour[0]->selectAll();
+  QTest::keyClicks(d.Jour[0], U("-5"));
+  d.Valider->click();
+  EXPECT_FALSE(d.Changed);
+  EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+  EXPECT_EQ(d.Jour[0]->text(), U("-5"));
+  EXPECT_EQ(prompts.lastText(), U("Période 1 : le nombre de jours de présence doit être un nombre entier supérieur à 0."));
+  EXPECT_EQ(scalar(U("select count(*) from RECONSTATATION where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 2"), {R::Bruno}).toInt(), lignes);
+  d.Jour[0]->selectAll();
+  QTest::keyClicks(d.Jour[0], U("30"));
+  const QString montre = d.Total[0]->text();
+  d.Valider->click();
+  EXPECT_EQ(scalar(U("select JOUR1 from RECONSTATATION where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 2"), {R::Bruno}).toInt(), 30);
+  EXPECT_EQ(MontantToStr(scalar(U("select MONTANT1 from RECONSTATATION where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 2"), {R::Bruno}).value<Money>()) +
+                U(" €"),
+            montre);
+}
+
 // The regime change writes the individual's regime and the quarter's
 // periods: without the file's change right its "Valider" is disabled and,
 // reached anyway, refused before anything is written.

@@ -463,6 +463,7 @@ void TFEncaissement::MasterCDSChange(DataSet& dataSet) {
 void TFEncaissement::AfficherMouvement() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) {
+    afficherSolde(0);
     FrameVentil1->Vider();
     EditMontant->clear();
     LabelFQENum->hide();
@@ -512,6 +513,8 @@ void TFEncaissement::SetEdition(bool edition) {
   PieceE->setReadOnly(true);
   RecuE->setReadOnly(true);
   CheckBoxPrelevementRejeter->setEnabled(true);
+  // Shown while browsing only: it pays a stored receipt.
+  ButtoncarteBancaire->setEnabled(!edition);
   if (edition) ReferenceE->setEnabled(ModeLCB->currentText() != CarteBancaire);
   majCarte();
 }
@@ -721,21 +724,31 @@ void TFEncaissement::DBEditRIBExit() {
 void TFEncaissement::ButtonPrintRecuClick() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) return;
-  // A movement without a receipt number takes one as it prints: a change.
+  // A movement without a receipt number takes the next one as it prints,
+  // stored at once: only a profile that may add or change receipts numbers one.
   const Field& recu = finances.FieldByName(S("RECU"));
-  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0))
+  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0) &&
+      !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
     ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   ServicesEncaissement s = Services ? Services(*this) : ServicesEncaissement{};
   if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(S("ID")).AsInteger());
 }
 
 void TFEncaissement::ButtoncarteBancaireClick() {
+  // It charges the card and changes the stored movement at once.
+  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   controleur_->PaiementCarte();
   majCarte();
 }
 
 void TFEncaissement::CheckBoxPrelevementRejeterMouseUp() {
   const bool coche = CheckBoxPrelevementRejeter->isChecked();
+  // Outside an entry the change is written at once: the entry's own
+  // "Ajouter" or "Modifier" asked its right before.
+  if (controleur_->Saisie == 0 && !DroitAccorde(DomaineEncaissements, ActionDroit::Modifier)) {
+    CheckBoxPrelevementRejeter->setChecked(!coche);
+    throw Error(MessageDroitRefuse(ActionDroit::Modifier));
+  }
   const QString question =
       coche ? QStringLiteral("Attention, le fait d'indiquer un mouvement comme rejeté est irréversible et fait passer "
                              "son montant à 0\rConfirmez ?")

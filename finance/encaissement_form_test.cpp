@@ -7,6 +7,7 @@
 #include "app/data/cdm2_test_support.h"
 #include "app/data/nav_frame.h"
 #include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "app/session/login_consultation_test_support.h"
 #include "app/session/verification_zyl_password.h"
 #include "app/window_classes.h"
@@ -17,6 +18,7 @@
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/modal_script.h"
 #include "finance/search_finances_form.h"
+#include "finance/solde_frame.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/montants_saisis_cas.h"
@@ -230,6 +232,54 @@ TEST_F(EncaissementFormTest, F3SearchesTheMovementsAndShowsTheOneChosen) {
   EXPECT_EQ(f->PieceE->text(), cdm2->FinancesCDS.FieldByName(U("ID")).AsString());
 }
 
+// F3 while a movement is being changed searches nothing: the search would
+// move the selection, posting the amount typed, and the next "Valider"
+// would store it on that movement without its lines.
+TEST_F(EncaissementFormTest, F3DuringAnEntrySearchesNothingAndKeepsTheMovement) {
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  f->NavFrame1->Modifier->click();
+  ASSERT_EQ(f->Controleur().Saisie, 2);
+  f->EditMontant->setFocus();
+  f->EditMontant->clear();
+  QTest::keyClicks(f->EditMontant, U("5"));
+  int recherches = 0;
+  ModalScript script(2000);
+  script.then("TFSearchFinances", [&](QWidget* w) {
+    ++recherches;
+    auto& r = *static_cast<TFSearchFinances*>(w);
+    r.EditID->setFocus();
+    r.ChampRecherche = U("ID");
+    r.EditID->setText(QString::number(Finances::CarteSimon));
+    r.Valider->click();
+  });
+  QTest::keyClick(f->EditMontant, Qt::Key_F3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recherches, 0) << "no search while a movement is typed";
+  EXPECT_EQ(idCourant(), Finances::EspecesDupont);
+  EXPECT_EQ(f->Controleur().Saisie, 2);
+  // Validated: refused (5,00 against 50,00 of lines) or stored with its
+  // lines, never an amount alone.
+  prompts.answers = {MsgButton::Oui, MsgButton::Oui};
+  f->NavFrame1->Valider->click();
+  if (f->Controleur().Saisie != 0) f->NavFrame1->Annuler->click();
+  for (int id : {Finances::EspecesDupont, Finances::CarteSimon})
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {id}).toString(),
+              scalar(U("select cast(sum(MONTANT) as varchar(20)) from VENTILATION where ENCAISSEMENT = ? and "
+                       "PRELEVEMENT = 0"),
+                     {id})
+                  .toString())
+        << "movement " << id;
+  EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {Finances::EspecesDupont})
+                .toString(),
+            U("50.00"));
+  // Once the entry is over, F3 searches again.
+  ASSERT_EQ(f->Controleur().Saisie, 0);
+  QTest::keyClick(f->PieceE, Qt::Key_F3);
+  EXPECT_EQ(recherches, 1);
+  EXPECT_EQ(idCourant(), Finances::CarteSimon);
+}
+
 TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   QPointer<TFEncaissement> f = ouvrir(0, -1);
   ASSERT_TRUE(f);
@@ -371,6 +421,85 @@ TEST_F(EncaissementFormTest, ARejectedDebitShowsItsBoxAndAmount) {
   EXPECT_EQ(scalar(U("select MONTANT from FINANCES where ID = ?"), {Debit}).value<Money>(), M("50.00"));
 }
 
+// The rejected-debit box and the card button change a stored movement at
+// once: a profile that may only look at receipts changes none, charges no
+// card and is told why; one that may change them does.
+TEST_F(EncaissementFormTest, OnlyAProfileThatMayChangeReceiptsRejectsADebitOrChargesACard) {
+  Ecole::Droits::AjouterConsultation(*db);
+  terminal.actif = true;
+  for (const auto& [droit, change] : {std::pair{1, false}, std::pair{101, true}}) {
+    SCOPED_TRACE(droit);
+    exec(U("update FINANCES set REFERENCE = null where ID = ?"), {Finances::CarteSimon});
+    LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+    prompts.shown.clear();
+    terminal.debits.clear();
+    QPointer<TFEncaissement> f = ouvrir(0, Debit);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(idCourant(), Debit);
+    prompts.answers = {MsgButton::Oui};
+    f->CheckBoxPrelevementRejeter->click();
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = ?"), {Debit}).toString(),
+              change ? U("50.00") : U("0.00"));
+    EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from VENTILATION where ID = 13411")).toString(),
+              change ? U("50.00") : U("0.00"));
+    EXPECT_EQ(f->CheckBoxPrelevementRejeter->isChecked(), !change) << "the box shows what is stored";
+    if (!change) {
+      EXPECT_TRUE(prompts.texts().join(U(" | ")).contains(MessageDroitRefuse(ActionDroit::Modifier)))
+          << prompts.texts().join(U(" | ")).toStdString();
+    }
+    // The card button of a card receipt.
+    ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::CarteSimon, {}));
+    QCoreApplication::processEvents();
+    prompts.answers = {MsgButton::Oui};
+    ASSERT_TRUE(f->ButtoncarteBancaire);
+    f->ButtoncarteBancaire->click();
+    EXPECT_EQ(terminal.debits.size(), change ? 1 : 0) << prompts.texts().join(U(" | ")).toStdString();
+    EXPECT_EQ(scalar(U("select coalesce(REFERENCE, '') from FINANCES where ID = ?"), {Finances::CarteSimon}).toString(),
+              change ? U("<CARTE BANCAIRE>") : QString());
+    // The next profile starts from a rejected debit again.
+    if (change) {
+      prompts.answers = {MsgButton::Oui};
+      ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Debit, {}));
+      QCoreApplication::processEvents();
+      f->CheckBoxPrelevementRejeter->click();
+    }
+    fermer(f);
+  }
+}
+
+// Printing a movement that has no receipt number yet gives it the next one
+// and stores it: a profile that may only look at receipts prints the
+// numbered ones, and is refused (told why) the others, which keep no number;
+// one that may add or change receipts numbers it.
+TEST_F(EncaissementFormTest, OnlyAProfileThatMayChangeReceiptsNumbersOneByPrintingIt) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec(U("update FINANCES set RECU = 0 where ID = ?"), {Debit});
+  for (const auto& [droit, change] : {std::pair{1, false}, std::pair{11, true}, std::pair{101, true}}) {
+    SCOPED_TRACE(droit);
+    LoginConsultation login(*db, {{"ENCAISSEMENT", droit}});
+    prompts.shown.clear();
+    imprimes.clear();
+    QPointer<TFEncaissement> f = ouvrir(0, Debit);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(idCourant(), Debit);
+    ASSERT_TRUE(f->ButtonPrintRecu->isEnabled());
+    f->ButtonPrintRecu->click();
+    EXPECT_EQ(imprimes, change ? QList<int>{Debit} : QList<int>{});
+    if (!change) {
+      EXPECT_TRUE(prompts.texts().join(U(" | ")).contains(MessageDroitRefuse(ActionDroit::Modifier)))
+          << prompts.texts().join(U(" | ")).toStdString();
+    }
+    EXPECT_EQ(nombre(U("select RECU from FINANCES where ID = ?"), {Debit}), 0) << "nothing written";
+    // A receipt that has its number (the fixture's receipt 2) prints whatever the profile.
+    ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), 2, {}));
+    QCoreApplication::processEvents();
+    imprimes.clear();
+    f->ButtonPrintRecu->click();
+    EXPECT_EQ(imprimes, QList<int>{2});
+    fermer(f);
+  }
+}
+
 TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
   SuppressionEnCours = true;
   QPointer<TFEncaissement> f = ouvrir(0, Remboursement);
@@ -382,6 +511,17 @@ TEST_F(EncaissementFormTest, OneMovementWhileTheDeletionToolIsOpen) {
   EXPECT_FALSE(f->DBEditUser_login->isVisibleTo(f));
   EXPECT_EQ(f->FrameVentil1->TotalVentile(), M("12.00")) << "its debit line shown";
   photo(f, "encaissement_un_mouvement.png");
+  // Deleted, it leaves no balances of anyone in the strip, least of all
+  // those it gave.
+  const QString zero = MontantToStr(Money());
+  ASSERT_NE(f->SoldeFrame1->Montant(f->SoldeFrame1->Ticket), zero);
+  prompts.answers = {MsgButton::Oui};
+  f->NavFrame1->Supprimer->click();
+  ASSERT_EQ(nombre(U("select count(*) from FINANCES where ID = ?"), {Remboursement}), 0)
+      << prompts.texts().join(U(" | ")).toStdString();
+  QCoreApplication::processEvents();
+  for (QFrame* p : {f->SoldeFrame1->Forfait, f->SoldeFrame1->Ticket, f->SoldeFrame1->Frais})
+    EXPECT_EQ(f->SoldeFrame1->Montant(p), zero) << p->objectName().toStdString();
   fermer(f);
   SuppressionEnCours = false;
   QPointer<TFEncaissement> g = ouvrir(0, Finances::EspecesDupont);

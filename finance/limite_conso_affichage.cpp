@@ -1,4 +1,5 @@
 #include "finance/limite_conso_affichage.h"
+#include "foundation/common/montant_saisi.h"
 #include "finance/limite_conso.h"
 #include "foundation/common/amount_routines.h"
 
@@ -24,7 +25,8 @@ bool AppliquerVariationSaisie(TLimiteConso& limite, const QString& texte) {
     limite.LimiteIndividu = Money();
     return true;
   }
-  const std::optional<Money> v = StrToFloatSoupleVerifie(texte);
+  // To the cent by the installation's rule, as the record stores it.
+  const std::optional<Money> v = MontantSaisiVerifie(texte);
   if (!v) return false;
   limite.LimiteIndividu = *v;
   return true;

@@ -1,4 +1,5 @@
 #include "finance/limite_conso_frame.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/data/cdm2.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/limite_conso_affichage.h"
@@ -43,6 +44,8 @@ TFrameLimiteConso::TFrameLimiteConso(QWidget* parent, DataSet* individus) : QFra
     if (TCDM2* c2 = CDM2()) individus = &c2->IndividuCDS;
   individu->SetDataSet(individus);
   individu->SetDataField(S("LIMITE_CONSO"));
+  // The record gets the variation the limit shows: to the cent.
+  individu->TextToValue = ValeurChampMontant;
   g->addWidget(individu, 2, 1);
   limiteConso = valeur("limiteConso", "Limite consommation =", 3, true);
   consomme = valeur("consomme", "Consommé ticket", 4, false);

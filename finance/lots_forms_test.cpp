@@ -106,6 +106,30 @@ TEST_F(LotsFormsTest, TransfersDialogChoicesSimulationThenResult) {
   EXPECT_EQ(montres.size(), 3);
 }
 
+// The transfers reach every status: a commensal owes on his ticket as a
+// pupil does. Nothing chosen in the frame is all the individuals, which the
+// user confirms first.
+TEST_F(LotsFormsTest, TransfersDialogWithNothingChosenAsksAndReachesTheCommensals) {
+  exec(U("update INDIVIDU set STATUT = 2 where ID = ?"), {individu(1)});
+  TFVirementAuto f;
+  EXPECT_TRUE(f.FrameSelectIndiv->IsAllSelected()) << "no status is chosen for the user";
+  QList<QStringList> montres;
+  f.Virement().AfficherLignes = [&](const QStringList& l, const QString&, const QString&) { montres << l; };
+  ui.answers = {MsgButton::Non};
+  f.ButtonOK->click();
+  EXPECT_EQ(ui.lastText(), U("Vous n'avez fait aucune sélection. Tous les individus seront traités. Voulez vous continuer ?"));
+  EXPECT_TRUE(montres.isEmpty()) << "non: nothing is run";
+
+  // A simulation over every individual, then "non" to running it for real.
+  ui.answers = {MsgButton::Oui, MsgButton::Non};
+  f.ButtonOK->click();
+  ASSERT_EQ(montres.size(), 1);
+  const QString lignes = montres[0].join(U("\n"));
+  EXPECT_TRUE(lignes.contains(U("Élève0 LOTS0"))) << lignes.toStdString();
+  EXPECT_TRUE(lignes.contains(U("Élève1 LOTS1"))) << "the commensal is reached\n" << lignes.toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU between 14000 and 14099")).toInt(), 0);
+}
+
 TEST_F(LotsFormsTest, ProductDialogAmountFromTheCatalogueAndTheBadgeRange) {
   TProduitCollectifForm f;
   EXPECT_EQ(f.windowTitle(), U("Attribution d'un produit"));

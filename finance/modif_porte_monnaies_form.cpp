@@ -40,6 +40,13 @@ bool repasValide(const QString& texte, int& repas) {
 
 QString texteRepasInvalide(const QString& texte) { return texte + S(" n'est pas une valeur entière correcte ! "); }
 
+// An amount field left empty counts as 0; what is no amount is refused.
+bool montantValide(const QString& texte) {
+  return texte.trimmed().isEmpty() || MontantSaisiVerifie(texte).has_value();
+}
+
+QString texteMontantInvalide(const QString& texte) { return texte + S(" n'est pas un montant correct ! "); }
+
 constexpr const char* Pages[] = {"Restauration Ticket", "Restauration Forfait", "Produits", "Cafétéria", "Photocopie"};
 constexpr const char* Noms[] = {"Ticket", "Forfait", "Frais", "Cafet", "Photo"};
 }  // namespace
@@ -267,6 +274,19 @@ void TFModifPorteMonnaies::verifierRepas() {
   }
 }
 
+// The amounts the user may type: each must read as one before anything is
+// written (the figures typed were read as 0 while they were no amount).
+void TFModifPorteMonnaies::verifierMontants() {
+  for (int i = 0; i < NombrePagesPM; ++i) {
+    TFramePM* p = panneau(PagePM(i), true);
+    for (QLineEdit* e : {p->EditSA, p->EditMt, p->EditPayed, p->EditRO, p->EditBourses}) {
+      if (e->isReadOnly() || e->isHidden() || montantValide(e->text())) continue;
+      PageControl1->setCurrentIndex(i);
+      throw TSaisieException(e, texteMontantInvalide(e->text()));
+    }
+  }
+}
+
 void TFModifPorteMonnaies::NavFrame1ModifierClick() {
   ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
   if (modele_->Individu == 0) return;
@@ -283,6 +303,7 @@ void TFModifPorteMonnaies::NavFrame1AnnulerClick() {
 void TFModifPorteMonnaies::NavFrame1ValiderClick() {
   if (!edition_) return;
   ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  verifierMontants();
   verifierRepas();
   try {
     modele_->Valider();

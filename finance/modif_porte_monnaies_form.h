@@ -66,6 +66,7 @@ private:
   void saisie(PagePM page, ChampPM champ, const QString& texte);
   void repasQuitte(PagePM page, const QString& texte);
   void verifierRepas();
+  void verifierMontants();
 
   std::unique_ptr<TModifPorteMonnaies> modele_;
   DataSet* individus_;

@@ -191,6 +191,37 @@ TEST_F(ModifPorteMonnaiesFormTest, MealsThatAreNotAWholeNumberStopTheValidationB
   EXPECT_EQ(f.PageControl1->currentIndex(), int(PagePM::Ticket));
 }
 
+// An amount field left holding what is no amount is not stored as 0: the
+// validation stops on it, names it, and writes nothing.
+TEST_F(ModifPorteMonnaiesFormTest, AnAmountThatIsNotOneStopsTheValidationBeforeAnyWrite) {
+  struct Cas {
+    PagePM page;
+    const char* texte;
+  };
+  for (const Cas& c : {Cas{PagePM::Photo, "12a"}, Cas{PagePM::Forfait, "1,2,3"}, Cas{PagePM::Ticket, "douze"}}) {
+    TFModifPorteMonnaies& f = ouvrir();
+    f.NavFrame1->Modifier->click();
+    f.PageControl1->setCurrentIndex(int(PagePM::Cafet));
+    taper(f.FrameNewPMCafet->EditPayed, U("9"));
+    f.PageControl1->setCurrentIndex(int(c.page));
+    TFramePM* panneau = c.page == PagePM::Photo ? f.FrameNewPMPhoto
+                        : c.page == PagePM::Forfait ? f.FrameNewPMForfait
+                                                    : f.FrameNewPMTicket;
+    taper(panneau->EditPayed, QString::fromUtf8(c.texte));
+    f.PageControl1->setCurrentIndex(int(PagePM::Cafet));
+    ui.shown.clear();
+    f.NavFrame1->Valider->click();
+    EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.texte) + U(" n'est pas un montant correct ! ")) << c.texte;
+    EXPECT_EQ(historiques(), 0) << c.texte;
+    EXPECT_EQ(enMonnaie(scalar(U("select PAYE from PORTE_MONNAIE where ID = ?"), {So::CafetLambert})), Money()) << c.texte;
+    EXPECT_TRUE(f.Edition()) << "the entry stays to be corrected";
+    EXPECT_EQ(f.PageControl1->currentIndex(), int(c.page)) << c.texte;
+    EXPECT_EQ(panneau->EditPayed->text(), QString::fromUtf8(c.texte)) << "what was typed stays";
+    f.NavFrame1->Annuler->click();
+    form.reset();
+  }
+}
+
 TEST_F(ModifPorteMonnaiesFormTest, CancelGoesBackToTheStoredFigures) {
   TFModifPorteMonnaies& f = ouvrir();
   f.NavFrame1->Modifier->click();

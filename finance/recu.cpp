@@ -96,7 +96,11 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
       f.Edit();
       numero.SetAsInteger(suivant);
       f.Post();
-      f.ApplyUpdates(0);
+      // No receipt printed under a number stored nowhere, nor left pending.
+      if (f.ApplyUpdates(0) > 0) {
+        if (f.ChangeCount() > 0) f.CancelUpdates();
+        throw Error(QStringLiteral("Le numéro du reçu n'a pas pu être enregistré : aucun reçu n'est imprimé"));
+      }
     }
   }
   Trecu r;

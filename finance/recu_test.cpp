@@ -175,6 +175,21 @@ TEST_F(RecuDbTest, TheFirstPrintNumbersTheReceiptOnceAndAppliesIt) {
   EXPECT_FALSE(second.Regime.isEmpty());
 }
 
+// The number is stored before the receipt is printed: when the database
+// refuses it (the movement deleted meanwhile by another workstation), no
+// receipt is printed under a number that is stored nowhere.
+TEST_F(RecuDbTest, ANumberTheDatabaseRefusesPrintsNoReceipt) {
+  exec("update FINANCES set RECU = null where ID = ?", {Ecole::Finances::EspecesDupont});
+  finances.OpenSQL(QStringLiteral("select * from FINANCES where ID = %1").arg(Ecole::Finances::EspecesDupont));
+  exec("delete from VENTILATION where ENCAISSEMENT = ?", {Ecole::Finances::EspecesDupont});
+  exec("delete from FINANCES where ID = ?", {Ecole::Finances::EspecesDupont});
+  EXPECT_THROW(PreparerRecuMouvement(sources()), Error);
+  EXPECT_EQ(finances.ChangeCount(), 0) << "no number left pending for a later apply";
+  EXPECT_EQ(scratch.GetSQLInteger(QStringLiteral("select count(*) from FINANCES where ID = ") +
+                                  QString::number(Ecole::Finances::EspecesDupont)),
+            0);
+}
+
 TEST_F(RecuDbTest, AZeroNumberIsNoNumberAndARowBeingEditedIsNotApplied) {
   exec("update FINANCES set RECU = 0 where ID = ?", {Ecole::Finances::EspecesDupont});
   finances.OpenSQL(QStringLiteral("select * from FINANCES where ID = %1").arg(Ecole::Finances::EspecesDupont));

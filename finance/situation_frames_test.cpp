@@ -12,6 +12,7 @@
 #include "finance/situation_resto_frame.h"
 #include "finance/solde_frame.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/grid_zyl.h"
@@ -235,6 +236,41 @@ TEST_F(FramesTest, TheLimitAndTheTypedVariation) {
   QTest::keyClicks(f->individu, U("abc"));
   EXPECT_EQ(f->reste->text(), l.FormaterMontant(Money::fromString(U("2.5")))) << "no number: the display stays";
   w.close();
+}
+
+// A variation typed with a third decimal is one amount to the cent: the one
+// the limit shows, the one the record gets and the one stored, under each
+// of the installation's rounding rules.
+TEST_F(FramesTest, AVariationWithAThirdDecimalIsShownAndStoredToTheSameCent) {
+  for (const bool vrai : {false, true}) {
+    SCOPED_TRACE(vrai);
+    RegleArrondiPour regle(vrai);
+    TCDM2 cdm2(nullptr, serveur.get());
+    TZylClientDataSet& individus = cdm2.IndividuCDS;
+    individus.Close();
+    individus.SetText(U("select * from INDIVIDU where ID = :ID"));
+    individus.Params().ParamByName(U("ID")).SetAsInteger(Si::RousselBruno);
+    individus.Open();
+    auto* f = new TFrameLimiteConso(nullptr, &individus);
+    QWidget& w = hote(f, 360, 200);
+    f->Charger(Si::RousselBruno);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      SCOPED_TRACE(c.texte);
+      f->individu->setFocus();
+      f->individu->selectAll();
+      QTest::keyClicks(f->individu, QString::fromUtf8(c.texte));
+      const Money attendu = MontantAttendu(c, vrai);
+      EXPECT_EQ(f->Limite()->LimiteIndividu, attendu);
+      EXPECT_EQ(f->limiteConso->text(), f->Limite()->FormaterMontant(Money::fromInt(80) + attendu));
+      individus.Post();
+      ASSERT_EQ(individus.ApplyUpdates(0), 0);
+      EXPECT_EQ(scalar(U("select LIMITE_CONSO from INDIVIDU where ID = ?"), {Si::RousselBruno}).value<Money>(), attendu)
+          << "stored as shown";
+    }
+    w.close();
+  }
 }
 
 // ---------------------------------------------------------------- quarters in debt

@@ -27,3 +27,13 @@ TSoldeAffichage CalculerSoldeAffichage(TCalculSoldes& calcul, int individu) {
   a.Frais = MontantToStr(calcul.GetSoldeService(2));
   return a;
 }
+
+TSoldeAffichage SoldeAffichageVide(TCalculSoldes& calcul) {
+  TCDMMonnaie* m = calcul.CDMMonnaie();
+  TSoldeAffichage a;
+  a.OneService = m && m->FinanceOneService;
+  const QString zero = MontantToStr(Money());
+  a.TexteOneService = QStringLiteral("Solde tous services : ") + zero;
+  a.Forfait = a.Ticket = a.Cafet = a.Boissons = a.Photocop = a.Frais = zero;
+  return a;
+}

@@ -19,3 +19,6 @@ struct TSoldeAffichage {
 // Computes the individual's balances on `calcul` (its wallet module's
 // FINANCE_ONE_SERVICE switch chooses the mode).
 TSoldeAffichage CalculerSoldeAffichage(TCalculSoldes& calcul, int individu);
+// The strip of nobody: every balance at zero, in the mode of `calcul`'s
+// wallet module, nothing computed.
+TSoldeAffichage SoldeAffichageVide(TCalculSoldes& calcul);

@@ -69,7 +69,8 @@ TCalculSoldes& TSoldeFrame::calcul() {
 }
 
 void TSoldeFrame::Afficher(int individu) {
-  affichage_ = CalculerSoldeAffichage(calcul(), individu);
+  // Nobody shown: no balances, rather than those of the last one computed.
+  affichage_ = individu > 0 ? CalculerSoldeAffichage(calcul(), individu) : SoldeAffichageVide(calcul());
   const TSoldeAffichage& a = affichage_;
   for (QFrame* p : {Forfait, Ticket, Cafet, Photocop, Frais}) p->setVisible(!a.OneService);
   Boissons->hide();

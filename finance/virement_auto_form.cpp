@@ -5,6 +5,7 @@
 #include "finance/cdm_monnaie.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
+#include "foundation/ui/zyl_check_list_box.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/ui/push_button.h"
 #include <QtWidgets/QCheckBox>
@@ -57,7 +58,9 @@ TFVirementAuto::TFVirementAuto(QWidget* parent, std::unique_ptr<TVirementAuto> v
   auto* groupeSelection = new QGroupBox(QStringLiteral("Individus"), this);
   FrameSelectIndiv = new TFrameSelectIndivListBoxEtabDivisionRegime(groupeSelection);
   FrameSelectIndiv->setObjectName(QStringLiteral("FrameSelectIndiv"));
-  FrameSelectIndiv->MasquerStatuts();
+  // Every status is reached (a commensal's ticket is covered as a pupil's):
+  // the page is hidden, no status chosen.
+  FrameSelectIndiv->Pages->setTabVisible(FrameSelectIndiv->Pages->indexOf(FrameSelectIndiv->ListeStatuts), false);
   (new QVBoxLayout(groupeSelection))->addWidget(FrameSelectIndiv);
 
   auto* groupeComptes = new QGroupBox(QStringLiteral("Comptes"), this);

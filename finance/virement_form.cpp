@@ -345,7 +345,7 @@ void TFVirement::afficherMontant() {
 void TFVirement::afficherSolde(int individu) {
   // The strip is information: its errors never stop the transfer.
   try {
-    if (individu > 0) SoldeFrame1->Afficher(individu);
+    SoldeFrame1->Afficher(individu);
   } catch (const std::exception&) {
   }
 }

@@ -261,10 +261,17 @@ TEST_F(VirementFormTest, OneTransferWhileTheDeletionToolIsOpen) {
   prompts.answers = {MsgButton::Non};
   f->NavFrame1->Supprimer->click();
   EXPECT_EQ(nombre(U("select count(*) from FINANCES where ID = ?"), {VirementDupont}), 1) << "refused: kept";
+  const QString zero = MontantToStr(Money());
+  ASSERT_NE(f->SoldeFrame1->Montant(f->SoldeFrame1->Ticket), zero) << "her balances shown with her transfer";
   prompts.answers = {MsgButton::Oui};
   f->NavFrame1->Supprimer->click();
   EXPECT_EQ(nombre(U("select count(*) from FINANCES where ID = ?"), {VirementDupont}), 0);
   EXPECT_EQ(nombre(U("select count(*) from VENTILATION where ENCAISSEMENT = ?"), {VirementDupont}), 0);
+  // No transfer left: no balances of anyone, least of all those the
+  // deleted transfer gave.
+  QCoreApplication::processEvents();
+  for (QFrame* p : {f->SoldeFrame1->Forfait, f->SoldeFrame1->Ticket, f->SoldeFrame1->Frais})
+    EXPECT_EQ(f->SoldeFrame1->Montant(p), zero) << p->objectName().toStdString();
 }
 
 }  // namespace

@@ -451,6 +451,10 @@ void etapesModules(HooksDemarrage& h, Lancement& l) {
 
 // The unattended OGIL export in place of the main window.
 ObjetDemarrage ouvrirExportAutomatique(Lancement& l) {
+  // Unattended, started by the installation's scheduler: no one logs in
+  // (h.LoginActif), and the data layer's guard lets the run write what an
+  // override run writes (its files' counters, its transfers' log).
+  if (DMLogin) DMLogin->OuvrirSessionDerogatoire();
   EnregistrerFenetresEchanges();
   auto* f = new TFormOGILExport(nullptr);
   f->Repas = l.demarrage.Repas;

@@ -250,7 +250,9 @@ bool TFrmModele::touche(QKeyEvent* event) {
       else THelp::AfficherAideNom(GetCleAide(), true);
       return true;
     case Qt::Key_F3:
-      NavFrame1RechercheClick();
+      // As its button, greyed while a record is typed: a search would move
+      // the record being typed, and its next save would land elsewhere.
+      if (!NavFrame || NavFrame->Etat == 0) NavFrame1RechercheClick();
       return true;
     case Qt::Key_F5:
       RafraichirMaster();

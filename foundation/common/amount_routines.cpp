@@ -153,6 +153,12 @@ std::optional<Money> MontantSaisiVerifie(const QString& text) {
   return ArrondiMontant(exact ? *exact : MontantExact(*lu));
 }
 
+QVariant ValeurChampMontant(const QString& text) {
+  if (text.trimmed().isEmpty()) return QVariant();
+  const std::optional<Money> m = MontantSaisiVerifie(text);
+  return m ? QVariant::fromValue(*m) : QVariant(text);
+}
+
 std::optional<Money> StrToFloatSoupleVerifie(const QString& text) {
   for (QChar c : text) {
     const bool allowed = isAsciiDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char(',') ||

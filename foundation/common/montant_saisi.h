@@ -6,8 +6,13 @@
 // one amount ("5,005" -> 5.00 under the cent below).
 #include "platform/base/money.h"
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <optional>
 
 Money MontantSaisi(const QString& text);
 // nullopt when the text is blank or holds anything but an amount.
 std::optional<Money> MontantSaisiVerifie(const QString& text);
+// What an amount edit bound to a field (TDBEdit::TextToValue) writes: null
+// for a blank text, the amount to the cent, or the text itself when it is no
+// amount (the field then refuses it as before).
+QVariant ValeurChampMontant(const QString& text);

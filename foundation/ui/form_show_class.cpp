@@ -10,6 +10,9 @@ void TFormShowClass::Afficher() {
   if (!form_) {
     form_ = formClass_();
     form_->setAttribute(Qt::WA_DeleteOnClose);
+    // It goes with its owner: once the main window is closed, an open one
+    // does not keep the program running.
+    form_->setAttribute(Qt::WA_QuitOnClose, false);
     connect(form_, &QObject::destroyed, this, &TFormShowClass::FormDetruite);
   }
   if (form_->isMinimized())

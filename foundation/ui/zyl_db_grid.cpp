@@ -189,6 +189,8 @@ void allerALaLigne(DataSet& ds, const DataSetModel& model, int row) {
 void TZyldbGrid::CellClick(const QModelIndex& index) {
   DataSet* ds = GetDataSet();
   if (!index.isValid() || !ds || !ds->Active()) return;
+  // The move to this row was just refused (and said): not asked again.
+  if (currentIndex().isValid() && currentIndex().row() != index.row()) return;
   allerALaLigne(*ds, *model_, index.row());
   if (OnCellClick) OnCellClick(index.column());
 }
@@ -201,6 +203,15 @@ void TZyldbGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     allerALaLigne(*ds, *model_, current.row());
   } catch (...) {
     ExceptionBoundary::afficher(std::current_exception());
+    // The record being typed stays current (its post was refused): the grid
+    // shows its row again, so that what is typed next is not taken for the
+    // row clicked.
+    const int ligne = model_->CurrentRow();
+    if (ligne >= 0 && ligne < model_->rowCount() && ligne != current.row()) {
+      following_ = true;
+      setCurrentIndex(model_->index(ligne, current.column()));
+      following_ = false;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/dataset_model.h"
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -101,6 +102,26 @@ TEST_F(DbGrid, ARefusedPostReachesTheCallerAndLeavesTheRecordAsItWas) {
   EXPECT_EQ(ds.State(), DataSetState::Browse);
   EXPECT_TRUE(value(2, "ACTIF").isNull());
   EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+// A move the record being typed refuses (its post fails): the grid shows
+// the row the editors still show, not the one clicked, so that what is
+// typed next is not taken for the other row's.
+TEST_F(DbGrid, ARefusedMoveLeavesTheGridOnTheRecordBeingTyped) {
+  ds.FieldByName("NOM").Required = true;
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  ASSERT_EQ(ds.CurrentRow(), 0);
+  ds.Edit();
+  ds.FieldByName("NOM").Clear();
+  click(2, 0);
+  EXPECT_EQ(ds.CurrentRow(), 0);
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid shows another row than the one being typed";
+  ds.FieldByName("NOM").SetAsString("Dupré");
+  click(2, 0);
+  EXPECT_EQ(value(0, "NOM").toString(), U("Dupré"));
+  EXPECT_EQ(ds.CurrentRow(), 2);
+  EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
 TEST_F(DbGrid, AFormsOwnHandlersReplaceTheGridsOwn) {

@@ -6,7 +6,10 @@
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
   link_.OnDataChange = [this] { showField(); };
   link_.OnUpdateData = [this] {
-    if (Field* f = link_.GetField()) f->SetAsString(text());
+    if (Field* f = link_.GetField()) {
+      if (TextToValue) f->SetValue(TextToValue(text()));
+      else f->SetAsString(text());
+    }
   };
   link_.OnEditingChange = [this] { setReadOnly(!link_.CanModify()); };
   connect(this, &QLineEdit::textEdited, this, &TDBEdit::textTyped);

@@ -7,6 +7,7 @@
 // field again and drops the typing.
 #include "platform/ui/field_data_link.h"
 #include <QtWidgets/QLineEdit>
+#include <functional>
 
 class DataSet;
 
@@ -23,6 +24,9 @@ public:
   Field* GetField() const { return link_.GetField(); }
   // Text typed and not yet written to the field.
   bool IsModified() const { return link_.IsModified(); }
+  // How the text is written to the field; unset: as text, which the field
+  // converts (an amount edit gives its amount to the cent, for instance).
+  std::function<QVariant(const QString& text)> TextToValue;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

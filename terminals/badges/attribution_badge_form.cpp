@@ -119,7 +119,7 @@ void TAttributionBadgeForm::BadgeSaisi(QTableWidgetItem* item) {
   if (!texte.isEmpty()) {
     bool ok = false;
     badge = texte.toInt(&ok);
-    if (!ok) {
+    if (!ok || *badge <= 0) {
       remettre();
       throw Error(QStringLiteral("'%1' n'est pas un numéro de badge").arg(texte));
     }

@@ -192,7 +192,7 @@ void TFormBadge2::CleSaisie(QTableWidgetItem* item) {
     if (!texte.isEmpty()) {
       bool ok = false;
       cle = texte.toInt(&ok);
-      if (!ok) throw Error(QStringLiteral("'%1' n'est pas un numéro de badge").arg(texte));
+      if (!ok || *cle < 0) throw Error(QStringLiteral("'%1' n'est pas un numéro de badge").arg(texte));
     }
     regles_->Enregistrer(id, cle);
     poser(cle ? QString::number(*cle) : QString());

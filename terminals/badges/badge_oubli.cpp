@@ -117,6 +117,10 @@ void TBadgeOublierPrint::imprimer(const QString& imprimante, int individu) {
     const int badge = ds.Fields(0).AsInteger();
     const QString texteIndividu = ds.Fields(1).AsString();
     ds.Close();
+    // The barcode holds the badge on five digits: a longer one would be cut
+    // into another individual's badge.
+    if (badge > 99999)
+      throw Error(S("Le badge %1 a plus de 5 chiffres : il ne tient pas sur un ticket").arg(badge));
     const QString codeBarre = tBadge::TexteCodeBarreTicket(ticket, badge);
     ExecuterLie(ds,
                 S("insert into BADGE_OUBLI_PASSAGE (num,individu,badge,JOURHEURE_CREATE, N_TICKET_PRINTED)  values "

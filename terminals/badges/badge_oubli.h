@@ -48,8 +48,9 @@ public:
   explicit TBadgeOublierPrint(IImpressionTicket& impression, QObject* connection = nullptr);
   ~TBadgeOublierPrint();
 
-  // Checks the quota, creates the ticket, prints it and counts it (also
-  // when unlimited), then shows "Veuillez patienter ..." for 2500 ms. An
+  // Checks the quota and the badge (at most 99999: the barcode holds it on
+  // five digits), creates the ticket, prints it and counts it (also when
+  // unlimited), then shows "Veuillez patienter ..." for 2500 ms. An
   // error is shown until acknowledged and nothing is written; false then.
   bool ImprimerBadgeOublie(const QString& imprimante, int individu);
 

@@ -5,6 +5,7 @@
 #include "foundation/ui/rich_edit_info_form.h"
 #include "foundation/ui/printer_choice.h"
 #include "individuals/selection/selection_frames.h"
+#include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
 #include "terminals/badges/requetes_liees.h"
 #include "terminals/fiche/frame_badge_oubli_print.h"
@@ -418,8 +419,17 @@ void TBadgeOubliMaxForm::Fermer() {
     // is not put back to the value read.
     QList<TBadgeOubliReglages::Regime> regimes;
     for (int r = 0; r < GridRegimes->rowCount(); ++r) {
+      // A text that is not a count is refused, not read as 0 (no
+      // forgotten badge allowed any more).
+      const QString saisie = GridRegimes->item(r, 1)->text();
+      bool ok = false;
+      const int max = saisie.trimmed().toInt(&ok);
+      if (!ok || max < 0)
+        throw Error(S("Le nombre de badges oubliés autorisés du régime %1 doit être un nombre entier positif ou nul "
+                      "(\"%2\")")
+                        .arg(GridRegimes->item(r, 0)->text(), saisie));
       const TBadgeOubliReglages::Regime regime{GridRegimes->item(r, 0)->data(Qt::UserRole).toInt(),
-                                               GridRegimes->item(r, 0)->text(), GridRegimes->item(r, 1)->text().toInt()};
+                                               GridRegimes->item(r, 0)->text(), max};
       if (r >= regimesLus_.size() || !(regime == regimesLus_[r])) regimes << regime;
     }
     QList<TBadgeOubliReglages::Individu> individus;

@@ -251,3 +251,31 @@ TEST_F(BadgeOubliMaxFormTest, GenerationAsksASelectionThenConfirms) {
             U("Confirmer la génération des mot de passe\rAttention, les mots de passe existants seront écrasés"));
   EXPECT_EQ(valeur(U("select BADGE_OUBLI_PASS from INDIVIDU where ID = 589000")), U("0705"));
 }
+
+// A regime's allowance that is not a number is refused naming the regime:
+// nothing is written and the window stays, instead of the text read as 0
+// (no forgotten badge allowed any more).
+TEST_F(BadgeOubliMaxFormTest, ARegimesAllowanceThatIsNotANumberIsRefused) {
+  TBadgeOubliMaxForm f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  int trois = -1;
+  for (int r = 0; r < f.GridRegimes->rowCount(); ++r)
+    if (f.GridRegimes->item(r, 0)->text() == U("OUBLI TROIS")) trois = r;
+  ASSERT_GE(trois, 0);
+  ASSERT_EQ(f.GridRegimes->item(trois, 1)->text(), U("3"));
+  for (const char* saisie : {"3a", "-1", "99999999999", ""}) {
+    f.GridRegimes->item(trois, 1)->setText(U(saisie));
+    f.EditMaxIndividu->setValue(0);
+    f.ButtonFermer->click();
+    EXPECT_TRUE(f.isVisible()) << saisie;
+    EXPECT_EQ(ui.lastText(), U("Le nombre de badges oubliés autorisés du régime OUBLI TROIS doit être un nombre entier "
+                               "positif ou nul (\"%1\")")
+                                 .arg(U(saisie)));
+    EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from REGIME where ID = 589000")), U("3")) << saisie;
+  }
+  f.GridRegimes->item(trois, 1)->setText(U(" 4 "));
+  f.ButtonFermer->click();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from REGIME where ID = 589000")), U("4"));
+}

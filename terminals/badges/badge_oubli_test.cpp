@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     "insert into BADGE_OUBLI_INDIVIDU values (589001, 11, 2024, 2)",
                   T::Basile, 11, QuotaMois, 11, "2"},
         // Older databases without the two settings: quarter, limited.
+        // The ticket holds the badge on five digits: a longer badge would
+        // be cut into another one's.
+        CasTicket{"BadgeOfSixDigits", "update INDIVIDU set BADGE = 123456 where ID = 589001", T::Basile, 3,
+                  "Le badge 123456 a plus de 5 chiffres : il ne tient pas sur un ticket", 2, ""},
+        CasTicket{"BadgeOfFiveDigits", "update INDIVIDU set BADGE = 99999 where ID = 589001", T::Basile, 3, "", 2, "1"},
         CasTicket{"MissingColumnsCountAsZero",
                   "alter table PARAMETRES_GENERAUX drop BADGE_OUBLI_MOIS, drop BADGE_OUBLI_NOLIMIT_TICKET", T::Anne, 3,
                   Quota, 2, "3"}),

@@ -52,6 +52,13 @@ TFormBadgeTempo::TFormBadgeTempo(QWidget* parent)
     SetModalResult(ModalResult::mrOk);
   });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  // A text pasted keeps what typing would: the card digits, in upper case.
+  connect(EditBadgeNum, &QLineEdit::textEdited, this, [this](const QString& texte) {
+    QString carte;
+    for (QChar c : texte)
+      if (const std::optional<QChar> k = TBadgeTempoAcces::ToucheCarte(c); k && k->isPrint()) carte += *k;
+    if (carte != texte) EditBadgeNum->setText(carte);
+  });
 }
 
 TFormBadgeTempo::~TFormBadgeTempo() = default;

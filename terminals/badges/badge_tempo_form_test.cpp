@@ -5,6 +5,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "terminals/badges/badge_tempo_acces.h"
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -47,6 +49,20 @@ TEST_F(BadgeTempoFormTest, LoadsTakesHexadecimalKeysAndSaves) {
   EXPECT_EQ(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).toInt(), 30013);
   EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '04A1B2'")).toInt(), 1);
   EXPECT_EQ(f.Regles().NumeroCharge, 30013);
+}
+
+// A card text pasted keeps what typing keeps: the hexadecimal digits in
+// upper case, as the readers give the card, not a text no reading matches.
+TEST_F(BadgeTempoFormTest, APastedCardKeepsItsHexadecimalDigitsOnly) {
+  TFormBadgeTempo f;
+  f.Charger(B::Tessier);
+  f.show();
+  f.EditBadgeNum->setFocus();
+  QGuiApplication::clipboard()->setText(U("04a1-b2 zg"));
+  f.EditBadgeNum->paste();  // as Ctrl+V or the context menu does
+  EXPECT_EQ(f.EditBadgeNum->text(), U("04A1B2"));
+  f.ButtonEnregistrer->click();
+  EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '04A1B2'")).toInt(), 1);
 }
 
 TEST_F(BadgeTempoFormTest, MissingCardIsSaidAndTheDialogClosesAllTheSame) {

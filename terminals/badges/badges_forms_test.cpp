@@ -181,6 +181,28 @@ TEST_F(BadgesFormsTest, TypedBadgeInUseIsRefusedOnNo) {
   EXPECT_EQ(ligne(*f.Grid, 1, U("TESSIER")), -1);
 }
 
+// A badge typed as zero or below is no badge number: refused, the row shows
+// what the database holds; a key fob below zero likewise.
+TEST_F(BadgesFormsTest, ATypedBadgeOfZeroOrBelowIsRefused) {
+  TAttributionBadgeForm f;
+  const int tessier = ligne(*f.Grid, 1, U("TESSIER"));
+  ASSERT_NE(tessier, -1);
+  for (const QString& texte : {U("0"), U("-5")}) {
+    SCOPED_TRACE(texte.toStdString());
+    f.Grid->item(tessier, 3)->setText(texte);
+    EXPECT_EQ(ui.lastText(), U("'%1' n'est pas un numéro de badge").arg(texte));
+    EXPECT_EQ(f.Grid->item(tessier, 3)->text(), QString());
+    EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
+  }
+  TFormBadge2 g;
+  const int brun = ligne(*g.Grid, 1, U("TANGUY Basile"));
+  ASSERT_NE(brun, -1);
+  g.Grid->item(brun, 4)->setText(U("-21"));
+  EXPECT_EQ(ui.lastText(), U("'-21' n'est pas un numéro de badge"));
+  EXPECT_EQ(g.Grid->item(brun, 4)->text(), QString());
+  EXPECT_TRUE(scalar(U("select BADGE2 from INDIVIDU where ID = ?"), {B::Tanguy}).isNull());
+}
+
 TEST_F(BadgesFormsTest, AutomaticAttributionWindow) {
   TAttribuerBadgeForm f;
   EXPECT_EQ(f.windowTitle(), U("Attribuer des badges"));

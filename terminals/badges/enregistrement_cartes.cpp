@@ -93,7 +93,13 @@ void TCartesBadges::Recharger() {
   cartes_->OpenSQL(S("select * from ") + Table() + S(" order by BADGE"));
 }
 
+namespace {
+// BADGE_NUM of the card tables: a longer reading is no card of theirs.
+constexpr int LongueurCarte = 30;
+}  // namespace
+
 int TCartesBadges::BadgeDeCarte(const QString& carte) {
+  if (carte.size() > LongueurCarte) return 0;
   OuvrirLie(*requete_, S("select first 1 BADGE from ") + Table() + S(" where BADGE_NUM = :CARTE"), {{S("CARTE"), carte}});
   const int badge = requete_->Eof() ? 0 : requete_->Fields(0).AsInteger();
   requete_->Close();
@@ -144,6 +150,12 @@ void TCartesBadges::ecrireLigne(int badge, const QString& carte) {
 
 bool TCartesBadges::Lier(const QString& carte, const QString& badgeSaisi,
                          const std::function<bool(const QString&)>& confirmer) {
+  // Nothing read yet: binding an empty text would take the badge's card away.
+  if (carte.trimmed().isEmpty()) throw TSaisieException(S("EditCarteNum"), S("Lisez ou saisissez le numéro de la carte"));
+  if (carte.size() > LongueurCarte)
+    throw TSaisieException(S("EditCarteNum"), S("La carte « %1 » dépasse %2 caractères : elle ne peut pas être enregistrée")
+                                                  .arg(carte)
+                                                  .arg(LongueurCarte));
   const int badge = LireNumeroBadge(badgeSaisi);
   OuvrirLie(*requete_, S("select first 1 BADGE from ") + Table() + S(" where BADGE_NUM = :CARTE and BADGE <> :BADGE"),
             {{S("CARTE"), carte}, {S("BADGE"), badge}});
@@ -186,7 +198,8 @@ ResultatImportCartes TCartesBadges::ImporterLignes(const QStringList& lignes, co
       const QString numero = (premiereColonnePhysique ? pieces[1] : pieces[0]).trimmed();
       bool ok = false;
       const int badge = numero.toInt(&ok);
-      if (!ok || badge <= 0) {
+      // A line without a card would take the badge's card away.
+      if (!ok || badge <= 0 || carte.isEmpty()) {
         r.Echecs << S("Echec pour la ligne : ") + ligne;
         continue;
       }

@@ -80,7 +80,9 @@ public:
   // badge") and anything but a positive integer ("Le numéro de badge doit
   // être un nombre"), as input errors of EditNewbadge.
   static int LireNumeroBadge(const QString& texte);
-  // Binds the card to the badge typed. When another badge holds the card,
+  // Binds the card to the badge typed (an empty card is an input error of
+  // EditCarteNum, "Lisez ou saisissez le numéro de la carte"). When another
+  // badge holds the card,
   // `confirmer` is asked "Cette carte est déjà affecté au badge n. Confirmer
   // sa nouvelle affectation ? "; no ends without saving. In one
   // transaction: that badge's row deleted, this badge's row edited or
@@ -92,7 +94,8 @@ public:
   // The CSV import: a line of fewer than two pieces is skipped; the card
   // and badge number are the first and second pieces, or the second and
   // first when `premiereColonnePhysique` is false. The lines that pass are
-  // applied together; the others are listed.
+  // applied together; the others (a badge that is not a positive number,
+  // no card) are listed.
   ResultatImportCartes Importer(const QString& fichier, const QString& separateur, bool premiereColonnePhysique);
   ResultatImportCartes ImporterLignes(const QStringList& lignes, const QString& separateur,
                                       bool premiereColonnePhysique);

@@ -215,6 +215,45 @@ INSTANTIATE_TEST_SUITE_P(
                       CasNumero{"Decimal", "83102.5", "Le numéro de badge doit être un nombre"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// "Enregistrer" before any card was read or typed: the badge keeps its
+// card, nothing is bound to an empty text.
+TEST_F(CartesTest, AnEmptyCardIsAnInputErrorAndTheBadgeKeepsItsCard) {
+  TCartesBadges cartes;
+  cartes.Charger();
+  const QStringList avant = colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE"));
+  for (const QString& carte : {QString(), U("   ")}) {
+    try {
+      cartes.Lier(carte, U("83101"), [](const QString&) { return true; });
+      FAIL() << "an empty card was bound to badge 83101";
+    } catch (const TSaisieException& e) {
+      EXPECT_EQ(e.message(), U("Lisez ou saisissez le numéro de la carte"));
+      EXPECT_EQ(e.NomControle(), U("EditCarteNum"));
+    }
+  }
+  EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE")), avant);
+}
+
+// A reading longer than the card column (30) is no card of the table: its
+// lookup finds no badge, and binding it is an input error in French with
+// nothing written, not the engine's truncation error.
+TEST_F(CartesTest, ACardLongerThanItsColumnIsFoundNowhereAndRefused) {
+  const QString longue = QString(31, QLatin1Char('7'));
+  TCartesBadges cartes;
+  cartes.Charger();
+  int badge = -1;
+  EXPECT_NO_THROW(badge = cartes.BadgeDeCarte(longue));
+  EXPECT_EQ(badge, 0);
+  const QStringList avant = colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE"));
+  try {
+    cartes.Lier(longue, U("83101"), [](const QString&) { return true; });
+    FAIL() << "bound";
+  } catch (const TSaisieException& e) {
+    EXPECT_TRUE(e.message().contains(U("30 caractères"))) << e.message().toStdString();
+    EXPECT_EQ(e.NomControle(), U("EditCarteNum"));
+  }
+  EXPECT_EQ(colonne(U("select BADGE || '=' || coalesce(BADGE_NUM, 'null') from BADGE order by BADGE")), avant);
+}
+
 TEST_F(CartesTest, AReboundThatCannotBeWrittenKeepsTheFormerBinding) {
   refuserSur(U("BADGE"), U("before insert"), U("new.BADGE = 83102"));
   TCartesBadges cartes;
@@ -238,12 +277,16 @@ TEST_F(CartesTest, ImportBindsEachLineAndListsTheRefusedOnes) {
   cartes.Charger();
   const ResultatImportCartes r = cartes.ImporterLignes(
       {U("83101;0A00831019"), U("83105;0A00831055"), U("une seule colonne"), U("abc;0A00999999"),
-       U("83106;") + QString(40, QLatin1Char('9')), QString()},
+       U("83106;") + QString(40, QLatin1Char('9')), QString(), U("2005; "), U("2006;")},
       U(";"), false);
   EXPECT_EQ(r.Ajoutes, 1);
   EXPECT_EQ(r.Modifies, 1);
   EXPECT_EQ(r.Echecs, (QStringList{U("Echec pour la ligne : abc;0A00999999"),
-                                   U("Echec pour la ligne : 83106;") + QString(40, QLatin1Char('9'))}));
+                                   U("Echec pour la ligne : 83106;") + QString(40, QLatin1Char('9')),
+                                   U("Echec pour la ligne : 2005; "), U("Echec pour la ligne : 2006;")}));
+  EXPECT_EQ(colonne(U("select BADGE_NUM from BADGE where BADGE in (2005, 2006) order by BADGE")),
+            (QStringList{U("005620020056"), U("005620020062")}))
+      << "a line without a card leaves the badge's card";
   EXPECT_EQ(r.Message(), U("1 badges ont été ajoutés - 1 badges ont été modifiés"));
   EXPECT_EQ(lignesCarte(U(C::Carte83101)), QStringList{U("83101=0A00831019")});
   EXPECT_EQ(lignesCarte(U("0A00831055")), QStringList{U("83105=0A00831055")});

@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "reports/sql_varnoke.h"
 #include "terminals/badges/requetes_liees.h"
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,12 @@ QSet<int> entiers(TZylClientDataSet& ds) {
     if (!ds.Fields(0).IsNull()) valeurs.insert(ds.Fields(0).AsInteger());
   ds.Close();
   return valeurs;
+}
+
+// INDIVIDU.BADGE is an integer: a number past its largest would be stored negative.
+void verifierNumero(qint64 numero) {
+  if (numero > std::numeric_limits<int>::max())
+    throw Error(S("Aucun numéro de badge au-delà de %1").arg(std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -103,6 +110,7 @@ QList<BadgeAttribue> TRenumerotationBadges::Calculer(int debut, const QString& c
   qint64 prochain = debut;
   for (ds_->First(); !ds_->Eof(); ds_->Next()) {
     while (reserves.contains(int(prochain))) ++prochain;
+    verifierNumero(prochain);
     plan.append({ds_->FieldByName(QStringLiteral("ID")).AsInteger(), int(prochain),
                  ds_->FieldByName(QStringLiteral("NOM")).AsString(),
                  ds_->FieldByName(QStringLiteral("PRENOM")).AsString()});
@@ -181,6 +189,12 @@ QStringList TAttributionAutomatique::Executer(int premier, const QString& condit
     qint64 prochain = premier;
     for (ds_->First(); !ds_->Eof(); ds_->Next()) {
       while (utilises.contains(int(prochain))) ++prochain;
+      if (prochain > std::numeric_limits<int>::max()) {
+        ds_->Close();
+        journal << QStringLiteral("Erreur ...  : ") + S("Aucun numéro de badge au-delà de %1").arg(std::numeric_limits<int>::max());
+        AfficheMessage(EnregistrementImpossible);
+        return journal;
+      }
       const BadgeAttribue b{ds_->FieldByName(QStringLiteral("ID")).AsInteger(), int(prochain),
                             ds_->FieldByName(QStringLiteral("NOM")).AsString(),
                             ds_->FieldByName(QStringLiteral("PRENOM")).AsString()};

@@ -131,6 +131,24 @@ TEST_F(NumerosBadgesTest, ARefusedRowLeavesEveryBadgeAsItWas) {
   EXPECT_EQ(colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID")), avant);
 }
 
+// Numbers past the largest a badge can hold (2147483647) are not given as
+// negative badges: the run is refused as a whole and every badge stays.
+TEST_F(NumerosBadgesTest, NumbersPastTheLargestBadgeRefuseTheWholeRun) {
+  const QStringList avant = colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID"));
+  TRenumerotationBadges r;
+  EXPECT_FALSE(r.Renumeroter(2147483646, ConditionSelection(1, {LesOutils}), true));
+  EXPECT_EQ(ui.texts(), QStringList{U("Impossible d'enregistrer les nouveaux badges")});
+  EXPECT_EQ(colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID")), avant);
+  EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE < 0")), 0);
+  ui.shown.clear();
+  TAttributionAutomatique a;
+  // Two individuals of the tools without badge: the second would be past it.
+  a.Executer(2147483647, U(" and ID between 11000 and 11006"));
+  EXPECT_EQ(ui.texts(), QStringList{U("Impossible d'enregistrer les nouveaux badges")});
+  EXPECT_EQ(colonne(U("select ID || ':' || coalesce(BADGE, 0) x from INDIVIDU order by ID")), avant);
+  EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE < 0")), 0);
+}
+
 // ---------------------------------------------------------------- attributions
 
 TEST_F(NumerosBadgesTest, TypedBadgeInUseIsGivenOnlyWhenTheUserSaysSo) {

@@ -103,6 +103,14 @@ void TParamBadges::SetOption(const QString& colonne, bool coche) {
 }
 
 void TParamBadges::Enregistrer(int modulo, int modele) {
+  // A site is the number of the first five characters of a badge: anything
+  // else could match no badge (or not fit the column).
+  for (const QString& site : sites_) {
+    const QString t = site.trimmed();
+    bool chiffres = !t.isEmpty() && t.size() <= 5;
+    for (QChar c : t) chiffres = chiffres && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!t.isEmpty() && !chiffres) throw Error(S("Site invalide : \"%1\" (un numéro de 5 chiffres au plus)").arg(site));
+  }
   QString affectations = S("MODULO = :MODULO");
   QList<QPair<QString, QVariant>> valeurs{{S("MODULO"), moduloValeur(modulo)}};
   if (!modeleManquant_) {

@@ -55,7 +55,8 @@ public:
   QList<QPair<QString, bool>> Options() const { return options_; }
   void SetOption(const QString& colonne, bool coche);
   // PARAM_BADGES (model unless missing, MODULO, the options) and SITES
-  // replaced by the grid's sites, in one transaction.
+  // replaced by the grid's sites, in one transaction. A site that is not a
+  // number of at most five digits is refused before anything is written.
   void Enregistrer(int modulo, int modele);
 
 private:

@@ -1,4 +1,5 @@
 #include "terminals/badges/param_badges_forms.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/control_tag.h"
@@ -270,7 +271,7 @@ void TFormBadgesTech::lireGrille() {
   QList<BadgeTech> lignes;
   for (int r = 0; r < Grille->rowCount(); ++r) {
     BadgeTech b;
-    b.Num = Grille->item(r, 0) ? Grille->item(r, 0)->text().toInt() : 0;
+    b.Num = Grille->item(r, 0) ? Grille->item(r, 0)->text().trimmed().toInt() : 0;
     const QTableWidgetItem* f = Grille->item(r, 1);
     b.Fonction = f ? f->data(Qt::UserRole).toInt() : 0;
     if (f) {
@@ -304,6 +305,15 @@ void TFormBadgesTech::DefautClick() {
 }
 
 void TFormBadgesTech::ValiderClick() {
+  // A number that is not one is refused, not read as 0 (another technical
+  // badge's index).
+  for (int r = 0; r < Grille->rowCount(); ++r) {
+    const QString saisie = Grille->item(r, 0) ? Grille->item(r, 0)->text() : QString();
+    bool ok = false;
+    if (saisie.trimmed().toInt(&ok) < 0 || !ok)
+      throw TSaisieException(Grille, S("Num du badge technique invalide : \"%1\" (un nombre entier positif ou nul)")
+                                         .arg(saisie));
+  }
   lireGrille();
   AfficheMessage(TBadgesTech::NotaValidation());
   regles_.Valider();

@@ -80,6 +80,25 @@ TEST_F(ParamBadgesFormsTest, ARefusedImmediateSaveIsShownAndTheChoiceGoesBack) {
   EXPECT_TRUE(ui.lastText().contains(U("refus du test")));
 }
 
+// A site is a number of at most five digits (the first five characters of
+// a badge): anything else is said in French and nothing is saved, rather
+// than the engine's truncation text or a site no badge can match.
+TEST_F(ParamBadgesFormsTest, ASiteThatIsNotANumberOfFiveDigitsIsRefused) {
+  exec(U("insert into SITES (ID) values ('01')"));
+  TFrameParamBadges f;
+  f.Charger();
+  f.ButtonPlus->click();
+  for (const char* saisie : {"123456", "12a", "-7"}) {
+    f.GrilleSites->item(1, 0)->setText(U(saisie));
+    EXPECT_FALSE(f.Enregistrer()) << saisie;
+    EXPECT_EQ(ui.lastText(), U("Site invalide : \"%1\" (un numéro de 5 chiffres au plus)").arg(U(saisie)));
+    EXPECT_EQ(colonne(U("select ID from SITES")), QStringList{U("01")}) << saisie;
+  }
+  f.GrilleSites->item(1, 0)->setText(U(" 00345 "));
+  EXPECT_TRUE(f.Enregistrer());
+  EXPECT_EQ(colonne(U("select ID from SITES order by ID")), (QStringList{U("00345"), U("01")}));
+}
+
 TEST_F(ParamBadgesFormsTest, SitesAreAddedAndRemovedAndSavedWithTheSettings) {
   exec(U("insert into SITES (ID) values ('01')"));
   TFrameParamBadges f;
@@ -115,6 +134,27 @@ TEST_F(ParamBadgesFormsTest, TechnicalBadgesDefaultsReplaceTenRowsOnValider) {
             U("Nota : Si Scanning est lancé, vous devez le relancer pour que la modification soit prise en compte"));
   EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION from BADGES_TECH order by NUM")),
             (QStringList{U("0:2"), U("1:7"), U("2:3"), U("3:4"), U("4:5"), U("5:6"), U("6:9"), U("7:10")}));
+}
+
+// A technical badge's number typed as anything but a number is refused
+// before anything is written, instead of read as 0 (the index of another
+// technical badge).
+TEST_F(ParamBadgesFormsTest, ATechnicalBadgeNumberThatIsNotANumberIsRefused) {
+  const QStringList avant = colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM"));
+  TFormBadgesTech f;
+  ASSERT_GT(f.Grille->rowCount(), 1);
+  const QString num = f.Grille->item(1, 0)->text();
+  for (const char* saisie : {"6b", "", "-3"}) {
+    f.Grille->item(1, 0)->setText(U(saisie));
+    f.ButtonValider->click();
+    EXPECT_EQ(ui.lastText(), U("Num du badge technique invalide : \"%1\" (un nombre entier positif ou nul)").arg(U(saisie)));
+    EXPECT_NE(f.result(), ModalResult::mrOk) << saisie;
+    EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant) << saisie;
+  }
+  f.Grille->item(1, 0)->setText(num);
+  f.ButtonValider->click();
+  EXPECT_EQ(f.result(), ModalResult::mrOk);
+  EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant);
 }
 
 TEST_F(ParamBadgesFormsTest, TheOptionBoxesShowOnlyWithTheirColumnAndAreSaved) {

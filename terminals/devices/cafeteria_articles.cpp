@@ -1,5 +1,6 @@
 #include "terminals/devices/cafeteria_articles.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/money.h"
@@ -67,7 +68,8 @@ void TCafeteriaArticles::Load(int prestation) {
 }
 
 QString TCafeteriaArticles::FormatPrice(const QString& text) {
-  const std::optional<Money> montant = StrToFloatSoupleVerifie(text);
+  // At the cent as it will be saved: what the list shows is the price kept.
+  const std::optional<Money> montant = MontantSaisiVerifie(text);
   return montant ? MontantToStr(*montant) : text;
 }
 
@@ -123,7 +125,7 @@ void TCafeteriaArticles::checkBeforeSaving() const {
     t.Key.trimmed().toInt(&ok);
     if (!ok) throw Error(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(t.Key));
     // A price that is not an amount would be written as 0.
-    if (!t.Price.trimmed().isEmpty() && !StrToFloatSoupleVerifie(t.Price))
+    if (!t.Price.trimmed().isEmpty() && !MontantSaisiVerifie(t.Price))
       throw Error(QStringLiteral("'%1' n'est pas un prix correct (%2)").arg(t.Price, t.Label));
   }
 }
@@ -148,7 +150,7 @@ void TCafeteriaArticles::Save(int prestation) {
       ds->FieldByName(QStringLiteral("KEYB")).SetAsInteger(t.Key.trimmed().toInt());
       ds->FieldByName(QStringLiteral("PRESTATION")).SetAsInteger(prestation);
       ds->FieldByName(QStringLiteral("CLASS")).SetAsInteger(t.FamilyId);
-      ds->FieldByName(QStringLiteral("PRICE")).SetAsMoney(StrToFloatSouple(t.Price));
+      ds->FieldByName(QStringLiteral("PRICE")).SetAsMoney(MontantSaisiVerifie(t.Price).value_or(Money()));
       ds->FieldByName(QStringLiteral("LABEL")).SetAsString(t.Label);
       if (taux) {
         if (t.VatRate.trimmed().isEmpty()) taux->Clear();

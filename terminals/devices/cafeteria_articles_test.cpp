@@ -3,6 +3,8 @@
 // saving in one transaction (the caller's when one runs).
 #include "terminals/devices/cafeteria_articles_test_support.h"
 #include "platform/data/sql_connection.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 
 TEST_F(CafeteriaDbTest, FamiliesComeFromTheDatabaseInIdOrder) {
   demarrer();
@@ -69,7 +71,8 @@ TEST_F(CafeteriaDbTest, ANewArticleTakesAGeneratedIdAndTheNextFreeKey) {
 TEST_F(CafeteriaDbTest, PriceTextsAreShownAsAmounts) {
   LocaleScope fr;
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("2,5")), U("2,50"));
-  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("3.456")), U("3,46"));
+  // A third decimal goes by the installation's rule, as it will be saved.
+  EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("3.456")), MontantToStr(MontantSaisi(U("3.456"))));
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("12,5 €")), U("12,50"));
   EXPECT_EQ(TCafeteriaArticles::FormatPrice(U("deux")), U("deux"));  // kept as typed
 }
@@ -186,4 +189,20 @@ TEST_F(CafeteriaDbTest, SavingJoinsTheTransactionTheCallerRuns) {
   connexion.Rollback();
   EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café"));
   EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where ID = 11301")).toInt(), 1);
+}
+
+// A price typed with a third decimal and saved before leaving its editor is
+// the price the list showed, not a refusal of the whole list nor another cent.
+TEST_F(CafeteriaDbTest, APriceOfThreeDecimalsIsSavedAsTheListShowsIt) {
+  LocaleScope fr;
+  demarrer();
+  TCafeteriaArticles a;
+  a.Load(Ecole::Prestation::Cafeteria);
+  a.Article(1).Price = U("1,255");
+  const QString montre = a.RowTexts(1)[TCafeteriaArticles::ColPrix];
+  ASSERT_FALSE(montre.isEmpty());
+  a.Save(Ecole::Prestation::Cafeteria);
+  a.Load(Ecole::Prestation::Cafeteria);
+  EXPECT_EQ(a.RowTexts(1)[TCafeteriaArticles::ColPrix], montre);
+  EXPECT_EQ(a.Article(1).Price + U(" €"), montre);
 }

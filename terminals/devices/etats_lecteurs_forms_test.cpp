@@ -2,6 +2,7 @@
 // on a copy of the school.
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/common/messages.h"
+#include "foundation/ui/form_show_class.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -10,6 +11,7 @@
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/devices/scanning_control_form.h"
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QDialog>
@@ -150,6 +152,41 @@ TEST_F(EtatsLecteursFormsTest, TheControlWindowIsOneForTheMainWindow) {
     if (qobject_cast<TScanningControlInterfaceForm*>(w)) ++fenetres;
   EXPECT_EQ(fenetres, 1);
   EXPECT_TRUE(f->isVisible());
+}
+
+// "Quitter" closes the main window: the program ends although the
+// readers' states, the scanning control and its log windows are open
+// (they go with the main window), instead of running on without it.
+TEST_F(EtatsLecteursFormsTest, ClosingTheMainWindowEndsTheProgramWithTheseWindowsOpen) {
+  creerPostes();
+  QMainWindow principale;
+  principale.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+  ShowScanningControl(&principale);
+  TScanningControlInterfaceForm* controle = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* s = qobject_cast<TScanningControlInterfaceForm*>(w)) controle = s;
+  ASSERT_NE(controle, nullptr);
+  controle->BtnOuvrirLog->click();
+  ASSERT_NE(controle->Log->Form(), nullptr);
+  TLecteurEtatFormShow etats(&principale);
+  etats.Afficher();
+  ASSERT_TRUE(etats.Form()->isVisible());
+  principale.close();
+  // What Qt looks at to end the program once a window is closed: a window
+  // still shown that counts for quitting keeps it running.
+  QStringList retiennent;
+  int ouvertes = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) {
+      ++ouvertes;
+      if (w->testAttribute(Qt::WA_QuitOnClose)) retiennent << w->windowTitle();
+    }
+  EXPECT_EQ(ouvertes, 3);
+  EXPECT_TRUE(retiennent.isEmpty()) << "the main window closed, the program goes on for: "
+                                    << retiennent.join(U(", ")).toStdString();
+  for (QWidget* w : {static_cast<QWidget*>(controle), controle->Log->Form(), static_cast<QWidget*>(etats.Form())})
+    if (w) w->close();
 }
 
 }  // namespace

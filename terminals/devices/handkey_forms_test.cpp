@@ -116,6 +116,42 @@ TEST_F(HandKeyFormsTest, TemplatesFormAndAFreshSelectionDialogAfterReopening) {
   EXPECT_NE(f.Selection(), nullptr);
 }
 
+// A reload (F5, "Rafraichir", a selection, the deletion of the templates
+// without individual) never drops a change not yet written: the closing's
+// question is asked first, "Oui" writes it, "Non" gives it up.
+TEST_F(HandKeyFormsTest, AReloadAsksBeforeDroppingTheChanges) {
+  demarrer();
+  const auto nombre = [this] { return scalar(U("select count(*) from HANDKEY_USERS")).toInt(); };
+  const QString question = U("Voulez-vous enregistrer les modifications dans la base de données ?");
+  const auto actions = std::initializer_list<std::pair<const char*, std::function<void(THandKeyUsersForm&)>>>{
+      {"F5", [](THandKeyUsersForm& f) { QTest::keyClick(&f, Qt::Key_F5); }},
+      {"Rafraichir", [](THandKeyUsersForm& f) { f.ButtonRafraichir->click(); }},
+      {"selection", [](THandKeyUsersForm& f) {
+         f.OuvrirSelection();
+         f.Selection()->BtnValider->click();
+       }}};
+  int vues = 0;
+  for (const auto& [nom, recharger] : actions)
+    for (const int reponse : {MsgButton::Non, MsgButton::Oui}) {
+      SCOPED_TRACE(std::string(nom) + (reponse == MsgButton::Oui ? " oui" : " non"));
+      const int avant = nombre();
+      THandKeyUsersForm f;
+      montrer(f);
+      ASSERT_GT(f.Donnees().Empreintes().RecordCount(), 0);
+      f.ButtonMoins->click();
+      ui.shown.clear();
+      ui.answers = {reponse};
+      recharger(f);
+      EXPECT_TRUE(ui.texts().contains(question)) << ui.texts().join(U(" | ")).toStdString();
+      EXPECT_EQ(nombre(), reponse == MsgButton::Oui ? avant - 1 : avant);
+      EXPECT_FALSE(f.Donnees().Modifie());
+      ui.answers.clear();
+      f.close();
+      ++vues;
+    }
+  EXPECT_EQ(vues, 6);
+}
+
 TEST_F(HandKeyFormsTest, ScoreFormFiltersThePeriod) {
   demarrer();
   ThandKeyScoreForm f;

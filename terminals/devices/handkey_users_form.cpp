@@ -194,7 +194,20 @@ void THandKeyUsersForm::afficher() {
   for (int i = 6; i < colonnes.size(); ++i) Grille->setColumnWidth(i, 42);
 }
 
+void THandKeyUsersForm::garderModifications() {
+  // A reload drops what is not written yet: the closing's question first;
+  // "Non" gives the changes up, so that they are not asked for twice.
+  DataSet& e = donnees_.Empreintes();
+  if (e.Active() && e.State() != DataSetState::Browse) e.Post();
+  if (!donnees_.Modifie()) return;
+  if (DemandeOuiNon(QStringLiteral("Voulez-vous enregistrer les modifications dans la base de données ?"), true))
+    Valider();
+  else
+    e.CancelUpdates();
+}
+
 void THandKeyUsersForm::Rafraichir() {
+  garderModifications();
   ProgressionEnCours progression(QStringLiteral("Chargement en cours..."));
   Sablier s;
   donnees_.Charger();
@@ -214,6 +227,7 @@ void THandKeyUsersForm::OuvrirSelection() {
 
 void THandKeyUsersForm::ChargerSelection() {
   if (!selection_) return;
+  garderModifications();
   Sablier s;
   donnees_.ChargerSelection(selection_->GetSQLJoins(), selection_->GetSQLCondition(false));
   afficher();
@@ -246,6 +260,7 @@ void THandKeyUsersForm::SupprimerSansIndividu() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!DemandeOuiNon(QStringLiteral("Confirmez vous la suppression des empreintes sans individus associés ?"), true))
     return;
+  garderModifications();
   donnees_.SupprimerSansIndividu();
 }
 
@@ -262,6 +277,7 @@ void THandKeyUsersForm::SupprimerAffichees() {
 
 void THandKeyUsersForm::SupprimerSelection() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  garderModifications();
   TFormSelectIndivEtabDivRegime dialogue(this, true);
   if (dialogue.exec() != QDialog::Accepted) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmez-vous la suppression des empreintes et des numéros (badge) des individus "

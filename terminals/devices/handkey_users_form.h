@@ -48,6 +48,8 @@ protected:
 
 private:
   void afficher();
+  // Before a reload: the changes not written yet are written or given up, as the user answers.
+  void garderModifications();
   THandKeyUsers donnees_;
   TFormSelectIndivEtabDivRegime* selection_ = nullptr;
   bool charge_ = false;

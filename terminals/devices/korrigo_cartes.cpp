@@ -83,7 +83,18 @@ bool TKorrigoCartes::ouvrir(const QString& condition, const QString& nom, const 
   return !cartes_->IsEmpty();
 }
 
-bool TKorrigoCartes::Rechercher(const QString& carte) { return ouvrir(S(" badge_num = :CARTE"), S("CARTE"), carte); }
+namespace {
+// BADGE.BADGE_NUM: a longer reading is no card of the table.
+constexpr int LongueurCarte = 30;
+}  // namespace
+
+bool TKorrigoCartes::Rechercher(const QString& carte) {
+  if (carte.size() > LongueurCarte) {
+    cartes_->Close();
+    return false;
+  }
+  return ouvrir(S(" badge_num = :CARTE"), S("CARTE"), carte);
+}
 
 bool TKorrigoCartes::RechercherIndividu(int individu) {
   return ouvrir(S(" i.id = :ID"), S("ID"), individu);
@@ -108,9 +119,16 @@ bool TKorrigoCartes::InactifTrouve() const {
 }
 
 QString TKorrigoCartes::Enregistrer(const QString& carte, bool korrigo, const IndividuCarte& individu) {
+  if (carte.size() > LongueurCarte)
+    throw Error(S("La carte « %1 » dépasse %2 caractères : elle ne peut pas être enregistrée")
+                    .arg(carte)
+                    .arg(LongueurCarte));
+  // The card's holder is its row's individual, or, on a row that names
+  // none (the card tools bind a card to a badge alone), whoever holds its
+  // badge: a card of another holder is refused, not taken.
   OuvrirLie(*requete_,
             S("select i.nom, i.prenom, i.badge from BADGE b left join individu i on i.id = b.individu  or b.badge = "
-              "i.badge where badge_num = :CARTE and b.individu <> :ID"),
+              "i.badge where badge_num = :CARTE and coalesce(b.individu, i.id) <> :ID"),
             {{S("CARTE"), carte}, {S("ID"), individu.Id}});
   if (!requete_->Eof()) {
     const QString nom = requete_->FieldByName(S("NOM")).AsString() + S(" ") + requete_->FieldByName(S("PRENOM")).AsString();

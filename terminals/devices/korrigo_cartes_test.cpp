@@ -189,6 +189,27 @@ TEST_F(KorrigoTest, AnotherIndividualsCardIsRefusedAndNothingWritten) {
   EXPECT_TRUE(enrolements().isEmpty());
 }
 
+// A card bound to a badge alone (the card tools write no individual) is
+// the card of whoever holds that badge: enrolling it for someone else is
+// refused as well, and the holder keeps it.
+TEST_F(KorrigoTest, ACardBoundToAnotherIndividualsBadgeAloneIsRefusedToo) {
+  exec(U("update BADGE set INDIVIDU = null where BADGE_NUM = '43981'"));
+  TKorrigoCartes k;
+  try {
+    k.Enregistrer(U(C::CarteLycee), true, Lea);
+    FAIL() << "the card of DUPONT Nathan's badge was taken for MARTIN Léa";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Cette carte est déjà affecté à un autre individu : DUPONT Nathan"));
+  }
+  EXPECT_EQ(cartesDe(1004), QStringList{U("43981/null/0/null")});
+  EXPECT_TRUE(cartesDe(1001).isEmpty());
+  EXPECT_TRUE(enrolements().isEmpty());
+  // A card whose badge nobody holds is free to enrol.
+  exec(U("update BADGE set BADGE = 4999 where BADGE_NUM = '43981'"));
+  EXPECT_EQ(k.Enregistrer(U(C::CarteLycee), true, Lea), U("La carte KORRIGO a été enregistrée pour MARTIN Léa"));
+  EXPECT_EQ(cartesDe(1001), QStringList{U("43981/1/0/1")});
+}
+
 TEST_F(KorrigoTest, AnEnrolmentThatCannotBeJournaledWritesNothing) {
   refuserSur(U("KORRIGO_ENROL"), U("before insert"), U("1 = 1"));
   TKorrigoCartes k;
@@ -232,3 +253,22 @@ TEST_F(KorrigoTest, TheListShowsTheKorrigoCardsByName) {
 }
 
 }  // namespace
+
+// A reading longer than the card column (30) is no card of the table: the
+// lookup finds none, and enrolling it is refused in French with nothing
+// written, not the engine's truncation error.
+TEST_F(KorrigoTest, ACardLongerThanItsColumnIsFoundNowhereAndRefused) {
+  const QString longue = QString(31, QLatin1Char('7'));
+  TKorrigoCartes k;
+  bool trouve = true;
+  EXPECT_NO_THROW(trouve = k.Rechercher(longue));
+  EXPECT_FALSE(trouve);
+  const int avant = scalar(U("select count(*) from BADGE")).toInt();
+  try {
+    k.Enregistrer(longue, true, Nathan);
+    FAIL() << "enrolled";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("30 caractères"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(scalar(U("select count(*) from BADGE")).toInt(), avant);
+}

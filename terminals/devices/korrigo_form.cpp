@@ -1,4 +1,5 @@
 #include "terminals/devices/korrigo_form.h"
+#include <QtCore/QScopedValueRollback>
 #include "app/data/cdm.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
@@ -286,6 +287,7 @@ bool TKorrigoEnregistreBadge::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TKorrigoEnregistreBadge::Touche(int touche, bool pave) {
+  if (carteEnCours_) return;
   const auto carte = lecture_.Touche(touche, pave);
   if (lecture_.Recommence) {
     EditCarteNum->clear();
@@ -296,12 +298,15 @@ void TKorrigoEnregistreBadge::Touche(int touche, bool pave) {
 }
 
 void TKorrigoEnregistreBadge::Recevoir(const QString& morceau) {
+  if (carteEnCours_) return;
   const QString carte = lecture_.Recevoir(morceau);
   EditCarteNum->setText(carte);
   RechercherCarte(carte);
 }
 
 void TKorrigoEnregistreBadge::RechercherCarte(const QString& carte) {
+  if (carteEnCours_) return;
+  const QScopedValueRollback<bool> enCours(carteEnCours_, true);
   if (cartes_.Rechercher(carte)) {
     afficherTrouve();
     return;
@@ -339,6 +344,7 @@ void TKorrigoEnregistreBadge::afficherEtat(bool inactif) {
 // ---------------------------------------------------------------- enrolment
 
 void TKorrigoEnregistreBadge::ChoisirIndividuClick() {
+  const QScopedValueRollback<bool> enCours(carteEnCours_, true);
   individu_ = IndividuCarte{};
   afficherIndividu();
   TIndivInfo info;

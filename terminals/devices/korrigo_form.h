@@ -97,5 +97,8 @@ private:
   TLectureKorrigo lecture_;
   TLecteurSerieCartes lecteur_;
   IndividuCarte individu_;
+  // While a card is being handled (its questions, the pick of its
+  // individual), another reading is not taken: it would be the one saved.
+  bool carteEnCours_ = false;
   int individuDemande_ = 0;
 };

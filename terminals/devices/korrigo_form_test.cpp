@@ -160,6 +160,31 @@ TEST_F(KorrigoFormTest, TheSerialReaderLooksUpEachChunk) {
   EXPECT_EQ(f.EditIndividu->text(), U("DUPONT Nathan (1004)"));
 }
 
+// A card read while the window asks about the card before it (or picks its
+// individual) is not taken: the first card is the one enrolled, not the one
+// the reader sent meanwhile.
+TEST_F(KorrigoFormTest, AReadingDuringTheQuestionsOfACardIsNotTaken) {
+  Formulaire k;
+  TKorrigoEnregistreBadge& f = *k.f;
+  f.show();
+  k.choix = {Ind::DupontNathan};
+  int lues = 0;
+  ui.whileAsking = [&] {
+    if (lues++ == 0) f.Recevoir(U("8888888\r\n"));
+  };
+  ui.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+  f.Recevoir(U("7777777\r\n"));
+  ui.whileAsking = nullptr;
+  EXPECT_EQ(lues, 2) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_FALSE(ui.texts().join(U(" | ")).contains(U("8888888"))) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(k.choisis, 1);
+  EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '7777777' and INDIVIDU = ?"), {Ind::DupontNathan})
+                .toInt(),
+            1);
+  EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '8888888'")).toInt(), 0);
+  f.hide();
+}
+
 TEST_F(KorrigoFormTest, FromTheIndividualsFileItShowsItsCardsWithoutConfiguration) {
   Formulaire k;
   TKorrigoEnregistreBadge& f = *k.f;

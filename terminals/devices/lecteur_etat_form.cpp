@@ -99,6 +99,8 @@ void TLecteurEtatFormShow::Afficher() {
   if (!form_) {
     form_ = new TLecteurEtatForm;
     form_->setAttribute(Qt::WA_DeleteOnClose);
+    // The main window's: once it is closed, this one does not keep the program running.
+    form_->setAttribute(Qt::WA_QuitOnClose, false);
   }
   form_->setModal(false);
   form_->show();

@@ -312,7 +312,7 @@ VenteBadgesJetables TFBadgeJetableEncaissement::lire() const {
   v.DateEnc = EditDate->date();
   v.Tire = EditTire->text();
   v.Reference = EditReference->text();
-  v.Recu = EditRecu->text().toInt();
+  v.Recu = EditRecu->text().trimmed().toInt();
   return v;
 }
 
@@ -389,6 +389,12 @@ void TFBadgeJetableEncaissement::Valider() {
   if (saisie_ == 0) return;
   const bool nouveau = saisie_ == 1;
   ExigerDroit(DomaineBadgesJetables, nouveau ? ActionDroit::Ajouter : ActionDroit::Modifier);
+  // A receipt number that is not one is refused, not stored as 0 (never printed).
+  bool recuLisible = false;
+  if (EditRecu->text().trimmed().toInt(&recuLisible) < 0 || !recuLisible) {
+    EditRecu->setFocus();
+    throw Error(S("Numéro de reçu invalide : \"%1\"").arg(EditRecu->text()));
+  }
   VenteBadgesJetables v = lire();
   donnees_->Enregistrer(v, nouveau);
   saisie_ = 0;

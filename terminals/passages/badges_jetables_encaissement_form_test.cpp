@@ -170,6 +170,29 @@ TEST_F(EncaissementJetablesTest, ASaleWithoutAidAndWithItsReceipt) {
   EXPECT_EQ(f.Liste->item(0, 0)->text(), U("23457"));
 }
 
+// A receipt number typed as anything but a number is refused, instead of
+// stored as 0 (a receipt never printed, numbered again at the next print).
+TEST_F(EncaissementJetablesTest, AReceiptNumberThatIsNotANumberIsRefused) {
+  TFBadgeJetableEncaissement f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.ButtonAjouter->click();
+  f.EditFin->setValue(23460);
+  f.ModeCombo->setCurrentIndex(f.ModeCombo->findText(U("Espèces")));
+  const int ventes = entier(U("select count(*) from BADGE_JETABLE"));
+  for (const char* saisie : {"7x", "-4"}) {
+    f.EditRecu->setText(U(saisie));
+    f.ButtonValider->click();
+    EXPECT_EQ(messages.value(messages.size() - 1), U("Numéro de reçu invalide : \"%1\"").arg(U(saisie)));
+    EXPECT_EQ(f.Saisie(), 1) << saisie;
+    EXPECT_EQ(entier(U("select count(*) from BADGE_JETABLE")), ventes) << saisie;
+  }
+  f.EditRecu->setText(U(" 12 "));
+  f.ButtonValider->click();
+  EXPECT_EQ(f.Saisie(), 0);
+  EXPECT_EQ(colonne(U("select RECU from BADGE_JETABLE where DEBUT = 23457")), QStringList{U("12")});
+}
+
 TEST_F(EncaissementJetablesTest, ASaleWithAidShowsWhatIsCollected) {
   exec(U("update PARAM_BOURSES set AIDE_BADGE_JETABLE_ACTIF = 1"));
   SkinProgramme skin;

@@ -4,6 +4,7 @@
 #include "app/session/droits_actions.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/skin_unit.h"
@@ -95,7 +96,9 @@ void TFtauxTVA::Valider() {
     const QString texte = Grille->item(r, 0) ? Grille->item(r, 0)->text().trimmed() : QString();
     if (texte.isEmpty()) continue;
     const std::optional<Money> t = StrToFloatSoupleVerifie(texte);
-    if (!t) {
+    // As TAUX_TVA holds it (numeric(5,2)): a third decimal would be refused
+    // by the database, another rate stored otherwise than typed.
+    if (!t || t->round(2) != *t || t->sign() < 0 || *t >= Money::fromInt(1000)) {
       Grille->setCurrentCell(r, 0);
       throw TSaisieException(Grille, S("Taux de TVA invalide : ") + texte);
     }
@@ -140,7 +143,20 @@ TFormAlarmCreditRepas::TFormAlarmCreditRepas(QWidget* parent, SqlConnection* con
   connect(ButtonAnnuler, &QPushButton::clicked, this, GuardedSlot([this] { Annuler(); }));
   connect(Grille, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (remplissage_ || item->column() != 1) return;
-    seuils_.SetSeuil(item->row(), item->text().trimmed().toInt());
+    bool ok = false;
+    const int seuil = item->text().trimmed().toInt(&ok);
+    if (ok) {
+      seuils_.SetSeuil(item->row(), seuil);
+      return;
+    }
+    // Not a number: refused, not read as 0 (no alarm); the cell shows the
+    // threshold kept.
+    const QString saisie = item->text();
+    const auto ligne = seuils_.Lignes().value(item->row());
+    remplissage_ = true;
+    item->setText(QString::number(ligne.Seuil));
+    remplissage_ = false;
+    AfficheMessage(S("Le seuil du régime %1 doit être un nombre entier (\"%2\")").arg(ligne.Designation, saisie));
   });
   seuils_.Charger();
   afficher();

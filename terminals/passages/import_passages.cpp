@@ -12,6 +12,7 @@
 #include "foundation/common/date_routines.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/run_process.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
@@ -151,7 +152,16 @@ TLigneImport TImportPassages::LireLigne(int mode, const QString& brute, DateTime
   if (jma.size() != 3) throw Error(S("Date illisible : '%1'").arg(moment));
   l.Moment = jourDe(entier(jma[2], "Date"), entier(jma[1], "Date"), entier(jma[0], "Date"), moment)
                  .addMs(heureDe(moment.mid(11)).msOfDay());
-  if (champs.size() > 3) l.Montant = StrToFloatSouple(sansGuillemets(champs[3]));
+  if (champs.size() > 3) {
+    // Read at the cent as the passage holds it; a field that is no amount is
+    // the line's error, not a passage at 0.
+    const QString montant = sansGuillemets(champs[3]).trimmed();
+    if (!montant.isEmpty()) {
+      const std::optional<Money> lu = MontantSaisiVerifie(montant);
+      if (!lu) throw Error(S("Montant illisible : '%1'").arg(montant));
+      l.Montant = *lu;
+    }
+  }
   if (champs.size() > 4) l.Force = sansGuillemets(champs[4]) == QLatin1String("1");
   return l;
 }

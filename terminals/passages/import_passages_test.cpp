@@ -7,6 +7,7 @@
 #include "finance/calcul_soldes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -84,10 +85,20 @@ TEST(terminals_import_Lignes, EachFormatReadsItsFields) {
   }
   for (const auto& [mode, ligne] : std::initializer_list<std::pair<int, const char*>>{
            {Secours, "12:05"}, {Secours, "12h05 14/03 1004"}, {Secours, "12:05 31/02 1004"},
-           {Handkey, "1,2,3"}, {PDA_ANDROID, "x;1004"}, {PDA_ANDROID, "x;1004;14-03-2025 12:05:00"}}) {
+           {Handkey, "1,2,3"}, {PDA_ANDROID, "x;1004"}, {PDA_ANDROID, "x;1004;14-03-2025 12:05:00"},
+           // An amount that is not one is the line's error, not a passage at 0 (the tariff's).
+           {PDA_ANDROID, "x;1004;14/03/2025 12:05:00;1,5O"}, {ExportFromVRKv2, "x;1004;14/03/2025 12:05:00;2,50 EUR"}}) {
     SCOPED_TRACE(ligne);
     EXPECT_THROW(TImportPassages::LireLigne(mode, QString::fromUtf8(ligne), Jeudi20), std::exception);
   }
+}
+
+// A third decimal is read once, at the cent as the passage will hold it.
+TEST(terminals_import_Lignes, AnAmountIsReadAtTheCent) {
+  const TLigneImport l =
+      TImportPassages::LireLigne(PDA_ANDROID, QStringLiteral("Déjeuner;1004;14/03/2025 12:05:30;1,255;0"), Jeudi20);
+  EXPECT_EQ(l.Montant, MontantSaisi(QStringLiteral("1,255")));
+  EXPECT_EQ(l.Montant, ArrondiMontant(l.Montant));
 }
 
 // A backup reader's "dd/mm" is this year's, or last year's when that day

@@ -6,6 +6,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -239,7 +240,7 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
     Afficher();
   }));
   connect(EditMontantHT, &QLineEdit::textEdited, this, GuardedSlot([this](const QString& t) {
-    regles_->SaisirMontantHT(StrToFloatSouple(t));
+    regles_->SaisirMontantHT(MontantSaisi(t));
     affichage_ = true;
     EditMontant->setText(MontantToStr(regles_->Entree.MONTANT));
     affichage_ = false;
@@ -265,8 +266,19 @@ void TFPassageManuel::selectionner(QComboBox* c, int id) {
 
 int TFPassageManuel::idDe(QComboBox* c) const { return c->currentIndex() < 0 ? 0 : c->currentData().toInt(); }
 
-void TFPassageManuel::lireSaisie() {
+void TFPassageManuel::lireSaisie(bool exigerMontants) {
   if (!regles_->Edition) return;
+  // Each amount is read once, at the cent as it will be stored; before a
+  // check or a save, one that is not an amount is refused with nothing written.
+  const auto montant = [exigerMontants](QLineEdit* edit) {
+    const QString texte = edit->text();
+    const std::optional<Money> lu = MontantSaisiVerifie(texte);
+    if (!lu && exigerMontants && edit->isVisibleTo(edit->window()) && !texte.trimmed().isEmpty()) {
+      edit->setFocus();
+      throw Error(S("« %1 » n'est pas un montant").arg(texte.trimmed()));
+    }
+    return lu.value_or(Money());
+  };
   TEntreePassage& e = regles_->Entree;
   e.BADGE = BadgeDB->text().trimmed().toInt();
   e.TYPEBADGE = TypeBadgeGroupe->checkedId();
@@ -279,11 +291,11 @@ void TFPassageManuel::lireSaisie() {
   e.DATE_REPAS_RESA = DateTime::fromQDate(EditDateRepasResa->date());
   const QTime h = QTime::fromString(DBHeure->text(), S("hh:mm"));
   e.HEURE = h.isValid() ? DateTime::fromQTime(h) : DateTime();
-  e.MONTANT = StrToFloatSouple(EditMontant->text());
+  e.MONTANT = montant(EditMontant);
   // Browsing shows the passage's description, not what the operator typed.
   if (regles_->Edition) e.MESSAGES = DBEditMessage->text();
-  regles_->MontantHT = StrToFloatSouple(EditMontantHT->text());
-  regles_->ForfaitAdmission = StrToFloatSouple(EditForfaitAdmission->text());
+  regles_->MontantHT = montant(EditMontantHT);
+  regles_->ForfaitAdmission = montant(EditForfaitAdmission);
   regles_->NombrePassages = EditNPassage->text();
 }
 
@@ -376,14 +388,15 @@ QString TFPassageManuel::LibellePassageEntree(const TEntreePassage& e) const {
 // ---------------------------------------------------------------- buttons
 
 void TFPassageManuel::AjouterClick() {
-  lireSaisie();
+  // An entry being typed is recorded first.
+  lireSaisie(true);
   regles_->Ajouter();
   Afficher();
   BadgeDB->setFocus();
 }
 
 void TFPassageManuel::ValiderClick() {
-  lireSaisie();
+  lireSaisie(true);
   regles_->Dates = FrameMultiDate->Dates();
   try {
     regles_->Valider();
@@ -411,7 +424,7 @@ void TFPassageManuel::SupprimerClick() {
 }
 
 void TFPassageManuel::CheckAccesClick() {
-  lireSaisie();
+  lireSaisie(true);
   try {
     regles_->CheckAcces();
   } catch (...) {

@@ -89,7 +89,8 @@ protected:
   bool ToucheFiche(int key) override;
 
 private:
-  void lireSaisie();
+  // With exigerMontants, an amount that is not one is refused (before a check or a save).
+  void lireSaisie(bool exigerMontants = false);
   void remplirCombo(QComboBox* c, const TPassageManuel::Liste& l, int courant);
   void selectionner(QComboBox* c, int id);
   int idDe(QComboBox* c) const;

@@ -10,10 +10,12 @@
 #include "finance/calcul_soldes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/ui/skin_test_support.h"
 #include "individuals/photos/frame_photo_display.h"
 #include "individuals/photos/photos_test_support.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/wait.h"
@@ -136,6 +138,63 @@ TEST_F(PassagesFormsTest, TheCommonRoomWithVATAndAdmission) {
   EXPECT_EQ(f->LabelTVA->text(), U("TTC. TVA:5.5%"));
   EXPECT_EQ(f->EditMontant->text(), MontantToStr(Money::fromString(u"4.22")));
   ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_service9_tva.png")));
+}
+
+// An amount typed with a third decimal is one amount: the passage stores,
+// the window shows and the admission row holds the amount at the cent by
+// the installation's rule, and an amount that is not one is refused in
+// French with nothing written, not recorded as 0.
+TEST_F(PassagesFormsTest, ATypedAmountIsReadOnceAndAWrongOneIsRefused) {
+  // The common room open every day, 07:00 to 19:00, to BLANC Hugo's regime.
+  semer({"insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI,"
+         " VENDREDI, SAMEDI, DIMANCHE) values (13150, 1, 904, 1, 904, 1, 1, 1, 1, 1, 1, 1)",
+         "insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) values (13150, 13150, '1899-12-30 07:00:00',"
+         " '1899-12-30 19:00:00')",
+         "insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI,"
+         " VENDREDI, SAMEDI, DIMANCHE, DEBUT, FIN) values (13151, 1, 904, 3, 900, 1, 1, 1, 1, 1, 1, 1,"
+         " '1899-12-30 07:00:00', '1899-12-30 19:00:00')",
+         "insert into TARIF (ID, PRESTATION, REGIME, TARIF1, TARIF2, TARIF3, FORFAIT_TICKET, PREPAIEMENT, NB_JOUR_SEM,"
+         " ANNEE) values (13150, 904, 900, 4.00, 4.00, 4.00, 2, 0, 0, 2024)"});
+  contexte.ForfaitAdmission = true;
+  // Forced if the common room's wallet cannot pay: the amounts are what is looked at here.
+  ui.answers = {MsgButton::Oui};
+  const auto saisir = [&](TFPassageManuel& f, const QString& montant, const QString& admission) {
+    f.AjouterClick();
+    f.EditJour->setDate(QDate(2025, 3, 18));
+    f.DBHeure->setText(U("16:00"));
+    f.DBLNom->setCurrentIndex(f.DBLNom->findData(FA::BlancHugo));
+    emit f.DBLNom->activated(f.DBLNom->currentIndex());
+    f.DBLService->setCurrentIndex(f.DBLService->findData(9));
+    emit f.DBLService->activated(f.DBLService->currentIndex());
+    if (f.DBLPrestation->currentIndex() < 0) {
+      f.DBLPrestation->setCurrentIndex(f.DBLPrestation->findData(FA::Foyer));
+      emit f.DBLPrestation->activated(f.DBLPrestation->currentIndex());
+    }
+    f.EditMontant->setText(montant);
+    f.EditForfaitAdmission->setText(admission);
+  };
+  auto f = fenetre();
+  saisir(*f, U("1,255"), U("0,505"));
+  const int avant = passagesEcrits();
+  QTest::mouseClick(f->BtnValider, Qt::LeftButton);
+  ASSERT_EQ(passagesEcrits(), avant + 1) << ui.texts().join(U(" | ")).toStdString();
+  const int id = scalar(U("select max(ID) from PASSAGE")).toInt();
+  const Money attendu = MontantSaisi(U("1,255"));
+  EXPECT_EQ(FieldValue::toMoney(scalar(U("select MONTANT from PASSAGE where ID = ?"), {id})), attendu);
+  EXPECT_EQ(f->EditMontant->text(), MontantToStr(attendu));
+  EXPECT_EQ(FieldValue::toMoney(scalar(U("select max(PRIXUNITAIRE) from CFDETAIL where IDPASSAGE = ?"), {id})),
+            MontantSaisi(U("0,505")));
+
+  for (const auto& [montant, admission] : {std::pair{U("12,5O"), U("")}, std::pair{U("3,00"), U("1,2,3")}}) {
+    ui.shown.clear();
+    saisir(*f, montant, admission);
+    const int n = passagesEcrits();
+    QTest::mouseClick(f->BtnValider, Qt::LeftButton);
+    EXPECT_EQ(passagesEcrits(), n) << montant.toStdString() << " " << admission.toStdString();
+    EXPECT_TRUE(f->Regles().Edition) << "the entry is kept to be mended";
+    EXPECT_TRUE(ui.texts().join(U(" | ")).contains(U("n'est pas un montant"))) << ui.texts().join(U(" | ")).toStdString();
+    QTest::mouseClick(f->BtnAnnuler, Qt::LeftButton);
+  }
 }
 
 TEST_F(PassagesFormsTest, SeveralDaysAndTheTouchScreen) {
@@ -404,6 +463,32 @@ TEST_F(PassagesFormsTest, TheVATRatesWindow) {
   ASSERT_TRUE(SaveScreenshot(*f, U("taux_tva.png")));
 }
 
+// A rate the column cannot hold as typed (a third decimal, a thousand and
+// more) or a negative one is refused in French, the rates kept as they were,
+// not refused by the engine's text nor stored otherwise.
+TEST_F(PassagesFormsTest, TheVATRatesWindowRefusesARateItCannotKeepAsTyped) {
+  std::unique_ptr<TFtauxTVA> f(TFrmModele::CreateAvecId<TFtauxTVA>(0, -1, &sql));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  const auto taux = [this] {
+    return scalar(U("select list(TAUX, ';') from (select TAUX from TAUX_TVA order by TAUX)")).toString();
+  };
+  const QString avant = taux();
+  f->Inserer();
+  const int ligne = f->Grille->rowCount() - 1;
+  for (const QString& texte : {U("5,555"), U("1000"), U("-5,5")}) {
+    SCOPED_TRACE(texte.toStdString());
+    f->Grille->item(ligne, 0)->setText(texte);
+    try {
+      f->Valider();
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Taux de TVA invalide : ") + texte);
+    }
+    EXPECT_EQ(taux(), avant);
+  }
+}
+
 TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
   TFormAlarmCreditRepas f(nullptr, &sql);
   f.show();
@@ -418,6 +503,29 @@ TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
   f.close();
   EXPECT_EQ(ui.texts(), QStringList{U("Enregistrer les modifications ?")});
   EXPECT_EQ(scalar(U("select count(*) from REGIME where ALARM_CREDITREPAS = 4")).toInt(), 0);
+}
+
+// A threshold typed as anything but a whole number is refused naming the
+// regime and the cell shows the threshold again, instead of a 0 (no alarm)
+// written at the next "Valider".
+TEST_F(PassagesFormsTest, TheAlarmWindowRefusesAThresholdThatIsNotANumber) {
+  TFormAlarmCreditRepas f(nullptr, &sql);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_GT(f.Grille->rowCount(), 0);
+  f.SpinSeuil->setValue(3);
+  QTest::mouseClick(f.ButtonTous, Qt::LeftButton);
+  const QString regime = f.Grille->item(0, 0)->text();
+  for (const char* saisie : {"2x", "", "99999999999"}) {
+    f.Grille->item(0, 1)->setText(U(saisie));
+    EXPECT_EQ(ui.lastText(), U("Le seuil du régime %1 doit être un nombre entier (\"%2\")").arg(regime, U(saisie)));
+    EXPECT_EQ(f.Grille->item(0, 1)->text(), U("3")) << saisie;
+  }
+  f.Grille->item(0, 1)->setText(U(" -2 "));
+  QTest::mouseClick(f.ButtonValider, Qt::LeftButton);
+  EXPECT_EQ(scalar(U("select ALARM_CREDITREPAS from REGIME where DESIGNATION = ?"), {regime}).toInt(), -2);
+  EXPECT_EQ(scalar(U("select count(*) from REGIME where ALARM_CREDITREPAS = 3")).toInt(),
+            scalar(U("select count(*) from REGIME")).toInt() - 1);
 }
 
 TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {

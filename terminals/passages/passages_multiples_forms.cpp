@@ -128,9 +128,12 @@ void TFormPassagesManuels_MultiIndividus::EnregistrerClick() {
   if (!ConfirmerOuiNon(S("Confirmer la création de passages ?"), true)) return;
   const int prestation = ComboPrestation->currentIndex() < 0 ? 0 : ComboPrestation->currentData().toInt();
   if (prestation <= 0) throw TSaisieException(S("ComboPrestation"), S("Renseigner une prestation"));
+  // Every passage takes this hour: one that is not an hour stops before any of them.
   const QTime heure = QTime::fromString(editHeure->text(), S("hh:mm"));
+  if (!heure.isValid())
+    throw TSaisieException(S("editHeure"), S("« %1 » n'est pas une heure correcte").arg(editHeure->text()));
   const auto l = regles_.CreerPassages(FrameSelection->GetSQLCondition(false), CheckBoxNotAlreadyPasser->isChecked(),
-                                       prestation, editDate->date(), heure.isValid() ? heure : QTime(0, 0));
+                                       prestation, editDate->date(), heure);
   ListeEnregistres->clear();
   ListeEnregistres->addItems(l.Enregistres);
   ListeRefuses->clear();

@@ -83,6 +83,28 @@ TEST_F(PassagesMultiplesFormsTest, CreationRecordsForTheSelectionAndShowsTheResu
   EXPECT_EQ(ui.lastText(), U("Aucun passage enregistré"));
 }
 
+// An hour that is not one (out of range, or half typed) is refused with
+// nothing written, instead of every passage recorded at midnight.
+TEST_F(PassagesMultiplesFormsTest, AWrongHourIsRefusedBeforeAnyPassage) {
+  TFormPassagesManuels_MultiIndividus f(nullptr, regles);
+  f.AfficherResultat = [](const QStringList&) {};
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.FrameSelection->Selection().ClauseSQLVisible = true;
+  f.FrameSelection->EditClauseSQL->setPlainText(U("INDIVIDU.id in (1, 3, 4)"));
+  f.ComboPrestation->setCurrentIndex(f.ComboPrestation->findData(Ecole::Prestation::Dejeuner));
+  f.editDate->setDate(QDate(2025, 2, 3));
+  const int avant = passagesEcrits();
+  for (const QString& heure : {U("25:90"), U("12:3")}) {
+    SCOPED_TRACE(heure.toStdString());
+    f.editHeure->setText(heure);
+    ui.answers = {MsgButton::Oui};
+    f.BtnEnregistrer->click();
+    EXPECT_EQ(passagesEcrits(), avant);
+    EXPECT_TRUE(ui.lastText().contains(U("n'est pas une heure correcte"))) << ui.lastText().toStdString();
+  }
+}
+
 TEST_F(PassagesMultiplesFormsTest, MissingMealsAreListedPrintedAndAdded) {
   TFormAjouterPassages f(nullptr, regles);
   f.DossierEtats = U(VARNOKE_REPORT_SAMPLES);
