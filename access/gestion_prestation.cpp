@@ -1,9 +1,11 @@
 #include "access/gestion_prestation.h"
 #include "foundation/common/constants.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/db/colonne_existe.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <memory>
@@ -312,6 +314,10 @@ void Supprimer(int id) {
     executer(*q, S("delete from ACCES where REGROUPEMENT = 1 and VALEUR = :P"), p);
     executer(*q, S("delete from PRESTATION_LECTEUR where PRESTATION = :P"), p);
     executer(*q, S("delete from PHOTOCOPIEUR_INDIV where PRESTATION = :P"), p);
+    // Its cafeteria prices and the attendance marks last computed for it.
+    for (const char* table : {"TARIFS_CAFETERIA", "ABSENCES"})
+      if (ColonneExiste(BoundAttachment(*q), S(table), S("PRESTATION")))
+        executer(*q, S("delete from ") + S(table) + S(" where PRESTATION = :P"), p);
     // The trigger PRESTATION_SUPPRESSION takes the tariffs, the rules with
     // their hours and readers, the reservation days and the parity rows.
     executer(*q, S("delete from PRESTATION where ID = :P"), p);

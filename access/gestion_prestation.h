@@ -97,7 +97,8 @@ QString TexteConfirmationSuppression(const QString& designation);
 
 // Deletes the prestation with everything the confirmation announces, in one
 // transaction: its opening row with its hours and readers, its readers
-// (PRESTATION_LECTEUR), its photocopier accounts, then its row, whose
+// (PRESTATION_LECTEUR), its photocopier accounts, its cafeteria prices,
+// the attendance marks computed for it, then its row, whose
 // database trigger removes its tariffs (and their month counts), every
 // access rule of it with their hours and readers, its reservation days and
 // its parity rows. Passages keep their prestation id. Nothing is deleted

@@ -1,4 +1,5 @@
 #include "access/gestion_prestation_form.h"
+#include "admin/references.h"
 #include "foundation/data/dataset_attachment.h"
 #include "foundation/data/global_connection.h"
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include "foundation/ui/skin_unit.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/base/errors.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/write_guard.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "terminals/devices/cafeteria_frame.h"
@@ -496,10 +500,29 @@ void TFGestionPrestation::NavFrame1AnnulerClick() {
   charger();
 }
 
+namespace {
+// The tables whose rows naming a prestation its deletion takes with it.
+QStringList PrestationSupprimeAvec() {
+  return {S("ACCES"), S("PRESTATION_LECTEUR"), S("PHOTOCOPIEUR_INDIV"), S("TARIF"), S("RESA_JOURS"), S("CONTROLE_PARITE"),
+          S("TARIFS_CAFETERIA"), S("ABSENCES")};
+}
+}  // namespace
+
 void TFGestionPrestation::NavFrame1SupprimerClick() {
   const int id = idCourant();
   if (id == 0) return;
   const QString designation = PrestationsCDS.FieldByName(S("DESIGNATION")).AsString();
+  // Nothing but the rows its deletion takes with it may still name it (its
+  // passages keep its number, as the confirmation says).
+  {
+    TZylClientDataSet requete;
+    BindToGlobalConnection(requete);
+    if (const QList<TReferenceUtilisee> refs = ReferencesUtilisees(requete, S("PRESTATION"), id, PrestationSupprimeAvec());
+        !refs.isEmpty()) {
+      AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
+      return;
+    }
+  }
   if (AfficheMessageDlg(GP::QuestionSuppression(designation), MessageKind::Question, MsgButton::Oui | MsgButton::Non) !=
       ModalResult::mrYes) {
     retourNavigation();
@@ -514,7 +537,15 @@ void TFGestionPrestation::NavFrame1SupprimerClick() {
   }
   Pret = false;
   try {
+    SqlConnection* connexion = GlobalSQLConnection();
+    if (!connexion) throw Error(S("Connexion à la base de données fermée"));
+    WriteGuard guard(*connexion);
     GP::Supprimer(id);
+    // What its triggers left naming it keeps it: nothing is deleted.
+    TZylClientDataSet requete;
+    BindToGlobalConnection(requete);
+    RefuserSiReferencee(requete, S("PRESTATION"), id, designation);
+    guard.commit();
   } catch (...) {
     Pret = true;
     retourNavigation();

@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "admin/references.h"
 #include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/ui/control_tag.h"
@@ -1079,6 +1080,13 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   const int id = regimeCourant();
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = regimes_->FieldByName(QStringLiteral("DESIGNATION")).AsString();
+  // Nothing but the regime's own rows and its individuals' may still name it.
+  const QString individus = S("select ID from INDIVIDU where REGIME = ") + IntToSQL(id);
+  if (const QList<TReferenceUtilisee> refs = ReferencesUtilisees(requete_, S("REGIME"), id, {S("TARIF")}, individus);
+      !refs.isEmpty()) {
+    AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
+    return;
+  }
   if (AfficheMessageDlg(S("Confirmation de la suppression du régime ") + designation, MessageKind::Warning,
                         MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
     return;
@@ -1099,18 +1107,27 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool supprime = false;
+  QList<TReferenceUtilisee> restantes;
   try {
     SqlConnection* connexion = GlobalSQLConnection();
     if (!connexion) throw Error(S("Connexion à la base de données fermée"));
-    // Its suspensions (with their switch-offs), fees, individuals and row: all or nothing.
+    // Its suspensions (with their switch-offs), fees, rules, tariffs,
+    // individuals and row: all or nothing, and nothing left naming it.
     WriteGuard guard(*connexion);
     FSuspension->SupprimerSuspensions(3, id);
     SupprimerRegime(requete_, id);
-    guard.commit();
-    supprime = true;
+    restantes = ReferencesUtilisees(requete_, S("REGIME"), id);
+    if (restantes.isEmpty()) {
+      guard.commit();
+      supprime = true;
+    }
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     AfficheMessage(S("Impossible de supprimer le régime : ") + MessageException(e));
+  }
+  if (!restantes.isEmpty()) {
+    QApplication::restoreOverrideCursor();
+    AfficheMessage(MessageSuppressionImpossible(designation, restantes.first()));
   }
   if (!supprime) {
     if (auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data())) cds->CancelUpdates();

@@ -1,5 +1,6 @@
 #include "access/tarif_grille.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
@@ -78,9 +79,7 @@ std::optional<Money> LireMontantTarif(const QString& texte) {
   // Every digit typed is read, then the amount is taken to the cent by the
   // installation's rule, as every amount typed in the program is: the grid
   // shows, TARIF stores and the decision charges that one amount.
-  const std::optional<MontantExact> exact = MontantExact::parse(t);
-  if (!exact) return std::nullopt;
-  return ArrondiMontant(*exact);
+  return MontantSaisiVerifie(t);
 }
 
 QString MontantTarifToStr(Money montant) { return montant.toLocaleString(2, false); }
@@ -331,6 +330,8 @@ TarifGridModel::Resultat TarifGridModel::Enregistrer(TZylClientDataSet& tarifs, 
     if (!tarifsSupprimes_.isEmpty()) {
       QStringList ids;
       for (int id : tarifsSupprimes_) ids << IntToSQL(id);
+      // With their month counts, which name them.
+      requete.ExecuteSQL(S("delete from TARIF_QUOTIENT_MOIS where TARIF in (") + ids.join(QLatin1Char(',')) + S(")"));
       requete.ExecuteSQL(S("delete from TARIF where ID in (") + ids.join(QLatin1Char(',')) + S(")"));
     }
     if (!tarifs.Active()) tarifs.Open();

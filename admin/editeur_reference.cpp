@@ -21,6 +21,7 @@ TFEditeurReference::TFEditeurReference(const Creation& creation, DataSet* donnee
   resize(645, 170);
   NavFrame1 = new TNavFrame(this);
   NavFrame1->setObjectName(QStringLiteral("NavFrame1"));
+  NavFrame1->SupprimesAvec = desc_.SupprimesAvec;
   NavFrame1->move(8, 8);
   PanelIdentite = new QWidget(this);
   PanelIdentite->setObjectName(QStringLiteral("PanelIdentite"));

@@ -9,7 +9,7 @@ target_sources(admin_core PRIVATE references.cpp)
 if(NOT TARGET admin_services)
   varnoke_core_library(admin_services SOURCES LIBS admin_core app_data_core individuals_core)
 endif()
-target_link_libraries(admin_services PUBLIC individuals_core)
+target_link_libraries(admin_services PUBLIC individuals_core access_core)
 target_sources(admin_services PRIVATE editeurs_regles.cpp)
 
 varnoke_test(admin_editeurs_regles_tests core

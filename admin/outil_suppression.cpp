@@ -1,9 +1,12 @@
 #include "admin/outil_suppression.h"
+#include "access/gestion_regime_regles.h"
+#include "admin/editeurs_regles.h"
 #include "admin/outils_sql.h"
 #include "admin/references.h"
 #include "app/data/listes_references.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/sql_values.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -273,13 +276,26 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   if (individus == TChoixIndividus::Aucun) throw Error(S("Vous devez choisir si les individus associés seront supprimés "));
   if (individus == TChoixIndividus::Supprimer && solde == TChoixSolde::Aucun)
     throw Error(S("Vous devez choisir les individus à supprimer par rapport à leur solde"));
+  // Nothing but its individuals (and their own rows) may still name the
+  // division or the regime.
+  // A regime's tariffs go with it (supprimerItem).
+  const QStringList avec = estRegime(type) ? QStringList{S("TARIF")} : QStringList{};
+  {
+    const QList<TReferenceUtilisee> refs =
+        ReferencesUtilisees(*requete_, table, item, avec, S("select ID from INDIVIDU where ") + table + S(" = ") + IntToSQL(item));
+    if (!refs.isEmpty()) {
+      AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
+      return false;
+    }
+  }
   // 2.
   if (individus == TChoixIndividus::NePasSupprimer) {
     if (!Confirmer(S("Confirmez la suppression de  : ") + GenreItem(type).Affichage + S(" : ") + designation + S(" ")))
       return false;
     if (compterIndividus(type, item) > 0)
       throw Error(S("Il reste des individus dans cette division. vous ne pouvez pas la supprimer"));
-    Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
+    RefuserSiReferencee(*requete_, table, item, designation, avec);
+    supprimerItem(type, item);
     return true;
   }
   // 3.
@@ -341,24 +357,41 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   if (compterIndividus(type, item) > 0)
     throw Error(S("Il reste des individus dans cette division / ce régime. La division/le régime n'a donc pas été "
                   "supprimé"));
-  Executer(*requete_, S("delete from ") + table + S(" where ID = :ID"), {item});
+  RefuserSiReferencee(*requete_, table, item, designation, avec);
+  supprimerItem(type, item);
   requete_->ExecuteSQL(S("delete from division where id=0"));
   requete_->ExecuteSQL(S("delete from regime where id=0"));
   AfficheMessage(S("Suppression terminée"));
   return true;
 }
 
+void TOutilSuppression::supprimerItem(TTypeItem type, int item) {
+  // Each with its access rules, suspensions and fees (a regime with its
+  // tariffs too), as its window deletes one.
+  if (estRegime(type)) SupprimerRegime(*requete_, item);
+  else SupprimerDivision(*requete_, item);
+}
+
 QStringList TOutilSuppression::ItemsSansIndividus(TTypeItem type) {
   const QString table = colonneItem(type);
-  return requete_->GetSQLStringList(S("select designation from ") + table +
-                                    S(" t where not exists(select 1 from individu i where i.") + table +
-                                    S(" = t.id)  order by designation"));
+  // Those nothing else names either: the ones the deletion takes.
+  return requete_->GetSQLStringList(S("select designation from ") + table + S(" t where ") +
+                                    ConditionNonReferencee(*requete_, table, S("t")) + S(" order by designation"));
 }
 
 void TOutilSuppression::SupprimerItemsSansIndividus(TTypeItem type) {
   const QString table = colonneItem(type);
-  requete_->ExecuteSQL(S("delete from ") + table + S(" t where not exists(select 1 from individu i where i.") + table +
-                       S(" = t.id)"));
+  // Without individuals, and named by nothing else (a tariff, an account…);
+  // a division with its access rules, suspensions and fees, as its window
+  // deletes one.
+  const QString condition = ConditionNonReferencee(*requete_, table, S("t"));
+  if (estRegime(type))
+    requete_->ExecuteSQL(S("delete from ") + table + S(" t where ") + condition);
+  else
+    requete_->InWriteTransaction([&] {
+      for (const QString& id : requete_->GetSQLStringList(S("select ID from ") + table + S(" t where ") + condition))
+        SupprimerDivision(*requete_, id.toInt());
+    });
   AfficheMessageTempo(estRegime(type) ? S("Les régimes sans individus ont été supprimés")
                                       : S("Les divisions sans individus ont été supprimées"),
                       650);

@@ -135,6 +135,8 @@ public:
   bool SupprimerItem(TTypeItem type, int id, const QString& designation);
 
 private:
+  // Deletes the division (with its rules, suspensions and fees) or the regime.
+  void supprimerItem(TTypeItem type, int item);
   bool sauvegarder(int id);
   void supprimerUnIndividu(int id);
   int compterIndividus(TTypeItem type, int item);

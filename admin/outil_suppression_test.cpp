@@ -251,12 +251,29 @@ TEST_F(OutilsTest, RegimeDeletionRefusalsAndConfirmations) {
   EXPECT_FALSE(supprimer(TChoixIndividus::Supprimer, TChoixSolde::Tous));
   EXPECT_EQ(reponses.journal.last(), S("message: La suppression est annulée (650 ms)"));
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where REGIME = 611000")), 3);
-  // Without individuals: the empty regime goes.
+  // Without individuals: the empty regime goes, with its access rule.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611018, 1, 1, 3, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::RegimeVide});
+  exec(U("insert into TARIF (ID, PRESTATION, REGIME, TARIF1) values (611018, 1, ?, 3.50)"), {O::RegimeVide});
   QList<TIndividuListe> vide;
   reponses.answers = {MsgButton::Oui};
   EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
   EXPECT_FALSE(existe("REGIME", O::RegimeVide));
+  EXPECT_FALSE(existe("ACCES", 611018)) << "its access rule went with it";
+  EXPECT_FALSE(existe("TARIF", 611018)) << "its tariff went with it, as in its window";
+  // The empty division goes with its access rule, as in its window.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::DivisionVide});
+  reponses.answers = {MsgButton::Oui};
+  EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::division, O::DivisionVide, U("DIV VIDE OUTIL"),
+                                            TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
+  EXPECT_FALSE(existe("DIVISION", O::DivisionVide));
+  EXPECT_FALSE(existe("ACCES", 611019)) << "its access rule went with it";
 }
 
 class OutilsSauvegardeRefuseeTest : public OutilsTest {
@@ -279,12 +296,22 @@ TEST_F(OutilsSauvegardeRefuseeTest, DivisionBackupRefusedAfterErrorsDeletesNobod
 // One individual without division used to hide every empty division.
 TEST_F(OutilsTest, EmptyDivisionsAndRegimesGoDespiteAnIndividualWithoutEither) {
   ASSERT_TRUE(existe("INDIVIDU", O::SansDivision));
+  // The empty division's access rule (with its reader) goes with it, as
+  // with a division deleted in its window.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::DivisionVide});
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (611019, 611019, 1)"));
   TOutilSuppression outil;
   EXPECT_TRUE(outil.ItemsSansIndividus(TTypeItem::division).contains(U("DIV VIDE OUTIL")));
   EXPECT_FALSE(outil.ItemsSansIndividus(TTypeItem::division).contains(U("DIV OUTIL")));
   outil.SupprimerItemsSansIndividus(TTypeItem::division);
   EXPECT_EQ(reponses.journal.last(), S("message: Les divisions sans individus ont été supprimées (650 ms)"));
   EXPECT_FALSE(existe("DIVISION", O::DivisionVide));
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 2 and VALEUR = ") + QString::number(O::DivisionVide)), 0)
+      << "its access rule went with it";
+  EXPECT_EQ(nombre(U("select count(*) from ACCES_LECTEURS where ACCES = 611019")), 0);
   EXPECT_TRUE(existe("DIVISION", O::Division));
   EXPECT_TRUE(outil.ItemsSansIndividus(TTypeItem::regime).contains(U("REGIME VIDE OUTIL")));
   outil.SupprimerItemsSansIndividus(TTypeItem::regime);

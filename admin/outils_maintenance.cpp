@@ -1,4 +1,5 @@
 #include "admin/outils_maintenance.h"
+#include "admin/editeurs_regles.h"
 #include "admin/outils_sql.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/sans_triggers.h"
@@ -167,8 +168,11 @@ QStringList FusionnerDivisionsHomonymes(TZylClientDataSet& requete) {
   QStringList memo;
   requete.InWriteTransaction([&] {
     // 1. Without individuals (NOT EXISTS: an individual without division
-    // must not make the statement delete nothing).
-    requete.ExecuteSQL(S("delete from division d where not exists(select 1 from individu i where i.division = d.id)"));
+    // must not make the statement delete nothing), each with its access
+    // rules, suspensions and fees, as its window deletes one.
+    for (const QString& vide : requete.GetSQLStringList(
+             S("select ID from division d where not exists(select 1 from individu i where i.division = d.id)")))
+      SupprimerDivision(requete, vide.toInt());
     // 2.
     Preparer(requete, S("select ID, DESIGNATION, CYCLE, PRIMEENTREE from DIVISION order by DESIGNATION, CYCLE desc, "
                         "PRIMEENTREE desc"),

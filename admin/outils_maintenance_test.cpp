@@ -126,6 +126,16 @@ TEST_F(OutilsMaintenanceTest, PhotoFoldersListedOnceAndRewrittenCaseInsensitivel
 
 TEST_F(OutilsMaintenanceTest, HomonymousDivisionsMergeIntoTheFirstByCycleAndPrimeEntree) {
   ASSERT_TRUE(existe("INDIVIDU", O::SansDivision));
+  // The empty division has an access rule (with a reader) and a fee: they
+  // go with it, as with a division deleted in its window.
+  exec(U("insert into ACCES (ID, TYPE_ACCES, PRESTATION, REGROUPEMENT, VALEUR, LUNDI, MARDI, MERCREDI, JEUDI, VENDREDI, "
+         "SAMEDI, DIMANCHE, DEBUT, FIN) values (611019, 1, 1, 2, ?, 1, 1, 1, 1, 1, 0, 0, '1899-12-30 11:00:00', "
+         "'1899-12-30 14:00:00')"),
+       {O::DivisionVide});
+  exec(U("insert into ACCES_LECTEURS (ID, ACCES, LECTEUR) values (611019, 611019, 1)"));
+  exec(U("insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, FRAIS, DATE_FRAIS, MONTANT, MONTANT_REEL) values (611019, 2, ?, "
+         "1, '2024-09-02', 10.00, 10.00)"),
+       {O::DivisionVide});
   const QStringList memo = FusionnerDivisionsHomonymes(requete);
   EXPECT_EQ(memo, (QStringList{U("6A"), U("6A")}));
   EXPECT_EQ(reponses.lastText(), S("Traitement terminé\rVérifier les propriétés des divisions restantes"));
@@ -134,6 +144,10 @@ TEST_F(OutilsMaintenanceTest, HomonymousDivisionsMergeIntoTheFirstByCycleAndPrim
   EXPECT_FALSE(existe("DIVISION", O::Div6A_2_0));
   EXPECT_TRUE(existe("DIVISION", O::Div6a)) << "6a is not 6A";
   EXPECT_FALSE(existe("DIVISION", O::DivisionVide)) << "empty divisions go first, despite an individual without";
+  EXPECT_EQ(nombre(U("select count(*) from ACCES where REGROUPEMENT = 2 and VALEUR = ") + QString::number(O::DivisionVide)), 0)
+      << "its access rule went with it";
+  EXPECT_EQ(nombre(U("select count(*) from ACCES_LECTEURS where ACCES = 611019")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 611019")), 0) << "its fee went with it";
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where ID in (611010, 611011, 611012) and DIVISION = 611012")), 3);
   EXPECT_EQ(nombre(U("select DIVISION from INDIVIDU where ID = 611013")), O::Div6a);
   EXPECT_EQ(nombre(U("select VALEUR from ACCES where ID = 611010")), O::Div6A_2_1);

@@ -1,4 +1,5 @@
 #include "admin/outils_reparations.h"
+#include "foundation/common/montant_saisi.h"
 #include "admin/outils_sql.h"
 #include "aids/bourse_dm.h"
 #include "aids/data_module_ogil.h"
@@ -274,7 +275,7 @@ std::optional<Money> LireTarifBase(const QString& texte) {
   QString t = texte.trimmed();
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   if (t.isEmpty()) return std::nullopt;
-  return Money::parse(t);
+  return MontantSaisiVerifie(t);
 }
 
 TQuotientFamilialOutil::TQuotientFamilialOutil(TZylClientDataSet& requete) : requete_(requete) {

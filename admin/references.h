@@ -22,8 +22,11 @@ struct TReferenceUtilisee {
 // order of the schema's reference list. Columns or tables the database
 // lacks are skipped; the tables listed in `sauf` are not counted (those
 // the caller deletes together with the row).
+// `individus`, when given, selects the individuals deleted with the row
+// ("select ID from INDIVIDU where REGIME = 3"): their own rows (the
+// individual's, or a row whose INDIVIDU names one) are not counted either.
 QList<TReferenceUtilisee> ReferencesUtilisees(TZylClientDataSet& requete, const QString& table, int id,
-                                              const QStringList& sauf = {});
+                                              const QStringList& sauf = {}, const QString& individus = {});
 
 // "Suppression impossible : " + designation + " est utilisé par " + n +
 // " enregistrement(s) de " + the table.
@@ -32,3 +35,19 @@ QString MessageSuppressionImpossible(const QString& designation, const TReferenc
 // The pointing columns of `table` in the schema's reference list, as
 // "TABLE.COLONNE".
 QStringList ColonnesReferencant(const QString& table);
+
+// The SQL condition that a row of `table`, named `alias` in the statement,
+// is named by no other row of the schema's list ("not exists (…) and …"),
+// for a deletion of many rows at once; "1 = 1" when nothing names the table.
+QString ConditionNonReferencee(TZylClientDataSet& requete, const QString& table, const QString& alias);
+
+// Whether rows of `table` are named by other tables (the schema's list).
+bool TableReferencee(const QString& table);
+
+// Raises "Suppression impossible : …" (MessageSuppressionImpossible of the
+// first reference) while a row of another table still names row `id` of
+// `table`: every deletion of a reference row asks this before it deletes,
+// or, when it deletes other rows with it, once they are gone and before
+// its transaction commits.
+void RefuserSiReferencee(TZylClientDataSet& requete, const QString& table, int id, const QString& designation,
+                         const QStringList& sauf = {}, const QString& individus = {});

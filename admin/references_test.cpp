@@ -59,6 +59,10 @@ TEST_F(ReferencesTest, RowsInUseAreFoundFreeRowsAreNot) {
       {"ZONE", E::ZoneInternat, "LECTEUR.ZONE=1", E::ZoneSelf},
       {"TYPE_ACCES", 1, "ACCES.TYPE_ACCES=", E::TypeAccesLibre},
       {"REGROUPEMENT", 2, "ACCES.REGROUPEMENT=", 0},
+      // The account 7067 of the flat rates names the lines of the school's receipts.
+      {"COMPTE", 1, "VENTILATION.COMPTE=", 0},
+      {"REGIME", Ecole::Regime::Forfait4, "INDIVIDU.REGIME=", 0},
+      {"PRESTATION", Ecole::Prestation::Dejeuner, "TARIF.PRESTATION=", 0},
   };
   for (const CasReference& c : cas) {
     SCOPED_TRACE(c.Table);
@@ -71,6 +75,23 @@ TEST_F(ReferencesTest, RowsInUseAreFoundFreeRowsAreNot) {
   // The tables deleted together with the row are not counted.
   EXPECT_EQ(utilisees("DIVISION", E::Division, {U("INDIVIDU")}), QStringList());
   EXPECT_EQ(utilisees("division", E::Division), QStringList{U("INDIVIDU.DIVISION=2")}) << "any case of table name";
+}
+
+// The rows of the individuals deleted with a row (a regime's) are not
+// counted; another individual's still are.
+TEST_F(ReferencesTest, TheRowsOfTheIndividualsDeletedWithTheRowAreNotCounted) {
+  const QString regime = QString::number(Ecole::Regime::Forfait4);
+  const QString individus = U("select ID from INDIVIDU where REGIME = ") + regime;
+  auto compte = [&](const QString& table) {
+    int n = 0;
+    for (const TReferenceUtilisee& r : ReferencesUtilisees(requete, U("REGIME"), Ecole::Regime::Forfait4, {}, individus))
+      if (r.Table == table) n += r.Nombre;
+    return n;
+  };
+  EXPECT_EQ(compte(U("INDIVIDU")), 0);
+  exec(U("update INDIVIDU set REGIME_NEXT_TRIMESTRE = ? where ID = (select min(ID) from INDIVIDU where REGIME <> ?)"),
+       {Ecole::Regime::Forfait4, Ecole::Regime::Forfait4});
+  EXPECT_EQ(compte(U("INDIVIDU")), 1) << "another individual who takes the regime next quarter";
 }
 
 TEST_F(ReferencesTest, MessageNamesTheRowTheCountAndTheTable) {
@@ -102,9 +123,11 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
         << (t + QLatin1Char('.') + c).toStdString();
   }
   // Column names that name a row of an edited table.
-  const QSet<QString> noms = {U("VILLE"),  U("ORGANISME"), U("ORGANISME_BANCAIRE"), U("GROUPE"),  U("STATUT"),
-                              U("FRAIS"),  U("MODE"),      U("ETABLISSEMENT"),      U("DIVISION"), U("LECTEUR"),
-                              U("ZONE"),   U("TYPE_ACCES"), U("DOMICILIATION"),     U("COMPENSATION")};
+  const QSet<QString> noms = {U("VILLE"),      U("ORGANISME"),   U("ORGANISME_BANCAIRE"), U("GROUPE"),  U("STATUT"),
+                              U("FRAIS"),      U("MODE"),        U("ETABLISSEMENT"),      U("DIVISION"), U("LECTEUR"),
+                              U("ZONE"),       U("TYPE_ACCES"),  U("DOMICILIATION"),      U("COMPENSATION"),
+                              U("COMPTE"),     U("REGIME"),      U("PRESTATION"),         U("TARIF"),    U("PROFIL"),
+                              U("REPAS"),      U("RESPONSABLE"), U("AIDE")};
   // Same names, other meanings: texts, rights of a profile, other codes.
   // The history and twin tables (H_, SUP_) and the log keep copies of rows
   // that may be gone: they point at nothing to keep.
@@ -123,7 +146,21 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
       U("DROITS_CONSTATES.ETABLISSEMENT"), U("DROITS_CONSTATES.DIVISION"),
       // The receivables statement keeps the division's designation of its run.
       U("R_DROITS_CONSTATES_NEW.DIVISION"),
+      // A profile's rights on the regimes; a revenue order's selection.
+      U("PROFIL.REGIME"),                U("ORT.REGIME"),
+      // Amounts of aid, not aids: the passage's family-quotient aid, the receivables'.
+      U("PASSAGE.AIDE"),                 U("DROITS_CONSTATES.AIDE"),
+      // The receivables rows keep the regime's designation of their day.
+      U("DROITS_CONSTATES.REGIME"),
+      // The copies of deleted passages keep what the passage named.
+      U("PASSAGE_DELETED.PRESTATION"),   U("PASSAGE_DELETED.REGIME"), U("PASSAGE_DELETED.AIDE"),
+      // A flag of the OGIL transfers (the meals' file or the pupils'), and the
+      // OGIL regime code of its reconciliation.
+      U("OGIL_TRANSFERT_FTP.REPAS"),     U("OGIL_REC_REPASRES.REGIME"),
   };
+  QSet<QString> gardees;
+  for (const Schema::ReferenceGardee& r : Schema::ReferencesGardees)
+    gardees.insert(QString::fromUtf8(r.Table) + QLatin1Char('.') + QString::fromUtf8(r.Colonne));
   QStringList manquantes;
   const QString requeteColonnes =
       U("select trim(f.RDB$RELATION_NAME), trim(f.RDB$FIELD_NAME) from RDB$RELATION_FIELDS f join RDB$RELATIONS r "
@@ -135,7 +172,8 @@ TEST_F(ReferencesTest, TheListCoversTheSchema) {
     const QString t = q.Fields(0).AsString(), c = q.Fields(1).AsString();
     const QString nom = t + QLatin1Char('.') + c;
     if (t.startsWith(U("H_")) || t.startsWith(U("SUP_"))) continue;
-    if (noms.contains(c) && t != c && !listees.contains(nom) && !autres.contains(nom)) manquantes << nom;
+    if (noms.contains(c) && t != c && !listees.contains(nom) && !autres.contains(nom) && !gardees.contains(nom))
+      manquantes << nom;
   }
   EXPECT_EQ(manquantes, QStringList());
 }

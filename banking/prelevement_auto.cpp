@@ -1056,7 +1056,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   if (!Resultat.isEmpty()) {
     QStringList lignesResultat = Resultat;
     if (choix.Frais > Money())
-      lignesResultat << QString() << S("Frais fixe de prélèvement par prélèvement = ") + choix.FraisTexte + S(" €");
+      lignesResultat << QString() << S("Frais fixe de prélèvement par prélèvement = ") + MontantToStr(choix.Frais) + S(" €");
     QString message = QString::number(NombreRecus) + S(" prélèvements (") + QString::number(NombreLignes) +
                       S(" ventilations) ont été générés");
     if (choix.Frais > Money()) message += S(" ainsi qu'un \"Frais de prélèvement\" par prélèvement");

@@ -230,7 +230,6 @@ struct TChoixPrelevement {
   bool SoldeTicketEgalActif = false;
   Money SoldeTicketEgal;
   Money Frais;
-  QString FraisTexte;  // the fee as typed
   QString Condition;   // GetConditionSelection of the window
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/help.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -326,11 +327,11 @@ TChoixPrelevement TFPrelevementAuto::Choix() const {
   c.Fin = datePanel->EditFin()->Date();
   c.LimiteActive = CheckBoxSoldeLimite->isChecked();
   c.Operateur = ComboSigne->currentIndex();
-  c.Limite = StrToFloatSouple(EditSoldeLimite->text());
+  // Each amount read once, to the cent as it will be stored and used.
+  c.Limite = MontantSaisiControle(EditSoldeLimite, EditSoldeLimite->text());
   c.SoldeTicketEgalActif = CheckBoxSoldeTicketEgal->isChecked();
-  c.SoldeTicketEgal = StrToFloatSouple(EditSoldeTicketEgal->text());
-  c.FraisTexte = EditFraisFixe->text().trimmed();
-  c.Frais = StrToFloatSouple(c.FraisTexte);
+  c.SoldeTicketEgal = MontantSaisiControle(EditSoldeTicketEgal, EditSoldeTicketEgal->text());
+  c.Frais = MontantSaisiControle(EditFraisFixe, EditFraisFixe->text());
   c.Condition = GetConditionSelection();
   return c;
 }

@@ -6,7 +6,9 @@
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/bank_settings.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
@@ -87,7 +89,6 @@ TEST_F(PrelevementFormTest, TheControlsAndTheirRules) {
   EXPECT_TRUE(c.Forfait && c.Ticket && !c.Produits && c.Simulation);
   EXPECT_EQ(c.NumPrelevForfait, 1);
   EXPECT_EQ(c.Frais, Money::fromScaled(50, 2));
-  EXPECT_EQ(c.FraisTexte, U("0,50"));
   EXPECT_TRUE(c.LimiteActive);
   EXPECT_EQ(c.Operateur, 2);
   EXPECT_EQ(c.Limite, Money::fromInt(-10));
@@ -161,6 +162,80 @@ TEST_F(PrelevementFormTest, ASimulationShowsTheAnomaliesThenARunItsResult) {
   EXPECT_TRUE(resultat.contains(U("Réparti sur 2 responsables"))) << resultat.toStdString();
   EXPECT_EQ(f.result(), ModalResult::mrOk);
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where MODE = 4 and INDIVIDU = ?"), {I::Fanny}).toInt(), 0);
+}
+
+// The fee typed below the cent is the cent the installation's rule gives,
+// read once: the product charged to each family, each receipt's fee line and
+// the result window all hold that one amount, so that the families owe
+// nothing of it once debited.
+class FraisSousLeCentimeTest : public PrelevementFormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FraisSousLeCentimeTest, AFeeTypedBelowTheCentIsOneAmountEverywhere) {
+  ScopedBankSettings banque(true);
+  const bool vrai = GetParam();
+  RegleArrondiPour regle(vrai);
+  exec(U("update or insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', "
+         "'ArrondiVrai', '<GLOBAL>', ?) matching (\"SECTION\", NAME, COMPUTER)"),
+       {vrai ? U("1") : U("0")});
+  const Money frais = Money::fromString(vrai ? U("1.26") : U("1.25"));
+  TFPrelevementAuto f;
+  f.ButtonIndividus->click();
+  f.Individus().Items().Add(QString::number(I::Basile), QString::number(I::Basile));
+  f.CheckBoxForfait->setChecked(true);
+  f.CheckBoxTicket->setChecked(true);
+  f.RadioNumPrelev[2]->setChecked(true);
+  f.CheckBoxSimul->setChecked(false);
+  f.EditFraisFixe->setText(U("1,255"));
+  EXPECT_EQ(f.Choix().Frais, frais);
+  prompts.answers.push_back(MsgButton::Oui);
+  QString resultat;
+  ModalScript suite;
+  suite.then("TFRichEditInfo", [&](QWidget* w) {
+    resultat = w->findChild<QTextEdit*>()->toPlainText();
+    static_cast<QDialog*>(w)->reject();
+  });
+  f.Valider->click();
+  EXPECT_EQ(suite.pending(), 0);
+  EXPECT_TRUE(resultat.contains(U("Frais fixe de prélèvement par prélèvement = ") + MontantToStr(frais) + U(" €")))
+      << resultat.toStdString();
+  const QString produit = U("(select ID from FRAIS where DESIGNATION = 'Frais fixe prélèvement')");
+  // The product charged, once per receipt (two payers: two receipts).
+  EXPECT_EQ(scalar(U("select list(distinct MONTANT) || ' x' || count(*) from FRAIS_LIEN where VALEUR = ? and "
+                     "REGROUPEMENT = 5 and FRAIS = ") + produit,
+                   {I::Basile})
+                .toString(),
+            frais.toString(2) + U(" x2"));
+  // Each receipt pays all of it.
+  EXPECT_EQ(scalar(U("select list(distinct v.MONTANT) || ' x' || count(*) from VENTILATION v join FINANCES f on "
+                     "f.ID = v.ENCAISSEMENT where f.INDIVIDU = ? and v.SERVICE_VENTILE = 'Produits - Frais fixe "
+                     "prélèvement'"),
+                   {I::Basile})
+                .toString(),
+            frais.toString(2) + U(" x2"));
+  EXPECT_EQ(scalar(U("select sum(l.MONTANT_REEL - d.PAYE) from PM_FRAIS_DETAIL d join FRAIS_LIEN l on l.ID = "
+                     "d.FRAIS_LIEN where l.VALEUR = ? and l.REGROUPEMENT = 5 and l.FRAIS = ") + produit,
+                   {I::Basile})
+                .value<Money>(),
+            Money())
+      << "nothing of the fee left owing";
+  EXPECT_EQ(scalar(U("select sum(MONTANT) from FINANCES where INDIVIDU = ? and MODE = 4"), {I::Basile}).value<Money>(),
+            Money::fromString(U("100.01")) + frais + frais);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regles, FraisSousLeCentimeTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AuPlusProche" : "AuCentimeInferieur"); });
+
+// A fee that is no amount is refused on its edit, never read as no fee.
+TEST_F(PrelevementFormTest, AFeeThatIsNoAmountIsRefused) {
+  TFPrelevementAuto f;
+  f.EditFraisFixe->setText(U("1,2a"));
+  try {
+    (void)f.Choix();
+    ADD_FAILURE() << "no refusal";
+  } catch (const TSaisieException& e) {
+    EXPECT_EQ(e.message(), U("Montant invalide : 1,2a"));
+    EXPECT_EQ(e.Controle(), f.EditFraisFixe);
+  }
 }
 
 // A click on "OK" and the window's close queued during a real run wait

@@ -251,7 +251,6 @@ TEST_F(PrelevementTest, TheUnassignedCreditIsItsOwnTransferAndTheReceiptIsTheSho
 TEST_F(PrelevementTest, AFixedFeeOncePerReceipt) {
   TChoixPrelevement x = choix({I::Basile});
   x.Frais = M("0.50");
-  x.FraisTexte = U("0,50");
   EXPECT_EQ(lancer(x), TPrelevementAuto::Issue::Termine);
   EXPECT_EQ(recus(I::Basile).size(), 2);
   EXPECT_EQ(scalar(U("select sum(MONTANT) from FINANCES where INDIVIDU = ? and MODE = 4"), {I::Basile}).value<Money>(),
@@ -264,8 +263,9 @@ TEST_F(PrelevementTest, AFixedFeeOncePerReceipt) {
       << fenetres.join(U("\n")).toStdString();
   const QStringList r = lignesFenetres.value(U("Résultat"));
   ASSERT_GE(r.size(), 3);
-  EXPECT_EQ(r.mid(r.size() - 2), (QStringList{QString(), U("Frais fixe de prélèvement par prélèvement = 0,50 €")}))
-      << "the fee as typed";
+  EXPECT_EQ(r.mid(r.size() - 2),
+            (QStringList{QString(), U("Frais fixe de prélèvement par prélèvement = ") + MontantToStr(M("0.50")) + U(" €")}))
+      << "the fee used, in the user's form of amounts";
   EXPECT_TRUE(r.first().contains(U("\r   - Réparti sur 2 responsables : PRELEV Brigitte : 60 % - PRELEV Bernard : 40 %")))
       << r.first().toStdString();
 }
@@ -360,7 +360,6 @@ TEST_F(PrelevementTest, ARefusedLineRollsBackItsIndividualAlone) {
          "if (new.PORTE_MONNAIE = 16017) then exception E_TEST_REFUS; end"));
   TChoixPrelevement x = choix({I::Anna, I::Noe, I::Karl});
   x.Frais = M("1.00");
-  x.FraisTexte = U("1");
   const int fraisAvant = scalar(U("select count(*) from FRAIS_LIEN where VALEUR = ?"), {I::Noe}).toInt();
   EXPECT_EQ(lancer(x), TPrelevementAuto::Issue::Termine);
   EXPECT_EQ(recus(I::Anna).size(), 1);

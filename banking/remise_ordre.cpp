@@ -1,4 +1,5 @@
 #include "banking/remise_ordre.h"
+#include "foundation/common/montant_saisi.h"
 #include "aids/quotient_familial_aide.h"
 #include "app/data/cdm2.h"
 #include "finance/cdm_monnaie.h"
@@ -75,7 +76,7 @@ std::optional<int> TRemiseOrdreControleur::Jours() const {
   return ok ? std::optional<int>(j) : std::nullopt;
 }
 
-Money TRemiseOrdreControleur::MontantSaisi() const { return StrToFloatSouple(MontantTexte); }
+Money TRemiseOrdreControleur::MontantSaisi() const { return ::MontantSaisi(MontantTexte); }
 
 bool TRemiseOrdreControleur::AnneeAnterieure() const {
   const TZylClientDataSet& f = Finances();
@@ -274,6 +275,10 @@ bool TRemiseOrdreControleur::Valider() {
     return false;
   }
   const std::optional<int> jours = Jours();
+  if (!MontantTexte.trimmed().isEmpty() && !MontantSaisiVerifie(MontantTexte)) {
+    AfficheMessage(S("Montant invalide : ") + MontantTexte.trimmed());
+    return false;
+  }
   if (!(jours && *jours > 0) && MontantSaisi().isZero()) {
     AfficheMessage(S("nombre de jours ou montant non renseignés"));
     return false;

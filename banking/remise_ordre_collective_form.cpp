@@ -1,4 +1,5 @@
 #include "banking/remise_ordre_collective_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/data/listes_references.h"
 #include "app/window_classes.h"
 #include "app/session/droits_actions.h"
@@ -220,7 +221,7 @@ void TFRemiseOrdreCollective::OKBClick() {
   r.Date = Date->Date();
   r.Trimestre = ComboTrimestre->currentIndex() + 1;
   r.NbJoursTexte = NbJours->text();
-  r.Montant = MontantRemise->isVisible() ? StrToFloatSouple(MontantRemise->text()) : Money();
+  r.Montant = MontantRemise->isVisible() ? MontantSaisiControle(MontantRemise, MontantRemise->text()) : Money();
   r.Motif = EditMotif->text();
   r.Jour = 0;
   for (int i = 0; i < 7; ++i)

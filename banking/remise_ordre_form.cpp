@@ -545,7 +545,8 @@ bool TFRemiseOrdre::ToucheFiche(int key) {
       THelp::AfficherAideID(55, true);
       return true;
     case Qt::Key_F3:
-      GuardedSlot([this] { NavFrame1RechercheClick(); })();
+      // An order being typed stays the one shown, as the search button's.
+      if (NavFrame1->Etat == 0) GuardedSlot([this] { NavFrame1RechercheClick(); })();
       return true;
     default:
       return false;

@@ -1,4 +1,5 @@
 #include "exchange/fiches.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/data/cdm.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/sql_helpers.h"
@@ -988,7 +989,8 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
           nonTraites << S("- Individu en doublon non traité : ") + qui;
           return true;
         }
-        const Money montant = StrToFloatSouple(l.valeur);
+        // To the cent as the installation rounds every amount it is given.
+        const Money montant = MontantSaisi(l.valeur);
         faite = true;
         executeSql(t,
                    S("insert into AIDE_INDIV (id,individu,aide,montant,DATE_ATTRIBUTION,trimestre,annee) "

@@ -322,6 +322,39 @@ TEST_F(CompteFormTest, DeleteIsWrittenAtOnce) {
   EXPECT_EQ(comptes->ChangeCount(), 0);
 }
 
+// An account the lines of receipts name is kept, the window naming them;
+// nothing is asked.
+TEST_F(CompteFormTest, AnAccountTheLinesNameIsKept) {
+  TFCompte* f = ouvrir();
+  ASSERT_TRUE(f);
+  const int lignes = scalaire(U("select count(*) from VENTILATION where COMPTE = 1")).toInt();
+  ASSERT_GT(lignes, 0);
+  ASSERT_TRUE(comptes->Locate("ID", 1));
+  // Were it asked, the user would confirm.
+  int questions = 0;
+  QTimer oui;
+  oui.setInterval(10);
+  QObject::connect(&oui, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget())
+      for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String("Oui")) {
+          ++questions;
+          b->click();
+          return;
+        }
+  });
+  oui.start();
+  f->NavFrame1->Supprimer->click();
+  oui.stop();
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(enBase(1).section(U("|"), 0, 1), U("7067|RESTAURATION FORFAIT"));
+  EXPECT_EQ(messages(), QStringList{U("Suppression impossible : RESTAURATION FORFAIT est utilisé par %1 "
+                                      "enregistrement(s) de VENTILATION")
+                                        .arg(lignes)});
+  EXPECT_EQ(comptes->ChangeCount(), 0);
+  EXPECT_TRUE(comptes->Locate("ID", 1)) << "still listed";
+}
+
 TEST_F(CompteFormTest, F3FindsByDesignationPrefixInAnyCase) {
   TFCompte* f = ouvrir();
   ASSERT_TRUE(f);

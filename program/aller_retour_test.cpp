@@ -35,6 +35,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "foundation/common/montant_saisi.h"
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
 #include "program/menu_commandes.h"
@@ -385,14 +386,26 @@ QString enBase(const Controle& c, const QVariant& v) {
   return v.toString();
 }
 
+// The amount typed with a third decimal in every amount field of cents.
+constexpr const char* MontantTiersDecimale = "1,255";
+
+// An amount field of cents typed its plain value.
+bool MontantDeCentimes(const Controle& c, const QString& impose) {
+  return impose.isNull() && c.genre == Genre::Nombre && c.champ->DataType() == FieldType::Money && c.champ->Size() == 2 &&
+         qobject_cast<QLineEdit*>(c.w) && qobject_cast<QLineEdit*>(c.w)->inputMask().isEmpty();
+}
+
 // The text typed for a field without a mask.
 QString texteSaisi(const Field& f, int rang) {
   switch (f.DataType()) {
     case FieldType::SmallInt: return U("3");
     case FieldType::Integer:
     case FieldType::LargeInt: return QString::number(40 + rang);
-    case FieldType::Float:
-    case FieldType::Money: return U("12,34");
+    case FieldType::Float: return U("12,34");
+    // An amount of cents takes a third decimal, as a user may type it: the
+    // control, the database and what is computed from it must hold the one
+    // amount the installation's rule gives (MontantSaisi).
+    case FieldType::Money: return f.Size() == 2 ? U(MontantTiersDecimale) : U("12,34");
     case FieldType::Date:
     case FieldType::DateTime: return U("14/03/2025");
     default: break;
@@ -661,6 +674,7 @@ struct Saisie {
   QString table, colonne;
   QString attendu;
   Controle controle;
+  bool tiersDecimale = false;  // an amount of cents typed MontantTiersDecimale
 };
 
 class AllerRetourTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
@@ -814,7 +828,7 @@ protected:
                           << impose.toStdString() << "'";
           continue;
         }
-        saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c};
+        saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c, MontantDeCentimes(c, impose)};
       }
       // The values typed beside the record's controls.
       for (const auto& [nom, texte] : acceptees ? acceptees->valeurs : decltype(acceptees->valeurs){}) {
@@ -829,8 +843,11 @@ protected:
         else
           aCote[U(nom)] = texteMontre(w);
       }
-      // What the controls show once all is typed: a choice may set another
-      // control (a group chosen gives its division's establishment).
+      // What the controls show once all is typed and the last one left, as
+      // a user leaves it for the window's save: a choice may set another
+      // control (a group chosen gives its division's establishment), an
+      // amount shows the cent it was taken to.
+      if (QWidget* dernier = QApplication::focusWidget(); dernier && dernier->window() == f->window()) dernier->clearFocus();
       for (Saisie& s : saisies) s.attendu = montre(s.controle);
       if (saisies.isEmpty()) {
         notes << fenetre.Nom() + U(": no control takes a value");
@@ -914,6 +931,13 @@ protected:
           lire(att, s.table, s.colonne, id, s.controle.genre == Genre::Nombre || s.controle.genre == Genre::Date);
       const QString base = v ? enBase(s.controle, *v) : U("(no row)");
       if (base != s.attendu) perdus << s.nom + U(": database holds '") + base + U("', typed '") + s.attendu + U("'");
+      else if (s.tiersDecimale && v) {
+        ++montantsTiersDecimale;
+        const QString regle = nombreCanonique(MontantSaisi(U(MontantTiersDecimale)).toString(2));
+        if (base != regle)
+          perdus << s.nom + U(": typed '") + U(MontantTiersDecimale) + U("', shown and stored '") + base +
+                        U("', the installation's rule gives '") + regle + U("'");
+      }
     }
     if (!perdus.isEmpty() && perdus.size() == saisies.size() &&
         (!ditsApres.isEmpty() || (parFermeture && utilisateur.questions.size() == questions))) {
@@ -978,6 +1002,7 @@ protected:
   }
 
   QSet<QString> fermesVus;
+  int montantsTiersDecimale = 0;  // amounts of cents typed with a third decimal, saved and read back
 };
 
 TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
@@ -1006,6 +1031,12 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
         EXPECT_TRUE(fermesVus.contains(classe)) << "a known finding is no longer seen (remove its line): "
                                                 << classe.toStdString() << ", " << raison;
     if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << notes.join(U("\n")).toStdString() << std::endl;
+    std::cout << montantsTiersDecimale << " amounts of cents typed '" << MontantTiersDecimale
+              << "', saved and read back" << std::endl;
+    // The amounts of cents typed with a third decimal, saved and read back,
+    // per case: an editor added or changed changes them (look, then set).
+    static constexpr int MontantsAttendus[Tranches] = {2, 1, 2, 24};
+    if (seule.isEmpty()) EXPECT_EQ(montantsTiersDecimale, MontantsAttendus[tranche]);
     TFormSelectSQL::OublierConnexion();
     f.close();
     QCoreApplication::quit();

@@ -102,6 +102,9 @@ public:
 
   // Opens the window, works every control, closes it.
   RapportFenetre Balayer(const FenetreRegistre& fenetre);
+  // The report of the window being swept (what was said so far), from the
+  // observers; nullptr between windows.
+  const RapportFenetre* RapportEnCours() const { return rapport_; }
 
 private:
   struct Action;

@@ -5,8 +5,7 @@
 // writes holds no individual's data. A new writer that does neither fails
 // here, named by its file and line; a listed writer that is gone fails too,
 // so that the list says what the program does.
-#include <QtCore/QDirIterator>
-#include <QtCore/QFile>
+#include "program/sources_programme.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
@@ -15,103 +14,7 @@
 #include <vector>
 
 namespace {
-
-// The folders of the program (cmake/Varnoke.cmake, VARNOKE_FOLDERS).
-const char* const Dossiers[] = {"platform",  "foundation", "app",     "individuals", "finance", "access",
-                                "terminals", "aids",       "banking", "reports",     "letters", "exchange",
-                                "admin",     "program"};
-
-// Sources compiled only into test programs: named so, the test support
-// library, the windows' sweep of the tests.
-bool SourceDeTest(const QString& relatif) {
-  return relatif.startsWith(QLatin1String("platform/testing/")) ||
-         relatif.section(QLatin1Char('/'), -1).contains(QLatin1String("test")) ||
-         relatif == QLatin1String("program/balayage_fenetres.cpp");
-}
-
-// Every source of the folders, by its path under `racine`, with its text.
-std::map<QString, QString> Sources(const QString& racine) {
-  std::map<QString, QString> sources;
-  for (const char* dossier : Dossiers) {
-    QDirIterator it(racine + QLatin1Char('/') + QLatin1String(dossier), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString chemin = it.next();
-      QFile f(chemin);
-      if (!f.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "unreadable " << chemin.toStdString();
-        continue;
-      }
-      sources[chemin.mid(racine.size() + 1)] = QString::fromUtf8(f.readAll());
-    }
-  }
-  return sources;
-}
-
-// The sources of the tests: SourceDeTest, and the headers that only they
-// include (a fixture's header beside the code it tests).
-QStringList SourcesDeTest(const std::map<QString, QString>& sources) {
-  static const QRegularExpression inclusion(QStringLiteral(R"re(#include\s+"([^"]+)")re"));
-  std::map<QString, QStringList> inclusPar;
-  for (const auto& [chemin, texte] : sources)
-    for (auto m = inclusion.globalMatch(texte); m.hasNext();) inclusPar[m.next().captured(1)] << chemin;
-  QStringList tests;
-  for (const auto& entree : sources)
-    if (SourceDeTest(entree.first)) tests << entree.first;
-  for (bool encore = true; encore;) {
-    encore = false;
-    for (const auto& [entete, par] : inclusPar) {
-      if (tests.contains(entete) || !sources.count(entete)) continue;
-      bool seulementTests = true;
-      for (const QString& p : par) seulementTests = seulementTests && tests.contains(p);
-      if (seulementTests) {
-        tests << entete;
-        encore = true;
-      }
-    }
-  }
-  return tests;
-}
-
-// The text without its comments, string literals kept (a path is in one),
-// line ends kept so that a position gives its line.
-QString SansCommentaires(const QString& texte) {
-  QString sortie;
-  sortie.reserve(texte.size());
-  enum { Code, Ligne, Bloc, Chaine, Caractere } etat = Code;
-  for (qsizetype i = 0; i < texte.size(); ++i) {
-    const QChar c = texte[i];
-    const QChar suivant = i + 1 < texte.size() ? texte[i + 1] : QChar();
-    switch (etat) {
-      case Code:
-        if (c == QLatin1Char('/') && suivant == QLatin1Char('/')) etat = Ligne;
-        else if (c == QLatin1Char('/') && suivant == QLatin1Char('*')) etat = Bloc, ++i;
-        else {
-          if (c == QLatin1Char('"')) etat = Chaine;
-          else if (c == QLatin1Char('\'')) etat = Caractere;
-          sortie += c;
-        }
-        break;
-      case Ligne:
-        if (c == QLatin1Char('\n')) etat = Code, sortie += c;
-        break;
-      case Bloc:
-        if (c == QLatin1Char('\n')) sortie += c;
-        else if (c == QLatin1Char('*') && suivant == QLatin1Char('/')) etat = Code, ++i;
-        break;
-      case Chaine:
-      case Caractere:
-        sortie += c;
-        if (c == QLatin1Char('\\')) {
-          if (i + 1 < texte.size()) sortie += texte[++i];
-        } else if (c == QLatin1Char(etat == Chaine ? '"' : '\'')) {
-          etat = Code;
-        }
-        break;
-    }
-  }
-  return sortie;
-}
+using namespace SourcesProgramme;
 
 // What opens, creates or replaces a file for writing, by the program's own
 // helpers or directly: Qt's files and their copies, the C and C++ library,
@@ -244,17 +147,6 @@ struct Trouve {
   QString instruction;
   bool prive = false;
 };
-
-// The statement around `position`: from the previous ';', '{' or '}' to the next ';'.
-QString Instruction(const QString& texte, qsizetype position) {
-  qsizetype debut = position;
-  while (debut > 0 && texte[debut - 1] != QLatin1Char(';') && texte[debut - 1] != QLatin1Char('{') &&
-         texte[debut - 1] != QLatin1Char('}'))
-    --debut;
-  qsizetype fin = texte.indexOf(QLatin1Char(';'), position);
-  if (fin < 0) fin = texte.size();
-  return texte.mid(debut, fin - debut).simplified();
-}
 
 // A declaration or definition of a helper (a return type before its name),
 // not a call of it.

@@ -1,4 +1,5 @@
 #include "aids/quotient/quotient_familiale_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "aids/quotient/quotient_familial_base.h"
 #include "aids/quotient/quotient_mois.h"
 #include "aids/quotient_familial_params.h"
@@ -41,11 +42,12 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte) {
 
 QString texteMontant(Money m) { return MontantToStr(m); }
 
+// The amount typed, to the cent by the installation's rule; anything but an
+// amount is refused on its edit.
 Money lireMontant(const QLineEdit* e) {
   QString t = e->text().trimmed();
   t.remove(QChar(0x20AC)).remove(QLatin1Char(' ')).remove(QChar(0x202F)).remove(QChar(0xA0));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  return t.isEmpty() ? Money() : Money::fromString(t);
+  return MontantSaisiControle(const_cast<QLineEdit*>(e), t);
 }
 
 void afficherErreur(const std::exception& e) { AfficheMessageErreur(MessageException(e)); }

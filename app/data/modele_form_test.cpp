@@ -176,6 +176,40 @@ TEST_F(FormeMdiTest, F3AndF5OfAFormWinOverTheMainWindow) {
   EXPECT_EQ(f->rafraichis, 1);
 }
 
+// F3 while a record is typed, new or changed: no search moves the window
+// to another record; what was typed stays.
+TEST_F(FormeMdiTest, F3WhileARecordIsTypedLeavesIt) {
+  TFormeEssai* f = ouvrir();
+  for (const bool ajout : {true, false}) {
+    SCOPED_TRACE(ajout ? "Ajouter" : "Modifier");
+    ASSERT_TRUE(statuts->Locate("ID", 7));
+    if (ajout) f->NavFrame1->AjouterClick();
+    else f->NavFrame1->ModifierClick();
+    f->Edit->setFocus();
+    f->Edit->selectAll();
+    QTest::keyClicks(f->Edit, U("Martin"));
+    // Were the search asked, the user would look for another record.
+    int recherches = 0;
+    QTimer reponse;
+    reponse.setInterval(10);
+    QObject::connect(&reponse, &QTimer::timeout, [&] {
+      if (auto* s = qobject_cast<TSearch_Form*>(QApplication::activeModalWidget())) {
+        ++recherches;
+        s->MainEdit->setText(U("Dupont"));
+        s->OK->click();
+      }
+    });
+    reponse.start();
+    QTest::keyClick(f->Edit, Qt::Key_F3);
+    reponse.stop();
+    EXPECT_EQ(recherches, 0);
+    EXPECT_EQ(statuts->State(), ajout ? DataSetState::Insert : DataSetState::Edit);
+    EXPECT_EQ(f->Edit->text(), U("Martin"));
+    f->NavFrame1->AnnulerClick();
+  }
+  EXPECT_EQ(statuts->FieldByName("DESIGNATION").AsString(), U("Durand"));
+}
+
 TEST_F(FormeMdiTest, AFormsOwnKeysComeFirstAndOnlyFromTheFormItself) {
   TFormeEssai* f = ouvrir();
   f->Edit->setFocus();

@@ -1,6 +1,9 @@
 #include "app/data/nav_frame.h"
 #include "app/data/nav_droits.h"
 #include "app/data/scroll_handler.h"
+#include "admin/references.h"
+#include "foundation/data/dataset_attachment.h"
+#include "foundation/data/global_connection.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_utils.h"
@@ -350,7 +353,38 @@ void TNavFrame::RetourNavigation() {
   MajBoutons();
 }
 
+namespace {
+// The deletion of a row of a reference table that other rows still name is
+// refused, naming the first table that does (the schema's reference list,
+// admin/references.h); the record stays.
+bool referenceeAilleurs(DataSet* ds, const QStringList& sauf) {
+  const Field* id = ds && ds->Active() && !ds->IsEmpty() && !ds->IsEditing() ? ds->FindField(QStringLiteral("ID")) : nullptr;
+  if (!id || id->IsNull() || id->OriginTable().isEmpty() || !TableReferencee(id->OriginTable())) return false;
+  // Asked where the record was read.
+  TZylClientDataSet requete;
+  if (auto* lu = dynamic_cast<TZylClientDataSet*>(ds)) {
+    try {
+      requete.SetConnection(&BoundAttachment(*lu));
+    } catch (const std::exception&) {
+      BindToGlobalConnection(requete);
+    }
+  } else {
+    BindToGlobalConnection(requete);
+  }
+  const QList<TReferenceUtilisee> refs = ReferencesUtilisees(requete, id->OriginTable(), id->AsInteger(), sauf);
+  if (refs.isEmpty()) return false;
+  const Field* designation = ds->FindField(QStringLiteral("DESIGNATION"));
+  AfficheMessage(MessageSuppressionImpossible(designation ? designation->AsString() : id->AsString(), refs.first()));
+  return true;
+}
+}  // namespace
+
 void TNavFrame::SupprimerClick() {
+  if (GereDataSet && referenceeAilleurs(GetDataSet(), SupprimesAvec)) {
+    SuppressionRefusee = true;
+    MajBoutons();
+    return;
+  }
   // Its form may be closed while the question shows: nothing is deleted then.
   const QPointer<TNavFrame> vivant(this);
   const bool oui = SansConfirmation ||
@@ -410,6 +444,8 @@ void TNavFrame::RafraichirClick() {
 }
 
 void TNavFrame::RechercheClick() {
+  // A record being typed stays the one shown.
+  if (Etat != 0) return;
   DataSet* liste = DBLookupComboBox1->ListSource();
   if (!liste || !liste->Active()) return;
   const QString champ = DBLookupComboBox1->ListField().section(QLatin1Char(';'), 0, 0);

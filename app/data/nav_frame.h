@@ -12,6 +12,7 @@
 #include "platform/ui/push_button.h"
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
 #include <functional>
 
@@ -88,6 +89,9 @@ public:
   bool GereDataSet = true;
   bool SansConfirmation = false;
   bool SynchroEnCours = false;
+  // The tables whose rows naming the record are deleted with it: not
+  // counted when "Supprimer" looks for the rows that still name it.
+  QStringList SupprimesAvec;
 
   // ------------------------------------------------------------ operations
   void AjouterClick();
@@ -111,8 +115,6 @@ public:
 
   // A button runs `handler` instead of the frame's operation.
   void RelierBouton(QAbstractButton* bouton, std::function<void()> handler);
-  // The search prompt (the search window by default; tests give their own).
-  static void SetSaisieRecherche(std::function<QString(const QString& label)> saisie);
 
   // The frame's colour for a state (0 browse, 1 insert, 2 edit).
   void SetCouleurEtat(int etat);

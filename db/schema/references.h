@@ -81,6 +81,78 @@ inline constexpr Reference References[] = {
     {"AIDE_INDIV_PRODUIT", "AIDE", "AIDES", nullptr},
     // An aid given on a disposable badge sale.
     {"BADGE_JETABLE", "AIDE", "AIDES", nullptr},
+    // Accounting accounts: the lines of the movements, a disposable badge sale.
+    {"VENTILATION", "COMPTE", "COMPTE", nullptr},
+    {"BADGE_JETABLE", "COMPTE", "COMPTE", nullptr},
+    // Regimes: the individuals (and the regime they take next quarter),
+    // their accounts and tariffs, the movements and passages that recorded
+    // one, the regime changes of a quarter, the terminals' and the
+    // automatic logins' settings.
+    {"INDIVIDU", "REGIME", "REGIME", nullptr},
+    {"INDIVIDU", "REGIME_NEXT_TRIMESTRE", "REGIME", nullptr},
+    {"COMPTE", "REGIME", "REGIME", nullptr},
+    {"TARIF", "REGIME", "REGIME", nullptr},
+    {"FINANCES", "REGIME", "REGIME", nullptr},
+    {"PASSAGE", "REGIME", "REGIME", nullptr},
+    {"RECONSTATATION", "REGIME1", "REGIME", nullptr},
+    {"RECONSTATATION", "REGIME2", "REGIME", nullptr},
+    {"RECONSTATATION", "REGIME3", "REGIME", nullptr},
+    {"QUOTIENT_FAMILIAL_INDIVIDU", "REGIME", "REGIME", nullptr},
+    {"BORNE_REGIME_INTERDIT", "REGIME", "REGIME", nullptr},
+    {"LOGIN_AUTO", "REGIME", "REGIME", nullptr},
+    // Prestations (their passages keep their number: ReferencesGardees).
+    {"ABSENCES", "PRESTATION", "PRESTATION", nullptr},
+    {"ACCES", "PRESTATION", "PRESTATION", nullptr},
+    {"AIDES", "PRESTATION_QUOTIENT_F", "PRESTATION", nullptr},
+    {"AIDE_INDIV", "PRESTATION_QUOTIENT_F", "PRESTATION", nullptr},
+    {"CONTROLE_PARITE", "PRESTATION", "PRESTATION", nullptr},
+    {"LECTEUR", "PRESTATION", "PRESTATION", nullptr},
+    {"PHOTOCOPIEUR_INDIV", "PRESTATION", "PRESTATION", nullptr},
+    {"PRESTATION_LECTEUR", "PRESTATION", "PRESTATION", nullptr},
+    {"PRONOTE_PARAMS", "PRESTATION_MIDI", "PRESTATION", nullptr},
+    {"PRONOTE_PARAMS", "PRESTATION_SOIR", "PRESTATION", nullptr},
+    {"RESA_JOURS", "PRESTATION", "PRESTATION", nullptr},
+    {"TARIF", "PRESTATION", "PRESTATION", nullptr},
+    {"TARIFS_CAFETERIA", "PRESTATION", "PRESTATION", nullptr},
+    // Tariffs.
+    {"ACCES", "TARIF", "TARIF", nullptr},
+    {"TARIF_QUOTIENT_MOIS", "TARIF", "TARIF", nullptr},
+    // Profiles.
+    {"USERS", "PROFIL", "PROFIL", nullptr},
+    {"PARAMETRES_GENERAUX", "LOGIN_UNLOGGED_PROFIL", "PROFIL", nullptr},
+    // Cafeteria article families.
+    {"CFDETAIL", "FAMILLEARTICLE", "FAMILLE_ARTICLE", nullptr},
+    {"TARIFS_CAFETERIA", "CLASS", "FAMILLE_ARTICLE", nullptr},
+    // Letter templates and badge models named by the settings.
+    {"PARAM_APPLI", "LETTRE_FICHE_INDIVIDU", "LETTRES", nullptr},
+    {"PARAM_BADGES", "MODELE_BADGE", "MODELEBADGE", nullptr},
+    // Meals.
+    {"BADGE_JETABLE_GESTION", "REPAS", "REPAS", nullptr},
+    {"LECTEUR", "REPAS", "REPAS", nullptr},
+    {"PASSAGE", "IDREPAS", "REPAS", nullptr},
+    // Guardians.
+    {"INDIVIDU", "RESPONSABLE", "RESPONSABLE", nullptr},
+    {"INDIVIDU", "RESPONSABLE2", "RESPONSABLE", nullptr},
+    {"INDIVIDU", "RESPONSABLE_BOURSE", "RESPONSABLE", nullptr},
+    {"INDIVIDU", "RESPONSABLE_PRELEV", "RESPONSABLE", nullptr},
+    {"INDIVIDU", "RESPONSABLE_PRELEV2", "RESPONSABLE", nullptr},
+};
+
+// The columns that keep the number of a row once it is deleted, on
+// purpose: the deletion says so before it is confirmed, and they are
+// neither counted against it nor taken for a lost reference.
+struct ReferenceGardee {
+  const char* Table;
+  const char* Colonne;
+  const char* Cible;
+  const char* Raison;
+};
+
+inline constexpr ReferenceGardee ReferencesGardees[] = {
+    // "les passages enregistrés pour cette prestation ne seront plus
+    // référencés": the deletion of a prestation keeps its passages, which
+    // the statistics still count under its number.
+    {"PASSAGE", "PRESTATION", "PRESTATION", "les passages gardent le numéro de leur prestation"},
 };
 
 }  // namespace Schema

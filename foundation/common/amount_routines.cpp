@@ -1,7 +1,9 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/unites_payables.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/montant_saisi.h"
 #include "platform/base/errors.h"
+#include "platform/data/field_value.h"
 #include <QtCore/QLocale>
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,22 @@ std::optional<Money> MontantSaisiVerifie(const QString& text) {
   if (!lu) return std::nullopt;
   const auto exact = MontantExact::parse(cleanTypedAmount(text));
   return ArrondiMontant(exact ? *exact : MontantExact(*lu));
+}
+
+namespace {
+// Every amount typed into a data-aware control of a field of cents is read
+// by MontantSaisiVerifie (platform/data/field_value.h): registered as soon
+// as the amount routines are part of a program.
+[[maybe_unused]] const bool lecteurMontantEnregistre = [] {
+  FieldValue::SetLecteurMontantSaisi(&MontantSaisiVerifie);
+  return true;
+}();
+}  // namespace
+
+Money MontantSaisiControle(QObject* controle, const QString& text) {
+  if (text.trimmed().isEmpty()) return Money();
+  if (const std::optional<Money> m = MontantSaisiVerifie(text)) return *m;
+  throw TSaisieException(controle, QStringLiteral("Montant invalide : ") + text.trimmed());
 }
 
 QVariant ValeurChampMontant(const QString& text) {

@@ -181,3 +181,60 @@ TEST(MontantSaisi, TypedDigitsBelowTheCentGoToTheCentByTheInstallationsRule) {
   }
 }
 }  // namespace
+
+// ---------------------------------------------------------------- amounts typed into fields
+
+#include "foundation/common/constants.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/field.h"
+#include <QtCore/QObject>
+
+namespace {
+// What a data-aware control writes into a field of cents (numeric(15,2))
+// is read as every amount typed: to the cent by the installation's rule, a
+// text that is no amount refused. A field of finer amounts keeps its digits.
+TEST(MontantSaisi, ATextWrittenToAFieldOfCentsIsReadAsAnAmountTyped) {
+  ClientDataSet ds;
+  ds.FieldDefs().Add(QStringLiteral("MONTANT"), FieldType::Money, 2);
+  ds.FieldDefs().Add(QStringLiteral("TAUX"), FieldType::Money, 4);
+  ds.CreateDataSet();
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    for (const MontantSaisiCas& c : MontantsSaisis) {
+      ds.Append();
+      ds.FieldByName(QStringLiteral("MONTANT")).SetAsString(QString::fromUtf8(c.texte));
+      EXPECT_EQ(ds.FieldByName(QStringLiteral("MONTANT")).AsMoney(), MontantAttendu(c, vrai))
+          << c.texte << (vrai ? " vrai" : " inférieur");
+      ds.Cancel();
+    }
+  }
+  ds.Append();
+  ds.FieldByName(QStringLiteral("TAUX")).SetAsString(QStringLiteral("1,2555"));
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("TAUX")).AsMoney(), M("1.2555"));
+  try {
+    ds.FieldByName(QStringLiteral("MONTANT")).SetAsString(QStringLiteral("12a5"));
+    ADD_FAILURE() << "12a5 taken";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Montant invalide : 12a5"));
+  }
+  ds.FieldByName(QStringLiteral("MONTANT")).SetAsString(QStringLiteral("  "));
+  EXPECT_TRUE(ds.FieldByName(QStringLiteral("MONTANT")).IsNull());
+  ds.Cancel();
+}
+
+// The amount typed in a control is refused on that control when it is no
+// amount, never read as 0; blank is no amount at all.
+TEST(MontantSaisi, TheAmountOfAControlIsRefusedOnIt) {
+  QObject controle;
+  controle.setObjectName(QStringLiteral("EditMontant"));
+  EXPECT_EQ(MontantSaisiControle(&controle, QStringLiteral(" 1,255 ")), M("1.25"));
+  EXPECT_EQ(MontantSaisiControle(&controle, QStringLiteral("")), Money());
+  try {
+    MontantSaisiControle(&controle, QStringLiteral("1,2a"));
+    ADD_FAILURE() << "1,2a taken";
+  } catch (const TSaisieException& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Montant invalide : 1,2a"));
+    EXPECT_EQ(e.Controle(), &controle);
+  }
+}
+}  // namespace

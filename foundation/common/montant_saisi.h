@@ -9,9 +9,15 @@
 #include <QtCore/QVariant>
 #include <optional>
 
+class QObject;
+
 Money MontantSaisi(const QString& text);
 // nullopt when the text is blank or holds anything but an amount.
 std::optional<Money> MontantSaisiVerifie(const QString& text);
+// The amount typed in a control, as MontantSaisiVerifie reads it; blank: 0.
+// Anything but an amount is refused, never read as 0: a TSaisieException on
+// the control, "Montant invalide : <text>".
+Money MontantSaisiControle(QObject* controle, const QString& text);
 // What an amount edit bound to a field (TDBEdit::TextToValue) writes: null
 // for a blank text, the amount to the cent, or the text itself when it is no
 // amount (the field then refuses it as before).

@@ -4,6 +4,11 @@
 
 TZylCurrencyEdit::TZylCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(this, &QLineEdit::editingFinished, this, [this] {
+    if (!auCentime_) return;
+    const std::optional<Money> m = Valeur();
+    if (m && text() != m->toLocaleString(2, false)) SetValeur(*m);
+  });
 }
 
 TZylCurrencyEdit::~TZylCurrencyEdit() = default;
@@ -12,15 +17,6 @@ std::optional<Money> TZylCurrencyEdit::Valeur() const {
   return auCentime_ ? MontantSaisiVerifie(text()) : StrToFloatSoupleVerifie(text());
 }
 
-void TZylCurrencyEdit::SetAuCentime(bool auCentime) {
-  if (auCentime_ == auCentime) return;
-  auCentime_ = auCentime;
-  if (!auCentime_) return;
-  connect(this, &QLineEdit::editingFinished, this, [this] {
-    if (!auCentime_) return;
-    const std::optional<Money> m = Valeur();
-    if (m && text() != m->toLocaleString(2, false)) SetValeur(*m);
-  });
-}
+void TZylCurrencyEdit::SetAuCentime(bool auCentime) { auCentime_ = auCentime; }
 
 void TZylCurrencyEdit::SetValeur(Money amount) { setText(amount.toLocaleString(2, false)); }

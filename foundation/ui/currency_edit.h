@@ -11,9 +11,10 @@ public:
   explicit TZylCurrencyEdit(QWidget* parent = nullptr);
   ~TZylCurrencyEdit() override;
 
-  // The amount typed; nullopt when the text is blank or not an amount.
-  // With AuCentime, to the cent by the installation's rule (MontantSaisi),
-  // and the edit shows that amount once left.
+  // The amount typed, to the cent by the installation's rule (MontantSaisi),
+  // as every amount typed is read; nullopt when the text is blank or not an
+  // amount. The edit shows that amount once left. Without AuCentime (an
+  // edit that is no amount of money to the cent) every digit typed is kept.
   std::optional<Money> Valeur() const;
   void SetAuCentime(bool auCentime);
   bool AuCentime() const { return auCentime_; }
@@ -21,5 +22,5 @@ public:
   void SetValeur(Money amount);
 
 private:
-  bool auCentime_ = false;
+  bool auCentime_ = true;
 };

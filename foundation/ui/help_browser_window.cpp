@@ -331,8 +331,11 @@ QMenu* TFHelpBroswer::CreerMenuContextuel(const QPoint& position) {
 }
 
 void TFHelpBroswer::montrerMenu(const QPoint& position) {
-  std::unique_ptr<QMenu> menu(CreerMenuContextuel(position));
-  menu->exec(WebBrowser1->viewport()->mapToGlobal(position));
+  // Shown without a loop of its own (the program's rule for nested loops):
+  // it goes when closed.
+  QMenu* menu = CreerMenuContextuel(position);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(WebBrowser1->viewport()->mapToGlobal(position));
 }
 
 void InstallerNavigateurAide() {

@@ -65,13 +65,33 @@ QStringList TCreationFichesAuto::Executer(const ParametresCreationFiches& p) {
   const int trimestre = scratch_->FieldByName(QStringLiteral("TRIMESTRECOURANT")).AsInteger();
   scratch_->Close();
 
-  QStringList journal;
-  ProgressionEnCours progression(QStringLiteral("Création des fiches en cours ..."), p.Nombre);
-  int candidat = p.BadgeDebut;
-  for (int n = 1; n <= p.Nombre; ++n) {
+  // The badges first, so that a name too long for its column is refused
+  // before anything is written: the first name ends with the badge number,
+  // the longest with the last one.
+  QList<int> numeros;
+  for (int n = 1, candidat = p.BadgeDebut; n <= p.Nombre; ++n) {
     int badge = candidat;
     while (badges.Locate(QStringLiteral("BADGE"), badge)) ++badge;
     candidat = badge + 1;
+    numeros << badge;
+  }
+  const int largeurNom = nouvelles.FieldByName(QStringLiteral("NOM")).Size();
+  if (p.Nom.size() > largeurNom)
+    throw TSaisieException(QStringLiteral("EditNom"),
+                           QStringLiteral("Le nom ne doit pas dépasser %1 caractères").arg(largeurNom));
+  const QString suffixe = QLatin1Char(' ') + QString::number(numeros.last());
+  const int largeurPrenom = nouvelles.FieldByName(QStringLiteral("PRENOM")).Size() - int(suffixe.size());
+  if (p.Prenom.size() > largeurPrenom)
+    throw TSaisieException(
+        QStringLiteral("EditPrenom"),
+        QStringLiteral("Le prénom ne doit pas dépasser %1 caractères : le numéro du badge %2 y est ajouté")
+            .arg(largeurPrenom)
+            .arg(numeros.last()));
+
+  QStringList journal;
+  ProgressionEnCours progression(QStringLiteral("Création des fiches en cours ..."), p.Nombre);
+  for (int n = 1; n <= p.Nombre; ++n) {
+    const int badge = numeros.at(n - 1);
     const QString prenom = p.Prenom + QLatin1Char(' ') + QString::number(badge);
 
     nouvelles.InWriteTransaction([&] {

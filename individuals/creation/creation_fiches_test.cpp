@@ -4,6 +4,7 @@
 #include "individuals/creation/creation_fiches.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/common/constants.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 
@@ -101,6 +102,46 @@ TEST_F(CreationFichesTest, InputErrorsWriteNothing) {
   }
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
   EXPECT_TRUE(ui.progressLog.isEmpty());
+}
+
+// The name is NOM as typed; the first name gets " " and the badge number
+// appended, so it must leave room for them in PRENOM (100). Too long a text
+// is refused before anything is written; one at the widths is stored whole.
+TEST_F(CreationFichesTest, NamesLongerThanTheirColumnsAreRefusedAndThoseAtTheWidthsStoredWhole) {
+  using Ecole::ValeursLongues::Texte;
+  struct Cas {
+    int nom, prenom;
+    const char* controle;
+    const char* message;
+  } cas[] = {{51, 0, "EditNom", "Le nom ne doit pas dépasser 50 caractères"},
+             {50, 97, "EditPrenom",
+              "Le prénom ne doit pas dépasser 96 caractères : le numéro du badge 104 y est ajouté"}};
+  const int avant = compte(U("select count(*) from INDIVIDU"));
+  TCreationFichesAuto creation;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.message);
+    ParametresCreationFiches p = parametres(2);
+    p.Nom = Texte(c.nom);
+    p.Prenom = Texte(c.prenom);
+    try {
+      creation.Executer(p);
+      ADD_FAILURE() << "no error";
+    } catch (const TSaisieException& e) {
+      EXPECT_EQ(e.message(), U(c.message));
+      EXPECT_EQ(e.NomControle(), U(c.controle));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not an input error: " << e.what();
+    }
+  }
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
+
+  ParametresCreationFiches p = parametres(2);
+  p.Nom = Texte(50);
+  p.Prenom = Texte(96);
+  creation.Executer(p);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM = ? and PRENOM in (?, ?)"),
+                   {p.Nom, p.Prenom + U(" 102"), p.Prenom + U(" 104")}),
+            2);
 }
 
 TEST_F(CreationFichesTest, AFailingWalletIsLoggedAndTheRunGoesOn) {

@@ -687,6 +687,11 @@ bool TFGestionIndividu::FormKeyDown(QKeyEvent* event) {
       NavFrame1RechercheClick();
       return true;
     case Qt::Key_F5:
+      // A file being typed keeps what was typed, as the form's refresh does.
+      if (!BrowseMode) {
+        AfficheMessage(MessageRafraichissementImpossible());
+        return true;
+      }
       AfficherDetailsIndividu();
       return true;
     case Qt::Key_F6:

@@ -157,6 +157,45 @@ TEST_F(ActionsFormTest, F5F6F12AndEscape) {
   EXPECT_FALSE(f.isVisible());
 }
 
+// F5 while a file is being typed, new or changed: refused with the window's
+// message, what was typed stays, and "Valider" writes it to that file, no
+// other.
+TEST_F(ActionsFormTest, F5WhileAFileIsTypedKeepsWhatWasTyped) {
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  // Active, as on a workstation: the key reaches the control typed in.
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const QString lea = colonne("NOM", Ind::MartinLea).toString() + U(" ") + colonne("PRENOM", Ind::MartinLea).toString();
+  for (const bool ajout : {true, false}) {
+    SCOPED_TRACE(ajout ? "Ajouter" : "Modifier");
+    if (ajout) f.NavFrame1AjouterClick();
+    else f.NavFrame1ModifierClick();
+    ASSERT_FALSE(f.BrowseMode);
+    const int id = ajout ? f.Fiche()->JustCreatedId : Ind::MartinLea;
+    const QString nom = ajout ? U("LEFEVRE-DUMOULIN") : U("MARTIN-DURAND");
+    f.Nom->setFocus();
+    f.Nom->selectAll();
+    QTest::keyClicks(f.Nom, nom);
+    f.Prenom->setFocus();
+    f.Prenom->selectAll();
+    QTest::keyClicks(f.Prenom, U("Zoe"));
+    ASSERT_EQ(QApplication::focusWidget(), f.Prenom);
+    touche(f.Prenom, Qt::Key_F5);
+    EXPECT_EQ(ui.lastText(), TFrmModele::MessageRafraichissementImpossible());
+    EXPECT_FALSE(f.BrowseMode);
+    EXPECT_EQ(f.Fiche()->IdCourant(), id);
+    EXPECT_EQ(f.Nom->text(), nom);
+    EXPECT_EQ(f.Prenom->text(), U("Zoe"));
+    f.NavFrame1ValiderClick();
+    EXPECT_TRUE(f.BrowseMode);
+    EXPECT_EQ(colonne("NOM", id).toString() + U(" ") + colonne("PRENOM", id).toString(), nom + U(" Zoe"));
+    if (ajout)
+      EXPECT_EQ(colonne("NOM", Ind::MartinLea).toString() + U(" ") + colonne("PRENOM", Ind::MartinLea).toString(), lea)
+          << "the file the list shows is left as it was";
+    f.AfficherIndividu(Ind::MartinLea);
+  }
+}
+
 TEST_F(ActionsFormTest, F3SearchesOnlyWhileBrowsing) {
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   f.NavFrame1ModifierClick();

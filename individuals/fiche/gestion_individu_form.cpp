@@ -1,4 +1,5 @@
 #include "individuals/fiche/gestion_individu_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/session/droits_actions.h"
 #include "foundation/data/dataset_attachment.h"
 #include "individuals/fiche/fiche_actions.h"
@@ -1461,7 +1462,7 @@ Money decouvert(const TDBEdit* edit) {
   if (!edit->IsModified()) return f->AsMoney();
   const QString texte = edit->text().trimmed();
   if (texte.isEmpty()) return Money();
-  if (const std::optional<Money> m = Money::parse(texte)) return *m;
+  if (const std::optional<Money> m = MontantSaisiVerifie(texte)) return *m;
   throw TSaisieException(edit->objectName(), S("Montant invalide : ") + texte);
 }
 }  // namespace

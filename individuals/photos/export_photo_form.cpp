@@ -1,4 +1,5 @@
 #include "individuals/photos/export_photo_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
@@ -124,6 +125,8 @@ TExportPhotoForm::TExportPhotoForm(QWidget* parent) : TFormModale(parent) {
   CheckDivision->setChecked(reglages.TrierParDivision);
 
   connect(BtnExporter, &QPushButton::clicked, this, GuardedClick([this] { ExporterClick(); }));
+  // The photos are the individuals' files: purged with their change right.
+  BtnSupprimer->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   connect(BtnSupprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
 }
 
@@ -173,6 +176,7 @@ void TExportPhotoForm::ExporterClick() {
 }
 
 void TExportPhotoForm::SupprimerClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TgestionPhoto g;
   g.SupprimerPhotosOrphelines();
 }

@@ -17,6 +17,8 @@
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/errors.h"
 #include "platform/testing/screenshot.h"
+#include "app/session/dm_login.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/test_support.h"
 #include "terminals/adb_test_support.h"
 #include "terminals/gestion_photo.h"
@@ -262,6 +264,35 @@ TEST_F(PhotoTransferFormsTest, PurgeButton) {
   form.PageControl->setCurrentWidget(form.TabSupprimer);
   form.BtnSupprimer->click();
   EXPECT_EQ(ui.lastText(), U("1 photos supprimées sur 2 photos"));
+}
+
+// The photos are the individuals' files: a login that may only consult
+// them neither imports nor purges any, by the buttons or their handlers,
+// and nothing is asked or written before the refusal.
+TEST_F(PhotoTransferFormsTest, AConsultOnlyLoginNeitherImportsNorPurgesPhotos) {
+  DataModPhotos()->EnregistrerPhoto(ImageDeTest(40, 40), 4242);
+  QTemporaryDir photos;
+  ASSERT_TRUE(ImageDeTest(400, 300).save(photos.filePath("martin-lea.jpg"), "JPEG"));
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() { DMLogin = nullptr; }
+  } remise;
+  ChooserScope dossiers({photos.path()});
+
+  TFormImportPhotos import;
+  import.SpinTaille->setValue(120);
+  EXPECT_FALSE(import.BtnExecuter->isEnabled());
+  EXPECT_THROW(import.ExecuterClick(), std::exception);
+  EXPECT_TRUE(dossiers.requests.isEmpty());
+  EXPECT_EQ(DataModPhotos()->TailleMax(), 200);
+
+  TExportPhotoForm exportation;
+  EXPECT_FALSE(exportation.BtnSupprimer->isEnabled());
+  EXPECT_THROW(exportation.SupprimerClick(), std::exception);
+  EXPECT_EQ(photosScalar(U("select list(INDIVIDU) from PHOTO")).toString(), U("4242"));
 }
 
 // A folder that leads back into itself through a symbolic link: each file

@@ -1,4 +1,5 @@
 #include "individuals/photos/import_photos_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/file_dialogs.h"
@@ -100,6 +101,8 @@ TFormImportPhotos::TFormImportPhotos(QWidget* parent) : TFormModale(siBasePhotos
   SpinTaille->setValue(DataModPhotos()->TailleMax());
   EditSeparateur->setText(TImportPhotos::LireSeparateur());
 
+  // The photos are the individuals' files: imported with their change right.
+  BtnExecuter->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   connect(BtnExecuter, &QPushButton::clicked, this, GuardedClick([this] { ExecuterClick(); }));
   connect(BtnRevoir, &QPushButton::clicked, this, GuardedSlot([this] { RevoirResultat(); }));
 }
@@ -114,6 +117,7 @@ void TFormImportPhotos::journal(const QStringList& lignes) {
 }
 
 void TFormImportPhotos::ExecuterClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   // One import per opening of the window.
   BtnExecuter->setEnabled(false);
   const TImportPhotos::Mode mode = RadioMatricule->isChecked() ? TImportPhotos::Matricule : TImportPhotos::NomPrenom;

@@ -1,5 +1,6 @@
 // The capture windows: the drop folder's preview, the settings dialog and
 // the webcam window with the fake source.
+#include "app/session/dm_login.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/photos/capture.h"
 #include "individuals/photos/photo_config_form.h"
@@ -10,6 +11,7 @@
 #include "individuals/photos/webcam_control.h"
 #include "individuals/photos/webcam_form.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include <QtMultimedia/QCameraDevice>
 #include <QtMultimedia/QMediaDevices>
@@ -155,6 +157,39 @@ TEST_F(PhotoWindowsTest, TheWebcamWindowCapturesFromTheFakeSourceAndStores) {
   EXPECT_EQ(autre.Videosource->size(), QSize(400, 300));
   EXPECT_TRUE(ui.shown.isEmpty());
   SetFabriqueSourceCapture(nullptr);
+}
+
+// The photo is the individual's file: a login that may only consult it
+// captures but stores nothing, by the button or by its handler.
+TEST_F(PhotoWindowsTest, AConsultOnlyLoginCapturesButStoresNoPhoto) {
+  RecordingUserInteraction ui;
+  module();
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(QString::fromLatin1(Ecole::Droits::Login), QString::fromLatin1(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() {
+      DMLogin = nullptr;
+      SetFabriqueSourceCapture(nullptr);
+    }
+  } remise;
+  SetFabriqueSourceCapture([] { return std::make_unique<SourceCaptureFactice>(); });
+  TZylClientDataSet liste;
+  liste.SetConnection(&sql);
+  liste.OpenSQL(QStringLiteral("select ID, NOM || ' ' || coalesce(PRENOM, '') as NOMPRENOM, BADGE from INDIVIDU "
+                               "order by NOM, PRENOM"));
+  ASSERT_TRUE(liste.Locate(QStringLiteral("ID"), Ecole::Individu::DupontChloe));
+  TWebCamFormU::ListeIndividus = [&] { return &liste; };
+
+  TWebCamFormU form;
+  form.show();
+  form.BtnDemarrer->click();
+  form.BtnCapturer->click();
+  ASSERT_FALSE(form.Image().isNull());
+  EXPECT_FALSE(form.BtnEnregistrer->isEnabled());
+  EXPECT_THROW(form.Enregistrer(), std::exception);
+  EXPECT_EQ(photosScalar(QStringLiteral("select count(*) from PHOTO")).toInt(), 0);
 }
 
 TEST_F(PhotoWindowsTest, WithoutACameraTheWindowSaysSo) {

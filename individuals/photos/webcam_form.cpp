@@ -1,4 +1,5 @@
 #include "individuals/photos/webcam_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/text_files.h"
 #include "foundation/data/parameters.h"
@@ -216,7 +217,8 @@ void TWebCamFormU::ModeVideo() {
 void TWebCamFormU::modeImage() {
   Videosource->hide();
   ImageFixe->show();
-  BtnEnregistrer->setEnabled(true);
+  // The photo is the individual's file: stored with its change right.
+  BtnEnregistrer->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   BtnCapturer->setEnabled(false);
 }
 
@@ -235,6 +237,7 @@ void TWebCamFormU::Capturer() {
 }
 
 void TWebCamFormU::Enregistrer() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   if (image_.isNull()) return;
   const int id = IndividuChoisi();
   if (id == 0) {

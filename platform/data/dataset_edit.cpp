@@ -1,5 +1,6 @@
 // DataSet: editing, posting, deleting and the change log.
 #include "platform/base/errors.h"
+#include "platform/base/money.h"
 #include "platform/data/data_link.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
@@ -78,7 +79,17 @@ void DataSet::writeField(Field& field, const QVariant& value) {
     for (int i = 0; i < names.size(); ++i) FieldByName(names[i].trimmed()).SetValue(values.value(i));
     return;
   }
-  editBuffer_[std::size_t(field.slot_)] = FieldValue::coerce(field.type_, value);
+  // An amount typed into a field of cents is read once, to the cent, as
+  // the installation reads every amount typed: what the field shows, what
+  // the database stores and what is computed from it are one amount.
+  if (field.type_ == FieldType::Money && field.size_ == 2 && value.typeId() == QMetaType::QString &&
+      FieldValue::LecteurMontant() && !value.toString().trimmed().isEmpty()) {
+    const std::optional<Money> m = FieldValue::LecteurMontant()(value.toString());
+    if (!m) throw Error(QStringLiteral("Montant invalide : %1").arg(value.toString().trimmed()));
+    editBuffer_[std::size_t(field.slot_)] = QVariant::fromValue(*m);
+  } else {
+    editBuffer_[std::size_t(field.slot_)] = FieldValue::coerce(field.type_, value);
+  }
   modified_ = true;
   if (AutoCalcFields && field.kind_ == FieldKind::Data) calcRow(editBuffer_.data());
   if (field.OnChange) field.OnChange(field);

@@ -47,7 +47,15 @@ const char* fieldTypeName(FieldType t) {
   return "?";
 }
 
+namespace {
+FieldValue::LecteurMontantSaisi lecteurMontant = nullptr;
+}  // namespace
+
 namespace FieldValue {
+
+void SetLecteurMontantSaisi(LecteurMontantSaisi lecteur) { lecteurMontant = lecteur; }
+LecteurMontantSaisi LecteurMontant() { return lecteurMontant; }
+
 namespace {
 Error invalid(const QString& text, const char* what) {
   return Error(QStringLiteral("'%1' n'est pas %2").arg(text, QString::fromUtf8(what)));

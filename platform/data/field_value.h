@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <cstdint>
+#include <optional>
 
 class Money;
 class DateTime;
@@ -26,6 +27,15 @@ bool sameStorage(FieldType from, FieldType to);
 // Null for every type but the texts. Raises Error with the system's text
 // ("'abc' n'est pas une valeur entière correcte") when it cannot be read.
 QVariant coerce(FieldType type, const QVariant& value);
+
+// The reading of an amount typed as text into a field of cents (an amount
+// field of two decimals): the installation's (foundation's
+// MontantSaisiVerifie, taken to the cent by its rule, registered by the
+// foundation), nullopt for a text that is no amount. Unset, such a text is
+// read as any number (its digits kept, the binding rounding them).
+using LecteurMontantSaisi = std::optional<Money> (*)(const QString& text);
+void SetLecteurMontantSaisi(LecteurMontantSaisi lecteur);
+LecteurMontantSaisi LecteurMontant();
 
 // Readings of a value of any type; Null reads as 0, false, "", the empty date.
 std::int64_t toInt64(const QVariant& value);

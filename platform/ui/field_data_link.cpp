@@ -1,5 +1,6 @@
 #include "platform/ui/field_data_link.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field.h"
 #include <utility>
 
 namespace {
@@ -52,6 +53,10 @@ void FieldDataLink::UpdateRecord() {
   }
   updating_ = false;
   modified_ = false;
+  // An amount of cents is taken to the cent as it is written
+  // (DataSet::writeField): the control shows the amount kept, never the
+  // digits typed beyond the cent ("1,255" stored 1.25 shows 1.25).
+  if (const Field* f = GetField(); f && f->DataType() == FieldType::Money && f->Size() == 2) dataChange();
 }
 
 void FieldDataLink::RecordChanged(Field* field) {
