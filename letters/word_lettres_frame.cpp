@@ -15,7 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
-#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -41,10 +41,16 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   WordContainer->setObjectName(QStringLiteral("WordContainer1"));
   WordContainer->SetPageFit(TWordPageFit::pfBestFit);
 
-  auto* boutons = new QHBoxLayout;
-  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc})
-    boutons->addWidget(b);
-  boutons->addStretch(1);
+  // Two rows of buttons: the letters' window leaves the model's page less
+  // than their four captions need side by side (the window's minimum is not
+  // enforced inside its sub-window).
+  auto* boutons = new QGridLayout;
+  boutons->addWidget(ButtonOpenWord, 0, 0);
+  boutons->addWidget(ButtonModifierDoc, 0, 1);
+  boutons->addWidget(ButtonSaveWordFile, 0, 2);
+  boutons->addWidget(ButtonAfficherTag, 1, 1);
+  boutons->addWidget(ButtonDeleteDoc, 1, 2);
+  boutons->setColumnStretch(3, 1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addLayout(boutons);

@@ -7,6 +7,7 @@
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
+#include "platform/testing/legendes.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
 #include "program/lancement.h"
@@ -49,7 +50,7 @@ QDialog* dialogue(const char* classe, QWidget* parent = nullptr) {
   return d;
 }
 
-// "Exporter" on the second tab.
+// "Exporter" on the second tab, beside a button too narrow for its caption.
 QWidget* CreerOnglets() {
   QDialog* d = dialogue("TEssaiOnglets");
   auto* onglets = new QTabWidget(d);
@@ -62,6 +63,7 @@ QWidget* CreerOnglets() {
   auto* exporter = new QWidget;
   exporter->setLayout(new QVBoxLayout);
   bouton(exporter, "ButtonExporter", "Exporter", [] { Ecritures() << U("onglet"); });
+  bouton(exporter, "ButtonAcademie", "Exporter vers le fichier de l'académie", [] {})->setFixedWidth(60);
   onglets->addTab(exporter, U("Export"));
   bouton(d, "ButtonFermer", "Fermer", [d] { d->reject(); });
   return d;
@@ -144,6 +146,13 @@ TEST_F(BalayageEssaiTest, TheSweepReachesAWriteBehindATabAValueARowABoxAndTwoDia
       for (const QString& e : Ecritures()) attribuees[e] = chemin + U(" : ") + action;
       Ecritures().clear();
     };
+    // Each window and page shown, its captions checked there.
+    std::map<QString, int> montrees;
+    QStringList coupees;
+    balayage.FenetreMontree = [&](const QString& chemin, QWidget* w) {
+      ++montrees[chemin];
+      for (const QString& c : LegendesCoupees(*w)) coupees << chemin + U(": ") + c;
+    };
     std::map<QString, RapportFenetre> rapports;
     for (const auto& [classe, fabrique] : fenetres) {
       FenetreRegistre w;
@@ -179,6 +188,21 @@ TEST_F(BalayageEssaiTest, TheSweepReachesAWriteBehindATabAValueARowABoxAndTwoDia
     EXPECT_EQ(profondeur.Profondes, 1);
     EXPECT_EQ(profondeur.Voisines, 1);
     for (const auto& [classe, r] : rapports) EXPECT_FALSE(r.DelaiDepasse) << classe.toStdString();
+    // The captions checked on each window when it shows, again on each page
+    // switched to (the narrow button, on the second tab only, found there),
+    // and on each window within.
+    const std::map<QString, int> attenduesMontrees = {
+        {U("TEssaiOnglets"), 1 + onglets.Pages},
+        {U("TEssaiSaisies"), 1},
+        {U("TEssaiProfondeur"), 1},
+        {U("TEssaiProfondeur > TEssaiNiveau1"), 1},
+        {U("TEssaiProfondeur > TEssaiNiveau1 > TEssaiNiveau2"), 1},
+        {U("TEssaiProfondeur > TEssaiVoisine"), 1},
+    };
+    EXPECT_EQ(montrees, attenduesMontrees);
+    ASSERT_EQ(coupees.size(), 1) << coupees.join(U(" / ")).toStdString();
+    EXPECT_TRUE(coupees.first().startsWith(U("TEssaiOnglets: "))) << coupees.first().toStdString();
+    EXPECT_TRUE(coupees.first().contains(U("ButtonAcademie"))) << coupees.first().toStdString();
     f.close();
     QCoreApplication::quit();
   };

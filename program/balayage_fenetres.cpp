@@ -178,7 +178,16 @@ void BalayageFenetres::noter(const QString& texte) {
   if (rapport_) rapport_->Journal << (cheminCourant_.isEmpty() ? texte : cheminCourant_ + QStringLiteral(" : ") + texte);
 }
 
-bool BalayageFenetres::delaiDepasse() const { return horloge_.isValid() && horloge_.elapsed() > options_.DelaiFenetreMs; }
+bool BalayageFenetres::delaiDepasse() const { return horloge_.isValid() && horloge_.elapsed() > delai_; }
+
+void BalayageFenetres::montrer(const QString& chemin, QWidget* w) {
+  if (!FenetreMontree) return;
+  // As the user sees it: the layouts a page or a window just shown asked
+  // for (a control grown to its caption's font) done first.
+  QPointer<QWidget> pw = w;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (pw) FenetreMontree(chemin, pw);
+}
 
 void BalayageFenetres::apres(const QString& chemin, const QString& action) {
   if (ApresAction) ApresAction(chemin, action);
@@ -189,6 +198,7 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   rapport_ = &rapport;
   courante_ = &fenetre;
   horloge_.restart();
+  delai_ = options_.DelaisClasses.value(fenetre.Classe, options_.DelaiFenetreMs);
   dialoguesVus_.clear();
   pagesSaisies_.clear();
   pagesOffertes_.clear();
@@ -208,7 +218,7 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
           rapport.Ouverte = true;
           if (premiere) {
             apres(racine, QStringLiteral("ouverture"));
-            if (FenetreMontree) FenetreMontree(racine, w);
+            montrer(racine, w);
           }
           cheminCourant_ = racine;
           profondeur_ = 0;
@@ -609,6 +619,7 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
   }
   const QString page = pageCourante(w);
   const QList<QPointer<QWidget>> avant = fenetresVisibles(fenetre_);
+  if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_TRACE")) qWarning("%s : %s", qPrintable(chemin), qPrintable(a.nom));
   bool faite = false;
   try {
     faite = declencher(w, a);
@@ -633,7 +644,7 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
 
   cheminCourant_ = chemin;
   profondeur_ = profondeur;
-  if (faite && a.genre == Action::Page && pw && pw->isVisible() && FenetreMontree) FenetreMontree(chemin, pw);
+  if (faite && a.genre == Action::Page && pw && pw->isVisible()) montrer(chemin, pw);
   return faite;
 }
 
@@ -731,7 +742,7 @@ void BalayageFenetres::balayerAutour(const QList<QPointer<QWidget>>& avant, QWid
       ++rapport_->Fenetres;
       ++rapport_->Voisines;
       if (profondeur >= 1) ++rapport_->Profondes;
-      if (FenetreMontree) FenetreMontree(sous, w);
+      montrer(sous, w);
       QSet<QString> faites;
       bool fermee = false;
       visiter(w, sous, profondeur + 1, faites, fermee);
@@ -739,8 +750,7 @@ void BalayageFenetres::balayerAutour(const QList<QPointer<QWidget>>& avant, QWid
       noter(QStringLiteral("fenêtre fermée : ") + nom);
     }
     if (w && w->isVisible()) {
-      w->close();
-      if (w && w->isVisible()) w->hide();
+      FermerFenetreBalayee(w);
       apres(sous, QStringLiteral("fermeture"));
     }
   }
@@ -756,7 +766,7 @@ void BalayageFenetres::fermerAutour(const QList<QPointer<QWidget>>& avant, QWidg
   for (QWidget* w : fenetre_.Gestion().Fenetres())
     if (w && !connue(w)) {
       noter(QStringLiteral("fenêtre fermée : ") + TgestionForm::NomClasse(w));
-      w->close();
+      FermerFenetreBalayee(w);
     }
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && !connue(w) && !w->isModal() && !qobject_cast<QMenu*>(w) && w != QApplication::activeModalWidget()) {
@@ -830,7 +840,7 @@ void BalayageFenetres::dialogue(QWidget* m) {
     dialoguesVus_ << nom;
     ++rapport_->Fenetres;
     if (profondeur_ >= 1) ++rapport_->Profondes;
-    if (FenetreMontree) FenetreMontree(chemin, m);
+    montrer(chemin, m);
     QSet<QString> faites;
     bool fermee = false;
     visiter(m, chemin, profondeur_ + 1, faites, fermee);

@@ -81,6 +81,9 @@ public:
     QString Login;
     QString Code;
     int DelaiFenetreMs = 60000;
+    // The classes given a longer delay (a window whose actions run another
+    // program), in ms.
+    QHash<QString, int> DelaisClasses;
     // Times a window closed by one of its actions is opened again for the rest.
     int ReouverturesMax = 8;
     // The windows swept within a window, at most this many deep.
@@ -123,6 +126,8 @@ private:
   void balayerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder, const QString& chemin, int profondeur);
   void fermerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder);
   bool delaiDepasse() const;
+  // FenetreMontree on a window or page shown, once its layout is done.
+  void montrer(const QString& chemin, QWidget* w);
   void noter(const QString& texte);
   void apres(const QString& chemin, const QString& action);
 
@@ -132,6 +137,7 @@ private:
   ReponsesModales reponses_;
   GardeModale garde_;
   QElapsedTimer horloge_;
+  int delai_ = 0;  // the window's delay
   RapportFenetre* rapport_ = nullptr;
   const FenetreRegistre* courante_ = nullptr;
   QSet<QString> dialoguesVus_;  // the windows swept within the window swept

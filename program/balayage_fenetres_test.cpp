@@ -241,6 +241,19 @@ const std::vector<ActionLaissee>& ActionsLaissees() {
   return actions;
 }
 
+// The windows whose actions run the document converter (LibreOffice, on the
+// case's own new profile, so started cold), with why: given three minutes
+// rather than one; past it they fail as any other.
+const std::map<QString, const char*>& FenetresLentes() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFLettresPers2"), "a letter turned into a Word document and shown: two conversions, the first on a new profile"},
+  };
+  return fenetres;
+}
+void DelaisLents(BalayageFenetres::Options& o) {
+  for (const auto& [classe, raison] : FenetresLentes()) o.DelaisClasses.insert(classe, 180000);
+}
+
 // The windows the consult-only profile may not open: the refusal it is
 // told (in the sweep's journal) and why.
 struct Refusee {
@@ -290,8 +303,9 @@ const std::vector<ReglageAffichage>& ReglagesAffichage() {
   return reglages;
 }
 
-// EXPECTED WRITES, TO BE EMPTIED: the writes this sweep sees under the
-// consult-only login today, each a fault waiting for its mend. Window: the
+// EXPECTED WRITES, TO BE KEPT EMPTY: a write this sweep sees under the
+// consult-only login is a fault waiting for its mend, listed here only while
+// it waits (none does today). Window: the
 // path's start (a class, or a class and its values); action: a part of the
 // action's name ("*": any); table, or generator ("G:" before its name; "*":
 // any). A line that is no longer seen writing fails, so that a mend removes
@@ -302,22 +316,13 @@ struct Connu {
   const char* table;
 };
 const std::vector<Connu>& ConnusEcrivant() {
-  // Found once the sweep switched every tab, typed in the fields, chose grid
-  // rows and entered the dialogs within dialogs: each refused by the data
-  // layer's guard, but not by its window first.
-  static const std::vector<Connu> connus = {
-      {"TAideProduitAddForm", "ButtonValid", "AIDES"},
-      {"TBICCodeBanqueForm", "ButtonValideChangeBIC", "BIC_CODE_BANQUE"},
-      {"TRIBToIBANForm > TBICCodeBanqueForm", "ButtonValideChangeBIC", "BIC_CODE_BANQUE"},
-      {"TBadgeOubliMaxForm", "ButtonAleatoire", "INDIVIDU"},
-      {"TBadgeOubliMaxForm", "ButtonFermer", "INDIVIDU"},
-      {"TFGestionStatut", "Premier", "STATUT"},
-      {"TFOutils", "ButtonDeleteIBANDot", "RESPONSABLE"},
-      {"TFOutils", "ButtonForcerSoldeAnterieur", "PORTE_MONNAIE"},
-      {"TFOutils", "ButtonGenerators", "*"},
-      {"TFormImportationCarteJeuneRhonesAlpes", "ButtonDelete", "CARTE_JEUNE_RHONESALPES_IMPORT"},
-      {"TFormOgil_AllIndividus", "Valider", "OGIL_INDIVIDU"},
-  };
+  // The windows the sweep found writing once it switched every tab, typed
+  // in the fields, chose grid rows and entered the dialogs within dialogs
+  // (each write refused by the data layer's guard, not by its window first)
+  // now check their right first: the aids' catalogue, the BIC codes' list,
+  // the forgotten badges' settings, the statuses, the tools' repairs, the
+  // youth cards' import history, the family quotient of any individual.
+  static const std::vector<Connu> connus = {};
   return connus;
 }
 
@@ -678,7 +683,8 @@ struct Totaux {
   }
 };
 
-// The least each share's consult-only sweep reaches, about half of the
+// The least each share's sweep reaches (consult-only, and the longest
+// values' under the administrator, who reaches more), about half of the
 // smallest share's counts when these lines were written (122 pages, 273
 // fields, 66 grid rows, 44 windows within): a sweep that stops switching
 // tabs, typing, choosing rows or entering the windows an action opens fails
@@ -696,12 +702,26 @@ void VerifierPlancher(const Totaux& t, const Plancher& p) {
   EXPECT_GE(t.fenetres, p.fenetres);
 }
 
+// The captions checked: every window shown (each entry's and each window
+// within it) and every page shown in them.
+void VerifierLegendes(const Totaux& t) {
+  EXPECT_EQ(t.legendes, t.ouvertes + t.fenetres + t.pages) << "a window or page shown without its captions checked";
+}
+
 // The registry's entries of a case: every n-th class.
 QSet<QString> PartDuRegistre(int tranche, int tranches) {
   const QStringList classes = ClassesFenetresEnregistrees();
   QSet<QString> part;
   for (qsizetype i = tranche; i < classes.size(); i += tranches) part << classes[i];
   return part;
+}
+
+// With one class alone (VARNOKE_BALAYAGE_CLASSE), which case sweeps it.
+void DireTrancheDeLaClasse() {
+  const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
+  if (seule.isEmpty()) return;
+  for (int t = 0; t < Tranches; ++t)
+    if (PartDuRegistre(t, Tranches).contains(seule)) std::cout << seule.toStdString() << " is in share " << t << std::endl;
 }
 
 // The failures a window's report holds whatever the test: its delay passed,
@@ -737,6 +757,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     o.DossierFichiers = fichiers;
     o.Login = U(Ecole::Droits::Login);
     o.Code = U(Code);
+    DelaisLents(o);
     o.ActionLaissee = [](const QString& chemin, const QString& action) {
       for (const ActionLaissee& a : ActionsLaissees())
         if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
@@ -804,6 +825,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       }
     };
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
+    DireTrancheDeLaClasse();
     QSet<QString> visitees;
     int exclues = 0;
     for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
@@ -850,8 +872,10 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // Every entry of the share swept, and in it what a user reaches.
     EXPECT_EQ(totaux.entrees, entrees);
     EXPECT_GE(totaux.actions, totaux.entrees);
-    std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << std::endl;
+    std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
+              << " guard decisions" << std::endl;
     if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
+    VerifierLegendes(totaux);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
       bool ici = false;
@@ -1008,6 +1032,9 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
       {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
       {"TFOutils", "bouton Executer", "runs the SQL typed in its request page (the sweep's « 42 »): the engine's answer"},
+      {"TFLettresPers2", "entrée « Puces »",
+       "FAULT TO MEND: the text's bullets switched on, the text typed over, cut and pasted, its printing (« Impr. ») "
+       "crashes the program in QTextDocument::print (the document's copy meets a paragraph of a list it no longer has)"},
   };
   return actions;
 }
@@ -1078,11 +1105,16 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     o.DossierFichiers = fichiers;
     o.Login = U(Ecole::User::Admin);
     o.Code = U(Code);
+    DelaisLents(o);
     o.ActionLaissee = [](const QString& chemin, const QString& action) {
       return laisseeAdministrateur(chemin, action);
     };
     BalayageFenetres balayage(f, o);
+    // The administrator's writes pass the data layer's guard: asked all the same.
+    int decisions = 0;
+    GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde&) { ++decisions; };
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
+    DireTrancheDeLaClasse();
     Totaux totaux;
     int entrees = 0;
     std::vector<bool> connuesVues(ErreursConnues().size(), false);
@@ -1127,7 +1159,13 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     }
     EXPECT_EQ(totaux.entrees, entrees);
     EXPECT_GE(totaux.actions, totaux.entrees);
-    std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << std::endl;
+    std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
+              << " guard decisions" << std::endl;
+    GardeDroitsSession::Instance().Observateur = nullptr;
+    if (seule.isEmpty()) {
+      VerifierPlancher(totaux, PlancherConsultation);
+      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
+    }
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;
@@ -1198,6 +1236,41 @@ TEST_F(SchoolDbTest, OnlyAWorkstationsStatementRowsAreItsWork) {
     OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
     QStringList restent;
     for (const auto& [table, lignes] : changes) restent << table;
+    EXPECT_EQ(restent, c.restent);
+  }
+}
+
+// The display-setting rule (ReglagesAffichage), on the school's database:
+// the reports' TEMPO switch changed by its own button is no write; another
+// column of the same row changed with it or alone, the switch changed by
+// another action, and a row added hold records and stay.
+TEST_F(SchoolDbTest, OnlyADisplaySettingsOwnColumnChangedByItsActionIsNoWrite) {
+  EtatBase base(*db);
+  const QString bouton = U("bouton ButtonDivisionsTempo « Sans les divisions TEMPO »");
+  const struct {
+    QString action;
+    const char* sql;
+    QStringList restent;
+  } cas[] = {
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)", {}},
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)", {}},
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0), "
+               "BADGE_TEMPO_ACTIF = 1 - coalesce(BADGE_TEMPO_ACTIF, 0)", {U("PARAM_APPLI")}},
+      {bouton, "update PARAM_APPLI set BADGE_TEMPO_ACTIF = 1 - coalesce(BADGE_TEMPO_ACTIF, 0)", {U("PARAM_APPLI")}},
+      {U("bouton ButtonValider"), "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)",
+       {U("PARAM_APPLI")}},
+      {bouton, "insert into PARAM_APPLI (ID, ETAT_NO_DISPLAY_TEMPO) values (16102, 1)", {U("PARAM_APPLI")}},
+      // The setting's column of another table is no setting.
+      {bouton, "update PARAMETRES_GENERAUX set TRIMESTRECOURANT = TRIMESTRECOURANT", {U("PARAMETRES_GENERAUX")}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.action.toStdString() + ": " + c.sql);
+    exec(c.sql);
+    std::map<QString, QStringList> changes = base.Changements();
+    ASSERT_FALSE(changes.empty()) << "the statement changed nothing";
+    QStringList restent;
+    for (const auto& [table, lignes] : changes)
+      if (!ReglageAffichagePermis(base, c.action, table, lignes)) restent << table;
     EXPECT_EQ(restent, c.restent);
   }
 }

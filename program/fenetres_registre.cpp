@@ -192,11 +192,7 @@ std::function<bool(QWidget*)> RepondreFenetreMessage(UtilisateurOui* utilisateur
   };
 }
 
-namespace {
-
-// Closes a window still shown after its handling: an editor still typing
-// cancels first, as a user does; what refuses to close is hidden.
-void fermerApres(QWidget* w) {
+void FermerFenetreBalayee(QWidget* w) {
   QPointer<QWidget> pw = w;
   if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
   else w->close();
@@ -207,8 +203,6 @@ void fermerApres(QWidget* w) {
     if (pw && pw->isVisible()) pw->hide();
   }
 }
-
-}  // namespace
 
 bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const FenetreRegistre& fenetre,
                            const std::function<void(QWidget*)>& agir, QString* erreur) {
@@ -221,7 +215,7 @@ bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const F
     }
     if (!w || !w->isVisible()) return false;
     agir(w);
-    if (w && w->isVisible()) fermerApres(w);
+    if (w && w->isVisible()) FermerFenetreBalayee(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
   }
@@ -250,7 +244,7 @@ bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const F
       [&](QWidget* m) {
         QPointer<QWidget> pm = m;
         agir(m);
-        if (pm && pm->isVisible()) fermerApres(pm);
+        if (pm && pm->isVisible()) FermerFenetreBalayee(pm);
       });
   EnregistrerClasseFenetre(fenetre.Classe, origine);
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -82,6 +82,11 @@ QString TexteMasque(const QString& masque, const Field* f);
 // Questions for a question) when given. For ReponsesModales::Particuliers.
 std::function<bool(QWidget*)> RepondreFenetreMessage(UtilisateurOui* utilisateur);
 
+// Closes a window the sweep opened, as a user does: a dialog rejected, any
+// other closed; one that refuses (a record being typed) has its navigator's
+// "Annuler" pressed and is closed again, hidden as a last resort.
+void FermerFenetreBalayee(QWidget* w);
+
 // Opens the registered window as its menu command does (a class no command
 // opens: by its factory) and hands it to `agir` once it shows: an editor in
 // the main window's area, a dialog when the guard meets it (the window the
