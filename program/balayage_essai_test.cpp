@@ -200,9 +200,9 @@ TEST_F(BalayageEssaiTest, TheSweepReachesAWriteBehindATabAValueARowABoxAndTwoDia
         {U("TEssaiProfondeur > TEssaiVoisine"), 1},
     };
     EXPECT_EQ(montrees, attenduesMontrees);
-    ASSERT_EQ(coupees.size(), 1) << coupees.join(U(" / ")).toStdString();
-    EXPECT_TRUE(coupees.first().startsWith(U("TEssaiOnglets: "))) << coupees.first().toStdString();
-    EXPECT_TRUE(coupees.first().contains(U("ButtonAcademie"))) << coupees.first().toStdString();
+    EXPECT_EQ(coupees.size(), 1) << coupees.join(U(" / ")).toStdString();
+    EXPECT_TRUE(coupees.value(0).startsWith(U("TEssaiOnglets: ")) && coupees.value(0).contains(U("ButtonAcademie")))
+        << "the narrow button of the second tab not found: " << coupees.join(U(" / ")).toStdString();
     f.close();
     QCoreApplication::quit();
   };
