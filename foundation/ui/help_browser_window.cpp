@@ -316,9 +316,14 @@ void TFHelpBroswer::Imprimer(QPrinter& printer) {
 }
 
 void TFHelpBroswer::imprimer() {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) Imprimer(printer);
+  // Opened without a loop of its own (the help window may itself be shown
+  // over a routine's pending events): the page prints when it is accepted.
+  auto* printer = new QPrinter;
+  auto* dialog = new QPrintDialog(printer, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, printer] { Imprimer(*printer); });
+  connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+  dialog->open();
 }
 
 QMenu* TFHelpBroswer::CreerMenuContextuel(const QPoint& position) {

@@ -1,6 +1,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
@@ -28,7 +29,17 @@ void TDBEdit::showField() {
   const Field* f = link_.GetField();
   // While the record is edited the raw value is shown, the formatted one otherwise.
   if (!f) setText(QString());
-  else setText(f->Dataset().IsEditing() ? f->AsString() : f->DisplayText());
+  else if (!f->Dataset().IsEditing()) setText(f->DisplayText());
+  else if (f->DataType() == FieldType::Money || f->DataType() == FieldType::Float) {
+    // The number typed stays as typed ("10,5"); one the data layer kept
+    // otherwise (an amount taken to the cent) shows what it kept, with the
+    // decimal point of the workstation.
+    const QString garde = f->AsString();
+    bool lu = false;
+    const double tape = QString(text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&lu);
+    if (!lu || garde.isEmpty() || tape != garde.toDouble())
+      setText(QString(garde).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+  } else setText(f->AsString());
   if (f && f->Size() > 0 && f->DataType() == FieldType::String) setMaxLength(f->Size());
   setReadOnly(!link_.CanModify());
   showing_ = false;
