@@ -282,11 +282,22 @@ QString enBase(const Controle& c, const QVariant& v) {
   return v.toString();
 }
 
-// An amount field of cents typed its plain value (MontantTroisDecimales).
-bool MontantDeCentimes(const Controle& c, const QString& impose) {
-  return impose.isNull() && c.genre == Genre::Nombre && c.champ->DataType() == FieldType::Money && c.champ->Size() == 2 &&
-         qobject_cast<QLineEdit*>(c.w) && qobject_cast<QLineEdit*>(c.w)->inputMask().isEmpty();
+// An amount of cents a window is listed to accept ("12,34") is typed with
+// a third decimal (MontantTroisDecimales), as every amount of cents.
+QString avecTiersDecimale(const QString& texte) {
+  static const QRegularExpression centimes(U("^\\d+,\\d\\d$"));
+  return centimes.match(texte).hasMatch() ? U(MontantTroisDecimales) : texte;
 }
+
+// An amount field of cents typed MontantTroisDecimales (its plain value, or the one listed).
+bool MontantDeCentimes(const Controle& c, const QString& impose) {
+  return (impose.isNull() || impose == QLatin1String(MontantTroisDecimales)) && c.genre == Genre::Nombre &&
+         c.champ->DataType() == FieldType::Money && c.champ->Size() == 2 && qobject_cast<QLineEdit*>(c.w) &&
+         qobject_cast<QLineEdit*>(c.w)->inputMask().isEmpty();
+}
+
+// The amount the installation's rule takes MontantTroisDecimales to, as NombreCanonique gives it.
+QString TiersDecimaleAuCentime() { return NombreCanonique(MontantSaisi(U(MontantTroisDecimales)).toString(2)); }
 
 // Types or chooses a value in the control, as the user does: `impose` when
 // given, else a plain value of its kind. False when it takes none.
@@ -476,7 +487,7 @@ protected:
       if (c.champ->OriginTable() != p.table) continue;
       // A record kept is known by its ID: a user changes its other values.
       if (!p.ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
-      const QString impose = ValeurAcceptee(p.fenetre->Classe, c.w->objectName());
+      const QString impose = avecTiersDecimale(ValeurAcceptee(p.fenetre->Classe, c.w->objectName()));
       if (!saisir(c, f, i, impose.isEmpty() ? QString() : impose)) {
         if (!impose.isEmpty())
           ADD_FAILURE() << p.nom.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
@@ -486,16 +497,20 @@ protected:
       p.saisies << Saisie{i, c.Nom(), p.table, c.champ->OriginColumn(), montre(c), c,
                           MontantDeCentimes(c, impose.isEmpty() ? QString() : impose)};
     }
-    // The values typed beside the record's controls.
-    for (const auto& [nom, texte] : p.acceptees ? p.acceptees->valeurs : decltype(p.acceptees->valeurs){}) {
+    // The values typed beside the record's controls; an amount of cents
+    // among them is shown again at the cent the installation's rule gives.
+    for (const auto& [nom, liste] : p.acceptees ? p.acceptees->valeurs : decltype(p.acceptees->valeurs){}) {
       bool lie = false;
       for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
       if (lie) continue;
+      const QString texte = avecTiersDecimale(U(liste));
       QWidget* w = controleNomme(f, U(nom));
       if (w) MontrerPage(w, f);
       if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
-      if (!w || !w->isVisible() || !w->isEnabled() || !Taper(w, U(texte)))
-        ADD_FAILURE() << p.nom.toStdString() << ": no control " << nom << " takes '" << texte << "'";
+      if (!w || !w->isVisible() || !w->isEnabled() || !Taper(w, texte))
+        ADD_FAILURE() << p.nom.toStdString() << ": no control " << nom << " takes '" << texte.toStdString() << "'";
+      else if (texte == QLatin1String(MontantTroisDecimales))
+        p.aCote[U(nom)] = TiersDecimaleAuCentime();
       else
         p.aCote[U(nom)] = TexteMontre(w);
     }
@@ -620,7 +635,7 @@ protected:
       if (base != s.attendu) perdus << s.nom + U(": database holds '") + base + U("', typed '") + s.attendu + U("'");
       else if (s.tiersDecimale && v) {
         ++montantsTiersDecimale_;
-        const QString regle = NombreCanonique(MontantSaisi(U(MontantTroisDecimales)).toString(2));
+        const QString regle = TiersDecimaleAuCentime();
         if (base != regle)
           perdus << s.nom + U(": typed '") + U(MontantTroisDecimales) + U("', shown and stored '") + base +
                         U("', the installation's rule gives '") + regle + U("'");
@@ -677,6 +692,8 @@ protected:
         if (vu != attendu)
           ADD_FAILURE() << p.nom.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
                         << "' when opened again, typed '" << attendu.toStdString() << "'";
+        else if (attendu == TiersDecimaleAuCentime())
+          ++montantsTiersDecimale_;
       }
       if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
     });
@@ -846,7 +863,7 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
     if (seule.isEmpty()) {
       // Per case: an editor added or changed changes them (look, then set).
       static constexpr int AllerRetoursAttendus[Tranches] = {7, 6, 8, 5};
-      static constexpr int MontantsAttendus[Tranches] = {2, 1, 2, 24};
+      static constexpr int MontantsAttendus[Tranches] = {3, 1, 4, 24};
       EXPECT_EQ(allerRetours, AllerRetoursAttendus[tranche]) << "windows round-tripped on their save";
       EXPECT_EQ(montantsTiersDecimale_, MontantsAttendus[tranche]) << "amounts of cents typed with a third decimal";
     }
