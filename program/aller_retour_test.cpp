@@ -16,7 +16,6 @@
 #include "admin/lancer_vrk.h"
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
-#include "app/gestion_form.h"
 #include "app/data/modele_form.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -752,8 +751,9 @@ protected:
   }
 
   // Both passes of a window of the share, each judged against the list of
-  // the windows not round-tripped. True when its save round-tripped.
-  bool passer(const FenetreRegistre& w) {
+  // the windows not round-tripped. True when its save round-tripped;
+  // `issue` gets how its save pass ended.
+  bool passer(const FenetreRegistre& w, Issue* issueEnregistrement = nullptr) {
     bool enregistre = false;
     for (Passe passe : {Passe::Enregistrer, Passe::Fermer}) {
       QString refus;
@@ -769,7 +769,10 @@ protected:
           ADD_FAILURE() << nom.toStdString() << ": " << refus.toStdString();
         }
       }
-      if (passe == Passe::Enregistrer) enregistre = issue == Issue::AllerRetour;
+      if (passe == Passe::Enregistrer) {
+        enregistre = issue == Issue::AllerRetour;
+        if (issueEnregistrement) *issueEnregistrement = issue;
+      }
       // Not shown, no record or nothing typed: said once, by the save pass.
       if (!saisi) break;
     }
@@ -825,6 +828,7 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
     QSet<QString> part;
     for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
     const QString seule = qEnvironmentVariable("VARNOKE_ALLER_RETOUR_CLASSE");
+    int entrees = 0, sansRecord = 0, refusees = 0;
     int editeurs = 0, editeursAllerRetour = 0, editeursListes = 0, allerRetours = 0;
     QStringList editeursSans;
     for (const FenetreRegistre& w : FenetresRegistre()) {
@@ -832,8 +836,12 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
       if (!seule.isEmpty() && seule != w.Classe) continue;
       SCOPED_TRACE(w.Nom().toStdString());
       if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << "> " << w.Nom().toStdString() << std::endl;
-      const bool enregistre = passer(w);
+      ++entrees;
+      Issue issue = Issue::Refus;
+      const bool enregistre = passer(w, &issue);
       allerRetours += enregistre ? 1 : 0;
+      sansRecord += issue == Issue::NonEditeur ? 1 : 0;
+      refusees += issue == Issue::Refus ? 1 : 0;
       if (w.Genre != GenreFenetre::Editeur) continue;
       ++editeurs;
       if (enregistre) ++editeursAllerRetour;
@@ -856,7 +864,11 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
       if (part.contains(classe) && (seule.isEmpty() || seule == classe))
         EXPECT_TRUE(fermesVus_.contains(classe)) << "a known finding is no longer seen (remove its line): "
                                                  << classe.toStdString() << ", " << raison;
-    std::cout << "share " << tranche << ": " << allerRetours << " windows round-tripped on their save, "
+    // Every entry visited ends one way: round-tripped, a dialog holding no
+    // record (or saving as it closes), or refused (a failure, or listed).
+    EXPECT_EQ(allerRetours + sansRecord + refusees, entrees);
+    std::cout << "share " << tranche << ": " << entrees << " entries, " << sansRecord
+              << " dialogs without a record or saving as they close, " << allerRetours << " windows round-tripped on their save, "
               << editeursAllerRetour << " of the registry's " << editeurs << " editors (" << editeursListes
               << " listed with their reason); " << montantsTiersDecimale_ << " amounts of cents typed '"
               << MontantTroisDecimales << "', saved and read back" << std::endl;
