@@ -4,6 +4,7 @@
 #include "access/gestion_prestation_form.h"
 #include "access/gestion_prestation_test_lignes.h"
 #include "access/gestion_service_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/list_frame.h"
@@ -443,6 +444,25 @@ TEST_F(FenetresPrestationsTest, WithoutTheGeneralParametersRightNothingCanBeChan
   TFGestionPrestation& g = ouvrir();
   EXPECT_FALSE(g.NavFrame1->Ajouter->Refuse());
   EXPECT_TRUE(g.NavFrame1->Ajouter->isVisible());
+}
+
+// The services in use are the parameters' too: without function 4 the ticks
+// and "Valider" are disabled, and "Valider" refused (a key, a script).
+TEST_F(FenetresPrestationsTest, WithoutTheGeneralParametersRightNoServiceIsSwitched) {
+  connecter(User::Cpe, "vie.scolaire");
+  ASSERT_FALSE(DMLogin->GetDroitFonction(4));
+  auto d = services();
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  EXPECT_FALSE(d->Valider->isEnabled());
+  ASSERT_FALSE(d->CasesActif.isEmpty());
+  for (QCheckBox* c : d->CasesActif) EXPECT_FALSE(c->isEnabled());
+  d->CasesActif.first()->setEnabled(true);
+  d->CasesActif.first()->click();
+  d->Valider->setEnabled(true);
+  d->Valider->click();
+  EXPECT_EQ(prompts.lastText(), MessageFonctionRefusee(FonctionParametres));
+  EXPECT_EQ(compte(U("select count(*) from SERVICE where ACTIF = 1")), 6);
 }
 
 // ---------------------------------------------------------------- deletion

@@ -1,4 +1,5 @@
 #include "terminals/badges/badge_oubli_max_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/ui/grid_title_header.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/help.h"
@@ -246,6 +247,10 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
           [this](bool b) { DBEditPass->setEchoMode(b ? QLineEdit::Normal : QLineEdit::Password); });
   connect(DBEditPass, &QLineEdit::editingFinished, this, [this] { verifierPasse(); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { Fermer(); });
+  // The passwords and the counts allowed are the badges' settings: their
+  // right generates and saves them.
+  for (QPushButton* b : {ButtonAleatoire, ButtonBadge, ButtonNaissance})
+    b->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   connect(ButtonAleatoire, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Aleatoire); });
   connect(ButtonBadge, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Badge); });
   connect(ButtonNaissance, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Naissance); });
@@ -431,7 +436,17 @@ void TBadgeOubliMaxForm::verifierPasse() {
 
 void TBadgeOubliMaxForm::Fermer() {
   lireIndividu();
+  // Without the badges' right the window closes writing none of the
+  // settings (what was typed goes); the workstation's ticket printing stays
+  // its own.
+  const bool droit = DroitAccorde(DomaineBadges, ActionDroit::Modifier);
   try {
+    if (!droit) {
+      TFrameBadgeOubliPrint::EcrireImpressionTicket(CheckImpressionTicket->isChecked());
+      if (CheckImpressionTicket->isChecked()) TFrameBadgeOubliPrint::EcrirePrinterTicket(ComboImprimante->currentText());
+      SetModalResult(ModalResult::mrOk);
+      return;
+    }
     // Only what changed is written: a count the readers raised meanwhile
     // is not put back to the value read.
     QList<TBadgeOubliReglages::Regime> regimes;
@@ -464,6 +479,12 @@ void TBadgeOubliMaxForm::Fermer() {
 }
 
 void TBadgeOubliMaxForm::Generer(GenreMotPasse genre) {
+  try {
+    ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before the selection and the question
+  } catch (const std::exception& e) {
+    AfficheMessage(MessageException(e));
+    return;
+  }
   std::optional<QList<int>> ids;
   if (Selection) {
     ids = Selection();
