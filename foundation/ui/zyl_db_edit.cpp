@@ -37,8 +37,9 @@ void TZylDBEdit::showField() {
   } else {
     setText(field->DisplayText());
   }
-  // A text column takes no more than its width: typed past it, the record
-  // would be refused whole when it is saved. A narrower limit stays.
+  // A text field takes no more characters than its column holds: a longer
+  // one would only be refused by the database when the record is saved. A
+  // narrower limit set by the caller stays.
   if (field && mask.isEmpty() && field->DataType() == FieldType::String && field->Size() > 0 &&
       maxLength() > field->Size())
     setMaxLength(field->Size());
