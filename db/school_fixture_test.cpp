@@ -148,6 +148,6 @@ TEST_F(SchoolFixtureTest, TheLongestValuesGiveEveryEmptyTableARowAndFillItsTexts
   std::cout << vides.size() << " tables empty in the school, " << tables << " given a row; " << textes << " of their "
             << textesVides << " text columns filled" << std::endl;
   EXPECT_EQ(tables, vides.size() - qsizetype(VL::TablesVidesLaissees().size()));
-  EXPECT_EQ(tables, 61) << "tables given a row";
-  EXPECT_EQ(textes, 82) << "text columns of those tables filled";
+  EXPECT_EQ(tables, 67) << "tables given a row";
+  EXPECT_EQ(textes, 87) << "text columns of those tables filled";
 }
