@@ -142,7 +142,7 @@ const std::vector<TableDroits>& CarteDroitsTables() {
       {"ZONE", {Par, Out}},
       {"TRIMESTRE", {Par, Clo, Out}},
       {"CONTROLE_PARITE", {Man, Fiche, Enc, Clo, Out, Imp}},
-      {"RETARD", {Par, Out}},
+      {"RETARD", {Par, Out, Fiche}},  // the restore of a deleted individual
       // The passages: manual ones, their imports, the catch-up of the
       // Handkey entry, the deletions of the tools, the closings; the tables
       // a passage's recording writes beside it take the same rights.

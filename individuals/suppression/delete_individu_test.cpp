@@ -2,6 +2,7 @@
 // copy of the school with SUPPRIME Théo and every row that hangs off him.
 #include "individuals/suppression/delete_individu.h"
 #include "app/data/cdm_test_support.h"
+#include "app/session/login_consultation_test_support.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
@@ -756,6 +757,24 @@ TEST_F(FicheEtListeTest, DeletedAndRestoredEachGetsBackHisRowsInEveryTableThatRe
   for (const char* table : {"SUSPENSION", "SUSPENSION_INACTIF", "CALENDRIER_ACCES", "RETARD", "TICKET_RETARD",
                             "OGIL_INDIVIDU", "CONTROLE_PARITE", "PASSAGE", "PORTE_MONNAIE", "ACCES"})
     EXPECT_TRUE(tablesAvecLignes.contains(QLatin1String(table))) << table;
+}
+
+// A profile that may change the files restores a pupil with his late
+// arrivals and his access calendar, rows its own rights write back.
+TEST_F(FicheEtListeTest, AProfileOfTheFilesRestoresHisLateArrivals) {
+  demarrer();
+  {
+    TDeleteIndividuDataMod dm;
+    dm.SauvegarderIndividu(16, true);
+    ASSERT_FALSE(dm.ErreurSauvegarde()) << dm.GetErreurs().join(U("\n")).toStdString();
+  }
+  Ecole::Droits::AjouterConsultation(*db);
+  {
+    LoginConsultation login(*db, {{"FICHE_INDIV", 1111}});
+    EXPECT_TRUE(restaurerParLaListe(16)) << erreurs.join(U("\n")).toStdString();
+  }
+  EXPECT_EQ(compte(U("select count(*) from RETARD where INDIVIDU = 16")), 3);
+  EXPECT_EQ(compte(U("select count(*) from CALENDRIER_ACCES where INDIVIDU = 16")), 333);
 }
 
 // After his deletion another program's row takes the id of one of his
