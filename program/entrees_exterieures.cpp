@@ -60,6 +60,11 @@ QString TEntreesExterieures::MessageEcouteImpossible() {
   return QStringLiteral("Les messages des autres programmes (lecteur de chèques, accès portes) ne pourront pas être reçus.");
 }
 
+QString TEntreesExterieures::MessageChequeNonPris(const TChequeLu& cheque) {
+  return QStringLiteral("Chèque ") + cheque.Numero +
+         QStringLiteral(" non pris : l'encaissement en cours n'est pas validé.");
+}
+
 TEntreesExterieures::~TEntreesExterieures() { qApp->removeEventFilter(this); }
 
 // ---------------------------------------------------------------- cheques
@@ -88,8 +93,17 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   QWidget* w = fenetre_.OpenMdiForm(ClasseEncaissement, libelleMenu("Encaissement1", "Encaissements"));
   auto* encaissement = dynamic_cast<IFenetreEncaissement*>(w);
   if (!encaissement) return;  // a placeholder: nothing to fill
-  if (TNavFrame* nav = encaissement->Navigateur(); nav && nav->Etat != 0) encaissement->NavFrame1ValiderClick();
+  TNavFrame* nav = encaissement->Navigateur();
+  if (nav && nav->Etat != 0) encaissement->NavFrame1ValiderClick();
+  // A receipt still being typed (its validation refused, a question
+  // answered "Non") keeps its own cheque and individual: this cheque would
+  // otherwise be written over them.
+  if (nav && nav->Etat != 0) {
+    if (AfficherErreur) AfficherErreur(MessageChequeNonPris(cheque));
+    return;
+  }
   encaissement->NavFrame1AjouterClick();
+  if (nav && nav->Etat == 0) return;  // no new receipt: nothing to fill
   if (individu != 0) encaissement->ChoisirIndividu(individu);
   if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
 }

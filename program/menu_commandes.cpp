@@ -340,8 +340,9 @@ void installerProgramme() {
       services().TerminerApplication();
   }, false);
   commande("MenuAnciennesbases1Click", [](TFClientMain& f, const Clic&) {
+    // A record still being typed keeps this program open: no second one.
+    if (!f.close()) return;
     if (services().RelancerProgramme) services().RelancerProgramme({QStringLiteral("old")});
-    f.close();
   }, false);
 }
 
@@ -358,8 +359,11 @@ void installerClotures() {
   }, false);
   commande("Clotreannuelle1Click", [](TFClientMain& f, const Clic& clic) {
     if (OuvrirFenetreCommande(f, QStringLiteral("TFClotureAnnu"), GenreFenetre::Dialogue, clic.Libelle, {}, true) ==
-        QDialog::Accepted)
+        QDialog::Accepted) {
+      // The year is closed: nothing typed before it is saved after it.
+      f.FermetureForcee = true;
       f.close();
+    }
   }, false);
 }
 
