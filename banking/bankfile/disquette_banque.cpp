@@ -1,4 +1,5 @@
 #include "banking/bankfile/disquette_banque.h"
+#include "banking/fichier_paiement_registre.h"
 #include "banking/droits_fichiers_paiement.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/common/rib_iban.h"
@@ -18,12 +19,6 @@ namespace {
 QString texte(Statement& st, const char* alias) {
   const int i = st.columnIndex(S(alias));
   return st.isNull(i) ? QString() : st.value(i).toString().trimmed();
-}
-
-QString listeIds(const QList<int>& ids) {
-  QStringList l;
-  for (int id : ids) l << QString::number(id);
-  return l.join(QLatin1Char(','));
 }
 
 }  // namespace
@@ -188,19 +183,10 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
     message(S("Rien à payer"));
     return {};
   }
-  QStringList deja;
-  for (const TLigneBancaire& l : lignes)
-    if (l.Fichier)
-      deja << S("Mouvement num : ") + QString::number(l.Fid) + S(" - ") + l.Tire + S(" : ") + l.Montant.toFixed(2);
-  if (!deja.isEmpty()) {
-    const bool inclure = services_.Question &&
-                         services_.Question(S("Ces mouvements figurent déjà dans un fichier de paiement :\r") +
-                                            deja.join(S("\r")) + S("\r\rLes inclure de nouveau ?"));
-    if (!inclure) lignes.removeIf([](const TLigneBancaire& l) { return l.Fichier.has_value(); });
-    if (lignes.isEmpty()) {
-      message(S("Rien à payer"));
-      return {};
-    }
+  RetirerDejaEnvoyes(lignes, services_.Question);
+  if (lignes.isEmpty()) {
+    message(S("Rien à payer"));
+    return {};
   }
   // Every row is checked before anything is written.
   Anomalies.clear();
@@ -275,34 +261,17 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
     if (n.next() && !n.isNull(0)) numero = n.value(0).toInt() + 1;
     n.close();
   }
-  int id = 0;
-  {
-    Statement g(tr, S("select gen_id(FICHIER_PAIEMENT, 1) from rdb$database"));
-    g.open();
-    g.next();
-    id = g.value(0).toInt();
-    g.close();
-  }
-  Statement r(tr, S("insert into FICHIER_PAIEMENT (ID, DATE_FICHIER, TYPE_DISQUETTE, FORMAT, NUMERO, CHEMIN, NB, "
-                    "TOTAL, ETABLISSEMENT) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  r.setParam(0, id);
-  r.setParam(1, QVariant::fromValue(maintenant));
-  r.setParam(2, int(s.Type));
-  r.setParam(3, format);
-  r.setParam(4, numero);
-  r.setParam(5, QDir::toNativeSeparators(chemin).left(500));
-  r.setParam(6, int(lignes.size()));
-  r.setParam(7, QVariant::fromValue(total));
-  r.setParam(8, s.Etablissement > 0 ? QVariant(s.Etablissement) : QVariant());
-  r.execute();
-  QList<int> fids;
-  for (const TLigneBancaire& l : lignes) fids << l.Fid;
-  for (qsizetype debut = 0; debut < fids.size(); debut += 500) {
-    Statement u(tr, S("update FINANCES set FICHIER_PAIEMENT = ? where ID in (") + listeIds(fids.mid(debut, 500)) +
-                        S(")"));
-    u.setParam(0, id);
-    u.execute();
-  }
+  TFichierPaiementRegistre f;
+  f.Date = maintenant;
+  f.Type = s.Type;
+  f.Format = format;
+  f.Numero = numero;
+  f.Chemin = QDir::toNativeSeparators(chemin);
+  f.Nombre = int(lignes.size());
+  f.Total = total;
+  f.Etablissement = s.Etablissement > 0 ? QVariant(s.Etablissement) : QVariant();
+  for (const TLigneBancaire& l : lignes) f.Mouvements << l.Fid;
+  EnregistrerFichierPaiement(tr, f);
   // The file replaces the previous one only now, complete; the register is
   // kept only when it did, and the file only when the register is: a
   // refused commit removes it and puts the previous file back.

@@ -7,30 +7,22 @@
 // before showing it. The run is TDisquetteBanque
 // (banking/bankfile/disquette_banque.h); the cover sheet is previewed.
 #include "banking/bankfile/disquette_banque.h"
-#include "foundation/ui/form_modale.h"
+#include "banking/fichier_paiement_form.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class TFrameSelect;
-class TZylDatasetCheckListBox;
 class TZyldateEdit;
 
-class TFDisquetteBanque : public TFormModale {
+class TFDisquetteBanque : public TFFichierPaiement {
   Q_OBJECT
-  Q_PROPERTY(QString TypeDisquette READ TypeDisquetteTexte WRITE SetTypeDisquetteTexte)
 public:
   explicit TFDisquetteBanque(QWidget* parent = nullptr);
   ~TFDisquetteBanque() override;
 
-  TFrameSelect* FSelectEtablissement;
   TFrameSelect* FSelectDivision;
-  TFrameSelect* FSelectRegime;
-  QGroupBox* PanelChoixEtab;
-  TZylDatasetCheckListBox* CheckListBoxEtab;
-  QComboBox* ComboBoxEtab;
   QLabel* LabelPeriode;
   TZyldateEdit* DateTimePickerBegin;
   TZyldateEdit* DateTimePickerEnd;
@@ -40,43 +32,25 @@ public:
   QLineEdit* EditIdentifiantClient;
   QLineEdit* EditNumeroEtablissement;
   QComboBox* ComboTypeDisquette;
-  QLineEdit* DirectoryEdit;
-  QPushButton* BoutonDossier;
   QGroupBox* PanelParametersPrelevements;
   TZyldateEdit* DateTimePickerSeance;
   TZyldateEdit* DateTimePickerEchange;
   QLineEdit* EditNumeroNationalEmetteur;
-  QPushButton* Valider;
-  QPushButton* Annuler;
-  QPushButton* Test;
 
-  TTypeDisquette GetTypeDisquette() const { return type_; }
   // FormShow's part that depends on the kind: captions, dates, the panel.
-  void SetTypeDisquette(TTypeDisquette type);
-  QString TypeDisquetteTexte() const;
-  void SetTypeDisquetteTexte(const QString& texte);
-
-  int GetEtablissementCourant() const;
+  void SetTypeDisquette(TTypeDisquette type) override;
   void ChoisirEtablissement(int id);
-  void ComboBoxEtabClick();
-  void CheckListBoxEtabClickCheck();
-  // "and " + establishments, divisions, regimes and the period.
-  QString GetConditionsSQL() const;
+  QString GetConditionsSQL() const override;
   QString GetSelections() const;
   TSaisieDisquette Saisie() const;
-  void ValiderClick();
-  void TestClick();
+  void ValiderClick() override;
 
   // The run's windows: the default ones unless a test sets them.
   ServicesDisquette Services;
   void AfficherCouverture(const TCouvertureDisquette& c);
 
 protected:
-  void done(int result) override;
-
-private:
-  TTypeDisquette type_ = TTypeDisquette::FinancesVirements;
-  int principal_ = 0;
+  void ChargerEtablissement(int id) override { ChoisirEtablissement(id); }
 };
 
 // The window in the window-class registry.

@@ -1,5 +1,6 @@
 #include "banking/sepa/sepa_virement.h"
 #include "banking/droits_fichiers_paiement.h"
+#include "banking/fichier_paiement_registre.h"
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/rib_iban.h"
@@ -411,17 +412,8 @@ QString TSEPAVirement::genererFichier(const TSaisieSEPA& s, bool first) {
   QList<TLigneSEPA> lignes = LireLignes(s, first);
   if (lignes.isEmpty()) return QString();
   // Receipts already sent in a registered file: sent again only on a yes.
-  QStringList deja;
-  for (const TLigneSEPA& l : lignes)
-    if (l.Fichier)
-      deja << S("Mouvement num : ") + QString::number(l.Fid) + S(" - ") + l.Tire + S(" : ") + l.Montant.toFixed(2);
-  if (!deja.isEmpty()) {
-    const bool inclure = services_.Question &&
-                         services_.Question(S("Ces mouvements figurent déjà dans un fichier de paiement :\r") +
-                                            deja.join(S("\r")) + S("\r\rLes inclure de nouveau ?"));
-    if (!inclure) lignes.removeIf([](const TLigneSEPA& l) { return l.Fichier.has_value(); });
-    if (lignes.isEmpty()) return QString();
-  }
+  RetirerDejaEnvoyes(lignes, services_.Question);
+  if (lignes.isEmpty()) return QString();
   // ConstruireTransactions
   f.Transactions.clear();
   Anomalies.clear();
@@ -525,34 +517,19 @@ void TSEPAVirement::enregistrer(const TSaisieSEPA& s, const QList<TLigneSEPA>& l
       u.execute();
     }
   }
-  int id = 0;
-  {
-    Statement g(tr, S("select gen_id(FICHIER_PAIEMENT, 1) from rdb$database"));
-    g.open();
-    g.next();
-    id = g.value(0).toInt();
-    g.close();
-  }
-  Statement r(tr, S("insert into FICHIER_PAIEMENT (ID, DATE_FICHIER, TYPE_DISQUETTE, FORMAT, SEQUENCE, NUMERO, MSGID, "
-                    "CHEMIN, NB, TOTAL, ETABLISSEMENT) values (?, ?, ?, 'SEPA', ?, ?, ?, ?, ?, ?, ?)"));
-  r.setParam(0, id);
-  r.setParam(1, QVariant::fromValue(maintenant));
-  r.setParam(2, int(s.Type));
-  r.setParam(3, s.Type == TTypeDisquette::FinancesPrelevements ? QVariant(f.First ? S("FRST") : S("RCUR")) : QVariant());
-  r.setParam(4, f.NumeroFichier);
-  r.setParam(5, f.GetMsgId());
-  r.setParam(6, chemin.left(500));
-  r.setParam(7, f.NombreTransactions());
-  r.setParam(8, QVariant::fromValue(f.MontantTotal()));
-  r.setParam(9, s.Etablissement);
-  r.execute();
-  QList<int> fids;
-  for (const TLigneSEPA& l : lignes) fids << l.Fid;
-  for (qsizetype debut = 0; debut < fids.size(); debut += 500) {
-    Statement u(tr, S("update FINANCES set FICHIER_PAIEMENT = ? where ID in (") + listeIds(fids.mid(debut, 500)) + S(")"));
-    u.setParam(0, id);
-    u.execute();
-  }
+  TFichierPaiementRegistre r;
+  r.Date = maintenant;
+  r.Type = s.Type;
+  r.Format = S("SEPA");
+  r.Sequence = s.Type == TTypeDisquette::FinancesPrelevements ? QVariant(f.First ? S("FRST") : S("RCUR")) : QVariant();
+  r.Numero = f.NumeroFichier;
+  r.MsgId = f.GetMsgId();
+  r.Chemin = chemin;
+  r.Nombre = f.NombreTransactions();
+  r.Total = f.MontantTotal();
+  r.Etablissement = s.Etablissement;
+  for (const TLigneSEPA& l : lignes) r.Mouvements << l.Fid;
+  EnregistrerFichierPaiement(tr, r);
   tr.commit();
 }
 

@@ -53,19 +53,6 @@ Attachment& base() {
   return *a;
 }
 
-QLineEdit* edition(QWidget* parent, const char* nom, int longueur, bool majuscules) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(nom));
-  e->setMaxLength(longueur);
-  if (majuscules)
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-      const int pos = e->cursorPosition();
-      e->setText(t.toUpper());
-      e->setCursorPosition(pos);
-    });
-  return e;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ division picker
@@ -136,36 +123,18 @@ QString TFrameSelectDivision::GetSelectionLabel(const QString& suffix) const {
 
 // ------------------------------------------------------------ the window
 
-TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
+TSEPAVirementForm::TSEPAVirementForm(QWidget* parent)
+    : TFFichierPaiement(parent, TTypeDisquette::FinancesPrelevements) {
   setObjectName(S("SEPAVirementForm"));
   setWindowTitle(S("Fichier de paiement SEPA"));
   auto* l = new QVBoxLayout(this);
 
   // Selection.
-  auto* selection = new QGroupBox(S("Sélection des mouvements"), this);
-  auto* ls = new QVBoxLayout(selection);
-  FSelectEtablissement = new TFrameSelect(selection);
-  FSelectEtablissement->setObjectName(S("FSelectEtablissement"));
-  FSelectDivision = new TFrameSelectDivision(selection);
-  FSelectRegime = new TFrameSelect(selection);
-  FSelectRegime->setObjectName(S("FSelectRegime"));
-  FSelectServices = new TFrameSelect(selection);
+  FSelectDivision = new TFrameSelectDivision(this);
+  FSelectServices = new TFrameSelect(this);
   FSelectServices->setObjectName(S("FSelectServices"));
-  for (QWidget* w : std::initializer_list<QWidget*>{FSelectEtablissement, FSelectDivision, FSelectRegime, FSelectServices})
-    ls->addWidget(w);
-  PanelChoixEtab = new QGroupBox(selection);
-  PanelChoixEtab->setObjectName(S("PanelChoixEtab"));
-  auto* lp = new QGridLayout(PanelChoixEtab);
-  lp->addWidget(new QLabel(S("Sélectionner les individus de(s) établissement(s)"), PanelChoixEtab), 0, 0);
-  CheckListBoxEtab = new TZylDatasetCheckListBox(PanelChoixEtab);
-  CheckListBoxEtab->setObjectName(S("CheckListBoxEtab"));
-  CheckListBoxEtab->setMaximumHeight(70);
-  lp->addWidget(CheckListBoxEtab, 1, 0);
-  lp->addWidget(new QLabel(S("Etablissement dont les coordonnées seront affichées"), PanelChoixEtab), 0, 1);
-  ComboBoxEtab = new QComboBox(PanelChoixEtab);
-  ComboBoxEtab->setObjectName(S("ComboBoxEtab"));
-  lp->addWidget(ComboBoxEtab, 1, 1, Qt::AlignTop);
-  ls->addWidget(PanelChoixEtab);
+  QVBoxLayout* ls = CreerSelection(l, {FSelectEtablissement, FSelectDivision, FSelectRegime, FSelectServices});
+  QWidget* selection = ls->parentWidget();
   auto* lper = new QHBoxLayout;
   SkinLabelDates = new QLabel(selection);
   SkinLabelDates->setObjectName(S("SkinLabelDates"));
@@ -176,7 +145,6 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   lper->addWidget(DateBetweenPanel);
   lper->addStretch();
   ls->addLayout(lper);
-  l->addWidget(selection);
 
   // The file.
   auto* fichier = new QGroupBox(S("Fichier"), this);
@@ -192,20 +160,13 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   EditNumFichierJour->setRange(1, 999);
   lf->addWidget(EditNumFichierJour, 0, 3);
   lf->addWidget(new QLabel(S("Dossier du fichier"), fichier), 1, 0);
-  auto* ld = new QHBoxLayout;
-  DirectoryEdit = new QLineEdit(fichier);
-  DirectoryEdit->setObjectName(S("DirectoryEdit"));
-  BoutonDossier = new QPushButton(S("..."), fichier);
-  BoutonDossier->setMaximumWidth(48);
-  ld->addWidget(DirectoryEdit);
-  ld->addWidget(BoutonDossier);
-  lf->addLayout(ld, 1, 1, 1, 3);
+  lf->addLayout(LigneDossier(), 1, 1, 1, 3);
   LabelIdentPartenaire = new QLabel(S("Identifiant partenaire"), fichier);
-  EditIdentPartenaire = edition(fichier, "EditIdentPartenaire", 8, true);
+  EditIdentPartenaire = EditionMajuscules(fichier, "EditIdentPartenaire", 8);
   lf->addWidget(LabelIdentPartenaire, 2, 0);
   lf->addWidget(EditIdentPartenaire, 2, 1);
   LabelICS = new QLabel(S("ICS"), fichier);
-  EditICS = edition(fichier, "EditICS", 35, true);
+  EditICS = EditionMajuscules(fichier, "EditICS", 35);
   lf->addWidget(LabelICS, 2, 2);
   lf->addWidget(EditICS, 2, 3);
   CheckBox_BatchBooking = new QCheckBox(S("Ajouter la balise BatchBooking"), fichier);
@@ -218,24 +179,24 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   GroupBoxDFT = new QGroupBox(S("Paramètres du teneur compte DFT"), this);
   GroupBoxDFT->setObjectName(S("GroupBoxDFT"));
   auto* fd = new QFormLayout(GroupBoxDFT);
-  EditNom_DFT = edition(GroupBoxDFT, "EditNom_DFT", 18, true);
+  EditNom_DFT = EditionMajuscules(GroupBoxDFT, "EditNom_DFT", 18);
   EditIBAN_DFT = new TZylIBANEdit(GroupBoxDFT);
   EditIBAN_DFT->setObjectName(S("EditIBAN_DFT"));
   EditIBAN_DFT->setMinimumWidth(270);
-  EditBIC_DFT = edition(GroupBoxDFT, "EditBIC_DFT", 11, true);
+  EditBIC_DFT = EditionMajuscules(GroupBoxDFT, "EditBIC_DFT", 11);
   fd->addRow(S("Nom du teneur du compte DFT"), EditNom_DFT);
   fd->addRow(S("IBAN"), EditIBAN_DFT);
   fd->addRow(S("BIC"), EditBIC_DFT);
   GroupBoxEtab = new QGroupBox(S("Paramètres de l'établissement"), this);
   GroupBoxEtab->setObjectName(S("GroupBoxEtab"));
   auto* fe = new QFormLayout(GroupBoxEtab);
-  EditNomRemettant = edition(GroupBoxEtab, "EditNomRemettant", 18, true);
-  EditNumeroEtablissement = edition(GroupBoxEtab, "EditNumeroEtablissement", 8, true);
+  EditNomRemettant = EditionMajuscules(GroupBoxEtab, "EditNomRemettant", 18);
+  EditNumeroEtablissement = EditionMajuscules(GroupBoxEtab, "EditNumeroEtablissement", 8);
   EditIBAN_Etab = new TZylIBANEdit(GroupBoxEtab);
   EditIBAN_Etab->setObjectName(S("EditIBAN_Etab"));
   EditIBAN_Etab->setMinimumWidth(270);
   // 11 characters: a BIC of a branch is cut otherwise.
-  EditBIC_Etab = edition(GroupBoxEtab, "EditBIC_Etab", 11, true);
+  EditBIC_Etab = EditionMajuscules(GroupBoxEtab, "EditBIC_Etab", 11);
   fe->addRow(S("Nom de l'établissement"), EditNomRemettant);
   fe->addRow(S("N° d'établissement"), EditNumeroEtablissement);
   fe->addRow(S("IBAN"), EditIBAN_Etab);
@@ -244,80 +205,19 @@ TSEPAVirementForm::TSEPAVirementForm(QWidget* parent) : TFormModale(parent) {
   banques->addWidget(GroupBoxEtab);
   l->addLayout(banques);
 
-  auto* boutons = new QHBoxLayout;
-  Test = new QPushButton(S("Test"), this);
-  Test->setObjectName(S("Test"));
-  Test->setVisible(false);
-  boutons->addWidget(Test);
-  boutons->addStretch();
-  Valider = new QPushButton(S("OK"), this);
-  Valider->setObjectName(S("Valider"));
-  Annuler = new QPushButton(S("Annuler"), this);
-  Annuler->setObjectName(S("Annuler"));
-  boutons->addWidget(Valider);
-  boutons->addWidget(Annuler);
-  l->addLayout(boutons);
+  l->addLayout(LigneBoutons());
 
   // FormCreate: the lists.
-  Attachment& db = base();
-  TSEPAVirement run(db);
   {
-    QString sql = RequeteListeEtablissements();
-    TZylClientDataSet etabs;
-    BindToGlobalConnection(etabs);
-    etabs.SetCommandText(sql);
-    FSelectEtablissement->Initialiser(etabs, S("INDIVIDU.ETABLISSEMENT"), S("Etablissement"));
-    TZylClientDataSet regimes;
-    BindToGlobalConnection(regimes);
-    regimes.SetCommandText(RequeteListeRegimes());
-    FSelectRegime->Initialiser(regimes, S("INDIVIDU.REGIME"), S("Régime"));
     TZylClientDataSet services;
     BindToGlobalConnection(services);
     services.SetCommandText(TSEPAVirement::RequeteServices());
     FSelectServices->Initialiser(services, S("porte_monnaie.service"), S("Service"));
   }
-  principal_ = run.EtablissementPrincipal();
-  if (run.PlusieursEtablissementsNumerotes()) {
-    TZylClientDataSet etabs;
-    BindToGlobalConnection(etabs);
-    etabs.SetCommandText(RequeteListeEtablissements());
-    CheckListBoxEtab->SetFieldname(S("INDIVIDU.ETABLISSEMENT"));
-    CheckListBoxEtab->SetFieldLabel(S("Etablissement"));
-    CheckListBoxEtab->LoadDataset(etabs);
-    TZylClientDataSet numerotes;
-    BindToGlobalConnection(numerotes);
-    numerotes.OpenSQL(RequeteListeEtablissementsNumerotes());
-    for (numerotes.First(); !numerotes.Eof(); numerotes.Next()) {
-      const int id = numerotes.FieldByName(S("ID")).AsInteger();
-      const QString nom = numerotes.FieldByName(S("NOM")).AsString();
-      ComboBoxEtab->addItem(id == principal_ ? S("Etablissement principal : ") + nom : nom, id);
-    }
-    numerotes.Close();
-    ComboBoxEtab->setCurrentIndex(std::max(0, ComboBoxEtab->findData(principal_)));
-    FSelectEtablissement->setVisible(false);
-  } else {
-    PanelChoixEtab->setVisible(false);
-  }
-  const QString dossier = LireRegistreProgramme(true, S("disquette_directory"), QString());
-  DirectoryEdit->setText(!dossier.isEmpty() && QDir(dossier).exists() ? dossier : QString());
-
-  Services.AfficherLignes = [](const QString& titre, const QString& message, const QStringList& lignes) {
-    AfficherResultatLignes(lignes, titre, message);
-  };
-  Services.Question = [](const QString& q) { return ConfirmerOuiNon(q, false); };
-  Services.Message = [](const QString& m) { AfficheMessage(m); };
+  Charger();
+  ServicesParDefaut(Services);
   Services.Couverture = [this](const TCouvertureSEPA& c) { AfficherCouverture(c); };
-
-  connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
-  connect(Annuler, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
-  connect(Test, &QPushButton::clicked, this, GuardedClick([this] { TestClick(); }));
-  connect(BoutonDossier, &QPushButton::clicked, this, [this] {
-    const QString d = QFileDialog::getExistingDirectory(this, S("Dossier du fichier"), DirectoryEdit->text());
-    if (!d.isEmpty()) DirectoryEdit->setText(d);
-  });
-  connect(ComboBoxEtab, &QComboBox::activated, this, GuardedClick([this] { ComboBoxEtabClick(); }));
   connect(EditICS, &QLineEdit::editingFinished, this, [this] { EditICSExit(); });
-  CheckListBoxEtab->OnClickCheck = [this](int) { CheckListBoxEtabClickCheck(); };
 
   SetTypeDisquette(TTypeDisquette::FinancesPrelevements);
   ChargerEtablissement(GetEtablissementCourant());
@@ -351,27 +251,6 @@ void TSEPAVirementForm::SetTypeDisquette(TTypeDisquette type) {
   EditNumFichierJour->setValue(run.NumeroPropose(type));
 }
 
-QString TSEPAVirementForm::TypeDisquetteTexte() const {
-  switch (type_) {
-    case TTypeDisquette::BoursesVirements: return S("BoursesVirements");
-    case TTypeDisquette::FinancesVirements: return S("FinancesVirements");
-    case TTypeDisquette::FinancesPrelevements: return S("FinancesPrelevements");
-  }
-  return QString();
-}
-
-void TSEPAVirementForm::SetTypeDisquetteTexte(const QString& texte) {
-  const QString t = texte.trimmed();
-  if (t == S("BoursesVirements") || t == S("0")) SetTypeDisquette(TTypeDisquette::BoursesVirements);
-  else if (t == S("FinancesVirements") || t == S("1")) SetTypeDisquette(TTypeDisquette::FinancesVirements);
-  else SetTypeDisquette(TTypeDisquette::FinancesPrelevements);
-}
-
-int TSEPAVirementForm::GetEtablissementCourant() const {
-  if (!PanelChoixEtab->isHidden() && ComboBoxEtab->currentIndex() >= 0) return ComboBoxEtab->currentData().toInt();
-  return principal_;
-}
-
 void TSEPAVirementForm::ChargerEtablissement(int id) {
   if (TDM* dm = DM()) {
     try {
@@ -393,27 +272,14 @@ void TSEPAVirementForm::ChargerEtablissement(int id) {
   EditBIC_DFT->setText(p.BICDFT);
 }
 
-void TSEPAVirementForm::ComboBoxEtabClick() { ChargerEtablissement(GetEtablissementCourant()); }
-
-void TSEPAVirementForm::CheckListBoxEtabClickCheck() {
-  const QStringList coches = CheckListBoxEtab->GetCheckedIDs();
-  int id = principal_;
-  if (coches.size() == 1 && ComboBoxEtab->findData(coches[0].toInt()) >= 0) id = coches[0].toInt();
-  ComboBoxEtab->setCurrentIndex(std::max(0, ComboBoxEtab->findData(id)));
-  ChargerEtablissement(GetEtablissementCourant());
-}
-
 QString TSEPAVirementForm::GetConditionsSQL() const {
   QStringList c;
-  c << (PanelChoixEtab->isHidden() ? FSelectEtablissement->GetSQLCondition(false)
-                                   : CheckListBoxEtab->GetSQLCondition(false));
-  c << FSelectDivision->GetWhere(false) << FSelectRegime->GetSQLCondition(false);
+  c << ConditionEtablissements() << FSelectDivision->GetWhere(false) << FSelectRegime->GetSQLCondition(false);
   return TSEPAVirement::ConditionsSQL(c, DateBetweenPanel->EditDebut()->Date(), DateBetweenPanel->EditFin()->Date());
 }
 
 QString TSEPAVirementForm::GetSelections() const {
-  const QString etabs = PanelChoixEtab->isHidden() ? FSelectEtablissement->GetSelectionLabel(QString())
-                                                   : CheckListBoxEtab->GetSelectionLabel(QString());
+  const QString etabs = SelectionEtablissements();
   // The criteria that restrict something, one a line, then the period.
   QStringList lignes{S("Selections")};
   for (const QString& c : {etabs, FSelectDivision->GetSelectionLabel(QString()), FSelectRegime->GetSelectionLabel(QString()),
@@ -460,8 +326,6 @@ void TSEPAVirementForm::ValiderClick() {
   EditNumFichierJour->setValue(r.NumeroFichier);
 }
 
-void TSEPAVirementForm::TestClick() { AfficheMessage(GetConditionsSQL()); }
-
 void TSEPAVirementForm::EditICSExit() {
   if (type_ != TTypeDisquette::FinancesPrelevements || EditICS->text().trimmed().isEmpty()) return;
   const QString erreur = sepa::ErreurICS(EditICS->text());
@@ -470,9 +334,7 @@ void TSEPAVirementForm::EditICSExit() {
 
 void TSEPAVirementForm::AfficherCouverture(const TCouvertureSEPA& c) {
   ClientDataSet cds;
-  cds.FieldDefs().Clear();
-  for (const char* n : {"NOM", "PRENOM", "TIRE", "RIB", "BIC", "RUM"}) cds.FieldDefs().Add(S(n), FieldType::String, 70);
-  cds.FieldDefs().Add(S("MONTANT"), FieldType::Money);
+  ChampsCouverture(cds, {"NOM", "PRENOM", "TIRE", "RIB", "BIC", "RUM"});
   cds.FieldDefs().Add(S("FID"), FieldType::Integer);
   cds.CreateDataSet();
   for (const TLigneSEPA& l : c.Lignes) {
@@ -487,13 +349,9 @@ void TSEPAVirementForm::AfficherCouverture(const TCouvertureSEPA& c) {
     cds.FieldByName(S("FID")).SetAsInteger(l.Fid);
     cds.Post();
   }
-  cds.First();
   QString modele = c.Modele;
   modele.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  Report etat = Report::load(ReportPath::resolve(GetRepertoireEtats(), modele));
-  for (auto it = c.Variables.cbegin(); it != c.Variables.cend(); ++it) etat.setVariableIfDeclared(it.key(), it.value());
-  etat.bindDataset(S("main"), &cds);
-  RunReport(this, cds, etat);
+  ApercuCouverture(cds, modele, c.Variables);
 }
 
 void TSEPAVirementForm::keyPressEvent(QKeyEvent* event) {
@@ -501,15 +359,7 @@ void TSEPAVirementForm::keyPressEvent(QKeyEvent* event) {
     THelp::AfficherAideID(TSEPAVirement::AideId(type_), true);
     return;
   }
-  TFormModale::keyPressEvent(event);
-}
-
-void TSEPAVirementForm::done(int result) {
-  try {
-    EcrireRegistreProgramme(true, S("disquette_directory"), DirectoryEdit->text().trimmed());
-  } catch (const std::exception&) {
-  }
-  TFormModale::done(result);
+  TFFichierPaiement::keyPressEvent(event);
 }
 
 // ------------------------------------------------------------ mandate references

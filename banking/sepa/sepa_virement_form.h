@@ -13,6 +13,7 @@
 // state ("Tous    ", or "Sélection >" in bold red) and "Sélectionner", which
 // opens TFormSelectionDivision ("Sélection") over the division list of the
 // report forms.
+#include "banking/fichier_paiement_form.h"
 #include "banking/sepa/sepa_virement.h"
 #include "foundation/ui/form_modale.h"
 #include <QtWidgets/QWidget>
@@ -63,26 +64,18 @@ private:
   bool selection_ = false;
 };
 
-class TSEPAVirementForm : public TFormModale {
+class TSEPAVirementForm : public TFFichierPaiement {
   Q_OBJECT
-  Q_PROPERTY(QString TypeDisquette READ TypeDisquetteTexte WRITE SetTypeDisquetteTexte)
 public:
   explicit TSEPAVirementForm(QWidget* parent = nullptr);
   ~TSEPAVirementForm() override;
 
-  TFrameSelect* FSelectEtablissement;
   TFrameSelectDivision* FSelectDivision;
-  TFrameSelect* FSelectRegime;
   TFrameSelect* FSelectServices;
-  QGroupBox* PanelChoixEtab;
-  TZylDatasetCheckListBox* CheckListBoxEtab;
-  QComboBox* ComboBoxEtab;
   QLabel* SkinLabelDates;
   TZylDateBetweenPanel* DateBetweenPanel;
   QLabel* DateReglementLabel;
   TZyldateEdit* DateTimePickerReglement;
-  QLineEdit* DirectoryEdit;
-  QPushButton* BoutonDossier;
   QSpinBox* EditNumFichierJour;
   QLabel* LabelICS;
   QLineEdit* EditICS;
@@ -98,25 +91,13 @@ public:
   QLineEdit* EditNomRemettant;
   QLineEdit* EditNumeroEtablissement;
   QLineEdit* EditBIC_Etab;
-  QPushButton* Valider;
-  QPushButton* Annuler;
-  QPushButton* Test;
 
-  TTypeDisquette GetTypeDisquette() const { return type_; }
-  void SetTypeDisquette(TTypeDisquette type);
-  QString TypeDisquetteTexte() const;
-  void SetTypeDisquetteTexte(const QString& texte);
-
-  int GetEtablissementCourant() const;
-  void ChargerEtablissement(int id);
-  // "and " + establishments, divisions, regimes and the period.
-  QString GetConditionsSQL() const;
+  void SetTypeDisquette(TTypeDisquette type) override;
+  void ChargerEtablissement(int id) override;
+  QString GetConditionsSQL() const override;
   QString GetSelections() const;
   TSaisieSEPA Saisie() const;
-  void ValiderClick();
-  void TestClick();
-  void ComboBoxEtabClick();
-  void CheckListBoxEtabClickCheck();
+  void ValiderClick() override;
   // Leaving the ICS of a debit file: a creditor identifier whose check
   // digits are wrong is said at once (an empty one waits for OK).
   void EditICSExit();
@@ -128,11 +109,6 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void done(int result) override;
-
-private:
-  TTypeDisquette type_ = TTypeDisquette::FinancesPrelevements;
-  int principal_ = 0;
 };
 
 // "Références Uniques de Mandat": the mandate references of a selection of
