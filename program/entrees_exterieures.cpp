@@ -61,8 +61,7 @@ QString TEntreesExterieures::MessageEcouteImpossible() {
 }
 
 QString TEntreesExterieures::MessageChequeNonPris(const TChequeLu& cheque) {
-  return QStringLiteral("Chèque ") + cheque.Numero +
-         QStringLiteral(" non pris : l'encaissement en cours n'est pas validé.");
+  return QStringLiteral("Chèque ") + cheque.Numero + QStringLiteral(" non pris : une saisie en cours n'est pas validée.");
 }
 
 TEntreesExterieures::~TEntreesExterieures() { qApp->removeEventFilter(this); }
@@ -89,7 +88,12 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   // The test first: a refused cheque leaves every window as it was (a
   // record being edited elsewhere must not be closed for nothing).
   const int individu = TCheque::VerifierCheque(*sources_.Select, cheque);
-  fenetre_.Gestion().FermerAutresFenetres(QStringLiteral("FEncaissement"));
+  // A window that stays open on a record being typed said why; a transfer
+  // shares the receipts' rows: no receipt is started beside it.
+  if (!fenetre_.Gestion().FermerAutresFenetres(QStringLiteral("FEncaissement"))) {
+    if (AfficherErreur) AfficherErreur(MessageChequeNonPris(cheque));
+    return;
+  }
   QWidget* w = fenetre_.OpenMdiForm(ClasseEncaissement, libelleMenu("Encaissement1", "Encaissements"));
   auto* encaissement = dynamic_cast<IFenetreEncaissement*>(w);
   if (!encaissement) return;  // a placeholder: nothing to fill

@@ -305,7 +305,7 @@ TEST_F(EntreesTest, AChequeReadWhileTheReceiptStaysBeingTypedIsNotWrittenOverIt)
   EXPECT_EQ(finances.FieldByName("INDIVIDU").AsInteger(), Ecole::Individu::BernardEmma);
   EXPECT_EQ(finances.State(), DataSetState::Insert);
   EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("NomPrenomLCBClick 5"), U("Valider")}));
-  EXPECT_EQ(erreurs, QStringList{U("Chèque 2345678 non pris : l'encaissement en cours n'est pas validé.")});
+  EXPECT_EQ(erreurs, QStringList{U("Chèque 2345678 non pris : une saisie en cours n'est pas validée.")});
   // Validated at last: the next cheque starts its own receipt.
   e.RefuserValidation = false;
   erreurs.clear();
@@ -429,6 +429,22 @@ TEST_F(EntreesTest, AcceptedChequeClosesTheOtherWindows) {
   ASSERT_EQ(sousFenetres(), 1);
   ASSERT_NE(encaissement(), nullptr);
   EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});  // no individual known
+}
+
+// A cheque read while another window stays open on a record being typed (a
+// transfer shares the receipts' rows): no receipt is started beside it, and
+// the user is told that the cheque was not taken.
+TEST_F(EntreesTest, AChequeWaitsForNoRecordBeingTypedElsewhere) {
+  auto* editee = static_cast<FormeAutre*>(fenetre->OpenMdiForm(U("TFFormeEditee"), U("Editée")));
+  editee->NavFrame1->ModifierClick();
+  fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(encaissement(), nullptr);
+  EXPECT_EQ(sousFenetres(), 1) << "the other window, with nothing typed, closed";
+  EXPECT_EQ(editee->NavFrame1->Etat, 2);
+  EXPECT_EQ(ui.texts(), QStringList{U("La fiche est en cours de saisie. Valider ou annuler puis fermer. ! ")});
+  EXPECT_EQ(erreurs, QStringList{U("Chèque 1234567 non pris : une saisie en cours n'est pas validée.")});
 }
 
 TEST_F(EntreesTest, UnsplittableChequeOpensNothing) {
