@@ -45,19 +45,7 @@ TFEtatBoursesGenerale::TFEtatBoursesGenerale(QWidget* parent) : TFModelEtat(pare
   RadioGroup->SetItemIndex(0);
   ButtonVisualiser = nomme(new QPushButton(S("Visualiser")), "ButtonVisualiser");
 
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(ButtonVisualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl1, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  DispositionEtats::Disposer(this, PageControl1, RadioGroup, ButtonVisualiser);
   resize(860, 460);
   connect(ButtonVisualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
@@ -152,20 +140,10 @@ TFEtatBoursesAtraiter::TFEtatBoursesAtraiter(QWidget* parent)
   RadioGroup->SetItemIndex(0);
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(CheckBoxApayer);
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl1, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  auto* options = new QVBoxLayout;
+  options->addWidget(CheckBoxApayer);
+  options->addWidget(RadioGroup);
+  DispositionEtats::Disposer(this, PageControl1, options, Visualiser);
   resize(860, 500);
   dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -238,19 +216,7 @@ TFEtatBoursesListe::TFEtatBoursesListe(bool autres, QWidget* parent)
   for (const auto& [libelle, ordre] : TrisBoursesListes(autres)) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl1, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  DispositionEtats::Disposer(this, PageControl1, RadioGroup, Visualiser);
   resize(860, 460);
   if (!autres) dataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
@@ -332,20 +298,10 @@ TFEtatBoursesPaiement::TFEtatBoursesPaiement(bool especes, QWidget* parent) : TF
   for (const auto& [libelle, ordre] : TrisBoursesPaiement(especes)) RadioGroup->AjouterTri(libelle, ordre);
   RadioGroup->SetItemIndex(0);
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(DateBetweenPanel);
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);  // the base's CSV button
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(PageControl1, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  auto* options = new QVBoxLayout;
+  options->addWidget(DateBetweenPanel);
+  options->addWidget(RadioGroup);
+  DispositionEtats::Disposer(this, PageControl1, options, Visualiser);
   resize(860, 480);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }

@@ -1,4 +1,5 @@
 #include "banking/etat_fiche_quotidienne_form.h"
+#include "reports/framework/disposition_etats.h"
 #include "app/session/etab_selected.h"
 #include "banking/num_fqe_archive_form.h"
 #include "foundation/common/event_loops.h"
@@ -67,8 +68,7 @@ QString CheminModeleFicheQuotidienne() { return S("Finances\\FicheQuotidienne");
 TFEtatFinancesFicheQuotidienne::TFEtatFinancesFicheQuotidienne(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatFinancesFicheQuotidienne"));
   setWindowTitle(FQE::Titre);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
 
   auto* haut = new QHBoxLayout;
   PageControl1 = new QTabWidget(this);

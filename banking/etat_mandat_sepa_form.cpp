@@ -1,4 +1,5 @@
 #include "banking/etat_mandat_sepa_form.h"
+#include "reports/framework/disposition_etats.h"
 #include "app/window_classes.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/messages.h"
@@ -62,9 +63,8 @@ std::function<QString()> TFEtatMandatPrelevSEPA::DossierImages = [] {
 TFEtatMandatPrelevSEPA::TFEtatMandatPrelevSEPA(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatMandatPrelevSEPA"));
   setWindowTitle(S("Mandat de prélèvement SEPA"));
-  auto* racine = new QVBoxLayout(this);
-  // The archive frame sits at the top right, above the selections.
-  racine->setContentsMargins(9, 40, 9, 9);
+    // The archive frame sits at the top right, above the selections.
+  auto* racine = DispositionEtats::Racine(this);
 
   FrameSelectIndiv = new TFrameSelectIndivListBoxEtabDivisionRegime(this);
   FrameSelectIndiv->setObjectName(S("FrameSelectIndiv"));

@@ -1,4 +1,5 @@
 #include "finance/etat_acces_compte_form.h"
+#include "reports/framework/disposition_etats.h"
 #include "finance/acces_comptes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
@@ -19,9 +20,8 @@ QString CheminModeleAccesCompte() { return S("General\\AccesCompte"); }
 TFEtatAccesCompte::TFEtatAccesCompte(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatAccesCompte"));
   setWindowTitle(S("Accès aux comptes"));
-  auto* racine = new QVBoxLayout(this);
   // The archive frame sits at the top right, above the selections.
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   auto* cadrePeriode = new QGroupBox(S("Période"), this);
   auto* lPeriode = new QVBoxLayout(cadrePeriode);
   Periode = new TZylDateBetweenPanel(cadrePeriode);

@@ -1,4 +1,5 @@
 #include "reports/attendance/etats_passages_forms.h"
+#include "reports/framework/disposition_etats.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/global_connection.h"
@@ -158,8 +159,7 @@ QList<Lecteur> TDialogueLecteurs::Choisis() const {
 TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatPassages"));
   resize(960, 660);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   auto* haut = new QHBoxLayout;
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl1"));
@@ -535,8 +535,7 @@ void TFEtatPassages::VisualiserClick() {
 
 TFEtatPassagesListes::TFEtatPassagesListes(QWidget* parent) : TFModelEtat(parent) {
   resize(640, 520);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl"));
   racine->addWidget(PageControl, 1);
@@ -855,8 +854,7 @@ void TFEtatPassagesRestaurationCalendrier::VisualiserClick() {
 TFEtatBadgesJetablesPassages::TFEtatBadgesJetablesPassages(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatBadgesJetablesPassages"));
   resize(560, 360);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   DatePanel = new TZylDateBetweenPanel(this);
   DatePanel->setObjectName(S("DatePanel"));
   DatePanel->Fieldname = S("PASSAGE.JOUR");

@@ -115,8 +115,7 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   auto* corps = new QHBoxLayout;
   corps->addWidget(Onglets.PageControl, 3);
   corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   racine->addLayout(corps);
   resize(860, 500);
 

@@ -1,4 +1,5 @@
 #include "reports/finance/etat_general_soldes_form.h"
+#include "reports/framework/disposition_etats.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/user_settings.h"
@@ -162,9 +163,8 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent),
   auto* corps = new QHBoxLayout;
   corps->addWidget(Onglets.PageControl, 4);
   corps->addLayout(droite, 1);
-  auto* racine = new QVBoxLayout(this);
-  // The archive frame sits at the top right, above the selections.
-  racine->setContentsMargins(9, 40, 9, 9);
+    // The archive frame sits at the top right, above the selections.
+  auto* racine = DispositionEtats::Racine(this);
   racine->addLayout(corps);
   resize(860, 540);
 

@@ -1,4 +1,5 @@
 #include "reports/finance/etat_soldes_essai_form.h"
+#include "reports/framework/disposition_etats.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
@@ -117,8 +118,7 @@ TFEtatGeneralSoldesEssai2::TFEtatGeneralSoldesEssai2(QWidget* parent) : TFModelE
   auto* corps = new QHBoxLayout;
   corps->addWidget(Onglets.PageControl, 3);
   corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   racine->addLayout(corps);
   resize(860, 540);
 

@@ -76,8 +76,7 @@ TFEtatFinancesFicheQuotidienne_Modif::TFEtatFinancesFicheQuotidienne_Modif(QWidg
   ln->addWidget(EditNumFQE);
   ln->addStretch(1);
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  auto* racine = new QVBoxLayout(this);
-  racine->setContentsMargins(9, 40, 9, 9);
+  auto* racine = DispositionEtats::Racine(this);
   racine->addWidget(CadrePeriode(DateBetweenPanel));
   racine->addWidget(PanelNumFQE);
   racine->addStretch(1);

@@ -60,6 +60,12 @@ QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau) {
   return cadre;
 }
 
+QVBoxLayout* Racine(QWidget* form) {
+  auto* racine = new QVBoxLayout(form);
+  racine->setContentsMargins(9, 40, 9, 9);
+  return racine;
+}
+
 namespace {
 // The options are a layout or a control.
 void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* options, QPushButton* visualiser) {
@@ -76,9 +82,7 @@ void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* 
   auto* corps = new QHBoxLayout;
   corps->addWidget(pages, 3);
   corps->addLayout(droite, 2);
-  auto* racine = new QVBoxLayout(form);
-  racine->setContentsMargins(9, 40, 9, 9);
-  racine->addLayout(corps);
+  Racine(form)->addLayout(corps);
 }
 }  // namespace
 

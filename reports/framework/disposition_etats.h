@@ -19,6 +19,7 @@ class QWidget;
 class TZylDatasetCheckListBox;
 class TZylDateBetweenPanel;
 class TZylRadioGroup;
+class QVBoxLayout;
 
 namespace DispositionEtats {
 
@@ -32,6 +33,8 @@ TZylRadioGroup* Tri(const QList<std::pair<QString, QString>>& items, const char*
 TZylDateBetweenPanel* PanneauPeriode(const char* champ);
 // The panel in its group box "Période".
 QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau);
+// The form's own layout, below the base's archive frame and CSV button.
+QVBoxLayout* Racine(QWidget* form);
 // The pages at the left (3/5), `options` then "Visualiser" at the right.
 void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser);
 // The same with a single options control (a sort group, a panel).
