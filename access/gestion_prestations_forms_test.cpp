@@ -4,6 +4,7 @@
 #include "access/gestion_prestation_form.h"
 #include "access/gestion_prestation_test_lignes.h"
 #include "access/gestion_service_form.h"
+#include "app/session/droits_actions.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "app/data/list_frame.h"
@@ -313,6 +314,29 @@ TEST_F(FenetresPrestationsTest, EachServiceShowsItsPageAndOffersItsReaders) {
   EXPECT_EQ(compte(U("select SERVICE from PRESTATION where ID = ?"), {Prestation::Diner}), 1);
 }
 
+// The articles of a cafeteria prestation are looked at while browsing and
+// changed only while it is edited: typed in browse they would show changed
+// and be lost without a word.
+TEST_F(FenetresPrestationsTest, TheCafeteriaArticlesChangeOnlyWhileThePrestationIsEdited) {
+  TFGestionPrestation& f = ouvrir();
+  allerA(Prestation::Cafeteria);
+  auto* designation = f.CafeteriaFrame1->findChild<QLineEdit*>(U("ID_CAFETERIAARTICLEDESIGNATION"));
+  ASSERT_NE(designation, nullptr);
+  TExtendedGrid* grille = f.CafeteriaFrame1->Grille();
+  grille->setFocus();
+  grille->SetCurrentCell(0, 2);
+  EXPECT_EQ(designation->text(), U("Eau minérale")) << "the rows can be looked at";
+  EXPECT_FALSE(designation->isEnabled());
+  QTest::keyClick(grille, Qt::Key_Delete);
+  EXPECT_EQ(grille->Cells(1, 2), U("Eau minérale")) << "Delete removes nothing while browsing";
+
+  f.NavFrame1->Modifier->click();
+  grille->SetCurrentCell(0, 1);
+  EXPECT_TRUE(designation->isEnabled());
+  f.NavFrame1->Annuler->click();
+  EXPECT_FALSE(designation->isEnabled());
+}
+
 // ---------------------------------------------------------------- add, modify, check
 
 TEST_F(FenetresPrestationsTest, AjouterStartsARestaurantPrestationOpenEveryDayAndValiderStoresIt) {
@@ -420,6 +444,25 @@ TEST_F(FenetresPrestationsTest, WithoutTheGeneralParametersRightNothingCanBeChan
   TFGestionPrestation& g = ouvrir();
   EXPECT_FALSE(g.NavFrame1->Ajouter->Refuse());
   EXPECT_TRUE(g.NavFrame1->Ajouter->isVisible());
+}
+
+// The services in use are the parameters' too: without function 4 the ticks
+// and "Valider" are disabled, and "Valider" refused (a key, a script).
+TEST_F(FenetresPrestationsTest, WithoutTheGeneralParametersRightNoServiceIsSwitched) {
+  connecter(User::Cpe, "vie.scolaire");
+  ASSERT_FALSE(DMLogin->GetDroitFonction(4));
+  auto d = services();
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  EXPECT_FALSE(d->Valider->isEnabled());
+  ASSERT_FALSE(d->CasesActif.isEmpty());
+  for (QCheckBox* c : d->CasesActif) EXPECT_FALSE(c->isEnabled());
+  d->CasesActif.first()->setEnabled(true);
+  d->CasesActif.first()->click();
+  d->Valider->setEnabled(true);
+  d->Valider->click();
+  EXPECT_EQ(prompts.lastText(), MessageFonctionRefusee(FonctionParametres));
+  EXPECT_EQ(compte(U("select count(*) from SERVICE where ACTIF = 1")), 6);
 }
 
 // ---------------------------------------------------------------- deletion

@@ -1,4 +1,5 @@
 #include "access/gestion_service_form.h"
+#include "app/session/droits_actions.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
@@ -55,6 +56,8 @@ TFGestionService::TFGestionService(QWidget* parent) : QDialog(parent) {
   };
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedClick([this] { AnnulerClick(); }));
+  // Changed by the profiles the parameters are shown to (function 4).
+  Valider->setEnabled(FonctionAccordee(FonctionParametres));
 }
 
 TFGestionService::~TFGestionService() = default;
@@ -110,6 +113,7 @@ void TFGestionService::remplirGrille() {
     actif->setGeometry(200, 3, 80, 20);
     const Field& f = sds.FieldByName(S("ACTIF"));
     actif->setChecked(!f.IsNull() && f.AsInteger() == 1);
+    actif->setEnabled(FonctionAccordee(FonctionParametres));
     connect(actif, &QCheckBox::toggled, this, GuardedSlot([this, ligne](bool c) { caseCochee(ligne, c); }));
     Designations << nom;
     CasesActif << actif;
@@ -128,6 +132,7 @@ void TFGestionService::caseCochee(int ligne, bool coche) {
 }
 
 void TFGestionService::ValiderClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (sds.Active()) {
     if (sds.IsEditing()) sds.Post();
     // All or nothing: a refused row leaves every tick unwritten, and the

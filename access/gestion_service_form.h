@@ -4,6 +4,8 @@
 // writes the ticks, "Annuler" drops them; whichever way the window closes,
 // the wallet module reads its services in use again, so that the windows
 // opened afterwards follow the new flags (those already open keep theirs).
+// The ticks and "Valider" are for the profiles with the parameters' right
+// (function 4): disabled, and "Valider" refused, without it.
 #include "foundation/data/zyl_simple_dataset.h"
 #include <QtCore/QList>
 #include <QtWidgets/QDialog>

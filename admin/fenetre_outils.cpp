@@ -5,6 +5,7 @@
 #include "admin/outils_forms.h"
 #include "app/data/cdm.h"
 #include "app/data/modele_form.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
@@ -477,7 +478,10 @@ TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
     MemoTemp->setReadOnly(true);
     auto* h = new QHBoxLayout;
     h->addWidget(bouton(PageDiversSuite, "ButtonMAJRO", S("Maj RO"),
-                        [this] { LancerMajRemisesOrdre(DateEdit1->Date(), MemoTemp); }));
+                        [this] {
+                          ExigerDroitFonction(FonctionOutils);
+                          LancerMajRemisesOrdre(DateEdit1->Date(), MemoTemp);
+                        }));
     h->addWidget(DateEdit1);
     h->addStretch(1);
     auto* v = new QVBoxLayout(PageDiversSuite);
@@ -497,6 +501,8 @@ TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
     quotientPrepare_ = true;
   }
   PageControl1->setCurrentWidget(PageRequete);
+  // The re-indexing restores the database in place: the restoration's right.
+  Boutons.value(S("Button3"))->setEnabled(FonctionAccordee(FonctionRestauration));
 
   ButtonFermer = corpsEtFermer(this, PageControl1);
   resize(980, 640);
@@ -522,6 +528,8 @@ void TFOutils::afficherNoms(const QStringList& noms, const QString& titre) {
 }
 
 void TFOutils::ReindexationClick() {
+  // Refused before the program lets its database go.
+  ExigerDroitFonction(FonctionRestauration);
   {
     Sablier sablier;
     if (ServeurRDM()) ServeurRDM()->Disconnect();
@@ -542,6 +550,7 @@ void TFOutils::TriggersClick() {
     return;
   }
   afficherNoms(noms, S("Trigger"));
+  ExigerDroitFonction(FonctionOutils);  // the list is anyone's, their activation the tools'
   if (!Confirmer(S("Tous les triggers ne sont pas activés, Voulez vous les activer ?"))) return;
   Sablier sablier;
   ActiverTriggers(noms);
@@ -559,12 +568,14 @@ void TFOutils::IndexClick() {
     AfficheMessage(S("Tous les index ne sont pas activés"));
     return;
   }
+  ExigerDroitFonction(FonctionOutils);  // the list is anyone's, their activation the tools'
   if (!Confirmer(S("Tous les index ne sont pas activés, Voulez vous les activer ?"))) return;
   Sablier sablier;
   ActiverIndex(noms);
 }
 
 void TFOutils::GenerateursClick() {
+  ExigerDroitFonction(FonctionOutils);
   {
     Sablier sablier;
     module().RecalerGenerateurs();
@@ -573,6 +584,7 @@ void TFOutils::GenerateursClick() {
 }
 
 void TFOutils::PorteMonnaiesClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the questions
   Tcdm& m = module();
   int annee = 0, trimestre = 0;
   if (ConfirmerOuiNon(S("Pour le trimestre courant ?"), true)) {
@@ -591,6 +603,7 @@ void TFOutils::PorteMonnaiesClick() {
 }
 
 void TFOutils::RibClick() {
+  ExigerDroitFonction(FonctionOutils);
   {
     Sablier sablier;
     module().NettoyerRIBResponsables();
@@ -599,12 +612,14 @@ void TFOutils::RibClick() {
 }
 
 void TFOutils::SoldesCloturesClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the question
   if (!Confirmer(S("Confirmez le report des soldes clôturés vers les soldes antérieurs du trimestre courant ?"))) return;
   Sablier sablier;
   ReporterSoldesCloturesRestauration();
 }
 
 void TFOutils::GrantClick() {
+  ExigerDroitFonction(FonctionOutils);
   TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   QStringList lignes;
   {

@@ -87,7 +87,10 @@ void TFGestionStatut::FormShow() {
   TFrmModele::FormShow();
   if (!FonctionAccordee(FonctionParametres)) {
     for (TBoutonNav* b : {NavFrame1->Ajouter, NavFrame1->Modifier, NavFrame1->Supprimer}) b->Refuser();
-    for (TDBEdit* e : {DBEdit1, DBEdit2}) e->setReadOnly(true);
+    // Disabled, not read-only: the edits set their own read-only state from
+    // the dataset at each record shown, and a value typed would be posted
+    // by the navigator's next move.
+    Panel1->setEnabled(false);
   }
   if (statuts_ && !statuts_->Active()) {
     // The module's provider reads STATUT unsorted and takes no text of ours:

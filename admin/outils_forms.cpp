@@ -776,11 +776,14 @@ TFormResponsablesCopie::TFormResponsablesCopie(QWidget* parent) : TFormModale(pa
   layout->addLayout(ligneBoutons({ButtonCopier, ButtonFermer}));
   connect(ButtonCopier, &QPushButton::clicked, this, GuardedSlot([this] { CopierClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // It changes the individuals' files: the file's change right.
+  ButtonCopier->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
 }
 
 TFormResponsablesCopie::~TFormResponsablesCopie() = default;
 
 void TFormResponsablesCopie::CopierClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TZylClientDataSet requete;
   lier(requete);
   CopierResponsables(requete, CheckBoxPrelevement->isChecked(), CheckBoxBourse->isChecked(),
@@ -823,6 +826,8 @@ TFViderTableHistorique::TFViderTableHistorique(QWidget* parent)
   layout->addLayout(ligneBoutons({ButtonExecuter, ButtonFermer}));
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // The tools' right, as the tools window's other deletions.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFViderTableHistorique::~TFViderTableHistorique() = default;
@@ -834,10 +839,22 @@ void TFViderTableHistorique::showEvent(QShowEvent* event) {
 
 void TFViderTableHistorique::Recompter() {
   const QList<TTableHistorique>& tables = TablesHistorique();
-  for (int i = 0; i < tables.size(); ++i) Comptes[i]->setText(CompterTableHistorique(*requete_, tables[i].Table));
+  for (int i = 0; i < tables.size(); ++i) {
+    Comptes[i]->setText(CompterTableHistorique(*requete_, tables[i].Table));
+    // A table the database lacks has nothing to empty.
+    bool existe = false;
+    try {
+      existe = TableHistoriqueExiste(*requete_, tables[i].Table);
+    } catch (const std::exception&) {
+      requete_->Close();
+    }
+    if (!existe) Cases[i]->setChecked(false);
+    Cases[i]->setEnabled(existe);
+  }
 }
 
 void TFViderTableHistorique::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before anything is deleted
   QList<int> cochees;
   for (int i = 0; i < Cases.size(); ++i)
     if (Cases[i]->isChecked()) cochees << i;

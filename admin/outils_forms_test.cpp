@@ -4,6 +4,8 @@
 // family-quotient frame's boxes, with their pictures.
 #include "admin/outils_forms.h"
 #include "admin/outils_test_support.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "finance/historique_mouvement_frame.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/skin_test_support.h"
@@ -11,6 +13,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -225,6 +228,8 @@ TEST_F(OutilsFormsTest, HistoryPurgeCountsAndRecounts) {
   montrer(d);
   ASSERT_EQ(d.Cases.size(), 6);
   EXPECT_EQ(d.Comptes[0]->text(), U("0")) << "H_ACCES is missing";
+  EXPECT_FALSE(d.Cases[0]->isEnabled()) << "a table the database lacks is not offered";
+  for (int i = 1; i < 6; ++i) EXPECT_TRUE(d.Cases[i]->isEnabled()) << i;
   EXPECT_EQ(d.Comptes[1]->text(), QString::number(nombre(U("select count(*) from H_FINANCE"))));
   EXPECT_EQ(d.EditDate->Date(), DateTime::today());
   photo(d, "outils_vider_historiques");
@@ -236,6 +241,45 @@ TEST_F(OutilsFormsTest, HistoryPurgeCountsAndRecounts) {
   d.EditDate->SetDate(DateTime::fromDate(2025, 3, 1));
   d.ButtonExecuter->click();
   EXPECT_EQ(d.Comptes[1]->text(), QString::number(avant.toInt() - 1));
+}
+
+// The guardians' copy changes the individuals' files and the history purge
+// is one of the tools' deletions: a consult-only profile finds their buttons
+// disabled and is refused them (a key, a script), nothing written.
+TEST_F(OutilsFormsTest, TheGuardiansCopyAndTheHistoryPurgeAreRefusedToAConsultOnlyProfile) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  const auto lignes = [&](const char* table) { return nombre(U("select count(*) from %1").arg(U(table))); };
+  const QString responsables = scalar(U("select list(coalesce(RESPONSABLE_BOURSE, '') || coalesce(RESPONSABLE_PRELEV, '')) "
+                                        "from (select RESPONSABLE_BOURSE, RESPONSABLE_PRELEV from INDIVIDU order by ID)"))
+                                   .toString();
+  {
+    TFormResponsablesCopie d;
+    montrer(d);
+    EXPECT_FALSE(d.ButtonCopier->isEnabled());
+    d.CheckBoxBourse->setChecked(true);
+    d.CheckBoxPrelevement->setChecked(true);
+    d.ButtonCopier->setEnabled(true);
+    d.ButtonCopier->click();
+    EXPECT_EQ(reponses.lastText(), U("Votre profil ne permet pas de modifier"));
+  }
+  EXPECT_EQ(scalar(U("select list(coalesce(RESPONSABLE_BOURSE, '') || coalesce(RESPONSABLE_PRELEV, '')) "
+                     "from (select RESPONSABLE_BOURSE, RESPONSABLE_PRELEV from INDIVIDU order by ID)"))
+                .toString(),
+            responsables);
+  const int finances = lignes("H_FINANCE"), absences = lignes("ABSENCES");
+  {
+    TFViderTableHistorique d;
+    montrer(d);
+    EXPECT_FALSE(d.ButtonExecuter->isEnabled());
+    for (int i = 1; i < 6; ++i) d.Cases[i]->setChecked(true);
+    d.EditDate->SetDate(DateTime::today());
+    d.ButtonExecuter->setEnabled(true);
+    d.ButtonExecuter->click();
+    EXPECT_EQ(reponses.lastText(), MessageFonctionRefusee(FonctionOutils));
+  }
+  EXPECT_EQ(lignes("H_FINANCE"), finances);
+  EXPECT_EQ(lignes("ABSENCES"), absences);
 }
 
 TEST_F(OutilsFormsTest, QuotientFrameBoxesAreExclusiveAndThePriceIsShown) {

@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
+#include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
@@ -334,8 +335,15 @@ QString CompterTableHistorique(TZylClientDataSet& requete, const QString& table)
   }
 }
 
+bool TableHistoriqueExiste(TZylClientDataSet& requete, const QString& table) {
+  return requete.GetSQLInteger(S("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ") + QuotedStr(table)) > 0;
+}
+
 void ViderTablesHistorique(TZylClientDataSet& requete, const QList<int>& cochees, DateTime date) {
   const QList<TTableHistorique>& tables = TablesHistorique();
+  for (int n = 0; n < tables.size(); ++n)
+    if (cochees.contains(n) && !TableHistoriqueExiste(requete, tables[n].Table))
+      throw Error(S("La table ") + tables[n].Table + S(" n'existe pas dans cette base : elle ne peut être vidée"));
   for (int n = 0; n < tables.size(); ++n)
     if (cochees.contains(n)) Executer(requete, tables[n].Requete + S(":JOUR"), {::date(date)});
 }

@@ -83,6 +83,9 @@ struct TTableHistorique {
 const QList<TTableHistorique>& TablesHistorique();
 // "select count(*) from " + table, "0" when the count fails.
 QString CompterTableHistorique(TZylClientDataSet& requete, const QString& table);
+// Whether the database has the table (an older one lacks H_ACCES).
+bool TableHistoriqueExiste(TZylClientDataSet& requete, const QString& table);
 // The ticked tables' rows up to the date, in the order of the boxes (the
-// dialog recounts, then says "Vidage terminé").
+// dialog recounts, then says "Vidage terminé"). A ticked table the database
+// lacks is refused, naming it, before anything is deleted.
 void ViderTablesHistorique(TZylClientDataSet& requete, const QList<int>& cochees, DateTime date);

@@ -228,7 +228,17 @@ TEST_F(OutilsMaintenanceTest, HistoryPurgeOfTheTickedTablesUpToTheDate) {
   EXPECT_FALSE(existe("MODIF_PORTEMONNAIE", 611000));
   EXPECT_EQ(nombre(U("select count(*) from ABSENCES where INDIVIDU = 611010")), 1);
   EXPECT_FALSE(existe("H_INDIVIDU", 611000));
-  EXPECT_THROW(ViderTablesHistorique(requete, {0}, mars), std::exception) << "the missing table's error reaches the caller";
+  // A ticked table the database lacks: refused, naming it, before any other goes.
+  const int finances = nombre(U("select count(*) from H_FINANCE"));
+  try {
+    ViderTablesHistorique(requete, {0, 1}, DateTime::fromDate(2030, 1, 1));
+    ADD_FAILURE() << "a missing table purged";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("La table H_ACCES n'existe pas dans cette base : elle ne peut être vidée"));
+  }
+  EXPECT_EQ(nombre(U("select count(*) from H_FINANCE")), finances);
+  EXPECT_FALSE(TableHistoriqueExiste(requete, U("H_ACCES")));
+  EXPECT_TRUE(TableHistoriqueExiste(requete, U("ABSENCES")));
 }
 
 // A refusal of the database in the middle of a rewrite leaves every row as

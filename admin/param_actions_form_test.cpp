@@ -586,6 +586,31 @@ TEST_F(ParamActionsFormTest, SavedDatabasesRegisterIsReadOnlyForAConsultOnlyProf
             avant);
 }
 
+// The configuration assistant's "Valider" writes the services, PARAM_APPLI
+// and PARAMETRES_GENERAUX: the parameters' right. A consult-only profile
+// finds it disabled and is refused it (a key, a script) before anything is
+// written.
+TEST_F(ParamActionsFormTest, TheAssistantsValiderIsRefusedToAConsultOnlyProfile) {
+  demarrerTout();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  exec(U("update PARAM_APPLI set SUSPENSION_NOT_ACTIF = 0"));
+  {
+    TFormParametresROZa3 w;
+    w.show();
+    EXPECT_FALSE(w.Valider->isEnabled());
+    w.Suivant->click();
+    w.CheckSuspensions->click();
+    for (int i = 0; i < 3; ++i) w.Suivant->click();
+    w.Valider->setEnabled(true);
+    ui.shown.clear();
+    w.Valider->click();
+    ASSERT_FALSE(ui.shown.isEmpty());
+    EXPECT_EQ(ui.shown.last().text, MessageFonctionRefusee(FonctionParametres));
+  }
+  EXPECT_EQ(scalar(U("select SUSPENSION_NOT_ACTIF from PARAM_APPLI")).toInt(), 0);
+}
+
 TEST_F(ParamActionsFormTest, HelpRowValidatedIsFoundAtOnce) {
   demarrerTout();
   THelp::Instance();

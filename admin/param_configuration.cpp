@@ -152,6 +152,8 @@ TFormParametresROZa3::TFormParametresROZa3(QWidget* parent) : TFormModale(parent
   connect(Precedent, &QPushButton::clicked, this, GuardedClick([this] { PrecedentClick(); }));
   connect(Valider, &QPushButton::clicked, this, GuardedClick([this] { ValiderClick(); }));
   connect(Annuler, &QPushButton::clicked, this, GuardedClick([this] { AnnulerClick(); }));
+  // The installation's configuration: the parameters' right (function 4).
+  Valider->setEnabled(FonctionAccordee(FonctionParametres));
 }
 
 TFormParametresROZa3::~TFormParametresROZa3() = default;
@@ -186,6 +188,7 @@ void TFormParametresROZa3::PrecedentClick() {
 }
 
 void TFormParametresROZa3::ValiderClick() {
+  ExigerDroitFonction(FonctionParametres);
   try {
     for (TZylClientDataSet* ds : {&ServiceCDS, &ParamAppliCDS, &ParamGenerauxCDS})
       if (!AppliquerEditeur(*ds)) break;

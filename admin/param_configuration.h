@@ -6,7 +6,8 @@
 //   aids, suspensions: 0 stored when ticked), 3 "Etats", 4 "Restrictions"
 //   (read-only), 5 "Valider les modifications".
 // "    Valider" applies the services, then PARAM_APPLI, then
-// PARAMETRES_GENERAUX; "     Annuler" applies nothing.
+// PARAMETRES_GENERAUX, for a profile with the parameters' right (function
+// 4; disabled and refused without it); "     Annuler" applies nothing.
 //
 // TFormOptionsComplementaires: the further application options, the single
 // row of MODULE_OPTIONS (TDataModModule), shown by EditerOptionsComplementaires.

@@ -239,11 +239,14 @@ TSaveRestoreForm::TSaveRestoreForm(QWidget* parent) : TFormModale(parent) {
   layout->addLayout(boutons);
   connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
   connect(OKBtn, &QPushButton::clicked, this, GuardedSlot([this] { Executer(); }));
+  // It restores the database in place: the restoration's right.
+  OKBtn->setEnabled(FonctionAccordee(FonctionRestauration));
 }
 
 TSaveRestoreForm::~TSaveRestoreForm() = default;
 
 void TSaveRestoreForm::Executer() {
+  ExigerDroitFonction(FonctionRestauration);
   SablierOn();
   OKBtn->setEnabled(false);
   QStringList lignes = Memo1->toPlainText().split(QLatin1Char('\n'));
@@ -283,6 +286,8 @@ void TSaveRestoreForm::Attendre(int secondes) {
 }
 
 void TSaveRestoreForm::Reindexer(const std::function<void()>& deconnecter, const std::function<void()>& reconnecter) {
+  // Refused before the program lets its database go.
+  ExigerDroitFonction(FonctionRestauration);
   TFProgress::ShowProgress(nullptr, S("Veuillez patienter, déconnexion de la base en cours ..."),
                            S("Annulation en cours..."), 0, 0, false);
   try {

@@ -1,5 +1,6 @@
 #include "aids/aide_produit_add_form.h"
 #include "aids/aides_catalogue.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "platform/base/message_exception.h"
@@ -28,6 +29,8 @@ TAideProduitAddForm::TAideProduitAddForm(QWidget* parent) : TFormModale(parent) 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(formulaire);
   layout->addLayout(boutons);
+  // An aid added to the catalogue: the scholarships' right to add.
+  ButtonValid->setEnabled(DroitAccorde(DomaineBourses, ActionDroit::Ajouter));
   connect(ButtonValid, &QPushButton::clicked, this, GuardedSlot([this] { ButtonValidClick(); }));
   connect(ButtonAnnuler, &QPushButton::clicked, this, [this] { SetModalResult(2); });
 }
@@ -36,6 +39,7 @@ TAideProduitAddForm::~TAideProduitAddForm() = default;
 
 void TAideProduitAddForm::ButtonValidClick() {
   try {
+    ExigerDroit(DomaineBourses, ActionDroit::Ajouter);  // Enter reaches it with the button disabled
     AjouterDesignationAide(EditDesignation->text());
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));

@@ -1,4 +1,5 @@
 #include "banking/bic_code_banque_form.h"
+#include "app/session/droits_actions.h"
 #include "banking/bic_data_module.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/iban.h"
@@ -278,20 +279,36 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
     if (i.isValid()) table_->Table().SetRecNo(i.row() + 1);
     PopupMenu1->popup(RxDBGrid1->viewport()->mapToGlobal(p));
   });
+  // The list is a tool of the "Utilitaires": their right adds, changes,
+  // deletes and imports codes and updates the guardians' BIC from them;
+  // without it the list, its searches, lists and export stay.
+  if (!FonctionAccordee(FonctionOutils)) {
+    for (QWidget* b : std::initializer_list<QWidget*>{ButtonAdd2, ButtonChangeBIC, ButtonDelete, ButtonValideChangeBIC,
+                                                      ButtonValider, ButtonBICSelected, ButtonAllBIC, ButtonImport})
+      b->setEnabled(false);
+    for (QAction* a : {majMenu, majLigne, importer}) a->setEnabled(false);
+  }
   connect(ButtonAdd2, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAdd2Click(); }));
   connect(ButtonChangeBIC, &QPushButton::clicked, this, GuardedSlot([this] { ButtonChangeBICClick(); }));
   connect(ButtonDelete, &QPushButton::clicked, this, GuardedClick([this] { ButtonDeleteClick(); }));
   connect(editIBAN, &QLineEdit::editingFinished, this, GuardedSlot([this] { editIBANExit(); }));
   connect(ButtonValideChangeBIC, &QPushButton::clicked, this, GuardedClick([this] { ButtonValideChangeBICClick(); }));
   connect(ButtonCancelChangeBIC, &QPushButton::clicked, this, [this] { FermerSaisie(); });
-  connect(ButtonValider, &QPushButton::clicked, this, GuardedClick([this] { table_->Valider(); }));
+  connect(ButtonValider, &QPushButton::clicked, this, GuardedClick([this] {
+            ExigerDroitFonction(FonctionOutils);
+            table_->Valider();
+          }));
   connect(ButtonCancel, &QPushButton::clicked, this, GuardedClick([this] { table_->Annuler(); }));
   connect(ButtonDoublons, &QPushButton::clicked, this, GuardedSlot([this] { AfficherListe(TBICCodeBanque::DoublonsGuichet()); }));
   connect(ButtonSameBIC, &QPushButton::clicked, this, GuardedSlot([this] { AfficherListe(TBICCodeBanque::DoublonsBIC()); }));
-  connect(ButtonBICSelected, &QPushButton::clicked, this, GuardedClick([this] { table_->MajResponsables(false); }));
-  connect(ButtonAllBIC, &QPushButton::clicked, this, GuardedClick([this] { table_->MajResponsables(true); }));
-  connect(majMenu, &QAction::triggered, this, GuardedSlot([this] { table_->MajResponsables(false); }));
-  connect(majLigne, &QAction::triggered, this, GuardedSlot([this] { table_->MajResponsables(false); }));
+  const auto majResponsables = [this](bool toutes) {
+    ExigerDroitFonction(FonctionOutils);  // before the choice
+    table_->MajResponsables(toutes);
+  };
+  connect(ButtonBICSelected, &QPushButton::clicked, this, GuardedClick([majResponsables] { majResponsables(false); }));
+  connect(ButtonAllBIC, &QPushButton::clicked, this, GuardedClick([majResponsables] { majResponsables(true); }));
+  connect(majMenu, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
+  connect(majLigne, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
   connect(listeBIC, &QAction::triggered, this, GuardedSlot([this] { AfficherListe(table_->ListeResponsablesBIC()); }));
   connect(listeGuichet, &QAction::triggered, this,
           GuardedSlot([this] { AfficherListe(table_->ListeResponsablesGuichet()); }));
@@ -314,6 +331,7 @@ void TBICCodeBanqueForm::Chercher(QLineEdit* source) {
 }
 
 void TBICCodeBanqueForm::ButtonAdd2Click() {
+  ExigerDroitFonction(FonctionOutils);
   ajout_ = true;
   labelBICModif->setText(QStringLiteral("Ajouter un BIC"));
   for (QLineEdit* e : {editCodeBanque, editCodeGuichet, editBIC, static_cast<QLineEdit*>(editIBAN)}) e->clear();
@@ -322,6 +340,7 @@ void TBICCodeBanqueForm::ButtonAdd2Click() {
 }
 
 void TBICCodeBanqueForm::ButtonChangeBICClick() {
+  ExigerDroitFonction(FonctionOutils);
   TZylClientDataSet& ds = table_->Table();
   if (ds.RecordCount() == 0) return;
   ajout_ = false;
@@ -345,6 +364,7 @@ void TBICCodeBanqueForm::editIBANExit() {
 }
 
 void TBICCodeBanqueForm::ButtonValideChangeBICClick() {
+  ExigerDroitFonction(FonctionOutils);  // the page stays, with what was typed
   FermerSaisie();
   const QString bic = editBIC->text().trimmed().toUpper();
   if (ajout_)
@@ -355,7 +375,10 @@ void TBICCodeBanqueForm::ButtonValideChangeBICClick() {
 
 void TBICCodeBanqueForm::FermerSaisie() { Pages->setCurrentWidget(PanelTable); }
 
-void TBICCodeBanqueForm::ButtonDeleteClick() { table_->Supprimer(); }
+void TBICCodeBanqueForm::ButtonDeleteClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the questions
+  table_->Supprimer();
+}
 
 void TBICCodeBanqueForm::AfficherListe(const TListeBIC& liste) {
   TZylClientDataSet ds;
@@ -374,6 +397,7 @@ void TBICCodeBanqueForm::ImporterUnFichier() {
 void TBICCodeBanqueForm::FermerImport() { Pages->setCurrentWidget(PanelTable); }
 
 void TBICCodeBanqueForm::ButtonImportClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the file is asked for
   FileDialogs::Request r;
   r.kind = FileDialogs::Request::Open;
   r.caption = QStringLiteral("Importer un fichier");
@@ -404,6 +428,10 @@ void TBICCodeBanqueForm::ExporterVersUnFichier() {
 }
 
 void TBICCodeBanqueForm::done(int result) {
-  if (table_->Modifie()) table_->Valider();
+  // Pending changes go with the right that makes them, else are dropped.
+  if (table_->Modifie()) {
+    if (FonctionAccordee(FonctionOutils)) table_->Valider();
+    else table_->Annuler();
+  }
   TFormModale::done(result);
 }

@@ -522,6 +522,8 @@ TFormImportationCarteJeuneRhonesAlpes::TFormImportationCarteJeuneRhonesAlpes(QWi
     PanelAide->raise();
   });
   connect(ButtonFermerAide, &QPushButton::clicked, PanelAide, &QWidget::hide);
+  // The imports' history is deleted with the imports' right.
+  ButtonDelete->setEnabled(FonctionAccordee(FonctionImport));
   connect(ButtonDelete, &QPushButton::clicked, this, GuardedClick([this] { Supprimer(); }));
   connect(ButtonOpenDirImport, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!dernierFichier_.isEmpty()) OuvrirDocument(QFileInfo(dernierFichier_).path());
@@ -574,6 +576,7 @@ void TFormImportationCarteJeuneRhonesAlpes::Importer() {
 }
 
 void TFormImportationCarteJeuneRhonesAlpes::Supprimer() {
+  ExigerDroitFonction(FonctionImport);  // before the question
   if (UserInteraction::get().ask(S("Confirmez la suppression des enregistrements affichés"), windowTitle(),
                                  MsgButton::Oui | MsgButton::Non, MsgButton::Oui) != MsgButton::Oui)
     return;

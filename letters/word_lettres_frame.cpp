@@ -15,9 +15,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
-#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 int TWordFrame::DelaiPicker = 500;
 
@@ -40,10 +41,16 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   WordContainer->setObjectName(QStringLiteral("WordContainer1"));
   WordContainer->SetPageFit(TWordPageFit::pfBestFit);
 
-  auto* boutons = new QHBoxLayout;
-  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc})
-    boutons->addWidget(b);
-  boutons->addStretch(1);
+  // Two rows of buttons: the letters' window leaves the model's page less
+  // than their four captions need side by side (the window's minimum is not
+  // enforced inside its sub-window).
+  auto* boutons = new QGridLayout;
+  boutons->addWidget(ButtonOpenWord, 0, 0);
+  boutons->addWidget(ButtonModifierDoc, 0, 1);
+  boutons->addWidget(ButtonSaveWordFile, 0, 2);
+  boutons->addWidget(ButtonAfficherTag, 1, 1);
+  boutons->addWidget(ButtonDeleteDoc, 1, 2);
+  boutons->setColumnStretch(3, 1);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addLayout(boutons);
@@ -53,6 +60,21 @@ TWordFrame::TWordFrame(QWidget* parent) : QFrame(parent), controleur_(new TWordC
   connect(ButtonAfficherTag, &QPushButton::clicked, this, GuardedClick([this] { OpenTokens(); }));
   // "Modifier le fichier dans Word", "Enregistrer le fichier" and
   // "Supprimer le fichier" are the editor's: it adds its warning and hint.
+}
+
+void TWordFrame::showEvent(QShowEvent* event) {
+  // Each button keeps its whole caption in the font it is shown in when the
+  // window is narrow (the row makes the window wider instead); the save
+  // button too in its bold underlined look while a save is awaited.
+  for (QPushButton* b : {ButtonOpenWord, ButtonModifierDoc, ButtonSaveWordFile, ButtonAfficherTag, ButtonDeleteDoc}) {
+    QFont gras = b->font();
+    if (b == ButtonSaveWordFile) {
+      gras.setBold(true);
+      gras.setUnderline(true);
+    }
+    b->setMinimumWidth(std::max(b->sizeHint().width(), QFontMetrics(gras).horizontalAdvance(b->text()) + 24));
+  }
+  QFrame::showEvent(event);
 }
 
 TWordFrame::~TWordFrame() {

@@ -22,6 +22,9 @@ public:
   explicit TWordFrame(QWidget* parent = nullptr);
   ~TWordFrame() override;
 
+  // The buttons' widths follow the font the window shows them in (the skin's).
+  void showEvent(QShowEvent* event) override;
+
   QPushButton* ButtonOpenWord = nullptr;  // "Ouvrir word", hidden
   QPushButton* ButtonModifierDoc = nullptr;
   QPushButton* ButtonSaveWordFile = nullptr;

@@ -3,18 +3,15 @@
 #include "app/gestion_form.h"
 #include "foundation/ui/file_dialogs.h"
 #include "platform/base/message_exception.h"
-#include "platform/base/user_interaction.h"
+#include "platform/data/field.h"
 #include "platform/report_ui/report_preview.h"
-#include "program/menu_commandes.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtGui/QDesktopServices>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractSpinBox>
@@ -22,15 +19,21 @@
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolBox>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidgetAction>
 #include <algorithm>
@@ -39,29 +42,23 @@ namespace {
 
 QString sansEsperluette(QString texte) { return texte.remove(QLatin1Char('&')).simplified(); }
 
-QString valeursTexte(const QList<QPair<QByteArray, QVariant>>& valeurs) {
-  QStringList l;
-  for (const auto& [nom, v] : valeurs) l << QString::fromLatin1(nom) + QLatin1Char('=') + v.toString();
-  return l.join(QLatin1Char(';'));
-}
-
-// `o` is in `w` itself, not in a window within it.
-bool dansFenetre(const QWidget* o, const QWidget* w) {
-  for (const QWidget* p = o; p && p != w; p = p->parentWidget())
-    if (p->isWindow()) return false;
-  return true;
-}
-
 // The controls Qt builds inside its own widgets (calendar, spin box, tab bar
-// scrollers...): not actions of the window.
+// scrollers, a list's edit, a grid's headers...): not controls of the window.
 bool interne(const QObject* o) {
   if (o->objectName().startsWith(QLatin1String("qt_")) || o->objectName().startsWith(QLatin1String("_q_"))) return true;
+  // A grid's headers: the grid's own (their model is the grid's).
+  if (qobject_cast<const QHeaderView*>(o)) return true;
   for (const QObject* p = o->parent(); p; p = p->parent())
     if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
         qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
-        qobject_cast<const QScrollBar*>(p) || qobject_cast<const QLineEdit*>(p))
+        qobject_cast<const QScrollBar*>(p) || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QMenu*>(p))
       return true;
   return false;
+}
+
+// Shown, enabled, in the window itself and not one of Qt's own parts.
+bool utilisable(const QWidget* c, const QWidget* w) {
+  return c->isVisible() && c->isEnabled() && DansFenetre(c, w) && !interne(c);
 }
 
 // The buttons that close their window: tried last.
@@ -69,6 +66,10 @@ bool fermeture(const QString& nom, const QString& texte) {
   static const QRegularExpression motif(QStringLiteral("fermer|quitter|annuler|sortir|close|cancel|abandon"),
                                         QRegularExpression::CaseInsensitiveOption);
   return motif.match(nom).hasMatch() || motif.match(texte).hasMatch();
+}
+
+QString designation(const QObject* o) {
+  return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
 
 QList<QPointer<QWidget>> fenetresVisibles(TFClientMain& principale) {
@@ -79,92 +80,88 @@ QList<QPointer<QWidget>> fenetresVisibles(TFClientMain& principale) {
   return l;
 }
 
-void cle(QEvent::Type type, QWidget* w, int touche) {
-  QKeyEvent e(type, touche, Qt::NoModifier);
+void cle(QEvent::Type type, QWidget* w, int touche, Qt::KeyboardModifiers modificateurs = Qt::NoModifier) {
+  QKeyEvent e(type, touche, modificateurs);
   QApplication::sendEvent(w, &e);
 }
 
-}  // namespace
-
-QString FenetreRegistre::Nom() const {
-  return Valeurs.isEmpty() ? Classe : Classe + QStringLiteral(" [") + valeursTexte(Valeurs) + QLatin1Char(']');
-}
-
-std::vector<FenetreRegistre> FenetresRegistre() {
-  std::vector<FenetreRegistre> r;
-  QSet<QString> vues;
-  QSet<QString> classesCommandes;
-  for (const DefinitionCommande& d : CommandesFenetres()) {
-    const QString classe = QString::fromLatin1(d.Classe);
-    if (!TrouverClasseFenetre(classe)) continue;
-    FenetreRegistre f;
-    f.Classe = classe;
-    f.Genre = d.Genre;
-    f.Handler = QString::fromLatin1(d.Handler);
-    f.Libelle = classe;
-    f.Valeurs = ValeursCommande(d, Clic{});
-    classesCommandes << classe;
-    if (vues.contains(f.Nom())) continue;
-    vues << f.Nom();
-    r.push_back(std::move(f));
-  }
-  for (const QString& classe : ClassesFenetresEnregistrees()) {
-    if (classesCommandes.contains(classe)) continue;
-    FenetreRegistre f;
-    f.Classe = classe;
-    f.Genre = TrouverClasseFenetre(classe)->Genre;
-    f.Libelle = classe;
-    r.push_back(std::move(f));
-  }
-  std::stable_sort(r.begin(), r.end(), [](const FenetreRegistre& a, const FenetreRegistre& b) { return a.Nom() < b.Nom(); });
-  return r;
-}
-
-// The user's answers: "Oui" (else OK) to every question, the proposed choice.
-class BalayageFenetres::Interaction : public IUserInteraction {
-public:
-  explicit Interaction(BalayageFenetres& b) : b_(b), portee_(this) {}
-  void showMessage(const QString& text, const QString&, MessageKind, int) override { b_.noter(QStringLiteral("message : ") + text); }
-  int ask(const QString& text, const QString&, int buttons, int) override {
-    b_.noter(QStringLiteral("question : ") + text);
-    if (buttons & MsgButton::Oui) return MsgButton::Oui;
-    if (buttons & MsgButton::OK) return MsgButton::OK;
-    return buttons & -buttons;
-  }
-  int choose(const QString& text, const QString&, const QStringList&, int current) override {
-    b_.noter(QStringLiteral("choix : ") + text);
-    return current < 0 ? 0 : current;
-  }
-  void systemMessage(const QString& text, const QString&, MessageKind) override { b_.noter(QStringLiteral("message : ") + text); }
-  int systemQuestion(const QString& text, const QString&, int buttons) override {
-    return ask(text, QString(), buttons, 0);
-  }
-  ReconcileAction reconcile(const ReconcileRequest& request) override {
-    b_.noter(QStringLiteral("ligne refusée : ") + request.errorText);
-    return ReconcileAction::Cancel;
-  }
-  void progressBegin(const QString&, const QString&, int, int, bool) override {}
-  void progressStep(int, const QString&) override {}
-  bool progressCancelled() override { return false; }
-  void progressEnd() override {}
-
-private:
-  BalayageFenetres& b_;
-  ScopedUserInteraction portee_;
+// The page containers of the window a user switches: tab widgets, stacked
+// widgets of their own (not a tab widget's), tool boxes.
+struct Pages {
+  QWidget* conteneur;
+  int nombre;
+  int courante;
+  std::function<bool(int)> accessible;
+  std::function<void(int)> montrer;
 };
 
+QList<Pages> pagesDe(QWidget* w) {
+  QList<Pages> l;
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisible() || !DansFenetre(c, w) || interne(c)) continue;
+    if (auto* t = qobject_cast<QTabWidget*>(c)) {
+      l << Pages{t, t->count(), t->currentIndex(),
+                 [t](int i) { return t->isTabEnabled(i) && t->isTabVisible(i) && t->isEnabled(); },
+                 [t](int i) { t->tabBar()->setCurrentIndex(i); }};
+    } else if (auto* s = qobject_cast<QStackedWidget*>(c); s && !qobject_cast<QTabWidget*>(s->parentWidget())) {
+      l << Pages{s, s->count(), s->currentIndex(), [](int) { return true; }, [s](int i) { s->setCurrentIndex(i); }};
+    } else if (auto* b = qobject_cast<QToolBox*>(c)) {
+      l << Pages{b, b->count(), b->currentIndex(), [b](int i) { return b->isItemEnabled(i) && b->isEnabled(); },
+                 [b](int i) { b->setCurrentIndex(i); }};
+    }
+  }
+  return l;
+}
+
+// Which page each container of the window shows.
+QString pageCourante(QWidget* w) {
+  QStringList l;
+  for (const Pages& p : pagesDe(w)) l << designation(p.conteneur) + QLatin1Char(':') + QString::number(p.courante);
+  return l.join(QLatin1Char(','));
+}
+
+// On a page of a tab widget, a stacked widget or a tool box of the window:
+// shown with its page only.
+bool surUnePage(QWidget* c, const QWidget* w) {
+  for (QWidget* p = c; p && p != w; p = p->parentWidget()) {
+    QWidget* parent = p->parentWidget();
+    if (auto* s = qobject_cast<QStackedWidget*>(parent); s && s->count() > 1 && !interne(s)) return true;
+    for (QWidget* h = parent; h && h != w; h = h->parentWidget())
+      if (auto* t = qobject_cast<QTabWidget*>(h); t && t->indexOf(p) >= 0) return true;
+      else if (auto* b = qobject_cast<QToolBox*>(h); b && b->indexOf(p) >= 0) return true;
+  }
+  return false;
+}
+
+bool estDate(QWidget* c) { return qobject_cast<QDateTimeEdit*>(c) != nullptr; }
+
+}  // namespace
+
 struct BalayageFenetres::Action {
-  enum Genre { Bouton, ActionQt, Popup, Grille };
+  enum Genre { Bouton, ActionQt, Popup, Grille, DoubleClic, Page, Saisie, Case, Liste, Selection };
   Genre genre = Bouton;
   QString cle;  // the same in each opening of the window
   QString nom;
   QPointer<QObject> objet;
   int touche = 0;
+  int index = 0;   // the page
   QString entree;  // the pop-up's entry
+  bool derniere = false;  // a closing one
+  bool dansPage = false;  // on a page of a tab widget, stacked widget or tool box
+  bool repetee = false;   // pressed again once fields were filled
+  bool Remplit() const { return genre == Saisie || genre == Case || genre == Liste || genre == Selection; }
 };
 
 BalayageFenetres::BalayageFenetres(TFClientMain& fenetre, Options options)
-    : fenetre_(fenetre), options_(std::move(options)), interaction_(std::make_unique<Interaction>(*this)) {
+    : fenetre_(fenetre), options_(std::move(options)), garde_(reponses_) {
+  reponses_.Login = options_.Login;
+  reponses_.Code = options_.Code;
+  reponses_.DossierFichiers = options_.DossierFichiers;
+  reponses_.Noter = [this](const QString& t) { noter(t); };
+  reponses_.Particuliers.push_back(RepondreFenetreMessage(&utilisateur_));
+  utilisateur_.Noter = [this](const QString& t) { noter(t); };
+  garde_.Autre = [this](QWidget* m) { dialogue(m); };
+  garde_.Menu = [this](QMenu* m) { menu(m); };
   FileDialogs::setChooser([this](QWidget*, const FileDialogs::Request& r) {
     noter(QStringLiteral("fichier : ") + r.caption);
     if (r.kind == FileDialogs::Request::Folder) return options_.DossierFichiers;
@@ -173,21 +170,24 @@ BalayageFenetres::BalayageFenetres(TFClientMain& fenetre, Options options)
     if (!r.defaultSuffix.isEmpty() && QFileInfo(nom).suffix().isEmpty()) nom += QLatin1Char('.') + r.defaultSuffix;
     return QDir(options_.DossierFichiers).filePath(nom);
   });
-  garde_.setInterval(30);
-  QObject::connect(&garde_, &QTimer::timeout, [this] { surveiller(); });
-  garde_.start();
 }
 
-BalayageFenetres::~BalayageFenetres() {
-  garde_.stop();
-  FileDialogs::setChooser(nullptr);
-}
+BalayageFenetres::~BalayageFenetres() { FileDialogs::setChooser(nullptr); }
 
 void BalayageFenetres::noter(const QString& texte) {
   if (rapport_) rapport_->Journal << (cheminCourant_.isEmpty() ? texte : cheminCourant_ + QStringLiteral(" : ") + texte);
 }
 
-bool BalayageFenetres::delaiDepasse() const { return horloge_.isValid() && horloge_.elapsed() > options_.DelaiFenetreMs; }
+bool BalayageFenetres::delaiDepasse() const { return horloge_.isValid() && horloge_.elapsed() > delai_; }
+
+void BalayageFenetres::montrer(const QString& chemin, QWidget* w) {
+  if (!FenetreMontree) return;
+  // As the user sees it: the layouts a page or a window just shown asked
+  // for (a control grown to its caption's font) done first.
+  QPointer<QWidget> pw = w;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (pw) FenetreMontree(chemin, pw);
+}
 
 void BalayageFenetres::apres(const QString& chemin, const QString& action) {
   if (ApresAction) ApresAction(chemin, action);
@@ -198,108 +198,126 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   rapport_ = &rapport;
   courante_ = &fenetre;
   horloge_.restart();
+  delai_ = options_.DelaisClasses.value(fenetre.Classe, options_.DelaiFenetreMs);
   dialoguesVus_.clear();
+  pagesSaisies_.clear();
+  pagesOffertes_.clear();
+  entreesListees_.clear();
   QSet<QString> faites;
   const QString racine = fenetre.Nom();
   cheminCourant_ = racine;
   profondeur_ = 0;
   for (int ouverture = 0; ouverture <= options_.ReouverturesMax && !delaiDepasse(); ++ouverture) {
     const QList<QPointer<QWidget>> avant = fenetresVisibles(fenetre_);
-    cible_ = nullptr;
-    cibleVue_ = false;
-    cibleFermee_ = false;
-    faitesCible_ = &faites;
-    if (fenetre.Genre == GenreFenetre::Editeur) {
-      QWidget* w = nullptr;
-      try {
-        w = fenetre_.OpenMdiForm(fenetre.Classe, fenetre.Libelle);
-      } catch (const std::exception& e) {
-        noter(QStringLiteral("erreur à l'ouverture : ") + MessageException(e));
-      }
-      if (ouverture == 0) apres(racine, QStringLiteral("ouverture"));
-      if (!w || !w->isVisible()) break;
-      rapport.Ouverte = true;
-      QPointer<QWidget> pw = w;
-      if (FenetreMontree) FenetreMontree(racine, w);
-      bool fermee = false;
-      visiter(w, racine, 0, faites, fermee);
-      if (pw) {
-        pw->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!faites.contains(QStringLiteral("fermeture"))) {
-          faites << QStringLiteral("fermeture");
-          apres(racine, QStringLiteral("fermeture"));
-        }
-      }
-      fermerAutour(avant, nullptr);
-      if (!fermee) break;
-    } else {
-      // The window the factory makes is the one to sweep, whatever its C++ class.
-      const FabriqueFenetre origine = *TrouverClasseFenetre(fenetre.Classe);
-      FabriqueFenetre enveloppe = origine;
-      enveloppe.Creer = [this, creer = origine.Creer](int mode, int id) {
-        QWidget* w = creer(mode, id);
-        creee_ = w;
-        return w;
-      };
-      EnregistrerClasseFenetre(fenetre.Classe, enveloppe);
-      cibleAttendue_ = true;
-      try {
-        OuvrirFenetreCommande(fenetre_, fenetre.Classe, GenreFenetre::Dialogue, fenetre.Libelle, fenetre.Valeurs);
-      } catch (const std::exception& e) {
-        noter(QStringLiteral("erreur : ") + MessageException(e));
-      }
-      cibleAttendue_ = false;
-      EnregistrerClasseFenetre(fenetre.Classe, origine);
-      creee_ = nullptr;
-      if (ouverture == 0 && !rapport.Ouverte) apres(racine, QStringLiteral("ouverture"));
-      if (!faites.contains(QStringLiteral("fermeture")) && rapport.Ouverte) {
-        faites << QStringLiteral("fermeture");
-        apres(racine, QStringLiteral("fermeture"));
-      }
-      fermerAutour(avant, nullptr);
-      if (!cibleVue_ || !cibleFermee_) break;
+    bool fermee = false;
+    QString erreur;
+    const bool vue = OuvrirFenetreRegistre(
+        fenetre_, garde_, fenetre,
+        [&](QWidget* w) {
+          const bool premiere = !rapport.Ouverte;
+          rapport.Ouverte = true;
+          if (premiere) {
+            apres(racine, QStringLiteral("ouverture"));
+            montrer(racine, w);
+          }
+          cheminCourant_ = racine;
+          profondeur_ = 0;
+          visiter(w, racine, 0, faites, fermee);
+        },
+        &erreur);
+    cheminCourant_ = racine;
+    profondeur_ = 0;
+    if (!erreur.isEmpty()) {
+      noter(QStringLiteral("erreur à l'ouverture : ") + erreur);
+      if (rapport.ErreurOuverture.isEmpty()) rapport.ErreurOuverture = erreur;
     }
+    if (ouverture == 0 && !rapport.Ouverte) apres(racine, QStringLiteral("ouverture"));
+    if (rapport.Ouverte && !faites.contains(QStringLiteral("fermeture"))) {
+      faites << QStringLiteral("fermeture");
+      apres(racine, QStringLiteral("fermeture"));
+    }
+    fermerAutour(avant, nullptr);
+    if (!vue || !fermee) break;
   }
   if (delaiDepasse()) rapport.DelaiDepasse = true;
-  faitesCible_ = nullptr;
+  for (auto i = pagesOffertes_.cbegin(); i != pagesOffertes_.cend(); ++i)
+    if (!i.value()) rapport.PagesLaissees << i.key();
+  rapport.PagesLaissees.sort();
   courante_ = nullptr;
   rapport_ = nullptr;
   cheminCourant_.clear();
   return rapport;
 }
 
-std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w) {
-  std::vector<Action> liste;
-  std::vector<Action> dernieres;
-  QHash<QString, int> rangs;
-  auto ajouter = [&](Action a, bool derniere) {
-    const int rang = rangs[a.cle]++;
-    if (rang) a.cle += QStringLiteral("#") + QString::number(rang);
-    (derniere ? dernieres : liste).push_back(std::move(a));
-  };
+void BalayageFenetres::popups(QWidget* w, const QString& page, std::vector<Action>& liste) {
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (c->contextMenuPolicy() != Qt::CustomContextMenu || !utilisable(c, w)) continue;
+    const QString nom = designation(c);
+    // Listed once per page, and again once fields were filled there: an entry may be new.
+    const QString listage = cheminCourant_ + QStringLiteral(" : ") + nom + QLatin1Char('@') + page +
+                            (pagesSaisies_.contains(cheminCourant_ + QLatin1Char('@') + page) ? QStringLiteral("+") : QString());
+    if (!entreesListees_.contains(listage)) {
+      popupAttendu_ = true;
+      entreePopup_.clear();
+      entreesVues_.clear();
+      popupVu_ = false;
+      surveillerPopup(true);
+      try {
+        emit c->customContextMenuRequested(QPoint(4, 4));
+      } catch (const std::exception& e) {
+        noter(QStringLiteral("erreur du menu : ") + MessageException(e));
+      }
+      surveillerPopup(false);
+      if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* q : m->actions())
+          if (!q->isSeparator() && q->isEnabled() && q->isVisible() && !q->menu()) entreesVues_ << sansEsperluette(q->text());
+        m->close();
+      }
+      popupAttendu_ = false;
+      entreesListees_.insert(listage, entreesVues_);
+    }
+    for (const QString& entree : entreesListees_.value(listage)) {
+      if (entree.isEmpty()) continue;
+      Action a;
+      a.genre = Action::Popup;
+      a.cle = QStringLiteral("menu ") + nom + QStringLiteral(" : ") + entree;
+      a.nom = QStringLiteral("menu de ") + nom + QStringLiteral(" « ") + entree + QStringLiteral(" »");
+      a.objet = c;
+      a.entree = entree;
+      liste.push_back(std::move(a));
+    }
+  }
+}
+
+std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w, const QSet<QString>& faites,
+                                                                bool phaseRemplir) {
+  std::vector<Action> tout;
+  const QString page = pageCourante(w);
+  const QString classe = courante_ ? courante_->Classe : QString();
+  // What can be pressed.
   QSet<QAction*> actionsBoutons;
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
     if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) continue;
-    if (!b->isVisible() || !b->isEnabled() || !dansFenetre(b, w) || interne(b)) continue;
+    if (!utilisable(b, w)) continue;
     if (auto* t = qobject_cast<QToolButton*>(b); t && t->defaultAction()) {
       actionsBoutons << t->defaultAction();
       continue;
     }
     const QString texte = sansEsperluette(b->text());
-    const QString designation = b->objectName().isEmpty() ? texte : b->objectName();
-    if (designation.isEmpty() && b->toolTip().isEmpty()) continue;
+    const QString nom = b->objectName().isEmpty() ? texte : b->objectName();
+    if (nom.isEmpty() && b->toolTip().isEmpty()) continue;
     Action a;
     a.genre = Action::Bouton;
-    a.cle = QStringLiteral("bouton ") + (designation.isEmpty() ? b->toolTip() : designation);
-    a.nom = QStringLiteral("bouton ") + (designation.isEmpty() ? b->toolTip() : designation) +
-            (texte.isEmpty() || texte == designation ? QString() : QStringLiteral(" « ") + texte + QStringLiteral(" »"));
+    a.cle = QStringLiteral("bouton ") + (nom.isEmpty() ? b->toolTip() : nom);
+    a.nom = QStringLiteral("bouton ") + (nom.isEmpty() ? b->toolTip() : nom) +
+            (texte.isEmpty() || texte == nom ? QString() : QStringLiteral(" « ") + texte + QStringLiteral(" »"));
     a.objet = b;
-    ajouter(std::move(a), fermeture(b->objectName(), texte));
+    a.derniere = fermeture(b->objectName(), texte);
+    tout.push_back(std::move(a));
   }
   QList<QAction*> qactions = w->findChildren<QAction*>();
   for (QWidget* c : w->findChildren<QWidget*>())
-    if (c->contextMenuPolicy() == Qt::ActionsContextMenu && c->isVisible() && dansFenetre(c, w))
+    if (c->contextMenuPolicy() == Qt::ActionsContextMenu && c->isVisible() && DansFenetre(c, w))
       for (QAction* a : c->actions())
         if (!qactions.contains(a)) qactions << a;
   for (QAction* q : qactions) {
@@ -312,62 +330,218 @@ std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w) {
     a.cle = QStringLiteral("action ") + (q->objectName().isEmpty() ? texte : q->objectName());
     a.nom = QStringLiteral("entrée « ") + texte + QStringLiteral(" »");
     a.objet = q;
-    ajouter(std::move(a), fermeture(q->objectName(), texte));
+    a.derniere = fermeture(q->objectName(), texte);
+    tout.push_back(std::move(a));
   }
-  // The pop-up menus shown on request: their entries as they are now.
-  for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (c->contextMenuPolicy() != Qt::CustomContextMenu || !c->isVisible() || !c->isEnabled() || !dansFenetre(c, w))
-      continue;
-    popupAttendu_ = true;
-    entreePopup_.clear();
-    entreesVues_.clear();
-    popupVu_ = false;
-    try {
-      emit c->customContextMenuRequested(QPoint(4, 4));
-    } catch (const std::exception& e) {
-      noter(QStringLiteral("erreur du menu : ") + MessageException(e));
-    }
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (QAction* q : menu->actions())
-        if (!q->isSeparator() && q->isEnabled() && q->isVisible() && !q->menu()) entreesVues_ << sansEsperluette(q->text());
-      menu->close();
-    }
-    popupAttendu_ = false;
-    const QString designation = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
-    for (const QString& entree : entreesVues_) {
-      if (entree.isEmpty()) continue;
-      Action a;
-      a.genre = Action::Popup;
-      a.cle = QStringLiteral("menu ") + designation + QStringLiteral(" : ") + entree;
-      a.nom = QStringLiteral("menu de ") + designation + QStringLiteral(" « ") + entree + QStringLiteral(" »");
-      a.objet = c;
-      a.entree = entree;
-      ajouter(std::move(a), false);
-    }
-  }
-  for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
-    if (!v->isVisible() || !v->isEnabled() || !dansFenetre(v, w) || interne(v) || !v->model() ||
-        v->model()->rowCount() == 0)
-      continue;
-    const QString designation = v->objectName().isEmpty() ? QString::fromLatin1(v->metaObject()->className()) : v->objectName();
-    for (const auto& [touche, nom] : {std::pair{int(Qt::Key_Delete), QStringLiteral("Suppr")},
-                                      std::pair{int(Qt::Key_Return), QStringLiteral("Entrée")}}) {
+  popups(w, page, tout);
+  QList<QAbstractItemView*> grilles;
+  for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+    if (utilisable(v, w) && v->model() && v->model()->rowCount() > 0) grilles << v;
+  for (QAbstractItemView* v : grilles) {
+    const QString nom = designation(v);
+    for (const auto& [touche, texte] : {std::pair{int(Qt::Key_Delete), QStringLiteral("Suppr")},
+                                        std::pair{int(Qt::Key_Return), QStringLiteral("Entrée")}}) {
       Action a;
       a.genre = Action::Grille;
-      a.cle = QStringLiteral("grille ") + designation + QStringLiteral(" : ") + nom;
-      a.nom = QStringLiteral("grille ") + designation + QStringLiteral(" : touche ") + nom;
+      a.cle = QStringLiteral("grille ") + nom + QStringLiteral(" : ") + texte;
+      a.nom = QStringLiteral("grille ") + nom + QStringLiteral(" : touche ") + texte;
       a.objet = v;
       a.touche = touche;
-      ajouter(std::move(a), false);
+      tout.push_back(std::move(a));
+    }
+    Action a;
+    a.genre = Action::DoubleClic;
+    a.cle = QStringLiteral("grille ") + nom + QStringLiteral(" : double clic");
+    a.nom = QStringLiteral("grille ") + nom + QStringLiteral(" : double clic");
+    a.objet = v;
+    tout.push_back(std::move(a));
+  }
+  // The fields filled.
+  const QString cleSaisie = cheminCourant_ + QLatin1Char('@') + page;
+  int rang = 0;
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!utilisable(c, w)) continue;
+    const QString nom = designation(c);
+    Action a;
+    a.objet = c;
+    if (qobject_cast<QLineEdit*>(c) || qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c) ||
+        (qobject_cast<QAbstractSpinBox*>(c) && !estDate(c))) {
+      const bool lectureSeule = (qobject_cast<QLineEdit*>(c) && qobject_cast<QLineEdit*>(c)->isReadOnly()) ||
+                                (qobject_cast<QPlainTextEdit*>(c) && qobject_cast<QPlainTextEdit*>(c)->isReadOnly()) ||
+                                (qobject_cast<QTextEdit*>(c) && qobject_cast<QTextEdit*>(c)->isReadOnly()) ||
+                                (qobject_cast<QAbstractSpinBox*>(c) && qobject_cast<QAbstractSpinBox*>(c)->isReadOnly());
+      if (lectureSeule) continue;
+      QString valeur = ValeurAcceptee(classe, c->objectName());
+      if (valeur.isNull()) {
+        if (Field* f = ChampDe(c)) {
+          if (qobject_cast<QLineEdit*>(c) && !qobject_cast<QLineEdit*>(c)->inputMask().isEmpty())
+            valeur = TexteMasque(qobject_cast<QLineEdit*>(c)->inputMask(), f);
+          else if (qobject_cast<QLineEdit*>(c))
+            valeur = TexteSaisi(*f, rang);
+          else
+            valeur = QStringLiteral("Note balayage");
+        } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+          if (!e->text().trimmed().isEmpty()) continue;
+          valeur = e->inputMask().isEmpty() ? QStringLiteral("42") : TexteMasque(e->inputMask(), nullptr);
+          if (valeur.isEmpty()) continue;
+        } else if (qobject_cast<QAbstractSpinBox*>(c)) {
+          // A number left at its least: one a user types.
+          auto* entier = qobject_cast<QSpinBox*>(c);
+          auto* reel = qobject_cast<QDoubleSpinBox*>(c);
+          if (!(entier && entier->value() == entier->minimum()) && !(reel && reel->value() == reel->minimum())) continue;
+          valeur = QStringLiteral("42");
+        } else if (TexteMontre(c).isEmpty()) {
+          valeur = QStringLiteral("42");
+        } else {
+          continue;
+        }
+      }
+      ++rang;
+      a.genre = Action::Saisie;
+      a.cle = QStringLiteral("saisie ") + nom;
+      a.nom = QStringLiteral("champ ") + nom + QStringLiteral(" : « ") + valeur + QStringLiteral(" »");
+      a.entree = valeur;
+    } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+      if (cb->count() < 2) continue;
+      a.genre = Action::Liste;
+      a.entree = ValeurAcceptee(classe, c->objectName());
+      a.cle = QStringLiteral("liste ") + nom;
+      a.nom = QStringLiteral("liste ") + nom + QStringLiteral(" : ") +
+              (a.entree.isNull() ? QStringLiteral("une autre entrée") : QStringLiteral("« ") + a.entree + QStringLiteral(" »"));
+    } else if (auto* k = qobject_cast<QCheckBox*>(c)) {
+      a.genre = Action::Case;
+      a.cle = QStringLiteral("case ") + nom;
+      a.nom = QStringLiteral("case ") + nom + (k->isChecked() ? QStringLiteral(" décochée") : QStringLiteral(" cochée"));
+    } else if (auto* r = qobject_cast<QRadioButton*>(c)) {
+      if (r->isChecked()) continue;
+      a.genre = Action::Case;
+      a.cle = QStringLiteral("choix ") + nom;
+      a.nom = QStringLiteral("choix ") + nom + (r->text().isEmpty() ? QString() : QStringLiteral(" « ") + sansEsperluette(r->text()) + QStringLiteral(" »"));
+    } else if (auto* g = qobject_cast<QGroupBox*>(c); g && g->isCheckable()) {
+      a.genre = Action::Case;
+      a.cle = QStringLiteral("cadre ") + nom;
+      a.nom = QStringLiteral("cadre ") + nom + (g->isChecked() ? QStringLiteral(" décoché") : QStringLiteral(" coché"));
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
+      if (!grilles.contains(v) || v->model()->rowCount() < 2) continue;
+      const bool plusieurs = v->selectionMode() == QAbstractItemView::MultiSelection ||
+                             v->selectionMode() == QAbstractItemView::ExtendedSelection;
+      a.genre = Action::Selection;
+      a.cle = QStringLiteral("sélection ") + nom;
+      a.nom = QStringLiteral("grille ") + nom + (plusieurs ? QStringLiteral(" : toutes les lignes choisies")
+                                                           : QStringLiteral(" : la dernière ligne choisie"));
+    } else {
+      continue;
+    }
+    tout.push_back(std::move(a));
+  }
+  // The same name twice: numbered in the order met, the same in each opening.
+  QHash<QString, int> rangs;
+  for (Action& a : tout) {
+    const int r = rangs[a.cle]++;
+    if (r) a.cle += QStringLiteral("#") + QString::number(r);
+  }
+  // What can be pressed, pressed again once fields were filled (the window
+  // swept, not the windows within it, which are filled first): on a page,
+  // once that page was filled; beside the pages, once any was.
+  if (phaseRemplir && pagesSaisies_.contains(cheminCourant_)) {
+    const size_t n = tout.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Action& a = tout[i];
+      if (a.derniere || (a.genre != Action::Bouton && a.genre != Action::ActionQt && a.genre != Action::Popup)) continue;
+      auto* c = qobject_cast<QWidget*>(a.objet.data());
+      const bool dansPage = c && surUnePage(c, w);
+      if (dansPage && !pagesSaisies_.contains(cleSaisie)) continue;
+      Action b = a;
+      b.cle += QStringLiteral(" après saisie") + (dansPage ? QStringLiteral("@") + page : QString());
+      b.nom += QStringLiteral(" (après saisie)");
+      b.repetee = true;
+      tout.push_back(std::move(b));
     }
   }
-  for (Action& a : dernieres) liste.push_back(std::move(a));
+  // The other pages, the innermost first; shown once for what is pressed,
+  // once more for what is filled.
+  const QList<Pages> conteneurs = pagesDe(w);
+  for (qsizetype k = conteneurs.size() - 1; k >= 0; --k) {
+    const Pages& p = conteneurs[k];
+    const QString nom = designation(p.conteneur);
+    for (int i = 0; i < p.nombre; ++i) {
+      if (!p.accessible(i)) continue;
+      QString titre;
+      if (auto* t = qobject_cast<QTabWidget*>(p.conteneur)) titre = sansEsperluette(t->tabText(i));
+      else if (auto* b = qobject_cast<QToolBox*>(p.conteneur)) titre = sansEsperluette(b->itemText(i));
+      Action a;
+      a.genre = Action::Page;
+      a.cle = QStringLiteral("page ") + nom + QLatin1Char(':') + QString::number(i) +
+              (phaseRemplir ? QStringLiteral(" (saisie)") : QString());
+      a.nom = QStringLiteral("page ") + nom + QLatin1Char(' ') + QString::number(i + 1) +
+              (titre.isEmpty() ? QString() : QStringLiteral(" « ") + titre + QStringLiteral(" »"));
+      a.objet = p.conteneur;
+      a.index = i;
+      // The page shown is where the sweep stands.
+      if (i == p.courante) {
+        const_cast<QSet<QString>&>(faites) << a.cle;
+        pagesOffertes_[cheminCourant_ + QStringLiteral(" : ") + a.nom] = true;
+        continue;
+      }
+      tout.push_back(std::move(a));
+    }
+  }
+  std::vector<Action> liste;
+  for (Action& a : tout) {
+    if (faites.contains(a.cle)) continue;
+    auto* c = qobject_cast<QWidget*>(a.objet.data());
+    a.dansPage = a.genre != Action::Page && c && surUnePage(c, w);
+    liste.push_back(std::move(a));
+  }
   return liste;
 }
 
-bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
+bool BalayageFenetres::saisir(QWidget* w, const Action& a) {
+  auto* c = qobject_cast<QWidget*>(a.objet.data());
+  if (!c || !c->isVisible() || !c->isEnabled()) return false;
+  if (QWidget* haut = c->window(); QApplication::activeWindow() != haut) haut->activateWindow();
+  c->setFocus(Qt::TabFocusReason);
+  switch (a.genre) {
+    case Action::Saisie: return Taper(c, a.entree);
+    case Action::Liste: {
+      auto* cb = qobject_cast<QComboBox*>(c);
+      if (!a.entree.isNull()) return Taper(cb, a.entree);
+      const int avant = cb->currentIndex();
+      QTest::keyClick(cb, avant >= cb->count() - 1 ? Qt::Key_Up : Qt::Key_Down);
+      return true;
+    }
+    case Action::Case: {
+      if (auto* g = qobject_cast<QGroupBox*>(c)) {
+        g->setChecked(!g->isChecked());
+        emit g->clicked(g->isChecked());
+        return true;
+      }
+      qobject_cast<QAbstractButton*>(c)->click();
+      return true;
+    }
+    case Action::Selection: {
+      auto* v = qobject_cast<QAbstractItemView*>(c);
+      if (!v->model() || v->model()->rowCount() < 2) return false;
+      if (v->selectionMode() == QAbstractItemView::MultiSelection ||
+          v->selectionMode() == QAbstractItemView::ExtendedSelection) {
+        cle(QEvent::KeyPress, v, Qt::Key_A, Qt::ControlModifier);
+        cle(QEvent::KeyRelease, v, Qt::Key_A, Qt::ControlModifier);
+        if (v && v->selectionModel() && !v->selectionModel()->hasSelection()) v->selectAll();
+      } else {
+        QModelIndex derniere = v->model()->index(v->model()->rowCount() - 1, std::max(0, v->currentIndex().column()));
+        v->setCurrentIndex(derniere);
+      }
+      return true;
+    }
+    default: break;
+  }
   (void)w;
+  return false;
+}
+
+bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
   if (!a.objet) return false;
+  if (a.Remplit()) return saisir(w, a);
   switch (a.genre) {
     case Action::Bouton: {
       auto* b = qobject_cast<QAbstractButton*>(a.objet.data());
@@ -387,8 +561,15 @@ bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
       popupAttendu_ = true;
       entreePopup_ = a.entree;
       popupVu_ = false;
-      emit c->customContextMenuRequested(QPoint(4, 4));
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) traiter(menu);
+      surveillerPopup(true);
+      try {
+        emit c->customContextMenuRequested(QPoint(4, 4));
+      } catch (...) {
+        surveillerPopup(false);
+        throw;
+      }
+      surveillerPopup(false);
+      if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu(m);
       popupAttendu_ = false;
       entreePopup_.clear();
       return popupVu_;
@@ -398,63 +579,182 @@ bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
       if (!v->isVisible() || !v->model() || v->model()->rowCount() == 0) return false;
       if (!v->currentIndex().isValid()) v->setCurrentIndex(v->model()->index(0, 0));
       v->setFocus();
+      QPointer<QAbstractItemView> pv = v;
       cle(QEvent::KeyPress, v, a.touche);
-      if (v) cle(QEvent::KeyRelease, v, a.touche);
+      if (pv) cle(QEvent::KeyRelease, pv, a.touche);
       return true;
     }
+    case Action::DoubleClic: {
+      auto* v = qobject_cast<QAbstractItemView*>(a.objet.data());
+      if (!v->isVisible() || !v->model() || v->model()->rowCount() == 0) return false;
+      if (!v->currentIndex().isValid()) v->setCurrentIndex(v->model()->index(0, 0));
+      const QModelIndex index = v->currentIndex();
+      v->scrollTo(index);
+      const QRect r = v->visualRect(index);
+      if (r.isEmpty()) return false;
+      QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+      return true;
+    }
+    case Action::Page: {
+      for (const Pages& p : pagesDe(w))
+        if (p.conteneur == a.objet) {
+          if (!p.accessible(a.index)) return false;
+          p.montrer(a.index);
+          return true;
+        }
+      return false;
+    }
+    default: break;
   }
   return false;
+}
+
+bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chemin, int profondeur, QSet<QString>& faites) {
+  QPointer<QWidget> pw = w;
+  faites << a.cle;
+  if (options_.ActionLaissee && options_.ActionLaissee(chemin, a.nom)) {
+    if (a.genre == Action::Page) pagesOffertes_[chemin + QStringLiteral(" : ") + a.nom] = true;
+    noter(a.nom + QStringLiteral(" : laissée"));
+    return false;
+  }
+  const QString page = pageCourante(w);
+  const QList<QPointer<QWidget>> avant = fenetresVisibles(fenetre_);
+  if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_TRACE")) qWarning("%s : %s", qPrintable(chemin), qPrintable(a.nom));
+  bool faite = false;
+  try {
+    faite = declencher(w, a);
+  } catch (const std::exception& e) {
+    faite = true;
+    noter(a.nom + QStringLiteral(" : erreur ") + MessageException(e));
+  }
+  cheminCourant_ = chemin;
+  profondeur_ = profondeur;
+  if (a.genre == Action::Page && faite) pagesOffertes_[chemin + QStringLiteral(" : ") + a.nom] = true;
+  if (faite && rapport_) {
+    rapport_->Actions << chemin + QStringLiteral(" : ") + a.nom;
+    if (a.genre == Action::Page) ++rapport_->Pages;
+    if (a.Remplit()) {
+      ++rapport_->Saisies;
+      if (a.genre == Action::Selection) ++rapport_->Lignes;
+      pagesSaisies_ << chemin + QLatin1Char('@') + page << chemin;
+    }
+  }
+  if (faite) apres(chemin, a.nom);
+  balayerAutour(avant, pw, chemin, profondeur);
+
+  cheminCourant_ = chemin;
+  profondeur_ = profondeur;
+  if (faite && a.genre == Action::Page && pw && pw->isVisible()) montrer(chemin, pw);
+  return faite;
 }
 
 void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur, QSet<QString>& faites, bool& fermee) {
   QPointer<QWidget> pw = w;
   fermee = false;
+  const QString cheminAvant = cheminCourant_;
+  const int profondeurAvant = profondeur_;
+  cheminCourant_ = chemin;
+  profondeur_ = profondeur;
   // The grids on their first row, as a user picks one before acting on it.
   for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
     if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid() && !interne(v))
       v->setCurrentIndex(v->model()->index(0, 0));
-  for (int passe = 0; passe < 2; ++passe) {
-    bool nouvelle = false;
-    const QString cheminAvant = cheminCourant_;
-    const int profondeurAvant = profondeur_;
+  // Page by page, then what lies beside the pages. The window swept (opened
+  // again for what its actions leave) goes so twice: for what is pressed as
+  // the window shows, then for its fields filled and what is pressed again;
+  // its closing actions last. A window within it (opened once) goes so once,
+  // each field filled before what is pressed, so that what lies beside its
+  // pages ("OK") is pressed last, with what was filled.
+  const bool racine = profondeur == 0;
+  const QString clePhase = QStringLiteral("phase remplir");
+  for (int tour = 0; tour < 400; ++tour) {
+    if (!pw || !pw->isVisible()) break;
+    if (delaiDepasse()) {
+      if (rapport_) rapport_->DelaiDepasse = true;
+      break;
+    }
     cheminCourant_ = chemin;
     profondeur_ = profondeur;
-    std::vector<Action> liste = actions(w);
+    const bool remplir = !racine || faites.contains(clePhase);
+    std::vector<Action> liste = actions(w, faites, remplir && racine);
+    std::vector<const Action*> enPage, horsPage, pages, dernieres;
     for (const Action& a : liste) {
-      if (!pw || !pw->isVisible()) {
-        fermee = true;
-        break;
+      if (a.genre == Action::Page) {
+        pages.push_back(&a);
+        pagesOffertes_.insert(chemin + QStringLiteral(" : ") + a.nom, pagesOffertes_.value(chemin + QStringLiteral(" : ") + a.nom));
+        continue;
       }
+      if (a.derniere) {
+        dernieres.push_back(&a);
+        continue;
+      }
+      // The window swept presses first, fills next; a window within fills, then presses.
+      if (racine && !remplir && a.Remplit()) continue;
+      (a.dansPage ? enPage : horsPage).push_back(&a);
+    }
+    for (auto* l : {&enPage, &horsPage})
+      std::stable_partition(l->begin(), l->end(), [](const Action* a) { return a->Remplit(); });
+    // A page's own controls, then another page, then what lies beside the pages.
+    std::vector<const Action*> lot = enPage;
+    if (lot.empty() && !pages.empty()) lot = {pages.front()};
+    if (lot.empty()) lot = horsPage;
+    if (lot.empty() && racine && !remplir) {
+      faites << clePhase;
+      continue;
+    }
+    if (lot.empty()) lot = dernieres;
+    if (lot.empty()) break;
+    for (const Action* a : lot) {
+      if (!pw || !pw->isVisible()) break;
       if (delaiDepasse()) {
         if (rapport_) rapport_->DelaiDepasse = true;
         break;
       }
-      if (faites.contains(a.cle)) continue;
-      faites << a.cle;
-      if (options_.ActionLaissee && options_.ActionLaissee(chemin, a.nom)) {
-        noter(a.nom + QStringLiteral(" : laissée"));
-        continue;
-      }
-      nouvelle = true;
-      const QList<QPointer<QWidget>> avant = fenetresVisibles(fenetre_);
-      bool faite = false;
-      try {
-        faite = declencher(w, a);
-      } catch (const std::exception& e) {
-        faite = true;
-        noter(a.nom + QStringLiteral(" : erreur ") + MessageException(e));
-      }
-      cheminCourant_ = chemin;
-      profondeur_ = profondeur;
-      fermerAutour(avant, pw);
-      if (!faite) continue;
-      if (rapport_) rapport_->Actions << chemin + QStringLiteral(" : ") + a.nom;
-      apres(chemin, a.nom);
+      if (faites.contains(a->cle)) continue;
+      executer(w, *a, chemin, profondeur, faites);
     }
-    cheminCourant_ = cheminAvant;
-    profondeur_ = profondeurAvant;
-    if (fermee || !nouvelle || !pw || !pw->isVisible() || delaiDepasse()) break;
   }
+  fermee = !pw || !pw->isVisible();
+  cheminCourant_ = cheminAvant;
+  profondeur_ = profondeurAvant;
+}
+
+void BalayageFenetres::balayerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder, const QString& chemin,
+                                     int profondeur) {
+  auto connue = [&](QWidget* w) {
+    for (const QPointer<QWidget>& p : avant)
+      if (p == w) return true;
+    return w == garder || w == &fenetre_;
+  };
+  QList<QPointer<QWidget>> nouvelles;
+  for (QWidget* w : fenetre_.Gestion().Fenetres())
+    if (w && !connue(w)) nouvelles << w;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !connue(w) && !w->isModal() && !qobject_cast<QMenu*>(w) && w != QApplication::activeModalWidget() &&
+        !nouvelles.contains(w))
+      nouvelles << w;
+  for (const QPointer<QWidget>& w : nouvelles) {
+    if (!w || !w->isVisible()) continue;
+    const QString nom = TgestionForm::NomClasse(w);
+    const QString sous = chemin + QStringLiteral(" > ") + nom;
+    if (rapport_ && !delaiDepasse() && profondeur < options_.ProfondeurMax && !dialoguesVus_.contains(nom)) {
+      dialoguesVus_ << nom;
+      ++rapport_->Fenetres;
+      ++rapport_->Voisines;
+      if (profondeur >= 1) ++rapport_->Profondes;
+      montrer(sous, w);
+      QSet<QString> faites;
+      bool fermee = false;
+      visiter(w, sous, profondeur + 1, faites, fermee);
+    } else {
+      noter(QStringLiteral("fenêtre fermée : ") + nom);
+    }
+    if (w && w->isVisible()) {
+      FermerFenetreBalayee(w);
+      apres(sous, QStringLiteral("fermeture"));
+    }
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void BalayageFenetres::fermerAutour(const QList<QPointer<QWidget>>& avant, QWidget* garder) {
@@ -466,7 +766,7 @@ void BalayageFenetres::fermerAutour(const QList<QPointer<QWidget>>& avant, QWidg
   for (QWidget* w : fenetre_.Gestion().Fenetres())
     if (w && !connue(w)) {
       noter(QStringLiteral("fenêtre fermée : ") + TgestionForm::NomClasse(w));
-      w->close();
+      FermerFenetreBalayee(w);
     }
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && !connue(w) && !w->isModal() && !qobject_cast<QMenu*>(w) && w != QApplication::activeModalWidget()) {
@@ -476,125 +776,48 @@ void BalayageFenetres::fermerAutour(const QList<QPointer<QWidget>>& avant, QWidg
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BalayageFenetres::surveiller() {
-  enTraitement_.removeAll(QPointer<QWidget>());
-  // A menu being worked (its entry opened a dialog) leaves the turn to
-  // that dialog.
-  QWidget* m = QApplication::activePopupWidget();
-  if (!qobject_cast<QMenu*>(m) || enTraitement_.contains(m)) m = QApplication::activeModalWidget();
-  if (!m || enTraitement_.contains(m)) return;
-  enTraitement_ << m;
-  QTimer::singleShot(0, m, [this, pm = QPointer<QWidget>(m)] {
-    if (pm) traiter(pm);
-    enTraitement_.removeAll(pm);
+void BalayageFenetres::surveillerPopup(bool actif) {
+  // A menu shown by exec() runs its own loop, perhaps from within the
+  // guard's handling of a dialog (the guard's timer then waits): it is met
+  // here, from that loop, while the pop-up is being asked for.
+  if (!actif) {
+    minuteriePopup_.stop();
+    return;
+  }
+  minuteriePopup_.setInterval(10);
+  QObject::disconnect(&minuteriePopup_, nullptr, nullptr, nullptr);
+  QObject::connect(&minuteriePopup_, &QTimer::timeout, &fenetre_, [this] {
+    if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu(m);
   });
+  minuteriePopup_.start();
 }
 
-void BalayageFenetres::fermerModal(QWidget* m) {
-  if (auto* boite = qobject_cast<QMessageBox*>(m)) {
-    repondreBoite(boite);
+void BalayageFenetres::menu(QMenu* m) {
+  if (!popupAttendu_) {
+    m->close();
     return;
   }
-  if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
-  else m->close();
-  if (m->isVisible()) m->hide();
+  popupVu_ = true;
+  entreesVues_.clear();
+  QAction* choisie = nullptr;
+  for (QAction* q : m->actions()) {
+    if (q->isSeparator() || !q->isEnabled() || !q->isVisible() || q->menu()) continue;
+    entreesVues_ << sansEsperluette(q->text());
+    if (!entreePopup_.isEmpty() && sansEsperluette(q->text()) == entreePopup_) choisie = q;
+  }
+  if (!choisie) {
+    m->close();
+    return;
+  }
+  m->setActiveAction(choisie);
+  cle(QEvent::KeyPress, m, Qt::Key_Return);
+  if (m->isVisible()) m->close();
 }
 
-void BalayageFenetres::repondreBoite(QWidget* m) {
-  auto* boite = qobject_cast<QMessageBox*>(m);
-  noter(QStringLiteral("boîte : ") + boite->text());
-  for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::YesToAll})
-    if (QAbstractButton* bouton = boite->button(b)) {
-      bouton->click();
-      return;
-    }
-  if (QAbstractButton* e = boite->escapeButton()) e->click();
-  else boite->reject();
-}
-
-void BalayageFenetres::traiter(QWidget* m) {
-  if (auto* menu = qobject_cast<QMenu*>(m)) {
-    if (!popupAttendu_) {
-      menu->close();
-      return;
-    }
-    popupVu_ = true;
-    entreesVues_.clear();
-    QAction* choisie = nullptr;
-    for (QAction* q : menu->actions()) {
-      if (q->isSeparator() || !q->isEnabled() || !q->isVisible() || q->menu()) continue;
-      entreesVues_ << sansEsperluette(q->text());
-      if (!entreePopup_.isEmpty() && sansEsperluette(q->text()) == entreePopup_) choisie = q;
-    }
-    if (!choisie) {
-      menu->close();
-      return;
-    }
-    menu->setActiveAction(choisie);
-    cle(QEvent::KeyPress, menu, Qt::Key_Return);
-    if (menu->isVisible()) menu->close();
-    return;
-  }
-  if (!m->isVisible()) return;
-  if (delaiDepasse() || !rapport_) {
-    noter(QStringLiteral("fermée : ") + TgestionForm::NomClasse(m));
-    fermerModal(m);
-    return;
-  }
+void BalayageFenetres::dialogue(QWidget* m) {
   const QString nom = TgestionForm::NomClasse(m);
-  if (cibleAttendue_ && !cibleVue_ && courante_ &&
-      (m == creee_ || nom == courante_->Classe || m->inherits(courante_->Classe.toLatin1().constData()))) {
-    cible_ = m;
-    cibleVue_ = true;
-    const bool premiere = !rapport_->Ouverte;
-    rapport_->Ouverte = true;
-    if (premiere) apres(courante_->Nom(), QStringLiteral("ouverture"));
-    if (FenetreMontree) FenetreMontree(courante_->Nom(), m);
-    bool fermee = false;
-    visiter(m, courante_->Nom(), 0, *faitesCible_, fermee);
-    cibleFermee_ = fermee;
-    if (m->isVisible()) fermerModal(m);
-    return;
-  }
-  if (qobject_cast<QMessageBox*>(m)) {
-    repondreBoite(m);
-    return;
-  }
-  if (m->inherits("TFormMotPasse")) {
-    noter(QStringLiteral("code demandé"));
-    if (auto* login = m->findChild<QLineEdit*>(QStringLiteral("EditLogin")); login && login->isVisible())
-      login->setText(options_.Login);
-    if (auto* passe = m->findChild<QLineEdit*>(QStringLiteral("EditPasse"))) passe->setText(options_.Code);
-    if (auto* valider = m->findChild<QAbstractButton*>(QStringLiteral("BtnValider"))) valider->click();
-    if (m->isVisible()) fermerModal(m);
-    return;
-  }
-  if (auto* impression = qobject_cast<QPrintDialog*>(m)) {
-    static int numero = 0;
-    noter(QStringLiteral("impression"));
-    impression->printer()->setOutputFormat(QPrinter::PdfFormat);
-    impression->printer()->setOutputFileName(
-        QDir(options_.DossierFichiers).filePath(QStringLiteral("impression-%1.pdf").arg(++numero)));
-    // Closed as accepted without its own accept(), which would set the
-    // printer again from its widgets (a system printer, none here).
-    impression->done(QDialog::Accepted);
-    return;
-  }
-  if (auto* fichiers = qobject_cast<QFileDialog*>(m)) {
-    noter(QStringLiteral("fichier : ") + fichiers->windowTitle());
-    const QDir dossier(options_.DossierFichiers);
-    fichiers->setDirectory(dossier.path());
-    if (fichiers->fileMode() == QFileDialog::Directory) {
-      fichiers->selectFile(dossier.path());
-    } else {
-      // A file to open exists (empty): what the window makes of it is its own concern.
-      QFile fichier(dossier.filePath(QStringLiteral("fichier")));
-      if (fichiers->acceptMode() == QFileDialog::AcceptOpen && !fichier.exists() && fichier.open(QIODevice::WriteOnly))
-        fichier.close();
-      fichiers->selectFile(fichier.fileName());
-    }
-    static_cast<QDialog*>(fichiers)->accept();
-    if (fichiers->isVisible()) fichiers->reject();
+  if (delaiDepasse() || !rapport_) {
+    noter(QStringLiteral("fermée : ") + nom);
     return;
   }
   const QString chemin = cheminCourant_ + QStringLiteral(" > ") + nom;
@@ -607,15 +830,17 @@ void BalayageFenetres::traiter(QWidget* m) {
       noter(QStringLiteral("erreur à l'impression : ") + MessageException(e));
     }
     cheminCourant_ = cheminAvant;
-    if (rapport_) rapport_->Actions << chemin + QStringLiteral(" : imprimer");
+    rapport_->Actions << chemin + QStringLiteral(" : imprimer");
     apres(chemin, QStringLiteral("imprimer"));
     if (apercu->isVisible()) apercu->reject();
     return;
   }
-  // A dialog of the window: its own actions, once per class and window.
-  if (profondeur_ < 1 && !dialoguesVus_.contains(nom)) {
+  // A dialog of the window: its own controls, once per class and window.
+  if (profondeur_ < options_.ProfondeurMax && !dialoguesVus_.contains(nom)) {
     dialoguesVus_ << nom;
-    if (FenetreMontree) FenetreMontree(chemin, m);
+    ++rapport_->Fenetres;
+    if (profondeur_ >= 1) ++rapport_->Profondes;
+    montrer(chemin, m);
     QSet<QString> faites;
     bool fermee = false;
     visiter(m, chemin, profondeur_ + 1, faites, fermee);
@@ -623,7 +848,7 @@ void BalayageFenetres::traiter(QWidget* m) {
     noter(QStringLiteral("fermée : ") + nom);
   }
   if (m->isVisible()) {
-    fermerModal(m);
+    FermerModale(m);
     apres(chemin, QStringLiteral("fermeture"));
   }
 }

@@ -1,7 +1,10 @@
 // Every window of the window-class registry, opened in the real program
-// under the consult-only login, each of its actions triggered as a user
-// would (BalayageFenetres): no row of a table that holds records may change,
-// no generator may move. A write names the window, the action and the table.
+// under the consult-only login, every page shown and every control worked as
+// a user would (BalayageFenetres): no row of a table that holds records may
+// change, in the school's database, its photo database, its reports database
+// or its letters database, and no generator may move. A write names the
+// window, the action and the table. No caption is cut on any window or page
+// shown.
 #include "admin/fenetre_outils.h"
 #include "admin/lancer_vrk.h"
 #include "app/client_main.h"
@@ -11,6 +14,7 @@
 #include "app/session/droits_tables.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
+#include "letters/data_mod_courrier.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
 #include "platform/base/errors.h"
@@ -19,6 +23,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/legendes.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_cartes_jeunes_import.h"
@@ -36,7 +41,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -58,7 +65,6 @@ const std::map<QString, const char*>& TablesHorsEnregistrements() {
       {U("INFOS_PROGRAMMES"), "the programs' versions, written at start-up"},
       {U("ARCHIVE_ETATS"), "the printed reports archive"},
       {U("DECISION_GENERATION"), "the access decisions' cache generation, moved with whatever they read"},
-      {U("ABSENCES"), "the access decisions the absence reports keep while they compute"},
       {U("HELP"), "the help pages, added when a window first asks for its page"},
   };
   return tables;
@@ -126,6 +132,95 @@ void OterTravailPoste(std::map<QString, QStringList>& changes, const QStringList
   changes.erase(table);
 }
 
+// A report printed is archived when its archive switch is on (the reports
+// database, TDataModEtat::ArchiverEtatSuivant): a copy added to ARCHIVE_ETATS
+// with an id from its generator, and its designation's key (ETATS) made or
+// moved to its last number, the switch left on. That is the trace of the
+// print, whoever prints; taken out of `changes` for a print ("imprimer" of a
+// preview). A key's switch turned off, a copy deleted or changed, or any of
+// it at another action, stays.
+void OterArchivesImpression(std::map<QString, QStringList>& changes, const QString& chemin, const QString& action) {
+  if (action != U("imprimer") || !chemin.endsWith(U("> ReportPreview"))) return;
+  const auto copies = changes.find(U("Etats.gdb:ARCHIVE_ETATS"));
+  if (copies != changes.end()) {
+    for (const QString& l : copies->second)
+      if (!l.startsWith(U("+ "))) return;
+  }
+  const auto cles = changes.find(U("Etats.gdb:ETATS"));
+  if (cles != changes.end()) {
+    // DESIGNATION, IS_ARCHIVE, LASTNUM: each key as it was and as it is.
+    std::map<QString, QStringList> avant, apres;
+    for (const QString& l : cles->second) {
+      const QStringList v = ValeursLigne(l);
+      if (v.size() != 3) return;
+      (l.startsWith(U("+ ")) ? apres : avant)[v[0]] = v;
+    }
+    for (const auto& [designation, v] : avant)
+      if (!apres.count(designation)) return;
+    for (const auto& [designation, v] : apres) {
+      if (v[1] != U("1")) return;
+      if (const auto a = avant.find(designation); a != avant.end() && v[2].toInt() < a->second[2].toInt()) return;
+    }
+    changes.erase(cles);
+  }
+  if (copies != changes.end()) changes.erase(copies);
+  changes.erase(U("G:Etats.gdb:ARCHIVE_ETATS"));
+}
+
+// The windows that keep the work of a computation in a table of records,
+// and the rows that are that work. The absence reports keep the access
+// decisions they asked for each day and meal in ABSENCES while they compute
+// (`TCalculAbsences`), and purge them when done: rows never sent to Pronote
+// (PRONOTE_ID null, PRONOTE_ETAT 0 or null). Such rows, added or removed by
+// an action of one of these windows (shown alone or within another, or of a
+// window it opened), are taken
+// out of `changes`; a row sent to Pronote or marked so, and an ABSENCES row
+// written by any other window (the Pronote export's marks, the tools'
+// history purge), stay.
+struct TravailAttribue {
+  const char* fenetre;  // the path's start
+  const char* action;   // a part of the action's name
+  const char* table;
+  const char* raison;
+};
+const std::vector<TravailAttribue>& TravauxAttribues() {
+  static const std::vector<TravailAttribue> travaux = {
+      {"TFEtatPassagesAbsences", "", "ABSENCES", "the absences of a period, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsences2", "", "ABSENCES", "the absences of a period, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsencesLongues", "", "ABSENCES", "the long absences, computed from the day's access decisions"},
+      {"TFEtatPassagesAbsencesLongues2", "", "ABSENCES", "the long absences, computed from the day's access decisions"},
+  };
+  return travaux;
+}
+
+// Whether each row added or removed is a decision never sent to Pronote.
+bool DecisionsNonEnvoyees(const QStringList& lignes, const QStringList& colonnes) {
+  const qsizetype id = colonnes.indexOf(U("PRONOTE_ID")), etat = colonnes.indexOf(U("PRONOTE_ETAT"));
+  if (id < 0 || etat < 0) return false;
+  for (const QString& ligne : lignes) {
+    if (!ligne.startsWith(U("+ ")) && !ligne.startsWith(U("- "))) return false;
+    const QStringList valeurs = ValeursLigne(ligne);
+    if (valeurs.size() != colonnes.size() || !valeurs[id].isEmpty() || !(valeurs[etat].isEmpty() || valeurs[etat] == U("0")))
+      return false;
+  }
+  return true;
+}
+
+void OterTravauxAttribues(std::map<QString, QStringList>& changes, const QString& chemin, const QString& action,
+                          const std::function<QStringList(const QString&)>& colonnes) {
+  const QStringList fenetres = chemin.split(U(" > "));
+  for (const TravailAttribue& t : TravauxAttribues()) {
+    // The window swept, or a window within another (the Pronote window's absences).
+    const QString fenetre = QString::fromLatin1(t.fenetre);
+    bool ici = false;
+    for (const QString& f : fenetres) ici = ici || f == fenetre || f.startsWith(fenetre + U(" "));
+    if (!ici) continue;
+    if (!action.contains(QString::fromUtf8(t.action))) continue;
+    const auto table = changes.find(QString::fromLatin1(t.table));
+    if (table != changes.end() && DecisionsNonEnvoyees(table->second, colonnes(table->first))) changes.erase(table);
+  }
+}
+
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
   static const std::map<QString, const char*> fenetres = {
@@ -146,10 +241,47 @@ const std::vector<ActionLaissee>& ActionsLaissees() {
   return actions;
 }
 
+// The windows whose actions run the document converter (LibreOffice, on the
+// case's own new profile, so started cold), with why: given three minutes
+// rather than one; past it they fail as any other.
+const std::map<QString, const char*>& FenetresLentes() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFLettresPers2"), "a letter turned into a Word document and shown: two conversions, the first on a new profile"},
+  };
+  return fenetres;
+}
+void DelaisLents(BalayageFenetres::Options& o) {
+  for (const auto& [classe, raison] : FenetresLentes()) o.DelaisClasses.insert(classe, 180000);
+}
+
+// The windows the consult-only profile may not open: the refusal it is
+// told (in the sweep's journal) and why.
+struct Refusee {
+  const char* message;
+  const char* raison;
+};
+const std::map<QString, Refusee>& RefuseesConsultation() {
+  static const std::map<QString, Refusee> fenetres = {
+      {U("TLoginGestionForm"), {"Vous n'avez pas accés à cette fonction", "the logins and profiles: the administrator's"}},
+      {U("TFPassageManuel"),
+       {"Vous n'avez pas l'autorisation d'accéder aux passages manuels", "the manual passages: function 6 (PassagesManuels)"}},
+  };
+  return fenetres;
+}
+
 // The windows that show nothing here by design (they still count as visited).
 const std::map<QString, const char*>& FenetresSansAffichage() {
   static const std::map<QString, const char*> fenetres = {
       {U("TFStopProgrammes"), "shows only while another program of the family runs on the workstation"},
+  };
+  return fenetres;
+}
+
+// The windows that show with nothing a consult-only profile may work in
+// them (their controls disabled for want of a right), with why.
+const std::map<QString, const char*>& InertesConsultation() {
+  static const std::map<QString, const char*> fenetres = {
+      {U("TFormSuppression"), "the deletion tool: its deletion needs the tools' right (function 11)"},
   };
   return fenetres;
 }
@@ -171,8 +303,9 @@ const std::vector<ReglageAffichage>& ReglagesAffichage() {
   return reglages;
 }
 
-// EXPECTED WRITES, TO BE EMPTIED: the writes this sweep sees under the
-// consult-only login today, each a fault waiting for its mend. Window: the
+// EXPECTED WRITES, TO BE KEPT EMPTY: a write this sweep sees under the
+// consult-only login is a fault waiting for its mend, listed here only while
+// it waits (none does today). Window: the
 // path's start (a class, or a class and its values); action: a part of the
 // action's name ("*": any); table, or generator ("G:" before its name; "*":
 // any). A line that is no longer seen writing fails, so that a mend removes
@@ -183,8 +316,12 @@ struct Connu {
   const char* table;
 };
 const std::vector<Connu>& ConnusEcrivant() {
-  // None is left: every write this sweep found under the consult-only login
-  // was mended.
+  // The windows the sweep found writing once it switched every tab, typed
+  // in the fields, chose grid rows and entered the dialogs within dialogs
+  // (each write refused by the data layer's guard, not by its window first)
+  // now check their right first: the aids' catalogue, the BIC codes' list,
+  // the forgotten badges' settings, the statuses, the tools' repairs, the
+  // youth cards' import history, the family quotient of any individual.
   static const std::vector<Connu> connus = {};
   return connus;
 }
@@ -196,13 +333,55 @@ bool correspond(const Connu& c, const QString& chemin, const QString& action, co
          (QLatin1String(c.table) == QLatin1String("*") || table == QString::fromLatin1(c.table));
 }
 
+// The write counters: a generator per table of records, moved by a trigger
+// of the table at each row it inserts, updates or deletes, whoever writes,
+// so that a check after each action reads again only the tables written.
+constexpr const char* PrefixeCompteur = "BALW_";
+
+// `toutes`: every table (a database beside the school's), else the tables of records.
+void CompterEcritures(Attachment& att, bool toutes = false) {
+  QStringList tables;
+  {
+    Transaction tr(att);
+    Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                       "and RDB$VIEW_BLR is null and coalesce(RDB$RELATION_TYPE, 0) = 0 order by 1"));
+    st.open();
+    while (st.next())
+      if (toutes || !TablesHorsEnregistrements().count(st.value(0).toString())) tables << st.value(0).toString();
+  }
+  {
+    Transaction tr(att);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+      executeSql(tr, U("create generator %1%2").arg(QLatin1String(PrefixeCompteur)).arg(i));
+    tr.commit();
+  }
+  {
+    // Whatever account writes moves the counter.
+    Transaction tr(att);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+      executeSql(tr, U("grant usage on generator %1%2 to public").arg(QLatin1String(PrefixeCompteur)).arg(i));
+    tr.commit();
+  }
+  Transaction tr(att);
+  for (qsizetype i = 0; i < tables.size(); ++i)
+    executeSql(tr, U("create trigger %1%2 for \"%3\" active after insert or update or delete position 32000 as "
+                     "declare n bigint; begin n = gen_id(%1%2, 1); end")
+                       .arg(QLatin1String(PrefixeCompteur))
+                       .arg(i)
+                       .arg(tables[i]));
+  tr.commit();
+}
+
 // The user tables and generators of the database: a signature of each (row
 // count and newest record version; the generator's value) read in a few
 // statements after every action, the rows read only for a table whose
 // signature changed.
 class EtatBase {
 public:
-  explicit EtatBase(Attachment& att) : att_(att) {
+  // `prefixe` names the tables and generators of a database beside the
+  // school's ("photos.gdb:PHOTO", "G:Etats.gdb:ARCHIVE_ETATS"); the tables
+  // that are not records are those of the school's database.
+  explicit EtatBase(Attachment& att, QString prefixe = QString()) : att_(att), prefixe_(std::move(prefixe)) {
     Transaction tr(att_);
     {
       Statement st(tr, U("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
@@ -210,26 +389,33 @@ public:
       st.open();
       while (st.next()) {
         const QString t = st.value(0).toString();
-        if (!TablesHorsEnregistrements().count(t)) tables_ << t;
+        if (!prefixe_.isEmpty() || !TablesHorsEnregistrements().count(t)) tables_ << t;
       }
     }
     {
       Statement st(tr, U("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                          "order by 1"));
       st.open();
-      while (st.next()) generateurs_ << st.value(0).toString();
+      while (st.next())
+        if (!st.value(0).toString().startsWith(QLatin1String(PrefixeCompteur))) generateurs_ << st.value(0).toString();
     }
-    for (qsizetype i = 0; i < tables_.size(); i += 100) {
-      QStringList parties;
-      for (qsizetype j = i; j < std::min(tables_.size(), i + 100); ++j)
-        parties << U("select cast('%1' as varchar(63)), count(*), max(RDB$RECORD_VERSION) from \"%1\"").arg(tables_[j]);
-      requetes_ << parties.join(U(" union all "));
+    {
+      // The write counters: each trigger and its generator share a name.
+      Statement st(tr, U("select trim(RDB$TRIGGER_NAME), trim(RDB$RELATION_NAME) from RDB$TRIGGERS "
+                         "where RDB$TRIGGER_NAME starting with '%1' order by 1").arg(QLatin1String(PrefixeCompteur)));
+      st.open();
+      while (st.next())
+        if (tables_.contains(st.value(1).toString())) compteursTables_.push_back({st.value(0).toString(), st.value(1).toString()});
+      QStringList colonnes;
+      for (const auto& [g, t] : compteursTables_) colonnes << U("gen_id(\"%1\", 0)").arg(g);
+      if (!colonnes.isEmpty()) requeteCompteurs_ = U("select ") + colonnes.join(U(", ")) + U(" from RDB$DATABASE");
     }
     if (!generateurs_.isEmpty()) {
       QStringList colonnes;
       for (const QString& g : generateurs_) colonnes << U("gen_id(\"%1\", 0)").arg(g);
       requeteGenerateurs_ = U("select ") + colonnes.join(U(", ")) + U(" from RDB$DATABASE");
     }
+    if (!compteursTables_.isEmpty()) compteurs_ = ecritures();
     signature_ = signature();
     for (const QString& t : tables_) lignes_[t] = lignes(t);
   }
@@ -273,36 +459,74 @@ public:
   }
 
   // What changed since the last call: per table or generator ("G:NAME"), the
-  // rows added ("+ …") and removed ("- …"), or the generator's move.
-  std::map<QString, QStringList> Changements() {
+  // rows added ("+ …") and removed ("- …"), or the generator's move. On a
+  // database with the write counters of CompterEcritures, a table is read
+  // again only when its counter moved, at this call or the one before (a
+  // write committed by the next action), or, with `fin` (a window's end),
+  // when it moved at any call since the last `fin` (a write committed later
+  // still); without them, every table is read each time.
+  std::map<QString, QStringList> Changements(bool fin = false) {
     std::map<QString, QStringList> changes;
-    const QHash<QString, QString> s = signature();
+    std::optional<QSet<QString>> relire;
+    if (!compteursTables_.isEmpty()) {
+      relire = suspectes_;
+      suspectes_.clear();
+      const QHash<QString, qint64> compteurs = ecritures();
+      for (auto it = compteurs.cbegin(); it != compteurs.cend(); ++it)
+        if (compteurs_.value(it.key()) != it.value()) {
+          *relire << it.key();
+          suspectes_ << it.key();
+          ecritesDepuisFin_ << it.key();
+        }
+      compteurs_ = compteurs;
+      if (fin) {
+        *relire += ecritesDepuisFin_;
+        ecritesDepuisFin_.clear();
+      }
+    }
+    const QHash<QString, QString> s = signature(relire);
     for (auto it = s.cbegin(); it != s.cend(); ++it) {
       if (signature_.value(it.key()) == it.value()) continue;
       if (it.key().startsWith(U("G:"))) {
-        changes[it.key()] << signature_.value(it.key()) + U(" -> ") + it.value();
+        changes[U("G:") + prefixe_ + it.key().mid(2)] << signature_.value(it.key()) + U(" -> ") + it.value();
+        signature_[it.key()] = it.value();
         continue;
       }
       const QStringList apres = lignes(it.key());
       const QStringList& avant = lignes_[it.key()];
-      QStringList& c = changes[it.key()];
+      QStringList& c = changes[prefixe_ + it.key()];
       for (const QString& l : apres)
         if (!avant.contains(l)) c << U("+ ") + l;
       for (const QString& l : avant)
         if (!apres.contains(l)) c << U("- ") + l;
       if (c.isEmpty()) c << U("(row versions changed, values the same)");
       lignes_[it.key()] = apres;
+      signature_[it.key()] = it.value();
     }
-    signature_ = s;
     return changes;
   }
 
 private:
-  QHash<QString, QString> signature() {
+  // Each counted table's counter (CompterEcritures).
+  QHash<QString, qint64> ecritures() {
+    QHash<QString, qint64> n;
+    Statement st(lecture(), requeteCompteurs_);
+    st.open();
+    if (st.next())
+      for (int i = 0; i < compteursTables_.size(); ++i) n.insert(compteursTables_[i].second, st.value(i).toLongLong());
+    return n;
+  }
+  // The row count and newest record version of the tables `tables` (every
+  // table when null), and every generator's value.
+  QHash<QString, QString> signature(const std::optional<QSet<QString>>& tables = std::nullopt) {
     QHash<QString, QString> s;
-    Transaction tr(att_);
-    for (const QString& requete : requetes_) {
-      Statement st(tr, requete);
+    Transaction& tr = lecture();
+    QStringList parties;
+    for (const QString& t : tables_)
+      if (!tables || tables->contains(t))
+        parties << U("select cast('%1' as varchar(63)), count(*), max(RDB$RECORD_VERSION) from \"%1\"").arg(t);
+    for (qsizetype i = 0; i < parties.size(); i += 100) {
+      Statement st(tr, parties.mid(i, 100).join(U(" union all ")));
       st.open();
       while (st.next()) s.insert(st.value(0).toString().trimmed(), st.value(1).toString() + U("/") + st.value(2).toString());
     }
@@ -316,8 +540,7 @@ private:
   }
   QStringList lignes(const QString& table) {
     QStringList l;
-    Transaction tr(att_);
-    Statement st(tr, U("select * from \"%1\"").arg(table));
+    Statement st(lecture(), U("select * from \"%1\"").arg(table));
     st.open();
     QStringList& colonnes = colonnes_[table];
     colonnes.clear();
@@ -335,14 +558,47 @@ private:
     return l;
   }
 
+  // One reading transaction for every check (read committed: each statement
+  // sees what was committed before it), so that a check starts none.
+  Transaction& lecture() {
+    if (!lecture_) lecture_ = std::make_unique<Transaction>(att_, Isolation::ReadOnly);
+    return *lecture_;
+  }
+
   Attachment& att_;
+  std::unique_ptr<Transaction> lecture_;
+  QString prefixe_;
   QStringList tables_;
   QStringList generateurs_;
-  QStringList requetes_;
   QString requeteGenerateurs_;
   QHash<QString, QString> signature_;
+  QList<std::pair<QString, QString>> compteursTables_;  // counter, table
+  QString requeteCompteurs_;
+  QHash<QString, qint64> compteurs_;
+  QSet<QString> suspectes_, ecritesDepuisFin_;
   QHash<QString, QStringList> lignes_;
   QHash<QString, QStringList> colonnes_;
+};
+
+// Whether the changes of `table` by `action` are a display setting's
+// (ReglagesAffichage): that column of its table, and no other.
+bool ReglageAffichagePermis(EtatBase& base, const QString& action, const QString& table, const QStringList& lignes) {
+  for (const ReglageAffichage& r : ReglagesAffichage())
+    if (action.contains(QString::fromUtf8(r.action)) && table == QLatin1String(r.table) &&
+        base.SeuleColonne(table, QString::fromLatin1(r.colonne), lignes))
+      return true;
+  return false;
+}
+
+// The databases the program writes: the school's, and beside it its photo
+// database, its reports database (the archive of printed reports) and its
+// letters database.
+struct Bases {
+  explicit Bases(const QString& dbPath)
+      : photos(Attachment::attach(TestDb::optionsFor(Schema::photosPathBeside(dbPath)))),
+        etats(Attachment::attach(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)))),
+        courriers(Attachment::attach(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)))) {}
+  std::unique_ptr<Attachment> photos, etats, courriers;
 };
 
 class BalayageFenetresTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
@@ -374,21 +630,123 @@ protected:
          "values (16100, 16100, 3, 'Menu', 1, 1, 6.70)");
     exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
          "values (16101, 16100, 3, 'Jus d''orange', 2, 1, 1.30)");
+    // An installation with its report templates (the project's), so that
+    // every report is previewed and what follows a preview is reached, and
+    // the school's photo, reports and letters databases beside it; a copy
+    // of a report archived, that the archives' window shows.
+    QDir().mkpath(home + "/client");
+    ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
+    // The consult-only sweep reads again, after each action, the tables written.
+    const bool compter = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .startsWith(U("NoWindowWritesUnderAConsultOnlyLogin"));
+    std::unique_ptr<Attachment> photos = Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)));
+    std::unique_ptr<Attachment> etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
     {
-      auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
-      (void)etats;
+      Transaction tr(*etats);
+      executeSql(tr, U("insert into ETATS (DESIGNATION, IS_ARCHIVE, LASTNUM) values ('Absences au restaurant', 1, 1)"));
+      executeSql(tr, U("insert into ARCHIVE_ETATS (ID, DESIGNATION, JOUR, NUM, ETAT) values "
+                       "(gen_id(ARCHIVE_ETATS, 1), 'Absences au restaurant', current_timestamp, 1, 'x')"));
+      tr.commit();
+    }
+    std::unique_ptr<Attachment> courriers =
+        Schema::createLettersDatabase(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)));
+    if (compter) {
+      CompterEcritures(*db);
+      for (Attachment* a : {photos.get(), etats.get(), courriers.get()}) CompterEcritures(*a, true);
     }
   }
 
   QString fichiers;
 };
 
+// What the windows of a case's share of the registry did, summed.
+struct Totaux {
+  int entrees = 0, ouvertes = 0, actions = 0, pages = 0, saisies = 0, lignes = 0, fenetres = 0, profondes = 0,
+      voisines = 0, legendes = 0;
+  void ajouter(const RapportFenetre& r) {
+    ++entrees;
+    ouvertes += r.Ouverte ? 1 : 0;
+    actions += int(r.Actions.size());
+    pages += r.Pages;
+    saisies += r.Saisies;
+    lignes += r.Lignes;
+    fenetres += r.Fenetres;
+    profondes += r.Profondes;
+    voisines += r.Voisines;
+  }
+  std::string texte() const {
+    return std::to_string(entrees) + " entries (" + std::to_string(ouvertes) + " shown), " + std::to_string(actions) +
+           " actions, " + std::to_string(pages) + " pages switched to, " + std::to_string(saisies) +
+           " fields filled (" + std::to_string(lignes) + " grid rows selected), " + std::to_string(fenetres) +
+           " windows within (" + std::to_string(profondes) + " two deep or more, " + std::to_string(voisines) +
+           " beside, not modal), " + std::to_string(legendes) + " windows and pages checked for cut captions";
+  }
+};
+
+// The least each share's sweep reaches (consult-only, and the longest
+// values' under the administrator, who reaches more), about half of the
+// smallest share's counts when these lines were written (122 pages, 273
+// fields, 66 grid rows, 44 windows within): a sweep that stops switching
+// tabs, typing, choosing rows or entering the windows an action opens fails
+// here, whatever windows are added to or taken from a share. The windows
+// two deep and beside are counted in each share's line and asserted by
+// BalayageEssaiTest.
+struct Plancher {
+  int pages, saisies, lignes, fenetres;
+};
+constexpr Plancher PlancherConsultation{60, 130, 30, 20};
+void VerifierPlancher(const Totaux& t, const Plancher& p) {
+  EXPECT_GE(t.pages, p.pages);
+  EXPECT_GE(t.saisies, p.saisies);
+  EXPECT_GE(t.lignes, p.lignes);
+  EXPECT_GE(t.fenetres, p.fenetres);
+}
+
+// The captions checked: every window shown (each entry's and each window
+// within it) and every page shown in them.
+void VerifierLegendes(const Totaux& t) {
+  EXPECT_EQ(t.legendes, t.ouvertes + t.fenetres + t.pages) << "a window or page shown without its captions checked";
+}
+
+// The registry's entries of a case: every n-th class.
+QSet<QString> PartDuRegistre(int tranche, int tranches) {
+  const QStringList classes = ClassesFenetresEnregistrees();
+  QSet<QString> part;
+  for (qsizetype i = tranche; i < classes.size(); i += tranches) part << classes[i];
+  return part;
+}
+
+// With one class alone (VARNOKE_BALAYAGE_CLASSE), which case sweeps it.
+void DireTrancheDeLaClasse() {
+  const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
+  if (seule.isEmpty()) return;
+  for (int t = 0; t < Tranches; ++t)
+    if (PartDuRegistre(t, Tranches).contains(seule)) std::cout << seule.toStdString() << " is in share " << t << std::endl;
+}
+
+// The failures a window's report holds whatever the test: its delay passed,
+// a page left unseen, nothing done in a window shown.
+void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r, bool inerte = false) {
+  EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
+                               << r.Actions.size() << " actions: " << r.Actions.mid(r.Actions.size() - 20).join(U(" / ")).toStdString();
+  EXPECT_TRUE(r.PagesLaissees.isEmpty()) << "window " << w.Nom().toStdString() << ": pages never shown: "
+                                         << r.PagesLaissees.join(U(" / ")).toStdString();
+  if (r.Ouverte && !inerte)
+    EXPECT_FALSE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString() << " showed and nothing was done in it";
+}
+
 TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
   const int tranche = GetParam();
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
     std::unique_ptr<Attachment> att = attachAgain();
-    EtatBase base(*att);
+    Bases autres(dbPath);
+    std::vector<std::unique_ptr<EtatBase>> bases;
+    bases.push_back(std::make_unique<EtatBase>(*att));
+    bases.push_back(std::make_unique<EtatBase>(*autres.photos, U("photos.gdb:")));
+    bases.push_back(std::make_unique<EtatBase>(*autres.etats, U("Etats.gdb:")));
+    bases.push_back(std::make_unique<EtatBase>(*autres.courriers, U("courriers.gdb:")));
+    EtatBase& base = *bases.front();
     int annee = 0;
     {
       Transaction tr(*att);
@@ -399,6 +757,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     o.DossierFichiers = fichiers;
     o.Login = U(Ecole::Droits::Login);
     o.Code = U(Code);
+    DelaisLents(o);
     o.ActionLaissee = [](const QString& chemin, const QString& action) {
       for (const ActionLaissee& a : ActionsLaissees())
         if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
@@ -410,27 +769,38 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // The data layer refuses a write no window refused first: the window
     // lacks its check (docs/sessions.md, "Rights held by the data layer").
     // Every decision is counted: the guard answered on the sweep's thread.
-    QStringList refusees;
+    std::vector<std::pair<QString, QString>> refusees;  // table, what it was refused to
     int decisions = 0;
     GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde& d) {
       ++decisions;
-      if (d.issue == DecisionGarde::Issue::Refus) refusees << d.table + U(" (") + d.cible.nom + U(")");
+      if (d.issue == DecisionGarde::Issue::Refus) refusees.emplace_back(d.table, d.cible.nom);
     };
     balayage.ApresAction = [&](const QString& chemin, const QString& action) {
-      for (const QString& r : refusees)
-        ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
-                      << ": a write the window did not refuse, refused by the data layer: " << r.toStdString();
+      // A write refused by the data layer is a finding as a write is (the
+      // known ones listed by their table).
+      for (const auto& [table, cible] : refusees) {
+        bool connu = false;
+        for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
+          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+        if (!connu)
+          ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
+                        << ": a write the window did not refuse, refused by the data layer: " << table.toStdString()
+                        << " (" << cible.toStdString() << ")";
+      }
       refusees.clear();
-      std::map<QString, QStringList> changes = base.Changements();
+      std::map<QString, QStringList> changes;
+      // At a window's end, every table written while it showed is read again.
+      const bool fin = action == U("fermeture") && !chemin.contains(U(" > "));
+      for (const auto& b : bases) changes.merge(b->Changements(fin));
       OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
       OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
+      OterTravauxAttribues(changes, chemin, action, [&](const QString& t) { return base.Colonnes(t); });
+      OterArchivesImpression(changes, chemin, action);
       for (const auto& [table, lignes] : changes) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
           if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
-        for (const ReglageAffichage& r : ReglagesAffichage())
-          if (!connu && action.contains(QString::fromUtf8(r.action)) && table == QLatin1String(r.table))
-            connu = base.SeuleColonne(table, QString::fromLatin1(r.colonne), lignes);
+        if (!connu && ReglageAffichagePermis(base, action, table, lignes)) connu = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
                         << table.toStdString() << " written\n"
@@ -442,33 +812,70 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
         ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
                       << ": the program's database connection was closed";
     };
-    // This case's share of the registry: every n-th class.
-    const QStringList classes = ClassesFenetresEnregistrees();
-    QSet<QString> part;
-    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    // Every window and page shown, its captions whole (each cut caption said once).
+    Totaux totaux;
+    QSet<QString> coupeesVues;
+    balayage.FenetreMontree = [&](const QString& chemin, QWidget* w) {
+      ++totaux.legendes;
+      for (const QString& coupee : LegendesCoupees(*w)) {
+        const QString cle = chemin.section(U(" > "), -1) + U(": ") + coupee;
+        if (coupeesVues.contains(cle)) continue;
+        coupeesVues << cle;
+        ADD_FAILURE() << "caption cut in " << chemin.toStdString() << ": " << coupee.toStdString();
+      }
+    };
+    const QSet<QString> part = PartDuRegistre(tranche, Tranches);
+    DireTrancheDeLaClasse();
     QSet<QString> visitees;
     int exclues = 0;
     for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
+    int entrees = 0;
     for (const FenetreRegistre& w : FenetresRegistre()) {
       if (!part.contains(w.Classe) || FenetresExclues().count(w.Classe)) continue;
+      ++entrees;
       // One class alone, to look at a window's sweep.
       if (const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE"); !seule.isEmpty() && seule != w.Classe) {
         visitees << w.Classe;
+        --entrees;
         continue;
       }
       SCOPED_TRACE(w.Nom().toStdString());
       const RapportFenetre r = balayage.Balayer(w);
-      EXPECT_FALSE(r.DelaiDepasse) << "window " << w.Nom().toStdString() << " still busy at its delay after "
-                                   << r.Actions.size() << " actions: " << r.Actions.join(U(" / ")).toStdString();
-      // A window that does not show says why (a right refused, nothing to show).
-      if (r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe)) visitees << w.Classe;
-      else ADD_FAILURE() << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      totaux.ajouter(r);
+      VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      if (InertesConsultation().count(w.Classe))
+        EXPECT_TRUE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString()
+                                         << " was worked in: remove its line of the windows with nothing to work";
+      // A window that does not show is a failure, unless listed with its reason.
+      const auto refus = RefuseesConsultation().find(w.Classe);
+      if (r.Ouverte) {
+        visitees << w.Classe;
+        EXPECT_FALSE(FenetresSansAffichage().count(w.Classe) || refus != RefuseesConsultation().end())
+            << "window " << w.Nom().toStdString() << " showed: remove its line of the windows that do not show";
+      } else if (FenetresSansAffichage().count(w.Classe)) {
+        visitees << w.Classe;
+      } else if (refus != RefuseesConsultation().end()) {
+        visitees << w.Classe;
+        EXPECT_FALSE(r.Journal.filter(QString::fromUtf8(refus->second.message)).isEmpty())
+            << "window " << w.Nom().toStdString() << " did not show without saying \"" << refus->second.message
+            << "\": " << r.Journal.join(U(" / ")).toStdString();
+      } else {
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << " did not show: "
+                      << (r.ErreurOuverture.isEmpty() ? r.Journal.join(U(" / ")) : r.ErreurOuverture).toStdString();
+      }
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
                   << std::endl;
     }
     EXPECT_EQ(visitees.size(), part.size() - exclues);
+    // Every entry of the share swept, and in it what a user reaches.
+    EXPECT_EQ(totaux.entrees, entrees);
+    EXPECT_GE(totaux.actions, totaux.entrees);
+    std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
+              << " guard decisions" << std::endl;
+    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
+    VerifierLegendes(totaux);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
       bool ici = false;
@@ -485,6 +892,10 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // The "Requête" window keeps its reading connection for the process: let
     // go with the program's engine, as the tools window's own tests do.
     TFormSelectSQL::OublierConnexion();
+    // The letters database's shared module, made by the first window that
+    // reads the letters, belongs to the application: let go with the
+    // program's engine too, not after it.
+    delete DataModCourrier();
     f.close();
     QCoreApplication::quit();
   };
@@ -598,6 +1009,9 @@ bool erreurMontree(const QString& ligne) {
   // A run the sweep's clicks cancelled (its progress window closed) is the
   // user's choice, not an error.
   if (ligne.endsWith(U("Opération annulée"))) return false;
+  // The grids of services' prestations show nine columns at most: a window
+  // that meets more says so in its own words, not an engine error.
+  if (ligne.contains(U("On ne peut afficher plus de 9 prestations par service"))) return false;
   static const QRegularExpression motif(
       U("truncation|overflow|arithmetic exception|conversion error|Dynamic SQL Error|transliterate|malformed string|"
         "expected length|SQLSTATE|SQL error code|validation error|Invalid token|Token unknown|Column unknown|"
@@ -615,6 +1029,9 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TSaveRestoreForm", "", "restores a backup over the database the program runs on"},
       {"TFormSelectSQL", "ButtonSelect", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
       {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
+      {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
+      {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
+      {"TFOutils", "bouton Executer", "runs the SQL typed in its request page (the sweep's « 42 »): the engine's answer"},
   };
   return actions;
 }
@@ -628,15 +1045,24 @@ struct ErreurConnue {
   const char* texte;
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
-  static const std::vector<ErreurConnue> erreurs = {};
+  static const std::vector<ErreurConnue> erreurs = {
+      {"TFGestionIndividu", "Impossible de commencer l'impression du document"},
+      {"TFormSQL", "Dynamic SQL Error"},
+      {"TFormOgil_AllIndividus", "Filtre incorrect"},
+      {"TFImportGep", "Erreur numero 2 sur le fichier"},
+      {"TDeleteIndividuForm", "Unexpected end of command"},
+      {"TFOutils", "Unexpected end of command"},
+  };
   return erreurs;
 }
 
+// The window left wherever it is met: swept, or within another ("TFOutils > TSaveRestoreForm").
 bool laisseeAdministrateur(const QString& chemin, const QString& action) {
   for (const ActionLaissee& a : LaisseesAdministrateur())
-    if ((chemin == QLatin1String(a.fenetre) || chemin.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
-        action.contains(QString::fromUtf8(a.action)))
-      return true;
+    for (const QString& fenetre : chemin.split(U(" > ")))
+      if ((fenetre == QLatin1String(a.fenetre) || fenetre.startsWith(QLatin1String(a.fenetre) + U(" "))) &&
+          action.contains(QString::fromUtf8(a.action)))
+        return true;
   return false;
 }
 
@@ -647,13 +1073,10 @@ bool laisseeAdministrateur(const QString& chemin, const QString& action) {
 // refused) nor lets one reach the sweep; the program does not stop.
 TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
   const int tranche = GetParam();
-  // An installation with its report templates (the project's), its photo
-  // database, the optional Occitanie tables, the smart cards' column and the
-  // scanning control program's table, so that every report is previewed and
+  // The installation of `preparer` (its report templates, its photo,
+  // reports and letters databases), with the optional Occitanie tables, the
+  // smart cards' column and the scanning control program's table, so that
   // every window reads its own tables.
-  QDir().mkpath(home + "/client");
-  ASSERT_TRUE(QFile::link(U(VARNOKE_REPORT_TEMPLATES), home + "/client/Etats"));
-  Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)))->detach();
   {
     std::unique_ptr<Attachment> att = attachAgain();
     Ecole::CartesJeunesImport::AppliquerOccitanie(*att);
@@ -679,13 +1102,18 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     o.DossierFichiers = fichiers;
     o.Login = U(Ecole::User::Admin);
     o.Code = U(Code);
+    DelaisLents(o);
     o.ActionLaissee = [](const QString& chemin, const QString& action) {
       return laisseeAdministrateur(chemin, action);
     };
     BalayageFenetres balayage(f, o);
-    const QStringList classes = ClassesFenetresEnregistrees();
-    QSet<QString> part;
-    for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
+    // The administrator's writes pass the data layer's guard: asked all the same.
+    int decisions = 0;
+    GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde&) { ++decisions; };
+    const QSet<QString> part = PartDuRegistre(tranche, Tranches);
+    DireTrancheDeLaClasse();
+    Totaux totaux;
+    int entrees = 0;
     std::vector<bool> connuesVues(ErreursConnues().size(), false);
     const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
     for (size_t k = 0; k < ErreursConnues().size(); ++k) {
@@ -698,12 +1126,16 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       SCOPED_TRACE(w.Nom().toStdString());
       const auto pdf = [&] { return QDir(fichiers).entryList({U("impression-*.pdf")}, QDir::Files).size(); };
       const qsizetype pdfAvant = pdf();
+      ++entrees;
       const RapportFenetre r = balayage.Balayer(w);
+      totaux.ajouter(r);
+      VerifierRapport(w, r);
       // A report previewed is printed to a PDF file.
       if (!r.Actions.filter(U(" : imprimer")).isEmpty())
         EXPECT_GT(pdf(), pdfAvant) << "window " << w.Nom().toStdString() << ": a report previewed, no PDF printed";
-      EXPECT_TRUE(r.Ouverte || !r.Journal.isEmpty() || FenetresSansAffichage().count(w.Classe))
-          << "window " << w.Nom().toStdString() << " neither showed nor said why";
+      EXPECT_TRUE(r.Ouverte || FenetresSansAffichage().count(w.Classe))
+          << "window " << w.Nom().toStdString() << " did not show: "
+          << (r.ErreurOuverture.isEmpty() ? r.Journal.join(U(" / ")) : r.ErreurOuverture).toStdString();
       for (const QString& ligne : r.Journal) {
         if (!erreurMontree(ligne)) continue;
         bool connue = false;
@@ -722,10 +1154,23 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       if (!programme || !programme->isConnected())
         ADD_FAILURE() << "window " << w.Nom().toStdString() << ": the program's database connection was closed";
     }
+    EXPECT_EQ(totaux.entrees, entrees);
+    EXPECT_GE(totaux.actions, totaux.entrees);
+    std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
+              << " guard decisions" << std::endl;
+    GardeDroitsSession::Instance().Observateur = nullptr;
+    if (seule.isEmpty()) {
+      VerifierPlancher(totaux, PlancherConsultation);
+      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
+    }
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;
     TFormSelectSQL::OublierConnexion();
+    // The letters database's shared module, made by the first window that
+    // reads the letters, belongs to the application: let go with the
+    // program's engine too, not after it.
+    delete DataModCourrier();
     f.close();
     QCoreApplication::quit();
   };
@@ -788,6 +1233,41 @@ TEST_F(SchoolDbTest, OnlyAWorkstationsStatementRowsAreItsWork) {
     OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
     QStringList restent;
     for (const auto& [table, lignes] : changes) restent << table;
+    EXPECT_EQ(restent, c.restent);
+  }
+}
+
+// The display-setting rule (ReglagesAffichage), on the school's database:
+// the reports' TEMPO switch changed by its own button is no write; another
+// column of the same row changed with it or alone, the switch changed by
+// another action, and a row added hold records and stay.
+TEST_F(SchoolDbTest, OnlyADisplaySettingsOwnColumnChangedByItsActionIsNoWrite) {
+  EtatBase base(*db);
+  const QString bouton = U("bouton ButtonDivisionsTempo « Sans les divisions TEMPO »");
+  const struct {
+    QString action;
+    const char* sql;
+    QStringList restent;
+  } cas[] = {
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)", {}},
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)", {}},
+      {bouton, "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0), "
+               "BADGE_TEMPO_ACTIF = 1 - coalesce(BADGE_TEMPO_ACTIF, 0)", {U("PARAM_APPLI")}},
+      {bouton, "update PARAM_APPLI set BADGE_TEMPO_ACTIF = 1 - coalesce(BADGE_TEMPO_ACTIF, 0)", {U("PARAM_APPLI")}},
+      {U("bouton ButtonValider"), "update PARAM_APPLI set ETAT_NO_DISPLAY_TEMPO = 1 - coalesce(ETAT_NO_DISPLAY_TEMPO, 0)",
+       {U("PARAM_APPLI")}},
+      {bouton, "insert into PARAM_APPLI (ID, ETAT_NO_DISPLAY_TEMPO) values (16102, 1)", {U("PARAM_APPLI")}},
+      // The setting's column of another table is no setting.
+      {bouton, "update PARAMETRES_GENERAUX set TRIMESTRECOURANT = TRIMESTRECOURANT", {U("PARAMETRES_GENERAUX")}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.action.toStdString() + ": " + c.sql);
+    exec(c.sql);
+    std::map<QString, QStringList> changes = base.Changements();
+    ASSERT_FALSE(changes.empty()) << "the statement changed nothing";
+    QStringList restent;
+    for (const auto& [table, lignes] : changes)
+      if (!ReglageAffichagePermis(base, c.action, table, lignes)) restent << table;
     EXPECT_EQ(restent, c.restent);
   }
 }

@@ -3,14 +3,14 @@
 # is kept or deleted with them; a record being typed survives every key and
 # click that would move, reload or refresh it.
 varnoke_test(app_suppressions_references_tests ui
-  SOURCES suppressions_references_test.cpp balayage_fenetres.cpp
+  SOURCES suppressions_references_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test)
 set(saisie_cas "")
 foreach(i RANGE 3)
   list(APPEND saisie_cas "Tranches/SaisieEnCoursTest.ARecordBeingTypedSurvivesEveryMoveAndRefresh/${i}")
 endforeach()
 varnoke_test(app_saisie_en_cours_tests ui
-  SOURCES saisie_en_cours_test.cpp balayage_fenetres.cpp
+  SOURCES saisie_en_cours_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${saisie_cas})
 # Every number read from a text in the program's sources: the amount reader,

@@ -13,6 +13,8 @@
 #include "aids/aide_form.h"
 #include "aids/aide_indiv_form.h"
 #include "aids/aide_indiv_produit_form.h"
+#include "aids/aide_produit_add_form.h"
+#include "aids/quotient/forms_ogil.h"
 #include "aids/aides_collectives_form.h"
 #include "aids/dotation_form.h"
 #include "aids/paiement_bourses_form.h"
@@ -26,6 +28,7 @@
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
 #include "banking/bankfile/disquette_banque_form.h"
+#include "banking/bic_code_banque_form.h"
 #include "banking/cloture_forms.h"
 #include "banking/droits_constates_form.h"
 #include "banking/etat_ordre_recettes_valider_form.h"
@@ -74,6 +77,7 @@
 #include "program/programme_consultation.h"
 #include "reports/attendance/presences_forms.h"
 #include "terminals/badges/attribution_badge_form.h"
+#include "terminals/badges/badge_oubli_max_form.h"
 #include "terminals/badges/badge_tempo_form.h"
 #include "terminals/badges/exports_badges_forms.h"
 #include "terminals/passages/badges_jetables_encaissement_form.h"
@@ -98,6 +102,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -558,7 +563,66 @@ const std::vector<CasFenetre>& Cas() {
        {"INDIVIDU", "BADGE"},
        {desactive<TFormImportationCarteJeuneRhonesAlpes>("Importer",
                                                          &TFormImportationCarteJeuneRhonesAlpes::ButtonImporter,
-                                                         [](TFormImportationCarteJeuneRhonesAlpes& f) { f.Importer(); })}},
+                                                         [](TFormImportationCarteJeuneRhonesAlpes& f) { f.Importer(); }),
+        // The history of a day's imports deleted, on its own tab.
+        desactive<TFormImportationCarteJeuneRhonesAlpes>("Supprimer",
+                                                         &TFormImportationCarteJeuneRhonesAlpes::ButtonDelete,
+                                                         [](TFormImportationCarteJeuneRhonesAlpes& f) { f.Supprimer(); })}},
+      // The windows the consult-only sweep found writing (program/balayage_fenetres_test.cpp).
+      // An aid added to the catalogue, the dialog opened alone.
+      {"", "TAideProduitAddForm", true, {"AIDES"},
+       {desactive<TAideProduitAddForm>("Valider", &TAideProduitAddForm::ButtonValid,
+                                       [](TAideProduitAddForm& f) {
+                                         f.EditDesignation->setText(U("Aide du balayage"));
+                                         f.ButtonValidClick();
+                                       })},
+       [](TFClientMain&) { OuvrirDialogueClasse(U("TAideProduitAddForm"), U("Ajouter une aide")); }},
+      // The BIC codes' list ("Utilitaires"): a code added, typed and validated, deleted, the guardians updated.
+      {"MenuBICClick", "TBICCodeBanqueForm", true, {"BIC_CODE_BANQUE", "RESPONSABLE"},
+       {desactive<TBICCodeBanqueForm>("Ajouter", &TBICCodeBanqueForm::ButtonAdd2,
+                                      [](TBICCodeBanqueForm& f) { f.ButtonAdd2Click(); }),
+        desactive<TBICCodeBanqueForm>("Valider le code", &TBICCodeBanqueForm::ButtonValideChangeBIC,
+                                      [](TBICCodeBanqueForm& f) {
+                                        f.editCodeBanque->setText(U("30006"));
+                                        f.editCodeGuichet->setText(U("00001"));
+                                        f.editBIC->setText(U("AGRIFRPPXXX"));
+                                        f.ButtonValideChangeBICClick();
+                                      }),
+        desactive<TBICCodeBanqueForm>("Supprimer", &TBICCodeBanqueForm::ButtonDelete,
+                                      [](TBICCodeBanqueForm& f) { f.ButtonDeleteClick(); }),
+        desactive<TBICCodeBanqueForm>("Tous les responsables", &TBICCodeBanqueForm::ButtonAllBIC,
+                                      [](TBICCodeBanqueForm& f) { f.ButtonAllBIC->setEnabled(true); f.ButtonAllBIC->click(); })}},
+      // The forgotten badges' passwords generated for Léa.
+      {"", "TBadgeOubliMaxForm", true, {"INDIVIDU"},
+       {desactive<TBadgeOubliMaxForm>("mots de passe", &TBadgeOubliMaxForm::ButtonAleatoire,
+                                      [](TBadgeOubliMaxForm& f) {
+                                        f.Selection = [] { return std::optional<QList<int>>(QList<int>{Ecole::Individu::MartinLea}); };
+                                        f.Generer(GenreMotPasse::Aleatoire);
+                                      })},
+       [](TFClientMain&) { OuvrirDialogueClasse(U("TBadgeOubliMaxForm"), U("Badge oublié")); }},
+      // The family quotient of any individual, Léa's validated.
+      {"", "TFormOgil_AllIndividus", true, {"OGIL_INDIVIDU"},
+       {desactive<TFormOgil_AllIndividus>("Valider", &TFormOgil_AllIndividus::Valider,
+                                          [](TFormOgil_AllIndividus& f) {
+                                            f.Afficher(Ecole::Individu::MartinLea, -1);
+                                            f.ValiderClick();
+                                          })},
+       [](TFClientMain&) { OuvrirDialogueClasse(U("TFormOgil_AllIndividus"), U("Quotient familial")); }},
+      // The tools window's repairs, behind the administrator's code typed as the user does.
+      {"MenuOutilsClick", "TFOutils", true, {"RESPONSABLE", "PORTE_MONNAIE"},
+       {appel<TFOutils, &TFOutils::GenerateursClick>("générateurs"), appel<TFOutils, &TFOutils::RibClick>("IBAN"),
+        appel<TFOutils, &TFOutils::SoldesCloturesClick>("soldes clôturés"),
+        appel<TFOutils, &TFOutils::PorteMonnaiesClick>("porte-monnaie")},
+       [](TFClientMain& f) {
+         ModalScript code;
+         code.then("TFormMotPasse", [](QWidget* w) {
+           auto* p = static_cast<TFormMotPasse*>(w);
+           p->EditPasse->setText(U(CodeAdministrateur));
+           p->Valider();
+         });
+         f.ExecuterCommande(U("MenuOutilsClick"), nullptr);
+       },
+       {"TFormMotPasse"}},
       // The catch-up import of a passage file: one forced line for DUPONT Nathan.
       {"menuImporterPassagesClick", "TFRattrapageStylo", true, {"PASSAGE", "PORTE_MONNAIE", "TYPE_PASSAGE"},
        {{"importer", [](QWidget* w) {

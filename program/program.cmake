@@ -115,12 +115,17 @@ varnoke_test(app_fichiers_prives_tests ui
 target_compile_definitions(app_fichiers_prives_tests PRIVATE VARNOKE_SOURCES="${PROJECT_SOURCE_DIR}")
 
 varnoke_test(app_balayage_fenetres_tests ui
-  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp
-  LIBS app_lancement Qt6::PrintSupport
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${balayage_cas})
 # The report templates, for the reports' previews on the longest values.
 target_compile_definitions(app_balayage_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
+# The sweep itself, on windows that hide a write where only a deep sweep
+# reaches it.
+varnoke_test(app_balayage_essai_tests ui
+  SOURCES balayage_essai_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test)
 
 # Every editor of the registry: a record typed in each kind of control,
 # saved (or the window closed), opened again and read back (four cases, each
@@ -129,7 +134,9 @@ set(aller_retour_cas "")
 foreach(i RANGE 3)
   list(APPEND aller_retour_cas "Tranches/AllerRetourTest.EveryEditorShowsAndKeepsWhatWasTyped/${i}")
 endforeach()
+# The round trip on editors made to fail it.
+list(APPEND aller_retour_cas "AllerRetourEssaiTest.AnEditorThatWritesNothingOrHoldsNoRecordFails")
 varnoke_test(app_aller_retour_tests ui
-  SOURCES aller_retour_test.cpp balayage_fenetres.cpp
+  SOURCES aller_retour_test.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${aller_retour_cas})

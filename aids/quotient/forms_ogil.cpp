@@ -1,4 +1,5 @@
 #include "aids/quotient/forms_ogil.h"
+#include "app/session/droits_actions.h"
 #include "aids/quotient/ogil_indiv.h"
 #include "aids/quotient/regles_ogil.h"
 #include "aids/quotient/saisie_ogil.h"
@@ -573,6 +574,7 @@ TFormOgil_AllIndividus::TFormOgil_AllIndividus(QWidget* parent)
   connect(ButtonSelectIndividu, &QPushButton::clicked, this, [this] { ButtonSelectIndividuClick(); });
   connect(Valider, &QPushButton::clicked, this, [this] { ValiderClick(); });
   connect(Fermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
+  Valider->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
 }
 
 TFormOgil_AllIndividus::~TFormOgil_AllIndividus() = default;
@@ -620,6 +622,8 @@ void TFormOgil_AllIndividus::Afficher(int individu, int tranche) {
 bool TFormOgil_AllIndividus::ValiderClick() {
   if (individu_ == 0) return false;
   try {
+    // An individual's family quotient: the change right of the individuals' files.
+    ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
     if (EditNom->text().isEmpty() || EditPrenom->text().isEmpty()) {
       EditNom->setText(NomMemorise);
       EditPrenom->setText(PrenomMemorise);

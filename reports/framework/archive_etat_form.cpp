@@ -1,4 +1,5 @@
 #include "reports/framework/archive_etat_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -176,8 +177,9 @@ void TArchiveEtatForm::ouvrir(const QString& sql, const QVariantList& valeurs) {
 void TArchiveEtatForm::montrerSuppression() {
   ButtondeleteSelected->setVisible(DroitSuppression);
   ButtonDeleteAll->setVisible(DroitSuppression);
-  ButtondeleteSelected->setEnabled(DroitSuppression);
-  ButtonDeleteAll->setEnabled(DroitSuppression);
+  // The archived copies are deleted by a profile with the parameters' right (function 4).
+  ButtondeleteSelected->setEnabled(DroitSuppression && FonctionAccordee(FonctionParametres));
+  ButtonDeleteAll->setEnabled(DroitSuppression && FonctionAccordee(FonctionParametres));
 }
 
 void TArchiveEtatForm::Display() {
@@ -235,6 +237,7 @@ bool TArchiveEtatForm::estFQE() const {
 }
 
 void TArchiveEtatForm::ButtondeleteSelectedClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (!CDS.Active() || CDS.IsEmpty()) return;
   if (estFQE()) throw Error(MessageFQEValidee);
   if (!DemanderMotPasseMemorise(QString())) return;
@@ -250,6 +253,7 @@ void TArchiveEtatForm::ButtondeleteSelectedClick() {
 }
 
 void TArchiveEtatForm::ButtonDeleteAllClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (!CDS.Active() || CDS.IsEmpty()) return;
   if (!DemanderMotPasseMemorise(QString())) return;
   QList<int> ids;

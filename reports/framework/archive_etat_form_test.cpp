@@ -1,6 +1,8 @@
 // The archive frame of report forms and the window "Etats archivés" under
 // offscreen Qt, on the school's copy and its reports database.
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/session/installation_settings.h"
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
@@ -11,6 +13,7 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/report_ui/report_preview.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/archive_etat_form.h"
@@ -108,6 +111,46 @@ TEST_F(ArchiveFenetreTest, TheFrameProposesTheNextNumberAndStoresTheUsersClickAt
   EXPECT_EQ(copies().size(), 2);
   EXPECT_EQ(scalarEtats(U("select IS_ARCHIVE from ETATS")).toInt(), 0);
   EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+// Whether a report's copies are archived, and the copies themselves, are the
+// installation's: a profile without the parameters' right (function 4)
+// finds the switch and the deletions disabled, and is refused them (a key,
+// a script) before any password; printing with the switch off stores
+// nothing, with it on archives the copy.
+TEST_F(ArchiveFenetreTest, AProfileWithoutTheParametersRightChangesNeitherTheSwitchNorTheCopies) {
+  connecter();
+  quatreCopies();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TArchiveEtat_Frame frame;
+  frame.SetDesignation(U("Liste des élèves"));
+  EXPECT_FALSE(frame.CheckBoxArchivate->isEnabled());
+  EXPECT_EQ(frame.Archiver(U("Liste des élèves"), petitEtat()), 0);
+  EXPECT_EQ(scalarEtats(U("select count(*) from ETATS")).toInt(), 0) << "a print with the switch off stores nothing";
+  frame.CheckBoxArchivate->setEnabled(true);
+  frame.show();
+  QTest::mouseClick(frame.CheckBoxArchivate, Qt::LeftButton, {}, QPoint(6, frame.CheckBoxArchivate->height() / 2));
+  EXPECT_FALSE(frame.CheckBoxArchivate->isChecked());
+  EXPECT_EQ(scalarEtats(U("select count(*) from ETATS")).toInt(), 0);
+  ASSERT_FALSE(ui.shown.isEmpty());
+  EXPECT_EQ(ui.shown.last().text, MessageFonctionRefusee(FonctionParametres));
+
+  TArchiveEtatForm f;
+  f.DateBetweenPanel->EditDebut()->SetDate(ilYa(30));
+  f.Display();
+  ASSERT_EQ(lignes(f).size(), 3);
+  aller(f, 102);
+  for (QPushButton* b : {f.ButtondeleteSelected, f.ButtonDeleteAll}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_FALSE(b->isEnabled());
+    b->setEnabled(true);
+    ui.shown.clear();
+    b->click();
+    ASSERT_EQ(ui.shown.size(), 1) << "refused before the password";
+    EXPECT_EQ(ui.shown[0].text, MessageFonctionRefusee(FonctionParametres));
+  }
+  EXPECT_EQ(copies().size(), 4);
 }
 
 TEST_F(ArchiveFenetreTest, AFailedArchiveIsToldAndThePreviewGoesOn) {

@@ -1,4 +1,5 @@
 #include "reports/framework/archive_etat_frame.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/logger.h"
 #include "foundation/ui/control_tag.h"
@@ -67,6 +68,8 @@ void TArchiveEtat_Frame::SetDesignation(const QString& designation) {
   }
   EditNum->setValue(dernier + 1);
   CheckBoxArchivate->setChecked(archive);
+  // Whether a report's copies are archived is the installation's setting.
+  CheckBoxArchivate->setEnabled(FonctionAccordee(FonctionParametres));
   try {
     ApplySkinElement(Panel1, QStringLiteral("BackGroundFormEnfant"));
     ApplySkinElement(this, QStringLiteral("BackGroundFormEnfant"));
@@ -87,6 +90,10 @@ void TArchiveEtat_Frame::largeurBouton() {
 }
 
 void TArchiveEtat_Frame::CheckBoxArchivateClick(bool coche) {
+  if (!FonctionAccordee(FonctionParametres)) {
+    CheckBoxArchivate->setChecked(!coche);
+    ExigerDroitFonction(FonctionParametres);
+  }
   TDataModEtat& etats = AssurerDataModEtat();
   if (!etats.Connectee() || designation_.isEmpty()) return;
   etats.SetArchive(designation_, coche);
@@ -96,10 +103,8 @@ int TArchiveEtat_Frame::Archiver(const QString& designation, const PreparedRepor
   TDataModEtat& etats = AssurerDataModEtat();
   if (!etats.Connectee()) return 0;
   try {
-    if (!CheckBoxArchivate->isChecked()) {
-      etats.SetArchive(designation, false);
-      return 0;
-    }
+    // Not ticked: nothing archived (the box's clicks store the switch).
+    if (!CheckBoxArchivate->isChecked()) return 0;
     const TDataModEtat::Archive a = etats.ArchiverEtatSuivant(designation, etat);
     EditNum->setValue(a.num + 1);
     return a.num;

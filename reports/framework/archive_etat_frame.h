@@ -32,8 +32,8 @@ public:
   const QString& Designation() const { return designation_; }
 
   // At the end of a document: ticked, the copy is archived under the next
-  // number (returned; the following one is proposed); not ticked, the
-  // designation is stored as not archived (0 returned). A failure tells
+  // number (returned; the following one is proposed); not ticked, nothing is
+  // stored (0 returned). A failure tells
   // "Impossible de sauvegarder l'état. Erreur : " with its text and returns
   // -1: the preview goes on. Nothing without reports database.
   int Archiver(const QString& designation, const PreparedReport& etat);
@@ -43,7 +43,8 @@ public:
   void ButtonShowArchiveClick();
 
 private:
-  // A click of the user on "Archiver": stored at once.
+  // A click of the user on "Archiver": stored at once, for a profile with the
+  // parameters' right (function 4); the box is disabled without it.
   void CheckBoxArchivateClick(bool coche);
   void largeurBouton();
 

@@ -1,4 +1,5 @@
 #include "terminals/badges/badge_oubli_max_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/ui/grid_title_header.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/help.h"
@@ -246,6 +247,10 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
           [this](bool b) { DBEditPass->setEchoMode(b ? QLineEdit::Normal : QLineEdit::Password); });
   connect(DBEditPass, &QLineEdit::editingFinished, this, [this] { verifierPasse(); });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { Fermer(); });
+  // The passwords and the counts allowed are the badges' settings: their
+  // right generates and saves them.
+  for (QPushButton* b : {ButtonAleatoire, ButtonBadge, ButtonNaissance})
+    b->setEnabled(DroitAccorde(DomaineBadges, ActionDroit::Modifier));
   connect(ButtonAleatoire, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Aleatoire); });
   connect(ButtonBadge, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Badge); });
   connect(ButtonNaissance, &QPushButton::clicked, this, [this] { Generer(GenreMotPasse::Naissance); });
@@ -366,8 +371,7 @@ void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
   // Enter in the badge field looks the badge up; elsewhere it closes.
   const bool entree = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (entree && focusWidget() == EditBadge) {
-    for (int i = 0; i < individus_.size(); ++i)
-      if (QString::number(individus_[i].Badge) == EditBadge->text().trimmed()) ComboIndividu->setCurrentIndex(i);
+    choisirBadge();
     return;
   }
   if (event->key() == Qt::Key_F5) {
@@ -379,6 +383,24 @@ void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TFormModale::keyPressEvent(event);
+}
+
+void TBadgeOubliMaxForm::choisirBadge() {
+  // The badge is a number: typed with its leading zeros it is the same one.
+  const QString saisie = EditBadge->text().trimmed();
+  bool ok = false;
+  const int badge = saisie.toInt(&ok);
+  for (int i = 0; ok && badge > 0 && i < individus_.size(); ++i)
+    if (individus_[i].Badge == badge) {
+      ComboIndividu->setCurrentIndex(i);
+      afficherIndividu();
+      return;
+    }
+  // Nobody has it: the window goes on showing the chosen individual's badge,
+  // whose fields the user goes on typing.
+  const bool choisi = courant_ >= 0 && courant_ < individus_.size();
+  EditBadge->setText(choisi ? QString::number(individus_[courant_].Badge) : QString());
+  if (!saisie.isEmpty()) AfficheMessage(S("Badge inconnu : ") + saisie);
 }
 
 void TBadgeOubliMaxForm::lireIndividu() {
@@ -414,7 +436,17 @@ void TBadgeOubliMaxForm::verifierPasse() {
 
 void TBadgeOubliMaxForm::Fermer() {
   lireIndividu();
+  // Without the badges' right the window closes writing none of the
+  // settings (what was typed goes); the workstation's ticket printing stays
+  // its own.
+  const bool droit = DroitAccorde(DomaineBadges, ActionDroit::Modifier);
   try {
+    if (!droit) {
+      TFrameBadgeOubliPrint::EcrireImpressionTicket(CheckImpressionTicket->isChecked());
+      if (CheckImpressionTicket->isChecked()) TFrameBadgeOubliPrint::EcrirePrinterTicket(ComboImprimante->currentText());
+      SetModalResult(ModalResult::mrOk);
+      return;
+    }
     // Only what changed is written: a count the readers raised meanwhile
     // is not put back to the value read.
     QList<TBadgeOubliReglages::Regime> regimes;
@@ -447,6 +479,12 @@ void TBadgeOubliMaxForm::Fermer() {
 }
 
 void TBadgeOubliMaxForm::Generer(GenreMotPasse genre) {
+  try {
+    ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before the selection and the question
+  } catch (const std::exception& e) {
+    AfficheMessage(MessageException(e));
+    return;
+  }
   std::optional<QList<int>> ids;
   if (Selection) {
     ids = Selection();

@@ -1,5 +1,6 @@
 #include "terminals/devices/touch_panel_form.h"
 #include "admin/frame_lecteur_defaut.h"
+#include "app/session/droits_actions.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/files_folders.h"
@@ -145,9 +146,17 @@ TTouchPanelForm::TTouchPanelForm(QWidget* parent) : TFormModale(parent) {
     FrameLecteurDefaut->hide();
   }
 
+  // Changed by the profiles the "Utilitaires" menu (its "TouchPanel" entry) is shown to.
+  if (!FonctionAccordee(FonctionOutils)) {
+    for (TZylDBCheckBox* b : {CheckMessages, CheckPhotos, CheckSansBadge, CheckCommensaux, CheckTempo})
+      b->setEnabled(false);
+    EditAlarme->setReadOnly(true);
+    BtnSelection->setEnabled(false);
+    FrameLecteurDefaut->setEnabled(false);
+  }
   for (TZylDBCheckBox* b : {CheckMessages, CheckPhotos, CheckSansBadge, CheckCommensaux, CheckTempo})
-    connect(b, &QCheckBox::clicked, this, GuardedSlot([this] { params_.Enregistrer(); }));
-  connect(EditAlarme, &QLineEdit::editingFinished, this, GuardedSlot([this] { params_.Enregistrer(); }));
+    connect(b, &QCheckBox::clicked, this, GuardedSlot([this] { Enregistrer(); }));
+  connect(EditAlarme, &QLineEdit::editingFinished, this, GuardedSlot([this] { Enregistrer(); }));
   connect(BtnSelection, &QPushButton::clicked, this, GuardedSlot([this] { ChoisirSelection(); }));
   connect(BtnProprietes, &QPushButton::clicked, this, GuardedSlot([this] { OuvrirProprietes(); }));
   connect(BtnCommandes, &QPushButton::clicked, this, GuardedSlot([this] { OuvrirCommandes(); }));
@@ -208,7 +217,17 @@ void TTouchPanelForm::lier() {
   }
 }
 
+void TTouchPanelForm::Enregistrer() {
+  if (!FonctionAccordee(FonctionOutils)) {
+    // What the controls took is given back, then refused.
+    if (params_.Params().Active()) params_.Params().Cancel();
+    ExigerDroitFonction(FonctionOutils);
+  }
+  params_.Enregistrer();
+}
+
 void TTouchPanelForm::ChoisirSelection() {
+  ExigerDroitFonction(FonctionOutils);
   TFormSelectIndivEtabDivRegime f(this, true);
   const QString condition = params_.Condition();
   if (!condition.trimmed().isEmpty()) f.Frame->SelectionnerDepuisCondition(condition);
@@ -217,6 +236,7 @@ void TTouchPanelForm::ChoisirSelection() {
 }
 
 void TTouchPanelForm::AppliquerSelection(const QString& condition, bool restreint) {
+  ExigerDroitFonction(FonctionOutils);
   const QString stockee = restreint ? condition : QString();
   params_.SetCondition(stockee);
   LabelSelections->setText(TTouchPanelParams::LibelleSelections(params_.Condition()));
@@ -255,6 +275,8 @@ void TTouchPanelForm::ExporterPhotos() {
 void TTouchPanelForm::Fermer() {
   if (ferme_) return;
   ferme_ = true;
+  // A profile without the right changed nothing: nothing is written.
+  if (!FonctionAccordee(FonctionOutils)) return;
   params_.Enregistrer();
   if (!FrameLecteurDefaut->isHidden()) {
     try {

@@ -20,6 +20,11 @@ public:
   explicit TTouchPanelForm(QWidget* parent = nullptr);
   ~TTouchPanelForm() override;
 
+  // A setting changed: stored at once. The settings, the selection and the
+  // default reader are changed by the profiles the "Utilitaires" menu is
+  // shown to (function 3): without it the controls are disabled and these
+  // actions refused, and closing writes nothing.
+  void Enregistrer();
   // "-->": the individual selection, stored as LIST_INDIVIDU_WHERE.
   void ChoisirSelection();
   // Stores the condition of a validated selection (NULL when it restricts nothing).

@@ -1,6 +1,8 @@
 // The touch-panel windows under offscreen Qt on a copy of the school and a
 // photo database: what they show, what they write, and their pictures.
 #include "admin/frame_lecteur_defaut.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/ui/check_list_items.h"
@@ -10,8 +12,10 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "individuals/photos/photos_test_support.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/db_edit.h"
 #include "terminals/devices/touch_panel_commandes_form.h"
 #include "terminals/devices/touch_panel_form.h"
 #include "terminals/devices/touch_panel_list_form.h"
@@ -55,6 +59,39 @@ TEST_F(TouchPanelsFormsTest, TheSettingsBoundAndTheDefaultReaderSavedOnClosing) 
   RenderScreenshot(f, U("touch_panel_form.png"));
   f.SetModalResult(ModalResult::mrOk);
   EXPECT_EQ(entier(U("select DISPLAY_SOLDE from LECTEUR where ID = 0")), 1);
+}
+
+// A profile the "Utilitaires" menu is not shown to changes none of the
+// panels' settings: the boxes, the alarm, the selection and the default
+// reader are disabled, their actions refused (a key, a script), and closing
+// writes nothing.
+TEST_F(TouchPanelsFormsTest, AProfileWithoutTheToolsRightChangesNoSetting) {
+  {
+    TTouchPanelForm ouverture;  // the default reader, made by a first opening
+  }
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  const QString avant = scalar(U("select LIST_INDIVIDU_ADD_NO_BADGE || '|' || DISPLAY_MESSAGES || '|' || "
+                                 "coalesce(LIST_INDIVIDU_WHERE, '') from TOUCHPANEL_PARAMS")).toString();
+  const QVariant solde = scalar(U("select DISPLAY_SOLDE from LECTEUR where ID = 0"));
+  {
+    TTouchPanelForm f;
+    for (QWidget* w : std::initializer_list<QWidget*>{f.CheckMessages, f.CheckPhotos, f.CheckSansBadge, f.CheckCommensaux,
+                                                      f.BtnSelection, f.FrameLecteurDefaut})
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(f.EditAlarme->isReadOnly());
+    f.CheckSansBadge->setEnabled(true);
+    f.CheckSansBadge->click();
+    EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionOutils));
+    ui.shown.clear();
+    EXPECT_THROW(f.AppliquerSelection(U(" INDIVIDU.REGIME in (4) "), true), Error);
+    f.FrameLecteurDefaut->setEnabled(true);
+    f.FrameLecteurDefaut->CheckSolde->click();
+    f.SetModalResult(ModalResult::mrOk);
+  }
+  EXPECT_EQ(scalar(U("select LIST_INDIVIDU_ADD_NO_BADGE || '|' || DISPLAY_MESSAGES || '|' || "
+                     "coalesce(LIST_INDIVIDU_WHERE, '') from TOUCHPANEL_PARAMS")).toString(), avant);
+  EXPECT_EQ(scalar(U("select DISPLAY_SOLDE from LECTEUR where ID = 0")), solde);
 }
 
 TEST_F(TouchPanelsFormsTest, WithoutItsTableTheErrorPanelAndTheRestWorks) {
