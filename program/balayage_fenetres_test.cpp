@@ -1046,7 +1046,6 @@ struct ErreurConnue {
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
   static const std::vector<ErreurConnue> erreurs = {
-      {"TFGestionIndividu", "Impossible de commencer l'impression du document"},
       {"TFormSQL", "Dynamic SQL Error"},
       {"TFormOgil_AllIndividus", "Filtre incorrect"},
       {"TFImportGep", "Erreur numero 2 sur le fichier"},
