@@ -28,6 +28,7 @@
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_cartes_jeunes_import.h"
 #include "platform/testing/school_droits.h"
+#include "platform/testing/school_encaissements.h"
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
@@ -630,6 +631,10 @@ protected:
          "values (16100, 16100, 3, 'Menu', 1, 1, 6.70)");
     exec("insert into CFDETAIL (ID, IDPASSAGE, INDIVIDU, DESIGNATIONARTICLE, FAMILLEARTICLE, QUANTITE, PRIXUNITAIRE) "
          "values (16101, 16100, 3, 'Jus d''orange', 2, 1, 1.30)");
+    // The receipts of the last days, that the receipts window shows as it
+    // opens: one without a receipt number (printing it numbers it), a debit
+    // rejected (its box, shown for a debit, restores it), among numbered ones.
+    Ecole::Encaissements::AjouterCesJours(*db);
     // An installation with its report templates (the project's), so that
     // every report is previewed and what follows a preview is reached, and
     // the school's photo, reports and letters databases beside it; a copy
