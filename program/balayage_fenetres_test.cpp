@@ -848,6 +848,13 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
       VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      // The receipts of the last days shown: the rejected-debit box, shown
+      // on a debit only, reached (the print pressed on the receipt without
+      // a number with it).
+      if (w.Classe == U("TFEncaissement") && r.Ouverte)
+        EXPECT_FALSE(r.Actions.filter(U("case CheckBoxPrelevementRejeter")).isEmpty())
+            << "window " << w.Nom().toStdString() << " never showed a debit's \"Prélèvement rejeté\": "
+            << r.Actions.join(U(" / ")).toStdString();
       if (InertesConsultation().count(w.Classe))
         EXPECT_TRUE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString()
                                          << " was worked in: remove its line of the windows with nothing to work";
